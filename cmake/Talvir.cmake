@@ -1,0 +1,47 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+# A shared library at the root of the staged program folder; it finds its siblings through $ORIGIN.
+function(talvir_shared_library name)
+  add_library(${name} SHARED ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    BUILD_RPATH "$ORIGIN"
+    INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# A plug-in in a subfolder of the staged program folder (products, transports): file name without
+# the "lib" prefix, only getInstance exported, and the program folder's libraries found through $ORIGIN/..
+function(talvir_plugin name folder)
+  add_library(${name} MODULE ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    SUFFIX ".so"
+    LIBRARY_OUTPUT_DIRECTORY ${TALVIR_STAGE_DIR}/${folder}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    BUILD_RPATH "$ORIGIN/.."
+    INSTALL_RPATH "$ORIGIN/..")
+endfunction()
+
+# A program at the root of the staged program folder.
+function(talvir_program name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# A GoogleTest executable registered with ctest. Test programs live in the build tree, not in the
+# stage, and point the program folder at a fixture folder of their own.
+function(talvir_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
+    BUILD_RPATH "${TALVIR_STAGE_DIR}")
+  target_link_libraries(${name} PRIVATE ${T_LIBS} talvir_testsupport GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Copy dist/ (the files a fresh program folder starts with) into the stage on every build.
+function(talvir_stage_dist)
+  add_custom_target(stage_dist ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/dist ${TALVIR_STAGE_DIR}
+    COMMENT "Staging dist/ into the program folder")
+endfunction()
