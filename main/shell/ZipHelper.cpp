@@ -1,0 +1,284 @@
+#include "ZipHelper.h"
+
+#include <log4cxx/logger.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "appmessages.h"
+#include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+log4cxx::LoggerPtr logger() {
+  static log4cxx::LoggerPtr l = log4cxx::Logger::getLogger("Menue");
+  return l;
+}
+
+std::mutex& rootMutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& rootStorage() {
+  static std::string root;
+  return root;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A path of this machine, keeping a trailing separator.
+std::string localPath(const std::string& path) {
+  std::string resolved = platform::resolvePath(path);
+  if (!path.empty() && isSeparator(path.back()) && (resolved.empty() || resolved.back() != '/')) resolved += '/';
+  return resolved;
+}
+
+void showError(const std::string& text) {
+  LOG4CXX_ERROR(logger(), "Zip: " << text);
+  ShowAppMessage(text, AppMessageKind::Error);
+}
+
+// Checks an entry name and gives the relative path it is written to. Refused: empty names,
+// absolute names (leading separator or a drive letter) and any ".." component.
+bool safeEntryPath(const std::string& name, std::string& relative) {
+  std::string n = name;
+  std::replace(n.begin(), n.end(), '\\', '/');
+  if (n.empty() || n.front() == '/' || (n.size() >= 2 && n[1] == ':')) return false;
+  relative.clear();
+  size_t pos = 0;
+  while (pos <= n.size()) {
+    size_t next = n.find('/', pos);
+    if (next == std::string::npos) next = n.size();
+    std::string part = n.substr(pos, next - pos);
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") {
+      if (!relative.empty()) relative += '/';
+      relative += part;
+    }
+    pos = next + 1;
+  }
+  if (relative.empty()) return false;
+  if (n.back() == '/') relative += '/';
+  return true;
+}
+
+// True when path (which may not exist yet) stays inside root once links are followed.
+bool staysInside(const fs::path& root, const fs::path& path) {
+  std::error_code ec;
+  fs::path realRoot = fs::weakly_canonical(root, ec);
+  if (ec) return false;
+  fs::path real = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  auto r = realRoot.begin();
+  auto p = real.begin();
+  for (; r != realRoot.end(); ++r, ++p) {
+    if (r->empty()) continue;  // a trailing separator of the root
+    if (p == real.end() || *p != *r) return false;
+  }
+  return true;
+}
+
+std::string limited(const std::string& text) { return text.substr(0, 100); }
+
+// An archive without entries (libzip writes no file for one): the end-of-directory record only.
+bool writeEmptyArchive(const std::string& path) {
+  std::string bytes("PK\x05\x06", 4);
+  bytes.append(18, '\0');
+  return platform::writeFileAtomically(path, bytes);
+}
+
+}  // namespace
+
+CZipHelper::CZipHelper() { finished = false; }
+
+void CZipHelper::SetRootPath(const std::string& root) {
+  std::lock_guard<std::mutex> lock(rootMutex());
+  rootStorage() = root;
+}
+
+std::string CZipHelper::GetRootPath() {
+  std::lock_guard<std::mutex> lock(rootMutex());
+  return rootStorage();
+}
+
+std::string CZipHelper::GetParentFolder(const std::string& folder) {
+  std::string f = folder;
+  if (!f.empty() && isSeparator(f.back())) f.pop_back();
+  size_t last = f.find_last_of("\\/");
+  return last == std::string::npos ? std::string() : f.substr(0, last + 1);
+}
+
+bool CZipHelper::OpenForCreate(zip*& archive, const std::string& path) {
+  int error = 0;
+  archive = zip_open(localPath(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, error);
+    LOG4CXX_ERROR(logger(), "Zip: cannot create " << path << ": " << zip_error_strerror(&ze));
+    zip_error_fini(&ze);
+    ShowAppMessage("Error: Can't create export file       ", AppMessageKind::Error);
+    return false;
+  }
+  return true;
+}
+
+bool CZipHelper::AddFile(zip* archive, const std::string& filePath) {
+  std::string path = localPath(filePath);
+  std::string root = localPath(GetRootPath());
+  std::string name = path;
+  if (!root.empty() && name.compare(0, root.size(), root) == 0) name = name.substr(root.size());
+  while (!name.empty() && name.front() == '/') name.erase(0, 1);
+
+  zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, nullptr);
+  zip_int64_t index = -1;
+  if (source) {
+    index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+    if (index < 0) zip_source_free(source);
+  }
+  bool ok = index >= 0;
+  if (ok && !password_.empty())
+    ok = zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index),
+                                 writeAes ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE, password_.c_str()) == 0;
+  if (!ok) {
+    LOG4CXX_ERROR(logger(), "Zip: cannot add " << path << ": " << zip_strerror(archive));
+    ShowAppMessage("ERROR: Export failed      ", AppMessageKind::Error);
+    return false;
+  }
+  ++added_;
+  return true;
+}
+
+bool CZipHelper::AddFolder(zip* archive, const std::string& folder) {
+  std::vector<fs::directory_entry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(localPath(folder), ec), end; !ec && it != end; it.increment(ec))
+    entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  for (const auto& entry : entries) {
+    if (entry.is_symlink(ec) && entry.is_directory(ec)) continue;  // links could loop
+    bool ok = entry.is_directory(ec) ? AddFolder(archive, entry.path().string() + "/")
+                                     : AddFile(archive, entry.path().string());
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool CZipHelper::CompressFolder(const std::string& folder, const std::string& archivePath,
+                                const std::string& password) {
+  totalEntries = 0;
+  entriesDone = 0;
+  added_ = 0;
+  std::error_code ec;
+  if (fs::is_empty(localPath(folder), ec) || ec) {
+    ShowAppMessage("No file(s) found     ", AppMessageKind::Plain);
+    return false;
+  }
+  zip* archive = nullptr;
+  if (!OpenForCreate(archive, archivePath)) return false;
+  password_ = password;
+  SetRootPath(GetParentFolder(localPath(folder)));
+  if (!AddFolder(archive, folder)) {
+    // Nothing is written: an existing archive of that name stays as it was.
+    zip_discard(archive);
+    return false;
+  }
+  // libzip reads and compresses the files while closing, so failures can still surface here.
+  if (zip_close(archive) != 0) {
+    LOG4CXX_ERROR(logger(), "Zip: cannot write " << archivePath << ": " << zip_strerror(archive));
+    zip_discard(archive);
+    ShowAppMessage("ERROR: Export failed      ", AppMessageKind::Error);
+    return false;
+  }
+  if (added_ == 0 && !writeEmptyArchive(localPath(archivePath))) {
+    ShowAppMessage("Error: Can't create export file       ", AppMessageKind::Error);
+    return false;
+  }
+  return true;
+}
+
+bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destination, const std::string& password) {
+  finished = false;
+  int error = 0;
+  zip* archive = zip_open(localPath(archivePath).c_str(), ZIP_RDONLY, &error);
+  if (!archive) {
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, error);
+    showError(limited(zip_error_strerror(&ze)));
+    zip_error_fini(&ze);
+    return false;
+  }
+  if (!password.empty()) zip_set_default_password(archive, password.c_str());
+  zip_int64_t count = zip_get_num_entries(archive, 0);
+  totalEntries = static_cast<int>(count);
+  entriesDone = 0;
+
+  // Every name is checked before anything is written, so a crafted archive leaves no trace.
+  std::vector<std::string> targets;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+    std::string relative;
+    if (!name || !safeEntryPath(name, relative)) {
+      std::string shown = name ? name : "?";
+      LOG4CXX_ERROR(logger(), "Zip: refused entry \"" << shown << "\" of " << archivePath
+                                                      << ": it points outside the destination");
+      ShowAppMessage(limited("ERROR: Unsafe entry in archive: " + shown), AppMessageKind::Error);
+      zip_discard(archive);
+      return false;
+    }
+    targets.push_back(relative);
+  }
+
+  const fs::path root = localPath(destination);
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const std::string& relative = targets[static_cast<size_t>(i)];
+    fs::path target = root / relative;
+    if (!staysInside(root, target)) {
+      LOG4CXX_ERROR(logger(), "Zip: refused entry " << relative << ": a link leads outside " << root.string());
+      ShowAppMessage(limited("ERROR: Unsafe entry in archive: " + relative), AppMessageKind::Error);
+      zip_discard(archive);
+      return false;
+    }
+    if (relative.back() == '/') {
+      fs::create_directories(target, ec);
+      ++entriesDone;
+      continue;
+    }
+    fs::create_directories(target.parent_path(), ec);
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+    if (!file) {
+      showError(limited(zip_strerror(archive)));
+      zip_discard(archive);
+      return false;
+    }
+    std::string bytes;
+    char buffer[65536];
+    zip_int64_t n;
+    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
+    if (n < 0) {
+      showError(limited(zip_file_strerror(file)));
+      zip_fclose(file);
+      zip_discard(archive);
+      return false;
+    }
+    zip_fclose(file);
+    if (!platform::writeFileAtomically(target.string(), bytes)) {
+      LOG4CXX_ERROR(logger(), "Zip: cannot write " << target.string());
+      ShowAppMessage("ERROR: Unzipping failed      ", AppMessageKind::Error);
+      zip_discard(archive);
+      return false;
+    }
+    ++entriesDone;
+  }
+  zip_discard(archive);
+  finished = true;
+  return true;
+}

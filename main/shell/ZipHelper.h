@@ -1,0 +1,43 @@
+#pragma once
+#include <atomic>
+#include <string>
+
+struct zip;  // libzip's archive
+
+// Packs a folder tree into a zip archive and unpacks an archive into a folder, with an optional
+// password. Entries are stored under their path relative to the root path (the parent of the
+// packed folder), so packing Export\Data\ stores Data/Init/a.ini. Unpacking refuses an archive
+// holding an entry whose name is absolute or climbs out of the destination with "..": nothing of
+// it is written. Failures are shown through ShowAppMessage and logged.
+class CZipHelper {
+ public:
+  CZipHelper();
+
+  // Progress of Unzip, which may run on a worker thread while another thread watches these.
+  std::atomic<int> totalEntries{0};
+  std::atomic<int> entriesDone{0};
+  std::atomic<bool> finished{false};
+
+  // Encryption written for a password: traditional zip encryption (what existing stations read)
+  // unless set to AES-256. Reading understands both.
+  bool writeAes = false;
+
+  // folder ends with a separator; true when the archive was written completely.
+  bool CompressFolder(const std::string& folder, const std::string& archivePath, const std::string& password);
+  // true when every entry was unpacked.
+  bool Unzip(const std::string& archivePath, const std::string& destination, const std::string& password);
+
+  // Steps of CompressFolder.
+  bool OpenForCreate(zip*& archive, const std::string& path);
+  bool AddFile(zip* archive, const std::string& filePath);
+  bool AddFolder(zip* archive, const std::string& folder);
+  // The folder's parent, with its trailing separator ("C:\Export\Data\" -> "C:\Export\").
+  static std::string GetParentFolder(const std::string& folder);
+  // The root path shared by all packings of the process.
+  static void SetRootPath(const std::string& root);
+  static std::string GetRootPath();
+
+ private:
+  std::string password_;
+  int added_ = 0;
+};

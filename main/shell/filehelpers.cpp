@@ -1,0 +1,447 @@
+#include "filehelpers.h"
+
+#include <fnmatch.h>
+#include <log4cxx/logger.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include "appmessages.h"
+#include "platform/clock/clock.h"
+#include "platform/fs/paths.h"
+#include "platform/fs/programfolder.h"
+#include "platform/profile/atomicfile.h"
+#include "platform/profile/profile.h"
+#include "stringhelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string dataPath(const char* folder, const std::string& fileName) {
+  std::string resolved = platform::resolvePath(platform::programFolderText() + folder + fileName);
+  if (fileName.empty() || fileName.back() == '\\' || fileName.back() == '/') resolved += '/';
+  return resolved;
+}
+
+// Sorted entries of a folder (Windows lists them by name); none when it cannot be read.
+std::vector<fs::directory_entry> entriesOf(const fs::path& folder) {
+  std::vector<fs::directory_entry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  return entries;
+}
+
+bool isFolder(const fs::directory_entry& entry) {
+  std::error_code ec;
+  return entry.is_directory(ec) && !entry.is_symlink(ec);
+}
+
+bool readLines(const std::string& path, std::vector<std::string>& lines, int& error) {
+  std::string bytes;
+  if (!platform::readWholeFile(platform::resolvePath(path), bytes)) {
+    error = errno;
+    return false;
+  }
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t nl = bytes.find('\n', pos);
+    std::string line = bytes.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (nl == std::string::npos) break;
+    pos = nl + 1;
+  }
+  return true;
+}
+
+// Splits at '\' and '/' (both are separators for the paths these helpers take).
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+void GetAppDirectory(std::string& folder) { folder = platform::programFolderText(); }
+
+void GetModuleDirectory(std::string& folder) { folder = platform::programFolderText(); }
+
+std::string GetInitDataPath(const std::string& fileName) { return dataPath("Data\\Init\\", fileName); }
+std::string GetCplDbPath(const std::string& fileName) { return dataPath("Data\\CPL_DB\\", fileName); }
+std::string GetMergeDataPath(const std::string& fileName) { return dataPath("Data\\Merge\\", fileName); }
+std::string GetLimitsPath(const std::string& fileName) { return dataPath("Data\\Limits\\", fileName); }
+
+void SetWorkingDirectory(const std::string& folder) {
+  std::error_code ec;
+  fs::current_path(platform::resolvePathFrom(".", folder), ec);
+}
+
+bool GetNetworkUserName(std::string& name) {
+  struct passwd pwd;
+  struct passwd* result = nullptr;
+  char buffer[1024];
+  if (getpwuid_r(getuid(), &pwd, buffer, sizeof buffer, &result) == 0 && result && result->pw_name) {
+    name = std::string(result->pw_name).substr(0, 79);
+    return true;
+  }
+  return false;
+}
+
+bool ReadTextFile(const std::string& path, std::string& text) {
+  std::vector<std::string> lines;
+  int error = 0;
+  if (!readLines(path, lines, error)) {
+    WriteTextFile(platform::programFolderText() + "FileNotOpen.txt", std::string(std::strerror(error)).substr(0, 1023));
+    return false;
+  }
+  for (const std::string& line : lines) text += line + "\n";
+  return true;
+}
+
+bool ReadIniText(const std::string& path, std::string& text) {
+  std::vector<std::string> lines;
+  int error = 0;
+  if (!readLines(path, lines, error)) return false;
+  for (std::string& line : lines) {
+    int pos;
+    FindSeparator(line, "=", 0, pos);
+    FindSeparator(line, ",", 0, pos);
+    text += line + "\n";
+  }
+  return true;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') bytes += '\r';
+    bytes += c;
+  }
+  return platform::writeFileAtomically(platform::resolvePath(path), bytes);
+}
+
+void ReadQuotedNames(const std::string& path, std::vector<std::string>& list) {
+  std::string text;
+  ReadTextFile(path, text);
+  int pos = 0, found;
+  while (FindSeparator(text, "Name=", pos, found)) {
+    list.push_back(GetTextBetween("\"", "\"", text, found));
+    pos = found + 1;
+  }
+}
+
+std::string GetSpecialUserEntry(const std::string& section, const std::string& key, const std::string& defaultText) {
+  std::string value =
+      platform::getProfileString(section, key, defaultText, GetInitDataPath("SpecialUserEntries.ini"), 199);
+  std::vector<std::string> pieces;
+  int count = 0;
+  SplitString(value, pieces, '*', count);
+  if (count == 1) return pieces.front();
+  std::string out;
+  for (const std::string& piece : pieces) out += piece + "\n";
+  return out;
+}
+
+std::string GetSpecialUserEntryList(const std::string& section, const std::string& key,
+                                    const std::string& defaultText) {
+  std::string value =
+      platform::getProfileString(section, key, defaultText, GetInitDataPath("SpecialUserEntries.ini"), 510);
+  std::vector<std::string> pieces;
+  Tokenize(value, "*", pieces);
+  std::string out;
+  for (const std::string& piece : pieces) out += piece + "\n";
+  return out;
+}
+
+bool FileExistsInFolder(const std::string& folder, const std::string& fileName) {
+  std::string base = folder;
+  StripTrailingSlashes(base);
+  std::string full = base + "\\" + fileName;
+  if (fileName.find_first_of("*?") == std::string::npos) {
+    std::error_code ec;
+    return fs::exists(platform::resolvePath(full), ec);
+  }
+  fs::path resolved = platform::resolvePath(full);
+  std::string pattern = resolved.filename().string();
+  for (const auto& entry : entriesOf(resolved.parent_path()))
+    if (fnmatch(pattern.c_str(), entry.path().filename().c_str(), FNM_CASEFOLD) == 0) return true;
+  return false;
+}
+
+void StripTrailingSlashes(std::string& path) {
+  while (true) {
+    std::string copy = path;
+    while (!copy.empty() && std::isspace(static_cast<unsigned char>(copy.back()))) copy.pop_back();
+    size_t last = copy.rfind('\\');
+    if (last == std::string::npos) last = copy.rfind('/');
+    if (last == std::string::npos || last + 1 != copy.size()) return;
+    copy.pop_back();
+    path = copy;
+  }
+}
+
+void CreatePath(const std::string& base, const std::string& relativePath) {
+  std::string root = base;
+  if (!root.empty() && isSeparator(root.back())) root.pop_back();
+  std::string relative = relativePath;
+  if (!relative.empty() && isSeparator(relative.front())) relative.erase(0, 1);
+  std::error_code ec;
+  if (fs::exists(platform::resolvePath(root + "\\" + relative), ec)) return;
+  std::string current = root;
+  size_t pos = 0;
+  while (true) {
+    size_t next = relative.find_first_of("\\/", pos);
+    if (next == std::string::npos) return;  // a last component is a file name
+    current += "\\" + relative.substr(pos, next - pos);
+    std::string real = platform::resolvePath(current);
+    if (!fs::exists(real, ec)) fs::create_directory(real, ec);
+    pos = next + 1;
+  }
+}
+
+void DeleteDirectoryContents(const std::string& folder) {
+  for (const auto& entry : entriesOf(platform::resolvePath(folder))) {
+    std::error_code ec;
+    if (isFolder(entry)) {
+      DeleteDirectoryContents(entry.path().string());
+      fs::remove(entry.path(), ec);
+    } else {
+      fs::remove(entry.path(), ec);
+    }
+  }
+}
+
+void DeleteDirectory(const std::string& folder) {
+  DeleteDirectoryContents(folder);
+  std::error_code ec;
+  fs::remove(platform::resolvePath(folder), ec);
+}
+
+void DeleteFolderFiles(const std::string& folder) {
+  for (const auto& entry : entriesOf(platform::resolvePath(folder))) {
+    std::error_code ec;
+    if (!isFolder(entry)) fs::remove(entry.path(), ec);
+  }
+}
+
+void CopyFolderContents(const std::string& source, const std::string& target, bool recurse) {
+  fs::path to = platform::resolvePath(target);
+  std::error_code ec;
+  fs::create_directory(to, ec);
+  for (const auto& entry : entriesOf(platform::resolvePath(source))) {
+    if (isFolder(entry)) {
+      if (recurse) CopyFolderContents(entry.path().string(), (to / entry.path().filename()).string(), true);
+    } else {
+      fs::copy_file(entry.path(), to / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+    }
+  }
+}
+
+namespace {
+
+// Moves the files of one folder; false when something had to stay behind.
+bool moveResults(const fs::path& source, const fs::path& target, bool recurse) {
+  std::error_code ec;
+  fs::create_directories(target, ec);
+  bool complete = true;
+  for (const auto& entry : entriesOf(source)) {
+    const std::string name = entry.path().filename().string();
+    if (isFolder(entry)) {
+      if (recurse && !moveResults(entry.path(), target / name, true)) complete = false;
+      continue;
+    }
+    std::string candidate = (target / name).string();
+    char counter = 'G';
+    bool usedUp = false;
+    while (fs::exists(candidate, ec) || fs::is_symlink(candidate, ec)) {
+      size_t cut = candidate.size() >= 4 ? candidate.size() - 4 : 0;
+      std::string extension = candidate.substr(cut);
+      std::string base = candidate.substr(0, cut);
+      char last = base.empty() ? '\0' : base.back();
+      if (last >= 'G' && last <= 'Y') {
+        base.pop_back();
+        counter = static_cast<char>(last + 1);
+      } else if (last == 'Z') {
+        usedUp = true;
+        break;
+      } else {
+        counter = 'G';
+      }
+      candidate = base + counter + extension;
+    }
+    if (usedUp) {
+      // No stored result may be replaced: the file stays in the run's folder.
+      ShowAppMessage("TOO many result files for this phone existing!", AppMessageKind::Information);
+      complete = false;
+      continue;
+    }
+    // copy_file without overwrite: a file that appeared meanwhile is never replaced.
+    if (!fs::copy_file(entry.path(), candidate, fs::copy_options::none, ec)) return false;
+    fs::remove(entry.path(), ec);
+  }
+  if (complete) DeleteDirectory(source.string());
+  return complete;
+}
+
+}  // namespace
+
+void MoveResultFolder(const std::string& source, const std::string& target, bool recurse) {
+  moveResults(platform::resolvePath(source), platform::resolvePath(target), recurse);
+}
+
+bool CreateFolderPath(const std::string& path) {
+  std::string real = platform::resolvePath(path);
+  std::error_code ec;
+  for (size_t pos = real.find('/', 1); pos != std::string::npos; pos = real.find('/', pos + 1))
+    fs::create_directory(real.substr(0, pos), ec);
+  return fs::create_directory(real, ec);
+}
+
+bool FileOrFolderExists(const std::string& path, bool folder) {
+  std::error_code ec;
+  fs::file_status status = fs::status(platform::resolvePath(path), ec);
+  if (!fs::exists(status)) return false;
+  return fs::is_directory(status) == folder;
+}
+
+int GetImageTypeFromExtension(const std::string& fileName) {
+  std::string upper = fileName;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const struct {
+    const char* text;
+    int code;
+  } kTypes[] = {{".JPG", 3}, {".GIF", 2}, {".TGA", 5}, {".PCX", 6}, {".WBMP", 7}, {".WMF", 8}, {".ICO", 4}};
+  for (const auto& t : kTypes)
+    if (upper.find(t.text) != std::string::npos) return t.code;
+  return 1;
+}
+
+void ScaleImageToFitSize(int width, int height, int boxWidth, int boxHeight, bool small, int& newWidth,
+                         int& newHeight) {
+  if (small && width <= 165) {
+    boxWidth = 184;
+    boxHeight = 232;
+  }
+  newWidth = width;
+  newHeight = height;
+  if (width <= 0 || height <= 0 || boxWidth <= 0 || boxHeight <= 0) return;
+  double heightRatio = static_cast<double>(height) / boxHeight;
+  double widthRatio = static_cast<double>(width) / boxWidth;
+  if (heightRatio <= widthRatio) {
+    newWidth = boxWidth;
+    newHeight = static_cast<int>(static_cast<double>(boxWidth) * height / width);
+  } else {
+    newWidth = static_cast<int>(static_cast<double>(boxHeight) * width / height);
+    newHeight = boxHeight;
+  }
+}
+
+std::string FormatListingDate(std::time_t lastWrite, std::time_t now) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm local{};
+  localtime_r(&lastWrite, &local);
+  const char* month = kMonths[local.tm_mon % 12];
+  char buffer[64];
+  double days = std::difftime(now, lastWrite) / 86400.0;
+  if (static_cast<long long>(days) <= 356)
+    std::snprintf(buffer, sizeof buffer, " %s %02d %02d:%02d ", month, local.tm_mday, local.tm_hour, local.tm_min);
+  else
+    std::snprintf(buffer, sizeof buffer, " %s %02d %d ", month, local.tm_mday, local.tm_year + 1900);
+  return buffer;
+}
+
+std::string FormatListingDate(std::time_t lastWrite) { return FormatListingDate(lastWrite, std::time(nullptr)); }
+
+namespace {
+std::mutex& pumpMutex() {
+  static std::mutex m;
+  return m;
+}
+MessagePumpHook& pumpStorage() {
+  static MessagePumpHook hook;
+  return hook;
+}
+bool pumpOnce() {
+  MessagePumpHook hook;
+  {
+    std::lock_guard<std::mutex> lock(pumpMutex());
+    hook = pumpStorage();
+  }
+  return hook ? hook() : false;
+}
+bool hasPump() {
+  std::lock_guard<std::mutex> lock(pumpMutex());
+  return static_cast<bool>(pumpStorage());
+}
+}  // namespace
+
+MessagePumpHook setMessagePumpHook(MessagePumpHook hook) {
+  std::lock_guard<std::mutex> lock(pumpMutex());
+  MessagePumpHook previous = std::move(pumpStorage());
+  pumpStorage() = std::move(hook);
+  return previous;
+}
+
+void PumpPendingMessages() { pumpOnce(); }
+
+struct WaitableEvent::Impl {
+  mutable std::mutex mutex;
+  mutable std::condition_variable changed;
+  bool set = false;
+};
+
+WaitableEvent::WaitableEvent() : impl_(new Impl) {}
+WaitableEvent::~WaitableEvent() { delete impl_; }
+
+void WaitableEvent::set() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->set = true;
+  }
+  impl_->changed.notify_all();
+}
+
+void WaitableEvent::reset() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->set = false;
+}
+
+bool WaitableEvent::isSet() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->set;
+}
+
+bool WaitableEvent::wait(uint32_t timeoutMs) const {
+  std::unique_lock<std::mutex> lock(impl_->mutex);
+  return impl_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return impl_->set; });
+}
+
+bool WaitWithMessageLoop(const WaitableEvent& event, uint32_t timeoutMs) {
+  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
+  if (!hasPump()) {
+    bool signalled = event.wait(timeoutMs);
+    if (signalled) LOG4CXX_DEBUG(logger, "WaitWithMessageLoop() event triggered.");
+    return signalled;
+  }
+  // With a pump, wait in short slices so arriving messages are dispatched; each restarts the wait.
+  constexpr int64_t kSliceMs = 5;
+  int64_t deadline = platform::msSinceStart() + timeoutMs;
+  while (true) {
+    int64_t remaining = deadline - platform::msSinceStart();
+    if (remaining <= 0) return false;
+    if (event.wait(static_cast<uint32_t>(std::min(remaining, kSliceMs)))) {
+      LOG4CXX_DEBUG(logger, "WaitWithMessageLoop() event triggered.");
+      return true;
+    }
+    if (pumpOnce()) deadline = platform::msSinceStart() + timeoutMs;
+  }
+}

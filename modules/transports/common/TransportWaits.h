@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/waits/waits.h"
+
+// The fixed waits of the links in milliseconds, as the product uses them; every wait goes through
+// platform::scaledWaitMs, so tests can shorten them all at once.
+namespace transportwaits {
+constexpr int kTcpWritable = 1000;        // a send waits this long for the socket to take data
+constexpr int kTcpReadable = 7000;        // one read attempt waits this long for a reply
+constexpr int kTcpRetryPause = 100;       // pause after each read attempt from the second on
+constexpr int kTcpReadTries = 10;         // read attempts before "Device not responding"
+constexpr int kTcpDisconnectPause = 500;  // pause after closing the connection
+constexpr int kSerialInterval = 100;      // read ends after this much silence once bytes came
+constexpr int kSerialPerByte = 2;         // read total: per byte asked for ...
+constexpr int kSerialConstant = 1000;     // ... plus this
+constexpr int kSerialEmptyReads = 120;    // empty reads before a receive gives up
+}  // namespace transportwaits

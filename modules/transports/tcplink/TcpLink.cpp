@@ -1,0 +1,137 @@
+#include "tcplink/TcpLink.h"
+
+#include "ProductModule.h"
+#include "common/TransportWaits.h"
+#include "platform/clock/clock.h"
+
+using namespace platform::net;
+
+namespace {
+
+int reportedCode(int winsockError) {
+  switch (winsockError) {
+    case 10035:
+    case 10036:
+    case 10040:
+    case 10050:
+    case 10052:
+    case 10053:
+    case 10057:
+    case 10058:
+    case 10060:
+    case 10061:
+      return winsockError;
+    default:
+      return 10000;
+  }
+}
+
+void pause(int ms) { platform::sleepMs(static_cast<uint32_t>(platform::scaledWaitMs(ms))); }
+
+}  // namespace
+
+TcpLink::TcpLink() : TransportBase("TCP") { loadSettings(); }
+
+void TcpLink::throwSocketError(int winsockError) { throwTransportException(reportedCode(winsockError)); }
+
+int TcpLink::connect_() {
+  return guarded(LOG4CXX_LOCATION, [&] {
+    if (connected) return 0;
+    address = getParameterValue("TCP_IP_ADDR");
+    unsigned value;
+    if (readUnsignedDecimal(getParameterValue("TCP_PORT"), &value)) port = static_cast<int>(value);
+    Socket s = createTcpSocket();
+    if (s == kInvalidSocket) throwSocketError(lastError());
+    uint32_t ip = 0;
+    if (!resolveIPv4(address, &ip)) {
+      closeSocket(s);
+      throwTransportException(10060);
+    }
+    if (!connectIPv4(s, ip, static_cast<uint16_t>(port & 0xffff))) {
+      int error = lastError();
+      closeSocket(s);  // a failed attempt leaves nothing open behind it
+      throwSocketError(error);
+    }
+    socketHandle = s;
+    dropLeadingLf = false;
+    connected = true;
+    return 0;
+  });
+}
+
+int TcpLink::disconnect() {
+  return guarded(LOG4CXX_LOCATION, [&] {
+    if (!connected) return 0;
+    if (!closeSocket(socketHandle)) throwSocketError(lastError());
+    pause(transportwaits::kTcpDisconnectPause);
+    connected = false;
+    socketHandle = kInvalidSocket;
+    return 0;
+  });
+}
+
+int TcpLink::sendMessage(std::string command) {
+  return guarded(LOG4CXX_LOCATION, [&] {
+    // Command and line end in one send: one segment per message.
+    std::string text = command + "\r\n";
+    Wait w = waitWritable(socketHandle, platform::scaledWaitMs(transportwaits::kTcpWritable));
+    if (w == Wait::TimedOut) throwTransportException(10060);
+    if (w == Wait::Failed) throwSocketError(lastError());
+    long sent = sendOnce(socketHandle, text);
+    if (sent < 0) throwSocketError(lastError());
+    return static_cast<int>(sent);
+  });
+}
+
+void TcpLink::sendSCPICmd(std::string command, bool readReply) {
+  sendMessage(command);
+  if (readReply) receiveMessage();
+}
+
+std::string TcpLink::sendSCPIAsk(std::string command) {
+  sendMessage(command);
+  return receiveMessage();
+}
+
+void TcpLink::SetTimeOut(int) {}
+
+std::string TcpLink::receiveMessage() {
+  return guarded(LOG4CXX_LOCATION, [&] {
+    std::string reply;
+    for (int attempt = 1; attempt <= transportwaits::kTcpReadTries; ++attempt) {
+      bool got = readAttempt(reply);
+      if (attempt > 1) pause(transportwaits::kTcpRetryPause);
+      if (got) return reply;
+    }
+    throwTransportException(10005);
+  });
+}
+
+// A reply is complete when its line end has arrived; pieces that come before it are joined, so a
+// reply split across several segments is never taken for two replies. Text that came without a
+// line end counts as the reply once the line stays silent for the whole wait, or the peer closes.
+bool TcpLink::readAttempt(std::string& reply) {
+  std::string text;
+  char buffer[1024];
+  for (;;) {
+    Wait w = waitReadable(socketHandle, platform::scaledWaitMs(transportwaits::kTcpReadable));
+    if (w != Wait::Ready) break;
+    long n = receive(socketHandle, buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) break;  // the peer has closed
+    text.append(buffer, static_cast<size_t>(n));
+    if (dropLeadingLf && !text.empty()) {
+      if (text[0] == '\n') text.erase(0, 1);
+      dropLeadingLf = false;
+    }
+    size_t end = text.find_first_of("\r\n");
+    if (end != std::string::npos) {
+      dropLeadingLf = text[end] == '\r' && end + 1 == text.size();
+      reply = text.substr(0, end);
+      return true;
+    }
+  }
+  if (text.empty()) return false;
+  reply = text;
+  return true;
+}

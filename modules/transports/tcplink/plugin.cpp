@@ -1,0 +1,4 @@
+#include "ProductModule.h"
+#include "tcplink/TcpLink.h"
+
+TALVIR_PLUGIN_EXPORT TransportInterface* getInstance() { return new TcpLink(); }

@@ -1,0 +1,131 @@
+#include "usblink/UsbLink.h"
+
+#include <algorithm>
+
+#include "ProductModule.h"
+#include "common/TransportWaits.h"
+
+using namespace platform::serial;
+
+namespace {
+
+constexpr char kXon = 17;
+constexpr char kXoff = 19;
+constexpr int kReadSize = 255;
+
+int supportedBaudRate(int rate) {
+  static const int kRates[] = {110,   300,   600,   1200,  2400,   4800,   9600,  14400,
+                               19200, 38400, 56000, 57600, 115200, 128000, 256000};
+  return std::find(std::begin(kRates), std::end(kRates), rate) != std::end(kRates) ? rate : 57600;
+}
+
+}  // namespace
+
+UsbLink::UsbLink() : TransportBase("USB/RS232") {
+  SetTimeOut(transportwaits::kSerialEmptyReads);
+  loadSettings();
+}
+
+void UsbLink::SetTimeOut(int count) { emptyReadLimit = count; }
+
+int UsbLink::connect_() {
+  return guarded(LOG4CXX_LOCATION, [&] {
+    if (connected) return 0;
+    readDecimal(getParameterValue("COM_PORT"), &comPort);
+    readDecimal(getParameterValue("BAUDRATE"), &baudRate);
+    readDecimal(getParameterValue("HANDSHAKE"), &handshake);
+
+    portHandle = openPort("\\\\.\\COM" + std::to_string(comPort));
+    if (portHandle == kInvalidPort) throwTransportException(10070);
+    PortState state;
+    if (!getState(portHandle, &state)) {
+      // The port stays unusable; closing it lets the next connect_ try again.
+      closePort(portHandle);
+      portHandle = kInvalidPort;
+      throwTransportException(10071);
+    }
+    state.baudRate = supportedBaudRate(baudRate);
+    state.xonXoff = handshake == 1;
+    state.rtsCts = false;
+    state.dtr = false;
+    state.rts = true;
+    if (!setState(portHandle, state)) {
+      closePort(portHandle);
+      portHandle = kInvalidPort;
+      throwTransportException(10072);
+    }
+    Timeouts timeouts;
+    timeouts.readIntervalMs = platform::scaledWaitMs(transportwaits::kSerialInterval);
+    // Every read asks for kReadSize bytes, so the per-byte part of the total is folded into the
+    // constant: 1000 ms + 2 ms x 255 = 1510 ms for a read that brings nothing.
+    timeouts.readTotalConstantMs =
+        platform::scaledWaitMs(transportwaits::kSerialConstant + transportwaits::kSerialPerByte * kReadSize);
+    setTimeouts(portHandle, timeouts);
+    connected = true;
+    return 0;
+  });
+}
+
+int UsbLink::disconnect() {
+  return guarded(LOG4CXX_LOCATION, [&] {
+    if (portHandle != kInvalidPort && connected) {
+      if (!closePort(portHandle)) throwTransportException(10075);
+      portHandle = kInvalidPort;
+      connected = false;
+    }
+    return 0;
+  });
+}
+
+void UsbLink::disconnectAfterFailure() {
+  try {
+    disconnect();
+  } catch (TransportException* e) {
+    delete e;  // already logged; the read failure is what the caller learns
+  }
+}
+
+int UsbLink::sendMessage(std::string command) {
+  return guarded(LOG4CXX_LOCATION, [&] {
+    std::string text = command + "\r\n";
+    if (portHandle == kInvalidPort) return 0;
+    if (!writePort(portHandle, text)) throwTransportException(10073);
+    return static_cast<int>(text.size());
+  });
+}
+
+void UsbLink::sendSCPICmd(std::string command, bool readReply) {
+  sendMessage(command);
+  if (readReply) receiveMessage();
+}
+
+std::string UsbLink::sendSCPIAsk(std::string command) {
+  sendMessage(command);
+  return receiveMessage();
+}
+
+std::string UsbLink::receiveMessage() {
+  return guarded(
+      LOG4CXX_LOCATION,
+      [&] {
+        std::string reply;
+        int emptyReads = 0;
+        char buffer[kReadSize];
+        for (;;) {
+          long n = readPort(portHandle, buffer, sizeof buffer);
+          if (n < 0) throwTransportException(10074);
+          std::string piece(buffer, static_cast<size_t>(n));
+          reply += piece;
+          if (n == 0) ++emptyReads;
+          if (emptyReads >= emptyReadLimit) {
+            emptyReadLimit = transportwaits::kSerialEmptyReads;
+            throwTransportException(10076);
+          }
+          if (piece.find_first_of(std::string("\n\r") + kXon) != std::string::npos || stopRead) break;
+        }
+        reply.erase(std::remove_if(reply.begin(), reply.end(), [](char c) { return c == kXon || c == kXoff; }),
+                    reply.end());
+        return cutAtLineEnd(reply);
+      },
+      [this] { disconnectAfterFailure(); });
+}

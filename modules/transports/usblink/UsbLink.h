@@ -1,0 +1,26 @@
+#pragma once
+#include "common/TransportBase.h"
+#include "platform/serial/serial.h"
+
+// The transport "USB/RS232": SCPI over a serial port (parameters COM_PORT, BAUDRATE, HANDSHAKE).
+class UsbLink : public TransportBase {
+ public:
+  UsbLink();
+
+  int connect_() override;
+  int disconnect() override;
+  void sendSCPICmd(std::string command, bool readReply) override;
+  std::string sendSCPIAsk(std::string command) override;
+  std::string receiveMessage() override;
+  void SetTimeOut(int count) override;
+
+ private:
+  int sendMessage(std::string command);
+  void disconnectAfterFailure();
+
+  platform::serial::PortHandle portHandle = platform::serial::kInvalidPort;
+  int handshake = 0;
+  int baudRate = 0;
+  int comPort = 0;
+  int emptyReadLimit = 0;
+};

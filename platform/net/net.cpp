@@ -1,0 +1,225 @@
+#include "platform/net/net.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+
+namespace platform::net {
+
+namespace {
+
+thread_local int t_lastError = 0;
+
+template <class T>
+T fail(T result) {
+  t_lastError = winsockError(errno);
+  return result;
+}
+
+bool looksLikeHostName(const std::string& host) {
+  if (host.empty() || host.size() > 253) return false;
+  for (unsigned char c : host) {
+    if (!(std::isalnum(c) || c == '-' || c == '.' || c == '_')) return false;
+  }
+  return true;
+}
+
+Wait waitFor(Socket socket, short events, int timeoutMs) {
+  if (socket < 0) {  // poll would skip it and sleep out the whole wait
+    errno = EBADF;
+    return fail(Wait::Failed);
+  }
+  pollfd p{socket, events, 0};
+  for (;;) {
+    int n = ::poll(&p, 1, timeoutMs);
+    if (n > 0) return Wait::Ready;
+    if (n == 0) return Wait::TimedOut;
+    if (errno != EINTR) return fail(Wait::Failed);
+  }
+}
+
+}  // namespace
+
+int winsockError(int e) {
+  switch (e) {
+    case 0:
+      return 0;
+    case EINTR:
+      return WSAEINTR;
+    case EBADF:
+      return WSAEBADF;
+    case EACCES:
+      return WSAEACCES;
+    case EFAULT:
+      return WSAEFAULT;
+    case EINVAL:
+      return WSAEINVAL;
+    case EMFILE:
+      return WSAEMFILE;
+    case EWOULDBLOCK:
+      return WSAEWOULDBLOCK;
+    case EINPROGRESS:
+      return WSAEINPROGRESS;
+    case EALREADY:
+      return WSAEALREADY;
+    case ENOTSOCK:
+      return WSAENOTSOCK;
+    case EMSGSIZE:
+      return WSAEMSGSIZE;
+    case EAFNOSUPPORT:
+      return WSAEAFNOSUPPORT;
+    case EADDRINUSE:
+      return WSAEADDRINUSE;
+    case EADDRNOTAVAIL:
+      return WSAEADDRNOTAVAIL;
+    case ENETDOWN:
+      return WSAENETDOWN;
+    case ENETUNREACH:
+      return WSAENETUNREACH;
+    case ENETRESET:
+      return WSAENETRESET;
+    case ECONNABORTED:
+      return WSAECONNABORTED;
+    case ECONNRESET:
+      return WSAECONNRESET;
+    case ENOBUFS:
+      return WSAENOBUFS;
+    case EISCONN:
+      return WSAEISCONN;
+    case ENOTCONN:
+      return WSAENOTCONN;
+    case EPIPE:  // writing after the connection was shut down
+    case ESHUTDOWN:
+      return WSAESHUTDOWN;
+    case ETIMEDOUT:
+      return WSAETIMEDOUT;
+    case ECONNREFUSED:
+      return WSAECONNREFUSED;
+    case EHOSTDOWN:
+      return WSAEHOSTDOWN;
+    case EHOSTUNREACH:
+      return WSAEHOSTUNREACH;
+    default:
+      return 10000 + e;
+  }
+}
+
+int lastError() { return t_lastError; }
+
+Socket createTcpSocket() {
+  Socket s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (s < 0) return fail(kInvalidSocket);
+  // A command and its line end go out at once: without this, Nagle's algorithm and the peer's
+  // delayed acknowledgement add tens of milliseconds to every exchange.
+  int one = 1;
+  ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return s;
+}
+
+bool resolveIPv4(const std::string& host, uint32_t* address) {
+  in_addr literal{};
+  if (::inet_pton(AF_INET, host.c_str(), &literal) == 1) {
+    *address = literal.s_addr;
+    return true;
+  }
+  if (!looksLikeHostName(host)) {
+    t_lastError = WSAHOST_NOT_FOUND;
+    return false;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* result = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0 || !result) {
+    t_lastError = WSAHOST_NOT_FOUND;
+    return false;
+  }
+  *address = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr.s_addr;
+  ::freeaddrinfo(result);
+  return true;
+}
+
+bool connectIPv4(Socket socket, uint32_t address, uint16_t port) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = address;
+  if (::connect(socket, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return true;
+  if (errno != EINTR) return fail(false);
+  // Interrupted: the connection goes on in the background; wait for its outcome.
+  for (;;) {
+    Wait w = waitWritable(socket, -1);
+    if (w == Wait::Failed) return false;
+    if (w == Wait::Ready) break;
+  }
+  int error = 0;
+  socklen_t len = sizeof error;
+  ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &len);
+  if (error == 0) return true;
+  t_lastError = winsockError(error);
+  return false;
+}
+
+Wait waitReadable(Socket socket, int timeoutMs) { return waitFor(socket, POLLIN, timeoutMs); }
+Wait waitWritable(Socket socket, int timeoutMs) { return waitFor(socket, POLLOUT, timeoutMs); }
+
+long sendOnce(Socket socket, const std::string& data) {
+  for (;;) {
+    ssize_t n = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return fail(-1L);
+  }
+}
+
+long receive(Socket socket, char* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = ::recv(socket, buffer, size, 0);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) return fail(-1L);
+  }
+}
+
+bool closeSocket(Socket socket) {
+  // close is not retried on EINTR: on Linux the descriptor is gone either way.
+  if (::close(socket) == 0 || errno == EINTR) return true;
+  return fail(false);
+}
+
+Socket listenLoopback(uint16_t* port) {
+  Socket s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  if (s < 0) return fail(kInvalidSocket);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof at;
+  if (::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(s, 4) != 0 ||
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&at), &len) != 0) {
+    fail(0);
+    ::close(s);
+    return kInvalidSocket;
+  }
+  if (port) *port = ntohs(at.sin_port);
+  return s;
+}
+
+Socket acceptConnection(Socket listener) {
+  for (;;) {
+    Socket s = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (s >= 0) {
+      int one = 1;
+      ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      return s;
+    }
+    if (errno != EINTR) return fail(kInvalidSocket);
+  }
+}
+
+}  // namespace platform::net

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// TCP sockets with the error numbers of the Windows socket interface, which the system reports to
+// its users (10061 connection refused, 10060 timed out, ...). Every call retries on EINTR; sends
+// never raise SIGPIPE.
+namespace platform::net {
+
+using Socket = int;
+constexpr Socket kInvalidSocket = -1;
+
+// Winsock error numbers.
+enum : int {
+  WSAEINTR = 10004,
+  WSAEBADF = 10009,
+  WSAEACCES = 10013,
+  WSAEFAULT = 10014,
+  WSAEINVAL = 10022,
+  WSAEMFILE = 10024,
+  WSAEWOULDBLOCK = 10035,
+  WSAEINPROGRESS = 10036,
+  WSAEALREADY = 10037,
+  WSAENOTSOCK = 10038,
+  WSAEMSGSIZE = 10040,
+  WSAEAFNOSUPPORT = 10047,
+  WSAEADDRINUSE = 10048,
+  WSAEADDRNOTAVAIL = 10049,
+  WSAENETDOWN = 10050,
+  WSAENETUNREACH = 10051,
+  WSAENETRESET = 10052,
+  WSAECONNABORTED = 10053,
+  WSAECONNRESET = 10054,
+  WSAENOBUFS = 10055,
+  WSAEISCONN = 10056,
+  WSAENOTCONN = 10057,
+  WSAESHUTDOWN = 10058,
+  WSAETIMEDOUT = 10060,
+  WSAECONNREFUSED = 10061,
+  WSAEHOSTDOWN = 10064,
+  WSAEHOSTUNREACH = 10065,
+  WSAHOST_NOT_FOUND = 11001,
+};
+
+// The Winsock number for an errno value (10000 + errno for those without a counterpart).
+int winsockError(int errnoValue);
+// The Winsock number of the last failed call of this layer on this thread.
+int lastError();
+
+// A blocking IPv4 stream socket with TCP_NODELAY set; kInvalidSocket on failure.
+Socket createTcpSocket();
+// Resolves a host name or dotted address to its first IPv4 address (network byte order). Text that
+// cannot be a host name fails without asking any resolver.
+bool resolveIPv4(const std::string& host, uint32_t* address);
+// Blocking connect with the system's own time-out.
+bool connectIPv4(Socket socket, uint32_t address, uint16_t port);
+
+enum class Wait { Ready, TimedOut, Failed };
+Wait waitReadable(Socket socket, int timeoutMs);
+Wait waitWritable(Socket socket, int timeoutMs);
+
+// One send call for the whole text: the bytes sent, or -1.
+long sendOnce(Socket socket, const std::string& data);
+// One receive: the bytes read, 0 when the peer has closed, -1 on failure.
+long receive(Socket socket, char* buffer, size_t size);
+bool closeSocket(Socket socket);
+
+// A listening socket on 127.0.0.1 at an ephemeral port (port receives it); for local peers.
+Socket listenLoopback(uint16_t* port);
+Socket acceptConnection(Socket listener);
+
+}  // namespace platform::net

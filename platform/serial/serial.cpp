@@ -1,0 +1,201 @@
+#include "platform/serial/serial.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace platform::serial {
+
+// termios2 (custom rates) lives in its own file: its kernel header clashes with <termios.h>.
+bool getState2(int fd, PortState* state);
+bool setState2(int fd, const PortState& state);
+
+namespace {
+
+std::mutex g_mutex;
+std::map<int, std::string> g_comDevices;
+std::map<int, Timeouts> g_timeouts;
+
+// "COMn" or "\\.\COMn": n, else 0.
+int comNumber(const std::string& name) {
+  std::string rest = name;
+  if (rest.rfind("\\\\.\\", 0) == 0) rest = rest.substr(4);
+  if (rest.size() < 4) return 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::toupper(static_cast<unsigned char>(rest[i])) != "COM"[i]) return 0;
+  }
+  int n = 0;
+  for (size_t i = 3; i < rest.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(rest[i])) || n > 100000) return 0;
+    n = n * 10 + (rest[i] - '0');
+  }
+  return n;
+}
+
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+}  // namespace
+
+std::string devicePath(const std::string& name) {
+  int n = comNumber(name);
+  if (n <= 0) return name;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_comDevices.find(n);
+    if (it != g_comDevices.end()) return it->second;
+  }
+  std::string variable = "TALVIR_COM" + std::to_string(n);
+  if (const char* env = std::getenv(variable.c_str()); env && *env) return env;
+  return "/dev/ttyS" + std::to_string(n - 1);
+}
+
+void setComDevice(int number, const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (path.empty())
+    g_comDevices.erase(number);
+  else
+    g_comDevices[number] = path;
+}
+
+PortHandle openPort(const std::string& name) {
+  std::string path = devicePath(name);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return kInvalidPort;
+  // Exclusive like a Windows COM port: an advisory lock that holds for every user, and the
+  // terminal's own exclusive mode against other programs.
+  if (!isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved ? saved : ENOTTY;
+    return kInvalidPort;
+  }
+  ::ioctl(fd, TIOCEXCL);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_timeouts[fd] = Timeouts();
+  return fd;
+}
+
+bool closePort(PortHandle port) {
+  if (port < 0) return false;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_timeouts.erase(port);
+  }
+  ::ioctl(port, TIOCNXCL);
+  return ::close(port) == 0 || errno == EINTR;
+}
+
+bool getState(PortHandle port, PortState* state) { return port >= 0 && getState2(port, state); }
+bool setState(PortHandle port, const PortState& state) {
+  if (port < 0 || !setState2(port, state)) return false;
+  int dtr = TIOCM_DTR, rts = TIOCM_RTS;
+  ::ioctl(port, state.dtr ? TIOCMBIS : TIOCMBIC, &dtr);  // no modem lines on a pseudo-terminal
+  ::ioctl(port, state.rts ? TIOCMBIS : TIOCMBIC, &rts);
+  return true;
+}
+
+bool setTimeouts(PortHandle port, const Timeouts& timeouts) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = g_timeouts.find(port);
+  if (it == g_timeouts.end()) return false;
+  it->second = timeouts;
+  return true;
+}
+
+bool getTimeouts(PortHandle port, Timeouts* timeouts) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = g_timeouts.find(port);
+  if (it == g_timeouts.end()) return false;
+  *timeouts = it->second;
+  return true;
+}
+
+long readPort(PortHandle port, char* buffer, size_t size) {
+  Timeouts t;
+  if (!getTimeouts(port, &t)) {
+    errno = EBADF;
+    return -1;
+  }
+  if (size == 0) return 0;
+  const bool total = t.readTotalConstantMs > 0 || t.readTotalPerByteMs > 0;
+  const bool untilFull = !total && t.readIntervalMs <= 0;
+  Clock::time_point deadline =
+      Clock::now() + std::chrono::milliseconds(t.readTotalConstantMs + static_cast<long>(t.readTotalPerByteMs) * size);
+  size_t got = 0;
+  while (got < size) {
+    int wait = -1;
+    if (!untilFull) {
+      int totalLeft = total ? msLeft(deadline) : -1;
+      if (got > 0 && t.readIntervalMs > 0)
+        wait = totalLeft < 0 ? t.readIntervalMs : std::min(totalLeft, t.readIntervalMs);
+      else
+        wait = totalLeft;
+      if (total && totalLeft == 0) break;
+    }
+    pollfd p{port, POLLIN, 0};
+    int n = ::poll(&p, 1, wait);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;  // a time-out ends the read with what came
+    if (p.revents & (POLLERR | POLLNVAL)) return -1;
+    ssize_t r = ::read(port, buffer + got, size - got);
+    if (r < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      if (errno == EIO && got > 0) break;  // the other side went away after sending
+      return -1;
+    }
+    if (r == 0) {
+      if (got > 0) break;
+      // End of file (hang-up): nothing more can come; wait out the time-out like a silent line.
+      if (untilFull) return -1;
+      int left = total ? msLeft(deadline) : t.readIntervalMs;
+      if (left > 0) ::poll(nullptr, 0, left);
+      break;
+    }
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<long>(got);
+}
+
+bool writePort(PortHandle port, const std::string& data) {
+  size_t sent = 0;
+  while (sent < data.size()) {
+    ssize_t n = ::write(port, data.data() + sent, data.size() - sent);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // Output held back (flow control or a full queue): wait until the port takes more.
+      pollfd p{port, POLLOUT, 0};
+      if (::poll(&p, 1, -1) < 0 && errno != EINTR) return false;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform::serial

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Serial ports with the behaviour of the Windows communication functions the system was written
+// against: ports named "COMn", exclusive opens, a device control block of settings and the read
+// time-outs (interval, per byte, total) emulated with poll.
+namespace platform::serial {
+
+// An open port; kInvalidPort when none is open.
+using PortHandle = int;
+constexpr PortHandle kInvalidPort = -1;
+
+// The device behind a port name. "COMn" and "\\.\COMn" (any case) map to the device set with
+// setComDevice, else to the environment variable TALVIR_COMn, else to /dev/ttyS<n-1>; any other
+// name (a path such as a pseudo-terminal) is used as it is.
+std::string devicePath(const std::string& name);
+// Process-wide mapping of "COMn" to a device; an empty path removes it.
+void setComDevice(int number, const std::string& path);
+
+// Opens for reading and writing, exclusively (a second open of the same device fails while this
+// one is open), without becoming the controlling terminal. kInvalidPort on failure.
+PortHandle openPort(const std::string& name);
+bool closePort(PortHandle port);
+
+// The settings the system sets on a port (8N1 raw mode always).
+struct PortState {
+  int baudRate = 9600;   // any rate; one without a standard constant is set as a custom rate
+  bool xonXoff = false;  // XON/XOFF flow control on output and input
+  bool rtsCts = false;   // hardware flow control
+  bool dtr = false;      // DTR line held on
+  bool rts = true;       // RTS line held on
+  char xonChar = 17;
+  char xoffChar = 19;
+};
+bool getState(PortHandle port, PortState* state);
+// Applies the state (raw 8 data bits, no parity, 1 stop bit, no end-of-line translation). The DTR
+// and RTS lines are set where the device has them (a pseudo-terminal has none).
+bool setState(PortHandle port, const PortState& state);
+
+// Read time-outs as the Windows communication time-outs define them: a read returns when the
+// buffer is full, when intervalMs passed without a byte once bytes came, or when the total
+// (constantMs + perByteMs * bytes asked for) has run out. All zero: wait until the buffer is full.
+struct Timeouts {
+  int readIntervalMs = 0;
+  int readTotalPerByteMs = 0;
+  int readTotalConstantMs = 0;
+  int writeTotalPerByteMs = 0;
+  int writeTotalConstantMs = 0;
+};
+bool setTimeouts(PortHandle port, const Timeouts& timeouts);
+bool getTimeouts(PortHandle port, Timeouts* timeouts);
+
+// Reads up to size bytes under the port's time-outs: the count read (0 when none came), -1 on failure.
+long readPort(PortHandle port, char* buffer, size_t size);
+// Writes the whole text; false on failure.
+bool writePort(PortHandle port, const std::string& data);
+
+}  // namespace platform::serial

@@ -1,0 +1,379 @@
+#include "platform/xml/xml.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "platform/fs/paths.h"
+
+namespace platform::xml {
+
+struct DocumentState {
+  pugi::xml_document doc;
+  std::string url;
+};
+
+// Bytes are kept as they are: files in the Windows code page read and write back unchanged.
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
+constexpr unsigned kSaveFlags = pugi::format_default | pugi::format_no_declaration;
+
+struct NodeAccess {
+  static pugi::xml_node node(const Node& n) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(n.node_)); }
+  static pugi::xml_attribute attr(const Node& n) {
+    return pugi::xml_attribute(static_cast<pugi::xml_attribute_struct*>(n.attr_));
+  }
+  static Node make(const std::shared_ptr<DocumentState>& doc, pugi::xml_node node,
+                   pugi::xml_attribute attr = pugi::xml_attribute()) {
+    Node n;
+    if (!node && !attr) return n;
+    n.doc_ = doc;
+    n.node_ = node.internal_object();
+    n.attr_ = attr.internal_object();
+    return n;
+  }
+  static const std::shared_ptr<DocumentState>& state(const Node& n) { return n.doc_; }
+  static const std::shared_ptr<DocumentState>& state(const Document& d) { return d.state_; }
+};
+
+namespace {
+
+pugi::xml_node element(const Node& n) {
+  if (!n.valid() || NodeAccess::attr(n)) return pugi::xml_node();
+  return NodeAccess::node(n);
+}
+
+void appendText(pugi::xml_node node, std::string& out) {
+  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+      out += c.value();
+    else if (c.type() == pugi::node_element)
+      appendText(c, out);
+  }
+}
+
+pugi::xml_node childAt(pugi::xml_node parent, int index) {
+  if (index < 0) return pugi::xml_node();
+  pugi::xml_node c = parent.first_child();
+  for (int i = 0; c && i < index; ++i) c = c.next_sibling();
+  return c;
+}
+
+pugi::xml_attribute attributeAt(pugi::xml_node node, int index) {
+  if (index < 0) return pugi::xml_attribute();
+  pugi::xml_attribute a = node.first_attribute();
+  for (int i = 0; a && i < index; ++i) a = a.next_attribute();
+  return a;
+}
+
+// Whether a node of another node's document may be moved instead of copied.
+bool sameDocumentAttached(const Node& a, const Node& b) {
+  return NodeAccess::state(a) == NodeAccess::state(b) && element(b) && element(b).parent();
+}
+
+}  // namespace
+
+// ---- Node ----
+
+Node::Node() = default;
+Node::~Node() = default;
+Node::Node(const Node&) = default;
+Node& Node::operator=(const Node&) = default;
+
+bool Node::valid() const { return doc_ && (node_ || attr_); }
+
+bool Node::operator==(const Node& other) const {
+  return doc_ == other.doc_ && node_ == other.node_ && attr_ == other.attr_;
+}
+
+std::string Node::typeText() const {
+  if (!valid()) return "";
+  if (attr_) return "attribute";
+  switch (NodeAccess::node(*this).type()) {
+    case pugi::node_element:
+      return "element";
+    case pugi::node_pcdata:
+      return "text";
+    case pugi::node_cdata:
+      return "cdatasection";
+    case pugi::node_comment:
+      return "comment";
+    case pugi::node_pi:
+    case pugi::node_declaration:
+      return "processinginstruction";
+    case pugi::node_doctype:
+      return "documenttype";
+    case pugi::node_document:
+      return "document";
+    default:
+      return "";
+  }
+}
+
+std::string Node::name() const {
+  if (!valid()) return "";
+  if (attr_) return NodeAccess::attr(*this).name();
+  pugi::xml_node n = NodeAccess::node(*this);
+  switch (n.type()) {
+    case pugi::node_pcdata:
+      return "#text";
+    case pugi::node_cdata:
+      return "#cdata-section";
+    case pugi::node_comment:
+      return "#comment";
+    case pugi::node_document:
+      return "#document";
+    default:
+      return n.name();
+  }
+}
+
+std::string Node::baseName() const {
+  std::string full = name();
+  if (!full.empty() && full[0] == '#') return "";
+  size_t colon = full.find(':');
+  return colon == std::string::npos ? full : full.substr(colon + 1);
+}
+
+std::string Node::text() const {
+  if (!valid()) return "";
+  if (attr_) return NodeAccess::attr(*this).value();
+  pugi::xml_node n = NodeAccess::node(*this);
+  if (n.type() == pugi::node_element || n.type() == pugi::node_document) {
+    std::string out;
+    appendText(n, out);
+    return out;
+  }
+  return n.value();
+}
+
+void Node::setText(const std::string& text) {
+  if (!valid()) return;
+  if (attr_) {
+    NodeAccess::attr(*this).set_value(text.c_str());
+    return;
+  }
+  pugi::xml_node n = NodeAccess::node(*this);
+  if (n.type() != pugi::node_element) {
+    n.set_value(text.c_str());
+    return;
+  }
+  while (n.first_child()) n.remove_child(n.first_child());
+  if (!text.empty()) n.append_child(pugi::node_pcdata).set_value(text.c_str());
+}
+
+std::string Node::xml() const {
+  if (!valid()) return "";
+  if (attr_) {
+    pugi::xml_attribute a = NodeAccess::attr(*this);
+    std::ostringstream out;
+    pugi::xml_document tmp;
+    tmp.append_child("a").append_attribute(a.name()).set_value(a.value());
+    tmp.first_child().print(out, "", pugi::format_raw);
+    std::string s = out.str();  // <a name="value"/>
+    return s.size() > 5 ? s.substr(3, s.size() - 5) : s;
+  }
+  std::ostringstream out;
+  NodeAccess::node(*this).print(out, "", pugi::format_raw | pugi::format_no_declaration);
+  return out.str();
+}
+
+int Node::childCount() const {
+  pugi::xml_node n = element(*this);
+  int count = 0;
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) ++count;
+  return count;
+}
+
+Node Node::child(int index) const { return NodeAccess::make(doc_, childAt(element(*this), index)); }
+Node Node::parent() const { return attr_ ? Node() : NodeAccess::make(doc_, element(*this).parent()); }
+Node Node::previousSibling() const { return NodeAccess::make(doc_, element(*this).previous_sibling()); }
+Node Node::nextSibling() const { return NodeAccess::make(doc_, element(*this).next_sibling()); }
+Document Node::ownerDocument() const { return doc_ ? Document(doc_) : Document(std::shared_ptr<DocumentState>()); }
+
+int Node::attributeCount() const {
+  int count = 0;
+  for (pugi::xml_attribute a = element(*this).first_attribute(); a; a = a.next_attribute()) ++count;
+  return count;
+}
+
+std::string Node::attributeName(int index) const { return attributeAt(element(*this), index).name(); }
+std::string Node::attributeValue(int index) const { return attributeAt(element(*this), index).value(); }
+
+Node Node::attributeNode(int index) const {
+  pugi::xml_node n = element(*this);
+  return NodeAccess::make(doc_, n, attributeAt(n, index));
+}
+
+std::string Node::attribute(const std::string& name, bool* found) const {
+  pugi::xml_attribute a = element(*this).attribute(name.c_str());
+  if (found) *found = static_cast<bool>(a);
+  return a.value();
+}
+
+bool Node::setAttribute(const std::string& name, const std::string& value) {
+  pugi::xml_node n = element(*this);
+  if (n.type() != pugi::node_element) return false;
+  pugi::xml_attribute a = n.attribute(name.c_str());
+  if (!a) a = n.append_attribute(name.c_str());
+  return a.set_value(value.c_str());
+}
+
+Node Node::insertElement(int index, const std::string& name) {
+  pugi::xml_node n = element(*this);
+  if (!n) return Node();
+  pugi::xml_node at = childAt(n, index);
+  return NodeAccess::make(doc_, at ? n.insert_child_before(name.c_str(), at) : n.append_child(name.c_str()));
+}
+
+Node Node::insertCopy(int index, const Node& other) {
+  pugi::xml_node n = element(*this), proto = element(other);
+  if (!n || !proto) return Node();
+  pugi::xml_node at = childAt(n, index);
+  return NodeAccess::make(doc_, at ? n.insert_copy_before(proto, at) : n.append_copy(proto));
+}
+
+Node Node::insertElementBefore(const Node& reference, const std::string& name) {
+  pugi::xml_node n = element(*this), ref = element(reference);
+  if (!n || !ref || ref.parent() != n) return Node();
+  return NodeAccess::make(doc_, n.insert_child_before(name.c_str(), ref));
+}
+
+Node Node::insertElementAfter(const Node& reference, const std::string& name) {
+  pugi::xml_node n = element(*this), ref = element(reference);
+  if (!n || !ref || ref.parent() != n) return Node();
+  return NodeAccess::make(doc_, n.insert_child_after(name.c_str(), ref));
+}
+
+Node Node::insertCopyAfter(const Node& reference, const Node& other) {
+  pugi::xml_node n = element(*this), ref = element(reference), proto = element(other);
+  if (!n || !ref || !proto || ref.parent() != n) return Node();
+  // A node of this document that already stands in it moves; any other node is copied in.
+  if (sameDocumentAttached(*this, other)) return NodeAccess::make(doc_, n.insert_move_after(proto, ref));
+  return NodeAccess::make(doc_, n.insert_copy_after(proto, ref));
+}
+
+Node Node::removeChild(const Node& child) {
+  pugi::xml_node n = element(*this), c = element(child);
+  if (!n || !c || c.parent() != n) return Node();
+  auto detached = std::make_shared<DocumentState>();
+  pugi::xml_node copy = detached->doc.append_copy(c);
+  n.remove_child(c);
+  return NodeAccess::make(detached, copy);
+}
+
+Node Node::replaceChild(const Node& oldChild, const Node& replacement) {
+  pugi::xml_node n = element(*this), old = element(oldChild), proto = element(replacement);
+  if (!n || !old || !proto || old.parent() != n || old == proto) return Node();
+  pugi::xml_node placed =
+      sameDocumentAttached(*this, replacement) ? n.insert_move_before(proto, old) : n.insert_copy_before(proto, old);
+  if (!placed) return Node();
+  n.remove_child(old);
+  return NodeAccess::make(doc_, placed);
+}
+
+std::vector<Node> Node::selectNodes(const std::string& xpath, std::string* error) const {
+  std::vector<Node> result;
+  pugi::xml_node n = element(*this);
+  if (!n) return result;
+  try {
+    pugi::xpath_query query(xpath.c_str());
+    pugi::xpath_node_set set = query.evaluate_node_set(n);
+    for (const pugi::xpath_node& x : set) {
+      result.push_back(x.attribute() ? NodeAccess::make(doc_, x.parent(), x.attribute())
+                                     : NodeAccess::make(doc_, x.node()));
+    }
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    result.clear();
+  }
+  return result;
+}
+
+Node Node::selectNode(const std::string& xpath, std::string* error) const {
+  std::vector<Node> all = selectNodes(xpath, error);
+  return all.empty() ? Node() : all.front();
+}
+
+// ---- Document ----
+
+Document::Document() : state_(std::make_shared<DocumentState>()) {}
+Document::Document(std::shared_ptr<DocumentState> state) : state_(std::move(state)) {}
+Document Document::none() { return Document(std::shared_ptr<DocumentState>()); }
+Document::~Document() = default;
+Document::Document(const Document&) = default;
+Document& Document::operator=(const Document&) = default;
+
+bool Document::valid() const { return static_cast<bool>(state_); }
+
+bool Document::load(const std::string& path) {
+  if (!state_) return false;
+  std::string resolved = resolvePath(path);
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(resolved, ec)) {  // a folder would "open" too
+    state_->doc.reset();
+    return false;
+  }
+  pugi::xml_parse_result result = state_->doc.load_file(resolved.c_str(), kParseFlags, pugi::encoding_utf8);
+  if (!result || !state_->doc.document_element()) {
+    state_->doc.reset();
+    return false;
+  }
+  state_->url = resolved;
+  return true;
+}
+
+bool Document::loadText(const std::string& text) {
+  if (!state_) return false;
+  pugi::xml_parse_result result = state_->doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
+  if (!result || !state_->doc.document_element()) {
+    state_->doc.reset();
+    return false;
+  }
+  return true;
+}
+
+bool Document::save(const std::string& path) {
+  if (!state_) return false;
+  std::string target = path.empty() ? state_->url : resolvePath(path);
+  std::error_code ec;
+  if (target.empty() || std::filesystem::is_directory(target, ec)) return false;
+  static std::atomic<unsigned> counter{0};
+  std::string temp = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+  if (!state_->doc.save_file(temp.c_str(), "\t", kSaveFlags, pugi::encoding_utf8)) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string Document::xml() const {
+  if (!state_) return "";
+  std::ostringstream out;
+  state_->doc.save(out, "\t", kSaveFlags, pugi::encoding_utf8);
+  return out.str();
+}
+
+std::string Document::url() const { return state_ ? state_->url : ""; }
+
+Node Document::documentElement() const {
+  return state_ ? NodeAccess::make(state_, state_->doc.document_element()) : Node();
+}
+
+Node Document::documentNode() const { return state_ ? NodeAccess::make(state_, state_->doc) : Node(); }
+
+Document Document::clone() const {
+  Document copy;
+  if (!state_) return Document(std::shared_ptr<DocumentState>());
+  for (pugi::xml_node c = state_->doc.first_child(); c; c = c.next_sibling()) copy.state_->doc.append_copy(c);
+  return copy;
+}
+
+}  // namespace platform::xml

@@ -1,0 +1,108 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+// A small document object model over the XML parser: the operations the settings files and their
+// wrappers need. Nodes share their document, so a node keeps its document alive. Text is kept as the
+// bytes it was read as (no code-page conversion).
+namespace platform::xml {
+
+struct DocumentState;
+class Document;
+
+// A node of a document (element, text, comment, ...) or an attribute. A default-constructed node
+// is empty (not valid); every operation on an empty node gives an empty result.
+class Node {
+ public:
+  Node();
+  ~Node();
+  Node(const Node&);
+  Node& operator=(const Node&);
+
+  bool valid() const;
+  bool operator==(const Node& other) const;
+
+  // "element", "text", "cdatasection", "comment", "processinginstruction", "document", "attribute".
+  std::string typeText() const;
+  std::string name() const;      // qualified name ("x:a")
+  std::string baseName() const;  // name without namespace prefix ("a")
+  // The text of the node and all its descendants joined; writing replaces every child by one
+  // text node (for an attribute: its value).
+  std::string text() const;
+  void setText(const std::string& text);
+  std::string xml() const;  // the node serialised without formatting
+
+  int childCount() const;
+  Node child(int index) const;
+  Node parent() const;
+  Node previousSibling() const;
+  Node nextSibling() const;
+  Document ownerDocument() const;
+
+  int attributeCount() const;
+  std::string attributeName(int index) const;
+  std::string attributeValue(int index) const;
+  Node attributeNode(int index) const;
+  // The value of the named attribute; found (optional) tells whether it exists.
+  std::string attribute(const std::string& name, bool* found = nullptr) const;
+  // Creates or replaces the attribute; false when the node is no element.
+  bool setAttribute(const std::string& name, const std::string& value);
+
+  // A new element inserted before the child at index, or appended when there is none there.
+  Node insertElement(int index, const std::string& name);
+  // A deep copy of other (from any document) inserted as insertElement places it.
+  Node insertCopy(int index, const Node& other);
+  // A new element, or a deep copy of a node, placed before / after one of this node's children.
+  Node insertElementBefore(const Node& reference, const std::string& name);
+  Node insertElementAfter(const Node& reference, const std::string& name);
+  Node insertCopyAfter(const Node& reference, const Node& other);
+  // Takes a child out of the document. The result is a detached copy of it, in a document of its own.
+  Node removeChild(const Node& child);
+  // Puts a copy of replacement where oldChild stands; the result is the inserted node.
+  Node replaceChild(const Node& oldChild, const Node& replacement);
+
+  // XPath 1.0 with this node as context. An expression that does not compile sets error (optional)
+  // and gives nothing.
+  std::vector<Node> selectNodes(const std::string& xpath, std::string* error = nullptr) const;
+  Node selectNode(const std::string& xpath, std::string* error = nullptr) const;
+
+ private:
+  friend class Document;
+  friend struct NodeAccess;
+  std::shared_ptr<DocumentState> doc_;
+  void* node_ = nullptr;  // the parser's node
+  void* attr_ = nullptr;  // the parser's attribute, for attribute nodes
+};
+
+// A document. Copies share the same document (like reference-counted interface pointers).
+class Document {
+ public:
+  Document();              // a new, empty document
+  static Document none();  // holds no document (not valid)
+  ~Document();
+  Document(const Document&);
+  Document& operator=(const Document&);
+
+  bool valid() const;
+  // Replace the content with a file / a text; false (content emptied) when missing or not well-formed.
+  bool load(const std::string& path);
+  bool loadText(const std::string& text);
+  // Writes the document to a temporary file beside path and renames it over path, so a reader
+  // never sees half a file. An empty path means the path the document was loaded from or last
+  // saved to. False when the folder is missing or the file cannot be written.
+  bool save(const std::string& path = "");
+  std::string xml() const;  // serialised as save writes it
+  std::string url() const;  // the path of the last load or save; "" for none
+  Node documentElement() const;
+  Node documentNode() const;  // the document itself, parent of the document element
+  Document clone() const;     // a deep copy, independent of this one
+
+ private:
+  friend class Node;
+  friend struct NodeAccess;
+  explicit Document(std::shared_ptr<DocumentState> state);
+  std::shared_ptr<DocumentState> state_;
+};
+
+}  // namespace platform::xml

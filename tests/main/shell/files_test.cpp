@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "appmessages.h"
+#include "filehelpers.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ProgramFolderScope;
+using testsupport::readFile;
+using testsupport::TempDir;
+
+TEST(TextFiles, ReadAppendsLinesAndWriteUsesCrLf) {
+  TempDir dir;
+  ProgramFolderScope scope(dir.path());
+  dir.write("Data/Init/two.txt", "a\r\nb");
+  std::string text = "kept\n";
+  ASSERT_TRUE(ReadTextFile("Data\\init\\two.txt", text));
+  EXPECT_EQ(text, "kept\na\nb\n");
+
+  std::string unchanged = "x";
+  EXPECT_FALSE(ReadTextFile("Data\\Init\\missing.txt", unchanged));
+  EXPECT_EQ(unchanged, "x");
+  EXPECT_EQ(readFile(dir.path() / "FileNotOpen.txt"), "No such file or directory");
+
+  ASSERT_TRUE(WriteTextFile(GetInitDataPath("out.txt"), "l1\nl2\n"));
+  EXPECT_EQ(readFile(dir.path() / "Data/Init/out.txt"), "l1\r\nl2\r\n");
+  EXPECT_FALSE(WriteTextFile(dir.path().string() + "/no/folder/x.txt", "x"));
+
+  dir.write("Data/Init/ini.txt", "KEY = 1 , 2\r\nB =x\r\n");
+  text.clear();
+  ASSERT_TRUE(ReadIniText(GetInitDataPath("ini.txt"), text));
+  EXPECT_EQ(text, "KEY=1,2\nB=x\n");
+  fs::remove(dir.path() / "FileNotOpen.txt");
+  EXPECT_FALSE(ReadIniText(GetInitDataPath("none.txt"), text));
+  EXPECT_FALSE(fs::exists(dir.path() / "FileNotOpen.txt"));
+}
+
+TEST(TextFiles, QuotedNamesAndSpecialUserEntries) {
+  TempDir dir;
+  ProgramFolderScope scope(dir.path());
+  std::string agent = dir.write("fetchagent.xml", "<a Name=\"Main\"/>\n<b Name=\"Help\"/>\n<c Name=\"open\n").string();
+  std::vector<std::string> names = {"first"};
+  ReadQuotedNames(agent, names);
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "Main", "Help", "open\n"}));
+
+  dir.write("Data/Init/SpecialUserEntries.ini", "[Texts]\r\nTwo=Line1*Line2\r\nOne=Line1\r\nStars=**\r\n");
+  EXPECT_EQ(GetSpecialUserEntry("Texts", "Two", ""), "Line1\nLine2\n");
+  EXPECT_EQ(GetSpecialUserEntry("Texts", "One", ""), "Line1");
+  EXPECT_EQ(GetSpecialUserEntry("Texts", "Missing", "Def"), "Def");
+  EXPECT_EQ(GetSpecialUserEntryList("Texts", "One", ""), "Line1\n");
+  EXPECT_EQ(GetSpecialUserEntryList("Texts", "Stars", ""), "");
+  // The value is cut to 198 characters (509 for the list form).
+  std::string longValue(300, 'x');
+  dir.write("Data/Init/SpecialUserEntries.ini", "[T]\r\nK=" + longValue + "\r\n");
+  EXPECT_EQ(GetSpecialUserEntry("T", "K", "").size(), 198u);
+  EXPECT_EQ(GetSpecialUserEntryList("T", "K", "").size(), 301u);
+}
+
+TEST(Folders, PathsAndExistence) {
+  TempDir dir;
+  ProgramFolderScope scope(dir.path());
+  std::string folder;
+  GetAppDirectory(folder);
+  EXPECT_EQ(folder, dir.path().string() + "/");
+  EXPECT_EQ(GetLimitsPath("a.lim"), dir.path().string() + "/Data/Limits/a.lim");
+  EXPECT_EQ(GetCplDbPath(""), dir.path().string() + "/Data/CPL_DB/");
+
+  struct Case {
+    std::string in, out;
+  } strips[] = {
+      {"C:\\a\\", "C:\\a"}, {"C:\\a\\\\ ", "C:\\a"}, {"/x/y//", "/x/y"}, {"C:\\a  ", "C:\\a  "}, {"a/b\\c", "a/b\\c"}};
+  for (const Case& c : strips) {
+    std::string path = c.in;
+    StripTrailingSlashes(path);
+    EXPECT_EQ(path, c.out) << c.in;
+  }
+
+  dir.write("Data/Init/Phones.ini", "x");
+  EXPECT_TRUE(FileExistsInFolder(dir.path().string() + "/Data/Init\\", "phones.ini"));
+  EXPECT_TRUE(FileExistsInFolder(dir.path().string() + "/Data", "Init"));
+  EXPECT_TRUE(FileExistsInFolder(dir.path().string() + "/Data/Init", "*.INI"));
+  EXPECT_FALSE(FileExistsInFolder(dir.path().string() + "/Data/Init", "*.lim"));
+  EXPECT_TRUE(FileOrFolderExists("Data\\Init", true));
+  EXPECT_FALSE(FileOrFolderExists("Data\\Init", false));
+  EXPECT_TRUE(FileOrFolderExists("Data\\Init\\phones.ini", false));
+  EXPECT_FALSE(FileOrFolderExists("Data\\Nothing", true));
+
+  EXPECT_TRUE(CreateFolderPath(dir.path().string() + "/ftp/home/user"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "ftp/home/user"));
+  EXPECT_FALSE(CreateFolderPath(dir.path().string() + "/ftp/home/user"));
+}
+
+TEST(Folders, CreatePathMakesOnlyFolderComponents) {
+  TempDir dir;
+  const std::string base = dir.path().string() + "\\";
+  CreatePath(base, "\\A\\B\\");
+  EXPECT_TRUE(fs::is_directory(dir.path() / "A/B"));
+  CreatePath(base, "C\\D\\name.txt");
+  EXPECT_TRUE(fs::is_directory(dir.path() / "C/D"));
+  EXPECT_FALSE(fs::exists(dir.path() / "C/D/name.txt"));
+  CreatePath(base, "E");
+  EXPECT_FALSE(fs::exists(dir.path() / "E"));
+}
+
+TEST(Folders, CopyAndDelete) {
+  TempDir dir;
+  dir.write("src/a.txt", "a");
+  dir.write("src/sub/b.txt", "b");
+  dir.write("dst/a.txt", "old");
+  const std::string src = (dir.path() / "src").string(), dst = (dir.path() / "dst").string();
+  CopyFolderContents(src, dst, false);
+  EXPECT_EQ(readFile(dir.path() / "dst/a.txt"), "a");
+  EXPECT_FALSE(fs::exists(dir.path() / "dst/sub"));
+  CopyFolderContents(src, dst, true);
+  EXPECT_EQ(readFile(dir.path() / "dst/sub/b.txt"), "b");
+
+  DeleteFolderFiles(dst);
+  EXPECT_FALSE(fs::exists(dir.path() / "dst/a.txt"));
+  EXPECT_TRUE(fs::exists(dir.path() / "dst/sub/b.txt"));
+  DeleteDirectoryContents(src);
+  EXPECT_TRUE(fs::is_directory(src));
+  EXPECT_TRUE(fs::is_empty(src));
+  DeleteDirectory(dst);
+  EXPECT_FALSE(fs::exists(dst));
+}
+
+TEST(MoveResultFolder, CountsOnWithLettersAndRemovesTheSource) {
+  TempDir dir;
+  dir.write("Temp/res.txt", "new1");
+  dir.write("Temp/sub/deep.txt", "deep");
+  dir.write("Phone/res.txt", "stored");
+  MoveResultFolder((dir.path() / "Temp").string(), (dir.path() / "Phone").string(), true);
+  EXPECT_EQ(readFile(dir.path() / "Phone/res.txt"), "stored");
+  EXPECT_EQ(readFile(dir.path() / "Phone/resG.txt"), "new1");
+  EXPECT_EQ(readFile(dir.path() / "Phone/sub/deep.txt"), "deep");
+  EXPECT_FALSE(fs::exists(dir.path() / "Temp"));
+
+  dir.write("Temp/res.txt", "new2");
+  MoveResultFolder((dir.path() / "Temp").string(), (dir.path() / "Phone").string(), true);
+  EXPECT_EQ(readFile(dir.path() / "Phone/resH.txt"), "new2");
+  EXPECT_EQ(readFile(dir.path() / "Phone/resG.txt"), "new1");
+}
+
+TEST(MoveResultFolder, KeepsEveryStoredFileWhenTheLettersAreUsedUp) {
+  TempDir dir;
+  dir.write("Phone/res.txt", "0");
+  for (char c = 'G'; c <= 'Z'; ++c) dir.write(std::string("Phone/res") + c + ".txt", "stored");
+  dir.write("Temp/res.txt", "newest");
+  std::vector<std::string> shown;
+  auto previous = setAppMessageHook([&](const std::string& text, AppMessageKind) { shown.push_back(text); });
+  MoveResultFolder((dir.path() / "Temp").string(), (dir.path() / "Phone").string(), true);
+  setAppMessageHook(previous);
+  EXPECT_EQ(shown, std::vector<std::string>{"TOO many result files for this phone existing!"});
+  EXPECT_EQ(readFile(dir.path() / "Phone/resZ.txt"), "stored");
+  EXPECT_EQ(readFile(dir.path() / "Temp/res.txt"), "newest");
+}
+
+TEST(MoveResultFolder, AFailedCopyKeepsThatFileTheLaterOnesAndTheSource) {
+  TempDir dir;
+  dir.write("Temp/a.txt", "a");
+  ASSERT_EQ(mkfifo((dir.path() / "Temp/b.pipe").c_str(), 0600), 0);  // cannot be copied
+  dir.write("Temp/c.txt", "c");
+  MoveResultFolder((dir.path() / "Temp").string(), (dir.path() / "Phone").string(), true);
+  EXPECT_EQ(readFile(dir.path() / "Phone/a.txt"), "a");
+  EXPECT_FALSE(fs::exists(dir.path() / "Temp/a.txt"));
+  EXPECT_TRUE(fs::exists(dir.path() / "Temp/b.pipe"));
+  EXPECT_EQ(readFile(dir.path() / "Temp/c.txt"), "c");
+  EXPECT_FALSE(fs::exists(dir.path() / "Phone/c.txt"));
+}
+
+TEST(Pictures, TypesAndFittedSizes) {
+  struct Case {
+    const char* name;
+    int code;
+  } types[] = {{"a.jpg", 3}, {"b.GIF", 2}, {"x.jpg.gif", 3}, {"c.wbmp", 7},
+               {"d.ico", 4}, {"e.bmp", 1}, {"f.tga", 5},     {"g.wmf", 8}};
+  for (const Case& c : types) EXPECT_EQ(GetImageTypeFromExtension(c.name), c.code) << c.name;
+  int w, h;
+  ScaleImageToFitSize(100, 300, 200, 200, false, w, h);
+  EXPECT_EQ(w, 66);
+  EXPECT_EQ(h, 200);
+  ScaleImageToFitSize(100, 300, 200, 200, true, w, h);
+  EXPECT_EQ(w, 77);
+  EXPECT_EQ(h, 232);
+  ScaleImageToFitSize(400, 100, 200, 200, false, w, h);
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 50);
+}
+
+TEST(ListingDate, ShowsTheTimeForRecentFilesAndTheYearForOldOnes) {
+  std::tm t{};
+  t.tm_year = 2005 - 1900;
+  t.tm_mon = 0;
+  t.tm_mday = 5;
+  t.tm_hour = 13;
+  t.tm_min = 7;
+  t.tm_isdst = -1;
+  std::time_t written = std::mktime(&t);
+  EXPECT_EQ(FormatListingDate(written, written + 300 * 86400), " Jan 05 13:07 ");
+  EXPECT_EQ(FormatListingDate(written, written + 356 * 86400 + 3600), " Jan 05 13:07 ");
+  EXPECT_EQ(FormatListingDate(written, written + 357 * 86400), " Jan 05 2005 ");
+  EXPECT_EQ(FormatListingDate(written, written + 400 * 86400), " Jan 05 2005 ");
+  EXPECT_EQ(FormatListingDate(written, written - 86400), " Jan 05 13:07 ");
+}
+
+TEST(MessageLoop, PumpedMessagesRestartTheTimeOut) {
+  WaitableEvent event;
+  EXPECT_FALSE(WaitWithMessageLoop(event, 20));  // no pump installed: a plain wait
+  event.set();
+  EXPECT_TRUE(WaitWithMessageLoop(event, 20));
+  event.reset();
+
+  // Messages keep arriving for a while (each well inside the time-out), then the event is set:
+  // the wait lasts longer than one time-out and still ends with the event.
+  std::atomic<int> pumped{0};
+  auto previous = setMessagePumpHook([&] {
+    int n = ++pumped;
+    if (n == 40) event.set();
+    return n < 40;
+  });
+  EXPECT_TRUE(WaitWithMessageLoop(event, 30));
+  EXPECT_GE(pumped.load(), 40);
+
+  // Without messages the wait times out.
+  event.reset();
+  pumped = 100;
+  EXPECT_FALSE(WaitWithMessageLoop(event, 20));
+  setMessagePumpHook(previous);
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/tempdir.h"
+#include "xml/XmlSettingsFile.h"
+#include "xml/XmlWrapper.h"
+
+namespace {
+
+using testsupport::readFile;
+using testsupport::TempDir;
+
+const char* const kSettings =
+    "<Settings>\n"
+    "  <Device_0><Device_0_Product>T610</Device_0_Product><Name>first</Name></Device_0>\n"
+    "  <Device_1><Name>second</Name><Empty></Empty></Device_1>\n"
+    "  <x:DefaultProduct xmlns:x=\"urn:x\">T620</x:DefaultProduct>\n"
+    "</Settings>\n";
+
+class XmlSettingsFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::filesystem::path file = dir.write("Config/Settings.xml", kSettings);
+};
+
+TEST_F(XmlSettingsFileTest, GetValueTakesTheFirstElementInDocumentOrder) {
+  XmlSettingsFile settings(file.string());
+  EXPECT_EQ(settings.GetValue("Device_0_Product"), "T610");
+  EXPECT_EQ(settings.GetValue("Name"), "first");
+  EXPECT_EQ(settings.GetValue("DefaultProduct"), "T620");  // compared without namespace prefix
+  EXPECT_EQ(settings.GetValue("defaultproduct"), "");      // case matters
+  EXPECT_EQ(settings.GetValue("Empty"), "");
+  EXPECT_EQ(settings.GetValue("Absent"), "");
+  // The root element named like the key gives all its descendants' texts joined.
+  EXPECT_EQ(settings.GetValue("Settings"), "T610firstsecondT620");
+}
+
+TEST_F(XmlSettingsFileTest, PathsWithBackslashesResolve) {
+  XmlSettingsFile settings(dir.path().string() + "/Config\\Settings.xml");
+  EXPECT_EQ(settings.GetValue("Device_0_Product"), "T610");
+}
+
+TEST_F(XmlSettingsFileTest, SetValueChangesTheFirstMatchAndAnotherInstanceSeesIt) {
+  XmlSettingsFile writer(file.string());
+  XmlSettingsFile reader(file.string());
+  EXPECT_EQ(reader.GetValue("Name"), "first");
+  writer.SetValue("Name", "changed");
+  EXPECT_EQ(reader.GetValue("Name"), "changed");
+  CXmlDocumentWrapper doc;
+  ASSERT_TRUE(doc.Load(file.string()));
+  EXPECT_EQ(doc.GetDocumentElement().GetChild(1).GetChild(0).GetText(), "second");
+  // An unknown key changes nothing.
+  writer.SetValue("Absent", "x");
+  EXPECT_EQ(reader.GetValue("Absent"), "");
+  EXPECT_EQ(reader.GetValue("Name"), "changed");
+  // No temporary file is left beside the settings file.
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(file.parent_path())) (void)e, ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(XmlSettingsFileTest, AddElementInsertsAsFirstChildAndSetsIt) {
+  XmlSettingsFile settings(file.string());
+  settings.AddElement("Device_1", "Port", "5025");
+  settings.AddElement("Device_1", "Port", "5026");  // twice: two elements, the newer one first
+  CXmlDocumentWrapper doc;
+  ASSERT_TRUE(doc.Load(file.string()));
+  CXmlNodeWrapper device1 = doc.GetDocumentElement().GetChild(1);
+  ASSERT_EQ(device1.GetChildCount(), 4);
+  EXPECT_EQ(device1.GetChild(0).GetName(), "Port");
+  EXPECT_EQ(device1.GetChild(0).GetText(), "5026");
+  EXPECT_EQ(device1.GetChild(1).GetText(), "5025");
+  // A parent that is missing adds nothing; the set step then finds an existing element of the name.
+  settings.AddElement("Missing", "Name", "via-set");
+  EXPECT_EQ(settings.GetValue("Name"), "via-set");
+  ASSERT_TRUE(doc.Load(file.string()));
+  EXPECT_EQ(doc.GetDocumentElement().GetChild(1).GetChildCount(), 4);
+}
+
+TEST(XmlSettingsFileFailures, MissingOrMalformedFilesGiveEmptyAndAreNeverWritten) {
+  TempDir dir;
+  auto bad = dir.write("bad.xml", "<Settings><Name>x</Name>");
+  XmlSettingsFile badFile(bad.string());
+  EXPECT_EQ(badFile.GetValue("Name"), "");
+  badFile.SetValue("Name", "y");
+  badFile.AddElement("Settings", "New", "z");
+  EXPECT_EQ(readFile(bad), "<Settings><Name>x</Name>");
+
+  std::string missing = (dir.path() / "missing.xml").string();
+  XmlSettingsFile missingFile(missing);
+  EXPECT_EQ(missingFile.GetValue("Name"), "");
+  missingFile.SetValue("Name", "y");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  XmlSettingsFile unnamed;
+  EXPECT_EQ(unnamed.GetValue("Name"), "");
+}
+
+TEST(XmlSettingsFileBytes, CodePageBytesSurviveARewrite) {
+  TempDir dir;
+  auto file = dir.write("s.xml", "<S><Unit>\xB5s</Unit><Key>\xA7</Key></S>");
+  XmlSettingsFile settings(file.string());
+  settings.SetValue("Key", "v\xA7");
+  EXPECT_EQ(settings.GetValue("Unit"), "\xB5s");
+  EXPECT_EQ(settings.GetValue("Key"), "v\xA7");
+}
+
+TEST(XmlWrappers, DocumentLoadSaveAndEmptyWrappers) {
+  TempDir dir;
+  CXmlDocumentWrapper doc;
+  EXPECT_TRUE(doc.IsValid());
+  EXPECT_FALSE(doc.LoadXml("<a><b>"));
+  EXPECT_FALSE(doc.GetDocumentElement().IsValid());
+  EXPECT_FALSE(doc.Save(""));  // no url yet
+  ASSERT_TRUE(doc.LoadXml("<a><b>1</b></a>"));
+  EXPECT_FALSE(doc.Save((dir.path() / "no/such/folder/x.xml").string()));
+  auto path = (dir.path() / "x.xml").string();
+  ASSERT_TRUE(doc.Save(path));
+  CXmlDocumentWrapper again;
+  ASSERT_TRUE(again.Load(path));
+  EXPECT_EQ(again.GetUrl(), path);
+  EXPECT_EQ(again.GetDocumentElement().GetXml(), "<a><b>1</b></a>");
+  again.GetDocumentElement().GetChild(0).SetText("2");
+  ASSERT_TRUE(again.Save());  // to its own url
+  EXPECT_NE(readFile(path).find("<b>2</b>"), std::string::npos);
+
+  platform::xml::Document copy = again.Clone();
+  again.GetDocumentElement().GetChild(0).SetText("3");
+  EXPECT_EQ(CXmlDocumentWrapper(copy).GetDocumentElement().GetText(), "2");
+
+  platform::xml::Document held = again.Detach();
+  EXPECT_FALSE(again.IsValid());
+  EXPECT_FALSE(again.Load(path));
+  EXPECT_EQ(again.GetXml(), "");
+  EXPECT_TRUE(held.valid());
+
+  CXmlNodeWrapper empty;
+  EXPECT_FALSE(empty.IsValid());
+  EXPECT_EQ(empty.GetText(), "");
+  EXPECT_EQ(empty.GetChildCount(), 0);
+  EXPECT_EQ(empty.GetAttribute("x"), "");
+  EXPECT_FALSE(empty.InsertElement(0, "x").IsValid());
+  EXPECT_FALSE(empty.SelectNodes("*").IsValid());
+}
+
+TEST(XmlWrappers, NodeNavigationTypesAndAttributes) {
+  CXmlDocumentWrapper doc;
+  ASSERT_TRUE(doc.LoadXml("<r a=\"1\" b=\"two\"><!--c--><e>t</e>tail</r>"));
+  CXmlNodeWrapper root = doc.GetDocumentElement();
+  ASSERT_EQ(root.GetChildCount(), 3);
+  EXPECT_EQ(root.GetChild(0).GetNodeType(), "comment");
+  EXPECT_EQ(root.GetChild(1).GetNodeType(), "element");
+  EXPECT_EQ(root.GetChild(2).GetNodeType(), "text");
+  EXPECT_FALSE(root.GetChild(3).IsValid());
+  EXPECT_EQ(root.GetChild(1).GetNextSibling().GetText(), "tail");
+  EXPECT_EQ(root.GetChild(1).GetPrevSibling().GetNodeType(), "comment");
+  EXPECT_EQ(root.GetChild(1).GetParent().GetName(), "r");
+  EXPECT_EQ(root.GetAttributeCount(), 2);
+  EXPECT_EQ(root.GetAttributeName(1), "b");
+  EXPECT_EQ(root.GetAttributeValue(1), "two");
+  EXPECT_EQ(root.GetAttributeName(2), "");
+  EXPECT_EQ(root.GetAttribute("a"), "1");
+  EXPECT_EQ(root.GetAttribute("zz"), "");
+
+  root.SetAttribute("bt", true);
+  root.SetAttribute("bf", false);
+  root.SetAttribute("l", 42L);
+  root.SetAttribute("i", -7);
+  root.SetAttribute("s", static_cast<short>(-3));
+  root.SetAttribute("d", 1.5);
+  root.SetAttribute("f", 0.25f);
+  root.SetAttribute("a", std::string("replaced"));
+  EXPECT_EQ(root.GetAttribute("bt"), "True");
+  EXPECT_EQ(root.GetAttribute("bf"), "False");
+  EXPECT_EQ(root.GetAttribute("l"), "42");
+  EXPECT_EQ(root.GetAttribute("i"), "-7");
+  EXPECT_EQ(root.GetAttribute("s"), "-3");
+  EXPECT_EQ(root.GetAttribute("d"), "1.500000");
+  EXPECT_EQ(root.GetAttribute("f"), "0.250000");
+  EXPECT_EQ(root.GetAttribute("a"), "replaced");
+  // Text nodes take no attributes.
+  CXmlNodeWrapper text = root.GetChild(2);
+  text.SetAttribute("x", "y");
+  EXPECT_EQ(text.GetAttributeCount(), 0);
+}
+
+TEST(XmlWrappers, InsertRemoveReplaceAndSelect) {
+  CXmlDocumentWrapper doc;
+  ASSERT_TRUE(doc.LoadXml("<r><a/><b/></r>"));
+  CXmlNodeWrapper root = doc.GetDocumentElement();
+  root.InsertElement(1, "x");   // before <b>
+  root.InsertElement(99, "z");  // appended
+  CXmlNodeWrapper a = root.GetChild(0);
+  root.InsertBefore(a, "first");
+  root.InsertAfter(a, "afterA");
+  EXPECT_EQ(root.GetXml(), "<r><first/><a/><afterA/><x/><b/><z/></r>");
+
+  CXmlDocumentWrapper other;
+  ASSERT_TRUE(other.LoadXml("<o k=\"v\"><p>t</p></o>"));
+  CXmlNodeWrapper o = other.GetDocumentElement();
+  root.InsertClone(0, o);
+  EXPECT_EQ(root.GetChild(0).GetXml(), "<o k=\"v\"><p>t</p></o>");
+  EXPECT_EQ(other.GetDocumentElement().GetXml(), "<o k=\"v\"><p>t</p></o>");  // the original stays
+
+  // A node of the same document moves.
+  CXmlNodeWrapper z = root.GetChild(6);
+  CXmlNodeWrapper first = root.GetChild(1);
+  root.InsertAfter(first, z);
+  EXPECT_EQ(root.GetXml(), "<r><o k=\"v\"><p>t</p></o><first/><z/><a/><afterA/><x/><b/></r>");
+
+  CXmlNodeWrapper toRemove = root.GetChild(0);
+  CXmlNodeWrapper removed = root.RemoveChild(toRemove);
+  EXPECT_EQ(removed.GetXml(), "<o k=\"v\"><p>t</p></o>");
+  EXPECT_FALSE(removed.GetParent().GetParent().IsValid());  // detached: its parent is its own document
+
+  CXmlNodeWrapper oldChild = root.GetChild(0);
+  CXmlNodeWrapper replacement = other.GetDocumentElement();
+  root.ReplaceChild(oldChild, replacement);
+  EXPECT_EQ(root.GetChild(0).GetName(), "o");
+
+  CXmlNodeListWrapper list = root.SelectNodes("*[name()!='o']");
+  ASSERT_TRUE(list.IsValid());
+  EXPECT_EQ(list.GetCount(), 5);
+  EXPECT_EQ(list.GetItem(0).GetName(), "z");
+  EXPECT_FALSE(list.GetItem(5).IsValid());
+  EXPECT_EQ(list.Next().GetName(), "z");
+  EXPECT_EQ(list.Next().GetName(), "a");
+  list.Reset();
+  EXPECT_EQ(list.Next().GetName(), "z");
+  EXPECT_EQ(CXmlDocumentWrapper(list.AsDocument()).GetXml().find("<NodeList>"), 0u);
+  EXPECT_EQ(CXmlDocumentWrapper(list.AsDocument()).GetDocumentElement().GetChildCount(), 5);
+  EXPECT_EQ(root.SelectNode("o/p").GetText(), "t");
+  EXPECT_EQ(root.SelectNode("@nothing").IsValid(), false);
+  // An expression that does not compile gives an empty list, not an exception.
+  EXPECT_FALSE(root.SelectNodes("[[[").IsValid());
+  EXPECT_FALSE(root.SelectNode("[[[").IsValid());
+
+  root.RemoveNodes("a|x|b");
+  EXPECT_EQ(root.GetXml(), "<r><o k=\"v\"><p>t</p></o><z/><afterA/></r>");
+  CXmlNodeWrapper attr = root.SelectNode("o/@k");
+  EXPECT_EQ(attr.GetNodeType(), "attribute");
+  EXPECT_EQ(attr.GetText(), "v");
+}
+
+}  // namespace

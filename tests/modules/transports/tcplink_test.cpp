@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/net/net.h"
+#include "platform/waits/waits.h"
+#include "scpisim.h"
+#include "staged.h"
+#include "tests/support/logcapture.h"
+
+namespace {
+
+using namespace transporttest;
+using Clock = std::chrono::steady_clock;
+
+// The server counts a connection on its own thread, a moment after connect_ returns.
+bool connectionsReach(const sim::TcpServer& server, int count) {
+  for (int i = 0; i < 200 && server.connections() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return server.connections() == count;
+}
+
+// One read attempt's wait in the tests (7 s scaled).
+const int kReadWaitMs = static_cast<int>(7000 * kWaitScale);
+
+std::string tcpSettings(const std::string& host, int port) {
+  return settingsXml({{"TCP", "0.1", {{"TCP_IP_ADDR", "string", host}, {"TCP_PORT", "int", std::to_string(port)}}}});
+}
+
+class TcpLinkTest : public ::testing::Test {
+ protected:
+  sim::TestSet set;
+  sim::TcpServer server{set};
+  StagedFolder folder{{"tcplink"}, tcpSettings("127.0.0.1", server.port())};
+  TransportInterface* tcp = folder.transport("TCP");
+
+  void TearDown() override {
+    if (tcp && tcp->connected) tcp->disconnect();
+  }
+};
+
+TEST_F(TcpLinkTest, ExchangesIdnWithTheTestSet) {
+  ASSERT_NE(tcp, nullptr);
+  testsupport::LogCapture log;
+  EXPECT_EQ(tcp->getTransportName(), "TCP");
+  tcp->connect_();
+  EXPECT_TRUE(tcp->connected);
+  std::string idn = tcp->sendSCPIAsk("*IDN?");
+  EXPECT_FALSE(idn.empty());
+  EXPECT_EQ(idn.find_first_of("\r\n"), std::string::npos);
+  EXPECT_EQ(idn, sim::TestSet().receive("*IDN?").value_or("?"));
+  tcp->sendSCPICmd("*RST", true);  // the test set acknowledges commands
+  set.setAnswer("*OPC?", "1");
+  tcp->sendSCPICmd("*OPC?", true);  // the reply is read and dropped
+  EXPECT_EQ(tcp->sendSCPIAsk(":SYST:ERR?"), "0,\"No error\"");
+  EXPECT_EQ(set.commands(), (std::vector<std::string>{"*IDN?", "*RST", "*OPC?", ":SYST:ERR?"}));
+  EXPECT_EQ(server.rawReceived().substr(0, 7), "*IDN?\r\n");
+  EXPECT_TRUE(log.recordsOf("TCP").empty());  // the traffic trace is the product module's
+
+  tcp->connect_();  // open: nothing happens
+  EXPECT_TRUE(connectionsReach(server, 1));
+  tcp->disconnect();
+  EXPECT_FALSE(tcp->connected);
+  tcp->disconnect();  // closed: nothing happens
+  tcp->connect_();
+  EXPECT_TRUE(connectionsReach(server, 2));
+}
+
+TEST_F(TcpLinkTest, RepliesAreCutAtTheirLineEnd) {
+  tcp->connect_();
+  struct Case {
+    std::string answer, terminator, expected;
+  } cases[] = {
+      {"ABC", "\r\n", "ABC"}, {"AB\rCD", "\n", "AB"}, {"", "\n", ""},  // an empty line is a reply
+      {"LF", "\n", "LF"},     {"CR", "\r", "CR"},
+  };
+  for (const Case& c : cases) {
+    set.setAnswer("Q?", c.answer);
+    sim::Fault fault;
+    fault.terminator = c.terminator;
+    set.setFault("Q?", fault);
+    EXPECT_EQ(tcp->sendSCPIAsk("Q?"), c.expected) << c.answer;
+  }
+  set.clearFaults();
+  set.setAnswer("N?", "next");
+  EXPECT_EQ(tcp->sendSCPIAsk("N?"), "next");  // nothing of the earlier replies is left over
+}
+
+TEST_F(TcpLinkTest, ASplitReplyIsJoinedAndDoesNotShiftLaterAnswers) {
+  tcp->connect_();
+  set.setAnswer("LONG?", "0123456789ABCDEF");
+  sim::Fault fault;
+  fault.splitAt = {3, 9};
+  fault.terminator = "\r\n";
+  set.setFault("LONG?", fault);
+  EXPECT_EQ(tcp->sendSCPIAsk("LONG?"), "0123456789ABCDEF");
+  // The line end itself split between CR and LF.
+  fault.splitAt = {16, 17};
+  set.setFault("LONG?", fault);
+  EXPECT_EQ(tcp->sendSCPIAsk("LONG?"), "0123456789ABCDEF");
+  set.setAnswer("A?", "alpha");
+  EXPECT_EQ(tcp->sendSCPIAsk("A?"), "alpha");
+  EXPECT_EQ(tcp->sendSCPIAsk("A?"), "alpha");
+}
+
+TEST_F(TcpLinkTest, LongRepliesOverManySegments) {
+  tcp->connect_();
+  std::string big(5000, 'x');
+  big[4999] = 'y';
+  set.setAnswer("BIG?", big);
+  EXPECT_EQ(tcp->sendSCPIAsk("BIG?"), big);
+  set.setAnswer("A?", "alpha");
+  EXPECT_EQ(tcp->sendSCPIAsk("A?"), "alpha");
+}
+
+TEST_F(TcpLinkTest, LateRepliesAreTakenByALaterTry) {
+  tcp->connect_();
+  set.setAnswer("SLOW?", "done");
+  sim::Fault fault;
+  fault.delayMs = kReadWaitMs + kReadWaitMs / 2;  // after the first attempt's wait
+  set.setFault("SLOW?", fault);
+  EXPECT_EQ(tcp->sendSCPIAsk("SLOW?"), "done");
+  // One that comes during the tenth and last attempt is still a reply.
+  fault.delayMs = 9 * kReadWaitMs + kReadWaitMs / 2;
+  set.setFault("SLOW?", fault);
+  EXPECT_EQ(tcp->sendSCPIAsk("SLOW?"), "done");
+  // A reply without any line end is taken once the line stays silent.
+  sim::Fault unterminated;
+  unterminated.terminator = "";
+  set.setFault("SLOW?", unterminated);
+  EXPECT_EQ(tcp->sendSCPIAsk("SLOW?"), "done");
+}
+
+TEST_F(TcpLinkTest, SilenceFailsWith10005AfterTenAttempts) {
+  tcp->connect_();
+  sim::Fault silent;
+  silent.silent = true;
+  set.setFault("MUTE?", silent);
+  testsupport::LogCapture log;
+  auto start = Clock::now();
+  EXPECT_EQ(codeOf([&] { tcp->sendSCPIAsk("MUTE?"); }), 10005);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_GE(ms, 10 * kReadWaitMs);
+  EXPECT_EQ(log.messages("TCP", "ERROR"), std::vector<std::string>{"10005"});
+  EXPECT_TRUE(tcp->connected);  // the caller decides whether to disconnect
+  EXPECT_EQ(codeOf([&] { tcp->sendSCPICmd("MUTE?", true); }), 10005);
+  set.clearFaults();
+  set.setAnswer("A?", "alpha");
+  EXPECT_EQ(tcp->sendSCPIAsk("A?"), "alpha");
+}
+
+TEST_F(TcpLinkTest, APeerThatClosesFailsQuicklyWith10005) {
+  tcp->connect_();
+  sim::Fault drop;
+  drop.disconnect = true;
+  set.setFault("*IDN?", drop);
+  auto start = Clock::now();
+  EXPECT_EQ(codeOf([&] { tcp->sendSCPIAsk("*IDN?"); }), 10005);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  EXPECT_LT(ms, 5 * kReadWaitMs);  // each attempt ends at once
+  // Writing into the closed connection fails with a socket code, never with a signal.
+  int code = 0;
+  for (int i = 0; i < 5 && code <= 0; ++i) code = codeOf([&] { tcp->sendSCPICmd("X", false); });
+  EXPECT_TRUE(code == 10053 || code == 10058 || code == 10000) << code;
+}
+
+TEST(TcpLinkConnect, RefusedAndUnresolvableGiveTheirCodes) {
+  uint16_t freePort = 0;
+  platform::net::Socket probe = platform::net::listenLoopback(&freePort);
+  ASSERT_NE(probe, platform::net::kInvalidSocket);
+  platform::net::closeSocket(probe);  // nobody listens there now
+
+  struct Case {
+    std::string host;
+    int port;
+    int code;
+  } cases[] = {
+      {"127.0.0.1", freePort, 10061},
+      {"no such host!", 5025, 10060},
+      {"", 5025, 10060},
+  };
+  for (const Case& c : cases) {
+    StagedFolder folder({"tcplink"}, tcpSettings(c.host, c.port));
+    TransportInterface* tcp = folder.transport("TCP");
+    ASSERT_NE(tcp, nullptr);
+    testsupport::LogCapture log;
+    EXPECT_EQ(codeOf([&] { tcp->connect_(); }), c.code) << c.host;
+    EXPECT_FALSE(tcp->connected);
+    auto records = log.recordsOf("TCP", "ERROR");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].message, std::to_string(c.code));
+    EXPECT_NE(records[0].file.find("TcpLink.cpp"), std::string::npos);
+  }
+}
+
+TEST_F(TcpLinkTest, UseWithoutAConnectionFailsAtOnce) {
+  auto start = Clock::now();
+  EXPECT_EQ(codeOf([&] { tcp->sendSCPICmd("*RST", false); }), 10000);
+  EXPECT_EQ(codeOf([&] { tcp->receiveMessage(); }), 10005);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 5 * kReadWaitMs);
+}
+
+TEST(TcpLinkConnect, APortThatIsNoNumberKeepsThePreviousOne) {
+  sim::TestSet set;
+  sim::TcpServer server(set);
+  StagedFolder folder({"tcplink"}, tcpSettings("localhost", server.port()));
+  TransportInterface* tcp = folder.transport("TCP");
+  ASSERT_NE(tcp, nullptr);
+  tcp->connect_();
+  tcp->disconnect();
+  tcp->setParameterValue("TCP_PORT", "none");
+  tcp->connect_();
+  EXPECT_TRUE(tcp->connected);
+  EXPECT_TRUE(connectionsReach(server, 2));
+  tcp->disconnect();
+}
+
+}  // namespace

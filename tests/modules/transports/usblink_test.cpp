@@ -1,0 +1,243 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/serial/serial.h"
+#include "scpisim.h"
+#include "staged.h"
+#include "tests/support/logcapture.h"
+
+namespace {
+
+using namespace transporttest;
+
+// One empty read of the port in the tests (1510 ms scaled).
+const int kEmptyReadMs = static_cast<int>(1510 * kWaitScale) + 1;
+
+std::string serialSettings(int port, int baud, int handshake) {
+  return settingsXml({{"USB/RS232",
+                       "0.1",
+                       {{"COM_PORT", "int", std::to_string(port)},
+                        {"BAUDRATE", "int", std::to_string(baud)},
+                        {"HANDSHAKE", "int", std::to_string(handshake)},
+                        {"TIME", "int", "1000"}}}});
+}
+
+// "COM<n>" pointed at a device for the test's lifetime.
+struct ComMapping {
+  int number;
+  ComMapping(int n, const std::string& path) : number(n) { platform::serial::setComDevice(n, path); }
+  ~ComMapping() { platform::serial::setComDevice(number, ""); }
+};
+
+class UsbLinkTest : public ::testing::Test {
+ protected:
+  sim::TestSet set;
+  sim::PtyDevice pty{set};
+  ComMapping com{7, pty.path()};
+  StagedFolder folder{{"usblink"}, serialSettings(7, 115200, 0)};
+  TransportInterface* usb = folder.transport("USB/RS232");
+
+  void TearDown() override {
+    if (usb && usb->connected) usb->disconnect();
+  }
+};
+
+TEST_F(UsbLinkTest, ExchangesIdnWithTheTestSet) {
+  ASSERT_NE(usb, nullptr);
+  usb->connect_();
+  ASSERT_TRUE(usb->connected);
+  std::string idn = usb->sendSCPIAsk("*IDN?");
+  EXPECT_EQ(idn, sim::TestSet().receive("*IDN?").value_or("?"));
+  EXPECT_FALSE(idn.empty());
+  set.setAnswer("*OPC?", "1");
+  usb->sendSCPICmd("*OPC?", true);
+  EXPECT_EQ(usb->sendSCPIAsk(":SYST:ERR?"), "0,\"No error\"");
+  EXPECT_EQ(pty.rawReceived().substr(0, 7), "*IDN?\r\n");
+  usb->connect_();  // open: nothing happens
+  usb->disconnect();
+  usb->disconnect();
+  EXPECT_FALSE(usb->connected);
+}
+
+TEST_F(UsbLinkTest, RepliesAreJoinedUntilTheLineEndAndCleanedOfFlowCharacters) {
+  usb->connect_();
+  set.setAnswer("SPLIT?", "0123456789");
+  sim::Fault split;
+  split.splitAt = {2, 6};
+  split.splitPauseMs = 3 * static_cast<int>(100 * kWaitScale) + 5;  // longer than the read interval
+  split.terminator = "\r\n";
+  set.setFault("SPLIT?", split);
+  EXPECT_EQ(usb->sendSCPIAsk("SPLIT?"), "0123456789");
+  set.setAnswer("FLOW?", std::string("A\x13"
+                                     "B\x11"
+                                     "C"));
+  EXPECT_EQ(usb->sendSCPIAsk("FLOW?"), "ABC");
+}
+
+TEST_F(UsbLinkTest, EmptyReadLimitFailsWith10076AndClosesThePort) {
+  usb->connect_();
+  sim::Fault silent;
+  silent.silent = true;
+  set.setFault("MUTE?", silent);
+  usb->SetTimeOut(3);
+  testsupport::LogCapture log;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(codeOf([&] { usb->sendSCPIAsk("MUTE?"); }), 10076);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(ms, 3 * (kEmptyReadMs - 1));
+  EXPECT_FALSE(usb->connected);
+  EXPECT_EQ(log.messages("USB/RS232", "ERROR"), std::vector<std::string>{"10076"});
+
+  // The limit is back at its default: a reply later than three empty reads still arrives.
+  usb->connect_();
+  set.clearFaults();
+  set.setAnswer("LATE?", "late");
+  sim::Fault late;
+  late.delayMs = 5 * kEmptyReadMs;
+  set.setFault("LATE?", late);
+  EXPECT_EQ(usb->sendSCPIAsk("LATE?"), "late");
+
+  usb->SetTimeOut(0);  // fails after its first read
+  set.clearFaults();
+  EXPECT_EQ(codeOf([&] { usb->receiveMessage(); }), 10076);
+}
+
+TEST_F(UsbLinkTest, StopReadReturnsAfterOneRead) {
+  usb->connect_();
+  sim::Fault silent;
+  silent.silent = true;
+  set.setFault("MUTE?", silent);
+  usb->stopRead = true;
+  EXPECT_EQ(usb->sendSCPIAsk("MUTE?"), "");
+  usb->stopRead = false;
+  EXPECT_TRUE(usb->connected);
+}
+
+TEST_F(UsbLinkTest, AHungUpPortFailsTheReadAndCloses) {
+  usb->connect_();
+  sim::Fault drop;
+  drop.disconnect = true;
+  set.setFault("*IDN?", drop);
+  usb->SetTimeOut(3);
+  int code = codeOf([&] { usb->sendSCPIAsk("*IDN?"); });
+  EXPECT_TRUE(code == 10074 || code == 10076) << code;
+  EXPECT_FALSE(usb->connected);
+}
+
+TEST_F(UsbLinkTest, PortsThatCannotBeOpenedGive10070) {
+  usb->connect_();
+  // A second transport object on the same port: the port is taken.
+  ModHub second;
+  TransportInterface* other = second.getTransportReference("USB/RS232");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(codeOf([&] { other->connect_(); }), 10070);
+  EXPECT_FALSE(other->connected);
+  // A port number with no device behind it.
+  ComMapping missing(250, folder.dir().path().string() + "/no-such-tty");
+  other->setParameterValue("COM_PORT", "250");
+  EXPECT_EQ(codeOf([&] { other->connect_(); }), 10070);
+}
+
+// ---- on a pseudo-terminal of the test's own, to see the port's settings and flow control ----
+
+class OwnPty {
+ public:
+  OwnPty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master);
+    unlockpt(master);
+    path = ptsname(master);
+  }
+  ~OwnPty() { close(master); }
+  termios attributes() const {
+    termios t{};
+    tcgetattr(master, &t);  // the master reports the slave's settings
+    return t;
+  }
+  // What the port wrote within ms.
+  std::string readFor(int ms) {
+    std::string out;
+    char buf[256];
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
+      if (left <= 0) break;
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, left) <= 0) break;
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+  void write(const std::string& s) { ASSERT_EQ(::write(master, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  int master;
+  std::string path;
+};
+
+TEST(UsbLinkPortSettings, BaudRateAndFlowControlAsConfigured) {
+  OwnPty pty;
+  ComMapping com(8, pty.path);
+  struct Case {
+    int baud, handshake;
+    speed_t expected;
+    bool xonXoff;
+  } cases[] = {
+      {9600, 1, B9600, true},
+      {1000, 0, B57600, false},     // unsupported rates open at 57600
+      {115200, 2, B115200, false},  // only 1 turns flow control on
+  };
+  for (const Case& c : cases) {
+    StagedFolder folder({"usblink"}, serialSettings(8, c.baud, c.handshake));
+    TransportInterface* usb = folder.transport("USB/RS232");
+    ASSERT_NE(usb, nullptr);
+    usb->connect_();
+    termios t = pty.attributes();
+    EXPECT_EQ(cfgetospeed(&t), c.expected) << c.baud;
+    EXPECT_EQ((t.c_iflag & IXON) != 0, c.xonXoff);
+    EXPECT_EQ((t.c_iflag & IXOFF) != 0, c.xonXoff);
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO), 0u);
+    EXPECT_EQ(t.c_oflag & OPOST, 0u);
+    usb->disconnect();
+  }
+}
+
+TEST(UsbLinkPortSettings, XoffFromTheInstrumentHoldsCommandsUntilXon) {
+  OwnPty pty;
+  ComMapping com(9, pty.path);
+  StagedFolder folder({"usblink"}, serialSettings(9, 9600, 1));
+  TransportInterface* usb = folder.transport("USB/RS232");
+  ASSERT_NE(usb, nullptr);
+  usb->connect_();
+  pty.write("\x13");  // XOFF
+  pty.readFor(20);
+  std::thread sender([&] { usb->sendSCPICmd("HELD", false); });
+  EXPECT_EQ(pty.readFor(100), "");
+  pty.write("\x11");  // XON
+  EXPECT_EQ(pty.readFor(200), "HELD\r\n");
+  sender.join();
+  usb->disconnect();
+
+  // Without flow control the characters are plain data: the command goes out at once.
+  StagedFolder plain({"usblink"}, serialSettings(9, 9600, 0));
+  TransportInterface* usb0 = plain.transport("USB/RS232");
+  usb0->connect_();
+  pty.write("\x13");
+  usb0->sendSCPICmd("FREE", false);
+  EXPECT_EQ(pty.readFor(100), "FREE\r\n");
+  pty.write("X\x13Y\x11Z\r\n");
+  EXPECT_EQ(usb0->receiveMessage(), "XYZ");
+  usb0->disconnect();
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include "platform/net/net.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <chrono>
+
+namespace {
+
+namespace net = platform::net;
+
+TEST(NetErrors, ErrnoValuesBecomeWinsockNumbers) {
+  struct Case {
+    int errnoValue, winsock;
+  } cases[] = {
+      {ECONNREFUSED, 10061},
+      {ETIMEDOUT, 10060},
+      {EWOULDBLOCK, 10035},
+      {EINPROGRESS, 10036},
+      {EMSGSIZE, 10040},
+      {ENETDOWN, 10050},
+      {ENETRESET, 10052},
+      {ECONNABORTED, 10053},
+      {ENOTCONN, 10057},
+      {EPIPE, 10058},
+      {ECONNRESET, 10054},
+      {EHOSTUNREACH, 10065},
+      {0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(net::winsockError(c.errnoValue), c.winsock) << c.errnoValue;
+}
+
+// A connected pair over loopback: client and the accepted server side.
+struct Pair {
+  uint16_t port = 0;
+  net::Socket listener = net::listenLoopback(&port);
+  net::Socket client = net::createTcpSocket();
+  net::Socket server = net::kInvalidSocket;
+  Pair() {
+    uint32_t address = 0;
+    EXPECT_TRUE(net::resolveIPv4("127.0.0.1", &address));
+    EXPECT_TRUE(net::connectIPv4(client, address, port));
+    server = net::acceptConnection(listener);
+  }
+  ~Pair() {
+    for (net::Socket s : {listener, client, server})
+      if (s != net::kInvalidSocket) net::closeSocket(s);
+  }
+};
+
+TEST(NetSockets, ExchangeOverLoopbackWithNoDelay) {
+  Pair pair;
+  ASSERT_NE(pair.server, net::kInvalidSocket);
+  int noDelay = 0;
+  socklen_t len = sizeof noDelay;
+  getsockopt(pair.client, IPPROTO_TCP, TCP_NODELAY, &noDelay, &len);
+  EXPECT_EQ(noDelay, 1);
+  EXPECT_EQ(net::sendOnce(pair.client, "*IDN?\r\n"), 7);
+  ASSERT_EQ(net::waitReadable(pair.server, 1000), net::Wait::Ready);
+  char buf[64];
+  EXPECT_EQ(net::receive(pair.server, buf, sizeof buf), 7);
+  EXPECT_EQ(std::string(buf, 7), "*IDN?\r\n");
+  EXPECT_EQ(net::waitWritable(pair.client, 0), net::Wait::Ready);
+
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(net::waitReadable(pair.client, 30), net::Wait::TimedOut);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(29));
+}
+
+TEST(NetSockets, PeerCloseAndWritesAfterItNeverRaiseSignals) {
+  Pair pair;
+  net::closeSocket(pair.server);
+  pair.server = net::kInvalidSocket;
+  char buf[8];
+  ASSERT_EQ(net::waitReadable(pair.client, 1000), net::Wait::Ready);
+  EXPECT_EQ(net::receive(pair.client, buf, sizeof buf), 0);
+  long result = 0;
+  for (int i = 0; i < 10 && result >= 0; ++i) result = net::sendOnce(pair.client, "data\r\n");
+  EXPECT_EQ(result, -1);  // the process is still here: no SIGPIPE
+  EXPECT_TRUE(net::lastError() == 10058 || net::lastError() == 10054) << net::lastError();
+}
+
+TEST(NetSockets, RefusedAndUnresolvable) {
+  uint16_t port = 0;
+  net::Socket probe = net::listenLoopback(&port);
+  net::closeSocket(probe);
+  net::Socket s = net::createTcpSocket();
+  uint32_t address = 0;
+  ASSERT_TRUE(net::resolveIPv4("localhost", &address));
+  EXPECT_FALSE(net::connectIPv4(s, address, port));
+  EXPECT_EQ(net::lastError(), 10061);
+  net::closeSocket(s);
+  EXPECT_FALSE(net::resolveIPv4("bad host name", &address));
+  EXPECT_FALSE(net::resolveIPv4("", &address));
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+// Points the registry at a file of a temporary folder for the test's lifetime.
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* old = std::getenv("TALVIR_REGISTRY_FILE");
+    if (old) saved_ = old;
+    hadOld_ = old != nullptr;
+    file_ = (dir_.path() / "cfg" / "registry").string();
+    setenv("TALVIR_REGISTRY_FILE", file_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadOld_)
+      setenv("TALVIR_REGISTRY_FILE", saved_.c_str(), 1);
+    else
+      unsetenv("TALVIR_REGISTRY_FILE");
+    platform::setAppProfileKey("Software\\Kestrova GmbH\\Talvir3");
+  }
+  TempDir dir_;
+  std::string file_, saved_;
+  bool hadOld_ = false;
+};
+
+TEST_F(RegistryTest, StoresTypedValuesUnderCaseInsensitiveKeys) {
+  EXPECT_EQ(platform::registryFilePath(), file_);
+  const std::string key = "Software\\Kestrova GmbH\\Talvir3\\VELMORA_SETTINGS";
+  std::string awkward = "quote\" back\\slash\nline\x01 \xA7";
+  std::string bytes("\x00\xff\x10", 3);
+  ASSERT_TRUE(platform::regSetDword(key, "ConnectionActive", 2));
+  ASSERT_TRUE(platform::regSetString(key, "VIF3", awkward));
+  ASSERT_TRUE(platform::regSetBinary(key, "Blob", bytes));
+
+  auto dword = platform::regGetValue("software\\KESTROVA GMBH\\talvir3\\velmora_settings", "connectionactive");
+  ASSERT_TRUE(dword);
+  EXPECT_EQ(dword->type, platform::RegType::Dword);
+  EXPECT_EQ(dword->dword, 2u);
+  auto text = platform::regGetValue(key, "vif3");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->type, platform::RegType::String);
+  EXPECT_EQ(text->data, awkward);
+  auto blob = platform::regGetValue(key, "Blob");
+  ASSERT_TRUE(blob);
+  EXPECT_EQ(blob->type, platform::RegType::Binary);
+  EXPECT_EQ(blob->data, bytes);
+  EXPECT_FALSE(platform::regGetValue(key, "Missing"));
+
+  // Overwriting changes type and value in place; names keep their first spelling and order.
+  ASSERT_TRUE(platform::regSetString(key, "CONNECTIONACTIVE", "x"));
+  EXPECT_EQ(platform::regGetValue(key, "ConnectionActive")->type, platform::RegType::String);
+  EXPECT_EQ(platform::regValueNames(key), (std::vector<std::string>{"ConnectionActive", "VIF3", "Blob"}));
+}
+
+TEST_F(RegistryTest, KeysFormAHierarchy) {
+  ASSERT_TRUE(platform::regSetDword("A\\B\\C", "v", 1));
+  ASSERT_TRUE(platform::regSetDword("A\\b\\D", "v", 2));
+  ASSERT_TRUE(platform::regCreateKey("A\\E"));
+  EXPECT_TRUE(platform::regKeyExists("a"));
+  EXPECT_TRUE(platform::regKeyExists("A\\B"));
+  EXPECT_FALSE(platform::regKeyExists("A\\X"));
+  EXPECT_EQ(platform::regSubKeys("A"), (std::vector<std::string>{"B", "E"}));
+  EXPECT_EQ(platform::regSubKeys("A\\B"), (std::vector<std::string>{"C", "D"}));
+
+  ASSERT_TRUE(platform::regDeleteValue("A\\B\\C", "V"));
+  EXPECT_FALSE(platform::regGetValue("A\\B\\C", "v"));
+  ASSERT_TRUE(platform::regDeleteKey("a\\b"));
+  EXPECT_FALSE(platform::regKeyExists("A\\B"));
+  EXPECT_FALSE(platform::regGetValue("A\\B\\D", "v"));
+  EXPECT_TRUE(platform::regKeyExists("A\\E"));
+  // A key whose name only starts like a deleted one stays.
+  ASSERT_TRUE(platform::regSetDword("A\\BB", "v", 3));
+  ASSERT_TRUE(platform::regDeleteKey("A\\B"));
+  EXPECT_TRUE(platform::regGetValue("A\\BB", "v"));
+  EXPECT_TRUE(platform::regDeleteValue("No\\Such", "v"));
+}
+
+TEST_F(RegistryTest, AppProfileUsesSectionsBelowTheApplicationKey) {
+  EXPECT_EQ(platform::appGetProfileInt("ListCtrl", "1000", 7), 7u);
+  EXPECT_EQ(platform::appGetProfileString("VELMORA_SETTINGS", "VIF1", "none"), "none");
+  ASSERT_TRUE(platform::appWriteProfileInt("VELMORA_SETTINGS", "ConnectionActive", -1));
+  ASSERT_TRUE(platform::appWriteProfileString("VELMORA_SETTINGS", "VIF1", "COM2:"));
+  ASSERT_TRUE(platform::appWriteProfileBinary("ListCtrl", "1000", std::string("\x01\x02", 2)));
+  EXPECT_EQ(static_cast<int>(platform::appGetProfileInt("VELMORA_SETTINGS", "ConnectionActive", 0)), -1);
+  EXPECT_EQ(platform::regGetValue("Software\\Kestrova GmbH\\Talvir3\\VELMORA_SETTINGS", "VIF1")->data, "COM2:");
+  EXPECT_EQ(*platform::appGetProfileBinary("ListCtrl", "1000"), std::string("\x01\x02", 2));
+  // A value of another type reads as missing.
+  EXPECT_EQ(platform::appGetProfileString("VELMORA_SETTINGS", "ConnectionActive", "d"), "d");
+  platform::setAppProfileKey("Software\\Other");
+  EXPECT_EQ(platform::appGetProfileString("VELMORA_SETTINGS", "VIF1", "none"), "none");
+}
+
+TEST_F(RegistryTest, DefaultLocationFollowsTheUsersConfigurationFolder) {
+  unsetenv("TALVIR_REGISTRY_FILE");
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string savedXdg = xdg ? xdg : "";
+  setenv("XDG_CONFIG_HOME", "/some/config", 1);
+  EXPECT_EQ(platform::registryFilePath(), "/some/config/talvir/registry");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(platform::registryFilePath(), std::string(std::getenv("HOME")) + "/.config/talvir/registry");
+  if (xdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
+  constexpr int kWrites = 60;
+  ASSERT_TRUE(platform::regCreateKey("Shared"));
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool ok = true;
+    for (int i = 0; i < kWrites; ++i) ok = platform::regSetDword("Shared\\Child", "v" + std::to_string(i), i) && ok;
+    _exit(ok ? 0 : 1);
+  }
+  for (int i = 0; i < kWrites; ++i) EXPECT_TRUE(platform::regSetDword("Shared\\Parent", "v" + std::to_string(i), i));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(platform::regValueNames("Shared\\Parent").size(), static_cast<size_t>(kWrites));
+  EXPECT_EQ(platform::regValueNames("Shared\\Child").size(), static_cast<size_t>(kWrites));
+  for (int i = 0; i < kWrites; ++i) {
+    auto v = platform::regGetValue("Shared\\Child", "v" + std::to_string(i));
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->dword, static_cast<uint32_t>(i));
+  }
+}
+
+}  // namespace

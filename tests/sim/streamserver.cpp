@@ -1,0 +1,139 @@
+#include "streamserver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <stdexcept>
+#include <system_error>
+
+#include "scpisim.h"
+
+namespace sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kXon = 0x11;
+constexpr char kXoff = 0x13;
+
+struct Chunk {
+  Clock::time_point due;
+  std::string bytes;
+  bool drop = false;  // a disconnect fault: end the stream at this point
+};
+
+}  // namespace
+
+Waker::Waker() {
+  if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
+}
+
+Waker::~Waker() {
+  close(fds_[0]);
+  close(fds_[1]);
+}
+
+void Waker::signal() {
+  char c = 1;
+  [[maybe_unused]] ssize_t n = write(fds_[1], &c, 1);
+}
+
+StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& options) {
+  std::string input;
+  std::deque<Chunk> output;
+  Clock::time_point lastDue = Clock::now();
+  bool held = false;  // XOFF received
+
+  auto schedule = [&](const std::string& line) {
+    std::optional<std::string> reply = set.receive(line);
+    Fault fault = set.takeFault(line);
+    Clock::time_point due = std::max(Clock::now(), lastDue) + std::chrono::milliseconds(fault.delayMs);
+    if (fault.disconnect) {
+      output.push_back({due, {}, true});
+      lastDue = due;
+      return;
+    }
+    if (fault.silent || !reply) return;
+    std::string bytes = *reply + fault.terminator;
+    std::vector<size_t> cuts = fault.splitAt;
+    std::sort(cuts.begin(), cuts.end());
+    size_t from = 0;
+    for (size_t cut : cuts) {
+      if (cut <= from || cut >= bytes.size()) continue;
+      output.push_back({due, bytes.substr(from, cut - from)});
+      due += std::chrono::milliseconds(fault.splitPauseMs);
+      from = cut;
+    }
+    output.push_back({due, bytes.substr(from)});
+    lastDue = due;
+  };
+
+  for (;;) {
+    // Write what is due, unless the port holds our output.
+    while (!held && !output.empty() && output.front().due <= Clock::now()) {
+      Chunk& chunk = output.front();
+      if (chunk.drop) return StreamEnd::Dropped;
+      ssize_t n = write(fd, chunk.bytes.data(), chunk.bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+        return StreamEnd::PeerClosed;
+      }
+      chunk.bytes.erase(0, static_cast<size_t>(n));
+      if (chunk.bytes.empty()) output.pop_front();
+    }
+
+    int timeout = -1;
+    bool wantWrite = false;
+    if (!held && !output.empty()) {
+      auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(output.front().due - Clock::now()).count();
+      if (wait <= 0) {
+        wantWrite = true;  // due but the descriptor was full
+      } else {
+        timeout = static_cast<int>(wait) + 1;
+      }
+    }
+    pollfd fds[2] = {{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {wakeFd, POLLIN, 0}};
+    int r = poll(fds, 2, timeout);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return StreamEnd::PeerClosed;
+    }
+    if (fds[1].revents & POLLIN) return StreamEnd::Stopped;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[4096];
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+        return StreamEnd::PeerClosed;
+      }
+      if (n == 0) return StreamEnd::PeerClosed;
+      if (options.onRaw) options.onRaw(buffer, static_cast<size_t>(n));
+      for (ssize_t i = 0; i < n; ++i) {
+        char c = buffer[i];
+        if (options.honourXonXoff && c == kXoff) {
+          held = true;
+        } else if (options.honourXonXoff && c == kXon) {
+          held = false;
+        } else {
+          input += c;
+        }
+      }
+      size_t end;
+      while ((end = input.find('\n')) != std::string::npos) {
+        std::string line = input.substr(0, end);
+        input.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        schedule(line);
+      }
+    }
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,40 @@
+#pragma once
+// The line-serving loop shared by the TCP server and the pseudo-terminal: reads commands from a
+// stream file descriptor, hands each line to a TestSet and writes the replies, with the faults the
+// TestSet names for each line.
+#include <functional>
+#include <string>
+
+namespace sim {
+
+class TestSet;
+
+enum class StreamEnd {
+  PeerClosed,  // end of file or a read error on the stream
+  Stopped,     // the wake descriptor became readable
+  Dropped,     // a disconnect fault
+};
+
+struct StreamOptions {
+  bool honourXonXoff = false;                      // XOFF holds the output until XON; both kept out of the lines
+  std::function<void(const char*, size_t)> onRaw;  // every byte read
+};
+
+// Serves until one of the ends above; fd must be non-blocking.
+StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& options);
+
+// An eventfd-style wake-up: a pipe whose read end polls readable once signalled.
+class Waker {
+ public:
+  Waker();
+  ~Waker();
+  Waker(const Waker&) = delete;
+  Waker& operator=(const Waker&) = delete;
+  int fd() const { return fds_[0]; }
+  void signal();
+
+ private:
+  int fds_[2];
+};
+
+}  // namespace sim

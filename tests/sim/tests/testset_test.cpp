@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "scpisim.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+const char* const kIdentity = "DORNWEL, T610, 100123, 10.2.1";
+
+struct Exchange {
+  std::string line;
+  std::optional<std::string> reply;
+};
+
+// Each row is sent to a fresh T610 in order; the test set's answers follow the model table.
+TEST(TestSetTable, AnswersWhatTheProductAsksInAnySpelling) {
+  sim::TestSet set;
+  const std::vector<Exchange> rows = {
+      {"*IDN?", kIdentity},
+      {"*idn?", kIdentity},
+      {"*OPT?", std::string("GSM_CALL_MODE,GPRS_CALL_MODE,EDGE_CALL_MODE,HSCSD,WCDMA_CALL_MODE,W_HSDPA_CALL_MODE,"
+                            "CDMA2000,CDMA_CALL_MODE,EVDO_CALL_MODE,TDSCDMA_CALL_MODE,BLUETOOTH,ACPM,AUDIO,"
+                            "CODEC_BASIC,CODEC_EXT,MS_POW_SUPPLY,TCP_IP")},
+      {"SYST:COMM:TCPIP:ADDR?", "127.0.0.1"},
+      {"DEVIce:SYSTem:STATus?", "OK"},
+      {"DEVI:SYST:STAT?", "OK"},
+      {":SYST:ERR?", "0,\"No error\""},
+      {":SYSTEM:ERROR?", "0,\"No error\""},
+      {"SYSTem:ERRor:NEXt?", "0,\"No error\""},
+      {":SYSTem:ERRor:COUNt?", "0"},
+      {"*RST;*OPC?", "1"},
+      {":FORM:RES 2", "OK"},  // a command gets the ack the transports read and drop
+      {"*IDN?;*OPC?", std::string(kIdentity) + ";1"},
+      {"REBoot", std::nullopt},  // sent without reading a reply
+      {"", std::nullopt},
+      {"SYST:ERRO?", std::nullopt},  // neither short nor long form: undefined header
+      {"SYST:ERR:NEXT:MORE?", std::nullopt},
+  };
+  for (const Exchange& row : rows) EXPECT_EQ(set.receive(row.line), row.reply) << row.line;
+  std::vector<std::string> expected;
+  for (const Exchange& row : rows) expected.push_back(row.line);
+  EXPECT_EQ(set.commands(), expected);
+  EXPECT_EQ(set.errors(), (std::vector<std::string>{"-113,\"Undefined header\"", "-113,\"Undefined header\""}));
+  set.clearCommands();
+  EXPECT_TRUE(set.commands().empty());
+}
+
+TEST(TestSetState, CommandsSetWhatQueriesReadAndResetRestores) {
+  sim::TestSet set;
+  EXPECT_EQ(set.receive(":AFGenerator:STATe?"), "OFF");
+  EXPECT_EQ(set.receive(":AFG:STAT ON"), "OK");
+  EXPECT_EQ(set.receive(":afgenerator:state?"), "ON");
+  EXPECT_EQ(set.stateOf("AFG:STAT"), "ON");
+
+  // A setting no rule names is remembered under its short form, whichever form set it.
+  EXPECT_EQ(set.receive(":CONFigure:GSM:BS:LEVel -50.5"), "OK");
+  EXPECT_EQ(set.receive(":CONF:GSM:BS:LEV?"), "-50.5");
+  EXPECT_EQ(set.stateOf(":CONFIGURE:GSM:BS:LEVEL"), "-50.5");
+  EXPECT_TRUE(set.errors().empty());
+
+  set.setState("FORM:RES", "3");
+  EXPECT_EQ(set.receive("FORMat:RESult?"), "3");
+
+  EXPECT_EQ(set.receive("*RST"), "OK");
+  EXPECT_EQ(set.receive(":AFG:STAT?"), "OFF");
+  EXPECT_EQ(set.receive("FORM:RES?"), "1");
+  EXPECT_EQ(set.receive(":CONF:GSM:BS:LEV?"), std::nullopt);  // forgotten, so undefined again
+  EXPECT_EQ(set.stateOf("CONF:GSM:BS:LEV"), std::nullopt);
+
+  EXPECT_EQ(set.receive("*ESE"), "OK");  // a setting without its value
+  EXPECT_EQ(set.errors().back(), "-109,\"Missing parameter\"");
+}
+
+TEST(TestSetErrorQueue, ReadsInOrderCountsClearsAndOverflows) {
+  sim::TestSet set;
+  set.pushError("-222,\"Data out of range\"");
+  set.pushError("QNX: process died");
+  EXPECT_EQ(set.receive(":SYSTem:ERRor:COUNt?"), "2");
+  EXPECT_EQ(set.receive("*STB?"), "4");  // error available
+  EXPECT_EQ(set.receive("SYST:ERR?"), "-222,\"Data out of range\"");
+  EXPECT_EQ(set.receive("SYST:ERR:NEXT?"), "QNX: process died");
+  EXPECT_EQ(set.receive("SYST:ERR?"), "0,\"No error\"");
+  EXPECT_EQ(set.receive("*STB?"), "0");
+
+  set.pushError("-100,\"Command error\"");
+  set.pushError("-410,\"Query INTERRUPTED\"");
+  EXPECT_EQ(set.receive("SYST:ERR:ALL?"), "-100,\"Command error\",-410,\"Query INTERRUPTED\"");
+  EXPECT_EQ(set.receive("SYST:ERR:COUN?"), "0");
+
+  // Event status: execution error (16), command error (32), query error (4); reading clears it.
+  EXPECT_EQ(set.receive("*ESR?"), "52");
+  EXPECT_EQ(set.receive("*ESR?"), "0");
+  set.pushError("-222,\"Data out of range\"");
+  EXPECT_EQ(set.receive("*ESE 16"), "OK");
+  EXPECT_EQ(set.receive("*SRE 32"), "OK");
+  EXPECT_EQ(set.receive("*STB?"), "100");  // 4 error available + 32 event summary + 64 service request
+  EXPECT_EQ(set.receive("*CLS"), "OK");
+  EXPECT_EQ(set.receive("*STB?"), "0");
+  EXPECT_TRUE(set.errors().empty());
+
+  for (int i = 0; i < 40; ++i) set.pushError("-200,\"Execution error\"");
+  std::vector<std::string> queue = set.errors();
+  ASSERT_EQ(queue.size(), 32u);
+  EXPECT_EQ(queue[30], "-200,\"Execution error\"");
+  EXPECT_EQ(queue[31], "-350,\"Queue overflow\"");
+
+  EXPECT_EQ(set.receive("REBoot"), std::nullopt);  // a reboot empties the queue
+  EXPECT_EQ(set.receive("SYST:ERR:COUN?"), "0");
+}
+
+TEST(TestSetRules, TestRulesOverrideTheModelAndReplaceEachOther) {
+  sim::TestSet set;
+  set.setAnswer("*IDN?", "DORNWEL, T610, 999, 3.12.4");
+  EXPECT_EQ(set.receive("*IDN?"), "DORNWEL, T610, 999, 3.12.4");
+  set.setAnswer("*IDN?", "X,Y,Z,1");
+  EXPECT_EQ(set.receive("*idn?"), "X,Y,Z,1");
+
+  set.setAnswer("CONFigure:MODE", "@none");
+  set.setAnswer("CONFigure:MODE GSM*", "MODE-GSM");  // newer rules are tried first
+  EXPECT_EQ(set.receive("CONF:MODE gsm900"), "MODE-GSM");
+  EXPECT_EQ(set.receive("CONF:MODE WCDMA"), std::nullopt);
+
+  set.setAnswer("READ:GSM:POWer?", "");  // an empty line is an answer too
+  EXPECT_EQ(set.receive("READ:GSM:POW?"), "");
+
+  set.setAnswer("*RST", "@reset @err:clear");  // a reset that also clears the error queue
+  set.pushError("QNX: fatal");
+  EXPECT_EQ(set.receive("*RST;*OPC?"), "1");
+  EXPECT_TRUE(set.errors().empty());
+
+  EXPECT_THROW(set.setAnswer("A:B", "@bogus"), std::invalid_argument);
+  EXPECT_THROW(set.setAnswer("[:A", "x"), std::invalid_argument);
+}
+
+TEST(TestSetFaults, MatchByPatternNewestFirstAndCountDown) {
+  sim::TestSet set;
+  EXPECT_EQ(set.faultFor("*IDN?").delayMs, 0);
+  EXPECT_EQ(set.faultFor("*IDN?").terminator, "\n");
+
+  sim::Fault slow;
+  slow.delayMs = 5;
+  set.setFault("*", slow);
+  sim::Fault silent;
+  silent.silent = true;
+  set.setFault("SYSTem:ERRor?", silent);
+  EXPECT_TRUE(set.faultFor(":syst:error?").silent);
+  EXPECT_FALSE(set.faultFor(":SYST:ERR:COUN?").silent);
+  EXPECT_EQ(set.faultFor(":SYST:ERR:COUN?").delayMs, 5);
+  EXPECT_TRUE(set.faultFor("*CLS;SYST:ERR?").silent);  // any unit of the line
+
+  sim::Fault twice;
+  twice.disconnect = true;
+  twice.times = 2;
+  set.setFault("*IDN?", twice);
+  EXPECT_TRUE(set.takeFault("*IDN?").disconnect);
+  EXPECT_TRUE(set.faultFor("*IDN?").disconnect);  // looking does not count
+  EXPECT_TRUE(set.takeFault("*IDN?").disconnect);
+  EXPECT_FALSE(set.takeFault("*IDN?").disconnect);
+  EXPECT_EQ(set.takeFault("*IDN?").delayMs, 5);
+
+  set.clearFaults();
+  EXPECT_EQ(set.faultFor("*IDN?").delayMs, 0);
+}
+
+TEST(TestSetModel, ReadsAFileAndReportsWhereItIsMalformed) {
+  testsupport::TempDir dir;
+  auto good = dir.write("M1.txt",
+                        "# a small model\r\n"
+                        "model M1\n"
+                        "ack @none\n"
+                        "MEASure[:SCALar]:POWer? -> -12.5\\r\n"
+                        "state SOURce:FREQuency = 900E6\n"
+                        "BEEP -> \n");
+  sim::TestSet set(good.string());
+  EXPECT_EQ(set.model(), "M1");
+  EXPECT_EQ(set.receive("MEAS:POW?"), "-12.5\r");
+  EXPECT_EQ(set.receive("measure:scalar:power?"), "-12.5\r");
+  EXPECT_EQ(set.receive("SOUR:FREQ 1800E6"), std::nullopt);  // no ack in this model
+  EXPECT_EQ(set.receive("SOURCE:FREQUENCY?"), "1800E6");
+  EXPECT_EQ(set.receive("BEEP"), "");
+
+  auto bad = dir.write("M2.txt", "*IDN? -> x\nthis is no rule\n");
+  try {
+    sim::TestSet broken(bad.string());
+    FAIL() << "a malformed model was accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("M2.txt:2"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(sim::TestSet("NoSuchModel"), std::runtime_error);
+}
+
+}  // namespace

@@ -1,0 +1,459 @@
+#include <cctype>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+
+#include "scpipattern.h"
+#include "scpisim.h"
+
+#ifndef SCPISIM_MODEL_DIR
+#define SCPISIM_MODEL_DIR "tests/sim/models"
+#endif
+#ifndef SCPISIM_GPIB_LIBRARY
+#define SCPISIM_GPIB_LIBRARY "libsimgpib.so"
+#endif
+
+namespace sim {
+
+namespace {
+
+constexpr size_t kErrorQueueSize = 32;
+const char* const kNoError = "0,\"No error\"";
+const char* const kQueueOverflow = "-350,\"Queue overflow\"";
+
+// Event status register bits.
+constexpr int kOpc = 0x01, kQye = 0x04, kDde = 0x08, kExe = 0x10, kCme = 0x20;
+
+struct Rule {
+  ScpiPattern pattern;
+  bool state = false;                // a setting: the command sets it, the query reads it
+  std::string answer;                // literal answer (answer rules)
+  std::vector<std::string> actions;  // '@' actions instead of the literal answer
+  std::string initial;               // start value of a setting
+  std::string value;                 // current value of a setting
+};
+
+struct FaultRule {
+  ScpiPattern pattern;
+  Fault fault;
+};
+
+// "\r", "\n", "\t", "\\" and "\xHH" in the model file's answers.
+std::string unescape(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out += s[i];
+      continue;
+    }
+    char c = s[++i];
+    if (c == 'r')
+      out += '\r';
+    else if (c == 'n')
+      out += '\n';
+    else if (c == 't')
+      out += '\t';
+    else if (c == 'x' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+             std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> splitBlanks(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> words;
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+// The short form of a mnemonic no table knows: its first four letters, or three when the fourth
+// is a vowel.
+std::string shortFormByRule(const std::string& m) {
+  if (m.size() <= 4 || m[0] == '*') return m;
+  std::string s = m.substr(0, 4);
+  if (std::string("AEIOU").find(s[3]) != std::string::npos) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+struct TestSet::Impl {
+  mutable std::mutex mutex;
+  std::string model;
+  std::vector<Rule> rules;                       // tests' rules first, then the model's
+  size_t testRules = 0;                          // how many of the first rules came from setAnswer
+  std::map<std::string, std::string> mnemonics;  // long and short form -> short form
+  std::map<std::string, std::string> settings;   // settings of commands no rule names
+  std::string ack;
+  bool hasAck = false;
+  std::string undefinedHeader = "-113,\"Undefined header\"";
+  std::string missingParameter = "-109,\"Missing parameter\"";
+  std::deque<std::string> errors;
+  int esr = 0;
+  std::vector<std::string> received;
+  std::vector<FaultRule> faults;  // newest first
+  std::function<void(const std::string&)> observer;
+
+  void load(const std::string& path);
+  Rule makeRule(const std::string& pattern, const std::string& answer, bool escapes);
+  void push(const std::string& entry);
+  std::string key(const ScpiUnit& unit) const;
+  int registerValue(const std::string& header) const;
+  // One unit; appends answer text to `texts`, sets `ack` for a command that was processed.
+  void handle(const ScpiUnit& unit, std::vector<std::string>& texts, bool& ack);
+  bool runActions(const Rule& rule, const ScpiUnit& unit, std::vector<std::string>& texts);
+  const FaultRule* findFault(const std::string& line) const;
+};
+
+Rule TestSet::Impl::makeRule(const std::string& pattern, const std::string& answer, bool escapes) {
+  Rule rule{ScpiPattern(pattern), false, {}, {}, {}, {}};
+  std::string a = escapes ? unescape(answer) : answer;
+  if (!a.empty() && a[0] == '@') {
+    rule.actions = splitBlanks(a);
+    for (const std::string& action : rule.actions) {
+      static const char* const known[] = {"@none", "@err:next", "@err:count", "@err:all", "@err:clear",
+                                          "@cls",  "@reset",    "@esr",       "@stb",     "@opc"};
+      bool ok = false;
+      for (const char* k : known) ok = ok || action == k;
+      if (!ok) throw std::invalid_argument("unknown action " + action);
+    }
+  } else {
+    rule.answer = a;
+  }
+  rule.pattern.addMnemonics(mnemonics);
+  return rule;
+}
+
+void TestSet::Impl::load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("test-set model not found: " + path);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string t = trim(line);
+    if (t.empty() || t[0] == '#') continue;
+    try {
+      size_t arrow = t.find(" -> ");
+      if (arrow != std::string::npos || (t.size() > 3 && t.compare(t.size() - 3, 3, " ->") == 0)) {
+        std::string pattern = t.substr(0, arrow == std::string::npos ? t.size() - 3 : arrow);
+        std::string answer = arrow == std::string::npos ? "" : trim(t.substr(arrow + 4));
+        rules.push_back(makeRule(pattern, answer, true));
+      } else if (t.rfind("state ", 0) == 0) {
+        std::string rest = trim(t.substr(6));
+        size_t eq = rest.find(" = ");
+        std::string header = trim(eq == std::string::npos ? rest : rest.substr(0, eq));
+        std::string value = eq == std::string::npos ? "" : unescape(trim(rest.substr(eq + 3)));
+        Rule rule{ScpiPattern(header), true, {}, {}, value, value};
+        if (rule.pattern.query()) throw std::invalid_argument("a setting is written without '?'");
+        rule.pattern.addMnemonics(mnemonics);
+        rules.push_back(std::move(rule));
+      } else if (t.rfind("ack ", 0) == 0 || t == "ack") {
+        std::string text = trim(t.substr(3));
+        hasAck = text != "@none";
+        ack = hasAck ? unescape(text) : "";
+      } else if (t.rfind("model ", 0) == 0) {
+        model = trim(t.substr(6));
+      } else if (t.rfind("undefined-header ", 0) == 0) {
+        undefinedHeader = trim(t.substr(17));
+      } else {
+        throw std::invalid_argument("neither a rule nor a directive");
+      }
+    } catch (const std::invalid_argument& e) {
+      throw std::runtime_error(path + ":" + std::to_string(number) + ": " + e.what());
+    }
+  }
+}
+
+void TestSet::Impl::push(const std::string& entry) {
+  int code = std::atoi(entry.c_str());
+  if (code <= -100 && code > -200)
+    esr |= kCme;
+  else if (code <= -200 && code > -300)
+    esr |= kExe;
+  else if (code <= -300 && code > -400)
+    esr |= kDde;
+  else if (code <= -400 && code > -500)
+    esr |= kQye;
+  else if (code > 0)
+    esr |= kDde;
+  if (errors.size() >= kErrorQueueSize) {
+    errors.back() = kQueueOverflow;
+    return;
+  }
+  errors.push_back(entry);
+}
+
+std::string TestSet::Impl::key(const ScpiUnit& unit) const {
+  std::string k;
+  for (const std::string& node : unit.nodes) {
+    auto it = mnemonics.find(node);
+    if (!k.empty()) k += ':';
+    k += it != mnemonics.end() ? it->second : shortFormByRule(node);
+  }
+  return k;
+}
+
+int TestSet::Impl::registerValue(const std::string& header) const {
+  ScpiUnit unit = parseUnit(header);
+  for (const Rule& rule : rules)
+    if (rule.state && rule.pattern.matchesHeader(unit)) return std::atoi(rule.value.c_str());
+  auto it = settings.find(key(unit));
+  return it == settings.end() ? 0 : std::atoi(it->second.c_str());
+}
+
+bool TestSet::Impl::runActions(const Rule& rule, const ScpiUnit& unit, std::vector<std::string>& texts) {
+  bool none = false;
+  for (const std::string& a : rule.actions) {
+    if (a == "@none") {
+      none = true;
+    } else if (a == "@err:next") {
+      if (errors.empty()) {
+        texts.push_back(kNoError);
+      } else {
+        texts.push_back(errors.front());
+        errors.pop_front();
+      }
+    } else if (a == "@err:count") {
+      texts.push_back(std::to_string(errors.size()));
+    } else if (a == "@err:all") {
+      std::string all;
+      for (const std::string& e : errors) all += (all.empty() ? "" : ",") + e;
+      texts.push_back(all.empty() ? kNoError : all);
+      errors.clear();
+    } else if (a == "@err:clear") {
+      errors.clear();
+    } else if (a == "@cls") {
+      errors.clear();
+      esr = 0;
+    } else if (a == "@reset") {
+      for (Rule& r : rules) r.value = r.initial;
+      settings.clear();
+    } else if (a == "@esr") {
+      texts.push_back(std::to_string(esr));
+      esr = 0;
+    } else if (a == "@stb") {
+      int stb = errors.empty() ? 0 : 0x04;
+      if (esr & registerValue("*ESE")) stb |= 0x20;
+      if (stb & registerValue("*SRE")) stb |= 0x40;
+      texts.push_back(std::to_string(stb));
+    } else if (a == "@opc") {
+      esr |= kOpc;
+    }
+  }
+  (void)unit;
+  return none;
+}
+
+void TestSet::Impl::handle(const ScpiUnit& unit, std::vector<std::string>& texts, bool& acked) {
+  for (Rule& rule : rules) {
+    if (rule.state) {
+      if (!rule.pattern.matchesHeader(unit)) continue;
+      if (unit.query) {
+        texts.push_back(rule.value);
+      } else if (unit.params.empty()) {
+        push(missingParameter);
+        acked = true;
+      } else {
+        rule.value = unit.params;
+        acked = true;
+      }
+      return;
+    }
+    if (!rule.pattern.matches(unit)) continue;
+    if (!rule.actions.empty()) {
+      size_t before = texts.size();
+      bool none = runActions(rule, unit, texts);
+      if (!none && !unit.query && texts.size() == before) acked = true;
+    } else {
+      texts.push_back(rule.answer);
+    }
+    return;
+  }
+  // No rule: a command with parameters is remembered as a setting that its query reads back.
+  std::string k = key(unit);
+  if (unit.query) {
+    auto it = settings.find(k);
+    if (it != settings.end())
+      texts.push_back(it->second);
+    else
+      push(undefinedHeader);
+  } else {
+    if (!unit.params.empty()) settings[k] = unit.params;
+    acked = true;
+  }
+}
+
+const FaultRule* TestSet::Impl::findFault(const std::string& line) const {
+  std::vector<ScpiUnit> units;
+  for (const std::string& u : splitUnits(line)) units.push_back(parseUnit(u));
+  for (const FaultRule& f : faults) {
+    if (f.pattern.matchesAnything()) return &f;
+    for (const ScpiUnit& unit : units)
+      if (f.pattern.matches(unit)) return &f;
+  }
+  return nullptr;
+}
+
+std::string modelDirectory() {
+  const char* env = std::getenv("SCPISIM_MODEL_DIR");
+  return env && *env ? env : SCPISIM_MODEL_DIR;
+}
+
+std::string simGpibLibraryPath() { return SCPISIM_GPIB_LIBRARY; }
+
+TestSet::TestSet(const std::string& model) : impl_(std::make_unique<Impl>()) {
+  std::string path = model;
+  if (model.find('/') == std::string::npos) path = modelDirectory() + "/" + model + ".txt";
+  impl_->model = model;
+  impl_->load(path);
+}
+
+TestSet::~TestSet() = default;
+
+std::optional<std::string> TestSet::receive(const std::string& line) {
+  std::function<void(const std::string&)> observer;
+  std::optional<std::string> reply;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->received.push_back(line);
+    observer = impl_->observer;
+    std::vector<std::string> texts;
+    bool acked = false;
+    for (const std::string& text : splitUnits(line)) {
+      if (trim(text).empty()) continue;
+      ScpiUnit unit = parseUnit(text);
+      if (!unit.valid) {
+        impl_->push(impl_->undefinedHeader);
+        continue;
+      }
+      impl_->handle(unit, texts, acked);
+    }
+    if (!texts.empty()) {
+      std::string joined;
+      for (size_t i = 0; i < texts.size(); ++i) joined += (i ? ";" : "") + texts[i];
+      reply = joined;
+    } else if (acked && impl_->hasAck) {
+      reply = impl_->ack;
+    }
+  }
+  if (observer) observer(line);
+  return reply;
+}
+
+std::vector<std::string> TestSet::commands() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->received;
+}
+
+void TestSet::clearCommands() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->received.clear();
+}
+
+void TestSet::setAnswer(const std::string& pattern, const std::string& answer) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  Rule rule = impl_->makeRule(pattern, answer, false);
+  for (size_t i = 0; i < impl_->testRules; ++i) {
+    if (impl_->rules[i].pattern.text() == rule.pattern.text()) {
+      impl_->rules[i] = std::move(rule);
+      return;
+    }
+  }
+  impl_->rules.insert(impl_->rules.begin(), std::move(rule));
+  ++impl_->testRules;
+}
+
+void TestSet::pushError(const std::string& entry) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->push(entry);
+}
+
+std::vector<std::string> TestSet::errors() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return {impl_->errors.begin(), impl_->errors.end()};
+}
+
+void TestSet::setFault(const std::string& pattern, const Fault& fault) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  ScpiPattern p(pattern);
+  auto& faults = impl_->faults;
+  for (auto it = faults.begin(); it != faults.end(); ++it) {
+    if (it->pattern.text() == p.text()) {
+      faults.erase(it);
+      break;
+    }
+  }
+  faults.insert(faults.begin(), FaultRule{p, fault});
+}
+
+void TestSet::clearFaults() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->faults.clear();
+}
+
+Fault TestSet::faultFor(const std::string& line) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  const FaultRule* f = impl_->findFault(line);
+  return f ? f->fault : Fault{};
+}
+
+Fault TestSet::takeFault(const std::string& line) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  const FaultRule* f = impl_->findFault(line);
+  if (!f) return Fault{};
+  Fault fault = f->fault;
+  if (fault.times > 0) {
+    auto& faults = impl_->faults;
+    auto it = faults.begin() + (f - faults.data());
+    if (--it->fault.times == 0) faults.erase(it);
+  }
+  return fault;
+}
+
+std::optional<std::string> TestSet::stateOf(const std::string& header) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  ScpiUnit unit = parseUnit(header);
+  if (!unit.valid) return std::nullopt;
+  for (const Rule& rule : impl_->rules)
+    if (rule.state && rule.pattern.matchesHeader(unit)) return rule.value;
+  auto it = impl_->settings.find(impl_->key(unit));
+  if (it == impl_->settings.end()) return std::nullopt;
+  return it->second;
+}
+
+void TestSet::setState(const std::string& header, const std::string& value) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  ScpiUnit unit = parseUnit(header);
+  if (!unit.valid) throw std::invalid_argument("not a SCPI header: " + header);
+  for (Rule& rule : impl_->rules) {
+    if (rule.state && rule.pattern.matchesHeader(unit)) {
+      rule.value = value;
+      return;
+    }
+  }
+  impl_->settings[impl_->key(unit)] = value;
+}
+
+std::string TestSet::model() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->model;
+}
+
+void TestSet::setObserver(std::function<void(const std::string&)> observer) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->observer = std::move(observer);
+}
+
+}  // namespace sim
