@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Small stateless helpers shared by the driver's sources: text slicing and cleaning, numbers with
+// unit scaling, key=value settings lines, folders and files under the program folder, the box texts
+// a site may override in SpecialUserEntries.ini, and the data-file line descrambler.
+
+// ---- Text ----
+std::string stringRight(std::string text, int n);         // last n when 0 < n < length, else ""
+std::string stringLeft(std::string text, int n);          // first n; the whole text when n >= length
+std::string stringMid(std::string text, int pos, int n);  // "" when pos < 0 or pos >= length
+std::string keepPrintable(std::string text);              // drops every byte outside 0x20-0x7E
+std::string removeAllSpaces(std::string text);            // drops every blank (0x20) only
+std::string replaceAll(std::string text, std::string from, std::string to);
+// Fills parts with the non-empty pieces between any of the delimiter characters.
+void tokenize(std::string text, std::string delimiters, std::vector<std::string>& parts);
+
+// ---- Numbers (C locale) ----
+std::string doubleToString(double x);                     // "%.6f" without trailing zeros (and '.')
+std::string doubleToFixedString(double x, int decimals);  // "%.<decimals>f" for 0-9, else "%.0f"
+// The leading number of the text (0 when none) times the factor of the unit code: 1 -> 0.01,
+// 3 -> 1e3, 4 -> 1e6, 5 -> 1e9, 8 -> 1e-6, 9 -> 1e-3, any other code -> 1.
+double stringToDouble(std::string text, int unitCode);
+int roundToInt(double x);  // truncation, +1 when the fraction is above 0.5
+double absValue(double x);
+double randomUnit();            // the Windows-range generator / 32767
+std::string currentTimeText();  // local time of day, "HH:MM:SS"
+
+// ---- Settings lines (key=value1,value2,...) ----
+std::string settingKey(std::string line);
+std::string settingValue(std::string line);
+void splitSettingValues(std::string line, std::vector<std::string>& values);  // at most 15 values
+// One data-file line descrambled with the key (the same call scrambles).
+std::string descrambleLine(std::string line, std::string key);
+// The key of the protected data files is the main program's dataFileKey() (scrambler.h).
+
+// ---- Folders and files ----
+std::string getModuleDirectory();               // the program folder, with a final separator
+std::string getInitFilePath(std::string name);  // getModuleDirectory() + "Data\Init\" + name
+void setCurrentDir(std::string path);
+void stripTrailingSeparators(std::string& path);
+bool fileExists(const std::string& folder, const std::string& name);  // name may hold * and ?
+// The box text of section/key from SpecialUserEntries.ini (default when missing), every piece
+// between '*' characters ended by a line break.
+std::string getSpecialUserEntry(std::string section, std::string key, std::string defaultText);

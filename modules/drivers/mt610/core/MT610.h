@@ -1,0 +1,269 @@
+#pragma once
+#include <log4cxx/logger.h>
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "BasicException.h"
+#include "CommonTechnology.h"
+#include "ProductModule.h"
+#include "TechnologyInterfaces.h"
+#include "TransportInterface.h"
+
+// What distinguishes one product module built from this core: its model name (the registry files
+// the object under it), version and logger name. Later models build the same sources with their
+// own profile and the routines that differ.
+struct ProductProfile {
+  const char* moduleName;
+  const char* moduleVersion;
+  const char* loggerName;
+};
+const ProductProfile& t610Profile();
+
+// How an interface operation is wrapped (see MT610::wrapped).
+enum class WrapForm {
+  Full,          // transport check, connect_, then the work inside the four catch clauses
+  CatchOnly,     // catch clauses only
+  CheckCatch,    // transport check and catch clauses, no connect_
+  CheckConnect,  // transport check and connect_, exceptions pass unlogged
+  Direct,        // the routine runs directly, exceptions pass unchanged
+  Nothing,       // the operation does nothing
+};
+
+// The wrap form of an interface operation by its name; Full for every operation not listed.
+WrapForm wrapFormOf(const char* operation);
+
+// The T610 product object: the product-module contract, the shared technology base and the eight
+// technology interfaces. All its work runs on the caller's (UI) thread.
+class MT610 : public ProductModule,
+              public CommonTechnology,
+              public EDGETechnology,
+              public CDMATechnology,
+              public GPRSTechnology,
+              public GSMTechnology,
+              public WCDMATechnology,
+              public EVDOTechnology,
+              public AMPSTechnology,
+              public TDSCDMATechnology {
+ public:
+  explicit MT610(const ProductProfile& profile = t610Profile());
+  MT610(const MT610&) = default;
+  MT610& operator=(const MT610&) = default;
+  ~MT610() override;
+
+  // ---- ProductModule ----
+  std::string getModuleName() override;
+  std::string getModuleVersion() override;
+  void registerEngine(void* registry) override;
+  bool supportsTechnology(std::string name) override;
+  bool supportsTransport(std::string name) override;
+  bool selectTransport(std::string name) override;
+  bool selectTechnology(std::string name) override;
+  void* getModuleReference() override;
+  virtual void EVDO_AtComSend(void* port, bool appendCrLf, std::string text);
+  virtual std::string EVDO_AtComReceive(void* port);
+  virtual void EVDO_AtComEnd(void* port);
+
+  // ---- CommonTechnology: COMMON interface ----
+  std::string identifyDevice() override;
+  void disconnectTransport() override;
+  void COMMON_audioOption(std::string a, std::string b, std::string c, vs& results) override;
+  void COMMON_bluetooth(vs& results) override;
+  void COMMON_checkVersion(vs args) override;
+  void COMMON_getLocal(vs args) override;
+  void COMMON_continueStopWatch() override;
+  void COMMON_pauseStopWatch() override;
+  void COMMON_resetStopWatch() override;
+  void COMMON_limit(std::string name) override;
+  void COMMON_channel(std::string name) override;
+  void COMMON_couplingData(vs args, vs& results) override;
+  void COMMON_couplingLoss(std::string name, vs& results) override;
+  void COMMON_description(std::string text) override;
+  void COMMON_fixText(std::string text, vs& results) override;
+  void COMMON_imeiRdcmp(vs& results) override;
+  void COMMON_lap(vs args, vs& results) override;
+  void COMMON_message(std::string text) override;
+  void COMMON_orderNr(vs args, vs& results) override;
+  void COMMON_userQuery(std::string question, std::string label, vs& results) override;
+  void COMMON_pause() override;
+  void COMMON_powMeas(std::string arg, vs& results) override;
+  void COMMON_powSupply(std::string arg) override;
+  void COMMON_powVolt(std::string arg) override;
+  void COMMON_pushResult(vs args, vs& results) override;
+  void COMMON_rem(std::string text) override;
+  void COMMON_stop() override;
+  void COMMON_timeStamp(std::string eventName, vs& results) override;
+  void COMMON_wait(std::string arg) override;
+  void COMMON_BatteryTest(vs& results) override;
+  void InitProgram() override;
+  void COMMON_ScpiCmd(std::string command) override;
+  std::string COMMON_ScpiAsk(std::string command) override;
+  void svReset() override;
+  void svCheckOption() override;
+  std::bitset<86> svGetMobileDbEntry(std::string imei) override;
+  void COMMON_ChScan(std::string arg) override;
+  int COMMON_ScanChannel(double channel) override;
+  void COMMON_ReadChannelLimits(std::string file) override;
+  void COMMON_StoragePath(std::string path) override;
+  SYSTEMTIME COMMON_CalibrationAsk() override;
+
+  // ---- Technology interfaces (TechnologyOps.h) ----
+#define MT610_DECLARE_OP(name, pattern) TECH_RESULT_##pattern name TECH_PARAMS_##pattern override;
+  TECHNOLOGY_OPS_GSM(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_GPRS(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_EDGE(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_WCDMA(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_CDMA(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_EVDO(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_AMPS(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_TDSCDMA(MT610_DECLARE_OP)
+#undef MT610_DECLARE_OP
+
+  // ---- Driver core operations (used by the module's own routines; public for its tests) ----
+
+  // The method wrapper of the interface operations: runs work in the given form; operation, file
+  // and line locate the ERROR records.
+  template <class Work>
+  auto wrapped(WrapForm form, const char* operation, const char* file, int line, Work&& work) -> decltype(work());
+  ProductModuleException* getProductModuleException(int code, std::string text);
+  // Throws ProductModuleException 10101 with a text naming an operation this module does not have
+  // yet (its routine belongs to a technology that is still to come).
+  [[noreturn]] void notBuilt(const char* operation);
+  std::string removeSpaces(std::string text);
+  int isNumeric(std::string text);
+
+  // SCPI exchange, error queue and identification.
+  void logMessage(const std::string& text);
+  void sendSCPICmd(const std::string& command);
+  std::string sendSCPIAsk(const std::string& command);
+  std::vector<std::string> getInternalErrorQueue();
+  void clearSystemError();
+  void ClearSysErrors(vs& results);
+  int svCheckSystemError(vs& results);
+  void getDeviceIdentificationInfo();
+
+  // Result lines, verdicts, failure codes, clocks.
+  double getClock();
+  double stopWatchTime();
+  std::string stopWatchTimeToString();
+  std::string svPfCheck(double value, double lower, double upper, const std::string& mode);
+  // Adds a failure code ("9-0,") unless failureCodes already holds that whole code.
+  void addFailureCode(const std::string& code);
+  // "key" + resultPrefix + run-clock seconds (two decimals) + "," + values: a measurement data line.
+  std::string measurementDataLine(const std::string& key, const std::string& values);
+
+  // The wait convention of the routines that wait for the phone or the instrument.
+  struct WaitStep {
+    std::string title;              // box title in SpecialUserEntries.ini ("InformationBoxes")
+    std::string defaultText;        // built-in box text
+    bool withShieldBox = false;     // also fetch the "<title> w C733" text and ask the shield box
+    std::string shieldDefaultText;  // built-in text for a station with a shield box
+    std::string label;              // progress label ("Register UE")
+    int timeoutSeconds = 0;
+    std::string query;        // sent once per round
+    std::string expected;     // the answer contains this text on success
+    std::string statusLine;   // time-out result line ("Registration failed !,,,,,FAIL")
+    std::string failureCode;  // added once on time-out
+    std::string dataKey;      // data line on success: key ...
+    std::string dataValues;   // ... and its values
+  };
+  // True on success; false after a time-out or when stopFlag ended the wait.
+  bool waitFor(const WaitStep& step, vs& results);
+
+  // ---- Routines of the technology command sets that the driver core calls ----
+  // (TechnologyServices.cpp; the routines of technologies still to come report themselves there.)
+  void svGsmNetwork(std::string networkType, vs& results);
+  void svGprsNetwork(int network, vs& results);
+  void svEgprsNetwork(int network, vs& results);
+  void svConfigBsLevel(double level, vs& results);
+  void setBcch(std::string channel);
+  void svConfigChannel(double baseLevel, double first, double second, vs& results);
+  void svTerminateCallByBs(vs& results);
+  void svGprsDetach(vs& results);
+  void egprsDetach(vs& results);
+  void setChannelAllocation(std::string allocation);
+  void svWcdmaNetwork(vs& results);
+  void hsdpaNetwork(vs& results);
+  void svTerminateLoopbackByNB();
+  void unregisterUe();
+  void evCdmaNet(vs& results);
+  void CheckSetCDMALevel(std::string level, vs& results);
+  double evFreqOfCdmaTch(double bandCode, double channel);
+  void evCdmaRelByBS(vs& results);
+  void evCdmaResultsBufferAdd(std::string name, std::string a, std::string b, std::string c, std::string d,
+                              vs& results);
+  void evdoCdmaNet();
+  void evdoCdmaSetBaseLvl(std::string level, vs& results);
+  void evdoCloseConnect(std::string option, vs& results);
+  void evdoCloseSession(std::string option, vs& results);
+  void svTDScdmaNetwork(vs& results);
+
+  // ---- Product members ----
+  int firmwareMajor = 0;
+  int firmwareMinor = 0;
+  int firmwareBuild = 0;
+  bool secondTestSetActive = false;
+  bool secondTestSetIsGenerator = false;
+  void* secondTestSetPort = nullptr;
+  bool secondTestSetFlag = false;
+  std::string firmwareVersion;
+  std::string deviceIdentity;
+  std::string serialNumber;
+  TransportInterface* transport = nullptr;
+  void* registry = nullptr;
+  log4cxx::LoggerPtr logger;
+  std::string technologyName;
+  int gprsNetworkValue = 0;
+  uint32_t bandFlags[3] = {0, 0, 0};
+  std::string couplerPictureText1;
+  std::string couplerPictureText2;
+  void* atPort = nullptr;
+  bool atAppendCrLf = true;
+  bool audioLoopFlag = false;
+  std::vector<std::string> audioLoopValues;
+
+ private:
+  void logError(const char* operation, const char* file, int line, const std::string& message);
+  const ProductProfile* profile_;
+};
+
+// ---- The wrapper ----
+template <class Work>
+auto MT610::wrapped(WrapForm form, const char* operation, const char* file, int line, Work&& work) -> decltype(work()) {
+  using Result = decltype(work());
+  switch (form) {
+    case WrapForm::Nothing:
+      return Result();
+    case WrapForm::Direct:
+      return work();
+    case WrapForm::CheckConnect:
+      if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
+      transport->connect_();
+      return work();
+    default:
+      break;
+  }
+  try {
+    if (form != WrapForm::CatchOnly) {
+      if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
+      if (form == WrapForm::Full) transport->connect_();
+    }
+    return work();
+  } catch (TransportException*) {
+    throw;
+  } catch (ProductModuleException* e) {
+    logError(operation, file, line, e->text.empty() ? std::to_string(e->code) : e->text);
+    throw;
+  } catch (std::exception* e) {
+    logError(operation, file, line, e->what());
+    delete e;
+    throw getProductModuleException(PM_ERR_STD_EXCEPTION, "");
+  } catch (...) {
+    logError(operation, file, line, "10101");
+    throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "");
+  }
+}
+
+#define MT610_WRAP(form, operation, ...) wrapped(form, operation, __FILE__, __LINE__, __VA_ARGS__)

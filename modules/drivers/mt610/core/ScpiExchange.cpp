@@ -1,0 +1,203 @@
+// The SCPI exchange with the test set: trace, error queue, system-error check with its recovery by
+// reboot, reset and identification.
+#include <cmath>
+#include <cstdlib>
+
+#include "DriverUtils.h"
+#include "MT610.h"
+#include "RunHooks.h"
+#include "platform/text/numtext.h"
+
+namespace {
+
+// The decimal whole number at the start of an answer (blanks before it skipped), or fallback.
+int leadingWholeNumber(const std::string& answer, int fallback) {
+  const char* begin = answer.c_str();
+  char* end = nullptr;
+  long value = std::strtol(begin, &end, 10);
+  if (end == begin) return fallback;
+  if (value > 2147483647L) return 2147483647;
+  if (value < -2147483647L) return -2147483647;
+  return static_cast<int>(value);
+}
+
+// Upper bound of the status poll after a reboot: two minutes of 500 ms rounds.
+constexpr int kMaxRebootPolls = 240;
+
+}  // namespace
+
+void MT610::logMessage(const std::string& text) {
+  if (logger->isInfoEnabled()) LOG4CXX_INFO(logger, text);
+}
+
+void MT610::sendSCPICmd(const std::string& command) {
+  if (!transport->connected) return;
+  logMessage(stopWatchTimeToString() + "|>>SCPI| " + command);
+  transport->sendSCPICmd(command, true);
+}
+
+std::string MT610::sendSCPIAsk(const std::string& command) {
+  if (!transport->connected) return std::string();
+  logMessage(stopWatchTimeToString() + "|>>SCPI| " + command);
+  std::string answer = transport->sendSCPIAsk(command);
+  logMessage(stopWatchTimeToString() + "|SCPI>>| " + answer);
+  return keepPrintable(answer);
+}
+
+std::vector<std::string> MT610::getInternalErrorQueue() {
+  return MT610_WRAP(WrapForm::CatchOnly, "getInternalErrorQueue", [&] {
+    std::vector<std::string> entries;
+    int count = leadingWholeNumber(sendSCPIAsk(":SYSTem:ERRor:COUNt?"), -1);
+    for (int i = 0; i < count; ++i) entries.push_back(sendSCPIAsk(":SYSTem:ERRor:NEXT?"));
+    return entries;
+  });
+}
+
+void MT610::clearSystemError() {
+  int count = leadingWholeNumber(sendSCPIAsk("SYSTem:ERRor:COUNt?"), 0);
+  for (int i = 0; i < count; ++i) sendSCPIAsk("SYSTem:ERRor:NEXt?");
+}
+
+void MT610::ClearSysErrors(vs&) {
+  MT610_WRAP(WrapForm::CatchOnly, "ClearSysErrors", [&] {
+    for (int k = 1; k <= 20; ++k) {
+      std::string answer = sendSCPIAsk(":SYSTEM:ERROR?");
+      if (k == 20) {
+        stopFlag = true;
+        return;
+      }
+      if (answer.find("No error") != std::string::npos) {
+        stopFlag = false;
+        return;
+      }
+    }
+  });
+}
+
+int MT610::svCheckSystemError(vs& results) {
+  return MT610_WRAP(WrapForm::CatchOnly, "svCheckSystemError", [&] {
+    int found = 0;
+    auto dataLine = [&](const std::string& entry) {
+      results.push_back("SYST_ERROR," + resultPrefix + platform::formatC("%.2f", getClock()) + "," + entry);
+    };
+    for (const std::string& entry : getInternalErrorQueue()) {
+      if (entry.find("QNX") != std::string::npos) {
+        dataLine(entry);
+        svReset();
+        runhooks::sleepMs(2000);
+        int count = leadingWholeNumber(sendSCPIAsk(":SYSTem:ERRor:COUNt?"), -1);
+        found = 1;
+        if (count == 0) break;
+        // The operating-system error persists: abort the test and reboot the instrument.
+        SENDRESULTEVENT("FATAL ERROR !!!,,,,,FAIL");
+        logMessage("!!! Fatal Error !!!");
+        addFailureCode("9-0,");
+        ++Sv_Pfc;
+        stopFlag = true;
+        SETPROGRESSEVENT(-1, "");
+        CLEANINFOEVENT();
+        SETCURRENTPROGRESSEVENT(-1, "");
+        SETREBOOTPROGRESSEVENT(1);
+        TESTOVEREVENT();
+        std::string name = transport->getTransportName();
+        if (name == "TCP") {
+          logMessage(stopWatchTimeToString() + "|>>SCPI| REBoot");
+          transport->sendSCPICmd("REBoot", false);
+          runhooks::sleepMs(80000);
+        } else {
+          logMessage(stopWatchTimeToString() + "|>>SCPI| REStart");
+          transport->sendSCPICmd("REStart", false);
+          runhooks::sleepMs(23000);
+        }
+        if (name == "GPIB" || name == "TCP") {
+          transport->disconnect();
+          transport->connect_();
+        }
+        bool ready = false;
+        for (int poll = 0; poll < kMaxRebootPolls && !ready; ++poll) {
+          runhooks::sleepMs(500);
+          ready = sendSCPIAsk("DEVIce:SYSTem:STATus?").find("OK") != std::string::npos;
+        }
+        if (!ready) logMessage("Instrument did not report OK after the reboot");
+        transport->disconnect();
+        SETREBOOTPROGRESSEVENT(0);
+        break;
+      }
+      if (!entry.empty() && entry[0] == '0') break;
+      if (entry.find("WCDMa:UE:POWClass value: 0") != std::string::npos ||
+          entry.find("WMFN value: 0") != std::string::npos) {
+        PwrClass =
+            std::isfinite(hostLteValue) && std::fabs(hostLteValue) < 2147483647.0 ? static_cast<int>(hostLteValue) : 0;
+        break;
+      }
+      found = 1;
+      dataLine(entry);
+    }
+    if (found == 1) {
+      if (autoCouplingActive != 0) {
+        stopFlag = true;
+      } else {
+        SENDRESULTEVENT("System Error - Test Aborted,,,,,FAIL");
+        addFailureCode("9-0,");
+        ++Sv_Pfc;
+        stopFlag = true;
+        svReset();
+      }
+    }
+    return found;
+  });
+}
+
+void MT610::getDeviceIdentificationInfo() {
+  if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
+  deviceIdentity = sendSCPIAsk("*IDN?");
+  std::vector<std::string> fields;
+  tokenize(deviceIdentity, ",", fields);
+  // Fewer than four fields: the standard library's out-of-range error, turned into a product
+  // module exception by the wrapper of the calling operation.
+  const std::string& model = fields.at(1);
+  serialNumber = fields.at(2);
+  // The line end of the answer is gone already (sendSCPIAsk); only trailing blanks are cut here, so
+  // the version keeps its last digit.
+  firmwareVersion = fields.at(3);
+  while (!firmwareVersion.empty() && firmwareVersion.back() == ' ') firmwareVersion.pop_back();
+  deviceIdentity = model + "\n" + "Serial Number:   " + serialNumber + "\n" + "FW-Version:      " + firmwareVersion +
+                   "\nTCP/IP address:" + sendSCPIAsk("SYST:COMM:TCPIP:ADDR?");
+}
+
+std::string MT610::identifyDevice() {
+  return MT610_WRAP(WrapForm::Full, "identifyDevice", [&] {
+    if (transport->getTransportName() == "USB/RS232") transport->SetTimeOut(3);
+    getDeviceIdentificationInfo();
+    transport->disconnect();
+    return deviceIdentity;
+  });
+}
+
+void MT610::disconnectTransport() {
+  MT610_WRAP(WrapForm::CatchOnly, "disconnectTransport", [&] {
+    if (transport != nullptr) transport->disconnect();
+  });
+}
+
+void MT610::COMMON_ScpiCmd(std::string command) {
+  MT610_WRAP(WrapForm::CheckCatch, "COMMON_ScpiCmd", [&] { sendSCPICmd(command); });
+}
+
+std::string MT610::COMMON_ScpiAsk(std::string command) {
+  return MT610_WRAP(WrapForm::Full, "COMMON_ScpiAsk", [&] { return sendSCPIAsk(command); });
+}
+
+void MT610::svReset() {
+  MT610_WRAP(WrapForm::CatchOnly, "svReset", [&] {
+    if (transport == nullptr) return;
+    transport->connect_();
+    sendSCPIAsk("*RST;*OPC?");
+    if (Sv_option_audio == 1) {
+      sendSCPICmd(":AFGenerator:STATe OFF");
+      sendSCPICmd(":AFGenerator:AUXout:STATe OFF");
+      sendSCPICmd(":AFANalyser:INPut AF");
+      sendSCPICmd(":AFGenerator:OUTPut AF");
+    }
+  });
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The routines behind the technology interface operations. Every operation has a slot,
+// TechRoutine<TechOp::name>; the operations whose routine exists specialise it with
+// static run(MT610&, const char* operation, arguments...). An operation without a specialisation
+// throws ProductModuleException 10101 naming itself once its wrapper has checked the transport.
+#include <string>
+#include <vector>
+
+#include "MT610.h"
+
+enum class TechOp {
+#define MT610_TECH_ENUM(name, pattern) name,
+  TECHNOLOGY_OPS_GSM(MT610_TECH_ENUM) TECHNOLOGY_OPS_GPRS(MT610_TECH_ENUM) TECHNOLOGY_OPS_EDGE(MT610_TECH_ENUM)
+      TECHNOLOGY_OPS_WCDMA(MT610_TECH_ENUM) TECHNOLOGY_OPS_CDMA(MT610_TECH_ENUM) TECHNOLOGY_OPS_EVDO(MT610_TECH_ENUM)
+          TECHNOLOGY_OPS_AMPS(MT610_TECH_ENUM) TECHNOLOGY_OPS_TDSCDMA(MT610_TECH_ENUM)
+#undef MT610_TECH_ENUM
+};
+
+// Converts to the result of any operation; only produced by routines that never return.
+struct NoRoutineResult {
+  template <class T>
+  operator T() const {
+    return T();
+  }
+};
+
+template <TechOp op>
+struct TechRoutine {
+  template <class... A>
+  [[noreturn]] static NoRoutineResult run(MT610& module, const char* operation, A&&...) {
+    module.notBuilt(operation);
+  }
+};
+
+// CDMA_cdmaVzwLimits: the carrier's built-in limits are used while vzwLimits is 1.
+template <>
+struct TechRoutine<TechOp::CDMA_cdmaVzwLimits> {
+  static void run(MT610& module, const char* operation, std::string arg);
+};

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+// Services of the main program that a product module calls while it runs, installed by the main
+// program (and by tests). Without an installation: the message pump does nothing, sleeping blocks
+// the thread and the clock is the platform's milliseconds since start.
+namespace runhooks {
+
+using PumpFunction = void (*)();
+using SleepFunction = void (*)(int milliseconds);
+using ClockFunction = int64_t (*)();
+
+// Keeps the operator's window alive during a wait (Stop button); a no-op until installed.
+void setMessagePump(PumpFunction pump);
+void pumpMessages();
+
+// The waits of the product modules sleep through this (tests install a recording sleeper).
+void setSleeper(SleepFunction sleeper);
+void sleepMs(int milliseconds);
+
+// Milliseconds since the process started: the platform clock unless a test installs another.
+void setClock(ClockFunction clock);
+int64_t msSinceStart();
+
+}  // namespace runhooks

@@ -1,0 +1,233 @@
+#pragma once
+// The operations of the eight technology interfaces in declaration order, declared once. Each list
+// macro calls X(name, pattern) per operation; the pattern names the argument and result form
+// (TechnologyInterfaces.h).
+
+#define TECHNOLOGY_OPS_GSM(X)    \
+  X(GSM_Attach, A)               \
+  X(GSM_audio, K)                \
+  X(GSM_berLoop, A)              \
+  X(GSM_callByBs, A)             \
+  X(GSM_callByMs, N)             \
+  X(GSM_configBsLevel, A)        \
+  X(GSM_configCh, A)             \
+  X(GSM_configTchMslevel, A)     \
+  X(GSM_couplingAuto, B)         \
+  X(GSM_CouplingModel, B)        \
+  X(GSM_fastpower, H)            \
+  X(GSM_fastpowerArray, H)       \
+  X(GSM_fberAll, C)              \
+  X(GSM_gsmType, B)              \
+  X(GSM_imsi, D)                 \
+  X(GSM_mesTadv, C)              \
+  X(GSM_msInfo, C)               \
+  X(GSM_msInfoAll, H)            \
+  X(GSM_msReport, J)             \
+  X(GSM_phaseMax, B)             \
+  X(GSM_rberAll, H)              \
+  X(GSM_setBcch, D)              \
+  X(GSM_setChannel, D)           \
+  X(GSM_setTadv, B)              \
+  X(GSM_setTslot, B)             \
+  X(GSM_tchType, B)              \
+  X(GSM_termByBs, C)             \
+  X(GSM_termByMs, C)             \
+  X(GSM_WorldhandoverPrepare, B) \
+  X(GSM_Worldhandover, A)        \
+  X(GSM_tripleband, C)           \
+  X(GSM_txAll, J)                \
+  X(GSM_txPower, B)              \
+  X(GSM_txPowerAvg, B)           \
+  X(GSM_txTemplate, B)           \
+  X(GSM_gsmSens, A)              \
+  X(GSM_Acpm, L)                 \
+  X(CPL_GSM_positionFinder, G)   \
+  X(CPL_GSM_positionFinderXY, O) \
+  X(CPL_GSM_meas9001800, F)      \
+  X(CPL_GSM_meas900, F)          \
+  X(CPL_GSM_meas1800, F)         \
+  X(CPL_GSM_meas8501900, F)      \
+  X(CPL_GSM_meas850, F)          \
+  X(CPL_GSM_meas1900, F)         \
+  X(GSM_SendSMS, A)              \
+  X(GSM_SendSmsAfterTest, P)
+
+#define TECHNOLOGY_OPS_GPRS(X) \
+  X(GPRS_GprsType, H)          \
+  X(GPRS_SetChannel, D)        \
+  X(GPRS_SetBCCH, D)           \
+  X(GPRS_ConfigGprsChannel, A) \
+  X(GPRS_GprsAttach, A)        \
+  X(GPRS_GprsDetach, C)        \
+  X(GPRS_CouplingAuto, B)      \
+  X(GPRS_CouplingModel, B)     \
+  X(GPRS_StartBlerUsf, A)      \
+  X(GPRS_StopBlerUsf, C)       \
+  X(GPRS_BlerUsf, C)           \
+  X(GPRS_TxAllUsf, A)          \
+  X(GPRS_Acpm, L)              \
+  X(GPRS_Imsi, D)              \
+  X(GPRS_StartGprsTest, B)     \
+  X(GPRS_StopGprsTest, C)      \
+  X(GPRS_TxAllGprs, A)
+
+#define TECHNOLOGY_OPS_EDGE(X) \
+  X(EDGE_EgprsType, B)         \
+  X(EDGE_SetChannel, D)        \
+  X(EDGE_SetBcch, D)           \
+  X(EDGE_Imsi, D)              \
+  X(EDGE_ConfigEgprsCh, A)     \
+  X(EDGE_EgprsAttach, A)       \
+  X(EDGE_EgprsDetach, C)       \
+  X(EDGE_CouplingAuto, B)      \
+  X(EDGE_CouplingModel, B)     \
+  X(EDGE_EgprsMsInfoAll, C)    \
+  X(EDGE_StartEgprsTest, B)    \
+  X(EDGE_StopEgprsTest, C)     \
+  X(EDGE_TxAllEgprs, A)        \
+  X(EDGE_AcpmEgprs, A)         \
+  X(EDGE_StartBlerUsf, A)      \
+  X(EDGE_BlerUsf, C)           \
+  X(EDGE_StopBlerUsf, C)       \
+  X(EDGE_Worldhandover, A)
+
+#define TECHNOLOGY_OPS_WCDMA(X)       \
+  X(WCDMA_WcdmaType, A)               \
+  X(WCDMA_SetChannel, D)              \
+  X(WCDMA_configCh, A)                \
+  X(WCDMA_Registration, A)            \
+  X(WCDMA_Registration_2, A)          \
+  X(WCDMA_OpenLoop, C)                \
+  X(WCDMA_CallByNb, A)                \
+  X(WCDMA_CallByUe, A)                \
+  X(WCDMA_TermByNb, D)                \
+  X(WCDMA_CouplingAuto, B)            \
+  X(WCDMA_CouplingModel, B)           \
+  X(WCDMA_Audio, K)                   \
+  X(WCDMA_MsInfo, C)                  \
+  X(WCDMA_Rscp, C)                    \
+  X(WCDMA_UlPowerMean, B)             \
+  X(WCDMA_UlPowerMax, B)              \
+  X(WCDMA_UlPowerMin, B)              \
+  X(WCDMA_Pcde, B)                    \
+  X(WCDMA_Sem, B)                     \
+  X(WCDMA_Obw, B)                     \
+  X(WCDMA_ModulationAll, J)           \
+  X(WCDMA_WcdmaBer, A)                \
+  X(WCDMA_Aclr, B)                    \
+  X(WCDMA_ClosedLoop, A)              \
+  X(WCDMA_ClosedLoopII, A)            \
+  X(WCDMA_InnerLoop, A)               \
+  X(WCDMA_WcdmaHandoverToGsm, A)      \
+  X(WCDMA_Rmc, B)                     \
+  X(WCDMA_HsdpaType, A)               \
+  X(WCDMA_HsdpaAttach, A)             \
+  X(WCDMA_HsdpaAclr, B)               \
+  X(WCDMA_HsdpaDetach, A)             \
+  X(WCDMA_WcdmaBler, A)               \
+  X(WCDMA_HsdpaThroughput, H)         \
+  X(WCDMA_WcdmaSens, A)               \
+  X(WCDMA_HsdpaObw, B)                \
+  X(WCDMA_HsdpaPowerMax, B)           \
+  X(WCDMA_HsdpaBler, A)               \
+  X(WCDMA_HsdpaModulationAll, J)      \
+  X(WCDMA_imsi, D)                    \
+  X(CPL_WCDMA_measWcdma, F)           \
+  X(CPL_WCDMA_positionFinder, G)      \
+  X(CPL_WCDMA_positionFinderYOnly, G) \
+  X(CPL_WCDMA_positionFinderBestXY, G)
+
+#define TECHNOLOGY_OPS_CDMA(X)       \
+  X(CDMA_setCarr, D)                 \
+  X(CDMA_cdmaNetwork, C)             \
+  X(CDMA_msReg, A)                   \
+  X(CDMA_callByBs, E)                \
+  X(CDMA_cdmaFerSetup, A)            \
+  X(CDMA_cdmaFerVerr, E)             \
+  X(CDMA_cdmaHoffTraf, E)            \
+  X(CDMA_cdmaLevel, E)               \
+  X(CDMA_cdmaPowerControl, E)        \
+  X(CDMA_cdmaRelByBs, B)             \
+  X(CDMA_cdmaRelByMs, I)             \
+  X(CDMA_cdmaTraf, E)                \
+  X(CDMA_changeCcch, E)              \
+  X(CDMA_CouplingAuto, B)            \
+  X(CDMA_setAwgn, A)                 \
+  X(CDMA_measurementHeaders, B)      \
+  X(CDMA_cdmaVzwLimits, D)           \
+  X(CDMA_boxNew, B)                  \
+  X(CDMA_cdmaCallByMs, E)            \
+  X(CDMA_cdmaPow, E)                 \
+  X(CDMA_cdmaTxw, I)                 \
+  X(CDMA_cdmaVoiceCheck, I)          \
+  X(CDMA_cdmaVoiceCheck_3Btn, I)     \
+  X(CPL_CDMA_evSetCRefCpl, Q)        \
+  X(CDMA_cdmaDRate, E)               \
+  X(CDMA_ESNNotZeros, C)             \
+  X(CDMA_ESNNotFs, C)                \
+  X(CDMA_CheckAreaCode, I)           \
+  X(CPL_CDMA_positionFinderYOnly, G) \
+  X(CPL_CDMA_positionFinderBestXY, G)
+
+#define TECHNOLOGY_OPS_EVDO(X)     \
+  X(EVDO_evdoNetwook, M)           \
+  X(EVDO_setCarr, D)               \
+  X(EVDO_evdoUseStatusWait, D)     \
+  X(EVDO_evdoChangeCch, A)         \
+  X(EVDO_evdoTraf, I)              \
+  X(EVDO_EvdoOpenSession, E)       \
+  X(EVDO_evdoCloseSession, E)      \
+  X(EVDO_evdoMobileId, A)          \
+  X(EVDO_evdoConnect, A)           \
+  X(EVDO_evdoCloseConnect, A)      \
+  X(EVDO_evdoTxWqu, E)             \
+  X(EVDO_evdoPerSetup, E)          \
+  X(EVDO_evdoPer, E)               \
+  X(EVDO_evdoLevel, E)             \
+  X(EVDO_evdoFtapParams, A)        \
+  X(EVDO_evdoPowerControl, E)      \
+  X(EVDO_CouplingAuto, B)          \
+  X(EVDO_EvdoShutdown, M)          \
+  X(EVDO_EvdoMeasurmentHeaders, C) \
+  X(EVDO_EvdoHoff, E)              \
+  X(EVDO_evdoMeasPower, C)         \
+  X(EVDO_IDNotZeros, C)            \
+  X(EVDO_IDNotFs, C)               \
+  X(EVDO_cdmaMsReg_SecondTS, R)    \
+  X(EVDO_evdoTimeSync, S)
+
+#define TECHNOLOGY_OPS_AMPS(X) \
+  X(AMPS_ampsHoff, A)          \
+  X(AMPS_ampsStdTx, A)
+
+#define TECHNOLOGY_OPS_TDSCDMA(X)    \
+  X(TDSCDMA_TDScdmaType, A)          \
+  X(TDSCDMA_SetChannel, D)           \
+  X(TDSCDMA_configCh, A)             \
+  X(TDSCDMA_Registration, A)         \
+  X(TDSCDMA_OpenLoop, C)             \
+  X(TDSCDMA_CallByNb, A)             \
+  X(TDSCDMA_CallByUe, A)             \
+  X(TDSCDMA_TermByNb, D)             \
+  X(TDSCDMA_TdscdmaBer, A)           \
+  X(TDSCDMA_TdscdmaBler, A)          \
+  X(TDSCDMA_CouplingAuto, B)         \
+  X(TDSCDMA_CouplingModel, B)        \
+  X(TDSCDMA_Audio, K)                \
+  X(TDSCDMA_MsInfo, C)               \
+  X(TDSCDMA_Rscp, C)                 \
+  X(TDSCDMA_UlPowerMean, B)          \
+  X(TDSCDMA_UlPowerMax, B)           \
+  X(TDSCDMA_UlPowerMin, B)           \
+  X(TDSCDMA_Pcde, A)                 \
+  X(TDSCDMA_Sem, B)                  \
+  X(TDSCDMA_Obw, B)                  \
+  X(TDSCDMA_ModulationAll, J)        \
+  X(TDSCDMA_Aclr, B)                 \
+  X(TDSCDMA_InnerLoop, A)            \
+  X(TDSCDMA_TdscdmaHandoverToGsm, A) \
+  X(TDSCDMA_UEReport, A)             \
+  X(TDSCDMA_OnOff, A)                \
+  X(TDSCDMA_UlPowOff, A)             \
+  X(CPL_TDSCDMA_measTdscdma, F)      \
+  X(CPL_TDSCDMA_positionFinder, G)

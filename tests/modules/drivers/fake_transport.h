@@ -1,0 +1,92 @@
+#pragma once
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TransportInterface.h"
+
+namespace drivertest {
+
+// A transport that records what the module sends and answers queries from a table: a command's
+// queued answers are used in order, then its fixed answer, then an empty text.
+class FakeTransport : public TransportInterface {
+ public:
+  explicit FakeTransport(std::string name = "TCP") : name_(std::move(name)) {}
+
+  void answer(const std::string& command, const std::string& text) { fixed_[command] = text; }
+  void queue(const std::string& command, std::vector<std::string> texts) {
+    for (auto& t : texts) queued_[command].push_back(std::move(t));
+  }
+
+  // Every exchange in order: "CMD <text>" (readReply shown as " [noreply]" when false), "ASK <text>".
+  std::vector<std::string> log;
+  int connects = 0;
+  int disconnects = 0;
+  int timeOut = -1;
+
+  std::string getParameterValue(std::string) override { return {}; }
+  void setParameterValue(std::string, std::string) override {}
+  void setParameter(std::string, std::string, std::string) override {}
+  std::string getParameterType(std::string) override { return {}; }
+  int loadSettings() override { return 0; }
+  int saveSettings() override { return 0; }
+  int connect_() override {
+    ++connects;
+    connected = true;
+    log.push_back("CONNECT");
+    return 0;
+  }
+  int disconnect() override {
+    ++disconnects;
+    connected = false;
+    log.push_back("DISCONNECT");
+    return 0;
+  }
+  void sendSCPICmd(std::string command, bool readReply) override {
+    log.push_back("CMD " + command + (readReply ? "" : " [noreply]"));
+  }
+  std::string sendSCPIAsk(std::string command) override {
+    log.push_back("ASK " + command);
+    auto q = queued_.find(command);
+    if (q != queued_.end() && !q->second.empty()) {
+      std::string text = q->second.front();
+      q->second.pop_front();
+      return text;
+    }
+    auto f = fixed_.find(command);
+    return f == fixed_.end() ? std::string() : f->second;
+  }
+  std::string receiveMessage() override { return {}; }
+  std::string getTransportVersion() override { return "1.0"; }
+  std::string getTransportName() override { return name_; }
+  void SetTimeOut(int count) override { timeOut = count; }
+
+  // The sent and asked texts only, without connects and disconnects.
+  std::vector<std::string> exchanges() const {
+    std::vector<std::string> out;
+    for (const auto& e : log)
+      if (e.rfind("CMD ", 0) == 0 || e.rfind("ASK ", 0) == 0) out.push_back(e);
+    return out;
+  }
+
+ private:
+  std::string name_;
+  std::map<std::string, std::string> fixed_;
+  std::map<std::string, std::deque<std::string>> queued_;
+};
+
+// A run clock and sleeper for the module's waits: sleeping advances the clock and is recorded.
+struct FakeTime {
+  static inline int64_t now = 0;
+  static inline std::vector<int> sleeps;
+  static int64_t clock() { return now; }
+  static void sleep(int ms) {
+    sleeps.push_back(ms);
+    now += ms;
+  }
+  FakeTime();
+  ~FakeTime();
+};
+
+}  // namespace drivertest
