@@ -1,0 +1,163 @@
+// The output file, print zones, PRINT items, INPUT and the statements that reach the main program.
+#include <gtest/gtest.h>
+
+#include "scriptrunner.h"
+
+namespace {
+
+struct Case {
+  const char* program;
+  const char* written;  // exact bytes of out.txt
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << interptest::oneLine(c.program); }
+
+
+class OutputFileTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OutputFileTest, WritesExactBytes) {
+  interptest::ScriptRunner r;
+  r.run(GetParam().program);
+  EXPECT_TRUE(r.host.errorBoxes.empty()) << (r.host.errorBoxes.empty() ? "" : r.host.errorBoxes[0]);
+  EXPECT_EQ(r.read("out.txt"), GetParam().written) << GetParam().program;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintForms, OutputFileTest,
+    ::testing::Values(
+        Case{"OPEN \"out.txt\"\nPRINT #1, \"X\"\nCLOSE", "X\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT #5, \"X\"\nCLOSE", "X\r\n"},
+        Case{"OPEN \"out.txt\" FOR OUTPUT AS #1\nPRINT #1, \"A\"; \"B\"\nCLOSE", "AB\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT #1, \"A\", \"B\"\nCLOSE", "A       B\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT #1, \"AB\", \"C\"\nPRINT #1, \"12345678\", \"C\"\nCLOSE",
+             "AB      C\r\n12345678        C\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT #1, \"A\";\nPRINT #1, \"B\"\nCLOSE", "AB\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT #1,\nCLOSE", "\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT #1, TAB(5); \"X\"\nCLOSE", "     X\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT #1, USING \"6.2\"; 3.14159\nCLOSE", "  3.14\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT #1, USING \"s%s\"; 2.5\nCLOSE", " 2.5\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT \"X\"\nPRINT #1, \"Y\"\nCLOSE", ""},
+        Case{"OPEN \"out.txt\"\nPRINT #1, \"A\"\nCLOSE\nPRINT #1, \"B\"", "A\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT #1, \"A\"; PROPERTY \"p\"\nPRINT #1, \"B\"\nCLOSE", "AB\r\n"},
+        Case{"OPEN \"out.txt\"\nPRINT #1, \"A\"; BYTE 5; \"B\"\nCLOSE", "AB\r\n"},
+        Case{"OPEN \"out.txt\"\nVARIABLE\nPRINT #1, \"lost\"\nCLOSE", ""},
+        Case{"OPEN \"out.txt\"\nPRINT #1, \"old\"\nCLOSE\nOPEN \"out.txt\"\nCLOSE", ""}));
+
+TEST(Output, LongTextGoesOutInPiecesUnbroken) {
+  interptest::ScriptRunner r;
+  r.run("OPEN \"out.txt\"\nA$ = SPACE$(5000) + \"end\"\nPRINT #1, \"<\"; A$; \">\"\nCLOSE");
+  std::string text = r.read("out.txt");
+  EXPECT_EQ(text, "<" + std::string(5000, ' ') + "end>\r\n");
+}
+
+TEST(Output, PrintErrors) {
+  struct E {
+    const char* program;
+    int number;
+  };
+  for (E e : {E{"OPEN \"out.txt\"\nPRINT #1 \"X\"", 13}, E{"OPEN \"out.txt\"\nPRINT #1, \"A\" \"B\"", 61},
+              E{"OPEN \"out.txt\"\nPRINT #1, )", 3}, E{"OPEN \"no/such/folder/out.txt\"", 110}}) {
+    interptest::ScriptRunner r;
+    r.run(e.program);
+    EXPECT_EQ(r.interpreter().lastReportedError(), e.number) << e.program;
+  }
+}
+
+TEST(Input, AnswersReachVariables) {
+  interptest::ScriptRunner r;
+  r.host.inputAnswers = {std::string("12\r\nrest"), std::nullopt, std::string("secret")};
+  std::string out = r.output("INPUT \"Number?\", N\nINPUT \"Name?\", S$\nINPUT *, \"Password\", P$\nPRINT #1, N; \"[\"; S$; \"]\"; P$");
+  EXPECT_EQ(out, " 12[]secret\n");
+  ASSERT_EQ(r.host.inputPrompts.size(), 3u);
+  EXPECT_EQ(r.host.inputPrompts[0], (std::pair<std::string, bool>{"Number?", false}));
+  EXPECT_EQ(r.host.inputPrompts[2], (std::pair<std::string, bool>{"Password", true}));
+}
+
+TEST(Input, NonNumberAnswerAndStopDuringDialog) {
+  interptest::ScriptRunner r;
+  r.host.inputAnswers = {std::string("abc")};
+  r.run("INPUT \"N?\", N");
+  EXPECT_EQ(r.interpreter().lastReportedError(), 103);
+  interptest::ScriptRunner s;
+  s.host.stopAfterPumps = 0;  // the operator presses Stop while the dialog is open
+  s.host.inputAnswers = {std::string("1")};
+  s.run("ON ERROR RESUME NEXT\nINPUT \"N?\", N\nA = 1");
+  EXPECT_EQ(s.interpreter().lastReportedError(), 199);
+  ASSERT_EQ(s.host.errorBoxes.size(), 1u);  // the handler was cleared: the box is shown
+  EXPECT_EQ(g_scriptRunState, 2);
+}
+
+TEST(MainProgram, ResultRowsProgressAndBoxes) {
+  interptest::ScriptRunner r;
+  r.host.coupling = 2;
+  r.run("CLS\nSENDRESULT \"Item\", \"1\", \"2\", \"1.5\", \"dB\", \"PASS\"\nSENDRESULT \"only\"\n"
+        "SENDRESULT ,,,,, \"FAIL\"\nSETCURRENTPROGRESS(150, \"half\")\nSETCURRENTPROGRESS(-1)\nSETPROGRESS(20)\n"
+        "SETPHONEIMEI \"123\"\nSETPHONEDUT \"Info\", \"pic.bmp\"\nSETFAILURECODES \"4-0,12-3,\"\n"
+        "IF 0 THEN TOTALRESULT \"never\"\nTOTALRESULT \"PASS\"\nBITMAP \"a.bmp\", \"see\"\nPRINTINFO \"wait\"\nCLINFO\n"
+        "PRINTOUT(\"C:\\res\", \"r.txt\")\nCONTINUE \"Go\"\nSETAUTOCPLDATA \"TX900=1\"\nMSGBOX \"x\"");
+  EXPECT_TRUE(r.host.errorBoxes.empty()) << (r.host.errorBoxes.empty() ? "" : r.host.errorBoxes[0]);
+  ASSERT_EQ(r.host.results.size(), 3u);
+  EXPECT_EQ(r.host.results[0], (std::array<std::string, 6>{"Item", "1", "2", "1.5", "dB", "PASS"}));
+  EXPECT_EQ(r.host.results[1], (std::array<std::string, 6>{"only", "", "", "", "", ""}));
+  EXPECT_EQ(r.host.results[2], (std::array<std::string, 6>{"", "", "", "", "", "FAIL"}));
+  std::string folder = r.dir.path().string() + "/";
+  std::vector<std::string> expected = {
+      "clearresults", "resetfail", "step|150|100", "steptext|half", "stepreset", "steptext|", "complete|20|100",
+      "completetext|", "imeitext|123", "phoneinfo|Info",
+      "phonepicture|" + folder + "Data\\CPL_DB\\Pictures\\pic.bmp", "failurecodes|4-0;12-3;", "total|PASS",
+      "picture|a.bmp|see", "info|wait", "closeinfo", "print|C:\\res|r.txt", "continue|Go||", "autocpl|2|TX900=1"};
+  EXPECT_EQ(r.host.calls, expected);
+}
+
+TEST(MainProgram, DecisionUsesSpecialUserEntry) {
+  struct EntryHost : interptest::RecordingHost {
+    std::string specialUserEntry(const std::string& section, const std::string& key, const std::string&) override {
+      calls.push_back("entry|" + section + "|" + key);
+      return "Print now?;Sure;Never";
+    }
+  };
+  EntryHost host;
+  interptest::ScriptRunner r;
+  r.write("Data/Utils/d.rbs", "DECISION \"Would you like to print the results ?\"\nDECISION \"Plain?\"\n");
+  BasicInterpreter interp(host);
+  interp.RunBasicProgram("Utils\\d.rbs");
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"entry|DecisionBoxes|Print Result", "decision|Print now?|Sure|Never",
+                                                   "decision|Plain?||"}));
+  interptest::ScriptRunner d;
+  d.run("DECISION \"Would you like to save the results to the hard drive ?\"");
+  EXPECT_EQ(d.host.calls,
+            std::vector<std::string>{"decision|Would you like to save the results to the hard drive ?|Yes|No"});
+}
+
+TEST(MainProgram, OperandErrors) {
+  struct E {
+    const char* program;
+    int number;
+  };
+  for (E e : {E{"TOTALRESULT 5", 3}, E{"SETPROGRESS 5", 11}, E{"SETPROGRESS(5", 12}, E{"SETPHONEDUT \"a\" \"b\"", 13},
+              E{"PRINTOUT(\"a\" \"b\")", 13}}) {
+    interptest::ScriptRunner r;
+    r.run(e.program);
+    EXPECT_EQ(r.interpreter().lastReportedError(), e.number) << e.program;
+  }
+}
+
+TEST(HtmlExport, AfterInitialisationOnlyWithDerivedNames) {
+  interptest::ScriptRunner r;
+  r.host.settings = {{"Align", "10"}, {"Genrate_SlimExport", "TRUE"}, {"HeadLine_TEXT", "Report"}};
+  r.run("htmlFilePath$ = \".\\Results\\A.txt\"\nEndVariablesInit = 1\nhtmlFilePath$ = \".\\Results\\A.txt\"\n"
+        "X$ = htmlFilePath$\nhtmlFilePath$ = \"C:\\a.b\\c\"");
+  ASSERT_EQ(r.host.htmlExports.size(), 3u);
+  std::string folder = r.dir.path().string() + "/";
+  const auto& e = r.host.htmlExports[0];
+  EXPECT_EQ(e.inputTextFile, folder + "\\Results\\A.txt");
+  EXPECT_EQ(e.htmlPagePath, folder + "\\Results\\A.html");
+  EXPECT_EQ(e.slimPagePath, folder + "\\Results\\ASlim.html");
+  EXPECT_EQ(e.alignment, "left");
+  EXPECT_TRUE(e.slim);
+  EXPECT_EQ(e.headlineText, "Report");
+  EXPECT_EQ(r.host.htmlExports[1].inputTextFile, folder + "\\Results\\A.txt");
+  EXPECT_EQ(r.host.htmlExports[2].htmlPagePath, "C:\\a.html");
+  EXPECT_EQ(r.host.htmlExports[2].slimPagePath, "C:\\aSlim.html");
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The serial and TCP channel openers.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "platform/net/net.h"
+#include "platform/serial/serial.h"
+#include "portchannel.h"
+#include "scriptrunner.h"
+
+namespace {
+
+TEST(PortChannels, BaudRateMapping) {
+  EXPECT_EQ(MapChannelBaudRate(14400), 57600);
+  EXPECT_EQ(MapChannelBaudRate(38400), 38400);
+  EXPECT_EQ(MapChannelBaudRate(256000), 256000);
+  EXPECT_EQ(MapChannelBaudRate(0), 57600);
+}
+
+TEST(PortChannels, SerialOnPseudoTerminalAtMappedRate) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  platform::serial::setComDevice(7, ptsname(master));
+  interptest::RecordingHost host;
+  auto port = OpenComPortChannel(host, 7, 14400, true, false, 50);
+  ASSERT_NE(port, nullptr) << (host.calls.empty() ? "" : host.calls[0]);
+  EXPECT_EQ(port->baudRate(), 57600);
+  EXPECT_TRUE(port->write("LOCK:REL\r\n"));
+  char buf[64] = {};
+  ssize_t n = ::read(master, buf, sizeof buf - 1);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "LOCK:REL\r\n");
+  port.reset();
+  platform::serial::setComDevice(7, "");
+  ::close(master);
+}
+
+TEST(PortChannels, SerialFailureShowsBoxAndGivesNone) {
+  platform::serial::setComDevice(8, "/nonexistent/tty");
+  interptest::RecordingHost host;
+  EXPECT_EQ(OpenComPortChannel(host, 8, 9600, false, false, 100), nullptr);
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.calls[0], "stopbox|Can't open Port.\n ERROR #2");
+  platform::serial::setComDevice(8, "");
+}
+
+TEST(PortChannels, TcpConnectsAndRefusedShowsBox) {
+  uint16_t port = 0;
+  platform::net::Socket listener = platform::net::listenLoopback(&port);
+  ASSERT_NE(listener, platform::net::kInvalidSocket);
+  interptest::RecordingHost host;
+  auto channel = OpenTcpChannel(host, "127.0.0.1", port);
+  ASSERT_NE(channel, nullptr);
+  platform::net::Socket peer = platform::net::acceptConnection(listener);
+  EXPECT_TRUE(channel->write("*RST\n"));
+  char buf[16] = {};
+  EXPECT_EQ(platform::net::receive(peer, buf, sizeof buf), 5);
+  channel.reset();
+  platform::net::closeSocket(peer);
+  platform::net::closeSocket(listener);  // nothing listens on the port any more
+
+  EXPECT_EQ(OpenTcpChannel(host, "127.0.0.1", port), nullptr);
+  ASSERT_EQ(host.calls.size(), 1u);
+  EXPECT_EQ(host.calls[0], "stopbox|Connect ERROR #10061");
+}
+
+}  // namespace

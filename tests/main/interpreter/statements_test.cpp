@@ -1,0 +1,209 @@
+// Blocks, loops, SUB and FUNCTION calls, variables and declarations.
+#include <gtest/gtest.h>
+
+#include "scriptrunner.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  const char* program;
+  const char* printed;
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << interptest::oneLine(c.name); }
+
+
+class StatementTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(StatementTest, WritesExpectedOutput) {
+  interptest::ScriptRunner r;
+  std::string out = r.output(GetParam().program);
+  EXPECT_TRUE(r.host.errorBoxes.empty()) << (r.host.errorBoxes.empty() ? "" : r.host.errorBoxes[0]);
+  EXPECT_EQ(out, GetParam().printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, StatementTest,
+    ::testing::Values(
+        Case{"ForUp", "FOR I = 1 TO 3\nPRINT #1, I;\nNEXT I", " 1 2 3"},
+        Case{"ForNone", "FOR I = 3 TO 1\nPRINT #1, I;\nNEXT I\nPRINT #1, \"x\"", "x\n"},
+        Case{"ForDownSkipsLimit", "FOR I = 3 TO 1 STEP -1\nPRINT #1, I;\nNEXT I", " 3 2"},
+        Case{"ForStepZeroOnce", "FOR I = 1 TO 3 STEP 0\nPRINT #1, I;\nNEXT I", " 1"},
+        Case{"ForFractionTolerance", "N = 0\nFOR X = 0 TO 1 STEP 0.1\nN = N + 1\nNEXT X\nPRINT #1, N", " 11\n"},
+        Case{"ExitForInsideIf", "FOR I = 1 TO 9\nIF I = 3 THEN\nEXIT FOR\nEND IF\nNEXT I\nPRINT #1, I", " 3\n"},
+        Case{"SelectList", "N = 2\nSELECT CASE N\nCASE 1, 2\nPRINT #1, \"a\"\nCASE 3\nPRINT #1, \"b\"\nEND SELECT",
+             "a\n"},
+        Case{"SelectElse", "N = 7\nSELECT CASE N\nCASE 1\nPRINT #1, \"a\"\nCASE ELSE\nPRINT #1, \"e\"\nEND SELECT",
+             "e\n"},
+        Case{"SelectString", "S$ = \"B\"\nSELECT CASE S$\nCASE \"A\", \"B\"\nPRINT #1, \"ab\"\nEND SELECT", "ab\n"},
+        Case{"SelectTagRule",
+             "SELECT CASE 10 / 2\nCASE 5\nPRINT #1, \"whole\"\nCASE 5.0\nPRINT #1, \"fraction\"\nEND SELECT",
+             "fraction\n"},
+        Case{"SelectUnitTag", "SELECT CASE 5 MHZ\nCASE 5\nPRINT #1, \"n\"\nCASE ELSE\nPRINT #1, \"u\"\nEND SELECT",
+             "u\n"},
+        Case{"DoWhileZero", "DO WHILE 0\nPRINT #1, \"x\"\nLOOP\nPRINT #1, \"y\"", "y\n"},
+        Case{"DoLoopUntil", "N = 0\nDO\nN = N + 1\nLOOP UNTIL 1\nPRINT #1, N", " 1\n"},
+        Case{"DoUntilCount", "N = 0\nDO UNTIL N = 4\nN = N + 1\nLOOP\nPRINT #1, N", " 4\n"},
+        Case{"ExitDo", "DO\nN = N + 1\nIF N > 2 THEN EXIT DO\nLOOP\nPRINT #1, N", " 3\n"},
+        Case{"SingleLineIfElse", "X = 0\nIF X THEN Y = 1 ELSE Y = 2\nPRINT #1, Y", " 2\n"},
+        Case{"ElseIfChain",
+             "X = 2\nIF X = 1 THEN\nPRINT #1, 1\nELSEIF X = 2 THEN\nPRINT #1, 2\nELSE\nPRINT #1, 3\nEND IF", " 2\n"},
+        Case{"ColonStatements", "A = 1 : B = 2 ' comment\nPRINT #1, A + B", " 3\n"},
+        Case{"Continuation", "PRINT #1, 1, _\n2", " 1       2\n"},
+        Case{"Arrays", "A(3) = 1\nB = A(3)\nA(3, 2) = 5\nPRINT #1, B; A(3); A(3, 2); A(7)", " 1 1 5 0\n"},
+        Case{"EraseStartsOver", "A(1) = 4\nERASE A\nPRINT #1, A(1)", " 0\n"},
+        Case{"GosubReturn", "GOSUB Inc\nGOSUB Inc\nPRINT #1, N\nEND\nInc:\nN = N + 1\nRETURN", " 2\n"},
+        Case{"GotoForward", "GOTO Skip\nPRINT #1, \"no\"\nSkip: PRINT #1, \"yes\"", "yes\n"},
+        Case{"SubSkippedByMainFlow", "PRINT #1, \"a\"\nSUB S()\nPRINT #1, \"in\"\nEND SUB\nPRINT #1, \"b\"", "a\nb\n"},
+        Case{"SubCallForms",
+             "SUB Rep(A, B$)\nPRINT #1, B$; A\nEND SUB\nCALL Rep(1, \"x\")\nRep 2, \"y\"", "x 1\ny 2\n"},
+        Case{"ByRefAndByVal",
+             "SUB Ch(BYREF A, BYVAL B)\nA = 9\nB = 9\nEND SUB\nX = 1\nY = 1\nCh X, Y\nPRINT #1, X; Y", " 9 1\n"},
+        Case{"ByRefElement", "SUB Ch(BYREF A$)\nA$ = \"z\"\nEND SUB\nS$(2) = \"a\"\nCh S$(2)\nPRINT #1, S$(2)", "z\n"},
+        Case{"LocalsVanish",
+             "SUB S()\nQ = 5\nPRINT #1, M\nEND SUB\nM = 3\nS\nPRINT #1, Q", " 0\n 0\n"},
+        Case{"GlobalVisibleInSub", "GLOBAL G\nG = 3\nSUB S()\nPRINT #1, G\nEND SUB\nS", " 3\n"},
+        Case{"FunctionResult",
+             "FUNCTION Twice(X)\nN = N + 1\nTwice = X * 2\nEND FUNCTION\nPRINT #1, Twice(4); Twice(5)", " 8 10\n"},
+        Case{"StringFunction", "FUNCTION Hi$(N$)\nHi$ = \"hi \" + N$\nEND FUNCTION\nPRINT #1, Hi$(\"x\")", "hi x\n"},
+        Case{"Recursion",
+             "FUNCTION F(N)\nIF N <= 1 THEN\nF = 1\nELSE\nF = N * F(N - 1)\nEND IF\nEND FUNCTION\nPRINT #1, F(5)",
+             " 120\n"},
+        Case{"ExitSub", "SUB S()\nPRINT #1, 1\nEXIT SUB\nPRINT #1, 2\nEND SUB\nS", " 1\n"},
+        Case{"OnErrorResumeNext", "ON ERROR RESUME NEXT\nA = 1 / 0\nPRINT #1, ERR", " 104\n"},
+        Case{"OnErrorGotoResumeNext",
+             "ON ERROR GOTO H\nA = 1 / 0\nPRINT #1, \"back\"\nEND\nH:\nPRINT #1, ERR; ERL\nRESUME NEXT",
+             " 104 3\nback\n"},
+        Case{"ResumeRetries",
+             "ON ERROR GOTO H\nD = 0\nA = 6 / D\nPRINT #1, A\nEND\nH:\nD = 2\nRESUME", " 3.0\n"},
+        Case{"EndStops", "PRINT #1, 1\nEND\nPRINT #1, 2", " 1\n"},
+        Case{"MsgboxAndStopDoNothing", "MSGBOX whatever ( ,, \nSTOP now\nSOFTKEYS 1,2\nPRINT #1, \"ok\"", "ok\n"},
+        Case{"DimChecked", "DIM A, B$\nA = 2\nB$ = \"q\"\nPRINT #1, B$; A", "q 2\n"},
+        Case{"LineNumbersSkipped", "10 PRINT #1, \"n\"", "n\n"}));
+
+struct ErrorCase {
+  const char* program;
+  int number;
+  int line;
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << interptest::oneLine(c.program); }
+
+
+class StatementErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(StatementErrorTest, ReportsNumberAndLine) {
+  interptest::ScriptRunner r;
+  r.run(GetParam().program);
+  EXPECT_EQ(r.interpreter().lastReportedError(), GetParam().number) << GetParam().program;
+  EXPECT_EQ(r.interpreter().lastReportedStatementId(), GetParam().line) << GetParam().program;
+  EXPECT_EQ(g_scriptRunState, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, StatementErrorTest,
+    ::testing::Values(
+        ErrorCase{"THEN X", 62, 1}, ErrorCase{"A = 1\nFOR I = 1 TO 2\nA = 2", 41, -1},
+        ErrorCase{"IF 1 THEN\nA = 1", 30, -1}, ErrorCase{"DO\nA = 1", 37, -1},
+        ErrorCase{"SELECT CASE 1\nCASE 1", 23, -1}, ErrorCase{"EXIT FOR", 64, 1},
+        ErrorCase{"FOR I = 1 TO 2\nNEXT J", 40, 2}, ErrorCase{"GOTO Nowhere", 53, 1}, ErrorCase{"GOTO 10", 52, 1},
+        ErrorCase{"L1: A = 1\nL1: B = 2", 54, 2}, ErrorCase{"CALL Missing(1)", 82, 1}, ErrorCase{"RETURN", 102, 1},
+        ErrorCase{"CONST C = 5", 10, 1}, ErrorCase{"LET A 1", 14, 1}, ErrorCase{"IF 1 A = 2", 31, 1},
+        ErrorCase{"FOR I = 1 2\nNEXT I", 42, 1}, ErrorCase{"DO FOREVER\nLOOP", 38, 1},
+        ErrorCase{"FOR A(1) = 1 TO 2\nNEXT A", 60, 1}, ErrorCase{"NAME \"a\" \"b\"", 72, 1},
+        ErrorCase{"DIM A\nB = 1", 58, 2}, ErrorCase{"DIM A\nDIM A", 59, 2}, ErrorCase{"A(32765) = 1", 105, 1},
+        ErrorCase{"A(1, 32766) = 1", 106, 1}, ErrorCase{"SUB S()\nEND FUNCTION", 84, 2},
+        ErrorCase{"SUB S()\nEXIT FUNCTION\nEND SUB", 85, 2}, ErrorCase{"SUB S\nEND SUB", 80, 1}, ErrorCase{"SUB S()\nEND SUB\nSUB s()\nEND SUB", 81, 3},
+        ErrorCase{"X = 1 : CASE 1", 24, 1}, ErrorCase{"CASE 1", 20, 1}, ErrorCase{"A$ = \"abc", 7, 1},
+        ErrorCase{"SELECT CASE 1\nCASE \"a\"\nEND SELECT", 22, 2},
+        ErrorCase{"SELECT CASE \"a\"\nCASE 1\nEND SELECT", 21, 2}, ErrorCase{"KILL \"nothing.here\"", 110, 1},
+        ErrorCase{"KILL \"\"", 122, 1}, ErrorCase{"ON ERROR GOTO H\nA = 1 / 0\nEND\nH:\nON ERROR GOTO 0", 107, 5},
+        ErrorCase{"ON ERROR GOTO H\nA = 1 / 0\nEND\nH:\nB = 1 / 0", 104, 5},
+        ErrorCase{"PRINT 1, _\n' x _", 9, 1},
+        ErrorCase{"PRINT 1, _\n2 ' c", 17, 1}));
+
+TEST(Statements, ThreeHundredGosubsWorkAndTheNextFails) {
+  interptest::ScriptRunner r;
+  r.run("N = 0\nGOSUB Deeper\nEND\nDeeper:\nN = N + 1\nIF N < 301 THEN GOSUB Deeper\nRETURN");
+  EXPECT_EQ(r.interpreter().lastReportedError(), 101);
+  interptest::ScriptRunner ok;
+  ok.run("N = 0\nGOSUB Deeper\nEND\nDeeper:\nN = N + 1\nIF N < 300 THEN GOSUB Deeper\nRETURN");
+  EXPECT_EQ(ok.interpreter().lastReportedError(), 0);
+  EXPECT_EQ(g_scriptRunState, 3);
+}
+
+TEST(Statements, UnboundedRecursionEndsWithRuntimeError) {
+  interptest::ScriptRunner r;
+  r.run("SUB Forever(N)\nForever N + 1\nEND SUB\nForever 1\n");
+  EXPECT_EQ(r.interpreter().lastReportedError(), 124);
+  ASSERT_EQ(r.host.errorBoxes.size(), 1u);
+  EXPECT_NE(r.host.errorBoxes[0].find("SUB/FUNCTION Stack overflow, too many Calls"), std::string::npos);
+}
+
+TEST(Statements, SecondErrorInsideHandlerEndsRun) {
+  interptest::ScriptRunner r;
+  std::string out = r.output("ON ERROR GOTO H\nA = 1 / 0\nPRINT #1, \"no\"\nEND\nH:\nB = 1 / 0\nPRINT #1, \"no\"");
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(r.host.errorBoxes.size(), 0u);  // a handler is set: no box
+}
+
+TEST(Statements, FileCommandsActOnPaths) {
+  interptest::ScriptRunner r;
+  r.write("old.txt", "content");
+  r.run("MKDIR \"sub\"\nNAME \"old.txt\" AS \"sub\\new.txt\"\nCOPY(\".\\sub\\new.txt\", \".\\copy.txt\")\n"
+        "KILL \"sub\\new.txt\"\nRMDIR \"sub\"\nSHELL \"echo shell > shell.txt\"");
+  EXPECT_TRUE(r.host.errorBoxes.empty()) << (r.host.errorBoxes.empty() ? "" : r.host.errorBoxes[0]);
+  EXPECT_EQ(r.read("copy.txt"), "content\n");
+  EXPECT_FALSE(std::filesystem::exists(r.dir.path() / "sub"));
+  EXPECT_EQ(r.read("shell.txt"), "shell\n");
+}
+
+TEST(Statements, WaitGoesThroughTheHostSleeper) {
+  interptest::ScriptRunner r;
+  r.run("WAIT 500");
+  EXPECT_EQ(r.host.sleptMs, 500u);
+}
+
+TEST(Statements, StopFlagEndsRunBeforeNextLine) {
+  interptest::ScriptRunner r;
+  r.host.stopAfterPumps = 1;
+  std::string out = r.output("PRINT #1, 1\nA = INKEY\nPRINT #1, 2");
+  EXPECT_EQ(out, " 1\n");
+  EXPECT_EQ(g_scriptRunState, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Statements, EraseWhileReferencedDoesNotCorruptMemory) {
+  interptest::ScriptRunner r;
+  std::string out = r.output(
+      "GLOBAL G\nG = 1\nSUB S(BYREF A)\nERASE G\nA = 5\nPRINT #1, A\nEND SUB\nS G\nPRINT #1, G\n"
+      "FUNCTION F()\nERASE H\nF = 2\nEND FUNCTION\nGLOBAL H\nH = F()\nPRINT #1, H");
+  EXPECT_TRUE(r.host.errorBoxes.empty()) << (r.host.errorBoxes.empty() ? "" : r.host.errorBoxes[0]);
+  EXPECT_EQ(out, " 5\n 0\n 0\n");
+}
+
+TEST(Statements, ResumeAtLabel) {
+  interptest::ScriptRunner r;
+  EXPECT_EQ(r.output("ON ERROR GOTO H\nA = 1 / 0\nPRINT #1, \"no\"\nL2:\nPRINT #1, \"at L2\"\nEND\nH:\nRESUME L2"),
+            "at L2\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Statements, LabelServesTwoGotos) {
+  interptest::ScriptRunner r;
+  EXPECT_EQ(r.output("N = 0\nTop:\nN = N + 1\nIF N = 1 THEN GOTO Top\nIF N = 2 THEN GOTO Top\nPRINT #1, N"), " 3\n");
+}
+
+TEST(Statements, ErrorInSubEndsItAndCallerHandlerContinues) {
+  interptest::ScriptRunner r;
+  std::string out = r.output("SUB S()\nA = 1 / 0\nPRINT #1, \"not here\"\nEND SUB\nON ERROR RESUME NEXT\nS\nPRINT #1, \"after\"");
+  EXPECT_EQ(out, "after\n");
+  EXPECT_EQ(r.host.errorBoxes.size(), 1u);  // the SUB's own level has no handler
+}
+
+}  // namespace
