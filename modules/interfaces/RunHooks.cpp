@@ -9,6 +9,7 @@ namespace {
 std::atomic<PumpFunction> pumpHook{nullptr};
 std::atomic<SleepFunction> sleepHook{nullptr};
 std::atomic<ClockFunction> clockHook{nullptr};
+std::atomic<StopQueryFunction> stopHook{nullptr};
 }  // namespace
 
 void setMessagePump(PumpFunction pump) { pumpHook = pump; }
@@ -28,6 +29,12 @@ void setClock(ClockFunction clock) { clockHook = clock; }
 int64_t msSinceStart() {
   if (ClockFunction clock = clockHook.load()) return clock();
   return platform::msSinceStart();
+}
+
+void setStopQuery(StopQueryFunction query) { stopHook = query; }
+bool stopRequested() {
+  StopQueryFunction query = stopHook.load();
+  return query && query();
 }
 
 }  // namespace runhooks

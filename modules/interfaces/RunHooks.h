@@ -9,6 +9,7 @@ namespace runhooks {
 using PumpFunction = void (*)();
 using SleepFunction = void (*)(int milliseconds);
 using ClockFunction = int64_t (*)();
+using StopQueryFunction = bool (*)();
 
 // Keeps the operator's window alive during a wait (Stop button); a no-op until installed.
 void setMessagePump(PumpFunction pump);
@@ -21,5 +22,10 @@ void sleepMs(int milliseconds);
 // Milliseconds since the process started: the platform clock unless a test installs another.
 void setClock(ClockFunction clock);
 int64_t msSinceStart();
+
+// Whether the operator has stopped the run, for waits that must end on Stop even where the module
+// has set stopFlag itself; false until the main program installs its query.
+void setStopQuery(StopQueryFunction query);
+bool stopRequested();
 
 }  // namespace runhooks

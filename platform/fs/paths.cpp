@@ -24,22 +24,17 @@ std::string normalizeSeparators(const std::string& path) {
   return out;
 }
 
-// Finds the entry of folder whose name equals name ignoring case; exact matches win.
-bool matchEntry(const fs::path& folder, const std::string& name, std::string& found) {
+// The entry of folder whose name equals name ignoring case; an exact match wins, then the first
+// variant in byte order. Empty when there is none.
+std::string matchEntry(const fs::path& folder, const std::string& name) {
   std::error_code ec;
-  if (fs::exists(folder / name, ec)) {
-    found = name;
-    return true;
-  }
-  std::vector<std::string> candidates;
+  if (fs::exists(folder / name, ec)) return name;
+  std::string best;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string entry = it->path().filename().string();
-    if (sameNameIgnoringCase(entry, name)) candidates.push_back(entry);
+    if (sameNameIgnoringCase(entry, name) && (best.empty() || entry < best)) best = entry;
   }
-  if (candidates.empty()) return false;
-  std::sort(candidates.begin(), candidates.end());
-  found = candidates.front();
-  return true;
+  return best;
 }
 
 std::string resolveUnder(const fs::path& base, const std::string& windowsPath) {
@@ -68,8 +63,8 @@ std::string resolveUnder(const fs::path& base, const std::string& windowsPath) {
       current = current.parent_path();
       continue;
     }
-    std::string found;
-    if (resolving && matchEntry(current, component, found)) {
+    std::string found = resolving ? matchEntry(current, component) : std::string();
+    if (!found.empty()) {
       current /= found;
     } else {
       resolving = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Serial ports with the behaviour of the Windows communication functions the system was written
@@ -10,6 +11,15 @@ namespace platform::serial {
 // An open port; kInvalidPort when none is open.
 using PortHandle = int;
 constexpr PortHandle kInvalidPort = -1;
+
+// The port as the untyped handle that the main program hands to product modules (the serial
+// command channel to the phone), and back: no port is a null handle.
+inline void* portToOpaque(PortHandle port) {
+  return port < 0 ? nullptr : reinterpret_cast<void*>(static_cast<intptr_t>(port) + 1);
+}
+inline PortHandle opaqueToPort(void* handle) {
+  return handle == nullptr ? kInvalidPort : static_cast<PortHandle>(reinterpret_cast<intptr_t>(handle) - 1);
+}
 
 // The device behind a port name. "COMn" and "\\.\COMn" (any case) map to the device set with
 // setComDevice, else to the environment variable TALVIR_COMn, else to /dev/ttyS<n-1>; any other

@@ -101,6 +101,15 @@ TEST_F(Predefined, RunFactsAndComputedTexts) {
             "12 first 00:00:59.000 Cal: 2026-01-02\n 26.5 2.5 (C716SBC721)31 Release: 7.92 kept 0.0 0\n");
 }
 
+TEST_F(Predefined, MainProgramTextsReachThePrintProgram) {
+  setText("BarCodePrinterName$", "Label-1");
+  setText("TETRA_Curr_Channel$", "3600");
+  setText("Tetra_Ber_Type$", "TCH/7.2");
+  EXPECT_EQ(out("BarCodePrinterName$ = \"\"\nTETRA_Curr_Channel$ = \"\"\nTetra_Ber_Type$ = \"\"\nEndVariablesInit = 1\n"
+                "PRINT #1, BarCodePrinterName$; \"|\"; TETRA_Curr_Channel$; \"|\"; Tetra_Ber_Type$"),
+            "Label-1|3600|TCH/7.2\n");
+}
+
 TEST_F(Predefined, TetraRecordWhenPresent) {
   TetraRecord t;
   t.coupling[0][1] = 3.25;

@@ -136,7 +136,12 @@ const std::vector<OpCall>& allOperations() {
 const std::set<std::string> kDoNothing = {"GSM_Attach", "TDSCDMA_Obw"};
 const std::set<std::string> kNoTransportCheck = {"EVDO_cdmaMsReg_SecondTS", "CPL_GSM_positionFinderXY", "CDMA_setCarr",
                                                  "EVDO_setCarr", "GSM_tripleband"};
-const std::set<std::string> kBuilt = {"CDMA_cdmaVzwLimits"};
+const std::set<std::string> kBuilt = {"CDMA_cdmaVzwLimits",
+                                      // coupling-auto and coupling-model commands
+                                      "GSM_couplingAuto", "GPRS_CouplingAuto", "EDGE_CouplingAuto",
+                                      "WCDMA_CouplingAuto", "CDMA_CouplingAuto", "EVDO_CouplingAuto",
+                                      "TDSCDMA_CouplingAuto", "GSM_CouplingModel", "GPRS_CouplingModel",
+                                      "EDGE_CouplingModel", "WCDMA_CouplingModel", "TDSCDMA_CouplingModel"};
 
 TEST(TechnologyOperations, ThereAre213AndTheyNeedATransport) {
   ASSERT_EQ(allOperations().size(), 213u);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "MT610.h"
+#include "RunHooks.h"
 #include "fake_transport.h"
 #include "tests/support/logcapture.h"
 
@@ -168,6 +169,34 @@ TEST_F(ScpiTest, PersistingOperatingSystemErrorRebootsATcpInstrument) {
   bool rebootRecord = false;
   for (const auto& msg : infos) rebootRecord |= msg.size() > 12 && msg.substr(12) == "|>>SCPI| REBoot";
   EXPECT_TRUE(rebootRecord);
+}
+
+TEST_F(ScpiTest, RebootPollIsBoundedAndEndsOnStop) {
+  errorQueue({"-350,\"QNX fault\""});
+  fake.queue(":SYSTem:ERRor:COUNt?", {"1"});
+  fake.answer("DEVIce:SYSTem:STATus?", "BUSY");
+  try {
+    m.svCheckSystemError(results);
+    FAIL() << "an instrument that never reports OK must fail the check";
+  } catch (TransportException* e) {
+    EXPECT_EQ(e->code, 10005);
+    delete e;
+  }
+  size_t polls = std::count(fake.log.begin(), fake.log.end(), "ASK DEVIce:SYSTem:STATus?");
+  EXPECT_GT(polls, 10u);  // minutes of polling, not seconds
+  EXPECT_EQ(std::count(drivertest::FakeTime::sleeps.begin(), drivertest::FakeTime::sleeps.end(), 500),
+            static_cast<long>(polls));
+
+  // The operator's Stop ends the poll at once, although the module has set stopFlag itself.
+  static int queries;
+  queries = 0;
+  runhooks::setStopQuery([] { return ++queries > 3; });
+  fake.log.clear();
+  errorQueue({"-350,\"QNX fault\""});
+  fake.queue(":SYSTem:ERRor:COUNt?", {"1"});
+  EXPECT_EQ(m.svCheckSystemError(results), 1);
+  runhooks::setStopQuery(nullptr);
+  EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK DEVIce:SYSTem:STATus?"), 3);
 }
 
 TEST_F(ScpiTest, OtherTransportsRestartWithoutReconnecting) {

@@ -200,6 +200,75 @@ class MT610 : public ProductModule,
   void evdoCloseSession(std::string option, vs& results);
   void svTDScdmaNetwork(vs& results);
 
+  // ---- Limits and channel files, settings files, option and firmware checks, script commands
+  // (Limits.cpp, SettingsFiles.cpp, Options.cpp, ScriptCommands.cpp) ----
+  // Stores the values in settingsLines into the limit members of the item (unknown items: nothing).
+  void initLimit(std::string item);
+  // COMMON_limit's work; false when the limit file is missing (reported as a failure of the run).
+  bool loadLimitFile(const std::string& name);
+  // Reads the carrier's section of Data\Init\carrier.ini (CDMA/EV-DO network settings).
+  void svReadCarrierSettings(std::string carrier);
+  void svReadCarrierSettingsSwitch(std::string key);
+  // Reads the phone group's section of Data\Init\mobilesettings.ini.
+  void svReadMobileSettings(std::string group);
+  void svReadMobileSettingsSwitch(std::string key);
+  // Reports an instrument option a command needs and stops the run.
+  void getMissingOption(std::string option);
+  // Syntax help of a CDMA command given the wrong number of parameters; stops the run.
+  void PrintParameterErrorMessage(std::string syntax, int count);
+  // GSM network, BCCH and traffic channel set-up of the coupling measurements.
+  void svSetupNetwork(int networkType, double bcch, double third, double fourth, double fifth);
+
+  // ---- Power supply, AT-command channel, audio and Bluetooth (PowerSupply.cpp, AtChannel.cpp,
+  // Audio.cpp) ----
+  void svPowSupply(std::string state);
+  void svPowVoltage(std::string voltage);
+  void svPowMeasure(std::string mode, vs& results);
+  // The phone's AT-command line on the serial port in atPort (opened by the main program).
+  void AtComSend(std::vector<std::string> parts);
+  std::string AtComReceive();
+  void AtComEnd();
+  void svAudioVolume(std::string name, std::string frequency, std::string volume, vs& results);
+  void svAudioSpeechLoopback(std::string name, vs& results, std::vector<std::string> commands, void* port);
+  void AudioSpeechLoopback_2Btn(vs& results, std::string name);
+  void AudioSpeechLoopback_3Btn(vs& results, std::string name);
+  void Query_CMD(std::vector<std::string> values);
+  void svBluetooth(vs& results);
+  // Adds the audio failure code of the current GSM band ("3-2," .. "3-5,").
+  void addAudioBandFailureCode();
+
+  // ---- Phone database, CDMA user coupling, coupler position, band bookkeeping (PhoneDatabase.cpp,
+  // CdmaUserCoupling.cpp, CouplerPosition.cpp, BandBookkeeping.cpp) ----
+  // Records the band (GSM/WCDMA channel number, CDMA/EV-DO band class) in r_cpl/rw_cpl/bandNumber.
+  void rememberCoupling(double channel);
+  // Coupling data does not fit the phone: tells the operator, fails and stops the run, resets.
+  void messageWrongCpl();
+  // Shows the coupler position picture (BITMAP3EVENT) for CoupPos$ and couplerType.
+  void svCouplerPos();
+  int identifyMobileNeu(std::string imei);
+  void findMpFile(std::string model);
+  std::string assignTac(std::string imei);
+  void getMobileParameter(std::string model);
+  int checkBand(std::string name);
+  void CalcImeiCd(std::string& imei);
+  void evCdmaUserCplData(vs& results);
+  void messageNoCdmaCpl(vs& results);
+
+  // ---- Coupling-loss tables and coupling commands (CouplingTables.cpp, CouplingCommands.cpp) ----
+  // Sends the phone's table "auto_cpl.cpl" for the running network and band (record values plus
+  // offsets and splitter losses, computed afresh on every call; the arrays keep the record values).
+  void tacCpl(std::string imei);
+  // Writes the cable losses into the coupling arrays and sends and selects "cable_cpl.cpl".
+  void cableCpl();
+  void couplingLoss(std::string name, vs& results);
+  void svSetCouplingLoss(std::string name, vs& results);
+  void svSetCouplingData(std::string name, std::string data, vs& results);
+  // Workers of the coupling-auto and coupling-model commands of the technologies.
+  void couplingAuto(std::string network, vs& results);
+  void couplingModel(std::string network, vs& results);
+  void svSetAutoCpl(vs& results);
+  void messageNoCpl(vs& results);
+
   // ---- Product members ----
   int firmwareMajor = 0;
   int firmwareMinor = 0;

@@ -113,12 +113,19 @@ int MT610::svCheckSystemError(vs& results) {
           transport->disconnect();
           transport->connect_();
         }
+        // The poll ends when the instrument reports OK or the operator stops the run; an
+        // instrument that never reports OK fails like a transport that gets no answer.
         bool ready = false;
-        for (int poll = 0; poll < kMaxRebootPolls && !ready; ++poll) {
+        for (int poll = 0; poll < kMaxRebootPolls && !ready && !runhooks::stopRequested(); ++poll) {
           runhooks::sleepMs(500);
           ready = sendSCPIAsk("DEVIce:SYSTem:STATus?").find("OK") != std::string::npos;
         }
-        if (!ready) logMessage("Instrument did not report OK after the reboot");
+        if (!ready && !runhooks::stopRequested()) {
+          logMessage("Instrument did not report OK after the reboot");
+          auto* e = new TransportException;
+          e->code = 10005;
+          throw e;
+        }
         transport->disconnect();
         SETREBOOTPROGRESSEVENT(0);
         break;

@@ -37,3 +37,23 @@ template <>
 struct TechRoutine<TechOp::CDMA_cdmaVzwLimits> {
   static void run(MT610& module, const char* operation, std::string arg);
 };
+
+// The coupling-auto and coupling-model commands of the technologies (CouplingCommands.cpp).
+#define MT610_COUPLING_ROUTINE(op)                                                                                \
+  template <>                                                                                                     \
+  struct TechRoutine<TechOp::op> {                                                                                \
+    static void run(MT610& module, const char* operation, std::string arg, std::vector<std::string>& results);    \
+  };
+MT610_COUPLING_ROUTINE(GSM_couplingAuto)
+MT610_COUPLING_ROUTINE(GPRS_CouplingAuto)
+MT610_COUPLING_ROUTINE(EDGE_CouplingAuto)
+MT610_COUPLING_ROUTINE(WCDMA_CouplingAuto)
+MT610_COUPLING_ROUTINE(CDMA_CouplingAuto)
+MT610_COUPLING_ROUTINE(EVDO_CouplingAuto)
+MT610_COUPLING_ROUTINE(TDSCDMA_CouplingAuto)
+MT610_COUPLING_ROUTINE(GSM_CouplingModel)
+MT610_COUPLING_ROUTINE(GPRS_CouplingModel)
+MT610_COUPLING_ROUTINE(EDGE_CouplingModel)
+MT610_COUPLING_ROUTINE(WCDMA_CouplingModel)
+MT610_COUPLING_ROUTINE(TDSCDMA_CouplingModel)
+#undef MT610_COUPLING_ROUTINE

@@ -1,0 +1,74 @@
+// The AT-command line to the phone under test: a serial port that the main program opened and
+// configured (rate, handshake, read time-outs) and whose handle the speech loop-back test stored in
+// atPort. The channel never opens the port and never changes its settings.
+#include "MT610.h"
+#include "RunHooks.h"
+#include "platform/serial/serial.h"
+
+namespace {
+
+constexpr size_t kMaxReadBytes = 255;
+constexpr int kMaxEmptyReads = 10;
+constexpr char kXon = 0x11;
+constexpr char kXoff = 0x13;
+
+TransportException* transportException(int code) {
+  auto* e = new TransportException();
+  e->code = code;
+  return e;
+}
+
+}  // namespace
+
+void MT610::AtComSend(std::vector<std::string> parts) {
+  const std::string& command = parts.at(0);  // no parts: out-of-range, before anything is logged
+  logMessage(" Start - Send_Cmd,COMMAND:" + command);
+  std::string line;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) line += ",";
+    line += parts[i];
+  }
+  if (atAppendCrLf) line += "\r\n";
+  logMessage("SEND COMMAND:::::::");
+  logMessage(line);
+  if (atPort == nullptr) return;
+  if (!platform::serial::writePort(platform::serial::opaqueToPort(atPort), line)) throw transportException(10073);
+}
+
+std::string MT610::AtComReceive() {
+  std::string answer;
+  int emptyReads = 0;
+  for (;;) {
+    char buffer[kMaxReadBytes];
+    long n = platform::serial::readPort(platform::serial::opaqueToPort(atPort), buffer, sizeof buffer);
+    if (n < 0) {
+      AtComEnd();
+      throw transportException(10074);
+    }
+    logMessage("RECEIVE COMMAND :::::::");
+    answer.append(buffer, static_cast<size_t>(n));
+    // Empty reads count over the whole answer, not in a row.
+    if (n == 0 && ++emptyReads >= kMaxEmptyReads) {
+      AtComEnd();
+      throw transportException(10076);
+    }
+    // The operator's window stays alive (Stop button) while the phone is awaited.
+    runhooks::pumpMessages();
+    if (answer.find('\n') != std::string::npos || answer.find(kXon) != std::string::npos) break;
+  }
+  std::string cleaned;
+  cleaned.reserve(answer.size());
+  for (char c : answer)
+    if (c != kXon && c != kXoff) cleaned += c;
+  size_t start = cleaned.find_first_not_of("\r\n");
+  cleaned.erase(0, start == std::string::npos ? cleaned.size() : start);
+  if (logger->isInfoEnabled()) logMessage(stopWatchTimeToString() + "|COM>>| " + cleaned);
+  return cleaned;
+}
+
+void MT610::AtComEnd() {
+  if (atPort == nullptr) return;
+  if (!platform::serial::closePort(platform::serial::opaqueToPort(atPort))) throw transportException(10075);
+  atPort = nullptr;
+  logMessage("End_Cmd executed");
+}

@@ -1,0 +1,333 @@
+// The phone's audio path (tone level through the test set's audio generator and analyser, the
+// speech loop-back with the operator's judgement, optionally driven over the AT-command line) and
+// its Bluetooth radio (the test set's Bluetooth module searches for the phone).
+#include <cmath>
+#include <cstdlib>
+
+#include "DriverUtils.h"
+#include "MT610.h"
+#include "RunHooks.h"
+
+namespace {
+
+constexpr int kVolumeAttempts = 5;
+constexpr int kLoopbackReadAttempts = 10;
+
+const char kThreeButtonQuestion[] =
+    "Audio Loopback - Please speak into the microphone of the tested mobile phone.Do you hear an echo at its "
+    "loudspeaker?";
+
+// A limit in A as whole mA; the small epsilon keeps "0.29" at 290 despite binary fractions.
+int milliAmps(const std::string& amps) {
+  double value = stringToDouble(amps, 0) * 1000.0;
+  value += value >= 0 ? 1e-9 : -1e-9;
+  return std::isfinite(value) && std::fabs(value) < 2147483647.0 ? static_cast<int>(value) : 0;
+}
+
+std::string charAt(const std::string& text, size_t index) {
+  return index < text.size() ? std::string(1, text[index]) : std::string();
+}
+
+}  // namespace
+
+void MT610::addAudioBandFailureCode() {
+  switch (bandNumber) {
+    case 850:
+      addFailureCode("3-2,");
+      break;
+    case 900:
+      addFailureCode("3-3,");
+      break;
+    case 1800:
+      addFailureCode("3-4,");
+      break;
+    case 1900:
+      addFailureCode("3-5,");
+      break;
+    default:
+      break;
+  }
+}
+
+void MT610::COMMON_audioOption(std::string name, std::string frequency, std::string volume, vs& results) {
+  MT610_WRAP(wrapFormOf("COMMON_audioOption"), "COMMON_audioOption",
+             [&] { svAudioVolume(name, frequency, volume, results); });
+}
+
+void MT610::svAudioVolume(std::string name, std::string frequency, std::string volume, vs& results) {
+  MT610_WRAP(WrapForm::CatchOnly, "svAudioVolume", [&] {
+    double level = -110.0;
+    if (Sv_option_audio != 0) {
+      for (const std::string& command :
+           {std::string(":AFGenerator:STATe ON"), std::string(":AFGenerator:LEVel:AF 0"),
+            std::string(":AFG:AUXout:SOURce AFOUt"), ":AFGenerator:SINGle:FREQuency " + frequency,
+            ":AFGenerator:AUXout:Volume " + volume, std::string(":AFGenerator:AUXout:STATe ON"),
+            std::string(":AFANalyser:INPut AF"), std::string(":AFANalyser:BALanced ON")})
+        sendSCPICmd(command);
+      runhooks::sleepMs(800);
+      for (const char* command : {":AFGenerator:STATe OFF", ":AFGenerator:OUTPut AF", ":AFGenerator:AUXout:STATe OFF",
+                                  ":AFANalyser:SPECtrum:RLEVel 0.775"})
+        sendSCPICmd(command);
+      for (int attempt = 0; attempt < kVolumeAttempts; ++attempt) {
+        sendSCPIAsk(":MEASure:CONT:BLOCkdata:AFSPectrum:AVG? 1");
+        level = stringToDouble(sendSCPIAsk(":CALCulate:AFSPectrum:VALue? " + frequency), 0);
+        if (level > Li_Audio_volume_L) break;
+      }
+      for (const char* command : {":AFGenerator:STATe OFF", ":AFGenerator:AUXout:STATe OFF", ":AFANalyser:INPut AF",
+                                  ":AFGenerator:OUTPut AF"})
+        sendSCPICmd(command);
+    }
+    std::string verdict;
+    const std::string elapsed = doubleToFixedString(getClock(), 2);
+    if (Sv_option_audio == 1) {
+      results.push_back("AUDIO," + resultPrefix + elapsed + "," + name + "," + doubleToFixedString(level, 2));
+      verdict = svPfCheck(level, Li_Audio_volume_L, Li_Audio_volume_H, "<>");
+      SENDRESULTEVENT("Audio Volume," + doubleToFixedString(Li_Audio_volume_L, 2) + "," +
+                      doubleToFixedString(Li_Audio_volume_H, 2) + "," + doubleToFixedString(level, 2) + ",dB," +
+                      verdict);
+    } else {
+      results.push_back("AUDIO," + resultPrefix + elapsed + "," + name + ",0");
+      SENDRESULTEVENT("Audio Volume,,,No Option,,FAIL");
+      verdict = "FAIL";
+    }
+    if (verdict == "FAIL") addAudioBandFailureCode();
+  });
+}
+
+void MT610::svAudioSpeechLoopback(std::string name, vs& results, std::vector<std::string> commands, void* port) {
+  if (commands.empty()) {
+    AudioSpeechLoopback_2Btn(results, name);
+    return;
+  }
+  atPort = port;
+  audioLoopValues.clear();
+  // A malformed list ends the test as an unknown failure (logged "10101").
+  MT610_WRAP(WrapForm::CatchOnly, "svAudioSpeechLoopback", [&] {
+    if (commands.size() < 2) return;  // no mode given: the mode of the last test holds
+    if (commands[1] == "SEND_CMD") {
+      audioLoopFlag = true;
+      audioLoopValues.push_back(commands.at(2));
+    } else if (commands[1] == "QUERY_CMD") {
+      audioLoopFlag = false;
+      audioLoopValues.assign(commands.begin() + 2, commands.end());
+    }
+  });
+  if (audioLoopFlag) {
+    AtComSend(audioLoopValues);
+    runhooks::sleepMs(3000);
+    for (int attempt = 0; attempt < kLoopbackReadAttempts; ++attempt) {
+      if (!AtComReceive().empty()) break;
+      runhooks::sleepMs(2000);
+    }
+  } else {
+    Query_CMD(audioLoopValues);
+  }
+  AudioSpeechLoopback_3Btn(results, name);
+}
+
+void MT610::AudioSpeechLoopback_2Btn(vs& results, std::string name) {
+  int answer = DECISIONEVENT(getSpecialUserEntry(
+      "DecisionBoxes", "Audio Loopback",
+      "Please * speak into the microphone * of the tested mobile phone. * Do you hear an echo at its loudspeaker? *"));
+  bool passed = false;
+  if (answer == 1) {
+    SENDRESULTEVENT(RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,PASS" : "Speech Test,0,0,0,stat,PASS");
+    passed = true;
+  } else if (answer == 2) {
+    SENDRESULTEVENT(RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,FAIL" : "Speech Test,0,0,1,stat,FAIL");
+    ++Sv_Pfc;
+    addAudioBandFailureCode();
+  }
+  std::string shieldText = getSpecialUserEntry("InformationBoxes", "Close C733 Box",
+                                               "**Please, ** close the RF Shield **to continue testing.");
+  query2SBC733Event("LOCK:STATus?", "locked", shieldText, "");
+  CLEANINFOEVENT();
+  results.push_back("AUDIO," + resultPrefix + doubleToFixedString(getClock(), 2) + "," + name + "," +
+                    doubleToString(passed ? 1 : 0));
+}
+
+void MT610::AudioSpeechLoopback_3Btn(vs& results, std::string name) {
+  runhooks::sleepMs(1000);
+  send2SBC733Event("LOCK:RELease");
+  int answer = DECISIONEVENT3BTN(kThreeButtonQuestion, "Yes", "No", "Retry");
+  bool passed = false;
+  for (;;) {
+    logMessage("WHILELOOP");
+    if (answer == 1) {
+      logMessage("WHILELOOP YES");
+      SENDRESULTEVENT(RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,PASS" : "Speech Test,0,0,0,stat,PASS");
+      passed = true;
+      break;
+    }
+    if (answer == 3) {
+      logMessage("WHILELOOP NO");
+      SENDRESULTEVENT(RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,FAIL" : "Speech Test,0,0,1,stat,FAIL");
+      ++Sv_Pfc;
+      addAudioBandFailureCode();
+      break;
+    }
+    if (answer != 2) break;
+    // Retry: drive the phone again with the stored values and ask again.
+    if (audioLoopFlag) {
+      AtComSend(audioLoopValues);
+      AtComReceive();
+    } else {
+      Query_CMD(audioLoopValues);
+    }
+    logMessage(kThreeButtonQuestion);
+    SENDRESULTEVENT(RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,RETRY" : "Speech Test,0,0,1,stat,RETRY");
+    send2SBC733Event("LOCK:RELease");
+    answer = DECISIONEVENT3BTN(kThreeButtonQuestion, "Yes", "No", "Retry");
+  }
+  std::string shieldText = getSpecialUserEntry("InformationBoxes", "Close C733 Box",
+                                               "**Please, ** close the RF Shield **to continue testing.");
+  query2SBC733Event("LOCK:STATus?", "locked", shieldText, "");
+  CLEANINFOEVENT();
+  results.push_back("AUDIO," + resultPrefix + doubleToFixedString(getClock(), 2) + "," + name + "," +
+                    doubleToString(passed ? 1 : 0));
+}
+
+void MT610::Query_CMD(std::vector<std::string> values) {
+  const std::string& timeout = values.at(3);  // fewer than four values: out-of-range, nothing sent
+  const std::string& command = values[0];
+  const std::string& label = values[1];
+  const std::string& expected = values[2];
+  logMessage(" Start - Query_CMD,COMMAND:" + command + ",PRINTOUT:" + label + ",RESPONSE:" + expected +
+             ",Timeout:" + timeout);
+  if (!command.empty()) AtComSend({command});
+  std::string answer = AtComReceive();
+  const bool currentReading = stringLeft(command, 4) == "GETD";
+  const bool hasExpected = !expected.empty() && answer.find(expected) != std::string::npos;
+  if (!currentReading && !timeout.empty() && !expected.empty() && hasExpected) {
+    logMessage("QUERY COMMAND SUCCESSFUL");
+    SENDRESULTEVENT("QUERY COMMAND,,,,,SUCCESS");
+  }
+  if (label.empty()) return;
+  std::string check = label + ",";
+  if (!currentReading) {
+    check += expected + ",," + answer;
+    if (expected.empty()) {
+      check += ",,";
+    } else if (hasExpected) {
+      check += ",,PASS";
+      logMessage("QUERY COMMAND SUCCESSFUL");
+    } else {
+      check += ",,FAIL";
+    }
+  } else {
+    // The phone answers the current with its digits at positions five to eight, leading zeros
+    // dropped, in units of 10 mA.
+    int lower = milliAmps(expected);
+    int upper = timeout.empty() ? 0 : milliAmps(timeout);
+    check += expected.empty() ? std::string(",") : std::to_string(lower) + ",";
+    check += timeout.empty() ? std::string(",") : std::to_string(upper) + ",";
+    std::string current;
+    for (size_t i = 4; i < 7; ++i)
+      if (charAt(answer, i) != "0") current += charAt(answer, i);
+    current += charAt(answer, 7) + "0";
+    check += current;
+    int value = std::atoi(current.c_str());
+    if (expected.empty())
+      check += ",mA,";
+    else
+      check += lower <= value && value <= upper ? ",mA,PASS" : ",mA,FAIL";
+  }
+  logMessage("QUERY COMMAND::");
+  logMessage(check);
+}
+
+void MT610::COMMON_bluetooth(vs& results) {
+  // Switched off: nothing at all, not even a connection.
+  MT610_WRAP(WrapForm::CheckCatch, "COMMON_bluetooth", [&] {
+    if (bluetoothTestMode == 0) return;
+    transport->connect_();
+    svBluetooth(results);
+  });
+}
+
+void MT610::svBluetooth(vs& results) {
+  MT610_WRAP(WrapForm::CatchOnly, "svBluetooth", [&] {
+    auto progress = [&](int position) { SETCURRENTPROGRESSEVENT(position, "Bluetooth"); };
+    if (sv_option_bluetooth != 1) {
+      getMissingOption("BLUETOOTH");
+      sendSCPICmd(":SYST:COMM:SERA:REM ON");
+      SETCURRENTPROGRESSEVENT(-1, "");
+      return;
+    }
+    std::string question =
+        getSpecialUserEntry("DecisionBoxes", "Bluetooth Test", "Do you want to perform a BLUETOOTH test ?");
+    int answer = bluetoothTestMode == 1 ? DECISIONEVENT(question) : 1;
+    if (answer == 2) return;
+    if (answer == 1) {
+      if (bluetoothTestMode == 1)
+        CONTINUEEVENT(!bluetoothPromptText.empty() ? bluetoothPromptText
+                                                   : std::string("Please enable the Bluetooth feature\n"
+                                                                 "the visibility of the device.\n"
+                                                                 "Press 'CONTINUE' when completed.\n"));
+      PRINTINFOEVENT(getSpecialUserEntry("InformationBoxes", "BLUETOOTH test", "BLUETOOTH test is running ..."));
+      progress(0);
+      sendSCPICmd(":SYST:COMM:SERA:REM OFF");
+      sendSCPIAsk(":SYST:COMM:SERA:REM?");
+      svCheckSystemError(results);
+    }
+    progress(5);
+    sendSCPICmd(":BLUetooth:CONFig:BAUD 9600");
+    progress(15);
+    sendSCPICmd(":BLUetooth:CONFig:DEFault");
+    svCheckSystemError(results);
+    sendSCPICmd(":BLUetooth:CONFig:INQuiry:TIMeout 15");
+    svCheckSystemError(results);
+    runhooks::sleepMs(1000);
+    progress(25);
+    std::string status = sendSCPIAsk(":BLUetooth:STATus?");
+    progress(35);
+    int last = 35;
+    std::string device;
+    std::string address;
+    if (status.find("ok") == std::string::npos) {
+      CLEANINFOEVENT();
+      std::string text =
+          getSpecialUserEntry("InformationBoxes", "BLUETOOTH not responce", "Bluetooth module is not responding !");
+      PRINTINFOEVENT(text);
+      runhooks::sleepMs(5000);
+      logMessage(text);
+      device = "not responding";
+      addFailureCode("7-1,");
+      sendSCPIAsk(":System:Error?");
+    } else {
+      progress(45);
+      last = 45;
+      std::vector<std::string> fields;
+      tokenize(sendSCPIAsk(":BLUetooth:CONTrol:INQuiry?"), ",", fields);
+      svCheckSystemError(results);
+      // Only a field's first quote counts: leading, it is dropped; further on, it cuts the field.
+      for (std::string& field : fields) {
+        size_t quote = field.find('"');
+        if (quote == 0)
+          field.erase(0, 1);
+        else if (quote != std::string::npos)
+          field.erase(quote);
+      }
+      // A device needs a name of more than two characters and an address; anything less (no
+      // field, an error text) counts as no device found.
+      if (fields.size() >= 2 && fields[0].size() > 2 && fields[0].find("ERROR") == std::string::npos) {
+        device = fields[0] + " : " + fields[1];
+        address = fields[1];
+      } else {
+        device = "------------";
+        addFailureCode("0-1,");
+      }
+    }
+    CLEANINFOEVENT();
+    results.push_back("BLUETOOTH," + doubleToFixedString(getClock(), 2) + "," + device);
+    if (device == "------------" || device == "not responding") {
+      SENDRESULTEVENT("Bluetooth,,," + device + ",,FAIL");
+      ++Sv_Pfc;
+    } else {
+      SENDRESULTEVENT("Bluetooth,,," + address + ",,PASS");
+    }
+    progress(last + 5);
+    sendSCPICmd(":SYST:COMM:SERA:REM ON");
+    SETCURRENTPROGRESSEVENT(-1, "");
+  });
+}

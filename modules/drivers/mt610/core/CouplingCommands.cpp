@@ -1,0 +1,452 @@
+// The coupling commands: a stored or script-written coupling-loss table, the automatic coupling by
+// the phone's IMEI, the coupling by the run's phone model, and the operator's decision when the
+// phone's coupling values are missing.
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DriverUtils.h"
+#include "MT610.h"
+#include "TechnologyRoutines.h"
+#include "platform/fs/paths.h"
+#include "platform/text/numtext.h"
+
+namespace {
+
+const char* const kImeiPlaceholder = "xxxxxxxxxxxxxxx";
+
+// The stored network name of a coupling command's network word; empty when the word is refused.
+std::string networkName(const std::string& word, bool forModel) {
+  struct Entry {
+    const char* word;
+    const char* name;
+  };
+  static const Entry kWords[] = {
+      {"850", "GSM850"},   {"900", "GSM900"},           {"1800", "GSM1800"},
+      {"1900", "GSM1900"}, {"850/1900", "GSM850/1900"}, {"900/1800", "GSM900/1800"},
+      {"WCDMA", "WCDMA"},  {"TDSCDMA", "TDSCDMA"},      {"CDMA/EVDO", "CDMA"},
+  };
+  if (forModel && word == "TDSCDMA") return std::string();
+  for (const Entry& e : kWords)
+    if (word == e.word) return e.name;
+  return std::string();
+}
+
+// The IMEI query of the running network; null when the network has none.
+const char* imeiQuery(const std::string& networkType) {
+  if (networkType == "GSM 900/1800" || networkType == "GSM 850/900/1900") return ":CALL:GSM:MSINfo:IMEI?";
+  if (networkType == "GPRS") return ":CALL:GPRS:MSINfo:IMEI?";
+  if (networkType == "EGPRS") return ":CALL:EGPRs:MSINfo:IMEI?";
+  if (networkType == "WCDMA" || networkType == "HSDPA") return ":CALL:WCDMa:UE:IMEI?";
+  if (networkType == "TDSCDMA") return ":CALL:TDSCdma:UE:IMEI?";
+  return nullptr;
+}
+
+// The first eight IMEI characters identify the phone type only when they are digits (a placeholder
+// IMEI identifies nothing).
+bool tacKnown(const std::string& imei) {
+  if (imei.size() < 8) return false;
+  for (int i = 0; i < 8; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(imei[i]))) return false;
+  return true;
+}
+
+// Creates a user file with its header lines (CR LF line ends, as the station's other files).
+bool writeLinesIfMissing(const std::string& folder, const std::string& name, const std::vector<std::string>& lines) {
+  if (fileExists(folder, name)) return false;
+  const std::filesystem::path path = platform::resolvePath(folder + name);
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& line : lines) out << line << "\r\n";
+  return true;
+}
+
+const std::string kHyphens(69, '-');
+
+// One line of a TAC table as the model search reads it.
+struct TacLine {
+  int number = 0;
+  std::string value;  // blanks removed, after the first '=' or else after the first comma
+  std::string model;  // upper-cased, after the first comma
+};
+
+TacLine parseTacLine(const std::string& line) {
+  TacLine t;
+  size_t comma = line.find(',');
+  t.number = static_cast<int>(platform::atofC(line.substr(0, comma).c_str()));
+  std::string bare = removeAllSpaces(line);
+  size_t eq = bare.find('=');
+  size_t cut = eq != std::string::npos ? eq : bare.find(',');
+  if (cut != std::string::npos) t.value = bare.substr(cut + 1);
+  if (comma != std::string::npos) {
+    t.model = line.substr(comma + 1);
+    for (char& c : t.model) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return t;
+}
+
+// Reads one line (without its line end); false at the end of the file or for a line longer than
+// 1023 characters, which ends a table scan.
+bool readTableLine(std::ifstream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line.size() <= 1023;
+}
+
+}  // namespace
+
+// ---- Stored and script-written tables ----
+
+void MT610::COMMON_couplingLoss(std::string name, vs& results) {
+  MT610_WRAP(WrapForm::Full, "COMMON_couplingLoss", [&] { couplingLoss(name, results); });
+}
+
+void MT610::couplingLoss(std::string name, vs& results) {
+  std::string upper = name;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper == "AUTO") {
+    evCdmaUserCplData(results);
+    return;
+  }
+  prt_cpl = 0;
+  svSetCouplingLoss(name, results);
+}
+
+void MT610::svSetCouplingLoss(std::string name, vs& results) {
+  MT610_WRAP(WrapForm::CatchOnly, "svSetCouplingLoss", [&] {
+    if (name.empty() || name[0] != '"') name = "\"" + name + "\"";
+    sendSCPICmd("CONFigure:COUPloss:NAME " + name);
+    sendSCPIAsk("CONFigure:COUPloss:NAME?");
+    sendSCPICmd("CONFigure:COUPloss:STATe ON");
+    svCheckSystemError(results);
+  });
+}
+
+void MT610::COMMON_couplingData(vs args, vs& results) {
+  MT610_WRAP(WrapForm::CheckCatch, "COMMON_couplingData", [&] {
+    // A step without a table name is refused before anything reaches the instrument.
+    if (args.empty()) throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "COMMON_couplingData: no table name");
+    prt_cpl = 0;
+    std::string data;
+    for (size_t i = 1; i < args.size(); ++i) data += (i > 1 ? "," : "") + args[i];
+    transport->connect_();
+    svSetCouplingData(args[0], data, results);
+  });
+}
+
+void MT610::svSetCouplingData(std::string name, std::string data, vs& results) {
+  MT610_WRAP(WrapForm::CatchOnly, "svSetCouplingData", [&] {
+    std::vector<std::string> fields;
+    tokenize(data, ",", fields);
+    std::string table = name;
+    for (size_t i = 0; i + 1 < fields.size(); i += 2)
+      table += "," + platform::formatC("%.2f", platform::atofC(fields[i].c_str())) + "," +
+               platform::formatC("%.2f", platform::atofC(fields[i + 1].c_str()));
+    sendSCPICmd(":CONFigure:COUPloss:DATA " + table);
+    sendSCPIAsk(":CONFigure:COUPloss:NAME?");
+    sendSCPICmd(":CONFigure:COUPloss:STATe ON");
+    svCheckSystemError(results);
+  });
+}
+
+// ---- Coupling from the phone database ----
+
+namespace {
+
+// The run cannot go on without a network for the coupling.
+void refuseNetwork(MT610& m) {
+  m.CONTINUEEVENT(std::string("\n") + "No network for auto-coupling defined in the script!" + "\n" +
+                  "The test will be stopped ..." + "\n" + "press 'CONTINUE'" + "\n");
+  m.SENDRESULTEVENT("Network for Auto-Coupling,,,,,FAIL");
+  m.addFailureCode("9-0,");
+  ++m.Sv_Pfc;
+  m.stopFlag = true;
+}
+
+// The phone was not found and the run is being stopped: no coupling values.
+void reportMissingCoupling(MT610& m) {
+  m.SENDRESULTEVENT("No Coupling Values,,,,,FAIL");
+  m.logMessage("ERR: phone not found");
+  m.SETPROGRESSEVENT(-1, "");
+  m.addFailureCode("9-0,");
+  ++m.Sv_Pfc;
+  m.runFlags[CommonTechnology::kRunContinueFlag] = false;
+  m.stopFlag = true;
+  m.runFlags[CommonTechnology::kCouplingMessageShown] = true;
+  m.svReset();
+}
+
+// The text shown with the phone's picture; withHolder adds the shuttle hint.
+std::string phoneMessage(const MT610& m, bool withHolder) {
+  std::string text = m.PhoneType + "  ;  Pos: " + m.CoupPos + "\n\r" + "IMEI: " + m.Imei;
+  if (withHolder && !m.phoneHolder.empty()) text += "\n\r! Use " + m.phoneHolder + " shuttle !";
+  return text;
+}
+
+// The phone pictures for the coupler-position display.
+std::string phonePictures(const MT610& m) {
+  if (m.RPT_FLG_HLTH_CHCK && !m.specialPicture.empty()) return m.pictureFolder + "\\" + m.specialPicture;
+  std::string text = m.pictureFolder + "\\" + m.normalPicture;
+  if (!m.normalPicture2.empty()) text += "," + m.pictureFolder + "\\" + m.normalPicture2;
+  return text;
+}
+
+// The phone-database folder under Data\CPL_DB\: the delivered standard TAC table and the tables
+// that "-1" lines name.
+std::string phoneDatabaseFolder(const std::string& programFolder) { return programFolder + "Data\\CPL_DB\\Standard\\"; }
+
+std::string startTable(const MT610& m) {
+  return (m.couplingFactorSource == 1 || m.couplingFactorSource == 3) && m.couplerType != "(USER)" ? "TAC6N.DAT"
+                                                                                                   : "TAC6USER.DAT";
+}
+
+}  // namespace
+
+void MT610::couplingAuto(std::string network, vs& results) {
+  MT610_WRAP(WrapForm::CatchOnly, "couplingAuto", [&] {
+    prt_cpl = 1;
+    std::string name = networkName(network, false);
+    if (name.empty()) {
+      refuseNetwork(*this);
+      return;
+    }
+    autoCouplingNetwork = name;
+    if (name == "CDMA")
+      evCdmaUserCplData(results);
+    else
+      svSetAutoCpl(results);
+  });
+}
+
+void MT610::svSetAutoCpl(vs& results) {
+  MT610_WRAP(WrapForm::CatchOnly, "svSetAutoCpl", [&] {
+    couplerPictureText2.clear();
+    couplerPictureText1.clear();
+    wrongCouplingFlag = 0;
+    if (autoCouplingEnabled != 1) return;
+
+    if (Imei == kImeiPlaceholder) {
+      if (const char* query = imeiQuery(Sv_network_type)) {
+        logMessage("Get_MS_INFO_AUTO_CPL()");
+        Imei = sendSCPIAsk(query);
+      }
+      Imei = stringMid(Imei, 1, 15);
+    }
+    CalcImeiCd(Imei);
+
+    // The phone type of the previous coupling: its table again, without a look-up.
+    if (defaultCoupling == 0 && tacKnown(Imei) && stringLeft(Imei, 8) == imeiTac8) {
+      phoneIdentified = 2;
+      tacCpl(Imei);
+      SETPHONEDUTEVENT(phoneMessage(*this, true), normalPicture);
+      return;
+    }
+
+    if (couplerType == "(cable)") {
+      tacStartFile = startTable(*this);
+      identifyMobileNeu(Imei);
+      cableCpl();
+    } else {
+      setCurrentDir(getModuleDirectory());
+      tacStartFile = startTable(*this);
+      PRINTINFOEVENT("\n" + getSpecialUserEntry("InformationBoxes", "Reading mobile parameters",
+                                                "* Reading mobile parameters * * ...please wait..."));
+      phoneIdentified = fileExists(cplDbFolder, tacStartFile) ? identifyMobileNeu(Imei) : 0;
+      CLEANINFOEVENT();
+      if (phoneIdentified == 1) {
+        SETPHONEDUTEVENT(phoneMessage(*this, true), normalPicture);
+        if (displayPhoneRecognition != 0 && (displayPhoneRecognition == 1 || lastPhoneType != PhoneType ||
+                                             lastCoupPos != CoupPos || lastCouplerType != couplerType)) {
+          couplerPictureText2 = phonePictures(*this);
+          couplerPictureText1 = PhoneType;
+          svCouplerPos();
+        }
+        tacCpl(Imei);
+      } else if (stopFlag) {
+        reportMissingCoupling(*this);
+        return;
+      } else {
+        messageNoCpl(results);
+      }
+    }
+    SETPHONEIMEIEVENT(Imei);
+    imeiTac8 = stringLeft(Imei, 8);
+  });
+}
+
+void MT610::couplingModel(std::string network, vs& results) {
+  MT610_WRAP(WrapForm::CatchOnly, "couplingModel", [&] {
+    const std::string folder = getModuleDirectory();
+    programFolder = folder;
+    couplerPictureText2.clear();
+    couplerPictureText1.clear();
+    prt_cpl = 1;
+    std::string name = networkName(network, true);
+    if (name.empty()) {
+      refuseNetwork(*this);
+      return;
+    }
+    autoCouplingNetwork = name;
+
+    setCurrentDir(folder);
+    const std::string cplDb = folder + "Data\\CPL_DB\\";
+    writeLinesIfMissing(
+        cplDb, "TAC6USER.DAT",
+        {"-5, This tac file should be edited carefully !!!",
+         "-5, Please read the suitable application note completely !!!",
+         "-5, Any mistake can harm the entire application !!!", "-7,MPUSER.DAT", "-8,Compare 8 digits",
+         "-5, *** add your tac numbers here (eight digits)", "-6,Compare 6 digits",
+         "-5, *** add your tac numbers here (six digits)", "-9,SUWN", "-2,USERTAC.DAT", "-9,ANT", "-9,STD"});
+    writeLinesIfMissing(
+        cplDb, "MPUSER.DAT",
+        {"[REMARKS]", "A = " + kHyphens, "B = Mobile property file for use with the different couplers.",
+         "C = Please be careful if editing entries here.", "D = Read the appropriate application note first.",
+         "G = " + kHyphens, "H = File : MPUSER.DAT", "X = " + kHyphens});
+
+    tacStartFile = startTable(*this);
+    phoneTableCount = 0;
+    phoneTableA[0].clear();
+    const std::string dbFolder = phoneDatabaseFolder(folder);
+    std::ifstream table(platform::resolvePath((tacStartFile == "TAC6N.DAT" ? dbFolder : cplDb) + tacStartFile));
+    if (PhoneType.empty()) PhoneType = Group + " " + Subgroup;
+    setCurrentDir(folder);
+
+    // Register the maker files of the table up to the model's line.
+    std::string line;
+    while (table.is_open() && readTableLine(table, line)) {
+      TacLine t = parseTacLine(line);
+      if (t.number == -9 && t.value == "SUWN") {
+        if (fileExists(cplDb, "TAC6N.DAT") && couplingFactorSource == 2) {
+          table.close();
+          table.open(platform::resolvePath(cplDb + "TAC6N.DAT"));
+        }
+      } else if (t.number == -9 && t.value == "SUWS") {
+        if (couplingFactorSource == 2 || couplingFactorSource == 3) std::getline(table, line);
+      } else if (t.number == -7) {
+        if (fileExists(cplDb, t.value) && phoneTableCount < 100) {
+          phoneDbFile = phoneDbLabel = t.value;
+          phoneTableA[phoneTableCount++] = t.value;
+        }
+      } else if (t.number == -1) {
+        if (fileExists(dbFolder, t.value)) {
+          table.close();
+          table.open(platform::resolvePath(dbFolder + t.value));
+        }
+        TacFile = t.value;
+      }
+      if (t.model == PhoneType) break;
+    }
+    table.close();
+
+    std::string answer;
+    GETMSPARAMEVENT(phoneDbFile, "[" + PhoneType + "]", "User", &answer, "");
+    if (answer.empty()) {
+      phoneIdentified = 0;
+    } else {
+      phoneDbFile = "xxx.1";
+      getMobileParameter(removeAllSpaces(PhoneType));
+      phoneIdentified = 1;
+    }
+
+    // The phone type of the previous coupling, with its record found again: its table again. A
+    // model without a record, or a phone whose IMEI is not known, never takes another phone's table.
+    if (phoneIdentified == 1 && tacKnown(Imei) && stringLeft(Imei, 8) == imeiTac8) {
+      phoneIdentified = 2;
+      tacCpl(Imei);
+      SETPHONEDUTEVENT(phoneMessage(*this, false), normalPicture);
+      return;
+    }
+
+    if (answer.find(';') != std::string::npos) {
+      std::vector<std::string> fields;
+      tokenize(answer, ";", fields);
+      if (fields.size() >= 2) lastPhoneType = fields[1];
+      if (fields.size() >= 3) lastCoupPos = fields[2];
+    }
+
+    if (couplerType == "(cable)") {
+      cableCpl();
+    } else if (phoneIdentified == 1) {
+      const bool display = displayPhoneRecognition != 0;
+      if (display && (displayPhoneRecognition == 1 || lastPhoneType != PhoneType)) {
+        couplerPictureText2 = pictureFolder + "\\" + normalPicture;
+        if (!normalPicture2.empty()) couplerPictureText2 += "," + pictureFolder + "\\" + normalPicture2;
+        couplerPictureText1 = PhoneType;
+      }
+      SETPHONEDUTEVENT(phoneMessage(*this, true), normalPicture);
+      if (display && (displayPhoneRecognition == 1 || lastCoupPos != CoupPos)) svCouplerPos();
+      tacCpl(Imei);
+    } else if (stopFlag) {
+      reportMissingCoupling(*this);
+      return;
+    } else {
+      messageNoCpl(results);
+    }
+    SETPHONEIMEIEVENT(Imei);
+    imeiTac8 = stringLeft(Imei, 8);
+  });
+}
+
+void MT610::messageNoCpl(vs& results) {
+  std::string text = "IMEI: " + Imei + "\n" + "\n" +
+                     getSpecialUserEntry("DecisionBoxes", "GSM No CPL",
+                                         "An error has occurred! * The coupling values of this phone * are not "
+                                         "available. * Do you want to stop the test? * Press 'YES' to stop * or "
+                                         "'NO' to continue with default coupling loss compensation. *");
+  int answer = DECISIONEVENT(text);
+  if (answer == 1) {
+    const std::string& type = Sv_network_type;
+    if (type == "GSM 900/1800" || type == "GSM 850/900/1900") {
+      svTerminateCallByBs(results);
+    } else if (type == "GPRS") {
+      svGprsDetach(results);
+    } else if (type == "EGPRS") {
+      egprsDetach(results);
+    } else if (type == "WCDMA") {
+      svTerminateLoopbackByNB();
+      unregisterUe();
+    }
+    reportMissingCoupling(*this);
+  } else if (answer == 2) {
+    auto fill = [](double* values, double loss) { values[0] = values[1] = values[2] = loss; };
+    for (double* a : {RX850, RX900, RX1800, RX1900, RXE900}) fill(a, 15.0);
+    for (double* a : {TX850, TX900, TX1800, TX1900, TXE900}) fill(a, 16.0);
+    for (double* a :
+         {DLWCDMA,  ULWCDMA,  DLWCDMA2, ULWCDMA2, DLWCDMA3, ULWCDMA3, DLWCDMA4, ULWCDMA4, DLWCDMA5,  ULWCDMA5,
+          DLWCDMA6, ULWCDMA6, DLWCDMA7, ULWCDMA7, DLWCDMA8, ULWCDMA8, DLWCDMA9, ULWCDMA9, DLWCDMA10, ULWCDMA10})
+      fill(a, 15.0);
+    for (double* a : {DLTDSCDMA_33, ULTDSCDMA_33, DLTDSCDMA_34, ULTDSCDMA_34, DLTDSCDMA_35, ULTDSCDMA_35, DLTDSCDMA_36,
+                      ULTDSCDMA_36, DLTDSCDMA_37, ULTDSCDMA_37, DLTDSCDMA_39, ULTDSCDMA_39})
+      fill(a, 15.0);
+    CoupPos = "default";
+    logMessage("Setting default coupling values");
+    tacCpl(Imei);
+    sendSCPICmd(":CONF:COUP:STAT ON");
+  }
+}
+
+// ---- The coupling commands of the technologies ----
+
+#define MT610_COUPLING_AUTO(op)                                                                                       \
+  void TechRoutine<TechOp::op>::run(MT610& module, const char*, std::string arg, std::vector<std::string>& results) { \
+    module.couplingAuto(arg, results);                                                                                \
+  }
+#define MT610_COUPLING_MODEL(op)                                                                                      \
+  void TechRoutine<TechOp::op>::run(MT610& module, const char*, std::string arg, std::vector<std::string>& results) { \
+    module.couplingModel(arg, results);                                                                               \
+  }
+MT610_COUPLING_AUTO(GSM_couplingAuto)
+MT610_COUPLING_AUTO(GPRS_CouplingAuto)
+MT610_COUPLING_AUTO(EDGE_CouplingAuto)
+MT610_COUPLING_AUTO(WCDMA_CouplingAuto)
+MT610_COUPLING_AUTO(CDMA_CouplingAuto)
+MT610_COUPLING_AUTO(EVDO_CouplingAuto)
+MT610_COUPLING_AUTO(TDSCDMA_CouplingAuto)
+MT610_COUPLING_MODEL(GSM_CouplingModel)
+MT610_COUPLING_MODEL(GPRS_CouplingModel)
+MT610_COUPLING_MODEL(EDGE_CouplingModel)
+MT610_COUPLING_MODEL(WCDMA_CouplingModel)
+MT610_COUPLING_MODEL(TDSCDMA_CouplingModel)

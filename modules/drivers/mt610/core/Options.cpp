@@ -1,0 +1,210 @@
+// The test set's identity, options and firmware version, the missing-option report, and the
+// defined state at the start of every test script.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "DriverUtils.h"
+#include "MT610.h"
+#include "platform/profile/profile.h"
+#include "platform/text/numtext.h"
+
+namespace {
+
+bool contains(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+// Collects the decimal digits at text[pos] (0 when there are none) and moves pos past them.
+int digitsAt(const std::string& text, size_t& pos) {
+  int value = 0;
+  while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
+    if (value < 100000000) value = value * 10 + (text[pos] - '0');
+    ++pos;
+  }
+  return value;
+}
+
+size_t countDots(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '.')); }
+
+// The whole number after the last '.' (0 when the text has none).
+int numberAfterLastDot(const std::string& text) {
+  size_t dot = text.rfind('.');
+  return dot == std::string::npos ? 0 : std::atoi(text.c_str() + dot + 1);
+}
+
+}  // namespace
+
+void MT610::svCheckOption() {
+  MT610_WRAP(wrapFormOf("svCheckOption"), "svCheckOption", [&] {
+    // The wrapper has connected the transport.
+    std::string identity = sendSCPIAsk("*IDN?");
+    std::vector<std::string> fields;
+    tokenize(identity, ",", fields);
+    // An identity of fewer than four fields leaves the missing ones empty.
+    fields.resize(std::max<size_t>(fields.size(), 4));
+    instrumentModel = fields[1];
+    serialNumber = fields[2];
+    // The transport has removed the answer's line end already, so the version keeps every
+    // character it was sent with.
+    firmwareVersionText = fields[3];
+    equip = fields[0] + fields[1] + ", SN:" + fields[2] + ", FW:" + fields[3];
+
+    std::string options = sendSCPIAsk("*OPT?");
+    transport->disconnect();
+
+    struct Option {
+      int CommonTechnology::*flag;
+      const char* on;
+      const char* off;       // lowers the flag when "on" is absent
+      const char* fallback;  // raises it when neither is present
+    };
+    static const Option kOptions[] = {
+        {&CommonTechnology::sv_option_gsm, "GSM_CALL_MODE", "GSM_NON_CALL_MODE", "GSM"},
+        {&CommonTechnology::sv_option_gprs, "GPRS_CALL_MODE", "GPRS_NON_CALL_MODE", "GPRS"},
+        {&CommonTechnology::sv_option_edge, "EDGE_CALL_MODE", "EDGE_NON_CALL_MODE", "EDGE"},
+        {&CommonTechnology::sv_option_cdma, ",CDMA_CALL_MODE", ",CDMA_NON_CALL_MODE", "CDMA2000"},
+        {&CommonTechnology::sv_option_hscsd, "HSCSD", nullptr, nullptr},
+        {&CommonTechnology::sv_option_wcdma, "WCDMA_CALL_MODE", nullptr, nullptr},
+        {&CommonTechnology::sv_option_hsdpa, "W_HSDPA_CALL_MODE", nullptr, nullptr},
+        {&CommonTechnology::sv_option_evdo, "EVDO_CALL_MODE", nullptr, nullptr},
+        {&CommonTechnology::sv_option_bluetooth, "BLUETOOTH", nullptr, nullptr},
+        {&CommonTechnology::sv_option_acpm, ",ACPM", nullptr, nullptr},
+        {&CommonTechnology::Sv_option_audio, ",AUDIO", nullptr, nullptr},
+        {&CommonTechnology::sv_option_codec_basic, ",CODEC_BASIC", nullptr, nullptr},
+        {&CommonTechnology::sv_option_codec_ext, ",CODEC_EXT", nullptr, nullptr},
+        {&CommonTechnology::sv_option_ms_pow_supply, ",MS_POW_SUPPLY", nullptr, nullptr},
+        {&CommonTechnology::sv_option_tcp_ip, ",TCP_IP", nullptr, nullptr},
+        {&CommonTechnology::sv_option_tdscdma, "TDSCDMA_CALL_MODE", nullptr, nullptr},
+    };
+    CommonTechnology& data = *this;
+    for (const Option& o : kOptions) {
+      if (contains(options, o.on))
+        data.*o.flag = 1;
+      else if (o.off != nullptr && contains(options, o.off))
+        data.*o.flag = 0;
+      else if (o.fallback != nullptr && contains(options, o.fallback))
+        data.*o.flag = 1;
+    }
+    runFlags[kOptionsRead] = true;
+
+    // Field 3 is " major.minor.build": an optional blank, then three digit runs each ended by one
+    // other character.
+    const std::string& version = fields[3];
+    size_t pos = !version.empty() && version[0] == ' ' ? 1 : 0;
+    firmwareMajor = digitsAt(version, pos);
+    ++pos;
+    firmwareMinor = digitsAt(version, pos);
+    ++pos;
+    firmwareBuild = digitsAt(version, pos);
+  });
+}
+
+void MT610::getMissingOption(std::string option) {
+  std::string text =
+      platform::getProfileString(getModuleName(), option, option, getInitFilePath("MissingOption.ini"), 254);
+  MISSINGOPTIONEVENT(instrumentModel, serialNumber, text);
+  SENDRESULTEVENT("Missing Option,,,,,FAIL");
+  addFailureCode("9-0,");
+  ++Sv_Pfc;
+  SETPROGRESSEVENT(-1, "");
+  runFlags[kRunContinueFlag] = false;
+  CLEANINFOEVENT();
+  TESTOVEREVENT();
+  logMessage("Missing Option: " + option);
+}
+
+void MT610::COMMON_checkVersion(vs args) {
+  double low = args.size() > 0 ? platform::atofC(args[0].c_str()) : 0.0;
+  double high = args.size() > 1 ? platform::atofC(args[1].c_str()) : 0.0;
+  std::string requiredText = args.size() > 1 ? args[1] : std::string();
+
+  // "3.12.4" and "3.12a4" are both version 3.12, build 4.
+  std::string firmware = replaceAll(firmwareVersionText, "a", ".");
+  std::string versionPart = firmware;
+  if (countDots(versionPart) >= 2) versionPart = versionPart.substr(0, versionPart.rfind('.'));
+  firmwareVersionNumber = platform::atofC(versionPart.c_str());
+
+  bool compareBuild = countDots(requiredText) >= 2;
+  int firmwareBuildNumber = compareBuild ? numberAfterLastDot(firmware) : 0;
+  int requiredBuildNumber = compareBuild ? numberAfterLastDot(requiredText) : 0;
+
+  const double v = firmwareVersionNumber;
+  std::string text;
+  if ((v < 10 && v < low) || (v > 10 && v < high)) {
+    text =
+        "\nThe firmware version of your tester\nis too old to run this script !\nThe test will be stopped ...\n"
+        "press 'CONTINUE'\n";
+  } else if (compareBuild && v == high && firmwareBuildNumber < requiredBuildNumber) {
+    text =
+        "\nThe firmware version of your tester\nis older than the required one to run this script !\n"
+        "Please use firmware version " +
+        requiredText + " or later\nThe test will be stopped ...\npress 'CONTINUE'\n";
+  } else {
+    return;
+  }
+  CONTINUEEVENT(text);
+  SENDRESULTEVENT("Firmware Check,,,,,FAIL");
+  addFailureCode("9-0,");
+  ++Sv_Pfc;
+  stopFlag = true;
+}
+
+void MT610::InitProgram() {
+  MT610_WRAP(wrapFormOf("InitProgram"), "InitProgram", [&] {
+    // The wrapper has connected the transport.
+    if (Sv_option_audio == 1) {
+      sendSCPICmd(":AFGenerator:STATe OFF");
+      sendSCPICmd(":AFGenerator:AUXout:STATe OFF");
+      sendSCPICmd(":AFANalyser:INPut AF");
+      sendSCPICmd(":AFGenerator:OUTPut AF");
+    }
+    sendSCPICmd(":FORM:RES 2");
+    const bool limitsFound = loadLimitFile("limit.lim");
+
+    for (int i = 1; i <= 5; ++i) testStartTimes[i] = testStopTimes[i] = 0.0;
+    // Nominal power in dBm by power-control level: GSM 850/900, DCS 1800, PCS 1900.
+    for (int level = 0; level <= 19; ++level) gsmLevelTables[0][level] = 43 - 2 * level;
+    for (int level = 0; level <= 15; ++level) gsmLevelTables[1][level] = gsmLevelTables[2][level] = 30 - 2 * level;
+    gsmLevelTables[1][29] = 36;
+    gsmLevelTables[1][30] = 34;
+    gsmLevelTables[1][31] = 32;
+    gsmLevelTables[2][30] = 33;
+    gsmLevelTables[2][31] = 32;
+
+    UeModulation.clear();
+    waitCounter = 0;
+    PwrClass = UeCategory = UeCodeChannels = UeTTI = 0;
+    UePeakDataRate = 0.0;
+    Sv_network_type.clear();
+    runFlags[kCouplingMessageShown] = false;
+    stopFlag = false;
+    callActive = 0;
+    Imei = std::string(15, 'x');
+    std::fill(std::begin(gsmLevelSettings), std::end(gsmLevelSettings), 0.0);
+    resultPrefix = "0,0,0,0";
+    std::fill(std::begin(openLoopValues), std::end(openLoopValues), -999.0);
+    orderNumber.clear();
+    orderNumberLabel.clear();
+    failureCodes.clear();
+    Sv_Pfc = 0;
+    // A missing standard limit file stays a failure of the run that starts now.
+    if (!limitsFound) {
+      addFailureCode("9-0,");
+      ++Sv_Pfc;
+    }
+    static const int kAmpsMasks[5] = {13, 1, 2, 4, 8};
+    std::copy(std::begin(kAmpsMasks), std::end(kAmpsMasks), ampsTxItemMasks);
+    ampsCountFactor = 2;
+    evdoPowerClass = 1;
+    ampsMac = "0";
+    controlBand = "US800";
+    cdmaPhoneBands.clear();
+    // The inner-loop sequence limits hold values only after a later limit file of the script.
+    std::fill(std::begin(innerLoopValues), std::end(innerLoopValues), 0.0);
+    std::fill(std::begin(gprsTestModeFlags), std::end(gprsTestModeFlags), false);
+    cdmaRegistrationAnswer = "Yes";
+    cdmaRegistrationResult = "No";
+    r_cpl = 0;
+
+    clearSystemError();
+  });
+}

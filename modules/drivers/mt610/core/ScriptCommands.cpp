@@ -1,0 +1,259 @@
+// The technology-independent script steps: messages and pauses, remarks, waits, free texts and
+// user inputs for the result file, the IMEI comparison, the calibration date, the storage path, the
+// end-of-test preloading of the last network, and the syntax help of the CDMA commands.
+#include <cstdlib>
+
+#include "DriverUtils.h"
+#include "MT610.h"
+#include "RunHooks.h"
+
+void MT610::COMMON_description(std::string text) { sv_Test_description = text; }
+
+void MT610::COMMON_message(std::string text) { CONTINUEEVENT(text); }
+
+void MT610::COMMON_pause() { CONTINUEEVENT("Test paused,\npress 'CONTINUE'"); }
+
+void MT610::COMMON_stop() {
+  CONTINUEEVENT("Test stopped,\npress 'CONTINUE'");
+  TESTOVEREVENT();
+}
+
+void MT610::COMMON_wait(std::string arg) {
+  // Text that is no number waits 0 ms; a negative time does not wait either.
+  int ms = std::atoi(arg.c_str());
+  if (ms > 0) runhooks::sleepMs(ms);
+}
+
+void MT610::COMMON_fixText(std::string text, vs& results) {
+  results.push_back("FIXTEXT," + text);
+  if (text.find(',') == std::string::npos) SENDRESULTEVENT(text);
+}
+
+void MT610::COMMON_orderNr(vs args, vs& results) {
+  if (args.empty()) throw getProductModuleException(PM_ERR_STD_EXCEPTION, "COMMON_orderNr: no prompt given");
+  INPUTEVENT(args[0], &orderNumber);
+  orderNumberLabel = args.size() > 1 ? args[1] : std::string();
+  results.push_back("USER_INPUT," + orderNumberLabel + "," + orderNumber);
+}
+
+void MT610::COMMON_userQuery(std::string question, std::string answer, vs& results) {
+  queryText = question;
+  queryAnswer = answer;
+  results.push_back("USER_QUERY," + question + "," + answer);
+}
+
+void MT610::COMMON_StoragePath(std::string path) { sv_hardDriveResultsPath = path + "\\"; }
+
+void MT610::COMMON_ChScan(std::string) {}
+int MT610::COMMON_ScanChannel(double) { return 0; }
+void MT610::COMMON_ReadChannelLimits(std::string) {}
+
+SYSTEMTIME MT610::COMMON_CalibrationAsk() {
+  if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
+  transport->connect_();
+  std::string answer = sendSCPIAsk("DEVI:SET:CALI:DATE?");
+  transport->disconnect();
+
+  answer = answer.substr(0, answer.find_first_of("\r\n"));
+  // The answer is quoted: a quote, the day, the month and the year, a quote. Its length tells how
+  // many digits each field has.
+  struct Layout {
+    int day, dayLength, month, year, yearLength;
+  };
+  Layout layout{0, 0, 0, 0, 0};
+  switch (answer.size()) {
+    case 7:
+      layout = {1, 1, 2, 4, 2};
+      break;
+    case 8:
+      layout = {1, 2, 3, 5, 2};
+      break;
+    case 9:
+      layout = {1, 1, 2, 4, 4};
+      break;
+    case 10:
+      layout = {1, 2, 3, 5, 4};
+      break;
+    default:
+      break;
+  }
+  std::string day = "00", month = "00", year = "0000";
+  if (layout.dayLength != 0) {
+    day = answer.substr(layout.day, layout.dayLength);
+    month = answer.substr(layout.month, 2);
+    year = answer.substr(layout.year, layout.yearLength);
+  }
+  auto field = [](const std::string& text) {
+    double value = stringToDouble(text, 0);
+    return value >= 0.0 && value < 65536.0 ? static_cast<uint16_t>(value) : uint16_t{0};
+  };
+  SYSTEMTIME date;
+  date.wYear = field(year);
+  date.wMonth = field(month);
+  date.wDay = field(day);
+  return date;
+}
+
+void MT610::COMMON_imeiRdcmp(vs& results) {
+  if (!(imeiCompareMode == 1 || (imeiCompareMode == 2 && x2tRun == 1))) return;
+  if (barcode_imei.empty()) INPUTEVENT("Please, Enter IMEI", &barcode_imei);
+  if (Imei == barcode_imei) {
+    results.push_back("IMEI_CMP,PASS");
+    SENDRESULTEVENT("IMEI comparison,,,,,PASS");
+    return;
+  }
+  std::string text = getSpecialUserEntry(
+      "ImeiCompare", "ImeiCompareText",
+      "The IMEI which has been scanned is different from the one which has been delivered by the connected mobile "
+      "phone. *Do you want to continue the test anyway?");
+  int answer = IMEICOMPAREFAILSUREEVENT(Imei, barcode_imei, text);
+  if (answer == 1) {  // continue as failed
+    results.push_back("IMEI_CMP,FAIL  **");
+    SENDRESULTEVENT("IMEI Comparison,,,,,FAIL");
+    ++Sv_Pfc;
+    addFailureCode("9-0,");
+    return;
+  }
+  if (answer == 5) {  // the phone was swapped
+    results.push_back("IMEI_CMP,SWAP");
+    SENDRESULTEVENT("IMEI comparison,,,SWAP,,");
+    return;
+  }
+  // Stop: release the phone from the network it is on, then end the test.
+  barcode_imei.clear();
+  vs scratch;
+  if (Sv_network_type == "GSM 900/1800" || Sv_network_type == "GSM 850/900/1900") {
+    svTerminateCallByBs(scratch);
+  } else if (Sv_network_type == "GPRS") {
+    svGprsDetach(scratch);
+  } else if (Sv_network_type == "EGPRS") {
+    egprsDetach(scratch);
+  } else if (Sv_network_type == "WCDMA") {
+    svTerminateLoopbackByNB();
+    unregisterUe();
+  }
+  results.push_back("IMEI_CMP,FAIL  **");
+  SENDRESULTEVENT("IMEI Comparison,,,,,FAIL");
+  ++Sv_Pfc;
+  addFailureCode("0-9,");
+  stopFlag = true;
+  SETPROGRESSEVENT(-1, "");
+  runMark = static_cast<int>(getClock());
+  SETPHONEIMEIEVENT(Imei);
+}
+
+void MT610::COMMON_getLocal(vs) {
+  SENDRESULTEVENT("Test finished");
+  if (preloadTechnology.empty()) {
+    svReset();
+    return;
+  }
+  if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
+  const std::string label = "preloading system...";
+  auto progress = [&](int position) { SETCURRENTPROGRESSEVENT(position, label); };
+  progress(25);
+  vs scratch;
+  const std::string& network = preloadTechnology;
+  if (network == "GSM") {
+    logMessage("preloading GSM...");
+    svGsmNetwork(preloadArgument, scratch);
+    progress(75);
+    svConfigBsLevel(-110.0, scratch);
+    progress(99);
+  } else if (network == "GPRS") {
+    logMessage("preloading GPRS...");
+    svReset();
+    progress(50);
+    svGprsNetwork(std::atoi(preloadArgument.c_str()), scratch);
+    progress(75);
+    svConfigBsLevel(-110.0, scratch);
+    progress(99);
+  } else if (network == "EGPRS") {
+    logMessage("preloading EGPRS...");
+    svReset();
+    progress(50);
+    svEgprsNetwork(std::atoi(preloadArgument.c_str()), scratch);
+    progress(75);
+    sendSCPICmd(":CONFigure:EGPRs:BS:LEVEL -110.0");
+    progress(99);
+  } else if (network == "WCDMA") {
+    logMessage("preloading WCDMA...");
+    svWcdmaNetwork(scratch);
+    progress(75);
+    sendSCPICmd(":CONFigure:WCDMA:NB:LEVel -110.0");
+    progress(99);
+  } else if (network == "CDMA") {
+    logMessage("preloading CDMA...");
+    evCdmaNet(scratch);
+    progress(75);
+    CheckSetCDMALevel("-110.0", scratch);
+    progress(99);
+  } else if (network == "EVDO") {
+    logMessage("preloading EVDO...");
+    evdoCdmaNet();
+    progress(75);
+    evdoCdmaSetBaseLvl("-110.0", scratch);
+    progress(99);
+  }
+  SETCURRENTPROGRESSEVENT(-1, "");
+}
+
+void MT610::PrintParameterErrorMessage(std::string syntax, int count) {
+  struct Help {
+    const char* tag;
+    std::vector<const char*> lines;
+  };
+  // The description lines keep their blanks: the values start in a fixed column.
+  static const Help kHelp[] = {
+      {";BAND", {"BAND:           USPC; US800; or KPCS"}},
+      {";BAND", {"BAND:           SKIP; SAME; USPC; US800, or KPCS"}},
+      {";CHANNEL",
+       {"CHANNEL:        LOW; MID; HIGH; or a number", "CHANNEL:        SKIP; SAME; LOW; MID; HIGH; or a number"}},
+      {";CHANNEL", {"COUNT           a number"}},
+      {";RCON", {"RCON:           a number"}},
+      {";RCON", {"RCON:           SKIP; SAME; a number"}},
+      {";SOPT", {"SOPT            a number"}},
+      {";SOPT", {"SOPT            SKIP; SAME; or a number"}},
+      {";COUNT", {"COUNT           a number"}},
+      {";COUNT", {"COUNT           SKIP; SAME; or a number"}},
+      {";LEVEL", {"LEVEL           a number"}},
+      {";LEVEL", {"LEVEL           SKIP; SAME; or a number"}},
+      {";DATA_RATE", {"DATA_RATE       FULL; HALF; QUAR; or EIGH"}},
+      {";DATA_RATE", {"DATA_RATE       SKIP; SAME; FULL; HALF; QUAR; or EIGH"}},
+      {";SID", {"SID             a number"}},
+      {";SID", {"SID             SKIP; SAME; or a number"}},
+      {";BS_LEVEL", {"BS_LEVEL        a number", "BS_LEVEL        SKIP; SAME; or a number"}},
+      {";COUNT", {"COUNT           a number"}},
+      {";TCH_LEVEL", {"TCH_LEVEL       a number", "TCH_LEVEL       SKIP; SAME; or a number"}},
+      {";COUNT", {"COUNT           a number"}},  // index 19 and above
+  };
+  constexpr int kLast = static_cast<int>(std::size(kHelp)) - 1;
+  auto help = [&](int i) -> const Help& { return kHelp[i < kLast ? i : kLast]; };
+
+  CONTINUEEVENT("\nCDMA ERROR ! \n Error - wrong number of parameters. \ncommand syntax: \n" + syntax);
+  for (int i = 0; i < count; ++i) SENDRESULTEVENT(help(i).tag);
+  SENDRESULTEVENT("   where:");
+  for (int i = 0; i < count; ++i)
+    for (const char* line : help(i).lines) SENDRESULTEVENT(line);
+  runhooks::sleepMs(1000);
+  stopFlag = true;
+  runFlags[kCouplingMessageShown] = true;
+  SENDRESULTEVENT("Parameter Error,,,,,FAIL");
+  logMessage("Parameter Error StopTest");
+  addFailureCode("9-0,");
+  ++Sv_Pfc;
+}
+
+void MT610::svSetupNetwork(int networkType, double bcch, double third, double fourth, double fifth) {
+  vs scratch;
+  auto progress = [&](int position) {
+    if (autoCouplingActive == 1) SETAUTOCOUPLINGPROGRESSEVENT(position, "Initialize", static_cast<int>(hostLevels[1]));
+  };
+  svGsmNetwork(doubleToString(networkType), scratch);
+  progress(50);
+  setBcch(doubleToFixedString(bcch, 2));
+  progress(75);
+  // Base-station level, then the two values of the traffic channel's set-up.
+  svConfigChannel(third, fifth, fourth, scratch);
+  progress(100);
+}

@@ -1,0 +1,199 @@
+// The AT-command line to the phone, over a pseudo-terminal with a scripted phone on the far side.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "MT610.h"
+#include "RunHooks.h"
+#include "fake_transport.h"
+#include "platform/serial/serial.h"
+#include "scripted_phone.h"
+#include "tests/support/logcapture.h"
+
+namespace {
+
+using vs = std::vector<std::string>;
+using Pieces = std::vector<std::pair<int, std::string>>;
+
+int transportCode(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (TransportException* e) {
+    int code = e->code;
+    EXPECT_TRUE(e->text.empty());
+    delete e;
+    return code;
+  }
+  return 0;
+}
+
+struct Pump {
+  static inline int calls = 0;
+  static void pump() { ++calls; }
+};
+
+struct AtChannelTest : ::testing::Test {
+  drivertest::FakeTime time;
+  testsupport::LogCapture log;
+  drivertest::ScriptedPhone phone;
+  MT610 m;
+
+  AtChannelTest() {
+    Pump::calls = 0;
+    runhooks::setMessagePump(&Pump::pump);
+  }
+  ~AtChannelTest() override {
+    runhooks::setMessagePump(nullptr);
+    if (m.atPort != nullptr) platform::serial::closePort(platform::serial::opaqueToPort(m.atPort));
+  }
+  void open(int intervalMs = 30, int totalMs = 400) {
+    auto port = phone.openPort(intervalMs, totalMs);
+    ASSERT_NE(port, platform::serial::kInvalidPort) << phone.path();
+    m.atPort = platform::serial::portToOpaque(port);
+  }
+  size_t readsLogged() {
+    size_t n = 0;
+    for (const auto& text : log.messages("T610", "INFO"))
+      if (text == "RECEIVE COMMAND :::::::") ++n;
+    return n;
+  }
+};
+
+TEST(AtPortHandle, OpaqueHandleRoundTrips) {
+  EXPECT_EQ(platform::serial::portToOpaque(platform::serial::kInvalidPort), nullptr);
+  EXPECT_EQ(platform::serial::opaqueToPort(nullptr), platform::serial::kInvalidPort);
+  for (int fd : {0, 1, 7, 1023}) {
+    void* handle = platform::serial::portToOpaque(fd);
+    EXPECT_NE(handle, nullptr);  // descriptor 0 is a port, not "no port"
+    EXPECT_EQ(platform::serial::opaqueToPort(handle), fd);
+  }
+}
+
+TEST_F(AtChannelTest, SendJoinsThePartsAndEndsTheLineAsConfigured) {
+  open();
+  struct Case {
+    vs parts;
+    bool crLf;
+    std::string written;
+  } cases[] = {
+      {{"AT+CFUN", "1"}, true, "AT+CFUN,1\r\n"},
+      {{"AT+CFUN", "1"}, false, "AT+CFUN,1"},
+      {{"ATI"}, true, "ATI\r\n"},
+      {{"AT+X", "", "2"}, true, "AT+X,,2\r\n"},
+  };
+  std::string all;
+  for (const Case& c : cases) {
+    m.atAppendCrLf = c.crLf;
+    m.AtComSend(c.parts);
+    all += c.written;
+  }
+  EXPECT_EQ(phone.received(all.size()), all);
+  auto info = log.messages("T610", "INFO");
+  ASSERT_GE(info.size(), 3u);
+  EXPECT_EQ(info[0], " Start - Send_Cmd,COMMAND:AT+CFUN");
+  EXPECT_EQ(info[1], "SEND COMMAND:::::::");
+  EXPECT_EQ(info[2], "AT+CFUN,1\r\n");
+}
+
+TEST_F(AtChannelTest, SendWithoutPortOrParts) {
+  m.AtComSend({"AT"});  // no port: logged, nothing written, no error
+  EXPECT_EQ(log.messages("T610", "INFO").size(), 3u);
+  log.clear();
+  EXPECT_THROW(m.AtComSend({}), std::out_of_range);
+  EXPECT_TRUE(log.records().empty());
+}
+
+TEST_F(AtChannelTest, FailedWriteIsTransportError10073AndKeepsThePort) {
+  m.atPort = platform::serial::portToOpaque(1000);  // a descriptor that is not open
+  EXPECT_EQ(transportCode([&] { m.AtComSend({"AT"}); }), 10073);
+  EXPECT_EQ(m.atPort, platform::serial::portToOpaque(1000));
+}
+
+TEST_F(AtChannelTest, AnswersAreCutAtTheLineEndAndCleaned) {
+  struct Case {
+    const char* what;
+    Pieces pieces;
+    std::string answer;
+    size_t reads;
+  } cases[] = {
+      {"one read with leading CR LF", {{0, "\r\nOK\r\n"}}, "OK\r\n", 1},
+      {"only CR LF", {{0, "\r\n"}}, "", 1},
+      {"DC1 ends the answer", {{0, "READY\x11"}}, "READY", 1},
+      {"XON/XOFF removed everywhere", {{0, "\x13O\x11K\x13\n"}}, "OK\n", 1},
+      {"bytes after the line end in the same read", {{0, "A\nB"}}, "A\nB", 1},
+      {"three pieces", {{0, "+CSQ"}, {120, ": 2"}, {120, "1\n"}}, "+CSQ: 21\n", 3},
+  };
+  open();
+  for (const Case& c : cases) {
+    log.clear();
+    phone.play(c.pieces);
+    EXPECT_EQ(m.AtComReceive(), c.answer) << c.what;
+    EXPECT_EQ(readsLogged(), c.reads) << c.what;
+    phone.waitPlayed();
+  }
+  EXPECT_GE(Pump::calls, 8);  // messages dispatched after every read
+}
+
+TEST_F(AtChannelTest, LaterBytesWaitForTheNextReceive) {
+  open();
+  phone.play({{0, "\r\n"}, {150, "LATE\r\n"}});
+  EXPECT_EQ(m.AtComReceive(), "");
+  phone.waitPlayed();
+  EXPECT_EQ(m.AtComReceive(), "LATE\r\n");
+}
+
+TEST_F(AtChannelTest, TraceRecordCarriesTheStopWatchTime) {
+  open();
+  m.runStartTicks = static_cast<int>(drivertest::FakeTime::now - 3723500);  // 1 h 2 min 3.5 s
+  m.COMMON_resetStopWatch();
+  drivertest::FakeTime::now += 1250;
+  phone.send("\r\nOK\r\n");
+  EXPECT_EQ(m.AtComReceive(), "OK\r\n");
+  auto info = log.messages("T610", "INFO");
+  ASSERT_FALSE(info.empty());
+  EXPECT_EQ(info.back(), "00:00:01.250|COM>>| OK\r\n");
+}
+
+TEST_F(AtChannelTest, TenEmptyReadsInAllEndWith10076AndClose) {
+  open(5, 20);
+  // Bytes between the empty reads do not reset the count.
+  phone.play({{50, "AT"}, {50, "+"}});
+  int fd = platform::serial::opaqueToPort(m.atPort);
+  EXPECT_EQ(transportCode([&] { m.AtComReceive(); }), 10076);
+  phone.waitPlayed();
+  EXPECT_EQ(m.atPort, nullptr);
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // closed
+  EXPECT_EQ(readsLogged(), 12u);
+  auto info = log.messages("T610", "INFO");
+  EXPECT_EQ(info.back(), "End_Cmd executed");
+}
+
+TEST_F(AtChannelTest, ReadFailures) {
+  // No port: the read fails, closing has nothing to do.
+  EXPECT_EQ(transportCode([&] { m.AtComReceive(); }), 10074);
+  EXPECT_TRUE(log.records().empty());
+  // A handle that cannot be read nor closed: the close error replaces the read error.
+  m.atPort = platform::serial::portToOpaque(1000);
+  EXPECT_EQ(transportCode([&] { m.AtComReceive(); }), 10075);
+  EXPECT_EQ(m.atPort, platform::serial::portToOpaque(1000));
+  m.atPort = nullptr;
+}
+
+TEST_F(AtChannelTest, EndClosesOnceAndLogsOnlyWhenItClosed) {
+  m.AtComEnd();
+  EXPECT_TRUE(log.records().empty());
+  open();
+  int fd = platform::serial::opaqueToPort(m.atPort);
+  m.AtComEnd();
+  EXPECT_EQ(m.atPort, nullptr);
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+  EXPECT_EQ(log.messages("T610", "INFO"), vs{"End_Cmd executed"});
+  // The port is free again for the main program.
+  auto again = platform::serial::openPort(phone.path());
+  EXPECT_NE(again, platform::serial::kInvalidPort);
+  platform::serial::closePort(again);
+}
+
+}  // namespace
