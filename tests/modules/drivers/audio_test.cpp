@@ -49,30 +49,13 @@ struct Operator {
   void onMissing(std::string, std::string, std::string c) { events.push_back("MISSING " + c); }
 };
 
-int codeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (BasicException* e) {
-    int code = e->code;
-    delete e;
-    return code;
-  }
-  return 0;
-}
+using drivertest::codeOf;
 
-struct AudioTest : ::testing::Test {
-  testsupport::TempDir dir;
-  testsupport::ProgramFolderScope scope{dir.path()};
-  drivertest::FakeTime time;
-  testsupport::LogCapture log;
-  drivertest::FakeTransport fake{"TCP"};
-  MT610 m;
+struct AudioTest : drivertest::FolderModuleTest {
   Operator op;
   vs results;
 
   AudioTest() {
-    m.transport = &fake;
-    fake.connected = true;
     m.hook_SENDRESULTEVENT(&op, &Operator::onResult);
     m.hook_DECISIONEVENT(&op, &Operator::onDecision);
     m.hook_DECISIONEVENT3BTN(&op, &Operator::onDecision3);

@@ -9,18 +9,8 @@
 
 namespace {
 
-struct BandTest : ::testing::Test {
-  drivertest::FakeTime time;
-  testsupport::LogCapture log;
-  drivertest::FakeTransport fake{"TCP"};
-  drivertest::PhoneHost host;
-  MT610 m;
-  BandTest() {
-    m.transport = &fake;
-    fake.connected = true;
-    host.hook(m);
-  }
-  ~BandTest() override { host.unhook(m); }
+struct BandTest : drivertest::ModuleTest {
+  drivertest::HookedPhoneHost host{m};
 };
 
 TEST_F(BandTest, RememberCouplingRows) {

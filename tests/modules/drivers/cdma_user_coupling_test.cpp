@@ -16,29 +16,18 @@ namespace {
 using Lines = std::vector<std::string>;
 using vs = std::vector<std::string>;
 
-struct CdmaCplTest : ::testing::Test {
-  drivertest::FakeTime time;
-  testsupport::LogCapture log;
-  testsupport::TempDir dir;
-  testsupport::ProgramFolderScope scope{dir.path()};
-  drivertest::FakeTransport fake{"TCP"};
-  drivertest::PhoneHost host;
-  MT610 m;
+struct CdmaCplTest : drivertest::FolderModuleTest {
+  drivertest::HookedPhoneHost host{m, dir.path().string()};
   vs results;
 
   CdmaCplTest() {
     std::filesystem::create_directories(dir.path() / "Data" / "CPL_DB");
-    m.transport = &fake;
-    fake.connected = true;
     fake.answer(":SYSTEM:ERROR?", "0,\"No error\"");
-    host.programFolder = dir.path().string();
-    host.hook(m);
     m.couplerType = "(C716)";
     m.Group = "Group A";
     m.Subgroup = "Sub 1";
     m.Sv_network_type = "CDMA";
   }
-  ~CdmaCplTest() override { host.unhook(m); }
 
   // The subgroup's record as the main program extracts it.
   void record(const Lines& keyLines, const std::string& answer = "1;Phone;3") {

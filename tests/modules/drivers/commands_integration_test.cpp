@@ -37,16 +37,7 @@ struct StagedCommands : ::testing::Test {
   RunningPage page;
 
   StagedCommands() {
-    namespace fs = std::filesystem;
-    fs::create_directories(dir.path() / "products");
-    fs::create_directories(dir.path() / "transports");
-    fs::copy_file(MT610_PLUGIN, dir.path() / "products" / "mt610.so");
-    fs::copy_file(TCPLINK_PLUGIN, dir.path() / "transports" / "tcplink.so");
-    dir.write("transports/transportsSettings.xml",
-              "<Config>\n<TransportLayer>\n<Module name=\"TCP\" version=\"0.1\">\n"
-              "<Parameter name=\"TCP_IP_ADDR\" type=\"string\" value=\"127.0.0.1\">\n</Parameter>\n"
-              "<Parameter name=\"TCP_PORT\" type=\"int\" value=\"" +
-                  std::to_string(server.port()) + "\">\n</Parameter>\n</Module>\n</TransportLayer>\n</Config>\n");
+    fixtures::stageSimulatorFolder(dir, server.port(), {MT610_PLUGIN}, {TCPLINK_PLUGIN});
     scope = std::make_unique<testsupport::ProgramFolderScope>(dir.path());
     runhooks::setSleeper(&NoSleep::sleep);
     hub = std::make_unique<ModHub>();

@@ -21,37 +21,18 @@ const std::string kTable900 = "CMD :CONFigure:COUPloss:DATA \"auto_cpl.cpl\",880
 const std::string kOn = "CMD :CONF:COUP:STAT ON";
 const char* const kPlaceholder = "xxxxxxxxxxxxxxx";
 
-int codeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (BasicException* e) {
-    int code = e->code;
-    delete e;
-    return code;
-  }
-  return 0;
-}
+using drivertest::codeOf;
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-struct CouplingCommandsTest : ::testing::Test {
-  drivertest::FakeTime time;
-  testsupport::LogCapture log;
-  testsupport::TempDir dir;
-  testsupport::ProgramFolderScope scope{dir.path()};
-  drivertest::FakeTransport fake{"TCP"};
-  MT610 m;  // after the program folder: its folders are taken at construction
-  drivertest::PhoneHost host;
+struct CouplingCommandsTest : drivertest::FolderModuleTest {
+  drivertest::HookedPhoneHost host{m, dir.path().string()};
   vs imeiEvents;
   vs results;
 
   void onImei(std::string imei) { imeiEvents.push_back(imei); }
 
   CouplingCommandsTest() {
-    m.transport = &fake;
-    fake.connected = true;
-    host.programFolder = dir.path().string();
-    host.hook(m);
     m.hook_SETPHONEIMEIEVENT(this, &CouplingCommandsTest::onImei);
     m.Imei = kPlaceholder;
     m.couplerType = "(C716)";
@@ -59,10 +40,7 @@ struct CouplingCommandsTest : ::testing::Test {
     m.bandNumber = 900;
     m.bandName = "GSM900";
   }
-  ~CouplingCommandsTest() override {
-    host.unhook(m);
-    m.unhook_SETPHONEIMEIEVENT(this, &CouplingCommandsTest::onImei);
-  }
+  ~CouplingCommandsTest() override { m.unhook_SETPHONEIMEIEVENT(this, &CouplingCommandsTest::onImei); }
 
   // A user TAC table that knows the TAC 35123456 as ALPHA1, whose record is in MPUSER.DAT.
   void phoneDatabase(const std::string& answer = "1;ALPHA1;3B;(C716)") {

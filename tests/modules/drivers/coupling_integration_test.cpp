@@ -6,6 +6,7 @@
 
 #include "MT610.h"
 #include "ModHub.h"
+#include "fixture_files.h"
 #include "scpisim.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
@@ -26,25 +27,8 @@ struct CouplingEndToEnd : ::testing::Test {
   testsupport::LogCapture log;
 
   CouplingEndToEnd() {
-    std::filesystem::create_directories(dir.path() / "products");
-    std::filesystem::create_directories(dir.path() / "transports");
-    std::filesystem::copy_file(MT610_PLUGIN, dir.path() / "products" / "mt610.so");
-    for (const char* plugin : {TCPLINK_PLUGIN, USBLINK_PLUGIN, GPIBLINK_PLUGIN})
-      std::filesystem::copy_file(plugin, dir.path() / "transports" / std::filesystem::path(plugin).filename());
-    dir.write("Transports/transportsSettings.xml",
-              "<Config>\n<TransportLayer>\n"
-              "<Module name=\"GPIB\" version=\"0.1\">\n"
-              "<Parameter name=\"GPIB_ADDR\" type=\"int\" value=\"20\">\n</Parameter>\n"
-              "<Parameter name=\"GPIB_TERM\" type=\"string\" value=\"LF\">\n</Parameter>\n</Module>\n"
-              "<Module name=\"TCP\" version=\"0.1\">\n"
-              "<Parameter name=\"TCP_IP_ADDR\" type=\"string\" value=\"127.0.0.1\">\n</Parameter>\n"
-              "<Parameter name=\"TCP_PORT\" type=\"int\" value=\"" +
-                  std::to_string(server.port()) +
-                  "\">\n</Parameter>\n</Module>\n"
-                  "<Module name=\"USB/RS232\" version=\"0.1\">\n"
-                  "<Parameter name=\"BAUDRATE\" type=\"int\" value=\"57600\">\n</Parameter>\n"
-                  "<Parameter name=\"COM_PORT\" type=\"int\" value=\"1\">\n</Parameter>\n</Module>\n"
-                  "</TransportLayer>\n</Config>\n");
+    fixtures::stageSimulatorFolder(dir, server.port(), {MT610_PLUGIN},
+                                   {TCPLINK_PLUGIN, USBLINK_PLUGIN, GPIBLINK_PLUGIN});
   }
 };
 

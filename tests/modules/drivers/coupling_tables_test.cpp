@@ -43,16 +43,10 @@ vs points(const std::string& command, const std::string& header) {
   return out;
 }
 
-struct CouplingTablesTest : ::testing::Test {
-  drivertest::FakeTime time;
-  testsupport::LogCapture log;
-  drivertest::FakeTransport fake{"TCP"};
-  MT610 m;
+struct CouplingTablesTest : drivertest::ModuleTest {
   Recorder rec;
 
   CouplingTablesTest() {
-    m.transport = &fake;
-    fake.connected = true;
     m.hook_SENDRESULTEVENT(&rec, &Recorder::onResult);
     m.hook_CONTINUEEVENT(&rec, &Recorder::onContinue);
   }

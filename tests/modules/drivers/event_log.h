@@ -82,4 +82,13 @@ struct EventLog {
   }
 };
 
+// An EventLog hooked to all of a module's events for its own lifetime.
+struct HookedEventLog : EventLog {
+  CommonTechnology& module;
+  explicit HookedEventLog(CommonTechnology& ct) : module(ct) { hookAll(module); }
+  ~HookedEventLog() { unhookAll(module); }
+  HookedEventLog(const HookedEventLog&) = delete;
+  HookedEventLog& operator=(const HookedEventLog&) = delete;
+};
+
 }  // namespace drivertest

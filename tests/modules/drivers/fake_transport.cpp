@@ -16,4 +16,16 @@ FakeTime::~FakeTime() {
   runhooks::setSleeper(nullptr);
 }
 
+int codeOf(const std::function<void()>& call, std::string* text) {
+  try {
+    call();
+  } catch (BasicException* e) {
+    int code = e->code;
+    if (text != nullptr) *text = e->text;
+    delete e;
+    return code;
+  }
+  return 0;
+}
+
 }  // namespace drivertest

@@ -1,10 +1,18 @@
 #pragma once
+// The driver tests' shared rig: a recording transport, a fake run clock and sleeper, and fixtures
+// that put an MT610 on them with its log captured.
+#include <gtest/gtest.h>
+
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "MT610.h"
 #include "TransportInterface.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/tempdir.h"
 
 namespace drivertest {
 
@@ -87,6 +95,38 @@ struct FakeTime {
   }
   FakeTime();
   ~FakeTime();
+};
+
+// Runs call and returns the code of the BasicException* it throws (deleting it), 0 when it throws
+// none; text (optional) receives the exception's text.
+int codeOf(const std::function<void()>& call, std::string* text = nullptr);
+
+// A fresh temporary folder made the process's program folder.
+struct TempProgramFolder {
+  testsupport::TempDir dir;
+  testsupport::ProgramFolderScope scope{dir.path()};
+};
+
+// The module on a fake transport, with the fake clock and sleeper installed and its log captured.
+struct ModuleRig {
+  FakeTime time;
+  testsupport::LogCapture log;
+  FakeTransport fake{"TCP"};
+  MT610 m;
+  explicit ModuleRig(bool connected) {
+    m.transport = &fake;
+    fake.connected = connected;
+  }
+};
+
+// The rig as a test fixture; connected says whether the transport starts connected.
+struct ModuleTest : ::testing::Test, ModuleRig {
+  explicit ModuleTest(bool connected = true) : ModuleRig(connected) {}
+};
+
+// The same with a temporary program folder made first: the module takes its folders at construction.
+struct FolderModuleTest : ::testing::Test, TempProgramFolder, ModuleRig {
+  explicit FolderModuleTest(bool connected = true) : ModuleRig(connected) {}
 };
 
 }  // namespace drivertest

@@ -6,6 +6,7 @@
 
 #include "platform/fs/paths.h"
 #include "scrambler.h"
+#include "tests/support/programstage.h"
 
 namespace fixtures {
 namespace {
@@ -131,6 +132,25 @@ std::vector<std::string> readScrambledLines(const std::filesystem::path& path, c
     lines.push_back(descrambleText(line, keyOrDefault(key)));
   }
   return lines;
+}
+
+void stageSimulatorFolder(const testsupport::TempDir& dir, int port, const std::vector<std::filesystem::path>& products,
+                          const std::vector<std::filesystem::path>& transports) {
+  auto staged = [&](const char* name) {
+    for (const auto& t : transports)
+      if (t.stem() == name) return true;
+    return false;
+  };
+  std::vector<testsupport::SettingsModule> modules;
+  if (staged("gpiblink"))
+    modules.push_back({"GPIB", "0.1", {{"GPIB_ADDR", "int", "20"}, {"GPIB_TERM", "string", "LF"}}});
+  modules.push_back(testsupport::loopbackTcpSettings(port));
+  if (staged("usblink"))
+    modules.push_back(
+        {"USB/RS232",
+         "0.1",
+         {{"BAUDRATE", "int", "57600"}, {"COM_PORT", "int", "1"}, {"HANDSHAKE", "int", "0"}, {"TIME", "int", "1000"}}});
+  testsupport::stageProgramFolder(dir, products, transports, testsupport::transportsSettingsXml(modules));
 }
 
 }  // namespace fixtures

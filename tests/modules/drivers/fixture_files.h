@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/tempdir.h"
+
 // Writers of the station's data files for driver tests: a test describes a file as plain text lines
 // and the writer stores it as the station would (bytes in the Windows code page, each line
 // scrambled with the data-file scrambler where the station's file is scrambled).
@@ -58,5 +60,11 @@ std::filesystem::path writeCplDbFile(const std::filesystem::path& programFolder,
 
 // Reads a scrambled file back as plain lines (line ends dropped), for tests of code that writes one.
 std::vector<std::string> readScrambledLines(const std::filesystem::path& path, const std::string& key = "");
+
+// A program folder for the plug-ins against a simulated test set: the product plug-ins in products\,
+// the transport plug-ins in transports\ and a transportsSettings.xml that points the TCP transport at
+// the simulator's loopback port (with GPIB and USB/RS232 entries when those transports are staged).
+void stageSimulatorFolder(const testsupport::TempDir& dir, int port, const std::vector<std::filesystem::path>& products,
+                          const std::vector<std::filesystem::path>& transports);
 
 }  // namespace fixtures

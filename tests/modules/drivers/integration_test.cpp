@@ -7,6 +7,8 @@
 #include "MT610.h"
 #include "ModHub.h"
 #include "RunHooks.h"
+#include "fake_transport.h"
+#include "fixture_files.h"
 #include "platform/dynlib/dynlib.h"
 #include "scpisim.h"
 #include "tests/support/logcapture.h"
@@ -28,29 +30,10 @@ struct IntegrationTest : ::testing::Test {
   testsupport::TempDir dir;
   testsupport::LogCapture log;
 
-  IntegrationTest() {
-    std::filesystem::create_directories(dir.path() / "products");
-    std::filesystem::create_directories(dir.path() / "transports");
-    std::filesystem::copy_file(MT610_PLUGIN, dir.path() / "products" / "mt610.so");
-    std::filesystem::copy_file(TCPLINK_PLUGIN, dir.path() / "transports" / "tcplink.so");
-    dir.write("Transports/transportsSettings.xml",
-              "<Config>\n<TransportLayer>\n<Module name=\"TCP\" version=\"0.1\">\n"
-              "<Parameter name=\"TCP_IP_ADDR\" type=\"string\" value=\"127.0.0.1\">\n</Parameter>\n"
-              "<Parameter name=\"TCP_PORT\" type=\"int\" value=\"" +
-                  std::to_string(server.port()) + "\">\n</Parameter>\n</Module>\n</TransportLayer>\n</Config>\n");
-  }
+  IntegrationTest() { fixtures::stageSimulatorFolder(dir, server.port(), {MT610_PLUGIN}, {TCPLINK_PLUGIN}); }
 };
 
-int codeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (BasicException* e) {
-    int code = e->code;
-    delete e;
-    return code;
-  }
-  return 0;
-}
+using drivertest::codeOf;
 
 TEST_F(IntegrationTest, FromIdentificationToAResultLine) {
   testsupport::ProgramFolderScope scope(dir.path());

@@ -16,10 +16,7 @@ struct LimitsTest : ::testing::Test {
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
   MT610 m;
-  drivertest::EventLog events;
-
-  LimitsTest() { events.hookAll(m); }
-  ~LimitsTest() override { events.unhookAll(m); }
+  drivertest::HookedEventLog events{m};
 
   std::string prog() const { return platform::programFolderText(); }
 };

@@ -13,23 +13,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct PhoneDbTest : ::testing::Test {
-  drivertest::FakeTime time;
-  testsupport::LogCapture log;
-  testsupport::TempDir dir;
-  testsupport::ProgramFolderScope scope{dir.path()};
-  drivertest::FakeTransport fake{"TCP"};
-  drivertest::PhoneHost host;
-  MT610 m;
+struct PhoneDbTest : drivertest::FolderModuleTest {
+  drivertest::HookedPhoneHost host{m, dir.path().string()};
 
-  PhoneDbTest() {
-    m.transport = &fake;
-    fake.connected = true;
-    host.programFolder = dir.path().string();
-    host.hook(m);
-    m.couplerType = "(C716)";
-  }
-  ~PhoneDbTest() override { host.unhook(m); }
+  PhoneDbTest() { m.couplerType = "(C716)"; }
 
   void cplFile(const std::string& name, const Lines& lines) { fixtures::writeCplDbFile(dir.path(), name, lines); }
   // The delivered standard table: read from the phone-database folder, tested for in Data\CPL_DB\.

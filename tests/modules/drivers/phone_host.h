@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MT610.h"
@@ -65,6 +66,18 @@ struct PhoneHost {
   void unhook(MT610& m);
   // Events whose text starts with prefix.
   std::vector<std::string> only(const std::string& prefix) const;
+};
+
+// A PhoneHost hooked to a module for its own lifetime; folder is where it writes xxx.1.
+struct HookedPhoneHost : PhoneHost {
+  MT610& module;
+  explicit HookedPhoneHost(MT610& m, std::string folder = {}) : module(m) {
+    programFolder = std::move(folder);
+    hook(module);
+  }
+  ~HookedPhoneHost() { unhook(module); }
+  HookedPhoneHost(const HookedPhoneHost&) = delete;
+  HookedPhoneHost& operator=(const HookedPhoneHost&) = delete;
 };
 
 }  // namespace drivertest

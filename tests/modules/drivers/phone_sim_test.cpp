@@ -7,6 +7,7 @@
 #include "MT610.h"
 #include "ModHub.h"
 #include "fake_transport.h"
+#include "fixture_files.h"
 #include "phone_host.h"
 #include "scpisim.h"
 #include "tests/support/logcapture.h"
@@ -29,14 +30,8 @@ struct PhoneSimTest : ::testing::Test {
   std::vector<std::string> results;
 
   PhoneSimTest() {
-    std::filesystem::create_directories(dir.path() / "transports");
+    fixtures::stageSimulatorFolder(dir, server.port(), {}, {TCPLINK_PLUGIN});
     std::filesystem::create_directories(dir.path() / "Data" / "CPL_DB");
-    std::filesystem::copy_file(TCPLINK_PLUGIN, dir.path() / "transports" / "tcplink.so");
-    dir.write("Transports/transportsSettings.xml",
-              "<Config>\n<TransportLayer>\n<Module name=\"TCP\" version=\"0.1\">\n"
-              "<Parameter name=\"TCP_IP_ADDR\" type=\"string\" value=\"127.0.0.1\">\n</Parameter>\n"
-              "<Parameter name=\"TCP_PORT\" type=\"int\" value=\"" +
-                  std::to_string(server.port()) + "\">\n</Parameter>\n</Module>\n</TransportLayer>\n</Config>\n");
     scope = std::make_unique<testsupport::ProgramFolderScope>(dir.path());
     hub = std::make_unique<ModHub>();
     m.transport = hub->getTransportReference("TCP");

@@ -25,27 +25,13 @@ void pump() {
   if (g_recorder && g_recorder->stopAfterPumps == g_pumps) g_recorder->module->stopFlag = true;
 }
 
-int codeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (BasicException* e) {
-    int code = e->code;
-    delete e;
-    return code;
-  }
-  return 0;
-}
+using drivertest::codeOf;
 
-struct PowerTest : ::testing::Test {
-  drivertest::FakeTime time;
-  testsupport::LogCapture log;
-  drivertest::FakeTransport fake{"TCP"};
-  MT610 m;
+struct PowerTest : drivertest::ModuleTest {
   Recorder rec;
   vs results;
 
-  PowerTest() {
-    m.transport = &fake;
+  PowerTest() : ModuleTest(/*connected=*/false) {
     rec.module = &m;
     g_recorder = &rec;
     g_pumps = 0;

@@ -8,6 +8,7 @@
 #include "CommonTechnology.h"
 #include "ModHub.h"
 #include "RunHooks.h"
+#include "fixture_files.h"
 #include "scpisim.h"
 #include "tests/support/tempdir.h"
 
@@ -46,29 +47,8 @@ struct StagedT610 : ::testing::Test {
   vs results;
 
   StagedT610() {
-    namespace fs = std::filesystem;
-    fs::create_directories(dir.path() / "products");
-    fs::create_directories(dir.path() / "transports");
-    fs::copy_file(MT610_PLUGIN, dir.path() / "products" / "mt610.so");
-    fs::copy_file(TCPLINK_PLUGIN, dir.path() / "transports" / "tcplink.so");
-    fs::copy_file(USBLINK_PLUGIN, dir.path() / "transports" / "usblink.so");
-    fs::copy_file(GPIBLINK_PLUGIN, dir.path() / "transports" / "gpiblink.so");
-    dir.write("transports/transportsSettings.xml",
-              "<Config>\n<TransportLayer>\n"
-              "<Module name=\"GPIB\" version=\"0.1\">\n"
-              "<Parameter name=\"GPIB_ADDR\" type=\"int\" value=\"20\">\n</Parameter>\n"
-              "<Parameter name=\"GPIB_TERM\" type=\"string\" value=\"LF\">\n</Parameter>\n</Module>\n"
-              "<Module name=\"TCP\" version=\"0.1\">\n"
-              "<Parameter name=\"TCP_IP_ADDR\" type=\"string\" value=\"127.0.0.1\">\n</Parameter>\n"
-              "<Parameter name=\"TCP_PORT\" type=\"int\" value=\"" +
-                  std::to_string(server.port()) +
-                  "\">\n</Parameter>\n</Module>\n"
-                  "<Module name=\"USB/RS232\" version=\"0.1\">\n"
-                  "<Parameter name=\"BAUDRATE\" type=\"int\" value=\"57600\">\n</Parameter>\n"
-                  "<Parameter name=\"COM_PORT\" type=\"int\" value=\"1\">\n</Parameter>\n"
-                  "<Parameter name=\"HANDSHAKE\" type=\"int\" value=\"0\">\n</Parameter>\n"
-                  "<Parameter name=\"TIME\" type=\"int\" value=\"1000\">\n</Parameter>\n</Module>\n"
-                  "</TransportLayer>\n</Config>\n");
+    fixtures::stageSimulatorFolder(dir, server.port(), {MT610_PLUGIN},
+                                   {TCPLINK_PLUGIN, USBLINK_PLUGIN, GPIBLINK_PLUGIN});
     scope = std::make_unique<testsupport::ProgramFolderScope>(dir.path());
     hub = std::make_unique<ModHub>();
     Waits::sleeps.clear();

@@ -22,17 +22,11 @@ struct Recorder {
   void onOver() { events.push_back("OVER"); }
 };
 
-struct ScpiTest : ::testing::Test {
-  drivertest::FakeTime time;
-  testsupport::LogCapture log;
-  drivertest::FakeTransport fake{"TCP"};
-  MT610 m;
+struct ScpiTest : drivertest::ModuleTest {
   Recorder rec;
   vs results;
 
   ScpiTest() {
-    m.transport = &fake;
-    fake.connected = true;
     m.hook_SENDRESULTEVENT(&rec, &Recorder::onResult);
     m.hook_SETPROGRESSEVENT(&rec, &Recorder::onProgress);
     m.hook_SETCURRENTPROGRESSEVENT(&rec, &Recorder::onCurrent);

@@ -14,34 +14,11 @@ namespace {
 
 using vs = std::vector<std::string>;
 
-int codeOf(const std::function<void()>& call, std::string* text = nullptr) {
-  try {
-    call();
-  } catch (BasicException* e) {
-    int code = e->code;
-    if (text != nullptr) *text = e->text;
-    delete e;
-    return code;
-  }
-  return 0;
-}
+using drivertest::codeOf;
 
-struct ScriptCommandsTest : ::testing::Test {
-  drivertest::FakeTime time;
-  testsupport::LogCapture log;
-  testsupport::TempDir dir;
-  testsupport::ProgramFolderScope scope{dir.path()};
-  drivertest::FakeTransport fake{"TCP"};
-  MT610 m;
-  drivertest::EventLog events;
+struct ScriptCommandsTest : drivertest::FolderModuleTest {
+  drivertest::HookedEventLog events{m};
   vs results;
-
-  ScriptCommandsTest() {
-    m.transport = &fake;
-    fake.connected = true;
-    events.hookAll(m);
-  }
-  ~ScriptCommandsTest() override { events.unhookAll(m); }
 };
 
 TEST_F(ScriptCommandsTest, MessagesPausesAndStop) {

@@ -15,32 +15,10 @@ namespace {
 
 using vs = std::vector<std::string>;
 
-int codeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (BasicException* e) {
-    int code = e->code;
-    delete e;
-    return code;
-  }
-  return 0;
-}
+using drivertest::codeOf;
 
-struct SettingsTest : ::testing::Test {
-  drivertest::FakeTime time;
-  testsupport::LogCapture log;
-  testsupport::TempDir dir;
-  testsupport::ProgramFolderScope scope{dir.path()};
-  drivertest::FakeTransport fake{"TCP"};
-  MT610 m;
-  drivertest::EventLog events;
-
-  SettingsTest() {
-    m.transport = &fake;
-    fake.connected = true;
-    events.hookAll(m);
-  }
-  ~SettingsTest() override { events.unhookAll(m); }
+struct SettingsTest : drivertest::FolderModuleTest {
+  drivertest::HookedEventLog events{m};
 };
 
 // The fixture writers store "§" as the single code-page byte the settings keys carry.

@@ -11,7 +11,7 @@ namespace {
 using namespace transporttest;
 
 std::string gpibSettings(const std::string& address, const std::string& term) {
-  return settingsXml({{"GPIB", "0.1", {{"GPIB_ADDR", "int", address}, {"GPIB_TERM", "string", term}}}});
+  return transportsSettingsXml({{"GPIB", "0.1", {{"GPIB_ADDR", "int", address}, {"GPIB_TERM", "string", term}}}});
 }
 
 // The simulated GPIB library's test controls.

@@ -98,7 +98,7 @@ const std::vector<Module> kModules = {
 };
 
 TEST(TransportParameters, EachTransportSeesOnlyItsOwnModule) {
-  StagedFolder folder({"tcplink", "gpiblink"}, settingsXml(kModules));
+  StagedFolder folder({"tcplink", "gpiblink"}, transportsSettingsXml(kModules));
   TransportInterface* gpib = folder.transport("GPIB");
   TransportInterface* tcp = folder.transport("TCP");
   ASSERT_TRUE(gpib && tcp);
@@ -131,7 +131,7 @@ TEST(TransportParameters, EachTransportSeesOnlyItsOwnModule) {
 }
 
 TEST(TransportParameters, AFreshTransportReadsTheSavedValues) {
-  StagedFolder folder({"tcplink"}, settingsXml(kModules));
+  StagedFolder folder({"tcplink"}, transportsSettingsXml(kModules));
   TransportInterface* tcp = folder.transport("TCP");
   ASSERT_NE(tcp, nullptr);
   tcp->setParameter("TCP_PORT", "7000", "uint");
@@ -154,7 +154,7 @@ TEST(TransportParameters, MissingOrBrokenFileFailsCreationWith10003) {
 }
 
 TEST(TransportParameters, UnwritableFileFailsSaveWith10004AndKeepsTheStore) {
-  StagedFolder folder({"tcplink"}, settingsXml(kModules));
+  StagedFolder folder({"tcplink"}, transportsSettingsXml(kModules));
   TransportInterface* tcp = folder.transport("TCP");
   ASSERT_NE(tcp, nullptr);
   std::filesystem::remove_all(folder.dir().path() / "transports");

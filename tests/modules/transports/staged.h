@@ -7,6 +7,7 @@
 
 #include "BasicException.h"
 #include "ModHub.h"
+#include "tests/support/programstage.h"
 #include "tests/support/tempdir.h"
 
 namespace transporttest {
@@ -14,15 +15,9 @@ namespace transporttest {
 // The fixed waits of the links run at this fraction in the tests (7 s read wait -> 140 ms).
 constexpr double kWaitScale = 0.02;
 
-struct Param {
-  std::string name, type, value;
-};
-struct Module {
-  std::string name, version;
-  std::vector<Param> params;
-};
-// transportsSettings.xml text for these modules.
-std::string settingsXml(const std::vector<Module>& modules);
+using Param = testsupport::SettingsParam;
+using Module = testsupport::SettingsModule;
+using testsupport::transportsSettingsXml;
 
 // A program folder in a temporary folder holding copies of chosen built transport plug-ins and a
 // settings file, made the process's program folder; the registry is created on demand.

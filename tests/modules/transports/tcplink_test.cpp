@@ -25,7 +25,8 @@ bool connectionsReach(const sim::TcpServer& server, int count) {
 const int kReadWaitMs = static_cast<int>(7000 * kWaitScale);
 
 std::string tcpSettings(const std::string& host, int port) {
-  return settingsXml({{"TCP", "0.1", {{"TCP_IP_ADDR", "string", host}, {"TCP_PORT", "int", std::to_string(port)}}}});
+  return transportsSettingsXml(
+      {{"TCP", "0.1", {{"TCP_IP_ADDR", "string", host}, {"TCP_PORT", "int", std::to_string(port)}}}});
 }
 
 class TcpLinkTest : public ::testing::Test {

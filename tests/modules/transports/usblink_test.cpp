@@ -21,12 +21,12 @@ using namespace transporttest;
 const int kEmptyReadMs = static_cast<int>(1510 * kWaitScale) + 1;
 
 std::string serialSettings(int port, int baud, int handshake) {
-  return settingsXml({{"USB/RS232",
-                       "0.1",
-                       {{"COM_PORT", "int", std::to_string(port)},
-                        {"BAUDRATE", "int", std::to_string(baud)},
-                        {"HANDSHAKE", "int", std::to_string(handshake)},
-                        {"TIME", "int", "1000"}}}});
+  return transportsSettingsXml({{"USB/RS232",
+                                 "0.1",
+                                 {{"COM_PORT", "int", std::to_string(port)},
+                                  {"BAUDRATE", "int", std::to_string(baud)},
+                                  {"HANDSHAKE", "int", std::to_string(handshake)},
+                                  {"TIME", "int", "1000"}}}});
 }
 
 // "COM<n>" pointed at a device for the test's lifetime.

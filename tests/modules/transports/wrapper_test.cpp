@@ -47,7 +47,7 @@ class ThrowingLink : public TransportBase {
 };
 
 TEST(FailureWrapper, MapsEveryExceptionToACodeWithOneErrorRecord) {
-  StagedFolder folder({}, settingsXml({{"FAKE", "0.1", {{"P", "t", "v"}}}}));
+  StagedFolder folder({}, transportsSettingsXml({{"FAKE", "0.1", {{"P", "t", "v"}}}}));
   ThrowingLink link;
   EXPECT_EQ(link.getParameterValue("P"), "v");
   struct Case {

@@ -28,6 +28,28 @@ std::string charAt(const std::string& text, size_t index) {
   return index < text.size() ? std::string(1, text[index]) : std::string();
 }
 
+// The operator's speech verdict as a result line; a failure counts and adds the band's failure code.
+void reportSpeechVerdict(MT610& m, bool passed) {
+  if (passed) {
+    m.SENDRESULTEVENT(m.RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,PASS" : "Speech Test,0,0,0,stat,PASS");
+    return;
+  }
+  m.SENDRESULTEVENT(m.RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,FAIL" : "Speech Test,0,0,1,stat,FAIL");
+  ++m.Sv_Pfc;
+  m.addAudioBandFailureCode();
+}
+
+// The end of a speech loop-back: the operator closes the shield box again, the information box is
+// cleared and the data line records the verdict (1 passed, 0 not).
+void finishSpeechTest(MT610& m, std::vector<std::string>& results, const std::string& name, bool passed) {
+  std::string shieldText = getSpecialUserEntry("InformationBoxes", "Close C733 Box",
+                                               "**Please, ** close the RF Shield **to continue testing.");
+  m.query2SBC733Event("LOCK:STATus?", "locked", shieldText, "");
+  m.CLEANINFOEVENT();
+  results.push_back("AUDIO," + m.resultPrefix + doubleToFixedString(m.getClock(), 2) + "," + name + "," +
+                    doubleToString(passed ? 1 : 0));
+}
+
 }  // namespace
 
 void MT610::addAudioBandFailureCode() {
@@ -130,20 +152,11 @@ void MT610::AudioSpeechLoopback_2Btn(vs& results, std::string name) {
       "DecisionBoxes", "Audio Loopback",
       "Please * speak into the microphone * of the tested mobile phone. * Do you hear an echo at its loudspeaker? *"));
   bool passed = false;
-  if (answer == 1) {
-    SENDRESULTEVENT(RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,PASS" : "Speech Test,0,0,0,stat,PASS");
-    passed = true;
-  } else if (answer == 2) {
-    SENDRESULTEVENT(RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,FAIL" : "Speech Test,0,0,1,stat,FAIL");
-    ++Sv_Pfc;
-    addAudioBandFailureCode();
+  if (answer == 1 || answer == 2) {
+    passed = answer == 1;
+    reportSpeechVerdict(*this, passed);
   }
-  std::string shieldText = getSpecialUserEntry("InformationBoxes", "Close C733 Box",
-                                               "**Please, ** close the RF Shield **to continue testing.");
-  query2SBC733Event("LOCK:STATus?", "locked", shieldText, "");
-  CLEANINFOEVENT();
-  results.push_back("AUDIO," + resultPrefix + doubleToFixedString(getClock(), 2) + "," + name + "," +
-                    doubleToString(passed ? 1 : 0));
+  finishSpeechTest(*this, results, name, passed);
 }
 
 void MT610::AudioSpeechLoopback_3Btn(vs& results, std::string name) {
@@ -155,15 +168,13 @@ void MT610::AudioSpeechLoopback_3Btn(vs& results, std::string name) {
     logMessage("WHILELOOP");
     if (answer == 1) {
       logMessage("WHILELOOP YES");
-      SENDRESULTEVENT(RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,PASS" : "Speech Test,0,0,0,stat,PASS");
       passed = true;
+      reportSpeechVerdict(*this, passed);
       break;
     }
     if (answer == 3) {
       logMessage("WHILELOOP NO");
-      SENDRESULTEVENT(RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,FAIL" : "Speech Test,0,0,1,stat,FAIL");
-      ++Sv_Pfc;
-      addAudioBandFailureCode();
+      reportSpeechVerdict(*this, false);
       break;
     }
     if (answer != 2) break;
@@ -179,12 +190,7 @@ void MT610::AudioSpeechLoopback_3Btn(vs& results, std::string name) {
     send2SBC733Event("LOCK:RELease");
     answer = DECISIONEVENT3BTN(kThreeButtonQuestion, "Yes", "No", "Retry");
   }
-  std::string shieldText = getSpecialUserEntry("InformationBoxes", "Close C733 Box",
-                                               "**Please, ** close the RF Shield **to continue testing.");
-  query2SBC733Event("LOCK:STATus?", "locked", shieldText, "");
-  CLEANINFOEVENT();
-  results.push_back("AUDIO," + resultPrefix + doubleToFixedString(getClock(), 2) + "," + name + "," +
-                    doubleToString(passed ? 1 : 0));
+  finishSpeechTest(*this, results, name, passed);
 }
 
 void MT610::Query_CMD(std::vector<std::string> values) {

@@ -179,6 +179,24 @@ void reportMissingCoupling(MT610& m) {
   m.svReset();
 }
 
+// No coupling values for the phone: a stopped run reports them missing and the coupling ends there
+// (true); otherwise the operator decides how the run goes on (false).
+bool endsWithoutCoupling(MT610& m, std::vector<std::string>& results) {
+  if (m.stopFlag) {
+    reportMissingCoupling(m);
+    return true;
+  }
+  m.messageNoCpl(results);
+  return false;
+}
+
+// Announces the coupled phone's IMEI and keeps its TAC: the next phone of that type takes the table
+// without a look-up.
+void rememberPhone(MT610& m) {
+  m.SETPHONEIMEIEVENT(m.Imei);
+  m.imeiTac8 = stringLeft(m.Imei, 8);
+}
+
 // The text shown with the phone's picture; withHolder adds the shuttle hint.
 std::string phoneMessage(const MT610& m, bool withHolder) {
   std::string text = m.PhoneType + "  ;  Pos: " + m.CoupPos + "\n\r" + "IMEI: " + m.Imei;
@@ -265,15 +283,11 @@ void MT610::svSetAutoCpl(vs& results) {
           svCouplerPos();
         }
         tacCpl(Imei);
-      } else if (stopFlag) {
-        reportMissingCoupling(*this);
+      } else if (endsWithoutCoupling(*this, results)) {
         return;
-      } else {
-        messageNoCpl(results);
       }
     }
-    SETPHONEIMEIEVENT(Imei);
-    imeiTac8 = stringLeft(Imei, 8);
+    rememberPhone(*this);
   });
 }
 
@@ -379,14 +393,10 @@ void MT610::couplingModel(std::string network, vs& results) {
       SETPHONEDUTEVENT(phoneMessage(*this, true), normalPicture);
       if (display && (displayPhoneRecognition == 1 || lastCoupPos != CoupPos)) svCouplerPos();
       tacCpl(Imei);
-    } else if (stopFlag) {
-      reportMissingCoupling(*this);
+    } else if (endsWithoutCoupling(*this, results)) {
       return;
-    } else {
-      messageNoCpl(results);
     }
-    SETPHONEIMEIEVENT(Imei);
-    imeiTac8 = stringLeft(Imei, 8);
+    rememberPhone(*this);
   });
 }
 
