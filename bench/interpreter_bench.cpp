@@ -62,7 +62,10 @@ void BM_LoopInterpreter(benchmark::State& state) {
   InterpreterHost host;
   for (auto _ : state) {
     BasicInterpreter interpreter(host);
-    benchmark::DoNotOptimize(interpreter.runProgramFile(program.string()));
+    if (interpreter.runProgramFile(program.string()) != 0 || interpreter.lastReportedError() != 0) {
+      state.SkipWithError("the loop program did not run");
+      break;
+    }
   }
 }
 BENCHMARK(BM_LoopInterpreter)->Unit(benchmark::kMillisecond);
