@@ -132,6 +132,7 @@ TEST(DriverUtils, FoldersAndFiles) {
 
   EXPECT_TRUE(fileExists(folder + "Data\\init\\", "specialuserentries.ini"));
   EXPECT_TRUE(fileExists(folder + "Data", "Init"));  // a folder counts like a file
+  EXPECT_TRUE(fileExists(folder + "Data", "In*"));   // also when a wildcard finds it
   EXPECT_TRUE(fileExists(folder + "Data\\Init", "*.ini"));
   EXPECT_FALSE(fileExists(folder + "Data\\Init", "*.lim"));
   EXPECT_FALSE(fileExists(folder + "Missing", "x"));

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "filehelpers.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
@@ -152,31 +153,10 @@ void setCurrentDir(std::string path) {
   }
 }
 
-void stripTrailingSeparators(std::string& path) {
-  for (;;) {
-    std::string copy = path;
-    size_t end = copy.find_last_not_of(" \t\r\n\f\v");
-    copy.erase(end == std::string::npos ? 0 : end + 1);
-    size_t sep = copy.rfind('\\');
-    if (sep == std::string::npos) sep = copy.rfind('/');
-    if (sep == std::string::npos || sep + 1 != copy.size()) return;
-    copy.pop_back();
-    path = copy;
-  }
-}
+// The same rules as the application services' folder helpers: one implementation for both.
+void stripTrailingSeparators(std::string& path) { StripTrailingSlashes(path); }
 
-bool fileExists(const std::string& folder, const std::string& name) {
-  std::string base = folder;
-  stripTrailingSeparators(base);
-  std::string pattern = base + "\\" + name;
-  try {
-    if (name.find_first_of("*?") != std::string::npos) return !platform::findFiles(pattern).empty();
-    std::error_code ec;
-    return std::filesystem::exists(platform::resolvePath(pattern), ec);
-  } catch (...) {
-    return false;
-  }
-}
+bool fileExists(const std::string& folder, const std::string& name) { return FileExistsInFolder(folder, name); }
 
 std::string getSpecialUserEntry(std::string section, std::string key, std::string defaultText) {
   std::string text =
