@@ -133,7 +133,7 @@ namespace {
 // except the three it adds itself, and their two parents.
 TEST(DeviceSettings, TheInstalledFileHoldsEveryElement) {
   const fs::path installed =
-      fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "dist/Config/Settings.xml";
+      fs::path(TALVIR_SOURCE_DIR) / "dist/Config/Settings.xml";
   ASSERT_TRUE(fs::exists(installed)) << installed;
   TempDir dir;
   const std::string path = dir.write("Config/Settings.xml", readFile(installed)).string();
