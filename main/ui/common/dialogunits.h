@@ -1,0 +1,30 @@
+#pragma once
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// Dialog templates give positions and sizes in dialog units; the windows are laid out in pixels
+// through these conversions only. The base units are those of the 8-point dialog font at 96 dpi
+// (6 x 13 pixels), so a layout is the same on every machine and in tests.
+namespace dlu {
+
+constexpr int kBaseX = 6;
+constexpr int kBaseY = 13;
+
+constexpr int toPixelsX(int units) { return (units * kBaseX + 2) / 4; }
+constexpr int toPixelsY(int units) { return (units * kBaseY + 4) / 8; }
+
+inline QSize toPixels(int widthUnits, int heightUnits) {
+  return QSize(toPixelsX(widthUnits), toPixelsY(heightUnits));
+}
+inline QRect toPixels(int x, int y, int widthUnits, int heightUnits) {
+  return QRect(QPoint(toPixelsX(x), toPixelsY(y)), toPixels(widthUnits, heightUnits));
+}
+
+}  // namespace dlu
+
+// Every control gets its control id as its object name ("1080"), so tests and the window code find
+// it with findChild<T*>("1080").
+void setControlId(QWidget* widget, int id);
