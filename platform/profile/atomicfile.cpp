@@ -7,8 +7,28 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
+namespace {
+
+std::atomic<WriteCall> writeCall{nullptr};
+
+std::string& errorText() {
+  thread_local std::string text;
+  return text;
+}
+
+// Records the failure of a step with errno's text, removes the temporary file and keeps errno.
+bool fail(const std::string& what, const std::string& temp) {
+  int saved = errno;
+  errorText() = what + ": " + std::strerror(saved);
+  if (!temp.empty()) ::unlink(temp.c_str());
+  errno = saved;
+  return false;
+}
+
+}  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
   static std::atomic<unsigned> counter{0};
@@ -17,33 +37,30 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes) {
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
+  if (fd < 0) return fail("cannot create a temporary file for " + path, "");
   ::fchmod(fd, mode);  // the umask must not narrow an existing file's permissions
+  WriteCall call = writeCall.load();
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ssize_t n = call ? call(fd, bytes.data() + done, bytes.size() - done)
+                     : ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       int saved = errno;
       ::close(fd);
-      ::unlink(temp.c_str());
       errno = saved;
-      return false;
+      return fail("cannot write " + path, temp);
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if (::fsync(fd) != 0) {
     int saved = errno;
-    ::unlink(temp.c_str());
+    ::close(fd);
     errno = saved;
-    return false;
+    return fail("cannot write " + path, temp);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
-    return false;
-  }
+  if (::close(fd) != 0) return fail("cannot write " + path, temp);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, temp);
   return true;
 }
 
@@ -55,9 +72,25 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
   bool ok = !std::ferror(f);
+  int saved = errno;
   std::fclose(f);
+  errno = saved;
   if (ok) bytes.swap(out);
   return ok;
 }
+
+ExistingFile readExistingFile(const std::string& path, std::string& bytes) {
+  errno = 0;
+  if (readWholeFile(path, bytes)) return ExistingFile::Read;
+  if (errno == ENOENT) return ExistingFile::Missing;
+  if (errno == 0) errno = EIO;
+  errorText() = path + " exists but cannot be read (" + std::strerror(errno) + "); it is kept as it is";
+  return ExistingFile::Unreadable;
+}
+
+std::string lastWriteError() { return errorText(); }
+void setLastWriteError(const std::string& text) { errorText() = text; }
+
+void setWriteCallForTest(WriteCall call) { writeCall.store(call); }
 
 }  // namespace platform

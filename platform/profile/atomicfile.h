@@ -1,14 +1,36 @@
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 
+// The one way settings files (INI files, the registry, XML files) and other whole files are
+// written, and how an existing one is read before it is changed.
 namespace platform {
 
-// Writes bytes to path through a temporary file in the same folder that is then renamed over the
-// path, so readers see either the old or the new content, never a half-written file. An existing
-// file keeps its permission bits. False (errno set) when the folder is missing or not writable.
+// Writes bytes to path through a temporary file in the same folder: written, flushed to the disk
+// (fsync), given the permission bits of the file it replaces, then renamed over path. Readers see
+// either the old or the new content, never a half-written file, and a write that fails at any
+// step leaves the old file whole and no temporary file behind. False (errno set, lastWriteError
+// tells why) when the folder is missing or not writable or the disk is full.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // Reads a whole file; false when it cannot be opened.
 bool readWholeFile(const std::string& path, std::string& bytes);
+
+enum class ExistingFile { Read, Missing, Unreadable };
+// Reads the file a change is about to replace. Missing: there is no file at path (nothing to keep);
+// Unreadable: something is there but cannot be read (errno set, lastWriteError tells why), so a
+// writer must keep it rather than replace it with content that lacks what it holds.
+ExistingFile readExistingFile(const std::string& path, std::string& bytes);
+
+// Why the most recent failed settings-file write of this thread failed, naming the file.
+std::string lastWriteError();
+// Sets that text: for a writer that refuses a file for reasons of its own (content it cannot parse).
+void setLastWriteError(const std::string& text);
+
+// Test seam: the call that writes the temporary file's bytes (::write when null). A test makes it
+// fail part-way to show that the file being replaced stays whole.
+using WriteCall = ssize_t (*)(int fd, const void* data, size_t size);
+void setWriteCallForTest(WriteCall call);
 
 }  // namespace platform

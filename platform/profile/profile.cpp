@@ -190,15 +190,33 @@ std::vector<std::string> sectionLines(const IniText& ini, const Section& s, bool
   return out;
 }
 
-// The byte offset where text may be inserted after line index i, and whether a line break
-// has to come first (the line is the file's last and has none).
-size_t insertionPoint(const std::string& bytes, const Line& line, bool& needBreak) {
-  needBreak = line.next == line.end && line.end == bytes.size() && line.end > line.start;
-  if (line.next == line.end && line.end == bytes.size()) {
-    // A line without break: the insertion follows the line itself (and any lone '\r').
-    return bytes.size();
-  }
+// What completes the file's last line when it lacks a line feed: "\n" after a lone CR, CR LF
+// after text, nothing for an empty file. New lines then always start on a line of their own.
+std::string_view missingLineBreak(const std::string& bytes) {
+  if (bytes.empty() || bytes.back() == '\n') return "";
+  return bytes.back() == '\r' ? "\n" : "\r\n";
+}
+
+// The byte offset where text may be inserted after a line, and the line break that has to come
+// first (when the line is the file's last and ends without a line feed).
+size_t insertionPoint(const std::string& bytes, const Line& line, std::string_view& lineBreak) {
+  lineBreak = line.next == bytes.size() ? missingLineBreak(bytes) : "";
   return line.next;
+}
+
+// Reads the file a write is about to change; a missing file reads as empty. False when one exists
+// but cannot be read: it is kept instead of being replaced by a file without its content.
+bool loadForWrite(const char* fileName, std::string& bytes) {
+  switch (readExistingFile(resolvePath(fileName), bytes)) {
+    case ExistingFile::Read:
+      return true;
+    case ExistingFile::Missing:
+      bytes.clear();
+      return true;
+    case ExistingFile::Unreadable:
+      break;
+  }
+  return false;
 }
 
 bool saveFile(const char* fileName, const std::string& bytes) {
@@ -207,7 +225,7 @@ bool saveFile(const char* fileName, const std::string& bytes) {
 
 std::string appendNewSection(const std::string& bytes, std::string_view section, const std::string& body) {
   std::string out = bytes;
-  if (!out.empty() && out.back() != '\n') out += "\r\n";
+  out += missingLineBreak(out);
   out += "[";
   out += section;
   out += "]\r\n";
@@ -257,7 +275,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   if (!section) return !key && !value;  // all NULL only flushes, which is a no-op here
   std::lock_guard<std::mutex> lock(writeMutex());
   std::string bytes;
-  bool exists = loadFile(fileName, bytes);
+  if (!loadForWrite(fileName, bytes)) return false;
   IniText ini(bytes);
   std::optional<Section> s = ini.findSection(section);
   const auto& lines = ini.lines();
@@ -279,8 +297,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
 
   std::string_view keyName = trim(key);
   if (!s) {
-    std::string out =
-        appendNewSection(exists ? bytes : std::string(), trim(section), std::string(keyName) + "=" + value + "\r\n");
+    std::string out = appendNewSection(bytes, trim(section), std::string(keyName) + "=" + value + "\r\n");
     return saveFile(fileName, out);
   }
   if (std::optional<size_t> k = ini.findKey(*s, key)) {
@@ -291,9 +308,9 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
     return saveFile(fileName, bytes);
   }
   const Line& after = lines[ini.lastContentLine(*s)];
-  bool needBreak = false;
-  size_t at = insertionPoint(bytes, after, needBreak);
-  std::string insert = (needBreak ? "\r\n" : "") + std::string(keyName) + "=" + value + "\r\n";
+  std::string_view lineBreak;
+  size_t at = insertionPoint(bytes, after, lineBreak);
+  std::string insert = std::string(lineBreak) + std::string(keyName) + "=" + value + "\r\n";
   bytes.insert(at, insert);
   return saveFile(fileName, bytes);
 }
@@ -319,16 +336,16 @@ bool WritePrivateProfileSection(const char* section, const char* keysAndValues, 
   }
   std::lock_guard<std::mutex> lock(writeMutex());
   std::string bytes;
-  bool exists = loadFile(fileName, bytes);
+  if (!loadForWrite(fileName, bytes)) return false;
   IniText ini(bytes);
   std::optional<Section> s = ini.findSection(section);
-  if (!s) return saveFile(fileName, appendNewSection(exists ? bytes : std::string(), trim(section), body));
+  if (!s) return saveFile(fileName, appendNewSection(bytes, trim(section), body));
   const auto& lines = ini.lines();
   size_t last = ini.lastContentLine(*s);
-  bool needBreak = false;
-  size_t from = insertionPoint(bytes, lines[s->header], needBreak);
+  std::string_view lineBreak;
+  size_t from = insertionPoint(bytes, lines[s->header], lineBreak);
   size_t to = last == s->header ? from : lines[last].next;
-  if (needBreak) body.insert(0, "\r\n");
+  body.insert(0, lineBreak);
   // The old last line may lack a line break (end of file); the new body always ends in one.
   bytes.replace(from, to - from, body);
   return saveFile(fileName, bytes);

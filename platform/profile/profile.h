@@ -9,9 +9,12 @@
 // - lines starting with ';' are comments;
 // - writes change the file in place: every byte outside the changed line stays as it was; a new
 //   key goes after the last entry of its section, a new section at the end of the file; what is
-//   written ends in CR LF; a missing file is created (its folder must exist);
+//   written ends in CR LF and starts on a line of its own (a last line without line feed, or with
+//   a lone CR, gets its line break completed first); a missing file is created (its folder must
+//   exist); a file that exists but cannot be read is never replaced: the write fails (errno and
+//   platform::lastWriteError tell why);
 // - file names go through platform::resolvePath (relative names lie under the program folder).
-// Files are replaced through a temporary file and a rename, so a crash never leaves half a file.
+// Files are replaced through writeFileAtomically, so a crash or a full disk never leaves half a file.
 namespace platform {
 
 // Copies the value of key in section into buffer (size bytes), or defaultValue (NULL: "") with
@@ -29,7 +32,7 @@ uint32_t GetPrivateProfileString(const char* section, const char* key, const cha
 uint32_t GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName);
 
 // Sets key = value in section. value NULL deletes the key's line; key NULL deletes the section
-// with all its lines. False when section is NULL or the file cannot be written.
+// with all its lines. False when section is NULL or the file cannot be read or written.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName);
 
 // All lines of the section as "key=value" strings (comments and blank lines left out), in the

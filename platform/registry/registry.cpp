@@ -1,6 +1,7 @@
 #include "platform/registry/registry.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -149,44 +150,70 @@ std::string serialize(const Store& store) {
   return out;
 }
 
-Store parse(const std::string& text) {
-  Store store;
-  size_t pos = 0;
+// Reads one value line ("name"=type:data) as serialize writes it; false for anything else.
+bool parseValue(const std::string& line, std::string& name, RegValue& value) {
+  size_t p = 0;
+  if (!unquote(line, p, name) || p >= line.size() || line[p] != '=') return false;
+  std::string rest = line.substr(p + 1);
+  if (rest.rfind("str:", 0) == 0) {
+    size_t q = 4;
+    value.type = RegType::String;
+    return unquote(rest, q, value.data) && q == rest.size();
+  }
+  if (rest.rfind("dword:", 0) == 0) {
+    size_t digits = rest.size() - 6;
+    if (digits == 0 || digits > 8) return false;
+    value.type = RegType::Dword;
+    value.dword = 0;
+    for (size_t i = 6; i < rest.size(); ++i) {
+      int d = hexDigit(rest[i]);
+      if (d < 0) return false;
+      value.dword = value.dword * 16 + static_cast<uint32_t>(d);
+    }
+    return true;
+  }
+  if (rest.rfind("hex:", 0) == 0) {
+    value.type = RegType::Binary;
+    value.data.clear();
+    for (size_t i = 4; i < rest.size(); i += 3) {
+      if (i + 1 >= rest.size() || (i + 2 < rest.size() && rest[i + 2] != ',')) return false;
+      int hi = hexDigit(rest[i]), lo = hexDigit(rest[i + 1]);
+      if (hi < 0 || lo < 0) return false;
+      value.data += static_cast<char>(hi * 16 + lo);
+    }
+    return rest.size() == 4 || rest.back() != ',';
+  }
+  return false;
+}
+
+// Reads the file into store, taking every line it understands. False (badLine: the first line
+// number it does not understand) when the file holds anything else: readers still use what was
+// understood, but a writer must not replace such a file by the part of it that was.
+bool parse(const std::string& text, Store& store, size_t* badLine = nullptr) {
+  store.clear();
+  bool whole = true;
+  size_t pos = 0, number = 0;
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
     if (nl == std::string::npos) nl = text.size();
     std::string line = text.substr(pos, nl - pos);
     pos = nl + 1;
+    ++number;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       store.push_back({line.substr(1, line.size() - 2), {}});
       continue;
     }
-    if (store.empty() || line.empty() || line.front() != '"') continue;
-    size_t p = 0;
+    if (line.empty() || line.front() == ';') continue;
     std::string name;
-    if (!unquote(line, p, name) || p >= line.size() || line[p] != '=') continue;
-    std::string rest = line.substr(p + 1);
     RegValue value;
-    if (rest.rfind("str:", 0) == 0) {
-      size_t q = 4;
-      if (!unquote(rest, q, value.data)) continue;
-      value.type = RegType::String;
-    } else if (rest.rfind("dword:", 0) == 0) {
-      value.type = RegType::Dword;
-      value.dword = static_cast<uint32_t>(std::strtoul(rest.c_str() + 6, nullptr, 16));
-    } else if (rest.rfind("hex:", 0) == 0) {
-      value.type = RegType::Binary;
-      for (size_t i = 4; i + 1 < rest.size(); i += 3) {
-        int hi = hexDigit(rest[i]), lo = hexDigit(rest[i + 1]);
-        if (hi < 0 || lo < 0) break;
-        value.data += static_cast<char>(hi * 16 + lo);
-      }
-    } else {
+    if (!store.empty() && parseValue(line, name, value)) {
+      store.back().values.emplace_back(name, value);
       continue;
     }
-    store.back().values.emplace_back(name, value);
+    if (whole && badLine) *badLine = number;
+    whole = false;
   }
-  return store;
+  return whole;
 }
 
 // Holds an exclusive flock on "<registry>.lock" for its lifetime.
@@ -223,18 +250,36 @@ std::string ensureFolder() {
 Store readStore() {
   std::string path = registryFilePath();
   std::string text;
-  if (!readWholeFile(path, text)) return {};
-  return parse(text);
+  Store store;
+  if (readWholeFile(path, text)) parse(text, store);
+  return store;
 }
 
 // Runs change on the current content under the exclusive lock and writes the result back when
-// change returns true.
+// change returns true. A file that exists but cannot be read or holds lines that are not the
+// registry's is kept: the change fails (errno, lastWriteError) instead of dropping what it holds.
 bool modifyStore(const std::function<bool(Store&)>& change) {
   std::string path = ensureFolder();
   FileLock lock(path);
   if (!lock.held()) return false;
   std::string text;
-  Store store = readWholeFile(path, text) ? parse(text) : Store{};
+  Store store;
+  switch (readExistingFile(path, text)) {
+    case ExistingFile::Unreadable:
+      return false;
+    case ExistingFile::Missing:
+      break;
+    case ExistingFile::Read: {
+      size_t badLine = 0;
+      if (!parse(text, store, &badLine)) {
+        setLastWriteError(path + " is not a registry file (line " + std::to_string(badLine) +
+                          " cannot be read); it is kept as it is");
+        errno = EBADMSG;
+        return false;
+      }
+      break;
+    }
+  }
   if (!change(store)) return true;
   return writeFileAtomically(path, serialize(store));
 }
@@ -281,8 +326,21 @@ std::string& profileKeyStorage() {
 std::string registryFilePath() {
   if (const char* file = std::getenv("TALVIR_REGISTRY_FILE"); file && *file) return file;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return std::string(xdg) + "/talvir/registry";
-  const char* home = std::getenv("HOME");
-  return std::string(home && *home ? home : ".") + "/.config/talvir/registry";
+  std::string home;
+  if (const char* env = std::getenv("HOME"); env && *env) {
+    home = env;
+  } else {
+    // No HOME (a service, a cleared environment): the account's home from the password database.
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
+      home = found->pw_dir;
+    else
+      home = ".";
+  }
+  return home + "/.config/talvir/registry";
 }
 
 bool regSetString(const std::string& key, const std::string& name, const std::string& value) {

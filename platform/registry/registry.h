@@ -6,9 +6,12 @@
 
 // The per-user registry: a hierarchical store of keys ("Software\Maker\Program\Section", names
 // compared case-insensitively, '\' between levels) holding typed values. It lives in one text file:
-// $TALVIR_REGISTRY_FILE, else $XDG_CONFIG_HOME/talvir/registry, else ~/.config/talvir/registry.
-// Every change reads the file, changes it and replaces it (temporary file + rename) under an
-// exclusive flock on "<file>.lock", so several processes can use it at once without losing writes.
+// $TALVIR_REGISTRY_FILE, else $XDG_CONFIG_HOME/talvir/registry, else ~/.config/talvir/registry
+// (the home folder from $HOME, else from the account's entry in the password database).
+// Every change reads the file, changes it and replaces it (writeFileAtomically) under an exclusive
+// flock on "<file>.lock", so several processes can use it at once without losing writes. A file
+// that exists but cannot be read, or holds lines that are not the registry's, is never replaced:
+// every change then fails (errno and platform::lastWriteError tell why); reads take what they can.
 namespace platform {
 
 enum class RegType { String, Dword, Binary };

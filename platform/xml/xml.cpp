@@ -1,20 +1,69 @@
 #include "platform/xml/xml.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 
 namespace platform::xml {
+
+// Whether the node or attribute a handle was made for is still in its document. Every handle to
+// one node shares one record; a node that leaves the document ends its record, so its handles
+// turn empty instead of reaching the freed node.
+struct NodeLife {
+  bool alive = true;
+};
 
 struct DocumentState {
   pugi::xml_document doc;
   std::string url;
+  // The records of the nodes and attributes handles were made for, by the parser's object.
+  std::unordered_map<const void*, std::weak_ptr<NodeLife>> lives;
+
+  std::shared_ptr<NodeLife> lifeOf(const void* object) {
+    std::weak_ptr<NodeLife>& slot = lives[object];
+    std::shared_ptr<NodeLife> life = slot.lock();
+    if (!life) {
+      life = std::make_shared<NodeLife>();
+      slot = life;
+    }
+    return life;
+  }
+
+  void endLife(const void* object) {
+    auto it = lives.find(object);
+    if (it == lives.end()) return;
+    if (std::shared_ptr<NodeLife> life = it->second.lock()) life->alive = false;
+    lives.erase(it);
+  }
+
+  // Before the whole content goes (load, reset).
+  void endAllLives() {
+    for (auto& entry : lives)
+      if (std::shared_ptr<NodeLife> life = entry.second.lock()) life->alive = false;
+    lives.clear();
+  }
+
+  // Takes a node with everything below it out of the document. Leaves go first, one at a time, so
+  // neither this nor the parser's own clean-up recurses as deep as the tree.
+  void destroy(pugi::xml_node top) {
+    pugi::xml_node n = top;
+    for (;;) {
+      while (n.first_child()) n = n.first_child();
+      pugi::xml_node parent = n.parent();
+      if (!lives.empty()) {
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) endLife(a.internal_object());
+        endLife(n.internal_object());
+      }
+      parent.remove_child(n);
+      if (n == top) return;
+      n = parent;
+    }
+  }
 };
 
 // Bytes are kept as they are: files in the Windows code page read and write back unchanged.
@@ -29,13 +78,16 @@ struct NodeAccess {
   static Node make(const std::shared_ptr<DocumentState>& doc, pugi::xml_node node,
                    pugi::xml_attribute attr = pugi::xml_attribute()) {
     Node n;
-    if (!node && !attr) return n;
+    if (!doc || (!node && !attr)) return n;
     n.doc_ = doc;
     n.node_ = node.internal_object();
     n.attr_ = attr.internal_object();
+    n.life_ = doc->lifeOf(object(n));
     return n;
   }
   static const std::shared_ptr<DocumentState>& state(const Node& n) { return n.doc_; }
+  // What identifies the node in its document: the attribute, else the node.
+  static const void* object(const Node& n) { return n.attr_ ? n.attr_ : n.node_; }
   static const std::shared_ptr<DocumentState>& state(const Document& d) { return d.state_; }
 };
 
@@ -46,12 +98,22 @@ pugi::xml_node element(const Node& n) {
   return NodeAccess::node(n);
 }
 
+// The texts below node in document order, through elements only. Walked without recursion: a
+// file may nest deeper than the call stack reaches.
 void appendText(pugi::xml_node node, std::string& out) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+  pugi::xml_node c = node.first_child();
+  while (c) {
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
       out += c.value();
-    else if (c.type() == pugi::node_element)
-      appendText(c, out);
+    } else if (c.type() == pugi::node_element && c.first_child()) {
+      c = c.first_child();
+      continue;
+    }
+    while (!c.next_sibling()) {
+      c = c.parent();
+      if (c == node) return;
+    }
+    c = c.next_sibling();
   }
 }
 
@@ -83,11 +145,11 @@ Node::~Node() = default;
 Node::Node(const Node&) = default;
 Node& Node::operator=(const Node&) = default;
 
-bool Node::valid() const { return doc_ && (node_ || attr_); }
+bool Node::valid() const { return doc_ && life_ && life_->alive; }
 
-bool Node::operator==(const Node& other) const {
-  return doc_ == other.doc_ && node_ == other.node_ && attr_ == other.attr_;
-}
+// One record per node while it lives: handles made later for a new node at a freed node's address
+// get a record of their own.
+bool Node::operator==(const Node& other) const { return doc_ == other.doc_ && life_ == other.life_; }
 
 std::string Node::typeText() const {
   if (!valid()) return "";
@@ -161,7 +223,7 @@ void Node::setText(const std::string& text) {
     n.set_value(text.c_str());
     return;
   }
-  while (n.first_child()) n.remove_child(n.first_child());
+  while (n.first_child()) doc_->destroy(n.first_child());
   if (!text.empty()) n.append_child(pugi::node_pcdata).set_value(text.c_str());
 }
 
@@ -261,7 +323,7 @@ Node Node::removeChild(const Node& child) {
   if (!n || !c || c.parent() != n) return Node();
   auto detached = std::make_shared<DocumentState>();
   pugi::xml_node copy = detached->doc.append_copy(c);
-  n.remove_child(c);
+  doc_->destroy(c);
   return NodeAccess::make(detached, copy);
 }
 
@@ -271,7 +333,7 @@ Node Node::replaceChild(const Node& oldChild, const Node& replacement) {
   pugi::xml_node placed =
       sameDocumentAttached(*this, replacement) ? n.insert_move_before(proto, old) : n.insert_copy_before(proto, old);
   if (!placed) return Node();
-  n.remove_child(old);
+  doc_->destroy(old);
   return NodeAccess::make(doc_, placed);
 }
 
@@ -298,6 +360,22 @@ Node Node::selectNode(const std::string& xpath, std::string* error) const {
   return all.empty() ? Node() : all.front();
 }
 
+std::vector<Node> outermostNodes(const std::vector<Node>& nodes) {
+  std::unordered_set<const void*> listed;
+  for (const Node& n : nodes)
+    if (n.valid()) listed.insert(NodeAccess::object(n));
+  std::vector<Node> out;
+  for (const Node& n : nodes) {
+    bool below = false;
+    if (n.valid()) {
+      pugi::xml_node up = NodeAccess::attr(n) ? NodeAccess::node(n) : NodeAccess::node(n).parent();
+      for (; up && !below; up = up.parent()) below = listed.count(up.internal_object()) != 0;
+    }
+    if (!below) out.push_back(n);
+  }
+  return out;
+}
+
 // ---- Document ----
 
 Document::Document() : state_(std::make_shared<DocumentState>()) {}
@@ -311,6 +389,7 @@ bool Document::valid() const { return static_cast<bool>(state_); }
 
 bool Document::load(const std::string& path) {
   if (!state_) return false;
+  state_->endAllLives();
   std::string resolved = resolvePath(path);
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(resolved, ec)) {  // a folder would "open" too
@@ -328,6 +407,7 @@ bool Document::load(const std::string& path) {
 
 bool Document::loadText(const std::string& text) {
   if (!state_) return false;
+  state_->endAllLives();
   pugi::xml_parse_result result = state_->doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
   if (!result || !state_->doc.document_element()) {
     state_->doc.reset();
@@ -339,19 +419,8 @@ bool Document::loadText(const std::string& text) {
 bool Document::save(const std::string& path) {
   if (!state_) return false;
   std::string target = path.empty() ? state_->url : resolvePath(path);
-  std::error_code ec;
-  if (target.empty() || std::filesystem::is_directory(target, ec)) return false;
-  static std::atomic<unsigned> counter{0};
-  std::string temp = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-  if (!state_->doc.save_file(temp.c_str(), "\t", kSaveFlags, pugi::encoding_utf8)) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  if (std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  if (target.empty()) return false;
+  return writeFileAtomically(target, xml());
 }
 
 std::string Document::xml() const {

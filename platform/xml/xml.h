@@ -6,9 +6,17 @@
 // A small document object model over the XML parser: the operations the settings files and their
 // wrappers need. Nodes share their document, so a node keeps its document alive. Text is kept as the
 // bytes it was read as (no code-page conversion).
+//
+// Node handles stay safe when nodes go away: a handle to a node that is taken out of its document
+// (removeChild, replaceChild, setText on its parent or an ancestor: the node with everything below
+// it), or to any node of a document that is loaded anew (load, loadText, even when the load fails),
+// becomes empty from then on: valid() is false and every operation gives an empty result. It never
+// reaches the freed node. Handles to nodes that stay in the document keep working. A document and
+// its node handles are used by one thread at a time (making a handle records it in the document).
 namespace platform::xml {
 
 struct DocumentState;
+struct NodeLife;
 class Document;
 
 // A node of a document (element, text, comment, ...) or an attribute. A default-constructed node
@@ -57,9 +65,11 @@ class Node {
   Node insertElementBefore(const Node& reference, const std::string& name);
   Node insertElementAfter(const Node& reference, const std::string& name);
   Node insertCopyAfter(const Node& reference, const Node& other);
-  // Takes a child out of the document. The result is a detached copy of it, in a document of its own.
+  // Takes a child out of the document. The result is a detached copy of it, in a document of its own;
+  // handles to the child and to the nodes below it become empty.
   Node removeChild(const Node& child);
-  // Puts a copy of replacement where oldChild stands; the result is the inserted node.
+  // Puts replacement where oldChild stands (moved when it stands in this document, else a copy) and
+  // takes oldChild out; the result is the inserted node.
   Node replaceChild(const Node& oldChild, const Node& replacement);
 
   // XPath 1.0 with this node as context. An expression that does not compile sets error (optional)
@@ -71,9 +81,14 @@ class Node {
   friend class Document;
   friend struct NodeAccess;
   std::shared_ptr<DocumentState> doc_;
-  void* node_ = nullptr;  // the parser's node
-  void* attr_ = nullptr;  // the parser's attribute, for attribute nodes
+  std::shared_ptr<NodeLife> life_;  // ends when the node leaves the document
+  void* node_ = nullptr;            // the parser's node
+  void* attr_ = nullptr;            // the parser's attribute, for attribute nodes
 };
+
+// The nodes of the list that do not lie below another node of the list (an attribute lies below
+// its element), in list order: what remains to be taken out when every node of the list goes.
+std::vector<Node> outermostNodes(const std::vector<Node>& nodes);
 
 // A document. Copies share the same document (like reference-counted interface pointers).
 class Document {
@@ -88,9 +103,10 @@ class Document {
   // Replace the content with a file / a text; false (content emptied) when missing or not well-formed.
   bool load(const std::string& path);
   bool loadText(const std::string& text);
-  // Writes the document to a temporary file beside path and renames it over path, so a reader
-  // never sees half a file. An empty path means the path the document was loaded from or last
-  // saved to. False when the folder is missing or the file cannot be written.
+  // Writes the document through writeFileAtomically (a temporary file beside path renamed over
+  // it), so a reader never sees half a file and a failed write leaves the old file whole. An empty
+  // path means the path the document was loaded from or last saved to. False when the folder is
+  // missing or the file cannot be written.
   bool save(const std::string& path = "");
   std::string xml() const;  // serialised as save writes it
   std::string url() const;  // the path of the last load or save; "" for none

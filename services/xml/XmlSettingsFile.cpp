@@ -2,14 +2,23 @@
 
 namespace {
 
-// Depth-first, pre-order search for the first element with that base name (case-sensitive).
+// Depth-first, pre-order search for the first element with that base name (case-sensitive). It
+// walks by first child, next sibling and parent instead of recursing: a file may nest deeper than
+// the call stack reaches.
 CXmlNodeWrapper findElement(CXmlNodeWrapper node, const std::string& name) {
-  if (!node.IsValid()) return CXmlNodeWrapper();
-  if (node.GetNodeType() == "element" && node.GetName() == name) return node;
-  int count = node.GetChildCount();
-  for (int i = 0; i < count; ++i) {
-    CXmlNodeWrapper found = findElement(node.GetChild(i), name);
-    if (found.IsValid()) return found;
+  int depth = 0;  // below the start node
+  while (node.IsValid()) {
+    if (node.GetNodeType() == "element" && node.GetName() == name) return node;
+    CXmlNodeWrapper next = node.GetChild(0);
+    if (next.IsValid()) {
+      ++depth;
+    } else {
+      for (; depth > 0; --depth, node = node.GetParent()) {
+        next = node.GetNextSibling();
+        if (next.IsValid()) break;
+      }
+    }
+    node = next;
   }
   return CXmlNodeWrapper();
 }

@@ -120,7 +120,8 @@ void CXmlNodeWrapper::ReplaceChild(CXmlNodeWrapper& oldChild, CXmlNodeWrapper& n
 }
 
 void CXmlNodeWrapper::RemoveNodes(const std::string& xpath) {
-  for (Node& found : node.selectNodes(xpath)) {
+  // A node below another selected node leaves with it: removing it on its own would remove it twice.
+  for (Node& found : platform::xml::outermostNodes(node.selectNodes(xpath))) {
     Node parent = found.parent();
     if (!parent.valid() || !parent.removeChild(found).valid()) {
       LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"), "Cannot remove XML node " << found.name());

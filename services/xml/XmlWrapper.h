@@ -8,7 +8,9 @@
 
 // Thin wrappers over the XML document object model. A wrapper is valid when it holds a document,
 // node or list; every node-returning operation gives a new wrapper (empty when there is no such
-// node) and every text-returning operation gives "" on an empty wrapper.
+// node) and every text-returning operation gives "" on an empty wrapper. A node wrapper whose node
+// has been taken out of the document (RemoveChild, ReplaceChild, SetText or RemoveNodes above it),
+// or whose document has been loaded anew, turns empty (IsValid false); it never reaches freed nodes.
 
 class CXmlNodeWrapper;
 class CXmlNodeListWrapper;
@@ -29,10 +31,6 @@ class CXmlDocumentWrapper {
   platform::xml::Document Clone();
   platform::xml::Document Interface();
   platform::xml::Document Detach();  // hands the document out and empties the wrapper
-
-  // Names under which the transports' settings store calls the same operations.
-  bool LoadText(const std::string& text) { return LoadXml(text); }
-  bool SaveToFile(const std::string& path) { return Save(path); }
 
  private:
   platform::xml::Document document;
@@ -82,17 +80,12 @@ class CXmlNodeWrapper {
   CXmlNodeWrapper InsertAfter(CXmlNodeWrapper& refChild, CXmlNodeWrapper& node);
   CXmlNodeWrapper RemoveChild(CXmlNodeWrapper& node);
   void ReplaceChild(CXmlNodeWrapper& oldChild, CXmlNodeWrapper& newChild);
-  // Removes every node the expression selects; a node that cannot be removed is logged and skipped.
+  // Removes every node the expression selects; a node that lies below another selected node goes
+  // with that one. A node that cannot be removed is logged and skipped.
   void RemoveNodes(const std::string& xpath);
 
   platform::xml::Node Interface();
   platform::xml::Node Detach();
-
-  // Names under which the transports' settings store calls the same operations.
-  std::string GetNodeTypeText() { return GetNodeType(); }
-  int AttributeCount() { return GetAttributeCount(); }
-  int ChildCount() { return GetChildCount(); }
-  CXmlNodeWrapper ChildAt(int index) { return GetChild(index); }
 
  private:
   bool autoRelease = true;  // kept for the interface; nodes are shared, so nothing is released by hand

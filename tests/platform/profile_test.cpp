@@ -1,11 +1,19 @@
 #include "platform/profile/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/profile/atomicfile.h"
+#include "platform/registry/registry.h"
+#include "platform/xml/xml.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -194,6 +202,159 @@ TEST(Profile, UsesTheFirstSectionAndKeyOfAName) {
   ASSERT_TRUE(platform::WritePrivateProfileString("S", "K", "new", file.c_str()));
   // A file with LF line ends keeps them on the lines it already has.
   EXPECT_EQ(readFile(file), "[S]\nk=new\nK=second\n[s]\nk=third\n");
+}
+
+TEST(Profile, NewLinesStartOnALineOfTheirOwnAfterALastLineEndingInCR) {
+  TempDir dir;
+  struct Case {
+    const char* before;
+    std::function<bool(const char*)> write;
+    const char* after;
+  } cases[] = {
+      {"[S]\r\nA=1\r", [](const char* f) { return platform::WritePrivateProfileString("S", "B", "2", f); },
+       "[S]\r\nA=1\r\nB=2\r\n"},
+      {"[S]\r", [](const char* f) { return platform::WritePrivateProfileString("S", "B", "2", f); }, "[S]\r\nB=2\r\n"},
+      {"[S]\r\nA=1\r", [](const char* f) { return platform::WritePrivateProfileString("T", "C", "3", f); },
+       "[S]\r\nA=1\r\n[T]\r\nC=3\r\n"},
+      {"[S]\r", [](const char* f) { return platform::WritePrivateProfileSection("S", "p=9\0", f); }, "[S]\r\np=9\r\n"},
+      {"[S]\r\nA=1\r", [](const char* f) { return platform::WritePrivateProfileSection("T", "p=9\0", f); },
+       "[S]\r\nA=1\r\n[T]\r\np=9\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string file = dir.write("cr.ini", c.before).string();
+    ASSERT_TRUE(c.write(file.c_str())) << c.before;
+    EXPECT_EQ(readFile(file), c.after) << c.before;
+  }
+  std::string file = dir.write("cr.ini", "[S]\r\nA=1\r").string();
+  ASSERT_TRUE(platform::WritePrivateProfileString("S", "B", "2", file.c_str()));
+  EXPECT_EQ(get("S", "A", "", file), "1");
+  EXPECT_EQ(get("S", "B", "", file), "2");
+}
+
+TEST(Profile, AFileThatExistsButCannotBeReadIsNeverReplaced) {
+  TempDir dir;
+  // A link to itself exists but cannot be opened, whoever runs the test.
+  std::filesystem::path file = dir.path() / "loop.ini";
+  std::filesystem::create_symlink("loop.ini", file);
+  errno = 0;
+  EXPECT_FALSE(platform::WritePrivateProfileString("S", "K", "V", file.c_str()));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_NE(platform::lastWriteError().find(file.string() + " exists but cannot be read"), std::string::npos)
+      << platform::lastWriteError();
+  EXPECT_FALSE(platform::WritePrivateProfileSection("S", "K=V\0", file.c_str()));
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  EXPECT_EQ(std::filesystem::read_symlink(file), "loop.ini");
+}
+
+// ---- the write shared by INI files, the registry and XML files ----
+
+// Sets an environment variable for the scope's lifetime.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvScope() {
+    if (had_)
+      setenv(name_, old_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+// A disk that fills up half-way through the new content. It notes the inode it writes to and what
+// the file being replaced holds at that moment.
+struct HalfThenDiskFull {
+  static inline std::string target;
+  static inline bool wroteHalf = false;
+  static inline ino_t inode = 0;
+  static inline std::string targetWhileWriting;
+
+  static ssize_t write(int fd, const void* data, size_t size) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0) inode = st.st_ino;
+    targetWhileWriting = readFile(target);
+    if (!wroteHalf) {
+      wroteHalf = true;
+      return ::write(fd, data, size / 2);
+    }
+    errno = ENOSPC;
+    return -1;
+  }
+};
+
+struct WriteCallScope {
+  explicit WriteCallScope(platform::WriteCall call) { platform::setWriteCallForTest(call); }
+  ~WriteCallScope() { platform::setWriteCallForTest(nullptr); }
+};
+
+ino_t inodeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
+TEST(SettingsWrites, AFailedWriteLeavesTheOldFileWholeAndASuccessfulOneKeepsItsPermissions) {
+  TempDir dir;
+  std::string registryFile = (dir.path() / "registry").string();
+  EnvScope registry("TALVIR_REGISTRY_FILE", registryFile);
+  auto setXml = [](const std::string& path) {
+    platform::xml::Document doc;
+    if (!doc.load(path)) return false;
+    doc.documentElement().child(0).setText("new");
+    return doc.save();
+  };
+  struct Writer {
+    const char* name;
+    std::string path;
+    std::string content;
+    std::function<bool(const std::string&)> write;
+  } writers[] = {
+      {"ini", (dir.path() / "s.ini").string(), "[S]\r\nK=old\r\n",
+       [](const std::string& p) { return platform::WritePrivateProfileString("S", "K", "new", p.c_str()); }},
+      {"xml", (dir.path() / "s.xml").string(), "<r><k>old</k></r>", setXml},
+      {"registry", registryFile, "; per-user registry\n[K]\n\"n\"=str:\"old\"\n",
+       [](const std::string&) { return platform::regSetString("K", "n", "new"); }},
+  };
+  for (const Writer& w : writers) {
+    SCOPED_TRACE(w.name);
+    dir.write(std::filesystem::path(w.path).filename().string(), w.content);
+    ASSERT_EQ(::chmod(w.path.c_str(), 0640), 0);
+    const ino_t before = inodeOf(w.path);
+    {
+      HalfThenDiskFull::target = w.path;
+      HalfThenDiskFull::wroteHalf = false;
+      HalfThenDiskFull::inode = 0;
+      HalfThenDiskFull::targetWhileWriting.clear();
+      WriteCallScope scope(&HalfThenDiskFull::write);
+      errno = 0;
+      EXPECT_FALSE(w.write(w.path));
+      EXPECT_EQ(errno, ENOSPC);
+    }
+    EXPECT_NE(platform::lastWriteError().find("cannot write " + w.path), std::string::npos)
+        << platform::lastWriteError();
+    // The new content went to another file; the old one stayed whole throughout.
+    EXPECT_NE(HalfThenDiskFull::inode, before);
+    EXPECT_EQ(HalfThenDiskFull::targetWhileWriting, w.content);
+    EXPECT_EQ(readFile(w.path), w.content);
+    EXPECT_EQ(inodeOf(w.path), before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+
+    ASSERT_TRUE(w.write(w.path));
+    EXPECT_NE(readFile(w.path).find("new"), std::string::npos);
+    EXPECT_EQ(
+        std::filesystem::status(w.path).permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 #include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "platform/profile/atomicfile.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -105,12 +109,60 @@ TEST_F(RegistryTest, AppProfileUsesSectionsBelowTheApplicationKey) {
 TEST_F(RegistryTest, DefaultLocationFollowsTheUsersConfigurationFolder) {
   unsetenv("TALVIR_REGISTRY_FILE");
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string savedXdg = xdg ? xdg : "";
+  const char* home = std::getenv("HOME");
+  std::string savedXdg = xdg ? xdg : "", savedHome = home ? home : "";
   setenv("XDG_CONFIG_HOME", "/some/config", 1);
   EXPECT_EQ(platform::registryFilePath(), "/some/config/talvir/registry");
   unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(platform::registryFilePath(), std::string(std::getenv("HOME")) + "/.config/talvir/registry");
+  setenv("HOME", "/some/home", 1);
+  EXPECT_EQ(platform::registryFilePath(), "/some/home/.config/talvir/registry");
+  // Without HOME the account's home folder comes from the password database.
+  unsetenv("HOME");
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  EXPECT_EQ(platform::registryFilePath(), std::string(account->pw_dir) + "/.config/talvir/registry");
   if (xdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+  if (home) setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeReadOrParsedIsNeverReplaced) {
+  const std::string good = "; per-user registry\n[K]\n\"a\"=dword:00000001\n";
+  struct Case {
+    const char* name;
+    std::string content;  // "" for a link to itself: there, but no file can be opened
+    int error;
+    const char* why;
+  } cases[] = {
+      {"unreadable", "", ELOOP, "exists but cannot be read"},
+      {"foreign line", good + "garbage\n", EBADMSG, "line 4"},
+      {"value before any key", "\"a\"=dword:00000001\n" + good, EBADMSG, "line 1"},
+      {"value cut short", good + "\"b\"=str:\"no end\n", EBADMSG, "line 4"},
+      {"bad number", good + "\"b\"=dword:12x\n", EBADMSG, "line 4"},
+      {"bad bytes", good + "\"b\"=hex:01,f\n", EBADMSG, "line 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(std::filesystem::path(file_).parent_path());
+    std::filesystem::remove(file_);
+    if (c.content.empty())
+      std::filesystem::create_symlink("registry", file_);
+    else
+      dir_.write("cfg/registry", c.content);
+    errno = 0;
+    EXPECT_FALSE(platform::regSetDword("K", "b", 2));
+    EXPECT_EQ(errno, c.error);
+    EXPECT_NE(platform::lastWriteError().find(file_), std::string::npos) << platform::lastWriteError();
+    EXPECT_NE(platform::lastWriteError().find(c.why), std::string::npos) << platform::lastWriteError();
+    EXPECT_FALSE(platform::regDeleteKey("K"));
+    if (c.content.empty()) {
+      EXPECT_TRUE(std::filesystem::is_symlink(file_));
+    } else {
+      EXPECT_EQ(testsupport::readFile(file_), c.content);
+      // Reading takes what it understands.
+      ASSERT_TRUE(platform::regGetValue("K", "a"));
+      EXPECT_EQ(platform::regGetValue("K", "a")->dword, 1u);
+    }
+  }
 }
 
 TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {

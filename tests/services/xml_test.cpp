@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
 #include "xml/XmlSettingsFile.h"
 #include "xml/XmlWrapper.h"
@@ -241,6 +242,88 @@ TEST(XmlWrappers, InsertRemoveReplaceAndSelect) {
   CXmlNodeWrapper attr = root.SelectNode("o/@k");
   EXPECT_EQ(attr.GetNodeType(), "attribute");
   EXPECT_EQ(attr.GetText(), "v");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmlWrappers, RemoveNodesTakesOnlyTheOutermostOfNestedMatches) {
+  struct Case {
+    const char* xml;
+    const char* xpath;
+    const char* left;  // the document element afterwards; "" when it went too
+  } cases[] = {
+      {"<r><a><a><b/><a/></a></a><c><a/></c></r>", "//a", "<r><c/></r>"},
+      {"<r><a><b/></a><c/></r>", "//*[name()!='r']", "<r/>"},
+      {"<r><a k=\"1\"><b/></a>text</r>", "//*", ""},
+  };
+  for (const Case& c : cases) {
+    testsupport::LogCapture log;
+    CXmlDocumentWrapper doc;
+    ASSERT_TRUE(doc.LoadXml(c.xml));
+    doc.GetDocumentElement().RemoveNodes(c.xpath);
+    EXPECT_EQ(doc.GetDocumentElement().GetXml(), c.left) << c.xpath;
+    EXPECT_TRUE(log.records().empty()) << c.xpath;  // a node inside a removed one is no failure
+  }
+  // A node that cannot be removed (an attribute has no parent node) is logged; the rest go.
+  testsupport::LogCapture log;
+  CXmlDocumentWrapper doc;
+  ASSERT_TRUE(doc.LoadXml("<r><a k=\"1\"/><b k=\"2\"/></r>"));
+  doc.GetDocumentElement().RemoveNodes("a|//@k");
+  EXPECT_EQ(doc.GetDocumentElement().GetXml(), "<r><b k=\"2\"/></r>");
+  EXPECT_EQ(log.messages("Menue", "ERROR"), std::vector<std::string>{"Cannot remove XML node k"});
+}
+
+TEST(XmlWrappers, HandlesToRemovedOrReloadedNodesBecomeEmpty) {
+  CXmlDocumentWrapper doc;
+  ASSERT_TRUE(doc.LoadXml("<r><a k=\"v\"><b>t</b></a><c><d/></c><e><f/></e><g/></r>"));
+  CXmlNodeWrapper root = doc.GetDocumentElement();
+  CXmlNodeWrapper a = root.GetChild(0), b = a.GetChild(0), k = root.SelectNode("a/@k");
+  CXmlNodeWrapper c = root.GetChild(1), d = c.GetChild(0), e = root.GetChild(2), f = e.GetChild(0);
+  CXmlNodeWrapper g = root.GetChild(3);
+
+  CXmlNodeWrapper removed = root.RemoveChild(a);
+  EXPECT_EQ(removed.GetXml(), "<a k=\"v\"><b>t</b></a>");  // the detached copy is usable
+  c.SetText("x");                                          // takes <d/> out
+  CXmlNodeWrapper replacement = removed;
+  root.ReplaceChild(e, replacement);  // takes <e><f/></e> out
+  for (CXmlNodeWrapper* gone : {&a, &b, &k, &d, &e, &f}) {
+    EXPECT_FALSE(gone->IsValid());
+    EXPECT_EQ(gone->GetXml(), "");
+    EXPECT_EQ(gone->GetChildCount(), 0);
+    EXPECT_FALSE(gone->GetParent().IsValid());
+  }
+  EXPECT_EQ(root.GetXml(), "<r><c>x</c><a k=\"v\"><b>t</b></a><g/></r>");  // handles still in the document work
+  EXPECT_EQ(g.GetPrevSibling().GetName(), "a");
+
+  ASSERT_TRUE(doc.LoadXml("<other><x/></other>"));
+  for (CXmlNodeWrapper* gone : {&root, &c, &g}) {
+    EXPECT_FALSE(gone->IsValid());
+    EXPECT_EQ(gone->GetName(), "");
+    EXPECT_FALSE(gone->InsertElement(0, "y").IsValid());
+  }
+  EXPECT_EQ(doc.GetXml(), "<other>\n\t<x />\n</other>\n");
+  EXPECT_TRUE(removed.IsValid());  // a document of its own
+}
+
+// A file nested far deeper than any call stack could follow.
+std::string deeplyNested(int depth, const std::string& inner) {
+  std::string xml;
+  xml.reserve(static_cast<size_t>(depth) * 7 + inner.size());
+  for (int i = 0; i < depth; ++i) xml += "<n>";
+  xml += inner;
+  for (int i = 0; i < depth; ++i) xml += "</n>";
+  return xml;
+}
+
+TEST(XmlSettingsFileDepth, DeeplyNestedFilesAreSearchedWithoutRunningOutOfStack) {
+  TempDir dir;
+  auto file = dir.write("deep.xml", "<S>" + deeplyNested(100000, "<Key>v</Key>") + "<Last>w</Last></S>");
+  XmlSettingsFile settings(file.string());
+  EXPECT_EQ(settings.GetValue("Key"), "v");
+  EXPECT_EQ(settings.GetValue("Last"), "w");
+  EXPECT_EQ(settings.GetValue("S"), "vw");
 }
 
 }  // namespace

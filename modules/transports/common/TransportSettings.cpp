@@ -1,5 +1,7 @@
 #include "TransportSettings.h"
 
+#include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 #include "xml/XmlWrapper.h"
 
 namespace {
@@ -43,19 +45,38 @@ std::string TransportSettings::getFileName() { return fileName; }
 int TransportSettings::readFile(std::string path) {
   fileName = path;
   if (!document->IsValid() || !document->Load(path)) return -1;
-  CXmlNodeWrapper root = document->GetDocumentElement();
-  walk(root);
+  walk(document->GetDocumentElement());
   return 0;
 }
 
-void TransportSettings::walk(CXmlNodeWrapper& node) {
-  if (node.GetNodeTypeText() == "element") {
+// Every node from root, parent before children, children in document order. It walks by first
+// child, next sibling and parent instead of recursing: a file may nest deeper than the call stack
+// reaches.
+void TransportSettings::walk(CXmlNodeWrapper node) {
+  int depth = 0;  // below root
+  while (node.IsValid()) {
+    visit(node);
+    CXmlNodeWrapper next = node.GetChild(0);
+    if (next.IsValid()) {
+      ++depth;
+    } else {
+      for (; depth > 0; --depth, node = node.GetParent()) {
+        next = node.GetNextSibling();
+        if (next.IsValid()) break;
+      }
+    }
+    node = next;
+  }
+}
+
+void TransportSettings::visit(CXmlNodeWrapper& node) {
+  if (node.GetNodeType() == "element") {
     const std::string name = node.GetName();
     if (name == "Module") {
       parametersRead = 0;
-      expectedParameters = node.ChildCount();
+      expectedParameters = node.GetChildCount();
       pending = Pending();
-      const int count = node.AttributeCount();
+      const int count = node.GetAttributeCount();
       for (int i = 0; i < count; ++i) {
         const std::string attribute = node.GetAttributeName(i);
         if (attribute == "name") pending.name = node.GetAttributeValue(i);
@@ -64,7 +85,7 @@ void TransportSettings::walk(CXmlNodeWrapper& node) {
     } else if (name == "Parameter") {
       ++parametersRead;
       std::string paramName, type, value;
-      const int count = node.AttributeCount();
+      const int count = node.GetAttributeCount();
       for (int i = 0; i < count; ++i) {
         const std::string attribute = node.GetAttributeName(i);
         if (attribute == "name") paramName = node.GetAttributeValue(i);
@@ -80,15 +101,23 @@ void TransportSettings::walk(CXmlNodeWrapper& node) {
       }
     }
   }
-  const int children = node.ChildCount();
-  for (int i = 0; i < children; ++i) {
-    CXmlNodeWrapper child = node.ChildAt(i);
-    walk(child);
-  }
 }
 
 int TransportSettings::writeFile(std::string path) {
   fileName = path;
+  if (!document->IsValid()) return -1;
+  // A file that exists but cannot be read or parsed is kept: it may hold modules this store lacks.
+  std::string existing;
+  switch (platform::readExistingFile(platform::resolvePath(path), existing)) {
+    case platform::ExistingFile::Unreadable:
+      return -1;
+    case platform::ExistingFile::Read:
+      if (document->LoadXml(existing)) break;
+      platform::setLastWriteError(platform::resolvePath(path) + " is not well-formed XML; it is kept as it is");
+      return -1;
+    case platform::ExistingFile::Missing:
+      break;
+  }
   std::string text = "<Config>\n<TransportLayer>\n";
   for (const auto& [key, parameters] : modules) {
     size_t split = key.find('_');
@@ -102,8 +131,8 @@ int TransportSettings::writeFile(std::string path) {
     text += "</Module>\n";
   }
   text += "</TransportLayer>\n</Config>";
-  if (!document->IsValid() || !document->LoadText(text)) return -1;
-  return document->SaveToFile(path) ? 0 : -1;
+  if (!document->LoadXml(text)) return -1;
+  return document->Save(path) ? 0 : -1;
 }
 
 bool TransportSettings::hasModule(std::string module, std::string version) {

@@ -47,7 +47,8 @@ class TransportSettings final : public TransportSettingsInterface {
 
   void setFileName(std::string path) override;
   std::string getFileName() override;
-  // 0 on success; -1 when a key cannot be split into name and version or the file cannot be saved.
+  // 0 on success; -1 when a key cannot be split into name and version, the file cannot be saved,
+  // or a file exists there that cannot be read or is not well-formed (it is kept as it is).
   int writeFile(std::string path) override;
   // 0 on success; -1 (store unchanged) when the file is missing or not well-formed.
   int readFile(std::string path) override;
@@ -59,7 +60,8 @@ class TransportSettings final : public TransportSettingsInterface {
                     std::string value) override;
 
  private:
-  void walk(CXmlNodeWrapper& node);
+  void walk(CXmlNodeWrapper root);
+  void visit(CXmlNodeWrapper& node);
 
   std::string fileName;
   TransportModuleTable modules;

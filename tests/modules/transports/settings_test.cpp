@@ -82,12 +82,31 @@ TEST(TransportSettingsFile, FailuresLeaveStoreAndFileUnchanged) {
   EXPECT_EQ(s.readFile((dir.path() / "missing.xml").string()), -1);
   EXPECT_EQ(s.getModules()->size(), 1u);
 
+  // A file that is there but not well-formed is kept: it may hold what the store lacks.
+  EXPECT_EQ(s.writeFile(bad.string()), -1);
+  EXPECT_EQ(readFile(bad), "<Config><TransportLayer>");
+
   auto good = dir.write("good.xml", "<Config/>");
   EXPECT_EQ(s.writeFile((dir.path() / "no/folder/x.xml").string()), -1);
   s.setParameter("NoVersion", "", "p", "t", "v");  // key "NoVersion_": still splits
   s.getModules()->emplace("nounderscore", TransportParameterTable{});
   EXPECT_EQ(s.writeFile(good.string()), -1);
   EXPECT_EQ(readFile(good), "<Config/>");
+}
+
+TEST(TransportSettingsFile, DeeplyNestedFilesAreWalkedWithoutRunningOutOfStack) {
+  TempDir dir;
+  const std::string module = "<Module name=\"M\" version=\"1\"><Parameter name=\"p\" type=\"t\" value=\"v\"/></Module>";
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<n>";
+  deep += "<Module name=\"Deep\" version=\"1\"><Parameter name=\"p\" type=\"t\" value=\"d\"/></Module>";
+  for (int i = 0; i < 100000; ++i) deep += "</n>";
+  auto path = dir.write("deep.xml", "<Config><TransportLayer>" + deep + module + "</TransportLayer></Config>");
+  TransportSettings s;
+  ASSERT_EQ(s.readFile(path.string()), 0);
+  ASSERT_TRUE(s.hasModule("Deep", "1"));
+  EXPECT_EQ(s.getParameter("Deep", "1", "p")->value, "d");
+  EXPECT_TRUE(s.hasModule("M", "1"));  // the walk comes back up and goes on
 }
 
 // ---- through the transports ----
@@ -151,6 +170,18 @@ TEST(TransportParameters, MissingOrBrokenFileFailsCreationWith10003) {
     EXPECT_EQ(codeOf([&] { folder.hub(); }, &textEmpty), 10003) << content;
     EXPECT_TRUE(textEmpty);
   }
+}
+
+TEST(TransportParameters, ADamagedFileIsKeptAndTheSaveFailsWith10004) {
+  StagedFolder folder({"tcplink"}, transportsSettingsXml(kModules));
+  TransportInterface* tcp = folder.transport("TCP");
+  ASSERT_NE(tcp, nullptr);
+  const std::string damaged = transportsSettingsXml(kModules).substr(0, 60);
+  folder.dir().write("transports/transportsSettings.xml", damaged);
+  tcp->setParameterValue("TCP_PORT", "1");
+  EXPECT_EQ(codeOf([&] { tcp->saveSettings(); }), 10004);
+  EXPECT_EQ(readFile(folder.settingsFile()), damaged);
+  EXPECT_EQ(tcp->getParameterValue("TCP_PORT"), "1");
 }
 
 TEST(TransportParameters, UnwritableFileFailsSaveWith10004AndKeepsTheStore) {
