@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -185,6 +186,26 @@ long receive(Socket socket, char* buffer, size_t size) {
     if (n >= 0) return static_cast<long>(n);
     if (errno != EINTR) return fail(-1L);
   }
+}
+
+std::string takePending(Socket socket) {
+  int waiting = 0;
+  if (socket < 0 || ::ioctl(socket, FIONREAD, &waiting) != 0 || waiting <= 0) return {};
+  // Only what is there now: a peer that keeps sending cannot hold the caller here.
+  std::string taken(static_cast<size_t>(waiting), '\0');
+  size_t got = 0;
+  while (got < taken.size()) {
+    ssize_t n = ::recv(socket, taken.data() + got, taken.size() - got, MSG_DONTWAIT);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  taken.resize(got);
+  return taken;
 }
 
 bool closeSocket(Socket socket) {

@@ -64,6 +64,8 @@ Wait waitWritable(Socket socket, int timeoutMs);
 long sendOnce(Socket socket, const std::string& data);
 // One receive: the bytes read, 0 when the peer has closed, -1 on failure.
 long receive(Socket socket, char* buffer, size_t size);
+// Takes the bytes that have already arrived and not been read, without waiting for more.
+std::string takePending(Socket socket);
 bool closeSocket(Socket socket);
 
 // A listening socket on 127.0.0.1 at an ephemeral port (port receives it); for local peers.

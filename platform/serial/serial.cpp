@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -41,6 +42,18 @@ int comNumber(const std::string& name) {
     n = n * 10 + (rest[i] - '0');
   }
   return n;
+}
+
+std::atomic<int> g_failGetState{0};
+std::atomic<int> g_failSetState{0};
+
+// Uses up one injected failure of the call, if any is left.
+bool takeInjectedFailure(std::atomic<int>& left) {
+  int n = left.load();
+  while (n > 0) {
+    if (left.compare_exchange_weak(n, n - 1)) return true;
+  }
+  return false;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -104,8 +117,13 @@ bool closePort(PortHandle port) {
   return ::close(port) == 0 || errno == EINTR;
 }
 
-bool getState(PortHandle port, PortState* state) { return port >= 0 && getState2(port, state); }
+bool getState(PortHandle port, PortState* state) {
+  if (takeInjectedFailure(g_failGetState)) return false;
+  return port >= 0 && getState2(port, state);
+}
+
 bool setState(PortHandle port, const PortState& state) {
+  if (takeInjectedFailure(g_failSetState)) return false;
   if (port < 0 || !setState2(port, state)) return false;
   int dtr = TIOCM_DTR, rts = TIOCM_RTS;
   ::ioctl(port, state.dtr ? TIOCMBIS : TIOCMBIC, &dtr);  // no modem lines on a pseudo-terminal
@@ -196,6 +214,31 @@ bool writePort(PortHandle port, const std::string& data) {
     return false;
   }
   return true;
+}
+
+long discardInput(PortHandle port) {
+  int waiting = 0;
+  if (port < 0 || ::ioctl(port, FIONREAD, &waiting) != 0 || waiting <= 0) return 0;
+  // Only what is there now (the port does not block): a device that keeps sending cannot hold
+  // the caller here.
+  char buffer[256];
+  long dropped = 0;
+  while (dropped < waiting) {
+    size_t want = std::min(sizeof buffer, static_cast<size_t>(waiting - dropped));
+    ssize_t n = ::read(port, buffer, want);
+    if (n > 0) {
+      dropped += n;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return dropped;
+}
+
+void failNextCalls(InjectedFailure call, int count) {
+  (call == InjectedFailure::GetState ? g_failGetState : g_failSetState) = count;
 }
 
 }  // namespace platform::serial

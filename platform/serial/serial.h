@@ -65,5 +65,12 @@ bool getTimeouts(PortHandle port, Timeouts* timeouts);
 long readPort(PortHandle port, char* buffer, size_t size);
 // Writes the whole text; false on failure.
 bool writePort(PortHandle port, const std::string& data);
+// Drops the bytes that have already arrived and not been read, without waiting for more: how many.
+long discardInput(PortHandle port);
+
+// For tests of the callers' failure paths, which no terminal device can be made to take: the next
+// count calls of getState or setState fail as on a device that refuses them.
+enum class InjectedFailure { GetState, SetState };
+void failNextCalls(InjectedFailure call, int count);
 
 }  // namespace platform::serial

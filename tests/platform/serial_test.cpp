@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +14,10 @@ namespace {
 
 namespace serial = platform::serial;
 using Clock = std::chrono::steady_clock;
+
+// The time-out rules are checked without real-time margins: where a rule must end a read, every
+// other time-out is set far away (kFar), and the only time bounds are hang guards well below it.
+constexpr int kFar = 20000;
 
 TEST(SerialNames, ComPortsMapToDevicesAndPathsStay) {
   EXPECT_EQ(serial::devicePath("COM1"), "/dev/ttyS0");
@@ -50,6 +56,17 @@ class PtyPair : public ::testing::Test {
   void masterWrite(const std::string& s) {
     ASSERT_EQ(write(master, s.data(), s.size()), static_cast<ssize_t>(s.size()));
   }
+  // Waits (hang guard only) until exactly `count` bytes wait at the port: the pseudo-terminal
+  // hands written bytes over a moment after the write, and a reader takes them away.
+  bool waitingAtPort(int count) {
+    for (int i = 0; i < kFar; ++i) {
+      int waiting = -1;
+      if (ioctl(port, FIONREAD, &waiting) != 0) return false;
+      if (waiting == count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
   static long msSince(Clock::time_point start) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
   }
@@ -81,45 +98,64 @@ TEST_F(PtyPair, CustomBaudRatesGoThroughAsTheyAre) {
 }
 
 TEST_F(PtyPair, ReadTimeoutsFollowTheIntervalAndTotalRules) {
+  char buf[64];
   serial::Timeouts t;
+
+  // Nothing comes: the total runs out.
   t.readIntervalMs = 40;
   t.readTotalConstantMs = 200;
   ASSERT_TRUE(serial::setTimeouts(port, t));
-  char buf[64];
-
-  // Nothing comes: the total runs out.
   auto start = Clock::now();
   EXPECT_EQ(serial::readPort(port, buf, sizeof buf), 0);
   EXPECT_GE(msSince(start), 195);
 
-  // Bytes then silence: the interval ends the read well before the total.
+  // Bytes then silence: the interval ends the read, long before the total.
+  t.readTotalConstantMs = kFar;
+  ASSERT_TRUE(serial::setTimeouts(port, t));
   masterWrite("abc");
   start = Clock::now();
-  EXPECT_EQ(serial::readPort(port, buf, sizeof buf), 3);
-  EXPECT_LT(msSince(start), 190);
+  ASSERT_EQ(serial::readPort(port, buf, sizeof buf), 3);
   EXPECT_EQ(std::string(buf, 3), "abc");
+  EXPECT_LT(msSince(start), kFar / 2);
 
-  // Pieces closer than the interval are read as one.
-  std::thread writer([&] {
-    masterWrite("12");
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    masterWrite("34");
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  long n = serial::readPort(port, buf, sizeof buf);
-  writer.join();
-  EXPECT_EQ(std::string(buf, static_cast<size_t>(n)), "1234");
-
-  // A full buffer returns at once.
+  // A full buffer ends the read at once, whatever the time-outs.
+  t.readIntervalMs = kFar;
+  ASSERT_TRUE(serial::setTimeouts(port, t));
   masterWrite("0123456789");
   start = Clock::now();
-  EXPECT_EQ(serial::readPort(port, buf, 4), 4);
-  EXPECT_LT(msSince(start), 40);
+  ASSERT_EQ(serial::readPort(port, buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "0123");
+  EXPECT_LT(msSince(start), kFar / 2);
+}
 
+TEST_F(PtyPair, PiecesWithinTheIntervalAreReadAsOne) {
+  serial::Timeouts t;
+  t.readIntervalMs = kFar;
+  ASSERT_TRUE(serial::setTimeouts(port, t));
+  masterWrite("12");
+  ASSERT_TRUE(waitingAtPort(2));
+  char buf[4];
+  long n = -1;
+  std::thread reader([&] { n = serial::readPort(port, buf, sizeof buf); });
+  // Once the reader has taken the first piece it waits within the interval for more.
+  EXPECT_TRUE(waitingAtPort(0));
+  masterWrite("34");
+  reader.join();
+  ASSERT_EQ(n, 4);
+  EXPECT_EQ(std::string(buf, 4), "1234");
+}
+
+TEST_F(PtyPair, WritesGoOutWholeAndBadHandlesFail) {
   ASSERT_TRUE(serial::writePort(port, "out\r\n"));
-  char got[8] = {};
-  EXPECT_EQ(read(master, got, sizeof got), 5);
-  EXPECT_STREQ(got, "out\r\n");
+  std::string got;
+  char c;
+  while (got.size() < 5) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, kFar) != 1 || read(master, &c, 1) != 1) break;  // hang guard only
+    got += c;
+  }
+  EXPECT_EQ(got, "out\r\n");
+  char buf[1];
   EXPECT_EQ(serial::readPort(serial::kInvalidPort, buf, 1), -1);
 }
 

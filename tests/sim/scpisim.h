@@ -21,6 +21,7 @@ struct Fault {
   std::string terminator = "\n";  // line end sent after a reply ("\r\n", "", "\r" ...)
   bool disconnect = false;        // drop the connection instead of replying
   int splitPauseMs = 10;          // pause between the pieces of a split reply
+  int trickleMs = 0;              // > 0: send the reply one byte at a time, this far apart
   int times = 0;                  // 0: every matching line; n > 0: only the next n matching lines
 };
 

@@ -61,6 +61,14 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
     }
     if (fault.silent || !reply) return;
     std::string bytes = *reply + fault.terminator;
+    if (fault.trickleMs > 0) {
+      for (char c : bytes) {
+        output.push_back({due, std::string(1, c)});
+        due += std::chrono::milliseconds(fault.trickleMs);
+      }
+      lastDue = due;
+      return;
+    }
     std::vector<size_t> cuts = fault.splitAt;
     std::sort(cuts.begin(), cuts.end());
     size_t from = 0;

@@ -88,7 +88,7 @@ int TransportBase::saveSettings() {
         merged.getModules()->erase(key);
       result = merged.writeFile(settingsPath);
     } else {
-      // The file is gone or damaged: write everything this store holds.
+      // The file is gone: write everything this store holds (a damaged file is kept: the write fails).
       result = settings->writeFile(settingsPath);
     }
     if (result != 0) throwTransportException(10004);

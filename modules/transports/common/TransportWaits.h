@@ -1,8 +1,10 @@
 #pragma once
+#include <cstddef>
+
 #include "platform/waits/waits.h"
 
-// The fixed waits of the links in milliseconds, as the product uses them; every wait goes through
-// platform::scaledWaitMs, so tests can shorten them all at once.
+// The fixed waits of the links in milliseconds, as the product uses them, and their limits; every
+// wait goes through platform::scaledWaitMs, so tests can shorten them all at once.
 namespace transportwaits {
 constexpr int kTcpWritable = 1000;        // a send waits this long for the socket to take data
 constexpr int kTcpReadable = 7000;        // one read attempt waits this long for a reply
@@ -13,4 +15,13 @@ constexpr int kSerialInterval = 100;      // read ends after this much silence o
 constexpr int kSerialPerByte = 2;         // read total: per byte asked for ...
 constexpr int kSerialConstant = 1000;     // ... plus this
 constexpr int kSerialEmptyReads = 120;    // empty reads before a receive gives up
+
+// The longest a TCP reply may take, scaled: every attempt's wait and the pauses between them. A
+// peer that keeps sending without ending its line is cut off here.
+inline int tcpReadLimitMs() {
+  return kTcpReadTries * platform::scaledWaitMs(kTcpReadable) +
+         (kTcpReadTries - 1) * platform::scaledWaitMs(kTcpRetryPause);
+}
+// A TCP reply longer than this is no instrument's answer: the read fails instead of growing.
+constexpr size_t kTcpMaxReplyBytes = size_t{1} << 20;
 }  // namespace transportwaits

@@ -1,5 +1,7 @@
 #include "tcplink/TcpLink.h"
 
+#include <algorithm>
+
 #include "ProductModule.h"
 #include "common/TransportWaits.h"
 #include "platform/clock/clock.h"
@@ -74,6 +76,7 @@ int TcpLink::sendMessage(std::string command) {
   return guarded(LOG4CXX_LOCATION, [&] {
     // Command and line end in one send: one segment per message.
     std::string text = command + "\r\n";
+    discardUnreadInput();
     Wait w = waitWritable(socketHandle, platform::scaledWaitMs(transportwaits::kTcpWritable));
     if (w == Wait::TimedOut) throwTransportException(10060);
     if (w == Wait::Failed) throwSocketError(lastError());
@@ -81,6 +84,15 @@ int TcpLink::sendMessage(std::string command) {
     if (sent < 0) throwSocketError(lastError());
     return static_cast<int>(sent);
   });
+}
+
+void TcpLink::discardUnreadInput() {
+  std::string unread = takePending(socketHandle);
+  if (unread.empty()) return;
+  // An LF that completes the last reply's CR is no stray input.
+  if (dropLeadingLf && unread[0] == '\n') unread.erase(0, 1);
+  dropLeadingLf = false;
+  if (!unread.empty()) LOG4CXX_WARN(logger, "Discarded " << unread.size() << " bytes of unread input");
 }
 
 void TcpLink::sendSCPICmd(std::string command, bool readReply) {
@@ -97,9 +109,10 @@ void TcpLink::SetTimeOut(int) {}
 
 std::string TcpLink::receiveMessage() {
   return guarded(LOG4CXX_LOCATION, [&] {
+    const int64_t deadline = platform::msSinceStart() + transportwaits::tcpReadLimitMs();
     std::string reply;
     for (int attempt = 1; attempt <= transportwaits::kTcpReadTries; ++attempt) {
-      bool got = readAttempt(reply);
+      bool got = readAttempt(reply, deadline);
       if (attempt > 1) pause(transportwaits::kTcpRetryPause);
       if (got) return reply;
     }
@@ -110,21 +123,31 @@ std::string TcpLink::receiveMessage() {
 // A reply is complete when its line end has arrived; pieces that come before it are joined, so a
 // reply split across several segments is never taken for two replies. Text that came without a
 // line end counts as the reply once the line stays silent for the whole wait, or the peer closes.
-bool TcpLink::readAttempt(std::string& reply) {
+// Joining ends at the deadline or the size limit, so a peer that trickles text without a line end
+// cannot hold the caller or fill the memory.
+bool TcpLink::readAttempt(std::string& reply, int64_t deadline) {
   std::string text;
   char buffer[1024];
   for (;;) {
-    Wait w = waitReadable(socketHandle, platform::scaledWaitMs(transportwaits::kTcpReadable));
+    int64_t left = deadline - platform::msSinceStart();
+    if (left <= 0) throwTransportException(10005);
+    int wait = platform::scaledWaitMs(transportwaits::kTcpReadable);
+    bool cutByDeadline = left < wait;
+    Wait w = waitReadable(socketHandle, cutByDeadline ? static_cast<int>(left) : wait);
+    if (w == Wait::TimedOut && cutByDeadline) throwTransportException(10005);
     if (w != Wait::Ready) break;
     long n = receive(socketHandle, buffer, sizeof buffer);
     if (n < 0) return false;
-    if (n == 0) break;  // the peer has closed
+    if (n == 0) break;                // the peer has closed
+    size_t searchFrom = text.size();  // earlier pieces held no line end
     text.append(buffer, static_cast<size_t>(n));
     if (dropLeadingLf && !text.empty()) {
       if (text[0] == '\n') text.erase(0, 1);
       dropLeadingLf = false;
     }
-    size_t end = text.find_first_of("\r\n");
+    size_t end = text.find_first_of("\r\n", std::min(searchFrom, text.size()));
+    if ((end == std::string::npos ? text.size() : end) > transportwaits::kTcpMaxReplyBytes)
+      throwTransportException(10005);
     if (end != std::string::npos) {
       dropLeadingLf = text[end] == '\r' && end + 1 == text.size();
       reply = text.substr(0, end);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "common/TransportBase.h"
 #include "platform/net/net.h"
 
@@ -16,8 +18,11 @@ class TcpLink : public TransportBase {
 
  private:
   int sendMessage(std::string command);
-  // One read attempt: true with the reply when one came.
-  bool readAttempt(std::string& reply);
+  // Drops what arrived unasked before a command goes out, so the reply read after it is its own.
+  void discardUnreadInput();
+  // One read attempt: true with the reply when one came. TransportException 10005 once the whole
+  // read passes its deadline (steady milliseconds) or the reply outgrows its limit.
+  bool readAttempt(std::string& reply, int64_t deadline);
   [[noreturn]] void throwSocketError(int winsockError);
 
   platform::net::Socket socketHandle = platform::net::kInvalidSocket;

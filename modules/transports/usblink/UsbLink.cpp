@@ -89,6 +89,10 @@ int UsbLink::sendMessage(std::string command) {
   return guarded(LOG4CXX_LOCATION, [&] {
     std::string text = command + "\r\n";
     if (portHandle == kInvalidPort) return 0;
+    // What arrived unasked (a reply that came after its read gave up) would be taken for the
+    // reply to this command.
+    if (long dropped = discardInput(portHandle); dropped > 0)
+      LOG4CXX_WARN(logger, "Discarded " << dropped << " bytes of unread input");
     if (!writePort(portHandle, text)) throwTransportException(10073);
     return static_cast<int>(text.size());
   });

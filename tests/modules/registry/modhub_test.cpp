@@ -87,6 +87,19 @@ TEST(ModHub, UnusableLibrariesAreLoggedAndSkipped) {
   EXPECT_EQ(take(hub.getTransportList()), std::vector<std::string>{"TCP"});
 }
 
+TEST(ModHub, AnEntryPointThatReturnsNoObjectIsLoggedAndSkipped) {
+  FixtureFolder folder({{"fx_product_null", "products/a_null.so"},
+                        {"fx_product_t610", "products/b_t610.so"},
+                        {"fx_transport_null", "transports/a_null.so"},
+                        {"fx_transport_tcp", "transports/b_tcp.so"}});
+  testsupport::LogCapture log;
+  ModHub hub;
+  EXPECT_EQ(log.messages("ModHub", "ERROR"), (std::vector<std::string>{"getInstance returned no object in a_null.so",
+                                                                       "getInstance returned no object in a_null.so"}));
+  EXPECT_EQ(take(hub.getProductList()), std::vector<std::string>{"T610"});
+  EXPECT_EQ(take(hub.getTransportList()), std::vector<std::string>{"TCP"});
+}
+
 TEST(ModHub, LaterLibraryWinsADuplicateNameAndBothAreRegistered) {
   FixtureFolder folder({{"fx_product_t610", "products/a_first.so"}, {"fx_product_t610", "products/b_second.so"}});
   ModHub hub;

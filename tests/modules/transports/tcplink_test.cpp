@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
+#include "common/TransportWaits.h"
 #include "platform/net/net.h"
 #include "platform/waits/waits.h"
 #include "scpisim.h"
@@ -151,6 +156,32 @@ TEST_F(TcpLinkTest, SilenceFailsWith10005AfterTenAttempts) {
   EXPECT_EQ(tcp->sendSCPIAsk("A?"), "alpha");
 }
 
+TEST_F(TcpLinkTest, AReplyThatTricklesOnWithoutLineEndFailsAtTheReadLimit) {
+  // Longer waits than elsewhere, so the test set's pace of a byte every 10 ms stays far inside
+  // one read wait even on a busy machine.
+  platform::setWaitScale(0.05);
+  tcp->connect_();
+  // Trickling on for half as long again as the whole read may take.
+  set.setAnswer("DRIP?", std::string(static_cast<size_t>(transportwaits::tcpReadLimitMs() * 3 / 2 / 10), 'd'));
+  sim::Fault drip;
+  drip.trickleMs = 10;
+  drip.terminator = "";
+  set.setFault("DRIP?", drip);
+  testsupport::LogCapture log;
+  EXPECT_EQ(codeOf([&] { tcp->sendSCPIAsk("DRIP?"); }), 10005);
+  EXPECT_EQ(log.messages("TCP", "ERROR"), std::vector<std::string>{"10005"});
+  EXPECT_TRUE(tcp->connected);
+  platform::setWaitScale(kWaitScale);
+}
+
+TEST_F(TcpLinkTest, AReplyLongerThanTheSizeLimitFails) {
+  tcp->connect_();
+  // Its line end comes, but only past the limit.
+  set.setAnswer("FLOOD?", std::string(transportwaits::kTcpMaxReplyBytes + 4096, 'f'));
+  EXPECT_EQ(codeOf([&] { tcp->sendSCPIAsk("FLOOD?"); }), 10005);
+  EXPECT_TRUE(tcp->connected);
+}
+
 TEST_F(TcpLinkTest, APeerThatClosesFailsQuicklyWith10005) {
   tcp->connect_();
   sim::Fault drop;
@@ -193,6 +224,107 @@ TEST(TcpLinkConnect, RefusedAndUnresolvableGiveTheirCodes) {
     EXPECT_EQ(records[0].message, std::to_string(c.code));
     EXPECT_NE(records[0].file.find("TcpLink.cpp"), std::string::npos);
   }
+}
+
+// Descriptors this process holds open.
+size_t openDescriptors() {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+TEST(TcpLinkConnect, FailedConnectsLeaveNoDescriptorOpen) {
+  uint16_t freePort = 0;
+  platform::net::Socket probe = platform::net::listenLoopback(&freePort);
+  ASSERT_NE(probe, platform::net::kInvalidSocket);
+  platform::net::closeSocket(probe);
+  for (const std::string host : {"127.0.0.1", "no such host!"}) {
+    StagedFolder folder({"tcplink"}, tcpSettings(host, freePort));
+    TransportInterface* tcp = folder.transport("TCP");
+    ASSERT_NE(tcp, nullptr);
+    codeOf([&] { tcp->connect_(); });  // the first failure may set up what stays (logging)
+    size_t before = openDescriptors();
+    for (int i = 0; i < 20; ++i) EXPECT_GT(codeOf([&] { tcp->connect_(); }), 0);
+    EXPECT_EQ(openDescriptors(), before) << host;
+  }
+}
+
+// An instrument of the test's own on a loopback port, for exchanges the test set cannot stage:
+// the test decides when each byte goes out.
+class RawInstrument {
+ public:
+  RawInstrument() : listener_(platform::net::listenLoopback(&port_)) {}
+  ~RawInstrument() {
+    if (peer_ != platform::net::kInvalidSocket) platform::net::closeSocket(peer_);
+    platform::net::closeSocket(listener_);
+  }
+  uint16_t port() const { return port_; }
+  void accept() { peer_ = platform::net::acceptConnection(listener_); }
+  void send(const std::string& text) {
+    EXPECT_EQ(platform::net::sendOnce(peer_, text), static_cast<long>(text.size()));
+  }
+  // True once the link's side has acknowledged every byte sent: they wait in its socket then.
+  bool delivered() const {
+    for (int i = 0; i < 5000; ++i) {  // hang guard only
+      int unacknowledged = 0;
+      if (ioctl(peer_, SIOCOUTQ, &unacknowledged) != 0) return false;
+      if (unacknowledged == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+  // What came from the link up to and including the first text ending with `end`.
+  std::string readUntil(const std::string& end) {
+    std::string text;
+    char c;
+    while (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0) {
+      if (platform::net::waitReadable(peer_, 10000) != platform::net::Wait::Ready ||
+          platform::net::receive(peer_, &c, 1) != 1)
+        break;
+      text += c;
+    }
+    return text;
+  }
+
+ private:
+  uint16_t port_ = 0;
+  platform::net::Socket listener_;
+  platform::net::Socket peer_ = platform::net::kInvalidSocket;
+};
+
+TEST(TcpLinkExchange, AnAnswerThatCameTooLateIsDroppedBeforeTheNextCommand) {
+  RawInstrument instrument;
+  StagedFolder folder({"tcplink"}, tcpSettings("127.0.0.1", instrument.port()));
+  TransportInterface* tcp = folder.transport("TCP");
+  ASSERT_NE(tcp, nullptr);
+  tcp->connect_();
+  instrument.accept();
+  testsupport::LogCapture log;
+  // A line end split after its CR: the LF that comes later belongs to that reply, it is no
+  // stray input.
+  tcp->sendSCPICmd("*OPC?", false);
+  EXPECT_EQ(instrument.readUntil("\n"), "*OPC?\r\n");
+  instrument.send("1\r");
+  EXPECT_EQ(tcp->receiveMessage(), "1");
+  instrument.send("\n");
+  ASSERT_TRUE(instrument.delivered());
+
+  EXPECT_EQ(codeOf([&] { tcp->sendSCPIAsk("READ:POW?"); }), 10005);
+  EXPECT_EQ(instrument.readUntil("\n"), "READ:POW?\r\n");
+  instrument.send("250.5\n");  // the answer, after the link gave up on it
+  ASSERT_TRUE(instrument.delivered());
+  tcp->sendSCPICmd("*IDN?", false);
+  EXPECT_EQ(instrument.readUntil("\n"), "*IDN?\r\n");
+  instrument.send("IDN-REPLY\r\n");
+  EXPECT_EQ(tcp->receiveMessage(), "IDN-REPLY");
+  auto warnings = log.recordsOf("TCP", "WARN");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].message, "Discarded 6 bytes of unread input");
+  EXPECT_NE(warnings[0].file.find("TcpLink.cpp"), std::string::npos);
+  tcp->disconnect();
 }
 
 TEST_F(TcpLinkTest, UseWithoutAConnectionFailsAtOnce) {

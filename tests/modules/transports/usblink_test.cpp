@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/serial/serial.h"
@@ -145,6 +146,25 @@ TEST_F(UsbLinkTest, PortsThatCannotBeOpenedGive10070) {
   EXPECT_EQ(codeOf([&] { other->connect_(); }), 10070);
 }
 
+TEST_F(UsbLinkTest, APortThatRefusesItsSettingsIsClosedForTheNextConnect) {
+  using platform::serial::InjectedFailure;
+  struct Case {
+    InjectedFailure call;
+    int code;
+  } cases[] = {{InjectedFailure::GetState, 10071}, {InjectedFailure::SetState, 10072}};
+  for (const Case& c : cases) {
+    platform::serial::failNextCalls(c.call, 1);
+    testsupport::LogCapture log;
+    EXPECT_EQ(codeOf([&] { usb->connect_(); }), c.code);
+    EXPECT_FALSE(usb->connected);
+    EXPECT_EQ(log.messages("USB/RS232", "ERROR"), std::vector<std::string>{std::to_string(c.code)});
+    // The port was closed again, so it is free for the next try.
+    EXPECT_EQ(codeOf([&] { usb->connect_(); }), -1) << c.code;
+    EXPECT_EQ(usb->sendSCPIAsk(":SYST:ERR?"), "0,\"No error\"");
+    usb->disconnect();
+  }
+}
+
 // ---- on a pseudo-terminal of the test's own, to see the port's settings and flow control ----
 
 class OwnPty {
@@ -178,7 +198,30 @@ class OwnPty {
     }
     return out;
   }
+  // What the port wrote up to and including the first text ending with `end`.
+  std::string readUntil(const std::string& end) {
+    std::string out;
+    char c;
+    while (out.size() < end.size() || out.compare(out.size() - end.size(), end.size(), end) != 0) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0 || ::read(master, &c, 1) != 1) break;  // hang guard only
+      out += c;
+    }
+    return out;
+  }
   void write(const std::string& s) { ASSERT_EQ(::write(master, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  // True once what was written to the master is waiting at the port: the pseudo-terminal hands
+  // bytes over to the other side a moment after the write. The port is found among this
+  // process's descriptors; polling it reads nothing.
+  bool waitingAtPort() const {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+      std::error_code error;
+      if (std::filesystem::read_symlink(entry.path(), error) != path || error) continue;
+      pollfd p{std::stoi(entry.path().filename().string()), POLLIN, 0};
+      return poll(&p, 1, 10000) == 1;  // hang guard only
+    }
+    return false;
+  }
   int master;
   std::string path;
 };
@@ -238,6 +281,32 @@ TEST(UsbLinkPortSettings, XoffFromTheInstrumentHoldsCommandsUntilXon) {
   pty.write("X\x13Y\x11Z\r\n");
   EXPECT_EQ(usb0->receiveMessage(), "XYZ");
   usb0->disconnect();
+}
+
+TEST(UsbLinkExchange, AnAnswerThatCameTooLateIsDroppedBeforeTheNextCommand) {
+  OwnPty pty;
+  ComMapping com(10, pty.path);
+  StagedFolder folder({"usblink"}, serialSettings(10, 9600, 0));
+  TransportInterface* usb = folder.transport("USB/RS232");
+  ASSERT_NE(usb, nullptr);
+  usb->connect_();
+  usb->SetTimeOut(1);
+  EXPECT_EQ(codeOf([&] { usb->sendSCPIAsk("READ:POW?"); }), 10076);  // the read failure closes the port
+  usb->connect_();
+  pty.write("250.5\r\n");  // the answer, after the link gave up on it
+  ASSERT_TRUE(pty.waitingAtPort());
+
+  testsupport::LogCapture log;
+  usb->sendSCPICmd("*IDN?", false);
+  std::string sent = pty.readUntil("*IDN?\r\n");  // after the first command, if it outlived the port's closing
+  EXPECT_TRUE(sent.ends_with("*IDN?\r\n")) << sent;
+  pty.write("IDN-REPLY\r\n");
+  EXPECT_EQ(usb->receiveMessage(), "IDN-REPLY");
+  auto warnings = log.recordsOf("USB/RS232", "WARN");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].message, "Discarded 7 bytes of unread input");
+  EXPECT_NE(warnings[0].file.find("UsbLink.cpp"), std::string::npos);
+  usb->disconnect();
 }
 
 }  // namespace
