@@ -1,0 +1,92 @@
+#include "connectionregistry.h"
+
+#include "rapiconnection.h"
+#include "rapilogger.h"
+#include "rapitestseam.h"
+
+ConnectionRegistry::ConnectionRegistry(RapiPortPair ports, int protocolVersion)
+    : ports_(ports), protocolVersion_(protocolVersion) {}
+
+ConnectionRegistry::~ConnectionRegistry() = default;
+
+RapiPortPair ConnectionRegistry::ports() const {
+  RapiTestSeam seam = rapiTestSeam();
+  RapiPortPair ports = ports_;
+  if (seam.incomingPort >= 0) ports.incoming = static_cast<quint16>(seam.incomingPort);
+  if (seam.outgoingPort >= 0) ports.outgoing = static_cast<quint16>(seam.outgoingPort);
+  return ports;
+}
+
+std::shared_ptr<RAPIConnection> ConnectionRegistry::getConnection(int handle) const {
+  auto found = connections_.find(handle);
+  if (found == connections_.end()) throwRapiCode(-15);
+  return found->second;
+}
+
+RapiStreamPtr ConnectionRegistry::beginRemoteCall(int handle, const char* functionName) const {
+  std::shared_ptr<RAPIProtocol> protocol = getConnection(handle)->protocol();
+  if (!protocol) throwRapiCode(-23);
+  return protocol->beginStream(QString::fromUtf8(functionName));
+}
+
+void ConnectionRegistry::flushConnection(int handle) const {
+  std::shared_ptr<RAPIProtocol> protocol = getConnection(handle)->protocol();
+  if (!protocol) throwRapiCode(-23);
+  protocol->flush();
+}
+
+std::shared_ptr<RAPIConnection> ConnectionRegistry::createConnection(const QHostAddress& address, RapiLogger& logger,
+                                                                     int* handle, int* result) {
+  RapiPortPair pair = ports();
+  std::shared_ptr<RAPIConnection> connection(
+      RAPIConnection::create(address, pair.incoming, pair.outgoing, protocolVersion_, &logger, true, result));
+  if (!connection || *result != 0) throwRapiCode(-15);
+  connections_[++counter_] = connection;
+  *handle = counter_;
+  return connection;
+}
+
+int ConnectionRegistry::destroyConnect(int handle) { return static_cast<int>(connections_.erase(handle)); }
+
+int runRemoteCall(ConnectionRegistry& registry, RapiLogger& logger, int handle, const RemoteCall& call) {
+  const QByteArray name(call.name);
+  logger.log(name + " -> Start", 1);
+  int result = 0;
+  try {
+    registry.getConnection(handle);
+    RapiStreamPtr stream = registry.beginRemoteCall(handle, call.name);
+    if (call.arguments) {
+      logger.log("Marshalling " + name, 2);
+      call.arguments(*stream);
+    }
+    if (call.timeoutText != nullptr) {
+      logger.log("Executing " + name + " with timeout " + call.timeoutText, 2);
+    } else {
+      logger.log("Executing " + name + " with default timeout", 2);
+    }
+    stream->execute(call.timeoutMs);
+    qint32 code = 0;
+    stream->readInt32(&code);
+    result = code;
+    if (call.outs) {
+      logger.log("Unmarshalling " + name, 2);
+      call.outs(*stream);
+    }
+    logger.log("Completed " + name, 2);
+  } catch (long code) {
+    // The stream is gone by now, and with it the protocol's lock.
+    logger.logException(1, QString::fromUtf8(name), code);
+    if (result == 0) result = static_cast<int>(code);
+    if (code != -15) {
+      try {
+        registry.flushConnection(handle);
+      } catch (...) {
+      }
+    }
+  } catch (...) {
+    result = -30;
+    logger.logException(1, QString::fromUtf8(name), -30);
+  }
+  logger.log(name + " -> End", 1);
+  return result;
+}

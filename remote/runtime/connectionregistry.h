@@ -1,0 +1,73 @@
+#pragma once
+#include <QHostAddress>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "rapistream.h"
+
+class RAPIConnection;
+class RapiLogger;
+
+// How a client library uses the runtime: at namespace scope of one file, in this order,
+//   CoreApplicationGuard applicationGuard;        // a Qt core application when the host has none
+//   ConnectionRegistry connections({6024, 6025});  // the library's port pair
+// its initialise export calls createConnection (a library that answers the instrument's calls then
+// installs its IncomingCallHandler on the connection), every remote-call export is one runRemoteCall
+// logging through RapiLogger::instance(), and its shutdown export calls destroyConnect.
+
+// A client library's port pair: it listens on `incoming` and connects to the instrument's `outgoing`.
+struct RapiPortPair {
+  quint16 incoming;
+  quint16 outgoing;
+};
+
+// The connections of one client library by handle. Handles are issued 1, 2, 3, ... and never reused
+// while the library stays loaded. Not locked: connections are created and destroyed from the caller's
+// thread during initialise and shutdown, never while a call on the same handle runs.
+class ConnectionRegistry {
+ public:
+  explicit ConnectionRegistry(RapiPortPair ports, int protocolVersion = 3);
+  ~ConnectionRegistry();
+  ConnectionRegistry(const ConnectionRegistry&) = delete;
+  ConnectionRegistry& operator=(const ConnectionRegistry&) = delete;
+
+  std::shared_ptr<RAPIConnection> getConnection(int handle) const;  // -15 for an unknown handle
+  // The stream of a new call on the handle's connection, the function name already written: -15 for
+  // an unknown handle, -23 when the connection has no protocol.
+  RapiStreamPtr beginRemoteCall(int handle, const char* functionName) const;
+  // Discards what is still unread on the handle's connection (-15, -23 as above).
+  void flushConnection(int handle) const;
+  // Connects to the instrument with the library's port pair; *result receives the set-up's outcome
+  // (0 or -14). Throws -15, registering nothing, unless the connection is up.
+  std::shared_ptr<RAPIConnection> createConnection(const QHostAddress& address, RapiLogger& logger, int* handle,
+                                                   int* result);
+  // Removes the handle; returns how many entries went (0 or 1).
+  int destroyConnect(int handle);
+  // The port pair in use (the test seam may replace the library's).
+  RapiPortPair ports() const;
+
+ private:
+  RapiPortPair ports_;
+  int protocolVersion_;
+  std::map<int, std::shared_ptr<RAPIConnection>> connections_;
+  int counter_ = 0;
+};
+
+// One remote call as an export makes it.
+struct RemoteCall {
+  const char* name;  // the export's own name: sent, and used in every log entry
+  // Writes the arguments in the export's order; empty: the call has none (no "Marshalling" entry).
+  std::function<void(RapiStreamBase&)> arguments;
+  // Reads the out values in order, whatever the result code; empty: no "Unmarshalling" entry.
+  std::function<void(RapiStreamBase&)> outs;
+  int timeoutMs = rapi::kDefaultCallTimeoutMs;
+  // Logged as "Executing <name> with timeout <text>"; null: "Executing <name> with default timeout".
+  const char* timeoutText = nullptr;
+};
+
+// The frame every remote-call export runs: start entry, write the arguments, execute, read the
+// server's result code and the out values, end entry. A result code thrown on the way is logged as an
+// exception and becomes the result unless the server's result already is not 0; the connection is
+// then flushed (not for -15). Anything else thrown gives -30. Never throws.
+int runRemoteCall(ConnectionRegistry& registry, RapiLogger& logger, int handle, const RemoteCall& call);

@@ -1,0 +1,86 @@
+#pragma once
+#include <QHostAddress>
+#include <QObject>
+#include <QSemaphore>
+#include <QSet>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "rapistream.h"
+
+class QTcpServer;
+class QTcpSocket;
+class RAPIServerVersionInfo;
+class RapiLogger;
+
+// The listening side of a connection; lives on the incoming thread together with its server, the
+// sockets it accepts and their protocols.
+class RAPIIncoming : public QObject {
+  Q_OBJECT
+ public:
+  // instrument: in the client role, the only address whose connections are accepted.
+  RAPIIncoming(const QHostAddress& listenAddress, quint16 incomingPort, RAPIServerVersionInfo* versionInfo,
+               RapiLogger* logger, bool server, const QHostAddress& instrument);
+  ~RAPIIncoming() override;
+
+  void setCallHandler(std::shared_ptr<IncomingCallHandler> handler);
+  // On the incoming thread: listen with at most one pending connection; false when that failed.
+  virtual bool listen();
+  // On the incoming thread when its loop has ended: closes the server and drops its connections.
+  void shutDown();
+  quint16 listeningPort() const { return listeningPort_; }
+  quint16 forcedProtocolVersion() const { return forcedVersion_; }
+
+ signals:
+  void versionSelected(quint16 version);
+  void closeServerConnection();
+  void beginConnection(const QString& address, quint16 version);
+
+ public slots:
+  void endServer();
+  void close();
+  void closeServer();
+  void connectionStarted();
+  void forceProtocolVersion(quint16 version);
+
+ private:
+  // The server's half of the handshake on an accepted socket; the agreed version in *version.
+  bool serverHandshake(QTcpSocket* socket, quint16* version);
+
+  std::mutex handlerMutex_;
+  std::shared_ptr<IncomingCallHandler> handler_;
+  std::atomic<quint16> forcedVersion_{0xFFFF};
+  QTcpServer* server_;
+  RAPIServerVersionInfo* versionInfo_;
+  QHostAddress listenAddress_;
+  quint16 incomingPort_;
+  bool serverRole_;
+  QHostAddress instrument_;
+  std::shared_ptr<RAPIProtocol> protocol_;
+  RapiLogger* logger_;
+  std::atomic<quint16> listeningPort_{0};
+  QSet<QString> refusedPeers_;
+};
+
+// The incoming thread: owns its RAPIIncoming (created here and moved to the thread) and runs its
+// event loop; the server is closed when the loop ends.
+class RAPIIncomingThread : public QThread {
+  Q_OBJECT
+ public:
+  RAPIIncomingThread(const QHostAddress& listenAddress, quint16 incomingPort, RAPIServerVersionInfo* versionInfo,
+                     RapiLogger* logger, bool server, const QHostAddress& instrument);
+  ~RAPIIncomingThread() override;
+
+  RAPIIncoming* incoming() const { return incoming_; }
+  // Starts the thread and returns once it listens (or failed to).
+  void startServer();
+
+ protected:
+  void run() override;
+
+ private:
+  RAPIIncoming* incoming_;
+  QSemaphore listened_;
+};

@@ -1,0 +1,107 @@
+#include "rapilogger.h"
+
+#include <dlfcn.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSettings>
+#include <cstdio>
+#include <cstdlib>
+
+#include "rapierrortext.h"
+
+namespace {
+const char kSemaphoreKey[] = "KESTROVA_RAPI_LOGS_SYNC_SEMAPHORE";
+const char kSettingsFileName[] = "RAPILoggingSetting.ini";
+
+// dladdr of a function of this file names the shared object (or program) it was linked into.
+QString folderOfThisModule() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&folderOfThisModule), &info) == 0 || info.dli_fname == nullptr) return {};
+  return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+}  // namespace
+
+QString rapiLoggingSettingsPath() {
+  const char* named = std::getenv("TALVIR_RAPI_LOGGING_INI");
+  if (named != nullptr && *named != '\0') return QString::fromLocal8Bit(named);
+  QString folder = folderOfThisModule();
+  return folder.isEmpty() ? QString::fromLatin1(kSettingsFileName) : folder + '/' + kSettingsFileName;
+}
+
+bool rapiLoggingSwitch(const QString& settingsPath) {
+  if (!QFileInfo::exists(settingsPath)) return false;
+  QSettings settings(settingsPath, QSettings::IniFormat);
+  QString value = settings.value(QStringLiteral("LogLevels/RAPILogging")).toString();
+  return value.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0;
+}
+
+RapiLogger::RapiLogger(int threshold, const QString& fileName)
+    : semaphore_(QString::fromLatin1(kSemaphoreKey), 1, QSystemSemaphore::Open),
+      threshold_(threshold),
+      file_(fileName),
+      on_(rapiLoggingSwitch(rapiLoggingSettingsPath())) {}
+
+RapiLogger::~RapiLogger() = default;
+
+RapiLogger& RapiLogger::instance() {
+  static RapiLogger logger(3, QStringLiteral("RAPI4_Client.log"));
+  return logger;
+}
+
+void RapiLogger::write(const QByteArray& text, bool withHead) {
+  if (!semaphore_.acquire()) {
+    std::fputs("Failed to acquire semapore of RAPI logs, logging will not be done.", stdout);
+    std::fflush(stdout);
+    return;
+  }
+  if (on_ && file_.open(QIODevice::Append | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    QByteArray entry;
+    if (withHead) {
+      entry = "\r\n" + QDateTime::currentDateTime().toString(Qt::TextDate).toLocal8Bit() + ": ";
+    }
+    entry += text;
+    file_.write(entry);
+    file_.flush();
+    file_.close();
+  }
+  semaphore_.release(1);
+}
+
+void RapiLogger::log(const char* text, int level) {
+  if (level > threshold_) return;
+  write(QByteArray(text == nullptr ? "" : text), true);
+}
+
+void RapiLogger::logString(const QString& text) { log(text.toLocal8Bit(), 1); }
+
+void RapiLogger::logException(int kind, const QString& function, long code) {
+  if (threshold_ < 1) return;
+  QByteArray number = QByteArray::number(static_cast<qlonglong>(code));
+  QByteArray name = function.toLocal8Bit();
+  QByteArray text;
+  switch (kind) {
+    case 1:
+      text = "RAPI exception " + number + " (" + rapiErrorText(code) + ") thrown in " + name;
+      break;
+    case 2:
+      text = "Error code " + number + "returned from server in " + name;
+      break;
+    case 3:
+      text = "Error code " + number + "in client wrapper " + name;
+      break;
+    default:
+      text = "Error code " + number + " executing  " + name;
+      break;
+  }
+  write(text, true);
+}
+
+void RapiLogger::detail(const QByteArray& text) {
+  if (!isLevelEnabled(3)) return;
+  write(text, false);
+}
+
+void RapiLogger::detail(const char* label, qint64 value) {
+  detail(QByteArray(label) + " = " + QByteArray::number(value));
+}

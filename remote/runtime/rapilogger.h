@@ -1,0 +1,49 @@
+#pragma once
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QSystemSemaphore>
+
+// The client log shared by every client library and process on the machine. Logging stays off
+// unless the settings file turns it on; entries up to the threshold are then appended to the log
+// file, each one under a system-wide semaphore so that entries of different processes never mix.
+// Levels: 1 start and end of calls, exceptions, connection life cycle; 2 the steps of a call;
+// 3 detail lines.
+class RapiLogger {
+ public:
+  RapiLogger(int threshold, const QString& fileName);
+  ~RapiLogger();
+  RapiLogger(const RapiLogger&) = delete;
+  RapiLogger& operator=(const RapiLogger&) = delete;
+
+  // The library's module logger: threshold 3, "RAPI4_Client.log" in the current folder.
+  static RapiLogger& instance();
+
+  void log(const char* text, int level);
+  void log(const QByteArray& text, int level) { log(text.constData(), level); }
+  void logString(const QString& text);  // level 1
+  // Kind 1 "RAPI exception <code> (<text>) thrown in <function>"; 2, 3 and others as the log has
+  // always written them. Written when the threshold is at least 1.
+  void logException(int kind, const QString& function, long code);
+  bool isLevelEnabled(int level) const { return threshold_ >= level; }
+  // A level-3 detail line: no entry head, so it continues the entry before it.
+  void detail(const QByteArray& text);
+  void detail(const char* label, qint64 value);
+
+  bool loggingOn() const { return on_; }
+  int threshold() const { return threshold_; }
+
+ private:
+  void write(const QByteArray& text, bool withHead);
+
+  QSystemSemaphore semaphore_;
+  int threshold_;
+  QFile file_;
+  bool on_ = false;
+};
+
+// The logging settings file: the file named by TALVIR_RAPI_LOGGING_INI, else
+// "RAPILoggingSetting.ini" beside the library (or program) this runtime is built into.
+QString rapiLoggingSettingsPath();
+// True when group "LogLevels", key "RAPILogging" of the file says "On" (any case).
+bool rapiLoggingSwitch(const QString& settingsPath);

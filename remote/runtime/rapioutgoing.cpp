@@ -1,0 +1,137 @@
+#include "rapioutgoing.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+
+#include "rapiconnection.h"
+#include "rapilogger.h"
+#include "rapitestseam.h"
+#include "socketio.h"
+#include "wirebytes.h"
+
+RAPIOutgoing::RAPIOutgoing(RAPIServerVersionInfo* versionInfo, quint16 outgoingPort, RapiLogger* logger)
+    : logger_(logger),
+      socket_(new QTcpSocket),
+      versionInfo_(versionInfo),
+      address_(QHostAddress::Any),
+      outgoingPort_(outgoingPort) {
+  socketThread_.setObjectName(QStringLiteral("RAPIOutgoing socket"));
+  socketThread_.start();
+}
+
+RAPIOutgoing::~RAPIOutgoing() {
+  {
+    std::lock_guard<std::mutex> lock(protocolMutex_);
+    protocol_.reset();
+  }
+  // The socket goes back to this thread, closed, before its thread ends.
+  QThread* here = QThread::currentThread();
+  QTcpSocket* socket = socket_;
+  runOnThreadOf(socket, [socket, here] {
+    socket->abort();
+    if (socket->thread() != here) socket->moveToThread(here);
+  });
+  socketThread_.quit();
+  socketThread_.wait();
+  delete socket_;
+}
+
+void RAPIOutgoing::setAddress(const QHostAddress& address) {
+  if (socket_->isOpen()) logger_->log("RAPIOutgoing: Cannot change port of RAPIOutgoing whilst connected", 1);
+  address_ = address;
+}
+
+std::shared_ptr<RAPIProtocol> RAPIOutgoing::protocol() const {
+  auto current = protocolIfAny();
+  if (!current) throwRapiCode(-23);
+  return current;
+}
+
+std::shared_ptr<RAPIProtocol> RAPIOutgoing::protocolIfAny() const {
+  std::lock_guard<std::mutex> lock(protocolMutex_);
+  return protocol_;
+}
+
+void RAPIOutgoing::closeConnection() {
+  QTcpSocket* socket = socket_;
+  runOnThreadOf(socket, [socket] { socket->disconnectFromHost(); });
+}
+
+long RAPIOutgoing::beginConnection(const QString& address, quint16 version) {
+  logger_->log("RAPIOutgoing::beginConnection Started -> address = " + address.toLocal8Bit(), 1);
+  setAddress(QHostAddress(address));
+  socket_->connectToHost(address_, outgoingPort_, QIODevice::ReadWrite);
+  if (!socket_->waitForConnected(rapiScaledWait(30000))) {
+    logger_->log("RAPIOutgoing: Wait for Connected failed", 1);
+    return -14;
+  }
+  auto created = versionInfo_->createProtocol(version, socket_, false);
+  {
+    std::lock_guard<std::mutex> lock(protocolMutex_);
+    protocol_ = created;
+  }
+  logger_->log("RAPIOutgoing::beginConnection finished", 1);
+  return 0;
+}
+
+long RAPIOutgoing::beginConnection() {
+  logger_->log("RAPIOutgoing::beginConnection Started", 1);
+  QThread::yieldCurrentThread();
+  QCoreApplication::processEvents();
+  socket_->connectToHost(address_, outgoingPort_, QIODevice::ReadWrite);
+  if (!socket_->waitForConnected(rapiScaledWait(30000))) {
+    logger_->log("RAPIOutgoing::beginConnection() Failed to establish connection cause of QT Socket error : " +
+                     socket_->errorString().toLocal8Bit() +
+                     ".Error Code : = " + QByteArray::number(static_cast<int>(socket_->error())),
+                 1);
+    return -14;
+  }
+  QCoreApplication::processEvents();
+  QThread::yieldCurrentThread();
+  quint16 chosen = 3;
+  if (!clientHandshake(&chosen)) {
+    // The socket's error numbers start at 0 and would read as success: a failed handshake is -14.
+    logger_->log("RAPIOutgoing::beginConnection() Handshake Failure", 1);
+    return -14;
+  }
+  emit versionSelected(chosen);
+  QCoreApplication::processEvents();
+  socket_->moveToThread(&socketThread_);
+  auto created = versionInfo_->createProtocol(chosen, socket_, false);
+  {
+    std::lock_guard<std::mutex> lock(protocolMutex_);
+    protocol_ = created;
+  }
+  logger_->log("RAPIOutgoing::beginConnection finished", 1);
+  return 0;
+}
+
+bool RAPIOutgoing::clientHandshake(quint16* chosen) {
+  const int wait = rapiScaledWait(30000);
+  if (!socketwire::writeAll(socket_, "$RAPIHS$", 8)) return false;
+  quint16 handshakeVersion = 0;
+  if (!socketwire::readUInt16(socket_, wait, &handshakeVersion)) return false;
+  if (handshakeVersion > 1) handshakeVersion = 1;
+  if (!socketwire::writeUInt16(socket_, handshakeVersion)) return false;
+  if (handshakeVersion != 1) {
+    logger_->log("RAPIOutgoing: Handshaking version not supported", 1);
+    return false;
+  }
+  quint16 lowest = 0;
+  quint16 highest = 0;
+  if (!socketwire::readUInt16(socket_, wait, &lowest) || !socketwire::readUInt16(socket_, wait, &highest)) return false;
+  quint16 version = qMin(highest, versionInfo_->maximumProtocolVersion());
+  if (version < versionInfo_->minimumProtocolVersion()) return false;
+  if (!socketwire::writeUInt16(socket_, version)) return false;
+  if (!socketwire::waitForBytes(socket_, 16, wait)) return false;
+  char record[16];
+  if (socket_->read(record, 16) != 16) return false;
+  QByteArray text;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) text += '.';
+    text += QByteArray::number(rapiwire::getLE<qint32>(record + 4 * i));
+  }
+  logger_->log("RAPIOutgoing: Server version received : " + text, 1);
+  *chosen = version;
+  return true;
+}

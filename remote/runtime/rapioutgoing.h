@@ -1,0 +1,48 @@
+#pragma once
+#include <QHostAddress>
+#include <QObject>
+#include <QThread>
+#include <memory>
+#include <mutex>
+
+#include "rapistream.h"
+
+class QTcpSocket;
+class RAPIServerVersionInfo;
+class RapiLogger;
+
+// The outgoing side of a connection: its socket, the handshake, and afterwards the socket's own
+// thread, on which every read and write of a call runs.
+class RAPIOutgoing : public QObject {
+  Q_OBJECT
+ public:
+  RAPIOutgoing(RAPIServerVersionInfo* versionInfo, quint16 outgoingPort, RapiLogger* logger);
+  ~RAPIOutgoing() override;
+
+  void setAddress(const QHostAddress& address);
+  // The protocol the handshake produced; -23 when there is none.
+  std::shared_ptr<RAPIProtocol> protocol() const;
+  std::shared_ptr<RAPIProtocol> protocolIfAny() const;
+  void closeConnection();
+
+ signals:
+  void versionSelected(quint16 version);
+
+ public slots:
+  // Server role: connects back to the peer and speaks the agreed version; no handshake.
+  long beginConnection(const QString& address, quint16 version);
+  // Client role: connects, runs the handshake, moves the socket to its thread. 0 or -14.
+  long beginConnection();
+
+ private:
+  bool clientHandshake(quint16* chosen);
+
+  RapiLogger* logger_;
+  QTcpSocket* socket_;
+  mutable std::mutex protocolMutex_;
+  std::shared_ptr<RAPIProtocol> protocol_;
+  RAPIServerVersionInfo* versionInfo_;
+  QHostAddress address_;
+  quint16 outgoingPort_;
+  QThread socketThread_;
+};

@@ -1,0 +1,34 @@
+#include "rapistream.h"
+
+#include <cstring>
+
+void throwRapiCode(long code) { throw code; }
+
+RapiStreamBase::RapiStreamBase(const QString& functionName, RapiLogger* logger)
+    : functionName_(functionName), logger_(logger) {}
+
+RapiStreamBase::~RapiStreamBase() = default;
+
+RapiStreamBase& RapiStreamBase::readText(RapiCString& text) { return readText(&text.text, &text.capacity); }
+
+RapiStreamBase& RapiStreamBase::writeText(const RapiCString& text) { return writeText(text.text, text.capacity); }
+
+char* RapiStreamBase::textBuffer(char** buffer, int* capacity, qint64 length) {
+  if (length < 0 || length >= rapi::kMaxAnnouncedBytes) throwRapiCode(-13);
+  int have = capacity == nullptr ? 0 : *capacity;
+  if (have != 0 && have < length + 1) throwRapiCode(-13);
+  if (*buffer == nullptr) {
+    *buffer = new char[length + 1];
+    if (capacity != nullptr) *capacity = static_cast<int>(length + 1);
+  } else if (have == 0) {
+    throwRapiCode(-13);
+  }
+  return *buffer;
+}
+
+void RapiStreamBase::checkArrayCapacity(bool haveBuffer, const int* capacity, qint64 count, int elementSize) {
+  if (count < 0 || count > rapi::kMaxAnnouncedBytes / elementSize) throwRapiCode(-13);
+  int have = capacity == nullptr ? 0 : *capacity;
+  if (have != 0 && have < count) throwRapiCode(-13);
+  if (haveBuffer && have == 0 && count > 0) throwRapiCode(-13);
+}

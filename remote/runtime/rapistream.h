@@ -1,0 +1,165 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+#include <cstdint>
+#include <memory>
+
+class RapiLogger;
+
+// A remote result code: 0 success, 1 and 2 server warnings, -1 .. -30 errors. Inside a call every
+// failure travels as a thrown `long` holding the code; the runtime throws nothing else.
+using RemoteResultCode = int;
+[[noreturn]] void throwRapiCode(long code);
+
+namespace rapi {
+// Type tags of the binary protocols: bits 8-11 the family (integer, real, text), bits 0-7 the size
+// of one element, bit 12 an array or a text.
+enum Tag : quint16 {
+  TagInt8 = 0x0101,
+  TagInt16 = 0x0102,
+  TagInt32 = 0x0104,
+  TagInt64 = 0x0108,
+  TagFloat = 0x0204,
+  TagDouble = 0x0208,
+  TagCharArray = 0x1101,
+  TagShortArray = 0x1102,
+  TagLongArray = 0x1104,
+  TagFloatArray = 0x1204,
+  TagDoubleArray = 0x1208,
+  TagText = 0x1301,
+};
+constexpr quint16 kArrayBit = 0x1000;
+constexpr quint16 kFamilyMask = 0x0F00;
+constexpr quint16 kIntegerFamily = 0x0100;
+constexpr quint16 kRealFamily = 0x0200;
+// A text or array that a peer announces above this many bytes is refused without allocating it.
+constexpr qint64 kMaxAnnouncedBytes = 16 * 1024 * 1024;
+constexpr int kDefaultCallTimeoutMs = 60000;
+}  // namespace rapi
+
+// An owned C string that readText can fill; freed as an array.
+struct RapiCString {
+  char* text = nullptr;
+  int capacity = 0;
+
+  RapiCString() = default;
+  ~RapiCString() { delete[] text; }
+  RapiCString(const RapiCString&) = delete;
+  RapiCString& operator=(const RapiCString&) = delete;
+};
+
+// The value stream of one remote call: the caller writes the arguments as typed values, executes,
+// and reads the result code and the out values in the order the server writes them. Incoming calls
+// use the same stream to read their arguments and write their reply. Every operation returns the
+// stream and throws a result code on failure (-5 type mismatch, -13 buffer too small, -22 text longer
+// than its buffer, and the transport codes of the protocol).
+//
+// Read buffers: a null buffer pointer gets a new array (the caller frees it with delete[]); a text
+// read then also stores the new capacity. A non-zero capacity below what the reply announces, or a
+// zero capacity with a caller buffer, fails with -13. Scalar reads accept a null pointer and drop
+// the value.
+class RapiStreamBase {
+ public:
+  RapiStreamBase(const QString& functionName, RapiLogger* logger);
+  virtual ~RapiStreamBase();
+  RapiStreamBase(const RapiStreamBase&) = delete;
+  RapiStreamBase& operator=(const RapiStreamBase&) = delete;
+
+  virtual RapiStreamBase& execute(int timeoutMs) = 0;
+  virtual RapiStreamBase& send() = 0;
+  virtual RapiStreamBase& readText(char** buffer, int* capacity) = 0;
+  virtual RapiStreamBase& readText(RapiCString& text);
+  virtual RapiStreamBase& writeText(const char* text, int bufferLength) = 0;
+  virtual RapiStreamBase& writeText(const RapiCString& text);
+  virtual RapiStreamBase& writeShort(short value) = 0;
+  virtual RapiStreamBase& readShort(short* value) = 0;
+  virtual RapiStreamBase& writeInt(int value) = 0;
+  virtual RapiStreamBase& readInt(int* value) = 0;
+  virtual RapiStreamBase& writeInt32(qint32 value) = 0;
+  virtual RapiStreamBase& readInt32(qint32* value) = 0;
+  virtual RapiStreamBase& writeFloat(float value) = 0;
+  virtual RapiStreamBase& readFloat(float* value) = 0;
+  virtual RapiStreamBase& writeDouble(double value) = 0;
+  virtual RapiStreamBase& readDouble(double* value) = 0;
+  virtual RapiStreamBase& writeChar(char value) = 0;
+  virtual RapiStreamBase& readChar(char* value) = 0;
+  virtual RapiStreamBase& writeBool(bool value) = 0;
+  virtual RapiStreamBase& readBool(bool* value) = 0;
+  virtual RapiStreamBase& writeInt8(qint8 value) = 0;
+  virtual RapiStreamBase& readInt8(qint8* value) = 0;
+  virtual RapiStreamBase& writeUInt8(quint8 value) = 0;
+  virtual RapiStreamBase& readUInt8(quint8* value) = 0;
+  virtual RapiStreamBase& writeInt16(qint16 value) = 0;
+  virtual RapiStreamBase& readInt16(qint16* value) = 0;
+  virtual RapiStreamBase& writeUInt16(quint16 value) = 0;
+  virtual RapiStreamBase& readUInt16(quint16* value) = 0;
+  virtual RapiStreamBase& writeFixedInt32(qint32 value) = 0;
+  virtual RapiStreamBase& readFixedInt32(qint32* value) = 0;
+  virtual RapiStreamBase& writeUInt32(quint32 value) = 0;
+  virtual RapiStreamBase& readUInt32(quint32* value) = 0;
+  virtual RapiStreamBase& writeInt64(qint64 value) = 0;
+  virtual RapiStreamBase& readInt64(qint64* value) = 0;
+  virtual RapiStreamBase& writeUInt64(quint64 value) = 0;
+  virtual RapiStreamBase& readUInt64(quint64* value) = 0;
+  virtual RapiStreamBase& writeShortArray(const short* data, int count) = 0;
+  virtual RapiStreamBase& readShortArray(short** buffer, int* capacity) = 0;
+  virtual RapiStreamBase& writeLongArray(const qint32* data, int count) = 0;
+  virtual RapiStreamBase& readLongArray(qint32** buffer, int* capacity) = 0;
+  virtual RapiStreamBase& writeFloatArray(const float* data, int count) = 0;
+  virtual RapiStreamBase& readFloatArray(float** buffer, int* capacity) = 0;
+  virtual RapiStreamBase& writeDoubleArray(const double* data, int count) = 0;
+  virtual RapiStreamBase& readDoubleArray(double** buffer, int* capacity) = 0;
+  virtual RapiStreamBase& writeCharArray(const char* data, int count) = 0;
+  virtual RapiStreamBase& readCharArray(char** buffer, int* capacity) = 0;
+
+  // Conveniences for the exports.
+  RapiStreamBase& readInt32(qint32& value) { return readInt32(&value); }
+  RapiStreamBase& readFloat(float& value) { return readFloat(&value); }
+  RapiStreamBase& readDouble(double& value) { return readDouble(&value); }
+  RapiStreamBase& writeInt8Array(const char* data, int count) { return writeCharArray(data, count); }
+  RapiStreamBase& readInt8Array(char** buffer, int* capacity) { return readCharArray(buffer, capacity); }
+
+  const QString& functionName() const { return functionName_; }
+  void setFunctionName(const QString& name) { functionName_ = name; }
+  RapiLogger* logger() const { return logger_; }
+
+ protected:
+  // The buffer a text of `length` bytes goes into, after the capacity rules above (-13).
+  static char* textBuffer(char** buffer, int* capacity, qint64 length);
+  // Checks an array of `count` elements against the capacity rules above (-13).
+  static void checkArrayCapacity(bool haveBuffer, const int* capacity, qint64 count, int elementSize);
+  // The buffer `count` elements go into; null for an empty array read into a null buffer.
+  template <class T>
+  static T* arrayBuffer(T** buffer, int* capacity, qint64 count) {
+    checkArrayCapacity(*buffer != nullptr, capacity, count, sizeof(T));
+    if (*buffer == nullptr && count > 0) *buffer = new T[count];
+    return *buffer;
+  }
+
+ private:
+  QString functionName_;
+  RapiLogger* logger_;
+};
+
+using RapiStreamPtr = std::shared_ptr<RapiStreamBase>;
+
+// Receives the calls that the instrument makes into the client. The runtime has read the function
+// name and written it back as the first reply value; the handler reads the arguments and writes the
+// reply values, and reports failure by throwing a result code (anything else counts as -1).
+class IncomingCallHandler {
+ public:
+  virtual void handleCall(const QString& functionName, RapiStreamPtr stream) = 0;
+  virtual ~IncomingCallHandler() = default;
+};
+
+// What the connection and the frame ask of each protocol version.
+class RAPIProtocol {
+ public:
+  virtual ~RAPIProtocol() = default;
+  // Starts a call: the stream has the function name as its first request value.
+  virtual RapiStreamPtr beginStream(const QString& functionName) = 0;
+  virtual void setCallHandler(std::shared_ptr<IncomingCallHandler> handler) = 0;
+  // Discards whatever is still unread on the socket; returns the passes it took.
+  virtual int flush() = 0;
+  virtual int version() const = 0;
+};

@@ -1,0 +1,396 @@
+#include "unbufferedprotocol.h"
+
+#include <QTcpSocket>
+#include <cstring>
+#include <vector>
+
+#include "rapilogger.h"
+#include "rapitestseam.h"
+#include "wirebytes.h"
+
+using rapiwire::getLE;
+using rapiwire::putLE;
+
+UnBufferedBinaryRAPIProtocol::UnBufferedBinaryRAPIProtocol(QTcpSocket* socket, bool connectReadyRead,
+                                                           RapiLogger* logger)
+    : logger_(logger), socket_(socket) {
+  if (connectReadyRead) connect(socket_, &QTcpSocket::readyRead, this, &UnBufferedBinaryRAPIProtocol::dataReady);
+}
+
+UnBufferedBinaryRAPIProtocol::~UnBufferedBinaryRAPIProtocol() = default;
+
+RapiStreamPtr UnBufferedBinaryRAPIProtocol::beginStream(const QString& functionName) {
+  logger_->log("UnBufferedBinaryRAPIProtocol::beginStream Started -> strFunctionName = " + functionName.toLocal8Bit(),
+               1);
+  auto stream = std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, socket_);
+  QByteArray name = functionName.toUtf8();
+  stream->writeText(name.constData(), name.size());
+  logger_->log("UnBufferedBinaryRAPIProtocol::beginStream finished -> returning ptrStream", 1);
+  return stream;
+}
+
+void UnBufferedBinaryRAPIProtocol::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
+  std::lock_guard<std::mutex> lock(handlerMutex_);
+  handler_ = std::move(handler);
+}
+
+std::shared_ptr<IncomingCallHandler> UnBufferedBinaryRAPIProtocol::callHandler() {
+  std::lock_guard<std::mutex> lock(handlerMutex_);
+  return handler_;
+}
+
+int UnBufferedBinaryRAPIProtocol::flush() { return flushSocket(socket_); }
+
+void UnBufferedBinaryRAPIProtocol::dataReady() {
+  logger_->log("UnBufferedBinaryRAPIProtocol::dataReady()", 1);
+  long errorCode = 0;
+  auto stream = std::make_shared<UnBufferedRapiStream>(QString(), logger_, this, socket_);
+  try {
+    char* received = nullptr;
+    int capacity = 0;
+    stream->readText(&received, &capacity);
+    std::unique_ptr<char[]> owned(received);
+    QString name = QString::fromUtf8(received);
+    stream->setFunctionName(name);
+    stream->writeText(received, capacity - 1);
+    if (auto handler = callHandler()) {
+      try {
+        handler->handleCall(name, stream);
+      } catch (long code) {
+        errorCode = code;
+        logger_->log(name.toLocal8Bit() + " threw with error code = " + QByteArray::number(qlonglong(code)), 1);
+      } catch (...) {
+        errorCode = -1;
+      }
+    }
+  } catch (long code) {
+    errorCode = code;
+  } catch (...) {
+    return;
+  }
+  if (errorCode < 0) {
+    try {
+      stream->writeErrorReply(errorCode);
+    } catch (...) {
+      flush();
+    }
+  }
+  socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
+UnBufferedRapiStream::UnBufferedRapiStream(const QString& functionName, RapiLogger* logger,
+                                           UnBufferedBinaryRAPIProtocolBase* lockOwner, QTcpSocket* socket)
+    : RapiStreamBase(functionName, logger), lockOwner_(lockOwner), io_(socket) {
+  lockOwner_->lock();
+}
+
+UnBufferedRapiStream::~UnBufferedRapiStream() { lockOwner_->unlock(); }
+
+RapiStreamBase& UnBufferedRapiStream::execute(int timeoutMs) {
+  io_.performWait(rapiScaledWait(timeoutMs));
+  if (io_.bytesAvailable() == 0) throwRapiCode(-25);
+  char* echoed = nullptr;
+  int capacity = 0;
+  readText(&echoed, &capacity);
+  std::unique_ptr<char[]> owned(echoed);
+  if (QString::fromUtf8(echoed) != functionName()) throwRapiCode(-10);
+  return *this;
+}
+
+void UnBufferedRapiStream::writeErrorReply(long code) {
+  writeText("", 0);
+  writeInt32(static_cast<qint32>(code));
+}
+
+void UnBufferedRapiStream::writeScalar(quint16 tag, const QByteArray& valueBytes) {
+  QByteArray bytes;
+  putLE(bytes, tag);
+  bytes += valueBytes;
+  io_.write(bytes.constData(), bytes.size());
+}
+
+namespace {
+template <class T>
+QByteArray le(T value) {
+  QByteArray bytes;
+  putLE(bytes, value);
+  return bytes;
+}
+}  // namespace
+
+RapiStreamBase& UnBufferedRapiStream::writeText(const char* text, int bufferLength) {
+  qint64 length = text == nullptr ? 0 : static_cast<qint64>(std::strlen(text));
+  if (bufferLength < 0 || bufferLength < length) {
+    writeScalar(rapi::TagText, le<qint64>(-1));
+    execute(rapi::kDefaultCallTimeoutMs);
+    qint32 answer = 0;
+    readInt32(&answer);
+    throwRapiCode(-22);
+  }
+  QByteArray bytes;
+  putLE<qint64>(bytes, length);
+  bytes.append(text, static_cast<int>(length));
+  writeScalar(rapi::TagText, bytes);
+  return *this;
+}
+
+quint16 UnBufferedRapiStream::readTag() {
+  char bytes[2];
+  io_.read(bytes, 2);
+  return getLE<quint16>(bytes);
+}
+
+qint64 UnBufferedRapiStream::readInt64Raw() {
+  char bytes[8];
+  io_.read(bytes, 8);
+  return getLE<qint64>(bytes);
+}
+
+void UnBufferedRapiStream::skip(qint64 size) {
+  char scratch[4096];
+  while (size > 0) {
+    qint64 part = qMin<qint64>(size, sizeof scratch);
+    io_.read(scratch, part);
+    size -= part;
+  }
+}
+
+void UnBufferedRapiStream::dropValue(quint16 tag) {
+  if (!rapiwire::knownLayout(tag)) return;
+  int size = tag & 0xFF;
+  if (!(tag & rapi::kArrayBit)) {
+    skip(size);
+    return;
+  }
+  qint64 count = readInt64Raw();
+  if (count < 0 || count > rapi::kMaxAnnouncedBytes / size) return;
+  skip(count * size);
+}
+
+qint64 UnBufferedRapiStream::readInteger(quint16 expected) {
+  quint16 tag = readTag();
+  bool wide = expected == rapi::TagInt32 || expected == rapi::TagInt64;
+  if (tag != expected && !(wide && (tag == rapi::TagInt32 || tag == rapi::TagInt64))) {
+    dropValue(tag);
+    throwRapiCode(-5);
+  }
+  char bytes[8];
+  int size = tag & 0xFF;
+  io_.read(bytes, size);
+  return rapiwire::signedLE(bytes, size);
+}
+
+void UnBufferedRapiStream::readExpectedTag(quint16 expected) {
+  quint16 tag = readTag();
+  if (tag != expected) {
+    dropValue(tag);
+    throwRapiCode(-5);
+  }
+}
+
+RapiStreamBase& UnBufferedRapiStream::readText(char** buffer, int* capacity) {
+  readExpectedTag(rapi::TagText);
+  qint64 length = readInt64Raw();
+  if (length == -1) {
+    writeInt32(-13);
+    throwRapiCode(-13);
+  }
+  char* target = textBuffer(buffer, capacity, length);
+  io_.read(target, length);
+  target[length] = '\0';
+  return *this;
+}
+
+template <class T>
+RapiStreamBase& UnBufferedRapiStream::writeArray(quint16 tag, const T* data, int count) {
+  QByteArray bytes;
+  putLE<qint64>(bytes, count);
+  for (int i = 0; i < count; ++i) putLE(bytes, data[i]);
+  writeScalar(tag, bytes);
+  return *this;
+}
+
+template <class T>
+RapiStreamBase& UnBufferedRapiStream::readArray(quint16 tag, T** buffer, int* capacity) {
+  readExpectedTag(tag);
+  qint64 count = readInt64Raw();
+  T* target = arrayBuffer(buffer, capacity, count);
+  if (count == 0) return *this;
+  std::vector<char> bytes(static_cast<size_t>(count) * sizeof(T));
+  io_.read(bytes.data(), static_cast<qint64>(bytes.size()));
+  for (qint64 i = 0; i < count; ++i) target[i] = getLE<T>(bytes.data() + i * sizeof(T));
+  return *this;
+}
+
+// Scalars: tag, then the value in the tag's width.
+RapiStreamBase& UnBufferedRapiStream::writeShort(short value) {
+  writeScalar(rapi::TagInt16, le<qint16>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readShort(short* value) {
+  qint64 v = readInteger(rapi::TagInt16);
+  if (value) *value = static_cast<short>(v);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeInt(int value) {
+  writeScalar(rapi::TagInt32, le<qint32>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readInt(int* value) {
+  qint64 v = readInteger(rapi::TagInt32);
+  if (value) *value = static_cast<int>(v);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeInt32(qint32 value) {
+  writeScalar(rapi::TagInt32, le<qint32>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readInt32(qint32* value) {
+  qint64 v = readInteger(rapi::TagInt32);
+  if (value) *value = static_cast<qint32>(v);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeFloat(float value) {
+  writeScalar(rapi::TagFloat, le<float>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readFloat(float* value) {
+  readExpectedTag(rapi::TagFloat);
+  char bytes[4];
+  io_.read(bytes, 4);
+  if (value) *value = getLE<float>(bytes);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeDouble(double value) {
+  writeScalar(rapi::TagDouble, le<double>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readDouble(double* value) {
+  readExpectedTag(rapi::TagDouble);
+  char bytes[8];
+  io_.read(bytes, 8);
+  if (value) *value = getLE<double>(bytes);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeChar(char value) {
+  writeScalar(rapi::TagInt8, le<char>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readChar(char* value) {
+  qint64 v = readInteger(rapi::TagInt8);
+  if (value) *value = static_cast<char>(v);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeBool(bool value) {
+  writeScalar(rapi::TagInt16, le<qint16>(value ? 1 : 0));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readBool(bool* value) {
+  qint64 v = readInteger(rapi::TagInt16);
+  if (value) *value = v != 0;
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeInt8(qint8 value) {
+  writeScalar(rapi::TagInt8, le<qint8>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readInt8(qint8* value) {
+  qint64 v = readInteger(rapi::TagInt8);
+  if (value) *value = static_cast<qint8>(v);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeUInt8(quint8 value) {
+  writeScalar(rapi::TagInt8, le<quint8>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readUInt8(quint8* value) {
+  qint64 v = readInteger(rapi::TagInt8);
+  if (value) *value = static_cast<quint8>(v);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeInt16(qint16 value) {
+  writeScalar(rapi::TagInt16, le<qint16>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readInt16(qint16* value) {
+  qint64 v = readInteger(rapi::TagInt16);
+  if (value) *value = static_cast<qint16>(v);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeUInt16(quint16 value) {
+  writeScalar(rapi::TagInt16, le<quint16>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readUInt16(quint16* value) {
+  qint64 v = readInteger(rapi::TagInt16);
+  if (value) *value = static_cast<quint16>(v);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeFixedInt32(qint32 value) {
+  writeScalar(rapi::TagInt32, le<qint32>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readFixedInt32(qint32* value) {
+  qint64 v = readInteger(rapi::TagInt32);
+  if (value) *value = static_cast<qint32>(v);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeUInt32(quint32 value) {
+  writeScalar(rapi::TagInt32, le<quint32>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readUInt32(quint32* value) {
+  qint64 v = readInteger(rapi::TagInt32);
+  if (value) *value = static_cast<quint32>(v);
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeInt64(qint64 value) {
+  writeScalar(rapi::TagInt64, le<qint64>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readInt64(qint64* value) {
+  qint64 v = readInteger(rapi::TagInt64);
+  if (value) *value = v;
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::writeUInt64(quint64 value) {
+  writeScalar(rapi::TagInt64, le<quint64>(value));
+  return *this;
+}
+RapiStreamBase& UnBufferedRapiStream::readUInt64(quint64* value) {
+  qint64 v = readInteger(rapi::TagInt64);
+  if (value) *value = static_cast<quint64>(v);
+  return *this;
+}
+
+// Arrays: tag, 8-byte count, the elements.
+RapiStreamBase& UnBufferedRapiStream::writeShortArray(const short* data, int count) {
+  return writeArray(rapi::TagShortArray, data, count);
+}
+RapiStreamBase& UnBufferedRapiStream::readShortArray(short** buffer, int* capacity) {
+  return readArray(rapi::TagShortArray, buffer, capacity);
+}
+RapiStreamBase& UnBufferedRapiStream::writeLongArray(const qint32* data, int count) {
+  return writeArray(rapi::TagLongArray, data, count);
+}
+RapiStreamBase& UnBufferedRapiStream::readLongArray(qint32** buffer, int* capacity) {
+  return readArray(rapi::TagLongArray, buffer, capacity);
+}
+RapiStreamBase& UnBufferedRapiStream::writeFloatArray(const float* data, int count) {
+  return writeArray(rapi::TagFloatArray, data, count);
+}
+RapiStreamBase& UnBufferedRapiStream::readFloatArray(float** buffer, int* capacity) {
+  return readArray(rapi::TagFloatArray, buffer, capacity);
+}
+RapiStreamBase& UnBufferedRapiStream::writeDoubleArray(const double* data, int count) {
+  return writeArray(rapi::TagDoubleArray, data, count);
+}
+RapiStreamBase& UnBufferedRapiStream::readDoubleArray(double** buffer, int* capacity) {
+  return readArray(rapi::TagDoubleArray, buffer, capacity);
+}
+RapiStreamBase& UnBufferedRapiStream::writeCharArray(const char* data, int count) {
+  return writeArray(rapi::TagCharArray, data, count);
+}
+RapiStreamBase& UnBufferedRapiStream::readCharArray(char** buffer, int* capacity) {
+  return readArray(rapi::TagCharArray, buffer, capacity);
+}

@@ -1,0 +1,130 @@
+#pragma once
+#include <QMutex>
+#include <QObject>
+#include <mutex>
+
+#include "rapistream.h"
+#include "socketio.h"
+
+class QTcpSocket;
+class RapiLogger;
+
+// The exchange interface of protocol 3; only the call lock is used.
+class UnBufferedBinaryRAPIProtocolBase {
+ public:
+  virtual ~UnBufferedBinaryRAPIProtocolBase() = default;
+  virtual QByteArray sendDataReceiveResponse(const QByteArray&) { return {}; }
+  virtual void sendData(const QByteArray&) {}
+  virtual void lock() = 0;
+  virtual void unlock() = 0;
+};
+
+// Protocol 3: every value goes to the socket as it is written and every read takes its bytes from
+// the socket as they arrive; nothing frames a call. One call at a time per protocol object: a call's
+// stream holds the call lock from beginStream until the stream is released.
+class UnBufferedBinaryRAPIProtocol : public QObject, public RAPIProtocol, public UnBufferedBinaryRAPIProtocolBase {
+  Q_OBJECT
+ public:
+  // connectReadyRead: the protocol answers the calls that arrive on the socket (incoming side).
+  UnBufferedBinaryRAPIProtocol(QTcpSocket* socket, bool connectReadyRead, RapiLogger* logger);
+  ~UnBufferedBinaryRAPIProtocol() override;
+
+  RapiStreamPtr beginStream(const QString& functionName) override;
+  void setCallHandler(std::shared_ptr<IncomingCallHandler> handler) override;
+  int flush() override;
+  int version() const override { return 3; }
+  void lock() override { mutex_.lock(); }
+  void unlock() override { mutex_.unlock(); }
+
+ public slots:
+  void dataReady();
+
+ private:
+  std::shared_ptr<IncomingCallHandler> callHandler();
+
+  RapiLogger* logger_;
+  std::mutex handlerMutex_;
+  std::shared_ptr<IncomingCallHandler> handler_;
+  QTcpSocket* socket_;
+  QMutex mutex_;
+};
+
+// The stream of one protocol-3 call. Values are little-endian: tag, then the value; arrays and texts
+// carry an 8-byte count or length (-1: a text the sender refused to send).
+class UnBufferedRapiStream : public RapiStreamBase {
+ public:
+  // Takes the call lock of `lockOwner`; the destructor releases it.
+  UnBufferedRapiStream(const QString& functionName, RapiLogger* logger, UnBufferedBinaryRAPIProtocolBase* lockOwner,
+                       QTcpSocket* socket);
+  ~UnBufferedRapiStream() override;
+
+  RapiStreamBase& execute(int timeoutMs) override;
+  RapiStreamBase& send() override { return *this; }
+  using RapiStreamBase::readText;
+  using RapiStreamBase::writeText;
+  RapiStreamBase& readText(char** buffer, int* capacity) override;
+  RapiStreamBase& writeText(const char* text, int bufferLength) override;
+  RapiStreamBase& writeShort(short value) override;
+  RapiStreamBase& readShort(short* value) override;
+  RapiStreamBase& writeInt(int value) override;
+  RapiStreamBase& readInt(int* value) override;
+  using RapiStreamBase::readInt32;
+  RapiStreamBase& writeInt32(qint32 value) override;
+  RapiStreamBase& readInt32(qint32* value) override;
+  using RapiStreamBase::readFloat;
+  RapiStreamBase& writeFloat(float value) override;
+  RapiStreamBase& readFloat(float* value) override;
+  using RapiStreamBase::readDouble;
+  RapiStreamBase& writeDouble(double value) override;
+  RapiStreamBase& readDouble(double* value) override;
+  RapiStreamBase& writeChar(char value) override;
+  RapiStreamBase& readChar(char* value) override;
+  RapiStreamBase& writeBool(bool value) override;
+  RapiStreamBase& readBool(bool* value) override;
+  RapiStreamBase& writeInt8(qint8 value) override;
+  RapiStreamBase& readInt8(qint8* value) override;
+  RapiStreamBase& writeUInt8(quint8 value) override;
+  RapiStreamBase& readUInt8(quint8* value) override;
+  RapiStreamBase& writeInt16(qint16 value) override;
+  RapiStreamBase& readInt16(qint16* value) override;
+  RapiStreamBase& writeUInt16(quint16 value) override;
+  RapiStreamBase& readUInt16(quint16* value) override;
+  RapiStreamBase& writeFixedInt32(qint32 value) override;
+  RapiStreamBase& readFixedInt32(qint32* value) override;
+  RapiStreamBase& writeUInt32(quint32 value) override;
+  RapiStreamBase& readUInt32(quint32* value) override;
+  RapiStreamBase& writeInt64(qint64 value) override;
+  RapiStreamBase& readInt64(qint64* value) override;
+  RapiStreamBase& writeUInt64(quint64 value) override;
+  RapiStreamBase& readUInt64(quint64* value) override;
+  RapiStreamBase& writeShortArray(const short* data, int count) override;
+  RapiStreamBase& readShortArray(short** buffer, int* capacity) override;
+  RapiStreamBase& writeLongArray(const qint32* data, int count) override;
+  RapiStreamBase& readLongArray(qint32** buffer, int* capacity) override;
+  RapiStreamBase& writeFloatArray(const float* data, int count) override;
+  RapiStreamBase& readFloatArray(float** buffer, int* capacity) override;
+  RapiStreamBase& writeDoubleArray(const double* data, int count) override;
+  RapiStreamBase& readDoubleArray(double** buffer, int* capacity) override;
+  RapiStreamBase& writeCharArray(const char* data, int count) override;
+  RapiStreamBase& readCharArray(char** buffer, int* capacity) override;
+
+  // The reply to a failed incoming call: an empty text, then the code as a 4-byte integer.
+  void writeErrorReply(long code);
+
+ private:
+  void writeScalar(quint16 tag, const QByteArray& valueBytes);
+  template <class T>
+  RapiStreamBase& writeArray(quint16 tag, const T* data, int count);
+  template <class T>
+  RapiStreamBase& readArray(quint16 tag, T** buffer, int* capacity);
+  quint16 readTag();
+  qint64 readInt64Raw();
+  // An integer scalar of the expected tag; the 4- and 8-byte integer reads take either width.
+  qint64 readInteger(quint16 expected);
+  void readExpectedTag(quint16 expected);
+  void dropValue(quint16 tag);
+  void skip(qint64 size);
+
+  UnBufferedBinaryRAPIProtocolBase* lockOwner_;
+  CSocketDataIO io_;
+};

@@ -1,0 +1,140 @@
+// The client log: its switch, its entries and their levels, and two processes writing at once.
+#include <QProcess>
+#include <QStringList>
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "rapierrortext.h"
+#include "runtimefixture.h"
+
+namespace rapitest {
+namespace {
+
+class ClientLog : public ::testing::Test {
+ protected:
+  ClientLog() { useLoggingSettings(dir_, "[LogLevels]\nRAPILogging=On\n"); }
+  RapiLogger logger(int threshold) { return RapiLogger(threshold, QString::fromStdString(file_.string())); }
+  std::vector<std::string> entries() const { return logEntries(file_); }
+
+  testsupport::TempDir dir_;
+  std::filesystem::path file_ = dir_.path() / "RAPI4_Client.log";
+};
+
+TEST_F(ClientLog, TheSwitchIsOnlyAnOnInTheLogLevelsGroup) {
+  const std::map<std::string, bool> values = {{"On", true},   {"on", true},   {"ON", true}, {"1", false},
+                                              {"yes", false}, {"Off", false}, {"", false}};
+  for (const auto& [value, on] : values) {
+    auto path = useLoggingSettings(dir_, "[LogLevels]\nRAPILogging=" + value + "\n");
+    EXPECT_EQ(rapiLoggingSwitch(QString::fromStdString(path.string())), on) << value;
+  }
+  auto otherKey = useLoggingSettings(dir_, "[LogLevels]\nOtherLogging=On\n");
+  EXPECT_FALSE(rapiLoggingSwitch(QString::fromStdString(otherKey.string())));
+  auto otherGroup = useLoggingSettings(dir_, "[Levels]\nRAPILogging=On\n");
+  EXPECT_FALSE(rapiLoggingSwitch(QString::fromStdString(otherGroup.string())));
+  EXPECT_FALSE(rapiLoggingSwitch(QString::fromStdString((dir_.path() / "missing.ini").string())));
+}
+
+TEST_F(ClientLog, TheSettingsFileLiesBesideTheModuleUnlessNamed) {
+  EXPECT_EQ(rapiLoggingSettingsPath().toStdString(), (dir_.path() / "RAPILoggingSetting.ini").string());
+  unsetenv("TALVIR_RAPI_LOGGING_INI");
+  auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "RAPILoggingSetting.ini";
+  EXPECT_EQ(rapiLoggingSettingsPath().toStdString(), beside.string());
+}
+
+TEST_F(ClientLog, EachEntryStartsOnANewLineWithTheDateAndTime) {
+  logger(3).log("first entry", 1);
+  std::string text = testsupport::readFile(file_);
+  std::regex layout("\r\n[A-Z][a-z]{2} [A-Z][a-z]{2} {1,2}\\d{1,2} \\d\\d:\\d\\d:\\d\\d \\d{4}: first entry");
+  EXPECT_TRUE(std::regex_match(text, layout)) << text;
+}
+
+TEST_F(ClientLog, ExceptionEntriesByKind) {
+  RapiLogger log = logger(1);
+  log.logException(1, "Fn", -13);
+  log.logException(2, "Fn", -13);
+  log.logException(3, "Fn", -13);
+  log.logException(9, "Fn", -13);
+  log.logException(1, "Fn", 5);
+  EXPECT_EQ(entries(), (std::vector<std::string>{
+                           "RAPI exception -13 (Remote Message Error - Buffer supplied is too small) thrown in Fn",
+                           "Error code -13returned from server in Fn", "Error code -13in client wrapper Fn",
+                           "Error code -13 executing  Fn", "RAPI exception 5 () thrown in Fn"}));
+}
+
+TEST_F(ClientLog, TheThresholdDecidesWhatIsWritten) {
+  {
+    RapiLogger silent = logger(0);
+    silent.log("start", 1);
+    silent.logException(1, "Fn", -1);
+  }
+  EXPECT_FALSE(std::filesystem::exists(file_));
+  RapiLogger calls = logger(1);
+  calls.log("start", 1);
+  calls.log("step", 2);
+  calls.log("detail", 3);
+  calls.detail("count", 4);
+  calls.logException(1, "Fn", -1);
+  EXPECT_EQ(entries(),
+            (std::vector<std::string>{"start", "RAPI exception -1 (An unknown error has occurred) thrown in Fn"}));
+  RapiLogger all = logger(3);
+  EXPECT_TRUE(all.isLevelEnabled(3));
+  EXPECT_FALSE(all.isLevelEnabled(4));
+  all.log("array", 3);
+  all.detail("count", 4);
+  EXPECT_EQ(entries().back(), "arraycount = 4");
+}
+
+TEST_F(ClientLog, WithLoggingOffNoFileIsMade) {
+  useLoggingSettings(dir_, "[LogLevels]\nRAPILogging=Off\n");
+  RapiLogger off = logger(3);
+  EXPECT_FALSE(off.loggingOn());
+  off.log("start", 1);
+  off.logException(1, "Fn", -1);
+  EXPECT_FALSE(std::filesystem::exists(file_));
+}
+
+TEST_F(ClientLog, TwoProcessesNeverMixTheirEntries) {
+  constexpr int kEach = 150;
+  QProcess first;
+  QProcess second;
+  QString file = QString::fromStdString(file_.string());
+  first.start(RAPILOG_WRITER, {file, QString::number(kEach), "A"});
+  second.start(RAPILOG_WRITER, {file, QString::number(kEach), "B"});
+  ASSERT_TRUE(first.waitForFinished(60000));
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_EQ(second.exitCode(), 0);
+  std::map<std::string, int> counted;
+  for (const std::string& entry : entries()) {
+    std::string letter = entry.substr(0, 1);
+    size_t number = entry.find(' ', 2);
+    ASSERT_NE(number, std::string::npos) << entry.substr(0, 40);
+    EXPECT_EQ(entry.substr(number + 1), std::string(4000, letter[0])) << entry.substr(0, 40);
+    ++counted[letter];
+  }
+  EXPECT_EQ(counted, (std::map<std::string, int>{{"A", kEach}, {"B", kEach}}));
+}
+
+TEST_F(ClientLog, TheModuleLoggerWritesInTheCurrentFolder) {
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  RapiLogger::instance().log("from the module logger", 3);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(entries(), std::vector<std::string>{"from the module logger"});
+}
+
+TEST(RapiErrorText, GivesTheFixedTextOfEachCode) {
+  EXPECT_STREQ(rapiErrorText(0), "No Error");
+  EXPECT_STREQ(rapiErrorText(-1), "An unknown error has occurred");
+  EXPECT_STREQ(rapiErrorText(-15), "Remote Message Error - Invalid client handle");
+  EXPECT_STREQ(rapiErrorText(-30), "Remote Message Error - Unknown exception in client");
+  EXPECT_STREQ(rapiErrorText(2),
+               "Remote Message Warning - Server library version is greater than client version; not all "
+               "functionality will be available");
+  EXPECT_STREQ(rapiErrorText(-31), "");
+  EXPECT_STREQ(rapiErrorText(3), "");
+}
+
+}  // namespace
+}  // namespace rapitest

@@ -1,0 +1,230 @@
+// The remote-call frame, the connection registry and protocol 3's transport failures.
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "rapiconnection.h"
+#include "runtimefixture.h"
+#include "socketio.h"
+
+namespace rapitest {
+namespace {
+
+using t790sim::Reply;
+using t790sim::Value;
+
+// The entries of the call that starts with `first`, leaving out what the incoming thread logs meanwhile.
+std::vector<std::string> callEntries(const std::vector<std::string>& entries, const std::string& first) {
+  std::vector<std::string> found;
+  auto start = std::find(entries.begin(), entries.end(), first);
+  std::copy_if(start, entries.end(), std::back_inserter(found),
+               [](const std::string& entry) { return entry.rfind("RAPIIncoming::", 0) != 0; });
+  return found;
+}
+
+TEST_F(RuntimeTest, ACompleteCallLogsEachStepAndReturnsTheServersResult) {
+  sim_.onCall("fddmeter_Level_Get", 1, Reply::result(2, {Value::float64(-12.5)}));
+  int handle = connect();
+  double level = 0;
+  int result = call(
+      handle, "fddmeter_Level_Get", [](RapiStreamBase& s) { s.writeInt32(7); },
+      [&](RapiStreamBase& s) { s.readDouble(level); });
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(level, -12.5);
+  auto calls = sim_.calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].args, std::vector<Value>{Value::int32(7)});
+
+  EXPECT_EQ(callEntries(log(), "fddmeter_Level_Get -> Start"),
+            (std::vector<std::string>{
+                "fddmeter_Level_Get -> Start",
+                "UnBufferedBinaryRAPIProtocol::beginStream Started -> strFunctionName = fddmeter_Level_Get",
+                "UnBufferedBinaryRAPIProtocol::beginStream finished -> returning ptrStream",
+                "Marshalling fddmeter_Level_Get", "Executing fddmeter_Level_Get with default timeout",
+                "Unmarshalling fddmeter_Level_Get", "Completed fddmeter_Level_Get", "fddmeter_Level_Get -> End"}));
+}
+
+TEST_F(RuntimeTest, ACallWithoutValuesLogsNoMarshallingSteps) {
+  sim_.onCall("Reset", 0, Reply::result(0));
+  int handle = connect();
+  RemoteCall remote;
+  remote.name = "Reset";
+  remote.timeoutMs = 200000;
+  remote.timeoutText = "200000";
+  EXPECT_EQ(runRemoteCall(registry_, *logger_, handle, remote), 0);
+  EXPECT_EQ(callEntries(log(), "Reset -> Start"),
+            (std::vector<std::string>{"Reset -> Start",
+                                      "UnBufferedBinaryRAPIProtocol::beginStream Started -> strFunctionName = Reset",
+                                      "UnBufferedBinaryRAPIProtocol::beginStream finished -> returning ptrStream",
+                                      "Executing Reset with timeout 200000", "Completed Reset", "Reset -> End"}));
+}
+
+TEST_F(RuntimeTest, HandlesCountFromOneAndAreNeverReused) {
+  EXPECT_EQ(connect(), 1);
+  EXPECT_EQ(registry_.destroyConnect(1), 1);
+  EXPECT_EQ(connect(), 2);
+  EXPECT_EQ(registry_.destroyConnect(1), 0);
+  EXPECT_EQ(registry_.destroyConnect(7), 0);
+  EXPECT_NO_THROW(registry_.getConnection(2));
+}
+
+TEST_F(RuntimeTest, AnUnknownHandleFailsWithOneExceptionEntry) {
+  int handle = connect();
+  for (int unknown : {0, handle + 1}) {
+    std::filesystem::remove(logFile_);
+    EXPECT_EQ(call(unknown, "Get"), -15);
+    EXPECT_EQ(callEntries(log(), "Get -> Start"),
+              (std::vector<std::string>{
+                  "Get -> Start", "RAPI exception -15 (Remote Message Error - Invalid client handle) thrown in Get",
+                  "Get -> End"}));
+  }
+  EXPECT_TRUE(sim_.calls().empty());
+}
+
+TEST_F(RuntimeTest, AServerResultOutlivesALaterReadFailure) {
+  sim_.onCall("Get", 0, Reply::result(-17, {Value::int32(3)}));
+  int handle = connect();
+  EXPECT_EQ(call(handle, "Get", {}, [](RapiStreamBase& s) { s.readDouble(nullptr); }), -17);
+  auto entries = log();
+  EXPECT_NE(std::find(entries.begin(), entries.end(),
+                      "RAPI exception -5 (Remote Message Error - Parameter type mismatch) thrown in Get"),
+            entries.end());
+}
+
+TEST_F(RuntimeTest, AWrongEchoFailsAndTheRestOfTheReplyIsDrained) {
+  Reply wrong = Reply::result(0, {Value::int32(1), Value::str("left over")});
+  wrong.echo = "Other";
+  sim_.onCall("Get", 0, wrong);
+  int handle = connect();
+  EXPECT_EQ(call(handle, "Get"), -10);
+  sim_.onCall("Get", 0, Reply::result(5));
+  EXPECT_EQ(call(handle, "Get"), 5);
+}
+
+TEST_F(RuntimeTest, AReplyAfterTheTimeoutFailsAndIsTakenForTheNextCallsEcho) {
+  sim_.onCall("Slow", 0, Reply::result(0));
+  t790sim::Fault hold;
+  hold.hold = true;
+  hold.times = 1;
+  sim_.setFault("Slow", hold);
+  int handle = connect();
+  setWaitScale(0.001);  // the call's 60000 ms become 60 ms
+  EXPECT_EQ(call(handle, "Slow"), -25);
+  setWaitScale(1.0);
+  sim_.release();
+  ASSERT_TRUE(sim_.waitForCalls(1, 5000));
+  // The late reply arrives after the flush: the next call reads it first.
+  sim_.onCall("Next", 0, Reply::result(0));
+  EXPECT_EQ(call(handle, "Next"), -10);
+  EXPECT_EQ(call(handle, "Next"), 0);
+}
+
+TEST_F(RuntimeTest, APeerThatClosesInTheMiddleOfAReplyFailsTheRead) {
+  std::string whole = t790sim::encodeP3(Value::str("Get")) + t790sim::encodeP3(Value::int32(0)) +
+                      t790sim::encodeP3(Value::doubleArray({1, 2, 3}));
+  Reply cut;
+  cut.raw = whole.substr(0, whole.size() - 5);
+  sim_.onCall("Get", 0, cut);
+  t790sim::Fault closeAfter;
+  closeAfter.closeAfter = true;
+  sim_.setFault("Get", closeAfter);
+  int handle = connect();
+  double* values = nullptr;
+  int capacity = 0;
+  EXPECT_EQ(call(handle, "Get", {}, [&](RapiStreamBase& s) { s.readDoubleArray(&values, &capacity); }), -23);
+  delete[] values;
+  EXPECT_EQ(call(handle, "Get"), -23);
+}
+
+TEST_F(RuntimeTest, ATerminatedConnectionStaysRegisteredAndItsCallsFail) {
+  int handle = connect();
+  registry_.getConnection(handle)->terminateConnection();
+  EXPECT_EQ(call(handle, "Get"), -23);
+  EXPECT_NO_THROW(registry_.getConnection(handle));
+}
+
+TEST_F(RuntimeTest, AnythingButAResultCodeGivesMinus30WithoutAFlush) {
+  sim_.onCall("Get", 0, Reply::result(0, {Value::int32(1)}));
+  int handle = connect();
+  EXPECT_EQ(call(handle, "Get", {}, [](RapiStreamBase&) { throw std::runtime_error("client fault"); }), -30);
+  auto entries = log();
+  EXPECT_NE(std::find(entries.begin(), entries.end(),
+                      "RAPI exception -30 (Remote Message Error - Unknown exception in client) thrown in Get"),
+            entries.end());
+  // Not flushed: the unread out value is what the next call finds instead of its echo.
+  EXPECT_EQ(call(handle, "Get"), -5);
+}
+
+TEST_F(RuntimeTest, TwoThreadsOnOneConnectionTakeTurnsOnTheWire) {
+  constexpr int kValues = 300;
+  sim_.onCall("First", kValues, Reply::result(0));
+  sim_.onCall("Second", 1, Reply::result(0));
+  int handle = connect();
+  std::thread second;
+  int firstResult = call(handle, "First", [&](RapiStreamBase& s) {
+    // The second call starts while the first is writing; it must wait for the whole first call.
+    second = std::thread([&] { EXPECT_EQ(call(handle, "Second", [](RapiStreamBase& t) { t.writeInt32(-1); }), 0); });
+    for (int i = 0; i < kValues; ++i) s.writeInt32(i);
+  });
+  second.join();
+  EXPECT_EQ(firstResult, 0);
+  auto calls = sim_.calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].name, "First");
+  ASSERT_EQ(calls[0].args.size(), static_cast<size_t>(kValues));
+  for (int i = 0; i < kValues; ++i) EXPECT_EQ(calls[0].args[i], Value::int32(i)) << i;
+  EXPECT_EQ(calls[1].name, "Second");
+}
+
+TEST_F(RuntimeTest, AFlushDrainsTheRestOfAFailedReply) {
+  sim_.onCall("Get", 0, Reply::result(3));
+  int handle = connect();
+  EXPECT_EQ(registry_.getConnection(handle)->protocol()->flush(), 10);  // idle
+  // A text too long for the caller's buffer is left unread; the flush takes it off the socket.
+  sim_.onCall("Bulky", 0, Reply::result(0, {Value::str(std::string(20000, 't'))}));
+  char small[8];
+  char* buffer = small;
+  int capacity = sizeof small;
+  EXPECT_EQ(call(handle, "Bulky", {}, [&](RapiStreamBase& s) { s.readText(&buffer, &capacity); }), -13);
+  EXPECT_EQ(call(handle, "Get"), 3);
+}
+
+TEST(FlushSocket, PassesGoOnWhileBytesAreWaiting) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress(QHostAddress::LocalHost), 0));
+  QTcpSocket client;
+  client.connectToHost(QHostAddress(QHostAddress::LocalHost), server.serverPort());
+  ASSERT_TRUE(client.waitForConnected(5000));
+  ASSERT_TRUE(server.waitForNewConnection(5000));
+  QTcpSocket* peer = server.nextPendingConnection();
+  EXPECT_EQ(flushSocket(&client), 10);
+  peer->write(QByteArray(100000, 'x'));
+  while (peer->bytesToWrite() > 0 && peer->waitForBytesWritten(5000)) {
+  }
+  while (client.bytesAvailable() < 100000 && client.waitForReadyRead(5000)) {
+  }
+  ASSERT_EQ(client.bytesAvailable(), 100000);
+  EXPECT_EQ(flushSocket(&client), 13);  // 8192 bytes a pass
+  EXPECT_EQ(client.bytesAvailable(), 0);
+}
+
+TEST_F(RuntimeTest, AFailedConnectionRegistersNothing) {
+  sim_.stop();
+  int handle = -1;
+  int result = 0;
+  EXPECT_THROW(registry_.createConnection(QHostAddress(QHostAddress::LocalHost), *logger_, &handle, &result), long);
+  EXPECT_EQ(result, -14);
+  EXPECT_EQ(handle, -1);
+  EXPECT_THROW(registry_.getConnection(1), long);
+  auto entries = log();
+  bool logged = std::any_of(entries.begin(), entries.end(), [](const std::string& entry) {
+    return entry.rfind("RAPIOutgoing::beginConnection() Failed to establish connection cause of QT Socket error : ",
+                       0) == 0;
+  });
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace rapitest

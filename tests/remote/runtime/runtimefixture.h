@@ -1,0 +1,46 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connectionregistry.h"
+#include "rapilogger.h"
+#include "rapitestseam.h"
+#include "t790sim.h"
+#include "tests/support/tempdir.h"
+
+namespace rapitest {
+
+// The entries of a client log: the text of each entry after its head, detail lines included.
+std::vector<std::string> logEntries(const std::filesystem::path& file);
+// Writes the logging settings file and points TALVIR_RAPI_LOGGING_INI at it.
+std::filesystem::path useLoggingSettings(const testsupport::TempDir& dir, const std::string& content);
+
+// A client library's runtime (registry with the product's port pair, logger with logging on) against a
+// simulated T790 server; the test seam points the outgoing port at the simulator and lets the
+// incoming side take a free port.
+class RuntimeTest : public ::testing::Test {
+ protected:
+  RuntimeTest();
+  ~RuntimeTest() override;
+
+  void setWaitScale(double scale);
+  // Connects; the test fails when that does not work.
+  int connect();
+  int call(int handle, const char* name, std::function<void(RapiStreamBase&)> arguments = {},
+           std::function<void(RapiStreamBase&)> outs = {});
+  std::vector<std::string> log() const { return logEntries(logFile_); }
+
+  testsupport::TempDir dir_;
+  t790sim::T790Server sim_;
+  std::filesystem::path logFile_;
+  std::unique_ptr<RapiLogger> logger_;
+  ConnectionRegistry registry_{{6024, 6025}};
+};
+
+}  // namespace rapitest
