@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// The folder chooser: an optional root folder (only it and what lies below can be chosen), an
+// initially selected folder and a prompt ("Open" when empty).
+class CDirDialog {
+ public:
+  CDirDialog();
+  virtual ~CDirDialog();
+
+  QString m_path;            // result: the full path of the chosen folder
+  QString m_rootFolder;      // when not empty, only this folder and what lies below it
+  QString m_selectedFolder;  // when not empty, selected when the chooser opens
+  QString m_prompt;          // shown as the chooser's title
+  int m_imageIndex;          // result: the index of the chosen folder's icon
+
+  // Shows the chooser; true when a folder was chosen. A root folder that does not exist gives false
+  // at once; the chosen path is left unchanged when nothing is chosen.
+  bool DoBrowse(QWidget* owner);
+};
