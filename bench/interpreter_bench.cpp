@@ -1,10 +1,14 @@
 // Speed of the print-program interpreter: our own print program against fixture run data, and a
 // CPU-bound loop run in-process beside the same loop run by a reference BASIC interpreter
-// (bwbasic, started as a process; its start-up is measured separately and taken off).
+// (bwbasic, started as a process; its start-up is measured separately and taken off). Memory of
+// one interpreter that runs the print program thousands of times, as the station does once per
+// phone for days.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include "tests/main/interpreter/fixturetechnology.h"
 
 extern char** environ;
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace fs = std::filesystem;
 
@@ -85,11 +90,16 @@ void BM_LoopReference(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopReference)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_PrintProgram(benchmark::State& state) {
+fs::path printProgram() {
   std::ifstream source(fs::path(INTERPRETER_FIXTURES) / "wa_PRT.rbs", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(source)), std::istreambuf_iterator<char>());
   fs::path program = writeFile("wa_PRT.rbs", text);
   fs::current_path(program.parent_path());
+  return program;
+}
+
+void BM_PrintProgram(benchmark::State& state) {
+  fs::path program = printProgram();
   FixtureTechnology technology;
   PlainRunData data;
   data.common = &technology;
@@ -100,5 +110,50 @@ void BM_PrintProgram(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PrintProgram)->Unit(benchmark::kMillisecond);
+
+// Resident set of the process in kB.
+double residentKb() {
+  long pages = 0, resident = 0;
+  std::ifstream statm("/proc/self/statm");
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
+}
+
+// Bytes the allocator has handed out and not taken back (the sanitizer's allocator when it is
+// linked in).
+double heapInUse() {
+  if (&__sanitizer_get_current_allocated_bytes != nullptr)
+    return static_cast<double>(__sanitizer_get_current_allocated_bytes());
+  return static_cast<double>(mallinfo2().uordblks);
+}
+
+// One interpreter and one host run the print program state.range(0) times after a warm-up; the
+// counters give how much the resident set and the heap grew over those runs.
+void BM_PrintProgramMemory(benchmark::State& state) {
+  fs::path program = printProgram();
+  FixtureTechnology technology;
+  PlainRunData data;
+  data.common = &technology;
+  InterpreterHost host;
+  BasicInterpreter interpreter(host, &data);
+  auto runOnce = [&] {
+    variablesInitDone = 0;
+    return interpreter.runProgramFile(program.string()) == 0 && interpreter.lastReportedError() == 0;
+  };
+  for (int i = 0; i < 100; ++i) runOnce();
+  const int64_t runs = state.range(0);
+  double rssBefore = residentKb(), heapBefore = heapInUse();
+  for (auto _ : state) {
+    for (int64_t i = 0; i < runs; ++i) {
+      if (!runOnce()) {
+        state.SkipWithError("the print program did not run");
+        return;
+      }
+    }
+  }
+  state.counters["rss_growth_kB"] = residentKb() - rssBefore;
+  state.counters["heap_growth_B_per_run"] = (heapInUse() - heapBefore) / static_cast<double>(runs);
+}
+BENCHMARK(BM_PrintProgramMemory)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "ZipHelper.h"
 
+#include <fcntl.h>
 #include <log4cxx/logger.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -91,6 +96,61 @@ bool writeEmptyArchive(const std::string& path) {
   std::string bytes("PK\x05\x06", 4);
   bytes.append(18, '\0');
   return platform::writeFileAtomically(path, bytes);
+}
+
+enum class ExtractResult { Done, ReadFailed, WriteFailed, TooLarge };
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Streams an opened entry into a temporary file beside path and renames it over path once it is
+// complete, so an existing file is replaced whole or not at all. More than allowed bytes (the
+// entry's stated size, already checked against the limits) ends the entry as too large.
+ExtractResult extractTo(zip_file_t* file, const std::string& path, uint64_t allowed) {
+  static std::atomic<unsigned> counter{0};
+  const std::string temp = path + ".unzip" + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
+  mode_t mode = 0644;
+  struct stat st;
+  bool existed = ::stat(path.c_str(), &st) == 0;
+  if (existed) mode = st.st_mode & 07777;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return ExtractResult::WriteFailed;
+  if (existed) ::fchmod(fd, mode);
+  ExtractResult result = ExtractResult::Done;
+  uint64_t done = 0;
+  char buffer[65536];
+  for (;;) {
+    zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      result = ExtractResult::ReadFailed;
+      break;
+    }
+    done += static_cast<uint64_t>(n);
+    if (done > allowed) {
+      result = ExtractResult::TooLarge;
+      break;
+    }
+    if (!writeAll(fd, buffer, static_cast<size_t>(n))) {
+      result = ExtractResult::WriteFailed;
+      break;
+    }
+  }
+  if (::fsync(fd) != 0 && result == ExtractResult::Done) result = ExtractResult::WriteFailed;
+  if (::close(fd) != 0 && result == ExtractResult::Done) result = ExtractResult::WriteFailed;
+  if (result == ExtractResult::Done && ::rename(temp.c_str(), path.c_str()) != 0) result = ExtractResult::WriteFailed;
+  if (result != ExtractResult::Done) ::unlink(temp.c_str());
+  return result;
 }
 
 }  // namespace
@@ -219,34 +279,55 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
   totalEntries = static_cast<int>(count);
   entriesDone = 0;
 
-  // Every name is checked before anything is written, so a crafted archive leaves no trace.
+  // Every entry is checked before anything is written, so a refused archive leaves no trace:
+  // its name, where it lands once links in the destination are followed, and its size.
+  const fs::path root = localPath(destination);
   std::vector<std::string> targets;
+  std::vector<uint64_t> sizes;
+  uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+    std::string shown = name ? name : "?";
     std::string relative;
     if (!name || !safeEntryPath(name, relative)) {
-      std::string shown = name ? name : "?";
       LOG4CXX_ERROR(logger(), "Zip: refused entry \"" << shown << "\" of " << archivePath
                                                       << ": it points outside the destination");
       ShowAppMessage(limited("ERROR: Unsafe entry in archive: " + shown), AppMessageKind::Error);
       zip_discard(archive);
       return false;
     }
-    targets.push_back(relative);
-  }
-
-  const fs::path root = localPath(destination);
-  std::error_code ec;
-  fs::create_directories(root, ec);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    const std::string& relative = targets[static_cast<size_t>(i)];
-    fs::path target = root / relative;
-    if (!staysInside(root, target)) {
+    if (!staysInside(root, root / relative)) {
       LOG4CXX_ERROR(logger(), "Zip: refused entry " << relative << ": a link leads outside " << root.string());
       ShowAppMessage(limited("ERROR: Unsafe entry in archive: " + relative), AppMessageKind::Error);
       zip_discard(archive);
       return false;
     }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+      showError(limited(zip_strerror(archive)));
+      zip_discard(archive);
+      return false;
+    }
+    const uint64_t size = st.size;
+    if (size > maxEntrySize || size > maxTotalSize || total > maxTotalSize - size) {
+      LOG4CXX_ERROR(logger(), "Zip: refused " << archivePath << ": entry " << relative << " unpacks to " << size
+                                              << " bytes after " << total << " (limits " << maxEntrySize
+                                              << " per entry, " << maxTotalSize << " in all)");
+      ShowAppMessage(limited("ERROR: Archive entry too large: " + relative), AppMessageKind::Error);
+      zip_discard(archive);
+      return false;
+    }
+    total += size;
+    targets.push_back(relative);
+    sizes.push_back(size);
+  }
+
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const std::string& relative = targets[static_cast<size_t>(i)];
+    fs::path target = root / relative;
     if (relative.back() == '/') {
       fs::create_directories(target, ec);
       ++entriesDone;
@@ -259,20 +340,18 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
       zip_discard(archive);
       return false;
     }
-    std::string bytes;
-    char buffer[65536];
-    zip_int64_t n;
-    while ((n = zip_fread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
-    if (n < 0) {
-      showError(limited(zip_file_strerror(file)));
-      zip_fclose(file);
-      zip_discard(archive);
-      return false;
-    }
+    ExtractResult result = extractTo(file, target.string(), sizes[static_cast<size_t>(i)]);
+    if (result == ExtractResult::ReadFailed) showError(limited(zip_file_strerror(file)));
     zip_fclose(file);
-    if (!platform::writeFileAtomically(target.string(), bytes)) {
-      LOG4CXX_ERROR(logger(), "Zip: cannot write " << target.string());
-      ShowAppMessage("ERROR: Unzipping failed      ", AppMessageKind::Error);
+    if (result != ExtractResult::Done) {
+      if (result == ExtractResult::TooLarge) {
+        LOG4CXX_ERROR(logger(),
+                      "Zip: entry " << relative << " of " << archivePath << " unpacks to more than its stated size");
+        ShowAppMessage(limited("ERROR: Archive entry too large: " + relative), AppMessageKind::Error);
+      } else if (result == ExtractResult::WriteFailed) {
+        LOG4CXX_ERROR(logger(), "Zip: cannot write " << target.string());
+        ShowAppMessage("ERROR: Unzipping failed      ", AppMessageKind::Error);
+      }
       zip_discard(archive);
       return false;
     }

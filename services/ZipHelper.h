@@ -1,14 +1,17 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 struct zip;  // libzip's archive
 
 // Packs a folder tree into a zip archive and unpacks an archive into a folder, with an optional
 // password. Entries are stored under their path relative to the root path (the parent of the
-// packed folder), so packing Export\Data\ stores Data/Init/a.ini. Unpacking refuses an archive
-// holding an entry whose name is absolute or climbs out of the destination with "..": nothing of
-// it is written. Failures are shown through ShowAppMessage and logged.
+// packed folder), so packing Export\Data\ stores Data/Init/a.ini. Unpacking checks every entry
+// before it writes anything and refuses the whole archive when one entry's name is absolute (a
+// leading separator or a drive letter), climbs out of the destination with "..", leads out of it
+// through a link already in the destination, or unpacks to more than the size limits. Entries are
+// streamed to disk. Failures are shown through ShowAppMessage and logged.
 class CZipHelper {
  public:
   CZipHelper();
@@ -21,6 +24,12 @@ class CZipHelper {
   // Encryption written for a password: traditional zip encryption (what existing stations read)
   // unless set to AES-256. Reading understands both.
   bool writeAes = false;
+
+  // Unpacking refuses an archive with an entry larger than maxEntrySize or with entries larger
+  // than maxTotalSize together (uncompressed sizes); an entry that unpacks to more than its
+  // stated size fails while it is written.
+  uint64_t maxEntrySize = uint64_t{1} << 30;
+  uint64_t maxTotalSize = uint64_t{4} << 30;
 
   // folder ends with a separator; true when the archive was written completely.
   bool CompressFolder(const std::string& folder, const std::string& archivePath, const std::string& password);

@@ -51,9 +51,11 @@ void BasicInterpreter::Impl::flushPrintBuffer(Scanner* s) {
   printBuffer.clear();
 }
 
+// A file that is no longer selected is never written again (only OPEN selects a file), so it is
+// closed at once: a program that switches to the console in a loop does not pile up open files.
 void BasicInterpreter::Impl::selectConsole() {
   flushPrintBuffer(nullptr);
-  if (outputFile) unselectedFiles.push_back(outputFile);
+  if (outputFile) std::fclose(outputFile);
   outputFile = nullptr;
   outputKind = 0;
 }
@@ -62,8 +64,6 @@ void BasicInterpreter::Impl::closeAllOutput() {
   flushPrintBuffer(nullptr);
   if (outputFile) std::fclose(outputFile);
   outputFile = nullptr;
-  for (FILE* f : unselectedFiles) std::fclose(f);
-  unselectedFiles.clear();
   outputKind = 0;
 }
 

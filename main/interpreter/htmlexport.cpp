@@ -2,7 +2,7 @@
 #include <log4cxx/logger.h>
 
 #include "interpimpl.h"
-#include "platform/fs/programfolder.h"
+#include "platform/fs/paths.h"
 
 void BasicInterpreter::Impl::exportResultFileAsHtml(const std::string& path) {
   try {
@@ -30,9 +30,12 @@ void BasicInterpreter::Impl::exportResultFileAsHtml(const std::string& path) {
       html = path.substr(0, dot + 1) + "html";
       slimPage = path.substr(0, dot) + "Slim.html";
     }
+    // A path starting ".\" is taken under the program folder, any other as the program wrote it
+    // (relative to the current folder); either way as this machine names it.
     auto absolute = [](const std::string& p) {
-      if (p.size() >= 2 && p[0] == '.' && p[1] == '\\') return platform::programFolderText() + "\\" + p.substr(2);
-      return p;
+      if (p.empty()) return p;
+      if (p.size() >= 2 && p[0] == '.' && p[1] == '\\') return platform::resolvePath(p.substr(2));
+      return basic::hostPath(p);
     };
     request.htmlPagePath = absolute(html);
     request.slimPagePath = absolute(slimPage);

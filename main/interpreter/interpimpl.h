@@ -95,7 +95,9 @@ struct BasicInterpreter::Impl {
   ProgramLine* handlerLine = nullptr;
   ProgramLine* errorLine = nullptr;
   VarList globals;
-  VarList erasedRecords;  // ERASEd variables, freed at the end of the run
+  // ERASEd variables, freed when the main program's statement that led to the ERASE ends: until
+  // then a statement or a by-reference parameter of a SUB or FUNCTION may hold one of their elements.
+  VarList erasedRecords;
   VarList* locals = nullptr;
   int16_t errorNumber = 0;
   int32_t errorId = -1;
@@ -108,7 +110,6 @@ struct BasicInterpreter::Impl {
   // output
   int outputKind = 0;
   FILE* outputFile = nullptr;
-  std::vector<FILE*> unselectedFiles;
   std::string printBuffer;
   // directory search of DIR$
   bool searchOpen = false;
@@ -127,7 +128,9 @@ struct BasicInterpreter::Impl {
   // ---- program run (runloop.cpp) ----
   int runProgram(const std::string& path);
   void clearState();
-  void runProgramLines(ProgramLine* start, VarList* localList);
+  // call: the SUB or FUNCTION name of the calling statement (null for the main program), named
+  // by error 124 when the calls nest too deep.
+  void runProgramLines(ProgramLine* start, VarList* localList, const Scanner* call = nullptr);
   ProgramLine* executeStatement(ProgramLine* line);
 
   // ---- loader (loader.cpp) ----

@@ -147,12 +147,9 @@ void BasicInterpreter::Impl::loadProgramLines() {
       std::string rest(s.pos);
       size_t nb = rest.find_first_not_of(" \t");
       rest = nb == std::string::npos ? std::string() : rest.substr(nb);
-      std::string path = rest;
-      size_t bs = programPath.find('\\');
-      if (bs != std::string::npos) {
-        size_t cut = programPath.find_last_of("\\/");
-        path = programPath.substr(0, cut + 1) + rest;
-      }
+      // A program path with a folder part takes the name relative to the main program's folder.
+      size_t cut = programPath.find_last_of("\\/");
+      std::string path = hostPath(cut == std::string::npos ? rest : programPath.substr(0, cut + 1) + rest);
       bool known = path == programPath;
       for (ProgramLine* c : fileList)
         if (c->text.size() > 6 && c->text.substr(6) == path) known = true;

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "interpimpl.h"
-#include "platform/fs/programfolder.h"
+#include "platform/fs/paths.h"
 
 using namespace basic;
 
@@ -162,7 +162,7 @@ void BasicInterpreter::Impl::executeMainStatement(Scanner& s, int code) {
       std::string path = stringExpression(s);
       if (!running()) return;
       if (path.find_first_of("\\/") == std::string::npos)
-        path = platform::programFolderText() + "Data\\CPL_DB\\Pictures" + "\\" + path;
+        path = platform::resolvePath("Data\\CPL_DB\\Pictures\\" + path);
       host.setPhoneInfoText(info);
       host.setPhonePicture(path);
       return;

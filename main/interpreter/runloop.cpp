@@ -3,7 +3,6 @@
 
 #include "interpimpl.h"
 #include "platform/fs/paths.h"
-#include "platform/fs/programfolder.h"
 
 using namespace basic;
 
@@ -24,11 +23,10 @@ int BasicInterpreter::lastReportedError() const { return impl_->lastError; }
 int32_t BasicInterpreter::lastReportedStatementId() const { return impl_->lastErrorId; }
 
 int BasicInterpreter::RunBasicProgram(const std::string& programName) {
-  std::string folder = platform::programFolderText();
   std::error_code ec;
   bool haveData = std::filesystem::exists(platform::resolvePath("Data"), ec);
-  std::string path = haveData ? folder + "Data\\" + programName : impl_->fallbackFolder + programName;
-  return impl_->runProgram(path);
+  return impl_->runProgram(
+      platform::resolvePath(haveData ? "Data\\" + programName : impl_->fallbackFolder + programName));
 }
 
 int BasicInterpreter::runProgramFile(const std::string& programPath) { return impl_->runProgram(programPath); }
@@ -54,7 +52,6 @@ void BasicInterpreter::Impl::clearState() {
   dimFlags.assign(256, false);
   outputKind = 0;
   outputFile = nullptr;
-  unselectedFiles.clear();
   printBuffer.clear();
   closeSearch();
   startClock = 0;
@@ -67,7 +64,8 @@ void BasicInterpreter::Impl::clearState() {
 int BasicInterpreter::Impl::runProgram(const std::string& path) {
   g_scriptRunState = 0;
   clearState();
-  programPath = path;
+  // The path as this machine names it: the error box shows it and CHAIN files are found beside it.
+  programPath = hostPath(path);
   globalNames = {"CASE", "OPEN"};
   scopes.assign(1, {});
   loadProgramLines();
@@ -99,10 +97,10 @@ int BasicInterpreter::Impl::runProgram(const std::string& path) {
   return errorNumber;
 }
 
-void BasicInterpreter::Impl::runProgramLines(ProgramLine* start, VarList* localList) {
+void BasicInterpreter::Impl::runProgramLines(ProgramLine* start, VarList* localList, const Scanner* call) {
   if (g_scriptRunState != 1) return;
   if (callDepth >= BasicInterpreter::kMaxCallDepth) {
-    reportScriptError(nullptr, 124);
+    reportScriptError(call, 124);
     localList->clear();
     return;
   }
@@ -119,6 +117,7 @@ void BasicInterpreter::Impl::runProgramLines(ProgramLine* start, VarList* localL
   ProgramLine* line = start;
   while (g_scriptRunState != 3 && line) {
     ProgramLine* next = line->id < 0 ? line->next : executeStatement(line);
+    if (callDepth == 1) erasedRecords.clear();
     if (g_scriptRunState == 2) {
       if (handlerKind == HandlerKind::None) break;
       if (handlerKind == HandlerKind::ResumeNext) {

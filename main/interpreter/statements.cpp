@@ -85,6 +85,7 @@ void BasicInterpreter::Impl::callSub(Scanner& s, bool withCall) {
   }
   ProgramLine* sub = findSub(s);
   if (!sub) return;
+  const Scanner name = s;
   skipToken(s);
   bool parenthesised = false;
   if (withCall && nextToken(s) != T_EOL) {
@@ -94,7 +95,7 @@ void BasicInterpreter::Impl::callSub(Scanner& s, bool withCall) {
   std::unique_ptr<VarList> owner;
   VarList* params = bindArguments(s, sub, K_SUB, owner);
   VarList empty;
-  runProgramLines(sub->next, params ? params : &empty);
+  runProgramLines(sub->next, params ? params : &empty, &name);
   if (parenthesised) expectToken(s, T_RPAREN, 12);
   expectEndOfStatement(s);
 }

@@ -58,6 +58,7 @@ BasicInterpreter::Impl::VarElement* BasicInterpreter::Impl::resolveVariable(Scan
     return dummyElement();
   }
   std::string name = tokenText(s);
+  const Scanner nameAt = s;
   skipToken(s);
   bool isString = false;
   if (nextToken(s) == T_DOLLAR) {
@@ -83,18 +84,20 @@ BasicInterpreter::Impl::VarElement* BasicInterpreter::Impl::resolveVariable(Scan
       std::unique_ptr<VarList> owner;
       VarList* params = bindArguments(s, fn, K_FUNCTION, owner);
       VarList empty;
-      runProgramLines(fn->next, params ? params : &empty);
+      runProgramLines(fn->next, params ? params : &empty, &nameAt);
       expectToken(s, T_RPAREN, 12);
       return findVariable(s, upper, kNoIndex, kNoIndex, false, false);
     }
   }
+  // An index out of range is a run-time error of the statement (ON ERROR can take it), so the
+  // preparation pass does not check it even when the index is written as a number.
   int32_t i1 = kNoIndex, i2 = kNoIndex;
   if (declMode == DECL_USE && nextToken(s) == T_LPAREN) {
     skipToken(s);
     Scanner at = s;
     i1 = integerExpression(s);
     if (std::abs(static_cast<int64_t>(i1)) >= 32765) {
-      reportScriptError(&at, 105);
+      if (running()) reportScriptError(&at, 105);
       i1 = 0;
     }
     if (nextToken(s) == T_COMMA) {
@@ -102,7 +105,7 @@ BasicInterpreter::Impl::VarElement* BasicInterpreter::Impl::resolveVariable(Scan
       at = s;
       i2 = integerExpression(s);
       if (std::abs(static_cast<int64_t>(i2)) >= 32766) {
-        reportScriptError(&at, 106);
+        if (running()) reportScriptError(&at, 106);
         i2 = 0;
       }
     }
@@ -128,8 +131,8 @@ BasicInterpreter::Impl::VarElement* BasicInterpreter::Impl::findVariable(Scanner
     declMode = 0;
     if (rec) {
       if (!erase) return findOrAddElement(rec, i1, i2);
-      // The record leaves its list now but is freed only at the end of the run: a statement or a
-      // by-reference parameter may still hold one of its elements.
+      // The record leaves its list now but is freed only when the main program's statement ends
+      // (erasedRecords): a statement or a by-reference parameter may still hold one of its elements.
       for (auto it = where->begin(); it != where->end(); ++it) {
         if (it->get() == rec) {
           erasedRecords.push_back(std::move(*it));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/fs/programfolder.h"
@@ -37,11 +38,16 @@ std::string matchEntry(const fs::path& folder, const std::string& name) {
   return best;
 }
 
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 std::string resolveUnder(const fs::path& base, const std::string& windowsPath) {
   std::string norm = normalizeSeparators(windowsPath);
   fs::path current;
   std::string rest;
-  if (!norm.empty() && norm.front() == '/') {
+  if (norm.size() >= 2 && isDriveLetter(norm[0]) && norm[1] == ':') {
+    current = driveFolder(norm[0]);
+    rest = norm.substr(2);
+  } else if (!norm.empty() && norm.front() == '/') {
     current = "/";
     rest = norm.substr(1);
   } else {
@@ -76,6 +82,16 @@ std::string resolveUnder(const fs::path& base, const std::string& windowsPath) {
 }
 
 }  // namespace
+
+fs::path driveFolder(char letter) {
+  const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  const std::string variable = std::string("TALVIR_DRIVE_") + upper;
+  if (const char* env = std::getenv(variable.c_str()); env && *env) return fs::path(env);
+  fs::path program = programFolder();
+  if (!program.has_filename()) program = program.parent_path();  // a trailing separator
+  fs::path root = program.parent_path();
+  return upper == 'C' ? root : root / std::string(1, upper);
+}
 
 bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() &&

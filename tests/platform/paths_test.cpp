@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "tests/support/tempdir.h"
@@ -55,6 +58,63 @@ TEST(ResolvePath, ExactNameWinsOverACaseVariant) {
   EXPECT_EQ(platform::resolvePath("config\\a.xml"), dir.path().string() + "/config/a.xml");
   EXPECT_EQ(platform::resolvePath("Config\\a.xml"), dir.path().string() + "/Config/a.xml");
   EXPECT_EQ(platform::resolvePath("CONFIG\\a.xml"), dir.path().string() + "/Config/a.xml");
+}
+
+// Sets an environment variable (or removes it) for the scope's lifetime.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~EnvScope() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST(ResolvePath, DriveLettersMapToTheirFolders) {
+  TempDir dir;
+  dir.write("prog/Data/x.ini", "x");
+  dir.write("Station/App/service/print.rbs", "x");
+  dir.write("dd/Data/y.ini", "x");
+  ProgramFolderScope scope(dir.path() / "prog");
+  EnvScope noC("TALVIR_DRIVE_C", std::nullopt);
+  EnvScope noE("TALVIR_DRIVE_E", std::nullopt);
+  EnvScope d("TALVIR_DRIVE_D", (dir.path() / "dd").string());
+  const std::string root = dir.path().string();
+  struct Case {
+    const char* input;
+    std::string expected;
+  } cases[] = {
+      // Without a setting C: is the program folder's parent, matched case-insensitively below it.
+      {"C:\\STATION\\app\\Service\\print.rbs", root + "/Station/App/service/print.rbs"},
+      {"C:", root},
+      {"c:\\", root},
+      {"C:Export\\a.pcf", root + "/Export/a.pcf"},
+      {"C:/prog/data/X.INI", root + "/prog/Data/x.ini"},
+      // Another drive without a setting: the folder named by its letter in the same parent.
+      {"e:\\Update", root + "/E/Update"},
+      // A drive with its own folder.
+      {"D:\\data\\Y.ini", root + "/dd/Data/y.ini"},
+      {"d:", root + "/dd"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::resolvePath(c.input), c.expected) << c.input;
+    EXPECT_EQ(platform::resolvePathFrom("/elsewhere", c.input), c.expected) << c.input;
+  }
+  EXPECT_EQ(platform::driveFolder('c'), dir.path());
+  // Not a drive: a relative name with a colon further on.
+  EXPECT_EQ(platform::resolvePath("Data\\a:b"), root + "/prog/Data/a:b");
+
+  EnvScope c("TALVIR_DRIVE_C", (dir.path() / "dd").string());
+  EXPECT_EQ(platform::resolvePath("C:\\Data\\y.ini"), root + "/dd/Data/y.ini");
+  EXPECT_EQ(platform::findFiles("C:\\DATA\\*.ini"), std::vector<std::string>{"y.ini"});
 }
 
 TEST(FindFiles, DllPatternFindsSharedObjectsSortedByName) {

@@ -113,15 +113,18 @@ TEST(ZipHelper, EmptyFolderAndEmptyArchive) {
 
 TEST(ZipHelper, RefusesEntriesThatLeaveTheDestination) {
   TempDir dir;
+  dir.write("ab/a.txt", "fine");
   dir.write("ab/evil.txt", "overwritten");
-  dir.write("ab/ok.txt", "fine");
   const std::string archive = (dir.path() / "x.zip").string();
   CZipHelper packer;
   ASSERT_TRUE(packer.CompressFolder(dir.path().string() + "/ab/", archive, ""));
   const std::string original = readFile(archive);
+  // The good entry comes first, so a refusal shows that nothing at all is written.
+  ASSERT_LT(original.find("ab/a.txt"), original.find("ab/evil.txt"));
 
-  // Same-length names patched into the archive: one climbing out, one absolute.
-  for (const std::string& bad : {std::string("../evil.txt"), std::string("/b/evil.txt")}) {
+  // Same-length names patched into the archive: climbing out, absolute, drive letters.
+  for (const std::string& bad : {std::string("../evil.txt"), std::string("/b/evil.txt"), std::string("C:/evil.txt"),
+                                 std::string("c:\\evil.txt")}) {
     std::string bytes = original;
     replaceAll(bytes, "ab/evil.txt", bad);
     const std::string crafted = dir.write("crafted.zip", bytes).string();
@@ -130,22 +133,91 @@ TEST(ZipHelper, RefusesEntriesThatLeaveTheDestination) {
     CZipHelper unpacker;
     EXPECT_FALSE(unpacker.Unzip(crafted, dest.string(), "")) << bad;
     EXPECT_FALSE(unpacker.finished);
-    EXPECT_FALSE(fs::exists(dir.path() / "dest/evil.txt"));
+    EXPECT_EQ(unpacker.entriesDone, 0);
+    EXPECT_FALSE(fs::exists(dir.path() / "dest")) << bad;  // nothing of the archive is written
     EXPECT_FALSE(fs::exists("/b/evil.txt"));
-    EXPECT_FALSE(fs::exists(dest / "ab/ok.txt"));  // nothing of the archive is written
     ASSERT_EQ(shown.texts.size(), 1u);
     EXPECT_NE(shown.texts[0].find(bad), std::string::npos);
   }
+}
 
-  // A link inside the destination that leads out of it is not followed.
+TEST(ZipHelper, RefusesALinkOutOfTheDestinationBeforeWritingAnything) {
+  TempDir dir;
+  dir.write("lk/a.txt", "fine");
+  dir.write("lk/zz/evil.txt", "overwritten");
+  const std::string archive = (dir.path() / "x.zip").string();
+  CZipHelper packer;
+  ASSERT_TRUE(packer.CompressFolder(dir.path().string() + "/lk/", archive, ""));
+
+  // A link inside the destination that leads out of it is not followed, and the entry before
+  // the one that would pass through it is not written either.
   const fs::path dest = dir.path() / "linked";
-  fs::create_directories(dest);
+  fs::create_directories(dest / "lk");
   fs::create_directories(dir.path() / "elsewhere");
-  fs::create_directory_symlink(dir.path() / "elsewhere", dest / "ab");
+  fs::create_directory_symlink(dir.path() / "elsewhere", dest / "lk" / "zz");
+  ShownMessages shown;
   CZipHelper unpacker;
   EXPECT_FALSE(unpacker.Unzip(archive, dest.string(), ""));
   EXPECT_FALSE(fs::exists(dir.path() / "elsewhere/evil.txt"));
-  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere/ok.txt"));
+  EXPECT_FALSE(fs::exists(dest / "lk/a.txt"));
+  EXPECT_EQ(unpacker.entriesDone, 0);
+  ASSERT_EQ(shown.texts.size(), 1u);
+  EXPECT_NE(shown.texts[0].find("lk/zz/evil.txt"), std::string::npos);
+}
+
+TEST(ZipHelper, SizeLimitsRefuseTheArchiveBeforeWriting) {
+  TempDir dir;
+  dir.write("big/a.txt", std::string(600, 'a'));
+  dir.write("big/b.txt", std::string(700, 'b'));
+  const std::string archive = (dir.path() / "big.zip").string();
+  CZipHelper packer;
+  ASSERT_TRUE(packer.CompressFolder(dir.path().string() + "/big/", archive, ""));
+
+  struct Case {
+    uint64_t entry, total;
+    bool unpacks;
+  } cases[] = {{700, 1300, true}, {699, 1300, false}, {700, 1299, false}, {1000, 1000, false}};
+  for (const Case& c : cases) {
+    TempDir out;
+    ShownMessages shown;
+    CZipHelper unpacker;
+    unpacker.maxEntrySize = c.entry;
+    unpacker.maxTotalSize = c.total;
+    EXPECT_EQ(unpacker.Unzip(archive, out.path().string(), ""), c.unpacks) << c.entry << " " << c.total;
+    EXPECT_EQ(fs::exists(out.path() / "big/a.txt"), c.unpacks) << c.entry << " " << c.total;
+    if (c.unpacks) {
+      EXPECT_EQ(readFile(out.path() / "big/b.txt"), std::string(700, 'b'));
+    } else {
+      ASSERT_EQ(shown.texts.size(), 1u);
+      EXPECT_EQ(shown.texts[0], "ERROR: Archive entry too large: big/b.txt");
+    }
+  }
+}
+
+TEST(ZipHelper, AnEntryLargerThanItsStatedSizeIsNotKept) {
+  TempDir dir;
+  dir.write("big/b.txt", std::string(5000, 'b'));
+  const std::string archive = (dir.path() / "big.zip").string();
+  CZipHelper packer;
+  ASSERT_TRUE(packer.CompressFolder(dir.path().string() + "/big/", archive, ""));
+  // The uncompressed size in the local header (offset 22) and the central directory (offset 24)
+  // says 10 bytes.
+  std::string bytes = readFile(archive);
+  const std::string size5000("\x88\x13\x00\x00", 4), size10("\x0a\x00\x00\x00", 4);
+  size_t local = bytes.find("PK\x03\x04"), central = bytes.find("PK\x01\x02");
+  ASSERT_EQ(bytes.substr(local + 22, 4), size5000);
+  ASSERT_EQ(bytes.substr(central + 24, 4), size5000);
+  bytes.replace(local + 22, 4, size10);
+  bytes.replace(central + 24, 4, size10);
+  const std::string crafted = dir.write("lying.zip", bytes).string();
+
+  TempDir out;
+  ShownMessages shown;
+  CZipHelper unpacker;
+  EXPECT_FALSE(unpacker.Unzip(crafted, out.path().string(), ""));
+  EXPECT_FALSE(unpacker.finished);
+  EXPECT_TRUE(fs::is_empty(out.path() / "big"));  // no partial or temporary file is left
+  EXPECT_EQ(shown.texts, std::vector<std::string>{"ERROR: Archive entry too large: big/b.txt"});
 }
 
 TEST(ZipHelper, ParentFolderAndRootPath) {

@@ -103,7 +103,7 @@ TEST(MainProgram, ResultRowsProgressAndBoxes) {
   std::vector<std::string> expected = {
       "clearresults", "resetfail", "step|150|100", "steptext|half", "stepreset", "steptext|", "complete|20|100",
       "completetext|", "imeitext|123", "phoneinfo|Info",
-      "phonepicture|" + folder + "Data\\CPL_DB\\Pictures\\pic.bmp", "failurecodes|4-0;12-3;", "total|PASS",
+      "phonepicture|" + folder + "Data/CPL_DB/Pictures/pic.bmp", "failurecodes|4-0;12-3;", "total|PASS",
       "picture|a.bmp|see", "info|wait", "closeinfo", "print|C:\\res|r.txt", "continue|Go||", "autocpl|2|TX900=1"};
   EXPECT_EQ(r.host.calls, expected);
 }
@@ -149,15 +149,17 @@ TEST(HtmlExport, AfterInitialisationOnlyWithDerivedNames) {
   ASSERT_EQ(r.host.htmlExports.size(), 3u);
   std::string folder = r.dir.path().string() + "/";
   const auto& e = r.host.htmlExports[0];
-  EXPECT_EQ(e.inputTextFile, folder + "\\Results\\A.txt");
-  EXPECT_EQ(e.htmlPagePath, folder + "\\Results\\A.html");
-  EXPECT_EQ(e.slimPagePath, folder + "\\Results\\ASlim.html");
+  // Every path is one this machine names: ".\" under the program folder, a drive through its folder.
+  EXPECT_EQ(e.inputTextFile, folder + "Results/A.txt");
+  EXPECT_EQ(e.htmlPagePath, folder + "Results/A.html");
+  EXPECT_EQ(e.slimPagePath, folder + "Results/ASlim.html");
   EXPECT_EQ(e.alignment, "left");
   EXPECT_TRUE(e.slim);
   EXPECT_EQ(e.headlineText, "Report");
-  EXPECT_EQ(r.host.htmlExports[1].inputTextFile, folder + "\\Results\\A.txt");
-  EXPECT_EQ(r.host.htmlExports[2].htmlPagePath, "C:\\a.html");
-  EXPECT_EQ(r.host.htmlExports[2].slimPagePath, "C:\\aSlim.html");
+  EXPECT_EQ(r.host.htmlExports[1].inputTextFile, folder + "Results/A.txt");
+  const std::string driveC = r.dir.path().parent_path().string();
+  EXPECT_EQ(r.host.htmlExports[2].htmlPagePath, driveC + "/a.html");
+  EXPECT_EQ(r.host.htmlExports[2].slimPagePath, driveC + "/aSlim.html");
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_P(GoldenPrintOut, WritesExpectedFileAndRows) {
                                             "failurecodes|9-0;4-0;1", "showfailurecodes|9-0;4-0;1"};
   EXPECT_EQ(r.host.calls, expectedCalls);
   ASSERT_EQ(r.host.htmlExports.size(), 1u);
-  EXPECT_EQ(r.host.htmlExports[0].htmlPagePath, "Results\\356938035643809.html");
+  EXPECT_EQ(r.host.htmlExports[0].htmlPagePath, r.dir.path().string() + "/Results/356938035643809.html");
   // The empty ESN became the module's own "NoBTResult".
   std::string esn;
   rundata::getText(ct, *rundata::find("ESN$"), esn);

@@ -1,6 +1,8 @@
 // Loading: CHAIN files, protected files, statement ids and the error box.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "protectedscrambler.h"
 #include "scriptrunner.h"
 
@@ -29,7 +31,7 @@ TEST(Loader, ErrorBoxNamesLineFileAndMarksToken) {
   program += "LET A 1\n";
   EXPECT_EQ(r.run(program), 14);
   ASSERT_EQ(r.host.errorBoxes.size(), 1u);
-  std::string path = r.dir.path().string() + "/Data\\Utils\\test.rbs";
+  std::string path = r.dir.path().string() + "/Data/Utils/test.rbs";
   EXPECT_EQ(r.host.errorBoxes[0],
             "\n***Syntax Error: '=' expected***\nERROR No:  14   in Line: 12,   in File:\n" + path + "\nLET A {1}\n");
 }
@@ -62,6 +64,35 @@ TEST(Loader, ChainNestingDepthAndMissingFile) {
   EXPECT_EQ(r.run("CHAIN c1.inc\n"), 46);
   interptest::ScriptRunner m;
   EXPECT_EQ(m.run("CHAIN gone.inc\n"), 47);
+}
+
+TEST(Loader, WithoutADataFolderTheProgramComesFromTheFallbackFolderOnDriveC) {
+  testsupport::TempDir driveC;
+  struct DriveScope {
+    explicit DriveScope(const std::string& folder) {
+      if (const char* old = std::getenv("TALVIR_DRIVE_C")) saved = old;
+      setenv("TALVIR_DRIVE_C", folder.c_str(), 1);
+    }
+    ~DriveScope() {
+      if (saved.empty()) unsetenv("TALVIR_DRIVE_C");
+      else setenv("TALVIR_DRIVE_C", saved.c_str(), 1);
+    }
+    std::string saved;
+  } drive(driveC.path().string());
+  // Error 14 of the last line shows that the program and the file it chains (which holds the SUB it
+  // calls) were both found.
+  driveC.write("Velmora2/App/service/lib.inc", "SUB Hello()\nEND SUB\n");
+  driveC.write("Velmora2/App/service/fb.rbs", "CHAIN lib.inc\nHello\nLET A 1\n");
+  testsupport::TempDir program;  // no Data folder
+  testsupport::ProgramFolderScope scope(program.path());
+  interptest::RecordingHost host;
+  BasicInterpreter interp(host);
+  EXPECT_EQ(interp.RunBasicProgram("fb.rbs"), 14);
+  ASSERT_EQ(host.errorBoxes.size(), 1u);
+  // The box names the program as this machine names it.
+  EXPECT_NE(host.errorBoxes[0].find("in File:\n" + driveC.path().string() + "/Velmora2/App/service/fb.rbs\n"),
+            std::string::npos)
+      << host.errorBoxes[0];
 }
 
 TEST(Loader, ProtectedFileCountsHeaderLine) {

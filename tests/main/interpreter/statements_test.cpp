@@ -1,7 +1,11 @@
 // Blocks, loops, SUB and FUNCTION calls, variables and declarations.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "scriptrunner.h"
+
+// Defined when the address sanitizer is linked in; its allocator is the one in use then.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace {
 
@@ -131,12 +135,39 @@ TEST(Statements, ThreeHundredGosubsWorkAndTheNextFails) {
   EXPECT_EQ(g_scriptRunState, 3);
 }
 
-TEST(Statements, UnboundedRecursionEndsWithRuntimeError) {
+TEST(Statements, UnboundedRecursionEndsWithRuntimeErrorAtTheCall) {
+  struct Recursion {
+    const char* program;
+    const char* marked;  // the calling statement with the called name between braces
+  };
+  for (Recursion c : {Recursion{"SUB Forever(N)\nForever N + 1\nEND SUB\nForever 1\n", "{Forever} N + 1"},
+                      Recursion{"FUNCTION F(N)\nF = F(N + 1)\nEND FUNCTION\nX = F(1)\n", "F = {F}(N + 1)"}}) {
+    interptest::ScriptRunner r;
+    r.run(c.program);
+    EXPECT_EQ(r.interpreter().lastReportedError(), 124) << c.program;
+    EXPECT_EQ(r.interpreter().lastReportedStatementId(), 2) << c.program;
+    ASSERT_EQ(r.host.errorBoxes.size(), 1u);
+    EXPECT_NE(r.host.errorBoxes[0].find("SUB/FUNCTION Stack overflow, too many Calls"), std::string::npos);
+    EXPECT_NE(r.host.errorBoxes[0].find("in Line: 2,"), std::string::npos) << r.host.errorBoxes[0];
+    EXPECT_NE(r.host.errorBoxes[0].find(std::string("\n") + c.marked + "\n"), std::string::npos)
+        << r.host.errorBoxes[0];
+  }
+}
+
+TEST(Statements, IndexOutOfRangeIsAnErrorOfTheRunningStatement) {
   interptest::ScriptRunner r;
-  r.run("SUB Forever(N)\nForever N + 1\nEND SUB\nForever 1\n");
-  EXPECT_EQ(r.interpreter().lastReportedError(), 124);
+  // Written as numbers, the indices still let the program run up to the statement.
+  EXPECT_EQ(r.output("PRINT #1, \"ran\"\nA(32765) = 1\nPRINT #1, \"not reached\""), "ran\n");
+  EXPECT_EQ(r.interpreter().lastReportedError(), 105);
+  EXPECT_EQ(r.interpreter().lastReportedStatementId(), 3);
   ASSERT_EQ(r.host.errorBoxes.size(), 1u);
-  EXPECT_NE(r.host.errorBoxes[0].find("SUB/FUNCTION Stack overflow, too many Calls"), std::string::npos);
+  EXPECT_NE(r.host.errorBoxes[0].find("***Runtime Error: Index out of range***"), std::string::npos);
+
+  interptest::ScriptRunner handled;
+  EXPECT_EQ(handled.output("ON ERROR RESUME NEXT\nBIG(40000) = 2\nPRINT #1, ERR; ERL\nB(1, -32766) = 1\n"
+                           "PRINT #1, ERR"),
+            " 105 3\n 106\n");
+  EXPECT_TRUE(handled.host.errorBoxes.empty());
 }
 
 TEST(Statements, SecondErrorInsideHandlerEndsRun) {
@@ -182,6 +213,36 @@ TEST(Statements, EraseWhileReferencedDoesNotCorruptMemory) {
       "FUNCTION F()\nERASE H\nF = 2\nEND FUNCTION\nGLOBAL H\nH = F()\nPRINT #1, H");
   EXPECT_TRUE(r.host.errorBoxes.empty()) << (r.host.errorBoxes.empty() ? "" : r.host.errorBoxes[0]);
   EXPECT_EQ(out, " 5\n 0\n 0\n");
+}
+
+// Bytes the allocator has handed out and not taken back.
+size_t heapInUse() {
+  if (&__sanitizer_get_current_allocated_bytes != nullptr) return __sanitizer_get_current_allocated_bytes();
+  return mallinfo2().uordblks;
+}
+
+// Notes the heap in use whenever the program's WAIT reaches the host.
+class HeapProbeHost : public interptest::RecordingHost {
+ public:
+  std::vector<size_t> samples;
+  void sleepMs(uint32_t) override { samples.push_back(heapInUse()); }
+};
+
+TEST(Statements, LoopsThatEraseOrLeaveTheirFileKeepMemoryFlat) {
+  // Each loop turn allocates something the program is done with by the end of the turn: an
+  // erased text of 1000 characters, or an output file that PRINT without '#' deselects.
+  for (const char* loop : {"A$ = SPACE$(1000)\nERASE A$", "OPEN \"o.txt\"\nPRINT #1, I\nPRINT \"console\""}) {
+    interptest::ScriptRunner r;
+    HeapProbeHost host;
+    BasicInterpreter interpreter(host);
+    r.write("Data/Utils/loop.rbs", std::string("WAIT 1\nFOR I = 1 TO 10\n") + loop + "\nNEXT I\nWAIT 1\n" +
+                                       "FOR I = 1 TO 300\n" + loop + "\nNEXT I\nWAIT 1\n");
+    EXPECT_EQ(interpreter.RunBasicProgram("Utils\\loop.rbs"), 0);
+    EXPECT_TRUE(host.errorBoxes.empty()) << (host.errorBoxes.empty() ? "" : host.errorBoxes[0]);
+    ASSERT_EQ(host.samples.size(), 3u) << loop;
+    // 290 more turns held on to would be 290 kB and more.
+    EXPECT_LT(static_cast<double>(host.samples[2]) - static_cast<double>(host.samples[1]), 64 * 1024.0) << loop;
+  }
 }
 
 TEST(Statements, ResumeAtLabel) {
