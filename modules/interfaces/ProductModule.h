@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // A product module: one per test-set model, created by its plug-in's getInstance and kept until the
@@ -14,6 +15,11 @@ class ProductModule {
   virtual bool selectTransport(std::string name) = 0;
   virtual bool selectTechnology(std::string name) = 0;
   virtual void* getModuleReference() = 0;
+
+  // Module objects are allocated through this function (ModuleObjects.cpp), so that leak reports
+  // can tell the objects kept on purpose from everything else.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* object) noexcept;
 };
 
 // Every product plug-in exports this under its plain name; each call creates a new object.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 // The link between a product module and one instrument. Objects are created by a transport
@@ -26,6 +27,11 @@ class TransportInterface {
   bool stopRead = false;
   // True from a successful connect_ until disconnect.
   bool connected = false;
+
+  // Transport objects are allocated through this function (ModuleObjects.cpp), so that leak reports
+  // can tell the objects kept on purpose from everything else.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* object) noexcept;
 };
 
 // Every transport plug-in exports this under its plain name; each call creates a new object.

@@ -13,13 +13,13 @@ class SilentAppender : public log4cxx::AppenderSkeleton {
 };
 }  // namespace
 
-// Module objects and their libraries live until the process ends by design: getInstance creates
-// them and the registry's loaders keep them (a test's plug-in copy may already be unmapped from
-// the stack trace). Only these are exempt from leak reports.
+// Product module and transport objects live until the process ends by design: getInstance creates
+// them and the registry keeps them. They are allocated through their interfaces' allocation
+// functions, which name exactly these objects; LeakSanitizer then also passes over what only they
+// reach. Everything else is reported.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:getInstance\n"
-         "leak:ModHub::loadProductModules\n"
-         "leak:ModHub::loadTransportModules\n";
+  return "leak:ProductModule::operator new\n"
+         "leak:TransportInterface::operator new\n";
 }
 
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }

@@ -155,6 +155,25 @@ TEST_F(AudioTest, VolumeMeasuresUntilTheLevelIsAboveTheLowerLimit) {
   m.transport = &fake;
 }
 
+TEST_F(AudioTest, UnreadableLevelFailsAfterFiveAttempts) {
+  // The limits hold 0 dB: an answer without a number must not read as a level of 0.
+  m.Sv_option_audio = 1;
+  for (const char* answer : {"", "ERROR"}) {
+    drivertest::FakeTransport local{"TCP"};
+    m.transport = &local;
+    op.events.clear();
+    results.clear();
+    local.answer(":CALCulate:AFSPectrum:VALue? 1000", answer);
+    m.COMMON_audioOption("AUDIO_1", "1000", "3", results);
+    EXPECT_EQ(local.exchanges(), volumeCommands(5)) << answer;
+    EXPECT_EQ(results, vs{"AUDIO,R," + elapsed() + ",AUDIO_1,nan"}) << answer;
+    EXPECT_EQ(resultLines(), vs{"Audio Volume,-20.00,5.00,nan,dB,FAIL"}) << answer;
+  }
+  EXPECT_EQ(m.failureCodes, "3-3,");
+  EXPECT_EQ(m.Sv_Pfc, 2);
+  m.transport = &fake;
+}
+
 TEST_F(AudioTest, VolumeWithoutTheAudioOption) {
   struct Case {
     int option;

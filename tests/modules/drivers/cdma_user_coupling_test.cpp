@@ -157,6 +157,30 @@ TEST_F(CdmaCplTest, NoReceiveLossesOperatorStops) {
   EXPECT_TRUE(m.stopFlag);
 }
 
+TEST_F(CdmaCplTest, OperatorStopRecordsTheFailureBeforeTheRelease) {
+  // The release fails (no routine yet, or no answer from the instrument): the failure is recorded
+  // all the same, and the step ends with the release's exception.
+  record({});
+  fake.failing = true;
+  int stops = 0;
+  for (const char* network : {"CDMA", "EVDO"}) {
+    SCOPED_TRACE(network);
+    host.events.clear();
+    m.failureCodes = "";
+    m.stopFlag = false;
+    m.runFlags[CommonTechnology::kRunContinueFlag] = true;
+    m.Sv_network_type = network;
+    host.decisions = {1};
+    EXPECT_NE(drivertest::codeOf([&] { m.evCdmaUserCplData(results); }), 0);
+    EXPECT_EQ(host.only("RESULT"), (Lines{"RESULT|No Coupling Values,,,,,FAIL"}));
+    EXPECT_EQ(m.failureCodes, "9-0,");
+    EXPECT_EQ(m.Sv_Pfc, ++stops);
+    EXPECT_TRUE(m.stopFlag);
+    EXPECT_FALSE(m.runFlags[CommonTechnology::kRunContinueFlag]);
+    EXPECT_TRUE(m.runFlags[CommonTechnology::kCouplingMessageShown]);
+  }
+}
+
 TEST_F(CdmaCplTest, CouplerPositionDisplay) {
   struct Case {
     int display;

@@ -16,6 +16,7 @@
 namespace {
 
 using vs = std::vector<std::string>;
+using Lines = std::vector<std::string>;
 
 const std::string kTable900 = "CMD :CONFigure:COUPloss:DATA \"auto_cpl.cpl\",880.0,";
 const std::string kOn = "CMD :CONF:COUP:STAT ON";
@@ -261,6 +262,36 @@ TEST_F(CouplingCommandsTest, AutomaticCouplingReadsTheImeiLooksThePhoneUpAndSend
   EXPECT_EQ(imeiEvents.size(), 1u);
 }
 
+TEST_F(CouplingCommandsTest, EachPhonesTableCarriesTheOffsetsOnceOnItsOwnRecordValues) {
+  phoneDatabase();
+  // A second phone whose record holds exactly what the first phone's table left in RX900.
+  fixtures::writeCplDbFile(dir.path(), "TAC6USER.DAT",
+                           {"-7,MPUSER.DAT", "-8,Compare 8 digits", "35123456,ALPHA1", "35999999,BETA", "-9,STD"});
+  host.msParam["MPUSER.DAT|[BETA]"] = "1;BETA;3B;(C716)";
+  host.records["MPUSER.DAT|[BETA]"] = {"[BETA]",         "(C716)",          "RX900=31,32,33",
+                                       "TX900=33,34,35", "RX1800=40,41,42", "TX1800=43,44,45"};
+  m.couplingOffsets[2] = 1.0;  // GSM 900 downlink
+  struct Step {
+    const char* imei;
+    const char* rx900;  // the RX900 points of the table sent
+    double rx900Low;    // RX900[0] afterwards
+  } steps[] = {
+      {"351234567890124", ",935.0,31,943.2,31,943.4,32,951.8,32,952.0,33,959.8,33,", 31},
+      {"351234567890124", ",935.0,31,943.2,31,943.4,32,951.8,32,952.0,33,959.8,33,", 31},  // same phone
+      {"359999990000001", ",935.0,32,943.2,32,943.4,33,951.8,33,952.0,34,959.8,34,", 32},  // new record
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.imei);
+    fake.log.clear();
+    m.Imei = step.imei;
+    m.couplingAuto("900", results);
+    const vs sent = commandsOnly();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_NE(sent[0].find(step.rx900), std::string::npos) << sent[0];
+    EXPECT_DOUBLE_EQ(m.RX900[0], step.rx900Low);
+  }
+}
+
 TEST_F(CouplingCommandsTest, PhoneMessageCarriesTheShuttleHint) {
   phoneDatabase();
   host.records["MPUSER.DAT|[ALPHA1]"].push_back("HOLDER=H7");
@@ -388,6 +419,26 @@ TEST_F(CouplingCommandsTest, OperatorContinuesWithDefaultCouplingValues) {
   EXPECT_TRUE(host.only("RESULT").empty());
 }
 
+TEST_F(CouplingCommandsTest, DefaultValuesAreCompensatedFromThemselves) {
+  // The previous phone's table left 15 dB in RX900, the default value: the defaults still get their
+  // offset.
+  phoneDatabase();
+  host.records["MPUSER.DAT|[ALPHA1]"] = {"[ALPHA1]",        "(C716)",          "RX900=14,14,14",  "TX900=20,20,20",
+                                         "RXE900=20,20,20", "TXE900=20,20,20", "RX1800=20,20,20", "TX1800=20,20,20"};
+  m.couplingOffsets[2] = 1.0;  // GSM 900 downlink
+  m.Imei = "351234567890124";
+  m.couplingAuto("900", results);
+  ASSERT_DOUBLE_EQ(m.RX900[0], 15.0);
+  fake.log.clear();
+  m.Imei = "359999990000001";  // not in the tables
+  host.decisions = {2};
+  m.couplingAuto("900", results);
+  const vs sent = commandsOnly();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_NE(sent[0].find(",935.0,16,943.2,16,"), std::string::npos) << sent[0];
+  EXPECT_DOUBLE_EQ(m.RX900[1], 16.0);
+}
+
 TEST_F(CouplingCommandsTest, OperatorStopsWithoutAConnectionToRelease) {
   for (const char* network : {"HSDPA", "TDSCDMA"}) {
     SCOPED_TRACE(network);
@@ -407,6 +458,32 @@ TEST_F(CouplingCommandsTest, OperatorStopsWithoutAConnectionToRelease) {
     EXPECT_TRUE(m.stopFlag);
     EXPECT_EQ(m.failureCodes, "9-0,");
     EXPECT_EQ(imeiEvents, vs{"351234567890124"});  // the command itself still ends normally
+  }
+}
+
+TEST_F(CouplingCommandsTest, OperatorStopRecordsTheFailureBeforeTheRelease) {
+  // The release fails (no routine yet, or no answer from the instrument): the failure is recorded
+  // all the same, and the step ends with the release's exception.
+  fake.failing = true;
+  int stops = 0;
+  for (const char* network : {"GSM 900/1800", "GSM 850/900/1900", "GPRS", "EGPRS", "WCDMA"}) {
+    SCOPED_TRACE(network);
+    host.events.clear();
+    m.failureCodes = "";
+    m.stopFlag = false;
+    m.runFlags[CommonTechnology::kRunContinueFlag] = true;
+    m.runFlags[CommonTechnology::kCouplingMessageShown] = false;
+    m.Imei = "351234567890124";
+    m.imeiTac8.clear();
+    m.Sv_network_type = network;
+    host.decisions = {1};
+    EXPECT_NE(codeOf([&] { m.couplingAuto("900", results); }), 0);
+    EXPECT_EQ(host.only("RESULT"), vs{"RESULT|No Coupling Values,,,,,FAIL"});
+    EXPECT_EQ(m.failureCodes, "9-0,");
+    EXPECT_EQ(m.Sv_Pfc, ++stops);
+    EXPECT_TRUE(m.stopFlag);
+    EXPECT_FALSE(m.runFlags[CommonTechnology::kRunContinueFlag]);
+    EXPECT_TRUE(m.runFlags[CommonTechnology::kCouplingMessageShown]);
   }
 }
 
@@ -467,6 +544,46 @@ TEST_F(CouplingCommandsTest, ModelSearchFollowsControlLinesOfTheTables) {
   vs registered(m.phoneTableA, m.phoneTableA + m.phoneTableCount);
   EXPECT_EQ(registered, (vs{"MPC.DAT", "MPA.DAT"}));
   EXPECT_EQ(m.TacFile, "MISSING.DAT");
+}
+
+TEST_F(CouplingCommandsTest, ModelSearchReadsFullImeisAndHugeNumbersAsTacLines) {
+  // A full IMEI (or any number beyond an int) typed into the user table is a TAC line like any
+  // other: the search reads past it to the model's line.
+  fixtures::writeCplDbFile(dir.path(), "MPUSER.DAT", {"[REMARKS]"});
+  fixtures::writeCplDbFile(dir.path(), "TAC6USER.DAT",
+                           {"351234567890124,OTHER", "-7,MPUSER.DAT", "99999999999999999999,HUGE", "35123456,ALPHA1"});
+  m.PhoneType = "ALPHA1";
+  m.couplingModel("900", results);
+  EXPECT_EQ(m.phoneTableCount, 1);
+  EXPECT_EQ(host.only("MSPARAM"), vs{"MSPARAM|MPUSER.DAT|[ALPHA1]|User|"});
+}
+
+TEST_F(CouplingCommandsTest, ModelSearchEndsWithoutAMatchAtATableReadTwice) {
+  for (const char* f : {"MPUSER.DAT", "MPA.DAT"}) fixtures::writeCplDbFile(dir.path(), f, {"[REMARKS]"});
+  struct Case {
+    int source;
+    const char* startFile;  // under Data\CPL_DB
+    Lines start;
+    const char* file;  // named by the ERROR record
+  } cases[] = {
+      {2, "TAC6USER.DAT", {"-7,MPUSER.DAT", "-9,SUWN"}, "TAC6N.DAT"},  // TAC6N.DAT below switches to itself
+      {3, "Standard\\TAC6N.DAT", {"-7,MPA.DAT", "-1,TAC6N.DAT", "35123456,ALPHA1"}, "TAC6N.DAT"},
+  };
+  fixtures::writeCplDbFile(dir.path(), "TAC6N.DAT", {"-7,MPA.DAT", "-9,SUWN", "35123456,ALPHA1"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    fixtures::writeCplDbFile(dir.path(), c.startFile, c.start);
+    host.events.clear();
+    log.clear();
+    m.couplingFactorSource = c.source;
+    m.PhoneType = "ALPHA1";
+    m.couplingModel("900", results);
+    EXPECT_TRUE(host.only("MSPARAM").empty());
+    EXPECT_EQ(m.phoneIdentified, 0);
+    auto errors = log.messages("T610", "ERROR");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(std::string("\\") + c.file + " "), std::string::npos) << errors[0];
+  }
 }
 
 TEST_F(CouplingCommandsTest, ModelCouplingCreatesOnlyMissingUserFiles) {

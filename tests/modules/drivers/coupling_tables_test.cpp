@@ -80,23 +80,64 @@ TEST_F(CouplingTablesTest, WcdmaBandOneSendsTenPointsThenSwitchesOn) {
   EXPECT_TRUE(rec.events.empty());
 }
 
-TEST_F(CouplingTablesTest, OffsetsAreAddedToTheSentValuesOnlySoARepeatSendsTheSameTable) {
+TEST_F(CouplingTablesTest, OffsetsAreAddedOnceAndStayInTheArrays) {
   wcdmaBand1();
   m.couplingOffsets[8] = 0.5;  // band I uplink
   m.splitterLosses[8] = 1.0;
   m.splitterLosses[9] = 0.25;  // band I downlink
+  const vs expected = {"1700", "4.7",  "1922.4", "4.7",  "1950", "4.8",  "1977.6", "4.9",  "2025", "4.9",
+                       "2100", "2.75", "2112.4", "2.75", "2140", "2.85", "2167.6", "2.95", "2300", "2.95"};
+  // The same phone again (no new look-up): the same table, and the arrays compensated once.
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    fake.log.clear();
+    m.tacCpl("");
+    auto sent = fake.exchanges();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(points(sent[0], kAuto), expected);
+    EXPECT_DOUBLE_EQ(m.ULWCDMA[0], 4.7);
+    EXPECT_DOUBLE_EQ(m.ULWCDMA[2], 4.9);
+    EXPECT_DOUBLE_EQ(m.DLWCDMA[1], 2.85);
+  }
+  EXPECT_EQ(m.DLWCDMA2[0], 0.0);  // a band not sent keeps its values
+
+  // New values in an array (another record) are compensated from those values.
+  set3(m.ULWCDMA, 3.2, 3.3, 3.4);
+  fake.log.clear();
   m.tacCpl("");
+  EXPECT_EQ(points(fake.exchanges().at(0), kAuto), expected);
+  EXPECT_DOUBLE_EQ(m.ULWCDMA[1], 4.8);
+}
+
+TEST_F(CouplingTablesTest, CableLossesAreCompensatedFromThemselves) {
+  // The cable losses replace what the previous table wrote, even where they are equal to it.
+  m.Sv_network_type = "GSM 900/1800";
+  m.bandNumber = 900;
+  m.bandName = "GSM900";
+  set3(m.RX900, 0.5, 0.5, 0.5);
+  m.couplingOffsets[2] = 1.0;
   m.tacCpl("");
-  auto sent = fake.exchanges();
-  ASSERT_EQ(sent.size(), 4u);
-  EXPECT_EQ(sent[0], sent[2]);
-  EXPECT_EQ(points(sent[0], kAuto),
-            (vs{"1700", "4.7",  "1922.4", "4.7",  "1950", "4.8",  "1977.6", "4.9",  "2025", "4.9",
-                "2100", "2.75", "2112.4", "2.75", "2140", "2.85", "2167.6", "2.95", "2300", "2.95"}));
-  // The record values stay as read, for the next table and for the look-up's own checks.
-  EXPECT_EQ(m.ULWCDMA[0], 3.2);
-  EXPECT_EQ(m.ULWCDMA[2], 3.4);
-  EXPECT_EQ(m.DLWCDMA[1], 2.6);
+  ASSERT_DOUBLE_EQ(m.RX900[0], 1.5);
+  m.cableCpl();
+  fake.log.clear();
+  m.tacCpl("");
+  EXPECT_NE(fake.exchanges().at(0).find(",935.0,2.5,"), std::string::npos) << fake.exchanges().at(0);
+  EXPECT_DOUBLE_EQ(m.RX900[2], 2.5);
+}
+
+TEST_F(CouplingTablesTest, ARepeatedTableChecksTheRecordValuesForMissingCoupling) {
+  // A record without an uplink value: the offsets make it non-zero in the array, but the repeat
+  // still finds the record value missing.
+  wcdmaBand1();
+  m.ULWCDMA[0] = 0.0;
+  m.couplingOffsets[8] = 1.0;
+  m.autoCouplingNetwork = "WCDMA";
+  for (int call = 0; call < 2; ++call) {
+    rec.events.clear();
+    m.tacCpl("");
+    EXPECT_EQ(rec.events, (vs{"CONTINUE", "RESULT Test aborted !!!,,,,,FAIL"})) << call;
+  }
+  EXPECT_DOUBLE_EQ(m.ULWCDMA[0], 1.0);
 }
 
 TEST_F(CouplingTablesTest, WcdmaChannelFrequenciesPerBand) {
@@ -188,7 +229,7 @@ TEST_F(CouplingTablesTest, GsmPartsFollowTheBandAndTheAllocationName) {
     EXPECT_EQ(points(sent[0], kAuto), c.expected);
     EXPECT_EQ(sent[1], kOn);
   }
-  EXPECT_EQ(m.TX900[0], 4.0);  // the arrays keep the record values
+  EXPECT_EQ(m.TX900[0], 4.5);  // compensated once, however often the table went out
 }
 
 TEST_F(CouplingTablesTest, NoBandSendsOnlyTheSwitchOrNothing) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BasicException.h"
 #include "MT610.h"
 #include "TransportInterface.h"
 #include "tests/support/logcapture.h"
@@ -32,6 +33,9 @@ class FakeTransport : public TransportInterface {
   int connects = 0;
   int disconnects = 0;
   int timeOut = -1;
+  // While set, every command and query is logged and then fails with TransportException 10005 (the
+  // link answers nothing).
+  bool failing = false;
 
   std::string getParameterValue(std::string) override { return {}; }
   void setParameterValue(std::string, std::string) override {}
@@ -53,9 +57,11 @@ class FakeTransport : public TransportInterface {
   }
   void sendSCPICmd(std::string command, bool readReply) override {
     log.push_back("CMD " + command + (readReply ? "" : " [noreply]"));
+    failIfFailing();
   }
   std::string sendSCPIAsk(std::string command) override {
     log.push_back("ASK " + command);
+    failIfFailing();
     auto q = queued_.find(command);
     if (q != queued_.end() && !q->second.empty()) {
       std::string text = q->second.front();
@@ -79,6 +85,13 @@ class FakeTransport : public TransportInterface {
   }
 
  private:
+  void failIfFailing() const {
+    if (!failing) return;
+    auto* e = new TransportException;
+    e->code = 10005;
+    throw e;
+  }
+
   std::string name_;
   std::map<std::string, std::string> fixed_;
   std::map<std::string, std::deque<std::string>> queued_;

@@ -422,6 +422,57 @@ TEST_F(PhoneDbTest, ContinuationTablesAndRegistryLimit) {
   EXPECT_EQ(m.PhoneType, "Far Model");
 }
 
+TEST_F(PhoneDbTest, TacFieldsThatAreNoUsableNumberMatchNoImei) {
+  // A number too large for any TAC, infinity or "nan" is no TAC 0; a full IMEI typed in matches
+  // no six-digit TAC.
+  standardTable({"-7,MPN.DAT", "-6,Compare 6 digits", "99999999999999999999,Huge", "inf,Infinite", "nan,Not a number",
+                 "351234567890124,Full Imei", "-9,STD"});
+  cplFile("MPN.DAT", {"[REMARKS]"});
+  record("MPN.DAT", "Unknown", {"[Unknown]"});
+  m.couplingFactorSource = 1;
+  m.tacStartFile = "TAC6N.DAT";
+  for (const char* imei : {"000000000000000", "351234000000000"}) {
+    EXPECT_EQ(m.identifyMobileNeu(imei), 1) << imei;
+    EXPECT_EQ(m.PhoneType, "Unknown") << imei;
+  }
+}
+
+TEST_F(PhoneDbTest, ATableReadTwiceEndsTheLookUpWithoutAMatch) {
+  cplFile("MPN.DAT", {"[REMARKS]"});
+  cplFile("MPUSER.DAT", {"[REMARKS]"});
+  record("MPN.DAT", "Unknown", {"[Unknown]"});
+  record("MPN.DAT", "Far Model", {"[FarModel]"});
+  struct Case {
+    const char* name;
+    int source;
+    Lines standard;    // Standard\TAC6N.DAT, where a look-up with source 1 starts
+    Lines more;        // Standard\MORE.DAT
+    Lines userTable;   // TAC6USER.DAT, where a look-up with source 2 starts
+    Lines switched;    // TAC6N.DAT in Data\CPL_DB, where "-9,SUWN" goes on
+    const char* file;  // the file the ERROR record names
+  } cases[] = {
+      {"own table", 1, {"-7,MPN.DAT", "-1,tac6n.dat", "123456,Far Model"}, {}, {}, {}, "tac6n.dat"},
+      {"earlier table", 1, {"-7,MPN.DAT", "-1,MORE.DAT"}, {"-1,TAC6N.DAT", "-9,STD"}, {}, {}, "TAC6N.DAT"},
+      {"SUWN inside the standard table", 2, {}, {}, {"-9,SUWN"}, {"-7,MPN.DAT", "-9,SUWN", "-9,STD"}, "TAC6N.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standardTable(c.standard);
+    cplFile("Standard\\MORE.DAT", c.more);
+    cplFile("TAC6USER.DAT", c.userTable);
+    if (c.source == 2) cplFile("TAC6N.DAT", c.switched);
+    m.couplingFactorSource = c.source;
+    m.tacStartFile = c.source == 2 ? "TAC6USER.DAT" : "TAC6N.DAT";
+    host.events.clear();
+    log.clear();
+    EXPECT_EQ(m.identifyMobileNeu("123456000000000"), 0);
+    EXPECT_TRUE(host.only("MSPARAM").empty());
+    auto errors = log.messages("T610", "ERROR");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(std::string("\\") + c.file + " "), std::string::npos) << errors[0];
+  }
+}
+
 TEST_F(PhoneDbTest, FindMpFileTakesTheFirstFileWithTheRecord) {
   m.phoneTableCount = 3;
   m.phoneTableA[0] = "MPN.DAT", m.phoneTableB[0] = "Nokia";

@@ -80,6 +80,7 @@ TEST_F(PowerTest, SupplyCurrentByMode) {
       {"AVG", ":MEAS:PSUP:ACUR?", "-100.5", "DC average current,-100,4000,-100.5,mA,FAIL", "9-0,"},
       // No readable answer is not a current of 0 mA.
       {"AVG", ":MEAS:PSUP:ACUR?", "", "DC average current,-100,4000,,mA,FAIL", "9-0,"},
+      {"PEAK", ":MEAS:PSUP:PCUR?", "ERROR", "DC peak current,-100,4000,ERROR,mA,FAIL", "9-0,"},
   };
   for (const Case& c : cases) {
     fake.log.clear();

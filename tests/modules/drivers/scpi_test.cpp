@@ -82,6 +82,24 @@ TEST_F(ScpiTest, ErrorQueueIsReadByCount) {
   EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK SYSTem:ERRor:NEXt?"), 2);
 }
 
+TEST_F(ScpiTest, ErrorQueueReadsAreBoundedWhateverTheCount) {
+  // A count answer out of step with its query (a large number left over from another query) must
+  // not turn into that many reads.
+  struct Case {
+    const char* count;
+    long reads;
+  } cases[] = {{"20", 20}, {"21", 20}, {"2147483647", 20}, {"99999999999", 20}};
+  for (const Case& c : cases) {
+    fake.log.clear();
+    fake.answer(":SYSTem:ERRor:COUNt?", c.count);
+    fake.answer("SYSTem:ERRor:COUNt?", c.count);
+    EXPECT_EQ(m.getInternalErrorQueue().size(), static_cast<size_t>(c.reads)) << c.count;
+    m.clearSystemError();
+    EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK :SYSTem:ERRor:NEXT?"), c.reads) << c.count;
+    EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK SYSTem:ERRor:NEXt?"), c.reads) << c.count;
+  }
+}
+
 TEST_F(ScpiTest, NoNumberInTheCountMeansNoSystemError) {
   fake.answer(":SYSTem:ERRor:COUNt?", "");
   EXPECT_EQ(m.svCheckSystemError(results), 0);
@@ -264,6 +282,22 @@ TEST_F(ScpiTest, IdentifyDeviceBuildsTheIdentityText) {
   m.transport = &serial;
   m.identifyDevice();
   EXPECT_EQ(serial.timeOut, 3);
+}
+
+TEST_F(ScpiTest, FirmwareVersionKeepsItsLastCharacter) {
+  // The transport has cut the line end already: the version's own last character stays.
+  struct Case {
+    const char* answer;
+    const char* version;
+  } cases[] = {{"Maker,T610,SN1,2.31", "2.31"},
+               {"Maker,T610,SN1,2.31\r\n", "2.31"},
+               {"Maker,T610,SN1,2.31  ", "2.31"},
+               {"Maker,T610,SN1,V", "V"}};
+  for (const Case& c : cases) {
+    fake.answer("*IDN?", c.answer);
+    m.identifyDevice();
+    EXPECT_EQ(m.firmwareVersion, c.version) << c.answer;
+  }
 }
 
 TEST_F(ScpiTest, AShortIdentityAnswerFailsAs10101) {

@@ -165,6 +165,30 @@ TEST_F(ScriptCommandsTest, ImeiComparisonAsksForAMissingScanAndTheOperatorDecide
   EXPECT_TRUE(fake.log.empty());
 }
 
+TEST_F(ScriptCommandsTest, ImeiComparisonStopRecordsTheFailureBeforeTheRelease) {
+  // The release fails (no routine yet, or no answer from the instrument): the failure is recorded
+  // all the same, and the step ends with the release's exception.
+  m.imeiCompareMode = 1;
+  m.Imei = "350000000000001";
+  fake.failing = true;
+  int stops = 0;
+  for (const char* network : {"GSM 900/1800", "GSM 850/900/1900", "GPRS", "EGPRS", "WCDMA"}) {
+    SCOPED_TRACE(network);
+    results.clear();
+    events.events.clear();
+    m.failureCodes = "";
+    m.stopFlag = false;
+    m.barcode_imei = "350000000000002";
+    m.Sv_network_type = network;
+    EXPECT_NE(codeOf([&] { m.COMMON_imeiRdcmp(results); }), 0);
+    EXPECT_EQ(results, vs{"IMEI_CMP,FAIL  **"});
+    EXPECT_EQ(events.withPrefix("RESULT"), vs{"RESULT IMEI Comparison,,,,,FAIL"});
+    EXPECT_EQ(m.failureCodes, "0-9,");
+    EXPECT_TRUE(m.stopFlag);
+    EXPECT_EQ(m.Sv_Pfc, ++stops);
+  }
+}
+
 TEST_F(ScriptCommandsTest, EndOfTestWithoutPreloadResetsTheInstrument) {
   m.COMMON_getLocal({});
   EXPECT_EQ(events.events, vs{"RESULT Test finished"});

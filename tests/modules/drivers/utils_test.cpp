@@ -64,6 +64,18 @@ TEST(DriverUtils, NumberParsingWithUnits) {
   EXPECT_DOUBLE_EQ(stringToDouble("2", 8), 2e-6);
   for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 42}) EXPECT_EQ(stringToDouble("dBm", code), 0.0) << code;
   EXPECT_DOUBLE_EQ(stringToDouble("7", 2), 7);
+  // Measured answers: a leading number, or NaN where stringToDouble would read 0.
+  struct Answer {
+    const char* text;
+    double value;  // NaN: no number
+  };
+  for (Answer a : {Answer{"-3.456", -3.456}, Answer{" 12dB", 12.0}, Answer{"0", 0.0}, Answer{"1e2,5", 100.0},
+                   Answer{"", std::nan("")}, Answer{"ERROR", std::nan("")}, Answer{" ,5", std::nan("")}}) {
+    if (std::isnan(a.value))
+      EXPECT_TRUE(std::isnan(numberOrNaN(a.text))) << a.text;
+    else
+      EXPECT_DOUBLE_EQ(numberOrNaN(a.text), a.value) << a.text;
+  }
   struct Case {
     double x;
     int r;

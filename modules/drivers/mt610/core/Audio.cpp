@@ -92,7 +92,7 @@ void MT610::svAudioVolume(std::string name, std::string frequency, std::string v
         sendSCPICmd(command);
       for (int attempt = 0; attempt < kVolumeAttempts; ++attempt) {
         sendSCPIAsk(":MEASure:CONT:BLOCkdata:AFSPectrum:AVG? 1");
-        level = stringToDouble(sendSCPIAsk(":CALCulate:AFSPectrum:VALue? " + frequency), 0);
+        level = numberOrNaN(sendSCPIAsk(":CALCulate:AFSPectrum:VALue? " + frequency));
         if (level > Li_Audio_volume_L) break;
       }
       for (const char* command : {":AFGenerator:STATe OFF", ":AFGenerator:AUXout:STATe OFF", ":AFANalyser:INPut AF",

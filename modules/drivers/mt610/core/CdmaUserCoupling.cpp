@@ -174,12 +174,7 @@ void MT610::messageNoCdmaCpl(vs& results) {
                                      "default coupling loss compensation.");
   const int answer = DECISIONEVENT(question);
   if (answer == 1) {
-    if (Sv_network_type == "CDMA") {
-      evCdmaRelByBS(results);
-    } else if (Sv_network_type == "EVDO") {
-      evdoCloseConnect("DEF", results);
-      evdoCloseSession("", results);
-    }
+    // The failure is recorded before the release, so that a release that fails cannot lose it.
     SENDRESULTEVENT("No Coupling Values,,,,,FAIL");
     addFailureCode("9-0,");
     logMessage("ERR: No coupling values");
@@ -188,6 +183,12 @@ void MT610::messageNoCdmaCpl(vs& results) {
     stopFlag = true;
     runFlags[kCouplingMessageShown] = true;
     SETPROGRESSEVENT(-1, "");
+    if (Sv_network_type == "CDMA") {
+      evCdmaRelByBS(results);
+    } else if (Sv_network_type == "EVDO") {
+      evdoCloseConnect("DEF", results);
+      evdoCloseSession("", results);
+    }
     svReset();
     TESTOVEREVENT();
   } else if (answer == 2) {

@@ -9,6 +9,7 @@
 
 #include "DriverUtils.h"
 #include "MT610.h"
+#include "TacTableScanner.h"
 #include "TechnologyRoutines.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
@@ -65,36 +66,6 @@ bool writeLinesIfMissing(const std::string& folder, const std::string& name, con
 }
 
 const std::string kHyphens(69, '-');
-
-// One line of a TAC table as the model search reads it.
-struct TacLine {
-  int number = 0;
-  std::string value;  // blanks removed, after the first '=' or else after the first comma
-  std::string model;  // upper-cased, after the first comma
-};
-
-TacLine parseTacLine(const std::string& line) {
-  TacLine t;
-  size_t comma = line.find(',');
-  t.number = static_cast<int>(platform::atofC(line.substr(0, comma).c_str()));
-  std::string bare = removeAllSpaces(line);
-  size_t eq = bare.find('=');
-  size_t cut = eq != std::string::npos ? eq : bare.find(',');
-  if (cut != std::string::npos) t.value = bare.substr(cut + 1);
-  if (comma != std::string::npos) {
-    t.model = line.substr(comma + 1);
-    for (char& c : t.model) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return t;
-}
-
-// Reads one line (without its line end); false at the end of the file or for a line longer than
-// 1023 characters, which ends a table scan.
-bool readTableLine(std::ifstream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line.size() <= 1023;
-}
 
 }  // namespace
 
@@ -166,8 +137,9 @@ void refuseNetwork(MT610& m) {
   m.stopFlag = true;
 }
 
-// The phone was not found and the run is being stopped: no coupling values.
-void reportMissingCoupling(MT610& m) {
+// The phone was not found and the run is being stopped: no coupling values. The failure, its code
+// and the stop are recorded here; the caller resets the instrument afterwards.
+void recordMissingCoupling(MT610& m) {
   m.SENDRESULTEVENT("No Coupling Values,,,,,FAIL");
   m.logMessage("ERR: phone not found");
   m.SETPROGRESSEVENT(-1, "");
@@ -176,6 +148,10 @@ void reportMissingCoupling(MT610& m) {
   m.runFlags[CommonTechnology::kRunContinueFlag] = false;
   m.stopFlag = true;
   m.runFlags[CommonTechnology::kCouplingMessageShown] = true;
+}
+
+void reportMissingCoupling(MT610& m) {
+  recordMissingCoupling(m);
   m.svReset();
 }
 
@@ -324,39 +300,33 @@ void MT610::couplingModel(std::string network, vs& results) {
     phoneTableCount = 0;
     phoneTableA[0].clear();
     const std::string dbFolder = phoneDatabaseFolder(folder);
-    std::ifstream table(platform::resolvePath((tacStartFile == "TAC6N.DAT" ? dbFolder : cplDb) + tacStartFile));
+    TacTableScanner table(logger, (tacStartFile == "TAC6N.DAT" ? dbFolder : cplDb) + tacStartFile);
     if (PhoneType.empty()) PhoneType = Group + " " + Subgroup;
     setCurrentDir(folder);
 
     // Register the maker files of the table up to the model's line.
-    std::string line;
-    while (table.is_open() && readTableLine(table, line)) {
-      TacLine t = parseTacLine(line);
-      if (t.number == -9 && t.value == "SUWN") {
-        if (fileExists(cplDb, "TAC6N.DAT") && couplingFactorSource == 2) {
-          table.close();
-          table.open(platform::resolvePath(cplDb + "TAC6N.DAT"));
+    TacLine line;
+    while (table.next(line)) {
+      const std::string value = line.value();
+      if (line.number == -9 && value == "SUWN") {
+        if (fileExists(cplDb, "TAC6N.DAT") && couplingFactorSource == 2) table.continueWith(cplDb + "TAC6N.DAT");
+      } else if (line.number == -9 && value == "SUWS") {
+        if (couplingFactorSource == 2 || couplingFactorSource == 3) table.skipLine();
+      } else if (line.number == -7) {
+        if (fileExists(cplDb, value) && phoneTableCount < 100) {
+          phoneDbFile = phoneDbLabel = value;
+          phoneTableA[phoneTableCount++] = value;
         }
-      } else if (t.number == -9 && t.value == "SUWS") {
-        if (couplingFactorSource == 2 || couplingFactorSource == 3) std::getline(table, line);
-      } else if (t.number == -7) {
-        if (fileExists(cplDb, t.value) && phoneTableCount < 100) {
-          phoneDbFile = phoneDbLabel = t.value;
-          phoneTableA[phoneTableCount++] = t.value;
-        }
-      } else if (t.number == -1) {
-        if (fileExists(dbFolder, t.value)) {
-          table.close();
-          table.open(platform::resolvePath(dbFolder + t.value));
-        }
-        TacFile = t.value;
+      } else if (line.number == -1) {
+        if (fileExists(dbFolder, value)) table.continueWith(dbFolder + value);
+        TacFile = value;
       }
-      if (t.model == PhoneType) break;
+      if (line.model() == PhoneType) break;
     }
-    table.close();
 
+    // A table read twice ends the search without a match: no record is asked for.
     std::string answer;
-    GETMSPARAMEVENT(phoneDbFile, "[" + PhoneType + "]", "User", &answer, "");
+    if (!table.cycled()) GETMSPARAMEVENT(phoneDbFile, "[" + PhoneType + "]", "User", &answer, "");
     if (answer.empty()) {
       phoneIdentified = 0;
     } else {
@@ -408,6 +378,8 @@ void MT610::messageNoCpl(vs& results) {
                                          "'NO' to continue with default coupling loss compensation. *");
   int answer = DECISIONEVENT(text);
   if (answer == 1) {
+    // The failure is recorded before the release, so that a release that fails cannot lose it.
+    recordMissingCoupling(*this);
     const std::string& type = Sv_network_type;
     if (type == "GSM 900/1800" || type == "GSM 850/900/1900") {
       svTerminateCallByBs(results);
@@ -419,9 +391,12 @@ void MT610::messageNoCpl(vs& results) {
       svTerminateLoopbackByNB();
       unregisterUe();
     }
-    reportMissingCoupling(*this);
+    svReset();
   } else if (answer == 2) {
-    auto fill = [](double* values, double loss) { values[0] = values[1] = values[2] = loss; };
+    auto fill = [&](double* values, double loss) {
+      values[0] = values[1] = values[2] = loss;
+      forgetCompensation(values);
+    };
     for (double* a : {RX850, RX900, RX1800, RX1900, RXE900}) fill(a, 15.0);
     for (double* a : {TX850, TX900, TX1800, TX1900, TXE900}) fill(a, 16.0);
     for (double* a :

@@ -1,6 +1,8 @@
 // The coupling-loss tables sent to the test set once a phone is known: "auto_cpl.cpl" built from the
 // phone's per-band coupling values, and the fixed "cable_cpl.cpl" of a phone connected by cable.
 #include <array>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 
 #include "DriverUtils.h"
@@ -72,11 +74,26 @@ double* tdscdmaUplink(CommonTechnology& ct, int band) {
   }
 }
 
-// The losses of an array as sent: the record value plus the entry's offset and splitter loss. The
-// array itself is not changed, so the table of a phone is the same however often it is sent.
-Losses compensated(const CommonTechnology& ct, const double* values, int entry) {
-  const double extra = ct.couplingOffsets[entry] + ct.splitterLosses[entry];
-  return {values[0] + extra, values[1] + extra, values[2] + extra};
+std::ptrdiff_t arrayKey(const CommonTechnology& ct, const double* array) {
+  return reinterpret_cast<const char*>(array) - reinterpret_cast<const char*>(&ct);
+}
+
+// Compensates an array that goes into the table: its record values plus the entry's offset and
+// splitter loss, written into the array and returned. The record values are those noted by the
+// previous compensation while the array still holds what it wrote, so the offsets are added once
+// however often the same phone's table is sent.
+Losses compensate(MT610& m, double* values, int entry) {
+  const double extra = m.couplingOffsets[entry] + m.splitterLosses[entry];
+  const double* record = m.couplingRecordValues(values);
+  MT610::CompensatedArray noted{};
+  Losses losses{};
+  for (int i = 0; i < 3; ++i) {
+    noted.record[i] = record[i];
+    noted.written[i] = losses[i] = record[i] + extra;
+  }
+  for (int i = 0; i < 3; ++i) values[i] = losses[i];
+  m.compensatedArrays[arrayKey(m, values)] = noted;
+  return losses;
 }
 
 void appendPoint(std::string& table, const std::string& frequency, double loss) {
@@ -175,19 +192,27 @@ const SubRange kRx1800[3] = {{"1805.2", "1830.0", 0}, {"1830.2", "1855.0", 1}, {
 const SubRange kTx1900[3] = {{"1850.2", "1869.8", 0}, {"1870.0", "1889.8", 1}, {"1890.0", "1909.8", 2}};
 const SubRange kRx1900[3] = {{"1930.2", "1949.8", 0}, {"1950.0", "1969.8", 1}, {"1970.0", "1989.8", 2}};
 
-// True when the low-channel value of one of the arrays is missing (exactly 0.0).
-bool anyMissing(std::initializer_list<const double*> arrays) {
-  for (const double* a : arrays)
-    if (a != nullptr && a[0] == 0.0) return true;
-  return false;
+}  // namespace
+
+const double* MT610::couplingRecordValues(const double* array) const {
+  auto it = compensatedArrays.find(arrayKey(*this, array));
+  if (it == compensatedArrays.end()) return array;
+  for (int i = 0; i < 3; ++i)
+    if (array[i] != it->second.written[i]) return array;
+  return it->second.record;
 }
 
-}  // namespace
+void MT610::forgetCompensation(const double* array) { compensatedArrays.erase(arrayKey(*this, array)); }
 
 void MT610::tacCpl(std::string) {
   MT610_WRAP(WrapForm::CatchOnly, "tacCpl", [&] {
     // The record must hold coupling values for the network of the automatic coupling; a missing
     // one stops the run through the wrong-coupling message, and the table is sent all the same.
+    auto anyMissing = [&](std::initializer_list<const double*> arrays) {
+      for (const double* a : arrays)
+        if (a != nullptr && couplingRecordValues(a)[0] == 0.0) return true;
+      return false;
+    };
     bool missing = false;
     const std::string& net = autoCouplingNetwork;
     if (net == "GSM850") {
@@ -225,7 +250,7 @@ void MT610::tacCpl(std::string) {
       };
       for (const TdBand& b : kBands) {
         if (b.band != tdscdmaBand) continue;
-        const Losses dl = compensated(*this, tdscdmaDownlink(*this, b.band), tdscdmaEntry(b.band));
+        const Losses dl = compensate(*this, tdscdmaDownlink(*this, b.band), tdscdmaEntry(b.band));
         std::string table;
         for (int i = 0; i < 3; ++i) appendPoint(table, b.f[i], dl[i]);
         sendSCPICmd(b.header + table);
@@ -236,8 +261,8 @@ void MT610::tacCpl(std::string) {
     if (type.find("WCDMA") != std::string::npos || type.find("HSDPA") != std::string::npos) {
       const int n = WCDMA_Band;
       if (n >= 1 && n <= 10) {
-        const Losses ul = compensated(*this, wcdmaUplink(*this, n), wcdmaUplinkEntry(n));
-        const Losses dl = compensated(*this, wcdmaDownlink(*this, n), wcdmaDownlinkEntry(n));
+        const Losses ul = compensate(*this, wcdmaUplink(*this, n), wcdmaUplinkEntry(n));
+        const Losses dl = compensate(*this, wcdmaDownlink(*this, n), wcdmaDownlinkEntry(n));
         const Guards& g = kWcdmaGuards[n - 1];
         std::string table;
         appendPoint(table, doubleToString(g.g1), ul[0]);
@@ -260,20 +285,20 @@ void MT610::tacCpl(std::string) {
     if (bandNumber == 850 || bandNumber == 900 || bandNumber == 1800 || bandNumber == 1900) {
       std::string table;
       if (bandName == "GSM850" || bandName == "GSM8501900") {
-        appendSubRanges(table, kTx850, compensated(*this, TX850, kGsm850Tx));
-        appendSubRanges(table, kRx850, compensated(*this, RX850, kGsm850Rx));
+        appendSubRanges(table, kTx850, compensate(*this, TX850, kGsm850Tx));
+        appendSubRanges(table, kRx850, compensate(*this, RX850, kGsm850Rx));
       } else {
-        appendSubRanges(table, kTxE900, compensated(*this, TXE900, kGsm900Tx));
-        appendSubRanges(table, kTx900, compensated(*this, TX900, kGsm900Tx));
-        appendSubRanges(table, kRxE900, compensated(*this, RXE900, kGsm900Rx));
-        appendSubRanges(table, kRx900, compensated(*this, RX900, kGsm900Rx));
+        appendSubRanges(table, kTxE900, compensate(*this, TXE900, kGsm900Tx));
+        appendSubRanges(table, kTx900, compensate(*this, TX900, kGsm900Tx));
+        appendSubRanges(table, kRxE900, compensate(*this, RXE900, kGsm900Rx));
+        appendSubRanges(table, kRx900, compensate(*this, RX900, kGsm900Rx));
       }
       if (bandNumber == 850 || bandNumber == 1900) {
-        appendSubRanges(table, kTx1900, compensated(*this, TX1900, kGsm1900Tx));
-        appendSubRanges(table, kRx1900, compensated(*this, RX1900, kGsm1900Rx));
+        appendSubRanges(table, kTx1900, compensate(*this, TX1900, kGsm1900Tx));
+        appendSubRanges(table, kRx1900, compensate(*this, RX1900, kGsm1900Rx));
       } else {
-        appendSubRanges(table, kTx1800, compensated(*this, TX1800, kGsm1800Tx));
-        appendSubRanges(table, kRx1800, compensated(*this, RX1800, kGsm1800Rx));
+        appendSubRanges(table, kTx1800, compensate(*this, TX1800, kGsm1800Tx));
+        appendSubRanges(table, kRx1800, compensate(*this, RX1800, kGsm1800Rx));
       }
       sendSCPICmd(kAutoTable + table);
     }
@@ -283,7 +308,10 @@ void MT610::tacCpl(std::string) {
 
 void MT610::cableCpl() {
   MT610_WRAP(WrapForm::CatchOnly, "cableCpl", [&] {
-    auto fill = [](double* values, double loss) { values[0] = values[1] = values[2] = loss; };
+    auto fill = [&](double* values, double loss) {
+      values[0] = values[1] = values[2] = loss;
+      forgetCompensation(values);
+    };
     for (double* a : {RX850, TX850, RX900, TX900}) fill(a, 1.5);
     for (double* a : {RX1800, TX1800, RX1900, TX1900}) fill(a, 2.0);
     for (int band = 1; band <= 10; ++band) {

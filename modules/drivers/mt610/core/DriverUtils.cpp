@@ -104,6 +104,12 @@ double stringToDouble(std::string text, int unitCode) {
   }
 }
 
+double numberOrNaN(const std::string& answer) {
+  size_t used = 0;
+  double value = platform::parseDoubleC(answer, &used);
+  return used == 0 ? std::nan("") : value;
+}
+
 int roundToInt(double x) {
   if (!(x > -2147483648.0 && x < 2147483647.0)) return 0;  // NaN or out of range
   double whole = std::trunc(x);

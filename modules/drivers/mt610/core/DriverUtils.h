@@ -22,6 +22,10 @@ std::string doubleToFixedString(double x, int decimals);  // "%.<decimals>f" for
 // The leading number of the text (0 when none) times the factor of the unit code: 1 -> 0.01,
 // 3 -> 1e3, 4 -> 1e6, 5 -> 1e9, 8 -> 1e-6, 9 -> 1e-3, any other code -> 1.
 double stringToDouble(std::string text, int unitCode);
+// The number an instrument answer starts with (blanks before it skipped); NaN when it starts with
+// none (no answer, an error text). Every measured value that is judged against limits is read with
+// it, so an unreadable measurement fails instead of reading as 0.
+double numberOrNaN(const std::string& answer);
 int roundToInt(double x);  // truncation, +1 when the fraction is above 0.5
 double absValue(double x);
 double randomUnit();            // the Windows-range generator / 32767

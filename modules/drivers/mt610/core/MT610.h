@@ -2,7 +2,9 @@
 #include <log4cxx/logger.h>
 
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,11 @@ enum class WrapForm {
 
 // The wrap form of an interface operation by its name; Full for every operation not listed.
 WrapForm wrapFormOf(const char* operation);
+
+// The names of the operations this version of the module does not have yet (NotAvailable.cpp):
+// the technology operations without a routine, the routines of those technologies that the driver
+// core calls, and the serial channel to a second test set. Each throws through MT610::notBuilt.
+const std::vector<std::string>& notAvailableOperations();
 
 // The T610 product object: the product-module contract, the shared technology base and the eight
 // technology interfaces. All its work runs on the caller's (UI) thread.
@@ -129,7 +136,7 @@ class MT610 : public ProductModule,
   auto wrapped(WrapForm form, const char* operation, const char* file, int line, Work&& work) -> decltype(work());
   ProductModuleException* getProductModuleException(int code, std::string text);
   // Throws ProductModuleException 10101 with a text naming an operation this module does not have
-  // yet (its routine belongs to a technology that is still to come).
+  // yet (its routine belongs to a technology that is still to come; notAvailableOperations).
   [[noreturn]] void notBuilt(const char* operation);
   std::string removeSpaces(std::string text);
   int isNumeric(std::string text);
@@ -255,9 +262,22 @@ class MT610 : public ProductModule,
   void messageNoCdmaCpl(vs& results);
 
   // ---- Coupling-loss tables and coupling commands (CouplingTables.cpp, CouplingCommands.cpp) ----
-  // Sends the phone's table "auto_cpl.cpl" for the running network and band (record values plus
-  // offsets and splitter losses, computed afresh on every call; the arrays keep the record values).
+  // Sends the phone's table "auto_cpl.cpl" for the running network and band. The arrays it sends
+  // hold the compensated values afterwards (record value + coupling offset + splitter loss); a
+  // repeated call for the same phone starts again from the record values and sends the same table.
   void tacCpl(std::string imei);
+  // The coupling arrays tacCpl has compensated: the record values each started from and the values
+  // written, keyed by the array's place in the run data (so a copied module keeps them right). An
+  // array that no longer holds the written values has been loaded anew and counts as record values.
+  struct CompensatedArray {
+    double record[3];
+    double written[3];
+  };
+  std::map<std::ptrdiff_t, CompensatedArray> compensatedArrays;
+  // The record values of a coupling array: those it held before tacCpl compensated it, else its own.
+  const double* couplingRecordValues(const double* array) const;
+  // Called by whatever loads new values into a coupling array (record, defaults, cable losses).
+  void forgetCompensation(const double* array);
   // Writes the cable losses into the coupling arrays and sends and selects "cable_cpl.cpl".
   void cableCpl();
   void couplingLoss(std::string name, vs& results);

@@ -8,6 +8,7 @@
 
 #include "DriverUtils.h"
 #include "MT610.h"
+#include "TacTableScanner.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 // The subfolder of Data\CPL_DB\ that holds the delivered TAC table.
 const char* const kPhoneDbSubfolder = "Standard";
-// Lines of a TAC table are read into a 1024-byte buffer: a longer line ends the scan.
-constexpr size_t kMaxLine = 1023;
 
 std::string cplDbPath() { return getModuleDirectory() + "Data\\CPL_DB\\"; }
 std::string phoneDbFolderPath() { return cplDbPath() + kPhoneDbSubfolder + "\\"; }
@@ -34,31 +33,13 @@ std::string withoutBlanks(const std::string& text) {
   return out;
 }
 
-// Reads one line of at most kMaxLine characters (CR dropped); false at the end of the file or when
-// the line is longer.
-bool readTableLine(std::ifstream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line.size() <= kMaxLine;
-}
-
-// The leading number of a field, truncated toward zero; has tells whether there was one.
-long long leadingNumber(const std::string& text, bool* has = nullptr) {
+// The decimal value of an IMEI's leading digits, truncated toward zero; 0 when there is no number.
+long long leadingNumber(const std::string& text) {
   size_t consumed = 0;
   double value = platform::parseDoubleC(text, &consumed);
-  if (has != nullptr) *has = consumed > 0;
   if (consumed == 0 || !std::isfinite(value) || std::fabs(value) > 9e18) return 0;
   return static_cast<long long>(value);
 }
-
-// The value of a table line: after the first '=', else after the first comma, else empty.
-std::string lineValue(const std::string& line) {
-  size_t pos = line.find('=');
-  if (pos == std::string::npos) pos = line.find(',');
-  return pos == std::string::npos ? std::string() : line.substr(pos + 1);
-}
-
-std::string firstField(const std::string& line) { return line.substr(0, line.find(',')); }
 
 bool openFile(std::ifstream& in, const std::string& windowsPath) {
   in.close();
@@ -288,35 +269,30 @@ int MT610::identifyMobileNeu(std::string imei) {
 
     phoneTableCount = 0;
     phoneTableA[0].clear();
-    std::ifstream table;
-    openFile(table, (tacStartFile == "TAC6N.DAT" ? phoneDbFolderPath() : cplDb) + tacStartFile);
+    TacTableScanner table(logger, (tacStartFile == "TAC6N.DAT" ? phoneDbFolderPath() : cplDb) + tacStartFile);
     TacFile = (couplingFactorSource == 1 || couplingFactorSource == 3) ? "TAC6N.DAT" : "TAC6USER.DAT";
 
     bool found = false;
     bool assigned = false;
     std::string matchValue;
     std::string previousValue;
-    std::string line;
-    while (table.is_open() && readTableLine(table, line)) {
-      bool hasNumber = false;
-      const long long n = leadingNumber(firstField(line), &hasNumber);
-      // Control lines lose their blanks; TAC lines keep them in the model names.
-      const std::string value = lineValue(n < 0 ? withoutBlanks(line) : line);
+    TacLine line;
+    while (table.next(line)) {
+      const long long n = line.number;
+      const std::string value = line.value();
       if (n == -1) {
         const std::string folder = value.find("USER") != std::string::npos ? cplDb : phoneDbFolderPath();
-        if (!value.empty() && fileExists(folder, value)) openFile(table, folder + value);
+        if (!value.empty() && fileExists(folder, value)) table.continueWith(folder + value);
         TacFile = value;
       } else if (n == -2) {
         if (!value.empty() && fileExists(cplDb, value)) {
           compareTac = leadingNumber(imei.substr(0, 8));
-          std::ifstream assignedTacs;
-          openFile(assignedTacs, cplDb + value);
-          std::string entry;
-          while (readTableLine(assignedTacs, entry)) {
-            bool entryHasNumber = false;
-            if (leadingNumber(firstField(entry), &entryHasNumber) == compareTac && entryHasNumber) {
-              size_t comma = entry.find(',');
-              matchValue = comma == std::string::npos ? std::string() : entry.substr(comma + 1);
+          TacTableScanner assignedTacs(logger, cplDb + value);
+          TacLine entry;
+          while (assignedTacs.next(entry)) {
+            if (entry.hasNumber && entry.number == compareTac) {
+              size_t comma = entry.text.find(',');
+              matchValue = comma == std::string::npos ? std::string() : entry.text.substr(comma + 1);
               found = true;
               break;
             }
@@ -375,19 +351,18 @@ int MT610::identifyMobileNeu(std::string imei) {
         found = true;
         break;
       } else if (n == -9 && value == "SUWN") {
-        if (couplingFactorSource == 2 && fileExists(cplDb, "TAC6N.DAT")) openFile(table, cplDb + "TAC6N.DAT");
+        if (couplingFactorSource == 2 && fileExists(cplDb, "TAC6N.DAT")) table.continueWith(cplDb + "TAC6N.DAT");
       } else if (n == -9 && value == "SUWS") {
-        if (couplingFactorSource == 2 || couplingFactorSource == 3) readTableLine(table, line);
+        if (couplingFactorSource == 2 || couplingFactorSource == 3) table.skipLine();
       }
       previousValue = value;
       // A line without a leading number (blank or comment text) is no TAC of 0.
-      if (n >= 0 && hasNumber && n == compareTac) {
+      if (n >= 0 && line.hasNumber && n == compareTac) {
         matchValue = value;
         found = true;
         break;
       }
     }
-    table.close();
 
     int result = 0;
     if (found) {
@@ -472,6 +447,7 @@ void MT610::getMobileParameter(std::string model) {
     bandFlags[0] = bandFlags[1] = bandFlags[2] = 0;
     for (const CouplingKey& k : kCouplingKeys)
       for (double& v : this->*(k.array)) v = 0.0;
+    compensatedArrays.clear();  // every array starts again from this record's values
     couplingHostValue = 40.0;
 
     bool blockSelected = false;

@@ -5,21 +5,12 @@
 #include "DriverUtils.h"
 #include "MT610.h"
 #include "RunHooks.h"
-#include "platform/text/numtext.h"
 
 namespace {
 
 constexpr double kCurrentLowerMilliAmps = -100.0;
 constexpr double kCurrentUpperMilliAmps = 4000.0;  // 4 A
 constexpr int kBatteryPollMs = 6000;
-
-// The number an answer starts with; NaN when it starts with none (no answer, an error text), so
-// that an unreadable current fails instead of reading as 0 mA.
-double answerValue(const std::string& answer) {
-  size_t used = 0;
-  double value = platform::parseDoubleC(answer, &used);
-  return used == 0 ? std::nan("") : value;
-}
 
 // The whole number of a status answer or mask.
 long long wholeNumber(const std::string& text) {
@@ -68,7 +59,7 @@ void MT610::svPowMeasure(std::string mode, vs& results) {
     const bool average = mode == "AVG";
     std::string answer = sendSCPIAsk(average ? ":MEAS:PSUP:ACUR?" : ":MEAS:PSUP:PCUR?");
     results.push_back("PS_CURRENT," + resultPrefix + doubleToFixedString(getClock(), 2) + "," + mode + "," + answer);
-    std::string verdict = svPfCheck(answerValue(answer), kCurrentLowerMilliAmps, kCurrentUpperMilliAmps, "<>");
+    std::string verdict = svPfCheck(numberOrNaN(answer), kCurrentLowerMilliAmps, kCurrentUpperMilliAmps, "<>");
     SENDRESULTEVENT(std::string(average ? "DC average current,-100," : "DC peak current,-100,") +
                     doubleToFixedString(kCurrentUpperMilliAmps, 0) + "," + answer + ",mA," + verdict);
     if (verdict == "FAIL") addFailureCode("9-0,");

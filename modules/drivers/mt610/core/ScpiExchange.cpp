@@ -24,6 +24,13 @@ int leadingWholeNumber(const std::string& answer, int fallback) {
 // Upper bound of the status poll after a reboot: two minutes of 500 ms rounds.
 constexpr int kMaxRebootPolls = 240;
 
+// Most entries read from the error queue in one go, as many as the error read-out loops ask for at
+// most. The count comes from the instrument: an answer out of step with its query (a number left
+// over from an earlier query) must not turn into millions of queries.
+constexpr int kMaxErrorQueueReads = 20;
+
+int errorQueueReads(int count) { return count < kMaxErrorQueueReads ? count : kMaxErrorQueueReads; }
+
 }  // namespace
 
 void MT610::logMessage(const std::string& text) {
@@ -47,14 +54,14 @@ std::string MT610::sendSCPIAsk(const std::string& command) {
 std::vector<std::string> MT610::getInternalErrorQueue() {
   return MT610_WRAP(WrapForm::CatchOnly, "getInternalErrorQueue", [&] {
     std::vector<std::string> entries;
-    int count = leadingWholeNumber(sendSCPIAsk(":SYSTem:ERRor:COUNt?"), -1);
+    const int count = errorQueueReads(leadingWholeNumber(sendSCPIAsk(":SYSTem:ERRor:COUNt?"), -1));
     for (int i = 0; i < count; ++i) entries.push_back(sendSCPIAsk(":SYSTem:ERRor:NEXT?"));
     return entries;
   });
 }
 
 void MT610::clearSystemError() {
-  int count = leadingWholeNumber(sendSCPIAsk("SYSTem:ERRor:COUNt?"), 0);
+  const int count = errorQueueReads(leadingWholeNumber(sendSCPIAsk("SYSTem:ERRor:COUNt?"), 0));
   for (int i = 0; i < count; ++i) sendSCPIAsk("SYSTem:ERRor:NEXt?");
 }
 

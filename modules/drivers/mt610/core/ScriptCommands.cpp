@@ -119,8 +119,14 @@ void MT610::COMMON_imeiRdcmp(vs& results) {
     SENDRESULTEVENT("IMEI comparison,,,SWAP,,");
     return;
   }
-  // Stop: release the phone from the network it is on, then end the test.
+  // Stop: the failure is recorded first, so that a release that fails cannot lose it; then the
+  // phone is released from the network it is on and the test ends.
   barcode_imei.clear();
+  results.push_back("IMEI_CMP,FAIL  **");
+  SENDRESULTEVENT("IMEI Comparison,,,,,FAIL");
+  ++Sv_Pfc;
+  addFailureCode("0-9,");
+  stopFlag = true;
   vs scratch;
   if (Sv_network_type == "GSM 900/1800" || Sv_network_type == "GSM 850/900/1900") {
     svTerminateCallByBs(scratch);
@@ -132,11 +138,6 @@ void MT610::COMMON_imeiRdcmp(vs& results) {
     svTerminateLoopbackByNB();
     unregisterUe();
   }
-  results.push_back("IMEI_CMP,FAIL  **");
-  SENDRESULTEVENT("IMEI Comparison,,,,,FAIL");
-  ++Sv_Pfc;
-  addFailureCode("0-9,");
-  stopFlag = true;
   SETPROGRESSEVENT(-1, "");
   runMark = static_cast<int>(getClock());
   SETPHONEIMEIEVENT(Imei);

@@ -1,0 +1,96 @@
+#include "TacTableScanner.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "platform/fs/paths.h"
+#include "platform/text/numtext.h"
+
+namespace {
+
+std::string withoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t') out += c;
+  return out;
+}
+
+// A table's identity: its real path, so that two spellings of one file are one table.
+std::string tableIdentity(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+  return (ec ? path : real).string();
+}
+
+}  // namespace
+
+std::string TacLine::value() const {
+  const std::string line = number < 0 ? withoutBlanks(text) : text;
+  size_t pos = line.find('=');
+  if (pos == std::string::npos) pos = line.find(',');
+  return pos == std::string::npos ? std::string() : line.substr(pos + 1);
+}
+
+std::string TacLine::model() const {
+  size_t comma = text.find(',');
+  if (comma == std::string::npos) return std::string();
+  std::string out = text.substr(comma + 1);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+TacTableScanner::TacTableScanner(log4cxx::LoggerPtr logger, const std::string& path) : logger_(std::move(logger)) {
+  open(path);
+}
+
+void TacTableScanner::open(const std::string& path) {
+  const std::filesystem::path real = platform::resolvePath(path);
+  visited_.insert(tableIdentity(real));
+  in_.close();
+  in_.clear();
+  in_.open(real, std::ios::binary);
+}
+
+bool TacTableScanner::next(TacLine& line) {
+  if (ended_ || !in_.is_open()) return false;
+  if (!std::getline(in_, line.text)) {
+    ended_ = true;
+    return false;
+  }
+  if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+  if (line.text.size() > kMaxLineLength) {
+    ended_ = true;
+    return false;
+  }
+  size_t consumed = 0;
+  const double value = platform::parseDoubleC(line.text.substr(0, line.text.find(',')), &consumed);
+  // Only a finite number below 1e18 is converted (an IMEI typed in full has 15 digits); anything
+  // beyond would not fit the conversion and can equal no TAC.
+  line.hasNumber = consumed > 0 && std::isfinite(value) && std::fabs(value) < 1e18;
+  line.number = line.hasNumber ? static_cast<long long>(value) : 0;
+  return true;
+}
+
+void TacTableScanner::skipLine() {
+  if (ended_ || !in_.is_open()) return;
+  std::string dropped;
+  std::getline(in_, dropped);
+}
+
+bool TacTableScanner::continueWith(const std::string& path) {
+  if (ended_) return false;
+  if (visited_.count(tableIdentity(platform::resolvePath(path))) != 0) {
+    LOG4CXX_ERROR(logger_, "TAC table " << path
+                                        << " is read a second time in one look-up; the look-up ends without "
+                                           "a match");
+    in_.close();
+    ended_ = true;
+    cycled_ = true;
+    return false;
+  }
+  open(path);
+  return true;
+}

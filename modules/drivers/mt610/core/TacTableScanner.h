@@ -1,0 +1,55 @@
+#pragma once
+#include <log4cxx/logger.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+
+// One line of a TAC table, as the phone look-up and the model search read it.
+struct TacLine {
+  std::string text;  // the line as read, its line end dropped
+  // The first comma-separated field read as a decimal number, the fraction cut toward zero.
+  // hasNumber is false for a field that is no number, or no finite number below 1e18 (such a
+  // field can equal no TAC); number is then 0.
+  long long number = 0;
+  bool hasNumber = false;
+
+  // The text after the first '=' or, without one, after the first comma; empty without either.
+  // Control lines (a negative number) lose their blanks first; TAC lines keep them in the models.
+  std::string value() const;
+  // The whole line upper-cased from the character after the first comma (empty without a comma).
+  std::string model() const;
+};
+
+// Reads TAC tables line by line: the start table and the tables its control lines continue in.
+// Lines are at most 1023 characters; a longer line ends the scan like the end of the table. Each
+// table is read at most once per scan: a continuation into a table the scan has read already (a
+// "-1" line naming its own or an earlier table, a "-9,SUWN" line inside the table it switches to)
+// ends the scan, with one ERROR record naming the file.
+class TacTableScanner {
+ public:
+  static constexpr size_t kMaxLineLength = 1023;
+
+  // path as the system writes it; a table that cannot be opened gives no lines.
+  TacTableScanner(log4cxx::LoggerPtr logger, const std::string& path);
+
+  bool isOpen() const { return in_.is_open(); }
+  // The next line; false once the scan has ended.
+  bool next(TacLine& line);
+  // Reads and drops the next line, whatever its length.
+  void skipLine();
+  // Goes on with the first line of another table (path as the system writes it); the current one is
+  // closed. False when the table was read already in this scan, which ends the scan.
+  bool continueWith(const std::string& path);
+  // True when the scan ended at a table read twice.
+  bool cycled() const { return cycled_; }
+
+ private:
+  void open(const std::string& path);
+
+  log4cxx::LoggerPtr logger_;
+  std::ifstream in_;
+  std::set<std::string> visited_;
+  bool ended_ = false;
+  bool cycled_ = false;
+};
