@@ -3,43 +3,44 @@
 #include <memory>
 #include <string>
 
+#include "services/port/CPort.h"
+
 class InterpreterHost;
 
-// A byte-stream link the main program opens through the interpreter's channel openers: a serial
-// port or a TCP client socket (test-set reset after a stopped print program, RF shield box).
+// A byte-stream link the main program opens through the interpreter's channel openers (test-set
+// reset after a stopped print program, RF shield box): an open CPort, serial or TCP.
 class PortChannel {
  public:
   enum class Kind { Serial, Tcp };
+  explicit PortChannel(std::unique_ptr<CPort> port) : port_(std::move(port)) {}
   ~PortChannel();
   PortChannel(const PortChannel&) = delete;
   PortChannel& operator=(const PortChannel&) = delete;
 
-  Kind kind() const { return kind_; }
-  int baudRate() const { return baudRate_; }
-  // Writes the text as it stands; false on failure.
+  Kind kind() const { return port_->connectionFlag() == 0 ? Kind::Serial : Kind::Tcp; }
+  int baudRate() const { return port_->serialSettings().baudRate; }
+  // Sends the text as one line (CR LF appended); false on failure.
   bool write(const std::string& text);
-  // Reads what arrives within the port's time-out (serial) or waitMs (socket); empty when none.
-  std::string read(int waitMs = 1000);
+  // What the port's read gives: a serial answer ends when the device pauses, a socket answer is
+  // waited for up to 7 seconds. Empty when nothing came. The waits are the port's own; waitMs is
+  // not used (callers written against the earlier channel still pass it).
+  std::string read(int waitMs = 0);
   void close();
-
-  static std::unique_ptr<PortChannel> serial(int handle, int baudRate);
-  static std::unique_ptr<PortChannel> tcp(int socket);
+  CPort& port() { return *port_; }
 
  private:
-  PortChannel(Kind kind, int handle, int baudRate) : kind_(kind), handle_(handle), baudRate_(baudRate) {}
-  Kind kind_;
-  int handle_;
-  int baudRate_;
+  std::unique_ptr<CPort> port_;
 };
 
 // The baud rates used unchanged; any other becomes 57600.
 int MapChannelBaudRate(int requested);
 
-// Opens COM<port> with the mapped rate, 8 data bits, no parity, one stop bit, the flow-control
-// flags and the read time-out. On failure shows the error text in a stop box and gives null.
+// Opens COM<port> as a CPort with the mapped rate, 8 data bits, no parity, one stop bit, XON/XOFF
+// as asked and the read time-out. When the port throws, shows its error text (at most 99
+// characters) in a stop box and gives null.
 std::unique_ptr<PortChannel> OpenComPortChannel(InterpreterHost& host, int comPort, int baudRate, bool xonXoff,
                                                 bool rts, int readTimeoutMs);
 
-// Connects a TCP client socket to address:port. On failure shows the error text in a stop box and
-// gives null.
+// Connects a CPort to address:port as a TCP client. When the port throws, shows its error text in
+// a stop box and gives null; any other failure shows "Unexpected exception".
 std::unique_ptr<PortChannel> OpenTcpChannel(InterpreterHost& host, const std::string& address, int port);

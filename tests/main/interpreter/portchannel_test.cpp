@@ -13,7 +13,8 @@
 namespace {
 
 TEST(PortChannels, BaudRateMapping) {
-  EXPECT_EQ(MapChannelBaudRate(14400), 57600);
+  EXPECT_EQ(MapChannelBaudRate(14400), 14400);
+  EXPECT_EQ(MapChannelBaudRate(250000), 57600);
   EXPECT_EQ(MapChannelBaudRate(38400), 38400);
   EXPECT_EQ(MapChannelBaudRate(256000), 256000);
   EXPECT_EQ(MapChannelBaudRate(0), 57600);
@@ -28,8 +29,8 @@ TEST(PortChannels, SerialOnPseudoTerminalAtMappedRate) {
   interptest::RecordingHost host;
   auto port = OpenComPortChannel(host, 7, 14400, true, false, 50);
   ASSERT_NE(port, nullptr) << (host.calls.empty() ? "" : host.calls[0]);
-  EXPECT_EQ(port->baudRate(), 57600);
-  EXPECT_TRUE(port->write("LOCK:REL\r\n"));
+  EXPECT_EQ(port->baudRate(), 14400);
+  EXPECT_TRUE(port->write("LOCK:REL"));
   char buf[64] = {};
   ssize_t n = ::read(master, buf, sizeof buf - 1);
   EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "LOCK:REL\r\n");
@@ -55,9 +56,10 @@ TEST(PortChannels, TcpConnectsAndRefusedShowsBox) {
   auto channel = OpenTcpChannel(host, "127.0.0.1", port);
   ASSERT_NE(channel, nullptr);
   platform::net::Socket peer = platform::net::acceptConnection(listener);
-  EXPECT_TRUE(channel->write("*RST\n"));
+  EXPECT_TRUE(channel->write("*RST"));
   char buf[16] = {};
-  EXPECT_EQ(platform::net::receive(peer, buf, sizeof buf), 5);
+  EXPECT_EQ(platform::net::receive(peer, buf, sizeof buf), 6);
+  EXPECT_EQ(std::string(buf, 6), "*RST\r\n");
   channel.reset();
   platform::net::closeSocket(peer);
   platform::net::closeSocket(listener);  // nothing listens on the port any more

@@ -1,0 +1,178 @@
+#include "CommandChannel.h"
+
+#include <log4cxx/logger.h>
+
+#include <cstdlib>
+
+#include "BasicException.h"
+#include "RunHooks.h"
+#include "basicinterpreter.h"
+#include "filehelpers.h"
+
+namespace {
+
+log4cxx::LoggerPtr channelLogger() {
+  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
+  return logger;
+}
+
+constexpr char kXon = 17;
+constexpr char kXoff = 19;
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+CommandChannel::CommandChannel(std::function<std::string()> elapsedTimeText, std::function<std::string()> scriptName)
+    : elapsedTimeText_(std::move(elapsedTimeText)), scriptName_(std::move(scriptName)) {}
+
+CommandChannel::~CommandChannel() {
+  if (port_ != platform::serial::kInvalidPort) platform::serial::closePort(port_);
+}
+
+int CommandChannel::mapBaudRate(int requested) {
+  switch (requested) {
+    case 110:
+    case 300:
+    case 600:
+    case 1200:
+    case 2400:
+    case 4800:
+    case 9600:
+    case 14400:
+    case 19200:
+    case 38400:
+    case 56000:
+    case 57600:
+    case 115200:
+    case 128000:
+    case 256000:
+      return requested;
+    default:
+      return 9600;
+  }
+}
+
+void* CommandChannel::handle() const { return isOpen() ? platform::serial::portToOpaque(port_) : nullptr; }
+
+void CommandChannel::fail(int code) {
+  auto* e = new TransportException;
+  e->code = code;
+  e->text = GetEngineErrorText(code);
+  throw e;
+}
+
+void CommandChannel::log(const std::string& text) const { LOG4CXX_INFO(channelLogger(), text); }
+
+void CommandChannel::InitCmd(const std::vector<std::string>& fields) {
+  // All four fields are read before anything is opened.
+  const std::string& portField = fields.at(0);
+  const std::string& baudField = fields.at(1);
+  const std::string& handshakeField = fields.at(2);
+  const std::string& timeoutField = fields.at(3);
+  crlf_ = true;
+  if (state_ != State::Closed) EndCmd();
+  int portNumber = std::atoi(portField.c_str());
+  int baud = std::atoi(baudField.c_str());
+  int timeout = std::atoi(timeoutField.c_str());
+  std::string settingsText =
+      "COM:" + portField + ",Baud:" + baudField + ",Handshake:" + handshakeField + ",Timeout:" + timeoutField;
+  log(" Start - Init_Cmd," + settingsText);
+
+  platform::serial::PortState portState;
+  portState.baudRate = mapBaudRate(baud);
+  portState.dtr = false;
+  portState.rts = false;
+  std::string handshake = upper(handshakeField);
+  if (handshake == "XONOFF")
+    portState.xonXoff = true;
+  else if (handshake == "RTS")
+    portState.rts = true;
+  else if (handshake == "NOCRLF")
+    crlf_ = false;
+
+  state_ = State::Failed;
+  std::string device = "COM" + std::to_string(portNumber);
+  for (int attempt = 1; attempt <= 20; ++attempt) {
+    runhooks::sleepMs(1000);
+    port_ = platform::serial::openPort(device);
+    bool valid = port_ != platform::serial::kInvalidPort;
+    log(std::string(valid ? "m_hCport is valid handle now -  " : "m_hCport is not a valid handle now - still trying ") +
+        "count = " + std::to_string(attempt));
+    if (valid) break;
+  }
+  if (port_ == platform::serial::kInvalidPort) fail(10070);
+
+  platform::serial::PortState current;
+  if (!platform::serial::getState(port_, &current)) fail(10071);
+  portState.xonChar = current.xonChar;
+  portState.xoffChar = current.xoffChar;
+  if (!platform::serial::setState(port_, portState)) fail(10072);
+
+  platform::serial::Timeouts timeouts;
+  timeouts.readIntervalMs = 100;
+  timeouts.readTotalPerByteMs = 2;
+  timeouts.readTotalConstantMs = timeout;
+  platform::serial::setTimeouts(port_, timeouts);
+  state_ = State::Open;
+  log("End - Init_Cmd," + settingsText);
+}
+
+void CommandChannel::SendCmd(const std::vector<std::string>& fields) {
+  std::string text;
+  for (size_t i = 0; i < fields.size(); ++i) text += (i ? "," : "") + fields[i];
+  std::string name = scriptName_ ? scriptName_() : std::string();
+  bool hidden = name.size() >= 3 && name.compare(name.size() - 3, 3, "RBE") == 0;
+  std::string elapsed = elapsedTimeText_ ? elapsedTimeText_() : std::string();
+  log(elapsed + "|>>COM| " + (hidden ? std::string("XXX") : text));
+  if (crlf_) text += "\r\n";
+  if (!isOpen()) return;
+  if (!platform::serial::writePort(port_, text)) fail(10073);
+}
+
+std::string CommandChannel::ReceiveCmd() {
+  std::string answer;
+  int emptyChunks = 0;
+  for (;;) {
+    char chunk[255];
+    long n = isOpen() ? platform::serial::readPort(port_, chunk, sizeof chunk) : -1;
+    if (n < 0) {
+      EndCmd();
+      fail(10074);
+    }
+    std::string piece(chunk, static_cast<size_t>(n));
+    answer += piece;
+    if (n == 0 && ++emptyChunks >= 10) {
+      EndCmd();
+      fail(10076);
+    }
+    PumpPendingMessages();
+    if (piece.find_first_of(std::string("\r\n") + kXon) != std::string::npos) break;
+  }
+  std::string cleaned;
+  for (char c : answer)
+    if (c != kXon && c != kXoff) cleaned.push_back(c);
+  size_t start = cleaned.find_first_not_of("\r\n");
+  cleaned.erase(0, start == std::string::npos ? cleaned.size() : start);
+  size_t end = cleaned.find_first_of("\r\n");
+  if (end != std::string::npos) cleaned.erase(end);
+  log((elapsedTimeText_ ? elapsedTimeText_() : std::string()) + "|COM>>| " + cleaned);
+  return cleaned;
+}
+
+void CommandChannel::EndCmd() {
+  if (state_ == State::Closed) return;
+  if (state_ == State::Failed) {  // what a failed open left is closed quietly
+    if (port_ != platform::serial::kInvalidPort) platform::serial::closePort(port_);
+    port_ = platform::serial::kInvalidPort;
+    state_ = State::Closed;
+    return;
+  }
+  if (!platform::serial::closePort(port_)) fail(10075);
+  port_ = platform::serial::kInvalidPort;
+  state_ = State::Closed;
+  log("End_Cmd ");
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/serial/serial.h"
+
+// The main program's own serial line for accessories that speak plain text (power supply, WiFi
+// adapter, Bluetooth module): opened by INIT_CMD, written by SEND_CMD/SND_CMD, read after a
+// command, closed by END_CMD or the next open. Every command and answer is logged on "Menue".
+// Failures are TransportException pointers: 10070 not opened after 20 attempts, 10071/10072 the
+// port's settings cannot be read or set, 10073 write failed, 10074 read failed, 10075 close
+// failed, 10076 ten empty chunks in one answer.
+class CommandChannel {
+ public:
+  // elapsedTimeText gives the run's elapsed-time text for the log lines; scriptName the name of
+  // the running script (a name ending in "RBE" hides the commands in the log).
+  CommandChannel(std::function<std::string()> elapsedTimeText, std::function<std::string()> scriptName);
+  ~CommandChannel();
+  CommandChannel(const CommandChannel&) = delete;
+  CommandChannel& operator=(const CommandChannel&) = delete;
+
+  // Fields: COM port number, baud rate, handshake ("NONE", "XONOFF", "RTS" or "NOCRLF", any case),
+  // read time-out in ms. Closes an open channel first; tries to open up to 20 times, a second apart.
+  void InitCmd(const std::vector<std::string>& fields);
+  // Sends the fields joined by "," (with CR LF unless NOCRLF was given); nothing while closed.
+  void SendCmd(const std::vector<std::string>& fields);
+  // Reads one answer line (XON/XOFF removed, leading line ends dropped, cut at the next line end).
+  std::string ReceiveCmd();
+  void EndCmd();
+
+  bool isOpen() const { return state_ == State::Open; }
+  bool appendsLineEnd() const { return crlf_; }
+  // The open port as the untyped handle the product modules take (null while closed).
+  void* handle() const;
+
+  // The baud rates used as asked; any other becomes 9600.
+  static int mapBaudRate(int requested);
+
+ private:
+  enum class State { Closed, Failed, Open };
+  [[noreturn]] void fail(int code);
+  void log(const std::string& text) const;
+
+  std::function<std::string()> elapsedTimeText_;
+  std::function<std::string()> scriptName_;
+  State state_ = State::Closed;
+  platform::serial::PortHandle port_ = platform::serial::kInvalidPort;
+  bool crlf_ = true;
+};

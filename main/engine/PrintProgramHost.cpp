@@ -1,0 +1,102 @@
+#include "PrintProgramHost.h"
+
+#include "DeviceSettings.h"
+#include "RunController.h"
+#include "RunHooks.h"
+#include "filehelpers.h"
+
+PrintProgramHost::PrintProgramHost(RunController& run) : run_(run) {
+  const RunState& s = run.state;
+  facts_.runResults = s.runResults;
+  facts_.calibrationText = s.calibrationDate;
+  facts_.currentScriptName = s.scriptName;
+  facts_.runElapsedSeconds = s.elapsedSeconds;
+  facts_.headerUserName = s.headerUserName;
+  facts_.headerCompany = s.headerCompany;
+  facts_.headerAdditional = s.headerAdditional;
+  facts_.printCplInfo = s.headerCplInfo;
+  facts_.printCplFactors = s.headerCplFactors;
+  facts_.printCalData = s.headerCalibration;
+  facts_.printDataFormat = s.headerDateFormat;
+}
+
+void PrintProgramHost::showErrorBox(const std::string& text) {
+  run_.op.messageBox(text, RunOperator::Icon::Information);
+}
+void PrintProgramHost::showStopBox(const std::string& text) { run_.op.messageBox(text, RunOperator::Icon::Stop); }
+void PrintProgramHost::pumpMessages() { PumpPendingMessages(); }
+int PrintProgramHost::takePendingEvent() {
+  int value = pendingEvent_;
+  pendingEvent_ = 0;
+  return value;
+}
+void PrintProgramHost::sleepMs(uint32_t milliseconds) { runhooks::sleepMs(static_cast<int>(milliseconds)); }
+void PrintProgramHost::clearUserBreak() { run_.state.userBreakRequested = 0; }
+bool PrintProgramHost::userBreakSet() { return run_.state.userBreakRequested != 0; }
+
+std::optional<std::string> PrintProgramHost::inputDialog(const std::string& prompt, bool password) {
+  RunOperator::Input input = run_.op.inputBox(prompt, "", password);
+  if (input.button != RunOperator::Input::Button::Ok) return std::nullopt;
+  return input.text;
+}
+
+void PrintProgramHost::showDecision(const std::string& question, const std::string& firstCaption,
+                                    const std::string& secondCaption, bool informationForm) {
+  pendingEvent_ = run_.op.decisionBox(question, informationForm, firstCaption, secondCaption);
+}
+
+void PrintProgramHost::showPicture(const std::string& picturePath, const std::string& text) {
+  RunOperator::Pictures request;
+  request.picture = picturePath;
+  request.text = text;
+  run_.op.pictureBox(request);
+}
+
+bool PrintProgramHost::showListBox(const std::string& title, const std::vector<std::string>& entries, int& index,
+                                   std::string& entry) {
+  int chosen = run_.op.listBox(title, entries);
+  if (chosen < 0 || chosen >= static_cast<int>(entries.size())) return false;
+  index = chosen;
+  entry = entries[chosen];
+  return true;
+}
+
+void PrintProgramHost::showInfoScreen(const std::string& text) { run_.display.showInfo(text); }
+void PrintProgramHost::closeInfoScreen() { run_.display.closeInfo(); }
+void PrintProgramHost::clearResultList() { run_.display.clearResultList(); }
+void PrintProgramHost::resetFailCounter() { run_.state.failedResultCount = 0; }
+void PrintProgramHost::clearResultText() { run_.display.setResultText(""); }
+void PrintProgramHost::addResult(const std::array<std::string, 6>& fields) { run_.AddResult(fields); }
+void PrintProgramHost::setResultText(const std::string& text) { run_.display.setResultText(text); }
+void PrintProgramHost::setStepProgress(int position, int maximum) { run_.display.setStepProgress(position, maximum); }
+void PrintProgramHost::resetStepProgress() { run_.display.resetStepProgress(); }
+void PrintProgramHost::setStepProgressText(const std::string& text) { run_.display.setStepProgressText(text); }
+void PrintProgramHost::setCompleteProgress(int position, int maximum) {
+  run_.display.setCompleteProgress(position, maximum);
+}
+void PrintProgramHost::resetCompleteProgress() { run_.display.resetCompleteProgress(); }
+void PrintProgramHost::setCompleteProgressText(const std::string& text) { run_.display.setCompleteProgressText(text); }
+void PrintProgramHost::setCurrentImei(const std::string& text) { run_.SetCurrentImei(text); }
+void PrintProgramHost::setPhoneInfoText(const std::string& text) { run_.display.setPhoneInfoText(text); }
+void PrintProgramHost::setPhonePicture(const std::string& path) { run_.display.setPhonePicture(path); }
+void PrintProgramHost::setStopwatchName(const std::string& text) { run_.SetStoragePath(text); }
+
+void PrintProgramHost::setFailureCodes(const std::string& text) {
+  size_t last = text.rfind(';');
+  run_.state.failureCodeText = last == std::string::npos ? text : text.substr(0, last);
+}
+
+void PrintProgramHost::showFailureCodes(const std::string& text) {
+  run_.op.messageBox(text, RunOperator::Icon::Information);
+}
+
+std::string PrintProgramHost::runSelection() { return run_.display.runSelection(); }
+
+std::string PrintProgramHost::specialUserEntry(const std::string& section, const std::string& key,
+                                               const std::string& defaultValue) {
+  return GetSpecialUserEntry(section, key, defaultValue);
+}
+
+std::string PrintProgramHost::deviceSetting(const std::string& key) { return DeviceSettings().Get(key); }
+
+CommonTechnology* PrintProgramHost::commonTechnology() { return run_.currentCommon; }

@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+
+#include "interpreterhost.h"
+#include "rundatasource.h"
+
+class RunController;
+
+// The end-of-run print program's view of the main program: its statements reach the run's result
+// list, progress bars and identity through the controller, its prompts go to the run's operator,
+// and its predefined variables read the live run data (the connected module's CommonTechnology and
+// the run's own facts: result lines, elapsed time, header values).
+class PrintProgramHost : public InterpreterHost, public RunDataSource {
+ public:
+  explicit PrintProgramHost(RunController& run);
+
+  // InterpreterHost
+  void showErrorBox(const std::string& text) override;
+  void showStopBox(const std::string& text) override;
+  void pumpMessages() override;
+  int takePendingEvent() override;
+  void sleepMs(uint32_t milliseconds) override;
+  void clearUserBreak() override;
+  bool userBreakSet() override;
+  std::optional<std::string> inputDialog(const std::string& prompt, bool password) override;
+  void showDecision(const std::string& question, const std::string& firstCaption, const std::string& secondCaption,
+                    bool informationForm) override;
+  void showPicture(const std::string& picturePath, const std::string& text) override;
+  bool showListBox(const std::string& title, const std::vector<std::string>& entries, int& index,
+                   std::string& entry) override;
+  void showInfoScreen(const std::string& text) override;
+  void closeInfoScreen() override;
+  void clearResultList() override;
+  void resetFailCounter() override;
+  void clearResultText() override;
+  void addResult(const std::array<std::string, 6>& fields) override;
+  void setResultText(const std::string& text) override;
+  void setStepProgress(int position, int maximum) override;
+  void resetStepProgress() override;
+  void setStepProgressText(const std::string& text) override;
+  void setCompleteProgress(int position, int maximum) override;
+  void resetCompleteProgress() override;
+  void setCompleteProgressText(const std::string& text) override;
+  void setCurrentImei(const std::string& text) override;
+  void setPhoneInfoText(const std::string& text) override;
+  void setPhonePicture(const std::string& path) override;
+  void setStopwatchName(const std::string& text) override;
+  void setFailureCodes(const std::string& text) override;
+  void showFailureCodes(const std::string& text) override;
+  std::string runSelection() override;
+  std::string specialUserEntry(const std::string& section, const std::string& key,
+                               const std::string& defaultValue) override;
+  std::string deviceSetting(const std::string& key) override;
+
+  // RunDataSource
+  CommonTechnology* commonTechnology() override;
+  const MainRunFacts& mainFacts() override { return facts_; }
+  const TetraRecord* tetraRecord() override { return nullptr; }
+
+ private:
+  RunController& run_;
+  MainRunFacts facts_;
+  int pendingEvent_ = 0;
+};

@@ -1,0 +1,144 @@
+// The instrument connection: the module registry, the default product and transport of
+// Config\Settings.xml, and the "&Check Connection" command.
+#include <log4cxx/logger.h>
+
+#include "BasicException.h"
+#include "CommonTechnology.h"
+#include "DeviceSettings.h"
+#include "ModHub.h"
+#include "ProductModule.h"
+#include "RunController.h"
+#include "TransportInterface.h"
+#include "basicinterpreter.h"
+
+namespace {
+
+log4cxx::LoggerPtr connectionLogger() {
+  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
+  return logger;
+}
+
+class ModHubRegistry : public ModuleRegistry {
+ public:
+  ProductModule* getProductReference(const std::string& name) override { return hub_.getProductReference(name); }
+  TransportInterface* getTransportReference(const std::string& name) override {
+    return hub_.getTransportReference(name);
+  }
+
+ private:
+  ModHub hub_;
+};
+
+}  // namespace
+
+RegistryFactory modHubRegistryFactory() {
+  return [] { return std::unique_ptr<ModuleRegistry>(new ModHubRegistry); };
+}
+
+void RunController::ConnectDefaultDevice() {
+  try {
+    std::string product, transport;
+    {
+      DeviceSettings settings;
+      product = settings.Get(devicesettings::kDefaultProduct);
+      transport = settings.Get(devicesettings::kDefaultTransport);
+    }
+    if (theEngine_ == nullptr) return;
+    currentProduct = theEngine_->getProductReference(product);
+    currentTransport = theEngine_->getTransportReference(transport != "none" ? transport : "TCP");
+    if (currentProduct != nullptr && currentTransport != nullptr && currentProduct->getModuleName() != "T680")
+      currentProduct->selectTransport(currentTransport->getTransportName());
+  } catch (TransportException* e) {
+    op.messageBox(e->text, RunOperator::Icon::Error);
+    LOG4CXX_INFO(connectionLogger(), e->text);
+    delete e;
+  } catch (ProductModuleException* e) {
+    op.messageBox(e->text, RunOperator::Icon::Error);
+    LOG4CXX_ERROR(connectionLogger(), e->text);
+    delete e;
+  } catch (const std::exception& e) {
+    op.messageBox(e.what(), RunOperator::Icon::Error);
+    LOG4CXX_INFO(connectionLogger(), e.what());
+  } catch (...) {
+    LOG4CXX_INFO(connectionLogger(), "Unknown exception.");
+  }
+}
+
+namespace {
+
+// The handlers that RecreateEngine and ShowConnectionInfo share.
+template <typename Body>
+void guardedConnection(RunController& run, Body body) {
+  try {
+    body();
+  } catch (TransportException* e) {
+    run.clinInfo();
+    run.op.messageBox(GetEngineErrorText(e->code), RunOperator::Icon::Error);
+    LOG4CXX_INFO(connectionLogger(), e->text);
+    delete e;
+    run.display.setRunState("Run Test Script", false);
+    run.display.setCompleteProgressText("Finished");
+  } catch (ProductModuleException* e) {
+    run.clinInfo();
+    run.op.messageBox(GetEngineErrorText(e->code), RunOperator::Icon::Error);
+    LOG4CXX_ERROR(connectionLogger(), e->text);
+    delete e;
+  } catch (const std::exception& e) {
+    run.clinInfo();
+    run.op.messageBox(e.what(), RunOperator::Icon::Error);
+    LOG4CXX_INFO(connectionLogger(), e.what());
+  } catch (...) {
+    if (run.currentCommon != nullptr) {
+      try {
+        run.currentCommon->disconnectTransport();
+      } catch (BasicException* e) {
+        delete e;
+      } catch (...) {
+      }
+    }
+    run.clinInfo();
+    LOG4CXX_INFO(connectionLogger(), "Unknown exception.");
+  }
+}
+
+}  // namespace
+
+void RunController::RecreateEngine() {
+  guardedConnection(*this, [this] {
+    currentTransport = nullptr;
+    currentProduct = nullptr;
+    theEngine_.reset();
+    theEngine_ = registryFactory_();
+    ConnectDefaultDevice();
+  });
+}
+
+void RunController::ShowConnectionInfo() {
+  guardedConnection(*this, [this] {
+    const std::string connected = "Successfully connected to:\n\nDevice Type:    ";
+    if (currentProduct != nullptr && currentProduct->supportsTechnology("COMMON")) {
+      currentProduct->selectTechnology("COMMON");
+      auto* common = static_cast<CommonTechnology*>(currentProduct->getModuleReference());
+      std::string text;
+      if (state.defaultTransportSet || !state.t790Initialised) text = common->identifyDevice();
+      if (state.t790Initialised) text += GetT790InfoText();
+      if (text.empty())
+        op.messageBox("Device not found", RunOperator::Icon::Error);
+      else
+        op.messageBox(connected + " " + text, RunOperator::Icon::Information);
+    } else {
+      op.messageBox(connected + " External", RunOperator::Icon::Information);
+    }
+  });
+}
+
+std::string RunController::GetT790InfoText() const {
+  return "\n\n Device Type:\tT790\nSerial Number:\t" + state.t790SerialNumber + "\nFW-Version:\t" +
+         state.t790FirmwareVersion + "\nTCP/IP address:\t" + state.t790IpAddress;
+}
+
+void RunController::ReadConnectionFlags() {
+  DeviceSettings settings;
+  state.defaultTransportSet = settings.Get(devicesettings::kDefaultTransport) != "none";
+  state.t790InUse = settings.Get(devicesettings::kCheckBoxT790) == "Checked";
+}

@@ -1,0 +1,416 @@
+// The run start, its checks and the run end (the "Run Test Script" path of the main window).
+#include "RunController.h"
+
+#include <log4cxx/logger.h>
+
+#include "BasicException.h"
+#include "CommonTechnology.h"
+#include "ProductModule.h"
+#include "RunDataNames.h"
+#include "RunEvents.h"
+#include "RunHooks.h"
+#include "basicinterpreter.h"
+#include "filehelpers.h"
+#include "numberhelpers.h"
+#include "platform/profile/profile.h"
+#include "platform/text/numtext.h"
+#include "scrambler.h"
+#include "stringhelpers.h"
+
+namespace {
+
+log4cxx::LoggerPtr menueLogger() {
+  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
+  return logger;
+}
+
+constexpr const char* kRunCaption = "Run Test Script";
+
+// The coupler as the coupler check shows it: the C721 shuttle's tag with the configured C731 or
+// C732 shield put in.
+std::string shownCouplerName(const std::string& shield, const std::string& coupler) {
+  if (shield == "C731" || shield == "C732") {
+    static const char* kShuttles[] = {"(C716SBC721)", "(C716SBC721XY)", "(C718SBC721XY)", "(C714SBC721XY)"};
+    for (const char* tag : kShuttles)
+      if (coupler == tag) {
+        std::string shown = coupler;
+        shown.replace(shown.find("C721"), 4, shield);
+        return shown;
+      }
+  }
+  return coupler;
+}
+
+// The controller the run hooks of the product modules reach (the one the main window owns).
+RunController* hookedRun = nullptr;
+
+void pumpThroughTheWindow() { PumpPendingMessages(); }
+bool technicianStopped() { return hookedRun != nullptr && hookedRun->state.userBreakRequested == 1; }
+
+}  // namespace
+
+RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFactory registryFactory)
+    : op(op),
+      display(display),
+      registryFactory_(std::move(registryFactory)),
+      events_(std::make_unique<RunEventHandlers>(*this)),
+      channel_([this] { return GetElapsedTimeText(); }, [this] { return state.scriptName; }) {
+  tables_.add(eventKeySteps());
+  tables_.add(commonInterfaceSteps());
+  tables_.add(programSteps());
+  tables_.add(inertSteps());
+  hookedRun = this;
+  runhooks::setMessagePump(&pumpThroughTheWindow);
+  runhooks::setStopQuery(&technicianStopped);
+}
+
+RunController::~RunController() {
+  if (hookedRun == this) {
+    hookedRun = nullptr;
+    runhooks::setMessagePump(nullptr);
+    runhooks::setStopQuery(nullptr);
+  }
+}
+
+std::string RunController::GetAdminPassword() const {
+  return currentCommon != nullptr ? rundatanames::adminPassword(*currentCommon) : std::string();
+}
+
+void RunController::hookRunningEvents() {
+  if (currentCommon != nullptr) events_->hookRunning(*currentCommon);
+}
+void RunController::unhookRunningEvents() {
+  if (currentCommon != nullptr) events_->unhookRunning(*currentCommon);
+}
+void RunController::hookCouplingEvents() {
+  if (currentCommon != nullptr) events_->hookCoupling(*currentCommon);
+}
+void RunController::unhookCouplingEvents() {
+  if (currentCommon != nullptr) events_->unhookCoupling(*currentCommon);
+}
+
+void RunController::OnRunTestScript() {
+  state.scriptRunning = 1;
+  // A channel that an ended run left open is closed; the run starts without one.
+  try {
+    channel_.EndCmd();
+  } catch (BasicException* e) {
+    delete e;
+  }
+  state.stopwatchInUse = false;
+  state.stopwatchStopped = false;
+  state.printoutEvaluated = false;
+  state.failedResultCount = 0;
+
+  if (currentProduct == nullptr) {
+    op.messageBox("Please Select a Product", RunOperator::Icon::Error);
+    state.scriptRunning = 0;
+    display.setRunState(kRunCaption, false);
+    display.setCompleteProgressText("Finished");
+    LOG4CXX_ERROR(menueLogger(), "ERROR: no selected product.");
+    return;
+  }
+
+  try {
+    if (currentProduct->supportsTechnology("COMMON")) {
+      currentProduct->selectTechnology("COMMON");
+      currentCommon = static_cast<CommonTechnology*>(currentProduct->getModuleReference());
+      hookRunningEvents();
+    }
+    if (currentCommon == nullptr) throw std::logic_error("The product module has no common interface.");
+    CommonTechnology& common = *currentCommon;
+    if (currentProduct->supportsTechnology("COMMON2")) {
+      currentProduct->selectTechnology("COMMON2");
+      common2_ = currentProduct->getModuleReference();
+    }
+    display.setMenusEnabled(false);
+    state.runResults.clear();
+    rundatanames::runStartClock(common) = static_cast<int>(runhooks::msSinceStart());
+    rundatanames::runStarted(common) = true;
+    rundatanames::runActive(common) = true;
+
+    state.scriptName = display.selectedScript();
+    display.setCurrentTestText(state.scriptName);
+    state.scriptSteps.clear();
+    SetTestStepProgress(-1, "");
+
+    ReadConnectionFlags();
+    if (state.defaultTransportSet) dispatchScriptCommand("CHECKOPTION", nullptr);
+
+    state.equipment = rundatanames::equipmentText(common);
+    if (state.t790Initialised) state.t790Ready = state.t790InUse = true;
+    rundatanames::healthTestMode(common) = false;
+
+    checkCalibration();
+    PrepareRun();
+
+    if (rundatanames::stopFlag(common) || !resultFolderConfigured_) {
+      if (!resultFolderConfigured_ && !rundatanames::stopFlag(common))
+        op.messageBox("No result folder is configured (\"Result Folder Path\").\n\nPlease, set it in the Config Tab.",
+                      RunOperator::Icon::Error);
+      state.scriptRunning = 0;
+      display.setRunState(kRunCaption, false);
+      display.setCompleteProgressText("Finished");
+      display.setStepProgressText("");
+      common.disconnectTransport();
+      unhookRunningEvents();
+      return;
+    }
+
+    if (!checkCoupler()) return;
+
+    state.couplingMeasurementActive = false;
+    rundatanames::usedLteCouplingBands(common) = 0;
+    rundatanames::usedWcdmaCouplingBands(common) = 0;
+
+    state.runSelection = display.runSelection();
+    std::vector<std::string> selection;
+    int count = 0;
+    SplitStringKeepEmpty(state.runSelection, selection, ',', count);
+    auto fieldAt = [&](size_t i) { return i < selection.size() ? selection[i] : std::string(); };
+    state.scriptPath = fieldAt(0);
+    state.group = fieldAt(1);
+    state.subgroup = fieldAt(2);
+    state.bluetoothText = fieldAt(3);
+    state.carrier.clear();
+    for (size_t i = 4; i < selection.size(); ++i) state.carrier += (i > 4 ? "," : "") + selection[i];
+    rundatanames::groupName(common) = state.group;
+    rundatanames::subgroupName(common) = state.subgroup;
+    rundatanames::bluetoothText(common) = state.bluetoothText;
+    LOG4CXX_INFO(menueLogger(), "Script:   " << state.scriptPath);
+    rundatanames::configLocked(common) = state.configLocked;
+    rundatanames::agpsCouplingLoss(common) = 40.0;
+
+    const std::string& path = state.scriptPath;
+    rundatanames::x2tRunFlag(common) = 0;
+    if (path.size() >= 3 && path.compare(path.size() - 3, 3, "X2T") == 0) {
+      rundatanames::x2tRunFlag(common) = 1;
+      ScriptStepMap selectionFile;
+      ScriptParser(path).ParseScript(selectionFile);
+      std::string kind;
+      if (!selectionFile.empty() && !selectionFile.begin()->second.parameters.empty())
+        kind = selectionFile.begin()->second.parameters[0];
+      // The test selection runs of an X2T file are not part of this engine yet: the run ends.
+      LOG4CXX_INFO(menueLogger(), "X2T file of kind " << kind << " is not run by this version.");
+      runEnd(true);
+      return;
+    }
+    if (path.empty()) {
+      runEnd(true);
+      return;
+    }
+
+    if (!checkFailLock()) {
+      runEnd(false);
+      return;
+    }
+
+    runScriptFile("READSCRIPT," + path, kReadScript);
+    rundatanames::runStartClock(common) = static_cast<int>(runhooks::msSinceStart());
+    state.elapsedSeconds = GetElapsedSeconds();
+    common.SENDRESULTEVENT("Script: " + state.scriptName);
+
+    runScriptFile("RUNSCRIPT", kRunScript);
+    state.elapsedSeconds = GetElapsedSeconds();
+    state.runSeconds = static_cast<int>(state.elapsedSeconds);
+    rundatanames::stopFlag(common) = state.scriptRunning == 0;
+    reportGeneration();
+    runEnd(true);
+  } catch (TransportException* e) {
+    endRunAfterException(GetEngineErrorText(e->code), e->text, false);
+    delete e;
+  } catch (ProductModuleException* e) {
+    endRunAfterException(GetEngineErrorText(e->code), e->text, true);
+    delete e;
+  } catch (const std::exception& e) {
+    endRunAfterException(e.what(), e.what(), false);
+  } catch (...) {
+    endRunAfterException("", "Unknown exception.", false);
+  }
+}
+
+void RunController::endRunAfterException(const std::string& boxText, const std::string& logText, bool error) {
+  // A step that failed because the technician stopped the run shows no box.
+  if (state.userBreakRequested != 1) {
+    if (currentCommon != nullptr && state.defaultTransportSet) {
+      try {
+        currentCommon->disconnectTransport();
+      } catch (BasicException* e) {
+        delete e;
+      } catch (...) {
+      }
+    }
+    clinInfo();
+    if (!boxText.empty()) op.messageBox(boxText, RunOperator::Icon::Error);
+    if (error)
+      LOG4CXX_ERROR(menueLogger(), logText);
+    else
+      LOG4CXX_INFO(menueLogger(), logText);
+  }
+  try {
+    channel_.EndCmd();
+  } catch (BasicException* e) {
+    delete e;
+  }
+  display.setRunState(kRunCaption, false);
+  display.setCompleteProgressText("Finished");
+  state.scriptRunning = 0;
+  unhookRunningEvents();
+  display.closePhoneUnderTestWindow();
+  currentCommon = nullptr;
+  common2_ = nullptr;
+  state.userBreakRequested = 0;
+}
+
+void RunController::checkCalibration() {
+  std::string txtFormat = GetInitDataPath("txtfileformat.ini");
+  int calHeader = std::atoi(platform::getProfileString("Header", "Calibration", "0", txtFormat, 21).c_str());
+  int calCheck = std::atoi(GetUpdateSetting("Section2", "CalibrationCheck", "0", 21).c_str());
+  SYSTEMTIME calibration;
+  if (calHeader != 0 || calCheck != 0) {
+    calibration = currentCommon->COMMON_CalibrationAsk();
+    state.calibrationDate =
+        platform::formatC("Cal: %d-%02d-%02d", calibration.wYear, calibration.wMonth, calibration.wDay);
+  }
+  if (calCheck != 0 && calibration.wYear != 0) {
+    int days = DaysBetween(calibration, GetLocalSystemTime());
+    int period = std::atoi(GetUpdateSetting("Section2", "Calibration_Period", "365", 21).c_str());
+    int alert = std::atoi(GetUpdateSetting("Section2", "Alert_Date", "90", 21).c_str());
+    if (days > period) {
+      state.calibrationState = "UNCAL";
+      state.calibrationColour = 0xFF0000;
+    } else if (days > period - alert) {
+      state.calibrationState = platform::formatC("DUE %d", period - days);
+      state.calibrationColour = 0xFFFF00;
+    } else {
+      state.calibrationState = "CAL";
+      state.calibrationColour = 0x00FF00;
+    }
+  } else {
+    state.calibrationState.clear();
+    state.calibrationColour = 0;
+  }
+  display.setCalibrationIndicator(state.calibrationState, state.calibrationColour);
+}
+
+bool RunController::checkCoupler() {
+  CommonTechnology& common = *currentCommon;
+  std::string name = currentProduct->getModuleName();
+  const std::string& coupler = rundatanames::couplerTag(common);
+  bool tetraModule = name == "T670" || name == "T685";
+  bool fits = tetraModule ? (coupler == "(C714XY)" || coupler == "(C714SBC721XY)" || coupler == "(cable)" ||
+                             coupler == "(USER)")
+                          : !(coupler == "(C714XY)" || coupler == "(C714SBC721XY)");
+  if (fits) return true;
+  std::string shown = shownCouplerName(rundatanames::shieldBoxModel(common), coupler);
+  op.messageBox(platform::formatC("The coupler %s isn't supported by %s.\n\nPlease, change it in the Config Tab.",
+                                  shown.c_str(), name.c_str()),
+                RunOperator::Icon::Error);
+  state.scriptRunning = 0;
+  display.setRunState(kRunCaption, false);
+  display.setCompleteProgressText("Finished");
+  LOG4CXX_ERROR(menueLogger(), "ERROR: wrong selected coupler.");
+  common.svReset();
+  display.closePhoneUnderTestWindow();
+  common.disconnectTransport();
+  unhookRunningEvents();
+  return false;
+}
+
+bool RunController::checkFailLock() {
+  std::string password = GetAdminPassword();
+  if (state.failLockMode == 0 || password.empty()) return true;
+  state.failLock = ReadFailLockCounters();
+  bool byPercent = state.failLockPercent <= state.failLock.failureRate;
+  bool byRow = state.failLock.consecutiveFailures >= state.failLockConsecutive;
+  bool locked = state.failLockMode == 1 ? byPercent : state.failLockMode == 2 ? byRow : (byPercent || byRow);
+  const char* prompt = state.failLockMode == 1 ? "Percent failures exceeded"
+                       : state.failLockMode == 2
+                           ? "Number of consecutive failures exceeded"
+                           : "Percent failures exceeded or number of consecutive failures exceeded";
+  while (locked) {
+    std::string typed;
+    AskPassword(prompt, &typed);
+    // The Stop button ends the prompt for good.
+    if (state.scriptRunning == 0) return false;
+    if (ScrambleLockPassword(typed) == password) {
+      state.failLock = FailLockCounters();
+      WriteFailLockCounters(state.failLock);
+      locked = false;
+    }
+  }
+  return true;
+}
+
+void RunController::countRunForFailLock() {
+  if (state.failLockMode == 0 || GetAdminPassword().empty()) return;
+  FailLockCounters& counters = state.failLock;
+  counters = ReadFailLockCounters();
+  counters.runs += 1;
+  if (rundatanames::failCount(*currentCommon) > 0) {
+    counters.failedRuns += 1;
+    counters.consecutiveFailures = counters.lastRunPassed ? 0 : counters.consecutiveFailures + 1;
+    counters.lastRunPassed = false;
+  } else {
+    counters.lastRunPassed = true;
+  }
+  counters.failureRate = counters.failedRuns * 100.0 / counters.runs;
+  WriteFailLockCounters(counters);
+}
+
+void RunController::runEnd(bool countRun) {
+  CommonTechnology& common = *currentCommon;
+  if (state.defaultTransportSet)
+    dispatchScriptCommand("GET_LOC", nullptr);
+  else
+    common.SENDRESULTEVENT("Test finished");
+  channel_.EndCmd();
+  if (rundatanames::failPopupEnabled(common) && rundatanames::failCount(common) > 0)
+    common.COMMON_message(rundatanames::failPopupText(common));
+  display.setRunState(kRunCaption, false);
+  display.setCompleteProgressText("Finished");
+  state.scriptRunning = 0;
+  display.closePhoneUnderTestWindow();
+  if (countRun) countRunForFailLock();
+  display.bringToFront();
+  unhookRunningEvents();
+  if (state.defaultTransportSet) common.disconnectTransport();
+  currentCommon = nullptr;
+  common2_ = nullptr;
+  state.userBreakRequested = 0;
+}
+
+void RunController::requestUserBreak() {
+  state.userBreakRequested = 1;
+  std::vector<std::string> none;
+  dispatchScriptCommand("CLEANINFOEVENT", &none);
+  dispatchScriptCommand("RESETCURRENTPROGRESS", &none);
+  dispatchScriptCommand("RESETPROGRESS", &none);
+  OnUserBreak();
+  display.setResultText("USER BREAK");
+  state.scriptRunning = 0;
+  if (currentCommon != nullptr) {
+    try {
+      currentCommon->svReset();
+    } catch (BasicException* e) {
+      delete e;
+    }
+    try {
+      currentCommon->disconnectTransport();
+    } catch (BasicException* e) {
+      delete e;
+    }
+  }
+}
+
+void RunController::OnUserBreak() {
+  if (currentCommon == nullptr) return;
+  CommonTechnology& common = *currentCommon;
+  rundatanames::stopFlag(common) = true;
+  rundatanames::userBreakFlag(common) = 1;
+  LOG4CXX_INFO(menueLogger(), ">>USER BREAK<<");
+  AddResult({">> USER BREAK <<", "", "", "", "", "FAIL"});
+  state.runResults.push_back("USER_BREAK");
+  ++rundatanames::failCount(common);
+  rundatanames::addFailureCodeOnce(common, "4-0,");
+}

@@ -1,0 +1,190 @@
+#pragma once
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CommandChannel.h"
+#include "RunDisplay.h"
+#include "RunOperator.h"
+#include "RunState.h"
+#include "StepTables.h"
+
+class CommonTechnology;
+class ProductModule;
+class TransportInterface;
+class RunEventHandlers;
+
+// The module registry as the connection sees it: the product and transport objects by name (null
+// for an unknown name). The product uses ModHub; tests may give another.
+class ModuleRegistry {
+ public:
+  virtual ~ModuleRegistry() = default;
+  virtual ProductModule* getProductReference(const std::string& name) = 0;
+  virtual TransportInterface* getTransportReference(const std::string& name) = 0;
+};
+using RegistryFactory = std::function<std::unique_ptr<ModuleRegistry>()>;
+// A factory that loads every module of the program folder through a new ModHub.
+RegistryFactory modHubRegistryFactory();
+
+// The run side of the main window: the run start and its checks, the run preparation and the
+// script's read and run passes, the step dispatcher, the module's run events, result lines and
+// prompts, the result file and report, the instrument connection and the serial command channel.
+// The main window owns one and reaches it through its run panel and menu commands; everything the
+// run shows or asks goes through the display and the operator it is given. All calls happen on the
+// one UI thread; a run re-enters the controller through the message pump (Stop button) and through
+// the module's events while a step runs.
+class RunController {
+ public:
+  RunController(RunOperator& op, RunDisplay& display, RegistryFactory registryFactory = modHubRegistryFactory());
+  ~RunController();
+  RunController(const RunController&) = delete;
+  // While a controller exists, the product modules' waits pump the window through it and see the
+  // technician's Stop (the run hooks of the contract library).
+  RunController& operator=(const RunController&) = delete;
+
+  RunState state;
+
+  // ---- Connection ----
+  ProductModule* currentProduct = nullptr;
+  TransportInterface* currentTransport = nullptr;
+  // The connected product's common interface while a run (or another caller) holds it.
+  CommonTechnology* currentCommon = nullptr;
+  // Picks the default product and transport of Config\Settings.xml from the registry and gives the
+  // product its transport; nothing while no registry exists.
+  void ConnectDefaultDevice();
+  // A new registry (every module loaded again, new module objects), then ConnectDefaultDevice.
+  void RecreateEngine();
+  // "&Check Connection": asks the test set who it is and shows the answer.
+  void ShowConnectionInfo();
+  std::string GetT790InfoText() const;
+  bool hasRegistry() const { return theEngine_ != nullptr; }
+
+  // ---- Run start and end ----
+  // "Run Test Script": the whole run of one phone; returns when the run is over.
+  void OnRunTestScript();
+  // The run panel's Stop, after the technician confirmed it: breaks the running test off.
+  void requestUserBreak();
+  // Reports the break: stop flags, ">> USER BREAK <<" FAIL row, "USER_BREAK" line, "4-0,".
+  void OnUserBreak();
+  std::string GetAdminPassword() const;
+
+  // ---- Preparation and run loop ----
+  void PrepareRun();
+  static constexpr int kReadScript = 1000;
+  static constexpr int kRunScript = 1001;
+  void runScriptFile(const std::string& text, int mode);
+
+  // ---- Dispatcher ----
+  int dispatchScriptCommand(std::string word, std::vector<std::string>* fields);
+  StepTables& stepTables() { return tables_; }
+  // The T790 dispatcher that words beginning with "T790_" go to (with the field list and the run's
+  // result lines); none is installed until the T790 session exists.
+  std::function<void(const std::string&, std::vector<std::string>*, std::vector<std::string>*)> t790Dispatcher;
+  // The instrument-restart notice: non-zero shows it and disables the run button, 0 removes it.
+  void RestartInstrumentApplication(int on);
+
+  // ---- Run events ----
+  void hookRunningEvents();
+  void unhookRunningEvents();
+  void hookCouplingEvents();
+  void unhookCouplingEvents();
+  RunEventHandlers& eventHandlers() { return *events_; }
+
+  // ---- Prompts, progress and result lines (nothing, or a neutral answer, without a run) ----
+  int AskDecision(const std::string& text, int mode);
+  bool AskInput(const std::string& prompt, std::string* answer, const std::string& lastValue);
+  int AskDecision3Buttons(const std::string& text, const std::string& left, const std::string& middle,
+                          const std::string& right);
+  void AskPassword(const std::string& prompt, std::string* answer);
+  void AskListChoice(const std::string& prompt, const std::string& choices, std::string* answer);
+  int AskImeiCompare(const std::string& phoneImei, const std::string& scannedImei, const std::string& message);
+  void ShowListBoxPrompt(const std::string& tac, const std::string& choices, const std::string& models,
+                         const std::string& pictures, std::string* answer);
+  void ShowMissingOption(const std::string& option, const std::string& instrument, const std::string& serial);
+  void ShowPicture(const std::string& picture, const std::string& text);
+  void ShowTwoPictures(const std::string& picture, const std::string& secondPicture, const std::string& text);
+  void ShowInstructionPicture(std::string picture, std::string secondPicture, std::string text, std::string secondText);
+  void SetPhoneUnderTest(const std::string& infoText, const std::string& pictureFile);
+  void EndRunOnTestOver();
+  void printInfo(const std::string& text);
+  void clinInfo();
+  void SendResultLine(const std::string& line);
+  void SetTestStepProgress(int percent, const std::string& text);
+  void ShowStepProgress(int percent, const std::string& text);
+  void SetMeasurementProgress(int first, const std::string& text, int second);
+  double GetElapsedSeconds() const;
+  double GetStopwatchSeconds() const;
+  std::string GetElapsedTimeText() const;
+  static std::string FormatNoDecimals(double value);
+  static std::string FormatDecimals(double value, int decimals);
+  // Records a FAIL line of the program's own: the row, the raw line, one more failed result and
+  // the failure code once (when one is given).
+  void recordFailLine(const std::string& line, const std::string& failureCode);
+
+  // ---- Result recording and report ----
+  void AddResult(const std::array<std::string, 6>& row);
+  void SetCurrentImei(const std::string& identity) { state.phoneSerialNumber = identity; }
+  void SetStoragePath(const std::string& path) { state.resultFilePath = path; }
+  void reportGeneration();
+  void FinishTestRun();
+  // Runs an interpreter program (name relative to the program folder's "Data") against the live
+  // run data; the print program's run state ends up in state.scriptRunState.
+  int RunBasicProgram(const std::string& programName);
+  void WriteResultFileHeader();
+
+  // ---- Configuration (config.ini) ----
+  void LoadConfigIni();
+  std::string GetConfigField(bool secondOccurrence, const std::string& key) const;
+  // The run-wide settings of the general configuration that the run start, the result list and
+  // the report read.
+  void ApplyGeneralConfiguration();
+  // Loads another configuration file (its "General" section replaced by the one in use) and
+  // applies it; nothing changes when the file cannot be read.
+  void LoadConfigurationFile(const std::string& path);
+  // Makes the coupler the selected one of config.ini's "Coupler&=" choices (the others follow it)
+  // and loads the configuration again.
+  void SetConfigCoupler(const std::string& coupler);
+  void ReadConnectionFlags();
+
+  // ---- RF shield box (no box is configured in this build: the query shows its fourth text) ----
+  void QueryShieldBox(const std::string& command, const std::string& expected, const std::string& prompt,
+                      const std::string& noBoxText);
+  bool SendToShieldBox(const std::string& command);
+
+  // ---- Serial command channel ----
+  CommandChannel& commandChannel() { return channel_; }
+
+  RunOperator& op;
+  RunDisplay& display;
+
+ private:
+  void endRunAfterException(const std::string& boxText, const std::string& logText, bool error);
+  bool checkCoupler();
+  void checkCalibration();
+  bool checkFailLock();
+  void countRunForFailLock();
+  void runEnd(bool countRun);
+  void runPass();
+  void readPass(const std::string& text);
+  void appendTimeLine();
+  std::string askFileNameIdentity(const std::string& prompt, const std::string& current);
+
+  // The product's "COMMON2" interface while a run is active.
+  void* common2_ = nullptr;
+  // The configuration names a result folder (set by ApplyGeneralConfiguration).
+  bool resultFolderConfigured_ = false;
+
+  RegistryFactory registryFactory_;
+  std::unique_ptr<ModuleRegistry> theEngine_;
+  StepTables tables_;
+  std::unique_ptr<RunEventHandlers> events_;
+  CommandChannel channel_;
+};
+
+// The verdict rule of the main program's measurements: mode "<>" passes lower <= value <= upper,
+// ">" value >= lower, "<" value <= upper; any other mode gives "". A FAIL adds one to failCount
+// of common when one is given.
+std::string CheckLimit(double value, double lower, double upper, const std::string& mode,
+                       CommonTechnology* common = nullptr);

@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+
+#include "CommonTechnology.h"
+
+// The run's view of the shared run data of CommonTechnology: the names the run engine uses for the
+// members it reads and writes, each bound to its place in the contract's layout. One table, so the
+// engine never spells a flag's index or a print name twice.
+namespace rundatanames {
+
+// Abort request of the run; every wait of the module polls it.
+inline bool& stopFlag(CommonTechnology& c) { return c.stopFlag; }
+// The script is being run (run flag 4); the module clears it on a "Test finished" time stamp.
+inline bool& scriptActive(CommonTechnology& c) { return c.runFlags[CommonTechnology::kRunContinueFlag]; }
+// A "Test finished" time stamp ended the test (run flag 3).
+inline bool& testFinishedMark(CommonTechnology& c) { return c.runFlags[CommonTechnology::kCouplingMessageShown]; }
+// Set while a test run is in progress; the end of the run's report clears it.
+inline bool& runActive(CommonTechnology& c) { return c.hostRunFlag; }
+// Run flag 2, set when a run starts.
+inline bool& runStarted(CommonTechnology& c) { return c.runFlags[1]; }
+// The configuration lock, copied at every run start (run flag 6).
+inline bool& configLocked(CommonTechnology& c) { return c.runFlags[CommonTechnology::kConfigurationLock]; }
+// The mobile settings' fail pop-up and its text.
+inline bool& failPopupEnabled(CommonTechnology& c) { return c.runFlags[CommonTechnology::kEvdoFailPopup]; }
+inline std::string& failPopupText(CommonTechnology& c) { return c.evdoStatusText; }
+// Failed results of the pass, and the run's failure codes (each ending in ",").
+inline int& failCount(CommonTechnology& c) { return c.Sv_Pfc; }
+inline std::string& failureCodes(CommonTechnology& c) { return c.failureCodes; }
+// The operator broke the run off.
+inline int& userBreakFlag(CommonTechnology& c) { return c.userbreak; }
+// Platform milliseconds at the start of the pass (the module's run clock counts from it).
+inline int& runStartClock(CommonTechnology& c) { return c.runStartTicks; }
+// Band bit sets of the couplings the run used (2G/CDMA, WCDMA, LTE).
+inline int& usedCouplingBands(CommonTechnology& c) { return c.r_cpl; }
+inline int& usedWcdmaCouplingBands(CommonTechnology& c) { return c.rw_cpl; }
+inline int& usedLteCouplingBands(CommonTechnology& c) { return c.rLTE_cpl; }
+// Every limit check passes while set.
+inline bool& healthTestMode(CommonTechnology& c) { return c.RPT_FLG_HLTH_CHCK; }
+inline int& x2tRunFlag(CommonTechnology& c) { return c.x2tRun; }
+inline std::string& couplerTag(CommonTechnology& c) { return c.couplerType; }
+inline std::string& shieldBoxModel(CommonTechnology& c) { return c.shieldType; }
+inline std::string& equipmentText(CommonTechnology& c) { return c.equip; }
+inline std::string& groupName(CommonTechnology& c) { return c.Group; }
+inline std::string& subgroupName(CommonTechnology& c) { return c.Subgroup; }
+inline std::string& bluetoothText(CommonTechnology& c) { return c.bluetoothPromptText; }
+inline double& agpsCouplingLoss(CommonTechnology& c) { return c.couplingHostValue; }
+inline std::string& adminPassword(CommonTechnology& c) { return c.adminPassword; }
+// The network the module set up last ("GSM 900/1800", "GPRS", "WCDMA", "TETRA" ...).
+inline std::string& runningNetwork(CommonTechnology& c) { return c.Sv_network_type; }
+// The TETRA equipment identity and the number scanned or typed for the phone.
+inline std::string& teiText(CommonTechnology& c) { return c.TEI; }
+inline std::string& phoneIdentity(CommonTechnology& c) { return c.barcode_imei; }
+// Result folder (ending in a backslash) and the result file-name codes.
+inline std::string& resultStoragePath(CommonTechnology& c) { return c.sv_hardDriveResultsPath; }
+inline int& gsmWcdmaResultFileFormat(CommonTechnology& c) { return c.GSM_FileNameFormat; }
+inline int& tetraResultFileFormat(CommonTechnology& c) { return c.TETRA_FileNameFormat; }
+inline int& bluetoothTestMode(CommonTechnology& c) { return c.bluetoothTestMode; }
+inline std::string& barCodePrinterName(CommonTechnology& c) { return c.barcodePrinterName; }
+inline std::string& preloadTechnology(CommonTechnology& c) { return c.preloadTechnology; }
+// The module stopwatch: mode 1 running, 0 stopped; start and stop time in run-clock seconds.
+inline int& stopwatchMode(CommonTechnology& c) { return c.stopWatchState; }
+inline double& stopwatchStart(CommonTechnology& c) { return c.stopWatchStart; }
+inline double& stopwatchStop(CommonTechnology& c) { return c.stopWatchPausedAt; }
+
+// Adds a failure code ("9-0,") unless its first three characters are already in the codes.
+inline void addFailureCodeOnce(CommonTechnology& c, const std::string& code) {
+  if (c.failureCodes.find(code.substr(0, 3)) == std::string::npos) c.failureCodes += code;
+}
+
+}  // namespace rundatanames

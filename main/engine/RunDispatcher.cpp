@@ -1,0 +1,94 @@
+// The frame of the step dispatcher: the one entry through which every step of a running script and
+// every event word of the module is carried out.
+#include <log4cxx/logger.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "CommonTechnology.h"
+#include "ProductModule.h"
+#include "RunController.h"
+#include "RunDataNames.h"
+#include "filehelpers.h"
+
+namespace {
+
+std::string upperCased(std::string word) {
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return word;
+}
+
+}  // namespace
+
+int RunController::dispatchScriptCommand(std::string word, std::vector<std::string>* fieldList) {
+  word = upperCased(std::move(word));
+  std::vector<std::string> none;
+  std::vector<std::string>& fields = fieldList != nullptr ? *fieldList : none;
+
+  if (word == "SETREBOOTPROGRESSEVENT") {
+    RestartInstrumentApplication(fields.empty() ? 0 : std::atoi(fields[0].c_str()));
+    return 0;
+  }
+  if (state.scriptRunning == 0) return 0;
+
+  StepCall call(*this, word, fields);
+  if (word.compare(0, 5, "T790_") == 0) {
+    if (t790Dispatcher) t790Dispatcher(word, &fields, &state.runResults);
+  } else if (const StepEntry* entry = tables_.find(word)) {
+    if (entry->handler != nullptr) {
+      if (fields.size() < entry->fields) {
+        recordFailLine(word + ": missing parameter,,,,,FAIL", "");
+      } else {
+        try {
+          entry->handler(call);
+        } catch (const MissingField&) {
+          recordFailLine(word + ": missing parameter,,,,,FAIL", "");
+        }
+      }
+    }
+  }
+
+  // End of the step.
+  if (call.notSupported) {
+    std::string name = currentProduct != nullptr ? currentProduct->getModuleName() : std::string();
+    if (name == "T680") name = "External Device";
+    bool ok = op.okCancelBox("The command " + word + " isn't supported by " + name + "!");
+    if (!ok) {
+      // The run is cut short: recorded as a failure before the run flag goes.
+      if (currentCommon != nullptr) recordFailLine(word + " not supported,,,,,FAIL", "9-0,");
+      state.scriptRunning = 0;
+      state.userBreakRequested = 1;
+    }
+  }
+  if (state.scriptRunning != 0) {
+    PumpPendingMessages();
+    if (state.userBreakRequested == 1) state.scriptRunState = 3;
+  }
+  return call.result;
+}
+
+void RunController::RestartInstrumentApplication(int on) {
+  try {
+    if (on != 0) {
+      display.showInfo(
+          "A serious error has occurred!\n\nTalvir is restarting the erroneous application on the connected "
+          "instrument.\n\nPlease wait until this information box disappears and do not switch the instrument off "
+          "...");
+      display.setRunButtonEnabled(false);
+    } else {
+      display.closeInfo();
+      display.closePhoneUnderTestWindow();
+      display.setRunButtonEnabled(true);
+    }
+  } catch (...) {
+  }
+}
+
+void RunController::recordFailLine(const std::string& line, const std::string& failureCode) {
+  state.runResults.push_back(line);
+  SendResultLine(line);
+  if (currentCommon != nullptr) {
+    ++rundatanames::failCount(*currentCommon);
+    if (!failureCode.empty()) rundatanames::addFailureCodeOnce(*currentCommon, failureCode);
+  }
+}

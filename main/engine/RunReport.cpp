@@ -1,0 +1,176 @@
+// Result rows with the stop-after-fail rule, the end-of-run report and the print program.
+#include <log4cxx/logger.h>
+
+#include "BasicException.h"
+#include "CommonTechnology.h"
+#include "PrintProgramHost.h"
+#include "ProductModule.h"
+#include "RunController.h"
+#include "RunDataNames.h"
+#include "SectionVerdicts.h"
+#include "TechnologyInterfaces.h"
+#include "basicinterpreter.h"
+#include "filehelpers.h"
+#include "numberhelpers.h"
+#include "platform/profile/profile.h"
+#include "platform/text/numtext.h"
+
+namespace {
+
+log4cxx::LoggerPtr reportLogger() {
+  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
+  return logger;
+}
+
+// A typed identity becomes part of a file name: letters, digits, '-', '_' and '.', not first.
+bool validFileNameIdentity(const std::string& text) {
+  if (text.empty() || text[0] == '.') return false;
+  for (char c : text)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.')) return false;
+  return true;
+}
+
+}  // namespace
+
+void RunController::AddResult(const std::array<std::string, 6>& row) {
+  display.addResultRow(row);
+  if (row[5] != "FAIL") return;
+  const std::string& item = row[0];
+  int mode = state.stopOnFailMode;
+  bool stop = mode == 1 || (mode == 2 && !(item == "Bluetooth" || item.find("WiFi") != std::string::npos));
+  std::string text;
+  if (stop) {
+    text = "StopOnFail";
+    if (currentCommon != nullptr) {
+      rundatanames::stopFlag(*currentCommon) = true;
+      if (!state.t790InUse) {
+        try {
+          currentCommon->svReset();
+        } catch (BasicException* e) {
+          delete e;
+        }
+      }
+    }
+  } else {
+    ++state.failedResultCount;
+    text = platform::formatC("FAIL (%d)", state.failedResultCount);
+  }
+  display.setResultText(text);
+  if (mode != 0 && currentProduct != nullptr && currentProduct->getModuleName() == "T610")
+    dispatchScriptCommand("AGPS_STOP", nullptr);
+}
+
+std::string RunController::askFileNameIdentity(const std::string& prompt, const std::string& current) {
+  for (;;) {
+    std::string answer = current;
+    bool ok = AskInput(prompt, &answer, "");
+    // Cancelled, or no run to ask in: the text stays as it was.
+    if (!ok || state.scriptRunning == 0) return current;
+    if (validFileNameIdentity(answer)) return answer;
+  }
+}
+
+void RunController::reportGeneration() {
+  try {
+    CommonTechnology& common = *currentCommon;
+    WriteResultFileHeader();
+    std::string folder;
+    GetAppDirectory(folder);
+    MoveResultFolder(folder + "Data\\Temp", rundatanames::resultStoragePath(common), true);
+
+    std::string& tei = rundatanames::teiText(common);
+    std::string& identity = rundatanames::phoneIdentity(common);
+    if (rundatanames::runningNetwork(common).find("TETRA") != std::string::npos) {
+      int format = rundatanames::tetraResultFileFormat(common);
+      if (tei == "unknown" && format != 9 && format != 10) tei = askFileNameIdentity("Please, enter TEI: ", tei);
+      if (!tei.empty()) SetCurrentImei(tei);
+    } else {
+      int format = rundatanames::gsmWcdmaResultFileFormat(common);
+      if (format == 9 || format == 10) {
+        if (identity.empty()) identity = askFileNameIdentity("Please enter a name for the test result file:", identity);
+        SetCurrentImei(identity);
+        tei = identity;
+      }
+    }
+
+    LOG4CXX_INFO(reportLogger(), "generate the Final report");
+    FinishTestRun();
+
+    std::string contents;
+    if (ReadIniText(state.resultFilePath, contents))
+      LOG4CXX_INFO(reportLogger(), contents);
+    else
+      LOG4CXX_INFO(reportLogger(), "!result file could not be read!");
+
+    if (rundatanames::userBreakFlag(common) == 0 && !rundatanames::stopFlag(common) && state.resultSmsMode != 9 &&
+        rundatanames::runningNetwork(common).find("GSM") != std::string::npos) {
+      SYSTEMTIME now = GetLocalSystemTime();
+      const std::string& codes = rundatanames::failureCodes(common);
+      std::string sms = std::string(rundatanames::failCount(common) == 0 ? "PASS" : "FAIL") + "\r" +
+                        (codes.empty() ? std::string("0-0") : codes) + "\r" +
+                        platform::formatC("%d-%02d-%02d", now.wYear, now.wMonth, now.wDay) + "\r" + GetTimeString() +
+                        "\r" + state.scriptName + "\r" + state.headerUserName;
+      std::string modeText = DoubleToString(state.resultSmsMode);
+      currentProduct->selectTechnology("GSM");
+      auto* gsm = static_cast<GSMTechnology*>(currentProduct->getModuleReference());
+      if (gsm != nullptr) gsm->GSM_SendSmsAfterTest(modeText, sms, "1234567890", state.runResults);
+    }
+  } catch (BasicException* e) {
+    delete e;
+    LOG4CXX_ERROR(reportLogger(), "Error in CMenueDlg::reportGeneration()");
+  } catch (...) {
+    LOG4CXX_ERROR(reportLogger(), "Error in CMenueDlg::reportGeneration()");
+  }
+}
+
+void RunController::WriteResultFileHeader() {
+  std::string file = GetInitDataPath("txtfileformat.ini");
+  auto flag = [&](const char* key, int defaultValue) {
+    return static_cast<int>(platform::GetPrivateProfileInt("Header", key, defaultValue, file.c_str()));
+  };
+  auto text = [&](const char* key, const char* defaultValue) {
+    return platform::getProfileString("Text", key, defaultValue, file, 256);
+  };
+  state.headerUserName.clear();
+  if (flag("User", 0) != 0) {
+    std::string name = text("Username", "");
+    std::string marker;
+    for (char c : name)
+      if (c != ' ') marker.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (marker == "<WINLOGIN>") {
+      name.clear();
+      GetNetworkUserName(name);
+    }
+    state.headerUserName = name;
+  }
+  state.headerCompany = flag("Company", 0) != 0 ? text("Company", "") : std::string();
+  state.headerAdditional = flag("Additional", 0) != 0 ? text("Additional", "Comments:") : std::string();
+  state.headerDateFormat = flag("Date", 0);
+  state.headerCplInfo = flag("CPLInfo", 1);
+  state.headerCplFactors = flag("CPLFactor", 1);
+  state.headerCalibration = flag("Calibration", 0);
+}
+
+int RunController::RunBasicProgram(const std::string& programName) {
+  PrintProgramHost host(*this);
+  BasicInterpreter interpreter(host, &host);
+  int result = interpreter.RunBasicProgram(programName);
+  state.scriptRunState = g_scriptRunState;
+  return result;
+}
+
+void RunController::FinishTestRun() {
+  state.scriptName = display.selectedScript();
+  display.setCurrentTestText(state.scriptName);
+  variablesInitDone = 0;
+  if (display.resultText().empty()) display.setResultText("PASS");
+  RunBasicProgram("Utils\\wa_PRT.rbs");
+  if (state.stopwatchInUse && !state.printoutEvaluated) WriteSectionVerdicts(state.resultFilePath, op);
+  if (state.scriptRunState != 2) {
+    display.addReportRow(state.phoneSerialNumber, display.selectedGroup(), display.selectedSubgroup(),
+                         state.resultFilePath, state.failureCodeText, state.phoneText);
+    state.phoneSerialNumber.clear();
+  }
+  if (currentCommon != nullptr) rundatanames::runActive(*currentCommon) = false;
+  state.scriptRunState = 3;
+}

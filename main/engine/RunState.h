@@ -1,0 +1,100 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "ScriptParser.h"
+#include "settingsfiles.h"
+
+// The state of the main program's test run: flags that the run loop, the dispatcher, the event
+// handlers and the Stop button share, the run's result lines, and what the run start took from the
+// run panel and the configuration. One object, owned by the run controller; every handler reads
+// the flags again after a call that can pump window messages (the Stop button may have run).
+struct RunState {
+  // 1 while a run is active; the Stop button, a cancelled "isn't supported" box, TESTOVEREVENT and
+  // the run end clear it. Prompts and displays do nothing while it is 0.
+  int scriptRunning = 0;
+  // 1 when the run is treated as broken off by the technician.
+  int userBreakRequested = 0;
+  // Run state shared with the end-of-run print program: 0 idle, 1 running, 2 error or jump
+  // pending, 3 stop.
+  unsigned char scriptRunState = 0;
+  // The technology the script has switched to ("GSM", "GPRS", "EDGE", "WCDMA" ...); emptied by the
+  // run preparation.
+  std::string currentTechnology;
+
+  // Raw result lines and data lines of the current pass, closed by the time line.
+  std::vector<std::string> runResults;
+  // The step table filled by the read pass.
+  ScriptStepMap scriptSteps;
+  // Seconds since the run clock's start, copied at the end of each pass.
+  double elapsedSeconds = 0.0;
+  // Whole seconds of the last pass.
+  int runSeconds = 0;
+
+  // An instrument transport is configured (Settings.xml "DefaultTransport" is not "none").
+  bool defaultTransportSet = false;
+
+  // The run selection: the whole text and its fields.
+  std::string runSelection, scriptPath, group, subgroup, bluetoothText, carrier;
+  // The script chosen in the run panel.
+  std::string scriptName;
+  std::string equipment;
+  bool configLocked = false;
+  bool couplingMeasurementActive = false;
+  int wizardCheckState = 0;
+  // Which editor started the coupling-factor wizard: 1 the coupling tab, 2 and 4 the Model Editor
+  // (3 and 5 its user-file path); 0 none.
+  int couplingMode = 0;
+
+  // Stopwatch markers: a FIXTEXT "SPLIT" step used the stopwatch; the print-out evaluated it.
+  bool stopwatchInUse = false;
+  bool stopwatchStopped = false;
+  bool printoutEvaluated = false;
+
+  // Result recording: FAIL rows counted in this run, and what the configuration says about them
+  // (0 count, 1 stop after the first fail, 2 stop unless the item is Bluetooth or WiFi).
+  int failedResultCount = 0;
+  int stopOnFailMode = 0;
+
+  // Counters of the program's own steps.
+  int pageCounter = 0;
+  int callSetupCount = 0;
+
+  // The phone's identity after which the result file is named, the print-out's path (set by the
+  // print program) and what the Report Summary row takes from the print program.
+  std::string phoneSerialNumber;
+  std::string resultFilePath;
+  std::string failureCodeText;
+  std::string phoneText;
+  std::string currentPhonePicture;
+
+  // Calibration indicator of the main window: text ("CAL", "DUE n", "UNCAL"; empty when hidden),
+  // colour (RGB) and the header text "Cal: yyyy-mm-dd".
+  std::string calibrationState;
+  unsigned calibrationColour = 0;
+  std::string calibrationDate;
+
+  // Fail lock of the run button: mode (0 off, 1 percent, 2 consecutive, other both), its limits
+  // and the counters kept in faillock.ini.
+  int failLockMode = 0;
+  int failLockPercent = 0;
+  int failLockConsecutive = 0;
+  FailLockCounters failLock;
+
+  // Test result SMS: 1 standard, 0 on the screen, 9 none.
+  int resultSmsMode = 9;
+  std::string splitterType;
+
+  // Result-file header values (txtfileformat.ini).
+  std::string headerUserName, headerCompany, headerAdditional;
+  int headerDateFormat = 0, headerCplInfo = 1, headerCplFactors = 1, headerCalibration = 0;
+
+  // The loaded configuration's section bodies, in file order.
+  std::vector<std::string> configSections;
+
+  // The T790 test set: initialised, ready for the run, and its identity.
+  bool t790Initialised = false;
+  bool t790InUse = false;
+  bool t790Ready = false;
+  std::string t790SerialNumber, t790FirmwareVersion, t790IpAddress;
+};

@@ -1,0 +1,183 @@
+#include "CPort.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/text/numtext.h"
+#include "platform/waits/waits.h"
+
+namespace {
+
+constexpr const char* kConnFlagWrong = "ConnFlag wrong - maybe object instance was not connected properly";
+
+[[noreturn]] void throwPort(const char* message, int code) { throw new CPortException(message, code); }
+
+}  // namespace
+
+CPortException::CPortException(std::string message) : CPortException(std::move(message), 0) {}
+CPortException::CPortException(std::string message, int errorCode)
+    : errorCode(errorCode), message(std::move(message)) {}
+CPortException::~CPortException() = default;
+
+std::string CPortException::errorMessage() const {
+  return errorCode != 0 ? platform::formatC("%s ERROR #%d", message.c_str(), errorCode)
+                        : platform::formatC("%s ERROR", message.c_str());
+}
+
+bool CPortException::GetErrorMessage(char* buffer, size_t size, unsigned*) const {
+  if (buffer == nullptr || size == 0) return true;
+  std::string text = errorMessage();
+  size_t n = std::min(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return true;
+}
+
+CPort::CPort() = default;
+
+CPort::~CPort() {
+  if (serial_ != platform::serial::kInvalidPort) platform::serial::closePort(serial_);
+  if (socket_ != platform::net::kInvalidSocket) platform::net::closeSocket(socket_);
+}
+
+int CPort::mapBaudRate(int requested) {
+  switch (requested) {
+    case 110:
+    case 300:
+    case 600:
+    case 1200:
+    case 2400:
+    case 4800:
+    case 9600:
+    case 14400:
+    case 19200:
+    case 38400:
+    case 56000:
+    case 57600:
+    case 115200:
+    case 128000:
+    case 256000:
+      return requested;
+    default:
+      return 57600;
+  }
+}
+
+int CPort::OpenSerial(int port, int baudRate, int dataBits, int parity, int stopBits, int handshake, int,
+                      int readTimeoutMs) {
+  connectionFlag_ = 0;
+  serial_ = platform::serial::kInvalidPort;
+  serialSettings_ = SerialSettings();
+  serialSettings_.device = "\\\\.\\COM" + std::to_string(port);
+  serial_ = platform::serial::openPort(serialSettings_.device);
+  if (serial_ == platform::serial::kInvalidPort) throwPort("Can't open Port.\n", errno);
+
+  platform::serial::PortState state;
+  if (!platform::serial::getState(serial_, &state)) throwPort("Error: no getcommstate\n", errno);
+  serialSettings_.baudRate = mapBaudRate(baudRate);
+  serialSettings_.dataBits = dataBits >= 5 && dataBits <= 8 ? dataBits : 8;
+  serialSettings_.parity = parity >= 0 && parity <= 4 ? parity : 0;
+  serialSettings_.stopBits = stopBits >= 0 && stopBits <= 2 ? stopBits : 0;
+  serialSettings_.xonXoff = (handshake & 1) != 0;
+  // The port layer runs every line with 8 data bits, no parity and one stop bit; the other framing
+  // values are kept above for the caller.
+  state.baudRate = serialSettings_.baudRate;
+  state.xonXoff = serialSettings_.xonXoff;
+  state.dtr = true;
+  state.rts = true;
+  if (!platform::serial::setState(serial_, state)) throwPort("Error: no setcommstate\n", errno);
+
+  platform::serial::Timeouts timeouts;
+  timeouts.readIntervalMs = 100;
+  timeouts.readTotalPerByteMs = 10;
+  timeouts.readTotalConstantMs = readTimeoutMs;
+  platform::serial::setTimeouts(serial_, timeouts);
+  if (serial_ == platform::serial::kInvalidPort) throwPort("Connection did not work", 0);
+  return 0;
+}
+
+int CPort::ConnectSocket(const std::string& host, int port) {
+  connectionFlag_ = 1;
+  socket_ = platform::net::createTcpSocket();
+  if (socket_ == platform::net::kInvalidSocket) throwPort("no handle Create", platform::net::lastError());
+  uint32_t address = 0;
+  if (!platform::net::resolveIPv4(host, &address)) throwPort("GetHostByName", platform::net::lastError());
+  if (!platform::net::connectIPv4(socket_, address, static_cast<uint16_t>(port & 0xFFFF)))
+    throwPort("Connect", platform::net::lastError());
+  return 0;
+}
+
+int CPort::Read(std::string& result) {
+  if (connectionFlag_ == 0) return ReadSerial(result);
+  if (connectionFlag_ == 1) return ReadSocket(result);
+  throwPort(kConnFlagWrong, 0);
+}
+
+int CPort::ReadSerial(std::string& result) {
+  result.clear();
+  if (serial_ == platform::serial::kInvalidPort) return 0;
+  for (;;) {
+    char chunk[255];
+    long n = platform::serial::readPort(serial_, chunk, sizeof chunk);
+    if (n <= 0) return static_cast<int>(result.size());
+    result.append(chunk, static_cast<size_t>(n));
+    if (n != static_cast<long>(sizeof chunk)) return static_cast<int>(result.size());
+  }
+}
+
+int CPort::ReadSocket(std::string& result) {
+  if (socket_ == platform::net::kInvalidSocket) return 0;
+  if (platform::net::waitReadable(socket_, platform::scaledWaitMs(7000)) == platform::net::Wait::TimedOut) return 0;
+  for (;;) {
+    char chunk[1024];
+    long n = platform::net::receive(socket_, chunk, sizeof chunk);
+    if (n < 0) return 0;
+    if (n == 0) return static_cast<int>(result.size());
+    result.append(chunk, static_cast<size_t>(n));
+    if (n != static_cast<long>(sizeof chunk) || chunk[sizeof chunk - 2] == '\n') return static_cast<int>(result.size());
+  }
+}
+
+int CPort::Write(std::string text) {
+  text += "\r\n";
+  if (connectionFlag_ == 0) {
+    if (serial_ == platform::serial::kInvalidPort) return -1;
+    platform::serial::writePort(serial_, text);
+    return 0;
+  }
+  if (connectionFlag_ == 1) return static_cast<int>(SendAll(text.data(), text.size(), 1));
+  throwPort(kConnFlagWrong, 0);
+}
+
+long CPort::SendAll(const char* data, size_t length, int waitSeconds) {
+  size_t sent = 0;
+  while (sent < length) {
+    long n = SendChunk(data + sent, length - sent, waitSeconds);
+    if (n < 0) return -1;
+    sent += static_cast<size_t>(n);
+  }
+  return static_cast<long>(length);
+}
+
+long CPort::SendChunk(const char* data, size_t length, int waitSeconds) {
+  if (socket_ == platform::net::kInvalidSocket) return -1;
+  if (platform::net::waitWritable(socket_, waitSeconds * 1000) != platform::net::Wait::Ready) return -1;
+  return platform::net::sendOnce(socket_, std::string(data, length));
+}
+
+int CPort::Close() {
+  if (connectionFlag_ == 0) {
+    if (serial_ != platform::serial::kInvalidPort) platform::serial::closePort(serial_);
+    serial_ = platform::serial::kInvalidPort;
+    return 1;
+  }
+  if (connectionFlag_ == 1) {
+    if (socket_ != platform::net::kInvalidSocket) {
+      platform::net::Socket s = socket_;
+      socket_ = platform::net::kInvalidSocket;
+      if (!platform::net::closeSocket(s)) throwPort("Close", platform::net::lastError());
+    }
+    return 1;
+  }
+  throwPort("Port could not be closed", 0);
+}

@@ -1,0 +1,169 @@
+// The frame of the step dispatcher: upper-casing, the run check, the letter groups, the routing
+// protocol of technology words, the "isn't supported" box and the end of every step.
+#include <gtest/gtest.h>
+
+#include "RunDataNames.h"
+#include "engine_fixture.h"
+#include "filehelpers.h"
+
+namespace enginetest {
+namespace {
+
+using vs = std::vector<std::string>;
+
+// Technology words as the next step tables will declare them.
+int chosenCount = 0;
+std::string lastChosen;
+const std::vector<StepEntry>& technologyWords() {
+  static const std::vector<StepEntry> table = {
+      {"TX_POWER", 1,
+       [](StepCall& c) {
+         if (c.route({{"GSM", false}}, &lastChosen)) ++chosenCount;
+       }},
+      {"IMSI", 0,
+       [](StepCall& c) {
+         if (c.route({{"GPRS", false}, {"GSM", false}, {"EDGE", false}, {"WCDMA", false}}, &lastChosen)) ++chosenCount;
+       }},
+      {"ACLR", 0,
+       [](StepCall& c) {
+         if (c.route({{"WCDMA", true}, {"TDSCDMA", true}}, &lastChosen)) ++chosenCount;
+       }},
+      {"TETRA_TX_ALL", 0,
+       [](StepCall& c) {
+         c.route({{"TETRA", false}});
+       }},
+  };
+  return table;
+}
+
+class Dispatcher : public EngineTest {
+ protected:
+  Dispatcher() {
+    run.stepTables().add(technologyWords());
+    run.currentProduct = &product;
+    run.currentCommon = &common;
+    run.state.scriptRunning = 1;
+    chosenCount = 0;
+    lastChosen.clear();
+    setMessagePumpHook([this] {
+      ++pumps;
+      return false;
+    });
+  }
+  int dispatch(const std::string& word, vs fields = {}) { return run.dispatchScriptCommand(word, &fields); }
+  int pumps = 0;
+};
+
+TEST_F(Dispatcher, WordsAreMatchedWithoutRegardToCase) {
+  for (const char* word : {"limit", "Limit", "LIMIT"}) dispatch(word, {"std.lim"});
+  EXPECT_EQ(common.calls, (vs{"COMMON_limit|std.lim", "COMMON_limit|std.lim", "COMMON_limit|std.lim"}));
+  EXPECT_EQ(pumps, 3);
+}
+
+TEST_F(Dispatcher, OutsideARunOnlyTheRebootNoticeActs) {
+  run.state.scriptRunning = 0;
+  EXPECT_EQ(dispatch("LIMIT", {"std.lim"}), 0);
+  EXPECT_EQ(dispatch("DECISIONEVENT", {"Go on?"}), 0);
+  EXPECT_TRUE(common.calls.empty());
+  EXPECT_EQ(pumps, 0);
+  dispatch("SETREBOOTPROGRESSEVENT", {"3"});
+  dispatch("setrebootprogressevent", {"x"});
+  ASSERT_EQ(display.calls.size(), 4u);
+  EXPECT_EQ(display.calls[0].substr(0, 34), "info|A serious error has occurred!");
+  EXPECT_EQ(display.calls[1], "runbutton|0");
+  EXPECT_EQ(display.calls[2], "closeinfo");
+  EXPECT_EQ(display.calls[3], "runbutton|1");
+  EXPECT_EQ(pumps, 0);
+}
+
+TEST_F(Dispatcher, UnrecognisedWordsDoNothingButTheStepStillEnds) {
+  for (const char* word : {"", "XYZ", "ACPMX", "LIMITS", "JUMP", "7UP", "VERSION"}) EXPECT_EQ(dispatch(word), 0);
+  EXPECT_TRUE(common.calls.empty());
+  EXPECT_TRUE(display.calls.empty());
+  EXPECT_EQ(pumps, 7);
+}
+
+TEST_F(Dispatcher, InertWordsReadNoField) {
+  dispatch("USR_RBER_ALL");
+  dispatch("cdma_fer", {"1"});
+  EXPECT_TRUE(display.rows.empty());
+  EXPECT_TRUE(common.calls.empty());
+}
+
+TEST_F(Dispatcher, AStepWithTooFewFieldsIsAFailedResultAndTheRunGoesOn) {
+  common.Sv_Pfc = 2;
+  dispatch("LIMIT");
+  dispatch("tx_power");
+  EXPECT_TRUE(common.calls.empty());
+  EXPECT_EQ(chosenCount, 0);
+  EXPECT_EQ(display.rowItems(), (vs{"LIMIT: missing parameter|FAIL", "TX_POWER: missing parameter|FAIL"}));
+  EXPECT_EQ(run.state.runResults, (vs{"LIMIT: missing parameter,,,,,FAIL", "TX_POWER: missing parameter,,,,,FAIL"}));
+  EXPECT_EQ(common.Sv_Pfc, 4);
+  EXPECT_EQ(common.failureCodes, "");
+  EXPECT_EQ(run.state.scriptRunning, 1);
+}
+
+TEST_F(Dispatcher, TechnologyRoutingForms) {
+  product.technologies = {"COMMON", "GSM", "EDGE", "WCDMA", "TDSCDMA"};
+  for (const char* technology : {"GSM", "EDGE", "WCDMA", "TDSCDMA"}) product.interfaces[technology] = &common;
+  dispatch("TX_POWER", {"5"});
+  EXPECT_EQ(lastChosen, "GSM");
+  dispatch("IMSI");  // first supported: GPRS is missing, so GSM
+  EXPECT_EQ(lastChosen, "GSM");
+  EXPECT_EQ(chosenCount, 2);
+  EXPECT_EQ(product.selected, "GSM");
+
+  // A "current" word before any type step has set the technology is not supported.
+  op.expect({"okcancel", "The command ACLR isn't supported by T610!", 1});
+  dispatch("ACLR");
+  EXPECT_EQ(chosenCount, 2);
+  run.state.currentTechnology = "TDSCDMA";
+  dispatch("ACLR");
+  EXPECT_EQ(lastChosen, "TDSCDMA");
+  EXPECT_EQ(chosenCount, 3);
+}
+
+TEST_F(Dispatcher, OkInTheNotSupportedBoxLetsTheRunGoOn) {
+  op.expect({"okcancel", "The command TETRA_TX_ALL isn't supported by T610!", 1});
+  dispatch("tetra_tx_all");
+  EXPECT_EQ(run.state.scriptRunning, 1);
+  EXPECT_EQ(run.state.userBreakRequested, 0);
+  EXPECT_TRUE(display.rows.empty());
+  EXPECT_EQ(common.Sv_Pfc, 0);
+  EXPECT_EQ(pumps, 1);
+}
+
+TEST_F(Dispatcher, CancelInTheNotSupportedBoxEndsTheRunAsFailed) {
+  product.name = "T680";
+  common.failureCodes = "9-0,";
+  op.expect({"okcancel", "The command TETRA_TX_ALL isn't supported by External Device!", 0});
+  dispatch("TETRA_TX_ALL");
+  EXPECT_EQ(run.state.scriptRunning, 0);
+  EXPECT_EQ(run.state.userBreakRequested, 1);
+  EXPECT_EQ(display.rowItems(), vs{"TETRA_TX_ALL not supported|FAIL"});
+  EXPECT_EQ(common.Sv_Pfc, 1);
+  EXPECT_EQ(common.failureCodes, "9-0,");
+  EXPECT_EQ(pumps, 1);  // the result row's own; the run is over, so the step ends without pumping
+}
+
+TEST_F(Dispatcher, AUserBreakMarksTheRunStateStopped) {
+  run.state.userBreakRequested = 1;
+  dispatch("WAIT", {"10"});
+  EXPECT_EQ(run.state.scriptRunState, 3);
+}
+
+TEST_F(Dispatcher, T790WordsGoToTheT790Dispatcher) {
+  vs seen;
+  dispatch("T790_CMD", {"x"});  // none installed: nothing happens
+  run.t790Dispatcher = [&](const std::string& word, vs* fields, vs* results) {
+    seen.push_back(word + "|" + (*fields)[0]);
+    results->push_back("T790 line");
+  };
+  dispatch("t790_anything", {"1"});
+  EXPECT_EQ(seen, vs{"T790_ANYTHING|1"});
+  EXPECT_EQ(run.state.runResults, vs{"T790 line"});
+  EXPECT_EQ(pumps, 2);
+}
+
+}  // namespace
+}  // namespace enginetest

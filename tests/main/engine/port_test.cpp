@@ -1,0 +1,296 @@
+// The serial and socket port class and the serial command channel against the simulated test set:
+// over a pseudo-terminal and over loopback TCP, with the exact bytes that go out and the log lines.
+#include <gtest/gtest.h>
+
+#include "BasicException.h"
+#include "CommandChannel.h"
+#include "RunHooks.h"
+#include "engine_fixture.h"
+#include "platform/serial/serial.h"
+#include "platform/waits/waits.h"
+#include "scpisim.h"
+#include "services/port/CPort.h"
+#include "tests/support/logcapture.h"
+
+namespace enginetest {
+namespace {
+
+using vs = std::vector<std::string>;
+
+std::string portError(CPortException* e) {
+  std::string text = e->errorMessage();
+  delete e;
+  return text;
+}
+
+// The code of the TransportException a call throws (0 when none).
+template <typename F>
+int transportCode(F&& f) {
+  try {
+    f();
+  } catch (TransportException* e) {
+    int code = e->code;
+    delete e;
+    return code;
+  }
+  return 0;
+}
+
+class SerialPort : public ::testing::Test {
+ protected:
+  SerialPort() { platform::serial::setComDevice(12, device.path()); }
+  ~SerialPort() override { platform::serial::setComDevice(12, ""); }
+  sim::TestSet set{"T610"};
+  sim::PtyDevice device{set};
+};
+
+TEST_F(SerialPort, OpenMapsTheSettingsAndWritesLines) {
+  CPort port;
+  EXPECT_EQ(port.OpenSerial(12, 250000, 9, 5, 3, 1, 0, 200), 0);
+  EXPECT_EQ(port.connectionFlag(), 0);
+  const CPort::SerialSettings& s = port.serialSettings();
+  EXPECT_EQ(s.device, "\\\\.\\COM12");
+  EXPECT_EQ(s.baudRate, 57600);
+  EXPECT_EQ(s.dataBits, 8);
+  EXPECT_EQ(s.parity, 0);
+  EXPECT_EQ(s.stopBits, 0);
+  EXPECT_TRUE(s.xonXoff);
+  for (int kept : {56000, 14400, 115200}) EXPECT_EQ(CPort::mapBaudRate(kept), kept);
+
+  EXPECT_EQ(port.Write(""), 0);
+  EXPECT_EQ(port.Write("*IDN?"), 0);
+  std::string answer;
+  EXPECT_EQ(port.Read(answer), 30);
+  EXPECT_EQ(answer, "DORNWEL, T610, 100123, 10.2.1\n");
+  EXPECT_EQ(device.rawReceived(), "\r\n*IDN?\r\n");
+  EXPECT_EQ(port.Close(), 1);
+  EXPECT_EQ(port.Close(), 1);
+}
+
+TEST_F(SerialPort, AnAnswerLongerThanAChunkArrivesWhole) {
+  set.setAnswer("LONG?", std::string(299, 'a'));
+  CPort port;
+  port.OpenSerial(12, 9600, 8, 0, 0, 0, 0, 200);
+  port.Write("LONG?");
+  std::string answer = "old";
+  EXPECT_EQ(port.Read(answer), 300);
+  EXPECT_EQ(answer, std::string(299, 'a') + "\n");
+}
+
+TEST(PortFailures, TextsOfTheExceptions) {
+  CPort never;
+  std::string text;
+  try {
+    never.Read(text);
+    FAIL() << "read on an unopened port";
+  } catch (CPortException* e) {
+    EXPECT_EQ(portError(e), "ConnFlag wrong - maybe object instance was not connected properly ERROR");
+  }
+  platform::serial::setComDevice(13, "/nonexistent/tty");
+  CPort missing;
+  try {
+    missing.OpenSerial(13, 9600, 8, 0, 0, 0, 0, 100);
+    FAIL() << "opened a missing device";
+  } catch (CPortException* e) {
+    char buffer[100];
+    e->GetErrorMessage(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer), "Can't open Port.\n ERROR #2");
+    e->GetErrorMessage(buffer, 5);
+    EXPECT_EQ(std::string(buffer), "Can'");
+    delete e;
+  }
+  platform::serial::setComDevice(13, "");
+  EXPECT_EQ(CPortException("Connect", 10061).errorMessage(), "Connect ERROR #10061");
+  EXPECT_EQ(CPortException("Connect").errorMessage(), "Connect ERROR");
+}
+
+TEST(SocketPort, ExchangesLinesAndWaitsSevenSecondsForAnAnswer) {
+  sim::TestSet set{"T610"};
+  sim::TcpServer server{set};
+  CPort port;
+  EXPECT_EQ(port.ConnectSocket("127.0.0.1", server.port()), 0);
+  EXPECT_EQ(port.Write("*IDN?"), 7);
+  std::string answer = "before:";
+  EXPECT_EQ(port.Read(answer), 37);
+  EXPECT_EQ(answer, "before:DORNWEL, T610, 100123, 10.2.1\n");
+
+  platform::setWaitScale(0.01);
+  set.setAnswer("QUIET?", "@none");
+  port.Write("QUIET?");
+  EXPECT_EQ(port.Read(answer), 0);
+  EXPECT_EQ(answer, "before:DORNWEL, T610, 100123, 10.2.1\n");
+  platform::setWaitScale(1.0);
+  EXPECT_EQ(port.Close(), 1);
+  EXPECT_EQ(port.Close(), 1);
+
+  uint16_t closedPort = server.port();
+  server.stop();
+  CPort refused;
+  try {
+    refused.ConnectSocket("127.0.0.1", closedPort);
+    FAIL() << "connected to a closed port";
+  } catch (CPortException* e) {
+    EXPECT_EQ(portError(e), "Connect ERROR #10061");
+  }
+  CPort unknown;
+  try {
+    unknown.ConnectSocket("no host name", 5025);
+    FAIL() << "resolved a blank host";
+  } catch (CPortException* e) {
+    EXPECT_EQ(e->message, "GetHostByName");
+    delete e;
+  }
+}
+
+// The command channel on COM12, the pseudo-terminal of a simulated device.
+class CommandChannelTest : public SerialPort {
+ protected:
+  CommandChannelTest() {
+    runhooks::setSleeper(&CommandChannelTest::sleep);
+    sleeps.clear();
+  }
+  ~CommandChannelTest() override { runhooks::setSleeper(nullptr); }
+  static void sleep(int ms) { sleeps.push_back(ms); }
+  static inline std::vector<int> sleeps;
+  std::string scriptName = "TEST.RBT";
+  CommandChannel channel{[] { return std::string("00:00:01.500"); }, [this] { return scriptName; }};
+};
+
+TEST_F(CommandChannelTest, OpensSendsAndReadsWithLogLines) {
+  testsupport::LogCapture log;
+  channel.InitCmd({"12", "12345", "none", "500"});
+  EXPECT_TRUE(channel.isOpen());
+  EXPECT_NE(channel.handle(), nullptr);
+  EXPECT_EQ(sleeps, std::vector<int>{1000});  // every attempt waits first
+  channel.SendCmd({"AT+X=1", "2"});
+  EXPECT_EQ(channel.ReceiveCmd(), "OK");
+  channel.EndCmd();
+  EXPECT_FALSE(channel.isOpen());
+  EXPECT_EQ(device.rawReceived(), "AT+X=1,2\r\n");
+  EXPECT_EQ(log.messages("Menue", "INFO"), (vs{" Start - Init_Cmd,COM:12,Baud:12345,Handshake:none,Timeout:500",
+                                               "m_hCport is valid handle now -  count = 1",
+                                               "End - Init_Cmd,COM:12,Baud:12345,Handshake:none,Timeout:500",
+                                               "00:00:01.500|>>COM| AT+X=1,2", "00:00:01.500|COM>>| OK", "End_Cmd "}));
+  EXPECT_EQ(CommandChannel::mapBaudRate(12345), 9600);
+  EXPECT_EQ(CommandChannel::mapBaudRate(14400), 14400);
+}
+
+TEST_F(CommandChannelTest, NoCrLfAndProtectedScripts) {
+  testsupport::LogCapture log;
+  scriptName = "SECRET.RBE";
+  channel.InitCmd({"12", "9600", "nocrlf", "100"});
+  channel.SendCmd({"ATZ"});
+  channel.InitCmd({"12", "9600", "XONOFF", "100"});  // closes and opens again, line ends back on
+  channel.SendCmd({});
+  EXPECT_EQ(channel.ReceiveCmd(), "OK");
+  channel.SendCmd({"*IDN?"});
+  EXPECT_EQ(channel.ReceiveCmd(), "DORNWEL, T610, 100123, 10.2.1");
+  channel.EndCmd();
+  EXPECT_EQ(device.rawReceived(), "ATZ\r\n*IDN?\r\n");
+  auto messages = log.messages("Menue", "INFO");
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "00:00:01.500|>>COM| XXX"), 3);
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "00:00:01.500|COM>>| DORNWEL, T610, 100123, 10.2.1"), 1);
+}
+
+TEST_F(CommandChannelTest, AnswersAreCleanedAndCutAtTheLineEnd) {
+  set.setAnswer("Q1?",
+                "\r\nA\x13"
+                "B\x11"
+                "\nsecond line");
+  channel.InitCmd({"12", "9600", "NONE", "200"});
+  channel.SendCmd({"Q1?"});
+  EXPECT_EQ(channel.ReceiveCmd(), "AB");
+  channel.EndCmd();
+}
+
+TEST_F(CommandChannelTest, AClosedChannelWritesNothingAndFailsToRead) {
+  channel.SendCmd({"AT"});
+  EXPECT_EQ(transportCode([&] { channel.ReceiveCmd(); }), 10074);
+  EXPECT_EQ(device.rawReceived(), "");
+  EXPECT_THROW(channel.InitCmd({"12", "9600"}), std::out_of_range);  // read before anything is opened
+  EXPECT_EQ(device.rawReceived(), "");
+}
+
+TEST_F(CommandChannelTest, APortThatNeverOpensFailsAfterTwentyAttempts) {
+  platform::serial::setComDevice(14, "/nonexistent/tty");
+  EXPECT_EQ(transportCode([&] { channel.InitCmd({"14", "9600", "NONE", "100"}); }), 10070);
+  EXPECT_EQ(sleeps, std::vector<int>(20, 1000));
+  EXPECT_FALSE(channel.isOpen());
+  channel.EndCmd();  // the failed open is closed quietly
+  platform::serial::setComDevice(14, "");
+}
+
+// The query steps over the command channel, run through the dispatcher.
+class QueryCommand : public EngineTest {
+ protected:
+  QueryCommand() {
+    platform::serial::setComDevice(12, device.path());
+    runhooks::setSleeper([](int) {});
+    run.currentProduct = &product;
+    run.currentCommon = &common;
+    run.state.scriptRunning = 1;
+    vs init{"12", "9600", "NONE", "200"};
+    run.dispatchScriptCommand("INIT_CMD", &init);
+  }
+  ~QueryCommand() override {
+    run.dispatchScriptCommand("END_CMD", nullptr);
+    platform::serial::setComDevice(12, "");
+  }
+  void query(vs fields) { run.dispatchScriptCommand("QUERY_CMD", &fields); }
+  sim::TestSet set{"T610"};
+  sim::PtyDevice device{set};
+};
+
+TEST_F(QueryCommand, SupplyCurrentOfAGetdAnswer) {
+  struct Case {
+    const char* answer;
+    const char* lower;
+    const char* upper;
+    std::array<std::string, 6> row;
+    const char* raw;
+  } cases[] = {
+      {"PSU 0150 A",
+       "0.5",
+       "1.8",
+       {"Current", "500", "1800", "1500", "mA", "PASS"},
+       "PS_CURRENT,,,500,1800,AVG,1500.0"},
+      {"PSU 0005 A", "0.0015", "0.0499", {"Current", "2", "50", "50", "mA", "PASS"}, "PS_CURRENT,,,2,50,AVG,50.0"},
+      {"PSU 0190 A",
+       "0.5",
+       "1.8",
+       {"Current", "500", "1800", "1900", "mA", "FAIL"},
+       "PS_CURRENT,,,500,1800,AVG,1900.0"},
+      {"PSU 0150 A", "0.5", "", {"Current", "500", "", "1500", "mA", "PASS"}, "PS_CURRENT,,,500,,AVG,1500.0"},
+      {"PSU 0150 A", "", "", {"Current", "", "", "1500", "mA", ""}, "PS_CURRENT,,,,,AVG,1500.0"},
+      {"PSU", "0.5", "1.8", {"Current", "500", "1800", "", "mA", "FAIL"}, "PS_CURRENT,,,500,1800,AVG,"},
+  };
+  int fails = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + " " + c.lower + " " + c.upper);
+    set.setAnswer("GETD", c.answer);
+    display.rows.clear();
+    query({"GETD", "Current", c.lower, c.upper});
+    ASSERT_EQ(display.rows.size(), 1u);
+    EXPECT_EQ(display.rows[0], c.row);
+    EXPECT_EQ(run.state.runResults.back(), c.raw);
+    if (c.row[5] == "FAIL") ++fails;
+  }
+  EXPECT_EQ(common.Sv_Pfc, fails);
+}
+
+TEST_F(QueryCommand, RepeatsUntilTheExpectedAnswer) {
+  set.setAnswer("STATE?", "BUSY");
+  set.clearCommands();
+  query({"STATE?", "State", "READY", "2"});
+  EXPECT_EQ(set.commands(), vs(6, "STATE?"));
+  EXPECT_EQ(display.rows.back(), (std::array<std::string, 6>{"State", "READY", "", "BUSY", "", "FAIL"}));
+  EXPECT_EQ(run.state.runResults.back(), "QUERY_CMD,State,(READY),BUSY");
+  // An empty query sends nothing but reads one answer; a GETD query is sent once.
+  set.clearCommands();
+  set.setAnswer("GETD", "BUSY");
+  query({"GETD", "", "READY", "2"});
+  EXPECT_EQ(set.commands(), vs{"GETD"});
+}
+
+}  // namespace
+}  // namespace enginetest
