@@ -1,0 +1,52 @@
+#include "common/uihooks.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QThread>
+
+#include "appmessages.h"
+#include "common/boxservice.h"
+#include "filehelpers.h"
+
+namespace uihooks {
+
+unsigned styleOf(AppMessageKind kind) {
+  switch (kind) {
+    case AppMessageKind::Information:
+      return win::MB_ICONINFORMATION;
+    case AppMessageKind::Warning:
+      return win::MB_ICONEXCLAMATION;
+    case AppMessageKind::Error:
+      return win::MB_ICONERROR;
+    default:
+      return win::MB_OK;
+  }
+}
+
+bool pumpEvents() {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  if (!dispatcher) return false;
+  return dispatcher->processEvents(QEventLoop::AllEvents);
+}
+
+void showAppMessage(const std::string& text, AppMessageKind kind) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  auto show = [text, kind] { AfxMessageBox(QString::fromLatin1(text.c_str()), styleOf(kind)); };
+  if (QThread::currentThread() == app->thread())
+    show();
+  else
+    QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
+}
+
+}  // namespace uihooks
+
+void installUiHooks() {
+  setMessagePumpHook(uihooks::pumpEvents);
+  setAppMessageHook(uihooks::showAppMessage);
+}
+
+void removeUiHooks() {
+  setMessagePumpHook(MessagePumpHook());
+  setAppMessageHook(AppMessageHook());
+}

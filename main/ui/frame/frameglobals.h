@@ -1,0 +1,32 @@
+#pragma once
+#include <atomic>
+#include <string>
+
+class CRunTestScript;
+class CommonTechnology;
+class ModHub;
+class ProductModule;
+class QPrinter;
+class TransportInterface;
+
+// Program-wide state of the main program.
+
+// The module registry of the process, created by the application object.
+extern ModHub* theEngine;
+// The connected product module and its transport; null when none.
+extern ProductModule* g_pProductModule;
+extern TransportInterface* g_pTransport;
+// The common technology of the product module in use; null when none.
+extern CommonTechnology* g_pCommonTechnology;
+// 1 while a test run is active.
+extern int scriptRunning;
+// The stored configuration password in its scrambled form; empty when no password is set. The
+// configuration page loads and stores it.
+extern std::string g_storedConfigPassword;
+// The run panel of the Running page and, while the compact view is open, the compact window's.
+extern CRunTestScript* mainRunPanel;
+extern CRunTestScript* compactRunPanel;
+// The printer in use (the default printer at start-up, replaced by "Printer Setup...").
+extern QPrinter* g_printer;
+// Set while the shut-down's connect thread runs.
+extern std::atomic<bool> g_shutdownConnectBusy;

@@ -1,0 +1,34 @@
+#pragma once
+#include <log4cxx/logger.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/outside.h"
+
+class CMenueDlg;
+
+// The application object of Talvir3: it creates the module registry, configures logging and runs
+// the main window modally; the program ends when the main window has closed.
+class CMenueApp {
+ public:
+  // Creates the module registry (which loads every product and transport module) as theEngine.
+  CMenueApp();
+  ~CMenueApp();
+  CMenueApp(const CMenueApp&) = delete;
+  CMenueApp& operator=(const CMenueApp&) = delete;
+
+  // The start sequence, the main window until it closes, then the registry is deleted. Always
+  // returns false (0). The command line is not read.
+  bool InitInstance(FrameParts parts = FrameParts::thisBuild());
+
+  // Configures log4cxx from the program folder's "logging.properties"; without the file logging
+  // stays as it is.
+  static void configureLogging();
+
+  std::vector<std::string>* m_pProductList = nullptr;
+  std::vector<std::string>* m_pTransportList = nullptr;
+  log4cxx::LoggerPtr m_logger;
+  // The main window while it runs; null before and after.
+  CMenueDlg* m_pMainWnd = nullptr;
+};

@@ -1,0 +1,452 @@
+// The main window: construction, initialisation, timers, system commands and what it stores when
+// it closes. The run-time windows are in menuedlg_runtime.cpp, the commands and the shut-down in
+// menuedlg_commands.cpp.
+#include "frame/menuedlg.h"
+
+#include <log4cxx/logger.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+#include "ProductModule.h"
+#include "basicinterpreter.h"
+#include "common/boxservice.h"
+#include "common/dialogunits.h"
+#include "common/picture.h"
+#include "common/resources.h"
+#include "controls/imagebuttonwithstyle.h"
+#include "filehelpers.h"
+#include "frame/compactdlg.h"
+#include "frame/frameglobals.h"
+#include "frame/printers.h"
+#include "frame/runpanel.h"
+#include "frame/runtimewindows.h"
+#include "frame/tabctrl.h"
+#include "frame/versioncheck.h"
+#include "platform/fs/paths.h"
+#include "platform/fs/programfolder.h"
+#include "platform/profile/profile.h"
+
+namespace menuedlg {
+
+log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
+
+// Window layout in dialog units.
+constexpr int kContentWidth = 600;
+constexpr int kContentHeight = 375;
+const QRect kTabRect(3, 37, 594, 334);
+
+std::string versionFilePath() { return platform::programFolderText() + "Version.dat"; }
+
+}  // namespace menuedlg
+
+const char* const CMenueDlg::kCaption = "Kestrova T551 Talvir Basic";
+
+CMenueDlg::CMenueDlg(FrameParts parts, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      parts_(std::move(parts)) {
+  setControlId(this, kDialogId);
+  setWindowTitle(QString::fromLatin1(kCaption));
+  setWindowIcon(iconResource(resource::kIconMain));
+  // The dialog font's size: the window is laid out in dialog units of an 8-point font.
+  QFont dialogFont = font();
+  dialogFont.setPixelSize(11);
+  setFont(dialogFont);
+  ::mainRunPanel = nullptr;
+  ::compactRunPanel = nullptr;
+  buildWindow();
+  buildMenu();
+}
+
+CMenueDlg::~CMenueDlg() {
+  CloseInfoScreen();
+  delete ::compactRunPanel;
+  ::compactRunPanel = nullptr;
+  delete compact_;
+  compact_ = nullptr;
+  delete ::mainRunPanel;
+  ::mainRunPanel = nullptr;
+}
+
+void CMenueDlg::buildWindow() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  menuBar_ = new QMenuBar(this);
+  layout->setMenuBar(menuBar_);
+  auto* content = new QWidget(this);
+  content->setFixedSize(dlu::toPixels(menuedlg::kContentWidth, menuedlg::kContentHeight));
+  layout->addWidget(content);
+
+  banner_ = new QLabel(content);
+  setControlId(banner_, kBanner);
+  banner_->setScaledContents(false);
+  banner_->move(0, 0);
+
+  tabs_ = new CTabCtrlSSL(content);
+  setControlId(tabs_, kTabControl);
+  const QRect& t = menuedlg::kTabRect;
+  tabs_->setGeometry(dlu::toPixels(t.x(), t.y(), t.width(), t.height()));
+  connect(tabs_, &CTabCtrlSSL::tabStripClicked, this, &CMenueDlg::OnTabClick);
+
+  auto iconButton = [content](int id, const QRect& units) {
+    auto* button = new CImageButtonWithStyle(content);
+    setControlId(button, id);
+    button->setGeometry(dlu::toPixels(units.x(), units.y(), units.width(), units.height()));
+    button->setIconSize(QSize(24, 24));
+    button->hide();
+    return button;
+  };
+  updateButton_ = iconButton(kUpdateButton, QRect(445, 7, 22, 20));
+  syncWaitingButton_ = iconButton(kSyncWaitingButton, QRect(469, 7, 22, 20));
+  infoButton_ = iconButton(kInfoButton, QRect(493, 7, 22, 20));
+  connect(updateButton_, &QPushButton::clicked, this, &CMenueDlg::OnUpdateButton);
+  connect(infoButton_, &QPushButton::clicked, this, &CMenueDlg::OnInfoButton);
+
+  logoButton_ = new QPushButton(content);
+  setControlId(logoButton_, kLogoButton);
+  logoButton_->setGeometry(dlu::toPixels(523, 4, 75, 28));
+  logoButton_->setFlat(true);
+  logoButton_->setFocusPolicy(Qt::NoFocus);
+
+  calibrationText_ = new QLabel(QStringLiteral("DUE 356"), content);
+  setControlId(calibrationText_, kCalibrationText);
+  calibrationText_->setGeometry(dlu::toPixels(375, 12, 60, 10));
+  calibrationText_->setAlignment(Qt::AlignCenter);
+  calibrationText_->hide();
+}
+
+QMenu* CMenueDlg::menuAt(const std::array<const char*, 3>& path, int depth) {
+  QString key;
+  QMenu* menu = nullptr;
+  for (int level = 0; level < depth; ++level) {
+    QString title = QString::fromLatin1(path[level]);
+    key += QLatin1Char('>') + title;
+    auto found = menus_.constFind(key);
+    if (found != menus_.constEnd()) {
+      menu = *found;
+      continue;
+    }
+    QMenu* created = menu ? menu->addMenu(title) : menuBar_->addMenu(title);
+    menus_.insert(key, created);
+    menu = created;
+  }
+  return menu;
+}
+
+void CMenueDlg::buildMenu() {
+  for (const CommandEntry& entry : commandTable()) {
+    if (entry.placement == MenuPlacement::None) continue;
+    int depth = entry.path[2] ? 2 : 1;
+    QMenu* menu = menuAt(entry.path, depth);
+    auto* action = new QAction(QString::fromLatin1(entry.path[depth]), this);
+    action->setObjectName(QString::number(static_cast<int>(entry.id)));
+    action->setCheckable(entry.checkable);
+    const CommandId id = entry.id;
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    actions_.insert(static_cast<int>(entry.id), action);
+    if (entry.placement == MenuPlacement::Menu) menu->addAction(action);
+    if (entry.id == CommandId::CheckForUpdate) updateMenu_ = menu;
+    if (entry.id == CommandId::ImportScriptPackage) packageMenu_ = menu;
+  }
+}
+
+QAction* CMenueDlg::commandAction(CommandId id) const { return actions_.value(static_cast<int>(id), nullptr); }
+
+QWidget* CMenueDlg::tabPage(int index) const {
+  return index >= 0 && index < tabpage::kCount ? pages_[static_cast<size_t>(index)] : nullptr;
+}
+
+RunningPageLink* CMenueDlg::runningPage() const { return dynamic_cast<RunningPageLink*>(tabPage(tabpage::kRunning)); }
+
+ConfigurationPageLink* CMenueDlg::configurationPage() const {
+  return dynamic_cast<ConfigurationPageLink*>(tabPage(tabpage::kConfiguration));
+}
+
+void CMenueDlg::createTabPages(int first, int last) {
+  for (int index = first; index <= last; ++index) {
+    const TabEntry& entry = tabTable()[static_cast<size_t>(index)];
+    QWidget* page = parts_.pages ? parts_.pages(entry, tabs_) : createTabPage(entry, tabs_);
+    pages_[static_cast<size_t>(index)] = page;
+    tabs_->AddSSLPage(QString::fromLatin1(entry.title), index, page);
+  }
+}
+
+// The main run panel sits at the top-left corner of the Running page.
+void CMenueDlg::placeRunPanel() {
+  if (!::mainRunPanel) return;
+  QWidget* host = tabPage(tabpage::kRunning);
+  if (RunningPageLink* running = runningPage()) host = running->runPanelHost();
+  if (!host) return;
+  ::mainRunPanel->setParent(host);
+  ::mainRunPanel->move(0, 0);
+  ::mainRunPanel->show();
+}
+
+bool CMenueDlg::OnInitDialog() {
+  if (initialised_) return false;
+  initialised_ = true;
+  g_scriptRunState = 4;
+  parts_.engine->ConnectDefaultDevice(*this);
+
+  updateButton_->SetIcon(iconResource(resource::kIconUpdateAvailable));
+  syncWaitingButton_->SetIcon(iconResource(resource::kIconSyncWaiting));
+  infoButton_->SetIcon(iconResource(resource::kIconInformation));
+
+  ::mainRunPanel = parts_.runPanels ? parts_.runPanels(this) : new CRunTestScript(this);
+  ::mainRunPanel->OnInitDialog();
+
+  parts_.engine->MergeDataFiles(*this);
+  parts_.engine->CheckTacUserFiles(*this);
+
+  createTabPages(0, 3);
+  placeRunPanel();
+
+  // The complete group file starts as a copy of the displayed groups.
+  phonesAllPath = GetInitDataPath("phonesall.ini");
+  {
+    std::error_code error;
+    const std::string phones = GetInitDataPath("phones.ini");
+    if (!std::filesystem::exists(phonesAllPath, error) && std::filesystem::exists(phones, error))
+      std::filesystem::copy_file(phones, phonesAllPath, std::filesystem::copy_options::skip_existing, error);
+  }
+
+  createTabPages(4, 7);
+
+  updateSettingsPath = UpdateSettingPath();
+  if (GetUpdateSettingFlag(updatesetting::kActivateT630Synch) && g_pProductModule &&
+      g_pProductModule->getModuleName() == "T630") {
+    if (parts_.sync->StartFtpServer(21, 2) == FtpStart::CannotListen) {
+      AfxMessageBox(QStringLiteral("Port 21 is used, please terminate the other FTP - Server and restart Talvir"),
+                    win::MB_ICONEXCLAMATION | win::MB_OK);
+      WriteUpdateSetting(updatesetting::kActivateT630Synch, "0");
+    }
+  }
+
+  // Version records: the help documents' version only moves forward; the program's is always set.
+  const std::string versionFile = menuedlg::versionFilePath();
+  const std::string helpVersion = platform::getProfileString("UpdateVersion", "Help_T55X", "0.00", versionFile);
+  if (IsNewerVersion(helpVersion, kHelpVersion))
+    platform::writeProfileString("UpdateVersion", "Help_T55X", kHelpVersion, versionFile);
+  platform::writeProfileString("UpdateVersion", "Application_T55X", kApplicationVersion, versionFile);
+
+  txtFileFormatPath = GetInitDataPath("txtfileformat.ini");
+  tabs_->SetActiveSSLPage(tabpage::kRunning);
+
+  m_bConfigurationLocked = GetUpdateSettingFlag(updatesetting::kConfigurationLock);
+  commandAction(CommandId::ConfigurationLocked)->setChecked(m_bConfigurationLocked);
+  if (ConfigurationPageLink* configuration = configurationPage()) configuration->SetLocked(m_bConfigurationLocked);
+
+  m_bCplTabLocked = GetUpdateSettingFlag(updatesetting::kCplTabLock);
+  tabs_->SetLockedPage(m_bCplTabLocked ? tabpage::kCpl : -1);
+  commandAction(CommandId::CplTabLocked)->setChecked(m_bCplTabLocked);
+
+  FitBannerToWindow();
+  RestoreViewSettings();
+  show();
+
+  parts_.update->ReadInHouseServerFile();
+  CheckForUpdateAtStartup();
+  StartSynchronisation();
+  RefreshDeviceSettings();
+
+  delete g_printer;
+  g_printer = GetPrinterDC(true, this);
+
+  ::mainRunPanel->runButton()->setFocus();
+  updateButton_->setToolTip(QStringLiteral("Please click on that icon for starting the update"));
+  syncWaitingButton_->setToolTip(QStringLiteral("Synchronation after Test stopped."));
+  logoButton_->setIcon(QIcon(bitmapResource(resource::kBitmapLogo)));
+  logoButton_->setIconSize(bitmapResource(resource::kBitmapLogo).size());
+
+  parts_.t790->InitT790ParameterTable();
+  return false;
+}
+
+int CMenueDlg::DoModal() {
+  OnInitDialog();
+  return exec();
+}
+
+void CMenueDlg::FitBannerToWindow() {
+  Picture banner(bitmapResource(resource::kBitmapBanner).toImage());
+  banner.Resample(tabs_->width() - 1, banner.GetHeight(), Picture::kBilinear);
+  banner_->resize(banner.GetWidth(), banner.GetHeight());
+  banner_->setPixmap(banner.toPixmap());
+}
+
+void CMenueDlg::RestoreViewSettings() {
+  m_bUseCompactView = GetUpdateSettingNumber(updatesetting::kUseCompactView) == 0;
+  OnUseCompactView();
+  if (GetUpdateSettingNumber(updatesetting::kStartView) != 0) {
+    m_nCompactLeft = GetUpdateSettingNumber(updatesetting::kStartLeft);
+    m_nCompactTop = GetUpdateSettingNumber(updatesetting::kStartTop);
+    EnterCompactView();
+  }
+}
+
+// --- Timers.
+
+void CMenueDlg::SetTimer(int id, int milliseconds) {
+  KillTimer(id);
+  timers_.insert(id, startTimer(std::max(milliseconds, 0)));
+  timerPeriods_.insert(id, milliseconds);
+}
+
+void CMenueDlg::KillTimer(int id) {
+  auto found = timers_.find(id);
+  if (found == timers_.end()) return;
+  killTimer(*found);
+  timers_.erase(found);
+  timerPeriods_.remove(id);
+}
+
+int CMenueDlg::timerPeriod(int id) const { return timerPeriods_.value(id, -1); }
+
+void CMenueDlg::timerEvent(QTimerEvent* event) {
+  for (auto it = timers_.cbegin(); it != timers_.cend(); ++it) {
+    if (it.value() == event->timerId()) {
+      OnTimer(it.key());
+      return;
+    }
+  }
+  QDialog::timerEvent(event);
+}
+
+void CMenueDlg::OnTimer(int id) {
+  for (const TimerEntry& timer : timerTable())
+    if (timer.id == id) (this->*timer.handler)();
+}
+
+void CMenueDlg::OnUpdateCheckTimer() {
+  parts_.update->CheckForUpdates(*this, GetUpdateSettingNumber(updatesetting::kUpdateMethod));
+}
+
+void CMenueDlg::OnSyncTimer() {
+  const std::string method = GetUpdateSetting(updatesetting::kSyncUpdateMethodForTimer);
+  const int cycle = GetUpdateSettingNumber(updatesetting::kSyncTimeCycle);
+  const QString runText = ::mainRunPanel ? ::mainRunPanel->GetRunButtonText() : QString();
+  if (runText == QLatin1String("Run Test Script")) {
+    syncWaitingButton_->hide();
+    if (method == "0")
+      parts_.sync->OnSyncWrite(*this);
+    else
+      parts_.sync->OnSyncReadChanges(*this);
+    SetSyncTimer(kSyncTimer, cycle);
+  } else {
+    syncWaitingButton_->show();
+    SetTimer(kSyncTimer, kSyncTimerWhileRunning);
+  }
+}
+
+void CMenueDlg::OnProgressTimer() {
+  if (!progress_) return;
+  if (m_nProgressCounter >= 10) m_nProgressCounter = 1;
+  progress_->SetPos(m_nProgressCounter);
+  ++m_nProgressCounter;
+}
+
+void CMenueDlg::CheckForUpdateAtStartup() {
+  if (GetUpdateSettingFlag(updatesetting::kStartupCheck))
+    parts_.update->CheckForUpdates(*this, GetUpdateSettingNumber(updatesetting::kUpdateMethod));
+  if (GetUpdateSettingFlag(updatesetting::kPeriodicCheck))
+    SetUpdateCheckTimer(kUpdateCheckTimer, GetUpdateSettingNumber(updatesetting::kTimeCycle));
+}
+
+void CMenueDlg::SetUpdateCheckTimer(int id, int cycle) {
+  const long long period = (static_cast<long long>(cycle) + 1) * 43200000LL;
+  SetTimer(id, static_cast<int>(std::clamp(period, 0LL, static_cast<long long>(INT_MAX))));
+}
+
+void CMenueDlg::StartSynchronisation() {
+  const bool readStation = GetUpdateSettingNumber(updatesetting::kSyncUpdateMethod) == 1;
+  commandAction(CommandId::SyncWrite)->setEnabled(!readStation);
+  commandAction(CommandId::SyncSingle)->setEnabled(!readStation);
+  if (GetUpdateSettingFlag(updatesetting::kSyncStartupCheck) && readStation) parts_.sync->OnSyncReadChanges(*this);
+  if (GetUpdateSettingFlag(updatesetting::kSyncPeriodicCheck))
+    SetSyncTimer(kSyncTimer, GetUpdateSettingNumber(updatesetting::kSyncTimeCycle));
+}
+
+void CMenueDlg::SetSyncTimer(int id, int cycle) {
+  static constexpr int kPeriods[] = {3600000, 43200000, 86400000, 432000000};
+  if (cycle < 0 || cycle > 3) {
+    // The settings dialog writes only 0 to 3; a period of 0 would synchronise without a pause.
+    KillTimer(id);
+    LOG4CXX_WARN(menuedlg::logger(),
+                 "Synchronisation cycle " << cycle << " is not 0 to 3: no periodic synchronisation");
+    return;
+  }
+  SetTimer(id, kPeriods[cycle]);
+}
+
+// --- System commands and window state.
+
+void CMenueDlg::minimizeWindow() {
+  changingState_ = true;
+  setWindowState(windowState() | Qt::WindowMinimized);
+  changingState_ = false;
+}
+
+void CMenueDlg::restoreWindow() {
+  changingState_ = true;
+  setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  if (initialised_) show();
+  changingState_ = false;
+}
+
+void CMenueDlg::OnSysCommand(unsigned id, long lParam) {
+  if ((id & 0xFFF0) == kAboutCommand) {
+    OnAbout();
+  } else if (id == SC_MINIMIZE && lParam != kPlainMinimize && m_bUseCompactView) {
+    EnterCompactView();
+  } else if (id == SC_RESTORE && m_bUseCompactView) {
+    LeaveCompactView();
+  } else if (id == SC_MINIMIZE) {
+    minimizeWindow();
+  } else if (id == SC_RESTORE) {
+    restoreWindow();
+  } else if (id == SC_CLOSE) {
+    reject();
+  }
+}
+
+// The title bar's minimise and restore reach the window as state changes; they take the same road
+// as the system commands.
+void CMenueDlg::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || changingState_) return;
+  const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+  const bool nowMinimized = windowState() & Qt::WindowMinimized;
+  if (nowMinimized && !(old & Qt::WindowMinimized))
+    OnSysCommand(SC_MINIMIZE, 0);
+  else if (!nowMinimized && (old & Qt::WindowMinimized))
+    OnSysCommand(SC_RESTORE, 0);
+}
+
+void CMenueDlg::OnDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  WriteUpdateSetting(updatesetting::kStartView, compact_ ? "1" : "0");
+  WriteUpdateSettingNumber(updatesetting::kStartLeft, m_nCompactLeft);
+  WriteUpdateSettingNumber(updatesetting::kStartTop, m_nCompactTop);
+}
+
+void CMenueDlg::EndDialog(int result) {
+  if (ended_) {
+    setResult(result);
+    return;
+  }
+  ended_ = true;
+  QDialog::done(result);
+  OnDestroy();
+}

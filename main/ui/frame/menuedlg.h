@@ -1,0 +1,250 @@
+#pragma once
+#include <QColor>
+#include <QDialog>
+#include <QMap>
+#include <QString>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "frame/commandtable.h"
+#include "frame/outside.h"
+#include "frame/tabpages.h"
+#include "settingsfiles.h"
+
+class CCompactDlg;
+class CDlgProgress;
+class CImageButtonWithStyle;
+class CInfoScreen;
+class CRunTestScript;
+class CTabCtrlSSL;
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+// The main window of Talvir3 (dialog 102): the banner, the eight tab pages, the icon buttons, the
+// menu and its commands, the timers, the locks, the run-time windows (information, progress,
+// compact view) and the shut-down. It is run modally; the program ends when it closes.
+class TransportInterface;
+
+// The connect step of the shut-down, on a thread of its own: connects the transport it is handed
+// and then clears g_shutdownConnectBusy; the connect's result is not used.
+void ConnectForShutdownThread(TransportInterface* transport);
+
+class CMenueDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDialogId = 102;
+  static constexpr int kTabControl = 1080;
+  static constexpr int kBanner = 2117;
+  static constexpr int kUpdateButton = 1257;
+  static constexpr int kSyncWaitingButton = 1258;
+  static constexpr int kInfoButton = 1259;
+  static constexpr int kLogoButton = 1026;
+  static constexpr int kCalibrationText = 2148;
+
+  static constexpr int kUpdateCheckTimer = 1;
+  static constexpr int kSyncTimer = 2;
+  static constexpr int kProgressTimer = 3;
+  static constexpr int kSyncTimerWhileRunning = 30000;
+  static constexpr int kProgressTimerPeriod = 500;
+
+  // System commands.
+  static constexpr unsigned kAboutCommand = 0x0010;
+  static constexpr unsigned SC_MINIMIZE = 0xF020;
+  static constexpr unsigned SC_MAXIMIZE = 0xF030;
+  static constexpr unsigned SC_CLOSE = 0xF060;
+  static constexpr unsigned SC_RESTORE = 0xF120;
+  // The lParam with which "Minimized" asks for a plain minimise.
+  static constexpr long kPlainMinimize = 999;
+
+  static const char* const kCaption;
+
+  explicit CMenueDlg(FrameParts parts, QWidget* parent = nullptr);
+  ~CMenueDlg() override;
+
+  // --- Start, frame and timers.
+  // The initialisation (once): default device, pages, settings, locks, view, timers; shows the
+  // window. DoModal runs it and then the window until it closes.
+  bool OnInitDialog();
+  int DoModal();
+  void FitBannerToWindow();
+  void RestoreViewSettings();
+  void OnTimer(int id);
+  void OnSysCommand(unsigned id, long lParam);
+  // Stores the view keys when the window has closed.
+  void OnDestroy();
+
+  // Window timers by id (SetTimer replaces a running one); the period of a running timer, or -1.
+  void SetTimer(int id, int milliseconds);
+  void KillTimer(int id);
+  int timerPeriod(int id) const;
+
+  // The periodic checks' start-up and timers (the checks themselves are the update's and the
+  // synchronisation's).
+  void CheckForUpdateAtStartup();
+  void SetUpdateCheckTimer(int id, int cycle);
+  void StartSynchronisation();
+  void SetSyncTimer(int id, int cycle);
+
+  // --- Run-time windows and services.
+  int ShowErrorBox(const QString& text);
+  void OnUserBreak();
+  void ResetTestSetBeforeProgram();
+  void ShowInfoScreen(const QString& text);
+  void CloseInfoScreen();
+  void ShowProgressDialog(const QString& text, bool animate, bool closable);
+  void CloseProgressDialog();
+  void SetFailureCodes(const QString& text);
+  void ShowFailureCodes(const QString& text);
+  void EnterCompactView();
+  void LeaveCompactView();
+  // Deletes the compact window and its run panel (the compact window's close command).
+  void DestroyCompactWindow();
+  void OnUseCompactView();
+  void RefreshDeviceSettings();
+  void ReadConnectionFlags();
+  // The colour of the calibration-due text (red, yellow or green, set by the run start).
+  void SetCalibrationDueColor(const QColor& color);
+  // True while a command chosen by the user (menu item or button) is handled.
+  bool IsUserCommand() const { return userCommandDepth_ > 0; }
+  // Adds a row to the Running page's result list.
+  void AddResult(const QString& item, const QString& lower, const QString& upper, const QString& value,
+                 const QString& unit, const QString& verdict);
+  // Writes run_combo.ini with the selection of the run panel in use.
+  void SaveRunSelection();
+
+  // --- Commands (the command table maps each id to one of these).
+  void OnCommand(CommandId id);
+  void OnImportScriptPackage();
+  void OnDeleteScriptPackage();
+  void OnExportScriptPackage();
+  void OnActivateScriptPackage();
+  void OnUndoScriptPackageImport();
+  void OnConfigurationLocked();
+  void OnCplTabLocked();
+  void OnPrinterSetup();
+  void OnExit();
+  void OnDefineInterface();
+  void OnCheckConnection();
+  void OnMinimized();
+  void OnCheckForUpdate();
+  void OnUpdateSettings();
+  void OnCheckFerrimoCplUpdate();
+  void OnSyncReadChanges();
+  void OnSyncReadAll();
+  void OnSyncWrite();
+  void OnSyncSingle();
+  void OnSyncSettings();
+  void OnCalibrationCheck();
+  void OnHtmlResultFormat();
+  void OnTxtResultFormat();
+  void OnHelpDocument();
+  void OnDeltaList();
+  void OnShowLogfile();
+  void OnCollectTroubleshootingData();
+  void OnSupportedPhones();
+  void OnLastInformationMessage();
+  void OnAbout();
+  void OnT790Settings();
+  void OnT790SecondSettings();
+  void OnInfoButton();
+  void OnUpdateButton();
+  void OnTabClick();
+  // The close handling (close box, Escape and "Exit"): the shut-down sequence, then the end of the
+  // dialog with the cancel result.
+  void OnClose();
+
+  // --- Timer handlers (the timer table maps each id to one of these).
+  void OnUpdateCheckTimer();
+  void OnSyncTimer();
+  void OnProgressTimer();
+
+  // --- Parts of the window, for the other subsystems and for tests.
+  CTabCtrlSSL* tabControl() const { return tabs_; }
+  QWidget* tabPage(int index) const;
+  RunningPageLink* runningPage() const;
+  ConfigurationPageLink* configurationPage() const;
+  QAction* commandAction(CommandId id) const;
+  QMenu* updateMenu() const { return updateMenu_; }
+  CInfoScreen* infoScreen() const { return infoScreen_; }
+  CDlgProgress* progressWindow() const { return progress_; }
+  CCompactDlg* compactWindow() const { return compact_; }
+  QString failureCodes() const { return m_strFailureCodes; }
+  FrameParts& parts() { return parts_; }
+
+  // --- State shared with the other parts of the main program.
+  bool m_bUseCompactView = false;
+  bool m_bConfigurationLocked = false;
+  bool m_bCplTabLocked = false;
+  bool m_bUserBreak = false;
+  bool m_bCouplingMeasurement = false;
+  bool m_bT790Initialised = false;
+  // An instrument transport is chosen ("DefaultTransport" is not "none").
+  bool defaultTransportSet = false;
+  // The version of the information message the update found.
+  QString m_strInfoVersion;
+  // Position of the compact window; left -999 when it was never placed.
+  int m_nCompactLeft = -999;
+  int m_nCompactTop = 0;
+  std::vector<std::string> configSections;
+  std::vector<std::string> runResults;
+  QColor calibrationDueColor;
+  int m_nProgressCounter = 0;
+  // Paths of Data\Init\updatesetting.ini, txtfileformat.ini and phonesall.ini.
+  std::string updateSettingsPath;
+  std::string txtFileFormatPath;
+  std::string phonesAllPath;
+
+ protected:
+  void reject() override;
+  void changeEvent(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  void buildWindow();
+  void buildMenu();
+  QMenu* menuAt(const std::array<const char*, 3>& path, int depth);
+  void createTabPages(int first, int last);
+  void placeRunPanel();
+  void EndDialog(int result);
+  // Runs one step of the shut-down; an exception ends that step only (logged at ERROR).
+  template <class Step>
+  void shutdownStep(const char* what, Step step);
+  void copyRunPanel(CRunTestScript& from, CRunTestScript& to);
+  void syncCheckMarks();
+  void shutDownFerrimo(int rememberedAnswer);
+  void minimizeWindow();
+  void restoreWindow();
+
+  FrameParts parts_;
+  QMenuBar* menuBar_ = nullptr;
+  QMenu* updateMenu_ = nullptr;
+  QMenu* packageMenu_ = nullptr;
+  QMap<int, QAction*> actions_;
+  QMap<QString, QMenu*> menus_;
+  QLabel* banner_ = nullptr;
+  CTabCtrlSSL* tabs_ = nullptr;
+  std::array<QWidget*, tabpage::kCount> pages_{};
+  CImageButtonWithStyle* updateButton_ = nullptr;
+  CImageButtonWithStyle* syncWaitingButton_ = nullptr;
+  CImageButtonWithStyle* infoButton_ = nullptr;
+  QPushButton* logoButton_ = nullptr;
+  QLabel* calibrationText_ = nullptr;
+  CInfoScreen* infoScreen_ = nullptr;
+  CDlgProgress* progress_ = nullptr;
+  CCompactDlg* compact_ = nullptr;
+  QMap<int, int> timers_;        // window timer id -> Qt timer id
+  QMap<int, int> timerPeriods_;  // window timer id -> period
+  QString m_strFailureCodes;
+  int userCommandDepth_ = 0;
+  bool initialised_ = false;
+  bool closing_ = false;
+  bool ended_ = false;
+  bool destroyed_ = false;
+  // Set while the window changes its own state, so that the change is not taken for the user's.
+  bool changingState_ = false;
+};

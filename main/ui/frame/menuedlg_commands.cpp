@@ -1,0 +1,294 @@
+// The main window's commands, its two locks and the shut-down sequence.
+#include <log4cxx/logger.h>
+
+#include <QAction>
+#include <QPrinter>
+#include <exception>
+#include <thread>
+
+#include "BasicException.h"
+#include "CommonTechnology.h"
+#include "ProductModule.h"
+#include "TransportInterface.h"
+#include "common/boxservice.h"
+#include "filehelpers.h"
+#include "frame/dialogs.h"
+#include "frame/frameglobals.h"
+#include "frame/menuedlg.h"
+#include "frame/printers.h"
+#include "frame/runpanel.h"
+#include "frame/tabctrl.h"
+#include "platform/clock/clock.h"
+#include "platform/fs/programfolder.h"
+#include "platform/waits/waits.h"
+#include "scrambler.h"
+
+namespace menuedlg_commands {
+
+log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
+
+// Marks the handling of a command the user chose.
+class UserCommand {
+ public:
+  explicit UserCommand(int& depth) : depth_(depth) { ++depth_; }
+  ~UserCommand() { --depth_; }
+  UserCommand(const UserCommand&) = delete;
+  UserCommand& operator=(const UserCommand&) = delete;
+
+ private:
+  int& depth_;
+};
+
+QString programFile(const char* name) { return QString::fromStdString(platform::programFolderText() + name); }
+
+// The lock commands' password check: passes at once without a stored password, otherwise when the
+// entry of the masked prompt matches it. Cancel or a wrong entry end the command silently.
+bool lockPasswordPassed(QWidget* parent) {
+  if (g_storedConfigPassword.empty()) return true;
+  CMsgDlg prompt(parent);
+  prompt.m_strAnswer.clear();
+  prompt.m_strPrompt.clear();
+  prompt.m_bPassword = true;
+  const int result = prompt.DoModal();
+  prompt.m_bPassword = false;
+  if (result != win::IDOK) return false;
+  return LockPasswordAccepted(g_storedConfigPassword, prompt.m_strAnswer.toLatin1().toStdString());
+}
+
+}  // namespace menuedlg_commands
+
+void CMenueDlg::OnCommand(CommandId id) {
+  const CommandEntry* entry = findCommand(id);
+  if (!entry) return;
+  menuedlg_commands::UserCommand command(userCommandDepth_);
+  (this->*entry->handler)();
+  if (entry->checkable) syncCheckMarks();
+}
+
+// --- Phone-configuration packages.
+
+void CMenueDlg::OnImportScriptPackage() { parts_.packages->OnImportScriptPackage(*this); }
+void CMenueDlg::OnDeleteScriptPackage() { parts_.packages->OnDeleteScriptPackage(*this); }
+void CMenueDlg::OnExportScriptPackage() { parts_.packages->OnExportScriptPackage(*this); }
+void CMenueDlg::OnActivateScriptPackage() { parts_.packages->OnActivateScriptPackage(*this); }
+void CMenueDlg::OnUndoScriptPackageImport() { parts_.packages->OnUndoScriptPackageImport(*this); }
+
+// --- Locks.
+
+void CMenueDlg::OnConfigurationLocked() {
+  if (!menuedlg_commands::lockPasswordPassed(this)) return;
+  m_bConfigurationLocked = !m_bConfigurationLocked;
+  WriteUpdateSettingNumber(updatesetting::kConfigurationLock, m_bConfigurationLocked ? 1 : 0);
+  commandAction(CommandId::ConfigurationLocked)->setChecked(m_bConfigurationLocked);
+  if (ConfigurationPageLink* configuration = configurationPage()) configuration->SetLocked(m_bConfigurationLocked);
+}
+
+void CMenueDlg::OnCplTabLocked() {
+  if (!menuedlg_commands::lockPasswordPassed(this)) return;
+  m_bCplTabLocked = !m_bCplTabLocked;
+  WriteUpdateSettingNumber(updatesetting::kCplTabLock, m_bCplTabLocked ? 1 : 0);
+  tabs_->SetLockedPage(m_bCplTabLocked ? tabpage::kCpl : -1);
+  commandAction(CommandId::CplTabLocked)->setChecked(m_bCplTabLocked);
+}
+
+// A menu item's check mark follows its flag only through the commands; a check the menu toggled by
+// itself is put back.
+void CMenueDlg::syncCheckMarks() {
+  commandAction(CommandId::ConfigurationLocked)->setChecked(m_bConfigurationLocked);
+  commandAction(CommandId::CplTabLocked)->setChecked(m_bCplTabLocked);
+  commandAction(CommandId::UseCompactView)->setChecked(m_bUseCompactView);
+}
+
+// --- Program and connection.
+
+void CMenueDlg::OnPrinterSetup() {
+  if (QPrinter* printer = GetPrinterDC(false, this)) {
+    delete g_printer;
+    g_printer = printer;
+  }
+}
+
+void CMenueDlg::OnExit() {
+  OnClose();
+  EndDialog(win::IDOK);
+}
+
+void CMenueDlg::OnDefineInterface() {
+  if (parts_.dialogs->DefineInterface(*this)) RefreshDeviceSettings();
+}
+
+void CMenueDlg::OnCheckConnection() { parts_.engine->ShowConnectionInfo(*this); }
+
+void CMenueDlg::OnMinimized() { OnSysCommand(SC_MINIMIZE, kPlainMinimize); }
+
+// --- Update and synchronisation.
+
+void CMenueDlg::OnCheckForUpdate() { parts_.update->OpenUpdate(*this); }
+
+void CMenueDlg::OnUpdateButton() {
+  menuedlg_commands::UserCommand command(userCommandDepth_);
+  parts_.update->OpenUpdate(*this);
+}
+
+void CMenueDlg::OnUpdateSettings() {
+  if (!parts_.update->UpdateSettings(*this)) return;
+  if (GetUpdateSetting(updatesetting::kPeriodicCheck) == "0")
+    KillTimer(kUpdateCheckTimer);
+  else
+    SetUpdateCheckTimer(kUpdateCheckTimer, GetUpdateSettingNumber(updatesetting::kTimeCycle));
+}
+
+void CMenueDlg::OnCheckFerrimoCplUpdate() { parts_.update->CheckFerrimoCplUpdate(*this); }
+void CMenueDlg::OnSyncReadChanges() { parts_.sync->OnSyncReadChanges(*this); }
+void CMenueDlg::OnSyncReadAll() { parts_.sync->OnSyncReadAll(*this); }
+void CMenueDlg::OnSyncWrite() { parts_.sync->OnSyncWrite(*this); }
+void CMenueDlg::OnSyncSingle() { parts_.sync->OnSyncSingle(*this); }
+
+void CMenueDlg::OnSyncSettings() {
+  parts_.sync->OnSyncSettings(*this);
+  if (GetUpdateSetting(updatesetting::kSyncPeriodicCheck) == "0")
+    KillTimer(kSyncTimer);
+  else
+    SetSyncTimer(kSyncTimer, GetUpdateSettingNumber(updatesetting::kSyncTimeCycle));
+}
+
+// --- Extras and help.
+
+void CMenueDlg::OnCalibrationCheck() { parts_.dialogs->CalibrationCheck(*this); }
+
+void CMenueDlg::OnHtmlResultFormat() {
+  try {
+    parts_.dialogs->HtmlResultFormat(*this);
+  } catch (...) {
+    // Whatever the dialog throws ends it; the window carries on.
+  }
+}
+
+void CMenueDlg::OnTxtResultFormat() { parts_.dialogs->TxtResultFormat(*this); }
+void CMenueDlg::OnHelpDocument() { parts_.openDocument(menuedlg_commands::programFile("Help.pdf")); }
+void CMenueDlg::OnDeltaList() { parts_.openDocument(menuedlg_commands::programFile("DeltaList T55X.pdf")); }
+void CMenueDlg::OnSupportedPhones() { parts_.openDocument(menuedlg_commands::programFile("Supported Phones.pdf")); }
+void CMenueDlg::OnShowLogfile() { parts_.engine->ShowLogfile(*this); }
+void CMenueDlg::OnCollectTroubleshootingData() { parts_.engine->CollectTroubleshootingData(*this); }
+
+void CMenueDlg::OnLastInformationMessage() {
+  std::string text;
+  if (!ReadTextFile(platform::programFolderText() + "Update\\Application\\Info\\InfoMessage.txt", text)) return;
+  MessageBox(this, QString::fromLatin1(text.c_str()), applicationCaption(), win::MB_ICONINFORMATION | win::MB_OK);
+}
+
+void CMenueDlg::OnAbout() {
+  CAboutDlg about(this);
+  about.OnInitDialog();
+  about.exec();
+}
+
+void CMenueDlg::OnT790Settings() { parts_.t790->OnT790Settings(*this, static_cast<int>(CommandId::T790Settings)); }
+
+void CMenueDlg::OnT790SecondSettings() {
+  parts_.t790->OnT790Settings(*this, static_cast<int>(CommandId::T790SecondSettings));
+}
+
+void CMenueDlg::OnInfoButton() {
+  menuedlg_commands::UserCommand command(userCommandDepth_);
+  if (!m_strInfoVersion.isEmpty()) WriteInfoVersion(m_strInfoVersion.toStdString());
+  if (parts_.update->ShowInformationMessage(*this)) infoButton_->hide();
+}
+
+void CMenueDlg::OnTabClick() {
+  if (tabs_->currentIndex() != tabpage::kCpl) return;
+  if (auto* cpl = dynamic_cast<CplPageLink*>(tabPage(tabpage::kCpl))) cpl->ReloadDatabases();
+}
+
+// --- Run selection.
+
+void CMenueDlg::SaveRunSelection() {
+  CRunTestScript* panel = compact_ && ::compactRunPanel ? ::compactRunPanel : ::mainRunPanel;
+  if (!panel) return;
+  ::SaveRunSelection(panel->GetGroupIndex(), panel->GetSubgroupIndex(), panel->GetScriptIndex());
+}
+
+// --- Shut-down.
+
+void ConnectForShutdownThread(TransportInterface* transport) {
+  try {
+    transport->connect_();
+  } catch (BasicException* e) {
+    delete e;
+  } catch (...) {
+  }
+  g_shutdownConnectBusy = false;
+}
+
+template <class Step>
+void CMenueDlg::shutdownStep(const char* what, Step step) {
+  try {
+    step();
+  } catch (BasicException* e) {
+    LOG4CXX_ERROR(menuedlg_commands::logger(), "Shut-down, " << what << ": " << e->text << " (" << e->code << ")");
+    delete e;
+  } catch (std::exception* e) {
+    LOG4CXX_ERROR(menuedlg_commands::logger(), "Shut-down, " << what << ": " << e->what());
+    delete e;
+  } catch (const std::exception& e) {
+    LOG4CXX_ERROR(menuedlg_commands::logger(), "Shut-down, " << what << ": " << e.what());
+  } catch (...) {
+    LOG4CXX_ERROR(menuedlg_commands::logger(), "Shut-down, " << what << ": unknown exception");
+  }
+}
+
+void CMenueDlg::shutDownFerrimo(int rememberedAnswer) {
+  CShutDownDialog question(this);
+  question.m_bFerrimoMode = true;
+  question.m_strCaption = QStringLiteral("T635 Ferrimo shutdown");
+  question.m_strCheckBoxText = QStringLiteral("Remember my answer.");
+  question.m_strQuestion =
+      QStringLiteral("Would you like to shut down the connected T635                                Ferrimo as well?");
+  g_pProductModule->selectTechnology("COMMON");
+  g_pCommonTechnology = static_cast<CommonTechnology*>(g_pProductModule->getModuleReference());
+  if (!g_pCommonTechnology) return;
+  if (rememberedAnswer != 1 && question.DoModal() != win::IDOK) return;
+  // The connect runs on its own thread on the transport it is handed; the send waits for it at
+  // most six times 100 ms and never uses the transport while the connect still runs.
+  TransportInterface* transport = g_pTransport;
+  g_shutdownConnectBusy = true;
+  std::thread connect(ConnectForShutdownThread, transport);
+  for (int wait = 0; wait < 6 && g_shutdownConnectBusy; ++wait)
+    platform::sleepMs(static_cast<uint32_t>(platform::scaledWaitMs(100)));
+  if (g_shutdownConnectBusy) {
+    connect.detach();
+    LOG4CXX_WARN(menuedlg_commands::logger(), "T635 shut-down: the connection did not finish; SYST:SHUT not sent");
+    return;
+  }
+  connect.join();
+  g_pCommonTechnology->COMMON_ScpiCmd("SYST:SHUT");
+}
+
+void CMenueDlg::reject() { OnClose(); }
+
+void CMenueDlg::OnClose() {
+  if (closing_) return;
+  closing_ = true;
+  int rememberedAnswer = 0;
+  shutdownStep("reading the remembered T635 answer",
+               [&] { rememberedAnswer = GetUpdateSettingNumber(updatesetting::kFerrimoShutDown); });
+  shutdownStep("saving the run selection", [&] { SaveRunSelection(); });
+  KillTimer(kUpdateCheckTimer);
+  KillTimer(kSyncTimer);
+  shutdownStep("clearing the information window",
+               [&] { parts_.engine->dispatchScriptCommand("CLEANINFOEVENT", std::vector<std::string>()); });
+  if (g_pCommonTechnology && g_pTransport)
+    shutdownStep("resetting the instrument", [&] { g_pCommonTechnology->svReset(); });
+  shutdownStep("closing the phone-under-test window", [&] { parts_.engine->ClosePhoneUnderTestWindow(); });
+  shutdownStep("shutting down the T635", [&] {
+    if (defaultTransportSet && g_pTransport && g_pProductModule && g_pProductModule->getModuleName() == "T630" &&
+        rememberedAnswer != 2)
+      shutDownFerrimo(rememberedAnswer);
+  });
+  delete g_printer;
+  g_printer = nullptr;
+  g_pTransport = nullptr;
+  g_pProductModule = nullptr;
+  if (m_bT790Initialised) shutdownStep("shutting down the T790", [&] { parts_.t790->ShutdownT790(); });
+  EndDialog(win::IDCANCEL);
+}

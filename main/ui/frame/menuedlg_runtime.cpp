@@ -1,0 +1,284 @@
+// The main window's run-time windows and services: error box, user break, test-set reset,
+// information and progress windows, failure codes, compact view and the device-settings refresh.
+#include <log4cxx/logger.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPalette>
+
+#include "CommonTechnology.h"
+#include "DeviceSettings.h"
+#include "common/boxservice.h"
+#include "frame/compactdlg.h"
+#include "frame/frameglobals.h"
+#include "frame/menuedlg.h"
+#include "frame/runpanel.h"
+#include "frame/runtimewindows.h"
+#include "frame/tabctrl.h"
+#include "interpreterhost.h"
+#include "platform/clock/clock.h"
+#include "platform/gpib/gpib.h"
+#include "platform/waits/waits.h"
+#include "portchannel.h"
+
+namespace menuedlg_runtime {
+
+log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
+
+// The channel openers report their failures in a stop box.
+class ResetHost : public InterpreterHost {
+ public:
+  void showStopBox(const std::string& text) override {
+    AfxMessageBox(QString::fromLatin1(text.c_str()), win::MB_ICONSTOP | win::MB_OK);
+  }
+};
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+}  // namespace menuedlg_runtime
+
+int CMenueDlg::ShowErrorBox(const QString& text) {
+  return MessageBox(this, text, QStringLiteral("Error"), win::MB_ICONINFORMATION | win::MB_OK);
+}
+
+void CMenueDlg::OnUserBreak() {
+  m_bUserBreak = true;
+  parts_.engine->ReleaseShieldBox();
+  if (g_pCommonTechnology) {
+    g_pCommonTechnology->userbreak = 1;
+    g_pCommonTechnology->stopFlag = true;
+  }
+  tabs_->SetSwitchingBlocked(false);
+  if (!m_bCouplingMeasurement) {
+    LOG4CXX_INFO(menuedlg_runtime::logger(), ">>USER BREAK<<");
+    AddResult(QStringLiteral(">> USER BREAK <<"), QString(), QString(), QString(), QString(), QStringLiteral("FAIL"));
+    runResults.push_back("USER_BREAK");
+    if (g_pCommonTechnology) ++g_pCommonTechnology->Sv_Pfc;
+  }
+  if (g_pCommonTechnology && !menuedlg_runtime::contains(g_pCommonTechnology->failureCodes, "4-0"))
+    g_pCommonTechnology->failureCodes += "4-0,";
+  if (m_bT790Initialised) parts_.t790->DetachAndDeleteCell();
+}
+
+void CMenueDlg::AddResult(const QString& item, const QString& lower, const QString& upper, const QString& value,
+                          const QString& unit, const QString& verdict) {
+  if (RunningPageLink* running = runningPage()) running->addResult({item, lower, upper, value, unit, verdict});
+}
+
+void CMenueDlg::ResetTestSetBeforeProgram() {
+  const LegacyConnection c = ReadLegacyInterfaceSettings();
+  menuedlg_runtime::ResetHost host;
+  std::unique_ptr<PortChannel> channel;
+  switch (c.kind) {
+    case 0:
+    case 3:
+      channel = OpenComPortChannel(host, c.comPort, c.baudRate, c.xonXoff != 0, c.rts != 0, c.timeout);
+      break;
+    case 1:
+      channel = OpenTcpChannel(host, c.address, c.port);
+      break;
+    case 2: {
+      // Board 0, time-out code 15 (100 s), EOI on, reads end on a line feed.
+      const int device = platform::gpib::ibdev(0, c.gpibAddress, 0, 15, 1, 0x1C0A);
+      platform::gpib::ibwrt(device, "*RST", 4);
+      return;
+    }
+    default:
+      return;
+  }
+  if (!channel) return;
+  channel->write("*RST");
+  platform::sleepMs(static_cast<uint32_t>(platform::scaledWaitMs(500)));
+  channel->read(platform::scaledWaitMs(1000));
+  channel->close();
+}
+
+// --- Information and progress windows.
+
+void CMenueDlg::ShowInfoScreen(const QString& text) {
+  if (infoScreen_) return;
+  infoScreen_ = new CInfoScreen(nullptr);
+  infoScreen_->SetText(text);
+  infoScreen_->show();
+}
+
+void CMenueDlg::CloseInfoScreen() {
+  delete infoScreen_;
+  infoScreen_ = nullptr;
+}
+
+void CMenueDlg::ShowProgressDialog(const QString& text, bool animate, bool closable) {
+  if (progress_) return;
+  progress_ = new CDlgProgress(this);
+  progress_->SetClosable(closable);
+  progress_->setWindowTitle(QStringLiteral("T55X Talvir - ") + text);
+  progress_->show();
+  if (animate) {
+    progress_->SetRange(0, 10);
+    m_nProgressCounter = 0;
+    SetTimer(kProgressTimer, kProgressTimerPeriod);
+  }
+}
+
+void CMenueDlg::CloseProgressDialog() {
+  if (!progress_) return;
+  KillTimer(kProgressTimer);
+  progress_->SetPos(progress_->GetRangeUpper());
+  platform::sleepMs(static_cast<uint32_t>(platform::scaledWaitMs(300)));
+  delete progress_;
+  progress_ = nullptr;
+}
+
+// --- Failure codes.
+
+void CMenueDlg::SetFailureCodes(const QString& text) {
+  const int last = text.lastIndexOf(QLatin1Char(';'));
+  m_strFailureCodes = last < 0 ? QString() : text.left(last);
+}
+
+void CMenueDlg::ShowFailureCodes(const QString& text) {
+  if (text.isEmpty() || text.contains(QLatin1String("0-0"))) return;
+  raise();
+  activateWindow();
+  parts_.dialogs->ShowFailureCodesDialog(*this, text);
+}
+
+// --- Compact view.
+
+void CMenueDlg::OnUseCompactView() {
+  m_bUseCompactView = !m_bUseCompactView;
+  commandAction(CommandId::UseCompactView)->setChecked(m_bUseCompactView);
+  WriteUpdateSettingNumber(updatesetting::kUseCompactView, m_bUseCompactView ? 1 : 0);
+}
+
+void CMenueDlg::copyRunPanel(CRunTestScript& from, CRunTestScript& to) {
+  to.SetGroupIndex(from.GetGroupIndex());
+  to.OnSelchangeGroup();
+  to.SetSubgroupIndex(from.GetSubgroupIndex());
+  to.OnSelchangeSubgroup();
+  to.SetScriptIndex(from.GetScriptIndex());
+  to.OnSelchangeScript();
+}
+
+void CMenueDlg::EnterCompactView() {
+  minimizeWindow();
+  if (compact_) return;
+  ProgressState step, complete;
+  QPixmap picture;
+  QString info;
+  if (RunningPageLink* running = runningPage()) {
+    step = running->stepProgress();
+    complete = running->completeProgress();
+    picture = running->phonePicture();
+    info = running->phoneInfo();
+  }
+  compact_ = new CCompactDlg(this);
+  compact_->OnInitDialog();
+  if (m_nCompactLeft != -999) compact_->move(m_nCompactLeft, m_nCompactTop);
+  ::compactRunPanel = parts_.runPanels ? parts_.runPanels(compact_) : new CRunTestScript(compact_);
+  ::compactRunPanel->move(0, 0);
+  ::compactRunPanel->OnInitDialog();
+  ::compactRunPanel->show();
+  if (::mainRunPanel) {
+    copyRunPanel(*::mainRunPanel, *::compactRunPanel);
+    ::compactRunPanel->SetRunButtonText(::mainRunPanel->GetRunButtonText());
+    ::compactRunPanel->SetRunning(::mainRunPanel->IsRunning());
+  }
+  ::compactRunPanel->runButton()->setFocus();
+  if (!picture.isNull()) compact_->setPhonePicture(picture);
+  compact_->setPhoneInfo(info);
+  compact_->setStepProgress(step);
+  compact_->setCompleteProgress(complete);
+  compact_->show();
+  RefreshDeviceSettings();
+}
+
+void CMenueDlg::LeaveCompactView() {
+  if (compact_) {
+    m_nCompactLeft = compact_->pos().x();
+    m_nCompactTop = compact_->pos().y();
+    const QPixmap picture = compact_->phonePicture();
+    const ProgressState step = compact_->stepProgress();
+    const ProgressState complete = compact_->completeProgress();
+    const QString info = compact_->phoneInfo();
+    compact_->hide();
+    if (::mainRunPanel && ::compactRunPanel) {
+      copyRunPanel(*::compactRunPanel, *::mainRunPanel);
+      ::mainRunPanel->SetRunning(::compactRunPanel->IsRunning());
+    }
+    if (RunningPageLink* running = runningPage()) {
+      running->setPhonePicture(picture);
+      running->setStepProgress(step);
+      running->setCompleteProgress(complete);
+      running->setPhoneInfo(info);
+      tabPage(tabpage::kRunning)->update();
+    }
+    DestroyCompactWindow();
+  }
+  tabs_->SetActiveSSLPage(tabpage::kRunning);
+  restoreWindow();
+}
+
+void CMenueDlg::DestroyCompactWindow() {
+  if (!compact_) return;
+  delete ::compactRunPanel;
+  ::compactRunPanel = nullptr;
+  CCompactDlg* window = compact_;
+  compact_ = nullptr;
+  // Its own events may still be on the stack (the maximise that left the compact view).
+  window->hide();
+  window->deleteLater();
+}
+
+// --- Device settings.
+
+void CMenueDlg::RefreshDeviceSettings() {
+  try {
+    const DeviceSettings settings;
+    const std::string device = settings.Get(devicesettings::kDefaultDevice);
+    const std::string product = device != "Device_8" ? settings.Get(device + "_Product") : "T680";
+    if (ConfigurationPageLink* configuration = configurationPage()) {
+      if (product.find("T660") != std::string::npos)
+        configuration->EnableChannelScan(true, false);
+      else if (product.find("T650") != std::string::npos)
+        configuration->EnableChannelScan(true, true);
+      else
+        configuration->EnableChannelScan(false, false);
+    }
+    QAction* ferrimoUpdate = commandAction(CommandId::FerrimoCplUpdate);
+    updateMenu_->removeAction(ferrimoUpdate);
+    if (product.find("T630") != std::string::npos) {
+      const QList<QAction*> items = updateMenu_->actions();
+      updateMenu_->insertAction(items.value(1, nullptr), ferrimoUpdate);
+    }
+    std::string text = settings.Get(device + "_Settings");
+    if (!text.empty()) {
+      std::erase(text, '"');
+      const QString tip = QString::fromLatin1((product + " @ " + text).c_str());
+      if (::mainRunPanel) ::mainRunPanel->SetRunButtonTip(tip);
+      if (compact_ && ::compactRunPanel) ::compactRunPanel->SetRunButtonTip(tip);
+    }
+    if (product.find("T680") != std::string::npos) {
+      if (::mainRunPanel) ::mainRunPanel->SetRunButtonTip(QStringLiteral("External Device"));
+      if (compact_ && ::compactRunPanel) ::compactRunPanel->SetRunButtonTip(QStringLiteral("External Device"));
+    }
+  } catch (...) {
+    // A missing or unreadable settings file ends the refresh.
+  }
+}
+
+void CMenueDlg::ReadConnectionFlags() {
+  try {
+    defaultTransportSet = DeviceSettings().Get(devicesettings::kDefaultTransport) != "none";
+  } catch (...) {
+  }
+}
+
+void CMenueDlg::SetCalibrationDueColor(const QColor& color) {
+  calibrationDueColor = color;
+  QPalette palette = calibrationText_->palette();
+  palette.setColor(QPalette::Window, color);
+  calibrationText_->setPalette(palette);
+  calibrationText_->setAutoFillBackground(true);
+}

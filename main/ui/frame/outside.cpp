@@ -1,0 +1,167 @@
+#include "frame/outside.h"
+
+#include <log4cxx/logger.h>
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <exception>
+#include <mutex>
+#include <set>
+
+#include "BasicException.h"
+#include "DeviceSettings.h"
+#include "ModHub.h"
+#include "common/boxservice.h"
+#include "frame/frameglobals.h"
+#include "frame/menuedlg.h"
+#include "frame/runpanel.h"
+#include "frame/tabpages.h"
+
+namespace outside {
+
+log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
+
+// A feature this build does not have: a box when the user asked for it, otherwise one INFO record
+// per feature.
+void notBuilt(CMenueDlg* window, const char* feature) {
+  const QString text = notBuiltText(QString::fromLatin1(feature));
+  if (window && window->IsUserCommand()) {
+    MessageBox(window, text, applicationCaption(), win::MB_ICONINFORMATION | win::MB_OK);
+    return;
+  }
+  static std::mutex mutex;
+  static std::set<std::string> logged;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (logged.insert(feature).second) LOG4CXX_INFO(logger(), text.toStdString());
+}
+
+void connectionError(CMenueDlg& window, const std::string& text) {
+  MessageBox(&window, QString::fromLatin1(text.c_str()), QStringLiteral("T55X Talvir"), win::MB_ICONERROR | win::MB_OK);
+}
+
+class Engine : public EngineLink {
+ public:
+  // The default product and transport of Config\Settings.xml, taken from the module registry; the
+  // product gets the transport's name (the external-device driver T680 takes none). Nothing is
+  // opened here.
+  void ConnectDefaultDevice(CMenueDlg& window) override {
+    try {
+      const DeviceSettings settings;
+      const std::string product = settings.Get(devicesettings::kDefaultProduct);
+      const std::string transport = settings.Get(devicesettings::kDefaultTransport);
+      if (!theEngine) return;
+      g_pProductModule = theEngine->getProductReference(product);
+      g_pTransport = theEngine->getTransportReference(transport != "none" ? transport : "TCP");
+      if (g_pProductModule && g_pTransport && g_pProductModule->getModuleName() != "T680")
+        g_pProductModule->selectTransport(g_pTransport->getTransportName());
+    } catch (TransportException* e) {
+      LOG4CXX_INFO(logger(), e->text);
+      connectionError(window, e->text);
+      delete e;
+    } catch (ProductModuleException* e) {
+      LOG4CXX_ERROR(logger(), e->text);
+      connectionError(window, e->text);
+      delete e;
+    } catch (std::exception* e) {
+      LOG4CXX_INFO(logger(), e->what());
+      connectionError(window, e->what());
+      delete e;
+    } catch (const std::exception& e) {
+      LOG4CXX_INFO(logger(), e.what());
+      connectionError(window, e.what());
+    } catch (...) {
+      LOG4CXX_INFO(logger(), "Unknown exception.");
+    }
+  }
+  void ShowConnectionInfo(CMenueDlg& window) override { notBuilt(&window, "The connection check"); }
+  void dispatchScriptCommand(const std::string&, const std::vector<std::string>&) override {
+    notBuilt(nullptr, "The step dispatcher");
+  }
+  void MergeDataFiles(CMenueDlg& window) override { notBuilt(&window, "The merge of delivered data files"); }
+  void CheckTacUserFiles(CMenueDlg& window) override { notBuilt(&window, "The check of the user TAC files"); }
+  void ReleaseShieldBox() override { notBuilt(nullptr, "The RF shield box"); }
+  void ClosePhoneUnderTestWindow() override { notBuilt(nullptr, "The Phone Under Test window"); }
+  void ShowLogfile(CMenueDlg& window) override { notBuilt(&window, "The log-file display"); }
+  void CollectTroubleshootingData(CMenueDlg& window) override { notBuilt(&window, "The troubleshooting archive"); }
+};
+
+class Update : public UpdateLink {
+ public:
+  bool ReadInHouseServerFile() override {
+    notBuilt(nullptr, "The software update");
+    return false;
+  }
+  void CheckForUpdates(CMenueDlg& window, int) override { notBuilt(&window, "The software update"); }
+  void OpenUpdate(CMenueDlg& window) override { notBuilt(&window, "The software update"); }
+  bool UpdateSettings(CMenueDlg& window) override {
+    notBuilt(&window, "The software update");
+    return false;
+  }
+  void CheckFerrimoCplUpdate(CMenueDlg& window) override { notBuilt(&window, "The coupling-database device update"); }
+  bool ShowInformationMessage(CMenueDlg& window) override {
+    notBuilt(&window, "The information message of the software update");
+    return false;
+  }
+};
+
+class Sync : public SyncLink {
+ public:
+  void OnSyncReadChanges(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
+  void OnSyncReadAll(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
+  void OnSyncWrite(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
+  void OnSyncSingle(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
+  void OnSyncSettings(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
+  FtpStart StartFtpServer(int, int) override {
+    notBuilt(nullptr, "The FTP server");
+    return FtpStart::NotBuilt;
+  }
+};
+
+class Packages : public PackageLink {
+ public:
+  void OnImportScriptPackage(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
+  void OnDeleteScriptPackage(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
+  void OnExportScriptPackage(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
+  void OnActivateScriptPackage(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
+  void OnUndoScriptPackageImport(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
+};
+
+class T790 : public T790Link {
+ public:
+  void InitT790ParameterTable() override { notBuilt(nullptr, "The T790"); }
+  void DetachAndDeleteCell() override { notBuilt(nullptr, "The T790"); }
+  void ShutdownT790() override { notBuilt(nullptr, "The T790"); }
+  void OnT790Settings(CMenueDlg& window, int) override { notBuilt(&window, "The T790"); }
+};
+
+class Dialogs : public DialogLink {
+ public:
+  bool DefineInterface(CMenueDlg& window) override {
+    notBuilt(&window, "The connection dialog");
+    return false;
+  }
+  void CalibrationCheck(CMenueDlg& window) override { notBuilt(&window, "The calibration check"); }
+  void HtmlResultFormat(CMenueDlg& window) override { notBuilt(&window, "The HTML result format dialog"); }
+  void TxtResultFormat(CMenueDlg& window) override { notBuilt(&window, "The text result format dialog"); }
+  void ShowFailureCodesDialog(CMenueDlg& window, const QString&) override {
+    notBuilt(&window, "The Failure Reasons dialog");
+  }
+};
+
+}  // namespace outside
+
+QString notBuiltText(const QString& feature) { return feature + QStringLiteral(" is not part of this build."); }
+
+FrameParts FrameParts::thisBuild() {
+  FrameParts parts;
+  parts.engine = std::make_unique<outside::Engine>();
+  parts.update = std::make_unique<outside::Update>();
+  parts.sync = std::make_unique<outside::Sync>();
+  parts.packages = std::make_unique<outside::Packages>();
+  parts.t790 = std::make_unique<outside::T790>();
+  parts.dialogs = std::make_unique<outside::Dialogs>();
+  parts.pages = [](const TabEntry& entry, QWidget* parent) { return createTabPage(entry, parent); };
+  parts.runPanels = [](QWidget* parent) { return new CRunTestScript(parent); };
+  parts.openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  return parts;
+}

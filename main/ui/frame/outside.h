@@ -1,0 +1,129 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CMenueDlg;
+class CRunTestScript;
+class QWidget;
+struct TabEntry;
+
+// What the main window asks of the parts of the program that live outside it: the run engine, the
+// software update, the synchronisation with its FTP server, the phone-configuration packages, the
+// T790, the dialogs of the Running and Configuration subsystems, the accessories and the shell.
+// Each is a small interface; a part that this build does not have is represented by its
+// "not built" implementation, which says so: a command shows the box "<feature> is not part of
+// this build.", a call the program makes by itself is logged once at INFO and does nothing else.
+
+// The text of a feature that is not part of this build.
+QString notBuiltText(const QString& feature);
+
+// The run engine and the accessory services of the main window.
+class EngineLink {
+ public:
+  virtual ~EngineLink() = default;
+  // Connects the default product and transport of Config\Settings.xml (sets g_pProductModule and
+  // g_pTransport).
+  virtual void ConnectDefaultDevice(CMenueDlg& window) = 0;
+  virtual void ShowConnectionInfo(CMenueDlg& window) = 0;
+  virtual void dispatchScriptCommand(const std::string& command, const std::vector<std::string>& arguments) = 0;
+  virtual void MergeDataFiles(CMenueDlg& window) = 0;
+  virtual void CheckTacUserFiles(CMenueDlg& window) = 0;
+  virtual void ReleaseShieldBox() = 0;
+  virtual void ClosePhoneUnderTestWindow() = 0;
+  virtual void ShowLogfile(CMenueDlg& window) = 0;
+  virtual void CollectTroubleshootingData(CMenueDlg& window) = 0;
+};
+
+// Software update, its settings, the coupling-database device update and the information message.
+class UpdateLink {
+ public:
+  virtual ~UpdateLink() = default;
+  // Reads the in-house update-server file; true when it was found.
+  virtual bool ReadInHouseServerFile() = 0;
+  virtual void CheckForUpdates(CMenueDlg& window, int updateMethod) = 0;
+  virtual void OpenUpdate(CMenueDlg& window) = 0;
+  // The update settings dialog; true when it ended with OK.
+  virtual bool UpdateSettings(CMenueDlg& window) = 0;
+  virtual void CheckFerrimoCplUpdate(CMenueDlg& window) = 0;
+  // Shows the current information message; true when it was shown.
+  virtual bool ShowInformationMessage(CMenueDlg& window) = 0;
+};
+
+// How the start of the built-in FTP server ended.
+enum class FtpStart { Started, CannotListen, NotBuilt };
+
+// Synchronisation with the shared folder and the built-in FTP server.
+class SyncLink {
+ public:
+  virtual ~SyncLink() = default;
+  virtual void OnSyncReadChanges(CMenueDlg& window) = 0;
+  virtual void OnSyncReadAll(CMenueDlg& window) = 0;
+  virtual void OnSyncWrite(CMenueDlg& window) = 0;
+  virtual void OnSyncSingle(CMenueDlg& window) = 0;
+  // The settings dialog (whatever its result; the window then re-reads the periodic settings).
+  virtual void OnSyncSettings(CMenueDlg& window) = 0;
+  // Starts the FTP server on the port for at most maxUsers users at a time.
+  virtual FtpStart StartFtpServer(int port, int maxUsers) = 0;
+};
+
+// Phone-configuration packages.
+class PackageLink {
+ public:
+  virtual ~PackageLink() = default;
+  virtual void OnImportScriptPackage(CMenueDlg& window) = 0;
+  virtual void OnDeleteScriptPackage(CMenueDlg& window) = 0;
+  virtual void OnExportScriptPackage(CMenueDlg& window) = 0;
+  virtual void OnActivateScriptPackage(CMenueDlg& window) = 0;
+  virtual void OnUndoScriptPackageImport(CMenueDlg& window) = 0;
+};
+
+// The T790 LTE test set.
+class T790Link {
+ public:
+  virtual ~T790Link() = default;
+  virtual void InitT790ParameterTable() = 0;
+  virtual void DetachAndDeleteCell() = 0;
+  virtual void ShutdownT790() = 0;
+  virtual void OnT790Settings(CMenueDlg& window, int command) = 0;
+};
+
+// Dialogs of the Running and Configuration subsystems that the main window shows.
+class DialogLink {
+ public:
+  virtual ~DialogLink() = default;
+  // The connection dialog; true when it ended with OK.
+  virtual bool DefineInterface(CMenueDlg& window) = 0;
+  virtual void CalibrationCheck(CMenueDlg& window) = 0;
+  virtual void HtmlResultFormat(CMenueDlg& window) = 0;
+  virtual void TxtResultFormat(CMenueDlg& window) = 0;
+  // The "Failure Reasons" dialog with the failure-code text, modal.
+  virtual void ShowFailureCodesDialog(CMenueDlg& window, const QString& codes) = 0;
+};
+
+// Creates the page of a tab of the main tab control.
+using PageFactory = std::function<QWidget*(const TabEntry& entry, QWidget* parent)>;
+// Creates a run panel inside a parent.
+using RunPanelFactory = std::function<CRunTestScript*(QWidget* parent)>;
+// Opens a document with the desktop's handler (the shell's "open" verb); the result is not used.
+using DocumentOpener = std::function<void(const QString& path)>;
+
+// Everything above, as the main window is given it.
+struct FrameParts {
+  std::unique_ptr<EngineLink> engine;
+  std::unique_ptr<UpdateLink> update;
+  std::unique_ptr<SyncLink> sync;
+  std::unique_ptr<PackageLink> packages;
+  std::unique_ptr<T790Link> t790;
+  std::unique_ptr<DialogLink> dialogs;
+  PageFactory pages;
+  RunPanelFactory runPanels;
+  DocumentOpener openDocument;
+
+  // The parts of this build: the default-device connection over the module registry, every other
+  // link "not built", the tab pages of the tab table, the run panel of dialog 161, and the desktop's
+  // document handler.
+  static FrameParts thisBuild();
+};

@@ -1,0 +1,46 @@
+#include "frame/tabpages.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "common/dialogunits.h"
+
+namespace tabpages {
+
+// Every page has the size of the Running page's template.
+constexpr int kPageWidthUnits = 543;
+constexpr int kPageHeightUnits = 311;
+
+// The pages belong to the Running, script-editing and configuration subsystems, which this build
+// does not have yet: every entry creates nothing.
+const std::array<TabEntry, tabpage::kCount> kTabs = {{
+    {tabpage::kConfiguration, "Configuration", "CTabConfigMain", 245, nullptr},
+    {tabpage::kRunning, "Running", "CTabRunning", 162, nullptr},
+    {tabpage::kReports, "Report Summary", "CTabReports", 160, nullptr},
+    {tabpage::kCpl, "CPL (GSM/WCDMA/LTE/TDSCDMA)", "CTabCalculateCPL", 172, nullptr},
+    {tabpage::kModelEditor, "Model Editor", "CTabModelEditor", 168, nullptr},
+    {tabpage::kTestEditor, "Test Script Editor", "CTabTestEditor", 167, nullptr},
+    {tabpage::kLimitEditor, "Limit Editor", "CTabLimitEditor", 173, nullptr},
+    {tabpage::kX2TEditor, "X2T Editor", "CTabX2TEditor", 224, nullptr},
+}};
+
+}  // namespace tabpages
+
+const std::array<TabEntry, tabpage::kCount>& tabTable() { return tabpages::kTabs; }
+
+QWidget* createTabPage(const TabEntry& entry, QWidget* parent) {
+  QWidget* page = entry.create ? entry.create(parent) : nullptr;
+  return page ? page : new NotBuiltPage(entry, parent);
+}
+
+NotBuiltPage::NotBuiltPage(const TabEntry& entry, QWidget* parent) : QWidget(parent) {
+  setControlId(this, entry.dialogId);
+  resize(dlu::toPixels(tabpages::kPageWidthUnits, tabpages::kPageHeightUnits));
+  label_ = new QLabel(QStringLiteral("The %1 page is not part of this build.").arg(QLatin1String(entry.title)), this);
+  label_->setAlignment(Qt::AlignCenter);
+  label_->setWordWrap(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label_);
+}
+
+QString NotBuiltPage::text() const { return label_->text(); }

@@ -1,0 +1,90 @@
+#pragma once
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <array>
+
+class QLabel;
+
+// The pages of the main tab control, in the order the main window adds them. A page whose
+// subsystem this build does not have is a NotBuiltPage that names it.
+struct TabEntry {
+  int index;
+  const char* title;
+  const char* pageClass;
+  int dialogId;
+  // Creates the page, or null when this build has no such page.
+  QWidget* (*create)(QWidget* parent);
+};
+
+namespace tabpage {
+constexpr int kConfiguration = 0;
+constexpr int kRunning = 1;
+constexpr int kReports = 2;
+constexpr int kCpl = 3;
+constexpr int kModelEditor = 4;
+constexpr int kTestEditor = 5;
+constexpr int kLimitEditor = 6;
+constexpr int kX2TEditor = 7;
+constexpr int kCount = 8;
+}  // namespace tabpage
+
+const std::array<TabEntry, tabpage::kCount>& tabTable();
+
+// The page of a tab: entry.create's page, or a NotBuiltPage.
+QWidget* createTabPage(const TabEntry& entry, QWidget* parent);
+
+// A tab page of a subsystem this build does not have: the text "The <title> page is not part of
+// this build." on a page of the size of the tab pages.
+class NotBuiltPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  NotBuiltPage(const TabEntry& entry, QWidget* parent);
+  QString text() const;
+
+ private:
+  QLabel* label_;
+};
+
+// What the main window asks of the pages, implemented by the pages that have it.
+
+// The Configuration page (the General and Test Channels pages inside it).
+class ConfigurationPageLink {
+ public:
+  virtual ~ConfigurationPageLink() = default;
+  virtual void SetLocked(bool locked) = 0;  // General and Test Channels pages
+  virtual void EnableChannelScan(bool enable, bool t650) = 0;
+};
+
+// A progress bar's state as the compact view carries it between windows.
+struct ProgressState {
+  int minimum = 0;
+  int maximum = 0;
+  int position = 0;
+};
+
+// The Running page: the state the compact window repeats, and the result list.
+class RunningPageLink {
+ public:
+  virtual ~RunningPageLink() = default;
+  virtual ProgressState stepProgress() const = 0;
+  virtual ProgressState completeProgress() const = 0;
+  virtual void setStepProgress(const ProgressState& state) = 0;
+  virtual void setCompleteProgress(const ProgressState& state) = 0;
+  virtual QPixmap phonePicture() const = 0;
+  virtual void setPhonePicture(const QPixmap& picture) = 0;
+  virtual QString phoneInfo() const = 0;
+  virtual void setPhoneInfo(const QString& text) = 0;
+  // Appends a result row (item, lower limit, upper limit, value, unit, verdict).
+  virtual void addResult(const std::array<QString, 6>& row) = 0;
+  // Where the main run panel sits (the page's top-left corner).
+  virtual QWidget* runPanelHost() = 0;
+};
+
+// The CPL page.
+class CplPageLink {
+ public:
+  virtual ~CplPageLink() = default;
+  virtual void ReloadDatabases() = 0;
+};

@@ -1,0 +1,467 @@
+// The main window's command table, its commands, the two locks and the shut-down.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include "common/boxservice.h"
+#include "frame/compactdlg.h"
+#include "frame/dialogs.h"
+#include "frame/frameglobals.h"
+#include "frame/tabctrl.h"
+#include "scrambler.h"
+#include "tests/main/ui/frame/station.h"
+#include "tests/support/logcapture.h"
+
+using uitest::Station;
+
+namespace commands_test {
+
+// The texts of the menu path down to a command's item.
+QStringList menuPathOf(QMenuBar* bar, QAction* action) {
+  std::function<bool(QMenu*, QStringList&)> find = [&](QMenu* menu, QStringList& path) {
+    for (QAction* item : menu->actions()) {
+      if (item == action) {
+        path << item->text();
+        return true;
+      }
+      if (item->menu()) {
+        path << item->text();
+        if (find(item->menu(), path)) return true;
+        path.removeLast();
+      }
+    }
+    return false;
+  };
+  for (QAction* top : bar->actions()) {
+    QStringList path{top->text()};
+    if (top->menu() && find(top->menu(), path)) return path;
+  }
+  return {};
+}
+
+// Answers the password prompt with the entry (OK) or cancels it.
+void answerPrompt(const QString& entry, bool ok, QString* title = nullptr) {
+  uitest::whenModal([=](QWidget* dialog) {
+    if (title) *title = dialog->windowTitle();
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("1014"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(edit->text().isEmpty());
+    QTest::keyClicks(edit, entry);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(ok ? QStringLiteral("1") : QStringLiteral("2")), Qt::LeftButton);
+  });
+}
+
+}  // namespace commands_test
+
+TEST(MainWindowCommands, EveryMenuItemOfTheTableCarriesItsCommand) {
+  Station station;
+  auto window = station.window();
+  auto* bar = window->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QStringList tops;
+  for (QAction* top : bar->actions()) tops << top->text();
+  EXPECT_EQ(tops, (QStringList{"&Program", "&Connection", "&View", "&Extras", "&Help"}));
+  int items = 0;
+  for (const CommandEntry& entry : commandTable()) {
+    EXPECT_NE(entry.handler, nullptr);
+    QAction* action = window->commandAction(entry.id);
+    if (entry.placement == MenuPlacement::None) {
+      EXPECT_EQ(action, nullptr);
+      continue;
+    }
+    ASSERT_NE(action, nullptr) << static_cast<int>(entry.id);
+    EXPECT_EQ(action->objectName(), QString::number(static_cast<int>(entry.id)));
+    QStringList expected;
+    for (const char* level : entry.path)
+      if (level) expected << QLatin1String(level);
+    if (entry.placement == MenuPlacement::Menu) {
+      EXPECT_EQ(commands_test::menuPathOf(bar, action), expected);
+      ++items;
+    } else {
+      EXPECT_TRUE(commands_test::menuPathOf(bar, action).isEmpty()) << static_cast<int>(entry.id);
+    }
+  }
+  EXPECT_EQ(items, 30);
+  EXPECT_EQ(findCommand(static_cast<CommandId>(4711)), nullptr);
+}
+
+TEST(MainWindowCommands, CommandsReachTheirHandlers) {
+  struct Case {
+    CommandId id;
+    const char* call;
+  };
+  const Case cases[] = {
+      {CommandId::ImportScriptPackage, "packages.import"},
+      {CommandId::DeleteScriptPackage, "packages.delete"},
+      {CommandId::ExportScriptPackage, "packages.export"},
+      {CommandId::ActivateScriptPackage, "packages.activate"},
+      {CommandId::UndoScriptPackageImport, "packages.undo"},
+      {CommandId::CheckConnection, "engine.connectionInfo"},
+      {CommandId::CheckForUpdate, "update.open"},
+      {CommandId::FerrimoCplUpdate, "update.ferrimo"},
+      {CommandId::SyncReadChanges, "sync.readChanges"},
+      {CommandId::SyncReadAll, "sync.readAll"},
+      {CommandId::SyncWrite, "sync.write"},
+      {CommandId::SyncSingle, "sync.single"},
+      {CommandId::CalibrationCheck, "dialogs.calibration"},
+      {CommandId::HtmlResultFormat, "dialogs.html"},
+      {CommandId::TxtResultFormat, "dialogs.txt"},
+      {CommandId::ShowLogfile, "engine.logfile"},
+      {CommandId::CollectData, "engine.collect"},
+      {CommandId::T790Settings, "t790.settings 32866"},
+      {CommandId::T790SecondSettings, "t790.settings 32869"},
+  };
+  Station station;
+  auto window = station.window();
+  for (const Case& c : cases) {
+    station.log.calls.clear();
+    window->OnCommand(c.id);
+    EXPECT_EQ(station.log.calls, std::vector<std::string>{c.call}) << static_cast<int>(c.id);
+  }
+  // The settings dialogs re-read the periodic settings afterwards.
+  station.setUpdateSetting("Section1", "PeriodicCheck", "1");
+  station.setUpdateSetting("SyncSettings", "PeriodicCheck", "1");
+  station.setUpdateSetting("SyncSettings", "TimeCycle", "3");
+  window->OnCommand(CommandId::UpdateSettings);
+  window->OnCommand(CommandId::SyncSettings);
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), 43200000);
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), 432000000);
+  station.setUpdateSetting("Section1", "PeriodicCheck", "0");
+  station.setUpdateSetting("SyncSettings", "PeriodicCheck", "0");
+  window->OnCommand(CommandId::UpdateSettings);
+  window->OnCommand(CommandId::SyncSettings);
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), -1);
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), -1);
+}
+
+TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
+  Station station;
+  auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+  const std::pair<CommandId, const char*> cases[] = {
+      {CommandId::ImportScriptPackage, "Phone-configuration packages is not part of this build."},
+      {CommandId::SyncWrite, "The synchronisation is not part of this build."},
+      {CommandId::CheckForUpdate, "The software update is not part of this build."},
+      {CommandId::DefineInterface, "The connection dialog is not part of this build."},
+  };
+  for (const auto& [id, text] : cases) {
+    station.boxes.boxes.clear();
+    window->OnCommand(id);
+    ASSERT_EQ(station.boxes.boxes.size(), 1u) << text;
+    EXPECT_EQ(station.boxes.boxes[0].text, QLatin1String(text));
+    EXPECT_EQ(station.boxes.boxes[0].caption, QStringLiteral("Talvir3"));
+  }
+  // Called by the program itself, the same features show nothing: neither at start-up nor from the
+  // periodic synchronisation, which then re-arms its timer as usual.
+  station.boxes.boxes.clear();
+  window->OnInitDialog();
+  window->OnTimer(CMenueDlg::kSyncTimer);
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), 3600000);
+  EXPECT_TRUE(station.boxes.boxes.empty());
+}
+
+TEST(MainWindowCommands, DefineInterfaceRefreshesTheDeviceAfterOk) {
+  Station station;
+  auto window = station.window();
+  window->OnInitDialog();
+  mainRunPanel->SetRunButtonTip(QString());
+  window->OnCommand(CommandId::DefineInterface);
+  EXPECT_TRUE(mainRunPanel->GetRunButtonTip().isEmpty());
+  station.defineInterfaceAnswer = true;
+  window->OnCommand(CommandId::DefineInterface);
+  EXPECT_EQ(mainRunPanel->GetRunButtonTip(), QStringLiteral("T610 @ TCPIP:addr=192.168.0.10,port=5025"));
+}
+
+TEST(MainWindowCommands, DocumentsAndTheLastInformationMessage) {
+  Station station;
+  auto window = station.window();
+  window->OnCommand(CommandId::HelpDocument);
+  window->OnCommand(CommandId::DeltaList);
+  window->OnCommand(CommandId::SupportedPhones);
+  const QString folder = QString::fromStdString(station.folder().string()) + QLatin1Char('/');
+  const std::vector<QString> expected = {folder + "Help.pdf", folder + "DeltaList T55X.pdf",
+                                         folder + "Supported Phones.pdf"};
+  EXPECT_EQ(station.openedDocuments, expected);
+
+  window->OnCommand(CommandId::LastInformationMessage);
+  EXPECT_TRUE(station.boxes.boxes.empty());
+  station.write("Update/Application/Info/InfoMessage.txt", "New limits\r\nfor the T610\xB5\r\n");
+  window->OnCommand(CommandId::LastInformationMessage);
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].text, QString::fromUtf8("New limits\nfor the T610\xC2\xB5\n"));
+  EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONINFORMATION | win::MB_OK);
+}
+
+TEST(MainWindowCommands, InformationButtonStoresTheVersionShown) {
+  Station station;
+  auto window = station.window();
+  window->OnInitDialog();
+  QWidget* button = window->findChild<QWidget*>(QStringLiteral("1259"));
+  button->show();
+  window->m_strInfoVersion = QStringLiteral("2.14");
+  QTest::mouseClick(static_cast<QPushButton*>(button), Qt::LeftButton);
+  EXPECT_EQ(station.log.count("update.info"), 1);
+  EXPECT_FALSE(button->isVisible());
+  EXPECT_NE(station.read("Version.dat").find("INFO=2.14"), std::string::npos);
+}
+
+TEST(MainWindowLocks, PasswordDecidesWhetherALockChanges) {
+  struct Case {
+    const char* stored;  // the password set, empty for none
+    const char* entry;   // null: the prompt is cancelled
+    bool prompted;
+    bool switched;
+  };
+  const Case cases[] = {
+      {"", nullptr, false, true},
+      {"Secret7", "Secret7", true, true},
+      {"Secret7", "secret7", true, false},
+      {"Secret7", nullptr, true, false},
+  };
+  for (CommandId lock : {CommandId::ConfigurationLocked, CommandId::CplTabLocked}) {
+    for (const Case& c : cases) {
+      Station station;
+      uitest::FakeConfigurationPage* configuration = nullptr;
+      station.pages.push_back({tabpage::kConfiguration, [&](QWidget* parent) {
+                                 configuration = new uitest::FakeConfigurationPage(parent);
+                                 return configuration;
+                               }});
+      auto window = station.window();
+      window->OnInitDialog();
+      configuration->locked.clear();
+      if (*c.stored) g_storedConfigPassword = ScrambleLockPassword(c.stored);
+      bool prompted = false;
+      QString title;
+      if (c.prompted) {
+        prompted = true;
+        commands_test::answerPrompt(QLatin1String(c.entry ? c.entry : ""), c.entry != nullptr, &title);
+      }
+      // Chosen from the menu: the action toggles its own mark before the command decides.
+      window->commandAction(lock)->trigger();
+      const bool on = c.switched;
+      const char* key = lock == CommandId::ConfigurationLocked ? "AUDI" : "BMW";
+      EXPECT_EQ(window->commandAction(lock)->isChecked(), on) << key << " " << c.stored << " " << c.entry;
+      EXPECT_EQ(station.updateSetting("BlockingSection", key), on ? "1" : "<missing>") << key;
+      if (lock == CommandId::ConfigurationLocked) {
+        EXPECT_EQ(window->m_bConfigurationLocked, on);
+        EXPECT_EQ(configuration->locked, on ? std::vector<bool>{true} : std::vector<bool>{});
+      } else {
+        EXPECT_EQ(window->m_bCplTabLocked, on);
+        EXPECT_EQ(window->tabControl()->GetLockedPage(), on ? 3 : -1);
+      }
+      if (prompted) {
+        EXPECT_EQ(title, QStringLiteral("Enter current password!"));
+      }
+      EXPECT_TRUE(station.boxes.boxes.empty());
+    }
+  }
+}
+
+TEST(MainWindowLocks, LockedCplTabRefusesTheSwitchAndReloadsNothing) {
+  Station station;
+  uitest::FakeCplPage* cpl = nullptr;
+  station.pages.push_back({tabpage::kCpl, [&](QWidget* parent) {
+                             cpl = new uitest::FakeCplPage(parent);
+                             return cpl;
+                           }});
+  auto window = station.window();
+  window->OnInitDialog();
+  CTabCtrlSSL* tabs = window->tabControl();
+  QTabBar* bar = tabs->tabBar();
+  window->OnCommand(CommandId::CplTabLocked);
+  ASSERT_EQ(tabs->GetLockedPage(), 3);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(cpl->reloads, 0);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(5).center());
+  EXPECT_EQ(tabs->currentIndex(), 5);
+
+  window->OnCommand(CommandId::CplTabLocked);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+  EXPECT_EQ(tabs->currentIndex(), 3);
+  EXPECT_EQ(cpl->reloads, 1);
+  // Locked while shown: the page stays until the user leaves it, then it is refused.
+  window->OnCommand(CommandId::CplTabLocked);
+  EXPECT_EQ(tabs->currentIndex(), 3);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(cpl->reloads, 1);
+  // While a test runs no page can be chosen.
+  tabs->SetSwitchingBlocked(true);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(6).center());
+  EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST(MainWindowShutDown, AThrowingModuleResetStillSavesEverything) {
+  Station station;
+  testsupport::LogCapture capture;
+  uitest::RecordingTechnology technology;
+  technology.resetThrows = true;
+  uitest::FakeTransport transport;
+  station.runPanels = [&](QWidget* parent) { return new uitest::ListedRunPanel(parent, station.log); };
+  auto window = station.window();
+  window->OnInitDialog();
+  window->SetTimer(CMenueDlg::kUpdateCheckTimer, 1000);
+  window->SetTimer(CMenueDlg::kSyncTimer, 1000);
+  mainRunPanel->SetGroupIndex(2);
+  mainRunPanel->SetSubgroupIndex(1);
+  mainRunPanel->SetScriptIndex(0);
+  window->m_nCompactLeft = 17;
+  window->m_nCompactTop = 23;
+  window->m_bT790Initialised = true;
+  g_pCommonTechnology = &technology;
+  g_pTransport = &transport;
+  station.log.calls.clear();
+
+  window->OnCommand(CommandId::Exit);
+  EXPECT_EQ(technology.resets, 1);
+  EXPECT_EQ(window->result(), win::IDOK);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(station.read("Data/Init/run_combo.ini"),
+            "[MANUFACTOR]\r\nCOMBOSETTING= 2\r\n[MODEL]\r\nCOMBOSETTING= 1\r\n[TEST]\r\nCOMBOSETTING= 0");
+  EXPECT_EQ(station.updateSetting("Talvir_Start", "View"), "0");
+  EXPECT_EQ(station.updateSetting("Talvir_Start", "Left"), "17");
+  EXPECT_EQ(station.updateSetting("Talvir_Start", "Top"), "23");
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), -1);
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), -1);
+  const std::vector<std::string> calls = {"engine.dispatch CLEANINFOEVENT", "engine.phoneWindow", "t790.shutdown"};
+  EXPECT_EQ(station.log.calls, calls);
+  EXPECT_EQ(g_pTransport, nullptr);
+  EXPECT_EQ(g_pProductModule, nullptr);
+  const auto errors = capture.messages("Menue", "ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Shut-down, resetting the instrument: svReset failed (10101)");
+
+  // The shut-down runs once, also when the close box follows.
+  window->OnClose();
+  EXPECT_EQ(technology.resets, 1);
+}
+
+TEST(MainWindowShutDown, CloseBoxEndsWithTheCancelResultAndKeepsTheCompactView) {
+  Station station;
+  auto window = station.window();
+  window->OnInitDialog();
+  window->EnterCompactView();
+  window->compactWindow()->move(31, 41);
+  window->close();
+  EXPECT_EQ(window->result(), win::IDCANCEL);
+  EXPECT_FALSE(window->isVisible());
+  // The position is taken from the compact window only when the compact view is left.
+  EXPECT_EQ(station.updateSetting("Talvir_Start", "View"), "1");
+  EXPECT_EQ(station.updateSetting("Talvir_Start", "Left"), "-999");
+
+  // Escape takes the same road: the shut-down runs (the run selection is saved).
+  Station other;
+  auto second = other.window();
+  second->OnInitDialog();
+  QTest::keyClick(second.get(), Qt::Key_Escape);
+  EXPECT_FALSE(second->isVisible());
+  EXPECT_FALSE(other.read("Data/Init/run_combo.ini").empty());
+}
+
+TEST(MainWindowShutDown, ClosingTheCompactWindowClosesTheProgram) {
+  Station station;
+  auto window = station.window();
+  window->OnInitDialog();
+  window->EnterCompactView();
+  window->compactWindow()->move(61, 71);
+  window->compactWindow()->close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->compactWindow(), nullptr);
+  EXPECT_EQ(window->result(), win::IDCANCEL);
+  EXPECT_EQ(station.updateSetting("Talvir_Start", "View"), "0");
+  EXPECT_EQ(station.updateSetting("Talvir_Start", "Left"), "61");
+  EXPECT_EQ(station.updateSetting("Talvir_Start", "Top"), "71");
+}
+
+TEST(MainWindowShutDown, FerrimoShutDownFollowsTheRememberedAnswer) {
+  struct Case {
+    const char* remembered;
+    const char* product;
+    bool transportChosen;
+    int answer;  // 0: no question expected; IDOK / IDCANCEL: the user's answer
+    bool tick;
+    bool sent;
+    const char* rememberedAfter;
+  };
+  const Case cases[] = {
+      {"1", "T630", true, 0, false, true, "1"},
+      {"2", "T630", true, 0, false, false, "2"},
+      {"0", "T630", true, win::IDCANCEL, false, false, "0"},
+      {"0", "T630", true, win::IDOK, true, true, "1"},
+      {"0", "T630", true, win::IDCANCEL, true, false, "2"},
+      {"1", "T610", true, 0, false, false, "1"},
+      {"1", "T630", false, 0, false, false, "1"},
+  };
+  for (const Case& c : cases) {
+    Station station;
+    station.setUpdateSetting("Ferrimo", "FerrimoShutDown", c.remembered);
+    uitest::RecordingTechnology technology;
+    uitest::FakeProduct product(c.product, &technology);
+    uitest::FakeTransport transport;
+    auto window = station.window();
+    window->OnInitDialog();
+    g_pProductModule = &product;
+    g_pTransport = &transport;
+    window->defaultTransportSet = c.transportChosen;
+    bool asked = false;
+    QString caption, question;
+    if (c.answer) {
+      uitest::whenModal([&](QWidget* dialog) {
+        asked = true;
+        caption = dialog->windowTitle();
+        question = dialog->findChild<QWidget*>(QStringLiteral("1273"))->property("text").toString();
+        auto* remember = dialog->findChild<QCheckBox*>(QStringLiteral("2149"));
+        EXPECT_EQ(remember->text(), QStringLiteral("Remember my answer."));
+        remember->setChecked(c.tick);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QString::number(c.answer)), Qt::LeftButton);
+      });
+    }
+    window->OnClose();
+    EXPECT_EQ(asked, c.answer != 0) << c.remembered << " " << c.product;
+    if (asked) {
+      EXPECT_EQ(caption, QStringLiteral("T635 Ferrimo shutdown"));
+      EXPECT_EQ(question, QStringLiteral("Would you like to shut down the connected T635") + QString(32, ' ') +
+                              QStringLiteral("Ferrimo as well?"));
+    }
+    EXPECT_EQ(technology.commands, c.sent ? std::vector<std::string>{"SYST:SHUT"} : std::vector<std::string>{});
+    EXPECT_EQ(transport.connects, c.sent ? 1 : 0);
+    EXPECT_EQ(station.updateSetting("Ferrimo", "FerrimoShutDown"), c.rememberedAfter);
+    // The reset runs before, on the technology that was current then (none here).
+    EXPECT_EQ(technology.resets, 0);
+  }
+}
+
+TEST(MainWindowShutDown, NoShutDownCommandWhileTheConnectStillRuns) {
+  Station station;
+  testsupport::LogCapture capture;
+  station.setUpdateSetting("Ferrimo", "FerrimoShutDown", "1");
+  uitest::RecordingTechnology technology;
+  uitest::FakeProduct product("T630", &technology);
+  uitest::FakeTransport transport;
+  transport.hold = true;
+  auto window = station.window();
+  window->OnInitDialog();
+  g_pProductModule = &product;
+  g_pTransport = &transport;
+  window->defaultTransportSet = true;
+  window->OnClose();
+  EXPECT_TRUE(technology.commands.empty());
+  EXPECT_EQ(capture.messages("Menue", "WARN"),
+            std::vector<std::string>{"T635 shut-down: the connection did not finish; SYST:SHUT not sent"});
+  EXPECT_EQ(product.selected, "COMMON");
+  // The connect thread finishes on the transport it was handed.
+  transport.hold = false;
+  while (g_shutdownConnectBusy) std::this_thread::yield();
+  EXPECT_EQ(transport.connects, 1);
+  EXPECT_TRUE(technology.commands.empty());
+}

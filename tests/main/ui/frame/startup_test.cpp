@@ -1,0 +1,307 @@
+// Start-up of the main window on a station: tab pages, run panel, settings files, locks, view,
+// timers and the default-device connection.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+
+#include "DeviceSettings.h"
+#include "ModHub.h"
+#include "basicinterpreter.h"
+#include "common/resources.h"
+#include "frame/compactdlg.h"
+#include "frame/frameglobals.h"
+#include "frame/tabctrl.h"
+#include "frame/versioncheck.h"
+#include "platform/profile/profile.h"
+#include "tests/main/ui/frame/station.h"
+
+using uitest::Station;
+
+TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
+  Station station;
+  auto window = station.window();
+  g_scriptRunState = 1;
+  window->OnInitDialog();
+  EXPECT_EQ(g_scriptRunState, 4);
+  const char* titles[] = {
+      "Configuration",      "Running",      "Report Summary", "CPL (GSM/WCDMA/LTE/TDSCDMA)", "Model Editor",
+      "Test Script Editor", "Limit Editor", "X2T Editor"};
+  CTabCtrlSSL* tabs = window->tabControl();
+  ASSERT_EQ(tabs->count(), 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(tabs->tabText(i), QLatin1String(titles[i]));
+    auto* page = qobject_cast<NotBuiltPage*>(tabs->widget(i));
+    ASSERT_NE(page, nullptr) << i;
+    EXPECT_EQ(page->text(), QStringLiteral("The %1 page is not part of this build.").arg(QLatin1String(titles[i])));
+  }
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  // The run panel sits in the Running page; its lists stay empty in this build.
+  ASSERT_NE(mainRunPanel, nullptr);
+  EXPECT_EQ(mainRunPanel->parentWidget(), tabs->widget(1));
+  EXPECT_FALSE(mainRunPanel->isWindow());
+  EXPECT_EQ(mainRunPanel->GetGroupIndex(), -1);
+  EXPECT_FALSE(mainRunPanel->runButton()->isEnabled());
+  EXPECT_EQ(mainRunPanel->GetRunButtonText(), QStringLiteral("Run Test Script"));
+  // Start-up order of the outside calls.
+  const std::vector<std::string> expected = {"engine.connect", "engine.merge", "engine.tac", "update.inHouse",
+                                             "t790.table"};
+  EXPECT_EQ(station.log.calls, expected);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrova T551 Talvir Basic"));
+  // The banner is stretched to the tab control's width less one.
+  auto* banner = window->findChild<QLabel*>(QStringLiteral("2117"));
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->pixmap().width(), tabs->width() - 1);
+  EXPECT_EQ(banner->pixmap().height(), bitmapResource(resource::kBitmapBanner).height());
+  EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("1257"))->isVisible());
+  EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("1259"))->isVisible());
+}
+
+TEST(MainWindowStart, VersionRecords) {
+  struct Case {
+    const char* storedHelp;  // null: no Version.dat
+    const char* help;
+  };
+  // Versions compare as texts: "10.00" is older than "7.70", and "7.7a" newer.
+  const Case cases[] = {{nullptr, "7.70"}, {"8.00", "8.00"},  {"7.50", "7.70"},
+                        {"7.70", "7.70"},  {"10.00", "7.70"}, {"7.7a", "7.7a"}};
+  for (const Case& c : cases) {
+    Station station;
+    const std::string file = (station.folder() / "Version.dat").string();
+    if (c.storedHelp) {
+      platform::writeProfileString("UpdateVersion", "Help_T55X", c.storedHelp, file);
+      platform::writeProfileString("UpdateVersion", "Application_T55X", "7.10", file);
+    }
+    station.window()->OnInitDialog();
+    EXPECT_EQ(platform::getProfileString("UpdateVersion", "Help_T55X", "", file), c.help)
+        << (c.storedHelp ? c.storedHelp : "none");
+    EXPECT_EQ(platform::getProfileString("UpdateVersion", "Application_T55X", "", file), "7.92");
+  }
+}
+
+TEST(MainWindowStart, TimersArmedByTheSettings) {
+  struct Case {
+    const char* periodicUpdate;
+    const char* updateCycle;
+    const char* periodicSync;
+    const char* syncCycle;
+    int timer1;
+    int timer2;
+  };
+  const Case cases[] = {
+      {"0", "0", "0", "0", -1, -1},
+      {"1", "0", "1", "0", 43200000, 3600000},
+      {"1", "1", "1", "1", 86400000, 43200000},
+      {"2", "1", "1", "2", 86400000, 86400000},
+      {"0", "1", "1", "3", -1, 432000000},
+      {"0", "0", "1", "7", -1, -1},  // not a cycle the settings write: no periodic synchronisation
+  };
+  for (const Case& c : cases) {
+    Station station;
+    station.setUpdateSetting("Section1", "PeriodicCheck", c.periodicUpdate);
+    station.setUpdateSetting("Section1", "TimeCycle", c.updateCycle);
+    station.setUpdateSetting("SyncSettings", "PeriodicCheck", c.periodicSync);
+    station.setUpdateSetting("SyncSettings", "TimeCycle", c.syncCycle);
+    auto window = station.window();
+    window->OnInitDialog();
+    EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), c.timer1) << c.updateCycle;
+    EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), c.timer2) << c.syncCycle;
+    EXPECT_EQ(window->timerPeriod(CMenueDlg::kProgressTimer), -1);
+  }
+}
+
+TEST(MainWindowStart, StartupChecksAndTheSynchronisationMenu) {
+  Station station;
+  station.setUpdateSetting("Section1", "StartupCheck", "1");
+  station.setUpdateSetting("Section1", "UpdateMethod", "2");
+  station.setUpdateSetting("SyncSettings", "StartupCheck", "1");
+  auto window = station.window();
+  window->OnInitDialog();
+  EXPECT_EQ(station.log.count("update.check 2"), 1);
+  // The fixture's station reads (UpdateMethod 1): it reads at start-up and cannot write.
+  EXPECT_EQ(station.log.count("sync.readChanges"), 1);
+  EXPECT_FALSE(window->commandAction(CommandId::SyncWrite)->isEnabled());
+  EXPECT_FALSE(window->commandAction(CommandId::SyncSingle)->isEnabled());
+  EXPECT_TRUE(window->commandAction(CommandId::SyncReadAll)->isEnabled());
+
+  Station writer;
+  writer.setUpdateSetting("SyncSettings", "UpdateMethod", "0");
+  writer.setUpdateSetting("SyncSettings", "StartupCheck", "1");
+  auto writing = writer.window();
+  writing->OnInitDialog();
+  EXPECT_EQ(writer.log.count("sync.readChanges"), 0);
+  EXPECT_TRUE(writing->commandAction(CommandId::SyncWrite)->isEnabled());
+}
+
+TEST(MainWindowStart, LocksFromTheSettings) {
+  for (const char* value : {"0", "1", "7"}) {
+    Station station;
+    uitest::FakeConfigurationPage* configuration = nullptr;
+    station.pages.push_back({tabpage::kConfiguration, [&](QWidget* parent) {
+                               configuration = new uitest::FakeConfigurationPage(parent);
+                               return configuration;
+                             }});
+    station.setUpdateSetting("BlockingSection", "AUDI", value);
+    station.setUpdateSetting("BlockingSection", "BMW", value);
+    auto window = station.window();
+    window->OnInitDialog();
+    const bool on = std::string(value) != "0";
+    EXPECT_EQ(window->m_bConfigurationLocked, on);
+    EXPECT_EQ(window->commandAction(CommandId::ConfigurationLocked)->isChecked(), on);
+    ASSERT_NE(configuration, nullptr);
+    EXPECT_EQ(configuration->locked, std::vector<bool>{on});
+    EXPECT_EQ(window->m_bCplTabLocked, on);
+    EXPECT_EQ(window->commandAction(CommandId::CplTabLocked)->isChecked(), on);
+    EXPECT_EQ(window->tabControl()->GetLockedPage(), on ? 3 : -1);
+  }
+}
+
+TEST(MainWindowStart, CompleteGroupFileStartsAsACopyOfTheDisplayedGroups) {
+  Station station;
+  const std::string phones = station.read("Data/Init/phones.ini");
+  ASSERT_FALSE(phones.empty());
+  station.window()->OnInitDialog();
+  EXPECT_EQ(station.read("Data/Init/phonesall.ini"), phones);
+
+  Station kept;
+  kept.write("Data/Init/phonesall.ini", "all groups");
+  kept.window()->OnInitDialog();
+  EXPECT_EQ(kept.read("Data/Init/phonesall.ini"), "all groups");
+
+  Station without;
+  std::filesystem::remove(without.folder() / "Data/Init/phones.ini");
+  without.window()->OnInitDialog();
+  EXPECT_FALSE(std::filesystem::exists(without.folder() / "Data/Init/phonesall.ini"));
+}
+
+TEST(MainWindowStart, FtpServerOnlyForAConnectedT630) {
+  struct Case {
+    const char* product;  // null: none connected
+    FtpStart answer;
+    bool started;
+    const char* settingAfter;
+  };
+  const Case cases[] = {
+      {"T610", FtpStart::Started, false, "1"},     {nullptr, FtpStart::Started, false, "1"},
+      {"T630", FtpStart::Started, true, "1"},      {"T630", FtpStart::NotBuilt, true, "1"},
+      {"T630", FtpStart::CannotListen, true, "0"},
+  };
+  for (const Case& c : cases) {
+    Station station;
+    uitest::FakeProduct product(c.product ? c.product : "");
+    if (c.product) station.startupProduct = &product;
+    station.ftpAnswer = c.answer;
+    station.setUpdateSetting("SyncSettings", "ActivateT630Synch", "1");
+    station.window()->OnInitDialog();
+    EXPECT_EQ(station.log.count("sync.ftp 21 2"), c.started ? 1 : 0) << (c.product ? c.product : "none");
+    EXPECT_EQ(station.updateSetting("SyncSettings", "ActivateT630Synch"), c.settingAfter);
+    if (c.answer == FtpStart::CannotListen) {
+      ASSERT_EQ(station.boxes.boxes.size(), 1u);
+      EXPECT_EQ(station.boxes.boxes[0].text,
+                QStringLiteral("Port 21 is used, please terminate the other FTP - Server and restart Talvir"));
+      EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONEXCLAMATION | win::MB_OK);
+    } else {
+      EXPECT_TRUE(station.boxes.boxes.empty());
+    }
+  }
+}
+
+TEST(MainWindowStart, StoredCompactViewOpensTheCompactWindowAtItsPlace) {
+  Station station;
+  station.setUpdateSetting("Talvir_Settings", "UseCompactview", "1");
+  station.setUpdateSetting("Talvir_Start", "View", "1");
+  station.setUpdateSetting("Talvir_Start", "Left", "40");
+  station.setUpdateSetting("Talvir_Start", "Top", "55");
+  auto window = station.window();
+  window->OnInitDialog();
+  EXPECT_TRUE(window->m_bUseCompactView);
+  EXPECT_TRUE(window->commandAction(CommandId::UseCompactView)->isChecked());
+  EXPECT_EQ(station.updateSetting("Talvir_Settings", "UseCompactview"), "1");
+  EXPECT_TRUE(window->isMinimized());
+  ASSERT_NE(window->compactWindow(), nullptr);
+  EXPECT_EQ(window->compactWindow()->pos(), QPoint(40, 55));
+  EXPECT_TRUE(window->compactWindow()->isVisible());
+  EXPECT_EQ(window->compactWindow()->windowTitle(), window->windowTitle());
+  ASSERT_NE(compactRunPanel, nullptr);
+  EXPECT_EQ(compactRunPanel->parentWidget(), window->compactWindow());
+
+  // "View" off: the main window starts normal; "UseCompactview" 0 stays 0.
+  Station plain;
+  auto normal = plain.window();
+  normal->OnInitDialog();
+  EXPECT_FALSE(normal->m_bUseCompactView);
+  EXPECT_FALSE(normal->isMinimized());
+  EXPECT_EQ(normal->compactWindow(), nullptr);
+  EXPECT_EQ(plain.updateSetting("Talvir_Settings", "UseCompactview"), "0");
+}
+
+TEST(MainWindowStart, DefaultDeviceFromTheSettingsThroughTheRegistry) {
+  const std::filesystem::path fixtures = uitest::registryFixtureFolder();
+  if (!std::filesystem::exists(fixtures / "fx_product_t610.so")) GTEST_SKIP() << "registry fixtures not built";
+  struct Case {
+    const char* product;
+    const char* transport;
+    const char* connectedProduct;  // null: none
+    const char* connectedTransport;
+  };
+  const Case cases[] = {
+      {"T610", "TCP", "T610", "TCP"},
+      {"T610", "none", "T610", "TCP"},  // no instrument transport chosen: the module still gets TCP
+      {"T610", "GPIB", "T610", nullptr},
+      {"T999", "TCP", nullptr, "TCP"},
+  };
+  for (const Case& c : cases) {
+    Station station;
+    station.stageModules({fixtures / "fx_product_t610.so"}, {fixtures / "fx_transport_tcp.so"});
+    DeviceSettings(DeviceSettingsPath()).Set(devicesettings::kDefaultProduct, c.product);
+    DeviceSettings(DeviceSettingsPath()).Set(devicesettings::kDefaultTransport, c.transport);
+    ModHub hub;
+    theEngine = &hub;
+    FrameParts parts = station.parts();
+    parts.engine = std::move(FrameParts::thisBuild().engine);
+    CMenueDlg window(std::move(parts));
+    window.OnInitDialog();
+    if (c.connectedProduct) {
+      ASSERT_NE(g_pProductModule, nullptr) << c.product;
+      EXPECT_EQ(g_pProductModule->getModuleName(), c.connectedProduct);
+    } else {
+      EXPECT_EQ(g_pProductModule, nullptr) << c.product;
+    }
+    if (c.connectedTransport) {
+      ASSERT_NE(g_pTransport, nullptr) << c.transport;
+      EXPECT_EQ(g_pTransport->getTransportName(), c.connectedTransport);
+    } else {
+      EXPECT_EQ(g_pTransport, nullptr) << c.transport;
+    }
+    EXPECT_TRUE(station.boxes.boxes.empty());
+  }
+}
+
+TEST(MainWindowStart, NoRegistryConnectsNothing) {
+  Station station;
+  FrameParts parts = station.parts();
+  parts.engine = std::move(FrameParts::thisBuild().engine);
+  CMenueDlg window(std::move(parts));
+  window.OnInitDialog();
+  EXPECT_EQ(g_pProductModule, nullptr);
+  EXPECT_EQ(g_pTransport, nullptr);
+}
+
+TEST(VersionCheck, PrefixSuffixThenSeparator) {
+  struct Case {
+    const char* current;
+    const char* candidate;
+    bool newer;
+  };
+  const Case cases[] = {
+      {"7.50", "7.70", true},  {"7.70", "7.70", false}, {"8.00", "7.70", false}, {"10.00", "7.70", true},
+      {"7a92", "7b92", true},  {"7b92", "7a92", false}, {"7b92", "7.92", true},  {"7.92", "7a92", false},
+      {"7.92", "7b92", false}, {"0.00", "7.70", true},  {"", "7.70", true},      {"770", "7.70", true},
+      {"7.70", "770", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsNewerVersion(c.current, c.candidate), c.newer) << c.current << " -> " << c.candidate;
+}

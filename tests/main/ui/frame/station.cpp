@@ -1,0 +1,250 @@
+#include "tests/main/ui/frame/station.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTimer>
+#include <cstdlib>
+
+#include "frame/frameglobals.h"
+#include "platform/profile/profile.h"
+#include "platform/waits/waits.h"
+
+namespace uitest {
+
+int CallLog::count(const std::string& call) const {
+  int n = 0;
+  for (const auto& c : calls) n += c == call;
+  return n;
+}
+
+namespace station {
+
+void resetGlobals() {
+  theEngine = nullptr;
+  g_pProductModule = nullptr;
+  g_pTransport = nullptr;
+  g_pCommonTechnology = nullptr;
+  scriptRunning = 0;
+  g_storedConfigPassword.clear();
+}
+
+std::filesystem::path copyFixture(const std::filesystem::path& target) {
+  std::filesystem::copy(std::filesystem::path(UI_FIXTURES) / "station", target,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  return target;
+}
+
+class Engine : public EngineLink {
+ public:
+  explicit Engine(Station& s) : s_(s) {}
+  void ConnectDefaultDevice(CMenueDlg&) override {
+    s_.log.calls.push_back("engine.connect");
+    g_pProductModule = s_.startupProduct;
+  }
+  void ShowConnectionInfo(CMenueDlg&) override { s_.log.calls.push_back("engine.connectionInfo"); }
+  void dispatchScriptCommand(const std::string& command, const std::vector<std::string>&) override {
+    s_.log.calls.push_back("engine.dispatch " + command);
+  }
+  void MergeDataFiles(CMenueDlg&) override { s_.log.calls.push_back("engine.merge"); }
+  void CheckTacUserFiles(CMenueDlg&) override { s_.log.calls.push_back("engine.tac"); }
+  void ReleaseShieldBox() override { s_.log.calls.push_back("engine.shieldBox"); }
+  void ClosePhoneUnderTestWindow() override { s_.log.calls.push_back("engine.phoneWindow"); }
+  void ShowLogfile(CMenueDlg&) override { s_.log.calls.push_back("engine.logfile"); }
+  void CollectTroubleshootingData(CMenueDlg&) override { s_.log.calls.push_back("engine.collect"); }
+
+ private:
+  Station& s_;
+};
+
+class Update : public UpdateLink {
+ public:
+  explicit Update(Station& s) : s_(s) {}
+  bool ReadInHouseServerFile() override {
+    s_.log.calls.push_back("update.inHouse");
+    return false;
+  }
+  void CheckForUpdates(CMenueDlg&, int method) override {
+    s_.log.calls.push_back("update.check " + std::to_string(method));
+  }
+  void OpenUpdate(CMenueDlg&) override { s_.log.calls.push_back("update.open"); }
+  bool UpdateSettings(CMenueDlg&) override {
+    s_.log.calls.push_back("update.settings");
+    return true;
+  }
+  void CheckFerrimoCplUpdate(CMenueDlg&) override { s_.log.calls.push_back("update.ferrimo"); }
+  bool ShowInformationMessage(CMenueDlg&) override {
+    s_.log.calls.push_back("update.info");
+    return true;
+  }
+
+ private:
+  Station& s_;
+};
+
+class Sync : public SyncLink {
+ public:
+  explicit Sync(Station& s) : s_(s) {}
+  void OnSyncReadChanges(CMenueDlg&) override { s_.log.calls.push_back("sync.readChanges"); }
+  void OnSyncReadAll(CMenueDlg&) override { s_.log.calls.push_back("sync.readAll"); }
+  void OnSyncWrite(CMenueDlg&) override { s_.log.calls.push_back("sync.write"); }
+  void OnSyncSingle(CMenueDlg&) override { s_.log.calls.push_back("sync.single"); }
+  void OnSyncSettings(CMenueDlg&) override { s_.log.calls.push_back("sync.settings"); }
+  FtpStart StartFtpServer(int port, int users) override {
+    s_.log.calls.push_back("sync.ftp " + std::to_string(port) + " " + std::to_string(users));
+    return s_.ftpAnswer;
+  }
+
+ private:
+  Station& s_;
+};
+
+class Packages : public PackageLink {
+ public:
+  explicit Packages(Station& s) : s_(s) {}
+  void OnImportScriptPackage(CMenueDlg&) override { s_.log.calls.push_back("packages.import"); }
+  void OnDeleteScriptPackage(CMenueDlg&) override { s_.log.calls.push_back("packages.delete"); }
+  void OnExportScriptPackage(CMenueDlg&) override { s_.log.calls.push_back("packages.export"); }
+  void OnActivateScriptPackage(CMenueDlg&) override { s_.log.calls.push_back("packages.activate"); }
+  void OnUndoScriptPackageImport(CMenueDlg&) override { s_.log.calls.push_back("packages.undo"); }
+
+ private:
+  Station& s_;
+};
+
+class T790 : public T790Link {
+ public:
+  explicit T790(Station& s) : s_(s) {}
+  void InitT790ParameterTable() override { s_.log.calls.push_back("t790.table"); }
+  void DetachAndDeleteCell() override { s_.log.calls.push_back("t790.detach"); }
+  void ShutdownT790() override { s_.log.calls.push_back("t790.shutdown"); }
+  void OnT790Settings(CMenueDlg&, int command) override {
+    s_.log.calls.push_back("t790.settings " + std::to_string(command));
+  }
+
+ private:
+  Station& s_;
+};
+
+class Dialogs : public DialogLink {
+ public:
+  explicit Dialogs(Station& s) : s_(s) {}
+  bool DefineInterface(CMenueDlg&) override {
+    s_.log.calls.push_back("dialogs.defineInterface");
+    return s_.defineInterfaceAnswer;
+  }
+  void CalibrationCheck(CMenueDlg&) override { s_.log.calls.push_back("dialogs.calibration"); }
+  void HtmlResultFormat(CMenueDlg&) override { s_.log.calls.push_back("dialogs.html"); }
+  void TxtResultFormat(CMenueDlg&) override { s_.log.calls.push_back("dialogs.txt"); }
+  void ShowFailureCodesDialog(CMenueDlg&, const QString& codes) override {
+    s_.log.calls.push_back("dialogs.failureCodes " + codes.toStdString());
+  }
+
+ private:
+  Station& s_;
+};
+
+}  // namespace station
+
+Station::Station() : programFolder_(station::copyFixture(dir_.path())), boxScope_(boxes) {
+  station::resetGlobals();
+  if (const char* registry = std::getenv("TALVIR_REGISTRY_FILE")) {
+    hadRegistry_ = true;
+    savedRegistry_ = registry;
+  }
+  setenv("TALVIR_REGISTRY_FILE", (dir_.path() / "registry").c_str(), 1);
+  platform::setWaitScale(0.001);
+}
+
+Station::~Station() {
+  station::resetGlobals();
+  platform::setWaitScale(1.0);
+  if (hadRegistry_)
+    setenv("TALVIR_REGISTRY_FILE", savedRegistry_.c_str(), 1);
+  else
+    unsetenv("TALVIR_REGISTRY_FILE");
+}
+
+void Station::setUpdateSetting(const std::string& section, const std::string& key, const std::string& value) const {
+  platform::writeProfileString(section, key, value, (dir_.path() / "Data/Init/updatesetting.ini").string());
+}
+
+std::string Station::updateSetting(const std::string& section, const std::string& key) const {
+  return platform::getProfileString(section, key, "<missing>", (dir_.path() / "Data/Init/updatesetting.ini").string());
+}
+
+void Station::stageModules(const std::vector<std::filesystem::path>& products,
+                           const std::vector<std::filesystem::path>& transports) const {
+  std::filesystem::create_directories(folder() / "products");
+  std::filesystem::create_directories(folder() / "transports");
+  for (const auto& p : products) std::filesystem::copy_file(p, folder() / "products" / p.filename());
+  for (const auto& t : transports) std::filesystem::copy_file(t, folder() / "transports" / t.filename());
+}
+
+std::filesystem::path registryFixtureFolder() {
+  // Test programs live in <build>/tests/bin, the fixture plug-ins in <build>/tests/fixtures.
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "fixtures";
+}
+
+std::string Station::read(const std::string& relative) const { return testsupport::readFile(dir_.path() / relative); }
+
+FrameParts Station::parts() {
+  FrameParts p;
+  p.engine = std::make_unique<station::Engine>(*this);
+  p.update = std::make_unique<station::Update>(*this);
+  p.sync = std::make_unique<station::Sync>(*this);
+  p.packages = std::make_unique<station::Packages>(*this);
+  p.t790 = std::make_unique<station::T790>(*this);
+  p.dialogs = std::make_unique<station::Dialogs>(*this);
+  p.pages = [this](const TabEntry& entry, QWidget* parent) -> QWidget* {
+    for (auto& [index, factory] : pages)
+      if (index == entry.index) return factory(parent);
+    return createTabPage(entry, parent);
+  };
+  p.runPanels = runPanels;
+  p.openDocument = [this](const QString& path) { openedDocuments.push_back(path); };
+  return p;
+}
+
+std::unique_ptr<CMenueDlg> Station::window() { return std::make_unique<CMenueDlg>(parts()); }
+
+FakeRunningPage::FakeRunningPage(QWidget* parent) : QWidget(parent) {
+  step = new QProgressBar(this);
+  complete = new QProgressBar(this);
+  info = new QLabel(this);
+}
+
+ProgressState FakeRunningPage::stepProgress() const { return {step->minimum(), step->maximum(), step->value()}; }
+ProgressState FakeRunningPage::completeProgress() const {
+  return {complete->minimum(), complete->maximum(), complete->value()};
+}
+void FakeRunningPage::setStepProgress(const ProgressState& s) {
+  step->setRange(s.minimum, s.maximum);
+  step->setValue(s.position);
+}
+void FakeRunningPage::setCompleteProgress(const ProgressState& s) {
+  complete->setRange(s.minimum, s.maximum);
+  complete->setValue(s.position);
+}
+
+bool ListedRunPanel::LoadPhoneList(bool) {
+  for (const char* group : {"GROUP A", "GROUP B", "GROUP C"}) groupCombo()->addItem(QLatin1String(group));
+  for (const char* subgroup : {"MODEL 1", "MODEL 2"}) subgroupCombo()->addItem(QLatin1String(subgroup));
+  for (const char* script : {"QUICK.SCR", "FULL.SCR"}) scriptCombo()->addItem(QLatin1String(script));
+  runButton()->setEnabled(true);
+  return true;
+}
+
+void whenModal(std::function<void(QWidget* dialog)> action) {
+  auto* timer = new QTimer(qApp);
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, action] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog && ++*tries < 500) return;
+    timer->stop();
+    timer->deleteLater();
+    if (dialog) action(dialog);
+  });
+  timer->start(1);
+}
+
+}  // namespace uitest

@@ -1,0 +1,206 @@
+#pragma once
+// A station for the main-window tests: a temporary program folder copied from the fixture (Config,
+// Data\Init), its own registry file, short waits, a recording box service, and links of the main
+// window that record what they were asked.
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BasicException.h"
+#include "CommonTechnology.h"
+#include "ProductModule.h"
+#include "TransportInterface.h"
+#include "common/boxservice.h"
+#include "frame/menuedlg.h"
+#include "frame/outside.h"
+#include "frame/runpanel.h"
+#include "frame/tabpages.h"
+#include "tests/main/interpreter/fixturetechnology.h"
+#include "tests/support/tempdir.h"
+
+namespace uitest {
+
+// What the recording links were asked, in order ("sync.write", "t790.detach", ...).
+struct CallLog {
+  std::vector<std::string> calls;
+  int count(const std::string& call) const;
+};
+
+class Station {
+ public:
+  Station();
+  ~Station();
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
+
+  const std::filesystem::path& folder() const { return dir_.path(); }
+  void setUpdateSetting(const std::string& section, const std::string& key, const std::string& value) const;
+  std::string updateSetting(const std::string& section, const std::string& key) const;
+  void write(const std::string& relative, const std::string& content) const { dir_.write(relative, content); }
+  // Copies module libraries into the program folder's products and transports folders.
+  void stageModules(const std::vector<std::filesystem::path>& products,
+                    const std::vector<std::filesystem::path>& transports) const;
+  std::string read(const std::string& relative) const;
+
+  // Links that record into log; pages by tab index are replaced by the factories given.
+  FrameParts parts();
+  // A main window over parts(), not yet initialised.
+  std::unique_ptr<CMenueDlg> window();
+
+  RecordingBoxService boxes;
+  CallLog log;
+  // The sync link's answer to the FTP server start.
+  FtpStart ftpAnswer = FtpStart::Started;
+  // The dialog link's answer to "Define Interface...".
+  bool defineInterfaceAnswer = false;
+  // The product the engine link connects at start-up (null: none).
+  ProductModule* startupProduct = nullptr;
+  // Pages to use in place of the table's, by index.
+  std::vector<std::pair<int, std::function<QWidget*(QWidget*)>>> pages;
+  // Run panels to use (null: the plain panel).
+  RunPanelFactory runPanels;
+  std::vector<QString> openedDocuments;
+
+ private:
+  testsupport::TempDir dir_;
+  testsupport::ProgramFolderScope programFolder_;
+  BoxServiceScope boxScope_;
+  std::string savedRegistry_;
+  bool hadRegistry_ = false;
+};
+
+// A Running page with real bars, picture and text, recording the result rows.
+class FakeRunningPage : public QWidget, public RunningPageLink {
+ public:
+  explicit FakeRunningPage(QWidget* parent);
+  ProgressState stepProgress() const override;
+  ProgressState completeProgress() const override;
+  void setStepProgress(const ProgressState& state) override;
+  void setCompleteProgress(const ProgressState& state) override;
+  QPixmap phonePicture() const override { return picture; }
+  void setPhonePicture(const QPixmap& p) override { picture = p; }
+  QString phoneInfo() const override { return info->text(); }
+  void setPhoneInfo(const QString& text) override { info->setText(text); }
+  void addResult(const std::array<QString, 6>& row) override { rows.push_back(row); }
+  QWidget* runPanelHost() override { return this; }
+
+  QProgressBar* step;
+  QProgressBar* complete;
+  QLabel* info;
+  QPixmap picture;
+  std::vector<std::array<QString, 6>> rows;
+};
+
+class FakeConfigurationPage : public QWidget, public ConfigurationPageLink {
+ public:
+  explicit FakeConfigurationPage(QWidget* parent) : QWidget(parent) {}
+  void SetLocked(bool on) override { locked.push_back(on); }
+  void EnableChannelScan(bool enable, bool t650) override { channelScan.push_back({enable, t650}); }
+  std::vector<bool> locked;
+  std::vector<std::pair<bool, bool>> channelScan;
+};
+
+class FakeCplPage : public QWidget, public CplPageLink {
+ public:
+  explicit FakeCplPage(QWidget* parent) : QWidget(parent) {}
+  void ReloadDatabases() override { ++reloads; }
+  int reloads = 0;
+};
+
+// A run panel with three groups, each with two subgroups and two scripts, recording its selection
+// handlers.
+class ListedRunPanel : public CRunTestScript {
+ public:
+  ListedRunPanel(QWidget* parent, CallLog& log) : CRunTestScript(parent), log_(log) {}
+  void OnSelchangeGroup() override { log_.calls.push_back("panel.group"); }
+  void OnSelchangeSubgroup() override { log_.calls.push_back("panel.subgroup"); }
+  void OnSelchangeScript() override { log_.calls.push_back("panel.script"); }
+
+ protected:
+  bool LoadPhoneList(bool) override;
+
+ private:
+  CallLog& log_;
+};
+
+// A product module for the shut-down tests: its name, the technology selected, and its common
+// technology.
+class FakeProduct : public ProductModule {
+ public:
+  explicit FakeProduct(std::string name, CommonTechnology* common = nullptr)
+      : name_(std::move(name)), common_(common) {}
+  std::string getModuleName() override { return name_; }
+  std::string getModuleVersion() override { return "1.0"; }
+  void registerEngine(void*) override {}
+  bool supportsTechnology(std::string) override { return true; }
+  bool supportsTransport(std::string) override { return true; }
+  bool selectTransport(std::string) override { return true; }
+  bool selectTechnology(std::string name) override {
+    selected = name;
+    return true;
+  }
+  void* getModuleReference() override { return common_; }
+  std::string selected;
+
+ private:
+  std::string name_;
+  CommonTechnology* common_;
+};
+
+// A common technology that records its SCPI commands and may throw from its reset.
+class RecordingTechnology : public FixtureTechnology {
+ public:
+  void svReset() override {
+    ++resets;
+    if (resetThrows) {
+      auto* e = new ProductModuleException;
+      e->code = 10101;
+      e->text = "svReset failed";
+      throw e;
+    }
+  }
+  void COMMON_ScpiCmd(std::string command) override { commands.push_back(command); }
+  bool resetThrows = false;
+  int resets = 0;
+  std::vector<std::string> commands;
+};
+
+class FakeTransport : public TransportInterface {
+ public:
+  std::string getParameterValue(std::string) override { return {}; }
+  void setParameterValue(std::string, std::string) override {}
+  void setParameter(std::string, std::string, std::string) override {}
+  std::string getParameterType(std::string) override { return {}; }
+  int loadSettings() override { return 0; }
+  int saveSettings() override { return 0; }
+  int connect_() override {
+    while (hold) std::this_thread::yield();
+    ++connects;
+    return 0;
+  }
+  int disconnect() override { return 0; }
+  void sendSCPICmd(std::string, bool) override {}
+  std::string sendSCPIAsk(std::string) override { return {}; }
+  std::string receiveMessage() override { return {}; }
+  std::string getTransportVersion() override { return "1.0"; }
+  std::string getTransportName() override { return "TCP"; }
+  void SetTimeOut(int) override {}
+  std::atomic<int> connects{0};
+  // While set, connect_ does not return.
+  std::atomic<bool> hold{false};
+};
+
+// The folder of the module registry's fixture plug-ins in the build tree.
+std::filesystem::path registryFixtureFolder();
+
+// Runs action once the next modal dialog is up (for answering a dialog a command opens).
+void whenModal(std::function<void(QWidget* dialog)> action);
+
+}  // namespace uitest
