@@ -1,16 +1,22 @@
 // Talvir3, the main program of the test station.
 #include <QApplication>
 
+#include <system_error>
+
 #include "frame/menueapp.h"
+#include "platform/fs/programfolder.h"
 
 // Module objects and their libraries live until the process ends by design.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:getInstance\n"
-         "leak:ModHub::loadProductModules\n"
-         "leak:ModHub::loadTransportModules\n";
+  return "leak:ProductModule::operator new\n"
+         "leak:TransportInterface::operator new\n";
 }
 
 int main(int argc, char** argv) {
+  // The station starts the program in its own folder, and the print program's relative paths
+  // ("Results\...") count from there: do the same wherever the program was started from.
+  std::error_code ignored;
+  std::filesystem::current_path(platform::programFolder(), ignored);
   QApplication application(argc, argv);
   CMenueApp theApp;
   theApp.InitInstance();
