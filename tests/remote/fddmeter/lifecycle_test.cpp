@@ -103,6 +103,20 @@ TEST_F(FddTest, ShutdownStillDisconnectsWhenTheServerRefusesTheFlag) {
   EXPECT_EQ(fddmeter_Shutdown(), -15);
 }
 
+TEST_F(FddTest, ResultsBecomeAvailableAfterSomePolls) {
+  connect();
+  FddObjectRecord* measurement = object();
+  ASSERT_NE(measurement, nullptr);
+  t790sim::fddmeter::resultsAvailableAfter(sim_, 2);
+  std::vector<int32_t> seen;
+  for (int poll = 0; poll < 4; ++poll) {
+    int32_t available = -1;
+    EXPECT_EQ(fddmeter_Measurement_ResultsAvailable_Get(measurement, &available), 0);
+    seen.push_back(available);
+  }
+  EXPECT_EQ(seen, (std::vector<int32_t>{0, 0, 1, 1}));
+}
+
 TEST_F(FddTest, AScenarioSendsItsCallsWithTheirArguments) {
   connect();
   size_t from = callCount();

@@ -24,6 +24,8 @@ namespace {
 struct Script {
   int argCount = 0;
   Reply reply;
+  std::vector<Reply> earlier;  // served one each to the first calls, before `reply`
+  size_t served = 0;
 };
 
 uint64_t littleEndian(const std::string& bytes) {
@@ -253,7 +255,11 @@ void T790Server::Impl::serve(int fd, int id) {
   auto scriptFor = [&](const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex);
     auto found = scripts.find(name);
-    return found != scripts.end() ? found->second : Script{0, Reply::result(-8)};
+    if (found == scripts.end()) return Script{0, Reply::result(-8), {}, 0};
+    Script script = found->second;
+    if (found->second.served < found->second.earlier.size()) script.reply = found->second.earlier[found->second.served];
+    ++found->second.served;
+    return script;
   };
   auto keep = [&](RecordedCall call) {
     std::lock_guard<std::mutex> lock(mutex);
@@ -412,7 +418,13 @@ void T790Server::setHandshake(const Handshake& handshake) {
 
 void T790Server::onCall(const std::string& name, int argCount, const Reply& reply) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->scripts[name] = Script{argCount, reply};
+  impl_->scripts[name] = Script{argCount, reply, {}, 0};
+}
+
+void T790Server::onCallAfter(const std::string& name, int argCount, const std::vector<Reply>& earlier,
+                             const Reply& reply) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->scripts[name] = Script{argCount, reply, earlier, 0};
 }
 
 void T790Server::setFault(const std::string& name, const Fault& fault) {

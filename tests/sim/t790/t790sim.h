@@ -70,6 +70,9 @@ class T790Server {
   // The reply to calls of `name`; on protocol 3 the server first reads `argCount` argument values.
   // Unscripted names read no arguments and get result -8.
   void onCall(const std::string& name, int argCount, const Reply& reply);
+  // As onCall, but the first calls get the `earlier` replies, one each, in order (a result that
+  // becomes available after a number of polls).
+  void onCallAfter(const std::string& name, int argCount, const std::vector<Reply>& earlier, const Reply& reply);
   // Faults for calls of `name` ("*": every call).
   void setFault(const std::string& name, const Fault& fault);
   void clearFaults();

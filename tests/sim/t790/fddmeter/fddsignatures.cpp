@@ -183,6 +183,12 @@ void script(T790Server& server, const std::string& exportName, int32_t code, con
   server.onCall(s.wireName, static_cast<int>(s.args.size()), Reply::result(code, outs));
 }
 
+void resultsAvailableAfter(T790Server& server, int polls) {
+  const Signature& s = signature("fddmeter_Measurement_ResultsAvailable_Get");
+  std::vector<Reply> earlier(static_cast<size_t>(polls > 0 ? polls : 0), Reply::result(0, {Value::int32(0)}));
+  server.onCallAfter(s.wireName, static_cast<int>(s.args.size()), earlier, Reply::result(0, {Value::int32(1)}));
+}
+
 void scriptAll(T790Server& server, int32_t code, int32_t objectId) {
   for (const Signature& s : signatures()) {
     if (s.wireName.empty()) continue;

@@ -28,5 +28,8 @@ uint16_t tagOf(char kind);
 void scriptAll(T790Server& server, int32_t code = 0, int32_t objectId = 7);
 // Scripts one export by its export name with the given reply values after the result code.
 void script(T790Server& server, const std::string& exportName, int32_t code, const std::vector<Value>& outs);
+// Makes the measurement's results available after `polls` calls of the availability query: the
+// earlier polls answer 0, the later ones 1.
+void resultsAvailableAfter(T790Server& server, int polls);
 
 }  // namespace t790sim::fddmeter
