@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "BasicException.h"
+#include "port/CPort.h"
 #include "RunHooks.h"
 #include "basicinterpreter.h"
 #include "filehelpers.h"
@@ -34,26 +35,7 @@ CommandChannel::~CommandChannel() {
 }
 
 int CommandChannel::mapBaudRate(int requested) {
-  switch (requested) {
-    case 110:
-    case 300:
-    case 600:
-    case 1200:
-    case 2400:
-    case 4800:
-    case 9600:
-    case 14400:
-    case 19200:
-    case 38400:
-    case 56000:
-    case 57600:
-    case 115200:
-    case 128000:
-    case 256000:
-      return requested;
-    default:
-      return 9600;
-  }
+  return CPort::isStandardBaudRate(requested) ? requested : 9600;
 }
 
 void* CommandChannel::handle() const { return isOpen() ? platform::serial::portToOpaque(port_) : nullptr; }

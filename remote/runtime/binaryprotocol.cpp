@@ -94,31 +94,10 @@ void BinaryRAPIProtocol::dataReady() {
   }
   logger_->log("BinaryRAPIProtocol::dataReady(): " + QByteArray::number(body.size()) + " Bytes read from socket", 1);
 
-  long errorCode = 0;
   auto stream = std::make_shared<RapiStream>(logger_, body);
-  try {
-    char* received = nullptr;
-    int capacity = 0;
-    stream->readText(&received, &capacity);
-    std::unique_ptr<char[]> owned(received);
-    QString name = QString::fromUtf8(received);
-    stream->setFunctionName(name);
-    stream->writeText(received, capacity - 1);
-    if (auto handler = callHandler()) {
-      try {
-        handler->handleCall(name, stream);
-      } catch (long code) {
-        errorCode = code;
-        logger_->log(name.toLocal8Bit() + " threw with error code = " + QByteArray::number(qlonglong(code)), 1);
-      } catch (...) {
-        errorCode = -1;
-      }
-    }
-  } catch (long code) {
-    errorCode = code;
-  } catch (...) {
-    return;
-  }
+  std::optional<long> served = serveIncomingCall(stream, callHandler(), logger_);
+  if (!served) return;
+  long errorCode = *served;
   if (errorCode < 0) {
     RapiStream reply(logger_, QByteArray());
     reply.writeText("", 0);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "rapilogger.h"
+
 void throwRapiCode(long code) { throw code; }
 
 RapiStreamBase::RapiStreamBase(const QString& functionName, RapiLogger* logger)
@@ -31,4 +33,31 @@ void RapiStreamBase::checkArrayCapacity(bool haveBuffer, const int* capacity, qi
   int have = capacity == nullptr ? 0 : *capacity;
   if (have != 0 && have < count) throwRapiCode(-13);
   if (haveBuffer && have == 0 && count > 0) throwRapiCode(-13);
+}
+
+std::optional<long> serveIncomingCall(const RapiStreamPtr& stream, const std::shared_ptr<IncomingCallHandler>& handler,
+                                      RapiLogger* logger) {
+  try {
+    char* received = nullptr;
+    int capacity = 0;
+    stream->readText(&received, &capacity);
+    std::unique_ptr<char[]> owned(received);
+    QString name = QString::fromUtf8(received);
+    stream->setFunctionName(name);
+    stream->writeText(received, capacity - 1);
+    if (!handler) return 0;
+    try {
+      handler->handleCall(name, stream);
+    } catch (long code) {
+      logger->log(name.toLocal8Bit() + " threw with error code = " + QByteArray::number(qlonglong(code)), 1);
+      return code;
+    } catch (...) {
+      return -1;
+    }
+    return 0;
+  } catch (long code) {
+    return code;
+  } catch (...) {
+    return std::nullopt;
+  }
 }

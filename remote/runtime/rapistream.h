@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class RapiLogger;
 
@@ -151,6 +152,16 @@ class IncomingCallHandler {
   virtual void handleCall(const QString& functionName, RapiStreamPtr stream) = 0;
   virtual ~IncomingCallHandler() = default;
 };
+
+class RapiLogger;
+
+// Serves one call the instrument makes on an incoming stream: reads the function name, writes it back
+// as the first reply value and lets the handler (when there is one) read the arguments and write the
+// reply. Returns the result code to report back (0 when the call went well; a handler's thrown code,
+// -1 for anything else it throws, or the stream's code when the name could not be read), or nothing
+// when the stream failed in another way and no reply can be sent.
+std::optional<long> serveIncomingCall(const RapiStreamPtr& stream, const std::shared_ptr<IncomingCallHandler>& handler,
+                                      RapiLogger* logger);
 
 // What the connection and the frame ask of each protocol version.
 class RAPIProtocol {

@@ -40,8 +40,8 @@ CPort::~CPort() {
   if (socket_ != platform::net::kInvalidSocket) platform::net::closeSocket(socket_);
 }
 
-int CPort::mapBaudRate(int requested) {
-  switch (requested) {
+bool CPort::isStandardBaudRate(int rate) {
+  switch (rate) {
     case 110:
     case 300:
     case 600:
@@ -57,10 +57,14 @@ int CPort::mapBaudRate(int requested) {
     case 115200:
     case 128000:
     case 256000:
-      return requested;
+      return true;
     default:
-      return 57600;
+      return false;
   }
+}
+
+int CPort::mapBaudRate(int requested) {
+  return isStandardBaudRate(requested) ? requested : 57600;
 }
 
 int CPort::OpenSerial(int port, int baudRate, int dataBits, int parity, int stopBits, int handshake, int,

@@ -67,6 +67,8 @@ class CPort {
   const SerialSettings& serialSettings() const { return serialSettings_; }
 
   static int mapBaudRate(int requested);
+  // True for the rates the serial settings offer (110 to 256000 baud).
+  static bool isStandardBaudRate(int rate);
 
  private:
   int ReadSerial(std::string& result);
