@@ -6,19 +6,8 @@ namespace {
 // walks by first child, next sibling and parent instead of recursing: a file may nest deeper than
 // the call stack reaches.
 CXmlNodeWrapper findElement(CXmlNodeWrapper node, const std::string& name) {
-  int depth = 0;  // below the start node
-  while (node.IsValid()) {
+  for (int depth = 0; node.IsValid(); node = NextInSubtree(node, depth)) {
     if (node.GetNodeType() == "element" && node.GetName() == name) return node;
-    CXmlNodeWrapper next = node.GetChild(0);
-    if (next.IsValid()) {
-      ++depth;
-    } else {
-      for (; depth > 0; --depth, node = node.GetParent()) {
-        next = node.GetNextSibling();
-        if (next.IsValid()) break;
-      }
-    }
-    node = next;
   }
   return CXmlNodeWrapper();
 }

@@ -163,3 +163,16 @@ Document CXmlNodeListWrapper::AsDocument() {
   }
   return doc;
 }
+
+CXmlNodeWrapper NextInSubtree(CXmlNodeWrapper node, int& depth) {
+  CXmlNodeWrapper next = node.GetChild(0);
+  if (next.IsValid()) {
+    ++depth;
+    return next;
+  }
+  for (; depth > 0; --depth, node = node.GetParent()) {
+    next = node.GetNextSibling();
+    if (next.IsValid()) return next;
+  }
+  return CXmlNodeWrapper();
+}

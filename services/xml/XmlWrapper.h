@@ -92,6 +92,11 @@ class CXmlNodeWrapper {
   platform::xml::Node node;
 };
 
+// Walks a subtree in document order without recursing (a file may nest deeper than the stack
+// allows): the node after `node`, where `depth` counts the levels below the walk's start node (0 at
+// the start, kept by the caller). An invalid node when the subtree is done.
+CXmlNodeWrapper NextInSubtree(CXmlNodeWrapper node, int& depth);
+
 class CXmlNodeListWrapper {
  public:
   CXmlNodeListWrapper();

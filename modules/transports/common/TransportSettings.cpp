@@ -53,20 +53,7 @@ int TransportSettings::readFile(std::string path) {
 // child, next sibling and parent instead of recursing: a file may nest deeper than the call stack
 // reaches.
 void TransportSettings::walk(CXmlNodeWrapper node) {
-  int depth = 0;  // below root
-  while (node.IsValid()) {
-    visit(node);
-    CXmlNodeWrapper next = node.GetChild(0);
-    if (next.IsValid()) {
-      ++depth;
-    } else {
-      for (; depth > 0; --depth, node = node.GetParent()) {
-        next = node.GetNextSibling();
-        if (next.IsValid()) break;
-      }
-    }
-    node = next;
-  }
+  for (int depth = 0; node.IsValid(); node = NextInSubtree(node, depth)) visit(node);
 }
 
 void TransportSettings::visit(CXmlNodeWrapper& node) {
