@@ -4,12 +4,21 @@
 
 #include "RunController.h"
 #include "StepTables.h"
+#include "stringhelpers.h"
 
 namespace {
 
 int numberAt(StepCall& c, size_t n) { return std::atoi(c.field(n).c_str()); }
 
-void listBoxEntry(StepCall& c) { c.run.AskListChoice(c.field(1), c.field(2), &c.fields[2]); }
+void listBoxEntry(StepCall& c) {
+  // A repeated automatic coupling measurement does not ask for the power class again: the wizard's
+  // stored result already holds it.
+  if (c.field(1) == "Please enter WCDMA Power Class of the tested mobile: " && c.run.state.wizardRepetitionCount > 1) {
+    c.fields[2] = GetTextBetween("UEPWRCLS=", "\n", c.run.state.wizardStoredResult, 0);
+    return;
+  }
+  c.run.AskListChoice(c.field(1), c.field(2), &c.fields[2]);
+}
 
 void bitmap3(StepCall& c) {
   // During a CDMA or TETRA part the instruction shows the phone information in front of the text.

@@ -45,6 +45,10 @@ struct RunState {
   // Which editor started the coupling-factor wizard: 1 the coupling tab, 2 and 4 the Model Editor
   // (3 and 5 its user-file path); 0 none.
   int couplingMode = 0;
+  // The coupling-factor wizard's repetition counter (above 1 on a repeated automatic measurement)
+  // and its stored result text, which carries the phone's power class as "UEPWRCLS=<class>".
+  int wizardRepetitionCount = 0;
+  std::string wizardStoredResult;
 
   // Stopwatch markers: a FIXTEXT "SPLIT" step used the stopwatch; the print-out evaluated it.
   bool stopwatchInUse = false;

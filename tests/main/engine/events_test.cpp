@@ -166,6 +166,19 @@ TEST_F(EventKeys, AnswersReturnInTheirSlots) {
   common.LISTBOXENTRYEVENT("Long", "a~" + std::string(51, 'x'), &answer);
   EXPECT_EQ(answer, "only");
 
+  // A repeated automatic coupling measurement takes the power class from the wizard's result.
+  const std::string powerClassPrompt = "Please enter WCDMA Power Class of the tested mobile: ";
+  run.state.wizardStoredResult = "CPL=1\nUEPWRCLS=3\nEND";
+  run.state.wizardRepetitionCount = 2;
+  size_t promptsBefore = op.shown.size();
+  common.LISTBOXENTRYEVENT(powerClassPrompt, "1~2~3~4", &answer);
+  EXPECT_EQ(answer, "3");
+  EXPECT_EQ(op.shown.size(), promptsBefore);
+  run.state.wizardRepetitionCount = 1;
+  op.expect({"list", powerClassPrompt, 3});
+  common.LISTBOXENTRYEVENT(powerClassPrompt, "1~2~3~4", &answer);
+  EXPECT_EQ(answer, "4");
+
   op.expect({"assign", "35693803", 1, "Maker X100"});
   common.ASSIGNDLGEVENT("356938035643809", "Maker\xA7Other", "m", "p", &answer);
   EXPECT_EQ(answer, "Maker X100");
