@@ -263,11 +263,11 @@ TEST(UsbLinkPortSettings, XoffFromTheInstrumentHoldsCommandsUntilXon) {
   ASSERT_NE(usb, nullptr);
   usb->connect_();
   pty.write("\x13");  // XOFF
-  pty.readFor(20);
+  pty.readFor(300);  // the terminal's line discipline takes the XOFF in on its own schedule
   std::thread sender([&] { usb->sendSCPICmd("HELD", false); });
   EXPECT_EQ(pty.readFor(100), "");
   pty.write("\x11");  // XON
-  EXPECT_EQ(pty.readFor(200), "HELD\r\n");
+  EXPECT_EQ(pty.readUntil("HELD\r\n"), "HELD\r\n");
   sender.join();
   usb->disconnect();
 
@@ -277,7 +277,7 @@ TEST(UsbLinkPortSettings, XoffFromTheInstrumentHoldsCommandsUntilXon) {
   usb0->connect_();
   pty.write("\x13");
   usb0->sendSCPICmd("FREE", false);
-  EXPECT_EQ(pty.readFor(100), "FREE\r\n");
+  EXPECT_EQ(pty.readUntil("FREE\r\n"), "FREE\r\n");
   pty.write("X\x13Y\x11Z\r\n");
   EXPECT_EQ(usb0->receiveMessage(), "XYZ");
   usb0->disconnect();
