@@ -26,13 +26,7 @@ RapiStreamPtr BinaryRAPIProtocol::beginStream(const QString& functionName) {
 }
 
 void BinaryRAPIProtocol::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
-  std::lock_guard<std::mutex> lock(handlerMutex_);
-  handler_ = std::move(handler);
-}
-
-std::shared_ptr<IncomingCallHandler> BinaryRAPIProtocol::callHandler() {
-  std::lock_guard<std::mutex> lock(handlerMutex_);
-  return handler_;
+  handler_.set(std::move(handler));
 }
 
 int BinaryRAPIProtocol::flush() { return flushSocket(socket_); }
@@ -95,7 +89,7 @@ void BinaryRAPIProtocol::dataReady() {
   logger_->log("BinaryRAPIProtocol::dataReady(): " + QByteArray::number(body.size()) + " Bytes read from socket", 1);
 
   auto stream = std::make_shared<RapiStream>(logger_, body);
-  std::optional<long> served = serveIncomingCall(stream, callHandler(), logger_);
+  std::optional<long> served = serveIncomingCall(stream, handler_.get(), logger_);
   if (!served) return;
   long errorCode = *served;
   if (errorCode < 0) {

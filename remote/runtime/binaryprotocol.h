@@ -42,12 +42,10 @@ class BinaryRAPIProtocol : public QObject, public RAPIProtocol, public BinaryRAP
   void dataReady();
 
  private:
-  std::shared_ptr<IncomingCallHandler> callHandler();
   void sendFrame(const QByteArray& body);
 
   RapiLogger* logger_;
-  std::mutex handlerMutex_;
-  std::shared_ptr<IncomingCallHandler> handler_;
+  CallHandlerSlot handler_;
   QTcpSocket* socket_;
   QMutex mutex_;
 };

@@ -59,11 +59,7 @@ std::shared_ptr<RAPIProtocol> RAPIConnection::protocol() const {
 }
 
 void RAPIConnection::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
-  {
-    std::lock_guard<std::mutex> lock(handlerMutex_);
-    handler_ = handler;
-  }
-  incomingThread_->incoming()->setCallHandler(handler);
+  incomingThread_->incoming()->setCallHandler(std::move(handler));
 }
 
 void RAPIConnection::startIncoming() { incomingThread_->startServer(); }

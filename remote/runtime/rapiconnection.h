@@ -71,8 +71,6 @@ class RAPIConnection : public QObject, public RAPIServerVersionInfo {
   quint16 outgoingPort_;
   bool server_;
   QHostAddress address_;
-  std::mutex handlerMutex_;
-  std::shared_ptr<IncomingCallHandler> handler_;
   std::unique_ptr<RAPIIncomingThread> incomingThread_;
   std::unique_ptr<RAPIOutgoing> outgoing_;
   std::unique_ptr<CallbackIdTable> callbackIds_;

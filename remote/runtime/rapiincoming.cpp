@@ -35,10 +35,7 @@ RAPIIncoming::RAPIIncoming(const QHostAddress& listenAddress, quint16 incomingPo
 RAPIIncoming::~RAPIIncoming() = default;
 
 void RAPIIncoming::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
-  {
-    std::lock_guard<std::mutex> lock(handlerMutex_);
-    handler_ = handler;
-  }
+  handler_.set(handler);
   runOnThreadOf(this, [this, handler] {
     if (protocol_) protocol_->setCallHandler(handler);
   });
@@ -103,10 +100,7 @@ void RAPIIncoming::connectionStarted() {
     emit versionSelected(version);
   }
   protocol_ = versionInfo_->createProtocol(version, socket, true);
-  if (protocol_) {
-    std::lock_guard<std::mutex> lock(handlerMutex_);
-    protocol_->setCallHandler(handler_);
-  }
+  if (protocol_) protocol_->setCallHandler(handler_.get());
   emit beginConnection(peer.toString(), version);
 }
 

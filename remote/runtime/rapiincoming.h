@@ -49,8 +49,7 @@ class RAPIIncoming : public QObject {
   // The server's half of the handshake on an accepted socket; the agreed version in *version.
   bool serverHandshake(QTcpSocket* socket, quint16* version);
 
-  std::mutex handlerMutex_;
-  std::shared_ptr<IncomingCallHandler> handler_;
+  CallHandlerSlot handler_;
   std::atomic<quint16> forcedVersion_{0xFFFF};
   QTcpServer* server_;
   RAPIServerVersionInfo* versionInfo_;

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class RapiLogger;
@@ -151,6 +152,23 @@ class IncomingCallHandler {
  public:
   virtual void handleCall(const QString& functionName, RapiStreamPtr stream) = 0;
   virtual ~IncomingCallHandler() = default;
+};
+
+// The handler for incoming calls, set from one thread and taken from another.
+class CallHandlerSlot {
+ public:
+  void set(std::shared_ptr<IncomingCallHandler> handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    handler_ = std::move(handler);
+  }
+  std::shared_ptr<IncomingCallHandler> get() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handler_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<IncomingCallHandler> handler_;
 };
 
 class RapiLogger;

@@ -21,13 +21,7 @@ RapiStreamPtr StringRAPIProtocol::beginStream(const QString& functionName) {
 }
 
 void StringRAPIProtocol::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
-  std::lock_guard<std::mutex> lock(handlerMutex_);
-  handler_ = std::move(handler);
-}
-
-std::shared_ptr<IncomingCallHandler> StringRAPIProtocol::callHandler() {
-  std::lock_guard<std::mutex> lock(handlerMutex_);
-  return handler_;
+  handler_.set(std::move(handler));
 }
 
 int StringRAPIProtocol::flush() { return flushSocket(socket_); }
@@ -51,7 +45,7 @@ void StringRAPIProtocol::dataReady() {
   auto stream = std::make_shared<StringRapiStream>(logger_, received);
   QByteArray reply;
   try {
-    if (auto handler = callHandler()) handler->handleCall(stream->functionName(), stream);
+    if (auto handler = handler_.get()) handler->handleCall(stream->functionName(), stream);
     reply = stream->message();
   } catch (long code) {
     logger_->log(

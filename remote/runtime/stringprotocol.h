@@ -38,11 +38,8 @@ class StringRAPIProtocol : public QObject, public RAPIProtocol, public StringRAP
   void dataReady();
 
  private:
-  std::shared_ptr<IncomingCallHandler> callHandler();
-
   RapiLogger* logger_;
-  std::mutex handlerMutex_;
-  std::shared_ptr<IncomingCallHandler> handler_;
+  CallHandlerSlot handler_;
   QTcpSocket* socket_;
   QMutex mutex_;
 };

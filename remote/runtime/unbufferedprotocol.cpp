@@ -30,13 +30,7 @@ RapiStreamPtr UnBufferedBinaryRAPIProtocol::beginStream(const QString& functionN
 }
 
 void UnBufferedBinaryRAPIProtocol::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
-  std::lock_guard<std::mutex> lock(handlerMutex_);
-  handler_ = std::move(handler);
-}
-
-std::shared_ptr<IncomingCallHandler> UnBufferedBinaryRAPIProtocol::callHandler() {
-  std::lock_guard<std::mutex> lock(handlerMutex_);
-  return handler_;
+  handler_.set(std::move(handler));
 }
 
 int UnBufferedBinaryRAPIProtocol::flush() { return flushSocket(socket_); }
@@ -44,7 +38,7 @@ int UnBufferedBinaryRAPIProtocol::flush() { return flushSocket(socket_); }
 void UnBufferedBinaryRAPIProtocol::dataReady() {
   logger_->log("UnBufferedBinaryRAPIProtocol::dataReady()", 1);
   auto stream = std::make_shared<UnBufferedRapiStream>(QString(), logger_, this, socket_);
-  std::optional<long> served = serveIncomingCall(stream, callHandler(), logger_);
+  std::optional<long> served = serveIncomingCall(stream, handler_.get(), logger_);
   if (!served) return;
   long errorCode = *served;
   if (errorCode < 0) {

@@ -40,11 +40,8 @@ class UnBufferedBinaryRAPIProtocol : public QObject, public RAPIProtocol, public
   void dataReady();
 
  private:
-  std::shared_ptr<IncomingCallHandler> callHandler();
-
   RapiLogger* logger_;
-  std::mutex handlerMutex_;
-  std::shared_ptr<IncomingCallHandler> handler_;
+  CallHandlerSlot handler_;
   QTcpSocket* socket_;
   QMutex mutex_;
 };

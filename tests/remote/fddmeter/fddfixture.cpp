@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "rapitestseam.h"
+#include "tests/remote/rapilogentries.h"
 #include "tests/support/tempdir.h"
 
 namespace fddtest {
@@ -25,21 +26,7 @@ const std::filesystem::path& processFolder() {
 }
 }  // namespace
 
-std::vector<std::string> logEntries() {
-  std::vector<std::string> entries;
-  std::filesystem::path file = processFolder() / "RAPI4_Client.log";
-  if (!std::filesystem::exists(file)) return entries;
-  std::string text = testsupport::readFile(file);
-  size_t at = 0;
-  while ((at = text.find("\r\n", at)) != std::string::npos) {
-    at += 2;
-    size_t next = text.find("\r\n", at);
-    std::string entry = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
-    size_t head = entry.find(": ");
-    entries.push_back(head == std::string::npos ? entry : entry.substr(head + 2));
-  }
-  return entries;
-}
+std::vector<std::string> logEntries() { return rapitest::logEntries(processFolder() / "RAPI4_Client.log"); }
 
 int FddTest::connectionsMade = 0;
 

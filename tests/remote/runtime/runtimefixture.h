@@ -12,12 +12,11 @@
 #include "rapilogger.h"
 #include "rapitestseam.h"
 #include "t790sim.h"
+#include "tests/remote/rapilogentries.h"
 #include "tests/support/tempdir.h"
 
 namespace rapitest {
 
-// The entries of a client log: the text of each entry after its head, detail lines included.
-std::vector<std::string> logEntries(const std::filesystem::path& file);
 // Writes the logging settings file and points TALVIR_RAPI_LOGGING_INI at it.
 std::filesystem::path useLoggingSettings(const testsupport::TempDir& dir, const std::string& content);
 

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "streamserver.h"
 #include "t790sim.h"
 
 namespace t790sim {
@@ -84,7 +85,7 @@ Reply Reply::result(int32_t code, std::vector<Value> outs) {
 struct T790Server::Impl {
   int listenFd = -1;
   uint16_t port = 0;
-  int wakeFds[2] = {-1, -1};
+  sim::Waker waker;
   std::thread acceptThread;
 
   mutable std::mutex mutex;
@@ -120,7 +121,7 @@ class Connection {
 
   // Reads what is there (waiting for it); false on end of stream or stop.
   bool fill() {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {impl_.wakeFds[0], POLLIN, 0}};
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {impl_.waker.fd(), POLLIN, 0}};
     for (;;) {
       int ready = poll(fds, 2, -1);
       if (ready < 0 && errno == EINTR) continue;
@@ -331,7 +332,7 @@ void T790Server::Impl::serve(int fd, int id) {
 
 void T790Server::Impl::acceptLoop() {
   for (;;) {
-    pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakeFds[0], POLLIN, 0}};
+    pollfd fds[2] = {{listenFd, POLLIN, 0}, {waker.fd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
@@ -362,7 +363,6 @@ void T790Server::Impl::acceptLoop() {
 }
 
 T790Server::T790Server(uint16_t port) : impl_(std::make_unique<Impl>()) {
-  if (pipe2(impl_->wakeFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "socket");
   int one = 1;
@@ -383,11 +383,7 @@ T790Server::T790Server(uint16_t port) : impl_(std::make_unique<Impl>()) {
   impl_->acceptThread = std::thread([impl = impl_.get()] { impl->acceptLoop(); });
 }
 
-T790Server::~T790Server() {
-  stop();
-  ::close(impl_->wakeFds[0]);
-  ::close(impl_->wakeFds[1]);
-}
+T790Server::~T790Server() { stop(); }
 
 void T790Server::stop() {
   {
@@ -396,8 +392,7 @@ void T790Server::stop() {
     impl_->stopping = true;
     impl_->changed.notify_all();
   }
-  char wake = 1;
-  (void)!::write(impl_->wakeFds[1], &wake, 1);
+  impl_->waker.signal();
   impl_->acceptThread.join();
   std::vector<std::thread> threads;
   {
