@@ -40,9 +40,7 @@ class Dispatcher : public EngineTest {
  protected:
   Dispatcher() {
     run.stepTables().add(technologyWords());
-    run.currentProduct = &product;
-    run.currentCommon = &common;
-    run.state.scriptRunning = 1;
+    attachProduct();
     chosenCount = 0;
     lastChosen.clear();
     setMessagePumpHook([this] {

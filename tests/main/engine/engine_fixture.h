@@ -42,6 +42,13 @@ class EngineTest : public ::testing::Test {
   void selectScript(const std::string& path, const std::string& more = ",Maker,X100,");
   // Creates the registry and connects the default device, as the run panel does before a run.
   void connect() { run.RecreateEngine(); }
+  // Makes the fake product the connected device and marks a script as running, for tests that
+  // drive single steps without the run start.
+  void attachProduct() {
+    run.currentProduct = &product;
+    run.currentCommon = &common;
+    run.state.scriptRunning = 1;
+  }
   // Runs a script of these lines through the whole run start.
   void runScript(const std::vector<std::string>& lines);
   // The words the common interface was asked for, in order (only the operation names).

@@ -31,11 +31,7 @@ std::vector<int> recordsPerSlot(CommonTechnology& c) {
 
 class Events : public EngineTest {
  protected:
-  Events() {
-    run.currentProduct = &product;
-    run.currentCommon = &common;
-    run.state.scriptRunning = 1;
-  }
+  Events() { attachProduct(); }
 };
 
 TEST_F(Events, RunAndCouplingHooksPerSlot) {

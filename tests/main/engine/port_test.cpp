@@ -226,9 +226,7 @@ class QueryCommand : public EngineTest {
   QueryCommand() {
     platform::serial::setComDevice(12, device.path());
     runhooks::setSleeper([](int) {});
-    run.currentProduct = &product;
-    run.currentCommon = &common;
-    run.state.scriptRunning = 1;
+    attachProduct();
     vs init{"12", "9600", "NONE", "200"};
     run.dispatchScriptCommand("INIT_CMD", &init);
   }

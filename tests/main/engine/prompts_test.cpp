@@ -12,11 +12,7 @@ using Row = std::array<std::string, 6>;
 
 class Prompts : public EngineTest {
  protected:
-  Prompts() {
-    run.currentProduct = &product;
-    run.currentCommon = &common;
-    run.state.scriptRunning = 1;
-  }
+  Prompts() { attachProduct(); }
 };
 
 TEST_F(Prompts, ResultLinesBecomeSixColumnRows) {

@@ -36,9 +36,7 @@ class FakeGsm : public GsmNoOps {
 class Report : public EngineTest {
  protected:
   Report() {
-    run.currentProduct = &product;
-    run.currentCommon = &common;
-    run.state.scriptRunning = 1;
+    attachProduct();
     common.sv_hardDriveResultsPath = (dir.path() / "Results").string() + "\\";
   }
 };

@@ -13,11 +13,7 @@ using vs = std::vector<std::string>;
 
 class Steps : public EngineTest {
  protected:
-  Steps() {
-    run.currentProduct = &product;
-    run.currentCommon = &common;
-    run.state.scriptRunning = 1;
-  }
+  Steps() { attachProduct(); }
   int dispatch(const std::string& word, vs fields = {}) { return run.dispatchScriptCommand(word, &fields); }
 };
 
