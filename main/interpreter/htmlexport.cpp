@@ -33,7 +33,6 @@ void BasicInterpreter::Impl::exportResultFileAsHtml(const std::string& path) {
     // A path starting ".\" is taken under the program folder, any other as the program wrote it
     // (relative to the current folder); either way as this machine names it.
     auto absolute = [](const std::string& p) {
-      if (p.empty()) return p;
       if (p.size() >= 2 && p[0] == '.' && p[1] == '\\') return platform::resolvePath(p.substr(2));
       return basic::hostPath(p);
     };

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "tests/support/envscope.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
+using testsupport::EnvScope;
 using testsupport::ProgramFolderScope;
 using testsupport::TempDir;
 
@@ -59,24 +58,6 @@ TEST(ResolvePath, ExactNameWinsOverACaseVariant) {
   EXPECT_EQ(platform::resolvePath("Config\\a.xml"), dir.path().string() + "/Config/a.xml");
   EXPECT_EQ(platform::resolvePath("CONFIG\\a.xml"), dir.path().string() + "/Config/a.xml");
 }
-
-// Sets an environment variable (or removes it) for the scope's lifetime.
-class EnvScope {
- public:
-  EnvScope(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value) setenv(name, value->c_str(), 1);
-    else unsetenv(name);
-  }
-  ~EnvScope() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 TEST(ResolvePath, DriveLettersMapToTheirFolders) {
   TempDir dir;

@@ -14,10 +14,12 @@
 #include "platform/profile/atomicfile.h"
 #include "platform/registry/registry.h"
 #include "platform/xml/xml.h"
+#include "tests/support/envscope.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
+using testsupport::EnvScope;
 using testsupport::ProgramFolderScope;
 using testsupport::readFile;
 using testsupport::TempDir;
@@ -247,28 +249,6 @@ TEST(Profile, AFileThatExistsButCannotBeReadIsNeverReplaced) {
 }
 
 // ---- the write shared by INI files, the registry and XML files ----
-
-// Sets an environment variable for the scope's lifetime.
-class EnvScope {
- public:
-  EnvScope(const char* name, const std::string& value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~EnvScope() {
-    if (had_)
-      setenv(name_, old_.c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
 
 // A disk that fills up half-way through the new content. It notes the inode it writes to and what
 // the file being replaced holds at that moment.

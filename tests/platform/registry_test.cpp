@@ -11,10 +11,12 @@
 #include <string>
 
 #include "platform/profile/atomicfile.h"
+#include "tests/support/envscope.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
+using testsupport::EnvScope;
 using testsupport::TempDir;
 
 // Points the registry at a file of a temporary folder for the test's lifetime.
@@ -108,21 +110,20 @@ TEST_F(RegistryTest, AppProfileUsesSectionsBelowTheApplicationKey) {
 
 TEST_F(RegistryTest, DefaultLocationFollowsTheUsersConfigurationFolder) {
   unsetenv("TALVIR_REGISTRY_FILE");
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  std::string savedXdg = xdg ? xdg : "", savedHome = home ? home : "";
-  setenv("XDG_CONFIG_HOME", "/some/config", 1);
-  EXPECT_EQ(platform::registryFilePath(), "/some/config/talvir/registry");
-  unsetenv("XDG_CONFIG_HOME");
-  setenv("HOME", "/some/home", 1);
-  EXPECT_EQ(platform::registryFilePath(), "/some/home/.config/talvir/registry");
+  EnvScope home("HOME", std::nullopt);
+  {
+    EnvScope xdg("XDG_CONFIG_HOME", "/some/config");
+    EXPECT_EQ(platform::registryFilePath(), "/some/config/talvir/registry");
+  }
+  EnvScope xdg("XDG_CONFIG_HOME", std::nullopt);
+  {
+    EnvScope someHome("HOME", "/some/home");
+    EXPECT_EQ(platform::registryFilePath(), "/some/home/.config/talvir/registry");
+  }
   // Without HOME the account's home folder comes from the password database.
-  unsetenv("HOME");
   const passwd* account = getpwuid(getuid());
   ASSERT_NE(account, nullptr);
   EXPECT_EQ(platform::registryFilePath(), std::string(account->pw_dir) + "/.config/talvir/registry");
-  if (xdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-  if (home) setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST_F(RegistryTest, AFileThatCannotBeReadOrParsedIsNeverReplaced) {

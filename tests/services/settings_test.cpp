@@ -8,10 +8,12 @@
 #include "platform/registry/registry.h"
 #include "scrambler.h"
 #include "settingsfiles.h"
+#include "tests/support/envscope.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
+using testsupport::EnvScope;
 using testsupport::ProgramFolderScope;
 using testsupport::readFile;
 using testsupport::TempDir;
@@ -179,9 +181,7 @@ TEST(LegacyInterface, ParsesEveryKindOfEntry) {
 
 TEST(LegacyInterface, ReadsTheActiveEntryFromTheRegistry) {
   TempDir dir;
-  const char* old = std::getenv("TALVIR_REGISTRY_FILE");
-  std::string saved = old ? old : "";
-  setenv("TALVIR_REGISTRY_FILE", (dir.path() / "registry").c_str(), 1);
+  EnvScope registry("TALVIR_REGISTRY_FILE", (dir.path() / "registry").string());
   EXPECT_EQ(ReadLegacyInterfaceSettings().kind, -1);
   platform::appWriteProfileInt("VELMORA_SETTINGS", "ConnectionActive", 1);
   platform::appWriteProfileString("VELMORA_SETTINGS", "VIF1", "GPIB:ADDR=3&");
@@ -189,10 +189,6 @@ TEST(LegacyInterface, ReadsTheActiveEntryFromTheRegistry) {
   LegacyConnection c = ReadLegacyInterfaceSettings();
   EXPECT_EQ(c.kind, 1);
   EXPECT_EQ(c.address, "10.0.0.1");
-  if (old)
-    setenv("TALVIR_REGISTRY_FILE", saved.c_str(), 1);
-  else
-    unsetenv("TALVIR_REGISTRY_FILE");
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // Loading: CHAIN files, protected files, statement ids and the error box.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "protectedscrambler.h"
 #include "scriptrunner.h"
+#include "tests/support/envscope.h"
 
 namespace {
 
@@ -68,17 +67,7 @@ TEST(Loader, ChainNestingDepthAndMissingFile) {
 
 TEST(Loader, WithoutADataFolderTheProgramComesFromTheFallbackFolderOnDriveC) {
   testsupport::TempDir driveC;
-  struct DriveScope {
-    explicit DriveScope(const std::string& folder) {
-      if (const char* old = std::getenv("TALVIR_DRIVE_C")) saved = old;
-      setenv("TALVIR_DRIVE_C", folder.c_str(), 1);
-    }
-    ~DriveScope() {
-      if (saved.empty()) unsetenv("TALVIR_DRIVE_C");
-      else setenv("TALVIR_DRIVE_C", saved.c_str(), 1);
-    }
-    std::string saved;
-  } drive(driveC.path().string());
+  testsupport::EnvScope drive("TALVIR_DRIVE_C", driveC.path().string());
   // Error 14 of the last line shows that the program and the file it chains (which holds the SUB it
   // calls) were both found.
   driveC.write("Velmora2/App/service/lib.inc", "SUB Hello()\nEND SUB\n");

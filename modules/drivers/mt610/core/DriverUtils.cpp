@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "filehelpers.h"
+#include "numberhelpers.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
@@ -42,6 +43,13 @@ std::string removeAllSpaces(std::string text) {
   std::string out;
   for (char c : text)
     if (c != ' ') out.push_back(c);
+  return out;
+}
+
+std::string withoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t') out.push_back(c);
   return out;
 }
 
@@ -122,12 +130,7 @@ double absValue(double x) { return std::fabs(x); }
 
 double randomUnit() { return platform::winRand() / 32767.0; }
 
-std::string currentTimeText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return platform::formatC("%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-}
+std::string currentTimeText() { return GetTimeString(); }
 
 std::string settingKey(std::string line) {
   size_t eq = line.find('=');

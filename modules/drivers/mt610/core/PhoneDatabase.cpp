@@ -26,13 +26,6 @@ std::string upper(std::string text) {
   return text;
 }
 
-std::string withoutBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ' && c != '\t') out += c;
-  return out;
-}
-
 // The decimal value of an IMEI's leading digits, truncated toward zero; 0 when there is no number.
 long long leadingNumber(const std::string& text) {
   size_t consumed = 0;

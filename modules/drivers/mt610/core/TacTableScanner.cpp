@@ -5,17 +5,11 @@
 #include <system_error>
 #include <utility>
 
+#include "DriverUtils.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
 
 namespace {
-
-std::string withoutBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ' && c != '\t') out += c;
-  return out;
-}
 
 // A table's identity: its real path, so that two spellings of one file are one table.
 std::string tableIdentity(const std::filesystem::path& path) {
@@ -26,12 +20,7 @@ std::string tableIdentity(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string TacLine::value() const {
-  const std::string line = number < 0 ? withoutBlanks(text) : text;
-  size_t pos = line.find('=');
-  if (pos == std::string::npos) pos = line.find(',');
-  return pos == std::string::npos ? std::string() : line.substr(pos + 1);
-}
+std::string TacLine::value() const { return settingValue(number < 0 ? withoutBlanks(text) : text); }
 
 std::string TacLine::model() const {
   size_t comma = text.find(',');

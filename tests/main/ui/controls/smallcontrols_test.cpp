@@ -19,6 +19,7 @@
 #include "controls/imagebuttonwithstyle.h"
 #include "controls/messagebeep.h"
 #include "controls/xipaddressctrl.h"
+#include "tests/main/ui/registryscope.h"
 #include "tests/support/tempdir.h"
 
 namespace smallcontrols_test {
@@ -65,24 +66,7 @@ TEST(XIPAddress, TypingMovesThroughTheFields) {
   EXPECT_EQ(text, QStringLiteral("10.255.7.0"));
 }
 
-class RegistryScope {
- public:
-  RegistryScope() {
-    const char* old = std::getenv("TALVIR_REGISTRY_FILE");
-    if (old) saved_ = old;
-    setenv("TALVIR_REGISTRY_FILE", (dir_.path() / "registry").c_str(), 1);
-  }
-  ~RegistryScope() {
-    if (saved_.empty())
-      unsetenv("TALVIR_REGISTRY_FILE");
-    else
-      setenv("TALVIR_REGISTRY_FILE", saved_.c_str(), 1);
-  }
-
- private:
-  testsupport::TempDir dir_;
-  std::string saved_;
-};
+using uitest::RegistryScope;
 
 TEST(XIPAddress, ProfileRoundTrip) {
   RegistryScope registry;

@@ -11,6 +11,7 @@
 #include "controls/rowsort.h"
 #include "controls/sortheaderctrl.h"
 #include "platform/registry/registry.h"
+#include "tests/main/ui/registryscope.h"
 #include "tests/support/tempdir.h"
 
 namespace sortlistctrl_test {
@@ -132,25 +133,7 @@ TEST_F(SortList, ArrowPointsTheSortDirection) {
   }
 }
 
-// A registry file of the test's own.
-class RegistryScope {
- public:
-  RegistryScope() {
-    const char* old = std::getenv("TALVIR_REGISTRY_FILE");
-    if (old) saved_ = old;
-    setenv("TALVIR_REGISTRY_FILE", (dir_.path() / "registry").c_str(), 1);
-  }
-  ~RegistryScope() {
-    if (saved_.empty())
-      unsetenv("TALVIR_REGISTRY_FILE");
-    else
-      setenv("TALVIR_REGISTRY_FILE", saved_.c_str(), 1);
-  }
-
- private:
-  testsupport::TempDir dir_;
-  std::string saved_;
-};
+using uitest::RegistryScope;
 
 TEST_F(SortList, ColumnWidthsRoundTripThroughTheProfile) {
   RegistryScope registry;

@@ -230,10 +230,7 @@ TEST(MainWindowLocks, PasswordDecidesWhetherALockChanges) {
     for (const Case& c : cases) {
       Station station;
       uitest::FakeConfigurationPage* configuration = nullptr;
-      station.pages.push_back({tabpage::kConfiguration, [&](QWidget* parent) {
-                                 configuration = new uitest::FakeConfigurationPage(parent);
-                                 return configuration;
-                               }});
+      station.usePage(tabpage::kConfiguration, configuration);
       auto window = station.window();
       window->OnInitDialog();
       configuration->locked.clear();
@@ -268,10 +265,7 @@ TEST(MainWindowLocks, PasswordDecidesWhetherALockChanges) {
 TEST(MainWindowLocks, LockedCplTabRefusesTheSwitchAndReloadsNothing) {
   Station station;
   uitest::FakeCplPage* cpl = nullptr;
-  station.pages.push_back({tabpage::kCpl, [&](QWidget* parent) {
-                             cpl = new uitest::FakeCplPage(parent);
-                             return cpl;
-                           }});
+  station.usePage(tabpage::kCpl, cpl);
   auto window = station.window();
   window->OnInitDialog();
   CTabCtrlSSL* tabs = window->tabControl();

@@ -117,10 +117,7 @@ TEST(RunTimeWindows, UserBreakAddsItsCodeOnce) {
   for (const Case& c : {Case{false, false, 2, 2}, Case{true, true, 0, 0}}) {
     Station station;
     uitest::FakeRunningPage* running = nullptr;
-    station.pages.push_back({tabpage::kRunning, [&](QWidget* parent) {
-                               running = new uitest::FakeRunningPage(parent);
-                               return running;
-                             }});
+    station.usePage(tabpage::kRunning, running);
     uitest::RecordingTechnology technology;
     technology.failureCodes = "3-1,";
     g_pCommonTechnology = &technology;
@@ -160,10 +157,7 @@ TEST(RunTimeWindows, UserBreakWithoutAModule) {
 TEST(RunTimeWindows, CompactViewRoundTrip) {
   Station station;
   uitest::FakeRunningPage* running = nullptr;
-  station.pages.push_back({tabpage::kRunning, [&](QWidget* parent) {
-                             running = new uitest::FakeRunningPage(parent);
-                             return running;
-                           }});
+  station.usePage(tabpage::kRunning, running);
   station.runPanels = [&](QWidget* parent) { return new uitest::ListedRunPanel(parent, station.log); };
   auto window = station.window();
   window->OnInitDialog();
@@ -291,10 +285,7 @@ TEST(RunTimeWindows, DeviceSettingsRefresh) {
   for (const Case& c : cases) {
     Station station;
     uitest::FakeConfigurationPage* configuration = nullptr;
-    station.pages.push_back({tabpage::kConfiguration, [&](QWidget* parent) {
-                               configuration = new uitest::FakeConfigurationPage(parent);
-                               return configuration;
-                             }});
+    station.usePage(tabpage::kConfiguration, configuration);
     auto window = station.window();
     window->OnInitDialog();
     DeviceSettings settings;

@@ -140,10 +140,7 @@ TEST(MainWindowStart, LocksFromTheSettings) {
   for (const char* value : {"0", "1", "7"}) {
     Station station;
     uitest::FakeConfigurationPage* configuration = nullptr;
-    station.pages.push_back({tabpage::kConfiguration, [&](QWidget* parent) {
-                               configuration = new uitest::FakeConfigurationPage(parent);
-                               return configuration;
-                             }});
+    station.usePage(tabpage::kConfiguration, configuration);
     station.setUpdateSetting("BlockingSection", "AUDI", value);
     station.setUpdateSetting("BlockingSection", "BMW", value);
     auto window = station.window();

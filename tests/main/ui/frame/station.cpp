@@ -147,21 +147,12 @@ class Dialogs : public DialogLink {
 
 Station::Station() : programFolder_(station::copyFixture(dir_.path())), boxScope_(boxes) {
   station::resetGlobals();
-  if (const char* registry = std::getenv("TALVIR_REGISTRY_FILE")) {
-    hadRegistry_ = true;
-    savedRegistry_ = registry;
-  }
-  setenv("TALVIR_REGISTRY_FILE", (dir_.path() / "registry").c_str(), 1);
   platform::setWaitScale(0.001);
 }
 
 Station::~Station() {
   station::resetGlobals();
   platform::setWaitScale(1.0);
-  if (hadRegistry_)
-    setenv("TALVIR_REGISTRY_FILE", savedRegistry_.c_str(), 1);
-  else
-    unsetenv("TALVIR_REGISTRY_FILE");
 }
 
 void Station::setUpdateSetting(const std::string& section, const std::string& key, const std::string& value) const {

@@ -23,6 +23,7 @@
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
 #include "tests/main/interpreter/fixturetechnology.h"
+#include "tests/main/ui/registryscope.h"
 #include "tests/support/tempdir.h"
 
 namespace uitest {
@@ -64,6 +65,14 @@ class Station {
   ProductModule* startupProduct = nullptr;
   // Pages to use in place of the table's, by index.
   std::vector<std::pair<int, std::function<QWidget*(QWidget*)>>> pages;
+  // Puts a fake page of type Page at index; page points at it once the window has made it.
+  template <class Page>
+  void usePage(int index, Page*& page) {
+    pages.push_back({index, [&page](QWidget* parent) {
+                       page = new Page(parent);
+                       return page;
+                     }});
+  }
   // Run panels to use (null: the plain panel).
   RunPanelFactory runPanels;
   std::vector<QString> openedDocuments;
@@ -72,8 +81,7 @@ class Station {
   testsupport::TempDir dir_;
   testsupport::ProgramFolderScope programFolder_;
   BoxServiceScope boxScope_;
-  std::string savedRegistry_;
-  bool hadRegistry_ = false;
+  uitest::RegistryScope registry_;
 };
 
 // A Running page with real bars, picture and text, recording the result rows.
