@@ -85,6 +85,16 @@ std::string shortFormByRule(const std::string& m) {
   return s;
 }
 
+// The answer of a setting's query: a value "a|b|c" is a sequence that answers its pieces in turn,
+// one per query, and then keeps answering the last one.
+std::string takeValue(std::string& value) {
+  size_t bar = value.find('|');
+  if (bar == std::string::npos) return value;
+  std::string first = value.substr(0, bar);
+  value.erase(0, bar + 1);
+  return first;
+}
+
 }  // namespace
 
 struct TestSet::Impl {
@@ -109,6 +119,9 @@ struct TestSet::Impl {
   void push(const std::string& entry);
   std::string key(const ScpiUnit& unit) const;
   int registerValue(const std::string& header) const;
+  // The value of the setting a header names (a state rule or a remembered command); created empty
+  // when create is set, else nullptr when there is none.
+  std::string* settingOf(const ScpiUnit& unit, bool create);
   // One unit; appends answer text to `texts`, sets `ack` for a command that was processed.
   void handle(const ScpiUnit& unit, std::vector<std::string>& texts, bool& ack);
   bool runActions(const Rule& rule, const ScpiUnit& unit, std::vector<std::string>& texts);
@@ -123,7 +136,7 @@ Rule TestSet::Impl::makeRule(const std::string& pattern, const std::string& answ
     for (const std::string& action : rule.actions) {
       static const char* const known[] = {"@none", "@err:next", "@err:count", "@err:all", "@err:clear",
                                           "@cls",  "@reset",    "@esr",       "@stb",     "@opc"};
-      bool ok = false;
+      bool ok = action.rfind("@set:", 0) == 0 ? action.find('=') != std::string::npos : action.rfind("@read:", 0) == 0;
       for (const char* k : known) ok = ok || action == k;
       if (!ok) throw std::invalid_argument("unknown action " + action);
     }
@@ -213,10 +226,27 @@ int TestSet::Impl::registerValue(const std::string& header) const {
   return it == settings.end() ? 0 : std::atoi(it->second.c_str());
 }
 
+std::string* TestSet::Impl::settingOf(const ScpiUnit& unit, bool create) {
+  for (Rule& rule : rules)
+    if (rule.state && rule.pattern.matchesHeader(unit)) return &rule.value;
+  std::string k = key(unit);
+  auto it = settings.find(k);
+  if (it != settings.end()) return &it->second;
+  return create ? &settings[k] : nullptr;
+}
+
 bool TestSet::Impl::runActions(const Rule& rule, const ScpiUnit& unit, std::vector<std::string>& texts) {
   bool none = false;
   for (const std::string& a : rule.actions) {
-    if (a == "@none") {
+    if (a.rfind("@set:", 0) == 0) {
+      size_t eq = a.find('=');
+      ScpiUnit target = parseUnit(a.substr(5, eq - 5));
+      if (target.valid) *settingOf(target, true) = a.substr(eq + 1);
+    } else if (a.rfind("@read:", 0) == 0) {
+      ScpiUnit target = parseUnit(a.substr(6));
+      std::string* value = target.valid ? settingOf(target, false) : nullptr;
+      texts.push_back(value ? takeValue(*value) : std::string());
+    } else if (a == "@none") {
       none = true;
     } else if (a == "@err:next") {
       if (errors.empty()) {
@@ -261,7 +291,7 @@ void TestSet::Impl::handle(const ScpiUnit& unit, std::vector<std::string>& texts
     if (rule.state) {
       if (!rule.pattern.matchesHeader(unit)) continue;
       if (unit.query) {
-        texts.push_back(rule.value);
+        texts.push_back(takeValue(rule.value));
       } else if (unit.params.empty()) {
         push(missingParameter);
         acked = true;
@@ -286,7 +316,7 @@ void TestSet::Impl::handle(const ScpiUnit& unit, std::vector<std::string>& texts
   if (unit.query) {
     auto it = settings.find(k);
     if (it != settings.end())
-      texts.push_back(it->second);
+      texts.push_back(takeValue(it->second));
     else
       push(undefinedHeader);
   } else {
@@ -331,13 +361,21 @@ std::optional<std::string> TestSet::receive(const std::string& line) {
     observer = impl_->observer;
     std::vector<std::string> texts;
     bool acked = false;
+    // After a ';' a header without a leading ':' continues the path of the header before it
+    // (":CALL:MSINFO:IMSI?;IMEI?" asks CALL:MSINFO:IMEI?); common commands ("*OPC?") keep the path.
+    std::vector<std::string> path;
     for (const std::string& text : splitUnits(line)) {
-      if (trim(text).empty()) continue;
-      ScpiUnit unit = parseUnit(text);
+      std::string t = trim(text);
+      if (t.empty()) continue;
+      const bool common = t[0] == '*';
+      const bool relative = !common && t[0] != ':';
+      ScpiUnit unit = parseUnit(t);
       if (!unit.valid) {
         impl_->push(impl_->undefinedHeader);
         continue;
       }
+      if (relative && !path.empty()) unit.nodes.insert(unit.nodes.begin(), path.begin(), path.end());
+      if (!common) path.assign(unit.nodes.begin(), unit.nodes.end() - 1);
       impl_->handle(unit, texts, acked);
     }
     if (!texts.empty()) {

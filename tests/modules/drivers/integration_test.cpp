@@ -111,6 +111,9 @@ TEST_F(IntegrationTest, ErrorQueuePathsAgainstTheSimulator) {
   module->clearSystemError();  // empties the rest of the queue
   EXPECT_TRUE(module->getInternalErrorQueue().empty());
   module->ClearSysErrors(results);
+  EXPECT_TRUE(module->stopFlag);  // never cleared by the read-out
+  module->stopFlag = false;
+  module->ClearSysErrors(results);
   EXPECT_FALSE(module->stopFlag);
   EXPECT_TRUE(results.empty());
 

@@ -136,7 +136,10 @@ const std::vector<OpCall>& allOperations() {
 
 const std::set<std::string> kDoNothing = {"GSM_Attach", "TDSCDMA_Obw"};
 const std::set<std::string> kNoTransportCheck = {"EVDO_cdmaMsReg_SecondTS", "CPL_GSM_positionFinderXY", "CDMA_setCarr",
-                                                 "EVDO_setCarr", "GSM_tripleband"};
+                                                 "EVDO_setCarr"};
+// Operations that run without a transport and need none (the tripleband instruction only asks the
+// operator).
+const std::set<std::string> kRunWithoutTransport = {"GSM_tripleband"};
 bool listedAsNotAvailable(const std::string& name) {
   const auto& names = notAvailableOperations();
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -162,6 +165,7 @@ const std::vector<RoutineCall> kCoreRoutines = {
     {"svWcdmaNetwork", [](MT610& m, vs& r) { m.svWcdmaNetwork(r); }},
     {"hsdpaNetwork", [](MT610& m, vs& r) { m.hsdpaNetwork(r); }},
     {"svTerminateLoopbackByNB", [](MT610& m, vs&) { m.svTerminateLoopbackByNB(); }},
+    {"svEstablishLoopbackByNB", [](MT610& m, vs& r) { m.svEstablishLoopbackByNB("120", r); }},
     {"unregisterUe", [](MT610& m, vs&) { m.unregisterUe(); }},
     {"evCdmaNet", [](MT610& m, vs& r) { m.evCdmaNet(r); }},
     {"CheckSetCDMALevel", [](MT610& m, vs& r) { m.CheckSetCDMALevel("-50", r); }},
@@ -173,6 +177,13 @@ const std::vector<RoutineCall> kCoreRoutines = {
     {"evdoCloseConnect", [](MT610& m, vs& r) { m.evdoCloseConnect("DEF", r); }},
     {"evdoCloseSession", [](MT610& m, vs& r) { m.evdoCloseSession("", r); }},
     {"svTDScdmaNetwork", [](MT610& m, vs& r) { m.svTDScdmaNetwork(r); }},
+    {"svWchannelAllocation", [](MT610& m, vs&) { m.svWchannelAllocation(); }},
+    {"svTchannelAllocation", [](MT610& m, vs&) { m.svTchannelAllocation(); }},
+    {"svConfigWChannel", [](MT610& m, vs& r) { m.svConfigWChannel(-60, 21, 9612, 10562, r); }},
+    {"svConfigTChannel", [](MT610& m, vs& r) { m.svConfigTChannel(-60, 21, 10087, r); }},
+    {"svGetUeInfo", [](MT610& m, vs& r) { m.svGetUeInfo(r); }},
+    {"svGetUeCategory", [](MT610& m, vs& r) { m.svGetUeCategory(r); }},
+    {"svGetEgprsMsInfoAll", [](MT610& m, vs& r) { m.svGetEgprsMsInfoAll(r); }},
     {"EVDO_AtComSend", [](MT610& m, vs&) { m.EVDO_AtComSend(&m, true, "AT"); }},
     {"EVDO_AtComReceive", [](MT610& m, vs&) { m.EVDO_AtComReceive(&m); }},
     {"EVDO_AtComEnd", [](MT610& m, vs&) { m.EVDO_AtComEnd(&m); }},
@@ -184,7 +195,7 @@ TEST(TechnologyOperations, ThereAre213AndTheyNeedATransport) {
   for (const OpCall& op : allOperations()) {
     std::string text;
     int code = codeOf([&] { op.call(m); }, &text);
-    if (kDoNothing.count(op.name))
+    if (kDoNothing.count(op.name) || kRunWithoutTransport.count(op.name))
       EXPECT_EQ(code, 0) << op.name;
     else if (kNoTransportCheck.count(op.name))
       EXPECT_EQ(code, 10101) << op.name;
@@ -217,6 +228,7 @@ TEST(TechnologyOperations, NotAvailableTableHoldsExactlyTheOperationsThatReportT
   // built.
   const std::set<std::string> table(notAvailableOperations().begin(), notAvailableOperations().end());
   EXPECT_EQ(table.size(), notAvailableOperations().size()) << "a name is listed twice";
+  drivertest::FakeTime time;  // the call and release waits of the built operations sleep through it
   MT610 m;
   drivertest::FakeTransport fake;
   fake.connected = true;
@@ -353,8 +365,8 @@ TEST(TechnologyServices, UnregisterUeSendsItsCommandAndOtherRoutinesReportThemse
   EXPECT_EQ(fake.exchanges(), vs{"CMD :CALL:WCDMa:UE:REGistration:CLEar"});
   vs results;
   std::string text;
-  EXPECT_EQ(codeOf([&] { m.svGsmNetwork("GSM9001800", results); }, &text), 10101);
-  EXPECT_EQ(text, "svGsmNetwork is not available in this version of the T610 module");
+  EXPECT_EQ(codeOf([&] { m.svWcdmaNetwork(results); }, &text), 10101);
+  EXPECT_EQ(text, "svWcdmaNetwork is not available in this version of the T610 module");
 }
 
 }  // namespace

@@ -226,11 +226,18 @@ TEST_F(ScpiTest, OtherTransportsRestartWithoutReconnecting) {
 }
 
 TEST_F(ScpiTest, ClearSysErrorsStopsAfterNineteenAnswers) {
+  // An emptied queue leaves the stop flag as it was: a stop set before the read-out survives it.
   fake.queue(":SYSTEM:ERROR?", {"-1,\"x\"", "0,\"No error\""});
   m.stopFlag = true;
   m.ClearSysErrors(results);
-  EXPECT_FALSE(m.stopFlag);
+  EXPECT_TRUE(m.stopFlag);
   EXPECT_EQ(fake.exchanges().size(), 2u);
+  fake.log.clear();
+  fake.queue(":SYSTEM:ERROR?", {"0,\"No error\""});
+  m.stopFlag = false;
+  m.ClearSysErrors(results);
+  EXPECT_FALSE(m.stopFlag);
+  EXPECT_EQ(fake.exchanges().size(), 1u);
 
   fake.log.clear();
   vs answers(19, "-1,\"x\"");

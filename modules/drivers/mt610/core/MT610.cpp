@@ -44,6 +44,7 @@ WrapForm wrapFormOf(const char* operation) {
       {"CDMA_setCarr", WrapForm::Direct},
       {"EVDO_setCarr", WrapForm::Direct},
       {"GSM_tripleband", WrapForm::Direct},
+      {"WCDMA_OpenLoop", WrapForm::Direct},  // logs before its transport check (WcdmaMeasurementOps.cpp)
       {"GSM_Attach", WrapForm::Nothing},
       {"TDSCDMA_Obw", WrapForm::Nothing},
       {"COMMON_rem", WrapForm::Nothing},

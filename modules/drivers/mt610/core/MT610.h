@@ -289,6 +289,69 @@ class MT610 : public ProductModule,
   void svSetAutoCpl(vs& results);
   void messageNoCpl(vs& results);
 
+  // GSM network and call state
+  // (GsmNetwork.cpp, GsmCalls.cpp; the GSM operations in GsmOperations.cpp.) The GSM band of the
+  // running test is bandNumber, the signalling system Sv_network_type, the call state callActive.
+  int registrationCount = 0;            // registrations and call set-ups since the last GSM network set-up
+  int gsmCallReleased = 0;              // 1 after a wrong band word or a release that found the phone idle
+  std::string imsiText;                 // IMSI of the last IMSI step
+  std::string dualBandText;             // "Yes"/"No" of the dual-band item, kept between readings
+  double allocatedChannels[3][4] = {};  // rows base, _UP, _TRI; columns LOW, MID, HIGH, BCCH
+  double bcchChannel = 0.0;
+  // BS level, MS power control level and TCH channel of the current set-up: the run data's
+  // gsmLevelSettings, which InitProgram zeroes.
+  double& bsLevel() { return gsmLevelSettings[0]; }
+  double& msPowerLevel() { return gsmLevelSettings[1]; }
+  double& tchChannel() { return gsmLevelSettings[2]; }
+  // Network, channels, levels and identities.
+  int getTchType(const std::string& word);          // index of a channel word, 99 for any other
+  double channelOfWord(const std::string& text);    // a channel word's ARFCN, else atoi
+  double channelOrNumber(const std::string& text);  // a channel word's ARFCN, else the number
+  void svChannelAllocation(const std::string& word);
+  void svSetBcch(double channel);
+  void svSetIMSI(const std::string& imsi);
+  void svConfigTchMsLevel(double level, double channel, vs& results);
+  void svSetTimingAdvance(int value, vs& results);
+  void svSetTimeSlot(double slot, vs& results);
+  void svTchType(const std::string& type, vs& results);
+  void configCh(vs args, vs& results);
+  // Calls, BER loop, SMS, mobile information.
+  void svEstablishCallByBS(int& lastStatus, int timeOut, vs& results);
+  void svEstablishCallByMS(int timeOut, vs& results);
+  void svTerminateCallByMs(vs& results);
+  void svSwitchBerLoop(int loopType, int frames, double roundTripDelay, vs& results);
+  void svTriplebandInstruction(vs& results);
+  void svSendSMS(std::string messageClass, std::string first, std::string second, vs& results);
+  void svGetMsInfo(vs& results);
+  void svGetMSInfoAll(int itemMask, vs& results);
+  int gsmCondition();                                        // the GSM signalling condition value
+  std::string gsmBandFailureCode(const std::string& group);  // "0-" -> "0-2," .. "0-5,", or ""
+  void gsmProgress(int counter, const std::string& text, const std::string& autoCouplingText);
+  // Routines of the WCDMA, HSDPA, EGPRS and TD-SCDMA command sets still to come that the GSM side
+  // reaches (TechnologyServices.cpp).
+  void svWchannelAllocation();
+  void svTchannelAllocation();
+  void svConfigWChannel(double level, double power, double ulChannel, double dlChannel, vs& results);
+  void svConfigTChannel(double level, double power, double channel, vs& results);
+  void svGetUeInfo(vs& results);
+  void svGetUeCategory(vs& results);
+  void svGetEgprsMsInfoAll(vs& results);
+
+  // GSM measurement state
+  // (GsmTx.cpp, GsmAcpm.cpp, GsmRx.cpp; routines in GsmMeasurements.h.) The multislot TCH channel
+  // of the GPRS set-up, and the bits added to the timing advance result and its limits (changed by
+  // nothing yet, so 0).
+  double mslTchChannel = 0.0;
+  double timingAdvanceOffset = 0.0;
+
+  // WCDMA measurement state
+  // (WcdmaPower.cpp, WcdmaTx.cpp, WcdmaRx.cpp, HsdpaTx.cpp; routines in WcdmaMeasurements.h.) The
+  // test channels of the current WCDMA band as UARFCN (UL low, DL low, UL middle, DL middle, UL
+  // high, DL high), and the test loopback by the network that the open-loop measurement starts
+  // (1 when the loopback came up; TechnologyServices.cpp until the WCDMA calls exist).
+  double wcdmaTestChannels[6] = {};
+  int svEstablishLoopbackByNB(std::string timeOut, vs& results);
+
   // ---- Product members ----
   int firmwareMajor = 0;
   int firmwareMinor = 0;

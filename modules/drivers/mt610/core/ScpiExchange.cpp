@@ -65,6 +65,9 @@ void MT610::clearSystemError() {
   for (int i = 0; i < count; ++i) sendSCPIAsk("SYSTem:ERRor:NEXt?");
 }
 
+// Reads the error queue empty. A queue still holding errors at the 20th read stops the run; an
+// emptied queue leaves stopFlag alone, so an operator's stop or a failed step's stop set before the
+// read-out survives it.
 void MT610::ClearSysErrors(vs&) {
   MT610_WRAP(WrapForm::CatchOnly, "ClearSysErrors", [&] {
     for (int k = 1; k <= 20; ++k) {
@@ -73,10 +76,7 @@ void MT610::ClearSysErrors(vs&) {
         stopFlag = true;
         return;
       }
-      if (answer.find("No error") != std::string::npos) {
-        stopFlag = false;
-        return;
-      }
+      if (answer.find("No error") != std::string::npos) return;
     }
   });
 }

@@ -57,3 +57,15 @@ MT610_COUPLING_ROUTINE(EDGE_CouplingModel)
 MT610_COUPLING_ROUTINE(WCDMA_CouplingModel)
 MT610_COUPLING_ROUTINE(TDSCDMA_CouplingModel)
 #undef MT610_COUPLING_ROUTINE
+
+// The GSM network, call and information operations (GsmOperations.cpp).
+#include "GsmRoutines.h"
+
+// The GSM measurement operations (GsmMeasurementOps.cpp).
+#include "GsmMeasurements.h"
+
+// The WCDMA and HSDPA measurement operations (WcdmaMeasurementOps.cpp).
+#include "WcdmaMeasurements.h"
+
+// The GPRS and EGPRS transmitter and output-spectrum operations (PacketMeasurementOps.cpp).
+#include "PacketMeasurements.h"
