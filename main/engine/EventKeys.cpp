@@ -2,6 +2,7 @@
 // the same words used by the run itself. Event lists are read from element 0 (field 1).
 #include <cstdlib>
 
+#include "PhoneModelDatabases.h"
 #include "RunController.h"
 #include "StepTables.h"
 #include "stringhelpers.h"
@@ -58,6 +59,9 @@ const std::vector<StepEntry>& eventKeySteps() {
       {"BITMAP3EVENT", 4, bitmap3},
       {"SETPHONEDUTEVENT", 2, [](StepCall& c) { c.run.SetPhoneUnderTest(c.field(1), c.field(2)); }},
       {"SETPHONEIMEIEVENT", 1, [](StepCall& c) { c.run.SetCurrentImei(c.field(1)); }},
+      {"GETMSPARAMEVENT", 5,
+       [](StepCall& c) { HandleGetMsParam(c.run, c.field(1), c.field(2), c.field(3), &c.fields[3], c.field(5)); }},
+      {"GETPHONEEVENT", 2, [](StepCall& c) { HandleGetPhone(c.run, c.field(1), &c.fields[1]); }},
       {"SETCONFIGCOUPLEREVENT", 1, [](StepCall& c) { c.run.SetConfigCoupler(c.field(1)); }},
       {"SETCHANNELEVENT", 1, [](StepCall& c) { c.run.LoadConfigurationFile(c.field(1)); }},
   };

@@ -9,6 +9,8 @@
 #include "RunDataNames.h"
 #include "RunEvents.h"
 #include "RunHooks.h"
+#include "WifiSteps.h"
+#include "X2tRuns.h"
 #include "basicinterpreter.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
@@ -59,6 +61,8 @@ RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFacto
   tables_.add(commonInterfaceSteps());
   tables_.add(programSteps());
   tables_.add(inertSteps());
+  tables_.add(technologySteps());
+  tables_.add(accessorySteps());
   hookedRun = this;
   runhooks::setMessagePump(&pumpThroughTheWindow);
   runhooks::setStopQuery(&technicianStopped);
@@ -187,11 +191,7 @@ void RunController::OnRunTestScript() {
       rundatanames::x2tRunFlag(common) = 1;
       ScriptStepMap selectionFile;
       ScriptParser(path).ParseScript(selectionFile);
-      std::string kind;
-      if (!selectionFile.empty() && !selectionFile.begin()->second.parameters.empty())
-        kind = selectionFile.begin()->second.parameters[0];
-      // The test selection runs of an X2T file are not part of this engine yet: the run ends.
-      LOG4CXX_INFO(menueLogger(), "X2T file of kind " << kind << " is not run by this version.");
+      X2tRuns(*this).RunX2TFile(path, selectionFile);
       runEnd(true);
       return;
     }
@@ -205,12 +205,14 @@ void RunController::OnRunTestScript() {
       return;
     }
 
+    OpenShieldBox();
     runScriptFile("READSCRIPT," + path, kReadScript);
     rundatanames::runStartClock(common) = static_cast<int>(runhooks::msSinceStart());
     state.elapsedSeconds = GetElapsedSeconds();
     common.SENDRESULTEVENT("Script: " + state.scriptName);
 
     runScriptFile("RUNSCRIPT", kRunScript);
+    ReleaseShieldBox();
     state.elapsedSeconds = GetElapsedSeconds();
     state.runSeconds = static_cast<int>(state.elapsedSeconds);
     rundatanames::stopFlag(common) = state.scriptRunning == 0;
@@ -252,6 +254,7 @@ void RunController::endRunAfterException(const std::string& boxText, const std::
   } catch (BasicException* e) {
     delete e;
   }
+  ReleaseShieldBox();
   display.setRunState(kRunCaption, false);
   display.setCompleteProgressText("Finished");
   state.scriptRunning = 0;
@@ -387,11 +390,13 @@ void RunController::requestUserBreak() {
   dispatchScriptCommand("RESETCURRENTPROGRESS", &none);
   dispatchScriptCommand("RESETPROGRESS", &none);
   OnUserBreak();
+  ReleaseShieldBox();
   display.setResultText("USER BREAK");
   state.scriptRunning = 0;
   if (currentCommon != nullptr) {
+    // A T790 station keeps its instrument as it is.
     try {
-      currentCommon->svReset();
+      if (!state.t790Initialised) currentCommon->svReset();
     } catch (BasicException* e) {
       delete e;
     }

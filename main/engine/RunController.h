@@ -10,6 +10,7 @@
 #include "RunOperator.h"
 #include "RunState.h"
 #include "StepTables.h"
+#include "portchannel.h"
 
 class CommonTechnology;
 class ProductModule;
@@ -82,6 +83,10 @@ class RunController {
   // The T790 dispatcher that words beginning with "T790_" go to (with the field list and the run's
   // result lines); none is installed until the T790 session exists.
   std::function<void(const std::string&, std::vector<std::string>*, std::vector<std::string>*)> t790Dispatcher;
+  // The T790's output-mode switch (appfront_OutputMode_Set; its result code) and whether the T790 is
+  // dual-set hardware; both belong to the T790 session, none is installed until it exists.
+  std::function<int(int)> t790OutputModeSet;
+  bool m_bDualCardT790 = false;
   // The instrument-restart notice: non-zero shows it and disables the run button, 0 removes it.
   void RestartInstrumentApplication(int on);
 
@@ -148,10 +153,21 @@ class RunController {
   void SetConfigCoupler(const std::string& coupler);
   void ReadConnectionFlags();
 
-  // ---- RF shield box (no box is configured in this build: the query shows its fourth text) ----
-  void QueryShieldBox(const std::string& command, const std::string& expected, const std::string& prompt,
+  // ---- RF shield box (Config\Settings.xml: DC733_RF_Shield_activ, DC733_RF_Shield_Settings) ----
+  // Opens the box's port at 38400 baud with XON/XOFF when a box is configured (a port that cannot
+  // be opened shows its error and leaves the box inactive); releases an earlier connection first.
+  void OpenShieldBox();
+  // Unlocks the box ("LOCK:REL") and closes its port; the closed connection stays held.
+  void ReleaseShieldBox();
+  // Sends the command until the box answers the expected text (true), or until it falls silent
+  // once ten polls were made (a message box, false). Without a box: shows noBoxText when it is not
+  // empty and gives true.
+  bool QueryShieldBox(const std::string& command, const std::string& expected, const std::string& prompt,
                       const std::string& noBoxText);
+  // Sends the command without waiting; false without a box.
   bool SendToShieldBox(const std::string& command);
+  // The box's serial connection, or null when no box is active.
+  std::unique_ptr<PortChannel> shieldBoxPort;
 
   // ---- Serial command channel ----
   CommandChannel& commandChannel() { return channel_; }

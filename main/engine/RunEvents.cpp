@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BasicException.h"
 #include "CommonTechnology.h"
 #include "RunController.h"
 #include "scrambler.h"
@@ -79,7 +80,26 @@ log4cxx::LoggerPtr eventLogger() {
   return logger;
 }
 
+// Runs a handler's work; whatever it throws stays here (an exception thrown by pointer of the
+// instrument layer is deleted), is logged with the handler's text when it has one, and gives 0.
+template <class Work>
+int guarded(const char* failureText, Work work) {
+  try {
+    return work();
+  } catch (BasicException* e) {
+    delete e;
+  } catch (...) {
+  }
+  if (failureText != nullptr) LOG4CXX_ERROR(eventLogger(), failureText);
+  return 0;
+}
+
 }  // namespace
+
+RunEventHandlers::RunEventHandlers(RunController& run)
+    : run_(run), dispatcher_([&run](const std::string& key, std::vector<std::string>* list) {
+        return run.dispatchScriptCommand(key, list);
+      }) {}
 
 const EventHookOrder* eventHookOrders(int& count) {
   static std::vector<EventHookOrder> orders = [] {
@@ -106,179 +126,245 @@ void RunEventHandlers::unhookCoupling(CommonTechnology& common) {
 
 void RunEventHandlers::onAssignDialog(std::string imei, std::string labels, std::string models, std::string files,
                                       std::string* answer) {
-  vs v{imei, labels, models, files, answer ? *answer : std::string()};
-  run_.dispatchScriptCommand("ASSIGNDLGEVENT", &v);
-  if (answer && v.size() > 4) *answer = v[4];
+  guarded(nullptr, [&] {
+    vs v{imei, labels, models, files, answer ? *answer : std::string()};
+    dispatcher_("ASSIGNDLGEVENT", &v);
+    if (answer && v.size() > 4) *answer = v[4];
+    return 0;
+  });
 }
 
 void RunEventHandlers::onListBoxEntry(std::string prompt, std::string choices, std::string* answer) {
-  vs v{prompt, choices, answer ? *answer : std::string()};
-  run_.dispatchScriptCommand("LISTBOXENTRYEVENT", &v);
-  if (answer && v.size() > 2) *answer = v[2];
+  guarded(nullptr, [&] {
+    vs v{prompt, choices, answer ? *answer : std::string()};
+    dispatcher_("LISTBOXENTRYEVENT", &v);
+    if (answer && v.size() > 2) *answer = v[2];
+    return 0;
+  });
 }
 
-void RunEventHandlers::onSystemError(std::string text) { run_.op.messageBox(text, RunOperator::Icon::Error); }
+void RunEventHandlers::onSystemError(std::string text) {
+  guarded("Error in systemErrorEventHandle function", [&] {
+    run_.op.messageBox(text, RunOperator::Icon::Error);
+    return 0;
+  });
+}
 
 void RunEventHandlers::onSendResult(std::string line) {
-  vs v{line};
-  run_.dispatchScriptCommand("SENDRESULTEVENT", &v);
+  guarded("Error in sendResultEventHandle function", [&] {
+    vs v{line};
+    return dispatcher_("SENDRESULTEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onCleanInfo() {
-  vs v;
-  run_.dispatchScriptCommand("CLEANINFOEVENT", &v);
+  guarded("Error in cleanInfoEventHandle() function", [&] {
+    vs v;
+    return dispatcher_("CLEANINFOEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onContinue(std::string text) {
-  vs v{text};
-  run_.dispatchScriptCommand("CONTINUEEVENT", &v);
+  guarded("Error in continueEventHandle", [&] {
+    vs v{text};
+    return dispatcher_("CONTINUEEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onMissingOption(std::string a, std::string b, std::string c) {
-  vs v{a, b, c};
-  run_.dispatchScriptCommand("MISSINGOPTIONEVENT", &v);
+  guarded("Error in missingOptionEventHandle", [&] {
+    vs v{a, b, c};
+    return dispatcher_("MISSINGOPTIONEVENT", &v);
+  });
 }
 
 int RunEventHandlers::onErrorBox(std::string) { return 0; }
 
 void RunEventHandlers::onPrintInfo(std::string text) {
-  vs v{text};
-  run_.dispatchScriptCommand("PRINTINFOEVENT", &v);
+  guarded("Error in printInfoEventHandle", [&] {
+    vs v{text};
+    return dispatcher_("PRINTINFOEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onTestOver() {
-  vs v;
-  run_.dispatchScriptCommand("TESTOVEREVENT", &v);
+  guarded(nullptr, [&] {
+    vs v;
+    return dispatcher_("TESTOVEREVENT", &v);
+  });
 }
 
 int RunEventHandlers::onDecision(std::string question) {
-  vs v{question};
-  return run_.dispatchScriptCommand("DECISIONEVENT", &v);
+  return guarded("Error in decisionEventHandle", [&] {
+    vs v{question};
+    return dispatcher_("DECISIONEVENT", &v);
+  });
 }
 
 int RunEventHandlers::onDecision3Buttons(std::string question, std::string first, std::string second,
                                          std::string third) {
-  vs v{question, first, second, third};
-  return run_.dispatchScriptCommand("DECISIONEVENT3BTN", &v);
+  return guarded("Error in decisionEvent3BtnHandle", [&] {
+    vs v{question, first, second, third};
+    return dispatcher_("DECISIONEVENT3BTN", &v);
+  });
 }
 
 void RunEventHandlers::onSetCurrentProgress(int position, std::string text) {
-  vs v{std::to_string(position), text};
-  run_.dispatchScriptCommand("SETCURRENTPROGRESSEVENT", &v);
+  guarded("Error in setCurrentProgressEvent", [&] {
+    vs v{std::to_string(position), text};
+    return dispatcher_("SETCURRENTPROGRESSEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onSetProgress(int position, std::string text) {
-  vs v{std::to_string(position), text};
-  run_.dispatchScriptCommand("SETPROGRESSEVENT", &v);
+  guarded("Error in setProgressionIndexEventHandle", [&] {
+    vs v{std::to_string(position), text};
+    return dispatcher_("SETPROGRESSEVENT", &v);
+  });
 }
 
 int RunEventHandlers::onImeiCompareFailure(std::string phoneImei, std::string scannedImei, std::string text) {
-  vs v{phoneImei, scannedImei, text};
-  return run_.dispatchScriptCommand("IMEICOMPAREFAILSUREEVENT", &v);
+  return guarded(nullptr, [&] {
+    vs v{phoneImei, scannedImei, text};
+    return dispatcher_("IMEICOMPAREFAILSUREEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onInput(std::string prompt, std::string* answer) {
-  vs v{prompt, answer ? *answer : std::string()};
-  run_.dispatchScriptCommand("INPUTEVENT", &v);
-  if (answer && v.size() > 1) *answer = v[1];
+  guarded("Error in inputEvent function", [&] {
+    vs v{prompt, answer ? *answer : std::string()};
+    dispatcher_("INPUTEVENT", &v);
+    if (answer && v.size() > 1) *answer = v[1];
+    return 0;
+  });
 }
 
 void RunEventHandlers::onInputPassword(std::string prompt, std::string* answer) {
-  vs v{prompt, answer ? *answer : std::string()};
-  run_.dispatchScriptCommand("INPUTPASSWORDEVENT", &v);
-  // The module compares the scrambled form with its stored password.
-  if (answer && v.size() > 1) *answer = ScrambleLockPassword(v[1]);
+  guarded("Error in inputPasswordEvent function", [&] {
+    vs v{prompt, answer ? *answer : std::string()};
+    dispatcher_("INPUTPASSWORDEVENT", &v);
+    // The module compares the scrambled form with its stored password.
+    if (answer && v.size() > 1) *answer = ScrambleLockPassword(v[1]);
+    return 0;
+  });
 }
 
 void RunEventHandlers::onAutoCouplingProgress(int position, std::string text, int level) {
-  vs v{std::to_string(position), text, std::to_string(level)};
-  run_.dispatchScriptCommand("SETAUTOCOUPLINGPROGRESSEVENT", &v);
+  guarded(nullptr, [&] {
+    vs v{std::to_string(position), text, std::to_string(level)};
+    return dispatcher_("SETAUTOCOUPLINGPROGRESSEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onBitmap(std::string a, std::string b) {
-  vs v{a, b};
-  run_.dispatchScriptCommand("BITMAPEVENT", &v);
+  guarded(nullptr, [&] {
+    vs v{a, b};
+    return dispatcher_("BITMAPEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onBitmap2(std::string a, std::string b, std::string c) {
-  vs v{a, b, c};
-  run_.dispatchScriptCommand("BITMAP2EVENT", &v);
+  guarded(nullptr, [&] {
+    vs v{a, b, c};
+    return dispatcher_("BITMAP2EVENT", &v);
+  });
 }
 
 void RunEventHandlers::onBitmap3(std::string phonePicture, std::string couplerPicture, std::string model,
                                  std::string instruction) {
-  auto blankWhenEmpty = [](const std::string& text) { return text.empty() ? std::string(" ") : text; };
-  std::string first = phonePicture;
-  if (first.empty()) first = run_.state.currentPhonePicture;
-  vs v{blankWhenEmpty(first), blankWhenEmpty(couplerPicture), blankWhenEmpty(model), blankWhenEmpty(instruction)};
-  run_.dispatchScriptCommand("BITMAP3EVENT", &v);
+  guarded(nullptr, [&] {
+    auto blankWhenEmpty = [](const std::string& text) { return text.empty() ? std::string(" ") : text; };
+    std::string first = phonePicture;
+    if (first.empty()) first = run_.state.currentPhonePicture;
+    vs v{blankWhenEmpty(first), blankWhenEmpty(couplerPicture), blankWhenEmpty(model), blankWhenEmpty(instruction)};
+    return dispatcher_("BITMAP3EVENT", &v);
+  });
 }
 
 void RunEventHandlers::onSetPhoneDut(std::string phone, std::string picture) {
-  vs v{phone, picture};
-  run_.dispatchScriptCommand("SETPHONEDUTEVENT", &v);
+  guarded(nullptr, [&] {
+    vs v{phone, picture};
+    return dispatcher_("SETPHONEDUTEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onSetPhoneImei(std::string identity) {
-  vs v{identity};
-  run_.dispatchScriptCommand("SETPHONEIMEIEVENT", &v);
+  guarded(nullptr, [&] {
+    vs v{identity};
+    return dispatcher_("SETPHONEIMEIEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onGetMsParam(std::string file, std::string model, std::string key, std::string* answer,
                                     std::string extra) {
-  vs v{file, model, key, answer ? *answer : std::string(), extra};
-  run_.dispatchScriptCommand("GETMSPARAMEVENT", &v);
-  if (answer && v.size() > 3) *answer = v[3];
+  guarded(nullptr, [&] {
+    vs v{file, model, key, answer ? *answer : std::string(), extra};
+    dispatcher_("GETMSPARAMEVENT", &v);
+    if (answer && v.size() > 3) *answer = v[3];
+    return 0;
+  });
 }
 
 void RunEventHandlers::onGetPhone(std::string file, std::string* answer) {
-  vs v{file, answer ? *answer : std::string()};
-  run_.dispatchScriptCommand("GETPHONEEVENT", &v);
-  if (answer && v.size() > 1) *answer = v[1];
+  guarded(nullptr, [&] {
+    vs v{file, answer ? *answer : std::string()};
+    dispatcher_("GETPHONEEVENT", &v);
+    if (answer && v.size() > 1) *answer = v[1];
+    return 0;
+  });
 }
 
 void RunEventHandlers::onGetCdmaParameter(std::string* a, std::string* b, std::string* c, std::string* d,
                                           std::string* e) {
-  vs v;
-  run_.dispatchScriptCommand("GETCDMAPARAMETEREVENT", &v);
-  std::string* out[] = {a, b, c, d, e};
-  for (size_t i = 0; i < 5 && i < v.size(); ++i)
-    if (out[i] != nullptr) *out[i] = v[i];
+  guarded(nullptr, [&] {
+    vs v;
+    dispatcher_("GETCDMAPARAMETEREVENT", &v);
+    std::string* out[] = {a, b, c, d, e};
+    for (size_t i = 0; i < 5 && i < v.size(); ++i)
+      if (out[i] != nullptr) *out[i] = v[i];
+    return 0;
+  });
 }
 
 void RunEventHandlers::onSetConfigCoupler(std::string text) {
-  vs v{text};
-  run_.dispatchScriptCommand("SETCONFIGCOUPLEREVENT", &v);
+  guarded(nullptr, [&] {
+    vs v{text};
+    return dispatcher_("SETCONFIGCOUPLEREVENT", &v);
+  });
 }
 
 void RunEventHandlers::onSetChannel(std::string path) {
-  vs v{path};
-  run_.dispatchScriptCommand("SETCHANNELEVENT", &v);
+  guarded(nullptr, [&] {
+    vs v{path};
+    return dispatcher_("SETCHANNELEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onSetChannelScanProgress(int position) {
-  vs v{std::to_string(position)};
-  run_.dispatchScriptCommand("SETCHANNELSCANPROGRESSEVENT", &v);
+  guarded(nullptr, [&] {
+    vs v{std::to_string(position)};
+    return dispatcher_("SETCHANNELSCANPROGRESSEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onSetRebootProgress(int position) {
-  vs v{std::to_string(position)};
-  run_.dispatchScriptCommand("SETREBOOTPROGRESSEVENT", &v);
+  guarded(nullptr, [&] {
+    vs v{std::to_string(position)};
+    return dispatcher_("SETREBOOTPROGRESSEVENT", &v);
+  });
 }
 
 void RunEventHandlers::onQueryShieldBox(std::string command, std::string expected, std::string prompt,
                                         std::string extra) {
-  try {
+  guarded("Error in query2SBC733EventHandle", [&] {
     run_.QueryShieldBox(command, expected, prompt, extra);
-  } catch (...) {
-    LOG4CXX_ERROR(eventLogger(), "Error in query2SBC733EventHandle");
-  }
+    return 0;
+  });
 }
 
 void RunEventHandlers::onSendShieldBox(std::string command) {
-  try {
+  guarded("Error in send2SBC733EventHandle", [&] {
     run_.SendToShieldBox(command);
-  } catch (...) {
-    LOG4CXX_ERROR(eventLogger(), "Error in send2SBC733EventHandle");
-  }
+    return 0;
+  });
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
 
 class CommonTechnology;
 class RunController;
@@ -8,10 +10,16 @@ class RunController;
 // event, each with the event's signature. All but four pack the event's arguments into a list,
 // hand it to the dispatcher under the event's key and give back what the dispatcher left in the
 // list or returned. Event 2 shows its text in a box itself, event 7 answers 0, events 31 and 32
-// serve the RF shield box, event 25 has no receiver.
+// serve the RF shield box, event 25 has no receiver. Nothing a handler's work throws reaches the
+// module: the handler logs it (some silently) and answers 0, leaving the answer slot as it was.
 class RunEventHandlers {
  public:
-  explicit RunEventHandlers(RunController& run) : run_(run) {}
+  explicit RunEventHandlers(RunController& run);
+
+  // The dispatcher the handlers hand their key and list to: the run's, unless another is put in
+  // its place.
+  using Dispatcher = std::function<int(const std::string& key, std::vector<std::string>* list)>;
+  void setDispatcher(Dispatcher dispatcher) { dispatcher_ = std::move(dispatcher); }
 
   // Links one record per event into common's lists, in the run order (32 events) or the coupling
   // measurement's order (14 events); the unhook operations remove them in the same order (a record
@@ -56,6 +64,7 @@ class RunEventHandlers {
 
  private:
   RunController& run_;
+  Dispatcher dispatcher_;
 };
 
 // The hooking plan: for every event slot its order among the 32 run events and among the 14

@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "CommonTechnology.h"
+#include "RunConfigFields.h"
 #include "RunController.h"
 #include "RunDataNames.h"
 #include "RunHooks.h"
@@ -21,6 +22,8 @@ void RunController::PrepareRun() {
   if (state.defaultTransportSet) dispatchScriptCommand("INITPROGRAM", &initialize);
   LoadConfigIni();
   ApplyGeneralConfiguration();
+  ReadSplitterLossValues(*this, state.splitterType);
+  ApplyLteChannelConfiguration(*this);
   state.currentTechnology.clear();
 }
 

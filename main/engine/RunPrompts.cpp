@@ -298,10 +298,3 @@ std::string RunController::FormatDecimals(double value, int decimals) {
   if (decimals < 0 || decimals >= 10) return platform::formatC("%.0f", value);
   return platform::formatC(("%." + std::to_string(decimals) + "f").c_str(), value);
 }
-
-void RunController::QueryShieldBox(const std::string&, const std::string&, const std::string&,
-                                   const std::string& noBoxText) {
-  if (!noBoxText.empty()) printInfo(noBoxText);
-}
-
-bool RunController::SendToShieldBox(const std::string&) { return false; }

@@ -1,7 +1,11 @@
 #pragma once
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ConfigLookup.h"
+#include "ScopeBits.h"
 #include "ScriptParser.h"
 #include "settingsfiles.h"
 
@@ -101,4 +105,29 @@ struct RunState {
   bool t790InUse = false;
   bool t790Ready = false;
   std::string t790SerialNumber, t790FirmwareVersion, t790IpAddress;
+
+  // X2T test selection: the group, a blank and the subgroup of the MEID2TEST entry that chose the
+  // phone's script, and the look-up of the phone's LTE bands by its TAC (installed by the T790
+  // side; it also sets the module's coupling-loss mark). Without the look-up a phone has no LTE
+  // bands beyond its mobile-database entry.
+  std::string phoneGroupText;
+  std::function<ScopeBits(const std::string& imei)> findTacEntry;
+
+  // ---- The run configuration's parsed fields, its LTE settings and the phone-model databases ----
+  // The fields of configSections, parsed again whenever the bodies change.
+  ConfigTable configTable;
+  // LTE authentication on, AKA with the Milenage algorithm on, the key K and the operator value OP.
+  int lteAuthentication = 0;
+  int akaMilenage = 0;
+  std::string lteKValue, lteOpValue;
+  // LTE splitter losses in dB by band number 1 to 50 (entry 0 unused).
+  std::array<double, 51> lteDlSplitterLoss{}, lteUlSplitterLoss{};
+  // LTE test channels by level (0 LOW, 1 MID, 2 HIGH) and band number: the uplink centre frequency
+  // in MHz and the downlink one derived from it; coupling offsets in dB of bands 1 to 49.
+  std::array<std::array<double, 50>, 3> lteUlChannel{}, lteDlChannel{};
+  std::array<double, 50> lteUlCouplingOffset{}, lteDlCouplingOffset{};
+  // The phone-model database folder (empty: the program folder's Data\CPL_DB), and the model and
+  // the database label of the last record handed to the product module.
+  std::string phoneDatabaseFolder;
+  std::string phoneModelText, phoneDatabaseLabel;
 };

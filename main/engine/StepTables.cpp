@@ -28,6 +28,10 @@ CommonTechnology& StepCall::common() const {
 }
 
 void* StepCall::route(std::initializer_list<Candidate> candidates, std::string* chosen) {
+  return route(std::vector<Candidate>(candidates), chosen);
+}
+
+void* StepCall::route(const std::vector<Candidate>& candidates, std::string* chosen) {
   ProductModule* product = run.currentProduct;
   if (product == nullptr) throw std::logic_error("No product module is connected.");
   for (const Candidate& candidate : candidates) {

@@ -49,6 +49,9 @@ class StepCall {
     bool mustBeCurrent;
   };
   void* route(std::initializer_list<Candidate> candidates, std::string* chosen = nullptr);
+  void* route(const std::vector<Candidate>& candidates, std::string* chosen = nullptr);
+  // A list that a handler prepares before the routing for its operation (AUDIO's start list).
+  std::vector<std::string> preparedList;
 };
 
 using StepHandler = void (*)(StepCall&);
@@ -75,9 +78,11 @@ class StepTables {
 };
 
 // The tables of this engine: the event keys of the run, the steps carried out by the module's
-// common interface, the steps carried out by the program itself, and the words accepted without
-// effect. The technology step tables are added by their own files in the same way.
+// common interface, the steps carried out by the program itself and the words accepted without
+// effect.
 const std::vector<StepEntry>& eventKeySteps();
 const std::vector<StepEntry>& commonInterfaceSteps();
 const std::vector<StepEntry>& programSteps();
 const std::vector<StepEntry>& inertSteps();
+// The technology words: each routes to the product module's technology interfaces.
+const std::vector<StepEntry>& technologySteps();

@@ -4,7 +4,7 @@
 
 #include "TechnologyOps.h"
 
-// The eight technology interfaces through which a script step of a technology reaches a product
+// The nine technology interfaces through which a script step of a technology reaches a product
 // module: pure tables of operations (no data, no destructor). The main program selects a technology
 // by name, takes its interface from the product module's getModuleReference and calls one operation
 // per script command. Names and order come from TechnologyOps.h.
@@ -88,5 +88,9 @@ class AMPSTechnology {
 class TDSCDMATechnology {
  public:
   TECHNOLOGY_OPS_TDSCDMA(TECH_DECLARE_PURE)
+};
+class TETRATechnology {
+ public:
+  TECHNOLOGY_OPS_TETRA(TECH_DECLARE_PURE)
 };
 #pragma GCC diagnostic pop

@@ -1,5 +1,5 @@
 #pragma once
-// The operations of the eight technology interfaces in declaration order, declared once. Each list
+// The operations of the nine technology interfaces in declaration order, declared once. Each list
 // macro calls X(name, pattern) per operation; the pattern names the argument and result form
 // (TechnologyInterfaces.h).
 
@@ -231,3 +231,20 @@
   X(TDSCDMA_UlPowOff, A)             \
   X(CPL_TDSCDMA_measTdscdma, F)      \
   X(CPL_TDSCDMA_positionFinder, G)
+
+// TETRA: the interface of the TETRA test sets' modules (the T610 module does not offer it).
+#define TECHNOLOGY_OPS_TETRA(X)   \
+  X(TETRA_Audio, A)               \
+  X(TETRA_CouplingAuto, B)        \
+  X(TETRA_TxAll, J)               \
+  X(TETRA_ber, A)                 \
+  X(TETRA_callByBs, N)            \
+  X(TETRA_callByMs, N)            \
+  X(TETRA_configBsLevel, A)       \
+  X(TETRA_configCh, A)            \
+  X(TETRA_getSystemSetup, D)      \
+  X(TETRA_pagingSensitivity, A)   \
+  X(TETRA_releaseByBs, C)         \
+  X(TETRA_releaseByMs, C)         \
+  X(TETRA_systemType, A)          \
+  X(CPL_Tetra_meas, Q)

@@ -11,24 +11,24 @@ namespace {
 
 using vs = std::vector<std::string>;
 
-// Technology words as the next step tables will declare them.
+// Routed words of the test's own (no table of the engine has them), to watch the frame's routing.
 int chosenCount = 0;
 std::string lastChosen;
 const std::vector<StepEntry>& technologyWords() {
   static const std::vector<StepEntry> table = {
-      {"TX_POWER", 1,
+      {"TX_PROBE", 1,
        [](StepCall& c) {
          if (c.route({{"GSM", false}}, &lastChosen)) ++chosenCount;
        }},
-      {"IMSI", 0,
+      {"IMSI_PROBE", 0,
        [](StepCall& c) {
          if (c.route({{"GPRS", false}, {"GSM", false}, {"EDGE", false}, {"WCDMA", false}}, &lastChosen)) ++chosenCount;
        }},
-      {"ACLR", 0,
+      {"ACLR_PROBE", 0,
        [](StepCall& c) {
          if (c.route({{"WCDMA", true}, {"TDSCDMA", true}}, &lastChosen)) ++chosenCount;
        }},
-      {"TETRA_TX_ALL", 0,
+      {"TETRA_PROBE", 0,
        [](StepCall& c) {
          c.route({{"TETRA", false}});
        }},
@@ -91,11 +91,11 @@ TEST_F(Dispatcher, InertWordsReadNoField) {
 TEST_F(Dispatcher, AStepWithTooFewFieldsIsAFailedResultAndTheRunGoesOn) {
   common.Sv_Pfc = 2;
   dispatch("LIMIT");
-  dispatch("tx_power");
+  dispatch("tx_probe");
   EXPECT_TRUE(common.calls.empty());
   EXPECT_EQ(chosenCount, 0);
-  EXPECT_EQ(display.rowItems(), (vs{"LIMIT: missing parameter|FAIL", "TX_POWER: missing parameter|FAIL"}));
-  EXPECT_EQ(run.state.runResults, (vs{"LIMIT: missing parameter,,,,,FAIL", "TX_POWER: missing parameter,,,,,FAIL"}));
+  EXPECT_EQ(display.rowItems(), (vs{"LIMIT: missing parameter|FAIL", "TX_PROBE: missing parameter|FAIL"}));
+  EXPECT_EQ(run.state.runResults, (vs{"LIMIT: missing parameter,,,,,FAIL", "TX_PROBE: missing parameter,,,,,FAIL"}));
   EXPECT_EQ(common.Sv_Pfc, 4);
   EXPECT_EQ(common.failureCodes, "");
   EXPECT_EQ(run.state.scriptRunning, 1);
@@ -104,26 +104,26 @@ TEST_F(Dispatcher, AStepWithTooFewFieldsIsAFailedResultAndTheRunGoesOn) {
 TEST_F(Dispatcher, TechnologyRoutingForms) {
   product.technologies = {"COMMON", "GSM", "EDGE", "WCDMA", "TDSCDMA"};
   for (const char* technology : {"GSM", "EDGE", "WCDMA", "TDSCDMA"}) product.interfaces[technology] = &common;
-  dispatch("TX_POWER", {"5"});
+  dispatch("TX_PROBE", {"5"});
   EXPECT_EQ(lastChosen, "GSM");
-  dispatch("IMSI");  // first supported: GPRS is missing, so GSM
+  dispatch("IMSI_PROBE");  // first supported: GPRS is missing, so GSM
   EXPECT_EQ(lastChosen, "GSM");
   EXPECT_EQ(chosenCount, 2);
   EXPECT_EQ(product.selected, "GSM");
 
   // A "current" word before any type step has set the technology is not supported.
-  op.expect({"okcancel", "The command ACLR isn't supported by T610!", 1});
-  dispatch("ACLR");
+  op.expect({"okcancel", "The command ACLR_PROBE isn't supported by T610!", 1});
+  dispatch("ACLR_PROBE");
   EXPECT_EQ(chosenCount, 2);
   run.state.currentTechnology = "TDSCDMA";
-  dispatch("ACLR");
+  dispatch("ACLR_PROBE");
   EXPECT_EQ(lastChosen, "TDSCDMA");
   EXPECT_EQ(chosenCount, 3);
 }
 
 TEST_F(Dispatcher, OkInTheNotSupportedBoxLetsTheRunGoOn) {
-  op.expect({"okcancel", "The command TETRA_TX_ALL isn't supported by T610!", 1});
-  dispatch("tetra_tx_all");
+  op.expect({"okcancel", "The command TETRA_PROBE isn't supported by T610!", 1});
+  dispatch("tetra_probe");
   EXPECT_EQ(run.state.scriptRunning, 1);
   EXPECT_EQ(run.state.userBreakRequested, 0);
   EXPECT_TRUE(display.rows.empty());
@@ -134,11 +134,11 @@ TEST_F(Dispatcher, OkInTheNotSupportedBoxLetsTheRunGoOn) {
 TEST_F(Dispatcher, CancelInTheNotSupportedBoxEndsTheRunAsFailed) {
   product.name = "T680";
   common.failureCodes = "9-0,";
-  op.expect({"okcancel", "The command TETRA_TX_ALL isn't supported by External Device!", 0});
-  dispatch("TETRA_TX_ALL");
+  op.expect({"okcancel", "The command TETRA_PROBE isn't supported by External Device!", 0});
+  dispatch("TETRA_PROBE");
   EXPECT_EQ(run.state.scriptRunning, 0);
   EXPECT_EQ(run.state.userBreakRequested, 1);
-  EXPECT_EQ(display.rowItems(), vs{"TETRA_TX_ALL not supported|FAIL"});
+  EXPECT_EQ(display.rowItems(), vs{"TETRA_PROBE not supported|FAIL"});
   EXPECT_EQ(common.Sv_Pfc, 1);
   EXPECT_EQ(common.failureCodes, "9-0,");
   EXPECT_EQ(pumps, 1);  // the result row's own; the run is over, so the step ends without pumping

@@ -357,6 +357,7 @@ TEST_F(Runs, OnlyAnUpperCaseX2tNameIsASelectionFile) {
   EXPECT_EQ(steps(), vs{"COMMON_wait|1"});
   common.calls.clear();
   selectScript(writeScript(dir, "LIST.X2T", {"-7,TAC2TEST", "WAIT,1"}));
+  op.expectInput("Please, enter IMEI: ", "", RunOperator::Input::Button::Cancel);
   run.OnRunTestScript();
   EXPECT_TRUE(steps().empty());
   EXPECT_EQ(common.x2tRun, 1);

@@ -1,0 +1,262 @@
+#include "AccessPoint.h"
+
+#include <log4cxx/logger.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+
+#include "RunHooks.h"
+#include "platform/net/net.h"
+#include "platform/waits/waits.h"
+#include "xml/XmlSettingsFile.h"
+
+namespace {
+
+log4cxx::LoggerPtr menueLogger() {
+  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
+  return logger;
+}
+
+AccessPointProgress* progressWindow = nullptr;
+
+constexpr const char* kModePath = "/userRpm/WlanModeRpm.htm";
+constexpr const char* kNetworkPath = "/userRpm/WlanNetworkRpm.htm";
+constexpr const char* kExtendedNetworkPath = "/userRpm/WlanNetworkExRpm.htm";
+constexpr const char* kRebootPath = "/userRpm/SysRebootRpm.htm";
+
+// The models, by the realm of their authentication demand.
+constexpr const char* kModelModePage = "TP-LINK Wireless AP WA501G";
+constexpr const char* kModelNetworkPage = "TP-LINK Wireless Lite N Access Point WA701N";
+constexpr const char* kModelExtendedPage = "TP-LINK Wireless N Access Point WA701ND";
+
+constexpr int kRestartSteps = 27;
+
+bool breaksRequest(const std::string& value) { return value.find_first_of("\r\n ") != std::string::npos; }
+
+void appendBridgeFields(std::vector<AccessPointField>& query, const std::string& ssid) {
+  query.push_back({"apBroadcast", "2"});
+  query.push_back({"staSsid", ssid, true});
+  for (const char* key : {"staBssid", "rptBssid", "urptBssid", "pptBssid", "mptBssid1", "mptBssid2", "mptBssid3",
+                          "mptBssid4", "mptBssid5", "mptBssid6"})
+    query.push_back({key, ""});
+}
+
+// Closes the socket when the exchange ends, whichever way.
+struct SocketGuard {
+  platform::net::Socket socket;
+  ~SocketGuard() {
+    if (socket != platform::net::kInvalidSocket) platform::net::closeSocket(socket);
+  }
+};
+
+}  // namespace
+
+std::optional<AccessPointSettings> LoadAccessPointSettings(const std::string& settingsPath, std::string* refusedKey) {
+  XmlSettingsFile file(settingsPath);
+  AccessPointSettings settings;
+  auto refuse = [refusedKey](const char* key) {
+    if (refusedKey != nullptr) *refusedKey = key;
+    return std::nullopt;
+  };
+  std::string address = file.GetValue(accesspointkeys::kAddress);
+  if (!address.empty()) settings.address = address;
+  if (breaksRequest(settings.address)) return refuse(accesspointkeys::kAddress);
+  std::string port = file.GetValue(accesspointkeys::kPort);
+  if (!port.empty()) {
+    char* end = nullptr;
+    long number = std::strtol(port.c_str(), &end, 10);
+    if (*end != '\0' || number < 1 || number > 65535) return refuse(accesspointkeys::kPort);
+    settings.port = static_cast<uint16_t>(number);
+  }
+  std::string login = file.GetValue(accesspointkeys::kLogin);
+  if (!login.empty()) settings.credential = login;
+  std::string ssid = file.GetValue(accesspointkeys::kStationSsid);
+  if (!ssid.empty()) settings.stationSsid = ssid;
+  if (breaksRequest(settings.stationSsid)) return refuse(accesspointkeys::kStationSsid);
+  std::string prefix = file.GetValue(accesspointkeys::kPhoneAddressPrefix);
+  if (!prefix.empty()) settings.phoneAddressPrefix = prefix;
+  return settings;
+}
+
+std::string PercentEncode(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out.push_back(c);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 15]);
+    }
+  }
+  return out;
+}
+
+std::string BuildAccessPointRequest(const AccessPointSettings& settings, const std::string& path,
+                                    const std::vector<AccessPointField>& query, const char* refererPath) {
+  std::string text = "GET " + path + "?";
+  for (size_t i = 0; i < query.size(); ++i) {
+    const AccessPointField& field = query[i];
+    text += (i ? "&" : "") + field.key + "=" + (field.fromSetting ? PercentEncode(field.value) : field.value);
+  }
+  text += " HTTP/1.1\r\n";
+  text += "Host: " + settings.address + "\r\n";
+  text += "User-Agent: Talvir\r\n";
+  text += "Accept-Charset: ISO-8859-1,utf-8;q=0.7,*;q=0.7\r\n";
+  text += "Connection: Close\r\n";
+  if (refererPath != nullptr) text += "Referer: http://" + settings.address + refererPath + "\r\n";
+  text += "Authorization: Basic " + settings.credential + "\r\n";
+  text += "\r\n";
+  return text;
+}
+
+std::string WirelessModeRequest(const AccessPointSettings& settings, bool testSetup) {
+  std::vector<AccessPointField> query = {{"apMode", testSetup ? "1" : "0"}};
+  appendBridgeFields(query, settings.stationSsid);
+  query.insert(query.begin() + 2, {"staType", "0"});
+  appendBridgeFields(query, settings.stationSsid);
+  query.push_back({"Save", "Save"});
+  return BuildAccessPointRequest(settings, kModePath, query, nullptr);
+}
+
+std::string WirelessNetworkRequest(const AccessPointSettings& settings, bool extendedPage,
+                                   const std::string& networkName, bool testSetup) {
+  std::vector<AccessPointField> query = {
+      {"operMode", "0"}, {"ssid1", networkName, true}, {"region", "32"}, {"channel", "5"},
+      {"mode", "2"},     {"chanWidth", "1"},           {"rate", "7"}};
+  if (testSetup) query.push_back({"ap", "1"});
+  for (AccessPointField field : std::vector<AccessPointField>{{"broadcast", "2"},
+                                                              {"brlssid", ""},
+                                                              {"brlbssid", ""},
+                                                              {"keytype", "1"},
+                                                              {"wepindex", "1"},
+                                                              {"authtype", "1"},
+                                                              {"keytext", ""},
+                                                              {"Save", "Save"}})
+    query.push_back(field);
+  return BuildAccessPointRequest(settings, extendedPage ? kExtendedNetworkPath : kNetworkPath, query, kNetworkPath);
+}
+
+std::string RebootRequest(const AccessPointSettings& settings) {
+  return BuildAccessPointRequest(settings, kRebootPath, {{"Reboot", "Reboot"}}, kRebootPath);
+}
+
+std::string AccessPointProbeRequest(const AccessPointSettings& settings) {
+  return "GET / HTTP/1.1\r\n"
+         "Host: " +
+         settings.address +
+         "\r\n"
+         "User-Agent: Talvir\r\n"
+         "Accept-Charset: ISO-8859-1,utf-8;q=0.7,*;q=0.7\r\n"
+         "Connection: close\r\n"
+         "Referer: http://" +
+         settings.address + kRebootPath + "\r\n\r\n";
+}
+
+void setAccessPointProgressWindow(AccessPointProgress* window) { progressWindow = window; }
+
+AccessPointExchange AccessPointControl::exchange(const std::string& request) const {
+  namespace net = platform::net;
+  AccessPointExchange result;
+  SocketGuard guard{net::createTcpSocket()};
+  if (guard.socket == net::kInvalidSocket) {
+    LOG4CXX_INFO(menueLogger(), "Socket could not be created");
+    result.outcome = AccessPointOutcome::SocketFailed;
+    return result;
+  }
+  uint32_t address = 0;
+  if (!net::resolveIPv4(settings_.address, &address) || !net::connectIPv4(guard.socket, address, settings_.port)) {
+    LOG4CXX_INFO(menueLogger(), "Router connect not successful");
+    result.outcome = AccessPointOutcome::ConnectFailed;
+    return result;
+  }
+  LOG4CXX_INFO(menueLogger(), "Router connect successful");
+  // The whole text goes out; a failed send ends the sending.
+  for (size_t offset = 0; offset < request.size();) {
+    long sent = net::sendOnce(guard.socket, request.substr(offset));
+    if (sent <= 0) break;
+    offset += static_cast<size_t>(sent);
+  }
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(platform::scaledWaitMs(kAnswerWaitMs));
+  result.outcome = AccessPointOutcome::NoAnswer;
+  while (result.answer.size() < kAnswerLimit) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0 || net::waitReadable(guard.socket, static_cast<int>(left)) != net::Wait::Ready) return result;
+    char buffer[2048];
+    size_t room = std::min(sizeof buffer, kAnswerLimit - result.answer.size());
+    long n = net::receive(guard.socket, buffer, room);
+    if (n < 0) return result;
+    if (n == 0) break;
+    result.answer.append(buffer, static_cast<size_t>(n));
+  }
+  result.outcome = AccessPointOutcome::Answered;
+  return result;
+}
+
+std::string AccessPointControl::Realm(const std::string& answer) {
+  static const std::string kHeader = "WWW-Authenticate: Basic realm=\"";
+  size_t start = answer.find(kHeader);
+  if (start == std::string::npos) return std::string();
+  start += kHeader.size();
+  size_t end = answer.find('"', start);
+  return answer.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+bool AccessPointControl::StatusAccepted(const std::string& answer) {
+  // "HTTP/1.x NNN ..."
+  if (answer.compare(0, 5, "HTTP/") != 0) return false;
+  size_t blank = answer.find(' ');
+  if (blank == std::string::npos || blank > answer.find("\r\n") || answer.size() < blank + 4) return false;
+  char first = answer[blank + 1];
+  return (first == '2' || first == '3') && std::isdigit(static_cast<unsigned char>(answer[blank + 2])) &&
+         std::isdigit(static_cast<unsigned char>(answer[blank + 3]));
+}
+
+bool AccessPointControl::sendAccepted(const std::string& request) const {
+  AccessPointExchange reply = exchange(request);
+  if (reply.outcome == AccessPointOutcome::NoAnswer) LOG4CXX_INFO(menueLogger(), "Router did not answer");
+  if (reply.outcome != AccessPointOutcome::Answered) return false;
+  if (StatusAccepted(reply.answer)) return true;
+  LOG4CXX_INFO(menueLogger(), "Router refused the request: " << reply.answer.substr(0, reply.answer.find("\r\n")));
+  return false;
+}
+
+void AccessPointControl::restartWait(int waitMs) const {
+  if (waitMs == 0) return;
+  AccessPointProgress* window = progressWindow;
+  if (window != nullptr) {
+    window->open("initializing WiFi");
+    window->setRange(0, kRestartSteps);
+  }
+  for (int position = 0; position < kRestartSteps; ++position) {
+    if (window != nullptr) window->setPos(position);
+    runhooks::sleepMs(waitMs / kRestartSteps);
+  }
+  if (window != nullptr) window->close();
+}
+
+int AccessPointControl::ConfigureAccessPoint(const std::string& modeRequest, const std::string& networkRequest,
+                                             const std::string& rebootRequest,
+                                             const std::string& extendedNetworkRequest, int waitMs) const {
+  AccessPointExchange probe = exchange(AccessPointProbeRequest(settings_));
+  if (probe.outcome == AccessPointOutcome::NoAnswer) LOG4CXX_INFO(menueLogger(), "Router did not answer");
+  if (probe.outcome != AccessPointOutcome::Answered) return -1;
+  std::string realm = Realm(probe.answer);
+  if (realm == kModelModePage) return sendAccepted(modeRequest) ? 0 : -1;
+  const std::string* settingsPage = realm == kModelNetworkPage    ? &networkRequest
+                                    : realm == kModelExtendedPage ? &extendedNetworkRequest
+                                                                  : nullptr;
+  if (settingsPage == nullptr) {
+    LOG4CXX_INFO(menueLogger(), "Router not recognized");
+    return -1;
+  }
+  if (!sendAccepted(*settingsPage) || !sendAccepted(rebootRequest)) return -1;
+  restartWait(waitMs);
+  return 0;
+}

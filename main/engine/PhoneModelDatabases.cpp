@@ -1,0 +1,204 @@
+#include "PhoneModelDatabases.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "CommonTechnology.h"
+#include "RunController.h"
+#include "RunDataNames.h"
+#include "filehelpers.h"
+#include "platform/fs/paths.h"
+#include "scrambler.h"
+#include "stringhelpers.h"
+
+namespace {
+
+std::string compact(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ') continue;
+    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  return out;
+}
+
+std::string trimmedBlanks(const std::string& text) {
+  size_t from = text.find_first_not_of(' ');
+  if (from == std::string::npos) return std::string();
+  return text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
+std::string databasePath(const RunController& run, const std::string& fileName) {
+  const std::string& folder = run.state.phoneDatabaseFolder;
+  return folder.empty() ? GetCplDbPath(fileName) : folder + "\\" + fileName;
+}
+
+// The text of a database: plain for a user database, unscrambled otherwise; false when the name
+// is not a plain file name or the file cannot be read.
+bool readDatabase(const RunController& run, const std::string& fileName, std::string& text) {
+  if (!isPlainDatabaseName(fileName)) return false;
+  std::string raw;
+  if (!ReadTextFile(databasePath(run, fileName), raw)) return false;
+  text = isUserDatabase(fileName) ? raw : descrambleTextLines(raw);
+  return true;
+}
+
+// The rest of the line from at (without its line feed).
+std::string restOfLine(const std::string& text, size_t at) {
+  size_t end = text.find('\n', at);
+  return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The user instruction of the section whose header matches key: the text after "=" of the first
+// body line that holds "USERINSTRUCT" (compared in capitals without blanks), in its own spelling
+// without the blanks around it.
+std::string userInstruction(const std::string& text, const std::string& key) {
+  for (size_t open = text.find('['); open != std::string::npos; open = text.find('[', open + 1)) {
+    size_t close = text.find(']', open);
+    if (close == std::string::npos) return std::string();
+    if (compact(text.substr(open, close - open + 1)) != key) continue;
+    size_t next = text.find('[', close);
+    const std::string body = text.substr(close + 1, next == std::string::npos ? std::string::npos : next - close - 1);
+    for (size_t line = 0; line < body.size();) {
+      const std::string content = restOfLine(body, line);
+      if (compact(content).find("USERINSTRUCT") != std::string::npos) {
+        size_t equals = content.find('=');
+        return equals == std::string::npos ? std::string() : trimmedBlanks(content.substr(equals + 1));
+      }
+      line += content.size() + 1;
+    }
+    return std::string();
+  }
+  return std::string();
+}
+
+}  // namespace
+
+bool isPlainDatabaseName(const std::string& fileName) {
+  return !fileName.empty() && fileName.find_first_of("\\/") == std::string::npos &&
+         fileName.find("..") == std::string::npos;
+}
+
+bool isUserDatabase(const std::string& fileName) {
+  const std::string name = compact(fileName);
+  return name == "MPUSER.DAT" || name == "MPCUSER.DAT" || name == "MPTUSER.DAT";
+}
+
+std::string phoneDbCouplerTag(const std::string& couplerType) {
+  auto has = [&couplerType](const char* part) { return couplerType.find(part) != std::string::npos; };
+  if (has("C721") && has("XY") && has("C714")) return "C714SBC721XY";
+  if (has("C721") && has("XY") && has("C718")) return "C718SBC721XY";
+  if (has("C721") && has("XY")) return "C716SBC721XY";
+  if (has("C721")) return "C716SBC721";
+  if (has("C716") && has("XY")) return "C716XY";
+  if (has("C714") && has("XY")) return "C714XY";
+  if (has("C716")) return "C716";
+  // The configuration's coupler text says "User", its tag "(USER)".
+  if (has("User") || has("USER")) return "USER";
+  if (has("C733")) return "SBC733";
+  if (has("C73132TCK")) return "SBC73132TCK";
+  return std::string();
+}
+
+std::string LoadPhoneDatabase(RunController& run, const std::string& fileName, const std::string& sectionKey,
+                              const std::string& label, const std::string& userBlock) {
+  run.state.phoneDatabaseLabel = label;
+  if (run.state.scriptRunning == 0) return std::string();
+  std::string text;
+  if (!readDatabase(run, fileName, text)) return std::string();
+  if (isUserDatabase(fileName)) {
+    run.state.phoneDatabaseLabel = "User ";
+    if (!userBlock.empty()) {
+      size_t start = text.find("{" + userBlock);
+      size_t next = start == std::string::npos ? start : text.find('{', start + 1);
+      text = start == std::string::npos ? std::string()
+                                        : text.substr(start, next == std::string::npos ? next : next - start);
+    }
+  }
+
+  const std::string key = compact(sectionKey);
+  const std::string compactText = compact(text);
+  const size_t at = key.empty() ? std::string::npos : compactText.find(key);
+  if (at == std::string::npos) return std::string();
+  const std::string instruction = userInstruction(text, key);
+
+  size_t next = compactText.find('[', at + 1);
+  std::string section = compactText.substr(at, next == std::string::npos ? std::string::npos : next - at);
+  const std::string marker = "USERINSTRUCT=";
+  size_t instructionAt = section.find(marker);
+  if (instructionAt != std::string::npos && !instruction.empty()) {
+    instructionAt += marker.size();
+    section.replace(instructionAt, restOfLine(section, instructionAt).size(), instruction);
+  }
+
+  // The coupler block is found by its whole tag in parentheses, as the product module selects it;
+  // without a tag the position comes from the text before the first block.
+  CommonTechnology* common = run.currentCommon;
+  const std::string tag = phoneDbCouplerTag(common ? rundatanames::couplerTag(*common) : std::string());
+  std::string block;
+  if (tag.empty()) {
+    block = section.substr(0, section.find('('));
+  } else {
+    size_t tagAt = section.find("(" + tag + ")");
+    if (tagAt != std::string::npos) {
+      tagAt += tag.size() + 2;
+      size_t end = section.find('(', tagAt);
+      block = section.substr(tagAt, end == std::string::npos ? std::string::npos : end - tagAt);
+    }
+  }
+  std::string position;
+  size_t positionAt = block.find("POSITION");
+  if (positionAt != std::string::npos) {
+    const std::string line = restOfLine(block, positionAt + 8);
+    size_t equals = line.find('=');
+    if (equals != std::string::npos) position = line.substr(equals + 1);
+  }
+
+  std::string model;
+  for (char c : sectionKey)
+    if (c != '[' && c != ']') model.push_back(c);
+  const std::string answer = section + ";" + model + ";" + position + ";(" + tag + ")";
+
+  const std::string handOver = databasePath(run, "xxx.1");
+  std::error_code ec;
+  std::filesystem::remove(platform::resolvePath(handOver), ec);
+  WriteTextFile(handOver, answer);
+  return answer;
+}
+
+void GetUserPhoneList(RunController& run, const std::string& fileName, std::string& list) {
+  if (run.state.scriptRunning == 0) {
+    list.clear();
+    return;
+  }
+  std::string text;
+  if (!readDatabase(run, fileName, text)) return;
+  std::string names;
+  for (size_t open = text.find('['); open != std::string::npos; open = text.find('[', open + 1)) {
+    size_t close = text.find(']', open);
+    if (close == std::string::npos) break;
+    const std::string name = trimmedBlanks(text.substr(open + 1, close - open - 1));
+    if (name != "REMARKS") names += name + "~";
+    open = close;
+  }
+  list = names;
+}
+
+void HandleGetMsParam(RunController& run, const std::string& fileName, const std::string& sectionKey,
+                      const std::string& label, std::string* answer, const std::string& userBlock) {
+  try {
+    run.state.phoneModelText.clear();
+    for (char c : sectionKey)
+      if (c != '[' && c != ']') run.state.phoneModelText.push_back(c);
+    const std::string record = LoadPhoneDatabase(run, fileName, sectionKey, label, userBlock);
+    if (answer != nullptr) *answer = record;
+  } catch (...) {
+  }
+}
+
+void HandleGetPhone(RunController& run, const std::string& fileName, std::string* answer) {
+  try {
+    if (answer != nullptr) GetUserPhoneList(run, fileName, *answer);
+  } catch (...) {
+  }
+}

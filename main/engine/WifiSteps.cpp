@@ -1,0 +1,110 @@
+// WIFI_TEST: the station's access point is switched into its test set-up, the WiFi adapter test
+// runs, then the access point is switched back and the adapter sent to sleep.
+#include "WifiSteps.h"
+
+#include <log4cxx/logger.h>
+
+#include <cstdlib>
+
+#include "AccessPoint.h"
+#include "CommonTechnology.h"
+#include "DeviceSettings.h"
+#include "RunConfigFields.h"
+#include "RunController.h"
+#include "RunDataNames.h"
+#include "numberhelpers.h"
+
+namespace {
+
+log4cxx::LoggerPtr menueLogger() {
+  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
+  return logger;
+}
+
+WifiAdapterTest& adapterTest() {
+  static WifiAdapterTest test;
+  return test;
+}
+
+// The network the access point opens in its test set-up.
+constexpr const char* kTestNetworkName = "WiFi_Test_01";
+constexpr int kRestartWaitMs = 15000;
+
+// Switches the access point; -1 when its settings are refused or it could not be set up.
+int switchAccessPoint(bool testSetup, int waitMs) {
+  std::string refused;
+  std::optional<AccessPointSettings> settings = LoadAccessPointSettings(DeviceSettingsPath(), &refused);
+  if (!settings) {
+    LOG4CXX_INFO(menueLogger(), "Access point setting refused: " << refused);
+    return -1;
+  }
+  std::vector<std::string> requests = WifiStepRequests(*settings, testSetup);
+  return AccessPointControl(*settings).ConfigureAccessPoint(requests[0], requests[1], requests[2], requests[3], waitMs);
+}
+
+void wifiTest(StepCall& c) {
+  CommonTechnology& common = c.common();
+  RunController& run = c.run;
+  int& enabled = runconfig::wifiConnectivityTestEnabled(common);
+  if (enabled == 0) return;
+
+  int selection = c.optionalNumber(1, 0);
+  std::string mode = !c.hasField(2) ? "STANDARD" : c.fields[1].empty() ? "EXTENDED" : c.fields[1];
+  int number = c.optionalNumber(3, 0);
+  int count = c.optionalNumber(4, 2);
+
+  LOG4CXX_INFO(menueLogger(), "WIFI_START");
+  if (switchAccessPoint(true, kRestartWaitMs) == -1) {
+    run.op.messageBox("No Wi-Fi Hardware detected,\nPlease check Hw connections!", RunOperator::Icon::Stop);
+    run.SendResultLine("WiFi,,,no hardware,,FAIL");
+    // The summary line of a WiFi test that found no hardware, counted like every failed WiFi test.
+    run.state.runResults.push_back("WIFI," + DoubleToStringPrec(run.GetElapsedSeconds(), 2) + "," +
+                                   DoubleToString(selection == 0 ? 7 : selection) + ",no_hardware");
+    ++rundatanames::failCount(common);
+    rundatanames::addFailureCodeOnce(common, "0-1,");
+    enabled = 0;
+    return;
+  }
+
+  LOG4CXX_INFO(menueLogger(), "WIFI_TEST");
+  if (adapterTest())
+    adapterTest()(run, selection, mode, number, count);
+  else
+    LOG4CXX_INFO(menueLogger(), "The WiFi adapter test is not part of this build.");
+
+  DeviceSettings settings;
+  if (std::atoi(settings.Get(devicesettings::kWiFiKitActive).c_str()) == 1) return;
+
+  LOG4CXX_INFO(menueLogger(), "WIFI_STOP");
+  if (switchAccessPoint(false, 0) == -1) return;
+  if (std::atoi(settings.Get(devicesettings::kWiFiActive).c_str()) == 0) {
+    rundatanames::addFailureCodeOnce(common, "0-1,");
+    return;
+  }
+  CommandChannel& channel = run.commandChannel();
+  channel.InitCmd({settings.Get(devicesettings::kWiFiSettings), "9600", "NONE", "1000"});
+  channel.SendCmd({"WLAN SLEEP"});
+  channel.ReceiveCmd();
+  channel.SendCmd({"ERR?"});
+  channel.ReceiveCmd();
+  channel.EndCmd();
+}
+
+}  // namespace
+
+void setWifiAdapterTest(WifiAdapterTest test) { adapterTest() = std::move(test); }
+
+std::vector<std::string> WifiStepRequests(const AccessPointSettings& settings, bool testSetup) {
+  return {WirelessModeRequest(settings, testSetup),
+          WirelessNetworkRequest(settings, false, kTestNetworkName, testSetup), RebootRequest(settings),
+          WirelessNetworkRequest(settings, true, kTestNetworkName, testSetup)};
+}
+
+const std::vector<StepEntry>& accessorySteps() {
+  static const std::vector<StepEntry> table = {
+      {"BLUETOOTH_DIRECT", 0, [](StepCall& c) { BluetoothDirectStep(c, false); }},
+      {"BLUETOOTH_DIRECT_ONLY", 0, [](StepCall& c) { BluetoothDirectStep(c, true); }},
+      {"WIFI_TEST", 0, wifiTest},
+  };
+  return table;
+}

@@ -1,0 +1,167 @@
+#include "linedevice.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "streamserver.h"
+
+namespace sim {
+
+namespace {
+
+// How long the line stays quiet before the next reply line goes out: longer than the pause after
+// which a serial read of the port ends.
+constexpr int kQuietMs = 250;
+
+}  // namespace
+
+struct LineDevice::Impl {
+  Responder responder;
+  int master = -1;
+  int slave = -1;  // held open so the master never sees a hang-up while the port is closed
+  std::string path;
+  Waker waker;
+  std::thread thread;
+  std::once_flag stopped;
+  mutable std::mutex mutex;
+  std::string raw;
+  std::vector<std::string> lines;
+
+  void closeFds() {
+    if (master >= 0) close(master);
+    if (slave >= 0) close(slave);
+    master = slave = -1;
+  }
+
+  // Bytes written to the port and not yet read by it.
+  int pendingForPort() const {
+    int count = 0;
+    return ioctl(slave, FIONREAD, &count) == 0 ? count : 0;
+  }
+
+  void serve();
+};
+
+void LineDevice::Impl::serve() {
+  std::string input;
+  std::deque<std::string> output;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point quietSince = Clock::now();
+  bool lineBusy = false;  // a written reply line has not been taken by the port yet
+  for (;;) {
+    pollfd fds[2] = {{master, POLLIN, 0}, {waker.fd(), POLLIN, 0}};
+    int timeout = output.empty() && !lineBusy ? -1 : 10;
+    if (poll(fds, 2, timeout) < 0 && errno != EINTR) return;
+    if (fds[1].revents & POLLIN) return;
+    if (fds[0].revents & POLLIN) {
+      char buffer[256];
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) {
+        std::lock_guard<std::mutex> lock(mutex);
+        raw.append(buffer, static_cast<size_t>(n));
+        for (ssize_t i = 0; i < n; ++i) {
+          char c = buffer[i];
+          if (c == 17 || c == 19) continue;
+          if (c == '\r' || c == '\n') {
+            if (input.empty()) continue;
+            lines.push_back(input);
+            for (std::string& reply : responder(input)) output.push_back(reply + "\r\n");
+            input.clear();
+          } else {
+            input.push_back(c);
+          }
+        }
+      }
+    }
+    if (lineBusy && pendingForPort() == 0) {
+      lineBusy = false;
+      quietSince = Clock::now();
+    }
+    if (!lineBusy && !output.empty() && Clock::now() - quietSince >= std::chrono::milliseconds(kQuietMs)) {
+      const std::string& line = output.front();
+      [[maybe_unused]] ssize_t written = write(master, line.data(), line.size());
+      output.pop_front();
+      lineBusy = true;
+    }
+  }
+}
+
+LineDevice::LineDevice(Responder responder) : impl_(std::make_unique<Impl>()) {
+  Impl& d = *impl_;
+  d.responder = std::move(responder);
+  d.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (d.master < 0) throw std::system_error(errno, std::generic_category(), "posix_openpt");
+  char name[128];
+  if (grantpt(d.master) != 0 || unlockpt(d.master) != 0 || ptsname_r(d.master, name, sizeof name) != 0) {
+    int error = errno;
+    d.closeFds();
+    throw std::system_error(error, std::generic_category(), "pseudo-terminal set-up");
+  }
+  d.path = name;
+  d.slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (d.slave < 0) {
+    int error = errno;
+    d.closeFds();
+    throw std::system_error(error, std::generic_category(), "open " + d.path);
+  }
+  termios tio{};
+  tcgetattr(d.slave, &tio);
+  cfmakeraw(&tio);
+  tcsetattr(d.slave, TCSANOW, &tio);
+  fcntl(d.master, F_SETFL, fcntl(d.master, F_GETFL) | O_NONBLOCK);
+  d.thread = std::thread([&d] { d.serve(); });
+}
+
+LineDevice::~LineDevice() { stop(); }
+
+std::string LineDevice::path() const { return impl_->path; }
+
+std::vector<std::string> LineDevice::lines() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->lines;
+}
+
+std::string LineDevice::rawReceived() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->raw;
+}
+
+void LineDevice::stop() {
+  std::call_once(impl_->stopped, [this] {
+    impl_->waker.signal();
+    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->closeFds();
+  });
+}
+
+LineDevice::Responder bluetoothModule(std::vector<std::string> inquiryLines) {
+  return [inquiryLines](const std::string& line) -> std::vector<std::string> {
+    if (line == "AT+BTINQ?") return inquiryLines;
+    if (line == "AT" || line == "AT+BTCANCEL") return {"OK"};
+    return {"ERROR"};
+  };
+}
+
+LineDevice::Responder shieldBox(std::vector<std::string> lidAnswers) {
+  auto next = std::make_shared<size_t>(0);
+  return [lidAnswers, next](const std::string& line) -> std::vector<std::string> {
+    if (line != "LOCK:STATus?" || lidAnswers.empty()) return {};
+    std::string answer = lidAnswers[std::min(*next, lidAnswers.size() - 1)];
+    ++*next;
+    return {answer};
+  };
+}
+
+}  // namespace sim

@@ -1,0 +1,45 @@
+#pragma once
+// A serial accessory that speaks one text line per command (the Bluetooth module, the RF shield
+// box) on a pseudo-terminal: every line the port writes goes to a responder, whose reply lines go
+// back one at a time, each ended by CR LF. A reply line is only written once the port has taken
+// the previous one and the line has stayed quiet for a short pause, so every read of the port
+// sees exactly one line (an empty reply line reads as an empty answer).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class LineDevice {
+ public:
+  // The replies to one received line (CR, LF, XON and XOFF removed); none for silence.
+  using Responder = std::function<std::vector<std::string>(const std::string& line)>;
+
+  explicit LineDevice(Responder responder);
+  ~LineDevice();
+  LineDevice(const LineDevice&) = delete;
+  LineDevice& operator=(const LineDevice&) = delete;
+
+  std::string path() const;
+  // The lines received so far, in order.
+  std::vector<std::string> lines() const;
+  // Every byte the port wrote.
+  std::string rawReceived() const;
+  void stop();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The Bluetooth module: "AT" and "AT+BTCANCEL" answer "OK"; "AT+BTINQ?" answers with the inquiry
+// lines in order (empty lines first for a module that has not found anything yet).
+LineDevice::Responder bluetoothModule(std::vector<std::string> inquiryLines);
+
+// The RF shield box: each "LOCK:STATus?" takes the next lid answer (the last one repeats; an empty
+// list never answers); every other command is not answered.
+LineDevice::Responder shieldBox(std::vector<std::string> lidAnswers);
+
+}  // namespace sim
