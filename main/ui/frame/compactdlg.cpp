@@ -10,6 +10,7 @@
 #include "common/dialogunits.h"
 #include "common/resources.h"
 #include "frame/menuedlg.h"
+#include "frame/tabrunning.h"
 
 namespace compactdlg {
 
@@ -56,12 +57,17 @@ CCompactDlg::CCompactDlg(CMenueDlg* owner)
   info_ = compactdlg::text(kPhoneInfo, QString(), dlu::toPixels(8, 241, 119, 24), this);
   info_->setAlignment(Qt::AlignCenter);
   info_->setWordWrap(true);
-  compactdlg::text(kStepText, QStringLiteral("Current Test Step"), dlu::toPixels(4, 270, 127, 8), this);
+  stepText_ = compactdlg::text(kStepText, QStringLiteral("Current Test Step"), dlu::toPixels(4, 270, 127, 8), this);
   step_ = compactdlg::bar(kStepBar, dlu::toPixels(4, 279, 127, 10), this);
-  compactdlg::text(kCompleteText, QStringLiteral("Complete Progress"), dlu::toPixels(4, 292, 127, 8), this);
+  completeText_ =
+      compactdlg::text(kCompleteText, QStringLiteral("Complete Progress"), dlu::toPixels(4, 292, 127, 8), this);
   complete_ = compactdlg::bar(kCompleteBar, dlu::toPixels(4, 301, 127, 10), this);
-  auto* result = compactdlg::text(kResult, QStringLiteral("Result"), dlu::toPixels(4, 316, 127, 28), this);
-  result->setAlignment(Qt::AlignCenter);
+  result_ = compactdlg::text(kResult, QStringLiteral("Result"), dlu::toPixels(4, 316, 127, 28), this);
+  result_->setAlignment(Qt::AlignCenter);
+  QFont font(QStringLiteral("Courier New"));
+  font.setBold(true);
+  font.setPixelSize(std::max(1, result_->height() - 5));
+  result_->setFont(font);
   setPhonePicture(bitmapResource(resource::kBitmapNoPhone));
 }
 
@@ -87,6 +93,33 @@ void CCompactDlg::setPhonePicture(const QPixmap& picture) {
 
 QString CCompactDlg::phoneInfo() const { return info_->text(); }
 void CCompactDlg::setPhoneInfo(const QString& text) { info_->setText(text); }
+
+QString CCompactDlg::stepText() const { return stepText_->text(); }
+void CCompactDlg::setStepText(const QString& text) { stepText_->setText(text); }
+QString CCompactDlg::completeText() const { return completeText_->text(); }
+void CCompactDlg::setCompleteText(const QString& text) { completeText_->setText(text); }
+QString CCompactDlg::resultText() const { return result_->text(); }
+
+std::optional<unsigned> CCompactDlg::resultBoxColour() const {
+  const std::optional<unsigned> verdict = RunDisplayModel::compactResultBoxColour(stationText(result_->text()));
+  return verdict ? verdict : stationColour_;
+}
+
+void CCompactDlg::setResultText(const QString& text) {
+  result_->setText(text);
+  drawResultBox(result_, text, resultBoxColour());
+}
+
+void CCompactDlg::setStationIdentifier(const QString& identifier) {
+  stationColour_ = RunDisplayModel::stationColour(stationText(identifier));
+  QPalette palette;
+  if (stationColour_)
+    palette.setColor(QPalette::Window,
+                     QColor((*stationColour_ >> 16) & 0xFF, (*stationColour_ >> 8) & 0xFF, *stationColour_ & 0xFF));
+  setPalette(palette);
+  setAutoFillBackground(stationColour_.has_value());
+  setResultText(result_->text());
+}
 
 void CCompactDlg::OnSysCommand(unsigned command) {
   if (command == CMenueDlg::SC_MAXIMIZE) {

@@ -1,10 +1,6 @@
 #include "frame/frameglobals.h"
 
 ModHub* theEngine = nullptr;
-ProductModule* g_pProductModule = nullptr;
-TransportInterface* g_pTransport = nullptr;
-CommonTechnology* g_pCommonTechnology = nullptr;
-int scriptRunning = 0;
 std::string g_storedConfigPassword;
 CRunTestScript* mainRunPanel = nullptr;
 CRunTestScript* compactRunPanel = nullptr;

@@ -3,23 +3,13 @@
 #include <string>
 
 class CRunTestScript;
-class CommonTechnology;
 class ModHub;
-class ProductModule;
 class QPrinter;
-class TransportInterface;
 
 // Program-wide state of the main program.
 
 // The module registry of the process, created by the application object.
 extern ModHub* theEngine;
-// The connected product module and its transport; null when none.
-extern ProductModule* g_pProductModule;
-extern TransportInterface* g_pTransport;
-// The common technology of the product module in use; null when none.
-extern CommonTechnology* g_pCommonTechnology;
-// 1 while a test run is active.
-extern int scriptRunning;
 // The stored configuration password in its scrambled form; empty when no password is set. The
 // configuration page loads and stores it.
 extern std::string g_storedConfigPassword;

@@ -37,8 +37,6 @@ bool CMenueApp::InitInstance(FrameParts parts) {
     m_pProductList = theEngine->getProductList();
     m_pTransportList = theEngine->getTransportList();
   }
-  g_pProductModule = nullptr;
-  g_pTransport = nullptr;
   auto window = std::make_unique<CMenueDlg>(std::move(parts));
   m_pMainWnd = window.get();
   window->DoModal();

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "ProductModule.h"
+#include "RunController.h"
 #include "basicinterpreter.h"
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
@@ -26,11 +27,13 @@
 #include "controls/imagebuttonwithstyle.h"
 #include "filehelpers.h"
 #include "frame/compactdlg.h"
+#include "frame/framedisplay.h"
 #include "frame/frameglobals.h"
 #include "frame/printers.h"
 #include "frame/runpanel.h"
 #include "frame/runtimewindows.h"
 #include "frame/tabctrl.h"
+#include "frame/tabrunning.h"
 #include "frame/versioncheck.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
@@ -64,6 +67,10 @@ CMenueDlg::CMenueDlg(FrameParts parts, QWidget* parent)
   setFont(dialogFont);
   ::mainRunPanel = nullptr;
   ::compactRunPanel = nullptr;
+  operator_ = parts_.runOperator ? parts_.runOperator(*this) : makeBoxOnlyOperator(*this);
+  display_ = std::make_unique<FrameRunDisplay>(*this);
+  run_ = std::make_unique<RunController>(*operator_, *display_,
+                                         parts_.registry ? parts_.registry : modHubRegistryFactory());
   buildWindow();
   buildMenu();
 }
@@ -169,6 +176,8 @@ QWidget* CMenueDlg::tabPage(int index) const {
 
 RunningPageLink* CMenueDlg::runningPage() const { return dynamic_cast<RunningPageLink*>(tabPage(tabpage::kRunning)); }
 
+CTabRunning* CMenueDlg::runningTab() const { return dynamic_cast<CTabRunning*>(tabPage(tabpage::kRunning)); }
+
 ConfigurationPageLink* CMenueDlg::configurationPage() const {
   return dynamic_cast<ConfigurationPageLink*>(tabPage(tabpage::kConfiguration));
 }
@@ -197,19 +206,24 @@ bool CMenueDlg::OnInitDialog() {
   if (initialised_) return false;
   initialised_ = true;
   g_scriptRunState = 4;
-  parts_.engine->ConnectDefaultDevice(*this);
+  // The run controller's registry is the one that serves all instrument work.
+  run_->RecreateEngine();
+  run_->ReadConnectionFlags();
 
   updateButton_->SetIcon(iconResource(resource::kIconUpdateAvailable));
   syncWaitingButton_->SetIcon(iconResource(resource::kIconSyncWaiting));
   infoButton_->SetIcon(iconResource(resource::kIconInformation));
 
   ::mainRunPanel = parts_.runPanels ? parts_.runPanels(this) : new CRunTestScript(this);
-  ::mainRunPanel->OnInitDialog();
+  ::mainRunPanel->SetMainWindow(this);
 
   parts_.engine->MergeDataFiles(*this);
   parts_.engine->CheckTacUserFiles(*this);
 
   createTabPages(0, 3);
+  if (CTabRunning* running = runningTab()) running->SetCompactWindowSource([this] { return compact_; });
+  // The panel's first phone entry is shown on the Running tab.
+  ::mainRunPanel->OnInitDialog();
   placeRunPanel();
 
   // The complete group file starts as a copy of the displayed groups.
@@ -224,8 +238,8 @@ bool CMenueDlg::OnInitDialog() {
   createTabPages(4, 7);
 
   updateSettingsPath = UpdateSettingPath();
-  if (GetUpdateSettingFlag(updatesetting::kActivateT630Synch) && g_pProductModule &&
-      g_pProductModule->getModuleName() == "T630") {
+  if (GetUpdateSettingFlag(updatesetting::kActivateT630Synch) && run_->currentProduct &&
+      run_->currentProduct->getModuleName() == "T630") {
     if (parts_.sync->StartFtpServer(21, 2) == FtpStart::CannotListen) {
       AfxMessageBox(QStringLiteral("Port 21 is used, please terminate the other FTP - Server and restart Talvir"),
                     win::MB_ICONEXCLAMATION | win::MB_OK);

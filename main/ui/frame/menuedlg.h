@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@
 
 class CCompactDlg;
 class CDlgProgress;
+class CTabRunning;
+class FrameRunDisplay;
+class RunController;
+class RunOperator;
 class CImageButtonWithStyle;
 class CInfoScreen;
 class CRunTestScript;
@@ -92,7 +97,13 @@ class CMenueDlg : public QDialog {
 
   // --- Run-time windows and services.
   int ShowErrorBox(const QString& text);
+  // Records a user break through the run controller, releases the shield box and the tab strip and
+  // detaches the T790's cell.
   void OnUserBreak();
+  // The run panel's Stop after the technician confirmed it: the run controller's break of the
+  // running test (which releases the shield box) and the frame's part of OnUserBreak.
+  void StopRun();
+  bool ConfirmUserBreak();
   void ResetTestSetBeforeProgram();
   void ShowInfoScreen(const QString& text);
   void CloseInfoScreen();
@@ -106,14 +117,28 @@ class CMenueDlg : public QDialog {
   void DestroyCompactWindow();
   void OnUseCompactView();
   void RefreshDeviceSettings();
-  void ReadConnectionFlags();
   // The colour of the calibration-due text (red, yellow or green, set by the run start).
   void SetCalibrationDueColor(const QColor& color);
   // True while a command chosen by the user (menu item or button) is handled.
   bool IsUserCommand() const { return userCommandDepth_ > 0; }
-  // Adds a row to the Running page's result list.
+  // Adds a row to the Running page's result list through the run controller (which applies the
+  // stop-on-fail mode).
   void AddResult(const QString& item, const QString& lower, const QString& upper, const QString& value,
                  const QString& unit, const QString& verdict);
+
+  // --- The run panels and the Running tab as the run sees them.
+  RunController& run() { return *run_; }
+  FrameRunDisplay& runDisplay() { return *display_; }
+  CTabRunning* runningTab() const;
+  // The run panel in use: the compact one while the compact view exists, else the main one.
+  CRunTestScript* runPanel() const;
+  // Run button caption and running state of both panels; the choices are disabled while running
+  // and the menus enabled again when the run has ended.
+  void SetRunState(const QString& caption, bool running);
+  // The phone entry of the run panel: the picture shown on the Running tab and the picture list
+  // the run's picture events use.
+  void SetPhoneEntry(const QString& picture, const std::string& pictureList);
+  void SetPhoneInfoText(const QString& text);
   // Writes run_combo.ini with the selection of the run panel in use.
   void SaveRunSelection();
 
@@ -180,18 +205,14 @@ class CMenueDlg : public QDialog {
   bool m_bUseCompactView = false;
   bool m_bConfigurationLocked = false;
   bool m_bCplTabLocked = false;
-  bool m_bUserBreak = false;
-  bool m_bCouplingMeasurement = false;
   bool m_bT790Initialised = false;
-  // An instrument transport is chosen ("DefaultTransport" is not "none").
-  bool defaultTransportSet = false;
+  // Set by the run panel for the duration of a run.
+  bool runInProgress = false;
   // The version of the information message the update found.
   QString m_strInfoVersion;
   // Position of the compact window; left -999 when it was never placed.
   int m_nCompactLeft = -999;
   int m_nCompactTop = 0;
-  std::vector<std::string> configSections;
-  std::vector<std::string> runResults;
   QColor calibrationDueColor;
   int m_nProgressCounter = 0;
   // Paths of Data\Init\updatesetting.ini, txtfileformat.ini and phonesall.ini.
@@ -200,6 +221,7 @@ class CMenueDlg : public QDialog {
   std::string phonesAllPath;
 
  protected:
+  friend class FrameRunDisplay;
   void reject() override;
   void changeEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
@@ -221,6 +243,9 @@ class CMenueDlg : public QDialog {
   void restoreWindow();
 
   FrameParts parts_;
+  std::unique_ptr<RunOperator> operator_;
+  std::unique_ptr<FrameRunDisplay> display_;
+  std::unique_ptr<RunController> run_;
   QMenuBar* menuBar_ = nullptr;
   QMenu* updateMenu_ = nullptr;
   QMenu* packageMenu_ = nullptr;

@@ -9,6 +9,7 @@
 #include "BasicException.h"
 #include "CommonTechnology.h"
 #include "ProductModule.h"
+#include "RunController.h"
 #include "TransportInterface.h"
 #include "common/boxservice.h"
 #include "filehelpers.h"
@@ -46,13 +47,13 @@ QString programFile(const char* name) { return QString::fromStdString(platform::
 bool lockPasswordPassed(QWidget* parent) {
   if (g_storedConfigPassword.empty()) return true;
   CMsgDlg prompt(parent);
-  prompt.m_strAnswer.clear();
+  prompt.m_strInput.clear();
   prompt.m_strPrompt.clear();
   prompt.m_bPassword = true;
   const int result = prompt.DoModal();
   prompt.m_bPassword = false;
   if (result != win::IDOK) return false;
-  return LockPasswordAccepted(g_storedConfigPassword, prompt.m_strAnswer.toLatin1().toStdString());
+  return LockPasswordAccepted(g_storedConfigPassword, prompt.m_strInput.toLatin1().toStdString());
 }
 
 }  // namespace menuedlg_commands
@@ -203,7 +204,7 @@ void CMenueDlg::OnTabClick() {
 // --- Run selection.
 
 void CMenueDlg::SaveRunSelection() {
-  CRunTestScript* panel = compact_ && ::compactRunPanel ? ::compactRunPanel : ::mainRunPanel;
+  CRunTestScript* panel = runPanel();
   if (!panel) return;
   ::SaveRunSelection(panel->GetGroupIndex(), panel->GetSubgroupIndex(), panel->GetScriptIndex());
 }
@@ -239,18 +240,18 @@ void CMenueDlg::shutdownStep(const char* what, Step step) {
 
 void CMenueDlg::shutDownFerrimo(int rememberedAnswer) {
   CShutDownDialog question(this);
-  question.m_bFerrimoMode = true;
+  question.m_nMode = 1;
   question.m_strCaption = QStringLiteral("T635 Ferrimo shutdown");
-  question.m_strCheckBoxText = QStringLiteral("Remember my answer.");
-  question.m_strQuestion =
+  question.m_strRememberText = QStringLiteral("Remember my answer.");
+  question.m_strText =
       QStringLiteral("Would you like to shut down the connected T635                                Ferrimo as well?");
-  g_pProductModule->selectTechnology("COMMON");
-  g_pCommonTechnology = static_cast<CommonTechnology*>(g_pProductModule->getModuleReference());
-  if (!g_pCommonTechnology) return;
+  run_->currentProduct->selectTechnology("COMMON");
+  auto* common = static_cast<CommonTechnology*>(run_->currentProduct->getModuleReference());
+  if (!common) return;
   if (rememberedAnswer != 1 && question.DoModal() != win::IDOK) return;
   // The connect runs on its own thread on the transport it is handed; the send waits for it at
   // most six times 100 ms and never uses the transport while the connect still runs.
-  TransportInterface* transport = g_pTransport;
+  TransportInterface* transport = run_->currentTransport;
   g_shutdownConnectBusy = true;
   std::thread connect(ConnectForShutdownThread, transport);
   for (int wait = 0; wait < 6 && g_shutdownConnectBusy; ++wait)
@@ -261,7 +262,7 @@ void CMenueDlg::shutDownFerrimo(int rememberedAnswer) {
     return;
   }
   connect.join();
-  g_pCommonTechnology->COMMON_ScpiCmd("SYST:SHUT");
+  common->COMMON_ScpiCmd("SYST:SHUT");
 }
 
 void CMenueDlg::reject() { OnClose(); }
@@ -275,20 +276,23 @@ void CMenueDlg::OnClose() {
   shutdownStep("saving the run selection", [&] { SaveRunSelection(); });
   KillTimer(kUpdateCheckTimer);
   KillTimer(kSyncTimer);
-  shutdownStep("clearing the information window",
-               [&] { parts_.engine->dispatchScriptCommand("CLEANINFOEVENT", std::vector<std::string>()); });
-  if (g_pCommonTechnology && g_pTransport)
-    shutdownStep("resetting the instrument", [&] { g_pCommonTechnology->svReset(); });
+  shutdownStep("clearing the information window", [&] { run_->dispatchScriptCommand("CLEANINFOEVENT", nullptr); });
+  ProductModule* product = run_->currentProduct;
+  if (product && run_->currentTransport)
+    shutdownStep("resetting the instrument", [&] {
+      product->selectTechnology("COMMON");
+      if (auto* common = static_cast<CommonTechnology*>(product->getModuleReference())) common->svReset();
+    });
   shutdownStep("closing the phone-under-test window", [&] { parts_.engine->ClosePhoneUnderTestWindow(); });
   shutdownStep("shutting down the T635", [&] {
-    if (defaultTransportSet && g_pTransport && g_pProductModule && g_pProductModule->getModuleName() == "T630" &&
+    if (run_->state.defaultTransportSet && run_->currentTransport && product && product->getModuleName() == "T630" &&
         rememberedAnswer != 2)
       shutDownFerrimo(rememberedAnswer);
   });
   delete g_printer;
   g_printer = nullptr;
-  g_pTransport = nullptr;
-  g_pProductModule = nullptr;
+  run_->currentTransport = nullptr;
+  run_->currentProduct = nullptr;
   if (m_bT790Initialised) shutdownStep("shutting down the T790", [&] { parts_.t790->ShutdownT790(); });
   EndDialog(win::IDCANCEL);
 }

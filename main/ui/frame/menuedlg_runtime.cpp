@@ -3,12 +3,14 @@
 #include <log4cxx/logger.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
 
 #include "CommonTechnology.h"
 #include "DeviceSettings.h"
+#include "RunController.h"
 #include "common/boxservice.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
@@ -16,6 +18,7 @@
 #include "frame/runpanel.h"
 #include "frame/runtimewindows.h"
 #include "frame/tabctrl.h"
+#include "frame/tabrunning.h"
 #include "interpreterhost.h"
 #include "platform/clock/clock.h"
 #include "platform/gpib/gpib.h"
@@ -34,8 +37,6 @@ class ResetHost : public InterpreterHost {
   }
 };
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
 }  // namespace menuedlg_runtime
 
 int CMenueDlg::ShowErrorBox(const QString& text) {
@@ -43,27 +44,52 @@ int CMenueDlg::ShowErrorBox(const QString& text) {
 }
 
 void CMenueDlg::OnUserBreak() {
-  m_bUserBreak = true;
-  parts_.engine->ReleaseShieldBox();
-  if (g_pCommonTechnology) {
-    g_pCommonTechnology->userbreak = 1;
-    g_pCommonTechnology->stopFlag = true;
-  }
+  run_->ReleaseShieldBox();
   tabs_->SetSwitchingBlocked(false);
-  if (!m_bCouplingMeasurement) {
-    LOG4CXX_INFO(menuedlg_runtime::logger(), ">>USER BREAK<<");
-    AddResult(QStringLiteral(">> USER BREAK <<"), QString(), QString(), QString(), QString(), QStringLiteral("FAIL"));
-    runResults.push_back("USER_BREAK");
-    if (g_pCommonTechnology) ++g_pCommonTechnology->Sv_Pfc;
-  }
-  if (g_pCommonTechnology && !menuedlg_runtime::contains(g_pCommonTechnology->failureCodes, "4-0"))
-    g_pCommonTechnology->failureCodes += "4-0,";
+  run_->OnUserBreak();
   if (m_bT790Initialised) parts_.t790->DetachAndDeleteCell();
 }
 
+void CMenueDlg::StopRun() {
+  tabs_->SetSwitchingBlocked(false);
+  run_->state.t790Initialised = m_bT790Initialised;
+  run_->requestUserBreak();
+  if (m_bT790Initialised) parts_.t790->DetachAndDeleteCell();
+}
+
+bool CMenueDlg::ConfirmUserBreak() { return parts_.dialogs->ConfirmUserBreak(*this); }
+
 void CMenueDlg::AddResult(const QString& item, const QString& lower, const QString& upper, const QString& value,
                           const QString& unit, const QString& verdict) {
-  if (RunningPageLink* running = runningPage()) running->addResult({item, lower, upper, value, unit, verdict});
+  run_->AddResult({stationText(item), stationText(lower), stationText(upper), stationText(value), stationText(unit),
+                   stationText(verdict)});
+}
+
+// --- Run panels.
+
+CRunTestScript* CMenueDlg::runPanel() const {
+  return compact_ && ::compactRunPanel ? ::compactRunPanel : ::mainRunPanel;
+}
+
+void CMenueDlg::SetRunState(const QString& caption, bool running) {
+  for (CRunTestScript* panel : {::mainRunPanel, compact_ ? ::compactRunPanel : nullptr}) {
+    if (!panel) continue;
+    panel->SetRunButtonText(caption);
+    panel->SetRunning(running);
+    panel->groupCombo()->setEnabled(!running);
+    panel->subgroupCombo()->setEnabled(!running);
+    panel->scriptCombo()->setEnabled(!running);
+  }
+  if (!running) menuBar_->setEnabled(true);
+}
+
+void CMenueDlg::SetPhoneEntry(const QString& picture, const std::string& pictureList) {
+  if (CTabRunning* running = runningTab()) running->ShowPhonePicture(picture);
+  run_->state.currentPhonePicture = pictureList;
+}
+
+void CMenueDlg::SetPhoneInfoText(const QString& text) {
+  if (CTabRunning* running = runningTab()) running->SetPhoneInfo(text);
 }
 
 void CMenueDlg::ResetTestSetBeforeProgram() {
@@ -177,6 +203,7 @@ void CMenueDlg::EnterCompactView() {
   compact_->OnInitDialog();
   if (m_nCompactLeft != -999) compact_->move(m_nCompactLeft, m_nCompactTop);
   ::compactRunPanel = parts_.runPanels ? parts_.runPanels(compact_) : new CRunTestScript(compact_);
+  ::compactRunPanel->SetMainWindow(this);
   ::compactRunPanel->move(0, 0);
   ::compactRunPanel->OnInitDialog();
   ::compactRunPanel->show();
@@ -190,6 +217,13 @@ void CMenueDlg::EnterCompactView() {
   compact_->setPhoneInfo(info);
   compact_->setStepProgress(step);
   compact_->setCompleteProgress(complete);
+  if (CTabRunning* running = runningTab()) {
+    const RunDisplayModel& shown = running->model();
+    compact_->setStepText(shown.stepText.empty() ? QStringLiteral("Current Test Step") : shownText(shown.stepText));
+    compact_->setCompleteText(shown.completeText.empty() ? QStringLiteral("Complete Progress")
+                                                         : shownText(shown.completeText));
+    compact_->setResultText(shownText(shown.resultText));
+  }
   compact_->show();
   RefreshDeviceSettings();
 }
@@ -265,13 +299,6 @@ void CMenueDlg::RefreshDeviceSettings() {
     }
   } catch (...) {
     // A missing or unreadable settings file ends the refresh.
-  }
-}
-
-void CMenueDlg::ReadConnectionFlags() {
-  try {
-    defaultTransportSet = DeviceSettings().Get(devicesettings::kDefaultTransport) != "none";
-  } catch (...) {
   }
 }
 

@@ -8,14 +8,13 @@
 #include <mutex>
 #include <set>
 
-#include "BasicException.h"
-#include "DeviceSettings.h"
-#include "ModHub.h"
 #include "common/boxservice.h"
-#include "frame/frameglobals.h"
+#include "frame/compactdlg.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
+#include "run/qtrunoperator.h"
+#include "run/questiondialogs.h"
 
 namespace outside {
 
@@ -35,51 +34,12 @@ void notBuilt(CMenueDlg* window, const char* feature) {
   if (logged.insert(feature).second) LOG4CXX_INFO(logger(), text.toStdString());
 }
 
-void connectionError(CMenueDlg& window, const std::string& text) {
-  MessageBox(&window, QString::fromLatin1(text.c_str()), QStringLiteral("T55X Talvir"), win::MB_ICONERROR | win::MB_OK);
-}
-
 class Engine : public EngineLink {
  public:
-  // The default product and transport of Config\Settings.xml, taken from the module registry; the
-  // product gets the transport's name (the external-device driver T680 takes none). Nothing is
-  // opened here.
-  void ConnectDefaultDevice(CMenueDlg& window) override {
-    try {
-      const DeviceSettings settings;
-      const std::string product = settings.Get(devicesettings::kDefaultProduct);
-      const std::string transport = settings.Get(devicesettings::kDefaultTransport);
-      if (!theEngine) return;
-      g_pProductModule = theEngine->getProductReference(product);
-      g_pTransport = theEngine->getTransportReference(transport != "none" ? transport : "TCP");
-      if (g_pProductModule && g_pTransport && g_pProductModule->getModuleName() != "T680")
-        g_pProductModule->selectTransport(g_pTransport->getTransportName());
-    } catch (TransportException* e) {
-      LOG4CXX_INFO(logger(), e->text);
-      connectionError(window, e->text);
-      delete e;
-    } catch (ProductModuleException* e) {
-      LOG4CXX_ERROR(logger(), e->text);
-      connectionError(window, e->text);
-      delete e;
-    } catch (std::exception* e) {
-      LOG4CXX_INFO(logger(), e->what());
-      connectionError(window, e->what());
-      delete e;
-    } catch (const std::exception& e) {
-      LOG4CXX_INFO(logger(), e.what());
-      connectionError(window, e.what());
-    } catch (...) {
-      LOG4CXX_INFO(logger(), "Unknown exception.");
-    }
-  }
   void ShowConnectionInfo(CMenueDlg& window) override { notBuilt(&window, "The connection check"); }
-  void dispatchScriptCommand(const std::string&, const std::vector<std::string>&) override {
-    notBuilt(nullptr, "The step dispatcher");
-  }
   void MergeDataFiles(CMenueDlg& window) override { notBuilt(&window, "The merge of delivered data files"); }
   void CheckTacUserFiles(CMenueDlg& window) override { notBuilt(&window, "The check of the user TAC files"); }
-  void ReleaseShieldBox() override { notBuilt(nullptr, "The RF shield box"); }
+  bool PhoneUnderTestWindowOpen() override { return false; }
   void ClosePhoneUnderTestWindow() override { notBuilt(nullptr, "The Phone Under Test window"); }
   void ShowLogfile(CMenueDlg& window) override { notBuilt(&window, "The log-file display"); }
   void CollectTroubleshootingData(CMenueDlg& window) override { notBuilt(&window, "The troubleshooting archive"); }
@@ -146,6 +106,16 @@ class Dialogs : public DialogLink {
   void ShowFailureCodesDialog(CMenueDlg& window, const QString&) override {
     notBuilt(&window, "The Failure Reasons dialog");
   }
+  // The remembered question; its "Do not ask again." stores [UserbreakQuery] "Remember". No is the
+  // only answer that lets the run go on.
+  bool ConfirmUserBreak(CMenueDlg& window) override {
+    CShutDownDialog question(&window);
+    question.m_nMode = 0;
+    question.m_strCaption = QStringLiteral("UserBreak");
+    question.m_strText = QStringLiteral("Do you really want to abort the running test?");
+    question.m_strRememberText = QStringLiteral("Do not ask again.");
+    return question.DoModal() != win::IDCANCEL;
+  }
 };
 
 }  // namespace outside
@@ -163,5 +133,15 @@ FrameParts FrameParts::thisBuild() {
   parts.pages = [](const TabEntry& entry, QWidget* parent) { return createTabPage(entry, parent); };
   parts.runPanels = [](QWidget* parent) { return new CRunTestScript(parent); };
   parts.openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  parts.registry = modHubRegistryFactory();
+  // The run asks the technician through the run's own dialogs, owned by the main window and
+  // centred on the compact window while it is open.
+  parts.runOperator = [](CMenueDlg& window) -> std::unique_ptr<RunOperator> {
+    RunDialogHost host;
+    host.mainWindow = &window;
+    host.identifierText = [] { return QString(); };
+    host.compactWindow = [&window]() -> QWidget* { return window.compactWindow(); };
+    return std::make_unique<QtRunOperator>(std::move(host));
+  };
   return parts;
 }

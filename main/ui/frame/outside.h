@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "RunController.h"
+
 class CMenueDlg;
 class CRunTestScript;
+class RunOperator;
 class QWidget;
 struct TabEntry;
 
@@ -20,18 +23,15 @@ struct TabEntry;
 // The text of a feature that is not part of this build.
 QString notBuiltText(const QString& feature);
 
-// The run engine and the accessory services of the main window.
+// The accessory services of the main window beside the run controller.
 class EngineLink {
  public:
   virtual ~EngineLink() = default;
-  // Connects the default product and transport of Config\Settings.xml (sets g_pProductModule and
-  // g_pTransport).
-  virtual void ConnectDefaultDevice(CMenueDlg& window) = 0;
   virtual void ShowConnectionInfo(CMenueDlg& window) = 0;
-  virtual void dispatchScriptCommand(const std::string& command, const std::vector<std::string>& arguments) = 0;
   virtual void MergeDataFiles(CMenueDlg& window) = 0;
   virtual void CheckTacUserFiles(CMenueDlg& window) = 0;
-  virtual void ReleaseShieldBox() = 0;
+  // The modeless "Phone Under Test" window of the run's picture dialogs.
+  virtual bool PhoneUnderTestWindowOpen() = 0;
   virtual void ClosePhoneUnderTestWindow() = 0;
   virtual void ShowLogfile(CMenueDlg& window) = 0;
   virtual void CollectTroubleshootingData(CMenueDlg& window) = 0;
@@ -101,12 +101,17 @@ class DialogLink {
   virtual void TxtResultFormat(CMenueDlg& window) = 0;
   // The "Failure Reasons" dialog with the failure-code text, modal.
   virtual void ShowFailureCodesDialog(CMenueDlg& window, const QString& codes) = 0;
+  // The Stop question of a running test ("UserBreak", "Do you really want to abort the running
+  // test?", "Do not ask again."); true when the run is to be broken off.
+  virtual bool ConfirmUserBreak(CMenueDlg& window) = 0;
 };
 
 // Creates the page of a tab of the main tab control.
 using PageFactory = std::function<QWidget*(const TabEntry& entry, QWidget* parent)>;
 // Creates a run panel inside a parent.
 using RunPanelFactory = std::function<CRunTestScript*(QWidget* parent)>;
+// Creates the operator of the runs (the run's prompt and picture dialogs) for the main window.
+using RunOperatorFactory = std::function<std::unique_ptr<RunOperator>(CMenueDlg& window)>;
 // Opens a document with the desktop's handler (the shell's "open" verb); the result is not used.
 using DocumentOpener = std::function<void(const QString& path)>;
 
@@ -121,9 +126,13 @@ struct FrameParts {
   PageFactory pages;
   RunPanelFactory runPanels;
   DocumentOpener openDocument;
+  // The run controller's operator (null: plain boxes only) and its module registry (null: a new
+  // ModHub over the program folder's modules).
+  RunOperatorFactory runOperator;
+  RegistryFactory registry;
 
-  // The parts of this build: the default-device connection over the module registry, every other
-  // link "not built", the tab pages of the tab table, the run panel of dialog 161, and the desktop's
-  // document handler.
+  // The parts of this build: every link "not built" but the Stop question (dialog 268),
+  // the tab pages of the tab table, the run panel of dialog 161, the desktop's document handler,
+  // and the run controller over the ModHub with plain boxes for its operator.
   static FrameParts thisBuild();
 };

@@ -1,14 +1,27 @@
 #include "frame/runpanel.h"
 
-#include <QComboBox>
+#include <log4cxx/logger.h>
+
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include "BasicException.h"
+#include "DeviceSettings.h"
+#include "RunController.h"
+#include "basicinterpreter.h"
 #include "common/dialogunits.h"
+#include "controls/coloredctrl.h"
+#include "frame/frameglobals.h"
+#include "frame/menuedlg.h"
+#include "frame/tabrunning.h"
+#include "numberhelpers.h"
 
 namespace runpanel {
+
+log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
 
 QLabel* label(const QString& text, const QRect& geometry, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -16,16 +29,53 @@ QLabel* label(const QString& text, const QRect& geometry, QWidget* parent) {
   return l;
 }
 
-QComboBox* combo(int id, const QRect& geometry, QWidget* parent) {
-  auto* c = new QComboBox(parent);
+CColoredCtrl* combo(int id, const QRect& geometry, QWidget* parent) {
+  auto* c = new CColoredCtrl(parent);
   setControlId(c, id);
   c->setGeometry(geometry);
+  c->SetBackgroundColor(QColor(255, 255, 255));
+  c->SetTextColor(QColor(0, 0, 0));
   return c;
+}
+
+void fill(QComboBox* combo, const std::vector<std::string>& entries, int index) {
+  combo->clear();
+  for (const std::string& entry : entries) combo->addItem(shownText(entry));
+  combo->setCurrentIndex(index);
+}
+
+// The run-start log header: a line of asterisks, the program's version with date and time, and
+// the asterisks again.
+void logRunHeader() {
+  const std::string stars(55, '*');
+  char date[16] = {};
+  GetDateOrTimeString(date, 0);
+  LOG4CXX_INFO(logger(), stars);
+  LOG4CXX_INFO(logger(), std::string("TALVIR ") + "7.92" + " LOG FILE: " + " " + date + " " + GetTimeString());
+  LOG4CXX_INFO(logger(), stars);
+}
+
+void logConnection(bool t790Initialised) {
+  try {
+    const DeviceSettings settings;
+    const std::string device = settings.Get(devicesettings::kDefaultDevice);
+    const std::string product = settings.Get(device + "_Product");
+    std::string text = settings.Get(device + "_Settings");
+    if (!text.empty() && !t790Initialised) {
+      std::erase(text, '"');
+      LOG4CXX_INFO(logger(), "Connection: " << product << " @ " << text);
+    } else {
+      LOG4CXX_INFO(logger(), "Connection: T790 @ TCPIP ");
+    }
+  } catch (...) {
+    // A missing settings file only leaves the connection out of the log.
+  }
 }
 
 }  // namespace runpanel
 
-CRunTestScript::CRunTestScript(QWidget* parent) : QDialog(parent) {
+CRunTestScript::CRunTestScript(QWidget* parent, RunSelection::Files files)
+    : QDialog(parent), selection_(std::move(files)) {
   // A child dialog: a part of the window it sits in, not a window of its own.
   setWindowFlags(Qt::Widget);
   setControlId(this, kDialogId);
@@ -42,11 +92,32 @@ CRunTestScript::CRunTestScript(QWidget* parent) : QDialog(parent) {
   setControlId(run_, kRunButton);
   run_->setGeometry(dlu::toPixels(7, 93, 112, 16));
   run_->setDefault(true);
-  connect(group_, &QComboBox::activated, this, [this] { OnSelchangeGroup(); });
-  connect(subgroup_, &QComboBox::activated, this, [this] { OnSelchangeSubgroup(); });
-  connect(script_, &QComboBox::activated, this, [this] { OnSelchangeScript(); });
+  connect(group_, &QComboBox::activated, this, [this](int index) {
+    selection_.SetGroupIndex(index);
+    OnSelchangeGroup();
+  });
+  connect(subgroup_, &QComboBox::activated, this, [this](int index) {
+    selection_.SetSubgroupIndex(index);
+    OnSelchangeSubgroup();
+  });
+  connect(script_, &QComboBox::activated, this, [this](int index) {
+    selection_.SetScriptIndex(index);
+    OnSelchangeScript();
+  });
   connect(run_, &QPushButton::clicked, this, [this] { OnRunButton(); });
+
+  // The phone entry of the choice goes to the Running tab and the main window.
+  selection_.showPhone = [this](const std::string& picture, const std::string& pictureList) {
+    if (window_) window_->SetPhoneEntry(shownText(picture), pictureList);
+  };
+  selection_.showPhoneInfo = [this](const std::string& text) {
+    if (window_) window_->SetPhoneInfoText(shownText(text));
+  };
 }
+
+QComboBox* CRunTestScript::groupCombo() const { return group_; }
+QComboBox* CRunTestScript::subgroupCombo() const { return subgroup_; }
+QComboBox* CRunTestScript::scriptCombo() const { return script_; }
 
 void CRunTestScript::OnInitDialog() {
   running = false;
@@ -55,25 +126,148 @@ void CRunTestScript::OnInitDialog() {
   run_->setFocus();
 }
 
+bool CRunTestScript::LoadPhoneList(bool keepInfo) {
+  const bool shown = selection_.LoadPhoneList(keepInfo);
+  showSelection();
+  shareTestEntry();
+  return shown;
+}
+
+void CRunTestScript::showSelection() {
+  runpanel::fill(group_, selection_.groups(), selection_.GetGroupIndex());
+  runpanel::fill(subgroup_, selection_.subgroups(), selection_.GetSubgroupIndex());
+  runpanel::fill(script_, selection_.scripts(), selection_.GetScriptIndex());
+  run_->setEnabled(selection_.runEnabled());
+}
+
+void CRunTestScript::shareTestEntry() {
+  if (this == ::compactRunPanel && ::mainRunPanel) ::mainRunPanel->selection_.SetTestEntry(selection_.GetTestEntry());
+}
+
 int CRunTestScript::GetGroupIndex() const { return group_->currentIndex(); }
 int CRunTestScript::GetSubgroupIndex() const { return subgroup_->currentIndex(); }
 int CRunTestScript::GetScriptIndex() const { return script_->currentIndex(); }
 
-void CRunTestScript::SetGroupIndex(int index) { group_->setCurrentIndex(index); }
-void CRunTestScript::SetSubgroupIndex(int index) { subgroup_->setCurrentIndex(index); }
-void CRunTestScript::SetScriptIndex(int index) { script_->setCurrentIndex(index); }
+void CRunTestScript::SetGroupIndex(int index) {
+  group_->setCurrentIndex(index);
+  selection_.SetGroupIndex(index);
+}
+void CRunTestScript::SetSubgroupIndex(int index) {
+  subgroup_->setCurrentIndex(index);
+  selection_.SetSubgroupIndex(index);
+}
+void CRunTestScript::SetScriptIndex(int index) {
+  script_->setCurrentIndex(index);
+  selection_.SetScriptIndex(index);
+}
+
+QString CRunTestScript::GetGroup() const { return group_->count() ? group_->currentText() : QString(); }
+QString CRunTestScript::GetSubgroup() const { return subgroup_->count() ? subgroup_->currentText() : QString(); }
+QString CRunTestScript::GetScript() const { return script_->count() ? script_->currentText() : QString(); }
+QString CRunTestScript::GetTestEntry() const { return shownText(selection_.GetTestEntry()); }
+
+void CRunTestScript::ResetComboSettings() {
+  selection_.ResetComboSettings();
+  showSelection();
+  shareTestEntry();
+}
+
+bool CRunTestScript::LoadPhoneEntry(bool keepInfo) {
+  const bool shown = selection_.LoadPhoneEntry(keepInfo);
+  // A script that no longer matches its entry cannot be run.
+  if (!selection_.runEnabled()) run_->setEnabled(false);
+  shareTestEntry();
+  return shown;
+}
 
 QString CRunTestScript::GetRunButtonText() const { return run_->text(); }
 void CRunTestScript::SetRunButtonText(const QString& text) { run_->setText(text); }
 void CRunTestScript::SetRunButtonTip(const QString& tip) { run_->setToolTip(tip); }
 QString CRunTestScript::GetRunButtonTip() const { return run_->toolTip(); }
 
-void CRunTestScript::OnSelchangeGroup() {}
-void CRunTestScript::OnSelchangeSubgroup() {}
-void CRunTestScript::OnSelchangeScript() {}
-void CRunTestScript::OnRunButton() {}
+void CRunTestScript::OnSelchangeGroup() {
+  selection_.OnSelchangeGroup();
+  showSelection();
+  shareTestEntry();
+}
 
-bool CRunTestScript::LoadPhoneList(bool) { return false; }
+void CRunTestScript::OnSelchangeSubgroup() {
+  selection_.OnSelchangeSubgroup();
+  showSelection();
+  shareTestEntry();
+}
+
+void CRunTestScript::OnSelchangeScript() {}
+
+void CRunTestScript::OnRunButton() {
+  if (!window_) return;
+  if (running)
+    stopRun();
+  else
+    startRun();
+}
+
+void CRunTestScript::startRun() {
+  CMenueDlg& window = *window_;
+  RunController& run = window.run();
+  group_->setFocus();
+  try {
+    window.SetRunState(QStringLiteral("Stop Test Script"), true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    run.state.userBreakRequested = 0;
+    window.runInProgress = true;
+    if (CTabRunning* tab = window.runningTab()) {
+      tab->ClearResultList();
+      tab->ResetCompleteProgress();
+    }
+    window.repaint();
+    runpanel::logRunHeader();
+    runpanel::logConnection(window.m_bT790Initialised);
+    window.runDisplay().setResultText("");
+    run.state.failedResultCount = 0;
+    LoadPhoneEntry(false);
+    QApplication::restoreOverrideCursor();
+    run.RecreateEngine();
+    run.OnRunTestScript();
+    window.runInProgress = false;
+    return;
+  } catch (TransportException* e) {
+    run.op.messageBox(GetEngineErrorText(e->code), RunOperator::Icon::Error);
+    LOG4CXX_INFO(runpanel::logger(), e->text);
+    delete e;
+  } catch (ProductModuleException* e) {
+    run.op.messageBox(GetEngineErrorText(e->code), RunOperator::Icon::Error);
+    LOG4CXX_ERROR(runpanel::logger(), e->text);
+    delete e;
+  } catch (std::exception* e) {
+    run.op.messageBox(e->what(), RunOperator::Icon::Error);
+    LOG4CXX_INFO(runpanel::logger(), e->what());
+    delete e;
+  } catch (const std::exception& e) {
+    run.op.messageBox(e.what(), RunOperator::Icon::Error);
+    LOG4CXX_INFO(runpanel::logger(), e.what());
+  } catch (...) {
+    LOG4CXX_INFO(runpanel::logger(), "Unknown exception.");
+  }
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  window.SetRunState(QStringLiteral("Run Test Script"), false);
+  run.state.userBreakRequested = 0;
+  window.runInProgress = false;
+  run.clinInfo();
+}
+
+void CRunTestScript::stopRun() {
+  CMenueDlg& window = *window_;
+  if (RunSelection::stopNeedsQuestion() && !window.ConfirmUserBreak()) return;
+  run_->setFocus();
+  window.runDisplay().closePhoneUnderTestWindow();
+  window.runInProgress = false;
+  window.run().clinInfo();
+  window.SetRunState(QStringLiteral("Run Test Script"), false);
+  window.runDisplay().setStepProgressText("");
+  window.runDisplay().setCompleteProgressText("");
+  window.StopRun();
+}
 
 void CRunTestScript::keyPressEvent(QKeyEvent* event) {
   // Escape must not close the panel.

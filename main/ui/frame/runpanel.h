@@ -2,17 +2,19 @@
 #include <QDialog>
 #include <QString>
 
+#include "RunSelection.h"
+
+class CColoredCtrl;
+class CMenueDlg;
 class QComboBox;
 class QPushButton;
 
-// The run panel (dialog 161): the Group, Subgroup and Script(s) choices and the run button. The
-// main window keeps one in the Running page and a second one in the compact window, and copies the
-// choice between them by index.
-//
-// This class is the panel's window and the operations the main window uses. Reading the phone list
-// into the choices and starting a run belong to the Running subsystem, which this build does not
-// have: here LoadPhoneList reads nothing (the choices stay empty and the run button disabled), and
-// the selection handlers do nothing. A fuller panel overrides them.
+// The run panel (dialog 161): the Group, Subgroup and Script(s) choices and the run button that
+// toggles between "Run Test Script" and "Stop Test Script". The main window keeps one in the
+// Running page and a second one in the compact window, and copies the choice between them by
+// index. The choice itself (phone list, stored selection, phone entry, test entry) is a
+// RunSelection; the panel shows it, hands its selection changes to it, and starts and stops runs
+// through the main window's run controller.
 class CRunTestScript : public QDialog {
   Q_OBJECT
 
@@ -23,7 +25,11 @@ class CRunTestScript : public QDialog {
   static constexpr int kScriptCombo = 1084;
   static constexpr int kRunButton = 1026;
 
-  explicit CRunTestScript(QWidget* parent = nullptr);
+  explicit CRunTestScript(QWidget* parent = nullptr, RunSelection::Files files = RunSelection::stationFiles());
+
+  // The main window whose Running tab shows the phone entry and whose run controller runs the
+  // tests; without one the panel only keeps its choice.
+  void SetMainWindow(CMenueDlg* window) { window_ = window; }
 
   // Creates the panel's contents and loads the choices; call once after construction.
   void OnInitDialog();
@@ -36,6 +42,15 @@ class CRunTestScript : public QDialog {
   void SetGroupIndex(int index);
   void SetSubgroupIndex(int index);
   void SetScriptIndex(int index);
+  // The selected texts ("" when the choice holds no entry) and the test entry of the run start.
+  QString GetGroup() const;
+  QString GetSubgroup() const;
+  QString GetScript() const;
+  QString GetTestEntry() const;
+
+  // After the phone list changed: the stored choice is reset and the list read again.
+  void ResetComboSettings();
+  bool LoadPhoneEntry(bool keepInfo);
 
   QString GetRunButtonText() const;
   void SetRunButtonText(const QString& text);
@@ -44,10 +59,11 @@ class CRunTestScript : public QDialog {
   void SetRunButtonTip(const QString& tip);
   QString GetRunButtonTip() const;
 
-  QComboBox* groupCombo() const { return group_; }
-  QComboBox* subgroupCombo() const { return subgroup_; }
-  QComboBox* scriptCombo() const { return script_; }
+  QComboBox* groupCombo() const;
+  QComboBox* subgroupCombo() const;
+  QComboBox* scriptCombo() const;
   QPushButton* runButton() const { return run_; }
+  RunSelection& selection() { return selection_; }
 
  public slots:
   virtual void OnSelchangeGroup();
@@ -63,8 +79,17 @@ class CRunTestScript : public QDialog {
   bool running = false;
 
  private:
-  QComboBox* group_;
-  QComboBox* subgroup_;
-  QComboBox* script_;
+  void startRun();
+  void stopRun();
+  // The choice as the model holds it, into the three lists and the run button.
+  void showSelection();
+  // The compact panel's test entry is the main panel's too.
+  void shareTestEntry();
+
+  RunSelection selection_;
+  CMenueDlg* window_ = nullptr;
+  CColoredCtrl* group_;
+  CColoredCtrl* subgroup_;
+  CColoredCtrl* script_;
   QPushButton* run_;
 };

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "common/dialogunits.h"
+#include "frame/tabrunning.h"
 
 namespace tabpages {
 
@@ -11,11 +12,11 @@ namespace tabpages {
 constexpr int kPageWidthUnits = 543;
 constexpr int kPageHeightUnits = 311;
 
-// The pages belong to the Running, script-editing and configuration subsystems, which this build
-// does not have yet: every entry creates nothing.
+// Pages of subsystems this build does not have yet create nothing.
 const std::array<TabEntry, tabpage::kCount> kTabs = {{
     {tabpage::kConfiguration, "Configuration", "CTabConfigMain", 245, nullptr},
-    {tabpage::kRunning, "Running", "CTabRunning", 162, nullptr},
+    {tabpage::kRunning, "Running", "CTabRunning", 162,
+     [](QWidget* parent) -> QWidget* { return new CTabRunning(parent); }},
     {tabpage::kReports, "Report Summary", "CTabReports", 160, nullptr},
     {tabpage::kCpl, "CPL (GSM/WCDMA/LTE/TDSCDMA)", "CTabCalculateCPL", 172, nullptr},
     {tabpage::kModelEditor, "Model Editor", "CTabModelEditor", 168, nullptr},

@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "RunController.h"
 #include "common/boxservice.h"
 #include "frame/compactdlg.h"
 #include "frame/dialogs.h"
@@ -312,8 +313,9 @@ TEST(MainWindowShutDown, AThrowingModuleResetStillSavesEverything) {
   window->m_nCompactLeft = 17;
   window->m_nCompactTop = 23;
   window->m_bT790Initialised = true;
-  g_pCommonTechnology = &technology;
-  g_pTransport = &transport;
+  uitest::FakeProduct product("T610", &technology);
+  window->run().currentProduct = &product;
+  window->run().currentTransport = &transport;
   station.log.calls.clear();
 
   window->OnCommand(CommandId::Exit);
@@ -327,10 +329,10 @@ TEST(MainWindowShutDown, AThrowingModuleResetStillSavesEverything) {
   EXPECT_EQ(station.updateSetting("Talvir_Start", "Top"), "23");
   EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), -1);
   EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), -1);
-  const std::vector<std::string> calls = {"engine.dispatch CLEANINFOEVENT", "engine.phoneWindow", "t790.shutdown"};
+  const std::vector<std::string> calls = {"engine.phoneWindow", "t790.shutdown"};
   EXPECT_EQ(station.log.calls, calls);
-  EXPECT_EQ(g_pTransport, nullptr);
-  EXPECT_EQ(g_pProductModule, nullptr);
+  EXPECT_EQ(window->run().currentTransport, nullptr);
+  EXPECT_EQ(window->run().currentProduct, nullptr);
   const auto errors = capture.messages("Menue", "ERROR");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Shut-down, resetting the instrument: svReset failed (10101)");
@@ -404,9 +406,9 @@ TEST(MainWindowShutDown, FerrimoShutDownFollowsTheRememberedAnswer) {
     uitest::FakeTransport transport;
     auto window = station.window();
     window->OnInitDialog();
-    g_pProductModule = &product;
-    g_pTransport = &transport;
-    window->defaultTransportSet = c.transportChosen;
+    window->run().currentProduct = &product;
+    window->run().currentTransport = &transport;
+    window->run().state.defaultTransportSet = c.transportChosen;
     bool asked = false;
     QString caption, question;
     if (c.answer) {
@@ -430,8 +432,8 @@ TEST(MainWindowShutDown, FerrimoShutDownFollowsTheRememberedAnswer) {
     EXPECT_EQ(technology.commands, c.sent ? std::vector<std::string>{"SYST:SHUT"} : std::vector<std::string>{});
     EXPECT_EQ(transport.connects, c.sent ? 1 : 0);
     EXPECT_EQ(station.updateSetting("Ferrimo", "FerrimoShutDown"), c.rememberedAfter);
-    // The reset runs before, on the technology that was current then (none here).
-    EXPECT_EQ(technology.resets, 0);
+    // The connected instrument is reset before, whatever the answer.
+    EXPECT_EQ(technology.resets, 1);
   }
 }
 
@@ -445,9 +447,9 @@ TEST(MainWindowShutDown, NoShutDownCommandWhileTheConnectStillRuns) {
   transport.hold = true;
   auto window = station.window();
   window->OnInitDialog();
-  g_pProductModule = &product;
-  g_pTransport = &transport;
-  window->defaultTransportSet = true;
+  window->run().currentProduct = &product;
+  window->run().currentTransport = &transport;
+  window->run().state.defaultTransportSet = true;
   window->OnClose();
   EXPECT_TRUE(technology.commands.empty());
   EXPECT_EQ(capture.messages("Menue", "WARN"),

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "DeviceSettings.h"
+#include "RunController.h"
 #include "common/resources.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
@@ -107,51 +108,47 @@ TEST(RunTimeWindows, ErrorBoxOfTheInterpreter) {
   EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONINFORMATION | win::MB_OK);
 }
 
-TEST(RunTimeWindows, UserBreakAddsItsCodeOnce) {
-  struct Case {
-    bool couplingMeasurement;
-    bool t790;
-    size_t rows;  // after two breaks
-    int failCount;
-  };
-  for (const Case& c : {Case{false, false, 2, 2}, Case{true, true, 0, 0}}) {
+// The window's user break is the run controller's: one row, one "USER_BREAK" line and one more
+// failure per break, the code "4-0," once; the frame releases the tab strip.
+TEST(RunTimeWindows, UserBreakGoesThroughTheRunController) {
+  for (bool t790 : {false, true}) {
     Station station;
     uitest::FakeRunningPage* running = nullptr;
     station.usePage(tabpage::kRunning, running);
     uitest::RecordingTechnology technology;
     technology.failureCodes = "3-1,";
-    g_pCommonTechnology = &technology;
     auto window = station.window();
     window->OnInitDialog();
-    window->m_bCouplingMeasurement = c.couplingMeasurement;
-    window->m_bT790Initialised = c.t790;
+    window->run().currentCommon = &technology;
+    window->m_bT790Initialised = t790;
     window->tabControl()->SetSwitchingBlocked(true);
     window->OnUserBreak();
     window->OnUserBreak();
-    EXPECT_TRUE(window->m_bUserBreak);
     EXPECT_FALSE(window->tabControl()->IsSwitchingBlocked());
     EXPECT_EQ(technology.userbreak, 1);
     EXPECT_TRUE(technology.stopFlag);
     EXPECT_EQ(technology.failureCodes, "3-1,4-0,");
-    EXPECT_EQ(technology.Sv_Pfc, c.failCount);
-    ASSERT_EQ(running->rows.size(), c.rows);
+    EXPECT_EQ(technology.Sv_Pfc, 2);
+    ASSERT_EQ(running->rows.size(), 2u);
     for (const auto& row : running->rows) {
       const std::array<QString, 6> expected = {
           QStringLiteral(">> USER BREAK <<"), QString(), QString(), QString(), QString(), QStringLiteral("FAIL")};
       EXPECT_EQ(row, expected);
     }
-    EXPECT_EQ(window->runResults, std::vector<std::string>(c.rows, "USER_BREAK"));
-    EXPECT_EQ(station.log.count("engine.shieldBox"), 2);
-    EXPECT_EQ(station.log.count("t790.detach"), c.t790 ? 2 : 0);
+    EXPECT_EQ(window->run().state.runResults, std::vector<std::string>(2, "USER_BREAK"));
+    EXPECT_EQ(station.log.count("t790.detach"), t790 ? 2 : 0);
   }
 }
 
-TEST(RunTimeWindows, UserBreakWithoutAModule) {
+TEST(RunTimeWindows, UserBreakWithoutAModuleRecordsNothing) {
   Station station;
+  uitest::FakeRunningPage* running = nullptr;
+  station.usePage(tabpage::kRunning, running);
   auto window = station.window();
+  window->OnInitDialog();
   window->OnUserBreak();
-  EXPECT_TRUE(window->m_bUserBreak);
-  EXPECT_EQ(window->runResults, std::vector<std::string>{"USER_BREAK"});
+  EXPECT_TRUE(running->rows.empty());
+  EXPECT_TRUE(window->run().state.runResults.empty());
 }
 
 TEST(RunTimeWindows, CompactViewRoundTrip) {
@@ -398,9 +395,9 @@ TEST(RunTimeWindows, TestSetResetAfterABrokenProgramOverTcp) {
 TEST(RunTimeWindows, ConnectionFlagsFollowTheSettings) {
   Station station;
   auto window = station.window();
-  window->ReadConnectionFlags();
-  EXPECT_TRUE(window->defaultTransportSet);
+  window->run().ReadConnectionFlags();
+  EXPECT_TRUE(window->run().state.defaultTransportSet);
   DeviceSettings().Set(devicesettings::kDefaultTransport, "none");
-  window->ReadConnectionFlags();
-  EXPECT_FALSE(window->defaultTransportSet);
+  window->run().ReadConnectionFlags();
+  EXPECT_FALSE(window->run().state.defaultTransportSet);
 }

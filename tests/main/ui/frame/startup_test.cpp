@@ -9,11 +9,13 @@
 
 #include "DeviceSettings.h"
 #include "ModHub.h"
+#include "RunController.h"
 #include "basicinterpreter.h"
 #include "common/resources.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
 #include "frame/tabctrl.h"
+#include "frame/tabrunning.h"
 #include "frame/versioncheck.h"
 #include "platform/profile/profile.h"
 #include "tests/main/ui/frame/station.h"
@@ -33,21 +35,25 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
   ASSERT_EQ(tabs->count(), 8);
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(tabs->tabText(i), QLatin1String(titles[i]));
+    if (i == tabpage::kRunning) {
+      EXPECT_NE(qobject_cast<CTabRunning*>(tabs->widget(i)), nullptr);
+      continue;
+    }
     auto* page = qobject_cast<NotBuiltPage*>(tabs->widget(i));
     ASSERT_NE(page, nullptr) << i;
     EXPECT_EQ(page->text(), QStringLiteral("The %1 page is not part of this build.").arg(QLatin1String(titles[i])));
   }
   EXPECT_EQ(tabs->currentIndex(), 1);
-  // The run panel sits in the Running page; its lists stay empty in this build.
+  // The run panel sits in the Running page with the station's first phone chosen.
   ASSERT_NE(mainRunPanel, nullptr);
   EXPECT_EQ(mainRunPanel->parentWidget(), tabs->widget(1));
   EXPECT_FALSE(mainRunPanel->isWindow());
-  EXPECT_EQ(mainRunPanel->GetGroupIndex(), -1);
-  EXPECT_FALSE(mainRunPanel->runButton()->isEnabled());
+  EXPECT_EQ(mainRunPanel->GetGroup(), QStringLiteral("KESTROVA DEMO"));
+  EXPECT_EQ(mainRunPanel->GetScript(), QStringLiteral("GSM_QUICK.SCR"));
+  EXPECT_TRUE(mainRunPanel->runButton()->isEnabled());
   EXPECT_EQ(mainRunPanel->GetRunButtonText(), QStringLiteral("Run Test Script"));
   // Start-up order of the outside calls.
-  const std::vector<std::string> expected = {"engine.connect", "engine.merge", "engine.tac", "update.inHouse",
-                                             "t790.table"};
+  const std::vector<std::string> expected = {"engine.merge", "engine.tac", "update.inHouse", "t790.table"};
   EXPECT_EQ(station.log.calls, expected);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrova T551 Talvir Basic"));
@@ -259,19 +265,22 @@ TEST(MainWindowStart, DefaultDeviceFromTheSettingsThroughTheRegistry) {
     theEngine = &hub;
     FrameParts parts = station.parts();
     parts.engine = std::move(FrameParts::thisBuild().engine);
+    parts.registry = modHubRegistryFactory();
     CMenueDlg window(std::move(parts));
     window.OnInitDialog();
+    ProductModule* connectedProduct = window.run().currentProduct;
+    TransportInterface* connectedTransport = window.run().currentTransport;
     if (c.connectedProduct) {
-      ASSERT_NE(g_pProductModule, nullptr) << c.product;
-      EXPECT_EQ(g_pProductModule->getModuleName(), c.connectedProduct);
+      ASSERT_NE(connectedProduct, nullptr) << c.product;
+      EXPECT_EQ(connectedProduct->getModuleName(), c.connectedProduct);
     } else {
-      EXPECT_EQ(g_pProductModule, nullptr) << c.product;
+      EXPECT_EQ(connectedProduct, nullptr) << c.product;
     }
     if (c.connectedTransport) {
-      ASSERT_NE(g_pTransport, nullptr) << c.transport;
-      EXPECT_EQ(g_pTransport->getTransportName(), c.connectedTransport);
+      ASSERT_NE(connectedTransport, nullptr) << c.transport;
+      EXPECT_EQ(connectedTransport->getTransportName(), c.connectedTransport);
     } else {
-      EXPECT_EQ(g_pTransport, nullptr) << c.transport;
+      EXPECT_EQ(connectedTransport, nullptr) << c.transport;
     }
     EXPECT_TRUE(station.boxes.boxes.empty());
   }
@@ -281,10 +290,11 @@ TEST(MainWindowStart, NoRegistryConnectsNothing) {
   Station station;
   FrameParts parts = station.parts();
   parts.engine = std::move(FrameParts::thisBuild().engine);
+  parts.registry = modHubRegistryFactory();
   CMenueDlg window(std::move(parts));
   window.OnInitDialog();
-  EXPECT_EQ(g_pProductModule, nullptr);
-  EXPECT_EQ(g_pTransport, nullptr);
+  EXPECT_EQ(window.run().currentProduct, nullptr);
+  EXPECT_EQ(window.run().currentTransport, nullptr);
 }
 
 TEST(VersionCheck, PrefixSuffixThenSeparator) {

@@ -21,10 +21,6 @@ namespace station {
 
 void resetGlobals() {
   theEngine = nullptr;
-  g_pProductModule = nullptr;
-  g_pTransport = nullptr;
-  g_pCommonTechnology = nullptr;
-  scriptRunning = 0;
   g_storedConfigPassword.clear();
 }
 
@@ -37,17 +33,10 @@ std::filesystem::path copyFixture(const std::filesystem::path& target) {
 class Engine : public EngineLink {
  public:
   explicit Engine(Station& s) : s_(s) {}
-  void ConnectDefaultDevice(CMenueDlg&) override {
-    s_.log.calls.push_back("engine.connect");
-    g_pProductModule = s_.startupProduct;
-  }
   void ShowConnectionInfo(CMenueDlg&) override { s_.log.calls.push_back("engine.connectionInfo"); }
-  void dispatchScriptCommand(const std::string& command, const std::vector<std::string>&) override {
-    s_.log.calls.push_back("engine.dispatch " + command);
-  }
   void MergeDataFiles(CMenueDlg&) override { s_.log.calls.push_back("engine.merge"); }
   void CheckTacUserFiles(CMenueDlg&) override { s_.log.calls.push_back("engine.tac"); }
-  void ReleaseShieldBox() override { s_.log.calls.push_back("engine.shieldBox"); }
+  bool PhoneUnderTestWindowOpen() override { return s_.phoneWindowOpen; }
   void ClosePhoneUnderTestWindow() override { s_.log.calls.push_back("engine.phoneWindow"); }
   void ShowLogfile(CMenueDlg&) override { s_.log.calls.push_back("engine.logfile"); }
   void CollectTroubleshootingData(CMenueDlg&) override { s_.log.calls.push_back("engine.collect"); }
@@ -138,9 +127,24 @@ class Dialogs : public DialogLink {
   void ShowFailureCodesDialog(CMenueDlg&, const QString& codes) override {
     s_.log.calls.push_back("dialogs.failureCodes " + codes.toStdString());
   }
+  bool ConfirmUserBreak(CMenueDlg&) override {
+    s_.log.calls.push_back("dialogs.userBreak");
+    return s_.userBreakAnswer;
+  }
 
  private:
   Station& s_;
+};
+
+// The registry of the run controller: the start-up product under every name, no transport.
+class Registry : public ModuleRegistry {
+ public:
+  explicit Registry(ProductModule* product) : product_(product) {}
+  ProductModule* getProductReference(const std::string&) override { return product_; }
+  TransportInterface* getTransportReference(const std::string&) override { return nullptr; }
+
+ private:
+  ProductModule* product_;
 };
 
 }  // namespace station
@@ -192,6 +196,8 @@ FrameParts Station::parts() {
     return createTabPage(entry, parent);
   };
   p.runPanels = runPanels;
+  p.runOperator = runOperator;
+  p.registry = [this] { return std::make_unique<station::Registry>(startupProduct); };
   p.openDocument = [this](const QString& path) { openedDocuments.push_back(path); };
   return p;
 }

@@ -61,8 +61,13 @@ class Station {
   FtpStart ftpAnswer = FtpStart::Started;
   // The dialog link's answer to "Define Interface...".
   bool defineInterfaceAnswer = false;
-  // The product the engine link connects at start-up (null: none).
+  // The dialog link's answer to the Stop question, and whether the "Phone Under Test" window is open.
+  bool userBreakAnswer = true;
+  bool phoneWindowOpen = false;
+  // The product the run controller's registry gives under every name (null: none).
   ProductModule* startupProduct = nullptr;
+  // The run controller's operator (null: the window's plain boxes).
+  RunOperatorFactory runOperator;
   // Pages to use in place of the table's, by index.
   std::vector<std::pair<int, std::function<QWidget*(QWidget*)>>> pages;
   // Puts a fake page of type Page at index; page points at it once the window has made it.

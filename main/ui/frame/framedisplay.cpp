@@ -1,0 +1,220 @@
+#include "frame/framedisplay.h"
+
+#include <log4cxx/logger.h>
+
+#include <QLabel>
+#include <QMenuBar>
+#include <mutex>
+#include <set>
+
+#include "RunController.h"
+#include "common/boxservice.h"
+#include "frame/compactdlg.h"
+#include "frame/frameglobals.h"
+#include "frame/menuedlg.h"
+#include "frame/runpanel.h"
+#include "frame/tabrunning.h"
+
+namespace framedisplay {
+
+log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
+
+// A part of the display or the operator that this build does not have: one INFO record each.
+void notBuiltOnce(const char* feature) {
+  static std::mutex mutex;
+  static std::set<std::string> logged;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (logged.insert(feature).second) LOG4CXX_INFO(logger(), notBuiltText(QString::fromLatin1(feature)).toStdString());
+}
+
+class BoxOnlyOperator : public RunOperator {
+ public:
+  explicit BoxOnlyOperator(CMenueDlg& window) : window_(window) {}
+
+  void messageBox(const std::string& text, Icon icon) override {
+    unsigned style = win::MB_OK;
+    switch (icon) {
+      case Icon::Information:
+        style |= win::MB_ICONINFORMATION;
+        break;
+      case Icon::Error:
+        style |= win::MB_ICONERROR;
+        break;
+      case Icon::Stop:
+        style |= win::MB_ICONSTOP;
+        break;
+      case Icon::Warning:
+        style |= win::MB_ICONEXCLAMATION;
+        break;
+    }
+    MessageBox(&window_, shownText(text), QStringLiteral("T55X Talvir"), style);
+  }
+  bool okCancelBox(const std::string& text) override {
+    return MessageBox(&window_, shownText(text), QStringLiteral("T55X Talvir"), win::MB_ICONERROR | win::MB_OKCANCEL) ==
+           win::IDOK;
+  }
+  int decisionBox(const std::string&, bool, const std::string&, const std::string&) override {
+    notBuiltOnce("The decision dialog");
+    return 0;
+  }
+  int decision3Box(const std::string&, const std::string&, const std::string&, const std::string&) override {
+    notBuiltOnce("The three-button decision dialog");
+    return 0;
+  }
+  Input inputBox(const std::string&, const std::string&, bool) override {
+    notBuiltOnce("The input dialog");
+    return Input{};
+  }
+  int listBox(const std::string&, const std::vector<std::string>&) override {
+    notBuiltOnce("The list dialog");
+    return -1;
+  }
+  std::optional<std::string> assignBox(const std::string&, const std::vector<std::string>&, const std::string&,
+                                       const std::string&) override {
+    notBuiltOnce("The TAC assignment dialog");
+    return std::nullopt;
+  }
+  int imeiCompareBox(const std::string&, const std::string&, const std::string&) override {
+    notBuiltOnce("The IMEI comparison dialog");
+    return 0;
+  }
+  void missingOptionBox(const std::string&, const std::string&, const std::string&) override {
+    notBuiltOnce("The missing-option dialog");
+  }
+  void pictureBox(const Pictures&) override { notBuiltOnce("The picture dialogs"); }
+
+ private:
+  CMenueDlg& window_;
+};
+
+}  // namespace framedisplay
+
+std::unique_ptr<RunOperator> makeBoxOnlyOperator(CMenueDlg& window) {
+  return std::make_unique<framedisplay::BoxOnlyOperator>(window);
+}
+
+void FrameRunDisplay::addResultRow(const std::array<std::string, 6>& row) {
+  if (CTabRunning* tab = window_.runningTab()) {
+    tab->AddResultRow({shownText(row[0]), shownText(row[1]), shownText(row[2]), shownText(row[3]), shownText(row[4]),
+                       shownText(row[5])});
+  } else if (RunningPageLink* page = window_.runningPage()) {
+    page->addResult({shownText(row[0]), shownText(row[1]), shownText(row[2]), shownText(row[3]), shownText(row[4]),
+                     shownText(row[5])});
+  }
+}
+
+void FrameRunDisplay::clearResultList() {
+  if (CTabRunning* tab = window_.runningTab()) tab->ClearResultList();
+}
+
+std::string FrameRunDisplay::resultText() {
+  CTabRunning* tab = window_.runningTab();
+  return tab ? tab->model().resultText : std::string();
+}
+
+void FrameRunDisplay::setResultText(const std::string& text) {
+  if (CTabRunning* tab = window_.runningTab()) tab->SetResultText(shownText(text));
+}
+
+void FrameRunDisplay::setCompleteProgress(int position, int maximum) {
+  if (CTabRunning* tab = window_.runningTab()) tab->SetCompleteProgress(position, maximum);
+}
+
+void FrameRunDisplay::resetCompleteProgress() {
+  if (CTabRunning* tab = window_.runningTab()) tab->ResetCompleteProgress();
+}
+
+void FrameRunDisplay::setCompleteProgressText(const std::string& text) {
+  if (CTabRunning* tab = window_.runningTab()) tab->SetCompleteProgressText(shownText(text));
+}
+
+void FrameRunDisplay::setStepProgress(int position, int maximum) {
+  if (CTabRunning* tab = window_.runningTab()) tab->SetCurrentProgress(position, maximum);
+}
+
+void FrameRunDisplay::resetStepProgress() {
+  if (CTabRunning* tab = window_.runningTab()) tab->ResetCurrentProgress();
+}
+
+void FrameRunDisplay::setStepProgressText(const std::string& text) {
+  if (CTabRunning* tab = window_.runningTab()) tab->SetCurrentStepText(shownText(text));
+}
+
+void FrameRunDisplay::setMeasurementProgress(int, int, const std::string&) {
+  framedisplay::notBuiltOnce("The coupling-factor wizard's measurement page");
+}
+
+void FrameRunDisplay::setCurrentTestText(const std::string& text) {
+  if (CTabRunning* tab = window_.runningTab()) tab->SetStepLabel(shownText(text));
+}
+
+void FrameRunDisplay::setRunState(const std::string& caption, bool running) {
+  window_.SetRunState(shownText(caption), running);
+}
+
+void FrameRunDisplay::setMenusEnabled(bool enabled) { window_.menuBar_->setEnabled(enabled); }
+
+void FrameRunDisplay::setRunButtonEnabled(bool enabled) {
+  for (CRunTestScript* panel : {::mainRunPanel, window_.compactWindow() ? ::compactRunPanel : nullptr})
+    if (panel) panel->runButton()->setEnabled(enabled);
+}
+
+void FrameRunDisplay::bringToFront() {
+  QWidget* front = window_.compactWindow() ? static_cast<QWidget*>(window_.compactWindow()) : &window_;
+  front->raise();
+  front->activateWindow();
+}
+
+std::string FrameRunDisplay::selectedScript() {
+  CRunTestScript* panel = window_.runPanel();
+  return panel ? stationText(panel->GetScript()) : std::string();
+}
+
+std::string FrameRunDisplay::runSelection() {
+  CRunTestScript* panel = window_.runPanel();
+  return panel ? stationText(panel->GetTestEntry()) : std::string();
+}
+
+std::string FrameRunDisplay::selectedGroup() {
+  CRunTestScript* panel = window_.runPanel();
+  return panel ? stationText(panel->GetGroup()) : std::string();
+}
+
+std::string FrameRunDisplay::selectedSubgroup() {
+  CRunTestScript* panel = window_.runPanel();
+  return panel ? stationText(panel->GetSubgroup()) : std::string();
+}
+
+void FrameRunDisplay::setCalibrationIndicator(const std::string& text, unsigned colour) {
+  QLabel* indicator = window_.calibrationText_;
+  if (text.empty()) {
+    indicator->hide();
+    return;
+  }
+  indicator->setText(shownText(text));
+  window_.SetCalibrationDueColor(QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));
+  indicator->show();
+}
+
+void FrameRunDisplay::showInfo(const std::string& text) { window_.ShowInfoScreen(shownText(text)); }
+void FrameRunDisplay::closeInfo() { window_.CloseInfoScreen(); }
+
+void FrameRunDisplay::setPhoneInfoText(const std::string& text) { window_.SetPhoneInfoText(shownText(text)); }
+
+std::string FrameRunDisplay::phoneInfoText() {
+  CTabRunning* tab = window_.runningTab();
+  return tab ? tab->model().phoneInfo : std::string();
+}
+
+void FrameRunDisplay::setPhonePicture(const std::string& path) {
+  if (CTabRunning* tab = window_.runningTab()) tab->ShowPhonePicture(shownText(path));
+}
+
+bool FrameRunDisplay::phoneUnderTestWindowOpen() { return window_.parts().engine->PhoneUnderTestWindowOpen(); }
+void FrameRunDisplay::closePhoneUnderTestWindow() { window_.parts().engine->ClosePhoneUnderTestWindow(); }
+bool FrameRunDisplay::compactViewActive() { return window_.compactWindow() != nullptr; }
+
+void FrameRunDisplay::addReportRow(const std::string&, const std::string&, const std::string&, const std::string&,
+                                   const std::string&, const std::string&) {
+  framedisplay::notBuiltOnce("The Report Summary");
+}

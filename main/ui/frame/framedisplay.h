@@ -1,0 +1,57 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "RunDisplay.h"
+#include "RunOperator.h"
+
+class CMenueDlg;
+
+// The windows' side of a run's display: the Running tab (which mirrors into the compact window
+// while it is open), the run panels through the main window's forwarders, the information window
+// and the main window's menu and calibration text.
+class FrameRunDisplay : public RunDisplay {
+ public:
+  explicit FrameRunDisplay(CMenueDlg& window) : window_(window) {}
+
+  void addResultRow(const std::array<std::string, 6>& row) override;
+  void clearResultList() override;
+  std::string resultText() override;
+  void setResultText(const std::string& text) override;
+  void setCompleteProgress(int position, int maximum) override;
+  void resetCompleteProgress() override;
+  void setCompleteProgressText(const std::string& text) override;
+  void setStepProgress(int position, int maximum) override;
+  void resetStepProgress() override;
+  void setStepProgressText(const std::string& text) override;
+  void setMeasurementProgress(int first, int second, const std::string& text) override;
+  void setCurrentTestText(const std::string& text) override;
+  void setRunState(const std::string& caption, bool running) override;
+  void setMenusEnabled(bool enabled) override;
+  void setRunButtonEnabled(bool enabled) override;
+  void bringToFront() override;
+  std::string selectedScript() override;
+  std::string runSelection() override;
+  std::string selectedGroup() override;
+  std::string selectedSubgroup() override;
+  void setCalibrationIndicator(const std::string& text, unsigned colour) override;
+  void showInfo(const std::string& text) override;
+  void closeInfo() override;
+  void setPhoneInfoText(const std::string& text) override;
+  std::string phoneInfoText() override;
+  void setPhonePicture(const std::string& path) override;
+  bool phoneUnderTestWindowOpen() override;
+  void closePhoneUnderTestWindow() override;
+  bool compactViewActive() override;
+  void addReportRow(const std::string& serialNumber, const std::string& group, const std::string& subgroup,
+                    const std::string& printoutPath, const std::string& failureCodes,
+                    const std::string& phoneText) override;
+
+ private:
+  CMenueDlg& window_;
+};
+
+// The operator of a build without the run's dialogs: plain boxes for messages and OK/Cancel
+// questions; every other prompt is logged once as not part of this build and answered as
+// cancelled.
+std::unique_ptr<RunOperator> makeBoxOnlyOperator(CMenueDlg& window);

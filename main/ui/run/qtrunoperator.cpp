@@ -1,0 +1,182 @@
+#include "run/qtrunoperator.h"
+
+#include <log4cxx/logger.h>
+
+#include "common/boxservice.h"
+#include "run/picturedialogs.h"
+#include "run/promptdialogs.h"
+
+namespace qtrunoperator {
+
+QString text(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+std::string bytes(const QString& text) { return text.toLatin1().toStdString(); }
+
+unsigned iconStyle(RunOperator::Icon icon) {
+  switch (icon) {
+    case RunOperator::Icon::Information:
+      return win::MB_ICONINFORMATION;
+    case RunOperator::Icon::Error:
+    case RunOperator::Icon::Stop:
+      return win::MB_ICONSTOP;
+    case RunOperator::Icon::Warning:
+      return win::MB_ICONWARNING;
+  }
+  return 0;
+}
+
+log4cxx::LoggerPtr logger() {
+  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
+  return logger;
+}
+
+}  // namespace qtrunoperator
+
+const char* const QtRunOperator::kBoxCaption = "T55X Talvir";
+
+QtRunOperator::QtRunOperator(RunDialogHost host) : host_(std::move(host)) {}
+
+template <typename Dialog>
+void QtRunOperator::prepare(Dialog& dialog) const {
+  dialog.m_strIdentifier = host_.identifierText ? host_.identifierText() : QString();
+  dialog.m_pCompactWindow = host_.compactWindow ? host_.compactWindow() : nullptr;
+}
+
+void QtRunOperator::messageBox(const std::string& text, Icon icon) {
+  boxService().messageBox(host_.mainWindow, qtrunoperator::text(text), QString::fromLatin1(kBoxCaption),
+                          win::MB_OK | qtrunoperator::iconStyle(icon));
+}
+
+bool QtRunOperator::okCancelBox(const std::string& text) {
+  return boxService().messageBox(host_.mainWindow, qtrunoperator::text(text), QString::fromLatin1(kBoxCaption),
+                                 win::MB_OKCANCEL | win::MB_ICONERROR) == win::IDOK;
+}
+
+int QtRunOperator::decisionBox(const std::string& text, bool messageOnly, const std::string& leftLabel,
+                               const std::string& rightLabel) {
+  CDecisionDlg dialog(host_.mainWindow);
+  prepare(dialog);
+  dialog.m_strText = qtrunoperator::text(text);
+  dialog.m_bInfoOnly = messageOnly;
+  dialog.m_strYesText = qtrunoperator::text(leftLabel);
+  dialog.m_strNoText = qtrunoperator::text(rightLabel);
+  dialog.DoModal();
+  return dialog.m_nResult;
+}
+
+int QtRunOperator::decision3Box(const std::string& text, const std::string& leftLabel, const std::string& middleLabel,
+                                const std::string& rightLabel) {
+  CDecisionDlg3Btn dialog(host_.mainWindow);
+  prepare(dialog);
+  dialog.m_strText = qtrunoperator::text(text);
+  dialog.m_strLeftText = qtrunoperator::text(leftLabel);
+  dialog.m_strMiddleText = qtrunoperator::text(middleLabel);
+  dialog.m_strRightText = qtrunoperator::text(rightLabel);
+  dialog.DoModal();
+  return dialog.m_nResult;
+}
+
+RunOperator::Input QtRunOperator::inputBox(const std::string& prompt, const std::string& lastValue, bool password) {
+  // What is typed is handed back only; it is never logged (it may be a password).
+  Input input;
+  if (!lastValue.empty() && !password) {
+    CMsgRetryDlg dialog(host_.mainWindow);
+    prepare(dialog);
+    dialog.m_strPrompt = qtrunoperator::text(prompt);
+    const int result = dialog.DoModal();
+    if (result == win::IDOK) {
+      input.button = Input::Button::Ok;
+      input.text = qtrunoperator::bytes(dialog.m_strInput);
+    } else if (result == CMsgRetryDlg::kLastValue) {
+      input.button = Input::Button::LastValue;
+    }
+    return input;
+  }
+  CMsgDlg dialog(host_.mainWindow);
+  prepare(dialog);
+  dialog.m_strPrompt = qtrunoperator::text(prompt);
+  dialog.m_bPassword = password;
+  if (dialog.DoModal() == win::IDOK) {
+    input.button = Input::Button::Ok;
+    input.text = qtrunoperator::bytes(dialog.m_strInput);
+  }
+  return input;
+}
+
+int QtRunOperator::listBox(const std::string& prompt, const std::vector<std::string>& entries) {
+  CListBoxMsg dialog(host_.mainWindow);
+  prepare(dialog);
+  dialog.m_strPrompt = qtrunoperator::text(prompt);
+  dialog.m_szEntries.reserve(entries.size());
+  for (const std::string& entry : entries) dialog.m_szEntries.push_back(qtrunoperator::text(entry));
+  if (dialog.DoModal() != win::IDOK) return -1;
+  return dialog.m_nResult - 1;
+}
+
+std::optional<std::string> QtRunOperator::assignBox(const std::string& tac, const std::vector<std::string>& choices,
+                                                    const std::string& models, const std::string& pictures) {
+  if (!host_.assignDialog) {
+    LOG4CXX_WARN(qtrunoperator::logger(), "No TAC assignment dialog available; assignment of " << tac << " skipped");
+    return std::nullopt;
+  }
+  return host_.assignDialog(tac, choices, models, pictures);
+}
+
+int QtRunOperator::imeiCompareBox(const std::string& phoneImei, const std::string& scannedImei,
+                                  const std::string& message) {
+  CIMEICompare dialog(host_.mainWindow);
+  prepare(dialog);
+  dialog.m_strPhoneImei = qtrunoperator::text(phoneImei);
+  dialog.m_strScannedImei = qtrunoperator::text(scannedImei);
+  if (!message.empty()) dialog.m_strMessage = qtrunoperator::text(message);
+  return dialog.DoModal();
+}
+
+void QtRunOperator::missingOptionBox(const std::string& option, const std::string& instrument,
+                                     const std::string& serialNumber) {
+  CMissingOptions dialog(host_.mainWindow);
+  prepare(dialog);
+  dialog.m_strOptions = qtrunoperator::text(option);
+  dialog.m_strInstrument = qtrunoperator::text(instrument);
+  dialog.m_strSerialNumber = qtrunoperator::text(serialNumber);
+  dialog.DoModal();
+}
+
+void QtRunOperator::pictureBox(const Pictures& request) {
+  PictureRequest shown;
+  shown.pictureList = qtrunoperator::text(request.picture);
+  shown.secondPicture = qtrunoperator::text(request.secondPicture);
+  shown.text = qtrunoperator::text(request.text);
+  shown.instruction = qtrunoperator::text(request.secondText);
+  switch (request.kind) {
+    case Pictures::Kind::Single: {
+      CBmpDlg dialog(host_.mainWindow);
+      prepare(dialog);
+      dialog.m_request = shown;
+      dialog.DoModal();
+      break;
+    }
+    case Pictures::Kind::Two: {
+      CBmp2Dlg dialog(host_.mainWindow);
+      prepare(dialog);
+      dialog.m_request = shown;
+      dialog.DoModal();
+      break;
+    }
+    case Pictures::Kind::Instruction: {
+      CBmpUserInstDlg dialog(host_.mainWindow);
+      prepare(dialog);
+      dialog.m_request = shown;
+      dialog.DoModal();
+      break;
+    }
+    case Pictures::Kind::InstructionCompact: {
+      CBmpUserInstCompact dialog(host_.mainWindow);
+      prepare(dialog);
+      dialog.m_request = shown;
+      dialog.DoModal();
+      break;
+    }
+  }
+}
