@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -34,26 +36,39 @@ class CurrentFolder {
   std::filesystem::path saved_;
 };
 
-TEST(DemoStation, TheDemonstrationPhoneRunsToPassWithItsResultFile) {
+// The demonstration station with the modules staged and the simulated test set behind its TCP
+// transport; the technician answers the prompt and the picture of DEMO.RBT.
+class DemoStation : public ::testing::Test {
+ protected:
+  DemoStation() {
+    station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
+    demo::writeStation(station.folder(), server.port());
+    station.runOperator = [this](CMenueDlg&) {
+      auto op = std::make_unique<enginetest::ScriptedOperator>();
+      op->expectDecision("Place the phone in the test fixture", 1);
+      op->expect({"picture", "DEMO.BMP"});
+      technician = op.get();
+      return op;
+    };
+  }
+  std::unique_ptr<CMenueDlg> window() {
+    FrameParts parts = station.parts();
+    parts.registry = modHubRegistryFactory();
+    auto w = std::make_unique<CMenueDlg>(std::move(parts));
+    w->OnInitDialog();
+    return w;
+  }
+
   sim::TestSet set{"T610"};
   sim::TcpServer server{set};
   Station station;
-  station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
-  demo::writeStation(station.folder(), server.port());
-  CurrentFolder current(station.folder());
-
+  CurrentFolder current{station.folder()};
   enginetest::ScriptedOperator* technician = nullptr;
-  station.runOperator = [&technician](CMenueDlg&) {
-    auto op = std::make_unique<enginetest::ScriptedOperator>();
-    op->expectDecision("Place the phone in the test fixture", 1);
-    op->expect({"picture", "DEMO.BMP"});
-    technician = op.get();
-    return op;
-  };
-  FrameParts parts = station.parts();
-  parts.registry = modHubRegistryFactory();
-  CMenueDlg window(std::move(parts));
-  window.OnInitDialog();
+};
+
+TEST_F(DemoStation, TheDemonstrationPhoneRunsToPassWithItsResultFile) {
+  auto w = window();
+  CMenueDlg& window = *w;
 
   CRunTestScript* panel = mainRunPanel;
   ASSERT_NE(panel, nullptr);
@@ -81,6 +96,19 @@ TEST(DemoStation, TheDemonstrationPhoneRunsToPassWithItsResultFile) {
   EXPECT_NE(result.find("FIXTEXT,Demonstration station\r\n"), std::string::npos) << result;
   EXPECT_NE(result.find("PS_CURRENT,"), std::string::npos) << result;
   EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
+}
+
+// The picture of the main window for the README, after the demonstration phone's run: made when
+// TALVIR_SCREENSHOT names the PNG file to write (scripts/screenshot); skipped otherwise.
+TEST_F(DemoStation, Screenshot) {
+  const QString target = qEnvironmentVariable("TALVIR_SCREENSHOT");
+  if (target.isEmpty()) GTEST_SKIP() << "TALVIR_SCREENSHOT names the picture to write";
+  auto window = this->window();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  const QImage picture = window->grab().toImage();
+  ASSERT_TRUE(picture.save(target, "PNG")) << target.toStdString();
+  EXPECT_EQ(QImage(target).size(), window->size());
 }
 
 }  // namespace
