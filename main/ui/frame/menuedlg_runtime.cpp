@@ -213,6 +213,11 @@ void CMenueDlg::EnterCompactView() {
     ::compactRunPanel->SetRunning(::mainRunPanel->IsRunning());
   }
   ::compactRunPanel->runButton()->setFocus();
+  // Stations 1 to 4 colour the compact window and its panel so that neighbouring stations differ.
+  run().LoadConfigIni();
+  const std::string identifier = run().GetConfigField(false, "Identifier");
+  compact_->setStationIdentifier(QString::fromStdString(identifier));
+  ::compactRunPanel->SetStationColour(RunDisplayModel::stationColour(identifier));
   if (!picture.isNull()) compact_->setPhonePicture(picture);
   compact_->setPhoneInfo(info);
   compact_->setStepProgress(step);

@@ -274,3 +274,10 @@ void CRunTestScript::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) return;
   QDialog::keyPressEvent(event);
 }
+
+void CRunTestScript::SetStationColour(std::optional<unsigned> colour) {
+  QPalette palette;
+  if (colour) palette.setColor(QPalette::Window, QColor((*colour >> 16) & 0xFF, (*colour >> 8) & 0xFF, *colour & 0xFF));
+  setPalette(palette);
+  setAutoFillBackground(colour.has_value());
+}

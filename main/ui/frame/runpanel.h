@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 #include "RunSelection.h"
 
@@ -57,6 +58,8 @@ class CRunTestScript : public QDialog {
   bool IsRunning() const { return running; }
   void SetRunning(bool on) { running = on; }
   void SetRunButtonTip(const QString& tip);
+  // The station colour (0xRRGGBB) behind the panel and its labels; none gives the default colours.
+  void SetStationColour(std::optional<unsigned> colour);
   QString GetRunButtonTip() const;
 
   QComboBox* groupCombo() const;

@@ -17,6 +17,7 @@
 #include "frame/dialogs.h"
 #include "frame/frameglobals.h"
 #include "frame/tabctrl.h"
+#include "platform/waits/waits.h"
 #include "scrambler.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/support/logcapture.h"
@@ -400,6 +401,9 @@ TEST(MainWindowShutDown, FerrimoShutDownFollowsTheRememberedAnswer) {
   };
   for (const Case& c : cases) {
     Station station;
+    // The send waits at most 600 ms for the connect thread: unscaled, so a loaded machine still
+    // lets the thread finish in time (it returns at once on the fake transport).
+    platform::setWaitScale(1.0);
     station.setUpdateSetting("Ferrimo", "FerrimoShutDown", c.remembered);
     uitest::RecordingTechnology technology;
     uitest::FakeProduct product(c.product, &technology);

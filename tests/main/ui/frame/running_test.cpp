@@ -17,6 +17,7 @@
 #include "frame/frameglobals.h"
 #include "frame/runpanel.h"
 #include "frame/tabrunning.h"
+#include "scrambler.h"
 #include "tests/main/ui/frame/station.h"
 
 namespace {
@@ -286,6 +287,36 @@ TEST(RunPanel, TheStartRunsThroughTheRunController) {
   EXPECT_EQ(mainRunPanel->GetRunButtonText(), QStringLiteral("Run Test Script"));
   EXPECT_EQ(window->runningTab()->resultText(), QString());
   EXPECT_EQ(control<QLabel>(window->runningTab(), CTabRunning::kCompleteText)->text(), QStringLiteral("Finished"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompactView, TheStationIdentifierColoursTheCompactWindowAndItsPanel) {
+  struct Case {
+    const char* identifier;
+    QColor colour;  // invalid: the default colours
+  };
+  for (const Case& c : {Case{"2", QColor(169, 99, 91)}, Case{"4", QColor(169, 166, 114)}, Case{"5", QColor()}}) {
+    Station station;
+    station.write("Data/Init/config.ini", descrambleText("[General]", kDefaultDataFileKey) + "\r\n" +
+                                              descrambleText(std::string("Identifier=") + c.identifier,
+                                                             kDefaultDataFileKey) +
+                                              "\r\n");
+    auto window = station.window();
+    window->OnInitDialog();
+    window->EnterCompactView();
+    ASSERT_NE(compactRunPanel, nullptr);
+    CCompactDlg* compact = window->compactWindow();
+    EXPECT_EQ(compactRunPanel->autoFillBackground(), c.colour.isValid()) << c.identifier;
+    EXPECT_EQ(compact->autoFillBackground(), c.colour.isValid()) << c.identifier;
+    if (c.colour.isValid()) {
+      EXPECT_EQ(compactRunPanel->palette().color(QPalette::Window), c.colour) << c.identifier;
+      EXPECT_EQ(compact->palette().color(QPalette::Window), c.colour) << c.identifier;
+    }
+    window->LeaveCompactView();
+  }
 }
 
 }  // namespace
