@@ -87,11 +87,11 @@ CTabRunning::CTabRunning(QWidget* parent) : QWidget(parent) {
 
   auto* status = new QGroupBox(QStringLiteral("Test Status"), this);
   status->setGeometry(dlu::toPixels(132, 217, 411, 94));
-  tabrunning::text(0, QStringLiteral("Current Test Step"), QRect(138, 229, 60, 8), this);
-  step_ = tabrunning::bar(kStepBar, QRect(200, 228, 150, 10), this);
+  tabrunning::text(0, QStringLiteral("Current Test Step"), QRect(138, 229, 66, 8), this);
+  step_ = tabrunning::bar(kStepBar, QRect(206, 228, 144, 10), this);
   stepText_ = tabrunning::text(kStepText, QString(), QRect(355, 229, 183, 8), this);
-  stepLabel_ = tabrunning::text(kStepLabel, shownText(model_.stepLabel), QRect(138, 243, 60, 8), this);
-  complete_ = tabrunning::bar(kCompleteBar, QRect(200, 242, 150, 10), this);
+  stepLabel_ = tabrunning::text(kStepLabel, shownText(model_.stepLabel), QRect(138, 243, 66, 8), this);
+  complete_ = tabrunning::bar(kCompleteBar, QRect(206, 242, 144, 10), this);
   completeText_ = tabrunning::text(kCompleteText, QString(), QRect(355, 243, 183, 8), this);
   result_ = tabrunning::text(kResult, QString(), QRect(138, 258, 400, 48), this);
   result_->setAlignment(Qt::AlignCenter);

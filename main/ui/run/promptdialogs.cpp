@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,8 +20,11 @@ namespace promptdialogs {
 
 // The font of the decision texts: "Microsoft Sans Serif", 18 pixels high, normal weight.
 QFont decisionFont() {
+  // A height of 18 is the character cell (ascent plus descent), not the em size: shrink the em
+  // until a line fits in 18 pixels, so the dialog's line-height rules hold whatever font stands in.
   QFont font(QStringLiteral("Microsoft Sans Serif"));
   font.setPixelSize(18);
+  while (font.pixelSize() > 8 && QFontMetrics(font).height() > 18) font.setPixelSize(font.pixelSize() - 1);
   font.setWeight(QFont::Normal);
   font.setItalic(false);
   font.setUnderline(false);
@@ -247,10 +251,10 @@ CIMEICompare::CIMEICompare(QWidget* parent) : CRunDialog(parent), m_strMessage(Q
   auto* picture = new QLabel(this);
   picture->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
   picture->setGeometry(dlu::toPixels(7, 7, 24, 24));
-  promptdialogs::staticText(QStringLiteral("IMEI of Mobile Phone:"), 0, dlu::toPixels(40, 7, 80, 10), this);
-  phoneImei_ = promptdialogs::staticText(QString(), kPhoneImei, dlu::toPixels(125, 7, 128, 10), this);
-  promptdialogs::staticText(QStringLiteral("Scanned IMEI:"), 0, dlu::toPixels(40, 20, 80, 10), this);
-  scannedImei_ = promptdialogs::staticText(QString(), kScannedImei, dlu::toPixels(125, 20, 128, 10), this);
+  promptdialogs::staticText(QStringLiteral("IMEI of Mobile Phone:"), 0, dlu::toPixels(40, 7, 96, 10), this);
+  phoneImei_ = promptdialogs::staticText(QString(), kPhoneImei, dlu::toPixels(140, 7, 113, 10), this);
+  promptdialogs::staticText(QStringLiteral("Scanned IMEI:"), 0, dlu::toPixels(40, 20, 96, 10), this);
+  scannedImei_ = promptdialogs::staticText(QString(), kScannedImei, dlu::toPixels(140, 20, 113, 10), this);
   message_ = promptdialogs::staticText(QString(), kMessage, dlu::toPixels(40, 36, 213, 44), this);
   QPushButton* proceed = addButton(QStringLiteral("Continue Test"), kContinue, dlu::toPixels(40, 88, 60, 14));
   proceed->setDefault(true);
@@ -273,9 +277,9 @@ void CIMEICompare::OnInitDialog() {
 CMissingOptions::CMissingOptions(QWidget* parent) : CRunDialog(parent) {
   setControlId(this, kDialogId);
   setWindowTitle(QStringLiteral("Option not available"));
-  resize(dlu::toPixels(260, 150));
+  resize(dlu::toPixels(260, 162));
   auto* group = new QGroupBox(QStringLiteral("Option not available"), this);
-  group->setGeometry(dlu::toPixels(7, 7, 246, 116));
+  group->setGeometry(dlu::toPixels(7, 7, 246, 128));
   text_ = promptdialogs::staticText(QString(), kText, dlu::toPixels(14, 18, 232, 26), this);
   list_ = new QTreeWidget(this);
   setControlId(list_, kList);
@@ -283,10 +287,10 @@ CMissingOptions::CMissingOptions(QWidget* parent) : CRunDialog(parent) {
   list_->setRootIsDecorated(false);
   promptdialogs::staticText(QStringLiteral("The test cannot be performed without this option. Please check the test "
                                            "script and the configuration for possible changes."),
-                            0, dlu::toPixels(14, 80, 232, 20), this);
+                            0, dlu::toPixels(14, 80, 232, 28), this);
   promptdialogs::staticText(QStringLiteral("Please contact Kestrova for further information."), 0,
-                            dlu::toPixels(14, 104, 232, 10), this);
-  QPushButton* ok = addButton(QStringLiteral("OK"), win::IDOK, dlu::toPixels(105, 130, 50, 14));
+                            dlu::toPixels(14, 112, 232, 10), this);
+  QPushButton* ok = addButton(QStringLiteral("OK"), win::IDOK, dlu::toPixels(105, 142, 50, 14));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, [this] { done(win::IDOK); });
 }

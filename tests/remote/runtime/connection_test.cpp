@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include "callbackidtable.h"
 #include "coreapplicationguard.h"
@@ -255,8 +256,16 @@ TEST_F(ServerRole, RejectsClientsThatDoNotShakeHands) {
     auto entries = log();
     EXPECT_NE(std::find(entries.begin(), entries.end(), c.logged), entries.end());
   }
-  auto entries = log();
-  EXPECT_EQ(std::count(entries.begin(), entries.end(), "Client connection REJECTED : Handshake FAILED"), 3);
+  // The rejection is logged after the socket is closed: wait for the third one.
+  auto rejections = [this] {
+    auto entries = log();
+    return std::count(entries.begin(), entries.end(), "Client connection REJECTED : Handshake FAILED");
+  };
+  for (int i = 0; i < 1000 && rejections() < 3; ++i) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
+  EXPECT_EQ(rejections(), 3);
 }
 
 TEST_F(ServerRole, RejectsProtocolVersionsItDoesNotSpeak) {

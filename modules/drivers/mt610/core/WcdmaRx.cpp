@@ -69,6 +69,21 @@ bool ackNackField(MT610& m, size_t n, std::string& text) {
   return true;
 }
 
+// The end of a BER or BLER measurement: the start level back, the measurement stopped, the data
+// line, the verdict with its result line and band tag, and the context rebuilt.
+void reportRate(MT610& m, const std::string& name, double start, double level, const Limits& limits,
+                const std::string& result, Results& results) {
+  restoreLevel(m, start, 2);
+  m.sendSCPICmd(":MEAS:WCDMA:RFRX:STOP");
+  putLevelInFront(m, level);
+  results.push_back(m.measurementDataLine("WCDMA_" + name + ",", result));
+  const std::string verdict = m.svPfCheck(numberOrNaN(result), limits.lower, limits.upper, "<>");
+  m.SENDRESULTEVENT(name + " at " + one(level) + "dBm," + two(limits.lower) + "," + two(limits.upper) + "," + result +
+                    ",%," + verdict);
+  if (verdict == "FAIL") addBandTag(m, "2-");
+  rebuildContext(m, start);
+}
+
 }  // namespace
 
 void svMeasureWcdmaBer(MT610& m, int arrayLength, double level, Results& results) {
@@ -98,15 +113,7 @@ void svMeasureWcdmaBer(MT610& m, int arrayLength, double level, Results& results
       runhooks::sleepMs(200);
       result = measure();
     }
-    restoreLevel(m, start, 2);
-    m.sendSCPICmd(":MEAS:WCDMA:RFRX:STOP");
-    putLevelInFront(m, level);
-    results.push_back(m.measurementDataLine("WCDMA_BER,", result));
-    const std::string verdict = m.svPfCheck(numberOrNaN(result), limits.lower, limits.upper, "<>");
-    m.SENDRESULTEVENT("BER at " + one(level) + "dBm," + two(limits.lower) + "," + two(limits.upper) + "," + result +
-                      ",%," + verdict);
-    if (verdict == "FAIL") addBandTag(m, "2-");
-    rebuildContext(m, start);
+    reportRate(m, "BER", start, level, limits, result, results);
   });
 }
 
@@ -124,15 +131,7 @@ void svMeasureWcdmaBler(MT610& m, int n, double level, Results& results) {
     m.sendSCPICmd(":CONFigure:WCDMA:NB:LEVel " + two(level));
     std::string result = m.sendSCPIAsk(":MEAS:WCDMA:RFRX:BLER?");
     if (numberOrNaN(result) > limits.upper) result = m.sendSCPIAsk(":MEAS:WCDMA:RFRX:BLER?");
-    restoreLevel(m, start, 2);
-    m.sendSCPICmd(":MEAS:WCDMA:RFRX:STOP");
-    putLevelInFront(m, level);
-    results.push_back(m.measurementDataLine("WCDMA_BLER,", result));
-    const std::string verdict = m.svPfCheck(numberOrNaN(result), limits.lower, limits.upper, "<>");
-    m.SENDRESULTEVENT("BLER at " + one(level) + "dBm," + two(limits.lower) + "," + two(limits.upper) + "," + result +
-                      ",%," + verdict);
-    if (verdict == "FAIL") addBandTag(m, "2-");
-    rebuildContext(m, start);
+    reportRate(m, "BLER", start, level, limits, result, results);
     m.svCheckSystemError(results);
   });
 }
