@@ -352,6 +352,21 @@ class MT610 : public ProductModule,
   double wcdmaTestChannels[6] = {};
   int svEstablishLoopbackByNB(std::string timeOut, vs& results);
 
+  // GPRS and EGPRS network, attach and BLER state
+  // (routines that the packet-data operations, the world handover and the driver core share)
+  void svConfigMSLChannel(std::string bsLevelText, std::string msLevel13, std::string msLevel24, double channel,
+                          vs& results);
+  void svStartBlerUsf(int blockCount, int multislotConfig, vs& results);
+
+  // GPRS and EGPRS test mode and world handover state
+
+  // WCDMA cell and registration state
+  // (routines that the WCDMA calls and loopbacks share)
+  void registerUe(int timeoutSeconds, vs& results);
+  void hsdpaAttach(int timeoutSeconds, vs& results);
+
+  // WCDMA call state
+
   // ---- Product members ----
   int firmwareMajor = 0;
   int firmwareMinor = 0;

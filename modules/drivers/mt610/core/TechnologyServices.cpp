@@ -28,6 +28,12 @@ void MT610::svConfigTChannel(double, double, double, vs&) { notBuilt("svConfigTC
 void MT610::svGetUeInfo(vs&) { notBuilt("svGetUeInfo"); }
 void MT610::svGetUeCategory(vs&) { notBuilt("svGetUeCategory"); }
 void MT610::svGetEgprsMsInfoAll(vs&) { notBuilt("svGetEgprsMsInfoAll"); }
+void MT610::svConfigMSLChannel(std::string, std::string, std::string, double, vs&) {
+  notBuilt("svConfigMSLChannel");
+}
+void MT610::svStartBlerUsf(int, int, vs&) { notBuilt("svStartBlerUsf"); }
+void MT610::registerUe(int, vs&) { notBuilt("registerUe"); }
+void MT610::hsdpaAttach(int, vs&) { notBuilt("hsdpaAttach"); }
 
 // Clears the phone's registration on the instrument.
 void MT610::unregisterUe() {
