@@ -12,7 +12,12 @@
 #include "platform/fs/programfolder.h"
 #include "platform/registry/registry.h"
 
-CMenueApp::CMenueApp() { theEngine = new ModHub(); }
+// Logging is configured before the registry loads the modules, so that what they log on loading
+// reaches the configured appenders.
+CMenueApp::CMenueApp() {
+  configureLogging();
+  theEngine = new ModHub();
+}
 
 CMenueApp::~CMenueApp() {
   delete m_pProductList;
@@ -32,7 +37,6 @@ bool CMenueApp::InitInstance(FrameParts parts) {
   installUiHooks();
   platform::setAppProfileKey("Software\\Kestrova GmbH\\Talvir3");
   m_logger = log4cxx::Logger::getLogger("Menue");
-  configureLogging();
   if (theEngine) {
     m_pProductList = theEngine->getProductList();
     m_pTransportList = theEngine->getTransportList();

@@ -12,7 +12,8 @@ class CMenueDlg;
 // the main window modally; the program ends when the main window has closed.
 class CMenueApp {
  public:
-  // Creates the module registry (which loads every product and transport module) as theEngine.
+  // Configures logging, then creates the module registry (which loads every product and transport
+  // module) as theEngine.
   CMenueApp();
   ~CMenueApp();
   CMenueApp(const CMenueApp&) = delete;
