@@ -488,12 +488,15 @@ TEST_F(GsmCallTest, MobileInformationChecksTheNumberAndReportsTheImei) {
   EXPECT_TRUE(host->only("RESULT").empty());
 }
 
-TEST_F(GsmCallTest, MobileInformationOfAnotherSystemIsStillToCome) {
-  m.Sv_network_type = "HSDPA";
-  std::string text;
-  EXPECT_EQ(drivertest::codeOf([&] { gsmOps->GSM_msInfo(results); }, &text), 10101);
-  EXPECT_NE(text.find("svGetUeCategory"), std::string::npos);
-  EXPECT_TRUE(sent().empty());
+TEST_F(GsmCallTest, MobileInformationOfAWcdmaOrHsdpaNetworkIsTheUes) {
+  for (auto [system, query] : std::vector<std::pair<const char*, const char*>>{
+           {"WCDMA", ":CALL:WCDMa:UE:IMSI?;IMEIsv?;POWC?"}, {"HSDPA", ":CALL:WCDMa:UE:IMSI?;IMEIsv?;POWC?"}}) {
+    m.Sv_network_type = system;
+    set.clearCommands();
+    gsmOps->GSM_msInfo(results);
+    EXPECT_EQ(sent().front(), query) << system;
+    EXPECT_EQ(sent().size(), std::string(system) == "HSDPA" ? 3u : 2u) << system;
+  }
 }
 
 TEST_F(GsmCallTest, AllMobileInformationByMask) {

@@ -177,13 +177,18 @@ TEST_F(GsmSimTest, ChannelAllocationFollowsTheWord) {
   // is a GSM allocation and is kept in bandName.
   m.Sv_network_type = "WCDMA";
   m.bandName = "GSM9001800";
-  for (const char* word : {"WCDMA", "HSDPA", "TDSCDMA"}) {
-    std::string text;
-    EXPECT_EQ(drivertest::codeOf([&] { m.setChannelAllocation(word); }, &text), 10101) << word;
-    EXPECT_NE(text.find(std::string(word) == "TDSCDMA" ? "svTchannelAllocation" : "svWchannelAllocation"),
-              std::string::npos);
+  m.WCDMA_Band = 2;
+  m.WcdmaDlHighChannel[2] = 9938;
+  for (const char* word : {"WCDMA", "HSDPA"}) {
+    m.wcdmaTestChannels[5] = 0;
+    m.setChannelAllocation(word);
+    EXPECT_EQ(m.wcdmaTestChannels[5], 9938) << word;
     EXPECT_EQ(m.bandName, "GSM9001800");
   }
+  std::string text;
+  EXPECT_EQ(drivertest::codeOf([&] { m.setChannelAllocation("TDSCDMA"); }, &text), 10101);
+  EXPECT_NE(text.find("svTchannelAllocation"), std::string::npos);
+  EXPECT_EQ(m.bandName, "GSM9001800");
   fillChannelTable(m);
   m.setChannelAllocation("GSM8501900");
   EXPECT_EQ(m.bandName, "GSM8501900");
@@ -345,14 +350,14 @@ TEST_F(GsmSimTest, ChannelWithBsLevelTimeslotTimingAdvanceAndTchType) {
   EXPECT_EQ(host->only("RESULT"), (Lines{"RESULT|BS-LEVEL: -60dBm", "RESULT|MS: 5 ; TCH: 810"}));
   EXPECT_EQ(results, Lines{"TSLOT,-60.0,5,810,0.00,3"});
 
-  // The lower-case word is a number (channel 0); the WCDMA branch is still to come.
+  // The lower-case word is a number (channel 0); a WCDMA network takes the WCDMA branch.
   set.clearCommands();
   m.configCh({"-70", "7", "low"}, results);
   EXPECT_EQ(sent()[1], ":CONF:GSM:ASSALL 0,7");
   m.Sv_network_type = "WCDMA";
-  std::string text;
-  EXPECT_EQ(drivertest::codeOf([&] { m.configCh({"-60", "21", "9612"}, results); }, &text), 10101);
-  EXPECT_NE(text.find("svConfigWChannel"), std::string::npos);
+  set.clearCommands();
+  m.configCh({"-60", "21", "9612"}, results);
+  EXPECT_EQ(sent().front(), ":CONFigure:WCDMA:NB:LEVel -60");
   EXPECT_EQ(drivertest::codeOf([&] { m.configCh({"-60", "21"}, results); }), 10101);
 }
 

@@ -451,8 +451,9 @@ TEST_F(AcpmTest, OffsetMaskSelectsLinesOfEachHalf) {
       {"MAX", 2, {"ACPM-TRANSIENT"}},
       {"AVG", 3, {"ACPM-MODULATION", "+100 kHz,-300.0,0.0,-112,dBc,PASS", "-100 kHz,-300.0,0.0,-110,dBc,PASS",
                   "+200 kHz,-300.0,0.0,-113,dBc,PASS", "-200 kHz,-300.0,0.0,-109,dBc,PASS"}},
-      {"avg", 0, {}},
-      {"", 0, {}},
+      // A mode other than AVG and MAX measures nothing and fails the step.
+      {"avg", 0, {"ACPM mode avg invalid,,,,,FAIL"}},
+      {"", 0, {"ACPM mode  invalid,,,,,FAIL"}},
   };
   for (const Case& c : cases) {
     resetRecords();

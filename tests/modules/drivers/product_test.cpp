@@ -363,10 +363,9 @@ TEST(TechnologyServices, UnregisterUeSendsItsCommandAndOtherRoutinesReportThemse
   m.transport = &fake;
   m.unregisterUe();
   EXPECT_EQ(fake.exchanges(), vs{"CMD :CALL:WCDMa:UE:REGistration:CLEar"});
-  vs results;
   std::string text;
-  EXPECT_EQ(codeOf([&] { m.svWcdmaNetwork(results); }, &text), 10101);
-  EXPECT_EQ(text, "svWcdmaNetwork is not available in this version of the T610 module");
+  EXPECT_EQ(codeOf([&] { m.svTchannelAllocation(); }, &text), 10101);
+  EXPECT_EQ(text, "svTchannelAllocation is not available in this version of the T610 module");
 }
 
 }  // namespace

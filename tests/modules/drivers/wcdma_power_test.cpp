@@ -31,13 +31,6 @@ void setWcdmaCell(MT610& m) {
   m.openLoopValues[3] = 10562;
 }
 
-// The test loopback by the network that the open-loop measurement starts belongs to the WCDMA
-// calls; until the module has it, the open-loop measurement cannot run past its start.
-bool loopbackAvailable() {
-  const auto& names = notAvailableOperations();
-  return std::find(names.begin(), names.end(), "svEstablishLoopbackByNB") == names.end();
-}
-
 // ---- Open loop: the module on the serial transport, the test set on a pseudo-terminal ----
 
 struct OpenLoopTest : ::testing::Test {
@@ -95,7 +88,6 @@ struct OpenLoopTest : ::testing::Test {
 };
 
 TEST_F(OpenLoopTest, DifferenceOfPreambleAndOpenLoopPowerOverTheSerialLine) {
-  if (!loopbackAvailable()) GTEST_SKIP() << "the WCDMA test loopback is not part of this build yet";
   struct Case {
     const char* answer;
     Lines lines;
@@ -133,7 +125,6 @@ TEST_F(OpenLoopTest, DifferenceOfPreambleAndOpenLoopPowerOverTheSerialLine) {
 }
 
 TEST_F(OpenLoopTest, EmptyVectorAndCellLevelBeforeAnyConfiguration) {
-  if (!loopbackAvailable()) GTEST_SKIP() << "the WCDMA test loopback is not part of this build yet";
   results.clear();
   m.openLoopValues[0] = -999;
   set.setAnswer(":FETCh:WCDMa:RFTX:OPENloop?", "-21.0");

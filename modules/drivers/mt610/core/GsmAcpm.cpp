@@ -152,8 +152,7 @@ void svMeasureACPM(MT610& m, std::string mode, int averageCount, int offsetMask,
       m.SENDRESULTEVENT("ACPM-MODULATION");
       failed |=
           judgeOffsets(m, values, modulationOffsets(), offsetMask, m.Li_acpm_mod_L, m.Li_acpm_mod_H, "dBc");
-    }
-    if (mode == "MAX") {
+    } else if (mode == "MAX") {
       const std::string answer =
           m.sendSCPIAsk(":MEAS:" + word + ":ARRay:RFSPectrum:ACPM:TRANsient? " + doubleToString(averageCount));
       m.sendSCPIAsk(":CALC:MMAX?");
@@ -165,6 +164,12 @@ void svMeasureACPM(MT610& m, std::string mode, int averageCount, int offsetMask,
       failed |= judgeOffsets(m, values, transientOffsets(), offsetMask,
                              dcs ? m.Li_acpm_trans_1800_L : m.Li_acpm_trans_L,
                              dcs ? m.Li_acpm_trans_1800_H : m.Li_acpm_trans_H, "dBm");
+    } else {
+      // A mode the test set does not know measures nothing; the step is reported as failed so a
+      // misspelt script does not pass unnoticed.
+      logError(m, "ACPM mode " + mode + " invalid");
+      reportFailedItem(m, "ACPM mode " + mode + " invalid,", ",", "", "");
+      failed = true;
     }
     if (failed) addBandTag(m, gprs ? "4-" : "0-");
     m.logMessage("*** ACPM-Test ended ! ***");

@@ -309,7 +309,7 @@ void MT610::configCh(vs args, vs& results) {
     const double power = stringToDouble(args[1], 0);
     const std::string& system = Sv_network_type;
     if (system == "WCDMA" || system == "HSDPA")
-      svConfigWChannel(level, power, stringToDouble(args[2], 0), 0.0, results);
+      configWcdmaChannel(args, results);
     else if (system == "TDSCDMA")
       svConfigTChannel(level, power, stringToDouble(args[2], 0), results);
     else

@@ -353,19 +353,63 @@ class MT610 : public ProductModule,
   int svEstablishLoopbackByNB(std::string timeOut, vs& results);
 
   // GPRS and EGPRS network, attach and BLER state
-  // (routines that the packet-data operations, the world handover and the driver core share)
+  // (routines that the packet-data operations, the world handover and the driver core share;
+  // PacketNetwork.cpp, PacketBler.cpp.) The multislot set-up keeps its channel in mslTchChannel,
+  // the power control level of slots 1 and 3 in msPowerLevel() and that of slots 2 and 4 in
+  // tchChannel(); the nominal powers by level come from gsmLevelTables (row 0 GSM 850/900, row 1
+  // DCS/PCS), the BLER limits from Li_bler_usf.
   void svConfigMSLChannel(std::string bsLevelText, std::string msLevel13, std::string msLevel24, double channel,
                           vs& results);
+  void svConfigMslTchMSlevel(double channel, std::string msLevel13, std::string msLevel24, vs& results);
+  // Waits up to maxPolls one-second polls (at least one) for the phone's GPRS attach.
+  void svGprsAttach(int maxPolls, vs& results);
   void svStartBlerUsf(int blockCount, int multislotConfig, vs& results);
+  void svMesureBlerUsf(vs& results);
+  void svStopBlerUsf(vs& results);
 
   // GPRS and EGPRS test mode and world handover state
+  // (PacketTestMode.cpp, EgprsNetwork.cpp; the world handover in EdgeWorldHandover.cpp.) The test
+  // mode lives in the test set; its signalling condition reads 1 idle and 5 running.
+  void svStartGprsTest(std::string testModeMultislot, vs& results);
+  void svStopGprsTest(vs& results);
+  void svStartEgprsTest(std::string testModeMultislot, vs& results);
+  void svStopEgprsTest(vs& results);
+  // Waits up to attachTimeout one-second polls for the phone's EGPRS attach.
+  void egprsAttach(int attachTimeout, vs& results);
 
   // WCDMA cell and registration state
-  // (routines that the WCDMA calls and loopbacks share)
+  // (routines that the WCDMA calls and loopbacks share; WcdmaCell.cpp, WcdmaRegistration.cpp, the
+  // operations in WcdmaOperations.cpp.) The cell's current level, UE target power and UL/DL
+  // channels are openLoopValues[0..3]; the band's test channels come from WcdmaUlLowChannel ..
+  // WcdmaDlHighChannel; the UE's power class and HSDPA category are PwrClass, UeCategory,
+  // UeCodeChannels, UeTTI, UeModulation and UePeakDataRate.
+  // The K value of the cell's authentication as the main program stores it (empty: none is sent).
+  std::string& wcdmaKValue() { return hostTexts[1]; }
+  // configCh's WCDMA and HSDPA branch: cell level, UE target power, channel word or UL channel, and
+  // an optional DL channel (else the UL channel plus the band's duplex distance).
+  void configWcdmaChannel(const vs& args, vs& results);
   void registerUe(int timeoutSeconds, vs& results);
+  void registerUe_2(std::string startLevel, std::string endLevel, std::string levelStep, std::string firstWait,
+                    std::string nextWait, vs& results);
   void hsdpaAttach(int timeoutSeconds, vs& results);
+  void hsdpaDetach(int timeoutSeconds, vs& results);
+  void svWcdmaRMC(std::string rate, vs& results);
+  void svGetRscp(vs& results);
 
   // WCDMA call state
+  // (WcdmaCalls.cpp, WcdmaHandover.cpp.) Calls and test loopbacks set up and released by the
+  // network or the UE, and the handover of the connection to a GSM cell. The set-ups return 1 when
+  // the call or loopback is up. ueCallStarted is set by every call by the UE and keeps dialNumber
+  // (expected_no) through a handover; loopbackMode1 makes the handover's loopback use mode 1.
+  bool ueCallStarted = false;
+  bool loopbackMode1 = false;
+  int svEstablishCallByNB(std::string timeOut, vs& results);
+  int svEstablishCallByUe(vs& results);
+  int svEstablishLoopback1CallByNB(std::string timeOut, vs& results);
+  int svEstablishHsLoopbackByNB(std::string testPurpose, std::string preset, std::string timeOut, vs& results);
+  void svTerminateCallByNB();
+  void svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel, double tchChannel, std::string mode,
+                          std::string timeOut, vs& results);
 
   // ---- Product members ----
   int firmwareMajor = 0;

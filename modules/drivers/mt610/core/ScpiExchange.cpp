@@ -1,5 +1,7 @@
 // The SCPI exchange with the test set: trace, error queue, system-error check with its recovery by
 // reboot, reset and identification.
+#include <strings.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -31,6 +33,19 @@ constexpr int kMaxErrorQueueReads = 20;
 
 int errorQueueReads(int count) { return count < kMaxErrorQueueReads ? count : kMaxErrorQueueReads; }
 
+// Headers of the commands that carry a subscriber key: the instrument gets the key, the trace shows
+// the header with its argument hidden.
+const char* const kKeyHeaders[] = {":CONF:WCDM:NB:CELL:KI"};
+
+std::string traced(const std::string& command) {
+  const size_t blank = command.find(' ');
+  if (blank == std::string::npos) return command;
+  const std::string header = command.substr(0, blank);
+  for (const char* keyHeader : kKeyHeaders)
+    if (strcasecmp(header.c_str(), keyHeader) == 0) return header + " <hidden>";
+  return command;
+}
+
 }  // namespace
 
 void MT610::logMessage(const std::string& text) {
@@ -39,13 +54,13 @@ void MT610::logMessage(const std::string& text) {
 
 void MT610::sendSCPICmd(const std::string& command) {
   if (!transport->connected) return;
-  logMessage(stopWatchTimeToString() + "|>>SCPI| " + command);
+  logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   transport->sendSCPICmd(command, true);
 }
 
 std::string MT610::sendSCPIAsk(const std::string& command) {
   if (!transport->connected) return std::string();
-  logMessage(stopWatchTimeToString() + "|>>SCPI| " + command);
+  logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   std::string answer = transport->sendSCPIAsk(command);
   logMessage(stopWatchTimeToString() + "|SCPI>>| " + answer);
   return keepPrintable(answer);

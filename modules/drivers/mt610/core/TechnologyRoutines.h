@@ -69,3 +69,18 @@ MT610_COUPLING_ROUTINE(TDSCDMA_CouplingModel)
 
 // The GPRS and EGPRS transmitter and output-spectrum operations (PacketMeasurementOps.cpp).
 #include "PacketMeasurements.h"
+
+// The other GPRS and EDGE operations: channels, identity, test mode, EGPRS set-up and attach, world
+// handover (PacketOperations.cpp, EdgeWorldHandover.cpp).
+#include "PacketRoutines.h"
+
+// The GPRS and EDGE network, attach, detach, multislot channel and BLER-USF operations
+// (PacketNetwork.cpp, PacketBler.cpp).
+#include "PacketNetworkRoutines.h"
+
+// The WCDMA call, loopback and handover operations (WcdmaCalls.cpp, WcdmaHandover.cpp).
+#include "WcdmaCallRoutines.h"
+
+// The WCDMA and HSDPA cell, channel, registration, attach and UE information operations
+// (WcdmaOperations.cpp).
+#include "WcdmaRoutines.h"

@@ -2,14 +2,6 @@
 // Those whose technology is still to come report themselves as not available.
 #include "MT610.h"
 
-void MT610::svGprsNetwork(int, vs&) { notBuilt("svGprsNetwork"); }
-void MT610::svEgprsNetwork(int, vs&) { notBuilt("svEgprsNetwork"); }
-void MT610::svGprsDetach(vs&) { notBuilt("svGprsDetach"); }
-void MT610::egprsDetach(vs&) { notBuilt("egprsDetach"); }
-void MT610::svWcdmaNetwork(vs&) { notBuilt("svWcdmaNetwork"); }
-void MT610::hsdpaNetwork(vs&) { notBuilt("hsdpaNetwork"); }
-void MT610::svTerminateLoopbackByNB() { notBuilt("svTerminateLoopbackByNB"); }
-int MT610::svEstablishLoopbackByNB(std::string, vs&) { notBuilt("svEstablishLoopbackByNB"); }
 void MT610::evCdmaNet(vs&) { notBuilt("evCdmaNet"); }
 void MT610::CheckSetCDMALevel(std::string, vs&) { notBuilt("CheckSetCDMALevel"); }
 void MT610::evCdmaRelByBS(vs&) { notBuilt("evCdmaRelByBS"); }
@@ -21,25 +13,8 @@ void MT610::evdoCdmaSetBaseLvl(std::string, vs&) { notBuilt("evdoCdmaSetBaseLvl"
 void MT610::evdoCloseConnect(std::string, vs&) { notBuilt("evdoCloseConnect"); }
 void MT610::evdoCloseSession(std::string, vs&) { notBuilt("evdoCloseSession"); }
 void MT610::svTDScdmaNetwork(vs&) { notBuilt("svTDScdmaNetwork"); }
-void MT610::svWchannelAllocation() { notBuilt("svWchannelAllocation"); }
 void MT610::svTchannelAllocation() { notBuilt("svTchannelAllocation"); }
-void MT610::svConfigWChannel(double, double, double, double, vs&) { notBuilt("svConfigWChannel"); }
 void MT610::svConfigTChannel(double, double, double, vs&) { notBuilt("svConfigTChannel"); }
-void MT610::svGetUeInfo(vs&) { notBuilt("svGetUeInfo"); }
-void MT610::svGetUeCategory(vs&) { notBuilt("svGetUeCategory"); }
-void MT610::svGetEgprsMsInfoAll(vs&) { notBuilt("svGetEgprsMsInfoAll"); }
-void MT610::svConfigMSLChannel(std::string, std::string, std::string, double, vs&) {
-  notBuilt("svConfigMSLChannel");
-}
-void MT610::svStartBlerUsf(int, int, vs&) { notBuilt("svStartBlerUsf"); }
-void MT610::registerUe(int, vs&) { notBuilt("registerUe"); }
-void MT610::hsdpaAttach(int, vs&) { notBuilt("hsdpaAttach"); }
-
-// Clears the phone's registration on the instrument.
-void MT610::unregisterUe() {
-  if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
-  sendSCPICmd(":CALL:WCDMa:UE:REGistration:CLEar");
-}
 
 // The phone's transmit frequency in MHz of a channel, by band code; a channel outside its band's
 // ranges, or another band code, gives the channel number itself.

@@ -1,0 +1,30 @@
+#pragma once
+// The WCDMA and HSDPA operations that set up the cell and its channels, register and attach the UE
+// and read what it reports (WcdmaOperations.cpp); their routines are MT610 members (WcdmaCell.cpp,
+// WcdmaRegistration.cpp).
+#include <string>
+#include <vector>
+
+#include "TechnologyRoutines.h"
+
+#define MT610_WCDMA_ROUTINE(op, ...)                               \
+  template <>                                                      \
+  struct TechRoutine<TechOp::op> {                                 \
+    static void run(MT610& m, const char* operation, __VA_ARGS__); \
+  };
+
+MT610_WCDMA_ROUTINE(WCDMA_WcdmaType, std::vector<std::string>& args, std::vector<std::string>& results)
+MT610_WCDMA_ROUTINE(WCDMA_HsdpaType, std::vector<std::string>& args, std::vector<std::string>& results)
+MT610_WCDMA_ROUTINE(WCDMA_SetChannel, std::string& arg)
+MT610_WCDMA_ROUTINE(WCDMA_configCh, std::vector<std::string>& args, std::vector<std::string>& results)
+MT610_WCDMA_ROUTINE(WCDMA_Registration, std::vector<std::string>& args, std::vector<std::string>& results)
+MT610_WCDMA_ROUTINE(WCDMA_Registration_2, std::vector<std::string>& args, std::vector<std::string>& results)
+MT610_WCDMA_ROUTINE(WCDMA_Audio, std::vector<std::string>& args, std::vector<std::string>& results,
+                    std::vector<std::string>& audioArgs, void* handle)
+MT610_WCDMA_ROUTINE(WCDMA_MsInfo, std::vector<std::string>& results)
+MT610_WCDMA_ROUTINE(WCDMA_Rscp, std::vector<std::string>& results)
+MT610_WCDMA_ROUTINE(WCDMA_Rmc, std::string& arg, std::vector<std::string>& results)
+MT610_WCDMA_ROUTINE(WCDMA_HsdpaAttach, std::vector<std::string>& args, std::vector<std::string>& results)
+MT610_WCDMA_ROUTINE(WCDMA_HsdpaDetach, std::vector<std::string>& args, std::vector<std::string>& results)
+MT610_WCDMA_ROUTINE(WCDMA_imsi, std::string& arg)
+#undef MT610_WCDMA_ROUTINE
