@@ -3,76 +3,12 @@
 // print program writing the phone's result file at the end.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <regex>
+#include <algorithm>
 
-#include "RunHooks.h"
-#include "engine_fixture.h"
-#include "scpisim.h"
-#include "scrambler.h"
-#include "tests/support/programstage.h"
+#include "station_run.h"
 
 namespace enginetest {
 namespace {
-
-using vs = std::vector<std::string>;
-
-struct Waits {
-  static inline std::vector<int> sleeps;
-  static inline std::function<void()> onSleep;
-  static void sleep(int ms) {
-    sleeps.push_back(ms);
-    TestClock::now += ms;
-    if (onSleep) onSleep();
-  }
-};
-
-class StationRun : public ::testing::Test {
- protected:
-  StationRun() {
-    testsupport::stageProgramFolder(
-        dir, {MT610_PLUGIN}, {TCPLINK_PLUGIN},
-        testsupport::transportsSettingsXml({testsupport::loopbackTcpSettings(server.port())}));
-    writeDeviceSettings(dir, "T610", "TCP");
-    writeConfig(dir, basicConfig());
-    std::string limits = descrambleText("[GSM]", kDefaultDataFileKey) + "\n" +
-                         descrambleText("Phase Error RMS=-5,5,deg", kDefaultDataFileKey) + "\n";
-    dir.write("Data/Limits/limit.lim", limits);
-    dir.write("Data/Utils/wa_PRT.rbs", testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs"));
-    // The print program's relative paths lie in the current folder, the program folder of a station.
-    savedFolder_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    runhooks::setClock(&TestClock::read);
-    runhooks::setSleeper(&Waits::sleep);
-    Waits::sleeps.clear();
-    Waits::onSleep = nullptr;
-    run.RecreateEngine();
-  }
-  ~StationRun() override {
-    std::filesystem::current_path(savedFolder_);
-    runhooks::setClock(nullptr);
-    runhooks::setSleeper(nullptr);
-    Waits::onSleep = nullptr;
-  }
-  void runScript(const vs& lines) {
-    display.selection = writeScript(dir, "COMMON.RBT", lines) + ",Maker,X100,";
-    run.OnRunTestScript();
-  }
-  // The phone's result file (named after the module's IMEI placeholder), the time of day masked.
-  std::string resultFile() {
-    std::string text = testsupport::readFile(dir.path() / "Results/xxxxxxxxxxxxxxx.txt");
-    return std::regex_replace(text, std::regex(",[0-9]{2}:[0-9]{2}:[0-9]{2}\r"), ",hh:mm:ss\r");
-  }
-
-  std::filesystem::path savedFolder_;
-  sim::TestSet set{"T610"};
-  sim::TcpServer server{set};
-  testsupport::TempDir dir;
-  testsupport::ProgramFolderScope scope{dir.path()};
-  ScriptedOperator op;
-  RecordingDisplay display;
-  RunController run{op, display};
-};
 
 TEST_F(StationRun, ACommonScriptAgainstTheTestSet) {
   runScript({"SCPI_CMD,:SYST:BEEP,1", "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",", "POW_MEAS,AVG", "FIXTEXT,Hello",

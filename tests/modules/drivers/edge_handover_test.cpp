@@ -53,10 +53,6 @@ struct EdgeHandoverTest : GsmSimTest {
     // Detached at the first poll, attached again at the first poll of the attach.
     set.setAnswer("CALL:EGPRs:MODE DETACH", "@set:STAT:OPER:SIGN:EGPR:COND=0|1");
   }
-  size_t count(const std::string& line) const {
-    const Lines lines = sent();
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-  }
   size_t countContaining(const std::string& text) const {
     size_t n = 0;
     for (const auto& l : sent()) n += l.find(text) != std::string::npos;

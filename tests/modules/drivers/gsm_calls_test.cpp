@@ -24,11 +24,6 @@ struct GsmCallTest : GsmSimTest {
   }
   GSMTechnology* gsmOps = nullptr;
   // How many times a line was received.
-  size_t count(const std::string& line) const {
-    size_t n = 0;
-    for (const auto& l : sent()) n += l == line;
-    return n;
-  }
 };
 
 TEST_F(GsmCallTest, CallByBsShowsItsPromptsRingsOnceAndConnects) {

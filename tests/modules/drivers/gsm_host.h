@@ -5,6 +5,7 @@
 // as the Stop button does during a wait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -126,6 +127,11 @@ struct GsmSimTest : ::testing::Test {
     if (m.transport != nullptr) m.transport->disconnect();
   }
   std::vector<std::string> sent() const { return set.commands(); }
+  // How often the test set received the line.
+  size_t count(const std::string& line) const {
+    const std::vector<std::string> lines = sent();
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+  }
 };
 
 }  // namespace drivertest

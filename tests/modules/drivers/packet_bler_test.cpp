@@ -43,10 +43,6 @@ struct PacketBlerTest : GsmSimTest {
     m.Sv_Pfc = 0;
     m.failureCodes.clear();
   }
-  size_t count(const std::string& line) const {
-    const Lines lines = sent();
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-  }
   bool logged(const std::string& text) const {
     const auto infos = log.messages("T610", "INFO");
     return std::find(infos.begin(), infos.end(), text) != infos.end();

@@ -36,10 +36,6 @@ struct PacketModeTest : GsmSimTest {
     m.selectTechnology("EDGE");
     edge = static_cast<EDGETechnology*>(m.getModuleReference());
   }
-  size_t count(const std::string& line) const {
-    const Lines lines = sent();
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-  }
   bool logged(const char* level, const std::string& text) const {
     const auto messages = log.messages("T610", level);
     return std::find(messages.begin(), messages.end(), text) != messages.end();

@@ -37,10 +37,6 @@ struct PacketNetworkTest : GsmSimTest {
   GPRSTechnology* gprs = nullptr;
   EDGETechnology* edge = nullptr;
 
-  size_t count(const std::string& line) const {
-    const Lines lines = sent();
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-  }
   // The LAC command among the lines, or "" when none.
   std::string lacCommand() const {
     for (const auto& l : sent())

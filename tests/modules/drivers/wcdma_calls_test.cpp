@@ -37,10 +37,6 @@ struct WcdmaCallTest : GsmSimTest {
   }
   WCDMATechnology* ops = nullptr;
 
-  size_t count(const std::string& line) const {
-    const Lines all = sent();
-    return static_cast<size_t>(std::count(all.begin(), all.end(), line));
-  }
   bool received(const std::string& line) const { return count(line) > 0; }
   void clearRun() {
     set.clearCommands();

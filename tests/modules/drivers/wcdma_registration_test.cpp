@@ -36,10 +36,6 @@ struct WcdmaRegistrationTest : GsmSimTest {
   }
   WCDMATechnology* ops = nullptr;
 
-  size_t count(const std::string& line) const {
-    const Lines lines = sent();
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-  }
   // The UE target powers the sweep sent, in order.
   Lines targets() const {
     Lines out;

@@ -13,9 +13,7 @@ namespace {
 // Upper bound of the wait for the phone to hang up.
 constexpr int64_t kReleaseWaitMs = 120000;
 
-std::string infoBox(const std::string& key, const std::string& defaultText) {
-  return getSpecialUserEntry("InformationBoxes", key, defaultText);
-}
+using gsm::infoBox;
 
 void endProgress(MT610& m) { m.SETCURRENTPROGRESSEVENT(-1, ""); }
 
@@ -80,20 +78,7 @@ void MT610::gsmProgress(int counter, const std::string& text, const std::string&
 
 void MT610::svEstablishCallByBS(int& lastStatus, int timeOut, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svEstablishCallByBS", [&] {
-    if (registrationCount == 0) {
-      const std::string plain =
-          "\n" + infoBox("Wait Alerting ",
-                         "Please * switch the phone (off and) on. *  As soon as the phone is alerting, * press the "
-                         "Send key to accept the call.");
-      const std::string shield =
-          infoBox("Wait Alerting w C733",
-                  "Please, * switch the phone (off and) on. ** Please* close the RF Shield *afterwards.");
-      ++registrationCount;
-      query2SBC733Event("LOCK:STATus?", "locked", shield, plain);
-    } else {
-      PRINTINFOEVENT("\n" + infoBox("Alerting w/o wait",
-                                    "As soon as the phone is alerting, * press the Send key to accept the call."));
-    }
+    gsm::announceAlerting(*this);
     sendSCPICmd(":CALL:GSM:BSOriginate");
     lastStatus = -1;
     int counter = 0;

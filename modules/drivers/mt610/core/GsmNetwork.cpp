@@ -45,6 +45,32 @@ void pause(int milliseconds) {
   runhooks::pumpMessages();
 }
 
+std::string infoBox(const std::string& key, const std::string& defaultText) {
+  return getSpecialUserEntry("InformationBoxes", key, defaultText);
+}
+
+void announceAlerting(MT610& m) {
+  if (m.registrationCount != 0) {
+    m.PRINTINFOEVENT("\n" + infoBox("Alerting w/o wait",
+                                    "As soon as the phone is alerting, * press the Send key to accept the call."));
+    return;
+  }
+  const std::string plain =
+      "\n" + infoBox("Wait Alerting ",
+                     "Please * switch the phone (off and) on. *  As soon as the phone is alerting, * press the "
+                     "Send key to accept the call.");
+  const std::string shield = infoBox(
+      "Wait Alerting w C733", "Please, * switch the phone (off and) on. ** Please* close the RF Shield *afterwards.");
+  ++m.registrationCount;
+  m.query2SBC733Event("LOCK:STATus?", "locked", shield, plain);
+}
+
+void requireArguments(MT610& m, const char* operation, const std::vector<std::string>& args, size_t count) {
+  if (args.size() >= count) return;
+  throw m.getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION,
+                                    std::string(operation) + " needs " + std::to_string(count) + " arguments");
+}
+
 }  // namespace gsm
 
 namespace {

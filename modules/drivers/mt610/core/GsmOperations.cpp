@@ -11,12 +11,7 @@ namespace {
 
 using vs = std::vector<std::string>;
 
-// An operation that reads its arguments by position refuses a step with fewer of them.
-void requireArguments(MT610& m, const char* operation, const vs& args, size_t count) {
-  if (args.size() >= count) return;
-  throw m.getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION,
-                                    std::string(operation) + " needs " + std::to_string(count) + " arguments");
-}
+using gsm::requireArguments;
 
 double number(const std::string& text) { return stringToDouble(text, 0); }
 

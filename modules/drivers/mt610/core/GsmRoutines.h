@@ -20,6 +20,16 @@ std::string scpiString(const std::string& text);
 std::string failReportLine(const std::string& item);
 // Sleeps through the run hooks and lets the main program handle its messages (Stop button).
 void pause(int milliseconds);
+// The operator box text stored under key in SpecialUserEntries.ini ("InformationBoxes"), else
+// defaultText.
+std::string infoBox(const std::string& key, const std::string& defaultText);
+// Before a call set up by the network: the first call since the network set-up asks the operator
+// to switch the phone on (through the shield box when one is connected) and counts the
+// registration; a later one only says to accept the call when the phone alerts.
+void announceAlerting(MT610& m);
+// An operation that reads its arguments by position refuses a step with fewer of them before
+// anything is sent (10101 "<operation> needs <count> arguments").
+void requireArguments(MT610& m, const char* operation, const std::vector<std::string>& args, size_t count);
 
 }  // namespace gsm
 

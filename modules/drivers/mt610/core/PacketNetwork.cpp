@@ -57,12 +57,7 @@ bool pclIndex(double level, bool dcs, int& index) {
   return true;
 }
 
-// An operation that reads its arguments by position refuses a step with fewer of them.
-void requireArguments(MT610& m, const char* operation, const vs& args, size_t count) {
-  if (args.size() >= count) return;
-  throw m.getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION,
-                                    std::string(operation) + " needs " + std::to_string(count) + " arguments");
-}
+using gsm::requireArguments;
 
 // The multislot channel of a step: "LOW", "MID", "HIGH" and their "_UP" and "_TRI" forms take the
 // channel of the last allocation; any other text (the BCCH words too) is read as a number.

@@ -18,9 +18,7 @@ using vs = std::vector<std::string>;
 // A call release waits at most this many one-second polls for the call to end.
 constexpr int kReleasePolls = 30;
 
-std::string infoBox(const std::string& key, const std::string& defaultText) {
-  return getSpecialUserEntry("InformationBoxes", key, defaultText);
-}
+using gsm::infoBox;
 
 bool holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -148,20 +146,7 @@ int MT610::svEstablishCallByNB(std::string timeOut, vs& results) {
     int t = timeOutOf(timeOut);
     registerWhenNeeded(*this, results);
     logMessage("Establish_call_by_NB()");
-    if (registrationCount != 0) {
-      PRINTINFOEVENT("\n" + infoBox("Alerting w/o wait",
-                                    "As soon as the phone is alerting, * press the Send key to accept the call."));
-    } else {
-      const std::string plain =
-          "\n" + infoBox("Wait Alerting ",
-                         "Please * switch the phone (off and) on. *  As soon as the phone is alerting, * press the "
-                         "Send key to accept the call.");
-      const std::string shield =
-          infoBox("Wait Alerting w C733",
-                  "Please, * switch the phone (off and) on. ** Please* close the RF Shield *afterwards.");
-      ++registrationCount;
-      query2SBC733Event("LOCK:STATus?", "locked", shield, plain);
-    }
+    gsm::announceAlerting(*this);
     if (stopFlag) return 0;
     if (!holds(sendSCPIAsk(":CALL:WCDMA:ACTive?"), "YES")) {
       sendSCPIAsk(":CALL:WCDMa:NB:ORIGinate;*OPC?");

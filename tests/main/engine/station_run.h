@@ -1,0 +1,85 @@
+// The station-run fixture: the T610 plug-in and the TCP transport staged in a program folder and
+// loaded through ModHub, the simulated test set behind the transport, the scrambled standard limit
+// file, the print program, and a fake clock that the run's waits advance.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "RunHooks.h"
+#include "engine_fixture.h"
+#include "scpisim.h"
+#include "scrambler.h"
+#include "tests/support/programstage.h"
+
+namespace enginetest {
+
+using vs = std::vector<std::string>;
+
+struct Waits {
+  static inline std::vector<int> sleeps;
+  static inline std::function<void()> onSleep;
+  static void sleep(int ms) {
+    sleeps.push_back(ms);
+    TestClock::now += ms;
+    if (onSleep) onSleep();
+  }
+};
+
+class StationRun : public ::testing::Test {
+ protected:
+  StationRun() {
+    testsupport::stageProgramFolder(
+        dir, {MT610_PLUGIN}, {TCPLINK_PLUGIN},
+        testsupport::transportsSettingsXml({testsupport::loopbackTcpSettings(server.port())}));
+    writeDeviceSettings(dir, "T610", "TCP");
+    writeConfig(dir, basicConfig());
+    writeLimits({"Phase Error RMS=-5,5,deg"});
+    dir.write("Data/Utils/wa_PRT.rbs", testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs"));
+    // The print program's relative paths lie in the current folder, the program folder of a station.
+    savedFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    runhooks::setClock(&TestClock::read);
+    runhooks::setSleeper(&Waits::sleep);
+    Waits::sleeps.clear();
+    Waits::onSleep = nullptr;
+    run.RecreateEngine();
+  }
+  ~StationRun() override {
+    std::filesystem::current_path(savedFolder_);
+    runhooks::setClock(nullptr);
+    runhooks::setSleeper(nullptr);
+    Waits::onSleep = nullptr;
+  }
+  // The standard limit file, scrambled as the station keeps it: one section and the given entries.
+  void writeLimits(const vs& entries) {
+    std::string limits = descrambleText("[GSM]", kDefaultDataFileKey) + "\n";
+    for (const std::string& entry : entries) limits += descrambleText(entry, kDefaultDataFileKey) + "\n";
+    dir.write("Data/Limits/limit.lim", limits);
+  }
+  void runScript(const vs& lines) {
+    display.selection = writeScript(dir, "COMMON.RBT", lines) + ",Maker,X100,";
+    run.OnRunTestScript();
+  }
+  // The phone's result file (named after the module's IMEI placeholder), the time of day masked.
+  std::string resultFile() {
+    std::string text = testsupport::readFile(dir.path() / "Results/xxxxxxxxxxxxxxx.txt");
+    return std::regex_replace(text, std::regex(",[0-9]{2}:[0-9]{2}:[0-9]{2}\r"), ",hh:mm:ss\r");
+  }
+
+  std::filesystem::path savedFolder_;
+  sim::TestSet set{"T610"};
+  sim::TcpServer server{set};
+  testsupport::TempDir dir;
+  testsupport::ProgramFolderScope scope{dir.path()};
+  ScriptedOperator op;
+  RecordingDisplay display;
+  RunController run{op, display};
+};
+
+}  // namespace enginetest
