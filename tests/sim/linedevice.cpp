@@ -1,10 +1,7 @@
 #include "linedevice.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,26 +98,7 @@ void LineDevice::Impl::serve() {
 LineDevice::LineDevice(Responder responder) : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;
   d.responder = std::move(responder);
-  d.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (d.master < 0) throw std::system_error(errno, std::generic_category(), "posix_openpt");
-  char name[128];
-  if (grantpt(d.master) != 0 || unlockpt(d.master) != 0 || ptsname_r(d.master, name, sizeof name) != 0) {
-    int error = errno;
-    d.closeFds();
-    throw std::system_error(error, std::generic_category(), "pseudo-terminal set-up");
-  }
-  d.path = name;
-  d.slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (d.slave < 0) {
-    int error = errno;
-    d.closeFds();
-    throw std::system_error(error, std::generic_category(), "open " + d.path);
-  }
-  termios tio{};
-  tcgetattr(d.slave, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(d.slave, TCSANOW, &tio);
-  fcntl(d.master, F_SETFL, fcntl(d.master, F_GETFL) | O_NONBLOCK);
+  openRawPty(d.master, d.slave, d.path);
   d.thread = std::thread([&d] { d.serve(); });
 }
 

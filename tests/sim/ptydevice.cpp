@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,27 +31,7 @@ struct PtyDevice::Impl {
 
 PtyDevice::PtyDevice(TestSet& set) : impl_(std::make_unique<Impl>(set)) {
   Impl& d = *impl_;
-  d.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (d.master < 0) throw std::system_error(errno, std::generic_category(), "posix_openpt");
-  char name[128];
-  if (grantpt(d.master) != 0 || unlockpt(d.master) != 0 || ptsname_r(d.master, name, sizeof name) != 0) {
-    int error = errno;
-    d.closeFds();
-    throw std::system_error(error, std::generic_category(), "pseudo-terminal set-up");
-  }
-  d.path = name;
-  d.slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (d.slave < 0) {
-    int error = errno;
-    d.closeFds();
-    throw std::system_error(error, std::generic_category(), "open " + d.path);
-  }
-  // Raw until the port configures the line itself: no echo, no line editing, no CR/LF mapping.
-  termios tio{};
-  tcgetattr(d.slave, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(d.slave, TCSANOW, &tio);
-  fcntl(d.master, F_SETFL, fcntl(d.master, F_GETFL) | O_NONBLOCK);
+  openRawPty(d.master, d.slave, d.path);
 
   d.thread = std::thread([&d] {
     StreamOptions options;

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -142,6 +144,29 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
       }
     }
   }
+}
+
+void openRawPty(int& master, int& slave, std::string& path) {
+  master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) throw std::system_error(errno, std::generic_category(), "posix_openpt");
+  auto fail = [&](const std::string& step) {
+    const int error = errno;
+    if (slave >= 0) close(slave);
+    close(master);
+    master = slave = -1;
+    throw std::system_error(error, std::generic_category(), step);
+  };
+  char name[128];
+  if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0)
+    fail("pseudo-terminal set-up");
+  path = name;
+  slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) fail("open " + path);
+  termios tio{};
+  tcgetattr(slave, &tio);
+  cfmakeraw(&tio);
+  tcsetattr(slave, TCSANOW, &tio);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 }
 
 }  // namespace sim

@@ -37,4 +37,10 @@ class Waker {
   int fds_[2];
 };
 
+// Opens a pseudo-terminal pair in raw mode (no echo, no line editing, no CR/LF mapping until the
+// port configures the line itself); the master is non-blocking. The slave stays open with the
+// device so that the master never sees a hang-up while the port is closed. Throws
+// std::system_error naming the step that failed.
+void openRawPty(int& master, int& slave, std::string& path);
+
 }  // namespace sim

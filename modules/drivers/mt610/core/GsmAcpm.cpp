@@ -31,11 +31,11 @@ struct Offset {
 // Modulation answer: 23 values for -1800 .. +1800 kHz; the carrier (position 11) is not judged.
 const std::vector<Offset>& modulationOffsets() {
   static const std::vector<Offset> offsets = {
-      {1, 10, {{"+100 kHz", 12}, {"-100 kHz", 10}}},     {2, 20, {{"+200 kHz", 13}, {"-200 kHz", 9}}},
-      {4, 25, {{"+250 kHz", 14}, {"-250 kHz", 8}}},      {8, 40, {{"+400 kHz", 15}, {"-400 kHz", 7}}},
-      {16, 60, {{"+600 kHz", 16}, {"-600 kHz", 6}}},     {32, 80, {{"+800 kHz", 17}, {"-800 kHz", 5}}},
-      {64, 100, {{"+1000 kHz", 18}, {"-1000 kHz", 4}}},  {128, 120, {{"+1200 kHz", 19}, {"-1200 kHz", 3}}},
-      {256, 140, {{"+1400 kHz", 20}, {"-1400 kHz", 2}}}, {512, 160, {{"+1600 kHz", 21}, {"-1600 kHz", 1}}},
+      {1, 10, {{"+100 kHz", 12}, {"-100 kHz", 10}}},      {2, 20, {{"+200 kHz", 13}, {"-200 kHz", 9}}},
+      {4, 25, {{"+250 kHz", 14}, {"-250 kHz", 8}}},       {8, 40, {{"+400 kHz", 15}, {"-400 kHz", 7}}},
+      {16, 60, {{"+600 kHz", 16}, {"-600 kHz", 6}}},      {32, 80, {{"+800 kHz", 17}, {"-800 kHz", 5}}},
+      {64, 100, {{"+1000 kHz", 18}, {"-1000 kHz", 4}}},   {128, 120, {{"+1200 kHz", 19}, {"-1200 kHz", 3}}},
+      {256, 140, {{"+1400 kHz", 20}, {"-1400 kHz", 2}}},  {512, 160, {{"+1600 kHz", 21}, {"-1600 kHz", 1}}},
       {1024, 180, {{"+1800 kHz", 22}, {"-1800 kHz", 0}}},
   };
   return offsets;
@@ -116,10 +116,29 @@ bool judgeOffsets(MT610& m, const std::vector<std::string>& values, const std::v
 
 }  // namespace
 
-bool gsmmeasure::judgeAcpmOffsets(MT610& m, const std::vector<std::string>& values, bool switching, int offsetMask,
-                                  const double* low, const double* high) {
-  return switching ? judgeOffsets(m, values, transientOffsets(), offsetMask, low, high, "dBm")
-                   : judgeOffsets(m, values, modulationOffsets(), offsetMask, low, high, "dBc");
+bool gsmmeasure::measureAcpmMode(MT610& m, const std::string& root, const std::string& keyPrefix,
+                                 const std::string& mode, int averageCount, int offsetMask, const AcpmLimits& limits,
+                                 Results& results) {
+  const bool switching = mode == "MAX";
+  if (!switching && mode != "AVG") {
+    logError(m, "ACPM mode " + mode + " invalid");
+    reportFailedItem(m, "ACPM mode " + mode + " invalid,", ",", "", "");
+    return true;
+  }
+  const std::string answer =
+      m.sendSCPIAsk(":MEAS:" + root + ":ARRay:RFSPectrum:ACPM:" + (switching ? "TRANsient? " : "MODulation? ") +
+                    doubleToString(averageCount));
+  m.sendSCPIAsk(switching ? ":CALC:MMAX?" : ":CALC:MAV?");
+  results.push_back(
+      m.measurementDataLine(keyPrefix + mode + ",", mode + "," + answer + "," + doubleToString(offsetMask)));
+  std::vector<std::string> values;
+  tokenize(answer, ",", values);
+  if (switching) {
+    m.SENDRESULTEVENT("ACPM-TRANSIENT");
+    return judgeOffsets(m, values, transientOffsets(), offsetMask, limits.transientLow, limits.transientHigh, "dBm");
+  }
+  m.SENDRESULTEVENT("ACPM-MODULATION");
+  return judgeOffsets(m, values, modulationOffsets(), offsetMask, limits.modulationLow, limits.modulationHigh, "dBc");
 }
 
 void svMeasureACPM(MT610& m, std::string mode, int averageCount, int offsetMask, Results& results) {
@@ -140,37 +159,10 @@ void svMeasureACPM(MT610& m, std::string mode, int averageCount, int offsetMask,
     const double channel = std::trunc(gprs ? m.mslTchChannel : m.tchChannel());
     m.sendSCPIAsk(":CONF:" + word + ":BS:LEVEL?");
 
-    bool failed = false;
-    std::vector<std::string> values;
-    if (mode == "AVG") {
-      const std::string answer =
-          m.sendSCPIAsk(":MEAS:" + word + ":ARRay:RFSPectrum:ACPM:MODulation? " + doubleToString(averageCount));
-      m.sendSCPIAsk(":CALC:MAV?");
-      results.push_back(
-          m.measurementDataLine(word + "_ACPM_AVG,", mode + "," + answer + "," + doubleToString(offsetMask)));
-      tokenize(answer, ",", values);
-      m.SENDRESULTEVENT("ACPM-MODULATION");
-      failed |=
-          judgeOffsets(m, values, modulationOffsets(), offsetMask, m.Li_acpm_mod_L, m.Li_acpm_mod_H, "dBc");
-    } else if (mode == "MAX") {
-      const std::string answer =
-          m.sendSCPIAsk(":MEAS:" + word + ":ARRay:RFSPectrum:ACPM:TRANsient? " + doubleToString(averageCount));
-      m.sendSCPIAsk(":CALC:MMAX?");
-      results.push_back(
-          m.measurementDataLine(word + "_ACPM_MAX,", mode + "," + answer + "," + doubleToString(offsetMask)));
-      tokenize(answer, ",", values);
-      m.SENDRESULTEVENT("ACPM-TRANSIENT");
-      const bool dcs = channel >= 512 && channel <= 949;
-      failed |= judgeOffsets(m, values, transientOffsets(), offsetMask,
-                             dcs ? m.Li_acpm_trans_1800_L : m.Li_acpm_trans_L,
-                             dcs ? m.Li_acpm_trans_1800_H : m.Li_acpm_trans_H, "dBm");
-    } else {
-      // A mode the test set does not know measures nothing; the step is reported as failed so a
-      // misspelt script does not pass unnoticed.
-      logError(m, "ACPM mode " + mode + " invalid");
-      reportFailedItem(m, "ACPM mode " + mode + " invalid,", ",", "", "");
-      failed = true;
-    }
+    const bool dcs = channel >= 512 && channel <= 949;
+    const AcpmLimits limits{m.Li_acpm_mod_L, m.Li_acpm_mod_H, dcs ? m.Li_acpm_trans_1800_L : m.Li_acpm_trans_L,
+                            dcs ? m.Li_acpm_trans_1800_H : m.Li_acpm_trans_H};
+    const bool failed = measureAcpmMode(m, word, word + "_ACPM_", mode, averageCount, offsetMask, limits, results);
     if (failed) addBandTag(m, gprs ? "4-" : "0-");
     m.logMessage("*** ACPM-Test ended ! ***");
     m.svCheckSystemError(results);

@@ -1,11 +1,11 @@
 // The GSM operations that run the transmitter, adjacent channel power and receiver measurements:
 // each converts its step arguments and calls one routine (GsmMeasurements.h).
-#include <climits>
 #include <string>
 #include <vector>
 
 #include "DriverUtils.h"
 #include "GsmMeasurements.h"
+#include "GsmRoutines.h"
 
 namespace {
 
@@ -13,22 +13,7 @@ using Results = std::vector<std::string>;
 
 }  // namespace
 
-int gsmmeasure::integerOf(const std::string& text) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > INT_MAX) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-using gsmmeasure::integerOf;
+using gsm::leadingInt;
 
 namespace {
 
@@ -52,7 +37,7 @@ void TechRoutine<TechOp::GSM_msReport>::run(MT610& module, const char*, std::str
 }
 
 void TechRoutine<TechOp::GSM_phaseMax>::run(MT610& module, const char*, std::string arg, Results& results) {
-  svPhaseMax(module, integerOf(arg), results);
+  svPhaseMax(module, leadingInt(arg), results);
 }
 
 void TechRoutine<TechOp::GSM_rberAll>::run(MT610& module, const char*, int value, Results& results) {
@@ -60,25 +45,25 @@ void TechRoutine<TechOp::GSM_rberAll>::run(MT610& module, const char*, int value
 }
 
 void TechRoutine<TechOp::GSM_txAll>::run(MT610& module, const char*, std::string arg, int value, Results& results) {
-  svMeasureTx(module, integerOf(arg), value, results);
+  svMeasureTx(module, leadingInt(arg), value, results);
 }
 
 void TechRoutine<TechOp::GSM_txPower>::run(MT610& module, const char*, std::string arg, Results& results) {
-  svMeasureTxPower(module, integerOf(arg), results);
+  svMeasureTxPower(module, leadingInt(arg), results);
 }
 
 void TechRoutine<TechOp::GSM_txPowerAvg>::run(MT610& module, const char*, std::string arg, Results& results) {
-  svMeasureTxPower(module, integerOf(arg), results);
+  svMeasureTxPower(module, leadingInt(arg), results);
 }
 
 void TechRoutine<TechOp::GSM_txTemplate>::run(MT610& module, const char*, std::string arg, Results& results) {
-  svMeasureTxTemplate(module, integerOf(arg), results);
+  svMeasureTxTemplate(module, leadingInt(arg), results);
 }
 
 void TechRoutine<TechOp::GSM_gsmSens>::run(MT610& module, const char*, Results args, Results& results) {
-  svMeasureGsmSens(module, integerOf(argumentAt(args, 0)), stringToDouble(argumentAt(args, 1), 0), results);
+  svMeasureGsmSens(module, leadingInt(argumentAt(args, 0)), stringToDouble(argumentAt(args, 1), 0), results);
 }
 
 void TechRoutine<TechOp::GSM_Acpm>::run(MT610& module, const char*, Results args, int value, Results& results) {
-  svMeasureACPM(module, argumentAt(args, 0), integerOf(argumentAt(args, 1)), value, results);
+  svMeasureACPM(module, argumentAt(args, 0), leadingInt(argumentAt(args, 1)), value, results);
 }

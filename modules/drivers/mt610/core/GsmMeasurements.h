@@ -52,9 +52,6 @@ void reportFailedItem(MT610& m, const std::string& item, const std::string& limi
                       const std::string& unit);
 // Logs an ERROR record of the measurement routines.
 void logError(MT610& m, const std::string& text);
-// The leading decimal integer of a step argument (an optional sign, then digits); 0 when the text
-// does not start with one. Values beyond the int range saturate.
-int integerOf(const std::string& text);
 
 // The power limits at the power control level on a channel: the DCS/PCS table for channels 512
 // to 954, the GSM 850/900 table for any other. False for a level without a table entry.
@@ -71,11 +68,21 @@ struct TxAllForm {
 // Judges the enabled items of a TX ALL answer (bits as svMeasureTx); true when one failed.
 // Positions the answer does not have fail their item with an empty value.
 bool judgeTxItems(MT610& m, const std::vector<std::string>& values, int itemMask, const TxAllForm& form);
-// Judges the selected offsets of an adjacent channel power answer, the modulation points in dBc or
-// the switching points in dBm, against a limit table pair indexed by kHz / 10; true when a point
-// failed. A position the answer does not have fails its line with an empty value.
-bool judgeAcpmOffsets(MT610& m, const std::vector<std::string>& values, bool switching, int offsetMask,
-                      const double* low, const double* high);
+// The limit tables of an adjacent channel power measurement, indexed by kHz / 10: the modulation
+// spectrum's and the switching transients' (those of the channel's band).
+struct AcpmLimits {
+  const double* modulationLow;
+  const double* modulationHigh;
+  const double* transientLow;
+  const double* transientHigh;
+};
+// One adjacent channel power measurement of the signalling root ("GSM", "GPRS", "EGPRs"): mode
+// "AVG" the modulation spectrum (dBc), "MAX" the switching transients (dBm), with the data line
+// "<keyPrefix>AVG," or "<keyPrefix>MAX," and the selected offsets judged. Any other mode measures
+// nothing and fails the step, so a misspelt script does not pass unnoticed. True when an item failed;
+// a position the answer does not have fails its line with an empty value.
+bool measureAcpmMode(MT610& m, const std::string& root, const std::string& keyPrefix, const std::string& mode,
+                     int averageCount, int offsetMask, const AcpmLimits& limits, std::vector<std::string>& results);
 
 }  // namespace gsmmeasure
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GsmMeasurements.h"
+#include "GsmRoutines.h"
 #include "PacketMeasurements.h"
 
 namespace {
@@ -18,9 +19,9 @@ std::string argumentAt(const Results& args, size_t index) { return index < args.
 // numeric) of the TX ALL steps.
 void txAllArguments(MT610& module, const Results& args, int defaultMask, int& arrayCount, int& resultSlot,
                     int& itemMask) {
-  arrayCount = gsmmeasure::integerOf(argumentAt(args, 0));
-  resultSlot = args.size() > 1 ? gsmmeasure::integerOf(args[1]) : 1;
-  itemMask = args.size() > 2 && module.isNumeric(args[2]) ? gsmmeasure::integerOf(args[2]) : defaultMask;
+  arrayCount = gsm::leadingInt(argumentAt(args, 0));
+  resultSlot = args.size() > 1 ? gsm::leadingInt(args[1]) : 1;
+  itemMask = args.size() > 2 && module.isNumeric(args[2]) ? gsm::leadingInt(args[2]) : defaultMask;
 }
 
 }  // namespace
@@ -38,6 +39,6 @@ void TechRoutine<TechOp::EDGE_TxAllEgprs>::run(MT610& module, const char*, Resul
 }
 
 void TechRoutine<TechOp::EDGE_AcpmEgprs>::run(MT610& module, const char*, Results args, Results& results) {
-  const int offsetMask = args.size() >= 3 ? gsmmeasure::integerOf(args[2]) : 0;
-  svMeasureAcpmEgprs(module, argumentAt(args, 0), gsmmeasure::integerOf(argumentAt(args, 1)), offsetMask, results);
+  const int offsetMask = args.size() >= 3 ? gsm::leadingInt(args[2]) : 0;
+  svMeasureAcpmEgprs(module, argumentAt(args, 0), gsm::leadingInt(argumentAt(args, 1)), offsetMask, results);
 }

@@ -24,35 +24,11 @@ void svMeasureAcpmEgprs(MT610& m, std::string acpmMode, int arrayCount, int offs
     if (arrayCount == 0) arrayCount = 10;
     if (offsetMask == 0) offsetMask = 2047;
 
-    bool failed = false;
-    std::vector<std::string> values;
-    if (acpmMode == "AVG") {
-      const std::string answer =
-          m.sendSCPIAsk(":MEAS:EGPRs:ARRay:RFSPectrum:ACPM:MODulation? " + doubleToString(arrayCount));
-      m.sendSCPIAsk(":CALC:MAV?");
-      results.push_back(
-          m.measurementDataLine("ACPM_EGPRS_AVG,", acpmMode + "," + answer + "," + doubleToString(offsetMask)));
-      tokenize(answer, ",", values);
-      m.SENDRESULTEVENT("ACPM-MODULATION");
-      failed = judgeAcpmOffsets(m, values, false, offsetMask, m.Li_edge_acpm_mod_L, m.Li_edge_acpm_mod_H);
-    } else if (acpmMode == "MAX") {
-      const std::string answer =
-          m.sendSCPIAsk(":MEAS:EGPRs:ARRay:RFSPectrum:ACPM:TRANsient? " + doubleToString(arrayCount));
-      m.sendSCPIAsk(":CALC:MMAX?");
-      results.push_back(
-          m.measurementDataLine("ACPM_EGPRS_MAX,", acpmMode + "," + answer + "," + doubleToString(offsetMask)));
-      tokenize(answer, ",", values);
-      m.SENDRESULTEVENT("ACPM-TRANSIENT");
-      const bool dcs = m.mslTchChannel > 511 && m.mslTchChannel < 950;
-      failed = judgeAcpmOffsets(m, values, true, offsetMask, dcs ? m.Li_edge_acpm_trans_1800_L : m.Li_edge_acpm_trans_L,
-                                dcs ? m.Li_edge_acpm_trans_1800_H : m.Li_edge_acpm_trans_H);
-    } else {
-      // A mode the test set does not know measures nothing; the step is reported as failed so a
-      // misspelt script does not pass unnoticed.
-      logError(m, "ACPM mode " + acpmMode + " invalid");
-      reportFailedItem(m, "ACPM mode " + acpmMode + " invalid,", ",", "", "");
-      failed = true;
-    }
+    const bool dcs = m.mslTchChannel > 511 && m.mslTchChannel < 950;
+    const AcpmLimits limits{m.Li_edge_acpm_mod_L, m.Li_edge_acpm_mod_H,
+                            dcs ? m.Li_edge_acpm_trans_1800_L : m.Li_edge_acpm_trans_L,
+                            dcs ? m.Li_edge_acpm_trans_1800_H : m.Li_edge_acpm_trans_H};
+    const bool failed = measureAcpmMode(m, "EGPRs", "ACPM_EGPRS_", acpmMode, arrayCount, offsetMask, limits, results);
     if (failed) addBandTag(m, "5-");
     m.logMessage("*** EGPRS-ACPM-Test ended ! ***");
     m.svCheckSystemError(results);
