@@ -16,6 +16,7 @@
 #include "fake_transport.h"
 #include "fixture_files.h"
 #include "scpisim.h"
+#include "sim_rig.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
 
@@ -96,42 +97,17 @@ struct GsmHost {
 
 #undef GSM_HOST_EVENTS
 
-// The module on the TCP transport (loaded through ModHub from a staged folder) against the
-// simulated test set, connected, with the fake clock and sleeper, the run started "now" and a
-// recording host; the simulator's record of received lines starts empty.
-struct GsmSimTest : ::testing::Test {
-  FakeTime time;
-  sim::TestSet set{"T610"};
-  sim::TcpServer server{set};
-  testsupport::TempDir dir;
-  testsupport::LogCapture log;
-  std::unique_ptr<testsupport::ProgramFolderScope> scope;
-  std::unique_ptr<ModHub> hub;
-  MT610 m;
+// The simulator rig with a recording host, the GSM option on; the simulator's record of received
+// lines starts empty.
+struct GsmSimTest : SimRig {
   std::unique_ptr<GsmHost> host;
-  std::vector<std::string> results;
 
   GsmSimTest() {
-    fixtures::stageSimulatorFolder(dir, server.port(), {}, {TCPLINK_PLUGIN});
-    scope = std::make_unique<testsupport::ProgramFolderScope>(dir.path());
-    hub = std::make_unique<ModHub>();
-    m.transport = hub->getTransportReference("TCP");
-    if (m.transport != nullptr) m.transport->connect_();
-    m.runStartTicks = static_cast<int>(FakeTime::now);
     m.sv_option_gsm = 1;
     host = std::make_unique<GsmHost>(m);
     set.clearCommands();
   }
-  ~GsmSimTest() override {
-    host.reset();
-    if (m.transport != nullptr) m.transport->disconnect();
-  }
-  std::vector<std::string> sent() const { return set.commands(); }
-  // How often the test set received the line.
-  size_t count(const std::string& line) const {
-    const std::vector<std::string> lines = sent();
-    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
-  }
+  ~GsmSimTest() override { host.reset(); }
 };
 
 }  // namespace drivertest

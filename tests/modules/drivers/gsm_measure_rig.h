@@ -1,7 +1,6 @@
 #pragma once
-// The GSM measurement tests' rig: the module on the TCP transport against the simulated test set,
-// its events recorded, the fake clock and sleeper installed, and answers that change from one
-// query to the next.
+// The measurement tests' rig: the simulator rig (sim_rig.h) with the module's events recorded and
+// answers that change from one query to the next.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -19,6 +18,7 @@
 #include "fake_transport.h"
 #include "fixture_files.h"
 #include "scpisim.h"
+#include "sim_rig.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
 
@@ -26,31 +26,16 @@ namespace drivertest {
 
 using Lines = std::vector<std::string>;
 
-struct GsmSimTest : ::testing::Test {
-  FakeTime time;
-  sim::TestSet set{"T610"};
-  sim::TcpServer server{set};
-  testsupport::TempDir dir;
-  testsupport::LogCapture log;
-  std::unique_ptr<testsupport::ProgramFolderScope> scope;
-  std::unique_ptr<ModHub> hub;
-  MT610 m;
+struct MeasureSimTest : SimRig {
   std::unique_ptr<HookedEventLog> events;
-  Lines results;
   // Query line as sent -> the answers of its next askings (the last one stays).
   std::map<std::string, std::deque<std::string>> turns;
   // Called with every line the test set receives (on the server's thread, while the module waits
   // for the reply).
   std::function<void(const std::string&)> onLine;
 
-  GsmSimTest() {
-    fixtures::stageSimulatorFolder(dir, server.port(), {}, {TCPLINK_PLUGIN});
-    scope = std::make_unique<testsupport::ProgramFolderScope>(dir.path());
-    hub = std::make_unique<ModHub>();
-    m.transport = hub->getTransportReference("TCP");
-    m.transport->connect_();
+  MeasureSimTest() {
     events = std::make_unique<HookedEventLog>(m);
-    m.runStartTicks = static_cast<int>(FakeTime::now);  // run time 0.00 until a wait advances it
     m.resultPrefix = "-85.0,5,5,62,";
     m.bandNumber = 900;
     set.setObserver([this](const std::string& line) {
@@ -63,7 +48,7 @@ struct GsmSimTest : ::testing::Test {
     });
     set.clearCommands();
   }
-  ~GsmSimTest() override {
+  ~MeasureSimTest() override {
     set.setObserver(nullptr);
     events.reset();
   }

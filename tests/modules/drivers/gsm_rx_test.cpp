@@ -9,10 +9,10 @@
 
 namespace {
 
-using drivertest::GsmSimTest;
+using drivertest::MeasureSimTest;
 using drivertest::Lines;
 
-struct GsmRxTest : GsmSimTest {
+struct GsmRxTest : MeasureSimTest {
   GsmRxTest() {
     m.bsLevel() = -85;
     m.Li_rber_II_L = 0;

@@ -6,10 +6,10 @@
 
 namespace {
 
-using drivertest::GsmSimTest;
+using drivertest::MeasureSimTest;
 using drivertest::Lines;
 
-struct GsmTxTest : GsmSimTest {
+struct GsmTxTest : MeasureSimTest {
   GsmTxTest() {
     m.msPowerLevel() = 5;
     m.tchChannel() = 62;
@@ -395,7 +395,7 @@ TEST_F(GsmTxTest, OperationsConvertTheirArguments) {
 
 // ---- Adjacent channel power ----
 
-struct AcpmTest : GsmSimTest {
+struct AcpmTest : MeasureSimTest {
   std::string modulation;  // -18.00 (position 0) .. -22.00: the position shows in the text
   std::string transient;
   AcpmTest() {

@@ -13,11 +13,11 @@
 
 namespace {
 
-using drivertest::GsmSimTest;
+using drivertest::MeasureSimTest;
 using drivertest::Lines;
 
 // A multislot set-up on GSM 900 channel 62: slots 1/3 at level 5, slots 2/4 at level 7.
-struct PacketTxTest : GsmSimTest {
+struct PacketTxTest : MeasureSimTest {
   // GPRS positions: peak, RMS, frequency error, (unused), timing advance, power, template.
   const std::string gprsAnswer = "11.5,2.25,-30,77,0.4,33.12,0";
   // EGPRS positions: EVM RMS, EVM peak, EVM 95th, origin offset, frequency error, burst length,
@@ -334,7 +334,7 @@ TEST_F(PacketTxTest, EgprsAnswerShapes) {
 
 // ---- EGPRS output RF spectrum ----
 
-struct AcpmEgprsTest : GsmSimTest {
+struct AcpmEgprsTest : MeasureSimTest {
   std::string modulation;  // -100 (position 0) .. -122: the position shows in the text
   std::string transient;   // -200 (position 0) .. -226
   AcpmEgprsTest() {

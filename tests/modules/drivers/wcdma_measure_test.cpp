@@ -13,10 +13,10 @@
 namespace {
 
 using drivertest::FakeTime;
-using drivertest::GsmSimTest;
+using drivertest::MeasureSimTest;
 using drivertest::Lines;
 
-struct WcdmaMeasureTest : GsmSimTest {
+struct WcdmaMeasureTest : MeasureSimTest {
   std::vector<std::string> prompts;
   std::string classChoice = "3";
 

@@ -17,7 +17,7 @@
 namespace {
 
 using drivertest::FakeTime;
-using drivertest::GsmSimTest;
+using drivertest::MeasureSimTest;
 using drivertest::Lines;
 
 const std::string kPrefix = "-60.0,21,9612/10562,";
@@ -142,7 +142,7 @@ TEST_F(OpenLoopTest, OperationLogsBeforeItsTransportCheck) {
 
 // ---- Closed loop ----
 
-struct PowerControlTest : GsmSimTest {
+struct PowerControlTest : MeasureSimTest {
   std::vector<std::string> prompts;
   std::string classChoice = "3";
   // Inner-loop answers by sequence letter, served after the letter's selection.
