@@ -48,9 +48,12 @@ class PacketWcdmaRun : public StationRun {
   void answerPowerClass() { op.expect({"list", "Please enter WCDMA Power Class", 2}); }
 };
 
-const vs kGprsLimits = {"Phase Error RMS=0,5,deg",          "Phase Error Peak=0,20,deg",
-                        "Frequency Error (GSM850,GSM900)=-90,90,Hz", "Power Level 5 (GSM850,GSM900)=31,35,dBm",
-                        "Timing Advance=-0.5,1,us",          "Power Time Template=0,1,stat"};
+const vs kGprsLimits = {"Phase Error RMS=0,5,deg",
+                        "Phase Error Peak=0,20,deg",
+                        "Frequency Error (GSM850,GSM900)=-90,90,Hz",
+                        "Power Level 5 (GSM850,GSM900)=31,35,dBm",
+                        "Timing Advance=-0.5,1,us",
+                        "Power Time Template=0,1,stat"};
 
 TEST_F(PacketWcdmaRun, GprsScriptPasses) {
   writeLimits(kGprsLimits);
@@ -81,8 +84,9 @@ TEST_F(PacketWcdmaRun, EgprsScriptWithBlerUsfPasses) {
   writeLimits({"Frequency Error (GSM850,GSM900)=-90,90,Hz", "Power Level 5 (GSM850,GSM900)=31,35,dBm",
                "Power Time Template=0,1,stat", "EDGE Error Vector Magnitude RMS=0,10,%",
                "EDGE Error Vector Magnitude Peak=0,20,%", "EDGE Error Vector Magnitude 95th%=0,15,%",
-               "EDGE Origin Offset=-100,-30,dBc", "EDGE Burst Length=540,545,us", "EDGE Burst Length Bits=146,147.5,bits",
-               "EDGE Phase Error RMS=0,5,deg", "EDGE Phase Error Peak=0,20,deg", "Block Error Rate USF=0,5,%"});
+               "EDGE Origin Offset=-100,-30,dBc", "EDGE Burst Length=540,545,us",
+               "EDGE Burst Length Bits=146,147.5,bits", "EDGE Phase Error RMS=0,5,deg",
+               "EDGE Phase Error Peak=0,20,deg", "Block Error Rate USF=0,5,%"});
   set.setAnswer(":MEASure:EGPRs:ARRay:RFTX:ALL?", "0");
   set.setAnswer(":CALC:MAV?", kEgprsTxAnswer);
   runScript({"EGPRS_TYPE,900", "CONFIG_EGPRS_CH,-85,5,7,62", "EGPRS_ATTACH,5", "START_EGPRS_TEST,1", "TX_ALL_EGPRS,5,1",
@@ -92,12 +96,13 @@ TEST_F(PacketWcdmaRun, EgprsScriptWithBlerUsfPasses) {
   vs rows = display.rowItems();
   EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.ends_with("|PASS"); }), 13);
   EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.ends_with("|FAIL"); }), 0);
-  EXPECT_EQ(resultFile(),
-            "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,EDGE 900/1800\r\n"
-            "EGPRS_attached,EDGE connection attached,-85.0,5,7,62,\r\n"
-            "TX_ALL_EDGE,-85.0,5,7,62,2.80,1,2.5,7.25,4.5,-40.2,-30,542.8,0,33.12,0,9,9,9,9,9,9,9,9,1.5,0.75,900,2047\r\n"
-            "BLER_USF,-85.0,5,7,62,4.10,2.50\r\n"
-            "EGPRS_detach,EDGE connection detached,-85.0,5,7,62,\r\nResult: PASS (0 failed) \r\n");
+  EXPECT_EQ(
+      resultFile(),
+      "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,EDGE 900/1800\r\n"
+      "EGPRS_attached,EDGE connection attached,-85.0,5,7,62,\r\n"
+      "TX_ALL_EDGE,-85.0,5,7,62,2.80,1,2.5,7.25,4.5,-40.2,-30,542.8,0,33.12,0,9,9,9,9,9,9,9,9,1.5,0.75,900,2047\r\n"
+      "BLER_USF,-85.0,5,7,62,4.10,2.50\r\n"
+      "EGPRS_detach,EDGE connection detached,-85.0,5,7,62,\r\nResult: PASS (0 failed) \r\n");
   EXPECT_EQ(display.result, "PASS");
 }
 
@@ -107,9 +112,9 @@ TEST_F(PacketWcdmaRun, WcdmaScriptPasses) {
   set.setAnswer(":CALC:MAV?", "23.5");
   answerPowerClass();
   runScript({"WCDMA_TYPE,1", "REGISTRATION,YES,10", "CALL_BY_NB,SPEECH,10", "UL_POWER_MAX,10", "TERM_BY_NB"});
-  EXPECT_TRUE(sentInOrder({":CONFigure:CSYStem WCDMA;*OPC?", ":CALL:WCDMa:UE:REGistration?",
-                           ":CALL:WCDMa:NB:ORIGinate;*OPC?", ":CALL:WCDMa:POWER:ULTArget:FORCe MAX;*OPC?",
-                           ":MEASure:WCDMa:ARRay:RFTX:POWer:MEAN? 10"}));
+  EXPECT_TRUE(
+      sentInOrder({":CONFigure:CSYStem WCDMA;*OPC?", ":CALL:WCDMa:UE:REGistration?", ":CALL:WCDMa:NB:ORIGinate;*OPC?",
+                   ":CALL:WCDMa:POWER:ULTArget:FORCe MAX;*OPC?", ":MEASure:WCDMa:ARRay:RFTX:POWer:MEAN? 10"}));
   EXPECT_EQ(display.rows.at(2), (std::array<std::string, 6>{"UL Power MAX", "21.0", "25.0", "23.5", "dBm", "PASS"}));
   EXPECT_EQ(resultFile(),
             "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,WCDMA\r\nWCDMA_TYPE,1\r\nWCDMA_REGISTR,0,0,0,03.00,YES\r\n"
@@ -124,9 +129,9 @@ TEST_F(PacketWcdmaRun, HsdpaScriptPasses) {
   answerPowerClass();
   switchOffWhenAsked();
   runScript({"HSDPA_TYPE,1", "HSDPA_ATTACH,10", "HSDPA_POWER_MAX,10", "HSDPA_DETACH,10"});
-  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "HSDPA|", "Band 1|", "HSDPA CS-Attach |PASS",
-                                    "HSDPA PS-Attach |PASS", "UL Power MAX|PASS", "HSDPA detached|", "Print-out|PASS",
-                                    "Test finished|"}));
+  EXPECT_EQ(display.rowItems(),
+            (vs{"Script: SCRIPT.RBT|", "HSDPA|", "Band 1|", "HSDPA CS-Attach |PASS", "HSDPA PS-Attach |PASS",
+                "UL Power MAX|PASS", "HSDPA detached|", "Print-out|PASS", "Test finished|"}));
   // The attach reads the phone's identity: the result file is named after its IMEI.
   EXPECT_EQ(testsupport::readFile(dir.path() / "Results/354321987654326.txt"),
             "TEST REPORT 354321987654326\r\nNETWORK,HSDPA\r\nHSDPA_TYPE,1\r\nHSDPA_ATTACH_CS,1\r\nHSDPA_ATTACH_PS,1\r\n"
@@ -136,65 +141,93 @@ TEST_F(PacketWcdmaRun, HsdpaScriptPasses) {
 
 // ---- Waits that never end: the failure is recorded and the run ends ----
 
-TEST_F(PacketWcdmaRun, GprsAttachThatNeverComesFailsTheRun) {
+struct NeverComes {
+  const char* name;
+  bool state;  // hold a setting of the test set, else pin a query's answer
+  const char* header;
+  const char* value;
+  vs script;
+  const char* poll;  // counted: one query per poll of the wait (nullptr: not counted)
+  size_t polls;
+  const char* neverSent;  // a command of a step after the failed one
+  vs rows;
+  std::string resultFile;
+};
+
+class WaitThatNeverComes : public PacketWcdmaRun, public ::testing::WithParamInterface<NeverComes> {};
+
+TEST_P(WaitThatNeverComes, FailsTheRunWithTheBandCodeAndEndsIt) {
+  const NeverComes& c = GetParam();
   writeLimits(kGprsLimits);
-  set.setAnswer(":STATUS:OPERATION:SIGNALLING:GPRS:COND?", "0");
-  runScript({"GPRS_TYPE,900", "CONFIG_GPRS_CH,-85,5,7,62", "GPRS_ATTACH,3", "START_GPRS_TEST,1", "TX_ALL_GPRS,5,1",
-             "STOP_GPRS_TEST", "GPRS_DETACH"});
-  EXPECT_EQ(sentCount(":STATUS:OPERATION:SIGNALLING:GPRS:COND?"), 3u);
-  EXPECT_EQ(sentCount("CALL:GPRS:MODE TX"), 0u);  // the steps after the failed attach never run
-  EXPECT_EQ(sentCount(":MEASure:GPRS:ARRay:RFTX:ALL? 5"), 0u);
-  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "GPRS 900/1800|", "BS-LEVEL: -85dBm|",
-                                    "MS_1&3: 5 ; MS_2&4: 7 ; TCH: 62|", "Timeout! Attach failed!|FAIL", "Print-out|FAIL",
-                                    "Test finished|", "GPRS 900/1800|", "BS-LEVEL: -110dBm|"}));
-  EXPECT_EQ(resultFile(),
-            "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,GPRS 900/1800\r\n"
-            "TIME,0,0,0,3.0,Test finished,00:00:03.000,hh:mm:ss\r\nResult: FAIL (1 failed) 4-3,\r\n");
+  if (c.state)
+    set.setState(c.header, c.value);
+  else
+    set.setAnswer(c.header, c.value);
+  runScript(c.script);
+  if (c.poll != nullptr) {
+    EXPECT_EQ(sentCount(c.poll), c.polls);
+  }
+  EXPECT_EQ(sentCount(c.neverSent), 0u);  // the steps after the failed one never run
+  EXPECT_EQ(display.rowItems(), c.rows);
+  EXPECT_EQ(resultFile(), c.resultFile);
   EXPECT_EQ(display.result, "FAIL");
   EXPECT_EQ(run.state.scriptRunning, 0);
 }
 
-TEST_F(PacketWcdmaRun, EgprsAttachThatNeverComesFailsTheRun) {
-  set.setAnswer(":STATUS:OPERATION:SIGNALLING:EGPRs:CONDition?", "0");
-  runScript({"EGPRS_TYPE,900", "CONFIG_EGPRS_CH,-85,5,7,62", "EGPRS_ATTACH,3", "START_EGPRS_TEST,1", "TX_ALL_EGPRS,5,1",
-             "STOP_EGPRS_TEST", "EGPRS_DETACH"});
-  EXPECT_EQ(sentCount(":STATUS:OPERATION:SIGNALLING:EGPRs:CONDition?"), 3u);
-  EXPECT_EQ(sentCount(":MEASure:EGPRs:ARRay:RFTX:ALL? 5"), 0u);
-  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "EDGE 900/1800|", "BS-LEVEL: -85dBm|",
-                                    "MS_1&3: 5 ; MS_2&4: 7 ; TCH: 62|", "Timeout! Attach failed!|FAIL", "Print-out|FAIL",
-                                    "Test finished|", "EDGE 900/1800|"}));
-  EXPECT_EQ(resultFile(),
-            "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,EDGE 900/1800\r\n"
-            "TIME,0,0,0,3.0,Test finished,00:00:03.000,hh:mm:ss\r\nResult: FAIL (1 failed) 5-3,\r\n");
-  EXPECT_EQ(display.result, "FAIL");
-  EXPECT_EQ(run.state.scriptRunning, 0);
-}
-
-TEST_F(PacketWcdmaRun, WcdmaRegistrationThatNeverComesFailsTheRun) {
-  set.setState("CALL:WCDMa:UE:REGistration", "NO");
-  runScript({"WCDMA_TYPE,1", "REGISTRATION,YES,3", "CALL_BY_NB,SPEECH,10", "UL_POWER_MAX,10", "TERM_BY_NB"});
-  EXPECT_EQ(sentCount(":CALL:WCDMa:NB:ORIGinate;*OPC?"), 0u);
-  EXPECT_EQ(display.rowItems(),
-            (vs{"Script: SCRIPT.RBT|", "Band 1|", "Registration failed !|FAIL", "Print-out|FAIL", "Test finished|"}));
-  EXPECT_EQ(resultFile(),
-            "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,WCDMA\r\nWCDMA_TYPE,1\r\nWCDMA_REGISTR,0,0,0,04.00,NO\r\n"
-            "TIME,0,0,0,4.0,Test finished,00:00:04.000,hh:mm:ss\r\nResult: FAIL (1 failed) 2-0,\r\n");
-  EXPECT_EQ(display.result, "FAIL");
-  EXPECT_EQ(run.state.scriptRunning, 0);
-}
-
-TEST_F(PacketWcdmaRun, HsdpaAttachThatNeverComesFailsTheRun) {
-  set.setState("CALL:WCDMa:UE:ATTach:CS", "0");
-  runScript({"HSDPA_TYPE,1", "HSDPA_ATTACH,3", "HSDPA_POWER_MAX,10", "HSDPA_DETACH,10"});
-  EXPECT_EQ(sentCount(":CALL:WCDMa:POWER:ULTArget:FORCe MAX;*OPC?"), 0u);
-  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "HSDPA|", "Band 1|", "HSDPA CS-Attach failed !|FAIL",
-                                    "Print-out|FAIL", "Test finished|"}));
-  EXPECT_EQ(resultFile(),
-            "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,HSDPA\r\nHSDPA_TYPE,1\r\nHSDPA_ATTACH_CS,0\r\n"
-            "TIME,0,0,0,5.0,Test finished,00:00:05.000,hh:mm:ss\r\nResult: FAIL (1 failed) 9-6,\r\n");
-  EXPECT_EQ(display.result, "FAIL");
-  EXPECT_EQ(run.state.scriptRunning, 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Technologies, WaitThatNeverComes,
+    ::testing::Values(
+        NeverComes{"GprsAttach",
+                   false,
+                   ":STATUS:OPERATION:SIGNALLING:GPRS:COND?",
+                   "0",
+                   {"GPRS_TYPE,900", "CONFIG_GPRS_CH,-85,5,7,62", "GPRS_ATTACH,3", "START_GPRS_TEST,1",
+                    "TX_ALL_GPRS,5,1", "STOP_GPRS_TEST", "GPRS_DETACH"},
+                   ":STATUS:OPERATION:SIGNALLING:GPRS:COND?",
+                   3,
+                   "CALL:GPRS:MODE TX",
+                   {"Script: SCRIPT.RBT|", "GPRS 900/1800|", "BS-LEVEL: -85dBm|", "MS_1&3: 5 ; MS_2&4: 7 ; TCH: 62|",
+                    "Timeout! Attach failed!|FAIL", "Print-out|FAIL", "Test finished|", "GPRS 900/1800|",
+                    "BS-LEVEL: -110dBm|"},
+                   "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,GPRS 900/1800\r\n"
+                   "TIME,0,0,0,3.0,Test finished,00:00:03.000,hh:mm:ss\r\nResult: FAIL (1 failed) 4-3,\r\n"},
+        NeverComes{"EgprsAttach",
+                   false,
+                   ":STATUS:OPERATION:SIGNALLING:EGPRs:CONDition?",
+                   "0",
+                   {"EGPRS_TYPE,900", "CONFIG_EGPRS_CH,-85,5,7,62", "EGPRS_ATTACH,3", "START_EGPRS_TEST,1",
+                    "TX_ALL_EGPRS,5,1", "STOP_EGPRS_TEST", "EGPRS_DETACH"},
+                   ":STATUS:OPERATION:SIGNALLING:EGPRs:CONDition?",
+                   3,
+                   ":MEASure:EGPRs:ARRay:RFTX:ALL? 5",
+                   {"Script: SCRIPT.RBT|", "EDGE 900/1800|", "BS-LEVEL: -85dBm|", "MS_1&3: 5 ; MS_2&4: 7 ; TCH: 62|",
+                    "Timeout! Attach failed!|FAIL", "Print-out|FAIL", "Test finished|", "EDGE 900/1800|"},
+                   "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,EDGE 900/1800\r\n"
+                   "TIME,0,0,0,3.0,Test finished,00:00:03.000,hh:mm:ss\r\nResult: FAIL (1 failed) 5-3,\r\n"},
+        NeverComes{"WcdmaRegistration",
+                   true,
+                   "CALL:WCDMa:UE:REGistration",
+                   "NO",
+                   {"WCDMA_TYPE,1", "REGISTRATION,YES,3", "CALL_BY_NB,SPEECH,10", "UL_POWER_MAX,10", "TERM_BY_NB"},
+                   nullptr,
+                   0,
+                   ":CALL:WCDMa:NB:ORIGinate;*OPC?",
+                   {"Script: SCRIPT.RBT|", "Band 1|", "Registration failed !|FAIL", "Print-out|FAIL", "Test finished|"},
+                   "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,WCDMA\r\nWCDMA_TYPE,1\r\nWCDMA_REGISTR,0,0,0,04.00,NO\r\n"
+                   "TIME,0,0,0,4.0,Test finished,00:00:04.000,hh:mm:ss\r\nResult: FAIL (1 failed) 2-0,\r\n"},
+        NeverComes{"HsdpaAttach",
+                   true,
+                   "CALL:WCDMa:UE:ATTach:CS",
+                   "0",
+                   {"HSDPA_TYPE,1", "HSDPA_ATTACH,3", "HSDPA_POWER_MAX,10", "HSDPA_DETACH,10"},
+                   nullptr,
+                   0,
+                   ":CALL:WCDMa:POWER:ULTArget:FORCe MAX;*OPC?",
+                   {"Script: SCRIPT.RBT|", "HSDPA|", "Band 1|", "HSDPA CS-Attach failed !|FAIL", "Print-out|FAIL",
+                    "Test finished|"},
+                   "TEST REPORT xxxxxxxxxxxxxxx\r\nNETWORK,HSDPA\r\nHSDPA_TYPE,1\r\nHSDPA_ATTACH_CS,0\r\n"
+                   "TIME,0,0,0,5.0,Test finished,00:00:05.000,hh:mm:ss\r\nResult: FAIL (1 failed) 9-6,\r\n"}),
+    [](const ::testing::TestParamInfo<NeverComes>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace enginetest
