@@ -63,11 +63,7 @@ CCompactDlg::CCompactDlg(CMenueDlg* owner)
       compactdlg::text(kCompleteText, QStringLiteral("Complete Progress"), dlu::toPixels(4, 292, 127, 8), this);
   complete_ = compactdlg::bar(kCompleteBar, dlu::toPixels(4, 301, 127, 10), this);
   result_ = compactdlg::text(kResult, QStringLiteral("Result"), dlu::toPixels(4, 316, 127, 28), this);
-  result_->setAlignment(Qt::AlignCenter);
-  QFont font(QStringLiteral("Courier New"));
-  font.setBold(true);
-  font.setPixelSize(std::max(1, result_->height() - 5));
-  result_->setFont(font);
+  setUpResultBox(result_);
   setPhonePicture(bitmapResource(resource::kBitmapNoPhone));
 }
 

@@ -1,10 +1,13 @@
 #include "frame/tabrunning.h"
 
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "common/dialogunits.h"
 #include "common/picture.h"
@@ -46,8 +49,28 @@ void drawProgress(QProgressBar* bar, const ProgressRange& range) {
   bar->setValue(range.position);
 }
 
+void setUpResultBox(QLabel* box) {
+  box->setAlignment(Qt::AlignCenter);
+  QFont font(QStringLiteral("Courier New"));
+  font.setBold(true);
+  font.setPixelSize(std::max(1, box->height() - 5));
+  box->setFont(font);
+}
+
 void drawResultBox(QLabel* box, const QString& text, std::optional<unsigned> background) {
   box->setText(text);
+  // The text is as tall as the box allows, but never wider: a longer text ("USER BREAK",
+  // "FAIL (12)") gets a smaller font so that it shows whole.
+  QFont font = box->font();
+  int size = std::max(1, box->height() - 5);
+  font.setPixelSize(size);
+  const int room = box->width() - 4;
+  const int wide = QFontMetrics(font).horizontalAdvance(text.trimmed());
+  if (wide > room && room > 0) {
+    size = std::max(1, size * room / wide);
+    font.setPixelSize(size);
+  }
+  box->setFont(font);
   if (!background) {
     box->setStyleSheet(QString());
     return;
@@ -74,7 +97,12 @@ CTabRunning::CTabRunning(QWidget* parent) : QWidget(parent) {
   results_->setColumnCount(6);
   results_->setHeaderLabels({QStringLiteral("Item"), QStringLiteral("Lower Limit"), QStringLiteral("Upper Limit"),
                              QStringLiteral("Value"), QStringLiteral("Unit"), QStringLiteral("Result")});
-  const int widths[] = {230, 100, 100, 100, 50, 60};
+  // The limit, value, unit and result columns keep their widths; the item column takes what is left
+  // beside a vertical scroll bar (at most 230 pixels), so the verdict column always shows whole.
+  int widths[] = {230, 100, 100, 100, 50, 60};
+  const int available = results_->width() - 2 * results_->frameWidth() -
+                        results_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, results_);
+  widths[0] = std::clamp(available - (100 + 100 + 100 + 50 + 60), 80, 230);
   for (int column = 0; column < 6; ++column) results_->setColumnWidth(column, widths[column]);
 
   auto* phoneGroup = new QGroupBox(QStringLiteral("Phone Information"), this);
@@ -94,11 +122,7 @@ CTabRunning::CTabRunning(QWidget* parent) : QWidget(parent) {
   complete_ = tabrunning::bar(kCompleteBar, QRect(206, 242, 144, 10), this);
   completeText_ = tabrunning::text(kCompleteText, QString(), QRect(355, 243, 183, 8), this);
   result_ = tabrunning::text(kResult, QString(), QRect(138, 258, 400, 48), this);
-  result_->setAlignment(Qt::AlignCenter);
-  QFont font(QStringLiteral("Courier New"));
-  font.setBold(true);
-  font.setPixelSize(std::max(1, result_->height() - 5));
-  result_->setFont(font);
+  setUpResultBox(result_);
   setPhonePicture(bitmapResource(resource::kBitmapNoPhone));
 }
 

@@ -98,7 +98,10 @@ class CTabRunning : public QWidget, public RunningPageLink {
 
 // Draws a bar of 0..maximum (an empty range as an empty bar, which Qt would show as busy).
 void drawProgress(QProgressBar* bar, const ProgressRange& range);
-// Colours the result box: white text on the background, or the default look without one.
+// The result box's look: centred, bold "Courier New" as tall as the box.
+void setUpResultBox(QLabel* box);
+// Shows the text in the result box, its font made smaller when the text would not fit the width,
+// and colours it: white text on the background, or the default look without one.
 void drawResultBox(QLabel* box, const QString& text, std::optional<unsigned> background);
 // The byte text of the station's code page and back.
 std::string stationText(const QString& text);

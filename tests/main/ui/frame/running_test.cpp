@@ -4,9 +4,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -65,13 +67,38 @@ TEST(RunningTab, ResultBoxTextsAndColoursOnBothWindows) {
     EXPECT_EQ(r.tab->resultBoxColour(), c.tab) << c.text;
     EXPECT_EQ(compact->resultText(), QLatin1String(c.shown)) << c.text;
     EXPECT_EQ(compact->resultBoxColour(), c.compact) << c.text;
+    // The verdict shows whole in both boxes: a long one gets a smaller font, never a clipped text.
+    for (QLabel* box : {control<QLabel>(r.tab, CTabRunning::kResult), control<QLabel>(compact, CCompactDlg::kResult)}) {
+      EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->text().trimmed()), box->width() - 4) << c.text;
+      EXPECT_LE(box->font().pixelSize(), box->height() - 5) << c.text;
+    }
   }
+  // A short verdict is as tall as the box allows.
+  r.window->runDisplay().setResultText("PASS");
+  QLabel* tabBox = control<QLabel>(r.tab, CTabRunning::kResult);
+  EXPECT_EQ(tabBox->font().pixelSize(), tabBox->height() - 5);
   // A text without a verdict keeps the station's colour in the compact window.
   compact->setStationIdentifier(QStringLiteral("2"));
   r.window->runDisplay().setResultText("Finished");
   EXPECT_EQ(compact->resultBoxColour(), 0xA9635Bu);
   r.window->runDisplay().setResultText("");
   EXPECT_EQ(control<QLabel>(r.tab, CTabRunning::kResult)->text(), QString());
+}
+
+TEST(RunningTab, TheVerdictColumnFitsBesideAScrollBar) {
+  Running r;
+  ASSERT_NE(r.tab, nullptr);
+  auto* list = control<QTreeWidget>(r.tab, CTabRunning::kResultList);
+  ASSERT_NE(list, nullptr);
+  // The verdict column (60 pixels, the last one stretches) starts where it still shows whole
+  // beside a vertical scroll bar; the limit, value and unit columns keep their widths.
+  int before = 0;
+  for (int column = 0; column < 5; ++column) before += list->columnWidth(column);
+  const int room =
+      list->width() - 2 * list->frameWidth() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  EXPECT_LE(before + 60, room);
+  EXPECT_EQ(list->columnWidth(1), 100);
+  EXPECT_EQ(list->columnWidth(4), 50);
 }
 
 TEST(RunningTab, RowsAreColouredByTheirVerdict) {
@@ -300,10 +327,9 @@ TEST(CompactView, TheStationIdentifierColoursTheCompactWindowAndItsPanel) {
   };
   for (const Case& c : {Case{"2", QColor(169, 99, 91)}, Case{"4", QColor(169, 166, 114)}, Case{"5", QColor()}}) {
     Station station;
-    station.write("Data/Init/config.ini", descrambleText("[General]", kDefaultDataFileKey) + "\r\n" +
-                                              descrambleText(std::string("Identifier=") + c.identifier,
-                                                             kDefaultDataFileKey) +
-                                              "\r\n");
+    station.write("Data/Init/config.ini",
+                  descrambleText("[General]", kDefaultDataFileKey) + "\r\n" +
+                      descrambleText(std::string("Identifier=") + c.identifier, kDefaultDataFileKey) + "\r\n");
     auto window = station.window();
     window->OnInitDialog();
     window->EnterCompactView();
