@@ -1,8 +1,8 @@
 // Talvir3, the main program of the test station.
 #include <QApplication>
-
 #include <system_error>
 
+#include "common/dialogunits.h"
 #include "frame/menueapp.h"
 #include "platform/fs/programfolder.h"
 
@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   std::error_code ignored;
   std::filesystem::current_path(platform::programFolder(), ignored);
   QApplication application(argc, argv);
+  useDialogFont();
   CMenueApp theApp;
   theApp.InitInstance();
   return 0;

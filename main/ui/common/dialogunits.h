@@ -16,14 +16,16 @@ constexpr int kBaseY = 13;
 constexpr int toPixelsX(int units) { return (units * kBaseX + 2) / 4; }
 constexpr int toPixelsY(int units) { return (units * kBaseY + 4) / 8; }
 
-inline QSize toPixels(int widthUnits, int heightUnits) {
-  return QSize(toPixelsX(widthUnits), toPixelsY(heightUnits));
-}
+inline QSize toPixels(int widthUnits, int heightUnits) { return QSize(toPixelsX(widthUnits), toPixelsY(heightUnits)); }
 inline QRect toPixels(int x, int y, int widthUnits, int heightUnits) {
   return QRect(QPoint(toPixelsX(x), toPixelsY(y)), toPixels(widthUnits, heightUnits));
 }
 
 }  // namespace dlu
+
+// Gives the application the 8-point dialog font that the base units above stand for, so that the
+// texts fit the controls the templates size for them. Called once the QApplication exists.
+void useDialogFont();
 
 // Every control gets its control id as its object name ("1080"), so tests and the window code find
 // it with findChild<T*>("1080").

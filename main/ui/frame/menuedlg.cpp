@@ -61,10 +61,6 @@ CMenueDlg::CMenueDlg(FrameParts parts, QWidget* parent)
   setControlId(this, kDialogId);
   setWindowTitle(QString::fromLatin1(kCaption));
   setWindowIcon(iconResource(resource::kIconMain));
-  // The dialog font's size: the window is laid out in dialog units of an 8-point font.
-  QFont dialogFont = font();
-  dialogFont.setPixelSize(11);
-  setFont(dialogFont);
   ::mainRunPanel = nullptr;
   ::compactRunPanel = nullptr;
   operator_ = parts_.runOperator ? parts_.runOperator(*this) : makeBoxOnlyOperator(*this);

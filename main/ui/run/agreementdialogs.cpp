@@ -161,12 +161,14 @@ CDelete::CDelete(QWidget* parent) : CRunDialog(parent) {
   setWindowTitle(QStringLiteral("Delete"));
   resize(dlu::toPixels(230, 70));
   auto* choices = new QButtonGroup(this);
+  // The choices are a little wider than their template places, so that the radio texts show whole
+  // with the system's dialog font; the names beside them start after them.
   subgroup_ = agreementdialogs::radio(QStringLiteral("Delete selected subgroup"), kSubgroupChoice,
-                                      dlu::toPixels(7, 10, 100, 10), choices, this);
-  group_ = agreementdialogs::radio(QStringLiteral("Delete selected group"), kGroupChoice, dlu::toPixels(7, 26, 100, 10),
+                                      dlu::toPixels(7, 10, 112, 10), choices, this);
+  group_ = agreementdialogs::radio(QStringLiteral("Delete selected group"), kGroupChoice, dlu::toPixels(7, 26, 112, 10),
                                    choices, this);
-  subgroupText_ = agreementdialogs::text(QString(), kSubgroupText, dlu::toPixels(110, 10, 113, 10), this);
-  groupText_ = agreementdialogs::text(QString(), kGroupText, dlu::toPixels(110, 26, 113, 10), this);
+  subgroupText_ = agreementdialogs::text(QString(), kSubgroupText, dlu::toPixels(121, 10, 102, 10), this);
+  groupText_ = agreementdialogs::text(QString(), kGroupText, dlu::toPixels(121, 26, 102, 10), this);
   QPushButton* ok = addButton(QStringLiteral("OK"), win::IDOK, dlu::toPixels(117, 50, 50, 14));
   ok->setDefault(true);
   QPushButton* cancel = addButton(QStringLiteral("Cancel"), win::IDCANCEL, dlu::toPixels(173, 50, 50, 14));

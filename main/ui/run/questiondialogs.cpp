@@ -83,7 +83,8 @@ CCalibrationCheck::CCalibrationCheck(QWidget* parent) : CRunDialog(parent) {
   check_->setGeometry(dlu::toPixels(14, 19, 170, 10));
   questiondialogs::label(QStringLiteral("Calibration Period (days):"), 0, dlu::toPixels(14, 36, 120, 10), this);
   period_ = questiondialogs::digitEdit(kPeriod, dlu::toPixels(140, 34, 44, 13), this);
-  questiondialogs::label(QStringLiteral("Alert message before due date (days):"), 0, dlu::toPixels(14, 54, 124, 10),
+  // Two lines high: the text wraps with the system's dialog font.
+  questiondialogs::label(QStringLiteral("Alert message before due date (days):"), 0, dlu::toPixels(14, 49, 124, 18),
                          this);
   alertDays_ = questiondialogs::digitEdit(kAlertDays, dlu::toPixels(140, 52, 44, 13), this);
   QPushButton* ok = addButton(QStringLiteral("&OK"), win::IDOK, dlu::toPixels(87, 80, 50, 14));

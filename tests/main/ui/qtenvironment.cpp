@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <memory>
 
+#include "common/dialogunits.h"
+
 namespace {
 
 class QtEnvironment : public testing::Environment {
@@ -11,6 +13,7 @@ class QtEnvironment : public testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     app_ = std::make_unique<QApplication>(argc_, argv_);
+    useDialogFont();  // as the program does
   }
   void TearDown() override { app_.reset(); }
 
@@ -21,7 +24,6 @@ class QtEnvironment : public testing::Environment {
   std::unique_ptr<QApplication> app_;
 };
 
-[[maybe_unused]] testing::Environment* const qtEnvironment =
-    testing::AddGlobalTestEnvironment(new QtEnvironment);
+[[maybe_unused]] testing::Environment* const qtEnvironment = testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 }  // namespace

@@ -82,6 +82,16 @@ TEST(QuestionDialogs, ShutDownQuestionRemembersTheAnswerByMode) {
   }
 }
 
+TEST(QuestionDialogs, CalibrationCheckLabelsShowTheirTextsWhole) {
+  CCalibrationCheck dialog;
+  const auto labels = dialog.findChildren<QLabel*>();
+  ASSERT_FALSE(labels.empty());
+  for (QLabel* label : labels) {
+    if (!label->wordWrap()) continue;
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << label->text().toStdString();
+  }
+}
+
 TEST(QuestionDialogs, CalibrationCheckReadsDefaultsAndWritesOnOkOnly) {
   SettingsFolder folder;
   CCalibrationCheck dialog;
@@ -285,6 +295,16 @@ TEST(AgreementDialogs, NoteLinesSuppressionAndKey) {
     EXPECT_EQ(text, QLatin1String(c.button));
     EXPECT_EQ(visible, c.offer);
     EXPECT_EQ(GetUpdateSetting("AdditionalNote", "Note32", "", 80), c.stored);
+  }
+}
+
+TEST(AgreementDialogs, TheDeleteChoicesShowTheirTextsWholeBesideTheNames) {
+  CDelete dialog;
+  for (const char* id : {"1142", "1143"}) {
+    auto* choice = dialog.findChild<QRadioButton*>(id);
+    ASSERT_NE(choice, nullptr) << id;
+    EXPECT_LE(choice->sizeHint().width(), choice->width()) << id;
+    EXPECT_LE(choice->geometry().right(), dialog.findChild<QLabel*>("1205")->geometry().left()) << id;
   }
 }
 
