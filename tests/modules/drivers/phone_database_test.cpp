@@ -437,6 +437,40 @@ TEST_F(PhoneDbTest, TacFieldsThatAreNoUsableNumberMatchNoImei) {
   }
 }
 
+TEST_F(PhoneDbTest, APlaceholderImeiMatchesNoTacEntry) {
+  // Each table holds an entry that TAC 0 would match; the IMEI placeholder of a phone not yet read
+  // has no TAC and falls through to the table's "-9,STD".
+  cplFile("MPN.DAT", {"[REMARKS]"});
+  cplFile("USERTAC.DAT", {"00000000,Assigned Zero"});
+  record("MPN.DAT", "Unknown", {"[Unknown]"});
+  struct Case {
+    const char* what;
+    Lines table;
+  };
+  const Case cases[] = {
+      {"six digits at the start", {"-7,MPN.DAT", "000000,Zero Model", "-9,STD"}},
+      {"six digits", {"-7,MPN.DAT", "-6,Compare 6 digits", "0,Zero Model", "-9,STD"}},
+      {"eight digits", {"-7,MPN.DAT", "-8,Compare 8 digits", "00000000,Zero Model", "-9,STD"}},
+      {"assigned TACs", {"-7,MPN.DAT", "-2,USERTAC.DAT", "-9,STD"}},
+  };
+  m.couplingFactorSource = 1;
+  m.tacStartFile = "TAC6N.DAT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    standardTable(c.table);
+    host.events.clear();
+    EXPECT_EQ(m.identifyMobileNeu(std::string(15, 'x')), 1);
+    EXPECT_EQ(m.PhoneType, "Unknown");
+    EXPECT_EQ(m.identifyMobileNeu("xxxxxxxxxxxxxx0"), 1);  // with the check digit computed for it
+    EXPECT_EQ(m.PhoneType, "Unknown");
+  }
+  // A phone whose TAC is 0 still finds the entry.
+  record("MPN.DAT", "Zero Model", {"[ZeroModel]"});
+  standardTable(cases[0].table);
+  EXPECT_EQ(m.identifyMobileNeu("000000000000000"), 1);
+  EXPECT_EQ(m.PhoneType, "Zero Model");
+}
+
 TEST_F(PhoneDbTest, ATableReadTwiceEndsTheLookUpWithoutAMatch) {
   cplFile("MPN.DAT", {"[REMARKS]"});
   cplFile("MPUSER.DAT", {"[REMARKS]"});

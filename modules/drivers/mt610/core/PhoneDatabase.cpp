@@ -1,7 +1,6 @@
 // Phone identification: the IMEI's TAC is looked up in the TAC tables, which name the model and the
 // phone-database file holding its record; the main program extracts the record to "xxx.1", which is
 // parsed here into the run data and the property bits handed back to the main program.
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,14 +23,6 @@ std::string upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
-}
-
-// The decimal value of an IMEI's leading digits, truncated toward zero; 0 when there is no number.
-long long leadingNumber(const std::string& text) {
-  size_t consumed = 0;
-  double value = platform::parseDoubleC(text, &consumed);
-  if (consumed == 0 || !std::isfinite(value) || std::fabs(value) > 9e18) return 0;
-  return static_cast<long long>(value);
 }
 
 bool openFile(std::ifstream& in, const std::string& windowsPath) {
@@ -243,7 +234,8 @@ std::bitset<86> MT610::svGetMobileDbEntry(std::string imei) {
 int MT610::identifyMobileNeu(std::string imei) {
   return MT610_WRAP(WrapForm::CatchOnly, "identifyMobileNeu", [&]() -> int {
     defaultCoupling = 0;
-    long long compareTac = leadingNumber(imei.substr(0, 6));
+    // A placeholder IMEI ("xxxxxxxxxxxxxxx") has no TAC and matches no table entry.
+    std::optional<long long> compareTac = readTac(imei.substr(0, 6));
     const std::string cplDb = cplDbPath();
     const std::string programDir = getModuleDirectory();
     setCurrentDir(programDir);
@@ -279,11 +271,11 @@ int MT610::identifyMobileNeu(std::string imei) {
         TacFile = value;
       } else if (n == -2) {
         if (!value.empty() && fileExists(cplDb, value)) {
-          compareTac = leadingNumber(imei.substr(0, 8));
+          compareTac = readTac(imei.substr(0, 8));
           TacTableScanner assignedTacs(logger, cplDb + value);
           TacLine entry;
-          while (assignedTacs.next(entry)) {
-            if (entry.hasNumber && entry.number == compareTac) {
+          while (compareTac && assignedTacs.next(entry)) {
+            if (entry.hasNumber && entry.number == *compareTac) {
               size_t comma = entry.text.find(',');
               matchValue = comma == std::string::npos ? std::string() : entry.text.substr(comma + 1);
               found = true;
@@ -302,7 +294,7 @@ int MT610::identifyMobileNeu(std::string imei) {
           phoneDbLabel = value;
         }
       } else if (n == -6 || n == -8) {
-        compareTac = leadingNumber(imei.substr(0, n == -6 ? 6 : 8));
+        compareTac = readTac(imei.substr(0, n == -6 ? 6 : 8));
       } else if (n == -7) {
         if (!value.empty() && fileExists(cplDb, value) && phoneTableCount < 100) {
           phoneDbFile = value;
@@ -350,7 +342,7 @@ int MT610::identifyMobileNeu(std::string imei) {
       }
       previousValue = value;
       // A line without a leading number (blank or comment text) is no TAC of 0.
-      if (n >= 0 && line.hasNumber && n == compareTac) {
+      if (n >= 0 && line.hasNumber && compareTac && n == *compareTac) {
         matchValue = value;
         found = true;
         break;

@@ -20,6 +20,14 @@ std::string tableIdentity(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::optional<long long> readTac(const std::string& field) {
+  size_t consumed = 0;
+  const double value = platform::parseDoubleC(field, &consumed);
+  // An IMEI typed in full has 15 digits; anything beyond 1e18 would not fit the conversion.
+  if (consumed == 0 || !std::isfinite(value) || std::fabs(value) >= 1e18) return std::nullopt;
+  return static_cast<long long>(value);
+}
+
 std::string TacLine::value() const { return settingValue(number < 0 ? withoutBlanks(text) : text); }
 
 std::string TacLine::model() const {
@@ -54,12 +62,9 @@ bool TacTableScanner::next(TacLine& line) {
     ended_ = true;
     return false;
   }
-  size_t consumed = 0;
-  const double value = platform::parseDoubleC(line.text.substr(0, line.text.find(',')), &consumed);
-  // Only a finite number below 1e18 is converted (an IMEI typed in full has 15 digits); anything
-  // beyond would not fit the conversion and can equal no TAC.
-  line.hasNumber = consumed > 0 && std::isfinite(value) && std::fabs(value) < 1e18;
-  line.number = line.hasNumber ? static_cast<long long>(value) : 0;
+  const std::optional<long long> tac = readTac(line.text.substr(0, line.text.find(',')));
+  line.hasNumber = tac.has_value();
+  line.number = tac.value_or(0);
   return true;
 }
 

@@ -2,8 +2,14 @@
 #include <log4cxx/logger.h>
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
+
+// The number at the front of a TAC field (a table line's first field, an IMEI's first six or eight
+// characters), the fraction cut toward zero. None for a field that is no number, or no finite
+// number below 1e18: such a field equals no TAC, not even TAC 0.
+std::optional<long long> readTac(const std::string& field);
 
 // One line of a TAC table, as the phone look-up and the model search read it.
 struct TacLine {
