@@ -129,7 +129,7 @@ void RunController::OnRunTestScript() {
     }
     display.setMenusEnabled(false);
     state.runResults.clear();
-    rundatanames::runStartClock(common) = static_cast<int>(runhooks::msSinceStart());
+    rundatanames::runStartClock(common) = runhooks::msSinceStart();
     rundatanames::runStarted(common) = true;
     rundatanames::runActive(common) = true;
 
@@ -207,7 +207,7 @@ void RunController::OnRunTestScript() {
 
     OpenShieldBox();
     runScriptFile("READSCRIPT," + path, kReadScript);
-    rundatanames::runStartClock(common) = static_cast<int>(runhooks::msSinceStart());
+    rundatanames::runStartClock(common) = runhooks::msSinceStart();
     state.elapsedSeconds = GetElapsedSeconds();
     common.SENDRESULTEVENT("Script: " + state.scriptName);
 

@@ -29,7 +29,7 @@ inline std::string& failureCodes(CommonTechnology& c) { return c.failureCodes; }
 // The operator broke the run off.
 inline int& userBreakFlag(CommonTechnology& c) { return c.userbreak; }
 // Platform milliseconds at the start of the pass (the module's run clock counts from it).
-inline int& runStartClock(CommonTechnology& c) { return c.runStartTicks; }
+inline int64_t& runStartClock(CommonTechnology& c) { return c.runStartTicks; }
 // Band bit sets of the couplings the run used (2G/CDMA, WCDMA, LTE).
 inline int& usedCouplingBands(CommonTechnology& c) { return c.r_cpl; }
 inline int& usedWcdmaCouplingBands(CommonTechnology& c) { return c.rw_cpl; }

@@ -98,7 +98,7 @@ void RunController::runPass() {
       n = 1;
       position = steps.begin();
       display.clearResultList();
-      rundatanames::runStartClock(common) = static_cast<int>(runhooks::msSinceStart());
+      rundatanames::runStartClock(common) = runhooks::msSinceStart();
       state.elapsedSeconds = GetElapsedSeconds();
       percent = 0.0;
       SetTestStepProgress(-1, "");

@@ -263,7 +263,7 @@ void RunController::SetMeasurementProgress(int first, const std::string& text, i
 }
 
 double RunController::GetElapsedSeconds() const {
-  int start = currentCommon != nullptr ? rundatanames::runStartClock(*currentCommon) : 0;
+  int64_t start = currentCommon != nullptr ? rundatanames::runStartClock(*currentCommon) : 0;
   return static_cast<double>((runhooks::msSinceStart() - start) / 1000);
 }
 

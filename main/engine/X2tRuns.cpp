@@ -314,7 +314,7 @@ void X2tRuns::runPhone(const char* kindWord, const std::string& script) {
 
   const std::string path = trimBlanks(MakeAbsolutePath(script));
   run_.runScriptFile("READSCRIPT," + path, RunController::kReadScript);
-  rundatanames::runStartClock(common_) = static_cast<int>(runhooks::msSinceStart());
+  rundatanames::runStartClock(common_) = runhooks::msSinceStart();
   state.elapsedSeconds = run_.GetElapsedSeconds();
 
   run_.runScriptFile("RUNSCRIPT", RunController::kRunScript);

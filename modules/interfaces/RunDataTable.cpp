@@ -89,6 +89,8 @@ void* elementAddress(CommonTechnology& data, const Field*& field, int i, int j) 
       return base + index * sizeof(bool);
     case Kind::Int:
       return base + index * sizeof(int);
+    case Kind::Int64:
+      return base + index * sizeof(int64_t);
     case Kind::Float:
       return base + index * sizeof(float);
     case Kind::Double:
@@ -140,6 +142,9 @@ bool getNumber(CommonTechnology& data, const Field& field, double& value, int i,
     case Kind::Int:
       value = *static_cast<int*>(p);
       return true;
+    case Kind::Int64:
+      value = static_cast<double>(*static_cast<int64_t*>(p));
+      return true;
     case Kind::Float:
       value = *static_cast<float*>(p);
       return true;
@@ -163,6 +168,10 @@ bool setNumber(CommonTechnology& data, const Field& field, double value, int i, 
     case Kind::Int:
       if (!(value > -2147483649.0 && value < 2147483648.0)) return false;
       *static_cast<int*>(p) = static_cast<int>(value);
+      return true;
+    case Kind::Int64:
+      if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0)) return false;
+      *static_cast<int64_t*>(p) = static_cast<int64_t>(value);
       return true;
     case Kind::Float:
       *static_cast<float*>(p) = static_cast<float>(value);

@@ -10,7 +10,7 @@ class CommonTechnology;
 // it here ("Imei$", "reason_code$"); the C++ members drop it (Imei, failureCodes).
 namespace rundata {
 
-enum class Kind { Bool, Int, Float, Double, Text, TextList };
+enum class Kind { Bool, Int, Int64, Float, Double, Text, TextList };
 
 struct Field {
   const char* printName;  // as the print program writes it

@@ -90,6 +90,21 @@ TEST_F(ResultsTest, PauseAndContinueLeaveThePausedTimeOut) {
   EXPECT_DOUBLE_EQ(m.getClock(), 22.0);
 }
 
+TEST_F(ResultsTest, TheRunClockAndStopWatchCountFromARunStartBeyond2To31Milliseconds) {
+  // A station up for 30 days: the run starts at 2,592,000,000 ms of the platform clock.
+  for (int64_t uptime : {int64_t{2592000000}, (int64_t{1} << 32) + 1000}) {
+    SCOPED_TRACE(uptime);
+    drivertest::FakeTime::now = uptime;
+    m.runStartTicks = drivertest::FakeTime::now;
+    m.COMMON_resetStopWatch();
+    at(2.5);
+    EXPECT_DOUBLE_EQ(m.getClock(), 2.5);
+    EXPECT_EQ(m.stopWatchTimeToString(), "00:00:02.500");
+    m.COMMON_lap({"1", "START"}, results);
+    EXPECT_EQ(results.back().substr(0, 17), "TIME,0,0,0,2.50,S");
+  }
+}
+
 TEST_F(ResultsTest, LapsRecordTimesAndWriteTheirDataLine) {
   at(12.345);
   m.COMMON_lap({"1", "START"}, results);

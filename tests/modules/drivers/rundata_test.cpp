@@ -70,6 +70,13 @@ TEST(RunDataTable, PrintNamesReachTheirMembers) {
   EXPECT_TRUE(rundata::getNumber(m, *rundata::find("Start_measurement_time"), v));
   EXPECT_EQ(v, 1.25);
 
+  // The run start's millisecond count keeps all 64 bits (an uptime beyond 2^32 ms).
+  m.runStartTicks = (int64_t{1} << 32) + 7;
+  EXPECT_TRUE(rundata::getNumber(m, *rundata::find("runStartTicks"), v));
+  EXPECT_EQ(v, 4294967303.0);
+  EXPECT_TRUE(rundata::setNumber(m, *rundata::find("runStartTicks"), 2592000000.0));
+  EXPECT_EQ(m.runStartTicks, 2592000000);
+
   EXPECT_EQ(rundata::find("Imei"), nullptr);  // the print program's name keeps its '$'
   EXPECT_EQ(rundata::find("failureCodes"), nullptr);
   EXPECT_EQ(rundata::find("hostWords"), nullptr);  // working storage has no print name
