@@ -43,7 +43,7 @@ TEST_F(GsmSimTest, NetworkSetUpSendsTheTypeOnlyWhenItDiffersAndAFreshLac) {
     results.clear();
     m.registrationCount = 3;
     m.Gsm_triple = 1;
-    m.firmwareVersion = "16.1";
+    m.firmwareVersionText = "16.1";
     m.svGsmNetwork(c.word, results);
     Lines expected{":CONFIGURE:CSYStem?", ":CONFIGURE:GSM:TYPE?"};
     expected.insert(expected.end(), c.typeCommand.begin(), c.typeCommand.end());
@@ -73,7 +73,7 @@ TEST_F(GsmSimTest, NetworkSetUpSwitchesTheSystemBeforeTheTypeOnOldFirmwareAndAft
     set.setState("CONF:CSYS", c.system);
     set.setState("CONF:GSM:TYPE", "GSM9001800");
     set.clearCommands();
-    m.firmwareVersion = c.firmware;
+    m.firmwareVersionText = c.firmware;
     m.svGsmNetwork("1900", results);
     Lines lines = sent();
     Lines expected{":CONFIGURE:CSYStem?",        ":CONFIGURE:GSM:TYPE?", ":CONFIGURE:GSM:TYPE GSM9001900",

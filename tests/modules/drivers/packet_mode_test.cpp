@@ -304,7 +304,7 @@ TEST_F(PacketModeTest, NetworkSwitchesTheSystemBeforeTheTypeOnOldFirmwareAndAfte
     set.setState("CONF:CSYS", c.system);
     set.setState("CONF:EGPR:TYPE", "GSM9001800");
     restart();
-    m.firmwareVersion = c.firmware;
+    m.firmwareVersionText = c.firmware;
     edge->EDGE_EgprsType("850", results);
     const Lines lines = sent();
     Lines expected{":CONFIGURE:CSYStem?",          ":CONFIGURE:EGPRs:TYPE?", "CONFigure:EGPRs:TYPE GSM9001900",

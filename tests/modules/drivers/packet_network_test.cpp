@@ -24,7 +24,7 @@ const char* const kErrorCount = ":SYSTem:ERRor:COUNt?";
 struct PacketNetworkTest : GsmSimTest {
   PacketNetworkTest() {
     m.sv_option_gprs = 1;
-    m.firmwareVersion = "16.1";
+    m.firmwareVersionText = "16.1";
     m.resultPrefix = "-85.0,5,5,62,";
     m.bandNumber = 1800;
     m.Sv_network_type = "GPRS";
@@ -107,7 +107,7 @@ TEST_F(PacketNetworkTest, NetworkSetUpSwitchesTheSystemBeforeTheTypeOnOldFirmwar
     set.setState("CONF:CSYS", c.system);
     set.setState("CONF:GPRS:TYPE", "GSM9001800");
     resetRun();
-    m.firmwareVersion = c.firmware;
+    m.firmwareVersionText = c.firmware;
     m.svGprsNetwork(1900, results);
     Lines expected{":CONFIGURE:CSYStem?",
                    ":CONFIGURE:GPRS:TYPE?",

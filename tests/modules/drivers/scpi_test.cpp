@@ -279,7 +279,7 @@ TEST_F(ScpiTest, IdentifyDeviceBuildsTheIdentityText) {
   fake.answer("SYST:COMM:TCPIP:ADDR?", "10.0.0.5");
   EXPECT_EQ(m.identifyDevice(), "T610\nSerial Number:   SN4711\nFW-Version:      2.31\nTCP/IP address:10.0.0.5");
   EXPECT_EQ(m.serialNumber, "SN4711");
-  EXPECT_EQ(m.firmwareVersion, "2.31");
+  EXPECT_EQ(m.firmwareVersionText, "2.31 ");
   EXPECT_EQ(fake.log.front(), "CONNECT");
   EXPECT_EQ(fake.log.back(), "DISCONNECT");
   EXPECT_EQ(fake.timeOut, -1);
@@ -302,9 +302,28 @@ TEST_F(ScpiTest, FirmwareVersionKeepsItsLastCharacter) {
                {"Maker,T610,SN1,V", "V"}};
   for (const Case& c : cases) {
     fake.answer("*IDN?", c.answer);
-    m.identifyDevice();
-    EXPECT_EQ(m.firmwareVersion, c.version) << c.answer;
+    const std::string identity = m.identifyDevice();
+    EXPECT_NE(identity.find("\nFW-Version:      " + std::string(c.version) + "\n"), std::string::npos)
+        << c.answer << " gave " << identity;
   }
+}
+
+TEST_F(ScpiTest, TheIdentificationAndTheOptionCheckLearnTheSameFirmware) {
+  // Whichever asked the test set last, the network set-ups read its firmware.
+  fake.answer("*IDN?", "Maker,T610,SN1, 15.10.2");
+  fake.answer("*OPT?", "GSM_CALL_MODE");
+  m.svCheckOption();
+  EXPECT_DOUBLE_EQ(m.firmwareVersionValue(), 15.1);
+  fake.answer("*IDN?", "Maker,T610,SN1,11.5.3");
+  m.identifyDevice();
+  EXPECT_EQ(m.firmwareVersionText, "11.5.3");
+  EXPECT_DOUBLE_EQ(m.firmwareVersionValue(), 11.5);
+  EXPECT_EQ(m.firmwareMajor, 11);
+  EXPECT_EQ(m.firmwareMinor, 5);
+  EXPECT_EQ(m.firmwareBuild, 3);
+  fake.answer("*IDN?", "Maker,T610,SN1,V");
+  m.identifyDevice();
+  EXPECT_EQ(m.firmwareVersionValue(), 0.0);  // no number: the older firmware's ways
 }
 
 TEST_F(ScpiTest, AShortIdentityAnswerFailsAs10101) {

@@ -458,7 +458,7 @@ TEST_F(WcdmaCallTest, LoopbackReleaseEndsOnStop) {
 
 struct WcdmaHandoverTest : WcdmaCallTest {
   WcdmaHandoverTest() {
-    m.firmwareVersion = "14.0";
+    m.firmwareVersionText = "14.0";
     m.allocatedChannels[0][3] = 20;   // base-row BCCH
     m.allocatedChannels[1][3] = 700;  // "_UP" BCCH
     set.setState("STATus:OPERation:SIGNalling:GSM:CONDition", "1");
@@ -578,7 +578,7 @@ TEST_F(WcdmaHandoverTest, FailuresReportTheBlockWithTheirTags) {
 }
 
 TEST_F(WcdmaHandoverTest, OlderFirmwareSetsUpAGsmNetworkAndCall) {
-  m.firmwareVersion = "11.5";
+  m.firmwareVersionText = "11.5";
   set.setState("CALL:WCDMa:ACTive", "YES");
   set.setState("STATus:OPERation:SIGNalling:GSM:CONDition", "1");
   m.svWcdmaHandoverGsm("GSM1800", -60, 5, 698, "VOICE", "120", results);

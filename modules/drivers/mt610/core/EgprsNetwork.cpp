@@ -24,7 +24,7 @@ void MT610::svEgprsNetwork(int network, vs& results) {
     }
     const std::string system = sendSCPIAsk(":CONFIGURE:CSYStem?");
     const std::string type = sendSCPIAsk(":CONFIGURE:EGPRs:TYPE?");
-    const bool olderFirmware = stringToDouble(firmwareVersion, 0) < 15;
+    const bool olderFirmware = firmwareVersionValue() < 15;
     const bool switchSystem = system.find("EGPR") == std::string::npos;
     // Older firmware switches the system before the band type, newer firmware after the new LAC.
     if (olderFirmware && switchSystem) sendSCPIAsk(":CONFigure:CSYStem EGPRs;*OPC?");

@@ -95,7 +95,7 @@ void MT610::svGsmNetwork(std::string networkType, vs& results) {
     const int band = gsm::leadingInt(networkType);
     const std::string system = sendSCPIAsk(":CONFIGURE:CSYStem?");
     const std::string type = sendSCPIAsk(":CONFIGURE:GSM:TYPE?");
-    const bool olderFirmware = stringToDouble(firmwareVersion, 0) < 15;
+    const bool olderFirmware = firmwareVersionValue() < 15;
     const bool switchSystem = system.find("GSM") == std::string::npos;
     auto switchToGsm = [&] {
       sendSCPIAsk(":CONFIGURE:CSYStem GSM;*OPC?");

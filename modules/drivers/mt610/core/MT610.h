@@ -150,6 +150,12 @@ class MT610 : public ProductModule,
   void ClearSysErrors(vs& results);
   int svCheckSystemError(vs& results);
   void getDeviceIdentificationInfo();
+  // Keeps the firmware version field of an identity answer ("*IDN?" field 3, as sent): the text in
+  // firmwareVersionText and its three numbers. The option check and the device identification both
+  // learn the firmware here, so every reader sees the test set last asked.
+  void rememberFirmware(const std::string& versionField);
+  // The firmware version read as a number ("15.10.2" is 15.1); 0 before the test set was asked.
+  double firmwareVersionValue() const;
 
   // Result lines, verdicts, failure codes, clocks.
   double getClock();
@@ -419,7 +425,6 @@ class MT610 : public ProductModule,
   bool secondTestSetIsGenerator = false;
   void* secondTestSetPort = nullptr;
   bool secondTestSetFlag = false;
-  std::string firmwareVersion;
   std::string deviceIdentity;
   std::string serialNumber;
   TransportInterface* transport = nullptr;

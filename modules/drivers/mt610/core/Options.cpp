@@ -45,7 +45,7 @@ void MT610::svCheckOption() {
     serialNumber = fields[2];
     // The transport has removed the answer's line end already, so the version keeps every
     // character it was sent with.
-    firmwareVersionText = fields[3];
+    rememberFirmware(fields[3]);
     equip = fields[0] + fields[1] + ", SN:" + fields[2] + ", FW:" + fields[3];
 
     std::string options = sendSCPIAsk("*OPT?");
@@ -85,18 +85,22 @@ void MT610::svCheckOption() {
         data.*o.flag = 1;
     }
     runFlags[kOptionsRead] = true;
-
-    // Field 3 is " major.minor.build": an optional blank, then three digit runs each ended by one
-    // other character.
-    const std::string& version = fields[3];
-    size_t pos = !version.empty() && version[0] == ' ' ? 1 : 0;
-    firmwareMajor = digitsAt(version, pos);
-    ++pos;
-    firmwareMinor = digitsAt(version, pos);
-    ++pos;
-    firmwareBuild = digitsAt(version, pos);
   });
 }
+
+void MT610::rememberFirmware(const std::string& versionField) {
+  firmwareVersionText = versionField;
+  // The field is " major.minor.build": an optional blank, then three digit runs each ended by one
+  // other character.
+  size_t pos = !versionField.empty() && versionField[0] == ' ' ? 1 : 0;
+  firmwareMajor = digitsAt(versionField, pos);
+  ++pos;
+  firmwareMinor = digitsAt(versionField, pos);
+  ++pos;
+  firmwareBuild = digitsAt(versionField, pos);
+}
+
+double MT610::firmwareVersionValue() const { return stringToDouble(firmwareVersionText, 0); }
 
 void MT610::getMissingOption(std::string option) {
   std::string text =

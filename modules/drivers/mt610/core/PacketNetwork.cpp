@@ -87,7 +87,7 @@ void MT610::svGprsNetwork(int network, vs& results) {
     }
     const std::string system = sendSCPIAsk(":CONFIGURE:CSYStem?");
     const std::string type = sendSCPIAsk(":CONFIGURE:GPRS:TYPE?");
-    const bool olderFirmware = stringToDouble(firmwareVersion, 0) < 15;
+    const bool olderFirmware = firmwareVersionValue() < 15;
     const bool switchSystem = system.find("GPRS") == std::string::npos;
     auto switchToGprs = [&] {
       sendSCPIAsk(":CONFIGURE:CSYStem GPRS;*OPC?");

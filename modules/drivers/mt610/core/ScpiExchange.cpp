@@ -186,11 +186,12 @@ void MT610::getDeviceIdentificationInfo() {
   // module exception by the wrapper of the calling operation.
   const std::string& model = fields.at(1);
   serialNumber = fields.at(2);
-  // The line end of the answer is gone already (sendSCPIAsk); only trailing blanks are cut here, so
-  // the version keeps its last digit.
-  firmwareVersion = fields.at(3);
-  while (!firmwareVersion.empty() && firmwareVersion.back() == ' ') firmwareVersion.pop_back();
-  deviceIdentity = model + "\n" + "Serial Number:   " + serialNumber + "\n" + "FW-Version:      " + firmwareVersion +
+  rememberFirmware(fields.at(3));
+  // The line end of the answer is gone already (sendSCPIAsk); only trailing blanks are cut for the
+  // shown text, so the version keeps its last digit.
+  std::string shownVersion = fields.at(3);
+  while (!shownVersion.empty() && shownVersion.back() == ' ') shownVersion.pop_back();
+  deviceIdentity = model + "\n" + "Serial Number:   " + serialNumber + "\n" + "FW-Version:      " + shownVersion +
                    "\nTCP/IP address:" + sendSCPIAsk("SYST:COMM:TCPIP:ADDR?");
 }
 

@@ -59,7 +59,7 @@ void MT610::svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel,
     else if (bandNumber == 1800 || bandNumber == 1900)
       bcch = allocatedChannels[1][3];
 
-    if (stringToDouble(firmwareVersion, 0) < 12.0) {
+    if (firmwareVersionValue() < 12.0) {
       svTerminateCallByNB();
       unregisterUe();
       svGsmNetwork(std::to_string(bandNumber), results);
