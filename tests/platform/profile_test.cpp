@@ -282,29 +282,35 @@ ino_t inodeOf(const std::filesystem::path& path) {
   return st.st_ino;
 }
 
-TEST(SettingsWrites, AFailedWriteLeavesTheOldFileWholeAndASuccessfulOneKeepsItsPermissions) {
-  TempDir dir;
-  std::string registryFile = (dir.path() / "registry").string();
-  EnvScope registry("TALVIR_REGISTRY_FILE", registryFile);
+// One settings file of each kind in folder (the registry's at registryFile), holding "old", and the
+// change that writes "new" into it.
+struct Writer {
+  const char* name;
+  std::string path;
+  std::string content;
+  std::function<bool(const std::string&)> write;
+};
+std::vector<Writer> settingsWriters(const std::filesystem::path& folder, const std::string& registryFile) {
   auto setXml = [](const std::string& path) {
     platform::xml::Document doc;
     if (!doc.load(path)) return false;
     doc.documentElement().child(0).setText("new");
     return doc.save();
   };
-  struct Writer {
-    const char* name;
-    std::string path;
-    std::string content;
-    std::function<bool(const std::string&)> write;
-  } writers[] = {
-      {"ini", (dir.path() / "s.ini").string(), "[S]\r\nK=old\r\n",
+  return {
+      {"ini", (folder / "s.ini").string(), "[S]\r\nK=old\r\n",
        [](const std::string& p) { return platform::WritePrivateProfileString("S", "K", "new", p.c_str()); }},
-      {"xml", (dir.path() / "s.xml").string(), "<r><k>old</k></r>", setXml},
+      {"xml", (folder / "s.xml").string(), "<r><k>old</k></r>", setXml},
       {"registry", registryFile, "; per-user registry\n[K]\n\"n\"=str:\"old\"\n",
        [](const std::string&) { return platform::regSetString("K", "n", "new"); }},
   };
-  for (const Writer& w : writers) {
+}
+
+TEST(SettingsWrites, AFailedWriteLeavesTheOldFileWholeAndASuccessfulOneKeepsItsPermissions) {
+  TempDir dir;
+  std::string registryFile = (dir.path() / "registry").string();
+  EnvScope registry("TALVIR_REGISTRY_FILE", registryFile);
+  for (const Writer& w : settingsWriters(dir.path(), registryFile)) {
     SCOPED_TRACE(w.name);
     dir.write(std::filesystem::path(w.path).filename().string(), w.content);
     ASSERT_EQ(::chmod(w.path.c_str(), 0640), 0);
@@ -344,34 +350,16 @@ TEST(SettingsWrites, ALinkStaysALinkAndItsTargetGetsTheContent) {
   TempDir dir;
   std::string registryLink = (dir.path() / "home" / "registry").string();
   EnvScope registry("TALVIR_REGISTRY_FILE", registryLink);
-  auto setXml = [](const std::string& path) {
-    platform::xml::Document doc;
-    if (!doc.load(path)) return false;
-    doc.documentElement().child(0).setText("new");
-    return doc.save();
-  };
-  struct Writer {
-    const char* name;
-    std::string link;
-    std::string content;
-    std::function<bool(const std::string&)> write;
-  } writers[] = {
-      {"ini", (dir.path() / "home" / "s.ini").string(), "[S]\r\nK=old\r\n",
-       [](const std::string& p) { return platform::WritePrivateProfileString("S", "K", "new", p.c_str()); }},
-      {"xml", (dir.path() / "home" / "s.xml").string(), "<r><k>old</k></r>", setXml},
-      {"registry", registryLink, "; per-user registry\n[K]\n\"n\"=str:\"old\"\n",
-       [](const std::string&) { return platform::regSetString("K", "n", "new"); }},
-  };
-  for (const Writer& w : writers) {
+  for (const Writer& w : settingsWriters(dir.path() / "home", registryLink)) {
     SCOPED_TRACE(w.name);
-    const std::string fileName = fs::path(w.link).filename().string();
+    const std::string fileName = fs::path(w.path).filename().string();
     const fs::path target = dir.write("shared/" + fileName, w.content);
     fs::create_directories(dir.path() / "home");
     // A relative link, resolved from the link's own folder.
-    fs::create_symlink(fs::path("..") / "shared" / fileName, w.link);
-    ASSERT_TRUE(w.write(w.link)) << platform::lastWriteError();
-    EXPECT_TRUE(fs::is_symlink(w.link));
-    EXPECT_EQ(fs::read_symlink(w.link), fs::path("..") / "shared" / fileName);
+    fs::create_symlink(fs::path("..") / "shared" / fileName, w.path);
+    ASSERT_TRUE(w.write(w.path)) << platform::lastWriteError();
+    EXPECT_TRUE(fs::is_symlink(w.path));
+    EXPECT_EQ(fs::read_symlink(w.path), fs::path("..") / "shared" / fileName);
     EXPECT_NE(readFile(target).find("new"), std::string::npos) << readFile(target);
     for (const char* folder : {"home", "shared"})
       for (const auto& entry : fs::directory_iterator(dir.path() / folder))
