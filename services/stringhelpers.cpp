@@ -24,11 +24,13 @@ bool FindSeparator(std::string& text, const std::string& separator, int start, i
   if (found == std::string::npos) return false;
   size_t pos = found;
   if (pos != 0) {
-    while (pos + 1 < text.size() && text[pos + 1] == ' ') text.erase(pos + 1, 1);
-    while (pos > 0 && text[pos - 1] == ' ') {
-      text.erase(pos - 1, 1);
-      --pos;
-    }
+    // Each run of blanks goes in one erase: a run of any length costs one pass over the text.
+    const size_t after = pos + 1 < text.size() ? text.find_first_not_of(' ', pos + 1) : std::string::npos;
+    if (pos + 1 < text.size()) text.erase(pos + 1, (after == std::string::npos ? text.size() : after) - (pos + 1));
+    const size_t before = text.find_last_not_of(' ', pos - 1);
+    const size_t first = before == std::string::npos ? 0 : before + 1;
+    text.erase(first, pos - first);
+    pos = first;
   }
   position = static_cast<int>(pos);
   return true;
@@ -86,9 +88,20 @@ std::string ReplaceAfterMarker(const std::string& startMarker, const std::string
 }
 
 void StripBlanksAroundEquals(std::string& text) {
-  int pos = 0;
-  int found;
-  while (FindSeparator(text, "=", pos, found)) pos = found + 1;
+  // One pass with the result of finding every "=" in turn: the blanks after an "=" are skipped,
+  // those before it are taken back off the copy; an "=" at the very start keeps its blanks.
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '=' || out.empty()) {
+      out.push_back(text[i]);
+      continue;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    out.push_back('=');
+    while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+  }
+  text.swap(out);
 }
 
 int GetFieldTypeMarker(const std::string& fieldName, std::string& name) {

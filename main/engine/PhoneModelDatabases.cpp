@@ -49,6 +49,17 @@ std::string restOfLine(const std::string& text, size_t at) {
   return text.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
+// The "[" in text[open, close] from which text up to close holds length non-blank characters; npos
+// when there is none.
+size_t headerOfLength(const std::string& text, size_t open, size_t close, size_t length) {
+  size_t count = 0;
+  for (size_t at = close + 1; at-- > open;) {
+    if (text[at] != ' ') ++count;
+    if (count == length) return text[at] == '[' ? at : std::string::npos;
+  }
+  return std::string::npos;
+}
+
 // The user instruction of the section whose header matches key: the text after "=" of the first
 // body line that holds "USERINSTRUCT" (compared in capitals without blanks), in its own spelling
 // without the blanks around it.
@@ -56,7 +67,11 @@ std::string userInstruction(const std::string& text, const std::string& key) {
   for (size_t open = text.find('['); open != std::string::npos; open = text.find('[', open + 1)) {
     size_t close = text.find(']', open);
     if (close == std::string::npos) return std::string();
-    if (compact(text.substr(open, close - open + 1)) != key) continue;
+    // Every "[" from open up to close ends its header at close; of those only the one with as many
+    // non-blank characters as the key can match it, so the run is looked at once.
+    size_t header = headerOfLength(text, open, close, key.size());
+    open = close;
+    if (header == std::string::npos || compact(text.substr(header, close - header + 1)) != key) continue;
     size_t next = text.find('[', close);
     const std::string body = text.substr(close + 1, next == std::string::npos ? std::string::npos : next - close - 1);
     for (size_t line = 0; line < body.size();) {

@@ -2,9 +2,9 @@
 
 #include <log4cxx/logger.h>
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <string_view>
 
 #include "platform/fs/paths.h"
 #include "protectedscrambler.h"
@@ -16,30 +16,49 @@ log4cxx::LoggerPtr menueLogger() {
   return logger;
 }
 
-// The file's lines as a text-mode read gives them: every CR LF becomes LF, and each piece holds at
-// most kMaxPiece characters up to and including its line feed.
-std::vector<std::string> readPieces(const std::string& bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    text.push_back(bytes[i]);
+// The file's lines in the pieces a text-mode read gives: every CR LF becomes LF, and each piece
+// holds at most kMaxPiece characters up to and including its line feed. Reads through the stream's
+// buffer, so the whole file is never held and a line of any length costs one pass.
+class PieceReader {
+ public:
+  explicit PieceReader(std::streambuf& buffer) : buffer_(buffer) {}
+
+  // The next piece into piece (its old content dropped); false at the end of the file.
+  bool next(std::string& piece) {
+    piece.clear();
+    while (piece.size() < ScriptParser::kMaxPiece) {
+      int c = buffer_.sbumpc();
+      if (c == Traits::eof()) break;
+      if (c == '\r' && buffer_.sgetc() == '\n') continue;
+      piece.push_back(Traits::to_char_type(c));
+      if (c == '\n') break;
+    }
+    return !piece.empty();
   }
-  std::vector<std::string> pieces;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    size_t length = end == std::string::npos ? text.size() - start : end - start + 1;
-    if (length > ScriptParser::kMaxPiece) length = ScriptParser::kMaxPiece;
-    pieces.push_back(text.substr(start, length));
-    start += length;
-  }
-  return pieces;
+
+  bool atEnd() { return buffer_.sgetc() == Traits::eof(); }
+
+ private:
+  using Traits = std::char_traits<char>;
+  std::streambuf& buffer_;
+};
+
+std::string_view cutAtLineEnd(std::string_view line) {
+  size_t end = line.find_first_of("\r\n");
+  return end == std::string_view::npos ? line : line.substr(0, end);
 }
 
-std::string cutAtLineEnd(const std::string& line) {
-  size_t end = line.find_first_of("\r\n");
-  return end == std::string::npos ? line : line.substr(0, end);
+// A command line split at every comma: field 0 the command word, the rest its parameters.
+void splitFields(std::string_view line, ScriptStep& step) {
+  // The step keeps its parameters for the whole run: room for exactly as many as the line holds.
+  step.parameters.reserve(static_cast<size_t>(std::count(line.begin(), line.end(), ',')));
+  size_t comma = line.find(',');
+  step.command.assign(line.substr(0, comma));
+  while (comma != std::string_view::npos) {
+    size_t start = comma + 1;
+    comma = line.find(',', start);
+    step.parameters.emplace_back(line.substr(start, comma == std::string_view::npos ? comma : comma - start));
+  }
 }
 
 }  // namespace
@@ -59,40 +78,29 @@ bool ScriptParser::hasProtectedExtension(const std::string& path) {
 int ScriptParser::ParseScript(ScriptStepMap& steps) {
   std::ifstream in(platform::resolvePath(path_), std::ios::binary);
   if (!in) return 0;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> pieces = readPieces(bytes);
+  PieceReader reader(*in.rdbuf());
 
-  bool isProtected = hasProtectedExtension(path_);
-  if (!pieces.empty() && cutAtLineEnd(pieces[0]) == kProtectedFileHeader && pieces[0].size() > 0 &&
-      pieces[0].back() == '\n')
-    isProtected = true;
-
+  const bool protectedName = hasProtectedExtension(path_);
+  bool isProtected = protectedName;
   signed char state = 1;
   int index = 0;
-  for (size_t n = 0; n < pieces.size(); ++n) {
-    std::string line = pieces[n];
+  std::string line;
+  while (reader.next(line)) {
+    if (index == 0 && !protectedName) isProtected = line.back() == '\n' && cutAtLineEnd(line) == kProtectedFileHeader;
     LOG4CXX_INFO(menueLogger(), "Script line(" << index << "):" << cutAtLineEnd(line));
     if (index != 0 && isProtected) descrambleProtectedLine(line, state);
     size_t last = line.find_last_not_of(' ');
     line.erase(last == std::string::npos ? 0 : last + 1);
     // A blank last line without a line end yields no step.
-    if (line.empty() && n + 1 == pieces.size()) break;
+    if (line.empty() && reader.atEnd()) break;
     ScriptStep step;
     if (!line.empty() && line[0] == ',') {
       step.command = "USER_COMMENT";
     } else {
-      size_t lf = line.rfind('\n');
-      if (lf != std::string::npos) line.erase(lf);
-      size_t start = 0;
-      std::vector<std::string> fields;
-      for (;;) {
-        size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-      }
-      step.command = fields[0];
-      step.parameters.assign(fields.begin() + 1, fields.end());
+      std::string_view text = line;
+      size_t lf = text.rfind('\n');
+      if (lf != std::string_view::npos) text = text.substr(0, lf);
+      splitFields(text, step);
     }
     steps.emplace(index, std::move(step));
     ++index;

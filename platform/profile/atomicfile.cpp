@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -28,9 +29,35 @@ bool fail(const std::string& what, const std::string& temp) {
   return false;
 }
 
+// The file a write to path replaces: path itself, or for a symbolic link the file it leads to,
+// so the link stays a link and the temporary file is made in the target's folder (a rename
+// works only within one file system). False for a link that leads nowhere or loops: nothing is
+// written, the link stays as it is.
+bool writeTarget(const std::string& path, std::string& target) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    target = path;
+    return true;
+  }
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) {
+    int saved = errno;
+    errorText() = "cannot write " + path + ": it is a symbolic link " +
+                  (saved == ELOOP ? std::string("that loops") : "to a file that cannot be reached") + " (" +
+                  std::strerror(saved) + "); the link is kept as it is";
+    errno = saved;
+    return false;
+  }
+  target = resolved;
+  std::free(resolved);
+  return true;
+}
+
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, const std::string& bytes) {
+bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes) {
+  std::string path;
+  if (!writeTarget(linkOrPath, path)) return false;
   static std::atomic<unsigned> counter{0};
   const std::string temp = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
   mode_t mode = 0644;

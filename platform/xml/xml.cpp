@@ -5,6 +5,8 @@
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/fs/paths.h"
 #include "platform/profile/atomicfile.h"
@@ -69,6 +71,108 @@ struct DocumentState {
 // Bytes are kept as they are: files in the Windows code page read and write back unchanged.
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
 constexpr unsigned kSaveFlags = pugi::format_default | pugi::format_no_declaration;
+
+// Elements deeper than this are written without indentation: indenting every level makes a file
+// nested thousands deep grow with the square of its depth on each save.
+constexpr unsigned kIndentedLevels = 64;
+
+class StringWriter : public pugi::xml_writer {
+ public:
+  explicit StringWriter(std::string& out) : out_(out) {}
+  void write(const void* data, size_t size) override { out_.append(static_cast<const char*>(data), size); }
+
+ private:
+  std::string& out_;
+};
+
+// The elements at depth kIndentedLevels (the document element at 0) that have children, in
+// document order.
+std::vector<pugi::xml_node> deepElements(const pugi::xml_document& doc) {
+  std::vector<pugi::xml_node> found;
+  pugi::xml_node n = doc.first_child();
+  unsigned depth = 0;
+  while (n) {
+    if (n.type() == pugi::node_element && n.first_child()) {
+      if (depth < kIndentedLevels) {
+        n = n.first_child();
+        ++depth;
+        continue;
+      }
+      found.push_back(n);
+    }
+    while (!n.next_sibling()) {
+      n = n.parent();
+      if (n == doc) return found;
+      --depth;
+    }
+    n = n.next_sibling();
+  }
+  return found;
+}
+
+// Writes the document to out indented down to kIndentedLevels, each of the deep elements (those
+// of deepElements) on one line in raw form: each is moved aside for the indented pass, a childless
+// marker element standing in its place, and its raw text then takes the marker's place. The
+// document is back as it was when this returns. False (out unspecified) when the marker's text
+// also occurs elsewhere in the output (in a comment, say).
+bool writeDeepRaw(pugi::xml_document& doc, const std::vector<pugi::xml_node>& deep, std::string& out) {
+  // A name no parsed document holds (a control character cannot start a name).
+  static const char* const kMarkerName =
+      "\x01"
+      "deep";
+  static const std::string kMarkerTag = std::string("<") + kMarkerName + " />";
+
+  struct Aside {
+    pugi::xml_document& doc;
+    pugi::xml_node holder;
+    std::vector<std::pair<pugi::xml_node, pugi::xml_node>> moved;  // marker, element
+    ~Aside() {
+      for (auto& [marker, element] : moved) {
+        pugi::xml_node parent = marker.parent();
+        parent.insert_move_before(element, marker);
+        parent.remove_child(marker);
+      }
+      doc.remove_child(holder);
+    }
+  } aside{doc, doc.append_child(pugi::node_element), {}};
+  if (!aside.holder) return false;
+  aside.moved.reserve(deep.size());
+  for (pugi::xml_node element : deep) {
+    pugi::xml_node marker = element.parent().insert_child_before(pugi::node_element, element);
+    if (!marker) return false;
+    aside.moved.emplace_back(marker, element);
+    if (!marker.set_name(kMarkerName) || !aside.holder.append_move(element)) return false;
+  }
+
+  std::string shallow;
+  StringWriter shallowWriter(shallow);
+  for (pugi::xml_node c = doc.first_child(); c; c = c.next_sibling())
+    if (c != aside.holder) c.print(shallowWriter, "\t", kSaveFlags, pugi::encoding_utf8, 0);
+
+  std::vector<size_t> places;
+  for (size_t at = shallow.find(kMarkerTag); at != std::string::npos; at = shallow.find(kMarkerTag, at + 1))
+    places.push_back(at);
+  if (places.size() != deep.size()) return false;
+  StringWriter writer(out);
+  size_t from = 0;
+  for (size_t i = 0; i < places.size(); ++i) {
+    out.append(shallow, from, places[i] - from);
+    aside.moved[i].second.print(writer, "", kSaveFlags | pugi::format_raw, pugi::encoding_utf8, 0);
+    from = places[i] + kMarkerTag.size();
+  }
+  out.append(shallow, from);
+  return true;
+}
+
+std::string serialise(pugi::xml_document& doc) {
+  std::string out;
+  const std::vector<pugi::xml_node> deep = deepElements(doc);
+  if (!deep.empty() && writeDeepRaw(doc, deep, out)) return out;
+  out.clear();
+  StringWriter writer(out);
+  doc.save(writer, "\t", kSaveFlags, pugi::encoding_utf8);
+  return out;
+}
 
 struct NodeAccess {
   static pugi::xml_node node(const Node& n) { return pugi::xml_node(static_cast<pugi::xml_node_struct*>(n.node_)); }
@@ -425,9 +529,7 @@ bool Document::save(const std::string& path) {
 
 std::string Document::xml() const {
   if (!state_) return "";
-  std::ostringstream out;
-  state_->doc.save(out, "\t", kSaveFlags, pugi::encoding_utf8);
-  return out.str();
+  return serialise(state_->doc);
 }
 
 std::string Document::url() const { return state_ ? state_->url : ""; }

@@ -108,7 +108,9 @@ class Document {
   // path means the path the document was loaded from or last saved to. False when the folder is
   // missing or the file cannot be written.
   bool save(const std::string& path = "");
-  std::string xml() const;  // serialised as save writes it
+  // Serialised as save writes it: indented by tabs down to the 64th level, each element deeper
+  // down on one line without indentation.
+  std::string xml() const;
   std::string url() const;  // the path of the last load or save; "" for none
   Node documentElement() const;
   Node documentNode() const;  // the document itself, parent of the document element

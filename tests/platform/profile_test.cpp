@@ -282,29 +282,35 @@ ino_t inodeOf(const std::filesystem::path& path) {
   return st.st_ino;
 }
 
-TEST(SettingsWrites, AFailedWriteLeavesTheOldFileWholeAndASuccessfulOneKeepsItsPermissions) {
-  TempDir dir;
-  std::string registryFile = (dir.path() / "registry").string();
-  EnvScope registry("TALVIR_REGISTRY_FILE", registryFile);
+// One settings file of each kind in folder (the registry's at registryFile), holding "old", and the
+// change that writes "new" into it.
+struct Writer {
+  const char* name;
+  std::string path;
+  std::string content;
+  std::function<bool(const std::string&)> write;
+};
+std::vector<Writer> settingsWriters(const std::filesystem::path& folder, const std::string& registryFile) {
   auto setXml = [](const std::string& path) {
     platform::xml::Document doc;
     if (!doc.load(path)) return false;
     doc.documentElement().child(0).setText("new");
     return doc.save();
   };
-  struct Writer {
-    const char* name;
-    std::string path;
-    std::string content;
-    std::function<bool(const std::string&)> write;
-  } writers[] = {
-      {"ini", (dir.path() / "s.ini").string(), "[S]\r\nK=old\r\n",
+  return {
+      {"ini", (folder / "s.ini").string(), "[S]\r\nK=old\r\n",
        [](const std::string& p) { return platform::WritePrivateProfileString("S", "K", "new", p.c_str()); }},
-      {"xml", (dir.path() / "s.xml").string(), "<r><k>old</k></r>", setXml},
+      {"xml", (folder / "s.xml").string(), "<r><k>old</k></r>", setXml},
       {"registry", registryFile, "; per-user registry\n[K]\n\"n\"=str:\"old\"\n",
        [](const std::string&) { return platform::regSetString("K", "n", "new"); }},
   };
-  for (const Writer& w : writers) {
+}
+
+TEST(SettingsWrites, AFailedWriteLeavesTheOldFileWholeAndASuccessfulOneKeepsItsPermissions) {
+  TempDir dir;
+  std::string registryFile = (dir.path() / "registry").string();
+  EnvScope registry("TALVIR_REGISTRY_FILE", registryFile);
+  for (const Writer& w : settingsWriters(dir.path(), registryFile)) {
     SCOPED_TRACE(w.name);
     dir.write(std::filesystem::path(w.path).filename().string(), w.content);
     ASSERT_EQ(::chmod(w.path.c_str(), 0640), 0);
@@ -335,6 +341,70 @@ TEST(SettingsWrites, AFailedWriteLeavesTheOldFileWholeAndASuccessfulOneKeepsItsP
         std::filesystem::status(w.path).permissions() & std::filesystem::perms::all,
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   }
+}
+
+// A settings file may be a symbolic link into another folder (a shared station folder, say): a save
+// writes the file the link leads to and leaves the link in place.
+TEST(SettingsWrites, ALinkStaysALinkAndItsTargetGetsTheContent) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  std::string registryLink = (dir.path() / "home" / "registry").string();
+  EnvScope registry("TALVIR_REGISTRY_FILE", registryLink);
+  for (const Writer& w : settingsWriters(dir.path() / "home", registryLink)) {
+    SCOPED_TRACE(w.name);
+    const std::string fileName = fs::path(w.path).filename().string();
+    const fs::path target = dir.write("shared/" + fileName, w.content);
+    fs::create_directories(dir.path() / "home");
+    // A relative link, resolved from the link's own folder.
+    fs::create_symlink(fs::path("..") / "shared" / fileName, w.path);
+    ASSERT_TRUE(w.write(w.path)) << platform::lastWriteError();
+    EXPECT_TRUE(fs::is_symlink(w.path));
+    EXPECT_EQ(fs::read_symlink(w.path), fs::path("..") / "shared" / fileName);
+    EXPECT_NE(readFile(target).find("new"), std::string::npos) << readFile(target);
+    for (const char* folder : {"home", "shared"})
+      for (const auto& entry : fs::directory_iterator(dir.path() / folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+TEST(SettingsWrites, ADanglingOrLoopingLinkIsAnErrorAndNothingChanges) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  struct Case {
+    const char* name;
+    fs::path leadsTo;
+    int error;
+    const char* why;
+  } cases[] = {
+      {"dangling", "gone/s.ini", ENOENT, "symbolic link to a file that cannot be reached"},
+      {"looping", "other", ELOOP, "symbolic link that loops"},
+  };
+  fs::create_symlink("s.ini", dir.path() / "other");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path link = dir.path() / "s.ini";
+    fs::remove(link);
+    fs::create_symlink(c.leadsTo, link);
+    errno = 0;
+    EXPECT_FALSE(platform::writeFileAtomically(link.string(), "new"));
+    EXPECT_EQ(errno, c.error);
+    EXPECT_NE(platform::lastWriteError().find(link.string() + ": it is a " + c.why), std::string::npos)
+        << platform::lastWriteError();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), c.leadsTo);
+    EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path())) ++entries, (void)entry;
+    EXPECT_EQ(entries, 2u);  // the two links, no temporary file
+  }
+  // The INI writer reports the dangling link the same way and creates no file behind it.
+  const fs::path link = dir.path() / "s.ini";
+  fs::remove(link);
+  fs::create_symlink("gone/s.ini", link);
+  EXPECT_FALSE(platform::WritePrivateProfileString("S", "K", "V", link.c_str()));
+  EXPECT_NE(platform::lastWriteError().find("symbolic link to a file that cannot be reached"), std::string::npos)
+      << platform::lastWriteError();
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 }  // namespace

@@ -44,6 +44,18 @@ TEST(TextFiles, ReadAppendsLinesAndWriteUsesCrLf) {
   EXPECT_FALSE(fs::exists(dir.path() / "FileNotOpen.txt"));
 }
 
+// A station file kept elsewhere and linked into Data\Init is rewritten where it lives.
+TEST(TextFiles, WritingThroughALinkKeepsTheLink) {
+  TempDir dir;
+  ProgramFolderScope scope(dir.path());
+  const fs::path target = dir.write("shared/run_combo.ini", "old");
+  fs::create_directories(dir.path() / "Data/Init");
+  fs::create_symlink(target, dir.path() / "Data/Init/run_combo.ini");
+  ASSERT_TRUE(WriteTextFile(GetInitDataPath("run_combo.ini"), "new\n"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "Data/Init/run_combo.ini"));
+  EXPECT_EQ(readFile(target), "new\r\n");
+}
+
 TEST(TextFiles, QuotedNamesAndSpecialUserEntries) {
   TempDir dir;
   ProgramFolderScope scope(dir.path());

@@ -66,6 +66,14 @@ TEST(MarkerHelpers, FieldMarkersEqualsBlanksAndCounts) {
   std::string text = "A = 1\nB  =  2\n=C";
   StripBlanksAroundEquals(text);
   EXPECT_EQ(text, "A=1\nB=2\n=C");
+  // The same as finding every "=" in turn: one at the start keeps the blanks after it, blanks
+  // between two "=" go, and leading blanks go with those before the first "=".
+  for (std::string text : {"=  x", "= = x", "  = x", "a =  = b ", "==", "   ", "x  =", "TST=     A.RBT\nPIC = b"}) {
+    std::string once = text, inTurn = text;
+    StripBlanksAroundEquals(once);
+    for (int pos = 0, found; FindSeparator(inTurn, "=", pos, found);) pos = found + 1;
+    EXPECT_EQ(once, inTurn) << text;
+  }
 
   struct Case {
     std::string field;

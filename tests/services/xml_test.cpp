@@ -326,4 +326,35 @@ TEST(XmlSettingsFileDepth, DeeplyNestedFilesAreSearchedWithoutRunningOutOfStack)
   EXPECT_EQ(settings.GetValue("S"), "vw");
 }
 
+// Indentation grows with depth: below the first 64 levels elements are written raw, so a file nested
+// thousands deep keeps its size on every save.
+TEST(XmlSettingsFileDepth, LevelsBelowTheFirst64AreWrittenWithoutIndentation) {
+  CXmlDocumentWrapper doc;
+  ASSERT_TRUE(doc.LoadXml(deeplyNested(66, "<k a=\"1\">v</k><!--c-->")));
+  std::string expected;
+  for (int depth = 0; depth < 64; ++depth) expected += std::string(static_cast<size_t>(depth), '\t') + "<n>\n";
+  expected += std::string(64, '\t') + "<n><n><k a=\"1\">v</k><!--c--></n></n>\n";
+  for (int depth = 63; depth >= 0; --depth) expected += std::string(static_cast<size_t>(depth), '\t') + "</n>\n";
+  EXPECT_EQ(doc.GetXml(), expected);
+  // The document itself is unchanged by writing it: written again, it gives the same text.
+  EXPECT_EQ(doc.GetXml(), expected);
+  EXPECT_EQ(doc.GetDocumentElement().GetXml(), deeplyNested(66, "<k a=\"1\">v</k><!--c-->"));
+}
+
+TEST(XmlSettingsFileDepth, ADeeplyNestedFileKeepsItsSizeWhenSavedAndLoadsBackEqual) {
+  TempDir dir;
+  const std::string deep = deeplyNested(20000, "<Key a=\"1 &amp; 2\">v</Key><m>x<b/>y</m>");
+  const std::string original = "<S>\n\t<First>a</First>\n" + deep + "<Last>w</Last></S>";
+  auto file = dir.write("deep.xml", original);
+  XmlSettingsFile settings(file.string());
+  settings.SetValue("First", "b");
+  const std::string saved = readFile(file);
+  EXPECT_LT(saved.size(), original.size() + 10000);
+  CXmlDocumentWrapper reloaded;
+  ASSERT_TRUE(reloaded.Load(file.string()));
+  CXmlDocumentWrapper expected;
+  ASSERT_TRUE(expected.LoadXml("<S><First>b</First>" + deep + "<Last>w</Last></S>"));
+  EXPECT_EQ(reloaded.GetDocumentElement().GetXml(), expected.GetDocumentElement().GetXml());
+}
+
 }  // namespace

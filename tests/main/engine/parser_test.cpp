@@ -68,6 +68,25 @@ TEST(ScriptParser, ALongLineIsReadInPieces) {
   EXPECT_EQ(steps[2].command, "END");
 }
 
+// A CR LF pair is one line end before the line is cut into pieces, also where a piece ends.
+TEST(ScriptParser, PiecesCountACrLfAsOneCharacter) {
+  struct Case {
+    size_t length;  // characters before the CR LF
+    vs expected;
+  } cases[] = {
+      {2046, {"0:" + std::string(2046, 'x'), "1:END"}},
+      {2047, {"0:" + std::string(2047, 'x'), "1:", "2:END"}},
+      {2048, {"0:" + std::string(2047, 'x'), "1:x", "2:END"}},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    auto path = dir.write("s.rbt", std::string(c.length, 'x') + "\r\nEND\r\n");
+    ScriptStepMap steps;
+    ASSERT_EQ(ScriptParser(path.string()).ParseScript(steps), 1);
+    EXPECT_EQ(describe(steps), c.expected) << c.length;
+  }
+}
+
 TEST(ScriptParser, MissingAndEmptyFiles) {
   testsupport::TempDir dir;
   ScriptStepMap steps{{7, ScriptStep{{}, "KEPT"}}};

@@ -121,6 +121,13 @@ TEST_F(PhoneDbTest, UserDatabaseIsPlainAndItsBlocksLimitTheSearch) {
   EXPECT_EQ(LoadPhoneDatabase(run, "MPUSER.DAT", "[ALPHA]", "User Database", "Station9"), "");
 }
 
+TEST_F(PhoneDbTest, ADamagedHeaderRunStillYieldsTheInstructionOfTheHeaderThatMatches) {
+  // "[a Alpha]" has the key's letters but one too many; of "[[[ [Alpha]" only the last "[" opens
+  // a header that matches.
+  writeDb("MPUSER.DAT", {"[a Alpha]", "UserInstruct = wrong", "[[[ [Alpha]", "UserInstruct = keep it flat"}, true);
+  EXPECT_EQ(record("MPUSER.DAT", "[Alpha]"), "[ALPHA]\nUSERINSTRUCT=keep it flat\n;Alpha;;()");
+}
+
 TEST_F(PhoneDbTest, SectionWithoutInstructionIsInCapitals) {
   writeDb("MPCUSER.DAT", {"[Beta]", "Comment = small letters"}, true);
   EXPECT_EQ(record("MPCUSER.DAT", "[Beta]"), "[BETA]\nCOMMENT=SMALLLETTERS\n;Beta;;()");
