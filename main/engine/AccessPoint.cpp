@@ -35,6 +35,13 @@ constexpr int kRestartSteps = 27;
 
 bool breaksRequest(const std::string& value) { return value.find_first_of("\r\n ") != std::string::npos; }
 
+std::string withoutSurroundingWhiteSpace(const std::string& text) {
+  static const char* const kWhiteSpace = " \t\r\n";
+  size_t first = text.find_first_not_of(kWhiteSpace);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
 void appendBridgeFields(std::vector<AccessPointField>& query, const std::string& ssid) {
   query.push_back({"apBroadcast", "2"});
   query.push_back({"staSsid", ssid, true});
@@ -70,8 +77,11 @@ std::optional<AccessPointSettings> LoadAccessPointSettings(const std::string& se
     if (*end != '\0' || number < 1 || number > 65535) return refuse(accesspointkeys::kPort);
     settings.port = static_cast<uint16_t>(number);
   }
-  std::string login = file.GetValue(accesspointkeys::kLogin);
+  // A pretty-printed file puts the login on its own indented line: the white space around it is
+  // layout, while a line end inside would split the Authorization header.
+  std::string login = withoutSurroundingWhiteSpace(file.GetValue(accesspointkeys::kLogin));
   if (!login.empty()) settings.credential = login;
+  if (breaksRequest(settings.credential)) return refuse(accesspointkeys::kLogin);
   std::string ssid = file.GetValue(accesspointkeys::kStationSsid);
   if (!ssid.empty()) settings.stationSsid = ssid;
   if (breaksRequest(settings.stationSsid)) return refuse(accesspointkeys::kStationSsid);
@@ -169,8 +179,14 @@ AccessPointExchange AccessPointControl::exchange(const std::string& request) con
     return result;
   }
   uint32_t address = 0;
-  if (!net::resolveIPv4(settings_.address, &address) || !net::connectIPv4(guard.socket, address, settings_.port)) {
+  const int connectWaitMs = platform::scaledWaitMs(kConnectWaitMs);
+  if (!net::resolveIPv4(settings_.address, &address) ||
+      !net::connectIPv4Within(guard.socket, address, settings_.port, connectWaitMs)) {
+    int error = net::lastError();
+    std::string why = error == net::WSAETIMEDOUT ? "no connection within " + std::to_string(connectWaitMs) + " ms"
+                                                 : "connection failed, error " + std::to_string(error);
     LOG4CXX_INFO(menueLogger(), "Router connect not successful");
+    LOG4CXX_ERROR(menueLogger(), "Access point " << settings_.address << ":" << settings_.port << ": " << why);
     result.outcome = AccessPointOutcome::ConnectFailed;
     return result;
   }

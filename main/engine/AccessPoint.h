@@ -31,9 +31,10 @@ constexpr const char* kStationSsid = "AccessPoint_Station_SSID";
 constexpr const char* kPhoneAddressPrefix = "AccessPoint_Phone_Prefix";
 }  // namespace accesspointkeys
 
-// Reads the settings from the device settings file. An address or SSID holding CR, LF or a blank
-// (it would break the request apart) and a port that is no number from 1 to 65535 are refused:
-// nothing is returned and refusedKey (when given) names the element.
+// Reads the settings from the device settings file; the login is taken without the white space
+// around it. An address, SSID or login holding CR, LF or a blank (it would break the request apart)
+// and a port that is no number from 1 to 65535 are refused: nothing is returned and refusedKey
+// (when given) names the element.
 std::optional<AccessPointSettings> LoadAccessPointSettings(const std::string& settingsPath, std::string* refusedKey);
 
 // One form field of a page: fixed values go out as they stand, values taken from a setting are
@@ -80,7 +81,7 @@ void setAccessPointProgressWindow(AccessPointProgress* window);
 // One exchange with the access point and its outcome.
 enum class AccessPointOutcome {
   SocketFailed,   // no socket could be created; nothing was sent
-  ConnectFailed,  // the access point did not accept the connection; nothing was sent
+  ConnectFailed,  // the access point did not accept the connection in time; nothing was sent
   NoAnswer,       // no complete answer within the answer wait (silent, or kept the connection open)
   Answered,       // the whole answer came and the access point closed the connection
 };
@@ -95,8 +96,10 @@ class AccessPointControl {
  public:
   explicit AccessPointControl(AccessPointSettings settings) : settings_(std::move(settings)) {}
 
-  // The largest answer kept and the longest wait for a complete answer (before the wait scale).
+  // The largest answer kept, the longest wait for a connection and for a complete answer (before
+  // the wait scale).
   static constexpr size_t kAnswerLimit = 10000;
+  static constexpr int kConnectWaitMs = 3000;
   static constexpr int kAnswerWaitMs = 5000;
 
   // Sends the request on a fresh connection and reads the answer until the access point closes

@@ -2,13 +2,14 @@
 
 #include <log4cxx/logger.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "BasicException.h"
-#include "port/CPort.h"
 #include "RunHooks.h"
 #include "basicinterpreter.h"
 #include "filehelpers.h"
+#include "port/CPort.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ log4cxx::LoggerPtr channelLogger() {
 
 constexpr char kXon = 17;
 constexpr char kXoff = 19;
+constexpr size_t kChunkBytes = 255;
+// Far above any accessory's answer line; a device that sends more without a line end is faulty.
+constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -34,16 +38,18 @@ CommandChannel::~CommandChannel() {
   if (port_ != platform::serial::kInvalidPort) platform::serial::closePort(port_);
 }
 
-int CommandChannel::mapBaudRate(int requested) {
-  return CPort::isStandardBaudRate(requested) ? requested : 9600;
-}
+int CommandChannel::mapBaudRate(int requested) { return CPort::isStandardBaudRate(requested) ? requested : 9600; }
 
 void* CommandChannel::handle() const { return isOpen() ? platform::serial::portToOpaque(port_) : nullptr; }
 
-void CommandChannel::fail(int code) {
+void CommandChannel::fail(int code, const std::string& detail) {
   auto* e = new TransportException;
   e->code = code;
   e->text = GetEngineErrorText(code);
+  if (!detail.empty()) {
+    e->text += ": " + detail;
+    LOG4CXX_ERROR(channelLogger(), e->text);
+  }
   throw e;
 }
 
@@ -77,10 +83,11 @@ void CommandChannel::InitCmd(const std::vector<std::string>& fields) {
     crlf_ = false;
 
   state_ = State::Failed;
-  std::string device = "COM" + std::to_string(portNumber);
+  device_ = "COM" + std::to_string(portNumber);
+  readTimeoutMs_ = std::max(timeout, 0);
   for (int attempt = 1; attempt <= 20; ++attempt) {
     runhooks::sleepMs(1000);
-    port_ = platform::serial::openPort(device);
+    port_ = platform::serial::openPort(device_);
     bool valid = port_ != platform::serial::kInvalidPort;
     log(std::string(valid ? "m_hCport is valid handle now -  " : "m_hCport is not a valid handle now - still trying ") +
         "count = " + std::to_string(attempt));
@@ -116,10 +123,14 @@ void CommandChannel::SendCmd(const std::vector<std::string>& fields) {
 }
 
 std::string CommandChannel::ReceiveCmd() {
+  // A device that keeps sending without ever ending its line is given as long as a silent one
+  // takes to fail (ten reads of the whole read time-out) and no more than kMaxAnswerBytes.
+  const int64_t limitMs = 10 * (static_cast<int64_t>(readTimeoutMs_) + 2 * static_cast<int64_t>(kChunkBytes));
+  const int64_t deadline = runhooks::msSinceStart() + limitMs;
   std::string answer;
   int emptyChunks = 0;
   for (;;) {
-    char chunk[255];
+    char chunk[kChunkBytes];
     long n = isOpen() ? platform::serial::readPort(port_, chunk, sizeof chunk) : -1;
     if (n < 0) {
       EndCmd();
@@ -133,6 +144,16 @@ std::string CommandChannel::ReceiveCmd() {
     }
     PumpPendingMessages();
     if (piece.find_first_of(std::string("\r\n") + kXon) != std::string::npos) break;
+    if (answer.size() > kMaxAnswerBytes) {
+      std::string device = device_;
+      EndCmd();
+      fail(10076, device + " sent more than " + std::to_string(kMaxAnswerBytes) + " bytes without a line end");
+    }
+    if (runhooks::msSinceStart() >= deadline) {
+      std::string device = device_;
+      EndCmd();
+      fail(10076, device + " sent no complete answer within " + std::to_string(limitMs) + " ms");
+    }
   }
   std::string cleaned;
   for (char c : answer)

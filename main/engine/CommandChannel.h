@@ -10,7 +10,8 @@
 // command, closed by END_CMD or the next open. Every command and answer is logged on "Menue".
 // Failures are TransportException pointers: 10070 not opened after 20 attempts, 10071/10072 the
 // port's settings cannot be read or set, 10073 write failed, 10074 read failed, 10075 close
-// failed, 10076 ten empty chunks in one answer.
+// failed, 10076 ten empty chunks in one answer, or an answer whose line never ends (within ten
+// read time-outs and 64 KiB).
 class CommandChannel {
  public:
   // elapsedTimeText gives the run's elapsed-time text for the log lines; scriptName the name of
@@ -26,6 +27,8 @@ class CommandChannel {
   // Sends the fields joined by "," (with CR LF unless NOCRLF was given); nothing while closed.
   void SendCmd(const std::vector<std::string>& fields);
   // Reads one answer line (XON/XOFF removed, leading line ends dropped, cut at the next line end).
+  // The read ends with 10076 (the channel closed) when the line has not ended after ten read
+  // time-outs on the run clock or after 64 KiB.
   std::string ReceiveCmd();
   void EndCmd();
 
@@ -39,12 +42,16 @@ class CommandChannel {
 
  private:
   enum class State { Closed, Failed, Open };
-  [[noreturn]] void fail(int code);
+  // Throws the code's TransportException; a detail (naming the port) is added to its text and
+  // logged as an ERROR.
+  [[noreturn]] void fail(int code, const std::string& detail = std::string());
   void log(const std::string& text) const;
 
   std::function<std::string()> elapsedTimeText_;
   std::function<std::string()> scriptName_;
   State state_ = State::Closed;
   platform::serial::PortHandle port_ = platform::serial::kInvalidPort;
+  std::string device_;     // "COM<n>" of the last open
+  int readTimeoutMs_ = 0;  // the read time-out of the last open
   bool crlf_ = true;
 };

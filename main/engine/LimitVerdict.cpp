@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "CommonTechnology.h"
 #include "RunController.h"
 #include "RunDataNames.h"
@@ -12,6 +14,8 @@ std::string CheckLimit(double value, double lower, double upper, const std::stri
     fail = value > upper;
   else
     return std::string();
+  // A value that could not be measured (NaN) compares false with every limit: it fails instead.
+  if (std::isnan(value)) fail = true;
   if (fail && common != nullptr) ++rundatanames::failCount(*common);
   return fail ? "FAIL" : "PASS";
 }

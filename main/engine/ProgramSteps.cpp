@@ -8,6 +8,7 @@
 #include "RunDataNames.h"
 #include "RunHooks.h"
 #include "StepTables.h"
+#include "filehelpers.h"
 #include "numberhelpers.h"
 #include "platform/text/numtext.h"
 
@@ -20,13 +21,15 @@ std::string milliamperes(const std::string& amperes) {
 }
 
 // The power-supply current of a "GETD" answer: the digits at positions 4 to 7 in units of 10 mA,
-// written in mA ("0150" gives "1500"); empty when the answer is too short.
+// written in mA ("0150" gives "1500"); empty when the answer is too short or holds anything other
+// than digits there (an error text from the supply is no current).
 std::string supplyCurrent(const std::string& answer) {
   if (answer.size() < 8) return std::string();
-  std::string head = answer.substr(4, 3);
-  size_t firstDigit = head.find_first_not_of('0');
-  head = firstDigit == std::string::npos ? std::string() : head.substr(firstDigit);
-  return head + answer[7] + "0";
+  std::string digits = answer.substr(4, 4);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return std::string();
+  size_t firstDigit = digits.find_first_not_of('0');
+  std::string head = firstDigit >= 3 ? std::string() : digits.substr(firstDigit, 3 - firstDigit);
+  return head + digits[3] + "0";
 }
 
 void querySupplyCurrent(StepCall& c, const std::string& answer) {
@@ -36,27 +39,22 @@ void querySupplyCurrent(StepCall& c, const std::string& answer) {
   std::string lower = milliamperes(lowerField);
   std::string upper = milliamperes(upperField);
   std::string value = supplyCurrent(answer);
-  CommonTechnology& common = c.common();
   c.run.state.runResults.push_back("PS_CURRENT,,," + lower + "," + upper + ",AVG," + value +
                                    (value.empty() ? "" : ".0"));
-  std::string line = item + "," + lower + "," + upper + "," + value;
-  if (value.empty()) {
-    line += ",mA,FAIL";
-    ++rundatanames::failCount(common);
-  } else if (lowerField.empty()) {
-    line += ",mA,";
-  } else {
-    double current = platform::atofC(value.c_str());
-    bool pass =
-        current >= platform::atofC(lower.c_str()) && (upper.empty() || current <= platform::atofC(upper.c_str()));
-    line += pass ? ",mA,PASS" : ",mA,FAIL";
-    if (!pass) ++rundatanames::failCount(common);
+  // A current that could not be read fails even without limits; without a lower limit a read
+  // current gets no verdict, and without an upper limit only the lower one is looked at.
+  std::string verdict;
+  if (value.empty() || !lowerField.empty()) {
+    double current = value.empty() ? std::nan("") : platform::atofC(value.c_str());
+    verdict = CheckLimit(current, platform::atofC(lower.c_str()), platform::atofC(upper.c_str()),
+                         upper.empty() ? ">" : "<>", &c.common());
   }
-  c.run.SendResultLine(line);
+  c.run.SendResultLine(item + "," + lower + "," + upper + "," + value + ",mA," + verdict);
 }
 
 // QUERY_CMD (over the serial command channel) and SCPI_QUERY (over the test set): the query is
-// repeated every 500 ms until the expected answer comes or the time-out runs out, then one line.
+// repeated every 500 ms until the expected answer comes, the time-out runs out or the run is
+// stopped, then one line.
 void queryStep(StepCall& c, bool serial) {
   const std::string& query = c.field(1);
   const std::string& item = c.field(2);
@@ -75,6 +73,10 @@ void queryStep(StepCall& c, bool serial) {
     if (polls <= 0 || answer == expected || expected.empty()) break;
     --polls;
     runhooks::sleepMs(500);
+    // A run stopped meanwhile ends the step at this poll: nothing more is asked and no line is
+    // written (the stop records its own).
+    PumpPendingMessages();
+    if (rundatanames::stopFlag(c.common())) return;
   }
   if (item.empty()) return;
   if (supply) {

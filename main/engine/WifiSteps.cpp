@@ -42,6 +42,16 @@ int switchAccessPoint(bool testSetup, int waitMs) {
   return AccessPointControl(*settings).ConfigureAccessPoint(requests[0], requests[1], requests[2], requests[3], waitMs);
 }
 
+// A WiFi test that could not run: the row "WiFi,,,<what>,,FAIL", the summary line with the test
+// selection and the reason, counted like every failed WiFi test.
+void recordWifiFailure(StepCall& c, int selection, const std::string& what, const std::string& reason) {
+  c.run.SendResultLine("WiFi,,," + what + ",,FAIL");
+  c.run.state.runResults.push_back("WIFI," + DoubleToStringPrec(c.run.GetElapsedSeconds(), 2) + "," +
+                                   DoubleToString(selection == 0 ? 7 : selection) + "," + reason);
+  ++rundatanames::failCount(c.common());
+  rundatanames::addFailureCodeOnce(c.common(), "0-1,");
+}
+
 void wifiTest(StepCall& c) {
   CommonTechnology& common = c.common();
   RunController& run = c.run;
@@ -56,21 +66,18 @@ void wifiTest(StepCall& c) {
   LOG4CXX_INFO(menueLogger(), "WIFI_START");
   if (switchAccessPoint(true, kRestartWaitMs) == -1) {
     run.op.messageBox("No Wi-Fi Hardware detected,\nPlease check Hw connections!", RunOperator::Icon::Stop);
-    run.SendResultLine("WiFi,,,no hardware,,FAIL");
-    // The summary line of a WiFi test that found no hardware, counted like every failed WiFi test.
-    run.state.runResults.push_back("WIFI," + DoubleToStringPrec(run.GetElapsedSeconds(), 2) + "," +
-                                   DoubleToString(selection == 0 ? 7 : selection) + ",no_hardware");
-    ++rundatanames::failCount(common);
-    rundatanames::addFailureCodeOnce(common, "0-1,");
+    recordWifiFailure(c, selection, "no hardware", "no_hardware");
     enabled = 0;
     return;
   }
 
   LOG4CXX_INFO(menueLogger(), "WIFI_TEST");
-  if (adapterTest())
+  if (adapterTest()) {
     adapterTest()(run, selection, mode, number, count);
-  else
+  } else {
     LOG4CXX_INFO(menueLogger(), "The WiFi adapter test is not part of this build.");
+    recordWifiFailure(c, selection, "adapter test not built", "not_built");
+  }
 
   DeviceSettings settings;
   if (std::atoi(settings.Get(devicesettings::kWiFiKitActive).c_str()) == 1) return;

@@ -17,7 +17,7 @@ const std::vector<StepEntry>& accessorySteps();
 // The WiFi adapter test that WIFI_TEST runs between the two access-point set-ups: test selection,
 // mode ("STANDARD", "EXTENDED"), number and count, with the run's result lines in the controller.
 // Installed by the part of the program that drives the adapter; while none is installed the step
-// logs that the adapter test is not part of this build.
+// logs that the adapter test is not part of this build and records the WiFi test as failed.
 using WifiAdapterTest =
     std::function<void(RunController& run, int selection, const std::string& mode, int number, int count)>;
 void setWifiAdapterTest(WifiAdapterTest test);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -167,6 +168,32 @@ bool connectIPv4(Socket socket, uint32_t address, uint16_t port) {
   if (error == 0) return true;
   t_lastError = winsockError(error);
   return false;
+}
+
+bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs) {
+  int flags = ::fcntl(socket, F_GETFL);
+  if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) return fail(false);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = address;
+  bool connected = ::connect(socket, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  if (!connected && errno != EINPROGRESS && errno != EINTR) {
+    fail(false);
+  } else if (!connected) {
+    // The connection goes on in the background: its outcome, or the time-out.
+    Wait w = waitWritable(socket, timeoutMs);
+    if (w == Wait::TimedOut) t_lastError = WSAETIMEDOUT;
+    if (w == Wait::Ready) {
+      int error = 0;
+      socklen_t len = sizeof error;
+      ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &len);
+      connected = error == 0;
+      if (!connected) t_lastError = winsockError(error);
+    }
+  }
+  ::fcntl(socket, F_SETFL, flags);
+  return connected;
 }
 
 Wait waitReadable(Socket socket, int timeoutMs) { return waitFor(socket, POLLIN, timeoutMs); }

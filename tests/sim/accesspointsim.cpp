@@ -161,4 +161,34 @@ void AccessPointSim::stop() {
   });
 }
 
+UnansweredPort::UnansweredPort() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener_ < 0) throw std::system_error(errno, std::generic_category(), "socket");
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  // A backlog of 0 leaves one place in the accept queue.
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(listener_, 0) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    int error = errno;
+    close(listener_);
+    throw std::system_error(error, std::generic_category(), "listen");
+  }
+  port_ = ntohs(address.sin_port);
+  // The place is taken by a connection that is never accepted; its handshake is over once it
+  // turns writable.
+  queued_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (queued_ >= 0) {
+    connect(queued_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    pollfd p{queued_, POLLOUT, 0};
+    poll(&p, 1, 1000);
+  }
+}
+
+UnansweredPort::~UnansweredPort() {
+  if (queued_ >= 0) close(queued_);
+  close(listener_);
+}
+
 }  // namespace sim

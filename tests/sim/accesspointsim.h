@@ -42,4 +42,21 @@ class AccessPointSim {
   std::unique_ptr<Impl> impl_;
 };
 
+// A loopback port that never answers a connection attempt, as an address where nothing is
+// switched on: its listener takes no connection and its one queue place is taken, so the system
+// drops every further attempt unanswered and a plain connect waits out the system's time-out.
+class UnansweredPort {
+ public:
+  UnansweredPort();
+  ~UnansweredPort();
+  UnansweredPort(const UnansweredPort&) = delete;
+  UnansweredPort& operator=(const UnansweredPort&) = delete;
+  uint16_t port() const { return port_; }
+
+ private:
+  int listener_ = -1;
+  int queued_ = -1;
+  uint16_t port_ = 0;
+};
+
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include "CommandChannel.h"
 #include "RunHooks.h"
 #include "engine_fixture.h"
+#include "filehelpers.h"
 #include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
 #include "scpisim.h"
@@ -211,6 +212,49 @@ TEST_F(CommandChannelTest, AClosedChannelWritesNothingAndFailsToRead) {
   EXPECT_EQ(device.rawReceived(), "");
 }
 
+// A device that keeps sending without ending its line: the read gives up after the time a silent
+// device takes (ten reads of 100 ms + 2 ms a byte, on the run clock, which each pumped chunk
+// moves on here) or after 64 KiB, closes the channel and names the port. The line does end, late,
+// so a read without these bounds returns it instead.
+TEST_F(CommandChannelTest, AnAnswerWhoseLineNeverEndsFailsNamingThePort) {
+  struct Case {
+    int64_t msPerChunk;
+    size_t length;
+    const char* detail;
+  };
+  for (const Case& c : {Case{1000, 4000, "COM15 sent no complete answer within 6100 ms"},
+                        Case{0, 70000, "COM15 sent more than 65536 bytes without a line end"}}) {
+    SCOPED_TRACE(c.detail);
+    sim::TestSet streaming{"T610"};
+    sim::PtyDevice streamingDevice{streaming};
+    platform::serial::setComDevice(15, streamingDevice.path());
+    testsupport::LogCapture log;
+    runhooks::setClock(&TestClock::read);
+    setMessagePumpHook([step = c.msPerChunk] {
+      TestClock::now += step;
+      return false;
+    });
+    streaming.setAnswer("STREAM?", std::string(c.length, 'x'));
+    channel.InitCmd({"15", "9600", "NONE", "100"});
+    channel.SendCmd({"STREAM?"});
+    std::string text;
+    try {
+      std::string answer = channel.ReceiveCmd();
+      ADD_FAILURE() << "an answer of " << answer.size() << " bytes";
+    } catch (TransportException* e) {
+      EXPECT_EQ(e->code, 10076);
+      text = e->text;
+      delete e;
+    }
+    setMessagePumpHook(nullptr);
+    runhooks::setClock(nullptr);
+    EXPECT_EQ(text, std::string("Device not responding: ") + c.detail);
+    EXPECT_EQ(log.messages("Menue", "ERROR"), vs{text});
+    EXPECT_FALSE(channel.isOpen());
+    platform::serial::setComDevice(15, "");
+  }
+}
+
 TEST_F(CommandChannelTest, APortThatNeverOpensFailsAfterTwentyAttempts) {
   platform::serial::setComDevice(14, "/nonexistent/tty");
   EXPECT_EQ(transportCode([&] { channel.InitCmd({"14", "9600", "NONE", "100"}); }), 10070);
@@ -261,6 +305,10 @@ TEST_F(QueryCommand, SupplyCurrentOfAGetdAnswer) {
       {"PSU 0150 A", "0.5", "", {"Current", "500", "", "1500", "mA", "PASS"}, "PS_CURRENT,,,500,,AVG,1500.0"},
       {"PSU 0150 A", "", "", {"Current", "", "", "1500", "mA", ""}, "PS_CURRENT,,,,,AVG,1500.0"},
       {"PSU", "0.5", "1.8", {"Current", "500", "1800", "", "mA", "FAIL"}, "PS_CURRENT,,,500,1800,AVG,"},
+      // An error text where the digits belong is no current: it fails with an empty value, with
+      // limits that 0 mA would pass and without limits.
+      {"PSU ERROR", "0", "1.8", {"Current", "0", "1800", "", "mA", "FAIL"}, "PS_CURRENT,,,0,1800,AVG,"},
+      {"PSU 01x0 A", "", "", {"Current", "", "", "", "mA", "FAIL"}, "PS_CURRENT,,,,,AVG,"},
   };
   int fails = 0;
   for (const Case& c : cases) {

@@ -1,6 +1,9 @@
-// Section verdicts in a run's print-out.
+// Section verdicts in a run's print-out, and the limit verdict of the program's measurements.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "RunController.h"
 #include "SectionVerdicts.h"
 #include "engine_fixture.h"
 
@@ -67,6 +70,16 @@ TEST_F(EngineTest, SectionVerdictsLeaveAMissingFileAlone) {
   WriteSectionVerdicts((dir.path() / "none.txt").string(), op);
   WriteSectionVerdicts("", op);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.txt"));
+}
+
+// A value that could not be measured (NaN) compares false with every limit; it must not pass.
+TEST(LimitVerdict, AValueThatCouldNotBeMeasuredNeverPasses) {
+  FakeCommon common;
+  const double unmeasured = std::nan("");
+  for (const char* mode : {"<>", ">", "<"}) EXPECT_EQ(CheckLimit(unmeasured, -100, 100, mode, &common), "FAIL") << mode;
+  EXPECT_EQ(common.Sv_Pfc, 3);
+  EXPECT_EQ(CheckLimit(unmeasured, -100, 100, "=", &common), "");  // no rule, no verdict
+  EXPECT_EQ(common.Sv_Pfc, 3);
 }
 
 }  // namespace

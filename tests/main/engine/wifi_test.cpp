@@ -112,6 +112,16 @@ TEST_F(AccessPointSettingsFile, MissingElementsKeepTheDefaults) {
   EXPECT_EQ(s->phoneAddressPrefix, "10.0.0.1");
 }
 
+TEST_F(AccessPointSettingsFile, APrettyPrintedLoginIsTakenWithoutItsLayout) {
+  std::optional<AccessPointSettings> s = load(
+      "\n    <AccessPoint_Address>10.1.2.3</AccessPoint_Address>\n    <AccessPoint_Login>\n      dXNlcjpwdw==\n"
+      "    </AccessPoint_Login>\n  ");
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->credential, "dXNlcjpwdw==");
+  std::string reboot = RebootRequest(*s);
+  EXPECT_EQ(reboot.substr(reboot.find("Authorization:")), "Authorization: Basic dXNlcjpwdw==\r\n\r\n");
+}
+
 TEST_F(AccessPointSettingsFile, ValuesThatWouldBreakTheRequestAreRefused) {
   struct Case {
     std::string elements;
@@ -124,6 +134,8 @@ TEST_F(AccessPointSettingsFile, ValuesThatWouldBreakTheRequestAreRefused) {
            {"<AccessPoint_Station_SSID>Up&#10;link</AccessPoint_Station_SSID>", "AccessPoint_Station_SSID"},
            {"<AccessPoint_Port>80a</AccessPoint_Port>", "AccessPoint_Port"},
            {"<AccessPoint_Port>70000</AccessPoint_Port>", "AccessPoint_Port"},
+           {"<AccessPoint_Login> dXNl&#13;&#10;X-Extra: 1 </AccessPoint_Login>", "AccessPoint_Login"},
+           {"<AccessPoint_Login>dXNl\ncjpwdw==</AccessPoint_Login>", "AccessPoint_Login"},
        }) {
     std::string refused;
     EXPECT_FALSE(load(c.elements, &refused)) << c.elements;
@@ -249,6 +261,22 @@ TEST_F(AccessPointControlTest, UnreachableAccessPointGetsNoRequest) {
   EXPECT_EQ(configure(ap, 15000), -1);
   EXPECT_TRUE(ap.requests().empty());
   EXPECT_EQ(log.messages("Menue", "INFO"), vs{"Router connect not successful"});
+  EXPECT_EQ(log.messages("Menue", "ERROR"),
+            vs{"Access point 127.0.0.1:" + std::to_string(ap.port()) + ": connection failed, error 10061"});
+}
+
+TEST_F(AccessPointControlTest, AnAddressThatNeverAnswersIsGivenUpAfterTheConnectWait) {
+  platform::setWaitScale(0.01);
+  sim::UnansweredPort dead;
+  AccessPointSettings s = labSettings();
+  s.address = "127.0.0.1";
+  s.port = dead.port();
+  vs r = WifiStepRequests(s, true);
+  EXPECT_EQ(AccessPointControl(s).ConfigureAccessPoint(r[0], r[1], r[2], r[3], 15000), -1);
+  EXPECT_EQ(log.messages("Menue", "INFO"), vs{"Router connect not successful"});
+  EXPECT_EQ(log.messages("Menue", "ERROR"),
+            vs{"Access point 127.0.0.1:" + std::to_string(dead.port()) + ": no connection within 30 ms"});
+  EXPECT_TRUE(progress.calls.empty());
 }
 
 TEST_F(AccessPointControlTest, ARefusedLoginCountsAsFailureAndTheLoginIsNeverLogged) {
@@ -393,6 +421,19 @@ TEST_F(WifiStep, WithoutTheAdapterTheAccessPointIsSwitchedBackAndTheTestCountsAs
   EXPECT_EQ(ap.requests()[4], stepRequests(false)[1]);
   EXPECT_EQ(rundatanames::failureCodes(common), "0-1,");
   EXPECT_TRUE(adapter.lines().empty());
+}
+
+TEST_F(WifiStep, WithoutTheAdapterTestTheStepRecordsWhatIsMissing) {
+  setWifiAdapterTest(nullptr);
+  step({"3"});
+  EXPECT_EQ(display.rows,
+            (std::vector<std::array<std::string, 6>>{{"WiFi", "", "", "adapter test not built", "", "FAIL"}}));
+  EXPECT_EQ(run.state.runResults, vs{"WIFI,7.0,3,not_built"});
+  EXPECT_EQ(rundatanames::failCount(common), 1);
+  EXPECT_EQ(rundatanames::failureCodes(common), "0-1,");
+  // The access point is switched back and the adapter sent to sleep as after a test.
+  EXPECT_EQ(ap.requests().size(), 6u);
+  EXPECT_EQ(adapter.lines(), (vs{"WLAN SLEEP", "ERR?"}));
 }
 
 TEST_F(WifiStep, RefusedSettingsCountAsUnreachable) {

@@ -1,0 +1,126 @@
+// Whole station runs of the steps the program carries out itself: the query steps over the serial
+// command channel and over the test set, and the WiFi connectivity test, with the accessories
+// simulated on pseudo-terminals and the access point over loopback HTTP.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "AccessPoint.h"
+#include "WifiSteps.h"
+#include "accesspointsim.h"
+#include "linedevice.h"
+#include "platform/serial/serial.h"
+#include "platform/waits/waits.h"
+#include "station_run.h"
+
+namespace enginetest {
+namespace {
+
+constexpr int kAccessoryCom = 12;
+
+class ProgramStepsRun : public StationRun {
+ protected:
+  ProgramStepsRun() { platform::serial::setComDevice(kAccessoryCom, accessory.path()); }
+  ~ProgramStepsRun() override { platform::serial::setComDevice(kAccessoryCom, ""); }
+
+  // The accessory on the command channel: a power supply whose current reading fails, and a
+  // device that stays busy.
+  sim::LineDevice accessory{[](const std::string& line) {
+    if (line == "GETD") return vs{"PSU ERROR"};
+    if (line == "STATE?") return vs{"BUSY"};
+    return vs{};
+  }};
+};
+
+TEST_F(ProgramStepsRun, AnUnreadableSupplyCurrentFailsThePhone) {
+  runScript({"INIT_CMD,12,9600,NONE,200", "QUERY_CMD,GETD,Current,0,1.8", "END_CMD"});
+  EXPECT_EQ(accessory.lines(), vs{"GETD"});
+  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "Current|FAIL", "Print-out|FAIL", "Test finished|"}));
+  EXPECT_EQ(display.rows[1], (std::array<std::string, 6>{"Current", "0", "1800", "", "mA", "FAIL"}));
+  EXPECT_EQ(resultFile(), "TEST REPORT xxxxxxxxxxxxxxx\r\nPS_CURRENT,,,0,1800,AVG,\r\nResult: FAIL (1 failed) \r\n");
+  EXPECT_EQ(display.result, "FAIL");
+}
+
+struct StoppedQuery {
+  const char* name;
+  vs script;
+  bool overTheTestSet;  // else over the command channel
+};
+
+class AQueryStoppedMidWait : public ProgramStepsRun, public ::testing::WithParamInterface<StoppedQuery> {};
+
+// The Stop button during the first pause of a query that waits 30 s for an answer that never
+// comes: the query is not sent again and writes no line; the stop is the run's record.
+TEST_P(AQueryStoppedMidWait, EndsAtTheNextPoll) {
+  set.setAnswer("STATE?", "BUSY");
+  bool stopped = false;
+  Waits::onSleep = [&] {
+    if (Waits::sleeps.back() == 500 && !stopped) {
+      stopped = true;
+      run.requestUserBreak();
+    }
+  };
+  runScript(GetParam().script);
+  ASSERT_TRUE(stopped);
+  vs sent = GetParam().overTheTestSet ? set.commands() : accessory.lines();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "STATE?"), 1);
+  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL", "Print-out|FAIL"}));
+  // The time line depends on how far the run had come; the query adds no line of its own.
+  EXPECT_EQ(std::regex_replace(resultFile(), std::regex("TIME,[^\r]*\r\n"), ""),
+            "TEST REPORT xxxxxxxxxxxxxxx\r\nUSER_BREAK\r\nResult: FAIL (1 failed) 4-0,\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, AQueryStoppedMidWait,
+                         ::testing::Values(StoppedQuery{"CommandChannel",
+                                                        {"INIT_CMD,12,9600,NONE,200",
+                                                         "QUERY_CMD,STATE?,State,READY,30"},
+                                                        false},
+                                           StoppedQuery{"TestSet", {"SCPI_QUERY,STATE?,State,READY,30"}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A station with the WiFi connectivity test switched on, its access point and WiFi adapter
+// present, in a build without the WiFi adapter test.
+class WifiStationRun : public StationRun {
+ protected:
+  static constexpr int kAdapterCom = 47;
+
+  WifiStationRun() {
+    platform::setWaitScale(0.2);  // the access point's answers are waited for 1 s
+    platform::serial::setComDevice(kAdapterCom, adapter.path());
+    dir.write("Config/Settings.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n  <Devices>\n"
+              "    <DefaultProduct>T610</DefaultProduct>\n    <DefaultTransport>TCP</DefaultTransport>\n"
+              "  </Devices>\n  <Add_Ext_Device>\n    <DC743_WiFi_activ>1</DC743_WiFi_activ>\n"
+              "    <DC743_WiFi_Settings>" +
+                  std::to_string(kAdapterCom) +
+                  "</DC743_WiFi_Settings>\n    <DC745_WiFi_activ>0</DC745_WiFi_activ>\n"
+                  "    <AccessPoint_Address>127.0.0.1</AccessPoint_Address>\n    <AccessPoint_Port>" +
+                  std::to_string(ap.port()) + "</AccessPoint_Port>\n  </Add_Ext_Device>\n</Settings>\n");
+    vs config = basicConfig();
+    config.push_back("C743 WiFi Connectivity Test&=Enabled");
+    writeConfig(dir, config);
+    setWifiAdapterTest(nullptr);
+  }
+  ~WifiStationRun() override {
+    platform::serial::setComDevice(kAdapterCom, "");
+    platform::setWaitScale(1.0);
+  }
+
+  sim::AccessPointSim ap{"TP-LINK Wireless Lite N Access Point WA701N", AccessPointSettings().credential};
+  sim::LineDevice adapter{[](const std::string&) { return vs{"OK"}; }};
+};
+
+TEST_F(WifiStationRun, WithoutTheAdapterTestThePhoneFails) {
+  runScript({"WIFI_TEST"});
+  EXPECT_EQ(ap.requests().size(), 6u);  // switched into the test set-up and back
+  EXPECT_EQ(adapter.lines(), (vs{"WLAN SLEEP", "ERR?"}));
+  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "WiFi|FAIL", "Print-out|FAIL", "Test finished|"}));
+  EXPECT_EQ(display.rows[1], (std::array<std::string, 6>{"WiFi", "", "", "adapter test not built", "", "FAIL"}));
+  EXPECT_EQ(display.result, "FAIL");
+  std::string file = resultFile();
+  EXPECT_NE(file.find("\r\nResult: FAIL (1 failed) 0-1,\r\n"), std::string::npos) << file;
+}
+
+}  // namespace
+}  // namespace enginetest
