@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/socket.h>
-
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <string>
