@@ -20,12 +20,23 @@ struct Value {
 };
 inline Value MakeValue(double v, uint8_t tag) { return Value{v, tag}; }
 
+// What an assignment's text holds of the names that change its meaning: the first predefined name
+// in search order (empty when none) and whether it names the HTML export path.
+struct AssignmentNames {
+  std::string_view predefined;
+  bool htmlFilePath = false;
+};
+
 struct ProgramLine {
   ProgramLine* next = nullptr;
   ProgramLine* link = nullptr;
   int32_t id = 0;         // file number * 1,000,000 + first physical line; negative for labels
   int32_t selectTag = 0;  // CASE lines: owning SELECT's id, negated for a string SELECT
   std::string text;
+  // The names of the assignment that starts at namesAt in text, searched the first time it runs:
+  // the text does not change while the program is loaded, so neither does the answer.
+  const char* namesAt = nullptr;
+  AssignmentNames names;
 };
 
 // The scanner: a position in a statement text, the line it belongs to (or loose text with an id).
@@ -231,8 +242,11 @@ struct BasicInterpreter::Impl {
 
   // ---- HTML export and predefined variables ----
   void exportResultFileAsHtml(const std::string& path);
-  bool definePredefinedVariables(std::string_view lineRest, VarElement* target, Scanner nameScanner,
-                                 int type);
+  // The names of the assignment whose target starts at s, searched once per statement.
+  basic::AssignmentNames assignmentNames(const Scanner& s);
+  // Gives target the run's value of the predefined name found in its statement; true when the
+  // statement is done (the name was the end marker, or the value was assigned or withheld).
+  bool definePredefinedVariables(std::string_view found, VarElement* target, Scanner nameScanner, int type);
   int32_t readSubscriptValue(Scanner& nameScanner, int type);
 };
 

@@ -68,17 +68,29 @@ int32_t BasicInterpreter::Impl::readSubscriptValue(Scanner& s, int type) {
   return 0;
 }
 
-bool BasicInterpreter::Impl::definePredefinedVariables(std::string_view lineRest, VarElement* target,
-                                                       Scanner nameScanner, int type) {
-  const char* found = nullptr;
-  for (const char* name : kPredefinedNames) {
-    if (lineRest.find(name) != std::string_view::npos) {
-      found = name;
+AssignmentNames BasicInterpreter::Impl::assignmentNames(const Scanner& s) {
+  ProgramLine* line = s.line;
+  bool onLine = line && s.pos >= line->text.data() && s.pos <= line->text.data() + line->text.size();
+  if (onLine && line->namesAt == s.pos) return line->names;
+  std::string_view rest(s.pos);
+  AssignmentNames names;
+  names.htmlFilePath = rest.find("htmlFilePath$") != std::string_view::npos;
+  for (std::string_view name : kPredefinedNames) {
+    if (rest.find(name) != std::string_view::npos) {
+      names.predefined = name;
       break;
     }
   }
-  if (!found) return false;
-  std::string name = found;
+  if (onLine) {
+    line->namesAt = s.pos;
+    line->names = names;
+  }
+  return names;
+}
+
+bool BasicInterpreter::Impl::definePredefinedVariables(std::string_view found, VarElement* target, Scanner nameScanner,
+                                                       int type) {
+  std::string name(found);
   if (name == "EndVariablesInit") {
     variablesInitDone = 1;
     return true;

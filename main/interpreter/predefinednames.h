@@ -1,9 +1,10 @@
 // The predefined names of the print program in their search order (the first one found in a
 // statement wins). Generated once from the name lists; keep the order.
 #pragma once
+#include <string_view>
 
 namespace basic {
-constexpr const char* kPredefinedNames[] = {
+constexpr std::string_view kPredefinedNames[] = {
     "RPT_FLG_HLTH_CHCK", "RBUF_Content$", "TETRARX300(iMerge)", "TETRATX300(iMerge)", "TETRARX400(iMerge)",
     "TETRATX400(iMerge)", "TETRARX800(iMerge)", "TETRATX800(iMerge)", "TETRARX900(iMerge)",
     "TETRATX900(iMerge)", "RX450(iMerge)", "TX450(iMerge)", "RX800(iMerge)", "TX800(iMerge)", "RX850(iMerge)",

@@ -1,6 +1,6 @@
 #include "scanner.h"
 
-#include <cstring>
+#include <string_view>
 
 namespace basic {
 
@@ -39,9 +39,26 @@ int GetCharClass(char raw) {
 
 namespace {
 
+// The length of a keyword's leading name part: the letters, digits and underscores a scanned name
+// can hold ("CASE ELSE" 4, "LEFT$" 4, "GOTO" 4).
+constexpr int leadingNameLength(std::string_view text) {
+  int n = 0;
+  while (n < static_cast<int>(text.size())) {
+    char c = text[static_cast<size_t>(n)];
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) break;
+    ++n;
+  }
+  return n;
+}
+
+// A keyword with its lengths, computed once when the tables are built (at compile time). A scanned
+// name is the longest run of name characters, so only keywords whose name part is exactly as long
+// can match it.
 struct Keyword {
-  const char* text;
+  constexpr Keyword(const char* t, int c) : text(t ? t : ""), code(c), nameLength(leadingNameLength(text)) {}
+  std::string_view text;
   int code;
+  int nameLength;
 };
 
 // Keyword groups by first character, each in lookup order (the first match wins).
@@ -128,21 +145,28 @@ const Keyword* groupFor(char first) {
 
 }  // namespace
 
-bool MatchKeyword(const char* keyword, const char* text, int nameLength) {
-  int len = static_cast<int>(std::strlen(keyword));
-  if (len < nameLength) return false;
-  for (int i = 0; i < len; ++i) {
+namespace {
+
+bool matchesAt(std::string_view keyword, const char* text, int nameLength) {
+  if (static_cast<int>(keyword.size()) < nameLength) return false;
+  for (size_t i = 0; i < keyword.size(); ++i) {
     if (text[i] == '\0' || upperAscii(text[i]) != keyword[i]) return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool MatchKeyword(const char* keyword, const char* text, int nameLength) {
+  return matchesAt(keyword, text, nameLength);
+}
+
 int LookupKeyword(const char* text, int nameLength, int& keywordLength) {
   const Keyword* group = groupFor(text[0]);
   if (!group) return 0;
-  for (const Keyword* k = group; k->text; ++k) {
-    if (MatchKeyword(k->text, text, nameLength)) {
-      keywordLength = static_cast<int>(std::strlen(k->text));
+  for (const Keyword* k = group; k->code; ++k) {
+    if (k->nameLength == nameLength && matchesAt(k->text, text, nameLength)) {
+      keywordLength = static_cast<int>(k->text.size());
       return k->code;
     }
   }

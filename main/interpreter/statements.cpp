@@ -38,15 +38,15 @@ bool BasicInterpreter::Impl::isAssignmentLine(Scanner s, bool indexedTest) {
 
 void BasicInterpreter::Impl::executeAssignment(Scanner& s, int type) {
   nextToken(s);
-  std::string_view lineRest(s.pos);
   Scanner nameScanner = s;
   int targetType = type;
   VarElement* target = resolveVariable(s, targetType);
   if (running()) {
-    bool names = lineRest.find("htmlFilePath$") != std::string_view::npos;
-    if (variablesInitDone == 0 && !names) {
-      if (definePredefinedVariables(lineRest, target, nameScanner, targetType)) return;
-    } else if (variablesInitDone == 1 && names) {
+    AssignmentNames names = assignmentNames(nameScanner);
+    if (variablesInitDone == 0 && !names.htmlFilePath) {
+      if (!names.predefined.empty() && definePredefinedVariables(names.predefined, target, nameScanner, targetType))
+        return;
+    } else if (variablesInitDone == 1 && names.htmlFilePath) {
       Scanner c = nameScanner;
       int t = TYPE_ANY;
       resolveVariable(c, t);

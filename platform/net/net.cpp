@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -207,22 +208,64 @@ long sendOnce(Socket socket, const std::string& data) {
   }
 }
 
+long sendWithin(Socket socket, const std::string& data, int timeoutMs) {
+  ssize_t n;
+  do {
+    n = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(-1L);
+  if (n == static_cast<ssize_t>(data.size())) return static_cast<long>(n);
+  size_t sent = n > 0 ? static_cast<size_t>(n) : 0;
+  if (sent == 0) {
+    Wait w = waitWritable(socket, timeoutMs);
+    if (w == Wait::Failed) return -1;
+    if (w == Wait::TimedOut) {
+      t_lastError = WSAETIMEDOUT;
+      return -1;
+    }
+  }
+  // The rest goes out in one blocking send, as it would have after waiting for room.
+  long rest = sendOnce(socket, sent == 0 ? data : data.substr(sent));
+  if (rest < 0) return rest;
+  return static_cast<long>(sent) + rest;
+}
+
+bool setReceiveTimeout(Socket socket, int timeoutMs) {
+  timeval limit{timeoutMs / 1000, static_cast<suseconds_t>(timeoutMs % 1000) * 1000};
+  if (::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0) return true;
+  return fail(false);
+}
+
 long receive(Socket socket, char* buffer, size_t size) {
   for (;;) {
     ssize_t n = ::recv(socket, buffer, size, 0);
     if (n >= 0) return static_cast<long>(n);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      t_lastError = WSAETIMEDOUT;
+      return kTimedOut;
+    }
     if (errno != EINTR) return fail(-1L);
   }
 }
 
 std::string takePending(Socket socket) {
+  // Mostly nothing is waiting: one non-blocking receive finds that out.
+  char first[4096];
+  ssize_t n;
+  do {
+    n = ::recv(socket, first, sizeof first, MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return {};
+  std::string taken(first, static_cast<size_t>(n));
+  if (taken.size() < sizeof first) return taken;
+  // More may be waiting: take only what is there now, so a peer that keeps sending cannot hold the
+  // caller here.
   int waiting = 0;
-  if (socket < 0 || ::ioctl(socket, FIONREAD, &waiting) != 0 || waiting <= 0) return {};
-  // Only what is there now: a peer that keeps sending cannot hold the caller here.
-  std::string taken(static_cast<size_t>(waiting), '\0');
-  size_t got = 0;
+  if (::ioctl(socket, FIONREAD, &waiting) != 0 || waiting <= 0) return taken;
+  size_t got = taken.size();
+  taken.resize(got + static_cast<size_t>(waiting));
   while (got < taken.size()) {
-    ssize_t n = ::recv(socket, taken.data() + got, taken.size() - got, MSG_DONTWAIT);
+    n = ::recv(socket, taken.data() + got, taken.size() - got, MSG_DONTWAIT);
     if (n > 0) {
       got += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {

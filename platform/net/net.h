@@ -65,9 +65,21 @@ Wait waitWritable(Socket socket, int timeoutMs);
 
 // One send call for the whole text: the bytes sent, or -1.
 long sendOnce(Socket socket, const std::string& data);
-// One receive: the bytes read, 0 when the peer has closed, -1 on failure.
+// The whole text in one send once the socket takes data, waiting at most timeoutMs for room: the
+// bytes sent, or -1 (lastError() WSAETIMEDOUT when no room came). A socket with room costs one
+// system call, no wait before it.
+long sendWithin(Socket socket, const std::string& data, int timeoutMs);
+
+// receive's result when the socket's receive time-out passed without data.
+constexpr long kTimedOut = -2;
+// Makes a blocking receive on the socket give up after timeoutMs (> 0) without data, so a bounded
+// read is one system call instead of a wait and a receive.
+bool setReceiveTimeout(Socket socket, int timeoutMs);
+// One receive: the bytes read, 0 when the peer has closed, kTimedOut when the receive time-out
+// passed, -1 on failure.
 long receive(Socket socket, char* buffer, size_t size);
-// Takes the bytes that have already arrived and not been read, without waiting for more.
+// Takes the bytes that have already arrived and not been read, without waiting for more; one
+// system call when nothing is waiting.
 std::string takePending(Socket socket);
 bool closeSocket(Socket socket);
 

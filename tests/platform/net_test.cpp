@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <chrono>
+#include <string>
 
 namespace {
 
@@ -81,6 +83,63 @@ TEST(NetSockets, PeerCloseAndWritesAfterItNeverRaiseSignals) {
   for (int i = 0; i < 10 && result >= 0; ++i) result = net::sendOnce(pair.client, "data\r\n");
   EXPECT_EQ(result, -1);  // the process is still here: no SIGPIPE
   EXPECT_TRUE(net::lastError() == 10058 || net::lastError() == 10054) << net::lastError();
+}
+
+// Bounded waits without a poll: the receive time-out ends a blocking receive, a send waits for room
+// only as long as it is told, and what waits unread is taken whole, however much there is.
+TEST(NetSockets, ReceiveTimeOutEndsABlockingReceive) {
+  Pair pair;
+  ASSERT_TRUE(net::setReceiveTimeout(pair.client, 30));
+  char buf[16];
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(net::receive(pair.client, buf, sizeof buf), net::kTimedOut);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(29));
+  EXPECT_EQ(net::sendOnce(pair.server, "1\n"), 2);
+  EXPECT_EQ(net::receive(pair.client, buf, sizeof buf), 2);
+}
+
+TEST(NetSockets, SendWithinTimesOutWithoutRoomAndSendsOnceThereIsRoom) {
+  Pair pair;
+  // Fill the connection: the server reads nothing.
+  const std::string block(65536, 'x');
+  long queued = 0;
+  for (;;) {
+    ssize_t n = ::send(pair.client, block.data(), block.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n <= 0) break;
+    queued += n;
+  }
+  ASSERT_GT(queued, 0);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(net::sendWithin(pair.client, "*IDN?\r\n", 30), -1);
+  EXPECT_EQ(net::lastError(), 10060);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(29));
+
+  char drain[65536];
+  for (long taken = 0; taken < queued;) {
+    ASSERT_EQ(net::waitReadable(pair.server, 1000), net::Wait::Ready);
+    long n = net::receive(pair.server, drain, sizeof drain);
+    ASSERT_GT(n, 0);
+    taken += n;
+  }
+  EXPECT_EQ(net::sendWithin(pair.client, "*IDN?\r\n", 1000), 7);
+}
+
+TEST(NetSockets, TakePendingTakesAllThatWaitsAndNothingMore) {
+  Pair pair;
+  EXPECT_EQ(net::takePending(pair.client), "");
+  std::string sent;
+  for (int i = 0; i < 2000; ++i) sent += std::to_string(i) + ",";  // over one read's worth
+  ASSERT_EQ(net::sendOnce(pair.server, sent), static_cast<long>(sent.size()));
+  // Loopback delivers it at once; the bound only keeps a fault from spinning forever.
+  int waiting = 0;
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (waiting < static_cast<int>(sent.size()) && std::chrono::steady_clock::now() < giveUp) {
+    net::waitReadable(pair.client, 10);
+    ::ioctl(pair.client, FIONREAD, &waiting);
+  }
+  ASSERT_EQ(waiting, static_cast<int>(sent.size()));
+  EXPECT_EQ(net::takePending(pair.client), sent);
+  EXPECT_EQ(net::takePending(pair.client), "");
 }
 
 TEST(NetSockets, RefusedAndUnresolvable) {

@@ -55,6 +55,7 @@ int TcpLink::connect_() {
       throwSocketError(error);
     }
     socketHandle = s;
+    receiveWaitMs = 0;
     dropLeadingLf = false;
     connected = true;
     return 0;
@@ -77,10 +78,7 @@ int TcpLink::sendMessage(std::string command) {
     // Command and line end in one send: one segment per message.
     std::string text = command + "\r\n";
     discardUnreadInput();
-    Wait w = waitWritable(socketHandle, platform::scaledWaitMs(transportwaits::kTcpWritable));
-    if (w == Wait::TimedOut) throwTransportException(10060);
-    if (w == Wait::Failed) throwSocketError(lastError());
-    long sent = sendOnce(socketHandle, text);
+    long sent = sendWithin(socketHandle, text, platform::scaledWaitMs(transportwaits::kTcpWritable));
     if (sent < 0) throwSocketError(lastError());
     return static_cast<int>(sent);
   });
@@ -133,10 +131,10 @@ bool TcpLink::readAttempt(std::string& reply, int64_t deadline) {
     if (left <= 0) throwTransportException(10005);
     int wait = platform::scaledWaitMs(transportwaits::kTcpReadable);
     bool cutByDeadline = left < wait;
-    Wait w = waitReadable(socketHandle, cutByDeadline ? static_cast<int>(left) : wait);
-    if (w == Wait::TimedOut && cutByDeadline) throwTransportException(10005);
-    if (w != Wait::Ready) break;
+    if (!boundReceives(cutByDeadline ? static_cast<int>(left) : wait)) break;
     long n = receive(socketHandle, buffer, sizeof buffer);
+    if (n == kTimedOut && cutByDeadline) throwTransportException(10005);
+    if (n == kTimedOut) break;
     if (n < 0) return false;
     if (n == 0) break;                // the peer has closed
     size_t searchFrom = text.size();  // earlier pieces held no line end
@@ -156,5 +154,12 @@ bool TcpLink::readAttempt(std::string& reply, int64_t deadline) {
   }
   if (text.empty()) return false;
   reply = text;
+  return true;
+}
+
+bool TcpLink::boundReceives(int waitMs) {
+  if (waitMs == receiveWaitMs) return true;
+  if (!setReceiveTimeout(socketHandle, waitMs)) return false;
+  receiveWaitMs = waitMs;
   return true;
 }

@@ -23,11 +23,14 @@ class TcpLink : public TransportBase {
   // One read attempt: true with the reply when one came. TransportException 10005 once the whole
   // read passes its deadline (steady milliseconds) or the reply outgrows its limit.
   bool readAttempt(std::string& reply, int64_t deadline);
+  // Makes the socket's receives wait at most waitMs; the option is set only when the wait changes.
+  bool boundReceives(int waitMs);
   [[noreturn]] void throwSocketError(int winsockError);
 
   platform::net::Socket socketHandle = platform::net::kInvalidSocket;
   std::string address;
   int port = 0;
+  int receiveWaitMs = 0;  // the receive time-out set on the socket; 0 before the first
   // The last reply ended at a CR that was the last byte received: an LF that follows belongs to it.
   bool dropLeadingLf = false;
 };

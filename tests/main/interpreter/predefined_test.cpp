@@ -152,6 +152,26 @@ TEST_F(Predefined, ThroughputByCategory) {
   EXPECT_EQ(again.output("Li_HSDPA_THROUGHPUT_L = 5\nPRINT #1, Li_HSDPA_THROUGHPUT_L"), " 0\n");
 }
 
+// A statement that runs again finds its predefined name again each time: the current subscript,
+// the current end marker, the program's own value once the opening block is over.
+TEST_F(Predefined, AStatementRunAgainTakesTheRunValueEachTime) {
+  set("TX900", 1.25, 0);
+  set("TX900", 1.5, 1);
+  set("TX900", 2.0, 2);
+  EXPECT_EQ(out("FOR iMerge = 0 TO 2\nTX900(iMerge) = 9\nS = S + TX900(0 + iMerge)\nNEXT iMerge\nPRINT #1, S"),
+            " 4.75\n");
+}
+
+TEST_F(Predefined, OneStatementBeforeAndAfterTheEndMarker) {
+  setText("LimitFile$", "L1.lim");
+  EXPECT_EQ(out("GOSUB SetLimit\nPRINT #1, LimitFile$\nLimitFile$ = \"again\"\nPRINT #1, LimitFile$\n"
+                "EndVariablesInit = 1\nGOSUB SetLimit\nPRINT #1, LimitFile$\nLimitFile$ = LimitFile$ + \"+\"\n"
+                "PRINT #1, LimitFile$\nGOSUB Export\nEND\n"
+                "SetLimit:\nLimitFile$ = \"own\"\nRETURN\nExport:\nhtmlFilePath$ = \".\\Results\\A.txt\"\nRETURN"),
+            "L1.lim\nL1.lim\nown\nown+\n");
+  EXPECT_EQ(r.host.htmlExports.size(), 1u);
+}
+
 TEST_F(Predefined, FormatRunTime) {
   EXPECT_EQ(FormatRunTime(3725.4567), "01:02:05.457");
   EXPECT_EQ(FormatRunTime(59.9996), "00:00:59.000");

@@ -66,6 +66,39 @@ TEST(Scanner, TokenTable) {
   EXPECT_EQ(t[0].length, 5);
 }
 
+// A keyword matches only where the whole keyword stands in the text and the scanned name is no
+// longer than it: a keyword that begins a longer name, or a name that begins a keyword, is a name.
+TEST(Scanner, KeywordsAndNamesThatShareTheirBeginning) {
+  struct Case {
+    const char* text;
+    int code;
+    int length;
+  } cases[] = {
+      {"TOTAL = 1", 103, 5},
+      {"TOTALRESULTS", 103, 12},
+      {"FORM", 103, 4},
+      {"CASEELSE", 103, 8},
+      {"case else", 11, 9},
+      {"left$(", 90, 5},
+      {"LEFT (", 103, 4},
+      {"ON ERRORS", 103, 2},
+      {"EXIT FORX", 19, 8},
+      {"_", 125, 1},
+      {"__BREAK__IF", 34, 11},
+      {"_X", 103, 2},
+      {"W1", 103, 2},
+      {"Next", 18, 4},
+      {"SETAUTOCOUPLINGPROGRESSX", 103, 24},
+      {"SetAutoCouplingProgress", 229, 23},
+  };
+  for (const Case& c : cases) {
+    auto t = tokens(c.text);
+    ASSERT_FALSE(t.empty()) << c.text;
+    EXPECT_EQ(t[0].code, c.code) << c.text;
+    EXPECT_EQ(t[0].length, c.length) << c.text;
+  }
+}
+
 TEST(Scanner, AmpersandNeedsBase) {
   int error = 0;
   tokens("&Z", &error);
