@@ -28,6 +28,9 @@ function(talvir_program name)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
 endfunction()
 
+# The longest a test may take: a test that hangs fails after it instead of stalling the suite.
+set(TALVIR_TEST_TIMEOUT 120)
+
 # A GoogleTest executable registered with ctest. Test programs live in the build tree, not in the
 # stage, and point the program folder at a fixture folder of their own.
 function(talvir_test name)
@@ -36,7 +39,7 @@ function(talvir_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
     BUILD_RPATH "${TALVIR_STAGE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} talvir_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TALVIR_TEST_TIMEOUT})
 endfunction()
 
 # Copy dist/ (the files a fresh program folder starts with) into the stage on every build.
