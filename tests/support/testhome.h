@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
 
+#include "tests/support/tempdir.h"
+
 namespace testsupport {
 
 // Gives the test program a home of its own for its run: HOME and the XDG folders (configuration,
@@ -10,14 +12,11 @@ namespace testsupport {
 class TemporaryHome {
  public:
   TemporaryHome();
-  ~TemporaryHome();
-  TemporaryHome(const TemporaryHome&) = delete;
-  TemporaryHome& operator=(const TemporaryHome&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return dir_.path(); }
 
  private:
-  std::filesystem::path path_;
+  TempDir dir_;
 };
 
 }  // namespace testsupport
