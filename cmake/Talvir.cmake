@@ -28,6 +28,9 @@ function(talvir_program name)
   set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
 endfunction()
 
+# The longest a test may take: a test that hangs fails after it instead of stalling the suite.
+set(TALVIR_TEST_TIMEOUT 120)
+
 # A GoogleTest executable registered with ctest. Test programs live in the build tree, not in the
 # stage, and point the program folder at a fixture folder of their own.
 function(talvir_test name)
@@ -36,7 +39,7 @@ function(talvir_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
     BUILD_RPATH "${TALVIR_STAGE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} talvir_testsupport GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TALVIR_TEST_TIMEOUT})
 endfunction()
 
 # Copy dist/ (the files a fresh program folder starts with) into the stage on every build.
@@ -44,4 +47,34 @@ function(talvir_stage_dist)
   add_custom_target(stage_dist ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/dist ${TALVIR_STAGE_DIR}
     COMMENT "Staging dist/ into the program folder")
+endfunction()
+
+# The target "stage" builds the program folder alone: every program, shared library and plug-in
+# whose output lands in the staged folder, and dist/; no test or benchmark. Call it once, after
+# every folder has been added.
+function(talvir_stage_target)
+  set(staged stage_dist)
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
+      elseif(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+        get_target_property(output ${target} LIBRARY_OUTPUT_DIRECTORY)
+      else()
+        continue()
+      endif()
+      string(FIND "${output}/" "${TALVIR_STAGE_DIR}/" at)
+      if(at EQUAL 0)
+        list(APPEND staged ${target})
+      endif()
+    endforeach()
+  endwhile()
+  add_custom_target(stage)
+  add_dependencies(stage ${staged})
 endfunction()

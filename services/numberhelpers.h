@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "modules/interfaces/SystemTime.h"
+#include "platform/clock/systemtime.h"
 
 // Number, date and short-text helpers for result lines, dialogs and reports. Numbers become text
 // in the C locale whatever locale the process runs in.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "EventHandlerNode.h"
-#include "SystemTime.h"
+#include "platform/clock/systemtime.h"
 
 // The base that the main program and every product module share. It carries the 33 events that a
 // product module raises to the main program (whose handlers hook into lists inside the object), the

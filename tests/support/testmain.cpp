@@ -2,6 +2,8 @@
 #include <log4cxx/appenderskeleton.h>
 #include <log4cxx/logger.h>
 
+#include "tests/support/testhome.h"
+
 namespace {
 // Swallows records so log4cxx does not complain about a logger without appenders; tests that care
 // about records attach a LogCapture.
@@ -25,6 +27,8 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
 int main(int argc, char** argv) {
+  // Set before anything reads the environment; removed after the last test.
+  testsupport::TemporaryHome home;
   auto root = log4cxx::Logger::getRootLogger();
   root->addAppender(std::make_shared<SilentAppender>());
   root->setLevel(log4cxx::Level::getInfo());

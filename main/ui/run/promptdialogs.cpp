@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -87,8 +88,14 @@ void CMsgDlg::showEvent(QShowEvent* event) {
 
 void CMsgDlg::paintEvent(QPaintEvent* event) {
   CRunDialog::paintEvent(event);
-  // The entry takes the focus whenever the dialog is drawn.
-  if (!input_->hasFocus()) input_->setFocus();
+  // The entry takes the focus whenever the dialog is drawn. A control that redraws itself (a button
+  // drawn pressed, the entry's cursor) also has the dialog paint the area below it; that is not a
+  // drawing of the dialog, and taking the focus then would cancel the button's press: the click
+  // would be lost. So only a paint that reaches the dialog outside its controls counts.
+  QRegion own = event->region();
+  for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (control->isVisible()) own -= control->geometry();
+  if (!own.isEmpty() && !input_->hasFocus()) input_->setFocus();
 }
 
 // --- CMsgRetryDlg

@@ -2,12 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTimer>
 #include <cstdlib>
 
 #include "frame/frameglobals.h"
 #include "platform/profile/profile.h"
 #include "platform/waits/waits.h"
+#include "tests/main/ui/run/modaldriver.h"
 
 namespace uitest {
 
@@ -231,17 +231,6 @@ bool ListedRunPanel::LoadPhoneList(bool) {
   return true;
 }
 
-void whenModal(std::function<void(QWidget* dialog)> action) {
-  auto* timer = new QTimer(qApp);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, action] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog && ++*tries < 500) return;
-    timer->stop();
-    timer->deleteLater();
-    if (dialog) action(dialog);
-  });
-  timer->start(1);
-}
+void whenModal(std::function<void(QWidget* dialog)> action) { runtest::onModal(std::move(action)); }
 
 }  // namespace uitest

@@ -213,7 +213,8 @@ class FakeTransport : public TransportInterface {
 // The folder of the module registry's fixture plug-ins in the build tree.
 std::filesystem::path registryFixtureFolder();
 
-// Runs action once the next modal dialog is up (for answering a dialog a command opens).
+// Runs action once the next modal dialog is up (for answering a dialog a command opens); see
+// runtest::onModal.
 void whenModal(std::function<void(QWidget* dialog)> action);
 
 }  // namespace uitest

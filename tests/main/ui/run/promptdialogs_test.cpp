@@ -133,6 +133,31 @@ TEST(PromptDialogs, InputCaptionsMaskAndAnswer) {
   EXPECT_EQ(echo, QLineEdit::Normal);
 }
 
+// Drawn and active, as a user sees it: a repaint gives the entry the focus, yet a mouse click on a
+// button (which redraws the button pressed) still counts.
+TEST(PromptDialogs, InputEntryTakesTheFocusOnRepaintAndButtonsTakeAClick) {
+  struct Case {
+    const char* name;
+    bool retry;
+    int control;
+    int code;
+  } cases[] = {{"OK", false, 1, 1}, {"Cancel", false, 2, 2}, {"Last IMEI", true, 4, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CMsgDlg> dialog = c.retry ? std::make_unique<CMsgRetryDlg>() : std::make_unique<CMsgDlg>();
+    bool entryFocused = false;
+    onModal([&](QWidget* shown) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+      button(shown, c.control)->setFocus();
+      shown->repaint();
+      entryFocused = shown->findChild<QLineEdit*>("1014")->hasFocus();
+      QTest::mouseClick(button(shown, c.control), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog->DoModal(), c.code);
+    EXPECT_TRUE(entryFocused);
+  }
+}
+
 TEST(PromptDialogs, DecisionBoxSizeRules) {
   struct Case {
     const char* name;

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// The platform's date-and-time record as the COMMON interface passes it (field order and widths as
-// the instrument layer has always exchanged it).
+// A calendar date and time of day, field by field (order and widths as the instrument layer has
+// always exchanged it: the module contract passes it as it stands, the services fill it).
 struct SYSTEMTIME {
   uint16_t wYear = 0;
   uint16_t wMonth = 0;
