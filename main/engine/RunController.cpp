@@ -17,6 +17,7 @@
 #include "platform/profile/profile.h"
 #include "platform/text/numtext.h"
 #include "scrambler.h"
+#include "settingsfiles.h"
 #include "stringhelpers.h"
 
 namespace {
@@ -49,6 +50,40 @@ RunController* hookedRun = nullptr;
 void pumpThroughTheWindow() { PumpPendingMessages(); }
 bool technicianStopped() { return hookedRun != nullptr && hookedRun->state.userBreakRequested == 1; }
 
+// Marks a run as in progress for its whole life, its unwinding after a Stop included.
+class InProgressMark {
+ public:
+  explicit InProgressMark(bool& flag) : flag_(flag) { flag_ = true; }
+  ~InProgressMark() { flag_ = false; }
+  InProgressMark(const InProgressMark&) = delete;
+  InProgressMark& operator=(const InProgressMark&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// Runs work; an exception it throws goes to failed with the text of its box (empty: none), the
+// text of its log line and whether that line is an error.
+template <class Work, class Failed>
+void runGuarded(Work work, Failed failed) {
+  try {
+    work();
+  } catch (TransportException* e) {
+    failed(GetEngineErrorText(e->code), e->text, false);
+    delete e;
+  } catch (ProductModuleException* e) {
+    failed(GetEngineErrorText(e->code), e->text, true);
+    delete e;
+  } catch (std::exception* e) {
+    failed(e->what(), e->what(), false);
+    delete e;
+  } catch (const std::exception& e) {
+    failed(e.what(), e.what(), false);
+  } catch (...) {
+    failed("", "Unknown exception.", false);
+  }
+}
+
 }  // namespace
 
 RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFactory registryFactory)
@@ -80,6 +115,13 @@ std::string RunController::GetAdminPassword() const {
   return currentCommon != nullptr ? rundatanames::adminPassword(*currentCommon) : std::string();
 }
 
+std::string RunController::StationIdentifier() const {
+  std::vector<std::string> sections;
+  ::LoadConfigIni(sections);
+  ConfigTable table;
+  return table.refreshed(sections).lookup("Identifier", false);
+}
+
 void RunController::hookRunningEvents() {
   if (currentCommon != nullptr) events_->hookRunning(*currentCommon);
 }
@@ -93,14 +135,43 @@ void RunController::unhookCouplingEvents() {
   if (currentCommon != nullptr) events_->unhookCoupling(*currentCommon);
 }
 
+bool RunController::StartTestRun() {
+  if (state.runInProgress) return false;
+  const InProgressMark mark(state.runInProgress);
+  state.userBreakRequested = 0;
+  state.failedResultCount = 0;
+  bool connected = true;
+  runGuarded([this] { RecreateEngine(); },
+             [&](const std::string& box, const std::string& log, bool error) {
+               connected = false;
+               refuseStart(box, log, error);
+             });
+  if (connected) runTestScript();
+  return true;
+}
+
+void RunController::refuseStart(const std::string& boxText, const std::string& logText, bool error) {
+  if (!boxText.empty()) op.messageBox(boxText, RunOperator::Icon::Error);
+  if (error)
+    LOG4CXX_ERROR(menueLogger(), logText);
+  else
+    LOG4CXX_INFO(menueLogger(), logText);
+  clinInfo();
+  endRun(RunExit::Refused);
+}
+
 void RunController::OnRunTestScript() {
+  // A run that is still unwinding (stopped, but inside its step) owns the step table and the
+  // module objects: no second run may start inside it.
+  if (state.runInProgress) return;
+  const InProgressMark mark(state.runInProgress);
+  runTestScript();
+}
+
+void RunController::runTestScript() {
   state.scriptRunning = 1;
   // A channel that an ended run left open is closed; the run starts without one.
-  try {
-    channel_.EndCmd();
-  } catch (BasicException* e) {
-    delete e;
-  }
+  closeCommandChannel();
   state.stopwatchInUse = false;
   state.stopwatchStopped = false;
   state.printoutEvaluated = false;
@@ -108,127 +179,118 @@ void RunController::OnRunTestScript() {
 
   if (currentProduct == nullptr) {
     op.messageBox("Please Select a Product", RunOperator::Icon::Error);
-    state.scriptRunning = 0;
-    display.setRunState(kRunCaption, false);
-    display.setCompleteProgressText("Finished");
     LOG4CXX_ERROR(menueLogger(), "ERROR: no selected product.");
+    endRun(RunExit::Refused);
     return;
   }
 
-  try {
-    if (currentProduct->supportsTechnology("COMMON")) {
-      currentProduct->selectTechnology("COMMON");
-      currentCommon = static_cast<CommonTechnology*>(currentProduct->getModuleReference());
-      hookRunningEvents();
-    }
-    if (currentCommon == nullptr) throw std::logic_error("The product module has no common interface.");
-    CommonTechnology& common = *currentCommon;
-    if (currentProduct->supportsTechnology("COMMON2")) {
-      currentProduct->selectTechnology("COMMON2");
-      common2_ = currentProduct->getModuleReference();
-    }
-    display.setMenusEnabled(false);
-    state.runResults.clear();
-    rundatanames::runStartClock(common) = runhooks::msSinceStart();
-    rundatanames::runStarted(common) = true;
-    rundatanames::runActive(common) = true;
+  runGuarded([this] { runConnected(); }, [this](const std::string& box, const std::string& log,
+                                                bool error) { endRunAfterException(box, log, error); });
+}
 
-    state.scriptName = display.selectedScript();
-    display.setCurrentTestText(state.scriptName);
-    state.scriptSteps.clear();
-    SetTestStepProgress(-1, "");
-
-    ReadConnectionFlags();
-    if (state.defaultTransportSet) dispatchScriptCommand("CHECKOPTION", nullptr);
-
-    state.equipment = rundatanames::equipmentText(common);
-    if (state.t790Initialised) state.t790Ready = state.t790InUse = true;
-    rundatanames::healthTestMode(common) = false;
-
-    checkCalibration();
-    PrepareRun();
-
-    if (rundatanames::stopFlag(common) || !resultFolderConfigured_) {
-      if (!resultFolderConfigured_ && !rundatanames::stopFlag(common))
-        op.messageBox("No result folder is configured (\"Result Folder Path\").\n\nPlease, set it in the Config Tab.",
-                      RunOperator::Icon::Error);
-      state.scriptRunning = 0;
-      display.setRunState(kRunCaption, false);
-      display.setCompleteProgressText("Finished");
-      display.setStepProgressText("");
-      common.disconnectTransport();
-      unhookRunningEvents();
-      return;
-    }
-
-    if (!checkCoupler()) return;
-
-    state.couplingMeasurementActive = false;
-    rundatanames::usedLteCouplingBands(common) = 0;
-    rundatanames::usedWcdmaCouplingBands(common) = 0;
-
-    state.runSelection = display.runSelection();
-    std::vector<std::string> selection;
-    int count = 0;
-    SplitStringKeepEmpty(state.runSelection, selection, ',', count);
-    auto fieldAt = [&](size_t i) { return i < selection.size() ? selection[i] : std::string(); };
-    state.scriptPath = fieldAt(0);
-    state.group = fieldAt(1);
-    state.subgroup = fieldAt(2);
-    state.bluetoothText = fieldAt(3);
-    state.carrier.clear();
-    for (size_t i = 4; i < selection.size(); ++i) state.carrier += (i > 4 ? "," : "") + selection[i];
-    rundatanames::groupName(common) = state.group;
-    rundatanames::subgroupName(common) = state.subgroup;
-    rundatanames::bluetoothText(common) = state.bluetoothText;
-    LOG4CXX_INFO(menueLogger(), "Script:   " << state.scriptPath);
-    rundatanames::configLocked(common) = state.configLocked;
-    rundatanames::agpsCouplingLoss(common) = 40.0;
-
-    const std::string& path = state.scriptPath;
-    rundatanames::x2tRunFlag(common) = 0;
-    if (path.size() >= 3 && path.compare(path.size() - 3, 3, "X2T") == 0) {
-      rundatanames::x2tRunFlag(common) = 1;
-      ScriptStepMap selectionFile;
-      ScriptParser(path).ParseScript(selectionFile);
-      X2tRuns(*this).RunX2TFile(path, selectionFile);
-      runEnd(true);
-      return;
-    }
-    if (path.empty()) {
-      runEnd(true);
-      return;
-    }
-
-    if (!checkFailLock()) {
-      runEnd(false);
-      return;
-    }
-
-    OpenShieldBox();
-    runScriptFile("READSCRIPT," + path, kReadScript);
-    rundatanames::runStartClock(common) = runhooks::msSinceStart();
-    state.elapsedSeconds = GetElapsedSeconds();
-    common.SENDRESULTEVENT("Script: " + state.scriptName);
-
-    runScriptFile("RUNSCRIPT", kRunScript);
-    ReleaseShieldBox();
-    state.elapsedSeconds = GetElapsedSeconds();
-    state.runSeconds = static_cast<int>(state.elapsedSeconds);
-    rundatanames::stopFlag(common) = state.scriptRunning == 0;
-    reportGeneration();
-    runEnd(true);
-  } catch (TransportException* e) {
-    endRunAfterException(GetEngineErrorText(e->code), e->text, false);
-    delete e;
-  } catch (ProductModuleException* e) {
-    endRunAfterException(GetEngineErrorText(e->code), e->text, true);
-    delete e;
-  } catch (const std::exception& e) {
-    endRunAfterException(e.what(), e.what(), false);
-  } catch (...) {
-    endRunAfterException("", "Unknown exception.", false);
+void RunController::runConnected() {
+  if (currentProduct->supportsTechnology("COMMON")) {
+    currentProduct->selectTechnology("COMMON");
+    currentCommon = static_cast<CommonTechnology*>(currentProduct->getModuleReference());
+    hookRunningEvents();
   }
+  if (currentCommon == nullptr) throw std::logic_error("The product module has no common interface.");
+  CommonTechnology& common = *currentCommon;
+  if (currentProduct->supportsTechnology("COMMON2")) {
+    currentProduct->selectTechnology("COMMON2");
+    common2_ = currentProduct->getModuleReference();
+  }
+  display.setMenusEnabled(false);
+  state.runResults.clear();
+  rundatanames::runStartClock(common) = runhooks::msSinceStart();
+  rundatanames::runStarted(common) = true;
+  rundatanames::runActive(common) = true;
+
+  state.scriptName = display.selectedScript();
+  display.setCurrentTestText(state.scriptName);
+  state.scriptSteps.clear();
+  SetTestStepProgress(-1, "");
+
+  ReadConnectionFlags();
+  if (state.defaultTransportSet) dispatchScriptCommand("CHECKOPTION", nullptr);
+
+  state.equipment = rundatanames::equipmentText(common);
+  if (state.t790Initialised) state.t790Ready = state.t790InUse = true;
+  rundatanames::healthTestMode(common) = false;
+
+  checkCalibration();
+  PrepareRun();
+
+  if (rundatanames::stopFlag(common) || !resultFolderConfigured_) {
+    if (!resultFolderConfigured_ && !rundatanames::stopFlag(common))
+      op.messageBox("No result folder is configured (\"Result Folder Path\").\n\nPlease, set it in the Config Tab.",
+                    RunOperator::Icon::Error);
+    display.setStepProgressText("");
+    common.disconnectTransport();
+    endRun(RunExit::Refused);
+    return;
+  }
+
+  if (!checkCoupler()) {
+    endRun(RunExit::Refused);
+    return;
+  }
+
+  state.couplingMeasurementActive = false;
+  rundatanames::usedLteCouplingBands(common) = 0;
+  rundatanames::usedWcdmaCouplingBands(common) = 0;
+
+  state.runSelection = display.runSelection();
+  std::vector<std::string> selection;
+  int count = 0;
+  SplitStringKeepEmpty(state.runSelection, selection, ',', count);
+  auto fieldAt = [&](size_t i) { return i < selection.size() ? selection[i] : std::string(); };
+  state.scriptPath = fieldAt(0);
+  state.group = fieldAt(1);
+  state.subgroup = fieldAt(2);
+  state.bluetoothText = fieldAt(3);
+  state.carrier.clear();
+  for (size_t i = 4; i < selection.size(); ++i) state.carrier += (i > 4 ? "," : "") + selection[i];
+  rundatanames::groupName(common) = state.group;
+  rundatanames::subgroupName(common) = state.subgroup;
+  rundatanames::bluetoothText(common) = state.bluetoothText;
+  LOG4CXX_INFO(menueLogger(), "Script:   " << state.scriptPath);
+  rundatanames::configLocked(common) = state.configLocked;
+  rundatanames::agpsCouplingLoss(common) = 40.0;
+  // The box is open for every kind of run, the X2T station loops included.
+  OpenShieldBox();
+
+  const std::string& path = state.scriptPath;
+  rundatanames::x2tRunFlag(common) = 0;
+  if (path.size() >= 3 && path.compare(path.size() - 3, 3, "X2T") == 0) {
+    rundatanames::x2tRunFlag(common) = 1;
+    ScriptStepMap selectionFile;
+    ScriptParser(path).ParseScript(selectionFile);
+    X2tRuns(*this).RunX2TFile(path, selectionFile);
+    endRun(RunExit::Finished);
+    return;
+  }
+  if (path.empty()) {
+    endRun(RunExit::Finished);
+    return;
+  }
+
+  if (!checkFailLock()) {
+    endRun(RunExit::FinishedUncounted);
+    return;
+  }
+
+  runScriptFile("READSCRIPT," + path, kReadScript);
+  rundatanames::runStartClock(common) = runhooks::msSinceStart();
+  state.elapsedSeconds = GetElapsedSeconds();
+  common.SENDRESULTEVENT("Script: " + state.scriptName);
+
+  runScriptFile("RUNSCRIPT", kRunScript);
+  state.elapsedSeconds = GetElapsedSeconds();
+  state.runSeconds = static_cast<int>(state.elapsedSeconds);
+  rundatanames::stopFlag(common) = state.scriptRunning == 0;
+  reportGeneration();
+  endRun(RunExit::Finished);
 }
 
 void RunController::endRunAfterException(const std::string& boxText, const std::string& logText, bool error) {
@@ -249,20 +311,7 @@ void RunController::endRunAfterException(const std::string& boxText, const std::
     else
       LOG4CXX_INFO(menueLogger(), logText);
   }
-  try {
-    channel_.EndCmd();
-  } catch (BasicException* e) {
-    delete e;
-  }
-  ReleaseShieldBox();
-  display.setRunState(kRunCaption, false);
-  display.setCompleteProgressText("Finished");
-  state.scriptRunning = 0;
-  unhookRunningEvents();
-  display.closePhoneUnderTestWindow();
-  currentCommon = nullptr;
-  common2_ = nullptr;
-  state.userBreakRequested = 0;
+  endRun(RunExit::Refused);
 }
 
 void RunController::checkCalibration() {
@@ -309,14 +358,9 @@ bool RunController::checkCoupler() {
   op.messageBox(platform::formatC("The coupler %s isn't supported by %s.\n\nPlease, change it in the Config Tab.",
                                   shown.c_str(), name.c_str()),
                 RunOperator::Icon::Error);
-  state.scriptRunning = 0;
-  display.setRunState(kRunCaption, false);
-  display.setCompleteProgressText("Finished");
   LOG4CXX_ERROR(menueLogger(), "ERROR: wrong selected coupler.");
   common.svReset();
-  display.closePhoneUnderTestWindow();
   common.disconnectTransport();
-  unhookRunningEvents();
   return false;
 }
 
@@ -361,23 +405,34 @@ void RunController::countRunForFailLock() {
   WriteFailLockCounters(counters);
 }
 
-void RunController::runEnd(bool countRun) {
-  CommonTechnology& common = *currentCommon;
-  if (state.defaultTransportSet)
-    dispatchScriptCommand("GET_LOC", nullptr);
-  else
-    common.SENDRESULTEVENT("Test finished");
-  channel_.EndCmd();
-  if (rundatanames::failPopupEnabled(common) && rundatanames::failCount(common) > 0)
-    common.COMMON_message(rundatanames::failPopupText(common));
+void RunController::closeCommandChannel() {
+  try {
+    channel_.EndCmd();
+  } catch (BasicException* e) {
+    delete e;
+  }
+}
+
+void RunController::endRun(RunExit exit) {
+  const bool finished = exit != RunExit::Refused;
+  ReleaseShieldBox();
+  if (finished) {
+    if (state.defaultTransportSet)
+      dispatchScriptCommand("GET_LOC", nullptr);
+    else
+      currentCommon->SENDRESULTEVENT("Test finished");
+  }
+  closeCommandChannel();
+  if (finished && rundatanames::failPopupEnabled(*currentCommon) && rundatanames::failCount(*currentCommon) > 0)
+    currentCommon->COMMON_message(rundatanames::failPopupText(*currentCommon));
   display.setRunState(kRunCaption, false);
   display.setCompleteProgressText("Finished");
   state.scriptRunning = 0;
   display.closePhoneUnderTestWindow();
-  if (countRun) countRunForFailLock();
-  display.bringToFront();
+  if (exit == RunExit::Finished) countRunForFailLock();
+  if (finished) display.bringToFront();
   unhookRunningEvents();
-  if (state.defaultTransportSet) common.disconnectTransport();
+  if (finished && state.defaultTransportSet) currentCommon->disconnectTransport();
   currentCommon = nullptr;
   common2_ = nullptr;
   state.userBreakRequested = 0;

@@ -63,7 +63,12 @@ class RunController {
   bool hasRegistry() const { return theEngine_ != nullptr; }
 
   // ---- Run start and end ----
-  // "Run Test Script": the whole run of one phone; returns when the run is over.
+  // The run panel's start: a new registry and connection of the default device, then the whole
+  // run of one phone. False, doing nothing, while another run is in progress (a stopped run stays
+  // in progress until it has unwound out of its step).
+  bool StartTestRun();
+  // "Run Test Script": the whole run of one phone; returns when the run is over. Does nothing while
+  // another run is in progress. Every way out of the run passes one run end.
   void OnRunTestScript();
   // The run panel's Stop, after the technician confirmed it: breaks the running test off.
   void requestUserBreak();
@@ -83,10 +88,9 @@ class RunController {
   // The T790 dispatcher that words beginning with "T790_" go to (with the field list and the run's
   // result lines); none is installed until the T790 session exists.
   std::function<void(const std::string&, std::vector<std::string>*, std::vector<std::string>*)> t790Dispatcher;
-  // The T790's output-mode switch (appfront_OutputMode_Set; its result code) and whether the T790 is
-  // dual-set hardware; both belong to the T790 session, none is installed until it exists.
+  // The T790's output-mode switch (appfront_OutputMode_Set; its result code); it belongs to the
+  // T790 session and is not installed until the session exists.
   std::function<int(int)> t790OutputModeSet;
-  bool m_bDualCardT790 = false;
   // The instrument-restart notice: non-zero shows it and disables the run button, 0 removes it.
   void RestartInstrumentApplication(int on);
 
@@ -152,6 +156,9 @@ class RunController {
   // and loads the configuration again.
   void SetConfigCoupler(const std::string& coupler);
   void ReadConnectionFlags();
+  // The station's "Identifier" as config.ini holds it now, read without touching the run's loaded
+  // configuration.
+  std::string StationIdentifier() const;
 
   // ---- RF shield box (Config\Settings.xml: DC733_RF_Shield_activ, DC733_RF_Shield_Settings) ----
   // Opens the box's port at 38400 baud with XON/XOFF when a box is configured (a port that cannot
@@ -176,12 +183,24 @@ class RunController {
   RunDisplay& display;
 
  private:
+  // How a run ends: it ran to its end (counted by the fail lock or, when the fail lock refused
+  // it, not), or it was refused or broken off before (no GET_LOC, no report, no count).
+  enum class RunExit { Finished, FinishedUncounted, Refused };
+  // The run end that every way out of a run passes: the shield box released, the command channel
+  // closed, the run panel and windows idle, the events unhooked, the run's module references and
+  // flags cleared; a finished run also ends with GET_LOC or "Test finished", the fail pop-up, the
+  // fail-lock count and the disconnect.
+  void endRun(RunExit exit);
+  void runTestScript();
+  // The run from the connection to the module's common interface on.
+  void runConnected();
+  void refuseStart(const std::string& boxText, const std::string& logText, bool error);
   void endRunAfterException(const std::string& boxText, const std::string& logText, bool error);
+  void closeCommandChannel();
   bool checkCoupler();
   void checkCalibration();
   bool checkFailLock();
   void countRunForFailLock();
-  void runEnd(bool countRun);
   void runPass();
   void readPass(const std::string& text);
   void appendTimeLine();

@@ -14,6 +14,9 @@
 // run panel and the configuration. One object, owned by the run controller; every handler reads
 // the flags again after a call that can pump window messages (the Stop button may have run).
 struct RunState {
+  // From the run start until the run has ended, its unwinding after a Stop included; no run starts
+  // while it is set.
+  bool runInProgress = false;
   // 1 while a run is active; the Stop button, a cancelled "isn't supported" box, TESTOVEREVENT and
   // the run end clear it. Prompts and displays do nothing while it is 0.
   int scriptRunning = 0;
@@ -100,10 +103,12 @@ struct RunState {
   // The loaded configuration's section bodies, in file order.
   std::vector<std::string> configSections;
 
-  // The T790 test set: initialised, ready for the run, and its identity.
+  // The T790 test set: initialised (its session exists), in use and ready for the run, dual-set
+  // hardware, and its identity. The windows and the run read these flags here only.
   bool t790Initialised = false;
   bool t790InUse = false;
   bool t790Ready = false;
+  bool t790DualCard = false;
   std::string t790SerialNumber, t790FirmwareVersion, t790IpAddress;
 
   // X2T test selection: the group, a blank and the subgroup of the MEID2TEST entry that chose the

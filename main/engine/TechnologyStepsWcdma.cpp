@@ -14,7 +14,7 @@ void becomesTdscdma(StepCall& c, const std::string&) { c.run.state.currentTechno
 // 3 otherwise; its result code does not stop the step.
 void wcdmaType(StepCall& c, void* i) {
   RunController& run = c.run;
-  if (run.state.t790InUse && run.t790OutputModeSet) run.t790OutputModeSet(run.m_bDualCardT790 ? 4 : 3);
+  if (run.state.t790InUse && run.t790OutputModeSet) run.t790OutputModeSet(run.state.t790DualCard ? 4 : 3);
   wcdma(i).WCDMA_WcdmaType(c.fields, results(c));
 }
 

@@ -205,9 +205,6 @@ class CMenueDlg : public QDialog {
   bool m_bUseCompactView = false;
   bool m_bConfigurationLocked = false;
   bool m_bCplTabLocked = false;
-  bool m_bT790Initialised = false;
-  // Set by the run panel for the duration of a run.
-  bool runInProgress = false;
   // The version of the information message the update found.
   QString m_strInfoVersion;
   // Position of the compact window; left -999 when it was never placed.

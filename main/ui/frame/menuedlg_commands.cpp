@@ -293,6 +293,6 @@ void CMenueDlg::OnClose() {
   g_printer = nullptr;
   run_->currentTransport = nullptr;
   run_->currentProduct = nullptr;
-  if (m_bT790Initialised) shutdownStep("shutting down the T790", [&] { parts_.t790->ShutdownT790(); });
+  if (run_->state.t790Initialised) shutdownStep("shutting down the T790", [&] { parts_.t790->ShutdownT790(); });
   EndDialog(win::IDCANCEL);
 }

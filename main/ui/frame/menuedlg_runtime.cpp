@@ -47,14 +47,13 @@ void CMenueDlg::OnUserBreak() {
   run_->ReleaseShieldBox();
   tabs_->SetSwitchingBlocked(false);
   run_->OnUserBreak();
-  if (m_bT790Initialised) parts_.t790->DetachAndDeleteCell();
+  if (run_->state.t790Initialised) parts_.t790->DetachAndDeleteCell();
 }
 
 void CMenueDlg::StopRun() {
   tabs_->SetSwitchingBlocked(false);
-  run_->state.t790Initialised = m_bT790Initialised;
   run_->requestUserBreak();
-  if (m_bT790Initialised) parts_.t790->DetachAndDeleteCell();
+  if (run_->state.t790Initialised) parts_.t790->DetachAndDeleteCell();
 }
 
 bool CMenueDlg::ConfirmUserBreak() { return parts_.dialogs->ConfirmUserBreak(*this); }
@@ -214,8 +213,7 @@ void CMenueDlg::EnterCompactView() {
   }
   ::compactRunPanel->runButton()->setFocus();
   // Stations 1 to 4 colour the compact window and its panel so that neighbouring stations differ.
-  run().LoadConfigIni();
-  const std::string identifier = run().GetConfigField(false, "Identifier");
+  const std::string identifier = run().StationIdentifier();
   compact_->setStationIdentifier(QString::fromStdString(identifier));
   ::compactRunPanel->SetStationColour(RunDisplayModel::stationColour(identifier));
   if (!picture.isNull()) compact_->setPhonePicture(picture);

@@ -8,10 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "BasicException.h"
 #include "DeviceSettings.h"
 #include "RunController.h"
-#include "basicinterpreter.h"
 #include "common/dialogunits.h"
 #include "controls/coloredctrl.h"
 #include "frame/frameglobals.h"
@@ -210,50 +208,23 @@ void CRunTestScript::OnRunButton() {
 void CRunTestScript::startRun() {
   CMenueDlg& window = *window_;
   RunController& run = window.run();
+  // A stopped run that is still unwinding out of its step keeps the station until it has ended.
+  if (run.state.runInProgress) return;
   group_->setFocus();
-  try {
-    window.SetRunState(QStringLiteral("Stop Test Script"), true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    run.state.userBreakRequested = 0;
-    window.runInProgress = true;
-    if (CTabRunning* tab = window.runningTab()) {
-      tab->ClearResultList();
-      tab->ResetCompleteProgress();
-    }
-    window.repaint();
-    runpanel::logRunHeader();
-    runpanel::logConnection(window.m_bT790Initialised);
-    window.runDisplay().setResultText("");
-    run.state.failedResultCount = 0;
-    LoadPhoneEntry(false);
-    QApplication::restoreOverrideCursor();
-    run.RecreateEngine();
-    run.OnRunTestScript();
-    window.runInProgress = false;
-    return;
-  } catch (TransportException* e) {
-    run.op.messageBox(GetEngineErrorText(e->code), RunOperator::Icon::Error);
-    LOG4CXX_INFO(runpanel::logger(), e->text);
-    delete e;
-  } catch (ProductModuleException* e) {
-    run.op.messageBox(GetEngineErrorText(e->code), RunOperator::Icon::Error);
-    LOG4CXX_ERROR(runpanel::logger(), e->text);
-    delete e;
-  } catch (std::exception* e) {
-    run.op.messageBox(e->what(), RunOperator::Icon::Error);
-    LOG4CXX_INFO(runpanel::logger(), e->what());
-    delete e;
-  } catch (const std::exception& e) {
-    run.op.messageBox(e.what(), RunOperator::Icon::Error);
-    LOG4CXX_INFO(runpanel::logger(), e.what());
-  } catch (...) {
-    LOG4CXX_INFO(runpanel::logger(), "Unknown exception.");
+  window.SetRunState(QStringLiteral("Stop Test Script"), true);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (CTabRunning* tab = window.runningTab()) {
+    tab->ClearResultList();
+    tab->ResetCompleteProgress();
   }
+  window.repaint();
+  runpanel::logRunHeader();
+  runpanel::logConnection(run.state.t790Initialised);
+  window.runDisplay().setResultText("");
+  LoadPhoneEntry(false);
+  QApplication::restoreOverrideCursor();
+  run.StartTestRun();
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-  window.SetRunState(QStringLiteral("Run Test Script"), false);
-  run.state.userBreakRequested = 0;
-  window.runInProgress = false;
-  run.clinInfo();
 }
 
 void CRunTestScript::stopRun() {
@@ -261,7 +232,6 @@ void CRunTestScript::stopRun() {
   if (RunSelection::stopNeedsQuestion() && !window.ConfirmUserBreak()) return;
   run_->setFocus();
   window.runDisplay().closePhoneUnderTestWindow();
-  window.runInProgress = false;
   window.run().clinInfo();
   window.SetRunState(QStringLiteral("Run Test Script"), false);
   window.runDisplay().setStepProgressText("");

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "CommonTechnology.h"
 #include "RunHooks.h"
 #include "filehelpers.h"
 #include "scrambler.h"
@@ -17,13 +18,13 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 
 }  // namespace
 
-void writeDeviceSettings(const testsupport::TempDir& dir, const std::string& product, const std::string& transport) {
+void writeDeviceSettings(const testsupport::TempDir& dir, const std::string& product, const std::string& transport,
+                         const std::string& more) {
   dir.write("Config/Settings.xml",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n  <Devices>\n"
             "    <DefaultProduct>" +
                 product + "</DefaultProduct>\n    <DefaultTransport>" + transport +
-                "</DefaultTransport>\n  </Devices>\n  <GUIConfig></GUIConfig>\n"
-                "</Settings>\n");
+                "</DefaultTransport>\n  </Devices>\n" + more + "  <GUIConfig></GUIConfig>\n</Settings>\n");
 }
 
 void writeConfig(const testsupport::TempDir& dir, const std::vector<std::string>& lines) {
@@ -39,6 +40,19 @@ std::string writeScript(const testsupport::TempDir& dir, const std::string& name
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return dir.write("Data/Scripts/" + name, text).string();
+}
+
+std::vector<int> recordsPerSlot(CommonTechnology& c) {
+  std::vector<int> counts;
+  auto count = [](auto* head) {
+    int n = 0;
+    for (auto* node = head; node != nullptr; node = node->next) ++n;
+    return n;
+  };
+#define EV(no, name, R, params, args) counts.push_back(count(c.name##_head));
+#include "Events.def"
+#undef EV
+  return counts;
 }
 
 void writePrintProgram(const testsupport::TempDir& dir, const std::string& program) {

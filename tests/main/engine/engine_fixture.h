@@ -21,8 +21,9 @@ struct TestClock {
   static int64_t read() { return now; }
 };
 
-// Config\Settings.xml naming the default product and transport.
-void writeDeviceSettings(const testsupport::TempDir& dir, const std::string& product, const std::string& transport);
+// Config\Settings.xml naming the default product and transport; more is put in after the devices.
+void writeDeviceSettings(const testsupport::TempDir& dir, const std::string& product, const std::string& transport,
+                         const std::string& more = "");
 // Data\Init\config.ini: the lines of one "[General]" section, stored scrambled.
 void writeConfig(const testsupport::TempDir& dir, const std::vector<std::string>& lines);
 // The configuration every run test starts from: a result folder and no further settings.
@@ -30,6 +31,8 @@ std::vector<std::string> basicConfig();
 // A step script under Data\Scripts; returns its full path.
 std::string writeScript(const testsupport::TempDir& dir, const std::string& name,
                         const std::vector<std::string>& lines);
+// The run-event records linked into each event list (slots 0 to 32) of the module.
+std::vector<int> recordsPerSlot(CommonTechnology& c);
 // Data\Utils\wa_PRT.rbs.
 void writePrintProgram(const testsupport::TempDir& dir, const std::string& program);
 

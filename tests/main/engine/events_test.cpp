@@ -15,20 +15,6 @@ namespace {
 
 using vs = std::vector<std::string>;
 
-// The records linked into each event list of the module.
-std::vector<int> recordsPerSlot(CommonTechnology& c) {
-  std::vector<int> counts;
-  auto count = [](auto* head) {
-    int n = 0;
-    for (auto* node = head; node != nullptr; node = node->next) ++n;
-    return n;
-  };
-#define EV(no, name, R, params, args) counts.push_back(count(c.name##_head));
-#include "Events.def"
-#undef EV
-  return counts;
-}
-
 class Events : public EngineTest {
  protected:
   Events() { attachProduct(); }
@@ -59,18 +45,23 @@ TEST_F(Events, RunAndCouplingHooksPerSlot) {
 }
 
 TEST_F(Events, HookOrdersAreTheTablesOrders) {
+  // The event slots in the order they are linked: the 32 run events, then the 14 coupling events.
+  const std::vector<int> runSlots = {2,  3,  4, 5, 7,  8,  13, 10, 11, 9,  12, 15, 16, 17, 21, 22,
+                                     23, 24, 1, 0, 14, 18, 19, 20, 26, 27, 28, 29, 30, 31, 32, 6};
+  const std::vector<int> couplingSlots = {2, 4, 5, 8, 9, 17, 22, 1, 26, 10, 11, 6, 31, 32};
   int count = 0;
   const EventHookOrder* orders = eventHookOrders(count);
   ASSERT_EQ(count, 32);
-  std::vector<int> runOrders, couplingOrders;
+  std::vector<int> byRunOrder(32, -1), byCouplingOrder(14, -1);
   for (int i = 0; i < count; ++i) {
-    runOrders.push_back(orders[i].runOrder);
-    if (orders[i].couplingOrder) couplingOrders.push_back(orders[i].couplingOrder);
+    const EventHookOrder& o = orders[i];
+    ASSERT_TRUE(o.runOrder >= 1 && o.runOrder <= 32) << o.slot;
+    ASSERT_TRUE(o.couplingOrder >= 0 && o.couplingOrder <= 14) << o.slot;
+    byRunOrder[o.runOrder - 1] = o.slot;
+    if (o.couplingOrder != 0) byCouplingOrder[o.couplingOrder - 1] = o.slot;
   }
-  std::sort(runOrders.begin(), runOrders.end());
-  std::sort(couplingOrders.begin(), couplingOrders.end());
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(runOrders[i], i + 1);
-  for (int i = 0; i < 14; ++i) EXPECT_EQ(couplingOrders[i], i + 1);
+  EXPECT_EQ(byRunOrder, runSlots);
+  EXPECT_EQ(byCouplingOrder, couplingSlots);
 }
 
 struct Receiver {

@@ -1,5 +1,8 @@
 // Result lines and rows, the stop-after-fail rule, the run's clock texts and the prompts' answers.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "ScopeBits.h"
 #include "engine_fixture.h"
@@ -83,6 +86,24 @@ TEST_F(Prompts, DecisionAndInputAnswers) {
   EXPECT_EQ(run.AskDecision("Nobody", 0), 0);
   EXPECT_TRUE(run.AskInput("Nobody", &answer, ""));
   EXPECT_EQ(answer, "356938035643809");
+}
+
+TEST_F(Prompts, AStopAtTheResultFileNamePromptEndsIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  common.Sv_network_type = "GSM 900/1800";
+  common.GSM_FileNameFormat = 9;
+  common.sv_hardDriveResultsPath = (dir.path() / "Results").string() + "\\";
+  // Once stopped, the prompt answers at once without asking: a prompt that did not end would come
+  // back for ever, so the alarm ends the child instead.
+  auto stopAtThePrompt = [&] {
+    alarm(20);
+    ScriptedOperator::Expectation prompt{"input", "Please enter a name for the test result file:", 0, "Phone 1"};
+    prompt.action = [&] { run.requestUserBreak(); };
+    op.expect(prompt);
+    run.reportGeneration();
+    std::_Exit(common.barcode_imei.empty() && op.queue.empty() ? 0 : 1);
+  };
+  EXPECT_EXIT(stopAtThePrompt(), ::testing::ExitedWithCode(0), "");
 }
 
 struct StopCase {

@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
+#include "BasicException.h"
+#include "CommonTechnology.h"
+#include "ProductModule.h"
+#include "linedevice.h"
+#include "platform/serial/serial.h"
 #include "station_run.h"
 
 namespace enginetest {
@@ -63,6 +70,150 @@ TEST_F(StationRun, AUserStopMidRunEndsCleanly) {
   EXPECT_EQ(run.state.scriptRunning, 0);
   EXPECT_EQ(run.state.userBreakRequested, 0);
   EXPECT_EQ(run.currentCommon, nullptr);
+}
+
+constexpr int kBoxCom = 7;
+
+// A station with an RF shield box on a pseudo-terminal whose lid is always locked.
+class ShieldedStationRun : public StationRun {
+ protected:
+  ShieldedStationRun() {
+    platform::serial::setComDevice(kBoxCom, box.path());
+    writeDeviceSettings(dir, "T610", "TCP",
+                        "  <Add_Ext_Device><DC733_RF_Shield_activ>1</DC733_RF_Shield_activ>"
+                        "<DC733_RF_Shield_Settings>" +
+                            std::to_string(kBoxCom) + "</DC733_RF_Shield_Settings></Add_Ext_Device>\n");
+  }
+  ~ShieldedStationRun() override { platform::serial::setComDevice(kBoxCom, ""); }
+
+  // The lines the box received, once it has more than the given number and the last is "LOCK:REL"
+  // (or after a generous bound).
+  vs boxLinesOnceReleased(size_t before = 0) {
+    for (int i = 0; i < 500; ++i) {
+      const vs lines = box.lines();
+      if (lines.size() > before && lines.back() == "LOCK:REL") return lines;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return box.lines();
+  }
+  // The module's common interface (also after the run has let go of it).
+  CommonTechnology* moduleCommon() {
+    if (run.currentProduct == nullptr) return nullptr;
+    run.currentProduct->selectTechnology("COMMON");
+    return static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
+  }
+
+  sim::LineDevice box{sim::shieldBox({"locked"})};
+};
+
+// Whichever way a run ends, the station is left idle: no run-event record on the module, the box
+// unlocked and closed when the run had opened it, the run's flags reset and the run button back to
+// "Run Test Script" for the next phone.
+TEST_F(ShieldedStationRun, EveryWayOutOfARunLeavesTheStationIdle) {
+  struct Exit {
+    const char* name;
+    std::function<void()> arrange;
+    vs script;
+    bool boxOpened;
+    const char* verdict;  // the Running tab's result, or nullptr when no report is made
+  };
+  const vs passing = {"SCPI_CMD,:SYST:BEEP,1", "FIXTEXT,Hello"};
+  const Exit exits[] = {
+      {"pass", [] {}, passing, true, "PASS"},
+      {"fail", [] {}, {"SCPI_QUERY,:CONFigure:CSYStem?,System,\"WCDMA\","}, true, "FAIL"},
+      {"user break",
+       [this] {
+         Waits::onSleep = [this] {
+           if (run.state.scriptRunning == 1 && run.state.userBreakRequested == 0) run.requestUserBreak();
+         };
+       },
+       {"FIXTEXT,Before", "WAIT,5000", "FIXTEXT,After"},
+       true,
+       "FAIL"},
+      {"exception",
+       [this] {
+         sim::Fault drop;
+         drop.disconnect = true;
+         set.setFault(":CONFigure:CSYStem?", drop);
+         op.expectMessage("");
+       },
+       {"SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\","},
+       true,
+       nullptr},
+      {"no result folder",
+       [this] {
+         writeConfig(dir, {"Result Folder Path$="});
+         op.expectMessage("No result folder is configured");
+       },
+       passing, false, nullptr},
+      {"wrong coupler",
+       [this] {
+         writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Coupler&=C714 + C731 RF Shield (XY Shuttle),x,y"});
+         op.expectMessage("The coupler (C714SBC731XY) isn't supported by T610.");
+       },
+       passing, false, nullptr},
+  };
+  for (const Exit& exit : exits) {
+    SCOPED_TRACE(exit.name);
+    writeConfig(dir, basicConfig());
+    writeLimits({"Phase Error RMS=-5,5,deg"});
+    set.clearFaults();
+    Waits::onSleep = nullptr;
+    display = RecordingDisplay();
+    exit.arrange();
+    const size_t boxLinesBefore = box.lines().size();
+    run.RecreateEngine();
+    runScript(exit.script);
+    op.verify();
+
+    EXPECT_EQ(run.state.scriptRunning, 0);
+    EXPECT_EQ(run.state.userBreakRequested, 0);
+    EXPECT_FALSE(run.state.runInProgress);
+    EXPECT_EQ(run.currentCommon, nullptr);
+    ASSERT_FALSE(display.callsOf("runstate").empty());
+    EXPECT_EQ(display.callsOf("runstate").back(), "runstate|Run Test Script|0");
+    EXPECT_EQ(display.callsOf("completetext").back(), "completetext|Finished");
+    CommonTechnology* common = moduleCommon();
+    ASSERT_NE(common, nullptr);
+    EXPECT_EQ(recordsPerSlot(*common), std::vector<int>(33, 0));
+    if (exit.boxOpened) {
+      const vs lines = boxLinesOnceReleased(boxLinesBefore);
+      ASSERT_GT(lines.size(), boxLinesBefore);
+      EXPECT_EQ(lines.back(), "LOCK:REL");
+    } else {
+      EXPECT_EQ(box.lines().size(), boxLinesBefore);
+    }
+    EXPECT_EQ(display.result, exit.verdict ? exit.verdict : "");
+  }
+}
+
+TEST_F(ShieldedStationRun, NoProductRefusesTheRunAndLeavesTheStationIdle) {
+  writeDeviceSettings(dir, "T999", "TCP");
+  run.RecreateEngine();
+  op.expectMessage("Please Select a Product");
+  runScript({"FIXTEXT,Hello"});
+  EXPECT_EQ(run.state.scriptRunning, 0);
+  EXPECT_FALSE(run.state.runInProgress);
+  EXPECT_EQ(display.callsOf("runstate"), vs{"runstate|Run Test Script|0"});
+  EXPECT_TRUE(box.lines().empty());
+  EXPECT_TRUE(set.commands().empty());
+}
+
+// An X2T station loop tests each phone inside the locked box: the box is opened before the loop,
+// the phone's attach waits for the locked lid, and the run end unlocks it.
+TEST_F(ShieldedStationRun, AnX2tRunTestsThePhoneInTheLockedBox) {
+  writeLimits({"Phase Error RMS=0,5,deg"});
+  set.setAnswer(":MEASure:GPRS:ARRay:RFTX:ALL?", "0");
+  writeScript(dir, "PHONE.RBT", {"GPRS_TYPE,900", "CONFIG_GPRS_CH,-85,5,7,62", "GPRS_ATTACH,5", "GPRS_DETACH"});
+  const std::string selection = writeScript(dir, "LOOP.X2T", {"-7,TAC2TEST", "3512,.\\Data\\Scripts\\PHONE.RBT"});
+  op.expectInput("Please, enter IMEI: ", "35123456789012")
+      .expectInput("Please, enter IMEI: ", "", RunOperator::Input::Button::Cancel);
+  display.selection = selection + ",Maker,X100,";
+  run.OnRunTestScript();
+  const vs commands = set.commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), ":CALL:GPRS:MODE DETACH"), commands.end());
+  EXPECT_EQ(boxLinesOnceReleased(), (vs{"LOCK:STATus?", "LOCK:REL"}));
+  EXPECT_EQ(run.state.scriptRunning, 0);
 }
 
 }  // namespace

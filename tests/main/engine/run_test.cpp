@@ -261,6 +261,7 @@ TEST_F(Runs, AnEmptyResultFolderRefusesTheRun) {
     runScript({"WAIT,1"});
     EXPECT_TRUE(common.callsOf("COMMON_wait").empty()) << folder;
     EXPECT_EQ(run.state.scriptRunning, 0);
+    EXPECT_EQ(recordsPerSlot(common), std::vector<int>(33, 0)) << folder;
   }
   writeConfig(dir, {"Result Folder Path$=D:\\Results"});
   runScript({"WAIT,1"});
@@ -270,11 +271,25 @@ TEST_F(Runs, AnEmptyResultFolderRefusesTheRun) {
   EXPECT_EQ(common.sv_hardDriveResultsPath, dir.path().string() + "/Res\\");
 }
 
+TEST_F(Runs, AStopDuringThePreparationEndsTheRunWithoutItsSteps) {
+  writeDeviceSettings(dir, "T610", "TCP");
+  common.onCall = [&](const std::string& call) {
+    if (call == "InitProgram") common.stopFlag = true;
+  };
+  runScript({"WAIT,1"});
+  EXPECT_TRUE(common.callsOf("COMMON_wait").empty());
+  EXPECT_TRUE(op.shown.empty());
+  EXPECT_EQ(common.callsOf("disconnectTransport").size(), 1u);
+  EXPECT_EQ(recordsPerSlot(common), std::vector<int>(33, 0));
+  EXPECT_EQ(run.state.scriptRunning, 0);
+}
+
 TEST_F(Runs, CouplerCheck) {
   writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Coupler&=C714 + C731 RF Shield (XY Shuttle),x,y"});
   op.expectMessage("The coupler (C714SBC731XY) isn't supported by T610.\n\nPlease, change it in the Config Tab.");
   runScript({"WAIT,1"});
   EXPECT_EQ(operations({"COMMON_CalibrationAsk"}), (vs{"svReset", "disconnectTransport"}));
+  EXPECT_EQ(recordsPerSlot(common), std::vector<int>(33, 0));
 
   FakeCommon tetraCommon;
   FakeProduct tetra{"T670", tetraCommon};

@@ -659,7 +659,7 @@ TEST_F(TechnologySteps, WcdmaTypeSetsTheT790OutputModeFirst) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.log.front());
     run.state.t790InUse = k.t790InUse;
-    run.m_bDualCardT790 = k.dualCard;
+    run.state.t790DualCard = k.dualCard;
     run.state.currentTechnology = "GSM";
     tech.log.clear();
     dispatch("WCDMA_TYPE", {"1"});

@@ -313,7 +313,7 @@ TEST(MainWindowShutDown, AThrowingModuleResetStillSavesEverything) {
   mainRunPanel->SetScriptIndex(0);
   window->m_nCompactLeft = 17;
   window->m_nCompactTop = 23;
-  window->m_bT790Initialised = true;
+  window->run().state.t790Initialised = true;
   uitest::FakeProduct product("T610", &technology);
   window->run().currentProduct = &product;
   window->run().currentTransport = &transport;

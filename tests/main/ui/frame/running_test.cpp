@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 #include "RunController.h"
 #include "common/boxservice.h"
@@ -288,7 +289,7 @@ TEST(RunPanel, ARememberedAnswerStopsWithoutAQuestion) {
   uitest::RecordingTechnology technology;
   uitest::FakeProduct product("T610", &technology);
   startedRun(r, technology, product);
-  r.window->m_bT790Initialised = true;
+  r.window->run().state.t790Initialised = true;
   QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
   EXPECT_EQ(r.station.log.count("dialogs.userBreak"), 0);
   EXPECT_EQ(r.window->run().state.scriptRunning, 0);
@@ -310,10 +311,61 @@ TEST(RunPanel, TheStartRunsThroughTheRunController) {
   EXPECT_TRUE(station.boxes.boxes[0].text.startsWith(QStringLiteral("No result folder is configured")));
   EXPECT_EQ(product.selected, "COMMON2");
   EXPECT_EQ(window->run().state.scriptRunning, 0);
-  EXPECT_FALSE(window->runInProgress);
+  EXPECT_FALSE(window->run().state.runInProgress);
   EXPECT_EQ(mainRunPanel->GetRunButtonText(), QStringLiteral("Run Test Script"));
   EXPECT_EQ(window->runningTab()->resultText(), QString());
   EXPECT_EQ(control<QLabel>(window->runningTab(), CTabRunning::kCompleteText)->text(), QStringLiteral("Finished"));
+}
+
+// A technology whose waits run a test's action (the technician's clicks while a step runs).
+class ClickedDuringWaits : public uitest::RecordingTechnology {
+ public:
+  void COMMON_wait(std::string arg) override {
+    waits.push_back(arg);
+    if (onWait) onWait();
+  }
+  std::vector<std::string> waits;
+  std::function<void()> onWait;
+};
+
+// Stop with its question remembered, clicked twice while the run is inside its step: the second
+// click finds the stopped run still unwinding and starts nothing; once the run has ended the
+// station starts the next one.
+TEST(RunPanel, NoRunStartsWhileAStoppedRunUnwinds) {
+  Station station;
+  station.setUpdateSetting("UserbreakQuery", "Remember", "1");
+  station.write("Data/Init/config.ini", descrambleText("[General]", kDefaultDataFileKey) + "\r\n" +
+                                            descrambleText("Result Folder Path$=.\\Results\\", kDefaultDataFileKey) +
+                                            "\r\n");
+  station.write("Data/Scripts/GSM_Quick.scr", "WAIT,1\nWAIT,2\n");
+  ClickedDuringWaits technology;
+  uitest::FakeProduct product("T610", &technology);
+  station.startupProduct = &product;
+  auto window = station.window();
+  window->OnInitDialog();
+  ASSERT_TRUE(mainRunPanel->runButton()->isEnabled());
+  bool unwinding = false;
+  technology.onWait = [&] {
+    if (technology.waits.size() != 1) return;
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    unwinding = window->run().state.runInProgress;
+  };
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  EXPECT_TRUE(unwinding);
+  EXPECT_EQ(technology.waits, (std::vector<std::string>{"1"}));
+  EXPECT_EQ(technology.resets, 1);  // the Stop's reset, once
+  EXPECT_FALSE(window->run().state.runInProgress);
+  EXPECT_EQ(mainRunPanel->GetRunButtonText(), QStringLiteral("Run Test Script"));
+  EXPECT_FALSE(mainRunPanel->IsRunning());
+
+  // The next run starts on a module whose stop marks are cleared, as a reloaded module's are.
+  technology.onWait = nullptr;
+  technology.stopFlag = false;
+  technology.userbreak = 0;
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  EXPECT_EQ(technology.waits, (std::vector<std::string>{"1", "1", "2"}));
+  EXPECT_FALSE(window->run().state.runInProgress);
 }
 
 }  // namespace
@@ -343,6 +395,23 @@ TEST(CompactView, TheStationIdentifierColoursTheCompactWindowAndItsPanel) {
     }
     window->LeaveCompactView();
   }
+}
+
+// Entering the compact view during a run reads the station's identifier without loading the run's
+// configuration again.
+TEST(CompactView, EnteringItKeepsTheRunsConfiguration) {
+  Station station;
+  station.write("Data/Init/config.ini", descrambleText("[General]", kDefaultDataFileKey) + "\r\n" +
+                                            descrambleText("Identifier=2", kDefaultDataFileKey) + "\r\n");
+  auto window = station.window();
+  window->OnInitDialog();
+  const std::vector<std::string> loaded = {"Identifier=4\r\nResult Folder Path$=.\\Results\\\r\n"};
+  window->run().state.configSections = loaded;
+  window->EnterCompactView();
+  ASSERT_NE(compactRunPanel, nullptr);
+  EXPECT_EQ(compactRunPanel->palette().color(QPalette::Window), QColor(169, 99, 91));  // station 2, from the file
+  EXPECT_EQ(window->run().state.configSections, loaded);
+  window->LeaveCompactView();
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST(RunTimeWindows, UserBreakGoesThroughTheRunController) {
     auto window = station.window();
     window->OnInitDialog();
     window->run().currentCommon = &technology;
-    window->m_bT790Initialised = t790;
+    window->run().state.t790Initialised = t790;
     window->tabControl()->SetSwitchingBlocked(true);
     window->OnUserBreak();
     window->OnUserBreak();
