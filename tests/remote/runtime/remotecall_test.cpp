@@ -2,6 +2,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -156,7 +157,6 @@ TEST_F(RuntimeTest, DestroyingAConnectionWaitsForTheCallInFlight) {
     std::promise<void> inCall;
     std::promise<void> goOn;
     std::shared_future<void> goOnSignal = goOn.get_future().share();
-    std::atomic<bool> destroyed{false};
     int result = 0;
     std::thread caller([&] {
       result = call(handle, "Get", [&](RapiStreamBase& s) {
@@ -166,17 +166,20 @@ TEST_F(RuntimeTest, DestroyingAConnectionWaitsForTheCallInFlight) {
       });
     });
     inCall.get_future().wait();
+    std::promise<void> destroyedSignal;
+    std::future<void> destroyed = destroyedSignal.get_future();
     std::thread destroyer([&] {
       registry_.destroyConnect(handle);
-      destroyed = true;
+      destroyedSignal.set_value();
     });
     EXPECT_TRUE(sim_.waitForConnectionEnd(simConnection, 5000));
-    EXPECT_FALSE(destroyed);
+    // While the call is held inside, the destruction must not finish; a destruction that does not wait
+    // for it is over within this bound.
+    EXPECT_EQ(destroyed.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
     goOn.set_value();
     caller.join();
     destroyer.join();
     EXPECT_EQ(result, -23);
-    EXPECT_TRUE(destroyed);
     EXPECT_THROW(registry_.getConnection(handle), long);
   }
 }

@@ -78,11 +78,18 @@ TEST_F(ShortText, ARepliedTextThatStopsShortLeavesNothingAllocated) {
     drop.times = 1;
     sim_.setFault("Get", drop);
     int handle = connect();
-    RapiCString text;
+    char* text = nullptr;
     const size_t before = heapInUse();
-    EXPECT_EQ(call(handle, "Get", {}, [&](RapiStreamBase& s) { s.readText(text); }), c.expected);
+    // As the exports read a text into a null buffer: the runtime's new array is theirs once the read is done.
+    EXPECT_EQ(call(handle, "Get", {},
+                   [&](RapiStreamBase& s) {
+                     int capacity = 0;
+                     s.readText(&text, &capacity);
+                     delete[] text;
+                   }),
+              c.expected);
     EXPECT_LT(heapInUse(), before + kLeakFloor);
-    EXPECT_EQ(text.text, nullptr);
+    EXPECT_EQ(text, nullptr);
     registry_.destroyConnect(handle);
   }
 }
