@@ -2,14 +2,10 @@
 // the remote-call runtime against the simulated T790 server, beside a plain client that sends the same
 // bytes to the same server and reads the same reply. Both run in turns in the same benchmark; the
 // counters give each one's time per call and their ratio (runtime / plain client).
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QHostAddress>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +13,7 @@
 
 #include "connectionregistry.h"
 #include "coreapplicationguard.h"
+#include "platform/net/net.h"
 #include "rapilogger.h"
 #include "rapitestseam.h"
 #include "t790sim.h"
@@ -33,39 +30,33 @@ constexpr int32_t kRemoteId = 7;
 // request and reply bytes as they stand.
 class PlainClient {
  public:
-  explicit PlainClient(uint16_t port) {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
-    ok_ = send("$RAPIHS$") && receive(2) && send(std::string("\x01\x00", 2)) && receive(4) &&
+  explicit PlainClient(uint16_t port) : socket_(platform::net::createTcpSocket()) {
+    uint32_t address = 0;
+    ok_ = platform::net::resolveIPv4("127.0.0.1", &address) && platform::net::connectIPv4(socket_, address, port) &&
+          send("$RAPIHS$") && receive(2) && send(std::string("\x01\x00", 2)) && receive(4) &&
           send(std::string("\x03\x00", 2)) && receive(16);
   }
-  ~PlainClient() { ::close(fd_); }
+  ~PlainClient() { platform::net::closeSocket(socket_); }
   bool ok() const { return ok_; }
 
   bool exchange(const std::string& request, size_t replySize) { return send(request) && receive(replySize); }
 
  private:
   bool send(const std::string& bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    return platform::net::sendOnce(socket_, bytes) == static_cast<long>(bytes.size());
   }
   bool receive(size_t size) {
     char buffer[256];
     size_t got = 0;
     while (got < size) {
-      ssize_t n = ::recv(fd_, buffer, std::min(sizeof buffer, size - got), 0);
+      long n = platform::net::receive(socket_, buffer, std::min(sizeof buffer, size - got));
       if (n <= 0) return false;
       got += static_cast<size_t>(n);
     }
     return true;
   }
 
-  int fd_ = -1;
+  platform::net::Socket socket_;
   bool ok_ = false;
 };
 

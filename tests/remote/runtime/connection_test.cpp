@@ -147,9 +147,7 @@ TEST_F(RuntimeTest, AClosedIncomingConnectionFreesItsSocket) {
 TEST_F(RuntimeTest, TheIncomingSideSpeaksTheNegotiatedProtocol) {
   for (uint16_t protocol : {2, 1}) {
     SCOPED_TRACE(protocol);
-    t790sim::Handshake handshake;
-    handshake.highest = protocol;
-    sim_.setHandshake(handshake);
+    offerProtocolsUpTo(protocol);
     int handle = connect();
     auto connection = registry_.getConnection(handle);
     connection->setCallHandler(std::make_shared<Doubler>());

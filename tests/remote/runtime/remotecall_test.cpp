@@ -108,9 +108,7 @@ TEST_F(RuntimeTest, AWrongEchoFailsAndTheRestOfTheReplyIsDrained) {
 TEST_F(RuntimeTest, AnEchoedNameIsComparedWhole) {
   for (uint16_t protocol : {3, 2}) {
     SCOPED_TRACE(protocol);
-    t790sim::Handshake handshake;
-    handshake.highest = protocol;
-    sim_.setHandshake(handshake);
+    offerProtocolsUpTo(protocol);
     Reply trailing = Reply::result(0);
     trailing.echo = std::string("Get\0tail", 8);
     sim_.onCall("Get", 0, trailing);
@@ -148,9 +146,7 @@ TEST_F(RuntimeTest, ASmallCallPutsExactlyItsBytesOnTheWire) {
 TEST_F(RuntimeTest, DestroyingAConnectionWaitsForTheCallInFlight) {
   for (uint16_t protocol : {3, 2}) {
     SCOPED_TRACE(protocol);
-    t790sim::Handshake handshake;
-    handshake.highest = protocol;
-    sim_.setHandshake(handshake);
+    offerProtocolsUpTo(protocol);
     sim_.onCall("Get", 1, Reply::result(0));
     int handle = connect();
     const int simConnection = sim_.connections();

@@ -41,14 +41,7 @@ std::string be(uint64_t value, int size) {
 std::string shortTextP3() { return le(0x1301, 2) + le(kAnnounced, 8) + "trunc"; }
 std::string shortTextP2() { return be(0x1301, 2) + be(kAnnounced, 8) + "trunc"; }
 
-class ShortText : public RuntimeTest {
- protected:
-  void offer(uint16_t protocol) {
-    t790sim::Handshake handshake;
-    handshake.highest = protocol;
-    sim_.setHandshake(handshake);
-  }
-};
+using ShortText = RuntimeTest;
 
 TEST_F(ShortText, ARepliedTextThatStopsShortLeavesNothingAllocated) {
   const struct {
@@ -69,7 +62,7 @@ TEST_F(ShortText, ARepliedTextThatStopsShortLeavesNothingAllocated) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    offer(c.protocol);
+    offerProtocolsUpTo(c.protocol);
     Reply cut;
     cut.raw = c.reply;
     sim_.onCall("Get", 0, cut);
@@ -97,7 +90,7 @@ TEST_F(ShortText, ARepliedTextThatStopsShortLeavesNothingAllocated) {
 TEST_F(ShortText, AnIncomingCallWhoseNameStopsShortLeavesNothingAllocated) {
   for (uint16_t protocol : {3, 2}) {
     SCOPED_TRACE(protocol);
-    offer(protocol);
+    offerProtocolsUpTo(protocol);
     int handle = connect();
     auto connection = registry_.getConnection(handle);
     const size_t before = heapInUse();
