@@ -11,6 +11,15 @@
 namespace fddmeter {
 
 constexpr int kTimeoutMs = 60000;
+// The result of an export given a null pointer where it has to store a value of its own ("Parameter
+// value out of range").
+constexpr int32_t kBadArgument = -16;
+
+// The bodies of the exports that store into a caller's pointer; the exports refuse a null one first.
+namespace stores {
+#define FDD_STORES(Name, Params, Args, Out) int32_t Name Params;
+#include "fddexports.def"
+}  // namespace stores
 
 ConnectionRegistry& connections();
 RapiLogger& logger();

@@ -82,4 +82,12 @@ void readAxes(RapiStreamBase& s, double* pxAxis, double* pyAxis, int32_t nLength
         [=](RapiStreamBase& s) { readAxes(s, pxAxis, pyAxis, nLength); });                                    \
   }
 
+// The exports that store into a caller's pointer: a null one is refused before anything is logged or
+// sent; otherwise the hand-written body runs.
+#define FDD_STORES(Name, Params, Args, Out)              \
+  int32_t fddmeter_##Name Params {                       \
+    if ((Out) == nullptr) return fddmeter::kBadArgument; \
+    return fddmeter::stores::Name Args;                  \
+  }
+
 #include "fddexports.def"

@@ -46,7 +46,7 @@ void createRecord(const char* exportName, const char* wireName, int32_t handle, 
 
 }  // namespace
 
-int32_t fddmeter_Instrument_Initialise(int32_t o1, int32_t o2, int32_t o3, int32_t o4, int32_t* handle) {
+int32_t fddmeter::stores::Instrument_Initialise(int32_t o1, int32_t o2, int32_t o3, int32_t o4, int32_t* handle) {
   for (int32_t octet : {o1, o2, o3, o4}) {
     if (octet < 0 || octet > 255) return -16;
   }
@@ -79,7 +79,7 @@ int32_t fddmeter_Instrument_Shutdown(int32_t handle) {
 
 int32_t fddmeter_Shutdown(void) { return fddmeter_Instrument_Shutdown(moduleConnectionHandle); }
 
-int32_t fddmeter_Instrument_CreateObject(int32_t handle, int32_t kind, FddObjectRecord** object) {
+int32_t fddmeter::stores::Instrument_CreateObject(int32_t handle, int32_t kind, FddObjectRecord** object) {
   return olderFrame("fddmeter_Instrument_CreateObject", [&](int32_t& result) {
     createRecord(
         "fddmeter_Instrument_CreateObject", "fddmeter_CreateObject", handle,
@@ -87,11 +87,11 @@ int32_t fddmeter_Instrument_CreateObject(int32_t handle, int32_t kind, FddObject
   });
 }
 
-int32_t fddmeter_CreateObject(int32_t kind, FddObjectRecord** object) {
+int32_t fddmeter::stores::CreateObject(int32_t kind, FddObjectRecord** object) {
   return fddmeter_Instrument_CreateObject(moduleConnectionHandle, kind, object);
 }
 
-int32_t fddmeter_ResultsSet_Get(FddObjectRecord* record, FddObjectRecord** results) {
+int32_t fddmeter::stores::ResultsSet_Get(FddObjectRecord* record, FddObjectRecord** results) {
   // The record is looked at for its id only: an invalid one sends 0 and is not refused.
   int32_t remoteId = 0;
   int32_t unusedHandle = 0;
@@ -105,7 +105,7 @@ int32_t fddmeter_ResultsSet_Get(FddObjectRecord* record, FddObjectRecord** resul
 
 int32_t fddmeter_RemoteConnection_Set(int32_t value) { return remoteConnectionSet(moduleConnectionHandle, value); }
 
-int32_t fddmeter_GetServerVersion(int32_t* version) {
+int32_t fddmeter::stores::GetServerVersion(int32_t* version) {
   version[0] = 1;
   version[1] = 0;
   version[2] = 0;

@@ -14,6 +14,7 @@ struct FddObjectRecord {
 };
 
 #define FDD_CUSTOM(Name, Params) FDDMETER_EXPORT int32_t fddmeter_##Name Params;
+#define FDD_STORES(Name, Params, Args, Out) FDDMETER_EXPORT int32_t fddmeter_##Name Params;
 #define FDD_CALL(Name) FDDMETER_EXPORT int32_t fddmeter_##Name(FddObjectRecord* record);
 #define FDD_SET(Name, T) FDDMETER_EXPORT int32_t fddmeter_##Name(FddObjectRecord* record, T value);
 #define FDD_GET(Name, T) FDDMETER_EXPORT int32_t fddmeter_##Name(FddObjectRecord* record, T* value);

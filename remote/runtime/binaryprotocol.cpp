@@ -137,11 +137,7 @@ RapiStreamBase& RapiStream::execute(int timeoutMs) {
   QByteArray reply = protocol_->sendDataReceiveResponse(writeBytes_, rapiScaledWait(timeoutMs));
   if (reply.isEmpty()) throwRapiCode(-14);
   loadReply(reply);
-  char* echoed = nullptr;
-  int capacity = 0;
-  readText(&echoed, &capacity);
-  std::unique_ptr<char[]> owned(echoed);
-  if (QString::fromUtf8(echoed) != functionName()) throwRapiCode(-10);
+  readEchoedName();
   return *this;
 }
 
@@ -211,10 +207,11 @@ RapiStreamBase& RapiStream::readText(char** buffer, int* capacity) {
   qint64 length = 0;
   in_ >> length;
   checkRead();
-  char* target = textBuffer(buffer, capacity, length);
+  RapiReadTarget<char> target = textTarget(buffer, capacity, length);
   if (readDevice_.bytesAvailable() < length) throwRapiCode(-28);
-  in_.readRawData(target, static_cast<int>(length));
-  target[length] = '\0';
+  in_.readRawData(target.data(), static_cast<int>(length));
+  target.data()[length] = '\0';
+  target.commit();
   return *this;
 }
 
@@ -232,7 +229,7 @@ RapiStreamBase& RapiStream::readArray(quint16 family, T** buffer, int* capacity)
   checkArrayCapacity(*buffer != nullptr, capacity, count, sizeof(T));
   int wireSize = family == rapi::kRealFamily ? 8 : size;
   if (readDevice_.bytesAvailable() < count * wireSize) throwRapiCode(-28);
-  T* target = arrayBuffer(buffer, capacity, count);
+  RapiReadTarget<T> target = arrayTarget(buffer, capacity, count);
   for (qint64 i = 0; i < count; ++i) {
     T element{};
     if (family == rapi::kRealFamily) {
@@ -274,8 +271,9 @@ RapiStreamBase& RapiStream::readArray(quint16 family, T** buffer, int* capacity)
       }
     }
     checkRead();
-    target[i] = element;
+    target.data()[i] = element;
   }
+  target.commit();
   return *this;
 }
 

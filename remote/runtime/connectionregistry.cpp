@@ -18,19 +18,26 @@ RapiPortPair ConnectionRegistry::ports() const {
 }
 
 std::shared_ptr<RAPIConnection> ConnectionRegistry::getConnection(int handle) const {
+  std::lock_guard<std::mutex> lock(mutex_);
   auto found = connections_.find(handle);
   if (found == connections_.end()) throwRapiCode(-15);
   return found->second;
 }
 
 RapiStreamPtr ConnectionRegistry::beginRemoteCall(int handle, const char* functionName) const {
-  std::shared_ptr<RAPIProtocol> protocol = getConnection(handle)->protocol();
+  std::shared_ptr<RAPIConnection> connection = getConnection(handle);
+  std::shared_ptr<void> call = connection->enterCall();
+  std::shared_ptr<RAPIProtocol> protocol = connection->protocol();
   if (!protocol) throwRapiCode(-23);
-  return protocol->beginStream(QString::fromUtf8(functionName));
+  RapiStreamPtr stream = protocol->beginStream(QString::fromUtf8(functionName));
+  stream->holdWhileAlive(std::move(call));
+  return stream;
 }
 
 void ConnectionRegistry::flushConnection(int handle) const {
-  std::shared_ptr<RAPIProtocol> protocol = getConnection(handle)->protocol();
+  std::shared_ptr<RAPIConnection> connection = getConnection(handle);
+  std::shared_ptr<void> call = connection->enterCall();
+  std::shared_ptr<RAPIProtocol> protocol = connection->protocol();
   if (!protocol) throwRapiCode(-23);
   protocol->flush();
 }
@@ -41,12 +48,24 @@ std::shared_ptr<RAPIConnection> ConnectionRegistry::createConnection(const QHost
   std::shared_ptr<RAPIConnection> connection(
       RAPIConnection::create(address, pair.incoming, pair.outgoing, protocolVersion_, &logger, true, result));
   if (!connection || *result != 0) throwRapiCode(-15);
+  std::lock_guard<std::mutex> lock(mutex_);
   connections_[++counter_] = connection;
   *handle = counter_;
   return connection;
 }
 
-int ConnectionRegistry::destroyConnect(int handle) { return static_cast<int>(connections_.erase(handle)); }
+int ConnectionRegistry::destroyConnect(int handle) {
+  std::shared_ptr<RAPIConnection> connection;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = connections_.find(handle);
+    if (found == connections_.end()) return 0;
+    connection = std::move(found->second);
+    connections_.erase(found);
+  }
+  connection->closeAndWaitForCalls();
+  return 1;
+}
 
 int runRemoteCall(ConnectionRegistry& registry, RapiLogger& logger, int handle, const RemoteCall& call) {
   const QByteArray name(call.name);

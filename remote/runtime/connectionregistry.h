@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "rapistream.h"
 
@@ -23,8 +24,9 @@ struct RapiPortPair {
 };
 
 // The connections of one client library by handle. Handles are issued 1, 2, 3, ... and never reused
-// while the library stays loaded. Not locked: connections are created and destroyed from the caller's
-// thread during initialise and shutdown, never while a call on the same handle runs.
+// while the library stays loaded. A call's stream counts as a call in flight on its connection until it
+// is released; destroying a connection closes it under such calls and waits for them to end, so no
+// call ever works on a connection that is gone.
 class ConnectionRegistry {
  public:
   explicit ConnectionRegistry(RapiPortPair ports, int protocolVersion = 3);
@@ -34,7 +36,7 @@ class ConnectionRegistry {
 
   std::shared_ptr<RAPIConnection> getConnection(int handle) const;  // -15 for an unknown handle
   // The stream of a new call on the handle's connection, the function name already written: -15 for
-  // an unknown handle, -23 when the connection has no protocol.
+  // an unknown handle, -23 when the connection has no protocol or is closing.
   RapiStreamPtr beginRemoteCall(int handle, const char* functionName) const;
   // Discards what is still unread on the handle's connection (-15, -23 as above).
   void flushConnection(int handle) const;
@@ -42,7 +44,8 @@ class ConnectionRegistry {
   // (0 or -14). Throws -15, registering nothing, unless the connection is up.
   std::shared_ptr<RAPIConnection> createConnection(const QHostAddress& address, RapiLogger& logger, int* handle,
                                                    int* result);
-  // Removes the handle; returns how many entries went (0 or 1).
+  // Removes the handle and destroys its connection once the calls in flight on it have ended (they
+  // end with their error code when the link closes); returns how many entries went (0 or 1).
   int destroyConnect(int handle);
   // The port pair in use (the test seam may replace the library's).
   RapiPortPair ports() const;
@@ -50,6 +53,7 @@ class ConnectionRegistry {
  private:
   RapiPortPair ports_;
   int protocolVersion_;
+  mutable std::mutex mutex_;  // guards the map and the counter
   std::map<int, std::shared_ptr<RAPIConnection>> connections_;
   int counter_ = 0;
 };

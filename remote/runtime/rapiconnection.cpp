@@ -66,9 +66,33 @@ void RAPIConnection::startIncoming() { incomingThread_->startServer(); }
 
 quint16 RAPIConnection::listeningPort() const { return incomingThread_->incoming()->listeningPort(); }
 
+int RAPIConnection::heldIncomingConnections() const { return incomingThread_->incoming()->heldConnections(); }
+
 long RAPIConnection::startConnection() {
   startIncoming();
   return outgoing_->beginConnection();
+}
+
+std::shared_ptr<void> RAPIConnection::enterCall() {
+  {
+    std::lock_guard<std::mutex> lock(callsMutex_);
+    if (closing_) throwRapiCode(-23);
+    ++callsInFlight_;
+  }
+  return std::shared_ptr<void>(nullptr, [this](void*) {
+    std::lock_guard<std::mutex> lock(callsMutex_);
+    if (--callsInFlight_ == 0) callsEnded_.notify_all();
+  });
+}
+
+void RAPIConnection::closeAndWaitForCalls() {
+  {
+    std::lock_guard<std::mutex> lock(callsMutex_);
+    closing_ = true;
+  }
+  outgoing_->abortConnection();
+  std::unique_lock<std::mutex> lock(callsMutex_);
+  callsEnded_.wait(lock, [this] { return callsInFlight_ == 0; });
 }
 
 void RAPIConnection::terminateConnection() {

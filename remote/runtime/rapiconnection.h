@@ -1,6 +1,7 @@
 #pragma once
 #include <QHostAddress>
 #include <QObject>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -52,8 +53,16 @@ class RAPIConnection : public QObject, public RAPIServerVersionInfo {
   void startIncoming();
   // The port the incoming side listens on (0 when it could not listen).
   quint16 listeningPort() const;
+  // The incoming connections whose sockets are still held (closed ones are freed).
+  int heldIncomingConnections() const;
   bool isServer() const { return server_; }
   CallbackIdTable* callbackIdTable() const { return callbackIds_.get(); }
+
+  // Counts a call in flight until the returned token is released; -23 once the connection is closing.
+  std::shared_ptr<void> enterCall();
+  // Refuses new calls, closes the outgoing link (a call in flight ends with its error code at its next
+  // exchange) and waits until every call in flight has released its token.
+  void closeAndWaitForCalls();
 
   std::shared_ptr<RAPIProtocol> createProtocol(quint16 version, QTcpSocket* socket, bool connectReadyRead) override;
   void fillServerVersion(int& v1, int& v2, int& v3, int& v4) override;
@@ -74,4 +83,8 @@ class RAPIConnection : public QObject, public RAPIServerVersionInfo {
   std::unique_ptr<RAPIIncomingThread> incomingThread_;
   std::unique_ptr<RAPIOutgoing> outgoing_;
   std::unique_ptr<CallbackIdTable> callbackIds_;
+  std::mutex callsMutex_;
+  std::condition_variable callsEnded_;
+  int callsInFlight_ = 0;
+  bool closing_ = false;
 };

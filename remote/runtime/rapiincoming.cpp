@@ -51,6 +51,7 @@ bool RAPIIncoming::listen() {
 
 void RAPIIncoming::shutDown() {
   protocol_.reset();
+  protocolSocket_ = nullptr;
   if (server_ != nullptr) server_->close();
   delete server_;
   server_ = nullptr;
@@ -90,6 +91,13 @@ void RAPIIncoming::connectionStarted() {
     socket->deleteLater();
     return;
   }
+  // The socket goes once its connection has closed. Queued, so that a call being answered on it, which
+  // may notice the close, has returned before its protocol goes.
+  ++heldConnections_;
+  connect(
+      socket, &QObject::destroyed, this, [this] { --heldConnections_; }, Qt::DirectConnection);
+  connect(
+      socket, &QTcpSocket::disconnected, this, [this, socket] { dropConnection(socket); }, Qt::QueuedConnection);
   quint16 version = forcedVersion_;
   if (serverRole_) {
     if (!serverHandshake(socket, &version)) {
@@ -100,8 +108,17 @@ void RAPIIncoming::connectionStarted() {
     emit versionSelected(version);
   }
   protocol_ = versionInfo_->createProtocol(version, socket, true);
+  protocolSocket_ = socket;
   if (protocol_) protocol_->setCallHandler(handler_.get());
   emit beginConnection(peer.toString(), version);
+}
+
+void RAPIIncoming::dropConnection(QTcpSocket* socket) {
+  if (socket == protocolSocket_) {
+    protocol_.reset();
+    protocolSocket_ = nullptr;
+  }
+  socket->deleteLater();
 }
 
 bool RAPIIncoming::serverHandshake(QTcpSocket* socket, quint16* version) {

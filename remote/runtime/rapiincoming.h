@@ -31,6 +31,8 @@ class RAPIIncoming : public QObject {
   // On the incoming thread when its loop has ended: closes the server and drops its connections.
   void shutDown();
   quint16 listeningPort() const { return listeningPort_; }
+  // The accepted connections whose sockets are still held; a connection that closes frees its socket.
+  int heldConnections() const { return heldConnections_; }
   quint16 forcedProtocolVersion() const { return forcedVersion_; }
 
  signals:
@@ -48,6 +50,8 @@ class RAPIIncoming : public QObject {
  private:
   // The server's half of the handshake on an accepted socket; the agreed version in *version.
   bool serverHandshake(QTcpSocket* socket, quint16* version);
+  // Frees the socket of a closed connection, and the protocol with it when it is the latest one.
+  void dropConnection(QTcpSocket* socket);
 
   CallHandlerSlot handler_;
   std::atomic<quint16> forcedVersion_{0xFFFF};
@@ -58,6 +62,8 @@ class RAPIIncoming : public QObject {
   bool serverRole_;
   QHostAddress instrument_;
   std::shared_ptr<RAPIProtocol> protocol_;
+  QTcpSocket* protocolSocket_ = nullptr;
+  std::atomic<int> heldConnections_{0};
   RapiLogger* logger_;
   std::atomic<quint16> listeningPort_{0};
   QSet<QString> refusedPeers_;

@@ -50,12 +50,14 @@ RapiLogger& RapiLogger::instance() {
 }
 
 void RapiLogger::write(const QByteArray& text, bool withHead) {
+  // With logging off there is nothing to keep apart: no entry takes the system-wide semaphore.
+  if (!on_) return;
   if (!semaphore_.acquire()) {
     std::fputs("Failed to acquire semapore of RAPI logs, logging will not be done.", stdout);
     std::fflush(stdout);
     return;
   }
-  if (on_ && file_.open(QIODevice::Append | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+  if (file_.open(QIODevice::Append | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     QByteArray entry;
     if (withHead) {
       entry = "\r\n" + QDateTime::currentDateTime().toString(Qt::TextDate).toLocal8Bit() + ": ";

@@ -5,8 +5,9 @@
 #include <QSystemSemaphore>
 
 // The client log shared by every client library and process on the machine. Logging stays off
-// unless the settings file turns it on; entries up to the threshold are then appended to the log
-// file, each one under a system-wide semaphore so that entries of different processes never mix.
+// unless the settings file turns it on (then an entry costs nothing); entries up to the threshold are
+// then appended to the log file, each one under a system-wide semaphore so that entries of different
+// processes never mix.
 // Levels: 1 start and end of calls, exceptions, connection life cycle; 2 the steps of a call;
 // 3 detail lines.
 class RapiLogger {

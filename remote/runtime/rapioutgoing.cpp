@@ -57,6 +57,11 @@ void RAPIOutgoing::closeConnection() {
   runOnThreadOf(socket, [socket] { socket->disconnectFromHost(); });
 }
 
+void RAPIOutgoing::abortConnection() {
+  QTcpSocket* socket = socket_;
+  runOnThreadOf(socket, [socket] { socket->abort(); });
+}
+
 long RAPIOutgoing::beginConnection(const QString& address, quint16 version) {
   logger_->log("RAPIOutgoing::beginConnection Started -> address = " + address.toLocal8Bit(), 1);
   setAddress(QHostAddress(address));

@@ -24,6 +24,8 @@ class RAPIOutgoing : public QObject {
   std::shared_ptr<RAPIProtocol> protocol() const;
   std::shared_ptr<RAPIProtocol> protocolIfAny() const;
   void closeConnection();
+  // Drops the connection at once (no waiting for pending writes); what uses it next fails with -23.
+  void abortConnection();
 
  signals:
   void versionSelected(quint16 version);

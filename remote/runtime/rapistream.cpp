@@ -15,17 +15,18 @@ RapiStreamBase& RapiStreamBase::readText(RapiCString& text) { return readText(&t
 
 RapiStreamBase& RapiStreamBase::writeText(const RapiCString& text) { return writeText(text.text, text.capacity); }
 
-char* RapiStreamBase::textBuffer(char** buffer, int* capacity, qint64 length) {
+RapiReadTarget<char> RapiStreamBase::textTarget(char** buffer, int* capacity, qint64 length) {
   if (length < 0 || length >= rapi::kMaxAnnouncedBytes) throwRapiCode(-13);
   int have = capacity == nullptr ? 0 : *capacity;
   if (have != 0 && have < length + 1) throwRapiCode(-13);
-  if (*buffer == nullptr) {
-    *buffer = new char[length + 1];
-    if (capacity != nullptr) *capacity = static_cast<int>(length + 1);
-  } else if (have == 0) {
-    throwRapiCode(-13);
-  }
-  return *buffer;
+  if (*buffer != nullptr && have == 0) throwRapiCode(-13);
+  return RapiReadTarget<char>(buffer, capacity, length + 1, true);
+}
+
+void RapiStreamBase::readEchoedName() {
+  RapiCString echoed;
+  readText(echoed);
+  if (QByteArray(echoed.text, echoed.capacity - 1) != functionName_.toUtf8()) throwRapiCode(-10);
 }
 
 void RapiStreamBase::checkArrayCapacity(bool haveBuffer, const int* capacity, qint64 count, int elementSize) {

@@ -39,6 +39,32 @@ constexpr qint64 kMaxAnnouncedBytes = 16 * 1024 * 1024;
 constexpr int kDefaultCallTimeoutMs = 60000;
 }  // namespace rapi
 
+// Where a read puts its elements: the caller's buffer, or, for a null buffer, a new array that stays
+// here until commit hands it over (with its size as the capacity when storeCapacity is set). A read
+// that fails before commit frees the new array and leaves the caller's pointer and capacity as they
+// were, however much the peer announced.
+template <class T>
+class RapiReadTarget {
+ public:
+  RapiReadTarget(T** buffer, int* capacity, qint64 size, bool storeCapacity)
+      : buffer_(buffer), capacity_(capacity), size_(size), storeCapacity_(storeCapacity) {
+    if (*buffer == nullptr && size > 0) owned_.reset(new T[size]);
+  }
+  T* data() const { return owned_ ? owned_.get() : *buffer_; }
+  void commit() {
+    if (!owned_) return;
+    *buffer_ = owned_.release();
+    if (storeCapacity_ && capacity_ != nullptr) *capacity_ = static_cast<int>(size_);
+  }
+
+ private:
+  T** buffer_;
+  int* capacity_;
+  qint64 size_;
+  bool storeCapacity_;
+  std::unique_ptr<T[]> owned_;
+};
+
 // An owned C string that readText can fill; freed as an array.
 struct RapiCString {
   char* text = nullptr;
@@ -124,23 +150,28 @@ class RapiStreamBase {
   const QString& functionName() const { return functionName_; }
   void setFunctionName(const QString& name) { functionName_ = name; }
   RapiLogger* logger() const { return logger_; }
+  // Keeps `token` (a call in flight on the stream's connection) until the stream is released.
+  void holdWhileAlive(std::shared_ptr<void> token) { callToken_ = std::move(token); }
 
  protected:
-  // The buffer a text of `length` bytes goes into, after the capacity rules above (-13).
-  static char* textBuffer(char** buffer, int* capacity, qint64 length);
+  // Reads the reply's echoed function name and compares all of its bytes with the call's name; a name
+  // that differs anywhere, also after a zero byte, fails with -10.
+  void readEchoedName();
+  // Where a text of `length` bytes and its terminating zero go, after the capacity rules above (-13).
+  static RapiReadTarget<char> textTarget(char** buffer, int* capacity, qint64 length);
   // Checks an array of `count` elements against the capacity rules above (-13).
   static void checkArrayCapacity(bool haveBuffer, const int* capacity, qint64 count, int elementSize);
-  // The buffer `count` elements go into; null for an empty array read into a null buffer.
+  // Where `count` elements go; its data is null for an empty array read into a null buffer.
   template <class T>
-  static T* arrayBuffer(T** buffer, int* capacity, qint64 count) {
+  static RapiReadTarget<T> arrayTarget(T** buffer, int* capacity, qint64 count) {
     checkArrayCapacity(*buffer != nullptr, capacity, count, sizeof(T));
-    if (*buffer == nullptr && count > 0) *buffer = new T[count];
-    return *buffer;
+    return RapiReadTarget<T>(buffer, capacity, count, false);
   }
 
  private:
   QString functionName_;
   RapiLogger* logger_;
+  std::shared_ptr<void> callToken_;  // released after the protocol's stream has finished
 };
 
 using RapiStreamPtr = std::shared_ptr<RapiStreamBase>;

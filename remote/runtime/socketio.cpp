@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QTcpSocket>
 #include <QThread>
+#include <cstring>
 
 #include "rapistream.h"
 #include "rapitestseam.h"
@@ -34,54 +35,81 @@ void runOnThreadOf(QObject* object, const std::function<void()>& work) {
   if (failed) throwRapiCode(code);
 }
 
-CSocketDataIO::CSocketDataIO(QTcpSocket* socket) : socket_(socket) {
-  runOnThreadOf(socket_, [this] { socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
+void CSocketDataIO::finish() noexcept {
+  if (pending_.isEmpty() && unread() == 0) return;
+  try {
+    runOnThreadOf(socket_, [this] {
+      if (!pending_.isEmpty() && socket_->state() == QAbstractSocket::ConnectedState) writePendingHere();
+      if (!socket_->isReadable()) return;
+      for (qsizetype i = received_.size() - 1; i >= readAt_; --i) socket_->ungetChar(received_[i]);
+    });
+  } catch (...) {
+  }
+  pending_.clear();
+  received_.clear();
+  readAt_ = 0;
+}
+
+void CSocketDataIO::writePendingHere() {
+  qint64 done = 0;
+  while (done < pending_.size()) {
+    if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
+    qint64 now = socket_->write(pending_.constData() + done, pending_.size() - done);
+    if (now < 0) throwRapiCode(-25);
+    done += now;
+  }
+  socket_->flush();
+  bytesWritten_ += pending_.size();
+  pending_.clear();
+}
+
+void CSocketDataIO::takeAvailableHere() {
+  if (readAt_ == received_.size()) {
+    received_.clear();
+    readAt_ = 0;
+  }
+  if (socket_->bytesAvailable() > 0) received_.append(socket_->readAll());
 }
 
 void CSocketDataIO::read(char* data, qint64 size) {
-  runOnThreadOf(socket_, [&] {
-    qint64 got = 0;
-    while (got < size) {
-      while (socket_->bytesAvailable() == 0) {
+  if (unread() < size) {
+    runOnThreadOf(socket_, [&] {
+      writePendingHere();
+      for (;;) {
+        takeAvailableHere();
+        if (unread() >= size) return;
         if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
         socket_->waitForReadyRead(rapiScaledWait(30000));
       }
-      qint64 now = socket_->read(data + got, size - got);
-      if (now < 0) throwRapiCode(-23);
-      got += now;
-    }
-  });
+    });
+  }
+  std::memcpy(data, received_.constData() + readAt_, static_cast<size_t>(size));
+  readAt_ += size;
   bytesRead_ += size;
 }
 
-void CSocketDataIO::write(const char* data, qint64 size) {
-  runOnThreadOf(socket_, [&] {
-    qint64 done = 0;
-    while (done < size) {
-      if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
-      qint64 now = socket_->write(data + done, size - done);
-      if (now < 0) throwRapiCode(-25);
-      done += now;
-    }
-    socket_->flush();
-  });
-  bytesWritten_ += size;
+void CSocketDataIO::write(const char* data, qint64 size) { pending_.append(data, size); }
+
+void CSocketDataIO::sendPending() {
+  if (pending_.isEmpty()) return;
+  runOnThreadOf(socket_, [this] { writePendingHere(); });
 }
 
-void CSocketDataIO::performWait(int timeoutMs) {
+bool CSocketDataIO::sendAndWait(int timeoutMs) {
   runOnThreadOf(socket_, [&] {
+    writePendingHere();
     QDeadlineTimer deadline(timeoutMs < 0 ? 0 : timeoutMs);
-    while (socket_->bytesAvailable() == 0 && socket_->state() == QAbstractSocket::ConnectedState &&
+    while (unread() == 0 && socket_->bytesAvailable() == 0 && socket_->state() == QAbstractSocket::ConnectedState &&
            !deadline.hasExpired()) {
       socket_->waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
     }
+    takeAvailableHere();
   });
+  return unread() > 0;
 }
 
-qint64 CSocketDataIO::bytesAvailable() {
-  qint64 available = 0;
-  runOnThreadOf(socket_, [&] { available = socket_->bytesAvailable(); });
-  return available;
+void setLowDelay(QTcpSocket* socket) {
+  runOnThreadOf(socket, [socket] { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
 }
 
 int flushSocket(QTcpSocket* socket) {

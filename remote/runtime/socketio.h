@@ -10,26 +10,47 @@ class QTcpSocket;
 // already is that thread.
 void runOnThreadOf(QObject* object, const std::function<void()>& work);
 
-// The reads and writes of one call on its socket. Each operation runs on the socket's own thread
-// while the calling thread waits; reads wait for as long as the peer stays connected.
+// The reads and writes of one call on its socket. The socket belongs to another thread, so every
+// exchange with it is one hand-off to that thread while the calling thread waits. To keep hand-offs
+// few, writes collect here until the call reads (or the device is released) and go out together, and a
+// read takes everything the socket has at that moment; what is left unread when the device goes is
+// given back to the socket, so the bytes on the wire and their order are those of value-by-value I/O.
 class CSocketDataIO {
  public:
-  explicit CSocketDataIO(QTcpSocket* socket);  // switches the socket's low-delay option on
+  explicit CSocketDataIO(QTcpSocket* socket) : socket_(socket) {}
+  ~CSocketDataIO() { finish(); }
+  // Sends what is still pending and gives back what is unread; never throws.
+  void finish() noexcept;
+  CSocketDataIO(const CSocketDataIO&) = delete;
+  CSocketDataIO& operator=(const CSocketDataIO&) = delete;
 
   void read(char* data, qint64 size);         // exactly size bytes; -23 once the peer is gone
-  void write(const char* data, qint64 size);  // -23 not connected, -25 write error
-  // Returns when readable data is there or after about timeoutMs (already scaled).
-  void performWait(int timeoutMs);
-  qint64 bytesAvailable();
+  void write(const char* data, qint64 size);  // queued until the next read or sendPending
+  // Sends the pending writes now: -23 not connected, -25 write error.
+  void sendPending();
+  // Sends the pending writes, then waits until readable data is there (or about timeoutMs, already
+  // scaled, have passed, or the peer is gone) and takes what has arrived; true when there is any.
+  bool sendAndWait(int timeoutMs);
   qint64 bytesRead() const { return bytesRead_; }
   qint64 bytesWritten() const { return bytesWritten_; }
   QTcpSocket* socket() const { return socket_; }
 
  private:
+  qint64 unread() const { return received_.size() - readAt_; }
+  // On the socket's thread.
+  void writePendingHere();
+  void takeAvailableHere();
+
   QTcpSocket* socket_;
+  QByteArray pending_;
+  QByteArray received_;
+  qsizetype readAt_ = 0;
   qint64 bytesRead_ = 0;
   qint64 bytesWritten_ = 0;
 };
+
+// Switches the socket's low-delay option on, on the socket's thread.
+void setLowDelay(QTcpSocket* socket);
 
 // The recovery after a failed call: at least 10 passes of a wait of up to 1 ms and a read of up to
 // 8192 bytes that are dropped, then more passes until one starts with nothing available. Runs on

@@ -183,9 +183,10 @@ RapiStreamBase& StringRapiStream::readArray(const char* code, T** buffer, int* c
   for (qint64 i = 0; i < count; ++i) {
     values[i] = rapiwire::getLE<T>(scalarBytes(elements[i], sizeof(T)).constData());
   }
-  T* target = arrayBuffer(buffer, capacity, count);
+  RapiReadTarget<T> target = arrayTarget(buffer, capacity, count);
+  for (qint64 i = 0; i < count; ++i) target.data()[i] = values[i];
+  target.commit();
   if (capacity != nullptr) *capacity = static_cast<int>(count);
-  for (qint64 i = 0; i < count; ++i) target[i] = values[i];
   return *this;
 }
 
@@ -203,9 +204,10 @@ RapiStreamBase& StringRapiStream::writeText(const char* text, int bufferLength) 
 RapiStreamBase& StringRapiStream::readText(char** buffer, int* capacity) {
   QByteArray payload = takePayload("s");
   if (payload == "NULL") payload.clear();
-  char* target = textBuffer(buffer, capacity, payload.size());
-  std::memcpy(target, payload.constData(), payload.size());
-  target[payload.size()] = '\0';
+  RapiReadTarget<char> target = textTarget(buffer, capacity, payload.size());
+  std::memcpy(target.data(), payload.constData(), payload.size());
+  target.data()[payload.size()] = '\0';
+  target.commit();
   return *this;
 }
 

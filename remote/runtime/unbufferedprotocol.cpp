@@ -14,6 +14,7 @@ using rapiwire::putLE;
 UnBufferedBinaryRAPIProtocol::UnBufferedBinaryRAPIProtocol(QTcpSocket* socket, bool connectReadyRead,
                                                            RapiLogger* logger)
     : logger_(logger), socket_(socket) {
+  setLowDelay(socket_);
   if (connectReadyRead) connect(socket_, &QTcpSocket::readyRead, this, &UnBufferedBinaryRAPIProtocol::dataReady);
 }
 
@@ -41,12 +42,11 @@ void UnBufferedBinaryRAPIProtocol::dataReady() {
   std::optional<long> served = serveIncomingCall(stream, handler_.get(), logger_);
   if (!served) return;
   long errorCode = *served;
-  if (errorCode < 0) {
-    try {
-      stream->writeErrorReply(errorCode);
-    } catch (...) {
-      flush();
-    }
+  try {
+    if (errorCode < 0) stream->writeErrorReply(errorCode);
+    stream->sendPending();
+  } catch (...) {
+    flush();
   }
   socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 }
@@ -57,16 +57,15 @@ UnBufferedRapiStream::UnBufferedRapiStream(const QString& functionName, RapiLogg
   lockOwner_->lock();
 }
 
-UnBufferedRapiStream::~UnBufferedRapiStream() { lockOwner_->unlock(); }
+UnBufferedRapiStream::~UnBufferedRapiStream() {
+  // What the call still has to send goes out before the next call may start.
+  io_.finish();
+  lockOwner_->unlock();
+}
 
 RapiStreamBase& UnBufferedRapiStream::execute(int timeoutMs) {
-  io_.performWait(rapiScaledWait(timeoutMs));
-  if (io_.bytesAvailable() == 0) throwRapiCode(-25);
-  char* echoed = nullptr;
-  int capacity = 0;
-  readText(&echoed, &capacity);
-  std::unique_ptr<char[]> owned(echoed);
-  if (QString::fromUtf8(echoed) != functionName()) throwRapiCode(-10);
+  if (!io_.sendAndWait(rapiScaledWait(timeoutMs))) throwRapiCode(-25);
+  readEchoedName();
   return *this;
 }
 
@@ -168,9 +167,10 @@ RapiStreamBase& UnBufferedRapiStream::readText(char** buffer, int* capacity) {
     writeInt32(-13);
     throwRapiCode(-13);
   }
-  char* target = textBuffer(buffer, capacity, length);
-  io_.read(target, length);
-  target[length] = '\0';
+  RapiReadTarget<char> target = textTarget(buffer, capacity, length);
+  io_.read(target.data(), length);
+  target.data()[length] = '\0';
+  target.commit();
   return *this;
 }
 
@@ -187,11 +187,12 @@ template <class T>
 RapiStreamBase& UnBufferedRapiStream::readArray(quint16 tag, T** buffer, int* capacity) {
   readExpectedTag(tag);
   qint64 count = readInt64Raw();
-  T* target = arrayBuffer(buffer, capacity, count);
+  RapiReadTarget<T> target = arrayTarget(buffer, capacity, count);
   if (count == 0) return *this;
   std::vector<char> bytes(static_cast<size_t>(count) * sizeof(T));
   io_.read(bytes.data(), static_cast<qint64>(bytes.size()));
-  for (qint64 i = 0; i < count; ++i) target[i] = getLE<T>(bytes.data() + i * sizeof(T));
+  for (qint64 i = 0; i < count; ++i) target.data()[i] = getLE<T>(bytes.data() + i * sizeof(T));
+  target.commit();
   return *this;
 }
 

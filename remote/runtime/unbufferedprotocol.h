@@ -19,8 +19,8 @@ class UnBufferedBinaryRAPIProtocolBase {
   virtual void unlock() = 0;
 };
 
-// Protocol 3: every value goes to the socket as it is written and every read takes its bytes from
-// the socket as they arrive; nothing frames a call. One call at a time per protocol object: a call's
+// Protocol 3: the values go to the socket in the order they are written and every read takes its
+// bytes from the socket as they arrive; nothing frames a call. One call at a time per protocol object: a call's
 // stream holds the call lock from beginStream until the stream is released.
 class UnBufferedBinaryRAPIProtocol : public QObject, public RAPIProtocol, public UnBufferedBinaryRAPIProtocolBase {
   Q_OBJECT
@@ -107,6 +107,8 @@ class UnBufferedRapiStream : public RapiStreamBase {
 
   // The reply to a failed incoming call: an empty text, then the code as a 4-byte integer.
   void writeErrorReply(long code);
+  // Sends what has been written so far (the values of a call go out when it reads its reply).
+  void sendPending() { io_.sendPending(); }
 
  private:
   void writeScalar(quint16 tag, const QByteArray& valueBytes);

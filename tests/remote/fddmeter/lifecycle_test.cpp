@@ -1,5 +1,6 @@
 // Connecting, shutting down, creating objects and results sets, the record check and the error texts.
 #include <algorithm>
+#include <functional>
 
 #include "fddfixture.h"
 #include "rapitestseam.h"
@@ -75,6 +76,35 @@ TEST_F(FddTest, InitialiseOnAClosedPortGivesMinus14AndKeepsTheHandle) {
   EXPECT_EQ(fddmeter_Instrument_Initialise(127, 0, 0, 1, &handle), -14);
   EXPECT_EQ(handle, -7);
   EXPECT_TRUE(contains(logEntries(), "RAPI Exception -15 Occurred in fddmeter_Instrument_Initialise"));
+}
+
+TEST_F(FddTest, ANullPointerForAValueTheExportStoresIsRefusedBeforeAnythingIsSent) {
+  connect();
+  FddObjectRecord* measurement = object();
+  ASSERT_NE(measurement, nullptr);
+  const size_t calls = callCount();
+  const int connections = sim_.connections();
+  const size_t logBefore = logEntries().size();
+  const struct {
+    const char* what;
+    std::function<int32_t()> run;
+  } cases[] = {
+      {"fddmeter_CreateObject", [] { return fddmeter_CreateObject(0, nullptr); }},
+      {"fddmeter_Instrument_CreateObject",
+       [] { return fddmeter_Instrument_CreateObject(fddmeter::moduleConnectionHandle, 0, nullptr); }},
+      {"fddmeter_ResultsSet_Get", [&] { return fddmeter_ResultsSet_Get(measurement, nullptr); }},
+      {"fddmeter_GetServerVersion", [] { return fddmeter_GetServerVersion(nullptr); }},
+      {"fddmeter_Instrument_Initialise", [] { return fddmeter_Instrument_Initialise(127, 0, 0, 1, nullptr); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.run(), -16) << c.what;
+  EXPECT_EQ(logEntries().size(), logBefore);
+  EXPECT_EQ(sim_.connections(), connections);
+  // The next call the server sees is the one made after them.
+  EXPECT_EQ(fddmeter_Measurement_Start(measurement), 0);
+  ASSERT_TRUE(sim_.waitForCalls(calls + 1, 5000));
+  auto sent = callsFrom(calls);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].name, "fddmeter_Measurement_Start");
 }
 
 TEST_F(FddTest, ShutdownTwiceGivesMinus15TheSecondTime) {

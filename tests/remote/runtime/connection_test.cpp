@@ -123,12 +123,31 @@ TEST_F(RuntimeTest, TheInstrumentCallsIntoTheClient) {
   EXPECT_NE(std::find(entries.begin(), entries.end(), "Fail threw with error code = -8"), entries.end());
 }
 
+TEST_F(RuntimeTest, AClosedIncomingConnectionFreesItsSocket) {
+  int handle = connect();
+  auto connection = registry_.getConnection(handle);
+  auto heldBecomes = [&](int count) {
+    for (int i = 0; i < 1000 && connection->heldIncomingConnections() != count; ++i) QThread::msleep(5);
+    return connection->heldIncomingConnections() == count;
+  };
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(t790sim::callClient(connection->listeningPort(), 3, "Ping", {}, 1).values,
+              std::vector<Value>{Value::str("Ping")});
+  }
+  EXPECT_TRUE(heldBecomes(0));
+  // A connection that stays open keeps its socket.
+  QTcpSocket open;
+  open.connectToHost(QHostAddress(QHostAddress::LocalHost), connection->listeningPort());
+  ASSERT_TRUE(open.waitForConnected(5000));
+  EXPECT_TRUE(heldBecomes(1));
+  open.disconnectFromHost();
+  EXPECT_TRUE(heldBecomes(0));
+}
+
 TEST_F(RuntimeTest, TheIncomingSideSpeaksTheNegotiatedProtocol) {
   for (uint16_t protocol : {2, 1}) {
     SCOPED_TRACE(protocol);
-    t790sim::Handshake handshake;
-    handshake.highest = protocol;
-    sim_.setHandshake(handshake);
+    offerProtocolsUpTo(protocol);
     int handle = connect();
     auto connection = registry_.getConnection(handle);
     connection->setCallHandler(std::make_shared<Doubler>());

@@ -1,7 +1,10 @@
 // The client log: its switch, its entries and their levels, and two processes writing at once.
 #include <QProcess>
 #include <QStringList>
+#include <QSystemSemaphore>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <regex>
 
@@ -92,6 +95,23 @@ TEST_F(ClientLog, WithLoggingOffNoFileIsMade) {
   off.log("start", 1);
   off.logException(1, "Fn", -1);
   EXPECT_FALSE(std::filesystem::exists(file_));
+}
+
+TEST_F(ClientLog, WithLoggingOffNoEntryWaitsForTheSemaphore) {
+  useLoggingSettings(dir_, "[LogLevels]\nRAPILogging=Off\n");
+  RapiLogger off = logger(3);
+  // Another process holds the semaphore the whole time: an entry that took it would wait here.
+  QSystemSemaphore held(QStringLiteral("KESTROVA_RAPI_LOGS_SYNC_SEMAPHORE"), 1, QSystemSemaphore::Open);
+  ASSERT_TRUE(held.acquire());
+  auto entries = std::async(std::launch::async, [&] {
+    off.log("start", 1);
+    off.logException(1, "Fn", -1);
+    off.detail("count", 4);
+  });
+  bool done = entries.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  held.release();
+  entries.wait();
+  EXPECT_TRUE(done);
 }
 
 TEST_F(ClientLog, TwoProcessesNeverMixTheirEntries) {

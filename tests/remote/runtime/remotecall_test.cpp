@@ -2,6 +2,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -101,6 +103,81 @@ TEST_F(RuntimeTest, AWrongEchoFailsAndTheRestOfTheReplyIsDrained) {
   EXPECT_EQ(call(handle, "Get"), -10);
   sim_.onCall("Get", 0, Reply::result(5));
   EXPECT_EQ(call(handle, "Get"), 5);
+}
+
+TEST_F(RuntimeTest, AnEchoedNameIsComparedWhole) {
+  for (uint16_t protocol : {3, 2}) {
+    SCOPED_TRACE(protocol);
+    offerProtocolsUpTo(protocol);
+    Reply trailing = Reply::result(0);
+    trailing.echo = std::string("Get\0tail", 8);
+    sim_.onCall("Get", 0, trailing);
+    int handle = connect();
+    EXPECT_EQ(call(handle, "Get"), -10);
+    sim_.onCall("Get", 0, Reply::result(4));
+    EXPECT_EQ(call(handle, "Get"), 4);
+    registry_.destroyConnect(handle);
+  }
+}
+
+// The bytes of a small call as the protocol lays them out, handshake included: however the client
+// hands its values to the socket, these bytes and their order stay.
+TEST_F(RuntimeTest, ASmallCallPutsExactlyItsBytesOnTheWire) {
+  sim_.onCall("Get", 3, Reply::result(0, {Value::float32(2.5f)}));
+  int handle = connect();
+  float value = 0;
+  EXPECT_EQ(call(
+                handle, "Get", [](RapiStreamBase& s) { s.writeInt32(7).writeText("ab", 2).writeDouble(1.5); },
+                [&](RapiStreamBase& s) { s.readFloat(value); }),
+            0);
+  EXPECT_EQ(value, 2.5f);
+  EXPECT_EQ(t790sim::hex(sim_.rawReceived(1)),
+            "2452415049485324"            // "$RAPIHS$"
+            "0100"                        // handshake version 1
+            "0300"                        // protocol 3
+            "01130300000000000000476574"  // "Get"
+            "040107000000"                // 7
+            "011302000000000000006162"    // "ab"
+            "0802000000000000f83f");      // 1.5
+}
+
+// Destroying a connection while another thread is inside a call on it: the link closes, the call ends
+// with its error code at its next exchange, and only then is the connection destroyed.
+TEST_F(RuntimeTest, DestroyingAConnectionWaitsForTheCallInFlight) {
+  for (uint16_t protocol : {3, 2}) {
+    SCOPED_TRACE(protocol);
+    offerProtocolsUpTo(protocol);
+    sim_.onCall("Get", 1, Reply::result(0));
+    int handle = connect();
+    const int simConnection = sim_.connections();
+    std::promise<void> inCall;
+    std::promise<void> goOn;
+    std::shared_future<void> goOnSignal = goOn.get_future().share();
+    int result = 0;
+    std::thread caller([&] {
+      result = call(handle, "Get", [&](RapiStreamBase& s) {
+        inCall.set_value();
+        goOnSignal.wait();
+        s.writeInt32(1);
+      });
+    });
+    inCall.get_future().wait();
+    std::promise<void> destroyedSignal;
+    std::future<void> destroyed = destroyedSignal.get_future();
+    std::thread destroyer([&] {
+      registry_.destroyConnect(handle);
+      destroyedSignal.set_value();
+    });
+    EXPECT_TRUE(sim_.waitForConnectionEnd(simConnection, 5000));
+    // While the call is held inside, the destruction must not finish; a destruction that does not wait
+    // for it is over within this bound.
+    EXPECT_EQ(destroyed.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    goOn.set_value();
+    caller.join();
+    destroyer.join();
+    EXPECT_EQ(result, -23);
+    EXPECT_THROW(registry_.getConnection(handle), long);
+  }
 }
 
 TEST_F(RuntimeTest, AReplyAfterTheTimeoutFailsAndIsTakenForTheNextCallsEcho) {

@@ -33,6 +33,12 @@ void RuntimeTest::setWaitScale(double scale) {
   setRapiTestSeam(seam);
 }
 
+void RuntimeTest::offerProtocolsUpTo(uint16_t highest) {
+  t790sim::Handshake handshake;
+  handshake.highest = highest;
+  sim_.setHandshake(handshake);
+}
+
 int RuntimeTest::connect() {
   int handle = 0;
   int result = -99;

@@ -29,6 +29,8 @@ class RuntimeTest : public ::testing::Test {
   ~RuntimeTest() override;
 
   void setWaitScale(double scale);
+  // The simulator offers protocol versions 1 up to `highest` in the handshakes that follow.
+  void offerProtocolsUpTo(uint16_t highest);
   // Connects; the test fails when that does not work.
   int connect();
   int call(int handle, const char* name, std::function<void(RapiStreamBase&)> arguments = {},
