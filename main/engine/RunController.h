@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,6 +177,17 @@ class RunController {
   // The box's serial connection, or null when no box is active.
   std::unique_ptr<PortChannel> shieldBoxPort;
 
+  // ---- Shut-down of the program ----
+  // Resets the connected instrument (svReset) when a product and a transport are connected.
+  void ResetInstrumentForShutDown();
+  // Shuts a connected T635 down ("SYST:SHUT") when an instrument transport is configured, the
+  // product is the T630 and the remembered answer is not 2 (never); without the remembered answer
+  // 1 (always), confirm asks first. The transport is connected on a thread of its own first; when
+  // that connect has not finished after six waits of 100 ms, nothing is sent.
+  void ShutDownT635(int rememberedAnswer, const std::function<bool()>& confirm);
+  // True while the shut-down's connect thread runs (it may outlive ShutDownT635).
+  bool ShutDownConnectBusy() const { return *shutDownConnectBusy_; }
+
   // ---- Serial command channel ----
   CommandChannel& commandChannel() { return channel_; }
 
@@ -216,6 +228,8 @@ class RunController {
   StepTables tables_;
   std::unique_ptr<RunEventHandlers> events_;
   CommandChannel channel_;
+  // Shared with the shut-down's connect thread, which clears it when the connect returns.
+  std::shared_ptr<std::atomic<bool>> shutDownConnectBusy_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // The verdict rule of the main program's measurements: mode "<>" passes lower <= value <= upper,

@@ -5,4 +5,3 @@ std::string g_storedConfigPassword;
 CRunTestScript* mainRunPanel = nullptr;
 CRunTestScript* compactRunPanel = nullptr;
 QPrinter* g_printer = nullptr;
-std::atomic<bool> g_shutdownConnectBusy{true};

@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <string>
 
 class CRunTestScript;
@@ -18,5 +17,3 @@ extern CRunTestScript* mainRunPanel;
 extern CRunTestScript* compactRunPanel;
 // The printer in use (the default printer at start-up, replaced by "Printer Setup...").
 extern QPrinter* g_printer;
-// Set while the shut-down's connect thread runs.
-extern std::atomic<bool> g_shutdownConnectBusy;

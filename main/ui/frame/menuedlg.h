@@ -32,12 +32,6 @@ class QPushButton;
 // The main window of Talvir3 (dialog 102): the banner, the eight tab pages, the icon buttons, the
 // menu and its commands, the timers, the locks, the run-time windows (information, progress,
 // compact view) and the shut-down. It is run modally; the program ends when it closes.
-class TransportInterface;
-
-// The connect step of the shut-down, on a thread of its own: connects the transport it is handed
-// and then clears g_shutdownConnectBusy; the connect's result is not used.
-void ConnectForShutdownThread(TransportInterface* transport);
-
 class CMenueDlg : public QDialog {
   Q_OBJECT
 
@@ -235,7 +229,8 @@ class CMenueDlg : public QDialog {
   void shutdownStep(const char* what, Step step);
   void copyRunPanel(CRunTestScript& from, CRunTestScript& to);
   void syncCheckMarks();
-  void shutDownFerrimo(int rememberedAnswer);
+  // The T635 shut-down question; true when it is answered Yes.
+  bool askFerrimoShutDown();
   void minimizeWindow();
   void restoreWindow();
 

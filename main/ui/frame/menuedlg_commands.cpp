@@ -4,13 +4,9 @@
 #include <QAction>
 #include <QPrinter>
 #include <exception>
-#include <thread>
 
 #include "BasicException.h"
-#include "CommonTechnology.h"
-#include "ProductModule.h"
 #include "RunController.h"
-#include "TransportInterface.h"
 #include "common/boxservice.h"
 #include "filehelpers.h"
 #include "frame/dialogs.h"
@@ -21,7 +17,6 @@
 #include "frame/tabctrl.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/programfolder.h"
-#include "platform/waits/waits.h"
 #include "scrambler.h"
 
 namespace menuedlg_commands {
@@ -211,16 +206,6 @@ void CMenueDlg::SaveRunSelection() {
 
 // --- Shut-down.
 
-void ConnectForShutdownThread(TransportInterface* transport) {
-  try {
-    transport->connect_();
-  } catch (BasicException* e) {
-    delete e;
-  } catch (...) {
-  }
-  g_shutdownConnectBusy = false;
-}
-
 template <class Step>
 void CMenueDlg::shutdownStep(const char* what, Step step) {
   try {
@@ -238,31 +223,14 @@ void CMenueDlg::shutdownStep(const char* what, Step step) {
   }
 }
 
-void CMenueDlg::shutDownFerrimo(int rememberedAnswer) {
+bool CMenueDlg::askFerrimoShutDown() {
   CShutDownDialog question(this);
   question.m_nMode = 1;
   question.m_strCaption = QStringLiteral("T635 Ferrimo shutdown");
   question.m_strRememberText = QStringLiteral("Remember my answer.");
   question.m_strText =
       QStringLiteral("Would you like to shut down the connected T635                                Ferrimo as well?");
-  run_->currentProduct->selectTechnology("COMMON");
-  auto* common = static_cast<CommonTechnology*>(run_->currentProduct->getModuleReference());
-  if (!common) return;
-  if (rememberedAnswer != 1 && question.DoModal() != win::IDOK) return;
-  // The connect runs on its own thread on the transport it is handed; the send waits for it at
-  // most six times 100 ms and never uses the transport while the connect still runs.
-  TransportInterface* transport = run_->currentTransport;
-  g_shutdownConnectBusy = true;
-  std::thread connect(ConnectForShutdownThread, transport);
-  for (int wait = 0; wait < 6 && g_shutdownConnectBusy; ++wait)
-    platform::sleepMs(static_cast<uint32_t>(platform::scaledWaitMs(100)));
-  if (g_shutdownConnectBusy) {
-    connect.detach();
-    LOG4CXX_WARN(menuedlg_commands::logger(), "T635 shut-down: the connection did not finish; SYST:SHUT not sent");
-    return;
-  }
-  connect.join();
-  common->COMMON_ScpiCmd("SYST:SHUT");
+  return question.DoModal() == win::IDOK;
 }
 
 void CMenueDlg::reject() { OnClose(); }
@@ -277,18 +245,10 @@ void CMenueDlg::OnClose() {
   KillTimer(kUpdateCheckTimer);
   KillTimer(kSyncTimer);
   shutdownStep("clearing the information window", [&] { run_->dispatchScriptCommand("CLEANINFOEVENT", nullptr); });
-  ProductModule* product = run_->currentProduct;
-  if (product && run_->currentTransport)
-    shutdownStep("resetting the instrument", [&] {
-      product->selectTechnology("COMMON");
-      if (auto* common = static_cast<CommonTechnology*>(product->getModuleReference())) common->svReset();
-    });
+  shutdownStep("resetting the instrument", [&] { run_->ResetInstrumentForShutDown(); });
   shutdownStep("closing the phone-under-test window", [&] { parts_.engine->ClosePhoneUnderTestWindow(); });
-  shutdownStep("shutting down the T635", [&] {
-    if (run_->state.defaultTransportSet && run_->currentTransport && product && product->getModuleName() == "T630" &&
-        rememberedAnswer != 2)
-      shutDownFerrimo(rememberedAnswer);
-  });
+  shutdownStep("shutting down the T635",
+               [&] { run_->ShutDownT635(rememberedAnswer, [this] { return askFerrimoShutDown(); }); });
   delete g_printer;
   g_printer = nullptr;
   run_->currentTransport = nullptr;

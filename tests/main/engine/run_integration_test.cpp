@@ -12,6 +12,7 @@
 #include "ProductModule.h"
 #include "linedevice.h"
 #include "platform/serial/serial.h"
+#include "platform/waits/waits.h"
 #include "station_run.h"
 
 namespace enginetest {
@@ -214,6 +215,72 @@ TEST_F(ShieldedStationRun, AnX2tRunTestsThePhoneInTheLockedBox) {
   EXPECT_NE(std::find(commands.begin(), commands.end(), ":CALL:GPRS:MODE DETACH"), commands.end());
   EXPECT_EQ(boxLinesOnceReleased(), (vs{"LOCK:STATus?", "LOCK:REL"}));
   EXPECT_EQ(run.state.scriptRunning, 0);
+}
+
+// The T610 module loaded against the simulated test set, presented under another name: whether
+// the program's shut-down also shuts the instrument down depends on the product's name.
+class RenamedProduct : public ProductModule {
+ public:
+  RenamedProduct(ProductModule& inner, std::string name) : inner_(inner), name_(std::move(name)) {}
+  std::string getModuleName() override { return name_; }
+  std::string getModuleVersion() override { return inner_.getModuleVersion(); }
+  void registerEngine(void* registry) override { inner_.registerEngine(registry); }
+  bool supportsTechnology(std::string name) override { return inner_.supportsTechnology(name); }
+  bool supportsTransport(std::string name) override { return inner_.supportsTransport(name); }
+  bool selectTransport(std::string name) override { return inner_.selectTransport(name); }
+  bool selectTechnology(std::string name) override { return inner_.selectTechnology(name); }
+  void* getModuleReference() override { return inner_.getModuleReference(); }
+
+ private:
+  ProductModule& inner_;
+  std::string name_;
+};
+
+TEST_F(StationRun, ProgramShutDownResetsTheTestSetAndShutsTheT635Down) {
+  struct Case {
+    const char* product;
+    bool transportConfigured;
+    int remembered;  // 0: ask, 1: always, 2: never
+    bool answer;     // the technician's answer when asked
+    bool asked;
+    bool shutDown;
+  };
+  const Case cases[] = {
+      {"T630", true, 1, false, false, true}, {"T630", true, 0, true, true, true},
+      {"T630", true, 0, false, true, false}, {"T630", true, 2, true, false, false},
+      {"T610", true, 1, true, false, false}, {"T630", false, 1, true, false, false},
+  };
+  runScript({"FIXTEXT,Hello"});
+  ASSERT_NE(run.currentProduct, nullptr);
+  ASSERT_NE(run.currentTransport, nullptr);
+  // The shut-down waits for its connect in real time: unscaled, so a loaded machine still lets the
+  // loopback connect finish in time.
+  const double scale = platform::waitScale();
+  platform::setWaitScale(1.0);
+  ProductModule* loaded = run.currentProduct;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.product) + " remembered " + std::to_string(c.remembered));
+    RenamedProduct product(*loaded, c.product);
+    run.currentProduct = &product;
+    run.state.defaultTransportSet = c.transportConfigured;
+    set.clearCommands();
+    run.ResetInstrumentForShutDown();
+    // The module's reset, followed by its audio defaults.
+    EXPECT_EQ(set.commands(), (vs{"*RST;*OPC?", ":AFGenerator:STATe OFF", ":AFGenerator:AUXout:STATe OFF",
+                                  ":AFANalyser:INPut AF", ":AFGenerator:OUTPut AF"}));
+
+    set.clearCommands();
+    bool asked = false;
+    run.ShutDownT635(c.remembered, [&] {
+      asked = true;
+      return c.answer;
+    });
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(set.commands(), c.shutDown ? vs{"SYST:SHUT"} : vs{});
+    EXPECT_FALSE(run.ShutDownConnectBusy());
+  }
+  run.currentProduct = loaded;
+  platform::setWaitScale(scale);
 }
 
 }  // namespace

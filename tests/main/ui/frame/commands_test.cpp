@@ -461,7 +461,7 @@ TEST(MainWindowShutDown, NoShutDownCommandWhileTheConnectStillRuns) {
   EXPECT_EQ(product.selected, "COMMON");
   // The connect thread finishes on the transport it was handed.
   transport.hold = false;
-  while (g_shutdownConnectBusy) std::this_thread::yield();
+  while (window->run().ShutDownConnectBusy()) std::this_thread::yield();
   EXPECT_EQ(transport.connects, 1);
   EXPECT_TRUE(technology.commands.empty());
 }
