@@ -1,5 +1,7 @@
 #include "connectionregistry.h"
 
+#include <cstring>
+
 #include "rapiconnection.h"
 #include "rapilogger.h"
 #include "rapitestseam.h"
@@ -68,30 +70,30 @@ int ConnectionRegistry::destroyConnect(int handle) {
 }
 
 int runRemoteCall(ConnectionRegistry& registry, RapiLogger& logger, int handle, const RemoteCall& call) {
-  const QByteArray name(call.name);
-  logger.log(name + " -> Start", 1);
+  const QByteArray name = QByteArray::fromRawData(call.name, static_cast<qsizetype>(std::strlen(call.name)));
+  if (logger.writes(1)) logger.log(name + " -> Start", 1);
   int result = 0;
   try {
-    registry.getConnection(handle);
     RapiStreamPtr stream = registry.beginRemoteCall(handle, call.name);
     if (call.arguments) {
-      logger.log("Marshalling " + name, 2);
+      if (logger.writes(2)) logger.log("Marshalling " + name, 2);
       call.arguments(*stream);
     }
-    if (call.timeoutText != nullptr) {
-      logger.log("Executing " + name + " with timeout " + call.timeoutText, 2);
-    } else {
-      logger.log("Executing " + name + " with default timeout", 2);
+    if (logger.writes(2)) {
+      logger.log("Executing " + name +
+                     (call.timeoutText != nullptr ? QByteArray(" with timeout ") + call.timeoutText
+                                                  : QByteArray(" with default timeout")),
+                 2);
     }
     stream->execute(call.timeoutMs);
     qint32 code = 0;
     stream->readInt32(&code);
     result = code;
     if (call.outs) {
-      logger.log("Unmarshalling " + name, 2);
+      if (logger.writes(2)) logger.log("Unmarshalling " + name, 2);
       call.outs(*stream);
     }
-    logger.log("Completed " + name, 2);
+    if (logger.writes(2)) logger.log("Completed " + name, 2);
   } catch (long code) {
     // The stream is gone by now, and with it the protocol's lock.
     logger.logException(1, QString::fromUtf8(name), code);
@@ -106,6 +108,6 @@ int runRemoteCall(ConnectionRegistry& registry, RapiLogger& logger, int handle, 
     result = -30;
     logger.logException(1, QString::fromUtf8(name), -30);
   }
-  logger.log(name + " -> End", 1);
+  if (logger.writes(1)) logger.log(name + " -> End", 1);
   return result;
 }

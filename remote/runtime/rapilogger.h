@@ -32,6 +32,8 @@ class RapiLogger {
   void detail(const char* label, qint64 value);
 
   bool loggingOn() const { return on_; }
+  // True when an entry of this level would be written: callers skip building its text otherwise.
+  bool writes(int level) const { return on_ && level <= threshold_; }
   int threshold() const { return threshold_; }
 
  private:

@@ -1,9 +1,12 @@
 #include "socketio.h"
 
+#include <sys/socket.h>
+
 #include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QTcpSocket>
 #include <QThread>
+#include <cerrno>
 #include <cstring>
 
 #include "rapistream.h"
@@ -50,8 +53,32 @@ void CSocketDataIO::finish() noexcept {
   readAt_ = 0;
 }
 
+// Sends what it can straight on the descriptor while the socket's own write buffer is empty, so the
+// bytes keep their order: a write through the socket object posts a flush event that wakes this
+// thread once more after every call. Returns the number of bytes sent; the rest goes the socket's way.
+static qint64 sendDirect(QTcpSocket* socket, const char* data, qint64 size) {
+  if (socket->bytesToWrite() != 0) return 0;
+  const qintptr descriptor = socket->socketDescriptor();
+  if (descriptor < 0) return 0;
+  qint64 done = 0;
+  while (done < size) {
+    const ssize_t now =
+        ::send(static_cast<int>(descriptor), data + done, static_cast<size_t>(size - done), MSG_NOSIGNAL);
+    if (now > 0) {
+      done += now;
+    } else if (now < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return done;
+}
+
 void CSocketDataIO::writePendingHere() {
   qint64 done = 0;
+  if (socket_->state() == QAbstractSocket::ConnectedState)
+    done = sendDirect(socket_, pending_.constData(), pending_.size());
   while (done < pending_.size()) {
     if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
     qint64 now = socket_->write(pending_.constData() + done, pending_.size() - done);
