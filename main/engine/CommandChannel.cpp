@@ -21,6 +21,8 @@ log4cxx::LoggerPtr channelLogger() {
 constexpr char kXon = 17;
 constexpr char kXoff = 19;
 constexpr size_t kChunkBytes = 255;
+// The port's read time-outs: the whole read may take the step's time-out plus this much per byte.
+constexpr int kReadPerByteMs = 2;
 // Far above any accessory's answer line; a device that sends more without a line end is faulty.
 constexpr size_t kMaxAnswerBytes = 64 * 1024;
 
@@ -103,7 +105,7 @@ void CommandChannel::InitCmd(const std::vector<std::string>& fields) {
 
   platform::serial::Timeouts timeouts;
   timeouts.readIntervalMs = 100;
-  timeouts.readTotalPerByteMs = 2;
+  timeouts.readTotalPerByteMs = kReadPerByteMs;
   timeouts.readTotalConstantMs = timeout;
   platform::serial::setTimeouts(port_, timeouts);
   state_ = State::Open;
@@ -124,8 +126,8 @@ void CommandChannel::SendCmd(const std::vector<std::string>& fields) {
 
 std::string CommandChannel::ReceiveCmd() {
   // A device that keeps sending without ever ending its line is given as long as a silent one
-  // takes to fail (ten reads of the whole read time-out) and no more than kMaxAnswerBytes.
-  const int64_t limitMs = 10 * (static_cast<int64_t>(readTimeoutMs_) + 2 * static_cast<int64_t>(kChunkBytes));
+  // takes to fail (ten whole reads of one chunk) and no more than kMaxAnswerBytes.
+  const int64_t limitMs = 10 * (static_cast<int64_t>(readTimeoutMs_) + int64_t{kReadPerByteMs} * int64_t{kChunkBytes});
   const int64_t deadline = runhooks::msSinceStart() + limitMs;
   std::string answer;
   int emptyChunks = 0;

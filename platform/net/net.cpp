@@ -150,26 +150,8 @@ bool resolveIPv4(const std::string& host, uint32_t* address) {
   return true;
 }
 
-bool connectIPv4(Socket socket, uint32_t address, uint16_t port) {
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = address;
-  if (::connect(socket, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return true;
-  if (errno != EINTR) return fail(false);
-  // Interrupted: the connection goes on in the background; wait for its outcome.
-  for (;;) {
-    Wait w = waitWritable(socket, -1);
-    if (w == Wait::Failed) return false;
-    if (w == Wait::Ready) break;
-  }
-  int error = 0;
-  socklen_t len = sizeof error;
-  ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &len);
-  if (error == 0) return true;
-  t_lastError = winsockError(error);
-  return false;
-}
+// A blocking connect is the bounded one without a bound.
+bool connectIPv4(Socket socket, uint32_t address, uint16_t port) { return connectIPv4Within(socket, address, port, -1); }
 
 bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs) {
   int flags = ::fcntl(socket, F_GETFL);

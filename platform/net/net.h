@@ -56,7 +56,8 @@ bool resolveIPv4(const std::string& host, uint32_t* address);
 // Blocking connect with the system's own time-out.
 bool connectIPv4(Socket socket, uint32_t address, uint16_t port);
 // Connect that gives up after timeoutMs (lastError 10060 then) instead of the system's time-out of
-// about two minutes for an address that never answers; the socket stays blocking.
+// about two minutes for an address that never answers (a negative timeoutMs waits for the system's);
+// the socket stays blocking.
 bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs);
 
 enum class Wait { Ready, TimedOut, Failed };
