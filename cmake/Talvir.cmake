@@ -78,3 +78,17 @@ function(talvir_stage_target)
   add_custom_target(stage)
   add_dependencies(stage ${staged})
 endfunction()
+
+# A static library of the product-module drivers: position-independent, its symbols hidden inside
+# each plug-in that links it. The driver code turns numbers read from files and answers into
+# integers: the sanitized build also traps a conversion out of range, which GCC leaves out of
+# -fsanitize=undefined.
+function(talvir_driver_library name)
+  set_target_properties(${name} PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  if(TALVIR_SANITIZE)
+    target_compile_options(${name} PRIVATE -fsanitize=float-cast-overflow -fno-sanitize-recover=float-cast-overflow)
+  endif()
+endfunction()

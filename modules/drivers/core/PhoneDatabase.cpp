@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 #include "TacTableScanner.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
@@ -155,7 +155,7 @@ const char* const kNoXyShuttle =
 
 }  // namespace
 
-int MT610::checkBand(std::string name) {
+int DriverCore::checkBand(std::string name) {
   static const struct {
     const char* name;
     int bit;
@@ -178,7 +178,7 @@ int MT610::checkBand(std::string name) {
   return 0;
 }
 
-void MT610::CalcImeiCd(std::string& imei) {
+void DriverCore::CalcImeiCd(std::string& imei) {
   // Without 14 characters there is no check digit to compute: the IMEI stays as it is.
   if (imei.size() < 14) {
     logMessage("IMEI too short for a check digit: " + imei);
@@ -197,7 +197,7 @@ void MT610::CalcImeiCd(std::string& imei) {
   imei = imei.substr(0, 14) + static_cast<char>('0' + (10 - sum % 10) % 10);
 }
 
-std::bitset<86> MT610::svGetMobileDbEntry(std::string imei) {
+std::bitset<86> DriverCore::svGetMobileDbEntry(std::string imei) {
   imei = imei.substr(0, 15);
   CalcImeiCd(imei);
   programFolder = getModuleDirectory();
@@ -231,7 +231,7 @@ std::bitset<86> MT610::svGetMobileDbEntry(std::string imei) {
   return properties;
 }
 
-int MT610::identifyMobileNeu(std::string imei) {
+int DriverCore::identifyMobileNeu(std::string imei) {
   return MT610_WRAP(WrapForm::CatchOnly, "identifyMobileNeu", [&]() -> int {
     defaultCoupling = 0;
     // A placeholder IMEI ("xxxxxxxxxxxxxxx") has no TAC and matches no table entry.
@@ -382,7 +382,7 @@ int MT610::identifyMobileNeu(std::string imei) {
   });
 }
 
-void MT610::findMpFile(std::string model) {
+void DriverCore::findMpFile(std::string model) {
   MT610_WRAP(WrapForm::CatchOnly, "findMpFile", [&] {
     for (int i = 0; i < phoneTableCount && i < 100; ++i) {
       std::string answer;
@@ -398,7 +398,7 @@ void MT610::findMpFile(std::string model) {
   });
 }
 
-std::string MT610::assignTac(std::string imei) {
+std::string DriverCore::assignTac(std::string imei) {
   return MT610_WRAP(WrapForm::CatchOnly, "assignTac", [&]() -> std::string {
     const std::string sectionSign = "\xA7";
     std::string labels, files, models;
@@ -415,7 +415,7 @@ std::string MT610::assignTac(std::string imei) {
   });
 }
 
-void MT610::getMobileParameter(std::string model) {
+void DriverCore::getMobileParameter(std::string model) {
   MT610_WRAP(WrapForm::CatchOnly, "getMobileParameter", [&] {
     programFolder = getModuleDirectory();
     normalPicture.clear();

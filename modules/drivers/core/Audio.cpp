@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 #include "RunHooks.h"
 
 namespace {
@@ -29,7 +29,7 @@ std::string charAt(const std::string& text, size_t index) {
 }
 
 // The operator's speech verdict as a result line; a failure counts and adds the band's failure code.
-void reportSpeechVerdict(MT610& m, bool passed) {
+void reportSpeechVerdict(DriverCore& m, bool passed) {
   if (passed) {
     m.SENDRESULTEVENT(m.RPT_FLG_HLTH_CHCK ? "Speech Test,,,,stat,PASS" : "Speech Test,0,0,0,stat,PASS");
     return;
@@ -41,7 +41,7 @@ void reportSpeechVerdict(MT610& m, bool passed) {
 
 // The end of a speech loop-back: the operator closes the shield box again, the information box is
 // cleared and the data line records the verdict (1 passed, 0 not).
-void finishSpeechTest(MT610& m, std::vector<std::string>& results, const std::string& name, bool passed) {
+void finishSpeechTest(DriverCore& m, std::vector<std::string>& results, const std::string& name, bool passed) {
   std::string shieldText = getSpecialUserEntry("InformationBoxes", "Close C733 Box",
                                                "**Please, ** close the RF Shield **to continue testing.");
   m.query2SBC733Event("LOCK:STATus?", "locked", shieldText, "");
@@ -52,7 +52,7 @@ void finishSpeechTest(MT610& m, std::vector<std::string>& results, const std::st
 
 }  // namespace
 
-void MT610::addAudioBandFailureCode() {
+void DriverCore::addAudioBandFailureCode() {
   switch (bandNumber) {
     case 850:
       addFailureCode("3-2,");
@@ -71,12 +71,12 @@ void MT610::addAudioBandFailureCode() {
   }
 }
 
-void MT610::COMMON_audioOption(std::string name, std::string frequency, std::string volume, vs& results) {
+void DriverCore::COMMON_audioOption(std::string name, std::string frequency, std::string volume, vs& results) {
   MT610_WRAP(wrapFormOf("COMMON_audioOption"), "COMMON_audioOption",
              [&] { svAudioVolume(name, frequency, volume, results); });
 }
 
-void MT610::svAudioVolume(std::string name, std::string frequency, std::string volume, vs& results) {
+void DriverCore::svAudioVolume(std::string name, std::string frequency, std::string volume, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svAudioVolume", [&] {
     double level = -110.0;
     if (Sv_option_audio != 0) {
@@ -116,7 +116,7 @@ void MT610::svAudioVolume(std::string name, std::string frequency, std::string v
   });
 }
 
-void MT610::svAudioSpeechLoopback(std::string name, vs& results, std::vector<std::string> commands, void* port) {
+void DriverCore::svAudioSpeechLoopback(std::string name, vs& results, std::vector<std::string> commands, void* port) {
   if (commands.empty()) {
     AudioSpeechLoopback_2Btn(results, name);
     return;
@@ -147,7 +147,7 @@ void MT610::svAudioSpeechLoopback(std::string name, vs& results, std::vector<std
   AudioSpeechLoopback_3Btn(results, name);
 }
 
-void MT610::AudioSpeechLoopback_2Btn(vs& results, std::string name) {
+void DriverCore::AudioSpeechLoopback_2Btn(vs& results, std::string name) {
   int answer = DECISIONEVENT(getSpecialUserEntry(
       "DecisionBoxes", "Audio Loopback",
       "Please * speak into the microphone * of the tested mobile phone. * Do you hear an echo at its loudspeaker? *"));
@@ -159,7 +159,7 @@ void MT610::AudioSpeechLoopback_2Btn(vs& results, std::string name) {
   finishSpeechTest(*this, results, name, passed);
 }
 
-void MT610::AudioSpeechLoopback_3Btn(vs& results, std::string name) {
+void DriverCore::AudioSpeechLoopback_3Btn(vs& results, std::string name) {
   runhooks::sleepMs(1000);
   send2SBC733Event("LOCK:RELease");
   int answer = DECISIONEVENT3BTN(kThreeButtonQuestion, "Yes", "No", "Retry");
@@ -193,7 +193,7 @@ void MT610::AudioSpeechLoopback_3Btn(vs& results, std::string name) {
   finishSpeechTest(*this, results, name, passed);
 }
 
-void MT610::Query_CMD(std::vector<std::string> values) {
+void DriverCore::Query_CMD(std::vector<std::string> values) {
   const std::string& timeout = values.at(3);  // fewer than four values: out-of-range, nothing sent
   const std::string& command = values[0];
   const std::string& label = values[1];
@@ -242,7 +242,7 @@ void MT610::Query_CMD(std::vector<std::string> values) {
   logMessage(check);
 }
 
-void MT610::COMMON_bluetooth(vs& results) {
+void DriverCore::COMMON_bluetooth(vs& results) {
   // Switched off: nothing at all, not even a connection.
   MT610_WRAP(WrapForm::CheckCatch, "COMMON_bluetooth", [&] {
     if (bluetoothTestMode == 0) return;
@@ -251,7 +251,7 @@ void MT610::COMMON_bluetooth(vs& results) {
   });
 }
 
-void MT610::svBluetooth(vs& results) {
+void DriverCore::svBluetooth(vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svBluetooth", [&] {
     auto progress = [&](int position) { SETCURRENTPROGRESSEVENT(position, "Bluetooth"); };
     if (sv_option_bluetooth != 1) {

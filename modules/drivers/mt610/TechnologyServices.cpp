@@ -1,15 +1,8 @@
-// Routines of the GSM, WCDMA, CDMA, EV-DO and TD-SCDMA command sets that the driver core calls.
+// Routines of the CDMA, EV-DO and TD-SCDMA command sets that the family's other technologies call.
 // Those whose technology is still to come report themselves as not available.
 #include "MT610.h"
 
-void MT610::evCdmaNet(vs&) { notBuilt("evCdmaNet"); }
-void MT610::CheckSetCDMALevel(std::string, vs&) { notBuilt("CheckSetCDMALevel"); }
 void MT610::evCdmaRelByBS(vs&) { notBuilt("evCdmaRelByBS"); }
-void MT610::evCdmaResultsBufferAdd(std::string, std::string, std::string, std::string, std::string, vs&) {
-  notBuilt("evCdmaResultsBufferAdd");
-}
-void MT610::evdoCdmaNet() { notBuilt("evdoCdmaNet"); }
-void MT610::evdoCdmaSetBaseLvl(std::string, vs&) { notBuilt("evdoCdmaSetBaseLvl"); }
 void MT610::evdoCloseConnect(std::string, vs&) { notBuilt("evdoCloseConnect"); }
 void MT610::evdoCloseSession(std::string, vs&) { notBuilt("evdoCloseSession"); }
 void MT610::svTDScdmaNetwork(vs&) { notBuilt("svTDScdmaNetwork"); }

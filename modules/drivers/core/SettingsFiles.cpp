@@ -6,7 +6,7 @@
 
 #include "DataFileReader.h"
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 #include "platform/text/numtext.h"
 
 namespace {
@@ -20,7 +20,7 @@ int wholeNumber(const std::string& text) { return std::atoi(text.c_str()); }
 
 }  // namespace
 
-void MT610::svReadCarrierSettings(std::string carrier) {
+void DriverCore::svReadCarrierSettings(std::string carrier) {
   programFolder = getModuleDirectory();
   if (!fileExists(programFolder + "Data\\init\\", "carrier.ini")) {
     errorBoxEvent("\nAn error has occurred!\n\nCarrier file does not exist ...press 'CONTINUE'");
@@ -60,7 +60,7 @@ void MT610::svReadCarrierSettings(std::string carrier) {
   TESTOVEREVENT();
 }
 
-void MT610::svReadCarrierSettingsSwitch(std::string key) {
+void DriverCore::svReadCarrierSettingsSwitch(std::string key) {
   // A recognised key without a value changes nothing.
   if (settingsLines.empty()) return;
   const std::string& value = settingsLines[0];
@@ -103,7 +103,7 @@ void MT610::svReadCarrierSettingsSwitch(std::string key) {
   }
 }
 
-void MT610::svReadMobileSettings(std::string group) {
+void DriverCore::svReadMobileSettings(std::string group) {
   programFolder = getModuleDirectory();
   if (!fileExists(programFolder + "Data\\init\\", "mobilesettings.ini")) {
     errorBoxEvent("\nAn error has occurred!\n\nMobile Settings file does not exist ...\n press 'CONTINUE' \n");
@@ -130,20 +130,20 @@ void MT610::svReadMobileSettings(std::string group) {
   }
 }
 
-void MT610::svReadMobileSettingsSwitch(std::string key) {
+void DriverCore::svReadMobileSettingsSwitch(std::string key) {
   if (settingsLines.empty() || settingsLines[0].empty()) return;
   const std::string& value = settingsLines[0];
   struct PowerClassKey {
     const char* key;
-    double MT610::*member;
+    double DriverCore::*member;
   };
   static const PowerClassKey kPowerClasses[] = {
-      {"EVDO POWER CLASS US800&", &MT610::evdoPowerClassUs800},
-      {"EVDO POWER CLASS USPCS&", &MT610::evdoPowerClassUspcs},
-      {"EVDO POWER CLASS KPCS&", &MT610::evdoPowerClassKpcs},
-      {"EVDO POWER CLASS NMT450&", &MT610::evdoPowerClassNmt450},
-      {"EVDO POWER CLASS AWS&", &MT610::evdoPowerClassAws},
-      {"EVDO POWER CLASS IMT2000&", &MT610::evdoPowerClassImt2000},
+      {"EVDO POWER CLASS US800&", &DriverCore::evdoPowerClassUs800},
+      {"EVDO POWER CLASS USPCS&", &DriverCore::evdoPowerClassUspcs},
+      {"EVDO POWER CLASS KPCS&", &DriverCore::evdoPowerClassKpcs},
+      {"EVDO POWER CLASS NMT450&", &DriverCore::evdoPowerClassNmt450},
+      {"EVDO POWER CLASS AWS&", &DriverCore::evdoPowerClassAws},
+      {"EVDO POWER CLASS IMT2000&", &DriverCore::evdoPowerClassImt2000},
   };
   for (const PowerClassKey& entry : kPowerClasses) {
     if (key == entry.key) {

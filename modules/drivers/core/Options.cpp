@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 #include "platform/profile/profile.h"
 #include "platform/text/numtext.h"
 
@@ -33,7 +33,7 @@ int numberAfterLastDot(const std::string& text) {
 
 }  // namespace
 
-void MT610::svCheckOption() {
+void DriverCore::svCheckOption() {
   MT610_WRAP(wrapFormOf("svCheckOption"), "svCheckOption", [&] {
     // The wrapper has connected the transport.
     std::string identity = sendSCPIAsk("*IDN?");
@@ -88,7 +88,7 @@ void MT610::svCheckOption() {
   });
 }
 
-void MT610::rememberFirmware(const std::string& versionField) {
+void DriverCore::rememberFirmware(const std::string& versionField) {
   firmwareVersionText = versionField;
   // The field is " major.minor.build": an optional blank, then three digit runs each ended by one
   // other character.
@@ -100,9 +100,9 @@ void MT610::rememberFirmware(const std::string& versionField) {
   firmwareBuild = digitsAt(versionField, pos);
 }
 
-double MT610::firmwareVersionValue() const { return stringToDouble(firmwareVersionText, 0); }
+double DriverCore::firmwareVersionValue() const { return stringToDouble(firmwareVersionText, 0); }
 
-void MT610::getMissingOption(std::string option) {
+void DriverCore::getMissingOption(std::string option) {
   std::string text =
       platform::getProfileString(getModuleName(), option, option, getInitFilePath("MissingOption.ini"), 254);
   MISSINGOPTIONEVENT(instrumentModel, serialNumber, text);
@@ -116,7 +116,7 @@ void MT610::getMissingOption(std::string option) {
   logMessage("Missing Option: " + option);
 }
 
-void MT610::COMMON_checkVersion(vs args) {
+void DriverCore::COMMON_checkVersion(vs args) {
   double low = args.size() > 0 ? platform::atofC(args[0].c_str()) : 0.0;
   double high = args.size() > 1 ? platform::atofC(args[1].c_str()) : 0.0;
   std::string requiredText = args.size() > 1 ? args[1] : std::string();
@@ -152,7 +152,7 @@ void MT610::COMMON_checkVersion(vs args) {
   stopFlag = true;
 }
 
-void MT610::InitProgram() {
+void DriverCore::InitProgram() {
   MT610_WRAP(wrapFormOf("InitProgram"), "InitProgram", [&] {
     // The wrapper has connected the transport.
     if (Sv_option_audio == 1) {

@@ -2,9 +2,9 @@
 #include <cstdlib>
 
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 
-void MT610::svCouplerPos() {
+void DriverCore::svCouplerPos() {
   try {
     setCurrentDir(getModuleDirectory());
     if (!phoneHolder.empty()) userInstruction += "\n\r" + ("!Use " + phoneHolder + " shuttle!");

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 #include "TacTableScanner.h"
-#include "TechnologyRoutines.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
 
@@ -71,11 +70,11 @@ const std::string kHyphens(69, '-');
 
 // ---- Stored and script-written tables ----
 
-void MT610::COMMON_couplingLoss(std::string name, vs& results) {
+void DriverCore::COMMON_couplingLoss(std::string name, vs& results) {
   MT610_WRAP(WrapForm::Full, "COMMON_couplingLoss", [&] { couplingLoss(name, results); });
 }
 
-void MT610::couplingLoss(std::string name, vs& results) {
+void DriverCore::couplingLoss(std::string name, vs& results) {
   std::string upper = name;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (upper == "AUTO") {
@@ -86,7 +85,7 @@ void MT610::couplingLoss(std::string name, vs& results) {
   svSetCouplingLoss(name, results);
 }
 
-void MT610::svSetCouplingLoss(std::string name, vs& results) {
+void DriverCore::svSetCouplingLoss(std::string name, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svSetCouplingLoss", [&] {
     if (name.empty() || name[0] != '"') name = "\"" + name + "\"";
     sendSCPICmd("CONFigure:COUPloss:NAME " + name);
@@ -96,7 +95,7 @@ void MT610::svSetCouplingLoss(std::string name, vs& results) {
   });
 }
 
-void MT610::COMMON_couplingData(vs args, vs& results) {
+void DriverCore::COMMON_couplingData(vs args, vs& results) {
   MT610_WRAP(WrapForm::CheckCatch, "COMMON_couplingData", [&] {
     // A step without a table name is refused before anything reaches the instrument.
     if (args.empty()) throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "COMMON_couplingData: no table name");
@@ -108,7 +107,7 @@ void MT610::COMMON_couplingData(vs args, vs& results) {
   });
 }
 
-void MT610::svSetCouplingData(std::string name, std::string data, vs& results) {
+void DriverCore::svSetCouplingData(std::string name, std::string data, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svSetCouplingData", [&] {
     std::vector<std::string> fields;
     tokenize(data, ",", fields);
@@ -128,7 +127,7 @@ void MT610::svSetCouplingData(std::string name, std::string data, vs& results) {
 namespace {
 
 // The run cannot go on without a network for the coupling.
-void refuseNetwork(MT610& m) {
+void refuseNetwork(DriverCore& m) {
   m.CONTINUEEVENT(std::string("\n") + "No network for auto-coupling defined in the script!" + "\n" +
                   "The test will be stopped ..." + "\n" + "press 'CONTINUE'" + "\n");
   m.SENDRESULTEVENT("Network for Auto-Coupling,,,,,FAIL");
@@ -139,7 +138,7 @@ void refuseNetwork(MT610& m) {
 
 // The phone was not found and the run is being stopped: no coupling values. The failure, its code
 // and the stop are recorded here; the caller resets the instrument afterwards.
-void recordMissingCoupling(MT610& m) {
+void recordMissingCoupling(DriverCore& m) {
   m.SENDRESULTEVENT("No Coupling Values,,,,,FAIL");
   m.logMessage("ERR: phone not found");
   m.SETPROGRESSEVENT(-1, "");
@@ -150,14 +149,14 @@ void recordMissingCoupling(MT610& m) {
   m.runFlags[CommonTechnology::kCouplingMessageShown] = true;
 }
 
-void reportMissingCoupling(MT610& m) {
+void reportMissingCoupling(DriverCore& m) {
   recordMissingCoupling(m);
   m.svReset();
 }
 
 // No coupling values for the phone: a stopped run reports them missing and the coupling ends there
 // (true); otherwise the operator decides how the run goes on (false).
-bool endsWithoutCoupling(MT610& m, std::vector<std::string>& results) {
+bool endsWithoutCoupling(DriverCore& m, std::vector<std::string>& results) {
   if (m.stopFlag) {
     reportMissingCoupling(m);
     return true;
@@ -168,20 +167,20 @@ bool endsWithoutCoupling(MT610& m, std::vector<std::string>& results) {
 
 // Announces the coupled phone's IMEI and keeps its TAC: the next phone of that type takes the table
 // without a look-up.
-void rememberPhone(MT610& m) {
+void rememberPhone(DriverCore& m) {
   m.SETPHONEIMEIEVENT(m.Imei);
   m.imeiTac8 = stringLeft(m.Imei, 8);
 }
 
 // The text shown with the phone's picture; withHolder adds the shuttle hint.
-std::string phoneMessage(const MT610& m, bool withHolder) {
+std::string phoneMessage(const DriverCore& m, bool withHolder) {
   std::string text = m.PhoneType + "  ;  Pos: " + m.CoupPos + "\n\r" + "IMEI: " + m.Imei;
   if (withHolder && !m.phoneHolder.empty()) text += "\n\r! Use " + m.phoneHolder + " shuttle !";
   return text;
 }
 
 // The phone pictures for the coupler-position display.
-std::string phonePictures(const MT610& m) {
+std::string phonePictures(const DriverCore& m) {
   if (m.RPT_FLG_HLTH_CHCK && !m.specialPicture.empty()) return m.pictureFolder + "\\" + m.specialPicture;
   std::string text = m.pictureFolder + "\\" + m.normalPicture;
   if (!m.normalPicture2.empty()) text += "," + m.pictureFolder + "\\" + m.normalPicture2;
@@ -192,14 +191,14 @@ std::string phonePictures(const MT610& m) {
 // that "-1" lines name.
 std::string phoneDatabaseFolder(const std::string& programFolder) { return programFolder + "Data\\CPL_DB\\Standard\\"; }
 
-std::string startTable(const MT610& m) {
+std::string startTable(const DriverCore& m) {
   return (m.couplingFactorSource == 1 || m.couplingFactorSource == 3) && m.couplerType != "(USER)" ? "TAC6N.DAT"
                                                                                                    : "TAC6USER.DAT";
 }
 
 }  // namespace
 
-void MT610::couplingAuto(std::string network, vs& results) {
+void DriverCore::couplingAuto(std::string network, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "couplingAuto", [&] {
     prt_cpl = 1;
     std::string name = networkName(network, false);
@@ -215,7 +214,7 @@ void MT610::couplingAuto(std::string network, vs& results) {
   });
 }
 
-void MT610::svSetAutoCpl(vs& results) {
+void DriverCore::svSetAutoCpl(vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svSetAutoCpl", [&] {
     couplerPictureText2.clear();
     couplerPictureText1.clear();
@@ -267,7 +266,7 @@ void MT610::svSetAutoCpl(vs& results) {
   });
 }
 
-void MT610::couplingModel(std::string network, vs& results) {
+void DriverCore::couplingModel(std::string network, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "couplingModel", [&] {
     const std::string folder = getModuleDirectory();
     programFolder = folder;
@@ -370,7 +369,7 @@ void MT610::couplingModel(std::string network, vs& results) {
   });
 }
 
-void MT610::messageNoCpl(vs& results) {
+void DriverCore::messageNoCpl(vs& results) {
   std::string text = "IMEI: " + Imei + "\n" + "\n" +
                      getSpecialUserEntry("DecisionBoxes", "GSM No CPL",
                                          "An error has occurred! * The coupling values of this phone * are not "
@@ -412,26 +411,3 @@ void MT610::messageNoCpl(vs& results) {
     sendSCPICmd(":CONF:COUP:STAT ON");
   }
 }
-
-// ---- The coupling commands of the technologies ----
-
-#define MT610_COUPLING_AUTO(op)                                                                                       \
-  void TechRoutine<TechOp::op>::run(MT610& module, const char*, std::string arg, std::vector<std::string>& results) { \
-    module.couplingAuto(arg, results);                                                                                \
-  }
-#define MT610_COUPLING_MODEL(op)                                                                                      \
-  void TechRoutine<TechOp::op>::run(MT610& module, const char*, std::string arg, std::vector<std::string>& results) { \
-    module.couplingModel(arg, results);                                                                               \
-  }
-MT610_COUPLING_AUTO(GSM_couplingAuto)
-MT610_COUPLING_AUTO(GPRS_CouplingAuto)
-MT610_COUPLING_AUTO(EDGE_CouplingAuto)
-MT610_COUPLING_AUTO(WCDMA_CouplingAuto)
-MT610_COUPLING_AUTO(CDMA_CouplingAuto)
-MT610_COUPLING_AUTO(EVDO_CouplingAuto)
-MT610_COUPLING_AUTO(TDSCDMA_CouplingAuto)
-MT610_COUPLING_MODEL(GSM_CouplingModel)
-MT610_COUPLING_MODEL(GPRS_CouplingModel)
-MT610_COUPLING_MODEL(EDGE_CouplingModel)
-MT610_COUPLING_MODEL(WCDMA_CouplingModel)
-MT610_COUPLING_MODEL(TDSCDMA_CouplingModel)

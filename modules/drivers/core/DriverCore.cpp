@@ -1,4 +1,4 @@
-#include "MT610.h"
+#include "DriverCore.h"
 
 #include <log4cxx/spi/location/locationinfo.h>
 
@@ -7,11 +7,6 @@
 
 #include "DriverUtils.h"
 #include "registry_access.h"
-
-const ProductProfile& t610Profile() {
-  static const ProductProfile profile{"T610", "0.1", "T610"};
-  return profile;
-}
 
 WrapForm wrapFormOf(const char* operation) {
   struct Entry {
@@ -67,7 +62,7 @@ WrapForm wrapFormOf(const char* operation) {
   return WrapForm::Full;
 }
 
-MT610::MT610(const ProductProfile& profile)
+DriverCore::DriverCore(const ProductProfile& profile)
     : logger(log4cxx::Logger::getLogger(profile.loggerName)), profile_(&profile) {
   setRunDataDefaults();
   std::string folder = getModuleDirectory();
@@ -75,21 +70,26 @@ MT610::MT610(const ProductProfile& profile)
   pictureFolder = folder + "Data\\CPL_DB\\Pictures\\";
 }
 
-MT610::~MT610() = default;
+DriverCore::~DriverCore() = default;
 
-std::string MT610::getModuleName() { return profile_->moduleName; }
-std::string MT610::getModuleVersion() { return profile_->moduleVersion; }
-void MT610::registerEngine(void* hub) { registry = hub; }
+std::string DriverCore::getModuleName() { return profile_->moduleName; }
+std::string DriverCore::getModuleVersion() { return profile_->moduleVersion; }
+void DriverCore::registerEngine(void* hub) { registry = hub; }
 
-bool MT610::supportsTechnology(std::string name) {
-  for (const char* t : {"COMMON", "PRODUCTMODULE", "GSM", "CDMA", "GPRS", "EDGE", "WCDMA", "EVDO", "AMPS", "TDSCDMA"})
+bool DriverCore::supportsTechnology(std::string name) {
+  if (name == "COMMON" || name == "PRODUCTMODULE") return true;
+  for (const char* t : profile_->technologies)
     if (name == t) return true;
   return false;
 }
 
-bool MT610::supportsTransport(std::string name) { return name == "TCP" || name == "USB/RS232" || name == "GPIB"; }
+bool DriverCore::supportsTransport(std::string name) {
+  for (const char* t : profile_->transports)
+    if (name == t) return true;
+  return false;
+}
 
-bool MT610::selectTransport(std::string name) {
+bool DriverCore::selectTransport(std::string name) {
   return MT610_WRAP(WrapForm::CatchOnly, "selectTransport", [&] {
     if (registry == nullptr) throw getProductModuleException(PM_ERR_NO_REGISTRY, "");
     transport = name == "NULL" ? nullptr : registryTransport(registry, name);
@@ -97,65 +97,44 @@ bool MT610::selectTransport(std::string name) {
   });
 }
 
-bool MT610::selectTechnology(std::string name) {
+bool DriverCore::selectTechnology(std::string name) {
   technologyName = name;
   return true;
 }
 
-void* MT610::getModuleReference() {
-  const std::string& t = technologyName;
-  if (t == "PRODUCTMODULE") return static_cast<ProductModule*>(this);
-  if (t == "COMMON") return static_cast<CommonTechnology*>(this);
-  if (t == "EDGE") return static_cast<EDGETechnology*>(this);
-  if (t == "GSM") return static_cast<GSMTechnology*>(this);
-  if (t == "GPRS") return static_cast<GPRSTechnology*>(this);
-  if (t == "CDMA") return static_cast<CDMATechnology*>(this);
-  if (t == "WCDMA") return static_cast<WCDMATechnology*>(this);
-  if (t == "EVDO") return static_cast<EVDOTechnology*>(this);
-  if (t == "AMPS") return static_cast<AMPSTechnology*>(this);
-  if (t == "TDSCDMA") return static_cast<TDSCDMATechnology*>(this);
+void* DriverCore::getModuleReference() {
+  if (technologyName == "PRODUCTMODULE") return static_cast<ProductModule*>(this);
+  if (technologyName == "COMMON") return static_cast<CommonTechnology*>(this);
   return nullptr;
 }
 
-// The serial command channel to a second test set belongs to the EV-DO technology, still to come.
-void MT610::EVDO_AtComSend(void*, bool, std::string) {
-  MT610_WRAP(WrapForm::CatchOnly, "EVDO_AtComSend", [&] { notBuilt("EVDO_AtComSend"); });
-}
-std::string MT610::EVDO_AtComReceive(void*) { notBuilt("EVDO_AtComReceive"); }
-void MT610::EVDO_AtComEnd(void* port) {
-  MT610_WRAP(WrapForm::CatchOnly, "EVDO_AtComEnd", [&] {
-    if (port == nullptr) return;
-    notBuilt("EVDO_AtComEnd");
-  });
-}
-
-ProductModuleException* MT610::getProductModuleException(int code, std::string text) {
+ProductModuleException* DriverCore::getProductModuleException(int code, std::string text) {
   auto* e = new ProductModuleException();
   e->code = code;
   e->text = std::move(text);
   return e;
 }
 
-void MT610::notBuilt(const char* operation) {
+void DriverCore::notBuilt(const char* operation) {
   throw getProductModuleException(
       PM_ERR_UNKNOWN_EXCEPTION,
       std::string(operation) + " is not available in this version of the " + profile_->moduleName + " module");
 }
 
-std::string MT610::removeSpaces(std::string text) {
+std::string DriverCore::removeSpaces(std::string text) {
   size_t first = text.find_first_not_of(" \t\r\n\f\v");
   if (first == std::string::npos) return std::string();
   size_t last = text.find_last_not_of(" \t\r\n\f\v");
   return text.substr(first, last - first + 1);
 }
 
-int MT610::isNumeric(std::string text) {
+int DriverCore::isNumeric(std::string text) {
   for (char c : text)
     if (!((c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '-' || c == '+')) return 0;
   return 1;
 }
 
-void MT610::logError(const char* operation, const char* file, int line, const std::string& message) {
+void DriverCore::logError(const char* operation, const char* file, int line, const std::string& message) {
   if (!logger->isErrorEnabled()) return;
   const char* slash = std::strrchr(file, '/');
   logger->forcedLog(log4cxx::Level::getError(), message,

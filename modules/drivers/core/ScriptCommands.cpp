@@ -4,51 +4,51 @@
 #include <cstdlib>
 
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 #include "RunHooks.h"
 
-void MT610::COMMON_description(std::string text) { sv_Test_description = text; }
+void DriverCore::COMMON_description(std::string text) { sv_Test_description = text; }
 
-void MT610::COMMON_message(std::string text) { CONTINUEEVENT(text); }
+void DriverCore::COMMON_message(std::string text) { CONTINUEEVENT(text); }
 
-void MT610::COMMON_pause() { CONTINUEEVENT("Test paused,\npress 'CONTINUE'"); }
+void DriverCore::COMMON_pause() { CONTINUEEVENT("Test paused,\npress 'CONTINUE'"); }
 
-void MT610::COMMON_stop() {
+void DriverCore::COMMON_stop() {
   CONTINUEEVENT("Test stopped,\npress 'CONTINUE'");
   TESTOVEREVENT();
 }
 
-void MT610::COMMON_wait(std::string arg) {
+void DriverCore::COMMON_wait(std::string arg) {
   // Text that is no number waits 0 ms; a negative time does not wait either.
   int ms = std::atoi(arg.c_str());
   if (ms > 0) runhooks::sleepMs(ms);
 }
 
-void MT610::COMMON_fixText(std::string text, vs& results) {
+void DriverCore::COMMON_fixText(std::string text, vs& results) {
   results.push_back("FIXTEXT," + text);
   if (text.find(',') == std::string::npos) SENDRESULTEVENT(text);
 }
 
-void MT610::COMMON_orderNr(vs args, vs& results) {
+void DriverCore::COMMON_orderNr(vs args, vs& results) {
   if (args.empty()) throw getProductModuleException(PM_ERR_STD_EXCEPTION, "COMMON_orderNr: no prompt given");
   INPUTEVENT(args[0], &orderNumber);
   orderNumberLabel = args.size() > 1 ? args[1] : std::string();
   results.push_back("USER_INPUT," + orderNumberLabel + "," + orderNumber);
 }
 
-void MT610::COMMON_userQuery(std::string question, std::string answer, vs& results) {
+void DriverCore::COMMON_userQuery(std::string question, std::string answer, vs& results) {
   queryText = question;
   queryAnswer = answer;
   results.push_back("USER_QUERY," + question + "," + answer);
 }
 
-void MT610::COMMON_StoragePath(std::string path) { sv_hardDriveResultsPath = path + "\\"; }
+void DriverCore::COMMON_StoragePath(std::string path) { sv_hardDriveResultsPath = path + "\\"; }
 
-void MT610::COMMON_ChScan(std::string) {}
-int MT610::COMMON_ScanChannel(double) { return 0; }
-void MT610::COMMON_ReadChannelLimits(std::string) {}
+void DriverCore::COMMON_ChScan(std::string) {}
+int DriverCore::COMMON_ScanChannel(double) { return 0; }
+void DriverCore::COMMON_ReadChannelLimits(std::string) {}
 
-SYSTEMTIME MT610::COMMON_CalibrationAsk() {
+SYSTEMTIME DriverCore::COMMON_CalibrationAsk() {
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
   transport->connect_();
   std::string answer = sendSCPIAsk("DEVI:SET:CALI:DATE?");
@@ -94,7 +94,7 @@ SYSTEMTIME MT610::COMMON_CalibrationAsk() {
   return date;
 }
 
-void MT610::COMMON_imeiRdcmp(vs& results) {
+void DriverCore::COMMON_imeiRdcmp(vs& results) {
   if (!(imeiCompareMode == 1 || (imeiCompareMode == 2 && x2tRun == 1))) return;
   if (barcode_imei.empty()) INPUTEVENT("Please, Enter IMEI", &barcode_imei);
   if (Imei == barcode_imei) {
@@ -143,7 +143,7 @@ void MT610::COMMON_imeiRdcmp(vs& results) {
   SETPHONEIMEIEVENT(Imei);
 }
 
-void MT610::COMMON_getLocal(vs) {
+void DriverCore::COMMON_getLocal(vs) {
   SENDRESULTEVENT("Test finished");
   if (preloadTechnology.empty()) {
     svReset();
@@ -199,7 +199,7 @@ void MT610::COMMON_getLocal(vs) {
   SETCURRENTPROGRESSEVENT(-1, "");
 }
 
-void MT610::PrintParameterErrorMessage(std::string syntax, int count) {
+void DriverCore::PrintParameterErrorMessage(std::string syntax, int count) {
   struct Help {
     const char* tag;
     std::vector<const char*> lines;
@@ -245,7 +245,7 @@ void MT610::PrintParameterErrorMessage(std::string syntax, int count) {
   ++Sv_Pfc;
 }
 
-void MT610::svSetupNetwork(int networkType, double bcch, double third, double fourth, double fifth) {
+void DriverCore::svSetupNetwork(int networkType, double bcch, double third, double fourth, double fifth) {
   vs scratch;
   auto progress = [&](int position) {
     if (autoCouplingActive == 1) SETAUTOCOUPLINGPROGRESSEVENT(position, "Initialize", static_cast<int>(hostLevels[1]));

@@ -2,8 +2,8 @@
 // supply, audio and phone-database parts of the driver, which are still to come. Each keeps the
 // wrap form of its operation, so the transport check and the failure handling already hold, and
 // then reports that the routine is not available.
-#include "MT610.h"
+#include "DriverCore.h"
 
 #define MT610_NOT_BUILT(op) MT610_WRAP(wrapFormOf(op), op, [&] { notBuilt(op); })
 
-void MT610::COMMON_rem(std::string) {}
+void DriverCore::COMMON_rem(std::string) {}

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 
 namespace {
 
@@ -82,10 +82,10 @@ std::ptrdiff_t arrayKey(const CommonTechnology& ct, const double* array) {
 // splitter loss, written into the array and returned. The record values are those noted by the
 // previous compensation while the array still holds what it wrote, so the offsets are added once
 // however often the same phone's table is sent.
-Losses compensate(MT610& m, double* values, int entry) {
+Losses compensate(DriverCore& m, double* values, int entry) {
   const double extra = m.couplingOffsets[entry] + m.splitterLosses[entry];
   const double* record = m.couplingRecordValues(values);
-  MT610::CompensatedArray noted{};
+  DriverCore::CompensatedArray noted{};
   Losses losses{};
   for (int i = 0; i < 3; ++i) {
     noted.record[i] = record[i];
@@ -194,7 +194,7 @@ const SubRange kRx1900[3] = {{"1930.2", "1949.8", 0}, {"1950.0", "1969.8", 1}, {
 
 }  // namespace
 
-const double* MT610::couplingRecordValues(const double* array) const {
+const double* DriverCore::couplingRecordValues(const double* array) const {
   auto it = compensatedArrays.find(arrayKey(*this, array));
   if (it == compensatedArrays.end()) return array;
   for (int i = 0; i < 3; ++i)
@@ -202,9 +202,9 @@ const double* MT610::couplingRecordValues(const double* array) const {
   return it->second.record;
 }
 
-void MT610::forgetCompensation(const double* array) { compensatedArrays.erase(arrayKey(*this, array)); }
+void DriverCore::forgetCompensation(const double* array) { compensatedArrays.erase(arrayKey(*this, array)); }
 
-void MT610::tacCpl(std::string) {
+void DriverCore::tacCpl(std::string) {
   MT610_WRAP(WrapForm::CatchOnly, "tacCpl", [&] {
     // The record must hold coupling values for the network of the automatic coupling; a missing
     // one stops the run through the wrong-coupling message, and the table is sent all the same.
@@ -306,7 +306,7 @@ void MT610::tacCpl(std::string) {
   });
 }
 
-void MT610::cableCpl() {
+void DriverCore::cableCpl() {
   MT610_WRAP(WrapForm::CatchOnly, "cableCpl", [&] {
     auto fill = [&](double* values, double loss) {
       values[0] = values[1] = values[2] = loss;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 #include "RunHooks.h"
 #include "platform/text/numtext.h"
 
@@ -48,17 +48,17 @@ std::string traced(const std::string& command) {
 
 }  // namespace
 
-void MT610::logMessage(const std::string& text) {
+void DriverCore::logMessage(const std::string& text) {
   if (logger->isInfoEnabled()) LOG4CXX_INFO(logger, text);
 }
 
-void MT610::sendSCPICmd(const std::string& command) {
+void DriverCore::sendSCPICmd(const std::string& command) {
   if (!transport->connected) return;
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   transport->sendSCPICmd(command, true);
 }
 
-std::string MT610::sendSCPIAsk(const std::string& command) {
+std::string DriverCore::sendSCPIAsk(const std::string& command) {
   if (!transport->connected) return std::string();
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   std::string answer = transport->sendSCPIAsk(command);
@@ -66,7 +66,7 @@ std::string MT610::sendSCPIAsk(const std::string& command) {
   return keepPrintable(answer);
 }
 
-std::vector<std::string> MT610::getInternalErrorQueue() {
+std::vector<std::string> DriverCore::getInternalErrorQueue() {
   return MT610_WRAP(WrapForm::CatchOnly, "getInternalErrorQueue", [&] {
     std::vector<std::string> entries;
     const int count = errorQueueReads(leadingWholeNumber(sendSCPIAsk(":SYSTem:ERRor:COUNt?"), -1));
@@ -75,7 +75,7 @@ std::vector<std::string> MT610::getInternalErrorQueue() {
   });
 }
 
-void MT610::clearSystemError() {
+void DriverCore::clearSystemError() {
   const int count = errorQueueReads(leadingWholeNumber(sendSCPIAsk("SYSTem:ERRor:COUNt?"), 0));
   for (int i = 0; i < count; ++i) sendSCPIAsk("SYSTem:ERRor:NEXt?");
 }
@@ -83,7 +83,7 @@ void MT610::clearSystemError() {
 // Reads the error queue empty. A queue still holding errors at the 20th read stops the run; an
 // emptied queue leaves stopFlag alone, so an operator's stop or a failed step's stop set before the
 // read-out survives it.
-void MT610::ClearSysErrors(vs&) {
+void DriverCore::ClearSysErrors(vs&) {
   MT610_WRAP(WrapForm::CatchOnly, "ClearSysErrors", [&] {
     for (int k = 1; k <= 20; ++k) {
       std::string answer = sendSCPIAsk(":SYSTEM:ERROR?");
@@ -96,7 +96,7 @@ void MT610::ClearSysErrors(vs&) {
   });
 }
 
-int MT610::svCheckSystemError(vs& results) {
+int DriverCore::svCheckSystemError(vs& results) {
   return MT610_WRAP(WrapForm::CatchOnly, "svCheckSystemError", [&] {
     int found = 0;
     auto dataLine = [&](const std::string& entry) {
@@ -177,7 +177,7 @@ int MT610::svCheckSystemError(vs& results) {
   });
 }
 
-void MT610::getDeviceIdentificationInfo() {
+void DriverCore::getDeviceIdentificationInfo() {
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
   deviceIdentity = sendSCPIAsk("*IDN?");
   std::vector<std::string> fields;
@@ -195,7 +195,7 @@ void MT610::getDeviceIdentificationInfo() {
                    "\nTCP/IP address:" + sendSCPIAsk("SYST:COMM:TCPIP:ADDR?");
 }
 
-std::string MT610::identifyDevice() {
+std::string DriverCore::identifyDevice() {
   return MT610_WRAP(WrapForm::Full, "identifyDevice", [&] {
     if (transport->getTransportName() == "USB/RS232") transport->SetTimeOut(3);
     getDeviceIdentificationInfo();
@@ -204,21 +204,21 @@ std::string MT610::identifyDevice() {
   });
 }
 
-void MT610::disconnectTransport() {
+void DriverCore::disconnectTransport() {
   MT610_WRAP(WrapForm::CatchOnly, "disconnectTransport", [&] {
     if (transport != nullptr) transport->disconnect();
   });
 }
 
-void MT610::COMMON_ScpiCmd(std::string command) {
+void DriverCore::COMMON_ScpiCmd(std::string command) {
   MT610_WRAP(WrapForm::CheckCatch, "COMMON_ScpiCmd", [&] { sendSCPICmd(command); });
 }
 
-std::string MT610::COMMON_ScpiAsk(std::string command) {
+std::string DriverCore::COMMON_ScpiAsk(std::string command) {
   return MT610_WRAP(WrapForm::Full, "COMMON_ScpiAsk", [&] { return sendSCPIAsk(command); });
 }
 
-void MT610::svReset() {
+void DriverCore::svReset() {
   MT610_WRAP(WrapForm::CatchOnly, "svReset", [&] {
     if (transport == nullptr) return;
     transport->connect_();

@@ -3,21 +3,21 @@
 #include <cstdlib>
 
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 #include "RunHooks.h"
 #include "platform/text/numtext.h"
 
-double MT610::getClock() {
+double DriverCore::getClock() {
   return static_cast<double>(runhooks::msSinceStart() - static_cast<int64_t>(runStartTicks)) * 0.001;
 }
 
-double MT610::stopWatchTime() {
+double DriverCore::stopWatchTime() {
   if (stopWatchState == 1) return getClock() - stopWatchStart;
   if (stopWatchState == 0) return stopWatchPausedAt - stopWatchStart;
   return 0.0;
 }
 
-std::string MT610::stopWatchTimeToString() {
+std::string DriverCore::stopWatchTimeToString() {
   double t = stopWatchTime();
   long long whole = std::isfinite(t) && std::fabs(t) < 9e15 ? static_cast<long long>(t) : 0;
   long long hours = whole / 3600;
@@ -27,7 +27,7 @@ std::string MT610::stopWatchTimeToString() {
   return platform::formatC("%02lld:%02lld:%02lld", hours, rest / 60, rest % 60) + fraction;
 }
 
-std::string MT610::svPfCheck(double value, double lower, double upper, const std::string& mode) {
+std::string DriverCore::svPfCheck(double value, double lower, double upper, const std::string& mode) {
   if (RPT_FLG_HLTH_CHCK) return "PASS";
   if (mode != "<>") return std::string();
   // A value that is not a number (an unreadable measurement) fails like one outside the limits.
@@ -38,7 +38,7 @@ std::string MT610::svPfCheck(double value, double lower, double upper, const std
   return "PASS";
 }
 
-void MT610::addFailureCode(const std::string& code) {
+void DriverCore::addFailureCode(const std::string& code) {
   std::string bare = code;
   while (!bare.empty() && bare.back() == ',') bare.pop_back();
   if (bare.empty()) return;
@@ -49,28 +49,28 @@ void MT610::addFailureCode(const std::string& code) {
   failureCodes += bare + ",";
 }
 
-std::string MT610::measurementDataLine(const std::string& key, const std::string& values) {
+std::string DriverCore::measurementDataLine(const std::string& key, const std::string& values) {
   return key + resultPrefix + platform::formatC("%.2f", getClock()) + "," + values;
 }
 
-void MT610::COMMON_resetStopWatch() {
+void DriverCore::COMMON_resetStopWatch() {
   stopWatchStart = getClock();
   stopWatchState = 1;
 }
 
-void MT610::COMMON_pauseStopWatch() {
+void DriverCore::COMMON_pauseStopWatch() {
   if (stopWatchState != 1) return;
   stopWatchPausedAt = getClock();
   stopWatchState = 0;
 }
 
-void MT610::COMMON_continueStopWatch() {
+void DriverCore::COMMON_continueStopWatch() {
   if (stopWatchState == 1) return;
   stopWatchStart += getClock() - stopWatchPausedAt;
   stopWatchState = 1;
 }
 
-void MT610::COMMON_timeStamp(std::string eventName, vs&) {
+void DriverCore::COMMON_timeStamp(std::string eventName, vs&) {
   MT610_WRAP(WrapForm::CatchOnly, "COMMON_timeStamp", [&] {
     if (eventName == "Call established") {
       Start_measurement_time = getClock();
@@ -89,7 +89,7 @@ void MT610::COMMON_timeStamp(std::string eventName, vs&) {
   });
 }
 
-void MT610::COMMON_lap(vs args, vs& results) {
+void DriverCore::COMMON_lap(vs args, vs& results) {
   std::string index = args.size() > 0 ? args[0] : std::string();
   std::string mode = args.size() > 1 ? args[1] : std::string();
   int lap = std::atoi(index.c_str());
@@ -105,11 +105,11 @@ void MT610::COMMON_lap(vs args, vs& results) {
   }
 }
 
-void MT610::COMMON_pushResult(vs, vs& results) {
+void DriverCore::COMMON_pushResult(vs, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "COMMON_pushResult", [&] { resultCount = static_cast<int>(results.size()); });
 }
 
-bool MT610::waitFor(const WaitStep& step, vs& results) {
+bool DriverCore::waitFor(const WaitStep& step, vs& results) {
   std::string plain = "\n" + getSpecialUserEntry("InformationBoxes", step.title, step.defaultText);
   if (step.withShieldBox) {
     std::string shield = "\n" + getSpecialUserEntry("InformationBoxes", step.title + " w C733", step.shieldDefaultText);

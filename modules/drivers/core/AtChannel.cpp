@@ -1,7 +1,7 @@
 // The AT-command line to the phone under test: a serial port that the main program opened and
 // configured (rate, handshake, read time-outs) and whose handle the speech loop-back test stored in
 // atPort. The channel never opens the port and never changes its settings.
-#include "MT610.h"
+#include "DriverCore.h"
 #include "RunHooks.h"
 #include "platform/serial/serial.h"
 
@@ -20,7 +20,7 @@ TransportException* transportException(int code) {
 
 }  // namespace
 
-void MT610::AtComSend(std::vector<std::string> parts) {
+void DriverCore::AtComSend(std::vector<std::string> parts) {
   const std::string& command = parts.at(0);  // no parts: out-of-range, before anything is logged
   logMessage(" Start - Send_Cmd,COMMAND:" + command);
   std::string line;
@@ -35,7 +35,7 @@ void MT610::AtComSend(std::vector<std::string> parts) {
   if (!platform::serial::writePort(platform::serial::opaqueToPort(atPort), line)) throw transportException(10073);
 }
 
-std::string MT610::AtComReceive() {
+std::string DriverCore::AtComReceive() {
   std::string answer;
   int emptyReads = 0;
   for (;;) {
@@ -66,7 +66,7 @@ std::string MT610::AtComReceive() {
   return cleaned;
 }
 
-void MT610::AtComEnd() {
+void DriverCore::AtComEnd() {
   if (atPort == nullptr) return;
   if (!platform::serial::closePort(platform::serial::opaqueToPort(atPort))) throw transportException(10075);
   atPort = nullptr;

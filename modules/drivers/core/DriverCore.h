@@ -5,26 +5,42 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "BasicException.h"
 #include "CommonTechnology.h"
 #include "ProductModule.h"
-#include "TechnologyInterfaces.h"
 #include "TransportInterface.h"
 
-// What distinguishes one product module built from this core: its model name (the registry files
-// the object under it), version and logger name. Later models build the same sources with their
-// own profile and the routines that differ.
+// A CDMA band class as a model offers it: its word in scripts ("US800"), the band's frequency code
+// on the instrument, its name in the phone's band printout, the failure code of a band fault and the
+// keys of its coupling losses (RX and TX).
+struct CdmaBandRow {
+  const char* name;
+  int frequencyCode;
+  const char* printoutName;
+  const char* failureCode;
+  const char* rxCouplingKey;
+  const char* txCouplingKey;
+};
+
+// What distinguishes one product module built on this core: its model name (the registry files
+// the object under it), version and logger name, the instrument's name in texts shown to the
+// operator, the technologies and transports it offers, and the CDMA band classes it knows. A model
+// is its profile plus the technology routines it links.
 struct ProductProfile {
   const char* moduleName;
   const char* moduleVersion;
   const char* loggerName;
+  const char* instrumentName;
+  std::span<const char* const> technologies;  // supportsTechnology; "COMMON" and "PRODUCTMODULE" too
+  std::span<const char* const> transports;    // supportsTransport
+  std::span<const CdmaBandRow> cdmaBands;
 };
-const ProductProfile& t610Profile();
 
-// How an interface operation is wrapped (see MT610::wrapped).
+// How an interface operation is wrapped (see DriverCore::wrapped).
 enum class WrapForm {
   Full,          // transport check, connect_, then the work inside the four catch clauses
   CatchOnly,     // catch clauses only
@@ -37,28 +53,20 @@ enum class WrapForm {
 // The wrap form of an interface operation by its name; Full for every operation not listed.
 WrapForm wrapFormOf(const char* operation);
 
-// The names of the operations this version of the module does not have yet (NotAvailable.cpp):
-// the technology operations without a routine, the routines of those technologies that the driver
-// core calls, and the serial channel to a second test set. Each throws through MT610::notBuilt.
-const std::vector<std::string>& notAvailableOperations();
-
-// The T610 product object: the product-module contract, the shared technology base and the eight
-// technology interfaces. All its work runs on the caller's (UI) thread.
-class MT610 : public ProductModule,
-              public CommonTechnology,
-              public EDGETechnology,
-              public CDMATechnology,
-              public GPRSTechnology,
-              public GSMTechnology,
-              public WCDMATechnology,
-              public EVDOTechnology,
-              public AMPSTechnology,
-              public TDSCDMATechnology {
+// The generic driver core every test-set model derives its product object from: the
+// product-module contract, the shared technology base with the COMMON operations, the SCPI
+// exchange and error queue, results and waits, limits, settings files, options, the phone database
+// and the coupling tables. A model's class adds the technology interfaces and their routines; the
+// routines of those technologies that the core itself calls are virtual here and report themselves
+// as not available until the model overrides them. All its work runs on the caller's (UI) thread.
+class DriverCore : public ProductModule, public CommonTechnology {
  public:
-  explicit MT610(const ProductProfile& profile = t610Profile());
-  MT610(const MT610&) = default;
-  MT610& operator=(const MT610&) = default;
-  ~MT610() override;
+  explicit DriverCore(const ProductProfile& profile);
+  DriverCore(const DriverCore&) = default;
+  DriverCore& operator=(const DriverCore&) = default;
+  ~DriverCore() override;
+
+  const ProductProfile& profile() const { return *profile_; }
 
   // ---- ProductModule ----
   std::string getModuleName() override;
@@ -68,10 +76,8 @@ class MT610 : public ProductModule,
   bool supportsTransport(std::string name) override;
   bool selectTransport(std::string name) override;
   bool selectTechnology(std::string name) override;
+  // The product and COMMON interfaces; a model adds its technologies' interfaces.
   void* getModuleReference() override;
-  virtual void EVDO_AtComSend(void* port, bool appendCrLf, std::string text);
-  virtual std::string EVDO_AtComReceive(void* port);
-  virtual void EVDO_AtComEnd(void* port);
 
   // ---- CommonTechnology: COMMON interface ----
   std::string identifyDevice() override;
@@ -115,18 +121,6 @@ class MT610 : public ProductModule,
   void COMMON_ReadChannelLimits(std::string file) override;
   void COMMON_StoragePath(std::string path) override;
   SYSTEMTIME COMMON_CalibrationAsk() override;
-
-  // ---- Technology interfaces (TechnologyOps.h) ----
-#define MT610_DECLARE_OP(name, pattern) TECH_RESULT_##pattern name TECH_PARAMS_##pattern override;
-  TECHNOLOGY_OPS_GSM(MT610_DECLARE_OP)
-  TECHNOLOGY_OPS_GPRS(MT610_DECLARE_OP)
-  TECHNOLOGY_OPS_EDGE(MT610_DECLARE_OP)
-  TECHNOLOGY_OPS_WCDMA(MT610_DECLARE_OP)
-  TECHNOLOGY_OPS_CDMA(MT610_DECLARE_OP)
-  TECHNOLOGY_OPS_EVDO(MT610_DECLARE_OP)
-  TECHNOLOGY_OPS_AMPS(MT610_DECLARE_OP)
-  TECHNOLOGY_OPS_TDSCDMA(MT610_DECLARE_OP)
-#undef MT610_DECLARE_OP
 
   // ---- Driver core operations (used by the module's own routines; public for its tests) ----
 
@@ -186,32 +180,27 @@ class MT610 : public ProductModule,
   bool waitFor(const WaitStep& step, vs& results);
 
   // ---- Routines of the technology command sets that the driver core calls ----
-  // (TechnologyServices.cpp; the routines of technologies still to come report themselves there.)
-  void svGsmNetwork(std::string networkType, vs& results);
-  void svGprsNetwork(int network, vs& results);
-  void svEgprsNetwork(int network, vs& results);
-  void svConfigBsLevel(double level, vs& results);
-  void setBcch(std::string channel);
-  void svConfigChannel(double baseLevel, double first, double second, vs& results);
-  void svTerminateCallByBs(vs& results);
-  void svGprsDetach(vs& results);
-  void egprsDetach(vs& results);
-  void setChannelAllocation(std::string allocation);
-  void svWcdmaNetwork(vs& results);
-  void hsdpaNetwork(vs& results);
-  void svTerminateLoopbackByNB();
-  void unregisterUe();
-  void evCdmaNet(vs& results);
-  void CheckSetCDMALevel(std::string level, vs& results);
-  double evFreqOfCdmaTch(double bandCode, double channel);
-  void evCdmaRelByBS(vs& results);
-  void evCdmaResultsBufferAdd(std::string name, std::string a, std::string b, std::string c, std::string d,
-                              vs& results);
-  void evdoCdmaNet();
-  void evdoCdmaSetBaseLvl(std::string level, vs& results);
-  void evdoCloseConnect(std::string option, vs& results);
-  void evdoCloseSession(std::string option, vs& results);
-  void svTDScdmaNetwork(vs& results);
+  // (the preload, the reset and the coupling commands reach them; CoreRoutines.cpp holds the
+  // versions of a model that does not build the technology.)
+  virtual void svGsmNetwork(std::string networkType, vs& results);
+  virtual void svGprsNetwork(int network, vs& results);
+  virtual void svEgprsNetwork(int network, vs& results);
+  virtual void svConfigBsLevel(double level, vs& results);
+  virtual void setBcch(std::string channel);
+  virtual void svConfigChannel(double baseLevel, double first, double second, vs& results);
+  virtual void svTerminateCallByBs(vs& results);
+  virtual void svGprsDetach(vs& results);
+  virtual void egprsDetach(vs& results);
+  virtual void svWcdmaNetwork(vs& results);
+  virtual void svTerminateLoopbackByNB();
+  virtual void unregisterUe();
+  virtual void evCdmaNet(vs& results);
+  virtual void CheckSetCDMALevel(std::string level, vs& results);
+  virtual void evCdmaResultsBufferAdd(std::string name, std::string a, std::string b, std::string c, std::string d,
+                                      vs& results);
+  virtual void evdoCdmaNet();
+  virtual void evdoCdmaSetBaseLvl(std::string level, vs& results);
+  virtual void evCdmaUserCplData(vs& results);
 
   // ---- Limits and channel files, settings files, option and firmware checks, script commands
   // (Limits.cpp, SettingsFiles.cpp, Options.cpp, ScriptCommands.cpp) ----
@@ -250,8 +239,8 @@ class MT610 : public ProductModule,
   // Adds the audio failure code of the current GSM band ("3-2," .. "3-5,").
   void addAudioBandFailureCode();
 
-  // ---- Phone database, CDMA user coupling, coupler position, band bookkeeping (PhoneDatabase.cpp,
-  // CdmaUserCoupling.cpp, CouplerPosition.cpp, BandBookkeeping.cpp) ----
+  // ---- Phone database, coupler position, band bookkeeping (PhoneDatabase.cpp, CouplerPosition.cpp,
+  // BandBookkeeping.cpp) ----
   // Records the band (GSM/WCDMA channel number, CDMA/EV-DO band class) in r_cpl/rw_cpl/bandNumber.
   void rememberCoupling(double channel);
   // Coupling data does not fit the phone: tells the operator, fails and stops the run, resets.
@@ -264,8 +253,6 @@ class MT610 : public ProductModule,
   void getMobileParameter(std::string model);
   int checkBand(std::string name);
   void CalcImeiCd(std::string& imei);
-  void evCdmaUserCplData(vs& results);
-  void messageNoCdmaCpl(vs& results);
 
   // ---- Coupling-loss tables and coupling commands (CouplingTables.cpp, CouplingCommands.cpp) ----
   // Sends the phone's table "auto_cpl.cpl" for the running network and band. The arrays it sends
@@ -295,143 +282,16 @@ class MT610 : public ProductModule,
   void svSetAutoCpl(vs& results);
   void messageNoCpl(vs& results);
 
-  // GSM network and call state
-  // (GsmNetwork.cpp, GsmCalls.cpp; the GSM operations in GsmOperations.cpp.) The GSM band of the
-  // running test is bandNumber, the signalling system Sv_network_type, the call state callActive.
-  int registrationCount = 0;            // registrations and call set-ups since the last GSM network set-up
-  int gsmCallReleased = 0;              // 1 after a wrong band word or a release that found the phone idle
-  std::string imsiText;                 // IMSI of the last IMSI step
-  std::string dualBandText;             // "Yes"/"No" of the dual-band item, kept between readings
-  double allocatedChannels[3][4] = {};  // rows base, _UP, _TRI; columns LOW, MID, HIGH, BCCH
-  double bcchChannel = 0.0;
-  // BS level, MS power control level and TCH channel of the current set-up: the run data's
-  // gsmLevelSettings, which InitProgram zeroes.
-  double& bsLevel() { return gsmLevelSettings[0]; }
-  double& msPowerLevel() { return gsmLevelSettings[1]; }
-  double& tchChannel() { return gsmLevelSettings[2]; }
-  // Network, channels, levels and identities.
-  int getTchType(const std::string& word);          // index of a channel word, 99 for any other
-  double channelOfWord(const std::string& text);    // a channel word's ARFCN, else atoi
-  double channelOrNumber(const std::string& text);  // a channel word's ARFCN, else the number
-  void svChannelAllocation(const std::string& word);
-  void svSetBcch(double channel);
-  void svSetIMSI(const std::string& imsi);
-  void svConfigTchMsLevel(double level, double channel, vs& results);
-  void svSetTimingAdvance(int value, vs& results);
-  void svSetTimeSlot(double slot, vs& results);
-  void svTchType(const std::string& type, vs& results);
-  void configCh(vs args, vs& results);
-  // Calls, BER loop, SMS, mobile information.
-  void svEstablishCallByBS(int& lastStatus, int timeOut, vs& results);
-  void svEstablishCallByMS(int timeOut, vs& results);
-  void svTerminateCallByMs(vs& results);
-  void svSwitchBerLoop(int loopType, int frames, double roundTripDelay, vs& results);
-  void svTriplebandInstruction(vs& results);
-  void svSendSMS(std::string messageClass, std::string first, std::string second, vs& results);
-  void svGetMsInfo(vs& results);
-  void svGetMSInfoAll(int itemMask, vs& results);
-  int gsmCondition();                                        // the GSM signalling condition value
-  std::string gsmBandFailureCode(const std::string& group);  // "0-" -> "0-2," .. "0-5,", or ""
-  void gsmProgress(int counter, const std::string& text, const std::string& autoCouplingText);
-  // Routines of the WCDMA, HSDPA, EGPRS and TD-SCDMA command sets still to come that the GSM side
-  // reaches (TechnologyServices.cpp).
-  void svWchannelAllocation();
-  void svTchannelAllocation();
-  void svConfigWChannel(double level, double power, double ulChannel, double dlChannel, vs& results);
-  void svConfigTChannel(double level, double power, double channel, vs& results);
-  void svGetUeInfo(vs& results);
-  void svGetUeCategory(vs& results);
-  void svGetEgprsMsInfoAll(vs& results);
-
-  // GSM measurement state
-  // (GsmTx.cpp, GsmAcpm.cpp, GsmRx.cpp; routines in GsmMeasurements.h.) The multislot TCH channel
-  // of the GPRS set-up, and the bits added to the timing advance result and its limits (changed by
-  // nothing yet, so 0).
-  double mslTchChannel = 0.0;
-  double timingAdvanceOffset = 0.0;
-
-  // WCDMA measurement state
-  // (WcdmaPower.cpp, WcdmaTx.cpp, WcdmaRx.cpp, HsdpaTx.cpp; routines in WcdmaMeasurements.h.) The
-  // test channels of the current WCDMA band as UARFCN (UL low, DL low, UL middle, DL middle, UL
-  // high, DL high), and the test loopback by the network that the open-loop measurement starts
-  // (1 when the loopback came up; TechnologyServices.cpp until the WCDMA calls exist).
-  double wcdmaTestChannels[6] = {};
-  int svEstablishLoopbackByNB(std::string timeOut, vs& results);
-
-  // GPRS and EGPRS network, attach and BLER state
-  // (routines that the packet-data operations, the world handover and the driver core share;
-  // PacketNetwork.cpp, PacketBler.cpp.) The multislot set-up keeps its channel in mslTchChannel,
-  // the power control level of slots 1 and 3 in msPowerLevel() and that of slots 2 and 4 in
-  // tchChannel(); the nominal powers by level come from gsmLevelTables (row 0 GSM 850/900, row 1
-  // DCS/PCS), the BLER limits from Li_bler_usf.
-  void svConfigMSLChannel(std::string bsLevelText, std::string msLevel13, std::string msLevel24, double channel,
-                          vs& results);
-  void svConfigMslTchMSlevel(double channel, std::string msLevel13, std::string msLevel24, vs& results);
-  // Waits up to maxPolls one-second polls (at least one) for the phone's GPRS attach.
-  void svGprsAttach(int maxPolls, vs& results);
-  void svStartBlerUsf(int blockCount, int multislotConfig, vs& results);
-  void svMesureBlerUsf(vs& results);
-  void svStopBlerUsf(vs& results);
-
-  // GPRS and EGPRS test mode and world handover state
-  // (PacketTestMode.cpp, EgprsNetwork.cpp; the world handover in EdgeWorldHandover.cpp.) The test
-  // mode lives in the test set; its signalling condition reads 1 idle and 5 running.
-  void svStartGprsTest(std::string testModeMultislot, vs& results);
-  void svStopGprsTest(vs& results);
-  void svStartEgprsTest(std::string testModeMultislot, vs& results);
-  void svStopEgprsTest(vs& results);
-  // Waits up to attachTimeout one-second polls for the phone's EGPRS attach.
-  void egprsAttach(int attachTimeout, vs& results);
-
-  // WCDMA cell and registration state
-  // (routines that the WCDMA calls and loopbacks share; WcdmaCell.cpp, WcdmaRegistration.cpp, the
-  // operations in WcdmaOperations.cpp.) The cell's current level, UE target power and UL/DL
-  // channels are openLoopValues[0..3]; the band's test channels come from WcdmaUlLowChannel ..
-  // WcdmaDlHighChannel; the UE's power class and HSDPA category are PwrClass, UeCategory,
-  // UeCodeChannels, UeTTI, UeModulation and UePeakDataRate.
-  // The K value of the cell's authentication as the main program stores it (empty: none is sent).
-  std::string& wcdmaKValue() { return hostTexts[1]; }
-  // configCh's WCDMA and HSDPA branch: cell level, UE target power, channel word or UL channel, and
-  // an optional DL channel (else the UL channel plus the band's duplex distance).
-  void configWcdmaChannel(const vs& args, vs& results);
-  void registerUe(int timeoutSeconds, vs& results);
-  void registerUe_2(std::string startLevel, std::string endLevel, std::string levelStep, std::string firstWait,
-                    std::string nextWait, vs& results);
-  void hsdpaAttach(int timeoutSeconds, vs& results);
-  void hsdpaDetach(int timeoutSeconds, vs& results);
-  void svWcdmaRMC(std::string rate, vs& results);
-  void svGetRscp(vs& results);
-
-  // WCDMA call state
-  // (WcdmaCalls.cpp, WcdmaHandover.cpp.) Calls and test loopbacks set up and released by the
-  // network or the UE, and the handover of the connection to a GSM cell. The set-ups return 1 when
-  // the call or loopback is up. ueCallStarted is set by every call by the UE and keeps dialNumber
-  // (expected_no) through a handover; loopbackMode1 makes the handover's loopback use mode 1.
-  bool ueCallStarted = false;
-  bool loopbackMode1 = false;
-  int svEstablishCallByNB(std::string timeOut, vs& results);
-  int svEstablishCallByUe(vs& results);
-  int svEstablishLoopback1CallByNB(std::string timeOut, vs& results);
-  int svEstablishHsLoopbackByNB(std::string testPurpose, std::string preset, std::string timeOut, vs& results);
-  void svTerminateCallByNB();
-  void svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel, double tchChannel, std::string mode,
-                          std::string timeOut, vs& results);
-
   // ---- Product members ----
   int firmwareMajor = 0;
   int firmwareMinor = 0;
   int firmwareBuild = 0;
-  bool secondTestSetActive = false;
-  bool secondTestSetIsGenerator = false;
-  void* secondTestSetPort = nullptr;
-  bool secondTestSetFlag = false;
   std::string deviceIdentity;
   std::string serialNumber;
   TransportInterface* transport = nullptr;
   void* registry = nullptr;
   log4cxx::LoggerPtr logger;
   std::string technologyName;
-  int gprsNetworkValue = 0;
   uint32_t bandFlags[3] = {0, 0, 0};
   std::string couplerPictureText1;
   std::string couplerPictureText2;
@@ -447,7 +307,8 @@ class MT610 : public ProductModule,
 
 // ---- The wrapper ----
 template <class Work>
-auto MT610::wrapped(WrapForm form, const char* operation, const char* file, int line, Work&& work) -> decltype(work()) {
+auto DriverCore::wrapped(WrapForm form, const char* operation, const char* file, int line, Work&& work)
+    -> decltype(work()) {
   using Result = decltype(work());
   switch (form) {
     case WrapForm::Nothing:

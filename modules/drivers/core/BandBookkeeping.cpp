@@ -1,8 +1,8 @@
 // Which bands a run has used (read by the print program at its end and by the coupling-table
 // builder), and the message that stops a run whose coupling data does not fit the phone.
-#include "MT610.h"
+#include "DriverCore.h"
 
-void MT610::rememberCoupling(double channel) {
+void DriverCore::rememberCoupling(double channel) {
   if (Sv_network_type == "TDSCDMA") {
     r_cpl |= 0x100;
     if (tdscdmaBand >= 33 && tdscdmaBand <= 40) rw_cpl |= 1 << (tdscdmaBand - 33);
@@ -65,7 +65,7 @@ void MT610::rememberCoupling(double channel) {
   }
 }
 
-void MT610::messageWrongCpl() {
+void DriverCore::messageWrongCpl() {
   CONTINUEEVENT(std::string("\n") + "IMEI: " + Imei + "\n" + "\n" + "Wrong coupling data!" + "\n" +
                 "Please check if:" + "\n" + "- the coupling factors exist for the" + "\n" + "tested mobile phone," +
                 "\n" + "- the mobile phone supports the" + "\n" + "selected frequency band(s)," + "\n" +

@@ -6,7 +6,7 @@
 #include "DataFileReader.h"
 #include "DriverUtils.h"
 #include "LimitCatalogue.h"
-#include "MT610.h"
+#include "DriverCore.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ std::string reachableFolder(const std::string& folder) {
 
 }  // namespace
 
-void MT610::initLimit(std::string item) { limitcatalogue::applyItem(*this, item, settingsLines); }
+void DriverCore::initLimit(std::string item) { limitcatalogue::applyItem(*this, item, settingsLines); }
 
-void MT610::COMMON_limit(std::string name) { loadLimitFile(name); }
+void DriverCore::COMMON_limit(std::string name) { loadLimitFile(name); }
 
-bool MT610::loadLimitFile(const std::string& name) {
+bool DriverCore::loadLimitFile(const std::string& name) {
   programFolder = getModuleDirectory();
   std::string folder, file;
   splitStepPath(name, programFolder + "Data\\Limits\\", folder, file);
@@ -64,7 +64,7 @@ bool MT610::loadLimitFile(const std::string& name) {
   return found;
 }
 
-void MT610::COMMON_channel(std::string name) {
+void DriverCore::COMMON_channel(std::string name) {
   programFolder = getModuleDirectory();
   std::string folder, file;
   splitStepPath(name, programFolder + "Data\\channels\\", folder, file);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "DriverUtils.h"
-#include "MT610.h"
+#include "DriverCore.h"
 #include "RunHooks.h"
 
 namespace {
@@ -33,27 +33,27 @@ constexpr BatterySystem kBatterySystems[] = {
 
 }  // namespace
 
-void MT610::COMMON_powSupply(std::string state) {
+void DriverCore::COMMON_powSupply(std::string state) {
   MT610_WRAP(wrapFormOf("COMMON_powSupply"), "COMMON_powSupply", [&] { svPowSupply(state); });
 }
 
-void MT610::COMMON_powVolt(std::string voltage) {
+void DriverCore::COMMON_powVolt(std::string voltage) {
   MT610_WRAP(wrapFormOf("COMMON_powVolt"), "COMMON_powVolt", [&] { svPowVoltage(voltage); });
 }
 
-void MT610::COMMON_powMeas(std::string mode, vs& results) {
+void DriverCore::COMMON_powMeas(std::string mode, vs& results) {
   MT610_WRAP(wrapFormOf("COMMON_powMeas"), "COMMON_powMeas", [&] { svPowMeasure(mode, results); });
 }
 
-void MT610::svPowSupply(std::string state) {
+void DriverCore::svPowSupply(std::string state) {
   MT610_WRAP(WrapForm::CatchOnly, "svPowSupply", [&] { sendSCPICmd(":PSUPply:STATe " + state); });
 }
 
-void MT610::svPowVoltage(std::string voltage) {
+void DriverCore::svPowVoltage(std::string voltage) {
   MT610_WRAP(WrapForm::CatchOnly, "svPowVoltage", [&] { sendSCPICmd(":PSUPply:LEVel " + voltage); });
 }
 
-void MT610::svPowMeasure(std::string mode, vs& results) {
+void DriverCore::svPowMeasure(std::string mode, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svPowMeasure", [&] {
     logMessage("PwrSup_Measurement (" + mode + ")");
     const bool average = mode == "AVG";
@@ -66,7 +66,7 @@ void MT610::svPowMeasure(std::string mode, vs& results) {
   });
 }
 
-void MT610::COMMON_BatteryTest(vs& results) {
+void DriverCore::COMMON_BatteryTest(vs& results) {
   MT610_WRAP(wrapFormOf("COMMON_BatteryTest"), "COMMON_BatteryTest", [&] {
     if (transport == nullptr) return;
     transport->connect_();

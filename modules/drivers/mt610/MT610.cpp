@@ -1,0 +1,30 @@
+#include "MT610.h"
+
+MT610::MT610(const ProductProfile& profile) : DriverCore(profile) {}
+
+MT610::~MT610() = default;
+
+void* MT610::getModuleReference() {
+  const std::string& t = technologyName;
+  if (t == "EDGE") return static_cast<EDGETechnology*>(this);
+  if (t == "GSM") return static_cast<GSMTechnology*>(this);
+  if (t == "GPRS") return static_cast<GPRSTechnology*>(this);
+  if (t == "CDMA") return static_cast<CDMATechnology*>(this);
+  if (t == "WCDMA") return static_cast<WCDMATechnology*>(this);
+  if (t == "EVDO") return static_cast<EVDOTechnology*>(this);
+  if (t == "AMPS") return static_cast<AMPSTechnology*>(this);
+  if (t == "TDSCDMA") return static_cast<TDSCDMATechnology*>(this);
+  return DriverCore::getModuleReference();
+}
+
+// The serial command channel to a second test set belongs to the EV-DO technology, still to come.
+void MT610::EVDO_AtComSend(void*, bool, std::string) {
+  MT610_WRAP(WrapForm::CatchOnly, "EVDO_AtComSend", [&] { notBuilt("EVDO_AtComSend"); });
+}
+std::string MT610::EVDO_AtComReceive(void*) { notBuilt("EVDO_AtComReceive"); }
+void MT610::EVDO_AtComEnd(void* port) {
+  MT610_WRAP(WrapForm::CatchOnly, "EVDO_AtComEnd", [&] {
+    if (port == nullptr) return;
+    notBuilt("EVDO_AtComEnd");
+  });
+}

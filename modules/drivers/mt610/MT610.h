@@ -1,0 +1,205 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "DriverCore.h"
+#include "TechnologyInterfaces.h"
+
+// The T610's profile (T610Profile.cpp).
+const ProductProfile& t610Profile();
+
+// The names of the operations this version of the module does not have yet (NotAvailable.cpp):
+// the technology operations without a routine, the routines of those technologies that the driver
+// core calls, and the serial channel to a second test set. Each throws through MT610::notBuilt.
+const std::vector<std::string>& notAvailableOperations();
+
+// The T610 family's product object: the driver core with the eight technology interfaces and the
+// family's technology routines (one library per technology under this folder).
+class MT610 : public DriverCore,
+              public EDGETechnology,
+              public CDMATechnology,
+              public GPRSTechnology,
+              public GSMTechnology,
+              public WCDMATechnology,
+              public EVDOTechnology,
+              public AMPSTechnology,
+              public TDSCDMATechnology {
+ public:
+  explicit MT610(const ProductProfile& profile = t610Profile());
+  MT610(const MT610&) = default;
+  MT610& operator=(const MT610&) = default;
+  ~MT610() override;
+
+  void* getModuleReference() override;
+  virtual void EVDO_AtComSend(void* port, bool appendCrLf, std::string text);
+  virtual std::string EVDO_AtComReceive(void* port);
+  virtual void EVDO_AtComEnd(void* port);
+
+  // ---- Technology interfaces (TechnologyOps.h) ----
+#define MT610_DECLARE_OP(name, pattern) TECH_RESULT_##pattern name TECH_PARAMS_##pattern override;
+  TECHNOLOGY_OPS_GSM(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_GPRS(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_EDGE(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_WCDMA(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_CDMA(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_EVDO(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_AMPS(MT610_DECLARE_OP)
+  TECHNOLOGY_OPS_TDSCDMA(MT610_DECLARE_OP)
+#undef MT610_DECLARE_OP
+
+  // ---- The core's technology routines that the family builds ----
+  void svGsmNetwork(std::string networkType, vs& results) override;
+  void svGprsNetwork(int network, vs& results) override;
+  void svEgprsNetwork(int network, vs& results) override;
+  void svConfigBsLevel(double level, vs& results) override;
+  void setBcch(std::string channel) override;
+  void svConfigChannel(double baseLevel, double first, double second, vs& results) override;
+  void svTerminateCallByBs(vs& results) override;
+  void svGprsDetach(vs& results) override;
+  void egprsDetach(vs& results) override;
+  void svWcdmaNetwork(vs& results) override;
+  void svTerminateLoopbackByNB() override;
+  void unregisterUe() override;
+  void evCdmaUserCplData(vs& results) override;
+
+  // ---- Routines shared between the family's technologies ----
+  // (TechnologyServices.cpp holds those whose technology is still to come.)
+  void setChannelAllocation(std::string allocation);
+  void hsdpaNetwork(vs& results);
+  double evFreqOfCdmaTch(double bandCode, double channel);
+  void evCdmaRelByBS(vs& results);
+  void evdoCloseConnect(std::string option, vs& results);
+  void evdoCloseSession(std::string option, vs& results);
+  void svTDScdmaNetwork(vs& results);
+  // CDMA user coupling (cdma/CdmaUserCoupling.cpp).
+  void messageNoCdmaCpl(vs& results);
+
+  // GSM network and call state
+  // (GsmNetwork.cpp, GsmCalls.cpp; the GSM operations in GsmOperations.cpp.) The GSM band of the
+  // running test is bandNumber, the signalling system Sv_network_type, the call state callActive.
+  int registrationCount = 0;            // registrations and call set-ups since the last GSM network set-up
+  int gsmCallReleased = 0;              // 1 after a wrong band word or a release that found the phone idle
+  std::string imsiText;                 // IMSI of the last IMSI step
+  std::string dualBandText;             // "Yes"/"No" of the dual-band item, kept between readings
+  double allocatedChannels[3][4] = {};  // rows base, _UP, _TRI; columns LOW, MID, HIGH, BCCH
+  double bcchChannel = 0.0;
+  // BS level, MS power control level and TCH channel of the current set-up: the run data's
+  // gsmLevelSettings, which InitProgram zeroes.
+  double& bsLevel() { return gsmLevelSettings[0]; }
+  double& msPowerLevel() { return gsmLevelSettings[1]; }
+  double& tchChannel() { return gsmLevelSettings[2]; }
+  // Network, channels, levels and identities.
+  int getTchType(const std::string& word);          // index of a channel word, 99 for any other
+  double channelOfWord(const std::string& text);    // a channel word's ARFCN, else atoi
+  double channelOrNumber(const std::string& text);  // a channel word's ARFCN, else the number
+  void svChannelAllocation(const std::string& word);
+  void svSetBcch(double channel);
+  void svSetIMSI(const std::string& imsi);
+  void svConfigTchMsLevel(double level, double channel, vs& results);
+  void svSetTimingAdvance(int value, vs& results);
+  void svSetTimeSlot(double slot, vs& results);
+  void svTchType(const std::string& type, vs& results);
+  void configCh(vs args, vs& results);
+  // Calls, BER loop, SMS, mobile information.
+  void svEstablishCallByBS(int& lastStatus, int timeOut, vs& results);
+  void svEstablishCallByMS(int timeOut, vs& results);
+  void svTerminateCallByMs(vs& results);
+  void svSwitchBerLoop(int loopType, int frames, double roundTripDelay, vs& results);
+  void svTriplebandInstruction(vs& results);
+  void svSendSMS(std::string messageClass, std::string first, std::string second, vs& results);
+  void svGetMsInfo(vs& results);
+  void svGetMSInfoAll(int itemMask, vs& results);
+  int gsmCondition();                                        // the GSM signalling condition value
+  std::string gsmBandFailureCode(const std::string& group);  // "0-" -> "0-2," .. "0-5,", or ""
+  void gsmProgress(int counter, const std::string& text, const std::string& autoCouplingText);
+  // Routines of the WCDMA, HSDPA, EGPRS and TD-SCDMA command sets still to come that the GSM side
+  // reaches (TechnologyServices.cpp).
+  void svWchannelAllocation();
+  void svTchannelAllocation();
+  void svConfigWChannel(double level, double power, double ulChannel, double dlChannel, vs& results);
+  void svConfigTChannel(double level, double power, double channel, vs& results);
+  void svGetUeInfo(vs& results);
+  void svGetUeCategory(vs& results);
+  void svGetEgprsMsInfoAll(vs& results);
+
+  // GSM measurement state
+  // (GsmTx.cpp, GsmAcpm.cpp, GsmRx.cpp; routines in GsmMeasurements.h.) The multislot TCH channel
+  // of the GPRS set-up, and the bits added to the timing advance result and its limits (changed by
+  // nothing yet, so 0).
+  double mslTchChannel = 0.0;
+  double timingAdvanceOffset = 0.0;
+
+  // WCDMA measurement state
+  // (WcdmaPower.cpp, WcdmaTx.cpp, WcdmaRx.cpp, HsdpaTx.cpp; routines in WcdmaMeasurements.h.) The
+  // test channels of the current WCDMA band as UARFCN (UL low, DL low, UL middle, DL middle, UL
+  // high, DL high), and the test loopback by the network that the open-loop measurement starts
+  // (1 when the loopback came up; TechnologyServices.cpp until the WCDMA calls exist).
+  double wcdmaTestChannels[6] = {};
+  int svEstablishLoopbackByNB(std::string timeOut, vs& results);
+
+  // GPRS and EGPRS network, attach and BLER state
+  // (routines that the packet-data operations, the world handover and the driver core share;
+  // PacketNetwork.cpp, PacketBler.cpp.) The multislot set-up keeps its channel in mslTchChannel,
+  // the power control level of slots 1 and 3 in msPowerLevel() and that of slots 2 and 4 in
+  // tchChannel(); the nominal powers by level come from gsmLevelTables (row 0 GSM 850/900, row 1
+  // DCS/PCS), the BLER limits from Li_bler_usf.
+  void svConfigMSLChannel(std::string bsLevelText, std::string msLevel13, std::string msLevel24, double channel,
+                          vs& results);
+  void svConfigMslTchMSlevel(double channel, std::string msLevel13, std::string msLevel24, vs& results);
+  // Waits up to maxPolls one-second polls (at least one) for the phone's GPRS attach.
+  void svGprsAttach(int maxPolls, vs& results);
+  void svStartBlerUsf(int blockCount, int multislotConfig, vs& results);
+  void svMesureBlerUsf(vs& results);
+  void svStopBlerUsf(vs& results);
+
+  // GPRS and EGPRS test mode and world handover state
+  // (PacketTestMode.cpp, EgprsNetwork.cpp; the world handover in EdgeWorldHandover.cpp.) The test
+  // mode lives in the test set; its signalling condition reads 1 idle and 5 running.
+  void svStartGprsTest(std::string testModeMultislot, vs& results);
+  void svStopGprsTest(vs& results);
+  void svStartEgprsTest(std::string testModeMultislot, vs& results);
+  void svStopEgprsTest(vs& results);
+  // Waits up to attachTimeout one-second polls for the phone's EGPRS attach.
+  void egprsAttach(int attachTimeout, vs& results);
+
+  // WCDMA cell and registration state
+  // (routines that the WCDMA calls and loopbacks share; WcdmaCell.cpp, WcdmaRegistration.cpp, the
+  // operations in WcdmaOperations.cpp.) The cell's current level, UE target power and UL/DL
+  // channels are openLoopValues[0..3]; the band's test channels come from WcdmaUlLowChannel ..
+  // WcdmaDlHighChannel; the UE's power class and HSDPA category are PwrClass, UeCategory,
+  // UeCodeChannels, UeTTI, UeModulation and UePeakDataRate.
+  // The K value of the cell's authentication as the main program stores it (empty: none is sent).
+  std::string& wcdmaKValue() { return hostTexts[1]; }
+  // configCh's WCDMA and HSDPA branch: cell level, UE target power, channel word or UL channel, and
+  // an optional DL channel (else the UL channel plus the band's duplex distance).
+  void configWcdmaChannel(const vs& args, vs& results);
+  void registerUe(int timeoutSeconds, vs& results);
+  void registerUe_2(std::string startLevel, std::string endLevel, std::string levelStep, std::string firstWait,
+                    std::string nextWait, vs& results);
+  void hsdpaAttach(int timeoutSeconds, vs& results);
+  void hsdpaDetach(int timeoutSeconds, vs& results);
+  void svWcdmaRMC(std::string rate, vs& results);
+  void svGetRscp(vs& results);
+
+  // WCDMA call state
+  // (WcdmaCalls.cpp, WcdmaHandover.cpp.) Calls and test loopbacks set up and released by the
+  // network or the UE, and the handover of the connection to a GSM cell. The set-ups return 1 when
+  // the call or loopback is up. ueCallStarted is set by every call by the UE and keeps dialNumber
+  // (expected_no) through a handover; loopbackMode1 makes the handover's loopback use mode 1.
+  bool ueCallStarted = false;
+  bool loopbackMode1 = false;
+  int svEstablishCallByNB(std::string timeOut, vs& results);
+  int svEstablishCallByUe(vs& results);
+  int svEstablishLoopback1CallByNB(std::string timeOut, vs& results);
+  int svEstablishHsLoopbackByNB(std::string testPurpose, std::string preset, std::string timeOut, vs& results);
+  void svTerminateCallByNB();
+  void svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel, double tchChannel, std::string mode,
+                          std::string timeOut, vs& results);
+
+  // ---- Product members ----
+  bool secondTestSetActive = false;
+  bool secondTestSetIsGenerator = false;
+  void* secondTestSetPort = nullptr;
+  bool secondTestSetFlag = false;
+  int gprsNetworkValue = 0;
+};
