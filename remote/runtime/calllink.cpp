@@ -96,15 +96,19 @@ qint64 CallLink::receiveHere(QByteArray& into, int timeoutMs) {
   if (!waitFor(POLLIN, timeoutMs)) return 0;
   // A close from another thread wakes the wait; what was still queued then is not for this call.
   if (!isOpen()) return -1;
+  // Takes everything queued: a full buffer means more may be waiting.
   char buffer[16384];
+  qint64 taken = 0;
   for (;;) {
     const ssize_t now = ::recv(descriptor_, buffer, sizeof buffer, MSG_DONTWAIT);
     if (now > 0) {
       into.append(buffer, static_cast<qsizetype>(now));
-      return now;
+      taken += now;
+      if (static_cast<size_t>(now) < sizeof buffer) return taken;
+      continue;
     }
     if (now < 0 && errno == EINTR) continue;
-    if (now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    if (taken > 0 || (now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return taken;
     markGone();
     return -1;
   }
