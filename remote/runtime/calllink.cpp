@@ -60,8 +60,7 @@ void CallLink::send(const char* data, qint64 size) {
   qint64 done = 0;
   while (done < size) {
     if (!isOpen()) throwRapiCode(-23);
-    const ssize_t now =
-        ::send(descriptor_, data + done, static_cast<size_t>(size - done), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t now = ::send(descriptor_, data + done, static_cast<size_t>(size - done), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (now > 0) {
       done += now;
       continue;

@@ -159,9 +159,9 @@ TEST_F(RuntimeTest, ARequestLargerThanTheSocketBuffersGoesOutWhole) {
   for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<qint32>(i * 7 - 5);
   sim_.onCall("Put", 1, Reply::result(0));
   int handle = connect();
-  EXPECT_EQ(call(handle, "Put",
-                 [&](RapiStreamBase& s) { s.writeLongArray(values.data(), static_cast<int>(values.size())); }),
-            0);
+  EXPECT_EQ(
+      call(handle, "Put", [&](RapiStreamBase& s) { s.writeLongArray(values.data(), static_cast<int>(values.size())); }),
+      0);
   auto calls = sim_.calls();
   ASSERT_EQ(calls.size(), 1u);
   ASSERT_EQ(calls[0].args.size(), 1u);
