@@ -100,11 +100,21 @@ void RAPIConnection::terminateConnection() {
   if (callbackIds_) callbackIds_->clear();
 }
 
-std::shared_ptr<RAPIProtocol> RAPIConnection::createProtocol(quint16 version, QTcpSocket* socket,
-                                                             bool connectReadyRead) {
+void RAPIConnection::logProtocolCreation(quint16 version) {
+  if (!logger_->writes(1)) return;
   logger_->log("Starting RAPIConnection::createProtocol -> bIsServer = " + QByteArray::number(server_ ? 1 : 0) +
                    ", version = " + QByteArray::number(version),
                1);
+}
+
+std::shared_ptr<RAPIProtocol> RAPIConnection::createCallProtocol(std::shared_ptr<CallLink> link) {
+  logProtocolCreation(3);
+  return std::make_shared<UnBufferedBinaryRAPIProtocol>(std::move(link), logger_);
+}
+
+std::shared_ptr<RAPIProtocol> RAPIConnection::createProtocol(quint16 version, QTcpSocket* socket,
+                                                             bool connectReadyRead) {
+  logProtocolCreation(version);
   if (version > 4) version = 3;
   switch (version) {
     case 1:

@@ -7,6 +7,7 @@
 
 #include "rapistream.h"
 
+class CallLink;
 class CallbackIdTable;
 class QTcpSocket;
 class RAPIIncomingThread;
@@ -19,6 +20,8 @@ class RAPIServerVersionInfo {
   virtual ~RAPIServerVersionInfo() = default;
   // Version 1 text, 2 buffered binary, 3 unbuffered binary; above 4 counts as 3; 0 and 4 give none.
   virtual std::shared_ptr<RAPIProtocol> createProtocol(quint16 version, QTcpSocket* socket, bool connectReadyRead) = 0;
+  // Protocol 3 for the calls a client makes over `link`.
+  virtual std::shared_ptr<RAPIProtocol> createCallProtocol(std::shared_ptr<CallLink> link) = 0;
   virtual void fillServerVersion(int& v1, int& v2, int& v3, int& v4) = 0;
   virtual quint16 minimumProtocolVersion() = 0;
   virtual quint16 maximumProtocolVersion() = 0;
@@ -65,6 +68,7 @@ class RAPIConnection : public QObject, public RAPIServerVersionInfo {
   void closeAndWaitForCalls();
 
   std::shared_ptr<RAPIProtocol> createProtocol(quint16 version, QTcpSocket* socket, bool connectReadyRead) override;
+  std::shared_ptr<RAPIProtocol> createCallProtocol(std::shared_ptr<CallLink> link) override;
   void fillServerVersion(int& v1, int& v2, int& v3, int& v4) override;
   quint16 minimumProtocolVersion() override { return 1; }
   quint16 maximumProtocolVersion() override { return 3; }
@@ -75,6 +79,8 @@ class RAPIConnection : public QObject, public RAPIServerVersionInfo {
   void terminateConnection();
 
  private:
+  void logProtocolCreation(quint16 version);
+
   RapiLogger* logger_;
   quint16 incomingPort_;
   quint16 outgoingPort_;

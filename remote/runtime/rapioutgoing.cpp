@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTcpSocket>
 
+#include "calllink.h"
 #include "rapiconnection.h"
 #include "rapilogger.h"
 #include "rapitestseam.h"
@@ -20,10 +21,13 @@ RAPIOutgoing::RAPIOutgoing(RAPIServerVersionInfo* versionInfo, quint16 outgoingP
 }
 
 RAPIOutgoing::~RAPIOutgoing() {
+  std::shared_ptr<CallLink> link;
   {
     std::lock_guard<std::mutex> lock(protocolMutex_);
     protocol_.reset();
+    link = std::move(link_);
   }
+  if (link) link->close();
   // The socket goes back to this thread, closed, before its thread ends.
   QThread* here = QThread::currentThread();
   QTcpSocket* socket = socket_;
@@ -52,12 +56,26 @@ std::shared_ptr<RAPIProtocol> RAPIOutgoing::protocolIfAny() const {
   return protocol_;
 }
 
+std::shared_ptr<CallLink> RAPIOutgoing::linkIfAny() const {
+  std::lock_guard<std::mutex> lock(protocolMutex_);
+  return link_;
+}
+
 void RAPIOutgoing::closeConnection() {
+  // A call link sends each write at once: there is nothing left to send before it closes.
+  if (auto link = linkIfAny()) {
+    link->close();
+    return;
+  }
   QTcpSocket* socket = socket_;
   runOnThreadOf(socket, [socket] { socket->disconnectFromHost(); });
 }
 
 void RAPIOutgoing::abortConnection() {
+  if (auto link = linkIfAny()) {
+    link->close();
+    return;
+  }
   QTcpSocket* socket = socket_;
   runOnThreadOf(socket, [socket] { socket->abort(); });
 }
@@ -101,11 +119,22 @@ long RAPIOutgoing::beginConnection() {
   }
   emit versionSelected(chosen);
   QCoreApplication::processEvents();
+  std::shared_ptr<CallLink> link;
+  if (chosen == 3) {
+    // Protocol 3 calls run on the calling thread, straight on the connection: no hand-off per call.
+    link = CallLink::takeOver(socket_);
+    if (!link) {
+      logger_->log("RAPIOutgoing::beginConnection() Connection lost after the handshake", 1);
+      return -14;
+    }
+  }
+  // Closed when the link has taken the connection over; it still ends its days on that thread.
   socket_->moveToThread(&socketThread_);
-  auto created = versionInfo_->createProtocol(chosen, socket_, false);
+  auto created = link ? versionInfo_->createCallProtocol(link) : versionInfo_->createProtocol(chosen, socket_, false);
   {
     std::lock_guard<std::mutex> lock(protocolMutex_);
     protocol_ = created;
+    link_ = link;
   }
   logger_->log("RAPIOutgoing::beginConnection finished", 1);
   return 0;

@@ -7,12 +7,14 @@
 
 #include "rapistream.h"
 
+class CallLink;
 class QTcpSocket;
 class RAPIServerVersionInfo;
 class RapiLogger;
 
-// The outgoing side of a connection: its socket, the handshake, and afterwards the socket's own
-// thread, on which every read and write of a call runs.
+// The outgoing side of a connection: its socket and the handshake. Afterwards the calls of protocol 3
+// run on the calling threads over a call link that has taken the connection over; those of the older
+// protocols run on the socket's own thread.
 class RAPIOutgoing : public QObject {
   Q_OBJECT
  public:
@@ -38,11 +40,13 @@ class RAPIOutgoing : public QObject {
 
  private:
   bool clientHandshake(quint16* chosen);
+  std::shared_ptr<CallLink> linkIfAny() const;
 
   RapiLogger* logger_;
   QTcpSocket* socket_;
   mutable std::mutex protocolMutex_;
   std::shared_ptr<RAPIProtocol> protocol_;
+  std::shared_ptr<CallLink> link_;  // set with protocol_ when the calls run on the calling threads
   RAPIServerVersionInfo* versionInfo_;
   QHostAddress address_;
   quint16 outgoingPort_;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "calllink.h"
 #include "rapistream.h"
 #include "rapitestseam.h"
 #include "wirebytes.h"
@@ -41,11 +42,16 @@ void runOnThreadOf(QObject* object, const std::function<void()>& work) {
 void CSocketDataIO::finish() noexcept {
   if (pending_.isEmpty() && unread() == 0) return;
   try {
-    runOnThreadOf(socket_, [this] {
-      if (!pending_.isEmpty() && socket_->state() == QAbstractSocket::ConnectedState) writePendingHere();
-      if (!socket_->isReadable()) return;
-      for (qsizetype i = received_.size() - 1; i >= readAt_; --i) socket_->ungetChar(received_[i]);
-    });
+    if (link_ != nullptr) {
+      if (!pending_.isEmpty() && link_->isOpen()) writePendingHere();
+      link_->giveBack(received_.constData() + readAt_, unread());
+    } else {
+      runOnThreadOf(socket_, [this] {
+        if (!pending_.isEmpty() && socket_->state() == QAbstractSocket::ConnectedState) writePendingHere();
+        if (!socket_->isReadable()) return;
+        for (qsizetype i = received_.size() - 1; i >= readAt_; --i) socket_->ungetChar(received_[i]);
+      });
+    }
   } catch (...) {
   }
   pending_.clear();
@@ -76,6 +82,12 @@ static qint64 sendDirect(QTcpSocket* socket, const char* data, qint64 size) {
 }
 
 void CSocketDataIO::writePendingHere() {
+  if (link_ != nullptr) {
+    link_->send(pending_.constData(), pending_.size());
+    bytesWritten_ += pending_.size();
+    pending_.clear();
+    return;
+  }
   qint64 done = 0;
   if (socket_->state() == QAbstractSocket::ConnectedState)
     done = sendDirect(socket_, pending_.constData(), pending_.size());
@@ -90,16 +102,26 @@ void CSocketDataIO::writePendingHere() {
   pending_.clear();
 }
 
+void CSocketDataIO::dropConsumed() {
+  if (readAt_ != received_.size()) return;
+  received_.clear();
+  readAt_ = 0;
+}
+
 void CSocketDataIO::takeAvailableHere() {
-  if (readAt_ == received_.size()) {
-    received_.clear();
-    readAt_ = 0;
-  }
+  dropConsumed();
   if (socket_->bytesAvailable() > 0) received_.append(socket_->readAll());
 }
 
 void CSocketDataIO::read(char* data, qint64 size) {
-  if (unread() < size) {
+  if (unread() < size && link_ != nullptr) {
+    if (!pending_.isEmpty()) writePendingHere();
+    dropConsumed();
+    // A peer that is still there but silent is waited for round after round, as on a socket.
+    while (unread() < size) {
+      if (link_->receive(received_, rapiScaledWait(30000)) < 0) throwRapiCode(-23);
+    }
+  } else if (unread() < size) {
     runOnThreadOf(socket_, [&] {
       writePendingHere();
       for (;;) {
@@ -119,10 +141,20 @@ void CSocketDataIO::write(const char* data, qint64 size) { pending_.append(data,
 
 void CSocketDataIO::sendPending() {
   if (pending_.isEmpty()) return;
+  if (link_ != nullptr) {
+    writePendingHere();
+    return;
+  }
   runOnThreadOf(socket_, [this] { writePendingHere(); });
 }
 
 bool CSocketDataIO::sendAndWait(int timeoutMs) {
+  if (link_ != nullptr) {
+    if (!pending_.isEmpty()) writePendingHere();
+    dropConsumed();
+    if (unread() == 0) link_->receive(received_, timeoutMs < 0 ? 0 : timeoutMs);
+    return unread() > 0;
+  }
   runOnThreadOf(socket_, [&] {
     writePendingHere();
     QDeadlineTimer deadline(timeoutMs < 0 ? 0 : timeoutMs);
@@ -139,16 +171,26 @@ void setLowDelay(QTcpSocket* socket) {
   runOnThreadOf(socket, [socket] { socket->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
 }
 
+int flushPasses(const std::function<qint64()>& available, const std::function<void()>& waitShortly,
+                const std::function<void(qint64)>& drop) {
+  int passes = 0;
+  while (available() > 0 || passes < 10) {
+    if (available() == 0) waitShortly();
+    const qint64 now = available();
+    if (now > 0) drop(qMin<qint64>(now, 8192));
+    ++passes;
+  }
+  return passes;
+}
+
 int flushSocket(QTcpSocket* socket) {
   int passes = 0;
   runOnThreadOf(socket, [&] {
-    char scratch[8192];
-    while (socket->bytesAvailable() > 0 || passes < 10) {
-      if (socket->bytesAvailable() == 0) socket->waitForReadyRead(1);
-      qint64 available = socket->bytesAvailable();
-      if (available > 0) socket->read(scratch, qMin<qint64>(available, sizeof scratch));
-      ++passes;
-    }
+    passes = flushPasses([socket] { return socket->bytesAvailable(); }, [socket] { socket->waitForReadyRead(1); },
+                         [socket](qint64 size) {
+                           char scratch[8192];
+                           socket->read(scratch, size);
+                         });
   });
   return passes;
 }

@@ -2,6 +2,7 @@
 #include <QtGlobal>
 #include <functional>
 
+class CallLink;
 class QObject;
 class QTcpSocket;
 
@@ -10,14 +11,16 @@ class QTcpSocket;
 // already is that thread.
 void runOnThreadOf(QObject* object, const std::function<void()>& work);
 
-// The reads and writes of one call on its socket. The socket belongs to another thread, so every
-// exchange with it is one hand-off to that thread while the calling thread waits. To keep hand-offs
-// few, writes collect here until the call reads (or the device is released) and go out together, and a
-// read takes everything the socket has at that moment; what is left unread when the device goes is
-// given back to the socket, so the bytes on the wire and their order are those of value-by-value I/O.
+// The reads and writes of one call, on a socket or on a call link. A socket may belong to another
+// thread, and then every exchange with it is one hand-off to that thread while the calling thread
+// waits; a call link is driven on the calling thread itself. Either way writes collect here until the
+// call reads (or the device is released) and go out together, and a read takes everything that has
+// arrived at that moment; what is left unread when the device goes is given back, so the bytes on
+// the wire and their order are those of value-by-value I/O.
 class CSocketDataIO {
  public:
   explicit CSocketDataIO(QTcpSocket* socket) : socket_(socket) {}
+  explicit CSocketDataIO(CallLink* link) : link_(link) {}
   ~CSocketDataIO() { finish(); }
   // Sends what is still pending and gives back what is unread; never throws.
   void finish() noexcept;
@@ -33,15 +36,17 @@ class CSocketDataIO {
   bool sendAndWait(int timeoutMs);
   qint64 bytesRead() const { return bytesRead_; }
   qint64 bytesWritten() const { return bytesWritten_; }
-  QTcpSocket* socket() const { return socket_; }
 
  private:
   qint64 unread() const { return received_.size() - readAt_; }
-  // On the socket's thread.
+  // Starts received_ afresh once all of it has been read.
+  void dropConsumed();
+  // On the socket's thread, or on the link.
   void writePendingHere();
   void takeAvailableHere();
 
-  QTcpSocket* socket_;
+  QTcpSocket* socket_ = nullptr;
+  CallLink* link_ = nullptr;
   QByteArray pending_;
   QByteArray received_;
   qsizetype readAt_ = 0;
@@ -56,6 +61,10 @@ void setLowDelay(QTcpSocket* socket);
 // 8192 bytes that are dropped, then more passes until one starts with nothing available. Runs on
 // the socket's thread; returns the passes it took.
 int flushSocket(QTcpSocket* socket);
+// Those passes over any source: `available` tells how many bytes can be read at once, `waitShortly`
+// waits up to 1 ms for some, `drop` reads and drops up to the given count.
+int flushPasses(const std::function<qint64()>& available, const std::function<void()>& waitShortly,
+                const std::function<void(qint64)>& drop);
 
 // Blocking helpers of the socket's own thread (handshake, protocols 1 and 2). All little-endian.
 namespace socketwire {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "calllink.h"
 #include "rapilogger.h"
 #include "rapitestseam.h"
 #include "wirebytes.h"
@@ -18,12 +19,18 @@ UnBufferedBinaryRAPIProtocol::UnBufferedBinaryRAPIProtocol(QTcpSocket* socket, b
   if (connectReadyRead) connect(socket_, &QTcpSocket::readyRead, this, &UnBufferedBinaryRAPIProtocol::dataReady);
 }
 
+UnBufferedBinaryRAPIProtocol::UnBufferedBinaryRAPIProtocol(std::shared_ptr<CallLink> link, RapiLogger* logger)
+    : logger_(logger), link_(std::move(link)) {}
+
 UnBufferedBinaryRAPIProtocol::~UnBufferedBinaryRAPIProtocol() = default;
 
 RapiStreamPtr UnBufferedBinaryRAPIProtocol::beginStream(const QString& functionName) {
-  logger_->log("UnBufferedBinaryRAPIProtocol::beginStream Started -> strFunctionName = " + functionName.toLocal8Bit(),
-               1);
-  auto stream = std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, socket_);
+  if (logger_->writes(1)) {
+    logger_->log("UnBufferedBinaryRAPIProtocol::beginStream Started -> strFunctionName = " + functionName.toLocal8Bit(),
+                 1);
+  }
+  auto stream = link_ ? std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, link_.get())
+                      : std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, socket_);
   QByteArray name = functionName.toUtf8();
   stream->writeText(name.constData(), name.size());
   logger_->log("UnBufferedBinaryRAPIProtocol::beginStream finished -> returning ptrStream", 1);
@@ -34,7 +41,7 @@ void UnBufferedBinaryRAPIProtocol::setCallHandler(std::shared_ptr<IncomingCallHa
   handler_.set(std::move(handler));
 }
 
-int UnBufferedBinaryRAPIProtocol::flush() { return flushSocket(socket_); }
+int UnBufferedBinaryRAPIProtocol::flush() { return link_ ? link_->flush() : flushSocket(socket_); }
 
 void UnBufferedBinaryRAPIProtocol::dataReady() {
   logger_->log("UnBufferedBinaryRAPIProtocol::dataReady()", 1);
@@ -54,6 +61,12 @@ void UnBufferedBinaryRAPIProtocol::dataReady() {
 UnBufferedRapiStream::UnBufferedRapiStream(const QString& functionName, RapiLogger* logger,
                                            UnBufferedBinaryRAPIProtocolBase* lockOwner, QTcpSocket* socket)
     : RapiStreamBase(functionName, logger), lockOwner_(lockOwner), io_(socket) {
+  lockOwner_->lock();
+}
+
+UnBufferedRapiStream::UnBufferedRapiStream(const QString& functionName, RapiLogger* logger,
+                                           UnBufferedBinaryRAPIProtocolBase* lockOwner, CallLink* link)
+    : RapiStreamBase(functionName, logger), lockOwner_(lockOwner), io_(link) {
   lockOwner_->lock();
 }
 

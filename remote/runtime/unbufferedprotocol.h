@@ -6,6 +6,7 @@
 #include "rapistream.h"
 #include "socketio.h"
 
+class CallLink;
 class QTcpSocket;
 class RapiLogger;
 
@@ -27,6 +28,8 @@ class UnBufferedBinaryRAPIProtocol : public QObject, public RAPIProtocol, public
  public:
   // connectReadyRead: the protocol answers the calls that arrive on the socket (incoming side).
   UnBufferedBinaryRAPIProtocol(QTcpSocket* socket, bool connectReadyRead, RapiLogger* logger);
+  // Calls only, driven on the calling thread over `link`.
+  UnBufferedBinaryRAPIProtocol(std::shared_ptr<CallLink> link, RapiLogger* logger);
   ~UnBufferedBinaryRAPIProtocol() override;
 
   RapiStreamPtr beginStream(const QString& functionName) override;
@@ -42,7 +45,8 @@ class UnBufferedBinaryRAPIProtocol : public QObject, public RAPIProtocol, public
  private:
   RapiLogger* logger_;
   CallHandlerSlot handler_;
-  QTcpSocket* socket_;
+  QTcpSocket* socket_ = nullptr;
+  std::shared_ptr<CallLink> link_;
   QMutex mutex_;
 };
 
@@ -53,6 +57,8 @@ class UnBufferedRapiStream : public RapiStreamBase {
   // Takes the call lock of `lockOwner`; the destructor releases it.
   UnBufferedRapiStream(const QString& functionName, RapiLogger* logger, UnBufferedBinaryRAPIProtocolBase* lockOwner,
                        QTcpSocket* socket);
+  UnBufferedRapiStream(const QString& functionName, RapiLogger* logger, UnBufferedBinaryRAPIProtocolBase* lockOwner,
+                       CallLink* link);
   ~UnBufferedRapiStream() override;
 
   RapiStreamBase& execute(int timeoutMs) override;

@@ -141,6 +141,33 @@ TEST_F(RuntimeTest, ASmallCallPutsExactlyItsBytesOnTheWire) {
             "0802000000000000f83f");      // 1.5
 }
 
+// Bytes that arrive together with the handshake's last answer are the start of what the calls read:
+// nothing the connection has received is lost when the calls take it over.
+TEST_F(RuntimeTest, BytesThatArriveWithTheHandshakeAreReadByTheFirstCall) {
+  t790sim::Handshake early;
+  early.afterRecord = t790sim::encodeP3(Value::str("Get")) + t790sim::encodeP3(Value::int32(6));
+  sim_.setHandshake(early);
+  sim_.onCall("Get", 0, Reply::result(7));
+  int handle = connect();
+  EXPECT_EQ(call(handle, "Get"), 6);
+  EXPECT_EQ(call(handle, "Get"), 7);
+}
+
+// A request far beyond what the socket buffers hold goes out whole while the server takes it in.
+TEST_F(RuntimeTest, ARequestLargerThanTheSocketBuffersGoesOutWhole) {
+  std::vector<qint32> values(1 << 20);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<qint32>(i * 7 - 5);
+  sim_.onCall("Put", 1, Reply::result(0));
+  int handle = connect();
+  EXPECT_EQ(
+      call(handle, "Put", [&](RapiStreamBase& s) { s.writeLongArray(values.data(), static_cast<int>(values.size())); }),
+      0);
+  auto calls = sim_.calls();
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].args.size(), 1u);
+  EXPECT_EQ(calls[0].args[0], Value::integerArray(4, std::vector<int64_t>(values.begin(), values.end())));
+}
+
 // Destroying a connection while another thread is inside a call on it: the link closes, the call ends
 // with its error code at its next exchange, and only then is the connection destroyed.
 TEST_F(RuntimeTest, DestroyingAConnectionWaitsForTheCallInFlight) {

@@ -251,7 +251,7 @@ void T790Server::Impl::serve(int fd, int id) {
   }
   std::string record16;
   for (int32_t part : hs.serverVersion) record16 += littleEndianBytes(static_cast<uint32_t>(part), 4);
-  if (!sendAll(fd, record16)) return;
+  if (!sendAll(fd, record16 + hs.afterRecord)) return;
 
   auto scriptFor = [&](const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex);

@@ -21,6 +21,7 @@ struct Handshake {
   std::array<int32_t, 4> serverVersion{-1, -1, -1, -1};
   bool sendVersionRecord = true;  // false: the 16-byte record never comes
   bool closeAfterMagic = false;   // close the connection in the middle of the handshake
+  std::string afterRecord;        // bytes sent in the same write as the version record
 };
 
 // What one connection's handshake saw from the client.

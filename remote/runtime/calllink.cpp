@@ -1,0 +1,140 @@
+#include "calllink.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <cerrno>
+
+#include "rapistream.h"
+#include "rapitestseam.h"
+#include "socketio.h"
+
+std::shared_ptr<CallLink> CallLink::takeOver(QTcpSocket* socket) {
+  if (socket->state() != QAbstractSocket::ConnectedState) return nullptr;
+  // The handshake's last bytes must be out before the socket lets go of the connection.
+  const int wait = rapiScaledWait(30000);
+  while (socket->bytesToWrite() > 0) {
+    if (!socket->waitForBytesWritten(wait)) return nullptr;
+  }
+  const qintptr own = socket->socketDescriptor();
+  if (own < 0) return nullptr;
+  // A second descriptor of the same connection: closing the socket's own one below ends nothing.
+  const int descriptor = ::fcntl(static_cast<int>(own), F_DUPFD_CLOEXEC, 0);
+  if (descriptor < 0) return nullptr;
+  // Calls are small request and reply exchanges: each request goes out at once.
+  const int on = 1;
+  ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  QByteArray unread = socket->readAll();
+  socket->abort();
+  return std::make_shared<CallLink>(descriptor, std::move(unread));
+}
+
+CallLink::CallLink(int descriptor, QByteArray unread) : descriptor_(descriptor), unread_(std::move(unread)) {}
+
+CallLink::~CallLink() { ::close(descriptor_); }
+
+void CallLink::close() {
+  markGone();
+  ::shutdown(descriptor_, SHUT_RDWR);
+}
+
+bool CallLink::waitFor(short events, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs < 0 ? 0 : timeoutMs);
+  for (;;) {
+    pollfd watched{descriptor_, events, 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(deadline.remainingTime()));
+    if (ready > 0) return true;
+    if (ready == 0 || errno != EINTR || deadline.hasExpired()) return false;
+  }
+}
+
+void CallLink::send(const char* data, qint64 size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  qint64 done = 0;
+  while (done < size) {
+    if (!isOpen()) throwRapiCode(-23);
+    const ssize_t now = ::send(descriptor_, data + done, static_cast<size_t>(size - done), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (now > 0) {
+      done += now;
+      continue;
+    }
+    if (now < 0 && errno == EINTR) continue;
+    if (now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The peer's window is full: wait for room as long as a read waits for data.
+      if (!waitFor(POLLOUT, rapiScaledWait(30000))) throwRapiCode(-25);
+      continue;
+    }
+    if (now < 0 && (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN)) {
+      markGone();
+      throwRapiCode(-23);
+    }
+    throwRapiCode(-25);
+  }
+}
+
+qint64 CallLink::receive(QByteArray& into, int timeoutMs) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return receiveHere(into, timeoutMs);
+}
+
+qint64 CallLink::receiveHere(QByteArray& into, int timeoutMs) {
+  if (!unread_.isEmpty()) {
+    const qint64 given = unread_.size();
+    into.append(unread_);
+    unread_.clear();
+    return given;
+  }
+  if (!isOpen()) return -1;
+  if (!waitFor(POLLIN, timeoutMs)) return 0;
+  // A close from another thread wakes the wait; what was still queued then is not for this call.
+  if (!isOpen()) return -1;
+  // Takes everything queued: a full buffer means more may be waiting.
+  char buffer[16384];
+  qint64 taken = 0;
+  for (;;) {
+    const ssize_t now = ::recv(descriptor_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (now > 0) {
+      into.append(buffer, static_cast<qsizetype>(now));
+      taken += now;
+      if (static_cast<size_t>(now) < sizeof buffer) return taken;
+      continue;
+    }
+    if (now < 0 && errno == EINTR) continue;
+    if (taken > 0 || (now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return taken;
+    markGone();
+    return -1;
+  }
+}
+
+void CallLink::giveBack(const char* data, qint64 size) {
+  if (size <= 0) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  unread_.prepend(data, static_cast<qsizetype>(size));
+}
+
+int CallLink::flush() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto available = [this]() -> qint64 {
+    if (!unread_.isEmpty()) return unread_.size();
+    int queued = 0;
+    if (!isOpen() || ::ioctl(descriptor_, FIONREAD, &queued) != 0) return 0;
+    return queued;
+  };
+  return flushPasses(
+      available, [this] { waitFor(POLLIN, 1); },
+      [this](qint64 size) {
+        if (!unread_.isEmpty()) {
+          unread_.remove(0, static_cast<qsizetype>(qMin<qint64>(size, unread_.size())));
+          return;
+        }
+        char scratch[8192];
+        ::recv(descriptor_, scratch, static_cast<size_t>(qMin<qint64>(size, sizeof scratch)), MSG_DONTWAIT);
+      });
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include <QByteArray>
+#include <QtGlobal>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class QTcpSocket;
+
+// The connection a client's calls go out on, driven on the calling thread: the descriptor of the
+// socket that shook hands, written with send and read after a poll, one caller at a time. No event
+// notifier watches it, so nothing reads behind the caller's back and a call needs no other thread.
+// close() may come from any thread at any time: it shuts the connection down, which wakes a caller
+// waiting on it; the descriptor itself is closed only when the link is destroyed.
+class CallLink {
+ public:
+  // Takes over the connected socket's connection and what the socket has already read; the socket
+  // is left closed. Null when the socket has no connection.
+  static std::shared_ptr<CallLink> takeOver(QTcpSocket* socket);
+  CallLink(int descriptor, QByteArray unread);
+  ~CallLink();
+  CallLink(const CallLink&) = delete;
+  CallLink& operator=(const CallLink&) = delete;
+
+  // Sends every byte: -23 once the link is closed or the peer is gone, -25 on another write error
+  // or when the peer takes nothing for the length of a read wait.
+  void send(const char* data, qint64 size);
+  // Appends what has arrived to `into`, waiting up to timeoutMs (0: not at all) for it. Returns the
+  // bytes appended, 0 when none came in time, -1 once the link is closed or the peer is gone.
+  qint64 receive(QByteArray& into, int timeoutMs);
+  // Puts bytes taken but not used back in front of what the next receive returns.
+  void giveBack(const char* data, qint64 size);
+  // Drops what is waiting, in the passes of flushSocket; returns the passes.
+  int flush();
+  // Shuts the connection down in both directions; what uses the link afterwards fails with -23.
+  void close();
+  bool isOpen() const { return !gone_.load(std::memory_order_acquire); }
+
+ private:
+  qint64 receiveHere(QByteArray& into, int timeoutMs);
+  // True when the descriptor has data (or an end) to read within timeoutMs.
+  bool waitFor(short events, int timeoutMs);
+  void markGone() { gone_.store(true, std::memory_order_release); }
+
+  const int descriptor_;
+  std::mutex mutex_;
+  QByteArray unread_;  // given back or left by the socket; read before the descriptor
+  std::atomic<bool> gone_{false};
+};
