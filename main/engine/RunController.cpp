@@ -69,7 +69,11 @@ void runGuarded(Work work, Failed failed) {
   try {
     work();
   } catch (TransportException* e) {
-    failed(GetEngineErrorText(e->code), e->text, false);
+    // Transports set only the code; the program's own channels add what failed (the port and
+    // what it did) after the code's text, and the box shows that too.
+    const std::string codeText = GetEngineErrorText(e->code);
+    const bool detailed = e->text.size() > codeText.size() && e->text.compare(0, codeText.size(), codeText) == 0;
+    failed(detailed ? e->text : codeText, e->text, false);
     delete e;
   } catch (ProductModuleException* e) {
     failed(GetEngineErrorText(e->code), e->text, true);

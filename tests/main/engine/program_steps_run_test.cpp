@@ -42,6 +42,21 @@ TEST_F(ProgramStepsRun, AnUnreadableSupplyCurrentFailsThePhone) {
   EXPECT_EQ(display.result, "FAIL");
 }
 
+// An accessory that streams without ever ending its line: the run ends with the error box, and
+// the box names the port and what it did, not only "Device not responding".
+TEST_F(ProgramStepsRun, AnAccessoryThatNeverEndsItsLineEndsTheRunWithABoxNamingThePort) {
+  sim::TestSet streaming{"T610"};
+  sim::PtyDevice streamingDevice{streaming};
+  platform::serial::setComDevice(15, streamingDevice.path());
+  streaming.setAnswer("STREAM?", std::string(70000, 'x'));
+  op.expectMessage("Device not responding: COM15 sent more than 65536 bytes without a line end");
+  runScript({"INIT_CMD,15,9600,NONE,100", "QUERY_CMD,STREAM?,State,READY,1", "END_CMD"});
+  platform::serial::setComDevice(15, "");
+  ASSERT_FALSE(op.icons.empty());
+  EXPECT_EQ(op.icons.back(), RunOperator::Icon::Error);
+  EXPECT_EQ(run.state.scriptRunning, 0);
+}
+
 struct StoppedQuery {
   const char* name;
   vs script;
