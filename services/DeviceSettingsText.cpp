@@ -55,8 +55,12 @@ std::vector<std::string> SettingsTextFields(const std::string& text) {
 
 void ReadTcpSettings(const std::string& text, TcpSettingsFields& fields) {
   const std::vector<std::string> pieces = SettingsTextFields(text);
-  fields.address = afterPrefix(piece(pieces, 0), kTcpPrefix);
+  fields.address = ReadTcpAddress(text);
   fields.port = afterEquals(piece(pieces, 1));
+}
+
+std::string ReadTcpAddress(const std::string& text) {
+  return afterPrefix(piece(SettingsTextFields(text), 0), kTcpPrefix);
 }
 
 void ReadSerialSettings(const std::string& text, SerialSettingsFields& fields) {

@@ -31,5 +31,7 @@ std::vector<std::string> SettingsTextFields(const std::string& text);
 // Each reader fills the fields in order and throws when the text ends before its last one (the
 // fields read until then stay set).
 void ReadTcpSettings(const std::string& text, TcpSettingsFields& fields);
+// The address of a TCP/IP text alone (its first field).
+std::string ReadTcpAddress(const std::string& text);
 void ReadSerialSettings(const std::string& text, SerialSettingsFields& fields);
 void ReadGpibSettings(const std::string& text, GpibSettingsFields& fields);
