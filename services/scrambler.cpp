@@ -64,6 +64,13 @@ std::string ScrambleLockPassword(const std::string& entry, const std::string& ke
   return out;
 }
 
+std::string ScramblePositionalPassword(const std::string& entry) {
+  std::string out(entry);
+  for (size_t i = 0; i < entry.size(); ++i)
+    out[i] = static_cast<char>((static_cast<unsigned char>(entry[i]) + i * (i + 1)) & 0xFF);
+  return out;
+}
+
 bool LockPasswordAccepted(const std::string& storedPassword, const std::string& entry) {
   if (storedPassword.empty()) return true;
   return ScrambleLockPassword(entry) == storedPassword;

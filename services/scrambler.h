@@ -30,6 +30,9 @@ std::string descrambleTextLines(const std::string& text, const std::string& key)
 std::string ScrambleLockPassword(const std::string& entry);
 std::string ScrambleLockPassword(const std::string& entry, const std::string& key);
 
+// The stored form of a test-channel set's password: byte i of the entry plus i * (i + 1), modulo 256.
+std::string ScramblePositionalPassword(const std::string& entry);
+
 // The lock commands' password check: passes when no password is stored, otherwise when the
 // scrambled entry equals the stored form exactly.
 bool LockPasswordAccepted(const std::string& storedPassword, const std::string& entry);

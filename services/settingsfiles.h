@@ -59,6 +59,9 @@ constexpr UpdateSettingKey kTac2Test{"TabX2T", "TAC2TEST", "", 2560};
 constexpr UpdateSettingKey kTech2Test{"TabX2T", "TECH2TEST", "", 2560};
 constexpr UpdateSettingKey kReportPath{"Report", "Path", "", 256};
 constexpr UpdateSettingKey kReportFormat{"Report", "Format", "", 256};
+// The test-channel sets saved or loaded on the Test Channels page (written for the record).
+constexpr UpdateSettingKey kTestChannelFileList{"TestChannel", "FileList", "", 2560};
+constexpr UpdateSettingKey kTestChannelSelectedFile{"TestChannel", "SelectedFile", "", 256};
 constexpr UpdateSettingKey kExportFilePath{"Export", "ExportFilePath", "C:", 200};
 constexpr UpdateSettingKey kImportFilePath{"Import", "ImportFilePath", "C:", 200};
 constexpr UpdateSettingKey kAgpsLoggingMethod{"AGPSLogging", "LoggingMethod", "0", 80};

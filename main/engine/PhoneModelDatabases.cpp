@@ -94,27 +94,6 @@ bool isPlainDatabaseName(const std::string& fileName) {
          fileName.find("..") == std::string::npos;
 }
 
-bool isUserDatabase(const std::string& fileName) {
-  const std::string name = compact(fileName);
-  return name == "MPUSER.DAT" || name == "MPCUSER.DAT" || name == "MPTUSER.DAT";
-}
-
-std::string phoneDbCouplerTag(const std::string& couplerType) {
-  auto has = [&couplerType](const char* part) { return couplerType.find(part) != std::string::npos; };
-  if (has("C721") && has("XY") && has("C714")) return "C714SBC721XY";
-  if (has("C721") && has("XY") && has("C718")) return "C718SBC721XY";
-  if (has("C721") && has("XY")) return "C716SBC721XY";
-  if (has("C721")) return "C716SBC721";
-  if (has("C716") && has("XY")) return "C716XY";
-  if (has("C714") && has("XY")) return "C714XY";
-  if (has("C716")) return "C716";
-  // The configuration's coupler text says "User", its tag "(USER)".
-  if (has("User") || has("USER")) return "USER";
-  if (has("C733")) return "SBC733";
-  if (has("C73132TCK")) return "SBC73132TCK";
-  return std::string();
-}
-
 std::string LoadPhoneDatabase(RunController& run, const std::string& fileName, const std::string& sectionKey,
                               const std::string& label, const std::string& userBlock) {
   run.state.phoneDatabaseLabel = label;
@@ -123,12 +102,7 @@ std::string LoadPhoneDatabase(RunController& run, const std::string& fileName, c
   if (!readDatabase(run, fileName, text)) return std::string();
   if (isUserDatabase(fileName)) {
     run.state.phoneDatabaseLabel = "User ";
-    if (!userBlock.empty()) {
-      size_t start = text.find("{" + userBlock);
-      size_t next = start == std::string::npos ? start : text.find('{', start + 1);
-      text = start == std::string::npos ? std::string()
-                                        : text.substr(start, next == std::string::npos ? next : next - start);
-    }
+    if (!userBlock.empty()) text = GroupBlock(text, "{" + userBlock);
   }
 
   const std::string key = compact(sectionKey);
@@ -189,13 +163,7 @@ void GetUserPhoneList(RunController& run, const std::string& fileName, std::stri
   std::string text;
   if (!readDatabase(run, fileName, text)) return;
   std::string names;
-  for (size_t open = text.find('['); open != std::string::npos; open = text.find('[', open + 1)) {
-    size_t close = text.find(']', open);
-    if (close == std::string::npos) break;
-    const std::string name = trimmedBlanks(text.substr(open + 1, close - open - 1));
-    if (name != "REMARKS") names += name + "~";
-    open = close;
-  }
+  for (const std::string& name : RecordNames(text)) names += name + "~";
   list = names;
 }
 

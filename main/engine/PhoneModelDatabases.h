@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "PhoneDbText.h"
+
 class RunController;
 
 // The phone-model databases that the product module reads through the run events GETMSPARAMEVENT
@@ -10,12 +12,6 @@ class RunController;
 // A database name from a data file names a file inside the database folder: not empty, no path
 // separator and no "..".
 bool isPlainDatabaseName(const std::string& fileName);
-// The station's user databases (MPUSER.DAT, MPCUSER.DAT, MPTUSER.DAT, in any case) are plain text;
-// every other database is stored through the data-file line scrambler.
-bool isUserDatabase(const std::string& fileName);
-// The coupler tag (without parentheses) that selects a record's coupler block for the station's
-// coupler type; empty when the type names no known coupler.
-std::string phoneDbCouplerTag(const std::string& couplerType);
 
 // The record of the model named by sectionKey ("[model]", matched without regard to case and
 // blanks) as "section text;model;position;(tag)", also written to "xxx.1" in the database folder;

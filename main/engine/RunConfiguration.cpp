@@ -2,6 +2,7 @@
 // list and the report read from it.
 #include <log4cxx/logger.h>
 
+#include "ConfigIniDocument.h"
 #include "RunConfigFields.h"
 #include "RunController.h"
 #include "filehelpers.h"
@@ -12,25 +13,8 @@
 void RunController::LoadConfigIni() { ::LoadConfigIni(state.configSections); }
 
 void RunController::SetConfigCoupler(const std::string& coupler) {
-  const std::string path = GetInitDataPath("config.ini");
-  std::string scrambled;
-  if (!ReadTextFile(path, scrambled)) return;
-  std::string text = descrambleTextLines(scrambled);
-  const std::string marker = "Coupler&=";
-  size_t at = text.find(marker);
-  if (at == std::string::npos) return;
-  size_t valueStart = at + marker.size();
-  size_t lineEnd = text.find('\n', valueStart);
-  std::string current =
-      text.substr(valueStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - valueStart);
-  std::vector<std::string> entries;
-  int count = 0;
-  SplitString(current, entries, ',', count);
-  std::string value = marker + coupler;
-  for (const std::string& entry : entries)
-    if (entry != coupler) value += "," + entry;
-  text.replace(at, (lineEnd == std::string::npos ? text.size() : lineEnd) - at, value);
-  WriteTextFile(path, descrambleTextLines(text));
+  ConfigIniDocument document;
+  SelectConfigCoupler(document, coupler);
   LoadConfigIni();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandChannel.h"
+#include "ModuleRegistry.h"
 #include "RunDisplay.h"
 #include "RunOperator.h"
 #include "RunState.h"
@@ -18,14 +19,6 @@ class ProductModule;
 class TransportInterface;
 class RunEventHandlers;
 
-// The module registry as the connection sees it: the product and transport objects by name (null
-// for an unknown name). The product uses ModHub; tests may give another.
-class ModuleRegistry {
- public:
-  virtual ~ModuleRegistry() = default;
-  virtual ProductModule* getProductReference(const std::string& name) = 0;
-  virtual TransportInterface* getTransportReference(const std::string& name) = 0;
-};
 using RegistryFactory = std::function<std::unique_ptr<ModuleRegistry>()>;
 // A factory that loads every module of the program folder through a new ModHub.
 RegistryFactory modHubRegistryFactory();
@@ -62,6 +55,9 @@ class RunController {
   void ShowConnectionInfo();
   std::string GetT790InfoText() const;
   bool hasRegistry() const { return theEngine_ != nullptr; }
+  // The registry of the current connection (null before the first one); the connection dialog
+  // picks its rows' modules from it.
+  ModuleRegistry* registry() const { return theEngine_.get(); }
 
   // ---- Run start and end ----
   // The run panel's start: a new registry and connection of the default device, then the whole

@@ -9,6 +9,7 @@
 
 #include "DriverUtils.h"
 #include "DriverCore.h"
+#include "phonedbheads.h"
 #include "TacTableScanner.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
@@ -64,7 +65,6 @@ bool writeLinesIfMissing(const std::string& folder, const std::string& name, con
   return true;
 }
 
-const std::string kHyphens(69, '-');
 
 }  // namespace
 
@@ -282,18 +282,8 @@ void DriverCore::couplingModel(std::string network, vs& results) {
 
     setCurrentDir(folder);
     const std::string cplDb = folder + "Data\\CPL_DB\\";
-    writeLinesIfMissing(
-        cplDb, "TAC6USER.DAT",
-        {"-5, This tac file should be edited carefully !!!",
-         "-5, Please read the suitable application note completely !!!",
-         "-5, Any mistake can harm the entire application !!!", "-7,MPUSER.DAT", "-8,Compare 8 digits",
-         "-5, *** add your tac numbers here (eight digits)", "-6,Compare 6 digits",
-         "-5, *** add your tac numbers here (six digits)", "-9,SUWN", "-2,USERTAC.DAT", "-9,ANT", "-9,STD"});
-    writeLinesIfMissing(
-        cplDb, "MPUSER.DAT",
-        {"[REMARKS]", "A = " + kHyphens, "B = Mobile property file for use with the different couplers.",
-         "C = Please be careful if editing entries here.", "D = Read the appropriate application note first.",
-         "G = " + kHyphens, "H = File : MPUSER.DAT", "X = " + kHyphens});
+    writeLinesIfMissing(cplDb, "TAC6USER.DAT", Tac6UserHead());
+    writeLinesIfMissing(cplDb, "MPUSER.DAT", UserDatabaseHead("MPUSER.DAT"));
 
     tacStartFile = startTable(*this);
     phoneTableCount = 0;

@@ -7,6 +7,7 @@
 
 #include "DriverUtils.h"
 #include "DriverCore.h"
+#include "phonedbheads.h"
 #include "TacTableScanner.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
@@ -40,7 +41,6 @@ bool writeLines(const std::string& windowsPath, const std::vector<std::string>& 
   return static_cast<bool>(out);
 }
 
-const std::string kHyphens(69, '-');
 
 const char* labelOfDbFile(const std::string& name) {
   static const struct {
@@ -240,17 +240,8 @@ int DriverCore::identifyMobileNeu(std::string imei) {
     const std::string programDir = getModuleDirectory();
     setCurrentDir(programDir);
     if (!fileExists(cplDb, "TAC6USER.DAT"))
-      writeLines(cplDb + "TAC6USER.DAT",
-                 {"-5, This tac file should be edited carefully !!!",
-                  "-5, Please read the suitable application note completely !!!",
-                  "-5, Any mistake can harm the entire application !!!", "-7,MPUSER.DAT", "-8,Compare 8 digits",
-                  "-5, *** add your tac numbers here (eight digits)", "-6,Compare 6 digits",
-                  "-5, *** add your tac numbers here (six digits)", "-9,SUWN", "-2,USERTAC.DAT", "-9,ANT", "-9,STD"});
-    if (!fileExists(cplDb, "MPUSER.DAT"))
-      writeLines(cplDb + "MPUSER.DAT",
-                 {"[REMARKS]", "A = " + kHyphens, "B = Mobile property file for use with the different couplers.",
-                  "C = Please be careful if editing entries here.", "D = Read the appropriate application note first.",
-                  "G = " + kHyphens, "H = File : MPUSER.DAT", "X = " + kHyphens});
+      writeLines(cplDb + "TAC6USER.DAT", Tac6UserHead());
+    if (!fileExists(cplDb, "MPUSER.DAT")) writeLines(cplDb + "MPUSER.DAT", UserDatabaseHead("MPUSER.DAT"));
 
     phoneTableCount = 0;
     phoneTableA[0].clear();

@@ -133,12 +133,13 @@ class FakeProduct : public ProductModule {
   std::map<std::string, void*> interfaces;  // technology -> interface object
   std::string selected;
   std::vector<std::string> transportSelections;
+  std::set<std::string> unsupportedTransports;
 
   std::string getModuleName() override { return name; }
   std::string getModuleVersion() override { return "0.1"; }
   void registerEngine(void*) override {}
   bool supportsTechnology(std::string technology) override { return technologies.count(technology) > 0; }
-  bool supportsTransport(std::string) override { return true; }
+  bool supportsTransport(std::string transport) override { return unsupportedTransports.count(transport) == 0; }
   bool selectTransport(std::string transport) override {
     transportSelections.push_back(transport);
     return true;
@@ -158,12 +159,19 @@ class FakeTransport : public TransportInterface {
  public:
   explicit FakeTransport(std::string name) : name(std::move(name)) {}
   std::string name;
+  std::vector<std::string> parameters;  // "NAME=value" in the order set
+  int saves = 0;
   std::string getParameterValue(std::string) override { return {}; }
-  void setParameterValue(std::string, std::string) override {}
+  void setParameterValue(std::string parameter, std::string value) override {
+    parameters.push_back(parameter + "=" + value);
+  }
   void setParameter(std::string, std::string, std::string) override {}
   std::string getParameterType(std::string) override { return {}; }
   int loadSettings() override { return 0; }
-  int saveSettings() override { return 0; }
+  int saveSettings() override {
+    ++saves;
+    return 0;
+  }
   int connect_() override { return 0; }
   int disconnect() override { return 0; }
   void sendSCPICmd(std::string, bool) override {}
