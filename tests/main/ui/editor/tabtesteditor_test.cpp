@@ -294,6 +294,24 @@ TEST_F(EditorStation, DropDisableDeleteAndTheModifiedMark) {
   tab.page.DropCommandOnList(tab.commands, tab.steps);
   EXPECT_EQ(tab.page.stepRows().back(), "CALL_BY_BS,120");
 
+  // With the mouse: from the command list onto the first step; over the command list itself the drop
+  // is not allowed.
+  tab.page.OnBegindragCommandList(0);  // GSM_TYPE
+  EXPECT_TRUE(tab.page.m_bDragging);
+  tab.page.OnDragMouseMove(tab.commands->viewport()->mapToGlobal(tab.commands->GetItemRect(1).center()));
+  EXPECT_EQ(tab.page.m_nDropIndex, -1);
+  const QPoint overFirstStep = tab.steps->viewport()->mapToGlobal(tab.steps->GetItemRect(0).center());
+  tab.page.OnDragMouseMove(overFirstStep);
+  EXPECT_EQ(tab.page.m_nDropIndex, 0);
+  EXPECT_TRUE(tab.steps->GetItemState(0, ListControl::LVIS_DROPHILITED));
+  tab.page.OnDragButtonUp(overFirstStep);
+  EXPECT_FALSE(tab.page.m_bDragging);
+  EXPECT_EQ(tab.page.stepRows().front(), "GSM_TYPE");
+  EXPECT_FALSE(tab.steps->GetItemState(1, ListControl::LVIS_DROPHILITED));
+  tab.selectStep(0);
+  tab.click(1123);
+  ASSERT_EQ(tab.page.stepRows().front(), "WAIT,1");
+
   tab.selectStep(1);
   tab.steps->SetItemState(2, ListControl::LVIS_SELECTED, ListControl::LVIS_SELECTED);
   tab.click(1127);
@@ -329,6 +347,26 @@ TEST_F(EditorStation, DoubleClickKeepsDisabledStepsAndUnchangedOkDoesNotMark) {
   tab.doubleClickStep(2);
   EXPECT_EQ(editor.stepForms.back().title, "Unknown command");
   EXPECT_EQ(tab.page.stepRows()[2], ",FOO,2");
+}
+
+TEST_F(EditorStation, KeysOfTheStepList) {
+  dir.write("Data/Scripts/k.rbt", "A\r\nB\r\nC");
+  Tab tab(&editor);
+  tab.page.LoadScriptFile(QString::fromStdString(scripts("k.rbt")));
+  tab.selectStep(2);
+  QTest::keyClick(tab.steps, Qt::Key_F8);
+  EXPECT_EQ(tab.page.stepRows(), (std::vector<std::string>{"A", "C", "B"}));
+  QTest::keyClick(tab.steps, Qt::Key_F9);
+  EXPECT_EQ(tab.page.stepRows(), (std::vector<std::string>{"A", "B", "C"}));
+  QTest::keyClick(tab.steps, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(tab.steps, Qt::Key_Delete);
+  EXPECT_EQ(tab.page.stepRows(), (std::vector<std::string>{"A", "B"}));
+  tab.selectStep(0);
+  QTest::keyClick(tab.steps, Qt::Key_Insert);
+  const std::vector<std::string> pasted = tab.page.stepRows();
+  EXPECT_EQ(pasted.size(), 3u);
+  EXPECT_NE(std::find(pasted.begin(), pasted.end(), "C"), pasted.end());
+  EXPECT_EQ(tab.name(), " * k.rbt");
 }
 
 // The program's own step editor and the editors this build does not have.
