@@ -26,20 +26,27 @@ std::vector<std::string> splitStepFields(const std::string& parameters) {
   return fields;
 }
 
+std::vector<std::string> textLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    pos = end + 1;
+  }
+  return lines;
+}
+
 bool isDisabledStep(const std::string& line) { return !line.empty() && line[0] == ','; }
 
 std::string toggleStepEnabled(const std::string& line) { return isDisabledStep(line) ? line.substr(1) : "," + line; }
 
 StepConversion::StepConversion(const std::string& commandsText) {
-  size_t pos = 0;
-  while (pos <= commandsText.size()) {
-    size_t end = commandsText.find('\n', pos);
-    if (end == std::string::npos) end = commandsText.size();
-    std::string line = commandsText.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) entries_.push_back(line);
-    pos = end + 1;
-  }
+  for (std::string& line : textLines(commandsText))
+    if (!line.empty()) entries_.push_back(std::move(line));
 }
 
 std::string StepConversion::BuildConvertedStepLine(const std::string& line, const std::string& templateLine) {

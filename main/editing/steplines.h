@@ -17,6 +17,10 @@ void splitStepLine(const std::string& line, std::string& word, std::string& para
 // empty pieces kept.
 std::vector<std::string> splitStepFields(const std::string& parameters);
 
+// The lines of a text: pieces ended by "\n" (a final piece without one included), each without a
+// trailing "\r".
+std::vector<std::string> textLines(const std::string& text);
+
 bool isDisabledStep(const std::string& line);
 // Puts "," in front of an enabled step, takes the first character off a disabled one.
 std::string toggleStepEnabled(const std::string& line);

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "valuechecks.h"
+
 namespace editing {
 namespace {
 
@@ -257,13 +259,6 @@ bool matches(const Rule& rule, const std::string& line) {
   return false;
 }
 
-bool beginsIgnoringCase(const std::string& line, const char* word) {
-  size_t i = 0;
-  for (; word[i]; ++i)
-    if (i >= line.size() || std::toupper(static_cast<unsigned char>(line[i])) != word[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 int StepOrderChecker::ruleCount(int mode) {
@@ -296,20 +291,6 @@ std::string stepOrderQuestion(const std::vector<std::string>& errorTexts, int re
                                ? errorTexts[static_cast<size_t>(result)]
                                : "Step order error " + std::to_string(result);
   return text + ".   \nSave test script anyway?";
-}
-
-std::vector<std::string> errorTextLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    pos = end + 1;
-  }
-  return lines;
 }
 
 }  // namespace editing

@@ -36,7 +36,4 @@ int stepOrderMode(const std::vector<std::string>& rows);
 // "Step order error <r>" when the file has no such line) and whether to save anyway.
 std::string stepOrderQuestion(const std::vector<std::string>& errorTexts, int result);
 
-// The lines of an error-text file text ("\n" separated, a final piece without line end included).
-std::vector<std::string> errorTextLines(const std::string& text);
-
 }  // namespace editing

@@ -2,6 +2,7 @@
 
 #include "filehelpers.h"
 #include "scrambler.h"
+#include "steplines.h"
 #include "stringhelpers.h"
 
 namespace editing {
@@ -83,33 +84,19 @@ std::string commandToolTip(const std::string& description) {
 
 std::vector<CommandRow> commandRows(const CommandCategory& category) {
   std::vector<CommandRow> rows;
-  size_t pos = 0;
-  const std::string& text = category.descriptionText;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(pos, end - pos);
+  for (const std::string& line : textLines(category.descriptionText)) {
     const size_t semicolon = line.find(';');
     if (semicolon == std::string::npos)
       rows.push_back({line, std::string()});
     else
       rows.push_back({line.substr(0, semicolon), commandToolTip(line.substr(semicolon + 1))});
-    pos = end + 1;
   }
   return rows;
 }
 
 std::string commandTemplate(const CommandCategory& category, int index) {
-  if (index < 0) return std::string();
-  size_t pos = 0;
-  const std::string& text = category.parameterText;
-  for (int i = 0; pos < text.size(); ++i) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    if (i == index) return text.substr(pos, end - pos);
-    pos = end + 1;
-  }
-  return std::string();
+  const std::vector<std::string> lines = textLines(category.parameterText);
+  return index >= 0 && static_cast<size_t>(index) < lines.size() ? lines[static_cast<size_t>(index)] : std::string();
 }
 
 void LookUpCommandDescription(const std::vector<CommandCategory>& categories, const std::string& word,

@@ -22,11 +22,11 @@ int compareIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+}  // namespace
+
 bool beginsIgnoringCase(const std::string& text, const std::string& start) {
   return text.size() >= start.size() && compareIgnoringCase(text.substr(0, start.size()), start) == 0;
 }
-
-}  // namespace
 
 std::optional<std::string> integerRangeRefusal(const std::string& title, int value, const IntegerRange& range) {
   if (range.min < 0 && range.max < 0) return std::nullopt;

@@ -31,6 +31,9 @@ std::optional<std::string> realRangeRefusal(const std::string& title, double val
 // The list-entry editor's real mode: the text read as a number (C locale) at single precision.
 double listItemRealValue(const std::string& text);
 
+// Whether text begins with start, ASCII letter case ignored.
+bool beginsIgnoringCase(const std::string& text, const std::string& start);
+
 // The entries of a choices text: cut at each "," with the blanks around it removed.
 std::vector<std::string> choiceEntries(const std::string& choices);
 // The order a sorted drop-down list keeps: alphabetical, letter case ignored.

@@ -20,21 +20,6 @@ namespace tabtesteditorscript {
 
 const QString kScriptFilter = QStringLiteral("Script File (*.rbt) |*.rbt||");
 
-// The lines of a text file without their line ends.
-std::vector<std::string> fileLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t end = bytes.find('\n', pos);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    pos = end + 1;
-  }
-  return lines;
-}
-
 }  // namespace tabtesteditorscript
 
 int CTabTestEditor::box(const QString& text, unsigned style) { return MessageBox(this, text, editorCaption(), style); }
@@ -110,7 +95,7 @@ void CTabTestEditor::LoadScriptFile(const QString& path) {
   std::string bytes;
   if (platform::readWholeFile(platform::resolvePath(path.toStdString()), bytes)) {
     int row = 0;
-    for (const std::string& line : tabtesteditorscript::fileLines(bytes))
+    for (const std::string& line : editing::textLines(bytes))
       stepList_->InsertItem(row++, QString::fromStdString(line));
     ConvertScriptToNewStandard();
   } else {
@@ -141,7 +126,7 @@ bool CTabTestEditor::readErrorTexts() {
   m_errorTexts.clear();
   std::string bytes;
   if (!platform::readWholeFile(editing::editorDataPath("Checkerroreng.ini"), bytes)) return false;
-  m_errorTexts = editing::errorTextLines(bytes);
+  m_errorTexts = editing::textLines(bytes);
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "main/editing/steplines.h"
+
 namespace {
 
 using editing::StepOrderChecker;
@@ -94,7 +96,7 @@ TEST(StepOrder, TechnologyOfTheScriptChoosesTheMode) {
 }
 
 TEST(StepOrder, QuestionUsesTheErrorTextOrNamesTheResult) {
-  const std::vector<std::string> texts = editing::errorTextLines("unused\r\nNo call\nNeeds a call");
+  const std::vector<std::string> texts = editing::textLines("unused\r\nNo call\nNeeds a call");
   ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(editing::stepOrderQuestion(texts, 1), "No call.   \nSave test script anyway?");
   EXPECT_EQ(editing::stepOrderQuestion(texts, 2), "Needs a call.   \nSave test script anyway?");

@@ -120,7 +120,7 @@ TEST(EditorDataFiles, SystemsFileAndErrorTexts) {
       EXPECT_GE(editing::FindStepCommand(row.name), 0) << row.name;
     }
   EXPECT_GT(commands, 40);
-  const auto errors = editing::errorTextLines(testsupport::readFile(DIST_DIR "/Data/Init/Checkerroreng.ini"));
+  const auto errors = editing::textLines(testsupport::readFile(DIST_DIR "/Data/Init/Checkerroreng.ini"));
   EXPECT_EQ(errors.size(), 37u);
   const std::string conversions = testsupport::readFile(DIST_DIR "/Data/Init/commands.ini");
   const editing::StepConversion conversion(conversions);
