@@ -53,7 +53,12 @@ endfunction()
 # whose output lands in the staged folder, and dist/; no test or benchmark. Call it once, after
 # every folder has been added.
 function(talvir_stage_target)
-  set(staged stage_dist)
+  # Steps that finish staged files after dist/ has been copied (folders append their targets).
+  get_property(steps GLOBAL PROPERTY TALVIR_STAGE_STEPS)
+  set(staged stage_dist ${steps})
+  foreach(step ${steps})
+    add_dependencies(${step} stage_dist)
+  endforeach()
   set(folders ${PROJECT_SOURCE_DIR})
   while(folders)
     list(POP_FRONT folders folder)

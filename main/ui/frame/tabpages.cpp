@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "common/dialogunits.h"
+#include "editor/tabtesteditor.h"
 #include "frame/tabrunning.h"
 
 namespace tabpages {
@@ -20,7 +21,8 @@ const std::array<TabEntry, tabpage::kCount> kTabs = {{
     {tabpage::kReports, "Report Summary", "CTabReports", 160, nullptr},
     {tabpage::kCpl, "CPL (GSM/WCDMA/LTE/TDSCDMA)", "CTabCalculateCPL", 172, nullptr},
     {tabpage::kModelEditor, "Model Editor", "CTabModelEditor", 168, nullptr},
-    {tabpage::kTestEditor, "Test Script Editor", "CTabTestEditor", 167, nullptr},
+    {tabpage::kTestEditor, "Test Script Editor", "CTabTestEditor", 167,
+     [](QWidget* parent) -> QWidget* { return new CTabTestEditor(parent); }},
     {tabpage::kLimitEditor, "Limit Editor", "CTabLimitEditor", 173, nullptr},
     {tabpage::kX2TEditor, "X2T Editor", "CTabX2TEditor", 224, nullptr},
 }};

@@ -12,6 +12,7 @@
 #include "RunController.h"
 #include "basicinterpreter.h"
 #include "common/resources.h"
+#include "editor/tabtesteditor.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
 #include "frame/tabctrl.h"
@@ -37,6 +38,10 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
     EXPECT_EQ(tabs->tabText(i), QLatin1String(titles[i]));
     if (i == tabpage::kRunning) {
       EXPECT_NE(qobject_cast<CTabRunning*>(tabs->widget(i)), nullptr);
+      continue;
+    }
+    if (i == tabpage::kTestEditor) {
+      EXPECT_NE(qobject_cast<CTabTestEditor*>(tabs->widget(i)), nullptr);
       continue;
     }
     auto* page = qobject_cast<NotBuiltPage*>(tabs->widget(i));

@@ -1,0 +1,55 @@
+#include "editor/qtstepeditors.h"
+
+#include "common/boxservice.h"
+#include "editor/edittestscript.h"
+
+std::optional<editing::StepEditForm> QtStepEditorDialogs::editStep(const editing::StepEditForm& form) {
+  CEditTestScript dialog(owner_);
+  dialog.m_strTitle = QString::fromStdString(form.title);
+  dialog.m_strDescription = QString::fromStdString(form.description);
+  dialog.m_strValueLabel = QString::fromStdString(form.valueLabel);
+  dialog.m_nMode = form.mode;
+  dialog.m_nValue = form.intValue;
+  dialog.m_nMin = form.intRange.min;
+  dialog.m_nMax = form.intRange.max;
+  dialog.m_nExtraRanges = form.intRange.extraRangeCount;
+  dialog.m_nLows = form.intRange.lows;
+  dialog.m_nHighs = form.intRange.highs;
+  dialog.m_dValue = form.realValue;
+  dialog.m_dMin = form.realMin;
+  dialog.m_dMax = form.realMax;
+  dialog.m_strText = QString::fromStdString(form.textValue);
+  dialog.m_strChoices = QString::fromStdString(form.choices);
+  dialog.m_strCurrentChoice = QString::fromStdString(form.currentChoice);
+  if (dialog.DoModal() != win::IDOK) return std::nullopt;
+  editing::StepEditForm edited = form;
+  edited.intValue = dialog.m_nValue;
+  edited.realValue = dialog.m_dValue;
+  edited.textValue = dialog.m_strText.toStdString();
+  edited.choices = dialog.m_strChoices.toStdString();
+  edited.choiceSelected = dialog.choiceChosen();
+  return edited;
+}
+
+namespace qtstepeditors {
+
+void notBuiltBox(QWidget* owner, const std::string& dialogClass) {
+  MessageBox(owner, QStringLiteral("The editor %1 is not part of this build.").arg(QString::fromStdString(dialogClass)),
+             editorCaption(), win::MB_ICONINFORMATION | win::MB_OK);
+}
+
+}  // namespace qtstepeditors
+
+std::optional<editing::PromptTextsForm> QtStepEditorDialogs::editPromptTexts(const editing::PromptTextsForm&) {
+  qtstepeditors::notBuiltBox(owner_, "CEditText");
+  return std::nullopt;
+}
+
+std::optional<editing::BerLoopForm> QtStepEditorDialogs::editBerLoop(const editing::BerLoopForm&) {
+  qtstepeditors::notBuiltBox(owner_, "CEditBerLoop");
+  return std::nullopt;
+}
+
+void QtStepEditorDialogs::editorNotBuilt(const std::string&, const std::string& dialogClass) {
+  qtstepeditors::notBuiltBox(owner_, dialogClass);
+}

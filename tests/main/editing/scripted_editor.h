@@ -1,0 +1,94 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "main/editing/stepeditors.h"
+
+namespace editingtest {
+
+// The editor dialogs of a test: each editor takes the next queued answer (a function of the form
+// it was opened with), or is cancelled when none is queued; every form shown is recorded. The rows
+// of the script are a plain vector.
+class ScriptedStepEditor : public editing::StepEditorDialogs, public editing::StepRows {
+ public:
+  using StepAnswer = std::function<std::optional<editing::StepEditForm>(editing::StepEditForm)>;
+  using PromptAnswer = std::function<std::optional<editing::PromptTextsForm>(editing::PromptTextsForm)>;
+  using BerAnswer = std::function<std::optional<editing::BerLoopForm>(editing::BerLoopForm)>;
+
+  std::optional<editing::StepEditForm> editStep(const editing::StepEditForm& form) override {
+    stepForms.push_back(form);
+    if (stepAnswers.empty()) return std::nullopt;
+    auto answer = stepAnswers.front();
+    stepAnswers.pop_front();
+    return answer(form);
+  }
+  std::optional<editing::PromptTextsForm> editPromptTexts(const editing::PromptTextsForm& form) override {
+    promptForms.push_back(form);
+    if (promptAnswers.empty()) return std::nullopt;
+    auto answer = promptAnswers.front();
+    promptAnswers.pop_front();
+    return answer(form);
+  }
+  std::optional<editing::BerLoopForm> editBerLoop(const editing::BerLoopForm& form) override {
+    berForms.push_back(form);
+    if (berAnswers.empty()) return std::nullopt;
+    auto answer = berAnswers.front();
+    berAnswers.pop_front();
+    return answer(form);
+  }
+  void editorNotBuilt(const std::string& word, const std::string& dialogClass) override {
+    notBuilt.push_back(word + " " + dialogClass);
+  }
+
+  std::string rowText(int row) const override { return rows.at(static_cast<size_t>(row)); }
+  void setRowText(int row, const std::string& text) override { rows.at(static_cast<size_t>(row)) = text; }
+
+  // OK without a change.
+  static StepAnswer ok() {
+    return [](editing::StepEditForm form) -> std::optional<editing::StepEditForm> { return keepChoice(form); };
+  }
+  static StepAnswer okWith(std::function<void(editing::StepEditForm&)> change) {
+    return [change](editing::StepEditForm form) -> std::optional<editing::StepEditForm> {
+      form = keepChoice(form);
+      change(form);
+      return form;
+    };
+  }
+  // OK after choosing the entry, as the generic editor's choice list does it.
+  static StepAnswer pick(const std::string& entry) {
+    return [entry](editing::StepEditForm form) -> std::optional<editing::StepEditForm> {
+      editing::ChoiceList list = editing::stepEditorChoices(form.choices, form.currentChoice);
+      for (size_t i = 0; i < list.entries.size(); ++i)
+        if (list.entries[i] == entry) list.selected = static_cast<int>(i);
+      return choose(form, list);
+    };
+  }
+
+  std::vector<std::string> rows;
+  std::deque<StepAnswer> stepAnswers;
+  std::deque<PromptAnswer> promptAnswers;
+  std::deque<BerAnswer> berAnswers;
+  std::vector<editing::StepEditForm> stepForms;
+  std::vector<editing::PromptTextsForm> promptForms;
+  std::vector<editing::BerLoopForm> berForms;
+  std::vector<std::string> notBuilt;
+
+ private:
+  static editing::StepEditForm keepChoice(editing::StepEditForm form) {
+    if (form.mode != editing::kModeChoice) return form;
+    return choose(form, editing::stepEditorChoices(form.choices, form.currentChoice));
+  }
+  static editing::StepEditForm choose(editing::StepEditForm form, const editing::ChoiceList& list) {
+    form.choiceSelected = list.selected >= 0;
+    if (form.choiceSelected) {
+      form.textValue = list.entries[static_cast<size_t>(list.selected)];
+      form.choices = editing::reorderedChoices(list.entries, list.selected);
+    }
+    return form;
+  }
+};
+
+}  // namespace editingtest
