@@ -18,6 +18,7 @@
 #include "frame/tabrunning.h"
 #include "frame/versioncheck.h"
 #include "platform/profile/profile.h"
+#include "reports/tabreports.h"
 #include "tests/main/ui/frame/station.h"
 
 using uitest::Station;
@@ -37,6 +38,10 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
     EXPECT_EQ(tabs->tabText(i), QLatin1String(titles[i]));
     if (i == tabpage::kRunning) {
       EXPECT_NE(qobject_cast<CTabRunning*>(tabs->widget(i)), nullptr);
+      continue;
+    }
+    if (i == tabpage::kReports) {
+      EXPECT_NE(qobject_cast<CTabReports*>(tabs->widget(i)), nullptr);
       continue;
     }
     auto* page = qobject_cast<NotBuiltPage*>(tabs->widget(i));
