@@ -12,6 +12,8 @@
 #include "ReportSummary.h"
 #include "controls/reportctrl.h"
 #include "controls/sortlistctrl.h"
+#include "frame/framedisplay.h"
+#include "frame/frameglobals.h"
 #include "frame/tabpages.h"
 #include "reports/failurecodesdlg.h"
 #include "scrambler.h"
@@ -193,6 +195,23 @@ TEST_F(ReportsTab, PrintSummaryOnAPdfPrinter) {
   CTabReports::choosePrinter = previous;
 }
 
+// The print program's file print reaches the main printer through the window's run display.
+TEST_F(ReportsTab, TheResultFilePrintsOnTheMainPrinter) {
+  station.write("Results/123.txt", "TEST REPORT\r\n\fPage 2\r\n");
+  const fs::path pdf = station.folder() / "result.pdf";
+  QPrinter* saved = g_printer;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(pdf.string()));
+  g_printer = &printer;
+  window->runDisplay().printTextFile((station.folder() / "Results/123.txt").string(), "123.txt");
+  g_printer = nullptr;
+  // Without a printer nothing is printed.
+  window->runDisplay().printTextFile((station.folder() / "Results/123.txt").string(), "again.txt");
+  g_printer = saved;
+  EXPECT_EQ(station.read("result.pdf").substr(0, 4), "%PDF");
+}
+
 TEST(FailureReasons, TheCodesWithTheirDescriptionsSortedByGroup) {
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
@@ -204,6 +223,7 @@ TEST(FailureReasons, TheCodesWithTheirDescriptionsSortedByGroup) {
   CFailureCodes dialog;
   dialog.m_strFailureCodes = QStringLiteral("9-0 ; 4-0;0");
   dialog.m_strIdentifier = QStringLiteral("ID: 2");
+  dialog.m_stationColour = RunDisplayModel::stationColour("2");
   runtest::onModal([](QWidget* shown) {
     auto* list = shown->findChild<CReportCtrl*>(QStringLiteral("1308"));
     ASSERT_NE(list, nullptr);
@@ -212,6 +232,7 @@ TEST(FailureReasons, TheCodesWithTheirDescriptionsSortedByGroup) {
     EXPECT_EQ(list->GetItemText(0, 3), QStringLiteral("User break; stopped"));
     EXPECT_EQ(list->GetItemText(1, 2), QStringLiteral("0"));
     EXPECT_EQ(shown->windowTitle(), QStringLiteral("Failure Reasons    ID: 2"));
+    EXPECT_EQ(shown->palette().color(QPalette::Window), QColor(169, 99, 91));
     runtest::press(shown, 1);
   });
   EXPECT_EQ(dialog.DoModal(), win::IDOK);
