@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/main/interpreter/fixturetechnology.h"
 #include "CommonTechnology.h"
 #include "ProductModule.h"
 #include "RunController.h"
+#include "tests/main/interpreter/fixturetechnology.h"
 
 namespace {
 
@@ -87,6 +87,7 @@ class NullDisplay : public RunDisplay {
   bool phoneUnderTestWindowOpen() override { return false; }
   void closePhoneUnderTestWindow() override {}
   bool compactViewActive() override { return false; }
+  void printTextFile(const std::string&, const std::string&) override {}
   void addReportRow(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&,
                     const std::string&) override {}
 };

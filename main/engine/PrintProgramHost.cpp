@@ -1,8 +1,10 @@
 #include "PrintProgramHost.h"
 
 #include "DeviceSettings.h"
+#include "HtmlExportGenerator.h"
 #include "RunController.h"
 #include "RunHooks.h"
+#include "SectionVerdicts.h"
 #include "filehelpers.h"
 
 PrintProgramHost::PrintProgramHost(RunController& run) : run_(run) {
@@ -88,6 +90,23 @@ void PrintProgramHost::setFailureCodes(const std::string& text) {
 
 void PrintProgramHost::showFailureCodes(const std::string& text) {
   run_.op.messageBox(text, RunOperator::Icon::Information);
+}
+
+void PrintProgramHost::printTextFile(const std::string& folder, const std::string& fileName) {
+  std::string path = (folder + "\\" + fileName).substr(0, 1003);
+  // The stopwatch marks are completed before the file is printed; the run's end then leaves them.
+  if (run_.state.stopwatchInUse) {
+    WriteSectionVerdicts(path, run_.op);
+    run_.state.printoutEvaluated = true;
+  }
+  run_.display.printTextFile(path, fileName);
+}
+
+void PrintProgramHost::generateHtmlExport(const HtmlExport& r) {
+  CHtmlExportGenerator generator(r.picturePath, r.alignment, r.headlineText, r.headlineFontSize, r.textFontSize, r.slim,
+                                 r.headerText, r.headerFontSize, r.footerText, r.footerFontSize, r.inputTextFile,
+                                 r.htmlPagePath, r.slimPagePath);
+  generator.Generate();
 }
 
 std::string PrintProgramHost::runSelection() { return run_.display.runSelection(); }

@@ -46,6 +46,8 @@ class PrintProgramHost : public InterpreterHost, public RunDataSource {
   void setPhonePicture(const std::string& path) override;
   void setStopwatchName(const std::string& text) override;
   void setFailureCodes(const std::string& text) override;
+  void printTextFile(const std::string& folder, const std::string& fileName) override;
+  void generateHtmlExport(const HtmlExport& request) override;
   void showFailureCodes(const std::string& text) override;
   std::string runSelection() override;
   std::string specialUserEntry(const std::string& section, const std::string& key,

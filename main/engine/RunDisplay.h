@@ -63,6 +63,9 @@ class RunDisplay {
   // Whether the compact test window is in use (the instruction pictures use its own dialog).
   virtual bool compactViewActive() = 0;
 
+  // Prints a result text file (the full path) on the main printer, the document named after the file.
+  virtual void printTextFile(const std::string& path, const std::string& documentName) = 0;
+
   // One row of the Report Summary for a finished run.
   virtual void addReportRow(const std::string& serialNumber, const std::string& group, const std::string& subgroup,
                             const std::string& printoutPath, const std::string& failureCodes,

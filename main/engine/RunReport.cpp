@@ -5,6 +5,7 @@
 #include "CommonTechnology.h"
 #include "PrintProgramHost.h"
 #include "ProductModule.h"
+#include "ResultFormatSettings.h"
 #include "RunController.h"
 #include "RunDataNames.h"
 #include "SectionVerdicts.h"
@@ -124,16 +125,11 @@ void RunController::reportGeneration() {
 }
 
 void RunController::WriteResultFileHeader() {
-  std::string file = GetInitDataPath("txtfileformat.ini");
-  auto flag = [&](const char* key, int defaultValue) {
-    return static_cast<int>(platform::GetPrivateProfileInt("Header", key, defaultValue, file.c_str()));
-  };
-  auto text = [&](const char* key, const char* defaultValue) {
-    return platform::getProfileString("Text", key, defaultValue, file, 256);
-  };
+  TxtFileFormat format;
+  format.Load(TxtFileFormatPath());
   state.headerUserName.clear();
-  if (flag("User", 0) != 0) {
-    std::string name = text("Username", "");
+  if (format.user) {
+    std::string name = format.userName;
     std::string marker;
     for (char c : name)
       if (c != ' ') marker.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
@@ -143,12 +139,12 @@ void RunController::WriteResultFileHeader() {
     }
     state.headerUserName = name;
   }
-  state.headerCompany = flag("Company", 0) != 0 ? text("Company", "") : std::string();
-  state.headerAdditional = flag("Additional", 0) != 0 ? text("Additional", "Comments:") : std::string();
-  state.headerDateFormat = flag("Date", 0);
-  state.headerCplInfo = flag("CPLInfo", 1);
-  state.headerCplFactors = flag("CPLFactor", 1);
-  state.headerCalibration = flag("Calibration", 0);
+  state.headerCompany = format.company ? format.companyText : std::string();
+  state.headerAdditional = format.additional ? format.additionalText : std::string();
+  state.headerDateFormat = format.date;
+  state.headerCplInfo = format.cplInfo ? 1 : 0;
+  state.headerCplFactors = format.cplFactor ? 1 : 0;
+  state.headerCalibration = format.calibration ? 1 : 0;
 }
 
 int RunController::RunBasicProgram(const std::string& programName) {

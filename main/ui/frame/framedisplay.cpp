@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "CommonTechnology.h"
 #include "RunController.h"
 #include "common/boxservice.h"
 #include "frame/compactdlg.h"
@@ -14,6 +15,8 @@
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabrunning.h"
+#include "reports/printsurface.h"
+#include "reports/tabreports.h"
 
 namespace framedisplay {
 
@@ -214,7 +217,18 @@ bool FrameRunDisplay::phoneUnderTestWindowOpen() { return window_.parts().engine
 void FrameRunDisplay::closePhoneUnderTestWindow() { window_.parts().engine->ClosePhoneUnderTestWindow(); }
 bool FrameRunDisplay::compactViewActive() { return window_.compactWindow() != nullptr; }
 
-void FrameRunDisplay::addReportRow(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const std::string&, const std::string&) {
-  framedisplay::notBuiltOnce("The Report Summary");
+void FrameRunDisplay::addReportRow(const std::string& serialNumber, const std::string& group,
+                                   const std::string& subgroup, const std::string& printoutPath,
+                                   const std::string& failureCodes, const std::string& phoneText) {
+  auto* reports = dynamic_cast<CTabReports*>(window_.tabPage(tabpage::kReports));
+  if (reports == nullptr) return;
+  reportsummary::RunFacts run{serialNumber, group, subgroup, printoutPath, failureCodes, phoneText, selectedScript()};
+  std::vector<RunDisplayModel::Row> rows;
+  if (CTabRunning* running = window_.runningTab()) rows = running->model().rows;
+  CommonTechnology* common = window_.run().currentCommon;
+  reports->AddReport(run, rows, common != nullptr ? common->PhoneType : std::string());
+}
+
+void FrameRunDisplay::printTextFile(const std::string& path, const std::string& documentName) {
+  PrintTextFileOn(g_printer, path, documentName);
 }

@@ -43,6 +43,7 @@ class FrameRunDisplay : public RunDisplay {
   bool phoneUnderTestWindowOpen() override;
   void closePhoneUnderTestWindow() override;
   bool compactViewActive() override;
+  void printTextFile(const std::string& path, const std::string& documentName) override;
   void addReportRow(const std::string& serialNumber, const std::string& group, const std::string& subgroup,
                     const std::string& printoutPath, const std::string& failureCodes,
                     const std::string& phoneText) override;

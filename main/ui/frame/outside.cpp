@@ -13,6 +13,9 @@
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
+#include "reports/failurecodesdlg.h"
+#include "reports/htmlexportdlg.h"
+#include "reports/resultformattxt.h"
 #include "run/qtrunoperator.h"
 #include "run/questiondialogs.h"
 
@@ -101,10 +104,25 @@ class Dialogs : public DialogLink {
     return false;
   }
   void CalibrationCheck(CMenueDlg& window) override { notBuilt(&window, "The calibration check"); }
-  void HtmlResultFormat(CMenueDlg& window) override { notBuilt(&window, "The HTML result format dialog"); }
-  void TxtResultFormat(CMenueDlg& window) override { notBuilt(&window, "The text result format dialog"); }
-  void ShowFailureCodesDialog(CMenueDlg& window, const QString&) override {
-    notBuilt(&window, "The Failure Reasons dialog");
+  void HtmlResultFormat(CMenueDlg& window) override {
+    CHtmlExport dialog(&window);
+    dialog.DoModal();
+  }
+  void TxtResultFormat(CMenueDlg& window) override {
+    CResultFormatTxt dialog(&window);
+    dialog.DoModal();
+  }
+  void ShowFailureCodesDialog(CMenueDlg& window, const QString& codes) override {
+    CFailureCodes dialog(&window);
+    dialog.m_strFailureCodes = codes;
+    const std::string identifier = window.run().StationIdentifier();
+    if (!identifier.empty() && identifier != "None")
+      dialog.m_strIdentifier = QStringLiteral("ID: ") + QString::fromStdString(identifier);
+    if (window.compactWindow() != nullptr) {
+      dialog.m_pCompactWindow = window.compactWindow();
+      dialog.m_stationColour = RunDisplayModel::stationColour(identifier);
+    }
+    dialog.DoModal();
   }
   // The remembered question; its "Do not ask again." stores [UserbreakQuery] "Remember". No is the
   // only answer that lets the run go on.

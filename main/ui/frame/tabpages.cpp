@@ -6,6 +6,7 @@
 #include "common/dialogunits.h"
 #include "editor/tabtesteditor.h"
 #include "frame/tabrunning.h"
+#include "reports/tabreports.h"
 
 namespace tabpages {
 
@@ -18,7 +19,8 @@ const std::array<TabEntry, tabpage::kCount> kTabs = {{
     {tabpage::kConfiguration, "Configuration", "CTabConfigMain", 245, nullptr},
     {tabpage::kRunning, "Running", "CTabRunning", 162,
      [](QWidget* parent) -> QWidget* { return new CTabRunning(parent); }},
-    {tabpage::kReports, "Report Summary", "CTabReports", 160, nullptr},
+    {tabpage::kReports, "Report Summary", "CTabReports", 160,
+     [](QWidget* parent) -> QWidget* { return new CTabReports(parent); }},
     {tabpage::kCpl, "CPL (GSM/WCDMA/LTE/TDSCDMA)", "CTabCalculateCPL", 172, nullptr},
     {tabpage::kModelEditor, "Model Editor", "CTabModelEditor", 168, nullptr},
     {tabpage::kTestEditor, "Test Script Editor", "CTabTestEditor", 167,

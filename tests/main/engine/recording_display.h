@@ -71,6 +71,10 @@ class RecordingDisplay : public RunDisplay {
   bool phoneUnderTestWindowOpen() override { return phoneWindowOpen; }
   void closePhoneUnderTestWindow() override { phoneWindowOpen = false; }
   bool compactViewActive() override { return compact; }
+  std::vector<std::string> printedFiles;  // "path|document name"
+  void printTextFile(const std::string& path, const std::string& documentName) override {
+    printedFiles.push_back(path + "|" + documentName);
+  }
   void addReportRow(const std::string& serialNumber, const std::string& group, const std::string& subgroup,
                     const std::string& printoutPath, const std::string& failureCodes,
                     const std::string& phoneText) override {

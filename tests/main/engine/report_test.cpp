@@ -160,5 +160,22 @@ TEST_F(Report, AFailingPrintProgramGivesNoSummaryRow) {
   EXPECT_EQ(log.messages("Menue", "INFO").back(), "!result file could not be read!");
 }
 
+// With the stopwatch in use, printing the result file completes its section verdicts first; the end
+// of the run then leaves them alone (one unmatched mark, one box).
+TEST_F(Report, PrintingTheResultFileEvaluatesTheStopwatchMarksOnce) {
+  const std::string folder = (dir.path() / "Results").string();
+  dir.write("Results/sw.txt", "one\nSPLIT,STOP,Audio\n");
+  writePrintProgram(dir, "EndVariablesInit = 1\nSETSTORAGEPATH \"" + folder +
+                             "/sw.txt\"\nSENDRESULT \"Print-out\", \"\", \"\", \"\", \"\", \"PASS\"\n"
+                             "PRINTOUT(\"" +
+                             folder + "\", \"sw.txt\")\nEND\n");
+  run.state.stopwatchInUse = true;
+  op.expect({"message", "Scriptcommand: FIXTEXT,START,Audio not available!", 0});
+  run.reportGeneration();
+  EXPECT_TRUE(run.state.printoutEvaluated);
+  EXPECT_EQ(display.printedFiles, vs{folder + "\\sw.txt|sw.txt"});
+  EXPECT_EQ(display.reportRows.size(), 1u);
+}
+
 }  // namespace
 }  // namespace enginetest

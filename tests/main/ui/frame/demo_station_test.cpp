@@ -10,11 +10,15 @@
 #include <QTest>
 #include <filesystem>
 
+#include "ReportSummary.h"
 #include "RunController.h"
+#include "controls/sortlistctrl.h"
 #include "demostation.h"
 #include "frame/frameglobals.h"
 #include "frame/runpanel.h"
+#include "frame/tabpages.h"
 #include "frame/tabrunning.h"
+#include "reports/tabreports.h"
 #include "scpisim.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
@@ -96,6 +100,51 @@ TEST_F(DemoStation, TheDemonstrationPhoneRunsToPassWithItsResultFile) {
   EXPECT_NE(result.find("FIXTEXT,Demonstration station\r\n"), std::string::npos) << result;
   EXPECT_NE(result.find("PS_CURRENT,"), std::string::npos) << result;
   EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
+}
+
+SYSTEMTIME pinnedTime() {
+  SYSTEMTIME t;
+  t.wYear = 2026;
+  t.wMonth = 12;
+  t.wDay = 17;
+  t.wHour = 9;
+  t.wMinute = 5;
+  t.wSecond = 30;
+  return t;
+}
+
+// The station stores its summary in a fixed csv file under .\Results: every run adds a row to the
+// Report Summary tab and a line to the file, which a new window loads again.
+TEST_F(DemoStation, RunsFillTheReportSummaryTabAndFile) {
+  reportsummary::setClock(&pinnedTime);
+  const std::string header =
+      "Date, TestScript, Serial Number,Phone Manufacturer, Phone Model, Group, Subgroup, Result, Failure Codes, "
+      "Comment\r\n";
+  {
+    auto w = window();
+    auto* tab = dynamic_cast<CTabReports*>(w->tabPage(tabpage::kReports));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->list()->GetItemCount(), 0);
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    technician->verify();
+    ASSERT_EQ(tab->list()->GetItemCount(), 1);
+  }
+  // The demonstration's print program names no serial number and the phone list no phone text.
+  const std::string row = "12/17/26 09:05:30,DEMO.RBT,,,,DEMO,DEMO PHONE,PASS,,,Results\\xxxxxxxxxxxxxxx.txt\r\n";
+  EXPECT_EQ(station.read("Results/report summary.csv"), header + row);
+
+  // A new window loads the row; its run appends a second one.
+  auto w = window();
+  auto* tab = dynamic_cast<CTabReports*>(w->tabPage(tabpage::kReports));
+  ASSERT_EQ(tab->list()->GetItemCount(), 1);
+  EXPECT_EQ(tab->list()->GetItemText(0, reportcolumn::kResult), QStringLiteral("PASS"));
+  EXPECT_EQ(tab->list()->GetItemText(0, reportcolumn::kComment), QString());
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  technician->verify();
+  EXPECT_EQ(tab->list()->GetItemCount(), 2);
+  EXPECT_EQ(station.read("Results/report summary.csv"), header + row + row);
+  EXPECT_TRUE(station.boxes.boxes.empty());
+  reportsummary::setClock(nullptr);
 }
 
 // The picture of the main window for the README, after the demonstration phone's run: made when

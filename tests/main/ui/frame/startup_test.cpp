@@ -19,6 +19,7 @@
 #include "frame/tabrunning.h"
 #include "frame/versioncheck.h"
 #include "platform/profile/profile.h"
+#include "reports/tabreports.h"
 #include "tests/main/ui/frame/station.h"
 
 using uitest::Station;
@@ -42,6 +43,10 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
     }
     if (i == tabpage::kTestEditor) {
       EXPECT_NE(qobject_cast<CTabTestEditor*>(tabs->widget(i)), nullptr);
+      continue;
+    }
+    if (i == tabpage::kReports) {
+      EXPECT_NE(qobject_cast<CTabReports*>(tabs->widget(i)), nullptr);
       continue;
     }
     auto* page = qobject_cast<NotBuiltPage*>(tabs->widget(i));

@@ -1,0 +1,87 @@
+#include "reports/printsurface.h"
+
+#include <QFontMetrics>
+#include <QPrinter>
+#include <algorithm>
+#include <cstdlib>
+
+#include "frame/tabrunning.h"
+#include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
+
+namespace {
+
+QRect toRect(const PrintRect& box) { return QRect(QPoint(box.left, box.top), QPoint(box.right - 1, box.bottom - 1)); }
+QColor toColour(unsigned colour) { return QColor((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF); }
+
+}  // namespace
+
+QtPrintSurface::QtPrintSurface(QPrinter& printer) : printer_(printer) {}
+
+QtPrintSurface::~QtPrintSurface() {
+  if (painter_.isActive()) painter_.end();
+}
+
+int QtPrintSurface::horizontalResolution() { return printer_.width(); }
+int QtPrintSurface::verticalResolution() { return printer_.height(); }
+int QtPrintSurface::pixelsPerInchY() { return printer_.logicalDpiY(); }
+
+bool QtPrintSurface::startDocument(const std::string& name) {
+  printer_.setDocName(QString::fromStdString(name));
+  pagesStarted_ = 0;
+  return painter_.begin(&printer_);
+}
+
+void QtPrintSurface::endDocument() {
+  if (painter_.isActive()) painter_.end();
+}
+
+int QtPrintSurface::startPage() {
+  // The painter opens the first page itself.
+  if (pagesStarted_++ > 0 && !printer_.newPage()) return 0;
+  return pagesStarted_;
+}
+
+void QtPrintSurface::selectFont(const PrintFont& font) {
+  QFont qfont(QString::fromStdString(font.face));
+  qfont.setPixelSize(std::max(1, std::abs(font.height)));
+  qfont.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
+  painter_.setFont(qfont);
+}
+
+PrintSize QtPrintSurface::textExtent(const std::string& text) {
+  QFontMetrics metrics(painter_.font(), &printer_);
+  return {metrics.horizontalAdvance(shownText(text)), metrics.height()};
+}
+
+void QtPrintSurface::setTextColour(unsigned colour) { textColour_ = toColour(colour); }
+
+void QtPrintSurface::textOut(int x, int y, const std::string& text) {
+  painter_.setPen(textColour_);
+  QFontMetrics metrics(painter_.font(), &printer_);
+  painter_.drawText(QPoint(x, y + metrics.ascent()), shownText(text));
+}
+
+void QtPrintSurface::drawText(const PrintRect& box, const std::string& text, bool centred) {
+  painter_.setPen(textColour_);
+  painter_.drawText(toRect(box), (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+                    shownText(text));
+}
+
+void QtPrintSurface::rectangle(const PrintRect& box) {
+  painter_.setPen(Qt::black);
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(toRect(box));
+}
+
+void QtPrintSurface::fillRect(const PrintRect& box, unsigned colour) {
+  painter_.fillRect(toRect(box), toColour(colour));
+}
+
+void PrintTextFileOn(QPrinter* printer, const std::string& path, const std::string& documentName) {
+  if (printer == nullptr) return;
+  std::string bytes;
+  platform::readWholeFile(platform::resolvePathFrom(".", path), bytes);
+  QtPrintSurface surface(*printer);
+  PrintTextToDC(&surface, bytes, documentName);
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QPainter>
+#include <memory>
+#include <string>
+
+#include "PrintLayout.h"
+
+class QPrinter;
+
+// A page device over a printer (or a PDF printer): the print layouts draw on it with a painter.
+// Texts are station bytes (Windows-1252).
+class QtPrintSurface : public PrintSurface {
+ public:
+  explicit QtPrintSurface(QPrinter& printer);
+  ~QtPrintSurface() override;
+
+  int horizontalResolution() override;
+  int verticalResolution() override;
+  int pixelsPerInchY() override;
+  bool startDocument(const std::string& name) override;
+  void endDocument() override;
+  int startPage() override;
+  void endPage() override {}
+  void selectFont(const PrintFont& font) override;
+  PrintSize textExtent(const std::string& text) override;
+  void setTextColour(unsigned colour) override;
+  void textOut(int x, int y, const std::string& text) override;
+  void drawText(const PrintRect& box, const std::string& text, bool centred) override;
+  void rectangle(const PrintRect& box) override;
+  void fillRect(const PrintRect& box, unsigned colour) override;
+
+ private:
+  QPrinter& printer_;
+  QPainter painter_;
+  QColor textColour_ = Qt::black;
+  int pagesStarted_ = 0;
+};
+
+// Prints a result text file on the printer (none: nothing happens); the file's bytes as they are
+// on disk. A file that cannot be read prints a document without pages.
+void PrintTextFileOn(QPrinter* printer, const std::string& path, const std::string& documentName);
