@@ -9,6 +9,7 @@
 #include "RunController.h"
 #include "common/boxservice.h"
 #include "filehelpers.h"
+#include "controls/imagebuttonwithstyle.h"
 #include "frame/dialogs.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"

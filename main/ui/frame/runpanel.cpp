@@ -12,6 +12,7 @@
 #include "RunController.h"
 #include "common/dialogunits.h"
 #include "controls/coloredctrl.h"
+#include "frame/framedisplay.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/tabrunning.h"

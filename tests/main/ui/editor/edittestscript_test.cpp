@@ -9,16 +9,14 @@
 
 #include "common/boxservice.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/main/ui/findcontrol.h"
 
 namespace {
 
 using runtest::onModal;
 using runtest::press;
 
-template <typename T>
-T* control(QWidget* dialog, int id) {
-  return dialog->findChild<T*>(QString::number(id));
-}
+using uitest::control;
 
 TEST(EditTestScript, EachModeShowsItsInput) {
   struct Case {

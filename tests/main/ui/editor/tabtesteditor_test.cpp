@@ -25,6 +25,7 @@
 #include "tests/main/editing/scripted_editor.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/tempdir.h"
+#include "tests/main/ui/findcontrol.h"
 
 namespace {
 
@@ -65,10 +66,7 @@ struct EditorStation : ::testing::Test {
   std::string scripts(const std::string& name) const { return (dir.path() / "Data/Scripts" / name).string(); }
 };
 
-template <typename T>
-T* control(QWidget* page, int id) {
-  return page->findChild<T*>(QString::number(id));
-}
+using uitest::control;
 
 struct Tab {
   CTabTestEditor page;

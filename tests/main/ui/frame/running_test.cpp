@@ -22,15 +22,13 @@
 #include "frame/tabrunning.h"
 #include "scrambler.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/findcontrol.h"
 
 namespace {
 
 using uitest::Station;
 
-template <class W>
-W* control(QWidget* parent, int id) {
-  return parent->findChild<W*>(QString::number(id));
-}
+using uitest::control;
 
 struct Running {
   Station station;

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 template <class T>
-T* control(QWidget* dialog, int id) {
+T* expectControl(QWidget* dialog, int id) {
   T* found = dialog->findChild<T*>(QString::number(id));
   EXPECT_NE(found, nullptr) << id;
   return found;
@@ -46,22 +46,22 @@ class ResultDialogs : public ::testing::Test {
 TEST_F(ResultDialogs, TxtFormatDefaultsEditsAndSave) {
   CResultFormatTxt dialog;
   runtest::onModal([](QWidget* d) {
-    EXPECT_TRUE(control<QRadioButton>(d, 2151)->isChecked());
-    EXPECT_EQ(control<QLineEdit>(d, 2155)->text().size(), 141);
-    EXPECT_FALSE(control<QCheckBox>(d, 2177)->isChecked());
-    QLineEdit* user = control<QLineEdit>(d, 1284);
+    EXPECT_TRUE(expectControl<QRadioButton>(d, 2151)->isChecked());
+    EXPECT_EQ(expectControl<QLineEdit>(d, 2155)->text().size(), 141);
+    EXPECT_FALSE(expectControl<QCheckBox>(d, 2177)->isChecked());
+    QLineEdit* user = expectControl<QLineEdit>(d, 1284);
     EXPECT_FALSE(user->isEnabled());
     EXPECT_EQ(user->text(), QStringLiteral("UserName"));
-    EXPECT_EQ(control<QLineEdit>(d, 2156)->text(), QStringLiteral("Comments:"));
-    EXPECT_EQ(control<QLineEdit>(d, 1285)->text(), QString());
-    EXPECT_TRUE(control<QCheckBox>(d, 2157)->isChecked());
-    EXPECT_TRUE(control<QCheckBox>(d, 2158)->isChecked());
+    EXPECT_EQ(expectControl<QLineEdit>(d, 2156)->text(), QStringLiteral("Comments:"));
+    EXPECT_EQ(expectControl<QLineEdit>(d, 1285)->text(), QString());
+    EXPECT_TRUE(expectControl<QCheckBox>(d, 2157)->isChecked());
+    EXPECT_TRUE(expectControl<QCheckBox>(d, 2158)->isChecked());
     // Checking "User Name:" enables its edit at once.
-    control<QCheckBox>(d, 2152)->click();
+    expectControl<QCheckBox>(d, 2152)->click();
     EXPECT_TRUE(user->isEnabled());
     user->setText(QString(100, QLatin1Char('u')));
-    control<QRadioButton>(d, 2159)->click();
-    EXPECT_EQ(control<QLineEdit>(d, 2155)->text().size(), 132);
+    expectControl<QRadioButton>(d, 2159)->click();
+    EXPECT_EQ(expectControl<QLineEdit>(d, 2155)->text().size(), 132);
     runtest::press(d, 1);
   });
   EXPECT_EQ(dialog.DoModal(), win::IDOK);
@@ -77,7 +77,7 @@ TEST_F(ResultDialogs, TxtFormatReadsAnyDateAsTheSecondChoiceAndReportsAFailedSav
   CResultFormatTxt dialog;
   dialog.m_strPath = (other.path() / "txtfileformat.ini").string();
   runtest::onModal([&](QWidget* d) {
-    EXPECT_TRUE(control<QRadioButton>(d, 2159)->isChecked());
+    EXPECT_TRUE(expectControl<QRadioButton>(d, 2159)->isChecked());
     // The file's place is taken by a folder: the save fails, the dialog stays.
     fs::remove(other.path() / "txtfileformat.ini");
     fs::create_directory(other.path() / "txtfileformat.ini");
@@ -104,14 +104,14 @@ TEST_F(ResultDialogs, HtmlSettingsShowSaveAndReopen) {
   CHtmlExport dialog;
   runtest::onModal([](QWidget* d) {
     // "Align" 7 leaves "Align Left"; "14" is shown as stored, an empty size as "10".
-    EXPECT_TRUE(control<QRadioButton>(d, 1142)->isChecked());
-    EXPECT_EQ(control<QComboBox>(d, 1285)->currentText(), QStringLiteral("14"));
-    EXPECT_EQ(control<QComboBox>(d, 1285)->count(), 8);
-    EXPECT_EQ(control<QComboBox>(d, 1036)->currentText(), QStringLiteral("10"));
-    EXPECT_EQ(control<QLineEdit>(d, 1022)->text(), QStringLiteral(".\\logo.bmp"));
-    control<QRadioButton>(d, 1144)->click();
-    control<QCheckBox>(d, 1282)->click();
-    control<QComboBox>(d, 1287)->setCurrentIndex(7);
+    EXPECT_TRUE(expectControl<QRadioButton>(d, 1142)->isChecked());
+    EXPECT_EQ(expectControl<QComboBox>(d, 1285)->currentText(), QStringLiteral("14"));
+    EXPECT_EQ(expectControl<QComboBox>(d, 1285)->count(), 8);
+    EXPECT_EQ(expectControl<QComboBox>(d, 1036)->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(expectControl<QLineEdit>(d, 1022)->text(), QStringLiteral(".\\logo.bmp"));
+    expectControl<QRadioButton>(d, 1144)->click();
+    expectControl<QCheckBox>(d, 1282)->click();
+    expectControl<QComboBox>(d, 1287)->setCurrentIndex(7);
     runtest::press(d, 1125);
   });
   EXPECT_EQ(dialog.DoModal(), win::IDOK);
@@ -126,8 +126,8 @@ TEST_F(ResultDialogs, HtmlSettingsShowSaveAndReopen) {
 
   CHtmlExport again;
   runtest::onModal([](QWidget* d) {
-    EXPECT_TRUE(control<QRadioButton>(d, 1144)->isChecked());
-    EXPECT_TRUE(control<QCheckBox>(d, 1282)->isChecked());
+    EXPECT_TRUE(expectControl<QRadioButton>(d, 1144)->isChecked());
+    EXPECT_TRUE(expectControl<QCheckBox>(d, 1282)->isChecked());
     runtest::press(d, 1126);
   });
   EXPECT_EQ(again.DoModal(), win::IDCANCEL);
@@ -156,12 +156,12 @@ TEST_F(ResultDialogs, HtmlPreviewAndPictureBrowse) {
     // Browsing and cancelling keeps the path; the current folder is the program folder afterwards.
     fs::current_path(elsewhere);
     runtest::press(d, 1284);
-    EXPECT_EQ(control<QLineEdit>(d, 1022)->text(), QStringLiteral(".\\logo.bmp"));
+    EXPECT_EQ(expectControl<QLineEdit>(d, 1022)->text(), QStringLiteral(".\\logo.bmp"));
     EXPECT_EQ(fs::current_path(), dir.path());
-    control<QLineEdit>(d, 1022)->clear();
-    auto* browser = control<QTextBrowser>(d, 1283);
+    expectControl<QLineEdit>(d, 1022)->clear();
+    auto* browser = expectControl<QTextBrowser>(d, 1283);
     EXPECT_FALSE(browser->isVisibleTo(d));
-    control<QCheckBox>(d, 1282)->click();
+    expectControl<QCheckBox>(d, 1282)->click();
     runtest::press(d, 1127);
     EXPECT_TRUE(browser->isVisibleTo(d));
     EXPECT_TRUE(browser->source().toLocalFile().endsWith(QStringLiteral("SlimPreview.html")));
