@@ -11,13 +11,13 @@ namespace cdma {
 
 const char* const kBandNames[6] = {"US800", "USPC", "KPCS", "NMT450", "AWS", "IMT2000"};
 
-namespace {
-
 bool oneOf(const std::string& word, std::initializer_list<const char*> words) {
   for (const char* w : words)
     if (word == w) return true;
   return false;
 }
+
+namespace {
 
 struct Range {
   double low, high;
@@ -128,11 +128,6 @@ int bandClass(const std::string& band) {
   return -1;
 }
 
-std::string upperText(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 double* MT610::cdmaLowChannel(const std::string& band) {
@@ -158,7 +153,7 @@ double MT610::evFreqOfCdmaTch(double bandCode, double channel) { return cdma::tr
 
 void MT610::evCdmaGetMissingBand(int queryKind, std::string& band) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaGetMissingBand", [&] {
-    const std::string asked = upperText(band);
+    const std::string asked = upperAscii(band);
     if (band.empty() || asked == "SAME" || asked == "SKIP") {
       const std::string found =
           cdma::bandInAnswer(sendSCPIAsk(queryKind == 1 ? ":CALL:CDMA:HAND:BAND?" : ":CONFIGURE:CDMA:BS:CCH:BAND?"));
@@ -166,7 +161,7 @@ void MT610::evCdmaGetMissingBand(int queryKind, std::string& band) {
     }
     if (band.empty()) throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "no CDMA band");
     if (band.front() == '"') band = band.size() >= 2 ? band.substr(1, band.size() - 2) : std::string();
-    std::string resolved = cdma::resolvedBandWord(upperText(band));
+    std::string resolved = cdma::resolvedBandWord(upperAscii(band));
     if (resolved == "PRIMARY") resolved = cdmaBand;
     if (resolved == "SECONDARY") resolved = cdmaSecondBand;
     band = resolved;
@@ -176,31 +171,30 @@ void MT610::evCdmaGetMissingBand(int queryKind, std::string& band) {
 
 int MT610::evCdmaChannelIsValid(int queryKind, std::string band, std::string channel) {
   evCdmaGetMissingBand(queryKind, band);
-  const std::string b = upperText(band);
+  const std::string b = upperAscii(band);
   if (bandClass(b) < 0) return 0;
   return cdma::channelIsValid(b, channel) ? 1 : 0;
 }
 
 namespace {
 
-// The four table look-ups and the channel-word conversion turn every failure into 10100.
+// The four table look-ups and the channel-word conversion turn a failure of the band query (the
+// transport's or the module's) into 10100, anything else into 10101.
 template <class Work>
-void catchingAll(MT610& m, const char* operation, Work&& work) {
+void catchingAll(MT610& m, Work&& work) {
   try {
     work();
-  } catch (TransportException* e) {
-    delete e;
-    m.logMessage(std::string(operation) + ": transport error");
-    throw m.getProductModuleException(PM_ERR_STD_EXCEPTION, "");
-  } catch (ProductModuleException* e) {
+  } catch (std::exception* e) {
     delete e;
     throw m.getProductModuleException(PM_ERR_STD_EXCEPTION, "");
+  } catch (...) {
+    throw m.getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "");
   }
 }
 
 void lookUp(MT610& m, int queryKind, std::string band, double& channel, int table) {
   m.evCdmaGetMissingBand(queryKind, band);
-  const std::string b = upperText(band);
+  const std::string b = upperAscii(band);
   const int k = bandClass(b);
   static const double kFallback[] = {25, 300, 575, 300};
   if (k < 0) {
@@ -226,24 +220,24 @@ void lookUp(MT610& m, int queryKind, std::string band, double& channel, int tabl
 }  // namespace
 
 void MT610::evCdmaGetLowChannel(int q, std::string band, double& channel) {
-  catchingAll(*this, "evCdmaGetLowChannel", [&] { lookUp(*this, q, band, channel, 0); });
+  catchingAll(*this, [&] { lookUp(*this, q, band, channel, 0); });
 }
 void MT610::evCdmaGetMidChannel(int q, std::string band, double& channel) {
-  catchingAll(*this, "evCdmaGetMidChannel", [&] { lookUp(*this, q, band, channel, 1); });
+  catchingAll(*this, [&] { lookUp(*this, q, band, channel, 1); });
 }
 void MT610::evCdmaGetHighChannel(int q, std::string band, double& channel) {
-  catchingAll(*this, "evCdmaGetHighChannel", [&] { lookUp(*this, q, band, channel, 2); });
+  catchingAll(*this, [&] { lookUp(*this, q, band, channel, 2); });
 }
 void MT610::evCdmaGetTrafficChannel(int q, std::string band, double& channel) {
-  catchingAll(*this, "evCdmaGetTrafficChannel", [&] { lookUp(*this, q, band, channel, 3); });
+  catchingAll(*this, [&] { lookUp(*this, q, band, channel, 3); });
 }
 
 void MT610::evCdmaGetChannel(int queryKind, std::string band, std::string& channel) {
-  catchingAll(*this, "evCdmaGetChannel", [&] {
+  catchingAll(*this, [&] {
     std::string resolved = band;
     evCdmaGetMissingBand(queryKind, resolved);
     double number = 0;
-    const int word = cdma::channelWord(upperText(channel));
+    const int word = cdma::channelWord(upperAscii(channel));
     if (word == 4)
       number = static_cast<int>(cdmaControlChannel);
     else if (word >= 0)
@@ -308,11 +302,11 @@ void MT610::rejectCdmaParameter(const std::string& name, const std::string& text
 
 void MT610::evCdmaSetTrafBand(std::string band, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaSetTrafBand", [&] {
-    const std::string word = upperText(band.empty() ? std::string("SAME") : band);
+    const std::string word = upperAscii(band.empty() ? std::string("SAME") : band);
     if (word != "SKIP") {
       std::string resolved;
       if (word == "SAME") {
-        resolved = upperText(controlBand);
+        resolved = upperAscii(controlBand);
       } else {
         resolved = cdma::setupBandWord(word);
         if (resolved == "PRIMARY") resolved = cdmaBand;
@@ -335,7 +329,7 @@ void MT610::evCdmaSetTrafBand(std::string band, vs& results) {
 
 void MT610::evCdmaSetTrafChan(std::string channel, vs& results) {
   if (channel.empty()) channel = "SAME";
-  const std::string word = upperText(channel);
+  const std::string word = upperAscii(channel);
   if (word == "SKIP") return;
   if (channel == "SAME") channel = record(cdma::kControlChannel);
   if (cdma::channelWord(word) >= 0) evCdmaGetChannel(1, record(cdma::kTrafficBand), channel);

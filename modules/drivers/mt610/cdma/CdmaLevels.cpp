@@ -148,8 +148,7 @@ void MT610::evCdmaSetSectorOne(std::string pilot, std::string sync, std::string 
 void MT610::evCdmaSetAwgn(std::string mode, std::string level, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaSetAwgn", [&] {
     if (debugTrace() == 1) SENDRESULTEVENT("CDMA Set AWGN: Mode$; BSLev$,," + mode + level);
-    std::string upperMode = mode;
-    for (char& c : upperMode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upperMode = upperAscii(mode);
     if (upperMode == "ON" || upperMode == "OFF")
       sendSCPICmd(":RFG:CDMA:AWGN:STAT " + mode);
     else if (upperMode != "SKIP" && upperMode != "SAME")

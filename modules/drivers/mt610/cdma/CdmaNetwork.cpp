@@ -37,17 +37,6 @@ bool sendableWord(const std::string& word) {
 
 namespace {
 
-std::string upperText(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool oneOf(const std::string& word, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (word == w) return true;
-  return false;
-}
-
 // A read-back answer without its first two characters.
 std::string afterTwo(const std::string& answer) { return answer.size() > 2 ? answer.substr(2) : std::string(); }
 
@@ -67,7 +56,7 @@ void MT610::evCdmaNet(vs& results) {
       preloadTechnology = "CDMA";
       preloadArgument.clear();
     }
-    const std::string system = upperText(stringMid(sendSCPIAsk("CONFIGURE:CSYStem?"), 1, 4));
+    const std::string system = upperAscii(stringMid(sendSCPIAsk("CONFIGURE:CSYStem?"), 1, 4));
     if (system != "CDMA") {
       if (system.find("NON") == std::string::npos) {
         sendSCPICmd(":CONFIGURE:CSYStem NON");
@@ -164,7 +153,7 @@ void MT610::evCdmaCcch(std::string band, std::string channel, std::string sid, s
     if (mcc == "SKIP" || mcc == "SAME") {
       mcc = afterTwo(sendSCPIAsk(":CONFIGURE:CDMA:BS:MCC?"));
     } else {
-      if (oneOf(mcc, {"DEF", "DEFAULT", "CONFIG", "CONFIGURATION"})) mcc = cdmaMcc;
+      if (cdma::oneOf(mcc, {"DEF", "DEFAULT", "CONFIG", "CONFIGURATION"})) mcc = cdmaMcc;
       if (!cdma::sendableWord(mcc) || !inRange(std::atoi(mcc.c_str()), 0, 999)) {
         reject("strMCC", mcc, "ILLEGAL MCC", ",,FAIL");
         return;
@@ -176,7 +165,7 @@ void MT610::evCdmaCcch(std::string band, std::string channel, std::string sid, s
       mnc = afterTwo(sendSCPIAsk(":CONFIGURE:CDMA:BS:MNC?"));
     } else {
       bool inside = false;
-      if (oneOf(mnc, {"DEF", "DEFAULT", "CONFIG", "CONFIGURATION"})) {
+      if (cdma::oneOf(mnc, {"DEF", "DEFAULT", "CONFIG", "CONFIGURATION"})) {
         mnc = cdmaMnc;
         inside = inRange(std::atoi(mnc.c_str()), 0, 99);
       } else {
@@ -193,7 +182,7 @@ void MT610::evCdmaCcch(std::string band, std::string channel, std::string sid, s
     if (nid == "SKIP" || nid == "SAME") {
       nid = afterTwo(sendSCPIAsk(":CONFIGURE:CDMA:BS:SYNC:NID?"));
     } else {
-      if (oneOf(nid, {"DEF", "DEFAULT", "CONFIG", "CONFIGURATION"})) nid = cdmaNid;
+      if (cdma::oneOf(nid, {"DEF", "DEFAULT", "CONFIG", "CONFIGURATION"})) nid = cdmaNid;
       if (!cdma::sendableWord(nid) || !inRange(std::atoi(nid.c_str()), 0, 65535)) {
         reject("strNID", nid, "ILLEGAL NID", ",,FAIL");
         return;
@@ -232,7 +221,7 @@ void MT610::setCarr(std::string carrier) {
         CDMA_Curr_Carrier = carrierChoices();
       }
     } else {
-      CDMA_Curr_Carrier = upperText(carrier);
+      CDMA_Curr_Carrier = upperAscii(carrier);
     }
     if (CDMA_Curr_Carrier.empty()) {
       CONTINUEEVENT("No Carrier selected !\nThe test will be stopped...\npress 'CONTINUE'");

@@ -4,6 +4,7 @@
 // (CdmaOperations.cpp). The routines themselves are members of MT610 (MT610.h), one source file per
 // subject: bands and channels (CdmaBands.cpp), network and control channel (CdmaNetwork.cpp),
 // levels and traffic settings (CdmaLevels.cpp), the results buffer (CdmaResultsBuffer.cpp).
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ enum RecordEntry {
   kErrorParamName = 15,
   kErrorParamValue = 16,
 };
+
+// True when word is one of words (compared exactly).
+bool oneOf(const std::string& word, std::initializer_list<const char*> words);
 
 // The canonical band names.
 extern const char* const kBandNames[6];  // US800, USPC, KPCS, NMT450, AWS, IMT2000
@@ -66,8 +70,9 @@ bool serviceOptionFits(int radioConfiguration, const std::string& serviceOption)
 // cut to the 0.1 dB step at or below it.
 double loweredLevel(double level, double excess);
 
-// A text broken into lines for an operator box: at most 30 characters a line, broken after the
-// last ';', ' ' or ':' at or before the 30th character, hard at the 30th when there is none.
+// A text of more than 30 characters broken into lines for an operator box, each ended by a line
+// break: a line ends right after the last ';', ' ' or ':' at or before its position 30, or after 30
+// characters when it holds none of them. A shorter text stays as it is.
 std::string brokenText(const std::string& text);
 
 }  // namespace cdma
