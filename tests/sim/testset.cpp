@@ -286,6 +286,14 @@ bool TestSet::Impl::runActions(const Rule& rule, const ScpiUnit& unit, std::vect
   return none;
 }
 
+// The value a set gives a setting: a setting whose start value is quoted answers in quotes, so an
+// unquoted parameter is stored quoted (":CONF:...:SEL UP" reads back "UP" with its quotes).
+static std::string settingValue(const Rule& rule, const std::string& params) {
+  const bool quotedStart = rule.initial.size() >= 2 && rule.initial.front() == '"' && rule.initial.back() == '"';
+  const bool quoted = params.size() >= 2 && params.front() == '"' && params.back() == '"';
+  return quotedStart && !quoted ? "\"" + params + "\"" : params;
+}
+
 void TestSet::Impl::handle(const ScpiUnit& unit, std::vector<std::string>& texts, bool& acked) {
   for (Rule& rule : rules) {
     if (rule.state) {
@@ -296,7 +304,7 @@ void TestSet::Impl::handle(const ScpiUnit& unit, std::vector<std::string>& texts
         push(missingParameter);
         acked = true;
       } else {
-        rule.value = unit.params;
+        rule.value = settingValue(rule, unit.params);
         acked = true;
       }
       return;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -175,4 +176,9 @@ std::string getSpecialUserEntry(std::string section, std::string key, std::strin
   std::string out;
   for (const std::string& piece : pieces) out += piece + "\n";
   return out;
+}
+
+std::string upperAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }

@@ -13,6 +13,7 @@ std::string stringMid(std::string text, int pos, int n);  // "" when pos < 0 or 
 std::string keepPrintable(std::string text);              // drops every byte outside 0x20-0x7E
 std::string removeAllSpaces(std::string text);            // drops every blank (0x20) only
 std::string withoutBlanks(const std::string& text);       // drops every blank and tab
+std::string upperAscii(std::string text);                 // a-z to A-Z, other bytes unchanged
 std::string replaceAll(std::string text, std::string from, std::string to);
 // Fills parts with the non-empty pieces between any of the delimiter characters.
 void tokenize(std::string text, std::string delimiters, std::vector<std::string>& parts);

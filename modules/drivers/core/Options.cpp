@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
 #include "platform/profile/profile.h"
 #include "platform/text/numtext.h"
 
@@ -202,6 +202,9 @@ void DriverCore::InitProgram() {
     ampsMac = "0";
     controlBand = "US800";
     cdmaPhoneBands.clear();
+    // The phone's radio configuration and service option come anew from its mobile settings.
+    cdmaRadioConfiguration = 0;
+    cdmaServiceOption = 0;
     // The inner-loop sequence limits hold values only after a later limit file of the script.
     std::fill(std::begin(innerLoopValues), std::end(innerLoopValues), 0.0);
     std::fill(std::begin(gprsTestModeFlags), std::end(gprsTestModeFlags), false);

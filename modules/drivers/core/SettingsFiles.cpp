@@ -5,16 +5,11 @@
 #include <cstdlib>
 
 #include "DataFileReader.h"
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
 #include "platform/text/numtext.h"
 
 namespace {
-
-std::string upperAscii(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 int wholeNumber(const std::string& text) { return std::atoi(text.c_str()); }
 

@@ -1,6 +1,9 @@
 #include "MT610.h"
 
-MT610::MT610(const ProductProfile& profile) : DriverCore(profile) {}
+MT610::MT610(const ProductProfile& profile) : DriverCore(profile) {
+  // The CDMA and EV-DO steps add their results-buffer lines from the start.
+  resultsBufferOn() = 1;
+}
 
 MT610::~MT610() = default;
 

@@ -196,6 +196,64 @@ class MT610 : public DriverCore,
   void svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel, double tchChannel, std::string mode,
                           std::string timeOut, vs& results);
 
+  // CDMA and AMPS state and routines
+  // (cdma/: CdmaBands.cpp, CdmaNetwork.cpp, CdmaLevels.cpp, CdmaResultsBuffer.cpp; tables in
+  // CdmaRoutines.h.) The set-up record is resultsBuffer (entries cdma::RecordEntry); the failed and
+  // passed marks are starText and blankText; the carrier's bands cdmaBand, cdmaSecondBand and
+  // carrierBand; its SID, MCC, MNC and NID cdmaSid, cdmaMcc, cdmaMnc, cdmaNid; the selected carrier
+  // CDMA_Curr_Carrier; the network text CM_Line. The rest lives in reserved run-data words:
+  int& resultsBufferOn() { return cdmaCoreWords[0]; }       // buffer lines are added while 1
+  int& debugTrace() { return cdmaCoreWords[1]; }            // step texts as result lines while 1
+  int& meidSupported() { return cdmaWord[0]; }              // the test set took the MEID switch
+  std::string& cdmaControlBand() { return cdmaTextsA[0]; }  // control-channel band last set
+  std::string& lastResolvedBand() { return cdmaTextsA[1]; }
+  std::string& printoutBandName() { return cdmaTextB[0]; }  // band name of the phone's printout
+  std::string& carrierChoices() { return workTextsC[0]; }   // carriers offered for "VAR"
+  std::string& mobileSettingsName() { return workTextsC[1]; }
+  std::string& ampsSatCode() { return workTextsC[2]; }  // AMPS SAT colour code last accepted
+  std::string& record(int entry) { return resultsBuffer[static_cast<size_t>(entry)]; }
+  // The test channels of the CDMA band classes by canonical band (0 when the band has none).
+  double* cdmaLowChannel(const std::string& band);
+  double* cdmaMidChannel(const std::string& band);
+  double* cdmaHighChannel(const std::string& band);
+  double& cdmaTrafficChannel(int bandClass) { return cdmaEvdoDoubles[bandClass]; }
+  // Bands and channels.
+  void evCdmaGetMissingBand(int queryKind, std::string& band);
+  int evCdmaChannelIsValid(int queryKind, std::string band, std::string channel);
+  void evCdmaGetLowChannel(int queryKind, std::string band, double& channel);
+  void evCdmaGetMidChannel(int queryKind, std::string band, double& channel);
+  void evCdmaGetHighChannel(int queryKind, std::string band, double& channel);
+  void evCdmaGetTrafficChannel(int queryKind, std::string band, double& channel);
+  void evCdmaGetChannel(int queryKind, std::string band, std::string& channel);
+  void evPrintCdmaMobileInfoSwitch(std::string band);
+  void evAMPSGetMissingMAC(std::string& mac);
+  void evAMPSGetMissingSAT(std::string& sat);
+  void evCdmaSetTrafBand(std::string band, vs& results);
+  void evCdmaSetTrafChan(std::string channel, vs& results);
+  // Rejects a script parameter: record entries 15/16, stopFlag, "BAD_PARAM" buffer line, the
+  // routine's ILLEGAL line (item ",,," text tail), the log text and Sv_Pfc + 1.
+  void rejectCdmaParameter(const std::string& name, const std::string& text, const std::string& item,
+                           const std::string& tail, const std::string& logText, vs& results);
+  // Network, control channel, carrier.
+  void evCdmaNet(vs& results) override;
+  void evCdmaCcch(std::string band, std::string channel, std::string sid, std::string level, std::string mcc,
+                  std::string mnc, std::string nid, vs& results);
+  void evCdmaSetupCcch(std::string band, std::string channel, std::string sid, std::string level, std::string mcc,
+                       std::string mnc, std::string nid);
+  void setCarr(std::string carrier);
+  // Levels and traffic settings.
+  void evCdmaSetBaseLevel(std::string level, vs& results);
+  void CheckSetCDMALevel(std::string level, vs& results) override;
+  void CheckCDMALevel(std::string level, double& lowerLevel, double& refused);
+  void evCdmaSetSectorOne(std::string pilot, std::string sync, std::string qpchLevel, std::string qpchStatus,
+                          std::string paging, std::string fch, std::string sch);
+  void evCdmaSetAwgn(std::string mode, std::string level, vs& results);
+  void evCdmaSetDataRate(std::string rate, vs& results);
+  void evCdmaSetTrafRadioConAndServOption(std::string radioConfiguration, std::string serviceOption, vs& results);
+  // Results buffer.
+  void evCdmaResultsBufferAdd(std::string name, std::string b, std::string c, std::string d, std::string e,
+                              vs& results) override;
+
   // ---- Product members ----
   bool secondTestSetActive = false;
   bool secondTestSetIsGenerator = false;

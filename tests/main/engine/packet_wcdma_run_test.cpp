@@ -17,25 +17,6 @@ const char* const kEgprsTxAnswer = "2.5,7.25,4.5,-40.2,-30,542.8,0,33.12,0,9,9,9
 
 class PacketWcdmaRun : public StationRun {
  protected:
-  // The lines in this order among those the test set received (others may come between).
-  ::testing::AssertionResult sentInOrder(const vs& lines) const {
-    const vs commands = set.commands();
-    auto at = commands.begin();
-    for (const std::string& line : lines) {
-      at = std::find(at, commands.end(), line);
-      if (at == commands.end()) {
-        auto failure = ::testing::AssertionFailure() << "\"" << line << "\" not sent in order; sent:";
-        for (const std::string& c : commands) failure << "\n  " << c;
-        return failure;
-      }
-      ++at;
-    }
-    return ::testing::AssertionSuccess();
-  }
-  size_t sentCount(const std::string& line) const {
-    const vs commands = set.commands();
-    return static_cast<size_t>(std::count(commands.begin(), commands.end(), line));
-  }
   // The phone is switched off when the module asks for it, so a detach is seen.
   void switchOffWhenAsked() {
     Waits::onSleep = [this] {

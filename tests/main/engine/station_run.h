@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -65,6 +66,25 @@ class StationRun : public ::testing::Test {
   void runScript(const vs& lines) {
     display.selection = writeScript(dir, "COMMON.RBT", lines) + ",Maker,X100,";
     run.OnRunTestScript();
+  }
+  // The lines in this order among those the test set received (others may come between).
+  ::testing::AssertionResult sentInOrder(const vs& lines) const {
+    const vs commands = set.commands();
+    auto at = commands.begin();
+    for (const std::string& line : lines) {
+      at = std::find(at, commands.end(), line);
+      if (at == commands.end()) {
+        auto failure = ::testing::AssertionFailure() << "\"" << line << "\" not sent in order; sent:";
+        for (const std::string& c : commands) failure << "\n  " << c;
+        return failure;
+      }
+      ++at;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  size_t sentCount(const std::string& line) const {
+    const vs commands = set.commands();
+    return static_cast<size_t>(std::count(commands.begin(), commands.end(), line));
   }
   // The phone's result file (named after the module's IMEI placeholder), the time of day masked.
   std::string resultFile() {

@@ -223,13 +223,12 @@ TEST_F(PowerTest, OperatorStopEndsTheWaitWithoutABatteryTime) {
 }
 
 TEST_F(PowerTest, CdmaBatteryResultGoesToTheCdmaBuffer) {
-  // The CDMA results buffer belongs to the CDMA command set; until it exists the step reports
-  // itself as not available after the battery time was raised.
   fake.answer(":CONF:CSYS?", "\"CDMA\"");
   fake.queue(":STAT:OPER:SIGN:CDMA:COND?", {"8", "8", "0"});
-  EXPECT_EQ(codeOf([&] { m.COMMON_BatteryTest(results); }), 10101);
+  EXPECT_EQ(codeOf([&] { m.COMMON_BatteryTest(results); }), 0);
   EXPECT_EQ(resultLines().back(), "Battery Time,,,12,Sec,PASS");
-  EXPECT_TRUE(results.empty());
+  // The tag, the 41 empty set-up entries, then mark and values: 45 commas in all.
+  EXPECT_EQ(results, (vs{"CDMA_Battery Test Time is the Measurement Time" + std::string(45, ',')}));
 }
 
 }  // namespace

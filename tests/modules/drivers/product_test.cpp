@@ -135,8 +135,7 @@ const std::vector<OpCall>& allOperations() {
 }
 
 const std::set<std::string> kDoNothing = {"GSM_Attach", "TDSCDMA_Obw"};
-const std::set<std::string> kNoTransportCheck = {"EVDO_cdmaMsReg_SecondTS", "CPL_GSM_positionFinderXY", "CDMA_setCarr",
-                                                 "EVDO_setCarr"};
+const std::set<std::string> kNoTransportCheck = {"EVDO_cdmaMsReg_SecondTS", "CPL_GSM_positionFinderXY", "EVDO_setCarr"};
 // Operations that run without a transport and need none (the tripleband instruction only asks the
 // operator).
 const std::set<std::string> kRunWithoutTransport = {"GSM_tripleband"};
@@ -260,7 +259,7 @@ TEST(TechnologyOperations, WrapFormsDecideWhetherConnectIsCalled) {
   };
   for (Case c :
        {Case{"GSM_configCh", 1}, Case{"GSM_Worldhandover", 0}, Case{"CPL_GSM_meas900", 1}, Case{"CDMA_cdmaPow", 1},
-        Case{"CDMA_setCarr", 0}, Case{"GSM_Attach", 0}, Case{"CPL_GSM_positionFinderXY", 0}}) {
+        Case{"GSM_Attach", 0}, Case{"CPL_GSM_positionFinderXY", 0}}) {
     fake.connects = 0;
     for (const OpCall& op : allOperations())
       if (std::string(op.name) == c.op) codeOf([&] { op.call(m); });

@@ -113,7 +113,7 @@ TEST_F(SettingsTest, CarrierNotFoundStopsTheTest) {
   EXPECT_EQ(fake.exchanges(), vs{"ASK *RST;*OPC?"});
   EXPECT_EQ(m.failureCodes, "9-0,");
   EXPECT_EQ(m.Sv_Pfc, 1);
-  EXPECT_EQ(m.cdmaSid, 0);
+  EXPECT_EQ(m.cdmaSid, 300);  // still the creation default
 }
 
 TEST_F(SettingsTest, MissingCarrierFileIsReportedTwice) {

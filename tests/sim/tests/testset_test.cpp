@@ -76,6 +76,18 @@ TEST(TestSetState, CommandsSetWhatQueriesReadAndResetRestores) {
   EXPECT_EQ(set.errors().back(), "-109,\"Missing parameter\"");
 }
 
+TEST(TestSetState, AQuotedSettingStaysQuotedAfterASet) {
+  sim::TestSet set;
+  EXPECT_EQ(set.receive("CONFIGURE:CSYStem?"), "\"GSM\"");
+  EXPECT_EQ(set.receive(":CONFIGURE:CSYStem CDMA"), "OK");
+  EXPECT_EQ(set.receive("CONFIGURE:CSYStem?"), "\"CDMA\"");
+  EXPECT_EQ(set.receive(":CONFIGURE:CSYStem \"NON\""), "OK");
+  EXPECT_EQ(set.receive("CONFIGURE:CSYStem?"), "\"NON\"");
+  // An unquoted setting keeps what it was given.
+  EXPECT_EQ(set.receive(":AFG:STAT ON"), "OK");
+  EXPECT_EQ(set.receive(":AFG:STAT?"), "ON");
+}
+
 TEST(TestSetErrorQueue, ReadsInOrderCountsClearsAndOverflows) {
   sim::TestSet set;
   set.pushError("-222,\"Data out of range\"");

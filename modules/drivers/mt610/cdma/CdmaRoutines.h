@@ -1,0 +1,94 @@
+#pragma once
+// The CDMA2000 1x and AMPS command sets: the word, range and limit tables their routines share
+// (free functions in cdma::), and the operations of the CDMA and AMPS interfaces that have routines
+// (CdmaOperations.cpp). The routines themselves are members of MT610 (MT610.h), one source file per
+// subject: bands and channels (CdmaBands.cpp), network and control channel (CdmaNetwork.cpp),
+// levels and traffic settings (CdmaLevels.cpp), the results buffer (CdmaResultsBuffer.cpp).
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "TechnologyRoutines.h"
+
+namespace cdma {
+
+// Entries of the set-up record (resultsBuffer) that the CDMA and AMPS routines write.
+enum RecordEntry {
+  kRegistrationStatus = 0,  // "Yes"/"No" of the last registration, judged by the coupler routines
+  kTrafficBand = 3,
+  kControlBand = 4,
+  kTrafficChannel = 5,
+  kControlChannel = 6,
+  kTrafficRadioConfig = 7,
+  kTrafficServiceOption = 8,
+  kTrafficLevel = 9,
+  kTrafficDataRate = 10,
+  kBaseLevel = 11,
+  kAmpsMac = 12,
+  kAmpsSat = 13,
+  kAmpsSatFrequency = 14,
+  kErrorParamName = 15,
+  kErrorParamValue = 16,
+};
+
+// True when word is one of words (compared exactly).
+bool oneOf(const std::string& word, std::initializer_list<const char*> words);
+
+// The canonical band names.
+extern const char* const kBandNames[6];  // US800, USPC, KPCS, NMT450, AWS, IMT2000
+
+// A band word of the band resolution (upper-cased): its canonical band, "PRIMARY"/"SECONDARY" for
+// the carrier's bands, and "US800" for any word it does not know.
+std::string resolvedBandWord(const std::string& upperWord);
+// A band word of the traffic-band and control-band set-ups (compared as given): its canonical band,
+// "PRIMARY"/"SECONDARY" for the carrier's bands, "" for a word they reject.
+std::string setupBandWord(const std::string& word);
+// The first canonical band name that occurs in an instrument answer, "" when none does.
+std::string bandInAnswer(const std::string& answer);
+
+// Channel validity of a band class by its canonical or range-check name (US800, USPC, KPCS,
+// NMT450, AWS, IMT2000, TACS, JTACS, 900M, 1800M); an unknown band gives false. NMT450 reads the
+// channel with atoi, every other band as a decimal number.
+bool channelIsValid(const std::string& band, const std::string& channel);
+// The mobile transmit frequency in MHz of a channel by the band's frequency code; a channel outside
+// the code's ranges, or an unknown code, gives the channel number itself.
+double transmitFrequency(double frequencyCode, double channel);
+
+// A channel word's table: 0 low, 1 mid, 2 high, 3 traffic, 4 control channel, -1 no word.
+int channelWord(const std::string& upperWord);
+
+// A word that is sent to the test set as written: false when it holds ';', '"' or a control
+// character, which would change the command line.
+bool sendableWord(const std::string& word);
+
+// The legal service options of a radio configuration as the message lists them, "" for a radio
+// configuration outside 1 to 5.
+std::string legalServiceOptions(int radioConfiguration);
+bool serviceOptionFits(int radioConfiguration, const std::string& serviceOption);
+
+// The lower level after a high-power warning: the level minus the excess (0.1 when it reads 0),
+// cut to the 0.1 dB step at or below it.
+double loweredLevel(double level, double excess);
+
+// A text of more than 30 characters broken into lines for an operator box, each ended by a line
+// break: a line ends right after the last ';', ' ' or ':' at or before its position 30, or after 30
+// characters when it holds none of them. A shorter text stays as it is.
+std::string brokenText(const std::string& text);
+
+}  // namespace cdma
+
+#define MT610_CDMA_ROUTINE(op, ...)                                \
+  template <>                                                      \
+  struct TechRoutine<TechOp::op> {                                 \
+    static void run(MT610& m, const char* operation, __VA_ARGS__); \
+  };
+MT610_CDMA_ROUTINE(CDMA_setCarr, std::string carrier)
+MT610_CDMA_ROUTINE(CDMA_cdmaNetwork, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_changeCcch, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaTraf, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaLevel, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_setAwgn, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaDRate, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_measurementHeaders, std::string name, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_boxNew, std::string name, std::vector<std::string>& results)
+#undef MT610_CDMA_ROUTINE
