@@ -4,7 +4,9 @@
 #include <QVBoxLayout>
 
 #include "common/dialogunits.h"
+#include "config/tabconfigmain.h"
 #include "frame/tabrunning.h"
+#include "limits/tablimiteditor.h"
 
 namespace tabpages {
 
@@ -14,14 +16,16 @@ constexpr int kPageHeightUnits = 311;
 
 // Pages of subsystems this build does not have yet create nothing.
 const std::array<TabEntry, tabpage::kCount> kTabs = {{
-    {tabpage::kConfiguration, "Configuration", "CTabConfigMain", 245, nullptr},
+    {tabpage::kConfiguration, "Configuration", "CTabConfigMain", 245,
+     [](QWidget* parent) -> QWidget* { return new CTabConfigMain(parent); }},
     {tabpage::kRunning, "Running", "CTabRunning", 162,
      [](QWidget* parent) -> QWidget* { return new CTabRunning(parent); }},
     {tabpage::kReports, "Report Summary", "CTabReports", 160, nullptr},
     {tabpage::kCpl, "CPL (GSM/WCDMA/LTE/TDSCDMA)", "CTabCalculateCPL", 172, nullptr},
     {tabpage::kModelEditor, "Model Editor", "CTabModelEditor", 168, nullptr},
     {tabpage::kTestEditor, "Test Script Editor", "CTabTestEditor", 167, nullptr},
-    {tabpage::kLimitEditor, "Limit Editor", "CTabLimitEditor", 173, nullptr},
+    {tabpage::kLimitEditor, "Limit Editor", "CTabLimitEditor", 173,
+     [](QWidget* parent) -> QWidget* { return new CTabLimitEditor(parent); }},
     {tabpage::kX2TEditor, "X2T Editor", "CTabX2TEditor", 224, nullptr},
 }};
 

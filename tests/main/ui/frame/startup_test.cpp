@@ -18,6 +18,8 @@
 #include "frame/tabrunning.h"
 #include "frame/versioncheck.h"
 #include "platform/profile/profile.h"
+#include "config/tabconfigmain.h"
+#include "limits/tablimiteditor.h"
 #include "tests/main/ui/frame/station.h"
 
 using uitest::Station;
@@ -37,6 +39,14 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
     EXPECT_EQ(tabs->tabText(i), QLatin1String(titles[i]));
     if (i == tabpage::kRunning) {
       EXPECT_NE(qobject_cast<CTabRunning*>(tabs->widget(i)), nullptr);
+      continue;
+    }
+    if (i == tabpage::kConfiguration) {
+      EXPECT_NE(qobject_cast<CTabConfigMain*>(tabs->widget(i)), nullptr);
+      continue;
+    }
+    if (i == tabpage::kLimitEditor) {
+      EXPECT_NE(qobject_cast<CTabLimitEditor*>(tabs->widget(i)), nullptr);
       continue;
     }
     auto* page = qobject_cast<NotBuiltPage*>(tabs->widget(i));
