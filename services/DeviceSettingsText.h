@@ -23,7 +23,8 @@ struct GpibSettingsFields {
 };
 
 std::string ComposeTcpSettings(const std::string& address, const std::string& port);
-std::string ComposeSerialSettings(const std::string& comPort, const std::string& baudRate, const std::string& handshake);
+std::string ComposeSerialSettings(const std::string& comPort, const std::string& baudRate,
+                                  const std::string& handshake);
 std::string ComposeGpibSettings(const std::string& address, const std::string& terminator);
 
 // The pieces of a settings text between commas, empty ones dropped.

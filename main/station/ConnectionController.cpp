@@ -80,6 +80,28 @@ std::string familyKey(const std::string& identification, const std::string& modu
 
 }  // namespace
 
+// The page's handling of a failure: the engine's text for module exceptions, the text of standard
+// ones (logged at INFO), "Unknown exception." for anything else (a box only when unknownBox).
+// onFailure runs first, on every failure.
+void ConnectionController::guarded(const std::function<void()>& body, const std::function<void()>& onFailure,
+                                   bool unknownBox) {
+  try {
+    body();
+  } catch (BasicException* e) {
+    onFailure();
+    prompts_.messageBox(GetEngineErrorText(e->code), EditorPrompts::Icon::Error);
+    delete e;
+  } catch (const std::exception& e) {
+    onFailure();
+    prompts_.messageBox(e.what(), EditorPrompts::Icon::Error);
+    log(log4cxx::Level::getInfo(), e.what(), __LINE__);
+  } catch (...) {
+    onFailure();
+    if (unknownBox) prompts_.messageBox("Unknown exception.", EditorPrompts::Icon::Error);
+    log(log4cxx::Level::getInfo(), "Unknown exception.", __LINE__);
+  }
+}
+
 std::string ReportedProductName(const std::string& identification, const std::string& moduleName) {
   return familyKey(identification, moduleName) + "0";
 }
@@ -88,19 +110,19 @@ bool ModuleFitsReport(const std::string& identification, const std::string& modu
   return moduleName.substr(0, 3) == familyKey(identification, moduleName);
 }
 
-ConnectionController::ConnectionController(ProgramConnection& program, EditorPrompts& prompts, T790Link& t790)
+ConnectionController::ConnectionController(ProgramConnection& program, EditorPrompts& prompts, T790Session& t790)
     : program_(program), prompts_(prompts), t790_(t790) {}
 
 std::string ConnectionController::productText(int row) const {
   const int at = rows[row].product;
   return at >= 0 && static_cast<size_t>(at) < productNames.size() ? productNames[static_cast<size_t>(at)]
-                                                                    : std::string();
+                                                                  : std::string();
 }
 
 std::string ConnectionController::interfaceText(int row) const {
   const int at = rows[row].interface;
   return at >= 0 && static_cast<size_t>(at) < interfaceNames.size() ? interfaceNames[static_cast<size_t>(at)]
-                                                                      : std::string("none");
+                                                                    : std::string("none");
 }
 
 void ConnectionController::LoadDeviceSlots(const std::vector<std::string>& productList,
@@ -145,72 +167,59 @@ void ConnectionController::refuse(ProductModule* product, TransportInterface* tr
 void ConnectionController::OnRowSelectionChanged(int r, bool productChanged) {
   if (r < 0 || r >= kRows) return;
   DeviceRow& row = rows[r];
-  try {
-    ModuleRegistry* engine = program_.engine;
-    const std::string interfaceName = interfaceText(r);
-    if (productChanged) {
-      ProductModule* product = engine ? engine->getProductReference(productText(r)) : nullptr;
-      program_.currentProduct = product;
-      if (interfaceName == "none" || product == nullptr) return;
-      TransportInterface* transport = engine->getTransportReference(interfaceName);
-      if (transport == nullptr) return;
-      if (product->supportsTransport(transport->getTransportName())) {
-        program_.currentTransport = engine->getTransportReference(interfaceName);
-        product->selectTransport(program_.currentTransport->getTransportName());
-        return;
-      }
-      refuse(product, transport);
-      row.interface = 0;
-      row.acceptedInterface = 0;
-      row.settings.clear();
-      return;
-    }
-    if (interfaceName == "none") {
-      row.settings.clear();
-      row.acceptedInterface = 0;
-      return;
-    }
-    const InterfaceKind* kind = interfaceKind(interfaceName);
-    ProductModule* product = engine && kind ? engine->getProductReference(productText(r)) : nullptr;
-    TransportInterface* transport = product ? engine->getTransportReference(kind->transport) : nullptr;
-    if (kind == nullptr || product == nullptr || transport == nullptr) {
-      // No kind, no product in the row or no such transport: the row goes back unasked.
-      row.interface = row.acceptedInterface;
-      return;
-    }
-    program_.currentProduct = product;
-    if (!product->supportsTransport(transport->getTransportName())) {
-      refuse(product, transport);
-      row.interface = row.acceptedInterface;
-      return;
-    }
-    program_.currentTransport = transport;
-    product->selectTransport(transport->getTransportName());
-    const bool prefill = row.settings.find(kind->transport) != std::string::npos;
-    std::optional<std::string> text =
-        prompts_.parameterDialog(kind->transport, prefill, r, prefill ? row.settings : std::string());
-    if (text) {
-      row.acceptedInterface = row.interface;
-      row.settings = *text;
-    } else {
-      row.interface = row.acceptedInterface;
-    }
-  } catch (TransportException* e) {
-    row.interface = row.acceptedInterface;
-    prompts_.messageBox(GetEngineErrorText(e->code), EditorPrompts::Icon::Error);
-    delete e;
-  } catch (ProductModuleException* e) {
-    row.interface = row.acceptedInterface;
-    prompts_.messageBox(GetEngineErrorText(e->code), EditorPrompts::Icon::Error);
-    delete e;
-  } catch (const std::exception& e) {
-    row.interface = row.acceptedInterface;
-    prompts_.messageBox(e.what(), EditorPrompts::Icon::Error);
-    log(log4cxx::Level::getInfo(), e.what(), __LINE__);
-  } catch (...) {
-    row.interface = row.acceptedInterface;
-    log(log4cxx::Level::getInfo(), "Unknown exception.", __LINE__);
-  }
+  guarded(
+      [&] {
+        ModuleRegistry* engine = program_.engine;
+        const std::string interfaceName = interfaceText(r);
+        if (productChanged) {
+          ProductModule* product = engine ? engine->getProductReference(productText(r)) : nullptr;
+          program_.currentProduct = product;
+          if (interfaceName == "none" || product == nullptr) return;
+          TransportInterface* transport = engine->getTransportReference(interfaceName);
+          if (transport == nullptr) return;
+          if (product->supportsTransport(transport->getTransportName())) {
+            program_.currentTransport = engine->getTransportReference(interfaceName);
+            product->selectTransport(program_.currentTransport->getTransportName());
+            return;
+          }
+          refuse(product, transport);
+          row.interface = 0;
+          row.acceptedInterface = 0;
+          row.settings.clear();
+          return;
+        }
+        if (interfaceName == "none") {
+          row.settings.clear();
+          row.acceptedInterface = 0;
+          return;
+        }
+        const InterfaceKind* kind = interfaceKind(interfaceName);
+        ProductModule* product = engine && kind ? engine->getProductReference(productText(r)) : nullptr;
+        TransportInterface* transport = product ? engine->getTransportReference(kind->transport) : nullptr;
+        if (kind == nullptr || product == nullptr || transport == nullptr) {
+          // No kind, no product in the row or no such transport: the row goes back unasked.
+          row.interface = row.acceptedInterface;
+          return;
+        }
+        program_.currentProduct = product;
+        if (!product->supportsTransport(transport->getTransportName())) {
+          refuse(product, transport);
+          row.interface = row.acceptedInterface;
+          return;
+        }
+        program_.currentTransport = transport;
+        product->selectTransport(transport->getTransportName());
+        const bool prefill = row.settings.find(kind->transport) != std::string::npos;
+        std::optional<std::string> text =
+            prompts_.parameterDialog(kind->transport, prefill, r, prefill ? row.settings : std::string());
+        if (text) {
+          row.acceptedInterface = row.interface;
+          row.settings = *text;
+        } else {
+          row.interface = row.acceptedInterface;
+        }
+      },
+      [&] { row.interface = row.acceptedInterface; }, false);
 }
 
 void ConnectionController::OnBnClickedInitializeT790() {
@@ -234,8 +243,7 @@ void ConnectionController::ApplyTransportParameters(const std::string& interface
     ReadSerialSettings(text, fields);
     transport->setParameterValue("COM_PORT", fields.comPort);
     transport->setParameterValue("BAUDRATE", fields.baudRate);
-    static const std::map<std::string, std::string> kHandshakeCodes{
-        {"None", "0"}, {"Xon/Xoff", "1"}, {"RTS/CTS", "2"}};
+    static const std::map<std::string, std::string> kHandshakeCodes{{"None", "0"}, {"Xon/Xoff", "1"}, {"RTS/CTS", "2"}};
     const auto code = kHandshakeCodes.find(fields.handshake);
     transport->setParameterValue("HANDSHAKE", code == kHandshakeCodes.end() ? std::string() : code->second);
     transport->saveSettings();
@@ -310,63 +318,44 @@ void ConnectionController::OnBnClickedOk(bool externalDeviceTicked) {
     explicit CursorScope(EditorPrompts& p) : prompts(p) { prompts.setWaitCursor(true); }
     ~CursorScope() { prompts.setWaitCursor(false); }
   };
-  try {
-    DeviceSettings settings;
-    CursorScope cursor(prompts_);
-    for (int n = 0; n < kRows; ++n) {
-      if (n != activeSlot) {
-        settings.Set("Device_" + std::to_string(n) + "_Product", productText(n));
-        settings.Set("Device_" + std::to_string(n) + "_Transport", interfaceText(n));
-      }
-      settings.Set("Device_" + std::to_string(n) + "_Settings", rows[n].settings);
-    }
-    if (activeSlot < 0 || activeSlot >= kRows) {
-      ProductModule* external = program_.engine ? program_.engine->getProductReference("T680") : nullptr;
-      program_.currentProduct = external;
-      program_.currentTransport = nullptr;
-      if (external != nullptr) external->selectTransport("NULL");
-      settings.SelectExternalDevice();
-      if (externalDeviceTicked)
-        prompts_.messageBox(std::string(kConnected) + " External", EditorPrompts::Icon::Information);
-      t790Step(settings);
-      return;
-    }
-    connectActiveRow(settings);
-  } catch (TransportException* e) {
-    prompts_.messageBox(GetEngineErrorText(e->code), EditorPrompts::Icon::Error);
-    delete e;
-  } catch (ProductModuleException* e) {
-    prompts_.messageBox(GetEngineErrorText(e->code), EditorPrompts::Icon::Error);
-    delete e;
-  } catch (const std::exception& e) {
-    prompts_.messageBox(e.what(), EditorPrompts::Icon::Error);
-    log(log4cxx::Level::getInfo(), e.what(), __LINE__);
-  } catch (...) {
-    prompts_.messageBox("Unknown exception.", EditorPrompts::Icon::Error);
-    log(log4cxx::Level::getInfo(), "Unknown exception.", __LINE__);
-  }
+  guarded(
+      [&] {
+        DeviceSettings settings;
+        CursorScope cursor(prompts_);
+        for (int n = 0; n < kRows; ++n) {
+          if (n != activeSlot) {
+            settings.Set("Device_" + std::to_string(n) + "_Product", productText(n));
+            settings.Set("Device_" + std::to_string(n) + "_Transport", interfaceText(n));
+          }
+          settings.Set("Device_" + std::to_string(n) + "_Settings", rows[n].settings);
+        }
+        if (activeSlot < 0 || activeSlot >= kRows) {
+          ProductModule* external = program_.engine ? program_.engine->getProductReference("T680") : nullptr;
+          program_.currentProduct = external;
+          program_.currentTransport = nullptr;
+          if (external != nullptr) external->selectTransport("NULL");
+          settings.SelectExternalDevice();
+          if (externalDeviceTicked)
+            prompts_.messageBox(std::string(kConnected) + " External", EditorPrompts::Icon::Information);
+          t790Step(settings);
+          return;
+        }
+        connectActiveRow(settings);
+      },
+      [] {}, true);
 }
 
 void ConnectionController::OnBnClickedCancel() {
-  try {
-    DeviceSettings settings;
-    const std::string transport = settings.Get(ds::kDefaultTransport);
-    const std::string product = settings.Get(ds::kDefaultProduct);
-    ModuleRegistry* engine = program_.engine;
-    program_.currentProduct = engine ? engine->getProductReference(product) : nullptr;
-    program_.currentTransport = engine && transport != "none" ? engine->getTransportReference(transport) : nullptr;
-    if (program_.currentProduct != nullptr && program_.currentTransport != nullptr)
-      program_.currentProduct->selectTransport(program_.currentTransport->getTransportName());
-  } catch (TransportException* e) {
-    prompts_.messageBox(GetEngineErrorText(e->code), EditorPrompts::Icon::Error);
-    delete e;
-  } catch (ProductModuleException* e) {
-    prompts_.messageBox(GetEngineErrorText(e->code), EditorPrompts::Icon::Error);
-    delete e;
-  } catch (const std::exception& e) {
-    prompts_.messageBox(e.what(), EditorPrompts::Icon::Error);
-    log(log4cxx::Level::getInfo(), e.what(), __LINE__);
-  } catch (...) {
-    log(log4cxx::Level::getInfo(), "Unknown exception.", __LINE__);
-  }
+  guarded(
+      [&] {
+        DeviceSettings settings;
+        const std::string transport = settings.Get(ds::kDefaultTransport);
+        const std::string product = settings.Get(ds::kDefaultProduct);
+        ModuleRegistry* engine = program_.engine;
+        program_.currentProduct = engine ? engine->getProductReference(product) : nullptr;
+        program_.currentTransport = engine && transport != "none" ? engine->getTransportReference(transport) : nullptr;
+        if (program_.currentProduct != nullptr && program_.currentTransport != nullptr)
+          program_.currentProduct->selectTransport(program_.currentTransport->getTransportName());
+      },
+      [] {}, false);
 }

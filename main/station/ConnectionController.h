@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,9 +34,9 @@ class EditorPrompts {
 };
 
 // The T790 session as the connection page uses it.
-class T790Link {
+class T790Session {
  public:
-  virtual ~T790Link() = default;
+  virtual ~T790Session() = default;
   // 0 when the T790's connection settings could be read.
   virtual int ReadT790Settings() = 0;
   // The T790's settings dialog (the technician enters its address).
@@ -46,7 +47,7 @@ class T790Link {
 
 // The T790 libraries are not part of this build: its settings are never readable and it never
 // initialises, so the box is stored "UnChecked".
-class NoT790Link : public T790Link {
+class NoT790Session : public T790Session {
  public:
   int ReadT790Settings() override { return -1; }
   void OnT790Settings() override {}
@@ -76,7 +77,7 @@ class ConnectionController {
   static constexpr int kRows = 8;
   static constexpr int kExternalSlot = 8;
 
-  ConnectionController(ProgramConnection& program, EditorPrompts& prompts, T790Link& t790);
+  ConnectionController(ProgramConnection& program, EditorPrompts& prompts, T790Session& t790);
 
   // The rows' lists: every product of the registry's list but "T680"; "none" and the transports.
   std::vector<std::string> productNames;
@@ -105,10 +106,11 @@ class ConnectionController {
   void refuse(ProductModule* product, TransportInterface* transport);
   void connectActiveRow(DeviceSettings& settings);
   void t790Step(DeviceSettings& settings);
+  void guarded(const std::function<void()>& body, const std::function<void()>& onFailure, bool unknownBox);
 
   ProgramConnection& program_;
   EditorPrompts& prompts_;
-  T790Link& t790_;
+  T790Session& t790_;
 };
 
 // The family check of an identification text against a module name: the product name the

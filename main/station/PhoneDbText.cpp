@@ -116,8 +116,7 @@ std::string InsertTacEntry(const std::string& text, const std::string& tac, cons
   for (size_t line = 0; line < text.size();) {
     const size_t end = text.find('\n', line);
     const size_t next = end == std::string::npos ? text.size() : end + 1;
-    if (!tac.empty() && lineStartsWith(text, line, tac + ","))
-      return text.substr(0, line) + entry + text.substr(next);
+    if (!tac.empty() && lineStartsWith(text, line, tac + ",")) return text.substr(0, line) + entry + text.substr(next);
     if (sixDigits == std::string::npos && lineStartsWith(text, line, "-6,")) sixDigits = line;
     line = next;
   }

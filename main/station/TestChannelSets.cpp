@@ -9,8 +9,8 @@
 
 std::string ChannelSectionToolTip(const std::string& sectionName) {
   static const char* const kTips[][2] = {
-      {"WCDMA Band I", "UMTS 2100"},   {"WCDMA Band II", "UMTS 1900"}, {"WCDMA Band III", "UMTS 1800"},
-      {"WCDMA Band IV", "UMTS 1700"},  {"WCDMA Band V", "UMTS 850"},   {"WCDMA Band VI", "UMTS 800"},
+      {"WCDMA Band I", "UMTS 2100"},   {"WCDMA Band II", "UMTS 1900"},  {"WCDMA Band III", "UMTS 1800"},
+      {"WCDMA Band IV", "UMTS 1700"},  {"WCDMA Band V", "UMTS 850"},    {"WCDMA Band VI", "UMTS 800"},
       {"WCDMA Band VII", "UMTS 2600"}, {"WCDMA Band VIII", "UMTS 900"}, {"WCDMA Band IX", "UMTS 1800"},
       {"WCDMA Band X", "UMTS 1700"},
   };

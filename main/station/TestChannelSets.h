@@ -30,6 +30,8 @@ class TestChannelSets {
   // Makes entry n the current set and reads it.
   bool SelectEntry(int n);
   bool isDefault() const;
+  // Lists the current set's sections again without reading it (after the document changed).
+  void RefreshSections() { listSections(); }
 
   std::string body(size_t listed) const;
   // Replaces the body of listed section i and writes the set; false when it cannot be written

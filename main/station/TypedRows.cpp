@@ -118,8 +118,8 @@ std::string scrambled(const std::string& entry, PasswordScheme scheme) {
   return scheme == PasswordScheme::Keyed ? ScrambleLockPassword(typed) : ScramblePositionalPassword(typed);
 }
 
-std::optional<std::string> editPassword(const std::string& rowText, const std::string& name,
-                                        const std::string& stored, FieldEditor& editor, PasswordScheme scheme) {
+std::optional<std::string> editPassword(const std::string& rowText, const std::string& name, const std::string& stored,
+                                        FieldEditor& editor, PasswordScheme scheme) {
   EditRequest request;
   request.mode = typedrows::kPassword;
   request.hidden = true;

@@ -8,6 +8,7 @@
 #include "BasicException.h"
 #include "RunController.h"
 #include "common/boxservice.h"
+#include "controls/imagebuttonwithstyle.h"
 #include "filehelpers.h"
 #include "controls/imagebuttonwithstyle.h"
 #include "frame/dialogs.h"

@@ -9,7 +9,11 @@
 #include <set>
 
 #include "common/boxservice.h"
+#include "ModHub.h"
+#include "RunController.h"
+#include "connection/talvirconnectionnew.h"
 #include "frame/compactdlg.h"
+#include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
@@ -98,10 +102,36 @@ class T790 : public T790Link {
 };
 
 class Dialogs : public DialogLink {
+  NoT790Session t790_;
+
  public:
+  // The connection dialog works on the run's registry and connection; the T790 session is not
+  // part of this build, so its box is stored "UnChecked".
   bool DefineInterface(CMenueDlg& window) override {
-    notBuilt(&window, "The connection dialog");
-    return false;
+    RunController& run = window.run();
+    if (!run.hasRegistry()) run.RecreateEngine();
+    ProgramConnection program;
+    program.engine = run.registry();
+    program.currentProduct = run.currentProduct;
+    program.currentTransport = run.currentTransport;
+    program.instrumentEnabled = run.state.defaultTransportSet;
+    program.t790Initialized = run.state.t790Initialised;
+    program.t790Ready = run.state.t790Ready;
+    std::vector<std::string> products, transports;
+    if (theEngine != nullptr) {
+      std::unique_ptr<std::vector<std::string>> productList(theEngine->getProductList());
+      std::unique_ptr<std::vector<std::string>> transportList(theEngine->getTransportList());
+      if (productList) products = *productList;
+      if (transportList) transports = *transportList;
+    }
+    CTalvirConnectionNew dialog(program, t790_, products, transports, &window);
+    const bool confirmed = dialog.DoModal() == win::IDOK;
+    run.currentProduct = program.currentProduct;
+    run.currentTransport = program.currentTransport;
+    if (confirmed) run.state.defaultTransportSet = program.instrumentEnabled;
+    run.state.t790Initialised = program.t790Initialized;
+    run.state.t790Ready = program.t790Ready;
+    return confirmed;
   }
   void CalibrationCheck(CMenueDlg& window) override { notBuilt(&window, "The calibration check"); }
   void HtmlResultFormat(CMenueDlg& window) override {
@@ -157,7 +187,10 @@ FrameParts FrameParts::thisBuild() {
   parts.runOperator = [](CMenueDlg& window) -> std::unique_ptr<RunOperator> {
     RunDialogHost host;
     host.mainWindow = &window;
-    host.identifierText = [] { return QString(); };
+    host.identifierText = [&window] {
+      ConfigurationPageLink* configuration = window.configurationPage();
+      return configuration ? configuration->GetIdentifierText() : QString();
+    };
     host.compactWindow = [&window]() -> QWidget* { return window.compactWindow(); };
     return std::make_unique<QtRunOperator>(std::move(host));
   };

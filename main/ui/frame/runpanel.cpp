@@ -50,7 +50,9 @@ void logRunHeader() {
   char date[16] = {};
   GetDateOrTimeString(date, 0);
   LOG4CXX_INFO(logger(), stars);
-  LOG4CXX_INFO(logger(), std::string("TALVIR ") + "7.92" + " LOG FILE: " + " " + date + " " + GetTimeString());
+  std::string header = "TALVIR 7.92 LOG FILE:  ";
+  header.append(date).append(" ").append(GetTimeString());
+  LOG4CXX_INFO(logger(), header);
   LOG4CXX_INFO(logger(), stars);
 }
 

@@ -4,8 +4,10 @@
 #include <QVBoxLayout>
 
 #include "common/dialogunits.h"
+#include "config/tabconfigmain.h"
 #include "editor/tabtesteditor.h"
 #include "frame/tabrunning.h"
+#include "limits/tablimiteditor.h"
 #include "reports/tabreports.h"
 
 namespace tabpages {
@@ -16,7 +18,8 @@ constexpr int kPageHeightUnits = 311;
 
 // Pages of subsystems this build does not have yet create nothing.
 const std::array<TabEntry, tabpage::kCount> kTabs = {{
-    {tabpage::kConfiguration, "Configuration", "CTabConfigMain", 245, nullptr},
+    {tabpage::kConfiguration, "Configuration", "CTabConfigMain", 245,
+     [](QWidget* parent) -> QWidget* { return new CTabConfigMain(parent); }},
     {tabpage::kRunning, "Running", "CTabRunning", 162,
      [](QWidget* parent) -> QWidget* { return new CTabRunning(parent); }},
     {tabpage::kReports, "Report Summary", "CTabReports", 160,
@@ -25,7 +28,8 @@ const std::array<TabEntry, tabpage::kCount> kTabs = {{
     {tabpage::kModelEditor, "Model Editor", "CTabModelEditor", 168, nullptr},
     {tabpage::kTestEditor, "Test Script Editor", "CTabTestEditor", 167,
      [](QWidget* parent) -> QWidget* { return new CTabTestEditor(parent); }},
-    {tabpage::kLimitEditor, "Limit Editor", "CTabLimitEditor", 173, nullptr},
+    {tabpage::kLimitEditor, "Limit Editor", "CTabLimitEditor", 173,
+     [](QWidget* parent) -> QWidget* { return new CTabLimitEditor(parent); }},
     {tabpage::kX2TEditor, "X2T Editor", "CTabX2TEditor", 224, nullptr},
 }};
 

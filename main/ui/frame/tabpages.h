@@ -55,6 +55,21 @@ class ConfigurationPageLink {
   virtual ~ConfigurationPageLink() = default;
   virtual void SetLocked(bool locked) = 0;  // General and Test Channels pages
   virtual void EnableChannelScan(bool enable, bool t650) = 0;
+  // The test-channel files may have changed: the Test Channels page lists them again (and reads
+  // the selected set when reload is set).
+  virtual void LoadChannelFiles(bool reload) = 0;
+  // config.ini changed outside the page (the coupler-selecting step): the General page reads it.
+  virtual void LoadConfiguration(bool refresh) = 0;
+  // "ID: " and the station's identifier, empty for none: the captions of the windows use it.
+  virtual QString GetIdentifierText() const = 0;
+};
+
+// The Limit Editor page.
+class LimitEditorPageLink {
+ public:
+  virtual ~LimitEditorPageLink() = default;
+  // Lists the limit files again and shows the first one (after an import).
+  virtual void LoadLimitFiles() = 0;
 };
 
 // A progress bar's state as the compact view carries it between windows.

@@ -16,9 +16,9 @@
 
 namespace {
 
-using stationtest::ScriptedEditor;
 using stationtest::cancel;
 using stationtest::choose;
+using stationtest::ScriptedEditor;
 using stationtest::typed;
 using stationtest::value;
 

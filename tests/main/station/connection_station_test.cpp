@@ -65,7 +65,7 @@ class ConnectionOk : public ::testing::Test {
   std::unique_ptr<StationRegistry> registry;
   ProgramConnection program;
   ScriptedPrompts prompts;
-  NoT790Link t790;
+  NoT790Session t790;
   ConnectionController controller{program, prompts, t790};
 };
 
@@ -111,8 +111,7 @@ TEST_F(ConnectionOk, AModelNoModuleBearsIsTheWrongProduct) {
   set.setAnswer("*IDN?", "DORNWEL, T999, 100123, 10.2.1");
   defineTcpRow();
   controller.OnBnClickedOk(false);
-  EXPECT_EQ(prompts.boxes,
-            vs{"E|You didn't select the correct product.\n     The connected product is a:\n\n\tT990"});
+  EXPECT_EQ(prompts.boxes, vs{"E|You didn't select the correct product.\n     The connected product is a:\n\n\tT990"});
   EXPECT_EQ(setting("DefaultProduct"), "T610");
   EXPECT_EQ(setting("CheckBoxT790"), "");  // the T790 step is skipped
 }

@@ -47,7 +47,7 @@ class Connection : public ::testing::Test {
   std::unique_ptr<ModuleRegistry> registry = modules.factory()();
   ProgramConnection program;
   ScriptedPrompts prompts;
-  NoT790Link t790;
+  NoT790Session t790;
   ConnectionController controller{program, prompts, t790};
 };
 
@@ -156,9 +156,13 @@ TEST_F(Connection, SettingsTextsBecomeTransportParameters) {
       {"TCP", "\"TCPIP:addr=192.168.0.20,port=49200\"", &tcp, {"TCP_IP_ADDR=192.168.0.20", "TCP_PORT=49200"}},
       {"TCP", "\"TCPIP:addr=192.168.0.20,port=49200", &tcp, {"TCP_IP_ADDR=192.168.0.20", "TCP_PORT=49200"}},
       {"GPIB over TCP", "\"TCPIP:addr=1.1.1.1,port=7\"", &tcp, {"TCP_IP_ADDR=1.1.1.1", "TCP_PORT=7"}},
-      {"USB/RS232", ComposeSerialSettings("3", "9600", "Xon/Xoff"), &serial,
+      {"USB/RS232",
+       ComposeSerialSettings("3", "9600", "Xon/Xoff"),
+       &serial,
        {"COM_PORT=3", "BAUDRATE=9600", "HANDSHAKE=1"}},
-      {"USB/RS232", ComposeSerialSettings("12", "115200", "RTS/CTS"), &serial,
+      {"USB/RS232",
+       ComposeSerialSettings("12", "115200", "RTS/CTS"),
+       &serial,
        {"COM_PORT=12", "BAUDRATE=115200", "HANDSHAKE=2"}},
       {"USB/RS232", ComposeSerialSettings("1", "4800", "Odd"), &serial, {"COM_PORT=1", "BAUDRATE=4800", "HANDSHAKE="}},
       {"GPIB", ComposeGpibSettings("7", "CR/LF"), &gpib, {"GPIB_ADDR=7", "GPIB_TERM=CR/LF"}},

@@ -12,23 +12,59 @@ TEST(DeliveredFiles, ConfigDefHoldsEveryGeneralKeyAndTheBandSections) {
   const SectionFile& file = document.sections();
   ASSERT_FALSE(file.names.empty());
   EXPECT_EQ(file.names[0], "General");
-  for (const char* key :
-       {"Print Test Result", "Save Test Result", "Result Folder Path", "Report Summary Path", "Report Summary Storage",
-        "Limit File Path", "Coupler", "Language", "Identifier", "Read IMEI if Register Fails",
-        "Coupling Factor Source", "Bluetooth Test", "C743 WiFi Connectivity Test", "AGPS Test", "AKA_Milenage",
-        "LTE_Authentication", "Display Phone Recognition", "Display Of Failure Codes", "Stop Test After Fail",
-        "Multiple Result File Naming", "IMEI Comparison", "IMSI", "K-value (for WCDMA authentication)",
-        "K-value LTE (for LTE authentication)", "OP-value LTE", "SplitterType", "Lock Run Test Script Button",
-        "Percent DUT failures to Lock Run Test Script", "consecutive DUT failures to Lock Run Test Script",
-        "GSM/WCDMA Result Filename", "CDMA Result Filename", "TETRA Result Filename", "Result Output Format",
-        "Test result SMS (GSM)", "Test Channel File ID", "GSM and WCDMA report format", "LOW Channel_850",
-        "BCCH E-Channel_900", "Coupling Offset TX_GSM1900", "HIGH Channel Uplink_Bd10", "Coupling Offset Downlink_Bd1",
-        "MID Channel_Bd39", "Coupling Offset TDS33", "CDMA HIGH Channel_IMT2000", "Coupling Offset AWS",
-        "EVDO LOW Channel_NMT450", "LTE MID Channel Uplink_Bd41", "LTE Coupling Offset Downlink_Bd49"})
+  for (const char* key : {"Print Test Result",
+                          "Save Test Result",
+                          "Result Folder Path",
+                          "Report Summary Path",
+                          "Report Summary Storage",
+                          "Limit File Path",
+                          "Coupler",
+                          "Language",
+                          "Identifier",
+                          "Read IMEI if Register Fails",
+                          "Coupling Factor Source",
+                          "Bluetooth Test",
+                          "C743 WiFi Connectivity Test",
+                          "AGPS Test",
+                          "AKA_Milenage",
+                          "LTE_Authentication",
+                          "Display Phone Recognition",
+                          "Display Of Failure Codes",
+                          "Stop Test After Fail",
+                          "Multiple Result File Naming",
+                          "IMEI Comparison",
+                          "IMSI",
+                          "K-value (for WCDMA authentication)",
+                          "K-value LTE (for LTE authentication)",
+                          "OP-value LTE",
+                          "SplitterType",
+                          "Lock Run Test Script Button",
+                          "Percent DUT failures to Lock Run Test Script",
+                          "consecutive DUT failures to Lock Run Test Script",
+                          "GSM/WCDMA Result Filename",
+                          "CDMA Result Filename",
+                          "TETRA Result Filename",
+                          "Result Output Format",
+                          "Test result SMS (GSM)",
+                          "Test Channel File ID",
+                          "GSM and WCDMA report format",
+                          "LOW Channel_850",
+                          "BCCH E-Channel_900",
+                          "Coupling Offset TX_GSM1900",
+                          "HIGH Channel Uplink_Bd10",
+                          "Coupling Offset Downlink_Bd1",
+                          "MID Channel_Bd39",
+                          "Coupling Offset TDS33",
+                          "CDMA HIGH Channel_IMT2000",
+                          "Coupling Offset AWS",
+                          "EVDO LOW Channel_NMT450",
+                          "LTE MID Channel Uplink_Bd41",
+                          "LTE Coupling Offset Downlink_Bd49"})
     EXPECT_NE(document.Lookup(key), "") << key;
   const std::vector<ShownField> general = document.GeneralFields();
   bool password = false, parser = false;
-  for (const ShownField& field : general) password |= field.name == "Password", parser |= field.name == "Parser Configuration";
+  for (const ShownField& field : general)
+    password |= field.name == "Password", parser |= field.name == "Parser Configuration";
   EXPECT_TRUE(password && parser);
   EXPECT_EQ(document.Values(0).reportSummaryStorage, 1);
   EXPECT_EQ(document.IdentifierText(), "");

@@ -118,7 +118,8 @@ TEST_F(Devices, OkStoresTheFieldsAndKeepsTheGeneratorsAddressWhileItIsOff) {
   });
   EXPECT_EQ(offered, vs{"\"TCPIP:addr=192.168.0.30,port=5025\""});
   EXPECT_EQ(page.gpsSettings, offered[0]);
-  page.OnBnClickedGpsDevice([](const std::string&) { return std::optional<std::string>("\"TCPIP:addr=1.2.3.4,port=1\""); });
+  page.OnBnClickedGpsDevice(
+      [](const std::string&) { return std::optional<std::string>("\"TCPIP:addr=1.2.3.4,port=1\""); });
   EXPECT_EQ(page.gpsSettings, "\"TCPIP:addr=1.2.3.4,port=1\"");
   AdditionalDevices generatorOnly;
   generatorOnly.gps = true;

@@ -52,7 +52,8 @@ TEST(LimitFile, RowsShowFourColumnsAndGoBackWithTheirCommas) {
 
 TEST(LimitFile, SavedFilesAreScrambledLineByLine) {
   testsupport::TempDir dir;
-  const std::filesystem::path path = dir.write("own.lim", descrambleTextLines("[GSM]\nA=1,2,dB\n", kDefaultDataFileKey));
+  const std::filesystem::path path =
+      dir.write("own.lim", descrambleTextLines("[GSM]\nA=1,2,dB\n", kDefaultDataFileKey));
   LimitFile file;
   ASSERT_TRUE(file.Load(path.string()));
   std::vector<LimitRow> rows = LimitSectionRows(file.texts[0]);

@@ -12,9 +12,9 @@ namespace stationtest {
 
 struct EditAnswer {
   bool ok = true;
-  std::optional<int> value;          // integer mode
-  std::optional<std::string> text;   // text, password and real-number modes
-  std::optional<std::string> chosen; // choice mode: the entry chosen in the dialog's list
+  std::optional<int> value;           // integer mode
+  std::optional<std::string> text;    // text, password and real-number modes
+  std::optional<std::string> chosen;  // choice mode: the entry chosen in the dialog's list
 };
 
 inline EditAnswer cancel() {

@@ -6,10 +6,10 @@
 
 namespace {
 
-using stationtest::EditAnswer;
-using stationtest::ScriptedEditor;
 using stationtest::cancel;
 using stationtest::choose;
+using stationtest::EditAnswer;
+using stationtest::ScriptedEditor;
 using stationtest::typed;
 using stationtest::value;
 
@@ -170,21 +170,39 @@ TEST(TypedRows, KeyedPasswordPaths) {
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {"first password", "5,Password,", {typed("new"), typed("new")}, "5,Password," + ScrambleLockPassword("new"),
-       {"Enter Password", "Enter Password confirmation"}, {}},
-      {"first prompt cancelled without a password", "5,Password,", {cancel()}, "5,Password,",
-       {"Enter Password"}, {}},
+      {"first password",
+       "5,Password,",
+       {typed("new"), typed("new")},
+       "5,Password," + ScrambleLockPassword("new"),
+       {"Enter Password", "Enter Password confirmation"},
+       {}},
+      {"first prompt cancelled without a password", "5,Password,", {cancel()}, "5,Password,", {"Enter Password"}, {}},
       {"first prompt cancelled with a password", row, {cancel()}, std::nullopt, {"Enter current Password"}, {}},
       {"wrong current password", row, {typed("guess")}, std::nullopt, {"Enter current Password"}, {}},
-      {"changed", row, {typed("secret"), typed("other"), typed("other")},
+      {"changed",
+       row,
+       {typed("secret"), typed("other"), typed("other")},
        "5,Password," + ScrambleLockPassword("other"),
-       {"Enter current Password", "Enter new Password", "Enter Password confirmation"}, {}},
-      {"new password cancelled", row, {typed("secret"), cancel()}, std::nullopt,
-       {"Enter current Password", "Enter new Password"}, {}},
-      {"confirmation differs", row, {typed("secret"), typed("one"), typed("two")}, std::nullopt,
-       {"Enter current Password", "Enter new Password", "Enter Password confirmation"}, {mismatch}},
-      {"confirmation cancelled", row, {typed("secret"), typed("one"), cancel()}, std::nullopt,
-       {"Enter current Password", "Enter new Password", "Enter Password confirmation"}, {}},
+       {"Enter current Password", "Enter new Password", "Enter Password confirmation"},
+       {}},
+      {"new password cancelled",
+       row,
+       {typed("secret"), cancel()},
+       std::nullopt,
+       {"Enter current Password", "Enter new Password"},
+       {}},
+      {"confirmation differs",
+       row,
+       {typed("secret"), typed("one"), typed("two")},
+       std::nullopt,
+       {"Enter current Password", "Enter new Password", "Enter Password confirmation"},
+       {mismatch}},
+      {"confirmation cancelled",
+       row,
+       {typed("secret"), typed("one"), cancel()},
+       std::nullopt,
+       {"Enter current Password", "Enter new Password", "Enter Password confirmation"},
+       {}},
   };
   for (const Case& c : cases) {
     ScriptedEditor editor;
@@ -223,8 +241,8 @@ TEST(TypedRows, PositionalPasswordsOfTheTestChannelSets) {
             "5,Lock," + ScramblePositionalPassword("abc"));
   // A mismatch is silent and keeps what was stored.
   editor.answers = {typed("abc"), typed("new"), typed("other")};
-  EXPECT_FALSE(EditFieldRow("5,Lock," + ScramblePositionalPassword("abc"), editor, kFolder,
-                            PasswordScheme::Positional));
+  EXPECT_FALSE(
+      EditFieldRow("5,Lock," + ScramblePositionalPassword("abc"), editor, kFolder, PasswordScheme::Positional));
   EXPECT_TRUE(editor.messages.empty());
 }
 

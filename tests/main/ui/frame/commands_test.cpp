@@ -20,6 +20,7 @@
 #include "platform/waits/waits.h"
 #include "scrambler.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/logcapture.h"
 
 using uitest::Station;
@@ -152,7 +153,6 @@ TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
       {CommandId::ImportScriptPackage, "Phone-configuration packages is not part of this build."},
       {CommandId::SyncWrite, "The synchronisation is not part of this build."},
       {CommandId::CheckForUpdate, "The software update is not part of this build."},
-      {CommandId::DefineInterface, "The connection dialog is not part of this build."},
   };
   for (const auto& [id, text] : cases) {
     station.boxes.boxes.clear();
@@ -167,6 +167,19 @@ TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
   window->OnInitDialog();
   window->OnTimer(CMenueDlg::kSyncTimer);
   EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), 3600000);
+  EXPECT_TRUE(station.boxes.boxes.empty());
+}
+
+TEST(MainWindowCommands, DefineInterfaceOpensTheConnectionDialog) {
+  Station station;
+  auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+  QString caption;
+  runtest::onModal([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    runtest::press(dialog, 2);
+  });
+  window->OnCommand(CommandId::DefineInterface);
+  EXPECT_EQ(caption, QStringLiteral("Connection"));
   EXPECT_TRUE(station.boxes.boxes.empty());
 }
 

@@ -19,6 +19,8 @@
 #include "frame/tabrunning.h"
 #include "frame/versioncheck.h"
 #include "platform/profile/profile.h"
+#include "config/tabconfigmain.h"
+#include "limits/tablimiteditor.h"
 #include "reports/tabreports.h"
 #include "tests/main/ui/frame/station.h"
 
@@ -47,6 +49,14 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
     }
     if (i == tabpage::kReports) {
       EXPECT_NE(qobject_cast<CTabReports*>(tabs->widget(i)), nullptr);
+      continue;
+    }
+    if (i == tabpage::kConfiguration) {
+      EXPECT_NE(qobject_cast<CTabConfigMain*>(tabs->widget(i)), nullptr);
+      continue;
+    }
+    if (i == tabpage::kLimitEditor) {
+      EXPECT_NE(qobject_cast<CTabLimitEditor*>(tabs->widget(i)), nullptr);
       continue;
     }
     auto* page = qobject_cast<NotBuiltPage*>(tabs->widget(i));

@@ -116,7 +116,11 @@ class FakeConfigurationPage : public QWidget, public ConfigurationPageLink {
   explicit FakeConfigurationPage(QWidget* parent) : QWidget(parent) {}
   void SetLocked(bool on) override { locked.push_back(on); }
   void EnableChannelScan(bool enable, bool t650) override { channelScan.push_back({enable, t650}); }
-  std::vector<bool> locked;
+  void LoadChannelFiles(bool reload) override { channelFileLoads.push_back(reload); }
+  void LoadConfiguration(bool refresh) override { configurationLoads.push_back(refresh); }
+  QString GetIdentifierText() const override { return identifier; }
+  std::vector<bool> locked, channelFileLoads, configurationLoads;
+  QString identifier;
   std::vector<std::pair<bool, bool>> channelScan;
 };
 

@@ -1,0 +1,156 @@
+// The connection dialog and its parameter dialogs over fake modules: a TCP row defined through its
+// dialog and confirmed, the external device refused without a ticked device, Cancel, and the
+// parameter dialogs' defaults, read-back and refusals.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "DeviceSettings.h"
+#include "common/boxservice.h"
+#include "connection/parameterdialogs.h"
+#include "connection/talvirconnectadddlg.h"
+#include "connection/talvirconnectiondlg.h"
+#include "connection/talvirconnectionnew.h"
+#include "controls/xipaddressctrl.h"
+#include "tests/main/engine/engine_fakes.h"
+#include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using runtest::onModal;
+using runtest::press;
+
+template <typename T>
+T* control(QWidget* parent, int id) {
+  return parent->findChild<T*>(QString::number(id));
+}
+
+class ConnectionDialog : public ::testing::Test {
+ protected:
+  ConnectionDialog() {
+    dir.write("Config/Settings.xml", testsupport::readFile(std::filesystem::path(DIST_DIR) / "Config/Settings.xml"));
+    modules.products = {{"T610", &t610}, {"T680", &t680}};
+    modules.transports = {{"TCP", &tcp}};
+    program.engine = registry.get();
+    common.identity = "T610\nSerial Number:   7";
+  }
+  std::string setting(const std::string& key) const { return DeviceSettings().Get(key); }
+
+  testsupport::TempDir dir;
+  testsupport::ProgramFolderScope scope{dir.path()};
+  RecordingBoxService boxes;
+  BoxServiceScope boxScope{boxes};
+  enginetest::FakeCommon common;
+  enginetest::FakeProduct t610{"T610", common}, t680{"T680", common};
+  enginetest::FakeTransport tcp{"TCP"};
+  enginetest::FakeModules modules;
+  std::unique_ptr<ModuleRegistry> registry = modules.factory()();
+  ProgramConnection program;
+  NoT790Session t790;
+};
+
+TEST_F(ConnectionDialog, ATcpRowDefinedThroughItsDialogIsStoredAndConnected) {
+  CTalvirConnectionNew dialog(program, t790, {"T610", "T680"}, {"TCP"}, nullptr);
+  onModal([&](QWidget* shown) {
+    CTalvirConnectionDlg* page = dialog.connectionPage();
+    control<QRadioButton>(page, CTalvirConnectionDlg::kActive[2])->setChecked(true);
+    auto* interfaces = control<QComboBox>(page, CTalvirConnectionDlg::kInterface[2]);
+    // The interface choice opens the TCP/IP dialog, filled in here.
+    onModal([](QWidget* tcpDialog) {
+      control<CXIPAddressCtrl>(tcpDialog, CTcpConnection::kAddress)->SetAddressText(QStringLiteral("10.1.2.3"));
+      control<QLineEdit>(tcpDialog, CTcpConnection::kPort)->setText(QStringLiteral("5025"));
+      press(tcpDialog, CTcpConnection::kOk);
+    });
+    interfaces->setCurrentIndex(1);
+    emit interfaces->activated(1);
+    EXPECT_EQ(control<QLineEdit>(page, CTalvirConnectionDlg::kInformation[2])->text(),
+              QStringLiteral("\"TCPIP:addr=10.1.2.3,port=5025\""));
+    press(shown, 1);
+  });
+  EXPECT_EQ(dialog.DoModal(), win::IDOK);
+  EXPECT_EQ(setting("DefaultDevice"), "Device_2");
+  EXPECT_EQ(setting("Device_2_Transport"), "TCP");
+  EXPECT_EQ(setting("Device_2_Settings"), "\"TCPIP:addr=10.1.2.3,port=5025\"");
+  EXPECT_EQ(setting("CheckBoxT790"), "UnChecked");
+  EXPECT_EQ(tcp.parameters, (std::vector<std::string>{"TCP_IP_ADDR=10.1.2.3", "TCP_PORT=5025"}));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            QStringLiteral("Successfully connected to:\n\nDevice Type:     T610\nSerial Number:   7"));
+  EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("T55X Talvir"));
+  EXPECT_TRUE(program.instrumentEnabled);
+}
+
+TEST_F(ConnectionDialog, TheExternalDeviceNeedsATickedDeviceAndCancelReconnectsTheDefault) {
+  DeviceSettings().SelectSlot(0, "T610", "TCP");
+  CTalvirConnectionNew dialog(program, t790, {"T610", "T680"}, {"TCP"}, nullptr);
+  bool stayedOpen = false;
+  onModal([&](QWidget* shown) {
+    control<QRadioButton>(dialog.connectionPage(), CTalvirConnectionDlg::kActive[0])->setChecked(false);
+    press(shown, 1);
+    stayedOpen = shown->isVisible();
+    // The GPS generator alone does not count; the Bluetooth adapter does.
+    control<QCheckBox>(dialog.additionalPage(), CTalvirConnectAddDlg::kBluetooth)->setChecked(true);
+    press(shown, 1);
+  });
+  EXPECT_EQ(dialog.DoModal(), win::IDOK);
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_GE(boxes.boxes.size(), 1u);
+  EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("Please select an external device connected at this PC.")));
+  EXPECT_EQ(setting("DefaultProduct"), "T680");
+  EXPECT_EQ(setting("DT680_Bluetooth_activ"), "1");
+  EXPECT_EQ(t680.transportSelections.back(), "NULL");
+
+  DeviceSettings().SelectSlot(0, "T610", "TCP");
+  CTalvirConnectionNew again(program, t790, {"T610", "T680"}, {"TCP"}, nullptr);
+  onModal([](QWidget* shown) { press(shown, 2); });
+  EXPECT_EQ(again.DoModal(), win::IDCANCEL);
+  EXPECT_EQ(program.currentProduct, &t610);
+  EXPECT_EQ(program.currentTransport, &tcp);
+}
+
+TEST(ParameterDialogs, DefaultsReadBackAndRefusals) {
+  RecordingBoxService boxes;
+  BoxServiceScope scope(boxes);
+  std::string text;
+  onModal([](QWidget* shown) {
+    EXPECT_EQ(control<QComboBox>(shown, CUsbConnection::kBaudRate)->currentText(), QStringLiteral("115200"));
+    EXPECT_EQ(control<QComboBox>(shown, CUsbConnection::kHandshake)->currentText(), QStringLiteral("Xon/Xoff"));
+    EXPECT_FALSE(control<QComboBox>(shown, CUsbConnection::kHandshake)->isEnabled());
+    press(shown, CUsbConnection::kOk);
+    control<QLineEdit>(shown, CUsbConnection::kComPort)->setText(QStringLiteral("4"));
+    press(shown, CUsbConnection::kOk);
+  });
+  ASSERT_TRUE(RunParameterDialog("USB/RS232", false, 0, text, nullptr));
+  EXPECT_EQ(text, "\"USB/RS232:COM=4,baud=115200,handshake=Xon/Xoff,time=1000\"");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Please enter a COM port number."));
+
+  text = "\"GPIB:ADDRESS=12,TERM=CR/LF\"";
+  onModal([](QWidget* shown) {
+    EXPECT_EQ(control<QLineEdit>(shown, CGPIBConnection::kAddress)->text(), QStringLiteral("12"));
+    EXPECT_EQ(control<QComboBox>(shown, CGPIBConnection::kTerminator)->currentText(), QStringLiteral("CR/LF"));
+    press(shown, CGPIBConnection::kCancel);
+  });
+  EXPECT_FALSE(RunParameterDialog("GPIB", true, 1, text, nullptr));
+  EXPECT_EQ(text, "\"GPIB:ADDRESS=12,TERM=CR/LF\"");
+
+  text = "\"TCPIP:addr=192.168.0.20,port=49200\"";
+  onModal([](QWidget* shown) {
+    QString address;
+    control<CXIPAddressCtrl>(shown, CTcpConnection::kAddress)->GetAddressText(address);
+    EXPECT_EQ(address, QStringLiteral("192.168.0.20"));
+    EXPECT_EQ(control<QLineEdit>(shown, CTcpConnection::kPort)->text(), QStringLiteral("49200"));
+    control<QLineEdit>(shown, CTcpConnection::kPort)->clear();
+    press(shown, CTcpConnection::kOk);
+    press(shown, CTcpConnection::kCancel);
+  });
+  EXPECT_FALSE(RunParameterDialog("TCP", true, 0, text, nullptr));
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please enter port number."));
+  EXPECT_EQ(boxes.boxes.back().caption, QStringLiteral("T55X Talvir"));
+}
+
+}  // namespace
