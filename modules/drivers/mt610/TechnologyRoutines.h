@@ -84,3 +84,6 @@ MT610_COUPLING_ROUTINE(TDSCDMA_CouplingModel)
 // The WCDMA and HSDPA cell, channel, registration, attach and UE information operations
 // (WcdmaOperations.cpp).
 #include "WcdmaRoutines.h"
+
+// The TD-SCDMA operations (TdscdmaOperations.cpp).
+#include "TdscdmaRoutines.h"
