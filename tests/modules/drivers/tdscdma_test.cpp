@@ -340,4 +340,136 @@ TEST_F(TdscdmaTest, InnerLoopAllRunsEightSequencesInOrder) {
   EXPECT_EQ(prompts, Lines{});  // class 3 known
 }
 
+// ---- UE information, report, RSCP, open loop ----
+
+TEST_F(TdscdmaTest, UeInformationSetsImeiAndPowerClassAndRefusesAShortAnswer) {
+  setUpCell();
+  m.PwrClass = 0;
+  set.setState("CALL:TDSCdma:UE:POWClass", "2");
+  ops->TDSCDMA_MsInfo(results);
+  EXPECT_EQ(m.PwrClass, 2);
+  EXPECT_EQ(host->only("PHONEIMEI|"), Lines{"PHONEIMEI|354321987654326"});
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0], "UE_INFO,-60.0,21,9500,1.00,\"001010123456789\",\"3543219876543201\",2");
+  // A class 0 keeps the class; an answer of two fields is refused.
+  set.setState("CALL:TDSCdma:UE:POWClass", "0");
+  ops->TDSCDMA_MsInfo(results);
+  EXPECT_EQ(m.PwrClass, 2);
+  set.setAnswer("CALL:TDSCdma:UE:IMEIsv?", "");
+  set.setAnswer("CALL:TDSCdma:UE:POWClass?", "");
+  clearRun();
+  EXPECT_EQ(errorCode([&] { ops->TDSCDMA_MsInfo(results); }), 10101);
+}
+
+TEST_F(TdscdmaTest, UeReportLinesAndRscpAgainstTheCellLevel) {
+  setUpCell();
+  ops->TDSCDMA_UEReport({}, results);
+  EXPECT_EQ(host->only("RESULT|"),
+            (Lines{"RESULT|UE Power,,,10.2,dBm,", "RESULT|P-CCPCH RSCP,,,-64.0,dBm,", "RESULT|Path Loss,,,80.5,dB,"}));
+  // Level -60 takes the extreme-condition offsets: -64 dBm against -60 + (-6, 6).
+  clearRun();
+  m.Li_tdscdma_RSCP_Ext_L = -6;
+  m.Li_tdscdma_RSCP_Ext_H = 6;
+  ops->TDSCDMA_Rscp(results);
+  EXPECT_EQ(host->only("RESULT|"), Lines{"RESULT|RSCP,-66.0,-54.0,-64.0,dBm,PASS"});
+  EXPECT_EQ(results, Lines{"TDSCDMA_RSCP,-60.0,21,9500,1.00,52"});
+  // A first FAIL is measured again and not counted; the second FAIL counts with the band code.
+  clearRun();
+  m.Li_tdscdma_RSCP_Ext_L = 0;
+  m.Li_tdscdma_RSCP_Ext_H = 1;
+  ops->TDSCDMA_Rscp(results);
+  EXPECT_EQ(count("MEASure:TDSCdma:ARRay:UEReport:PCCPch:RSCP? 1"), 2u);
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_EQ(m.failureCodes, "1-31,");
+  // No report after three tries: not tested.
+  clearRun();
+  set.setAnswer("MEASure:TDSCdma:ARRay:UEReport:PCCPch:RSCP?", "-9999");
+  ops->TDSCDMA_Rscp(results);
+  EXPECT_EQ(host->only("RESULT|"), Lines{"RESULT|RSCP,,,not tested"});
+  EXPECT_EQ(m.Sv_Pfc, 0);
+}
+
+TEST_F(TdscdmaTest, OpenLoopReportsExpectedMinusMeasured) {
+  setUpCell();
+  set.setState("CALL:TDSCdma:UE:REGistration", "YES");
+  m.Li_tdscdma_Open_Loop_L = -1;
+  m.Li_tdscdma_Open_Loop_H = 1;
+  ops->TDSCDMA_OpenLoop(results);
+  EXPECT_EQ(host->only("RESULT|OLPC"), Lines{"RESULT|OLPC (Ior = -60dBm),-1.0,1.0,0.5,dB,PASS"});
+  ASSERT_FALSE(results.empty());
+  EXPECT_EQ(results.back().substr(results.back().size() - 4), ",0.5");
+  clearRun();
+  set.setAnswer("FETCh:TDSCdma:RFTX:OPENloop?", "-9999");
+  ops->TDSCDMA_OpenLoop(results);
+  EXPECT_EQ(host->only("RESULT|OLPC"), Lines{"RESULT|OLPC (Ior = -60dBm),,,not tested"});
+  EXPECT_EQ(m.failureCodes, "");
+}
+
+// ---- Modulation, code domain, minimum and off power, on/off mask ----
+
+TEST_F(TdscdmaTest, ModulationSelectionAndCodeDomainConfiguration) {
+  setUpCell();
+  m.Li_tdscdma_EVM_RMS_L = 0;
+  m.Li_tdscdma_EVM_RMS_H = 3;  // 3.5 fails
+  m.Li_tdscdma_WPhaseRMS_L = 0;
+  m.Li_tdscdma_WPhaseRMS_H = 5;
+  ops->TDSCDMA_ModulationAll("10", 33, results);
+  EXPECT_EQ(host->only("RESULT|"),
+            (Lines{"RESULT|EVM RMS,0.0,3.0,3.5,%,FAIL", "RESULT|Phase Err. RMS,0.0,5.0,1.2,deg,PASS"}));
+  EXPECT_EQ(sentExcept(kErrorCount),
+            (Lines{":FORM:RES 3", ":MEASure:TDSCdma:ARRay:RFTX:MODQuality:ALL? 10", ":FORM:RES 2"}));
+  EXPECT_EQ(m.failureCodes, "0-31,");
+  // A selected item the answer lacks fails without reading past it.
+  clearRun();
+  set.setAnswer("MEASure:TDSCdma:ARRay:RFTX:MODQuality:ALL?", "3.5,9.8");
+  ops->TDSCDMA_ModulationAll("10", 128, results);
+  EXPECT_EQ(host->only("RESULT|"), Lines{"RESULT|Rho,,,,,FAIL"});
+
+  clearRun();
+  m.Li_tdscdma_PCDE_L = -60;
+  m.Li_tdscdma_PCDE_H = -20;
+  ops->TDSCDMA_Pcde({"MULTI", "5"}, results);
+  EXPECT_EQ(sentExcept(kErrorCount),
+            (Lines{"CONFigure:TDSCdma:NB:RMC:ULCode MULTi", ":MEASure:TDSCdma:RFTX:CDOMain:PCDe:AVG? 5",
+                   "CONFigure:TDSCdma:NB:RMC:ULCode SINGle"}));
+  EXPECT_EQ(host->only("RESULT|"), Lines{"RESULT|Peak Code Domain ( MULTI ) ,-60,-20,-30.5,dB,PASS"});
+  EXPECT_EQ(results, Lines{"TDSCDMA_PCDE,-60.0,21,9500,1.00,MULTI,-30.5"});
+}
+
+TEST_F(TdscdmaTest, MinimumPowerInBand34AndOffPowerAndOnOffMask) {
+  setUpCell();
+  m.tdscdmaBand = 34;
+  m.ULWCDMA[2] = 17.5;  // the high value: stored channels all 0
+  m.Tdscdma_pow_MIN_L = -60;
+  m.Tdscdma_pow_MIN_H = -40;
+  set.setAnswer(":CALC:MAV?", "-50");
+  ops->TDSCDMA_UlPowerMin("10", results);
+  EXPECT_EQ(host->only("RESULT|"), Lines{"RESULT|UL Power MIN,-60.0,-40.0,-51.05,dBm,PASS"});
+  EXPECT_EQ(count(":CALL:TDSCdma:POWER:ULTArget:FORCe Min;*OPC?"), 1u);
+
+  clearRun();
+  m.tdscdmaBand = 39;
+  m.Li_tdscdma_pow_OFF_L = -100;
+  m.Li_tdscdma_pow_OFF_H = -70;
+  ops->TDSCDMA_UlPowOff({}, results);
+  EXPECT_EQ(host->only("RESULT|"), Lines{"RESULT|UL-Power Off,-100.0,-70.0,-65.2,dBm,FAIL"});
+  EXPECT_EQ(m.failureCodes, "0-25,");
+
+  clearRun();
+  set.setAnswer("CALCulate:TDSCdma:RFTX:ONOFFpower:LIMit:FAIL?", "1");
+  ops->TDSCDMA_OnOff({}, results);
+  EXPECT_EQ(host->only("RESULT|"), Lines{"RESULT|On/Off Time Mask,,,1,stat,FAIL"});
+  EXPECT_EQ(m.failureCodes, "0-25,");
+}
+
+TEST_F(TdscdmaTest, CallByThePhoneChecksTheDialledNumber) {
+  setUpCell();
+  set.setState("CALL:TDSCdma:UE:REGistration", "YES");
+  set.setState("STATus:OPERation:SIGNalling:TDSCdma:CONDition", "2|2|10");
+  set.setState("CALL:TDSCdma:UE:NUMBer", "\"12A\"");
+  ops->TDSCDMA_CallByUe({"12*"}, results);
+  EXPECT_EQ(host->only("RESULT|"), Lines{"RESULT|Dialed No.,12*,,12*,,PASS"});
+  EXPECT_EQ(m.callActive, 1);
+}
+
 }  // namespace
