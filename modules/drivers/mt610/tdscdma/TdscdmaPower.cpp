@@ -2,9 +2,9 @@
 // to its extreme), the power in the transmit-off period and the on/off time mask. A first maximum or
 // minimum reading outside its limits is measured once more and not counted.
 #include "DriverUtils.h"
-#include "GsmRoutines.h"
 #include "RunHooks.h"
 #include "TdscdmaRoutines.h"
+#include "WcdmaMeasurements.h"
 
 namespace {
 
@@ -45,16 +45,7 @@ void tdWrap(MT610& m, const char* name, Body&& body) {
 
 namespace tdscdma {
 
-void fillPowerClass(MT610& m) {
-  if (m.PwrClass != 0) return;
-  if (m.dbPowerClass == 0) {
-    std::string answer;
-    m.LISTBOXENTRYEVENT("Please enter TDSCDMA Power Class of the tested mobile: ", "1~2~3~4", &answer);
-    m.PwrClass = gsm::truncated(stringToDouble(answer, 0));
-  } else if (m.dbPowerClass > 0) {
-    m.PwrClass = gsm::truncated(m.dbPowerClass);
-  }
-}
+void fillPowerClass(MT610& m) { wcdmameasure::fillPowerClass(m, "TDSCDMA"); }
 
 bool powerClassLimits(MT610& m, double& lower, double& upper) {
   if (m.PwrClass < 1 || m.PwrClass > 4) return false;
