@@ -28,6 +28,7 @@ WrapForm wrapFormOf(const char* operation) {
       {"GSM_WorldhandoverPrepare", WrapForm::CheckCatch},
       {"GSM_Worldhandover", WrapForm::CheckCatch},
       {"WCDMA_Registration", WrapForm::CheckCatch},  // reads its mode before connect_ (WcdmaOperations.cpp)
+      {"TDSCDMA_Registration", WrapForm::CheckCatch},  // the same (TdscdmaOperations.cpp)
       {"EDGE_Worldhandover", WrapForm::CheckCatch},
       {"CPL_GSM_positionFinder", WrapForm::CheckCatch},
       {"CPL_GSM_meas9001800", WrapForm::CheckConnect},

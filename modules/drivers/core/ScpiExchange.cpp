@@ -2,6 +2,7 @@
 // reboot, reset and identification.
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -223,6 +224,8 @@ void DriverCore::svReset() {
     if (transport == nullptr) return;
     transport->connect_();
     sendSCPIAsk("*RST;*OPC?");
+    // The reset cell holds none of the level, UL target and channel last sent: send them again.
+    std::fill(std::begin(openLoopValues), std::end(openLoopValues), -999.0);
     if (Sv_option_audio == 1) {
       sendSCPICmd(":AFGenerator:STATe OFF");
       sendSCPICmd(":AFGenerator:AUXout:STATe OFF");

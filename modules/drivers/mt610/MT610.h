@@ -135,6 +135,14 @@ class MT610 : public DriverCore,
   // high, DL high), and the test loopback by the network that the open-loop measurement starts
   // (1 when the loopback came up; TechnologyServices.cpp until the WCDMA calls exist).
   double wcdmaTestChannels[6] = {};
+  // The low, mid and high channel of the current TD-SCDMA band (svTchannelAllocation).
+  double tdscdmaTestChannels[3] = {};
+  // The low, mid and high channel of the channel set the main program stored last (its LTE channel
+  // configuration, which this program does not have: all 0); they choose the uplink coupling value of
+  // the band-34 minimum-power correction.
+  double storedLteChannels[3] = {};
+  // A TD-SCDMA channel word ("LOW", "MID", "HIGH") of the current band, else the number.
+  double tdscdmaChannelOf(const std::string& word);
   int svEstablishLoopbackByNB(std::string timeOut, vs& results);
 
   // GPRS and EGPRS network, attach and BLER state

@@ -87,3 +87,6 @@ MT610_COUPLING_ROUTINE(TDSCDMA_CouplingModel)
 
 // The CDMA and AMPS operations (cdma/CdmaOperations.cpp).
 #include "CdmaRoutines.h"
+
+// The TD-SCDMA operations (TdscdmaOperations.cpp).
+#include "TdscdmaRoutines.h"

@@ -57,11 +57,12 @@ class StationRun : public ::testing::Test {
     runhooks::setSleeper(nullptr);
     Waits::onSleep = nullptr;
   }
-  // The standard limit file, scrambled as the station keeps it: one section and the given entries.
-  void writeLimits(const vs& entries) {
+  // A limit file (the standard one unless named), scrambled as the station keeps it: one section and
+  // the given entries.
+  void writeLimits(const vs& entries, const std::string& name = "limit.lim") {
     std::string limits = descrambleText("[GSM]", kDefaultDataFileKey) + "\n";
     for (const std::string& entry : entries) limits += descrambleText(entry, kDefaultDataFileKey) + "\n";
-    dir.write("Data/Limits/limit.lim", limits);
+    dir.write("Data/Limits/" + name, limits);
   }
   void runScript(const vs& lines) {
     display.selection = writeScript(dir, "COMMON.RBT", lines) + ",Maker,X100,";

@@ -185,9 +185,14 @@ TEST_F(GsmSimTest, ChannelAllocationFollowsTheWord) {
     EXPECT_EQ(m.wcdmaTestChannels[5], 9938) << word;
     EXPECT_EQ(m.bandName, "GSM9001800");
   }
-  std::string text;
-  EXPECT_EQ(drivertest::codeOf([&] { m.setChannelAllocation("TDSCDMA"); }, &text), 10101);
-  EXPECT_NE(text.find("svTchannelAllocation"), std::string::npos);
+  // "TDSCDMA" copies the low, mid and high channel of the TD-SCDMA band.
+  m.tdscdmaBand = 39;
+  m.TdscdmaLowChannel[7] = 9404;
+  m.TdscdmaMidChannel[7] = 9500;
+  m.TdscdmaHighChannel[7] = 9596;
+  m.setChannelAllocation("TDSCDMA");
+  EXPECT_EQ(std::vector<double>(m.tdscdmaTestChannels, m.tdscdmaTestChannels + 3),
+            (std::vector<double>{9404, 9500, 9596}));
   EXPECT_EQ(m.bandName, "GSM9001800");
   fillChannelTable(m);
   m.setChannelAllocation("GSM8501900");

@@ -363,8 +363,9 @@ TEST(TechnologyServices, UnregisterUeSendsItsCommandAndOtherRoutinesReportThemse
   m.unregisterUe();
   EXPECT_EQ(fake.exchanges(), vs{"CMD :CALL:WCDMa:UE:REGistration:CLEar"});
   std::string text;
-  EXPECT_EQ(codeOf([&] { m.svTchannelAllocation(); }, &text), 10101);
-  EXPECT_EQ(text, "svTchannelAllocation is not available in this version of the T610 module");
+  vs results;
+  EXPECT_EQ(codeOf([&] { m.evdoCloseSession("", results); }, &text), 10101);
+  EXPECT_EQ(text, "evdoCloseSession is not available in this version of the T610 module");
 }
 
 }  // namespace

@@ -287,7 +287,14 @@ TEST_F(WcdmaCellTest, ALostConnectionAfterAChannelChangeFailsTheHandoverOnceByBa
     results.clear();
     m.stopFlag = false;
     m.svConfigWChannel(-60, 21, 4132 + round, 4357 + round, results);
-    const Lines lines = sent();
+    Lines lines = sent();
+    // The reset of the first round forgets level and target: the second round sends them again.
+    const Lines resent{":CONFigure:WCDMA:NB:LEVel -60", "*OPC?", ":CALL:WCDMa:POWER:ULTArget 21", "*OPC?"};
+    if (round == 1) {
+      ASSERT_GE(lines.size(), 4u);
+      EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), resent);
+      lines.erase(lines.begin(), lines.begin() + 4);
+    }
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 5),
               (Lines{kCondition, ":CONFigure:WCDMa:NB:ULUarfcn " + std::to_string(4132 + round),
@@ -299,7 +306,7 @@ TEST_F(WcdmaCellTest, ALostConnectionAfterAChannelChangeFailsTheHandoverOnceByBa
     EXPECT_EQ(results, Lines{"  WCDMA Interfrequency Handover                              FAIL  **"});
     EXPECT_TRUE(m.stopFlag);
     EXPECT_EQ(m.resultPrefix, prefix);
-    EXPECT_EQ(m.openLoopValues[2], 4132 + round);  // the new channels are kept
+    EXPECT_EQ(m.openLoopValues[2], -999);  // the reset cell holds no channel: the next step sends it
   }
   EXPECT_EQ(m.failureCodes, "8-10,");
   EXPECT_EQ(m.Sv_Pfc, 2);

@@ -328,6 +328,13 @@ void MT610::svTchType(const std::string& type, vs& results) {
   });
 }
 
+double MT610::tdscdmaChannelOf(const std::string& word) {
+  if (word == "LOW") return tdscdmaTestChannels[0];
+  if (word == "MID") return tdscdmaTestChannels[1];
+  if (word == "HIGH") return tdscdmaTestChannels[2];
+  return stringToDouble(word, 0);
+}
+
 void MT610::configCh(vs args, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "configCh", [&] {
     if (args.size() < 3) throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "configCh needs 3 arguments");
@@ -337,7 +344,7 @@ void MT610::configCh(vs args, vs& results) {
     if (system == "WCDMA" || system == "HSDPA")
       configWcdmaChannel(args, results);
     else if (system == "TDSCDMA")
-      svConfigTChannel(level, power, stringToDouble(args[2], 0), results);
+      svConfigTChannel(level, power, tdscdmaChannelOf(args[2]), results);
     else
       svConfigChannel(level, power, channelOrNumber(args[2]), results);
   });

@@ -8,6 +8,7 @@
 #include "GsmRoutines.h"
 #include "MT610.h"
 #include "RunHooks.h"
+#include "WcdmaRoutines.h"
 #include "platform/clock/clock.h"
 #include "platform/profile/profile.h"
 
@@ -27,15 +28,6 @@ bool connectionUp(MT610& m) { return (std::atoi(m.sendSCPIAsk(kCondition).c_str(
 void autoCouplingProgress(MT610& m, int position) {
   if (m.autoCouplingActive == 1)
     m.SETAUTOCOUPLINGPROGRESSEVENT(position, "Initialize", gsm::truncated(m.hostLevels[1]));
-}
-
-// A random identity from 1 to 65536 other than the current one; below limit when limit > 0.
-int drawIdentity(int current, int limit) {
-  int value = 0;
-  do {
-    value = roundToInt(randomUnit() * 65535.0 + 1.0);
-  } while (value == current || (limit > 0 && value > limit));
-  return value;
 }
 
 // A new location area code and cell identity (each other than the test set's current one) make the
@@ -72,6 +64,14 @@ double duplexDistance(int band) {
 }
 
 }  // namespace
+
+int drawIdentity(int current, int limit) {
+  int value = 0;
+  do {
+    value = roundToInt(randomUnit() * 65535.0 + 1.0);
+  } while (value == current || (limit > 0 && value > limit));
+  return value;
+}
 
 void MT610::svWcdmaNetwork(vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svWcdmaNetwork", [&] {

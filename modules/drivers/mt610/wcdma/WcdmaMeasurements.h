@@ -85,6 +85,8 @@ double dlChannel(MT610& m);
 // Fills the UE power class while none is set: from the phone record when it gives one, else from
 // the operator's choice.
 void fillPowerClass(MT610& m);
+// The same, asking for the power class of the technology's name ("WCDMA", "TDSCDMA").
+void fillPowerClass(MT610& m, const std::string& technology);
 // The pair of the UE power class from a table indexed by class 1 to 4; false (with an ERROR record)
 // for another class, which fails the item.
 bool powerClassLimits(MT610& m, const double* lower, const double* upper, Limits& limits);

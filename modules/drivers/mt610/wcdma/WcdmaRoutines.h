@@ -7,6 +7,10 @@
 
 #include "TechnologyRoutines.h"
 
+// A random cell identity from 1 to 65536 other than the current one; at most limit when limit > 0
+// (WcdmaCell.cpp; the TD-SCDMA cell draws its identities the same way).
+int drawIdentity(int current, int limit);
+
 #define MT610_WCDMA_ROUTINE(op, ...)                               \
   template <>                                                      \
   struct TechRoutine<TechOp::op> {                                 \

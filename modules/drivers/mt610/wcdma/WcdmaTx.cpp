@@ -33,11 +33,13 @@ double ueTargetPower(MT610& m) { return m.openLoopValues[1]; }
 double ulChannel(MT610& m) { return m.openLoopValues[2]; }
 double dlChannel(MT610& m) { return m.openLoopValues[3]; }
 
-void fillPowerClass(MT610& m) {
+void fillPowerClass(MT610& m) { fillPowerClass(m, "WCDMA"); }
+
+void fillPowerClass(MT610& m, const std::string& technology) {
   if (m.PwrClass != 0) return;
   if (m.dbPowerClass == 0) {
     std::string answer;
-    m.LISTBOXENTRYEVENT("Please enter WCDMA Power Class of the tested mobile: ", "1~2~3~4", &answer);
+    m.LISTBOXENTRYEVENT("Please enter " + technology + " Power Class of the tested mobile: ", "1~2~3~4", &answer);
     m.PwrClass = gsm::truncated(stringToDouble(answer, 0));
   } else if (m.dbPowerClass > 0) {
     m.PwrClass = gsm::truncated(m.dbPowerClass);
