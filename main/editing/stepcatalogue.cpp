@@ -1,6 +1,8 @@
 #include "stepcatalogue.h"
 
+#include "parameterdialog.h"
 #include "platform/text/numtext.h"
+#include "services/DeviceSettings.h"
 #include "steplines.h"
 
 namespace editing {
@@ -23,6 +25,13 @@ Frame frameFor(const StepEditContext& c, const std::string& word, const std::str
 bool notBuilt(StepEditContext& c, const std::string& word, const char* dialogClass) {
   c.dialogs.editorNotBuilt(word, dialogClass);
   return false;
+}
+
+bool openParameterRow(StepEditContext& c, const std::string& word, const std::string& parameters, int16_t row,
+                      const ParameterCatalogueRow& r) {
+  const Frame f = frameFor(c, word, parameters);
+  return OpenParameterDialog(c, word, static_cast<int>(r.parameters.size()), row, f.description, parameterEntries(r),
+                             f.fields);
 }
 
 }  // namespace
@@ -160,11 +169,22 @@ bool EditStepTwoValues(StepEditContext& c, std::string word, std::string, int16_
 bool EditStepMeasurements(StepEditContext& c, std::string word, std::string, int16_t) {
   return notBuilt(c, word, "CEditPrintout");
 }
-bool EditStepCdmaParameterList(StepEditContext& c, std::string word, std::string, int16_t) {
-  return notBuilt(c, word, "CComboOrEditDlg");
+bool EditStepCdmaParameterList(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
+  for (const auto* catalogue :
+       {&cdmaCallCatalogue(), &cdmaMeasurementCatalogue(), &evdoSessionCatalogue(), &evdoMeasurementCatalogue()})
+    if (const ParameterCatalogueRow* r = findParameterRow(*catalogue, word))
+      return openParameterRow(c, word, parameters, row, *r);
+  return false;
 }
-bool EditStepParameterList(StepEditContext& c, std::string word, std::string, int16_t) {
-  return notBuilt(c, word, "CComboOrEditDlg");
+bool EditStepParameterList(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
+  std::string variant;
+  if (word == "WIFI_TEST") {
+    // List A belongs to the health-check kit, which only the value "1" selects.
+    const DeviceSettings settings(c.settingsPath.empty() ? DeviceSettingsPath() : c.settingsPath);
+    variant = settings.Get(devicesettings::kWiFiKitActive) == "1" ? "A" : "B";
+  }
+  const ParameterCatalogueRow* r = findParameterRow(parameterListCatalogue(), word, variant);
+  return r != nullptr && openParameterRow(c, word, parameters, row, *r);
 }
 bool EditStepComboDialog(StepEditContext& c, std::string word, std::string, int16_t) {
   return notBuilt(c, word, "CEditCombo");
