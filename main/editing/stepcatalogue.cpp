@@ -4,6 +4,7 @@
 #include "platform/text/numtext.h"
 #include "services/DeviceSettings.h"
 #include "steplines.h"
+#include "twovalueeditor.h"
 
 namespace editing {
 namespace {
@@ -163,8 +164,18 @@ bool EditStepChoice(StepEditContext& c, std::string word, std::string parameters
   return false;
 }
 
-bool EditStepTwoValues(StepEditContext& c, std::string word, std::string, int16_t) {
-  return notBuilt(c, word, "CEditLoop");
+bool EditStepTwoValues(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
+  for (const TwoValueRow& r : twoValueCatalogue())
+    for (const char* w : r.words) {
+      if (word != w) continue;
+      const Frame f = frameFor(c, word, parameters);
+      const auto edited = c.dialogs.editTwoValues(
+          FillTwoValueForm(word, r.upperLabel, r.choices, r.lowerLabel, f.fields, f.description));
+      if (!edited) return false;
+      c.rows.setRowText(row, TwoValueLine(*edited));
+      return true;
+    }
+  return false;
 }
 bool EditStepMeasurements(StepEditContext& c, std::string word, std::string, int16_t) {
   return notBuilt(c, word, "CEditPrintout");

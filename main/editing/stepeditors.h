@@ -14,6 +14,7 @@
 namespace editing {
 
 struct ParameterForm;
+struct TwoValueForm;
 
 // The generic step editor (one value of one kind).
 struct StepEditForm {
@@ -59,6 +60,7 @@ class StepEditorDialogs {
   virtual std::optional<BerLoopForm> editBerLoop(const BerLoopForm& form) = 0;
   // The step parameter dialog; the form it returns has passed FirstRefusedRow.
   virtual std::optional<ParameterForm> editParameters(const ParameterForm& form) = 0;
+  virtual std::optional<TwoValueForm> editTwoValues(const TwoValueForm& form) = 0;
   // An editor that this build does not have (named by its dialog class) was asked for a word.
   virtual void editorNotBuilt(const std::string& word, const std::string& dialogClass) = 0;
 };

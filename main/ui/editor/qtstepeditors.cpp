@@ -3,6 +3,7 @@
 #include "common/boxservice.h"
 #include "editor/edittestscript.h"
 #include "main/editing/parameterdialog.h"
+#include "main/editing/twovalueeditor.h"
 
 std::optional<editing::StepEditForm> QtStepEditorDialogs::editStep(const editing::StepEditForm& form) {
   CEditTestScript dialog(owner_);
@@ -53,6 +54,11 @@ std::optional<editing::BerLoopForm> QtStepEditorDialogs::editBerLoop(const editi
 
 std::optional<editing::ParameterForm> QtStepEditorDialogs::editParameters(const editing::ParameterForm&) {
   qtstepeditors::notBuiltBox(owner_, "CComboOrEditDlg");
+  return std::nullopt;
+}
+
+std::optional<editing::TwoValueForm> QtStepEditorDialogs::editTwoValues(const editing::TwoValueForm&) {
+  qtstepeditors::notBuiltBox(owner_, "CEditLoop");
   return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 
 #include "main/editing/parameterdialog.h"
 #include "main/editing/stepeditors.h"
+#include "main/editing/twovalueeditor.h"
 
 namespace editingtest {
 
@@ -55,6 +56,14 @@ class ScriptedStepEditor : public editing::StepEditorDialogs, public editing::St
     }
     return edited;
   }
+  using TwoValueAnswer = std::function<std::optional<editing::TwoValueForm>(editing::TwoValueForm)>;
+  std::optional<editing::TwoValueForm> editTwoValues(const editing::TwoValueForm& form) override {
+    twoValueForms.push_back(form);
+    if (twoValueAnswers.empty()) return std::nullopt;
+    auto answer = twoValueAnswers.front();
+    twoValueAnswers.pop_front();
+    return answer(form);
+  }
   static ParameterAnswer okParameters() {
     return [](editing::ParameterForm form) -> std::optional<editing::ParameterForm> { return form; };
   }
@@ -97,6 +106,8 @@ class ScriptedStepEditor : public editing::StepEditorDialogs, public editing::St
   std::deque<ParameterAnswer> parameterAnswers;
   std::vector<editing::ParameterForm> parameterForms;
   std::vector<editing::ParameterForm> refusedForms;
+  std::deque<TwoValueAnswer> twoValueAnswers;
+  std::vector<editing::TwoValueForm> twoValueForms;
 
  private:
   static editing::StepEditForm keepChoice(editing::StepEditForm form) {
