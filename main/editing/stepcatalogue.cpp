@@ -1,7 +1,10 @@
 #include "stepcatalogue.h"
 
+#include "parameterdialog.h"
 #include "platform/text/numtext.h"
+#include "services/DeviceSettings.h"
 #include "steplines.h"
+#include "twovalueeditor.h"
 
 namespace editing {
 namespace {
@@ -23,6 +26,13 @@ Frame frameFor(const StepEditContext& c, const std::string& word, const std::str
 bool notBuilt(StepEditContext& c, const std::string& word, const char* dialogClass) {
   c.dialogs.editorNotBuilt(word, dialogClass);
   return false;
+}
+
+bool openParameterRow(StepEditContext& c, const std::string& word, const std::string& parameters, int16_t row,
+                      const ParameterCatalogueRow& r) {
+  const Frame f = frameFor(c, word, parameters);
+  return OpenParameterDialog(c, word, static_cast<int>(r.parameters.size()), row, f.description, parameterEntries(r),
+                             f.fields);
 }
 
 }  // namespace
@@ -154,17 +164,38 @@ bool EditStepChoice(StepEditContext& c, std::string word, std::string parameters
   return false;
 }
 
-bool EditStepTwoValues(StepEditContext& c, std::string word, std::string, int16_t) {
-  return notBuilt(c, word, "CEditLoop");
+bool EditStepTwoValues(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
+  for (const TwoValueRow& r : twoValueCatalogue())
+    for (const char* w : r.words) {
+      if (word != w) continue;
+      const Frame f = frameFor(c, word, parameters);
+      const auto edited = c.dialogs.editTwoValues(
+          FillTwoValueForm(word, r.upperLabel, r.choices, r.lowerLabel, f.fields, f.description));
+      if (!edited) return false;
+      c.rows.setRowText(row, TwoValueLine(*edited));
+      return true;
+    }
+  return false;
 }
 bool EditStepMeasurements(StepEditContext& c, std::string word, std::string, int16_t) {
   return notBuilt(c, word, "CEditPrintout");
 }
-bool EditStepCdmaParameterList(StepEditContext& c, std::string word, std::string, int16_t) {
-  return notBuilt(c, word, "CComboOrEditDlg");
+bool EditStepCdmaParameterList(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
+  for (const auto* catalogue :
+       {&cdmaCallCatalogue(), &cdmaMeasurementCatalogue(), &evdoSessionCatalogue(), &evdoMeasurementCatalogue()})
+    if (const ParameterCatalogueRow* r = findParameterRow(*catalogue, word))
+      return openParameterRow(c, word, parameters, row, *r);
+  return false;
 }
-bool EditStepParameterList(StepEditContext& c, std::string word, std::string, int16_t) {
-  return notBuilt(c, word, "CComboOrEditDlg");
+bool EditStepParameterList(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
+  std::string variant;
+  if (word == "WIFI_TEST") {
+    // List A belongs to the health-check kit, which only the value "1" selects.
+    const DeviceSettings settings(c.settingsPath.empty() ? DeviceSettingsPath() : c.settingsPath);
+    variant = settings.Get(devicesettings::kWiFiKitActive) == "1" ? "A" : "B";
+  }
+  const ParameterCatalogueRow* r = findParameterRow(parameterListCatalogue(), word, variant);
+  return r != nullptr && openParameterRow(c, word, parameters, row, *r);
 }
 bool EditStepComboDialog(StepEditContext& c, std::string word, std::string, int16_t) {
   return notBuilt(c, word, "CEditCombo");

@@ -13,6 +13,9 @@
 
 namespace editing {
 
+struct ParameterForm;
+struct TwoValueForm;
+
 // The generic step editor (one value of one kind).
 struct StepEditForm {
   std::string title;
@@ -55,6 +58,9 @@ class StepEditorDialogs {
   virtual std::optional<StepEditForm> editStep(const StepEditForm& form) = 0;
   virtual std::optional<PromptTextsForm> editPromptTexts(const PromptTextsForm& form) = 0;
   virtual std::optional<BerLoopForm> editBerLoop(const BerLoopForm& form) = 0;
+  // The step parameter dialog; the form it returns has passed FirstRefusedRow.
+  virtual std::optional<ParameterForm> editParameters(const ParameterForm& form) = 0;
+  virtual std::optional<TwoValueForm> editTwoValues(const TwoValueForm& form) = 0;
   // An editor that this build does not have (named by its dialog class) was asked for a word.
   virtual void editorNotBuilt(const std::string& word, const std::string& dialogClass) = 0;
 };
@@ -73,6 +79,8 @@ struct StepEditContext {
   const std::vector<CommandCategory>& categories;
   StepEditorDialogs& dialogs;
   StepRows& rows;
+  // The station's settings file (empty: the program folder's); some steps' lists depend on it.
+  std::string settingsPath = {};
 };
 
 // The openers: each fills its editor, runs it and after OK writes its line into the row; true

@@ -2,6 +2,8 @@
 
 #include "common/boxservice.h"
 #include "editor/edittestscript.h"
+#include "main/editing/parameterdialog.h"
+#include "main/editing/twovalueeditor.h"
 
 std::optional<editing::StepEditForm> QtStepEditorDialogs::editStep(const editing::StepEditForm& form) {
   CEditTestScript dialog(owner_);
@@ -47,6 +49,16 @@ std::optional<editing::PromptTextsForm> QtStepEditorDialogs::editPromptTexts(con
 
 std::optional<editing::BerLoopForm> QtStepEditorDialogs::editBerLoop(const editing::BerLoopForm&) {
   qtstepeditors::notBuiltBox(owner_, "CEditBerLoop");
+  return std::nullopt;
+}
+
+std::optional<editing::ParameterForm> QtStepEditorDialogs::editParameters(const editing::ParameterForm&) {
+  qtstepeditors::notBuiltBox(owner_, "CComboOrEditDlg");
+  return std::nullopt;
+}
+
+std::optional<editing::TwoValueForm> QtStepEditorDialogs::editTwoValues(const editing::TwoValueForm&) {
+  qtstepeditors::notBuiltBox(owner_, "CEditLoop");
   return std::nullopt;
 }
 

@@ -12,6 +12,8 @@ class QtStepEditorDialogs : public editing::StepEditorDialogs {
   std::optional<editing::StepEditForm> editStep(const editing::StepEditForm& form) override;
   std::optional<editing::PromptTextsForm> editPromptTexts(const editing::PromptTextsForm& form) override;
   std::optional<editing::BerLoopForm> editBerLoop(const editing::BerLoopForm& form) override;
+  std::optional<editing::ParameterForm> editParameters(const editing::ParameterForm& form) override;
+  std::optional<editing::TwoValueForm> editTwoValues(const editing::TwoValueForm& form) override;
   void editorNotBuilt(const std::string& word, const std::string& dialogClass) override;
 
  private:

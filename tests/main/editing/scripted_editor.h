@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "main/editing/parameterdialog.h"
 #include "main/editing/stepeditors.h"
+#include "main/editing/twovalueeditor.h"
 
 namespace editingtest {
 
@@ -38,6 +40,32 @@ class ScriptedStepEditor : public editing::StepEditorDialogs, public editing::St
     auto answer = berAnswers.front();
     berAnswers.pop_front();
     return answer(form);
+  }
+  // The parameter dialog: the answer edits the form; OK is refused (the dialog would stay open and
+  // the test fails) while a row does not pass.
+  using ParameterAnswer = std::function<std::optional<editing::ParameterForm>(editing::ParameterForm)>;
+  std::optional<editing::ParameterForm> editParameters(const editing::ParameterForm& form) override {
+    parameterForms.push_back(form);
+    if (parameterAnswers.empty()) return std::nullopt;
+    auto answer = parameterAnswers.front();
+    parameterAnswers.pop_front();
+    auto edited = answer(form);
+    if (edited && editing::FirstRefusedRow(*edited) >= 0) {
+      refusedForms.push_back(*edited);
+      return std::nullopt;
+    }
+    return edited;
+  }
+  using TwoValueAnswer = std::function<std::optional<editing::TwoValueForm>(editing::TwoValueForm)>;
+  std::optional<editing::TwoValueForm> editTwoValues(const editing::TwoValueForm& form) override {
+    twoValueForms.push_back(form);
+    if (twoValueAnswers.empty()) return std::nullopt;
+    auto answer = twoValueAnswers.front();
+    twoValueAnswers.pop_front();
+    return answer(form);
+  }
+  static ParameterAnswer okParameters() {
+    return [](editing::ParameterForm form) -> std::optional<editing::ParameterForm> { return form; };
   }
   void editorNotBuilt(const std::string& word, const std::string& dialogClass) override {
     notBuilt.push_back(word + " " + dialogClass);
@@ -75,6 +103,11 @@ class ScriptedStepEditor : public editing::StepEditorDialogs, public editing::St
   std::vector<editing::PromptTextsForm> promptForms;
   std::vector<editing::BerLoopForm> berForms;
   std::vector<std::string> notBuilt;
+  std::deque<ParameterAnswer> parameterAnswers;
+  std::vector<editing::ParameterForm> parameterForms;
+  std::vector<editing::ParameterForm> refusedForms;
+  std::deque<TwoValueAnswer> twoValueAnswers;
+  std::vector<editing::TwoValueForm> twoValueForms;
 
  private:
   static editing::StepEditForm keepChoice(editing::StepEditForm form) {
