@@ -104,3 +104,19 @@ std::string JoinCheckedSystems(const std::vector<std::string>& systems, const st
     if (checked[i]) combination += (combination.empty() ? "" : "+") + systems[i];
   return combination;
 }
+
+std::vector<std::string> CatalogueTechnologies(const std::string& catalogueText) {
+  std::vector<std::string> technologies;
+  for (std::string line : splitAll(catalogueText, '\n')) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    const std::string tag = line.substr(0, comma);
+    if (tag != "#B" && tag != "#F") continue;
+    std::string name = line.substr(comma + 1);
+    bool known = false;
+    for (const std::string& technology : technologies) known = known || technology == name;
+    if (!known) technologies.push_back(name);
+  }
+  return technologies;
+}

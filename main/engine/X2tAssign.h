@@ -63,5 +63,9 @@ std::vector<bool> CheckedSystems(const std::vector<std::string>& systems, const 
 // The checked systems in list order joined by "+"; empty when none is checked.
 std::string JoinCheckedSystems(const std::vector<std::string>& systems, const std::vector<bool>& checked);
 
+// The technologies a new TECH2TEST or HEALTH2TEST file can name: from the band catalogue's lines
+// "#B,name" and "#F,name", each name once, in file order.
+std::vector<std::string> CatalogueTechnologies(const std::string& catalogueText);
+
 constexpr const char* kNoSystemMessage = "Please select at least one system";
 constexpr const char* kNoScriptMessage = "Please select a script file";

@@ -95,4 +95,11 @@ TEST(X2tAssign, FileTitleIsTheTextAfterTheLastSeparator) {
   EXPECT_EQ(FileTitleOf("Z.rbt"), "Z.rbt");
 }
 
+TEST(X2tAssign, TechnologiesOfANewFileComeFromTheCatalogueOnce) {
+  const std::string catalogue =
+      "#B,GSM900\r\n10,20,30\r\n#F,GSM1800\r\n#B,GSM900\r\n#X,OTHER\r\n#B\r\n#F,LTE BAND 3,extra\r\n";
+  EXPECT_EQ(CatalogueTechnologies(catalogue), (std::vector<std::string>{"GSM900", "GSM1800", "LTE BAND 3,extra"}));
+  EXPECT_TRUE(CatalogueTechnologies("").empty());
+}
+
 }  // namespace
