@@ -18,6 +18,7 @@
 #include "controls/tooltiplistctrl.h"
 #include "editor/edittestscript.h"
 #include "editor/qtstepeditors.h"
+#include "editor/scriptwizarddlg.h"
 #include "editor/steplistctrl.h"
 #include "filehelpers.h"
 #include "main/editing/scriptfiles.h"
@@ -119,7 +120,6 @@ void CTabTestEditor::buildControls() {
   QPushButton* removeAll = button(this, QStringLiteral("Delete All"), kDeleteAll, dlu::toPixels(414, 260, 55, 14));
   QPushButton* toggle = button(this, QStringLiteral("En-/Disable"), kEnableDisable, dlu::toPixels(473, 260, 63, 14));
   wizard_ = button(this, QStringLiteral("Script Wizard"), kWizard, dlu::toPixels(263, 282, 24, 14));
-  wizard_->hide();
   QPushButton* load = button(this, QStringLiteral("Load Test Script"), kLoad, dlu::toPixels(292, 282, 70, 14));
   QPushButton* save =
       button(this, QStringLiteral("Compile and Save"), kCompileAndSave, dlu::toPixels(366, 282, 70, 14));
@@ -290,8 +290,8 @@ void CTabTestEditor::OnEnableDisableSteps() {
 }
 
 void CTabTestEditor::OnScriptWizard() {
-  MessageBox(this, QStringLiteral("The test script creator is not part of this build."), editorCaption(),
-             win::MB_ICONINFORMATION | win::MB_OK);
+  CScriptWizard wizard(this);
+  if (wizard.DoModal() == QDialog::Accepted) LoadScriptFile(CScriptWizard::TestScriptPath());
 }
 
 // --- Dragging a command from the command list onto the step list.

@@ -5,6 +5,7 @@
 #include "common/boxservice.h"
 #include "run/picturedialogs.h"
 #include "run/promptdialogs.h"
+#include "x2t/tech2test.h"
 
 namespace qtrunoperator {
 
@@ -121,6 +122,20 @@ std::optional<std::string> QtRunOperator::assignBox(const std::string& tac, cons
     return std::nullopt;
   }
   return host_.assignDialog(tac, choices, models, pictures);
+}
+
+std::optional<RunOperator::TechAssignment> QtRunOperator::techAssignBox(const std::string& fileName,
+                                                                        const std::string& title,
+                                                                        const std::string& scopeText,
+                                                                        const std::string& systems) {
+  CTech2Test dialog(host_.mainWindow);
+  prepare(dialog);
+  dialog.m_strUsedFile = qtrunoperator::text(fileName);
+  dialog.m_strKindLabel = qtrunoperator::text(title);
+  dialog.m_strScope = qtrunoperator::text(scopeText);
+  dialog.m_strSystems = qtrunoperator::text(systems);
+  if (dialog.DoModal() != win::IDOK) return std::nullopt;
+  return TechAssignment{qtrunoperator::bytes(dialog.m_strSystems), qtrunoperator::bytes(dialog.m_strScript)};
 }
 
 int QtRunOperator::imeiCompareBox(const std::string& phoneImei, const std::string& scannedImei,

@@ -42,6 +42,8 @@ class QtRunOperator : public RunOperator {
   int listBox(const std::string& prompt, const std::vector<std::string>& entries) override;
   std::optional<std::string> assignBox(const std::string& tac, const std::vector<std::string>& choices,
                                        const std::string& models, const std::string& pictures) override;
+  std::optional<TechAssignment> techAssignBox(const std::string& fileName, const std::string& title,
+                                              const std::string& scopeText, const std::string& systems) override;
   int imeiCompareBox(const std::string& phoneImei, const std::string& scannedImei, const std::string& message) override;
   void missingOptionBox(const std::string& option, const std::string& instrument,
                         const std::string& serialNumber) override;
