@@ -24,6 +24,8 @@
 #include "common/dialogunits.h"
 #include "common/picture.h"
 #include "common/resources.h"
+#include "config/tabconfig.h"
+#include "config/tabconfigmain.h"
 #include "controls/imagebuttonwithstyle.h"
 #include "filehelpers.h"
 #include "frame/compactdlg.h"
@@ -38,6 +40,7 @@
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "platform/profile/profile.h"
+#include "reports/tabreports.h"
 
 namespace menuedlg {
 
@@ -232,6 +235,12 @@ bool CMenueDlg::OnInitDialog() {
   }
 
   createTabPages(4, 7);
+  // A changed report-summary folder or storage on the General page reloads the Report Summary.
+  auto* configuration = dynamic_cast<CTabConfigMain*>(tabPage(tabpage::kConfiguration));
+  auto* reports = dynamic_cast<CTabReports*>(tabPage(tabpage::kReports));
+  if (configuration && reports)
+    QObject::connect(configuration->general(), &CTabConfig::reportSummaryChanged, reports,
+                     &CTabReports::LoadReportSummary);
 
   updateSettingsPath = UpdateSettingPath();
   if (GetUpdateSettingFlag(updatesetting::kActivateT630Synch) && run_->currentProduct &&

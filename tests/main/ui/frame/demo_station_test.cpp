@@ -12,6 +12,8 @@
 
 #include "ReportSummary.h"
 #include "RunController.h"
+#include "config/tabconfig.h"
+#include "config/tabconfigmain.h"
 #include "controls/sortlistctrl.h"
 #include "demostation.h"
 #include "frame/frameglobals.h"
@@ -144,6 +146,30 @@ TEST_F(DemoStation, RunsFillTheReportSummaryTabAndFile) {
   EXPECT_EQ(tab->list()->GetItemCount(), 2);
   EXPECT_EQ(station.read("Results/report summary.csv"), header + row + row);
   EXPECT_TRUE(station.boxes.boxes.empty());
+  reportsummary::setClock(nullptr);
+}
+
+// A report-summary folder changed on the General page reloads the Report Summary from there.
+TEST_F(DemoStation, AChangedReportSummaryFolderReloadsTheTab) {
+  reportsummary::setClock(&pinnedTime);
+  auto w = window();
+  auto* tab = dynamic_cast<CTabReports*>(w->tabPage(tabpage::kReports));
+  auto* configuration = dynamic_cast<CTabConfigMain*>(w->tabPage(tabpage::kConfiguration));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_NE(configuration, nullptr);
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  technician->verify();
+  ASSERT_EQ(tab->list()->GetItemCount(), 1);
+
+  ConfigIniDocument& document = configuration->document();
+  std::string body = document.sections().bodies.at(0);
+  const std::string from = "Report Summary Path$=.\\Results\\";
+  const size_t at = body.find(from);
+  ASSERT_NE(at, std::string::npos) << body;
+  body.replace(at, from.size(), "Report Summary Path$=.\\Other\\");
+  ASSERT_TRUE(document.StoreSection(0, body));
+  configuration->general()->LoadConfiguration(true);
+  EXPECT_EQ(tab->list()->GetItemCount(), 0);
   reportsummary::setClock(nullptr);
 }
 
