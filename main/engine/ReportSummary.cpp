@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "BlankTrim.h"
+#include "ConfigIniDocument.h"
 #include "ConfigLookup.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
@@ -27,24 +28,6 @@ log4cxx::LoggerPtr logger() {
 }
 
 ClockFunction g_clock = nullptr;
-
-struct StorageEntry {
-  int code;
-  const char* text;
-};
-constexpr StorageEntry kStorage[] = {
-    {1, "Date(DD.MM.YYYY).csv"},
-    {1, "Date(YYYY-MM-DD).csv"},
-    {2, "Date(DD.MM.YYYY).txt"},
-    {2, "Date(YYYY-MM-DD).txt"},
-    {3, "Fixed txt file"},
-    {4, "Fixed csv file"},
-    {5, "Never"},
-    {6, "Manufacturer (DD.MM.YYYY).csv"},
-    {6, "Manufacturer/(YYYY-MM-DD).csv"},
-    {7, "Manufacturer Fixed csv file"},
-    {7, "Manufacturer/Fixed csv file"},
-};
 
 constexpr std::array<int, 10> kStartWidths = {5, 11, 14, 19, 14, 19, 11, 7, 14, 8};
 constexpr std::array<const char*, 10> kFileLabels = {
@@ -109,23 +92,14 @@ void storeMakerCopy(const ReportSummarySettings& settings, const ReportRow& row,
 }  // namespace
 
 int StorageCode(const std::string& text, int previous) {
-  for (const StorageEntry& entry : kStorage)
-    if (text == entry.text) return entry.code;
-  return previous;
+  const int code = StorageCodeFromText(text);
+  return code != 0 ? code : previous;
 }
 
-std::string StorageText(int code) {
-  for (const StorageEntry& entry : kStorage)
-    if (entry.code == code) return entry.text;
-  return std::string();
-}
+std::string StorageText(int code) { return StorageTextFromCode(code); }
 
 const std::vector<std::string>& StorageTexts() {
-  static const std::vector<std::string> texts = [] {
-    std::vector<std::string> all;
-    for (const StorageEntry& entry : kStorage) all.push_back(entry.text);
-    return all;
-  }();
+  static const std::vector<std::string> texts = StorageTextsInCodeOrder();
   return texts;
 }
 

@@ -84,6 +84,12 @@ std::string StorageTextFromCode(int code) {
   return std::string();
 }
 
+std::vector<std::string> StorageTextsInCodeOrder() {
+  std::vector<std::string> all;
+  for (const StorageName& name : kStorageNames) all.push_back(name.text);
+  return all;
+}
+
 ConfigIniDocument::ConfigIniDocument()
     : ConfigIniDocument(GetInitDataPath("config.ini"), GetInitDataPath("config.def")) {}
 

@@ -36,6 +36,8 @@ std::string CantWriteText(const std::string& path);
 // and the value of a code.
 int StorageCodeFromText(const std::string& text);
 std::string StorageTextFromCode(int code);
+// Every storage value in code order, both spellings where a code has two.
+std::vector<std::string> StorageTextsInCodeOrder();
 
 // The configuration values that every load of the General page publishes for the program.
 struct ProgramValues {
