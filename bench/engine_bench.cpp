@@ -88,6 +88,7 @@ class NullDisplay : public RunDisplay {
   void closePhoneUnderTestWindow() override {}
   bool compactViewActive() override { return false; }
   void printTextFile(const std::string&, const std::string&) override {}
+  void showFailureCodes(const std::string&) override {}
   void addReportRow(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&,
                     const std::string&) override {}
 };

@@ -88,9 +88,8 @@ void PrintProgramHost::setFailureCodes(const std::string& text) {
   run_.state.failureCodeText = last == std::string::npos ? text : text.substr(0, last);
 }
 
-void PrintProgramHost::showFailureCodes(const std::string& text) {
-  run_.op.messageBox(text, RunOperator::Icon::Information);
-}
+// The window shows the list in its Failure Reasons dialog.
+void PrintProgramHost::showFailureCodes(const std::string& text) { run_.display.showFailureCodes(text); }
 
 void PrintProgramHost::printTextFile(const std::string& folder, const std::string& fileName) {
   std::string path = (folder + "\\" + fileName).substr(0, 1003);

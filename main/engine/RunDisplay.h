@@ -65,6 +65,8 @@ class RunDisplay {
 
   // Prints a result text file (the full path) on the main printer, the document named after the file.
   virtual void printTextFile(const std::string& path, const std::string& documentName) = 0;
+  // Shows the Failure Reasons of a failure-code list that the print program asks for.
+  virtual void showFailureCodes(const std::string& codes) = 0;
 
   // One row of the Report Summary for a finished run.
   virtual void addReportRow(const std::string& serialNumber, const std::string& group, const std::string& subgroup,

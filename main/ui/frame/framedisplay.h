@@ -44,6 +44,7 @@ class FrameRunDisplay : public RunDisplay {
   void closePhoneUnderTestWindow() override;
   bool compactViewActive() override;
   void printTextFile(const std::string& path, const std::string& documentName) override;
+  void showFailureCodes(const std::string& codes) override;
   void addReportRow(const std::string& serialNumber, const std::string& group, const std::string& subgroup,
                     const std::string& printoutPath, const std::string& failureCodes,
                     const std::string& phoneText) override;

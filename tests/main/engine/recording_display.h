@@ -72,6 +72,8 @@ class RecordingDisplay : public RunDisplay {
   void closePhoneUnderTestWindow() override { phoneWindowOpen = false; }
   bool compactViewActive() override { return compact; }
   std::vector<std::string> printedFiles;  // "path|document name"
+  std::vector<std::string> failureCodesShown;
+  void showFailureCodes(const std::string& codes) override { failureCodesShown.push_back(codes); }
   void printTextFile(const std::string& path, const std::string& documentName) override {
     printedFiles.push_back(path + "|" + documentName);
   }

@@ -32,5 +32,15 @@ TEST_F(StationRun, ThePrintProgramWritesTheHtmlPagesAndPrintsTheResultFile) {
   EXPECT_EQ(display.printedFiles, vs{"Results\\xxxxxxxxxxxxxxx.txt|xxxxxxxxxxxxxxx.txt"});
 }
 
+// A print program that asks for its failure codes to be shown: the window's Failure Reasons
+// dialog gets the list (commas turned into ';'), no message box is shown.
+TEST_F(StationRun, ThePrintProgramShowsItsFailureCodesInTheFailureReasons) {
+  std::string program = testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
+  program.replace(program.find("SETSTORAGEPATH F$"), 17, "SETSTORAGEPATH F$\nSETFAILURECODES \"9-0,4-1,1\"");
+  dir.write("Data/Utils/wa_PRT.rbs", program);
+  runScript({"FIXTEXT,Hello"});
+  EXPECT_EQ(display.failureCodesShown, vs{"9-0;4-1;1"});
+}
+
 }  // namespace
 }  // namespace enginetest
