@@ -50,7 +50,8 @@ void TypedFieldListPage::ShowSection(int index) {
   ReadSectionRows(sectionBody(index), rows_, shown);
   for (const ShownField& field : shown)
     new QTreeWidgetItem(fields_, {QString::fromLatin1(field.name.c_str()), QString::fromLatin1(field.value.c_str())});
-  const int width = fields_->viewport()->width() > 0 ? fields_->viewport()->width() : 542;
+  // Before the page is shown the viewport has no size yet; the list's own geometry has.
+  const int width = fields_->contentsRect().width();
   fields_->setColumnWidth(0, width * 40 / 100);
 }
 

@@ -20,7 +20,7 @@ CTabConfigTestChannels::CTabConfigTestChannels(ConfigIniDocument& document, QWid
   label->setGeometry(dlu::toPixels(7, 262, 80, 10));
   files_ = new QComboBox(this);
   setControlId(files_, kChannelFiles);
-  files_->setGeometry(dlu::toPixels(7, 274, 150, 80));
+  files_->setGeometry(dlu::toPixels(7, 274, 150, 14));  // the template's 80 is the drop-down's height
   auto button = [this](const QString& text, int id, int x, int width) {
     auto* b = new QPushButton(text, this);
     setControlId(b, id);

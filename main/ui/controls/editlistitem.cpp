@@ -27,7 +27,7 @@ CEditListItem::CEditListItem(QWidget* parent) : CRunDialog(parent) {
   real_ = input(kReal);
   choices_ = new QComboBox(this);
   setControlId(choices_, kChoices);
-  choices_->setGeometry(dlu::toPixels(7, 22, 172, 60));
+  choices_->setGeometry(dlu::toPixels(7, 22, 172, 14));  // the template's 60 is the drop-down's height
   choices_->hide();
   QPushButton* ok = addButton(QStringLiteral("OK"), win::IDOK, dlu::toPixels(40, 50, 50, 14));
   ok->setDefault(true);

@@ -95,7 +95,7 @@ void CTabTestEditor::buildControls() {
   categories_->setExpanding(false);
   commandList_ = new CToolTipListCtrl(this);
   setControlId(commandList_, kCommandList);
-  commandList_->setGeometry(dlu::toPixels(7, 50, 250, 254));
+  commandList_->setGeometry(dlu::toPixels(7, 50, 250, 228));
   staticText(this, QStringLiteral("Filename:"), dlu::toPixels(292, 7, 36, 8));
   scriptNameLabel_ = new QLabel(this);
   setControlId(scriptNameLabel_, kScriptName);
@@ -119,7 +119,9 @@ void CTabTestEditor::buildControls() {
   QPushButton* remove = button(this, QStringLiteral("Delete"), kDelete, dlu::toPixels(360, 260, 50, 14));
   QPushButton* removeAll = button(this, QStringLiteral("Delete All"), kDeleteAll, dlu::toPixels(414, 260, 55, 14));
   QPushButton* toggle = button(this, QStringLiteral("En-/Disable"), kEnableDisable, dlu::toPixels(473, 260, 63, 14));
-  wizard_ = button(this, QStringLiteral("Script Wizard"), kWizard, dlu::toPixels(263, 282, 24, 14));
+  // The template keeps this button hidden in a 24-unit slot; shown, it needs room for its text, so it
+  // sits under the command list, level with the file buttons.
+  wizard_ = button(this, QStringLiteral("Script Wizard"), kWizard, dlu::toPixels(7, 282, 60, 14));
   QPushButton* load = button(this, QStringLiteral("Load Test Script"), kLoad, dlu::toPixels(292, 282, 70, 14));
   QPushButton* save =
       button(this, QStringLiteral("Compile and Save"), kCompileAndSave, dlu::toPixels(366, 282, 70, 14));
@@ -208,7 +210,7 @@ void CTabTestEditor::OnSelchangeCategoryTab() {
 
 void CTabTestEditor::FitColumnWidths() {
   for (ListControl* list : {static_cast<ListControl*>(commandList_), static_cast<ListControl*>(stepList_)}) {
-    int width = list->viewport()->width();
+    int width = list->contentsRect().width();
     const QFontMetrics metrics(list->font());
     for (int row = 0; row < list->GetItemCount(); ++row)
       width = std::max(width, metrics.horizontalAdvance(list->GetItemText(row, 0)) + 10);

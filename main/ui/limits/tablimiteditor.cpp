@@ -38,7 +38,7 @@ CTabLimitEditor::CTabLimitEditor(QWidget* parent) : QWidget(parent) {
   resize(dlu::toPixels(543, 311));
   files_ = new QComboBox(this);
   setControlId(files_, kFiles);
-  files_->setGeometry(dlu::toPixels(40, 7, 150, 80));
+  files_->setGeometry(dlu::toPixels(40, 7, 150, 14));  // the template's 80 is the drop-down's height
   tabs_ = new QTabBar(this);
   setControlId(tabs_, kTabs);
   tabs_->setGeometry(dlu::toPixels(7, 25, 529, 14));

@@ -67,7 +67,8 @@ void CTabReports::OnInitDialog() {
   m_list->SetExtendedStyle(ListControl::LVS_EX_GRIDLINES | ListControl::LVS_EX_FULLROWSELECT);
   m_list->SetHeadings(QString::fromLatin1(tabreports::kHeadings));
   m_list->LoadColumnInfo();
-  const double width = m_list->viewport()->width();
+  // The list is not laid out yet: its client width comes from its own geometry, not the viewport.
+  const double width = m_list->contentsRect().width();
   const double fractions[] = {0.13, 0.15, 0.15, 0.15, 0.15, 0.15, 0.16, 0.065, 0.12};
   for (int column = 0; column < 9; ++column)
     m_list->SetColumnWidth(column, static_cast<int>(fractions[column] * width));

@@ -40,10 +40,12 @@ CNewX2TFile::CNewX2TFile(QWidget* parent) : CRunDialog(parent) {
   kinds_ = new QComboBox(this);
   setControlId(kinds_, kKind);
   kinds_->setGeometry(92, 38, 260, 22);
-  (new QLabel(QStringLiteral("Technologies which need to be tested (If phones support more technologies they will not "
-                             "be tested)"),
-              this))
-      ->setGeometry(10, 90, 530, 20);
+  auto* technologiesLabel = new QLabel(
+      QStringLiteral("Technologies which need to be tested (If phones support more technologies they will not "
+                     "be tested)"),
+      this);
+  technologiesLabel->setWordWrap(true);  // one line is wider than the dialog
+  technologiesLabel->setGeometry(10, 76, 530, 34);
   technologies_ = new QListWidget(this);
   setControlId(technologies_, kTechnologies);
   technologies_->setGeometry(10, 112, 530, 170);

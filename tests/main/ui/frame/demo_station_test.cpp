@@ -7,12 +7,30 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTest>
+#include <functional>
 #include <filesystem>
 
 #include "ReportSummary.h"
 #include "RunController.h"
 #include "config/tabconfig.h"
+#include "ConnectionController.h"
+#include "connection/talvirconnectionnew.h"
+#include "controls/editlistitem.h"
+#include "editor/edittestscript.h"
+#include "editor/scriptwizarddlg.h"
+#include "frame/menuedlg.h"
+#include "frame/tabctrl.h"
+#include "reports/editcomment.h"
+#include "reports/failurecodesdlg.h"
+#include "reports/htmlexportdlg.h"
+#include "reports/printoutdlg.h"
+#include "reports/resultformattxt.h"
+#include "tests/main/ui/run/modaldriver.h"
+#include "x2t/newx2tfile.h"
+#include "x2t/tech2test.h"
 #include "config/tabconfigmain.h"
 #include "controls/sortlistctrl.h"
 #include "demostation.h"
@@ -184,6 +202,131 @@ TEST_F(DemoStation, Screenshot) {
   const QImage picture = window->grab().toImage();
   ASSERT_TRUE(picture.save(target, "PNG")) << target.toStdString();
   EXPECT_EQ(QImage(target).size(), window->size());
+}
+
+// Geometry faults a look at the pages shows at once: a button too narrow for its text, a drop-down
+// list given the height of its open list (it then covers the controls below), the first column of
+// a list sized before the list had a width.
+TEST_F(DemoStation, TabPagesShowWholeButtonsAndOneLineDropDowns) {
+  reportsummary::setClock(&pinnedTime);
+  auto w = window();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);  // the summary list gets its row
+  technician->verify();
+  reportsummary::setClock(nullptr);
+  CTabCtrlSSL* tabs = w->tabControl();
+  for (int i = 0; i < tabs->count(); ++i) {
+    QWidget* page = tabs->widget(i);
+    SCOPED_TRACE(tabs->tabText(i).toStdString());
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+      if (button->isHidden() || button->text().isEmpty()) continue;
+      EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+          << button->text().toStdString();
+    }
+    for (QComboBox* combo : page->findChildren<QComboBox*>())
+      EXPECT_LE(combo->height(), 2 * combo->sizeHint().height()) << combo->objectName().toStdString();
+    for (QTreeWidget* tree : page->findChildren<QTreeWidget*>())
+      if (tree->topLevelItemCount() > 0)
+        EXPECT_GE(tree->columnWidth(0), tree->contentsRect().width() / 4) << tree->objectName().toStdString();
+    if (auto* reports = dynamic_cast<CTabReports*>(page))
+      EXPECT_GE(reports->list()->columnWidth(0), reports->list()->contentsRect().width() / 10);
+  }
+}
+
+// Pictures of the demonstration station's tab pages and of the dialogs behind them, for looking
+// at by eye (texts cut off, controls on top of each other, empty pages): made when TALVIR_GALLERY
+// names an existing folder to write them into; skipped otherwise.
+TEST_F(DemoStation, Gallery) {
+  const QString folder = qEnvironmentVariable("TALVIR_GALLERY");
+  if (folder.isEmpty()) GTEST_SKIP() << "TALVIR_GALLERY names the folder for the pictures";
+  auto shoot = [&](QWidget* widget, const char* name) {
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(widget->grab().toImage().save(folder + "/" + QLatin1String(name) + ".png", "PNG")) << name;
+  };
+  // A modal dialog is pictured while it is open, then closed with Escape.
+  auto shootModal = [&](const char* name, const std::function<void()>& open) {
+    runtest::onModal([&, name](QWidget* dialog) {
+      shoot(dialog, name);
+      runtest::press(dialog, 0);
+    });
+    open();
+  };
+  reportsummary::setClock(&pinnedTime);
+  auto w = window();
+  w->resize(w->sizeHint().expandedTo(w->size()));
+  w->show();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  technician->verify();
+  CTabCtrlSSL* tabs = w->tabControl();
+  const char* names[] = {"tab_configuration", "tab_running", "tab_reports", "tab_cpl",
+                         "tab_modeleditor",   "tab_testeditor", "tab_limiteditor", "tab_x2teditor"};
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    shoot(w.get(), names[i]);
+  }
+  if (auto* configuration = dynamic_cast<CTabConfigMain*>(w->tabPage(tabpage::kConfiguration))) {
+    tabs->setCurrentIndex(tabpage::kConfiguration);
+    configuration->findChild<QTabWidget*>()->setCurrentIndex(1);
+    shoot(w.get(), "tab_configuration_testchannels");
+  }
+
+  // The delivered failure-code descriptions, as a program folder has them.
+  station.write("Data/Init/FailureCodes.ini",
+                testsupport::readFile(std::filesystem::path(UI_FIXTURES) / "../../../../dist/Data/Init/FailureCodes.ini"));
+  shootModal("dlg_failurecodes", [&] {
+    CFailureCodes dialog(w.get());
+    dialog.m_strFailureCodes = QStringLiteral("9-0;4-1;0");
+    dialog.DoModal();
+  });
+  shootModal("dlg_htmlexport", [&] { CHtmlExport(w.get()).DoModal(); });
+  shootModal("dlg_resultformattxt", [&] { CResultFormatTxt(w.get()).DoModal(); });
+  shootModal("dlg_printout", [&] {
+    CPrintOut dialog(w.get());
+    dialog.items = QStringLiteral("TX-Power,Frequency Error,Phase Error,Modulation,Spectrum,Switching");
+    dialog.mask = 5;
+    dialog.DoModal();
+  });
+  shootModal("dlg_editcomment", [&] { CEditComment(w.get()).DoModal(); });
+  shootModal("dlg_edittestscript", [&] {
+    CEditTestScript dialog(w.get());
+    dialog.m_strTitle = QStringLiteral("GSM_TYPE");
+    dialog.m_strDescription = QStringLiteral("Selects the GSM band of the test set's cell.");
+    dialog.m_strValueLabel = QStringLiteral("Band:");
+    dialog.m_nMode = 3;
+    dialog.m_strChoices = QStringLiteral("900,1800,1900,850");
+    dialog.m_strCurrentChoice = QStringLiteral("900");
+    dialog.DoModal();
+  });
+  shootModal("dlg_editlistitem", [&] {
+    CEditListItem dialog(w.get());
+    dialog.m_request.caption = "Report Summary Storage";
+    dialog.m_request.mode = 0;
+    dialog.m_request.value = 4;
+    dialog.m_request.minimum = 1;
+    dialog.m_request.maximum = 7;
+    dialog.m_strLabel = QStringLiteral("Storage code:");
+    dialog.DoModal();
+  });
+  shootModal("dlg_tech2test", [&] {
+    CTech2Test dialog(w.get());
+    dialog.m_strScope = QStringLiteral("GSM900,GSM1800,WCDMA2100");
+    dialog.m_strSystems = QStringLiteral("GSM900+GSM1800");
+    dialog.DoModal();
+  });
+  shootModal("dlg_newx2tfile", [&] {
+    CNewX2TFile dialog(w.get());
+    dialog.m_nKind = 3;
+    dialog.DoModal();
+  });
+  shootModal("dlg_scriptwizard", [&] { CScriptWizard(w.get()).DoModal(); });
+  shootModal("dlg_connection", [&] {
+    ProgramConnection program;
+    program.engine = w->run().registry();
+    program.currentProduct = w->run().currentProduct;
+    program.currentTransport = w->run().currentTransport;
+    NoT790Session t790;
+    CTalvirConnectionNew(program, t790, {"T610"}, {"TCP"}, w.get()).DoModal();
+  });
+  reportsummary::setClock(nullptr);
 }
 
 }  // namespace
