@@ -1,7 +1,6 @@
 #include "TypedRows.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <cstdlib>
 
@@ -32,12 +31,6 @@ std::string withoutControls(std::string text) {
   return text;
 }
 
-std::string lowered(const std::string& text) {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string row(int type, const std::string& name, const std::string& values) {
   return std::to_string(type) + "," + name + "," + values;
 }
@@ -48,16 +41,17 @@ std::optional<std::string> editInteger(const std::string& name, const std::strin
   request.caption = "Edit " + name;
   request.mode = typedrows::kInteger;
   request.value = std::atoi(fields[0].c_str());
+  editing::IntegerRange& range = request.range;
   if (fields.size() >= 3) {
-    request.minimum = std::atoi(fields[1].c_str());
-    request.maximum = std::atoi(fields[2].c_str());
+    range.min = std::atoi(fields[1].c_str());
+    range.max = std::atoi(fields[2].c_str());
   }
   if (fields.size() >= 4) {
-    request.extraRanges = std::clamp(std::atoi(fields[3].c_str()), 0, typedrows::kMaxExtraRanges);
-    for (int i = 0; i < request.extraRanges; ++i) {
-      const size_t low = 4 + 2 * static_cast<size_t>(i);
-      request.lows[i] = low < fields.size() ? std::atoi(fields[low].c_str()) : 0;
-      request.highs[i] = low + 1 < fields.size() ? std::atoi(fields[low + 1].c_str()) : 0;
+    range.extraRangeCount = std::clamp(std::atoi(fields[3].c_str()), 0, editing::kMaxExtraRanges);
+    for (size_t i = 0; i < static_cast<size_t>(range.extraRangeCount); ++i) {
+      const size_t low = 4 + 2 * i;
+      range.lows[i] = low < fields.size() ? std::atoi(fields[low].c_str()) : 0;
+      range.highs[i] = low + 1 < fields.size() ? std::atoi(fields[low + 1].c_str()) : 0;
     }
   }
   if (!editor.editValue(request)) return std::nullopt;
@@ -68,12 +62,10 @@ std::optional<std::string> editInteger(const std::string& name, const std::strin
     case 2:  // a value and a minimum only: no bounds apply, the minimum is kept as written
       return row(typedrows::kInteger, name, value + "," + fields[1]);
     case 3:
-      return row(typedrows::kInteger, name,
-                 value + "," + std::to_string(request.minimum) + "," + std::to_string(request.maximum));
+      return row(typedrows::kInteger, name, value + "," + std::to_string(range.min) + "," + std::to_string(range.max));
     default:
       return row(typedrows::kInteger, name,
-                 value + "," + std::to_string(request.minimum) + "," + std::to_string(request.maximum) + "," +
-                     joined(fields, 3));
+                 value + "," + std::to_string(range.min) + "," + std::to_string(range.max) + "," + joined(fields, 3));
   }
 }
 
@@ -84,11 +76,10 @@ std::optional<std::string> editReal(const std::string& name, const std::string& 
   request.caption = "Edit " + name;
   request.mode = typedrows::kReal;
   request.text = fields[0];
-  request.realValue = platform::atofC(fields[0].c_str());
   request.realMinimum = bounded ? platform::atofC(fields[1].c_str()) : -DBL_MAX;
   request.realMaximum = bounded ? platform::atofC(fields[2].c_str()) : DBL_MAX;
   if (!editor.editValue(request)) return std::nullopt;
-  const double typed = static_cast<float>(platform::atofC(request.text.c_str()));
+  const double typed = editing::listItemRealValue(request.text);
   if (!bounded) return row(typedrows::kReal, name, platform::formatC("%.2f", typed));
   return row(typedrows::kReal, name,
              platform::formatC("%.2f,%.2f,%.2f", typed, request.realMinimum, request.realMaximum));
@@ -120,30 +111,27 @@ std::string scrambled(const std::string& entry, PasswordScheme scheme) {
 
 std::optional<std::string> editPassword(const std::string& rowText, const std::string& name, const std::string& stored,
                                         FieldEditor& editor, PasswordScheme scheme) {
-  EditRequest request;
-  request.mode = typedrows::kPassword;
-  request.hidden = true;
-  request.caption = stored.empty() ? "Enter " + name : "Enter current " + name;
-  if (!editor.editValue(request)) {
+  // One masked Edit dialog; false on cancel.
+  auto ask = [&editor](const std::string& caption, std::string& typed) {
+    EditRequest request;
+    request.mode = typedrows::kPassword;
+    request.caption = caption;
+    if (!editor.editValue(request)) return false;
+    typed = request.text;
+    return true;
+  };
+  std::string entered, confirmed;
+  if (!ask(stored.empty() ? "Enter " + name : "Enter current " + name, entered)) {
     if (stored.empty()) return rowText;  // stored again unchanged
     return std::nullopt;
   }
   if (!stored.empty()) {
-    if (scrambled(request.text, scheme) != stored) return std::nullopt;
-    request = EditRequest{};
-    request.mode = typedrows::kPassword;
-    request.hidden = true;
-    request.caption = "Enter new " + name;
-    if (!editor.editValue(request)) return std::nullopt;
+    if (scrambled(entered, scheme) != stored) return std::nullopt;
+    if (!ask("Enter new " + name, entered)) return std::nullopt;
   }
-  const std::string entered = request.text;
-  request = EditRequest{};
-  request.mode = typedrows::kPassword;
-  request.hidden = true;
-  request.caption = "Enter " + name + " confirmation";
   // A cancelled or mismatched confirmation keeps the stored password.
-  if (!editor.editValue(request)) return std::nullopt;
-  if (request.text != entered) {
+  if (!ask("Enter " + name + " confirmation", confirmed)) return std::nullopt;
+  if (confirmed != entered) {
     if (scheme == PasswordScheme::Keyed)
       editor.information("The password confirmation does not match. Please enter the password again.");
     return std::nullopt;
@@ -216,74 +204,6 @@ std::string ShownValue(const std::string& r) {
 std::string TypeMarker(int type) {
   static const char* const kMarkers[] = {"", "$", "%", "&", "\xA7", "?"};
   return type >= 0 && type <= typedrows::kPassword ? kMarkers[type] : "";
-}
-
-bool IntegerAccepted(const EditRequest& request, int value) {
-  if (request.minimum < 0 && request.maximum < 0) return true;
-  if (value >= request.minimum && value <= request.maximum) return true;
-  for (int i = 0; i < request.extraRanges && i < typedrows::kMaxExtraRanges; ++i)
-    if (value >= request.lows[i] && value <= request.highs[i]) return true;
-  return false;
-}
-
-std::string IntegerRefusal(const EditRequest& request) {
-  const std::string blanks17(17, ' '), blanks24(24, ' ');
-  std::string text = platform::formatC("%s:\n\nInsert a value between %d and %d", request.caption.c_str(),
-                                       request.minimum, request.maximum) +
-                     blanks17;
-  for (int i = 0; i < request.extraRanges && i < typedrows::kMaxExtraRanges; ++i) {
-    if (request.lows[i] == request.highs[i])
-      text += platform::formatC("\n    or   value         %d", request.lows[i]) + blanks24;
-    else
-      text += platform::formatC("\n    or a value between %d and %d", request.lows[i], request.highs[i]) + blanks17;
-  }
-  return text;
-}
-
-bool RealAccepted(const EditRequest& request, const std::string& text) {
-  const double value = static_cast<float>(platform::atofC(text.c_str()));
-  return value >= request.realMinimum && value <= request.realMaximum;
-}
-
-std::string RealRefusal(const EditRequest& request) {
-  return platform::formatC("%s:\nInsert a value between %.2f and %.2f", request.caption.c_str(), request.realMinimum,
-                           request.realMaximum) +
-         std::string(17, ' ');
-}
-
-std::vector<std::string> ChoiceListEntries(const std::string& choices) {
-  std::vector<std::string> entries;
-  std::string text = choices;
-  int from = 0, comma = 0;
-  while (FindSeparator(text, ",", from, comma)) {
-    entries.push_back(text.substr(static_cast<size_t>(from), static_cast<size_t>(comma - from)));
-    from = comma + 1;
-  }
-  entries.push_back(text.substr(static_cast<size_t>(from)));
-  entries.erase(std::remove(entries.begin(), entries.end(), std::string()), entries.end());
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const std::string& a, const std::string& b) { return lowered(a) < lowered(b); });
-  std::stable_sort(entries.begin(), entries.end(), [](const std::string& a, const std::string& b) {
-    return platform::atofC(a.c_str()) < platform::atofC(b.c_str());
-  });
-  return entries;
-}
-
-int ChoiceListSelection(const std::vector<std::string>& entries, const std::string& choices) {
-  std::string current = choices.substr(0, choices.find(','));
-  while (!current.empty() && current.back() == ' ') current.pop_back();
-  const std::string wanted = lowered(current);
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (lowered(entries[i]).compare(0, wanted.size(), wanted) == 0) return static_cast<int>(i);
-  return -1;
-}
-
-std::string ChosenChoices(const std::vector<std::string>& entries, int chosen) {
-  if (chosen < 0 || static_cast<size_t>(chosen) >= entries.size()) return joined(entries, 0);
-  std::string text = entries[static_cast<size_t>(chosen)];
-  for (size_t i = 0; i < entries.size(); ++i)
-    if (i != static_cast<size_t>(chosen)) text += "," + entries[i];
-  return text;
 }
 
 bool StoredPasswordUsable(const std::string& stored) {

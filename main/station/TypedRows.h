@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "services/valuechecks.h"
+
 // Typed setting lists: sections of INI-like files whose field names carry a type marker ("$" text,
 // "%" folder, "&" choice, the section sign 0xA7 real number, "?" password, none integer). A page
 // shows one section as rows "type,name,values" and edits one row at a time through the Edit
@@ -15,7 +17,6 @@ constexpr int kFolder = 2;
 constexpr int kChoice = 3;
 constexpr int kReal = 4;
 constexpr int kPassword = 5;
-constexpr int kMaxExtraRanges = 15;
 }  // namespace typedrows
 
 // One list row as the page shows it: the name without its marker and the first value.
@@ -41,31 +42,12 @@ std::string TypeMarker(int type);
 struct EditRequest {
   std::string caption;
   int mode = 0;
-  int value = 0, minimum = -1, maximum = -1;
-  int extraRanges = 0;
-  int lows[typedrows::kMaxExtraRanges] = {};
-  int highs[typedrows::kMaxExtraRanges] = {};
-  double realValue = 0, realMinimum = 0, realMaximum = 0;
+  int value = 0;
+  editing::IntegerRange range{-1, -1};  // both bounds negative: no range
+  double realMinimum = 0, realMaximum = 0;
   std::string text;     // text, password and real-number modes: the text typed
   std::string choices;  // choice mode: current choice first; after OK the chosen entry first
-  bool hidden = false;  // password mode: every character shown as "*"
 };
-
-// The integer check of the Edit dialog's OK: the value lies within minimum..maximum (not checked
-// when both are negative) or within one of the extra ranges.
-bool IntegerAccepted(const EditRequest& request, int value);
-// The refusal text of an integer outside its ranges.
-std::string IntegerRefusal(const EditRequest& request);
-// The real-number check (the text read as a number rounded to single precision) and its refusal.
-bool RealAccepted(const EditRequest& request, const std::string& text);
-std::string RealRefusal(const EditRequest& request);
-// The choice list as the Edit dialog shows it: entries sorted alphabetically (case ignored), then
-// stably by their numeric value (no number counts as 0); and the entry that starts with the
-// current choice (case ignored), -1 when none does.
-std::vector<std::string> ChoiceListEntries(const std::string& choices);
-int ChoiceListSelection(const std::vector<std::string>& entries, const std::string& choices);
-// The choices after OK: the chosen entry followed by every other entry in list order.
-std::string ChosenChoices(const std::vector<std::string>& entries, int chosen);
 
 // The dialogs an edit opens; each returns false when the technician cancels.
 class FieldEditor {

@@ -68,13 +68,12 @@ void CTabConfigTestChannels::LoadChannelFiles(bool reload) {
   if (reload) ReloadChannelFile();
 }
 
-void CTabConfigTestChannels::ReloadChannelFile() {
-  if (!sets_.ReloadChannelFile()) {
-    AfxMessageBox(QStringLiteral("Can't open Config.ini - file.    "));
-    showEntries();
-    return;
-  }
+void CTabConfigTestChannels::ReloadChannelFile() { showOpenedFile(sets_.ReloadChannelFile()); }
+
+void CTabConfigTestChannels::showOpenedFile(bool opened) {
+  if (!opened) AfxMessageBox(QStringLiteral("Can't open Config.ini - file.    "));
   showEntries();
+  if (!opened) return;
   sectionList()->setCurrentRow(-1);
   showSections();
 }
@@ -101,16 +100,7 @@ void CTabConfigTestChannels::EnableChannelScan(bool enable, bool isT650) {
   scan_->setEnabled(enable);
 }
 
-void CTabConfigTestChannels::OnSelchangeChannelFile(int index) {
-  if (!sets_.SelectEntry(index)) {
-    AfxMessageBox(QStringLiteral("Can't open Config.ini - file.    "));
-    showEntries();
-    return;
-  }
-  showEntries();
-  sectionList()->setCurrentRow(-1);
-  showSections();
-}
+void CTabConfigTestChannels::OnSelchangeChannelFile(int index) { showOpenedFile(sets_.SelectEntry(index)); }
 
 namespace {
 const QString kChannelFilter = QStringLiteral("Test Channel File (*.tcf) |*.tcf||");

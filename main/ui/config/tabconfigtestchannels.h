@@ -41,6 +41,9 @@ class CTabConfigTestChannels : public TypedFieldListPage {
  private:
   void showSections();
   void showEntries();
+  // After a channel file was (re)opened: the message when it failed, the file list, and when it
+  // opened its sections with none selected.
+  void showOpenedFile(bool opened);
 
   TestChannelSets sets_;
   QComboBox* files_;

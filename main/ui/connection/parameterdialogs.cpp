@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <memory>
 #include <stdexcept>
 
 #include "DeviceSettingsText.h"
@@ -54,21 +55,32 @@ bool paramRefuseEmpty(QWidget* dialog, QWidget* field, const QString& message) {
 
 }  // namespace
 
-CTcpConnection::CTcpConnection(int edit, int slot, QWidget* parent, std::string interfaceText)
+CInterfaceParameterDialog::CInterfaceParameterDialog(int dialogId, const QString& title, int height, int edit, int slot,
+                                                     QWidget* parent, std::string interfaceText)
     : CRunDialog(parent), m_strInterface(std::move(interfaceText)), m_nEdit(edit), m_nSlot(slot) {
-  setControlId(this, kDialogId);
-  setWindowTitle(QStringLiteral("Settings for TCP/IP"));
-  setFixedSize(dlu::toPixels(180, 76));
+  setControlId(this, dialogId);
+  setWindowTitle(title);
+  setFixedSize(dlu::toPixels(180, height));
+}
+
+QPushButton* CInterfaceParameterDialog::addOkCancel(const QString& okText, int okId, int cancelId, int top) {
+  QPushButton* ok = addButton(okText, okId, dlu::toPixels(30, top, 50, 14));
+  QPushButton* cancel = addButton(QStringLiteral("Cancel"), cancelId, dlu::toPixels(100, top, 50, 14));
+  connect(ok, &QPushButton::clicked, this, &CInterfaceParameterDialog::OnBnClickedOk);
+  connect(cancel, &QPushButton::clicked, this, &CInterfaceParameterDialog::reject);
+  return ok;
+}
+
+CTcpConnection::CTcpConnection(int edit, int slot, QWidget* parent, std::string interfaceText)
+    : CInterfaceParameterDialog(kDialogId, QStringLiteral("Settings for TCP/IP"), 76, edit, slot, parent,
+                                std::move(interfaceText)) {
   paramLabel(this, QStringLiteral("IP Address :"), dlu::toPixels(7, 10, 50, 10));
   address_ = new CXIPAddressCtrl(this);
   setControlId(address_, kAddress);
   address_->setGeometry(dlu::toPixels(60, 8, 100, 14));
   paramLabel(this, QStringLiteral("Port :"), dlu::toPixels(7, 30, 50, 10));
   port_ = paramDigitsField(this, kPort, 0, dlu::toPixels(60, 28, 50, 14));
-  QPushButton* ok = addButton(QStringLiteral("Ok"), kOk, dlu::toPixels(30, 54, 50, 14));
-  QPushButton* cancel = addButton(QStringLiteral("Cancel"), kCancel, dlu::toPixels(100, 54, 50, 14));
-  connect(ok, &QPushButton::clicked, this, &CTcpConnection::OnBnClickedOk);
-  connect(cancel, &QPushButton::clicked, this, &CTcpConnection::reject);
+  addOkCancel(QStringLiteral("Ok"), kOk, kCancel, 54);
 }
 
 void CTcpConnection::LoadInterfaceText() {
@@ -93,10 +105,8 @@ void CTcpConnection::OnBnClickedOk() {
 }
 
 CUsbConnection::CUsbConnection(int edit, int slot, QWidget* parent, std::string interfaceText)
-    : CRunDialog(parent), m_strInterface(std::move(interfaceText)), m_nEdit(edit), m_nSlot(slot) {
-  setControlId(this, kDialogId);
-  setWindowTitle(QStringLiteral("Settings for USB/RS232"));
-  setFixedSize(dlu::toPixels(180, 96));
+    : CInterfaceParameterDialog(kDialogId, QStringLiteral("Settings for USB/RS232"), 96, edit, slot, parent,
+                                std::move(interfaceText)) {
   paramLabel(this, QStringLiteral("COM:"), dlu::toPixels(7, 10, 50, 10));
   com_ = paramDigitsField(this, kComPort, 2, dlu::toPixels(60, 8, 30, 14));
   paramLabel(this, QStringLiteral("Baud Rate:"), dlu::toPixels(7, 30, 50, 10));
@@ -109,10 +119,7 @@ CUsbConnection::CUsbConnection(int edit, int slot, QWidget* parent, std::string 
       paramList(this, kHandshake, {QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS/CTS")},
                 dlu::toPixels(60, 48, 60, 60));
   handshake_->setEnabled(false);
-  QPushButton* ok = addButton(QStringLiteral("Ok"), kOk, dlu::toPixels(30, 74, 50, 14));
-  QPushButton* cancel = addButton(QStringLiteral("Cancel"), kCancel, dlu::toPixels(100, 74, 50, 14));
-  connect(ok, &QPushButton::clicked, this, &CUsbConnection::OnBnClickedOk);
-  connect(cancel, &QPushButton::clicked, this, &CUsbConnection::reject);
+  addOkCancel(QStringLiteral("Ok"), kOk, kCancel, 74);
 }
 
 void CUsbConnection::LoadInterfaceText() {
@@ -138,20 +145,14 @@ void CUsbConnection::OnBnClickedOk() {
 }
 
 CGPIBConnection::CGPIBConnection(int edit, int slot, QWidget* parent, std::string interfaceText)
-    : CRunDialog(parent), m_strInterface(std::move(interfaceText)), m_nEdit(edit), m_nSlot(slot) {
-  setControlId(this, kDialogId);
-  setWindowTitle(QStringLiteral("Settings for GPIB"));
-  setFixedSize(dlu::toPixels(180, 76));
+    : CInterfaceParameterDialog(kDialogId, QStringLiteral("Settings for GPIB"), 76, edit, slot, parent,
+                                std::move(interfaceText)) {
   paramLabel(this, QStringLiteral("GPIB Adress:"), dlu::toPixels(7, 10, 50, 10));
   address_ = paramDigitsField(this, kAddress, 2, dlu::toPixels(60, 8, 30, 14));
   paramLabel(this, QStringLiteral("Terminator:"), dlu::toPixels(7, 30, 50, 10));
   terminator_ = paramList(this, kTerminator, {QStringLiteral("LF"), QStringLiteral("CR"), QStringLiteral("CR/LF")},
                           dlu::toPixels(60, 28, 60, 60));
-  QPushButton* ok = addButton(QStringLiteral("OK"), kOk, dlu::toPixels(30, 54, 50, 14));
-  ok->setDefault(true);
-  QPushButton* cancel = addButton(QStringLiteral("Cancel"), kCancel, dlu::toPixels(100, 54, 50, 14));
-  connect(ok, &QPushButton::clicked, this, &CGPIBConnection::OnBnClickedOk);
-  connect(cancel, &QPushButton::clicked, this, &CGPIBConnection::reject);
+  addOkCancel(QStringLiteral("OK"), kOk, kCancel, 54)->setDefault(true);
 }
 
 void CGPIBConnection::LoadInterfaceText() {
@@ -175,22 +176,14 @@ void CGPIBConnection::OnBnClickedOk() {
 
 bool RunParameterDialog(const std::string& kind, bool prefill, int slot, std::string& text, QWidget* parent) {
   const int edit = prefill ? 1 : 0;
-  auto run = [&](auto& dialog) {
-    if (dialog.DoModal() != win::IDOK) return false;
-    text = dialog.m_strInterface;
-    return true;
-  };
-  if (kind == "TCP") {
-    CTcpConnection dialog(edit, slot, parent, text);
-    return run(dialog);
-  }
-  if (kind == "USB/RS232") {
-    CUsbConnection dialog(edit, slot, parent, text);
-    return run(dialog);
-  }
-  if (kind == "GPIB") {
-    CGPIBConnection dialog(edit, slot, parent, text);
-    return run(dialog);
-  }
-  return false;
+  std::unique_ptr<CInterfaceParameterDialog> dialog;
+  if (kind == "TCP")
+    dialog = std::make_unique<CTcpConnection>(edit, slot, parent, text);
+  else if (kind == "USB/RS232")
+    dialog = std::make_unique<CUsbConnection>(edit, slot, parent, text);
+  else if (kind == "GPIB")
+    dialog = std::make_unique<CGPIBConnection>(edit, slot, parent, text);
+  if (!dialog || dialog->DoModal() != win::IDOK) return false;
+  text = dialog->m_strInterface;
+  return true;
 }

@@ -67,10 +67,11 @@ void CEditListItem::OnInitDialog() {
       break;
   }
   if (!m_request.choices.empty()) {
-    entries_ = ChoiceListEntries(m_request.choices);
+    const editing::ChoiceList list = editing::listItemChoices(m_request.choices);
+    entries_ = list.entries;
     choices_->clear();
     for (const std::string& entry : entries_) choices_->addItem(QString::fromLatin1(entry.c_str()));
-    choices_->setCurrentIndex(ChoiceListSelection(entries_, m_request.choices));
+    choices_->setCurrentIndex(list.selected);
   }
   if (shown) {
     shown->show();
@@ -88,19 +89,19 @@ void CEditListItem::OnOK() {
         integer_->setFocus();
         return;
       }
-      if (!IntegerAccepted(m_request, value)) {
-        m_request.value = value;
-        AfxMessageBox(QString::fromLatin1(IntegerRefusal(m_request).c_str()));
+      m_request.value = value;
+      if (const auto refusal = editing::integerRangeRefusal(m_request.caption, value, m_request.range)) {
+        AfxMessageBox(QString::fromLatin1(refusal->c_str()));
         integer_->setFocus();
         return;
       }
-      m_request.value = value;
       break;
     }
     case typedrows::kReal: {
       const std::string typed = text_->text().toLatin1().toStdString();
-      if (!RealAccepted(m_request, typed)) {
-        AfxMessageBox(QString::fromLatin1(RealRefusal(m_request).c_str()));
+      if (const auto refusal = editing::realRangeRefusal(m_request.caption, editing::listItemRealValue(typed),
+                                                         m_request.realMinimum, m_request.realMaximum)) {
+        AfxMessageBox(QString::fromLatin1(refusal->c_str()));
         text_->setFocus();
         text_->selectAll();
         return;
@@ -118,7 +119,7 @@ void CEditListItem::OnOK() {
   const int chosen = choices_->currentIndex();
   if (!entries_.empty() && chosen >= 0) {
     m_request.text = entries_[static_cast<size_t>(chosen)];
-    m_request.choices = ChosenChoices(entries_, chosen);
+    m_request.choices = editing::reorderedChoices(entries_, chosen);
   }
   done(win::IDOK);
 }

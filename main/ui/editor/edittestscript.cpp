@@ -9,7 +9,7 @@
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
 #include "controls/numericedit.h"
-#include "main/editing/valuechecks.h"
+#include "services/valuechecks.h"
 #include "platform/text/numtext.h"
 
 namespace edittestscript {

@@ -1,6 +1,9 @@
 #pragma once
 // A FieldEditor that answers the Edit dialog and the folder chooser from a queue and records what
 // it was asked, so the edit flows can be followed without windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -55,11 +58,13 @@ class ScriptedEditor : public FieldEditor {
     if (answer.text) request.text = *answer.text;
     if (answer.chosen) {
       // As the Edit dialog does: the chosen entry of its list first, the others in list order.
-      std::vector<std::string> entries = ChoiceListEntries(request.choices);
-      int at = -1;
-      for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i] == *answer.chosen) at = static_cast<int>(i);
-      request.choices = ChosenChoices(entries, at);
+      const std::vector<std::string> entries = editing::listItemChoices(request.choices).entries;
+      const auto at = std::find(entries.begin(), entries.end(), *answer.chosen);
+      if (at == entries.end()) {
+        ADD_FAILURE() << "\"" << *answer.chosen << "\" is not in the list of " << request.choices;
+        return false;
+      }
+      request.choices = editing::reorderedChoices(entries, static_cast<int>(at - entries.begin()));
     }
     return true;
   }

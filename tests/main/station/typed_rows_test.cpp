@@ -63,24 +63,9 @@ TEST(TypedRows, ChoosingAnEntryPutsItFirstInTheDialogsListOrder) {
             "3,DUPLEX SPACING,45MHZ,10MHZ");
 }
 
-TEST(TypedRows, ChoiceListsAreSortedByNumberAndSelectTheCurrentChoice) {
-  struct Case {
-    const char* choices;
-    std::vector<std::string> entries;
-    int selected;
-  };
-  const Case cases[] = {
-      {"10,2,1", {"1", "2", "10"}, 2},
-      {"1,10", {"1", "10"}, 0},
-      {"usb , Gpib,TCP", {"Gpib", "TCP", "usb"}, 2},
-      {"NONE,LOOPBACK,SPEECH", {"LOOPBACK", "NONE", "SPEECH"}, 1},
-  };
-  for (const Case& c : cases) {
-    const std::vector<std::string> entries = ChoiceListEntries(c.choices);
-    EXPECT_EQ(entries, c.entries) << c.choices;
-    EXPECT_EQ(ChoiceListSelection(entries, c.choices), c.selected) << c.choices;
-  }
-  EXPECT_EQ(ChoiceListSelection({"A", "B"}, "C,A,B"), -1);
+// The Edit dialog's refusal of an integer, or nothing when the request's ranges accept it.
+std::optional<std::string> refused(const EditRequest& request, int value) {
+  return editing::integerRangeRefusal(request.caption, value, request.range);
 }
 
 TEST(TypedRows, IntegersKeepTheirRangesAndTheDialogRefusesValuesOutsideThem) {
@@ -90,36 +75,34 @@ TEST(TypedRows, IntegersKeepTheirRangesAndTheDialogRefusesValuesOutsideThem) {
   const EditRequest& bcc = editor.asked.back();
   EXPECT_EQ(bcc.caption, "Edit BCC");
   EXPECT_EQ(bcc.value, 1);
-  EXPECT_FALSE(IntegerAccepted(bcc, 70));
-  EXPECT_TRUE(IntegerAccepted(bcc, 7));
-  EXPECT_EQ(IntegerRefusal(bcc), "Edit BCC:\n\nInsert a value between 0 and 63" + std::string(17, ' '));
+  EXPECT_FALSE(refused(bcc, 7));
+  EXPECT_EQ(refused(bcc, 70), "Edit BCC:\n\nInsert a value between 0 and 63" + std::string(17, ' '));
   EXPECT_EQ(row, "0,BCC,7,0,63");
   EXPECT_EQ(ShownValue(*row), "7");
 
   // A value without range takes any number and is stored with the "no range" bounds.
   editor.answers.push_back(value(-12345));
   row = EditFieldRow("0,CDMA MNC,0", editor, kFolder, PasswordScheme::Keyed);
-  EXPECT_TRUE(IntegerAccepted(editor.asked.back(), -12345));
+  EXPECT_FALSE(refused(editor.asked.back(), -12345));
   EXPECT_EQ(StoreSectionRows({*row}), "\nCDMA MNC=-12345,-1,-1\n");
 
   // Further ranges are offered to the dialog and written back as they were read.
   editor.answers.push_back(value(20));
   row = EditFieldRow("0,CHANNEL,5,1,10,2,20,20,30,40", editor, kFolder, PasswordScheme::Keyed);
   const EditRequest& channel = editor.asked.back();
-  EXPECT_EQ(channel.extraRanges, 2);
-  EXPECT_TRUE(IntegerAccepted(channel, 20));
-  EXPECT_TRUE(IntegerAccepted(channel, 35));
-  EXPECT_FALSE(IntegerAccepted(channel, 15));
-  EXPECT_EQ(IntegerRefusal(channel), "Edit CHANNEL:\n\nInsert a value between 1 and 10" + std::string(17, ' ') +
-                                         "\n    or   value         20" + std::string(24, ' ') +
-                                         "\n    or a value between 30 and 40" + std::string(17, ' '));
+  EXPECT_EQ(channel.range.extraRangeCount, 2);
+  EXPECT_FALSE(refused(channel, 20));
+  EXPECT_FALSE(refused(channel, 35));
+  EXPECT_EQ(refused(channel, 15), "Edit CHANNEL:\n\nInsert a value between 1 and 10" + std::string(17, ' ') +
+                                      "\n    or   value         20" + std::string(24, ' ') +
+                                      "\n    or a value between 30 and 40" + std::string(17, ' '));
   EXPECT_EQ(row, "0,CHANNEL,20,1,10,2,20,20,30,40");
 
   // Both bounds negative: no check.
   EditRequest negative;
-  negative.minimum = -120;
-  negative.maximum = -20;
-  EXPECT_TRUE(IntegerAccepted(negative, 5));
+  negative.range.min = -120;
+  negative.range.max = -20;
+  EXPECT_FALSE(refused(negative, 5));
 
   // Cancel changes nothing.
   editor.answers.push_back(cancel());
@@ -132,9 +115,12 @@ TEST(TypedRows, RealNumbersAreStoredWithTwoDecimals) {
   auto row = EditFieldRow("4,Offset,0.5,-10,10", editor, kFolder, PasswordScheme::Keyed);
   const EditRequest& asked = editor.asked.back();
   EXPECT_EQ(asked.text, "0.5");
-  EXPECT_FALSE(RealAccepted(asked, "10.5"));
-  EXPECT_TRUE(RealAccepted(asked, "-10"));
-  EXPECT_EQ(RealRefusal(asked), "Edit Offset:\nInsert a value between -10.00 and 10.00" + std::string(17, ' '));
+  const auto refusedReal = [&asked](const char* text) {
+    return editing::realRangeRefusal(asked.caption, editing::listItemRealValue(text), asked.realMinimum,
+                                     asked.realMaximum);
+  };
+  EXPECT_FALSE(refusedReal("-10"));
+  EXPECT_EQ(refusedReal("10.5"), "Edit Offset:\nInsert a value between -10.00 and 10.00" + std::string(17, ' '));
   EXPECT_EQ(row, "4,Offset,1.23,-10.00,10.00");
   EXPECT_EQ(ShownValue(*row), "1.23");
 }
@@ -211,7 +197,7 @@ TEST(TypedRows, KeyedPasswordPaths) {
     std::vector<std::string> captions;
     for (const EditRequest& request : editor.asked) {
       captions.push_back(request.caption);
-      EXPECT_TRUE(request.hidden && request.text.empty()) << c.what;
+      EXPECT_TRUE(request.mode == typedrows::kPassword && request.text.empty()) << c.what;
     }
     EXPECT_EQ(captions, c.captions) << c.what;
     EXPECT_EQ(editor.messages, c.messages) << c.what;

@@ -23,8 +23,8 @@ TEST(EditListItem, IntegersOutsideTheirRangesAreRefusedUntilAnAcceptedOne) {
   request.caption = "Edit BCC";
   request.mode = typedrows::kInteger;
   request.value = 1;
-  request.minimum = 0;
-  request.maximum = 63;
+  request.range.min = 0;
+  request.range.max = 63;
   bool stayedOpen = false;
   onModal([&](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Edit BCC"));
@@ -86,7 +86,6 @@ TEST(EditListItem, RealNumbersAreCheckedAsTypedAndPasswordsMasked) {
 
   EditRequest password;
   password.mode = typedrows::kPassword;
-  password.hidden = true;
   QLineEdit::EchoMode echo = QLineEdit::Normal;
   onModal([&](QWidget* dialog) {
     echo = field(dialog, CEditListItem::kText)->echoMode();

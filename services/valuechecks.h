@@ -52,7 +52,8 @@ struct ChoiceList {
 };
 // The generic step editor: entries in alphabetical order, the one beginning with current selected.
 ChoiceList stepEditorChoices(const std::string& choices, const std::string& current);
-// The list-entry editor: entries in numeric order, the one beginning with the first piece selected.
+// The list-entry editor: the non-empty entries in alphabetical order (as the sorted list adds them),
+// then stably in numeric order; the one beginning with the first piece selected.
 ChoiceList listItemChoices(const std::string& choices);
 
 }  // namespace editing

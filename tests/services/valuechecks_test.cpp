@@ -1,4 +1,4 @@
-#include "main/editing/valuechecks.h"
+#include "services/valuechecks.h"
 
 #include <gtest/gtest.h>
 
@@ -54,14 +54,29 @@ TEST(ValueChecks, ChoiceLists) {
   EXPECT_EQ(editing::stepEditorChoices("850,900,1800", "9").selected, 2);  // 1800, 850, 900
   EXPECT_TRUE(editing::stepEditorChoices("", "X").entries.empty());
 
-  const auto item = editing::listItemChoices("10,2,1");
-  EXPECT_EQ(item.entries, (std::vector<std::string>{"1", "2", "10"}));
-  EXPECT_EQ(item.selected, 2);
-  const auto item2 = editing::listItemChoices("1,10");
-  EXPECT_EQ(item2.entries, (std::vector<std::string>{"1", "10"}));
-  EXPECT_EQ(item2.selected, 0);
-  const auto mixed = editing::listItemChoices("b,3,a,-1");
-  EXPECT_EQ(mixed.entries, (std::vector<std::string>{"-1", "b", "a", "3"}));
+  // The list-entry editor: the sorted list's alphabetical order, then numeric order; the entry
+  // beginning with the first piece selected.
+  struct Case {
+    const char* choices;
+    std::vector<std::string> entries;
+    int selected;
+  };
+  const Case cases[] = {
+      {"10,2,1", {"1", "2", "10"}, 2},
+      {"1,10", {"1", "10"}, 0},
+      {"usb , Gpib,TCP", {"Gpib", "TCP", "usb"}, 2},
+      {"NONE,LOOPBACK,SPEECH", {"LOOPBACK", "NONE", "SPEECH"}, 1},
+      {"b,3,a,-1", {"-1", "a", "b", "3"}, 2},
+      {"C,,A", {"A", "C"}, 1},
+      {"X,A,B", {"A", "B", "X"}, 2},
+      {"", {}, -1},
+  };
+  for (const Case& c : cases) {
+    const editing::ChoiceList list = editing::listItemChoices(c.choices);
+    EXPECT_EQ(list.entries, c.entries) << c.choices;
+    EXPECT_EQ(list.selected, c.selected) << c.choices;
+  }
+  EXPECT_EQ(editing::selectChoice({"A", "B"}, "C"), -1);
 }
 
 }  // namespace

@@ -105,6 +105,8 @@ ChoiceList listItemChoices(const std::string& choices) {
   if (choices.empty()) return list;
   list.entries = choiceEntries(choices);
   const std::string first = list.entries.front();
+  list.entries.erase(std::remove(list.entries.begin(), list.entries.end(), std::string()), list.entries.end());
+  sortAlphabetically(list.entries);
   sortNumerically(list.entries);
   list.selected = selectChoice(list.entries, first);
   return list;
