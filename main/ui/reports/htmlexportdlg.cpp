@@ -24,8 +24,6 @@
 
 namespace htmlexportdlg {
 
-QString caption() { return QStringLiteral("T55X Talvir"); }
-
 log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
 
 // Runs a handler's work; a failure is logged and, for a standard exception, shown. The dialog stays.
@@ -171,10 +169,10 @@ void CHtmlExport::OnOk() {
     if (!failed.empty()) {
       MessageBox(
           this, QStringLiteral("The setting \"%1\" could not be saved in Config\\Settings.xml.").arg(shownText(failed)),
-          htmlexportdlg::caption(), win::MB_ICONSTOP);
+          stationCaption(), win::MB_ICONSTOP);
       return;
     }
-    MessageBox(this, QStringLiteral("Settings are saved correctly"), htmlexportdlg::caption(), win::MB_ICONINFORMATION);
+    MessageBox(this, QStringLiteral("Settings are saved correctly"), stationCaption(), win::MB_ICONINFORMATION);
     done(win::IDOK);
   });
 }
@@ -213,7 +211,7 @@ void CHtmlExport::OnPreview() {
       m_browser->show();
       m_browser->setSource(QUrl::fromLocalFile(QString::fromStdString(m_slim->isChecked() ? slimPage : full)));
     } else {
-      MessageBox(this, QStringLiteral("Problems in generating html file"), htmlexportdlg::caption(), win::MB_ICONSTOP);
+      MessageBox(this, QStringLiteral("Problems in generating html file"), stationCaption(), win::MB_ICONSTOP);
     }
   });
 }

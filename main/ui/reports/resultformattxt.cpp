@@ -149,7 +149,7 @@ void CResultFormatTxt::OnOK() {
   format.cplFactor = m_cplFactor->isChecked();
   if (std::optional<std::string> failed = format.Save(m_strPath)) {
     MessageBox(this, QStringLiteral("Can't save %1 in %2.").arg(shownText(*failed), shownText(m_strPath)),
-               QStringLiteral("T55X Talvir"), win::MB_ICONSTOP);
+               stationCaption(), win::MB_ICONSTOP);
     return;
   }
   done(win::IDOK);

@@ -25,9 +25,6 @@ namespace tabreports {
 constexpr const char* kHeadings =
     "Date,120;Test Script,136;Serial Number,136;Phone Manufact.,136;Phone Model,136;Group,136;Subgroup,136;"
     "Result,60;Failure Codes,100;Comment,300;Path,0";
-constexpr const char* kCaption = "T55X Talvir";
-
-QString caption() { return QString::fromLatin1(kCaption); }
 
 }  // namespace tabreports
 
@@ -99,7 +96,7 @@ void CTabReports::AddReport(const reportsummary::RunFacts& run, const std::vecto
   appendRow(row);
   m_list->EnsureVisible(m_list->GetItemCount() - 1);
   if (!reportsummary::StoreRow(m_settings, row, rows(), phoneType, now))
-    MessageBox(this, QString::fromLatin1(reportsummary::kCantSaveText), tabreports::caption(), win::MB_ICONSTOP);
+    MessageBox(this, QString::fromLatin1(reportsummary::kCantSaveText), stationCaption(), win::MB_ICONSTOP);
 }
 
 void CTabReports::LoadReportSummary() {
@@ -116,14 +113,14 @@ void CTabReports::OnSaveAs() {
   if (path.isEmpty()) return;
   const std::string real = platform::resolvePathFrom(".", stationText(path));
   if (QFileInfo::exists(QString::fromStdString(real)) &&
-      MessageBox(this, path + QStringLiteral(" already exists.            \nOverwrite?"), tabreports::caption(),
+      MessageBox(this, path + QStringLiteral(" already exists.            \nOverwrite?"), stationCaption(),
                  win::MB_YESNO | win::MB_ICONQUESTION) != win::IDYES)
     return;
   std::ofstream out(real, std::ios::binary | std::ios::trunc);
   if (!out) return;
   std::optional<std::string> text = reportsummary::ExportText(stationText(fileName), rows());
   if (!text) {
-    MessageBox(this, QStringLiteral("Can't save file   "), tabreports::caption(), win::MB_ICONSTOP);
+    MessageBox(this, QStringLiteral("Can't save file   "), stationCaption(), win::MB_ICONSTOP);
     return;
   }
   out << *text;
@@ -175,7 +172,7 @@ void CTabReports::OnListDblClk(const QPoint& point) {
   MessageBox(this,
              QStringLiteral("There is no stored file available. Please check your storage settings in the "
                             "configuration tab."),
-             tabreports::caption(), win::MB_ICONSTOP);
+             stationCaption(), win::MB_ICONSTOP);
 }
 
 void CTabReports::OnListRClick() {
