@@ -21,17 +21,6 @@ log4cxx::LoggerPtr htmlLogger() {
   return menue;
 }
 
-// The page in text mode: every "\n" is written as CR LF.
-bool writePage(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (char c : text) {
-    if (c == '\n') out.put('\r');
-    out.put(c);
-  }
-  return static_cast<bool>(out.flush());
-}
-
 // The input's lines as a text-mode reader gives them: CR LF read as LF, and a file that ends with
 // a line feed gives one more, empty, line at its end.
 std::vector<std::string> readLines(const std::string& bytes) {
@@ -293,8 +282,8 @@ int CHtmlExportGenerator::Generate() {
       return 0;
     }
     if (!picturePath.empty()) picturePath = CopyPicture();
-    writePage(htmlPath, FullPage(input));
-    if (generateSlim) writePage(slimPath, SlimPage(input));
+    WriteTextFile(htmlPath, FullPage(input));
+    if (generateSlim) WriteTextFile(slimPath, SlimPage(input));
     return 1;
   } catch (const std::exception& e) {
     LOG4CXX_ERROR(htmlLogger(), "Error in the CHtmlExportGenerator function " << e.what());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BlankTrim.h"
+#include "stringhelpers.h"
 
 int PrintTextToDC(PrintSurface* surface, const std::string& fileBytes, const std::string& documentName) {
   if (surface == nullptr) return 0;
@@ -149,13 +150,8 @@ namespace printout {
 std::vector<std::string> Items(const std::string& items) {
   std::vector<std::string> list;
   if (items.empty()) return list;
-  size_t pos = 0;
-  for (;;) {
-    size_t comma = items.find(',', pos);
-    list.push_back(TrimBlanks(items.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos)));
-    if (comma == std::string::npos) break;
-    pos = comma + 1;
-  }
+  SplitAtAnyChar(items, list, ",");
+  for (std::string& item : list) item = TrimBlanks(item);
   return list;
 }
 

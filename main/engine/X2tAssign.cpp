@@ -1,18 +1,14 @@
 #include "X2tAssign.h"
 
 #include "settingsfiles.h"
+#include "stringhelpers.h"
 
 namespace {
 
 std::vector<std::string> splitAll(const std::string& text, char separator) {
   std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-    if (end == std::string::npos) return parts;
-    start = end + 1;
-  }
+  SplitAtAnyChar(text, parts, std::string(1, separator));
+  return parts;
 }
 
 // A recent text as elements: a text without ";" holds no complete pair and counts as empty.

@@ -34,6 +34,8 @@ constexpr int IDNO = 7;
 
 // The caption of boxes that name no caption of their own: the program's name.
 inline QString applicationCaption() { return QStringLiteral("Talvir3"); }
+// The caption of the station's own boxes: the run's questions, the editor's and the reports' boxes.
+inline QString stationCaption() { return QStringLiteral("T55X Talvir"); }
 
 // What a file picker is asked for. The filter is in Qt's form ("Text (*.txt);;All Files (*)").
 struct FilePickRequest {

@@ -8,6 +8,7 @@
 
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
+#include "common/stationtext.h"
 #include "controls/numericedit.h"
 #include "services/valuechecks.h"
 #include "platform/text/numtext.h"
@@ -22,7 +23,7 @@ bool readInteger(const QString& text, int& value) {
 }
 
 bool readReal(const QString& text, double& value) {
-  const std::string bytes = text.trimmed().toStdString();
+  const std::string bytes = stationtext::bytes(text.trimmed());
   size_t used = 0;
   value = platform::parseDoubleC(bytes, &used);
   return !bytes.empty() && used == bytes.size();
@@ -72,7 +73,7 @@ void CEditTestScript::OnInitDialog() {
   description_->setText(m_strDescription);
   valueLabel_->setText(m_strValueLabel);
   integerField_->setText(QString::number(m_nValue));
-  realField_->setText(QString::fromStdString(platform::formatC("%g", m_dValue)));
+  realField_->setText(stationtext::text(platform::formatC("%g", m_dValue)));
   textField_->setText(m_strText);
   textField_->setEchoMode(m_nMode == editing::kModeHidden ? QLineEdit::Password : QLineEdit::Normal);
   QWidget* shown = m_nMode == editing::kModeInteger                                   ? integerField_
@@ -91,14 +92,14 @@ void CEditTestScript::OnInitDialog() {
     m_bChoicesInUse = true;
     choiceList_->clear();
     const editing::ChoiceList list =
-        editing::stepEditorChoices(m_strChoices.toStdString(), m_strCurrentChoice.toStdString());
-    for (const std::string& entry : list.entries) choiceList_->addItem(QString::fromStdString(entry));
+        editing::stepEditorChoices(stationtext::bytes(m_strChoices), stationtext::bytes(m_strCurrentChoice));
+    for (const std::string& entry : list.entries) choiceList_->addItem(stationtext::text(entry));
     choiceList_->setCurrentIndex(list.selected);
   }
 }
 
 bool CEditTestScript::refuse(const QString& text, QWidget* field) {
-  MessageBox(this, text, editorCaption(), win::MB_OK);
+  MessageBox(this, text, stationCaption(), win::MB_OK);
   field->setFocus();
   return false;
 }
@@ -117,8 +118,8 @@ void CEditTestScript::OnOK() {
     range.extraRangeCount = m_nExtraRanges;
     range.lows = m_nLows;
     range.highs = m_nHighs;
-    if (const auto text = editing::integerRangeRefusal(m_strTitle.toStdString(), m_nValue, range)) {
-      refuse(QString::fromStdString(*text), integerField_);
+    if (const auto text = editing::integerRangeRefusal(stationtext::bytes(m_strTitle), m_nValue, range)) {
+      refuse(stationtext::text(*text), integerField_);
       return;
     }
   } else if (m_nMode == editing::kModeReal) {
@@ -128,8 +129,8 @@ void CEditTestScript::OnOK() {
       return;
     }
     m_dValue = value;
-    if (const auto text = editing::realRangeRefusal(m_strTitle.toStdString(), m_dValue, m_dMin, m_dMax)) {
-      refuse(QString::fromStdString(*text), realField_);
+    if (const auto text = editing::realRangeRefusal(stationtext::bytes(m_strTitle), m_dValue, m_dMin, m_dMax)) {
+      refuse(stationtext::text(*text), realField_);
       return;
     }
   } else if (m_nMode == editing::kModeText || m_nMode == editing::kModeHidden) {
@@ -137,9 +138,9 @@ void CEditTestScript::OnOK() {
   }
   if (m_bChoicesInUse && choiceList_->count() > 0 && choiceList_->currentIndex() >= 0) {
     std::vector<std::string> entries;
-    for (int i = 0; i < choiceList_->count(); ++i) entries.push_back(choiceList_->itemText(i).toStdString());
+    for (int i = 0; i < choiceList_->count(); ++i) entries.push_back(stationtext::bytes(choiceList_->itemText(i)));
     m_strText = choiceList_->currentText();
-    m_strChoices = QString::fromStdString(editing::reorderedChoices(entries, choiceList_->currentIndex()));
+    m_strChoices = stationtext::text(editing::reorderedChoices(entries, choiceList_->currentIndex()));
     choiceChosen_ = true;
   }
   done(win::IDOK);

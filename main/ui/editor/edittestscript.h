@@ -4,9 +4,6 @@
 
 #include "run/rundialog.h"
 
-// The caption of the editor's message boxes.
-inline QString editorCaption() { return QStringLiteral("T55X Talvir"); }
-
 class CNumericEdit;
 class QComboBox;
 class QLabel;

@@ -1,15 +1,16 @@
 #include "editor/qtstepeditors.h"
 
 #include "common/boxservice.h"
+#include "common/stationtext.h"
 #include "editor/edittestscript.h"
 #include "main/editing/parameterdialog.h"
 #include "main/editing/twovalueeditor.h"
 
 std::optional<editing::StepEditForm> QtStepEditorDialogs::editStep(const editing::StepEditForm& form) {
   CEditTestScript dialog(owner_);
-  dialog.m_strTitle = QString::fromStdString(form.title);
-  dialog.m_strDescription = QString::fromStdString(form.description);
-  dialog.m_strValueLabel = QString::fromStdString(form.valueLabel);
+  dialog.m_strTitle = stationtext::text(form.title);
+  dialog.m_strDescription = stationtext::text(form.description);
+  dialog.m_strValueLabel = stationtext::text(form.valueLabel);
   dialog.m_nMode = form.mode;
   dialog.m_nValue = form.intValue;
   dialog.m_nMin = form.intRange.min;
@@ -20,15 +21,15 @@ std::optional<editing::StepEditForm> QtStepEditorDialogs::editStep(const editing
   dialog.m_dValue = form.realValue;
   dialog.m_dMin = form.realMin;
   dialog.m_dMax = form.realMax;
-  dialog.m_strText = QString::fromStdString(form.textValue);
-  dialog.m_strChoices = QString::fromStdString(form.choices);
-  dialog.m_strCurrentChoice = QString::fromStdString(form.currentChoice);
+  dialog.m_strText = stationtext::text(form.textValue);
+  dialog.m_strChoices = stationtext::text(form.choices);
+  dialog.m_strCurrentChoice = stationtext::text(form.currentChoice);
   if (dialog.DoModal() != win::IDOK) return std::nullopt;
   editing::StepEditForm edited = form;
   edited.intValue = dialog.m_nValue;
   edited.realValue = dialog.m_dValue;
-  edited.textValue = dialog.m_strText.toStdString();
-  edited.choices = dialog.m_strChoices.toStdString();
+  edited.textValue = stationtext::bytes(dialog.m_strText);
+  edited.choices = stationtext::bytes(dialog.m_strChoices);
   edited.choiceSelected = dialog.choiceChosen();
   return edited;
 }
@@ -36,8 +37,8 @@ std::optional<editing::StepEditForm> QtStepEditorDialogs::editStep(const editing
 namespace qtstepeditors {
 
 void notBuiltBox(QWidget* owner, const std::string& dialogClass) {
-  MessageBox(owner, QStringLiteral("The editor %1 is not part of this build.").arg(QString::fromStdString(dialogClass)),
-             editorCaption(), win::MB_ICONINFORMATION | win::MB_OK);
+  MessageBox(owner, QStringLiteral("The editor %1 is not part of this build.").arg(stationtext::text(dialogClass)),
+             stationCaption(), win::MB_ICONINFORMATION | win::MB_OK);
 }
 
 }  // namespace qtstepeditors

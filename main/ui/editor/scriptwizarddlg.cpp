@@ -10,6 +10,7 @@
 
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
+#include "common/stationtext.h"
 #include "filehelpers.h"
 
 namespace {
@@ -27,9 +28,6 @@ QIcon wizardSystemIcon(bool takesPart) {
   painter.drawRect(2, 2, 11, 11);
   return QIcon(pixmap);
 }
-
-QString wizardText(const std::string& bytes) { return QString::fromLatin1(bytes.c_str()); }
-std::string wizardBytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 QListWidget* wizardList(QWidget* page, int id, const QRect& geometry) {
   auto* list = new QListWidget(page);
@@ -50,7 +48,7 @@ QListWidgetItem* checkRow(QListWidget* list, const QString& text, bool checked) 
 std::vector<editing::WizardItem> rowsOf(QListWidget* list) {
   std::vector<editing::WizardItem> rows;
   for (int i = 0; i < list->count(); ++i)
-    rows.push_back({wizardBytes(list->item(i)->text()), list->item(i)->checkState() == Qt::Checked});
+    rows.push_back({stationtext::bytes(list->item(i)->text()), list->item(i)->checkState() == Qt::Checked});
   return rows;
 }
 
@@ -151,7 +149,7 @@ CScriptWizard::CScriptWizard(QWidget* parent) : QDialog(parent) {
 QString CScriptWizard::TestScriptPath() {
   std::string folder;
   GetModuleDirectory(folder);
-  return wizardText(folder + "TestScript.txt");
+  return stationtext::text(folder + "TestScript.txt");
 }
 
 int CScriptWizard::DoModal() {
@@ -166,7 +164,7 @@ void CScriptWizard::LoadWizardDescription() {
   systems1_->clear();
   bands_->clear();
   for (size_t i = 0; i < model_.systems.size(); ++i) {
-    systems1_->addItem(wizardText(model_.systems[i].name));
+    systems1_->addItem(stationtext::text(model_.systems[i].name));
     setSystemRow(systems1_, static_cast<int>(i), false);
   }
   if (systems1_->count() == 0) return;
@@ -187,14 +185,14 @@ void CScriptWizard::ShowBands(int system) {
   if (system < 0) return;
   bands_->clear();
   for (const editing::WizardItem& band : model_.bands(static_cast<size_t>(system)))
-    checkRow(bands_, wizardText(band.name), band.selected);
+    checkRow(bands_, stationtext::text(band.name), band.selected);
 }
 
 void CScriptWizard::ShowMeasurements(int system) {
   if (system < 0) return;
   measurements_->clear();
   for (const editing::WizardItem& meas : model_.measurements(static_cast<size_t>(system)))
-    checkRow(measurements_, wizardText(meas.name), meas.selected);
+    checkRow(measurements_, stationtext::text(meas.name), meas.selected);
 }
 
 void CScriptWizard::OnClickSystemList(int row) {
@@ -224,14 +222,14 @@ void CScriptWizard::PrepareMeasurementPage() {
   page3System_ = 0;
   if (systems3_->count() > 0) {
     systems3_->setCurrentRow(0);
-    ShowMeasurements(model_.findSystem(wizardBytes(systems3_->item(0)->text())));
+    ShowMeasurements(model_.findSystem(stationtext::bytes(systems3_->item(0)->text())));
   }
 }
 
 void CScriptWizard::OnClickMeasurementSystem(int row) {
   if (row < 0 || row >= systems3_->count()) return;
   page3System_ = row;
-  ShowMeasurements(model_.findSystem(wizardBytes(systems3_->item(row)->text())));
+  ShowMeasurements(model_.findSystem(stationtext::bytes(systems3_->item(row)->text())));
 }
 
 void CScriptWizard::OnClickMeasurementList(int row) {
@@ -240,7 +238,7 @@ void CScriptWizard::OnClickMeasurementList(int row) {
   editing::ToggleMeasurementRow(rows, static_cast<size_t>(row));
   for (int i = 0; i < measurements_->count(); ++i)
     measurements_->item(i)->setCheckState(rows[static_cast<size_t>(i)].selected ? Qt::Checked : Qt::Unchecked);
-  const int system = model_.findSystem(wizardBytes(systems3_->item(page3System_)->text()));
+  const int system = model_.findSystem(stationtext::bytes(systems3_->item(page3System_)->text()));
   const bool any = system >= 0 && model_.storeMeasurements(static_cast<size_t>(system), rows);
   setSystemRow(systems3_, page3System_, any);
   systems3_->setCurrentRow(page3System_);
@@ -261,8 +259,8 @@ QString CScriptWizard::GetTestLength() const {
 }
 
 QString CScriptWizard::GetOptionalTests() const {
-  return wizardText(editing::OptionalTestsText(optionalTests_->item(0)->checkState() == Qt::Checked,
-                                               optionalTests_->item(1)->checkState() == Qt::Checked));
+  return stationtext::text(editing::OptionalTestsText(optionalTests_->item(0)->checkState() == Qt::Checked,
+                                                      optionalTests_->item(1)->checkState() == Qt::Checked));
 }
 
 void CScriptWizard::ShowStep(int step) {
@@ -299,13 +297,13 @@ void CScriptWizard::ShowStep(int step) {
 
 bool CScriptWizard::WriteTestScript() {
   std::string failedSystem;
-  if (model_.WriteTestScript(wizardBytes(TestScriptPath()), wizardBytes(GetCallMode()), wizardBytes(GetTestLength()),
-                             wizardBytes(GetOptionalTests()), failedSystem))
+  if (model_.WriteTestScript(stationtext::bytes(TestScriptPath()), stationtext::bytes(GetCallMode()),
+                             stationtext::bytes(GetTestLength()), stationtext::bytes(GetOptionalTests()), failedSystem))
     return true;
   const QString text =
       failedSystem.empty()
           ? QStringLiteral("The test script could not be written:\n") + TestScriptPath()
-          : QStringLiteral("The system ") + wizardText(failedSystem) +
+          : QStringLiteral("The system ") + stationtext::text(failedSystem) +
                 QStringLiteral(" has no BAND= or no MEAS= entry in ScriptWizard.ini: no test script was written.");
   boxService().messageBox(this, text, applicationCaption(), win::MB_OK | win::MB_ICONSTOP);
   return false;

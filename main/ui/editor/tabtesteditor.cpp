@@ -14,6 +14,7 @@
 
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
+#include "common/stationtext.h"
 #include "controls/imagebuttonwithstyle.h"
 #include "controls/tooltiplistctrl.h"
 #include "editor/edittestscript.h"
@@ -160,12 +161,12 @@ void CTabTestEditor::OnInitDialog() {
   stepList_->SetExtendedStyle(stepList_->GetExtendedStyle() | ListControl::LVS_EX_FULLROWSELECT);
   stepList_->InsertColumn(0, QString(), ListControl::LVCFMT_LEFT, 400);
   FitColumnWidths();
-  m_strScriptPath = QString::fromStdString(editing::defaultScriptFolder());
+  m_strScriptPath = stationtext::text(editing::defaultScriptFolder());
   up_->SetIcon(m_hIconUp);
   down_->SetIcon(m_hIconDown);
-  m_strSystemsPath = QString::fromStdString(editing::editorDataPath("T610-systems.ini"));
+  m_strSystemsPath = stationtext::text(editing::editorDataPath("T610-systems.ini"));
   if (LoadSystemsFile()) FillCommandList();
-  for (const std::string& name : editing::equipmentNames()) equipment_->addItem(QString::fromStdString(name));
+  for (const std::string& name : editing::equipmentNames()) equipment_->addItem(stationtext::text(name));
   equipment_->setCurrentIndex(0);
   m_bDragging = false;
   m_nDragIndex = m_nDropIndex = -1;
@@ -174,8 +175,8 @@ void CTabTestEditor::OnInitDialog() {
 bool CTabTestEditor::LoadSystemsFile() {
   const QSignalBlocker blocker(categories_);
   while (categories_->count() > 0) categories_->removeTab(0);
-  if (!editing::LoadSystemsFile(m_strSystemsPath.toStdString(), m_categories)) return false;
-  for (const auto& category : m_categories) categories_->addTab(QString::fromStdString(category.name));
+  if (!editing::LoadSystemsFile(stationtext::bytes(m_strSystemsPath), m_categories)) return false;
+  for (const auto& category : m_categories) categories_->addTab(stationtext::text(category.name));
   categories_->setCurrentIndex(0);
   return true;
 }
@@ -186,15 +187,15 @@ void CTabTestEditor::FillCommandList() {
   if (index < 0 || static_cast<size_t>(index) >= m_categories.size()) return;
   int row = 0;
   for (const auto& command : editing::commandRows(m_categories[static_cast<size_t>(index)])) {
-    commandList_->InsertItem(row, QString::fromStdString(command.name));
-    if (!command.toolTip.empty()) commandList_->SetCellToolTip(row, 0, QString::fromStdString(command.toolTip));
+    commandList_->InsertItem(row, stationtext::text(command.name));
+    if (!command.toolTip.empty()) commandList_->SetCellToolTip(row, 0, stationtext::text(command.toolTip));
     ++row;
   }
 }
 
 void CTabTestEditor::OnSelchangeTestEquipment() {
-  m_strSystemsPath = QString::fromStdString(
-      editing::editorDataPath(editing::systemsFileForEquipment(equipment_->currentText().toStdString())));
+  m_strSystemsPath = stationtext::text(
+      editing::editorDataPath(editing::systemsFileForEquipment(stationtext::bytes(equipment_->currentText()))));
   m_categories.clear();
   if (LoadSystemsFile())
     FillCommandList();
@@ -233,10 +234,10 @@ std::vector<std::string> CTabTestEditor::stepRows() const {
   return rows;
 }
 
-std::string CTabTestEditor::rowText(int row) const { return stepList_->GetItemText(row, 0).toStdString(); }
+std::string CTabTestEditor::rowText(int row) const { return stationtext::bytes(stepList_->GetItemText(row, 0)); }
 
 void CTabTestEditor::setRowText(int row, const std::string& text) {
-  stepList_->SetItemText(row, 0, QString::fromStdString(text));
+  stepList_->SetItemText(row, 0, stationtext::text(text));
 }
 
 void CTabTestEditor::selectOnly(ListControl* list, int row) {
@@ -253,7 +254,7 @@ void CTabTestEditor::OnInsertStep() {
   if (command >= 0 && category >= 0 && static_cast<size_t>(category) < m_categories.size()) {
     const std::string text = editing::commandTemplate(m_categories[static_cast<size_t>(category)], command);
     const int selected = stepList_->GetNextItem(-1, ListControl::LVNI_SELECTED);
-    const int row = stepList_->InsertItem(selected < 0 ? 0 : selected + 1, QString::fromStdString(text));
+    const int row = stepList_->InsertItem(selected < 0 ? 0 : selected + 1, stationtext::text(text));
     selectOnly(stepList_, row);
     MarkScriptModified();
   }
@@ -365,8 +366,7 @@ void CTabTestEditor::DropCommandOnList(ListControl* source, ListControl* target)
   const int category = categories_->currentIndex();
   if (category < 0 || static_cast<size_t>(category) >= m_categories.size() || m_nDragIndex < 0) return;
   const std::string text = editing::commandTemplate(m_categories[static_cast<size_t>(category)], m_nDragIndex);
-  const int row =
-      target->InsertItem(m_nDropIndex < 0 ? target->GetItemCount() : m_nDropIndex, QString::fromStdString(text));
+  const int row = target->InsertItem(m_nDropIndex < 0 ? target->GetItemCount() : m_nDropIndex, stationtext::text(text));
   target->SetItemState(-1, 0, ListControl::LVIS_SELECTED);
   target->SetItemState(row, ListControl::LVIS_SELECTED, ListControl::LVIS_SELECTED);
   MarkScriptModified();

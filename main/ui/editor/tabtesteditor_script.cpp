@@ -5,6 +5,7 @@
 
 #include "common/boxservice.h"
 #include "common/dialoghelpers.h"
+#include "common/stationtext.h"
 #include "editor/edittestscript.h"
 #include "editor/steplistctrl.h"
 #include "editor/tabtesteditor.h"
@@ -22,7 +23,7 @@ const QString kScriptFilter = QStringLiteral("Script File (*.rbt) |*.rbt||");
 
 }  // namespace tabtesteditorscript
 
-int CTabTestEditor::box(const QString& text, unsigned style) { return MessageBox(this, text, editorCaption(), style); }
+int CTabTestEditor::box(const QString& text, unsigned style) { return MessageBox(this, text, stationCaption(), style); }
 
 // --- Editing one step.
 
@@ -81,7 +82,7 @@ void CTabTestEditor::OnLoadTestScript() {
   QString title;
   const QString path =
       BrowseOpenFile(QStringLiteral("Load Test Script..."), QString(), QString(), tabtesteditorscript::kScriptFilter,
-                     title, QString::fromStdString(editing::defaultScriptFolder()));
+                     title, stationtext::text(editing::defaultScriptFolder()));
   if (path.isEmpty()) return;
   m_strScriptPath = path;
   LoadScriptFile(path);
@@ -93,10 +94,9 @@ void CTabTestEditor::LoadScriptFile(const QString& path) {
   m_strScriptName = m_strFileTitle;
   showScriptName();
   std::string bytes;
-  if (platform::readWholeFile(platform::resolvePath(path.toStdString()), bytes)) {
+  if (platform::readWholeFile(platform::resolvePath(stationtext::bytes(path)), bytes)) {
     int row = 0;
-    for (const std::string& line : editing::textLines(bytes))
-      stepList_->InsertItem(row++, QString::fromStdString(line));
+    for (const std::string& line : editing::textLines(bytes)) stepList_->InsertItem(row++, stationtext::text(line));
     ConvertScriptToNewStandard();
   } else {
     box(QStringLiteral("The system cannot find ") + m_strFileTitle + QStringLiteral("    "), win::MB_ICONSTOP);
@@ -138,7 +138,7 @@ bool CTabTestEditor::checkStepOrder(const std::vector<std::string>& rows) {
     std::this_thread::sleep_for(std::chrono::milliseconds(platform::scaledWaitMs(13)));
     const int result = m_checker.CheckStepOrder(rows[row], mode);
     if (result != 0 &&
-        box(QString::fromStdString(editing::stepOrderQuestion(m_errorTexts, result)), win::MB_YESNO) != win::IDYES)
+        box(stationtext::text(editing::stepOrderQuestion(m_errorTexts, result)), win::MB_YESNO) != win::IDYES)
       return false;
     repaint();
   }
@@ -173,16 +173,16 @@ void CTabTestEditor::OnCompileAndSave() {
   QString path = BrowseSaveFile(QStringLiteral("Save Test Script as..."), m_strFileTitle, QStringLiteral(".rbt"),
                                 tabtesteditorscript::kScriptFilter, fileName, m_strScriptPath);
   if (path.isEmpty()) return;
-  path = QString::fromStdString(editing::lowerCaseFileName(path.toStdString()));
+  path = stationtext::text(editing::lowerCaseFileName(stationtext::bytes(path)));
   fileName = fileName.toLower();
-  const std::string rbt = path.toStdString();
+  const std::string rbt = stationtext::bytes(path);
   const std::string rbe = saveEncrypted_->isChecked() ? editing::protectedTwinPath(rbt) : std::string();
-  if (QFileInfo::exists(QString::fromStdString(platform::resolvePath(rbt))) &&
+  if (QFileInfo::exists(stationtext::text(platform::resolvePath(rbt))) &&
       box(QStringLiteral("File already exists. Overwrite it?   "), win::MB_YESNO) != win::IDYES)
     return;
   std::string failed;
   if (!editing::writeScriptFiles(rows, rbt, rbe, failed)) {
-    box(QStringLiteral("The file ") + QString::fromStdString(failed) + QStringLiteral(" cannot be written.    "),
+    box(QStringLiteral("The file ") + stationtext::text(failed) + QStringLiteral(" cannot be written.    "),
         win::MB_ICONSTOP);
     return;
   }

@@ -5,8 +5,8 @@
 
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
+#include "common/stationtext.h"
 #include "controls/reportctrl.h"
-#include "frame/tabrunning.h"
 
 CFailureCodes::CFailureCodes(QWidget* parent) : CRunDialog(parent) {
   setControlId(this, 227);
@@ -55,7 +55,8 @@ bool CFailureCodes::LoadFailureCodes() {
 
 void CFailureCodes::FillList() {
   m_list->DeleteAllItems();
-  for (const FailureCodes::Row& row : m_codes.Rows(stationText(m_strFailureCodes)))
-    m_list->InsertItemTexts(m_list->GetItemCount(), shownText(row.group),
-                            {shownText(row.dash), shownText(row.number), shownText(row.description)});
+  for (const FailureCodes::Row& row : m_codes.Rows(stationtext::bytes(m_strFailureCodes)))
+    m_list->InsertItemTexts(
+        m_list->GetItemCount(), stationtext::text(row.group),
+        {stationtext::text(row.dash), stationtext::text(row.number), stationtext::text(row.description)});
 }

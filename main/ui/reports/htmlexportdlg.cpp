@@ -18,13 +18,11 @@
 #include "common/boxservice.h"
 #include "common/dialoghelpers.h"
 #include "common/dialogunits.h"
+#include "common/stationtext.h"
 #include "filehelpers.h"
-#include "frame/tabrunning.h"
 #include "platform/fs/paths.h"
 
 namespace htmlexportdlg {
-
-QString caption() { return QStringLiteral("T55X Talvir"); }
 
 log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
 
@@ -35,7 +33,7 @@ void guarded(QWidget* dialog, Work work) {
     work();
   } catch (const std::exception& e) {
     LOG4CXX_ERROR(logger(), e.what());
-    MessageBox(dialog, QString::fromLocal8Bit(e.what()), caption(), win::MB_ICONSTOP);
+    MessageBox(dialog, QString::fromLocal8Bit(e.what()), stationCaption(), win::MB_ICONSTOP);
   } catch (...) {
     LOG4CXX_ERROR(logger(), "Unknown Exception");
   }
@@ -43,7 +41,7 @@ void guarded(QWidget* dialog, Work work) {
 
 // A stored size is shown as it is; none shows "10".
 void showSize(QComboBox* combo, const std::string& stored) {
-  combo->setCurrentText(stored.empty() ? QStringLiteral("10") : shownText(stored));
+  combo->setCurrentText(stored.empty() ? QStringLiteral("10") : stationtext::text(stored));
 }
 
 }  // namespace htmlexportdlg
@@ -137,12 +135,12 @@ void CHtmlExport::LoadSettings() {
   HtmlSettings settings;
   settings.alignment = alignment();
   settings.Load(settingsPath());
-  m_picture->setText(shownText(settings.picturePath));
+  m_picture->setText(stationtext::text(settings.picturePath));
   m_align[static_cast<size_t>(settings.alignment)]->setChecked(true);
   m_slim->setChecked(settings.slim);
-  m_footer->setPlainText(shownText(settings.footerText));
-  m_headline->setPlainText(shownText(settings.headlineText));
-  m_header->setPlainText(shownText(settings.headerText));
+  m_footer->setPlainText(stationtext::text(settings.footerText));
+  m_headline->setPlainText(stationtext::text(settings.headlineText));
+  m_header->setPlainText(stationtext::text(settings.headerText));
   htmlexportdlg::showSize(m_headlineSize, settings.headlineFontSize);
   htmlexportdlg::showSize(m_textSize, settings.textFontSize);
   htmlexportdlg::showSize(m_headerSize, settings.headerFontSize);
@@ -151,16 +149,16 @@ void CHtmlExport::LoadSettings() {
 
 std::string CHtmlExport::SaveSettings() {
   HtmlSettings settings;
-  settings.picturePath = stationText(m_picture->text());
+  settings.picturePath = stationtext::bytes(m_picture->text());
   settings.alignment = alignment();
-  settings.headlineText = stationText(m_headline->toPlainText());
-  settings.headerText = stationText(m_header->toPlainText());
-  settings.footerText = stationText(m_footer->toPlainText());
+  settings.headlineText = stationtext::bytes(m_headline->toPlainText());
+  settings.headerText = stationtext::bytes(m_header->toPlainText());
+  settings.footerText = stationtext::bytes(m_footer->toPlainText());
   settings.slim = m_slim->isChecked();
-  settings.headlineFontSize = stationText(m_headlineSize->currentText());
-  settings.textFontSize = stationText(m_textSize->currentText());
-  settings.headerFontSize = stationText(m_headerSize->currentText());
-  settings.footerFontSize = stationText(m_footerSize->currentText());
+  settings.headlineFontSize = stationtext::bytes(m_headlineSize->currentText());
+  settings.textFontSize = stationtext::bytes(m_textSize->currentText());
+  settings.headerFontSize = stationtext::bytes(m_headerSize->currentText());
+  settings.footerFontSize = stationtext::bytes(m_footerSize->currentText());
   return settings.Save(settingsPath()).value_or(std::string());
 }
 
@@ -169,12 +167,13 @@ void CHtmlExport::OnOk() {
     m_preview->setEnabled(true);
     const std::string failed = SaveSettings();
     if (!failed.empty()) {
-      MessageBox(
-          this, QStringLiteral("The setting \"%1\" could not be saved in Config\\Settings.xml.").arg(shownText(failed)),
-          htmlexportdlg::caption(), win::MB_ICONSTOP);
+      MessageBox(this,
+                 QStringLiteral("The setting \"%1\" could not be saved in Config\\Settings.xml.")
+                     .arg(stationtext::text(failed)),
+                 stationCaption(), win::MB_ICONSTOP);
       return;
     }
-    MessageBox(this, QStringLiteral("Settings are saved correctly"), htmlexportdlg::caption(), win::MB_ICONINFORMATION);
+    MessageBox(this, QStringLiteral("Settings are saved correctly"), stationCaption(), win::MB_ICONINFORMATION);
     done(win::IDOK);
   });
 }
@@ -203,17 +202,18 @@ void CHtmlExport::OnPreview() {
     GetAppDirectory(program);
     const std::string full = platform::resolvePath(program + "Config\\HtmlPreview.html");
     const std::string slimPage = platform::resolvePath(program + "Config\\SlimPreview.html");
-    CHtmlExportGenerator generator(stationText(m_picture->text()), kAlign[alignment()],
-                                   stationText(m_headline->toPlainText()), stationText(m_headlineSize->currentText()),
-                                   stationText(m_textSize->currentText()), m_slim->isChecked(),
-                                   stationText(m_header->toPlainText()), stationText(m_headerSize->currentText()),
-                                   stationText(m_footer->toPlainText()), stationText(m_footerSize->currentText()),
-                                   platform::resolvePath(program + "Config\\Template.txt"), full, slimPage);
+    CHtmlExportGenerator generator(
+        stationtext::bytes(m_picture->text()), kAlign[alignment()], stationtext::bytes(m_headline->toPlainText()),
+        stationtext::bytes(m_headlineSize->currentText()), stationtext::bytes(m_textSize->currentText()),
+        m_slim->isChecked(), stationtext::bytes(m_header->toPlainText()),
+        stationtext::bytes(m_headerSize->currentText()), stationtext::bytes(m_footer->toPlainText()),
+        stationtext::bytes(m_footerSize->currentText()), platform::resolvePath(program + "Config\\Template.txt"), full,
+        slimPage);
     if (generator.Generate() == 1) {
       m_browser->show();
       m_browser->setSource(QUrl::fromLocalFile(QString::fromStdString(m_slim->isChecked() ? slimPage : full)));
     } else {
-      MessageBox(this, QStringLiteral("Problems in generating html file"), htmlexportdlg::caption(), win::MB_ICONSTOP);
+      MessageBox(this, QStringLiteral("Problems in generating html file"), stationCaption(), win::MB_ICONSTOP);
     }
   });
 }

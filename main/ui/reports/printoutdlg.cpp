@@ -5,8 +5,8 @@
 #include "PrintLayout.h"
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
+#include "common/stationtext.h"
 #include "controls/listcontrol.h"
-#include "frame/tabrunning.h"
 
 CPrintOut::CPrintOut(QWidget* parent) : CRunDialog(parent) {
   setWindowTitle(QStringLiteral("Dialog"));
@@ -34,8 +34,8 @@ void CPrintOut::OnInitDialog() {
 
 void CPrintOut::FillList() {
   m_list->DeleteAllItems();
-  for (const std::string& item : printout::Items(stationText(items)))
-    m_list->InsertItem(m_list->GetItemCount(), shownText(item));
+  for (const std::string& item : printout::Items(stationtext::bytes(items)))
+    m_list->InsertItem(m_list->GetItemCount(), stationtext::text(item));
 }
 
 void CPrintOut::SetChecks(int value) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "frame/tabrunning.h"
+#include "common/stationtext.h"
 #include "platform/fs/paths.h"
 #include "platform/profile/atomicfile.h"
 
@@ -51,7 +51,7 @@ void QtPrintSurface::selectFont(const PrintFont& font) {
 
 PrintSize QtPrintSurface::textExtent(const std::string& text) {
   QFontMetrics metrics(painter_.font(), &printer_);
-  return {metrics.horizontalAdvance(shownText(text)), metrics.height()};
+  return {metrics.horizontalAdvance(stationtext::text(text)), metrics.height()};
 }
 
 void QtPrintSurface::setTextColour(unsigned colour) { textColour_ = toColour(colour); }
@@ -59,13 +59,13 @@ void QtPrintSurface::setTextColour(unsigned colour) { textColour_ = toColour(col
 void QtPrintSurface::textOut(int x, int y, const std::string& text) {
   painter_.setPen(textColour_);
   QFontMetrics metrics(painter_.font(), &printer_);
-  painter_.drawText(QPoint(x, y + metrics.ascent()), shownText(text));
+  painter_.drawText(QPoint(x, y + metrics.ascent()), stationtext::text(text));
 }
 
 void QtPrintSurface::drawText(const PrintRect& box, const std::string& text, bool centred) {
   painter_.setPen(textColour_);
   painter_.drawText(toRect(box), (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
-                    shownText(text));
+                    stationtext::text(text));
 }
 
 void QtPrintSurface::rectangle(const PrintRect& box) {

@@ -8,8 +8,8 @@
 #include "ResultFormatSettings.h"
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
+#include "common/stationtext.h"
 #include "controls/listcontrol.h"
-#include "frame/tabrunning.h"
 
 namespace resultformattxt {
 
@@ -113,9 +113,9 @@ void CResultFormatTxt::OnInitDialog() {
   m_user->setChecked(format.user);
   m_company->setChecked(format.company);
   m_additional->setChecked(format.additional);
-  m_userText->setText(shownText(format.userName));
-  m_additionalText->setText(shownText(format.additionalText));
-  m_companyText->setText(shownText(format.companyText));
+  m_userText->setText(stationtext::text(format.userName));
+  m_additionalText->setText(stationtext::text(format.additionalText));
+  m_companyText->setText(stationtext::text(format.companyText));
   OnUserName();
   OnCompanyName();
   OnAdditional();
@@ -142,14 +142,15 @@ void CResultFormatTxt::OnOK() {
   format.user = m_user->isChecked();
   format.company = m_company->isChecked();
   format.additional = m_additional->isChecked();
-  format.userName = stationText(m_userText->text());
-  format.additionalText = stationText(m_additionalText->text());
-  format.companyText = stationText(m_companyText->text());
+  format.userName = stationtext::bytes(m_userText->text());
+  format.additionalText = stationtext::bytes(m_additionalText->text());
+  format.companyText = stationtext::bytes(m_companyText->text());
   format.cplInfo = m_cplInfo->isChecked();
   format.cplFactor = m_cplFactor->isChecked();
   if (std::optional<std::string> failed = format.Save(m_strPath)) {
-    MessageBox(this, QStringLiteral("Can't save %1 in %2.").arg(shownText(*failed), shownText(m_strPath)),
-               QStringLiteral("T55X Talvir"), win::MB_ICONSTOP);
+    MessageBox(this,
+               QStringLiteral("Can't save %1 in %2.").arg(stationtext::text(*failed), stationtext::text(m_strPath)),
+               stationCaption(), win::MB_ICONSTOP);
     return;
   }
   done(win::IDOK);

@@ -12,10 +12,10 @@
 #include "common/boxservice.h"
 #include "common/dialoghelpers.h"
 #include "common/dialogunits.h"
+#include "common/stationtext.h"
 #include "controls/sortlistctrl.h"
 #include "filehelpers.h"
 #include "frame/menuedlg.h"
-#include "frame/tabrunning.h"
 #include "platform/fs/paths.h"
 #include "reports/editcomment.h"
 #include "reports/printsurface.h"
@@ -25,9 +25,6 @@ namespace tabreports {
 constexpr const char* kHeadings =
     "Date,120;Test Script,136;Serial Number,136;Phone Manufact.,136;Phone Model,136;Group,136;Subgroup,136;"
     "Result,60;Failure Codes,100;Comment,300;Path,0";
-constexpr const char* kCaption = "T55X Talvir";
-
-QString caption() { return QString::fromLatin1(kCaption); }
 
 }  // namespace tabreports
 
@@ -77,15 +74,15 @@ void CTabReports::OnInitDialog() {
 
 void CTabReports::appendRow(const ReportRow& row) {
   QStringList further;
-  for (size_t c = 1; c < row.size(); ++c) further << shownText(row[c]);
-  m_list->AddItem(-1, shownText(row[0]), further);
+  for (size_t c = 1; c < row.size(); ++c) further << stationtext::text(row[c]);
+  m_list->AddItem(-1, stationtext::text(row[0]), further);
 }
 
 std::vector<ReportRow> CTabReports::rows() const {
   std::vector<ReportRow> all;
   for (int r = 0; r < m_list->GetItemCount(); ++r) {
     ReportRow row;
-    for (size_t c = 0; c < row.size(); ++c) row[c] = stationText(m_list->GetItemText(r, static_cast<int>(c)));
+    for (size_t c = 0; c < row.size(); ++c) row[c] = stationtext::bytes(m_list->GetItemText(r, static_cast<int>(c)));
     all.push_back(std::move(row));
   }
   return all;
@@ -100,7 +97,7 @@ void CTabReports::AddReport(const reportsummary::RunFacts& run, const std::vecto
   appendRow(row);
   m_list->EnsureVisible(m_list->GetItemCount() - 1);
   if (!reportsummary::StoreRow(m_settings, row, rows(), phoneType, now))
-    MessageBox(this, QString::fromLatin1(reportsummary::kCantSaveText), tabreports::caption(), win::MB_ICONSTOP);
+    MessageBox(this, QString::fromLatin1(reportsummary::kCantSaveText), stationCaption(), win::MB_ICONSTOP);
 }
 
 void CTabReports::LoadReportSummary() {
@@ -111,20 +108,21 @@ void CTabReports::LoadReportSummary() {
 
 void CTabReports::OnSaveAs() {
   QString fileName;
-  const QString path = BrowseSaveFile(
-      QStringLiteral("Save Report as..."), QStringLiteral("Report"), QStringLiteral(".txt"),
-      QStringLiteral("Text File (*.txt) |*.txt|CSV File (*.csv) |*.csv||"), fileName, shownText(m_settings.folder));
+  const QString path =
+      BrowseSaveFile(QStringLiteral("Save Report as..."), QStringLiteral("Report"), QStringLiteral(".txt"),
+                     QStringLiteral("Text File (*.txt) |*.txt|CSV File (*.csv) |*.csv||"), fileName,
+                     stationtext::text(m_settings.folder));
   if (path.isEmpty()) return;
-  const std::string real = platform::resolvePathFrom(".", stationText(path));
+  const std::string real = platform::resolvePathFrom(".", stationtext::bytes(path));
   if (QFileInfo::exists(QString::fromStdString(real)) &&
-      MessageBox(this, path + QStringLiteral(" already exists.            \nOverwrite?"), tabreports::caption(),
+      MessageBox(this, path + QStringLiteral(" already exists.            \nOverwrite?"), stationCaption(),
                  win::MB_YESNO | win::MB_ICONQUESTION) != win::IDYES)
     return;
   std::ofstream out(real, std::ios::binary | std::ios::trunc);
   if (!out) return;
-  std::optional<std::string> text = reportsummary::ExportText(stationText(fileName), rows());
+  std::optional<std::string> text = reportsummary::ExportText(stationtext::bytes(fileName), rows());
   if (!text) {
-    MessageBox(this, QStringLiteral("Can't save file   "), tabreports::caption(), win::MB_ICONSTOP);
+    MessageBox(this, QStringLiteral("Can't save file   "), stationCaption(), win::MB_ICONSTOP);
     return;
   }
   out << *text;
@@ -139,7 +137,7 @@ void CTabReports::OnPrintSummary() {
     ListColumn column;
     column.mask = ListControl::LVCF_TEXT;
     m_list->GetColumn(c, column);
-    table.headings.push_back(stationText(column.text));
+    table.headings.push_back(stationtext::bytes(column.text));
   }
   for (const ReportRow& row : rows()) table.rows.emplace_back(row.begin(), row.end());
   QtPrintSurface surface(*printer);
@@ -165,9 +163,9 @@ void CTabReports::OnListDblClk(const QPoint& point) {
   QString path = m_list->GetItemText(row, reportcolumn::kPath);
   std::string program;
   GetAppDirectory(program);
-  path.replace(QStringLiteral(".\\"), shownText(program));
+  path.replace(QStringLiteral(".\\"), stationtext::text(program));
   // Only a stored result file is opened: a text or HTML page that exists.
-  const QFileInfo file(QString::fromStdString(platform::resolvePathFrom(".", stationText(path))));
+  const QFileInfo file(QString::fromStdString(platform::resolvePathFrom(".", stationtext::bytes(path))));
   const QString suffix = file.suffix().toLower();
   if (!path.isEmpty() && file.isFile() && (suffix == QLatin1String("txt") || suffix == QLatin1String("html"))) {
     if (auto* frame = qobject_cast<CMenueDlg*>(window())) frame->parts().openDocument(file.filePath());
@@ -176,7 +174,7 @@ void CTabReports::OnListDblClk(const QPoint& point) {
   MessageBox(this,
              QStringLiteral("There is no stored file available. Please check your storage settings in the "
                             "configuration tab."),
-             tabreports::caption(), win::MB_ICONSTOP);
+             stationCaption(), win::MB_ICONSTOP);
 }
 
 void CTabReports::OnListRClick() {

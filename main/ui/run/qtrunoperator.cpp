@@ -3,16 +3,12 @@
 #include <log4cxx/logger.h>
 
 #include "common/boxservice.h"
+#include "common/stationtext.h"
 #include "run/picturedialogs.h"
 #include "run/promptdialogs.h"
 #include "x2t/tech2test.h"
 
 namespace qtrunoperator {
-
-QString text(const std::string& bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-std::string bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 unsigned iconStyle(RunOperator::Icon icon) {
   switch (icon) {
@@ -34,8 +30,6 @@ log4cxx::LoggerPtr logger() {
 
 }  // namespace qtrunoperator
 
-const char* const QtRunOperator::kBoxCaption = "T55X Talvir";
-
 QtRunOperator::QtRunOperator(RunDialogHost host) : host_(std::move(host)) {}
 
 template <typename Dialog>
@@ -45,12 +39,12 @@ void QtRunOperator::prepare(Dialog& dialog) const {
 }
 
 void QtRunOperator::messageBox(const std::string& text, Icon icon) {
-  boxService().messageBox(host_.mainWindow, qtrunoperator::text(text), QString::fromLatin1(kBoxCaption),
+  boxService().messageBox(host_.mainWindow, stationtext::text(text), stationCaption(),
                           win::MB_OK | qtrunoperator::iconStyle(icon));
 }
 
 bool QtRunOperator::okCancelBox(const std::string& text) {
-  return boxService().messageBox(host_.mainWindow, qtrunoperator::text(text), QString::fromLatin1(kBoxCaption),
+  return boxService().messageBox(host_.mainWindow, stationtext::text(text), stationCaption(),
                                  win::MB_OKCANCEL | win::MB_ICONERROR) == win::IDOK;
 }
 
@@ -58,10 +52,10 @@ int QtRunOperator::decisionBox(const std::string& text, bool messageOnly, const 
                                const std::string& rightLabel) {
   CDecisionDlg dialog(host_.mainWindow);
   prepare(dialog);
-  dialog.m_strText = qtrunoperator::text(text);
+  dialog.m_strText = stationtext::text(text);
   dialog.m_bInfoOnly = messageOnly;
-  dialog.m_strYesText = qtrunoperator::text(leftLabel);
-  dialog.m_strNoText = qtrunoperator::text(rightLabel);
+  dialog.m_strYesText = stationtext::text(leftLabel);
+  dialog.m_strNoText = stationtext::text(rightLabel);
   dialog.DoModal();
   return dialog.m_nResult;
 }
@@ -70,10 +64,10 @@ int QtRunOperator::decision3Box(const std::string& text, const std::string& left
                                 const std::string& rightLabel) {
   CDecisionDlg3Btn dialog(host_.mainWindow);
   prepare(dialog);
-  dialog.m_strText = qtrunoperator::text(text);
-  dialog.m_strLeftText = qtrunoperator::text(leftLabel);
-  dialog.m_strMiddleText = qtrunoperator::text(middleLabel);
-  dialog.m_strRightText = qtrunoperator::text(rightLabel);
+  dialog.m_strText = stationtext::text(text);
+  dialog.m_strLeftText = stationtext::text(leftLabel);
+  dialog.m_strMiddleText = stationtext::text(middleLabel);
+  dialog.m_strRightText = stationtext::text(rightLabel);
   dialog.DoModal();
   return dialog.m_nResult;
 }
@@ -84,11 +78,11 @@ RunOperator::Input QtRunOperator::inputBox(const std::string& prompt, const std:
   if (!lastValue.empty() && !password) {
     CMsgRetryDlg dialog(host_.mainWindow);
     prepare(dialog);
-    dialog.m_strPrompt = qtrunoperator::text(prompt);
+    dialog.m_strPrompt = stationtext::text(prompt);
     const int result = dialog.DoModal();
     if (result == win::IDOK) {
       input.button = Input::Button::Ok;
-      input.text = qtrunoperator::bytes(dialog.m_strInput);
+      input.text = stationtext::bytes(dialog.m_strInput);
     } else if (result == CMsgRetryDlg::kLastValue) {
       input.button = Input::Button::LastValue;
     }
@@ -96,11 +90,11 @@ RunOperator::Input QtRunOperator::inputBox(const std::string& prompt, const std:
   }
   CMsgDlg dialog(host_.mainWindow);
   prepare(dialog);
-  dialog.m_strPrompt = qtrunoperator::text(prompt);
+  dialog.m_strPrompt = stationtext::text(prompt);
   dialog.m_bPassword = password;
   if (dialog.DoModal() == win::IDOK) {
     input.button = Input::Button::Ok;
-    input.text = qtrunoperator::bytes(dialog.m_strInput);
+    input.text = stationtext::bytes(dialog.m_strInput);
   }
   return input;
 }
@@ -108,9 +102,9 @@ RunOperator::Input QtRunOperator::inputBox(const std::string& prompt, const std:
 int QtRunOperator::listBox(const std::string& prompt, const std::vector<std::string>& entries) {
   CListBoxMsg dialog(host_.mainWindow);
   prepare(dialog);
-  dialog.m_strPrompt = qtrunoperator::text(prompt);
+  dialog.m_strPrompt = stationtext::text(prompt);
   dialog.m_szEntries.reserve(entries.size());
-  for (const std::string& entry : entries) dialog.m_szEntries.push_back(qtrunoperator::text(entry));
+  for (const std::string& entry : entries) dialog.m_szEntries.push_back(stationtext::text(entry));
   if (dialog.DoModal() != win::IDOK) return -1;
   return dialog.m_nResult - 1;
 }
@@ -130,21 +124,21 @@ std::optional<RunOperator::TechAssignment> QtRunOperator::techAssignBox(const st
                                                                         const std::string& systems) {
   CTech2Test dialog(host_.mainWindow);
   prepare(dialog);
-  dialog.m_strUsedFile = qtrunoperator::text(fileName);
-  dialog.m_strKindLabel = qtrunoperator::text(title);
-  dialog.m_strScope = qtrunoperator::text(scopeText);
-  dialog.m_strSystems = qtrunoperator::text(systems);
+  dialog.m_strUsedFile = stationtext::text(fileName);
+  dialog.m_strKindLabel = stationtext::text(title);
+  dialog.m_strScope = stationtext::text(scopeText);
+  dialog.m_strSystems = stationtext::text(systems);
   if (dialog.DoModal() != win::IDOK) return std::nullopt;
-  return TechAssignment{qtrunoperator::bytes(dialog.m_strSystems), qtrunoperator::bytes(dialog.m_strScript)};
+  return TechAssignment{stationtext::bytes(dialog.m_strSystems), stationtext::bytes(dialog.m_strScript)};
 }
 
 int QtRunOperator::imeiCompareBox(const std::string& phoneImei, const std::string& scannedImei,
                                   const std::string& message) {
   CIMEICompare dialog(host_.mainWindow);
   prepare(dialog);
-  dialog.m_strPhoneImei = qtrunoperator::text(phoneImei);
-  dialog.m_strScannedImei = qtrunoperator::text(scannedImei);
-  if (!message.empty()) dialog.m_strMessage = qtrunoperator::text(message);
+  dialog.m_strPhoneImei = stationtext::text(phoneImei);
+  dialog.m_strScannedImei = stationtext::text(scannedImei);
+  if (!message.empty()) dialog.m_strMessage = stationtext::text(message);
   return dialog.DoModal();
 }
 
@@ -152,18 +146,18 @@ void QtRunOperator::missingOptionBox(const std::string& option, const std::strin
                                      const std::string& serialNumber) {
   CMissingOptions dialog(host_.mainWindow);
   prepare(dialog);
-  dialog.m_strOptions = qtrunoperator::text(option);
-  dialog.m_strInstrument = qtrunoperator::text(instrument);
-  dialog.m_strSerialNumber = qtrunoperator::text(serialNumber);
+  dialog.m_strOptions = stationtext::text(option);
+  dialog.m_strInstrument = stationtext::text(instrument);
+  dialog.m_strSerialNumber = stationtext::text(serialNumber);
   dialog.DoModal();
 }
 
 void QtRunOperator::pictureBox(const Pictures& request) {
   PictureRequest shown;
-  shown.pictureList = qtrunoperator::text(request.picture);
-  shown.secondPicture = qtrunoperator::text(request.secondPicture);
-  shown.text = qtrunoperator::text(request.text);
-  shown.instruction = qtrunoperator::text(request.secondText);
+  shown.pictureList = stationtext::text(request.picture);
+  shown.secondPicture = stationtext::text(request.secondPicture);
+  shown.text = stationtext::text(request.text);
+  shown.instruction = stationtext::text(request.secondText);
   switch (request.kind) {
     case Pictures::Kind::Single: {
       CBmpDlg dialog(host_.mainWindow);

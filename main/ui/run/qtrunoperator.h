@@ -30,8 +30,6 @@ class QtRunOperator : public RunOperator {
  public:
   explicit QtRunOperator(RunDialogHost host);
 
-  static const char* const kBoxCaption;
-
   void messageBox(const std::string& text, Icon icon) override;
   bool okCancelBox(const std::string& text) override;
   int decisionBox(const std::string& text, bool messageOnly, const std::string& leftLabel,

@@ -9,15 +9,9 @@
 #include "common/boxservice.h"
 #include "common/dialoghelpers.h"
 #include "common/dialogunits.h"
+#include "common/stationtext.h"
 #include "filehelpers.h"
 #include "settingsfiles.h"
-
-namespace {
-
-std::string x2tBytes(const QString& text) { return text.toLatin1().toStdString(); }
-QString x2tText(const std::string& bytes) { return QString::fromLatin1(bytes.c_str()); }
-
-}  // namespace
 
 CTech2Test::CTech2Test(QWidget* parent) : CRunDialog(parent) {
   setControlId(this, kDialogId);
@@ -68,11 +62,11 @@ void CTech2Test::FillScriptList() {
   scriptList_->clear();
   scripts_.clear();
   for (const auto& [title, path] : RecentPairs(GetUpdateSetting(updatesetting::kTech2Test))) {
-    scriptList_->addItem(x2tText(title));
-    scripts_.push_back(x2tText(MakeRelativePath(path)));
+    scriptList_->addItem(stationtext::text(title));
+    scripts_.push_back(stationtext::text(MakeRelativePath(path)));
   }
   if (!m_strScript.isEmpty()) {
-    const QString given = x2tText(MakeRelativePath(x2tBytes(m_strScript)));
+    const QString given = stationtext::text(MakeRelativePath(stationtext::bytes(m_strScript)));
     for (size_t i = 0; i < scripts_.size(); ++i) {
       if (scripts_[i] != given) continue;
       scriptList_->setCurrentIndex(static_cast<int>(i));
@@ -80,7 +74,7 @@ void CTech2Test::FillScriptList() {
       return;
     }
     scripts_.insert(scripts_.begin(), given);
-    const QString title = x2tText(FileTitleOf(x2tBytes(given)));
+    const QString title = stationtext::text(FileTitleOf(stationtext::bytes(given)));
     scriptList_->insertItem(0, title);
     AddRecentScript(title, given);
   }
@@ -89,13 +83,14 @@ void CTech2Test::FillScriptList() {
 }
 
 void CTech2Test::AddRecentScript(const QString& title, const QString& path) {
-  AddRecentSetting(updatesetting::kTech2Test, x2tBytes(title), x2tBytes(path), kRecentScriptElements);
+  AddRecentSetting(updatesetting::kTech2Test, stationtext::bytes(title), stationtext::bytes(path),
+                   kRecentScriptElements);
 }
 
 void CTech2Test::FillSystemList(const QString& scope) {
   systemList_->clear();
-  for (const std::string& system : ScopeSystems(x2tBytes(scope))) {
-    auto* row = new QListWidgetItem(x2tText(system), systemList_);
+  for (const std::string& system : ScopeSystems(stationtext::bytes(scope))) {
+    auto* row = new QListWidgetItem(stationtext::text(system), systemList_);
     row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
     row->setCheckState(Qt::Unchecked);
   }
@@ -103,8 +98,8 @@ void CTech2Test::FillSystemList(const QString& scope) {
 
 void CTech2Test::CheckSystems(const QString& systems) {
   std::vector<std::string> rows;
-  for (int i = 0; i < systemList_->count(); ++i) rows.push_back(x2tBytes(systemList_->item(i)->text()));
-  std::vector<bool> checked = CheckedSystems(rows, x2tBytes(systems));
+  for (int i = 0; i < systemList_->count(); ++i) rows.push_back(stationtext::bytes(systemList_->item(i)->text()));
+  std::vector<bool> checked = CheckedSystems(rows, stationtext::bytes(systems));
   for (int i = 0; i < systemList_->count(); ++i)
     if (checked[static_cast<size_t>(i)]) systemList_->item(i)->setCheckState(Qt::Checked);
 }
@@ -117,7 +112,7 @@ void CTech2Test::OnBrowseScript() {
   const QString path =
       BrowseOpenFile(QStringLiteral("Select Test Script..."), QString(), QString(),
                      QStringLiteral("Script File (*.rbt) |*.rbt|Encrypted Script File ( *.rbe ) |*.rbe|"), title,
-                     x2tText(scriptsFolder));
+                     stationtext::text(scriptsFolder));
   if (title.isEmpty() || path.isEmpty()) return;
   for (size_t i = 0; i < scripts_.size(); ++i) {
     if (scripts_[i] != path) continue;
@@ -135,14 +130,15 @@ void CTech2Test::OnBrowseScript() {
 void CTech2Test::OnSelchangeScript() {
   const int index = scriptList_->currentIndex();
   if (index < 0 || static_cast<size_t>(index) >= scripts_.size()) return;
-  scriptList_->setToolTip(x2tText(MakeAbsolutePath(x2tBytes(scripts_[static_cast<size_t>(index)]))));
+  scriptList_->setToolTip(
+      stationtext::text(MakeAbsolutePath(stationtext::bytes(scripts_[static_cast<size_t>(index)]))));
 }
 
 void CTech2Test::OnAssign() {
   std::vector<std::string> rows;
   std::vector<bool> checked;
   for (int i = 0; i < systemList_->count(); ++i) {
-    rows.push_back(x2tBytes(systemList_->item(i)->text()));
+    rows.push_back(stationtext::bytes(systemList_->item(i)->text()));
     checked.push_back(systemList_->item(i)->checkState() == Qt::Checked);
   }
   const std::string systems = JoinCheckedSystems(rows, checked);
@@ -156,7 +152,7 @@ void CTech2Test::OnAssign() {
     scriptList_->setFocus();
     return;
   }
-  m_strSystems = x2tText(systems);
-  m_strScript = x2tText(MakeRelativePath(x2tBytes(scripts_[static_cast<size_t>(index)])));
+  m_strSystems = stationtext::text(systems);
+  m_strScript = stationtext::text(MakeRelativePath(stationtext::bytes(scripts_[static_cast<size_t>(index)])));
   done(win::IDOK);
 }

@@ -189,6 +189,20 @@ TEST_F(EditorStation, StepOrderNoSavesNothingAndCdmaScriptsAreNotChecked) {
   EXPECT_FALSE(fs::exists(scripts("b2.rbe")));
 }
 
+// Scripts are Windows-1252 bytes: a degree sign or a micro sign comes back out unchanged.
+TEST_F(EditorStation, ScriptBytesSurviveLoadAndSave) {
+  Tab tab(&editor);
+  const std::string script = "CALL_BY_BS\r\ncdma_call_by_ms\r\n,MESSAGE,25\xB0" "C \xB5s";
+  dir.write("Data/Scripts/c.rbt", script);
+  tab.page.LoadScriptFile(QString::fromStdString(scripts("c.rbt")));
+  ASSERT_EQ(tab.page.stepRows().size(), 3u);
+  EXPECT_EQ(tab.page.stepRows()[2], ",MESSAGE,25\xB0" "C \xB5s");
+  boxes.fileAnswers.push_back(QString::fromStdString(scripts("c2.rbt")));
+  tab.click(1026);
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(readFile(scripts("c2.rbt")), script);
+}
+
 TEST_F(EditorStation, MissingErrorTextsStillCheck) {
   fs::remove(dir.path() / "Data/Init/Checkerroreng.ini");
   Tab tab(&editor);
