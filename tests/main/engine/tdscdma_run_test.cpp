@@ -17,15 +17,6 @@ class TdscdmaRun : public StationRun {
     config.push_back("MID Channel_Bd39=9500");
     writeConfig(dir, config);
   }
-  size_t sentCount(const std::string& line) const {
-    const vs commands = set.commands();
-    return static_cast<size_t>(std::count(commands.begin(), commands.end(), line));
-  }
-  bool sentBefore(const std::string& first, const std::string& second) const {
-    const vs commands = set.commands();
-    const auto a = std::find(commands.begin(), commands.end(), first);
-    return a != commands.end() && std::find(a, commands.end(), second) != commands.end();
-  }
 };
 
 const vs kTdscdmaLimits = {"TDSCDMA Power MEAN=-4,4,dB",       "TDSCDMA Power MAX (Class 3)=20,25,dBm",
@@ -45,10 +36,10 @@ TEST_F(TdscdmaRun, WholeTdscdmaScriptPasses) {
              "CALL_BY_NB,LOOPBACK,10", "UL_POWER_MEAN,10", "UL_POWER_MAX,10", "ACLR,5", "SEM,5",
              "TDSCDMA_BLER,100,-105.3", "TERM_BY_NB,LOOPBACK"});
   // The class the phone reports (3) sets the UL target of the configuration.
-  EXPECT_TRUE(sentBefore(":CONFigure:CSYStem TDSCdma;*OPC?", ":CALL:TDSCdma:POWER:ULTArget 21"));
+  EXPECT_TRUE(sentInOrder({":CONFigure:CSYStem TDSCdma;*OPC?", ":CALL:TDSCdma:POWER:ULTArget 21"}));
   EXPECT_EQ(sentCount(":CONFigure:TDSCdma:NB:UARFcn 9500"), 1u);
-  EXPECT_TRUE(sentBefore(":CALL:TDSCdma:NB:LOOPBACK:STARt;*OPC?", ":MEASure:TDSCdma:ARRay:RFTX:POWer:MEAN? 10"));
-  EXPECT_TRUE(sentBefore(":CONFigure:TDSCdma:NB:LEVel -105.30", ":CONFigure:TDSCdma:NB:LEVel -60.00"));
+  EXPECT_TRUE(sentInOrder({":CALL:TDSCdma:NB:LOOPBACK:STARt;*OPC?", ":MEASure:TDSCdma:ARRay:RFTX:POWer:MEAN? 10"}));
+  EXPECT_TRUE(sentInOrder({":CONFigure:TDSCdma:NB:LEVel -105.30", ":CONFigure:TDSCdma:NB:LEVel -60.00"}));
   EXPECT_EQ(sentCount(":CALL:TDSCdma:NB:LOOPBACK:RELease;:CALL:TDSCdma:NB:LOOPBACK?"), 1u);
   const vs items = display.rowItems();
   for (const char* row :

@@ -27,8 +27,8 @@ constexpr int kReleasePolls = 20;
 // One progress step; the automatic coupling shows its own progress where autoCaption is given.
 void progressStep(MT610& m, int& counter, const std::string& caption, const char* autoCaption) {
   if (counter >= 101) counter = 0;
-  if (autoCaption != nullptr && m.autoCouplingActive == 1)
-    m.SETAUTOCOUPLINGPROGRESSEVENT(counter, autoCaption, gsm::truncated(m.hostLevels[1]));
+  if (autoCaption != nullptr)
+    m.gsmProgress(counter, caption, autoCaption);
   else
     m.SETCURRENTPROGRESSEVENT(counter, caption);
   ++counter;

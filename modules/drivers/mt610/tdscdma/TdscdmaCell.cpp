@@ -1,24 +1,17 @@
 // The TD-SCDMA cell: network set-up with a fresh location area and cell identity, the band's test
 // channels, and the level, UL target and channel of a configuration step, each sent only when it
 // differs from the value last sent (openLoopValues[0..2], -999 after a reset or a new set-up).
-#include <cstdint>
 
 #include "DriverUtils.h"
-#include "GsmRoutines.h"
 #include "RunHooks.h"
 #include "TdscdmaRoutines.h"
 #include "WcdmaRoutines.h"
-#include "platform/clock/clock.h"
 #include "platform/text/numtext.h"
 
 namespace {
 
 using vs = std::vector<std::string>;
-
-void initializeProgress(MT610& m, int position) {
-  if (m.autoCouplingActive == 1)
-    m.SETAUTOCOUPLINGPROGRESSEVENT(position, "Initialize", gsm::truncated(m.hostLevels[1]));
-}
+using cellsetup::initializeProgress;
 
 }  // namespace
 
@@ -41,11 +34,7 @@ void MT610::svTDScdmaNetwork(vs& results) {
     sendSCPICmd(":CONFigure:CSYStem NONe");
     initializeProgress(*this, 40);
     if (sendSCPIAsk(":CONFIGURE:CSYStem?").find("TDSC") == std::string::npos) {
-      const int currentLac = gsm::leadingInt(sendSCPIAsk(":CONFigure:TDSCdma:NB:CELL:LAC?"));
-      platform::winSrand(static_cast<uint32_t>(gsm::truncated(getClock() * 1000.0)));
-      sendSCPICmd(":CONFigure:TDSCdma:NB:CELL:LAC " + std::to_string(drawIdentity(currentLac, 65535)));
-      const int currentCid = gsm::leadingInt(sendSCPIAsk(":CONFigure:TDSCdma:NB:CELL:CID?"));
-      sendSCPICmd(":CONFigure:TDSCdma:NB:CELL:CID " + std::to_string(drawIdentity(currentCid, 65535)));
+      cellsetup::drawCellIdentity(*this, "TDSCdma", 65535);
       runhooks::sleepMs(1000);
       initializeProgress(*this, 60);
       sendSCPIAsk(":CONFigure:CSYStem TDSCdma;*OPC?");
@@ -56,10 +45,7 @@ void MT610::svTDScdmaNetwork(vs& results) {
     std::fill(openLoopValues, openLoopValues + 3, -999.0);
     results.push_back("NETWORK,TDSCDMA");
     SENDRESULTEVENT("TDSCDMA");
-    if (preloadTechnology.empty()) {
-      preloadTechnology = "TDSCDMA";
-      preloadArgument.clear();
-    }
+    cellsetup::fillPreload(*this, "TDSCDMA");
   });
 }
 

@@ -11,11 +11,7 @@ namespace {
 using vs = std::vector<std::string>;
 
 std::string forcedReading(MT610& m, const std::string& force, int count) {
-  m.sendSCPIAsk(":CALL:TDSCdma:POWER:ULTArget:FORCe " + force + ";*OPC?");
-  runhooks::sleepMs(1000);
-  m.sendSCPIAsk(":MEASure:TDSCdma:ARRay:RFTX:POWer:MEAN? " + doubleToString(count));
-  m.sendSCPIAsk(":CALL:TDSCdma:POWER:ULTArget:FORCe NONE;*OPC?");
-  return m.sendSCPIAsk(":CALC:MAV?");
+  return wcdmameasure::forcedPowerSequence(m, "TDSCdma", force, count);
 }
 
 // The repeat rule: a first reading outside [lower, upper] is taken back and measured again.

@@ -25,28 +25,16 @@ const char* const kCondition = ":STATus:OPERation:SIGNalling:WCDMA:CONDition?";
 // Bit 3 of the signalling condition: a connection is up.
 bool connectionUp(MT610& m) { return (std::atoi(m.sendSCPIAsk(kCondition).c_str()) & 8) != 0; }
 
-void autoCouplingProgress(MT610& m, int position) {
-  if (m.autoCouplingActive == 1)
-    m.SETAUTOCOUPLINGPROGRESSEVENT(position, "Initialize", gsm::truncated(m.hostLevels[1]));
-}
+using cellsetup::fillPreload;
+using cellsetup::initializeProgress;
 
-// A new location area code and cell identity (each other than the test set's current one) make the
-// phone register again; the K value of the authentication goes with them.
+// A new location area code and cell identity make the phone register again; the K value of the
+// authentication goes with them.
 void newCellIdentity(MT610& m) {
-  const int currentLac = gsm::leadingInt(m.sendSCPIAsk(":CONFigure:WCDMA:NB:CELL:LAC?"));
-  platform::winSrand(static_cast<uint32_t>(gsm::truncated(m.getClock() * 1000.0)));
-  m.sendSCPICmd(":CONFigure:WCDMA:NB:CELL:LAC " + std::to_string(drawIdentity(currentLac, 65535)));
-  const int currentCid = gsm::leadingInt(m.sendSCPIAsk(":CONFigure:WCDMA:NB:CELL:CID?"));
-  m.sendSCPICmd(":CONFigure:WCDMA:NB:CELL:CID " + std::to_string(drawIdentity(currentCid, 0)));
+  cellsetup::drawCellIdentity(m, "WCDMA", 0);
   if (!m.wcdmaKValue().empty()) m.sendSCPICmd(":CONF:WCDM:NB:CELL:KI " + m.wcdmaKValue());
   runhooks::sleepMs(1000);
-  autoCouplingProgress(m, 60);
-}
-
-void fillPreload(MT610& m, const char* system) {
-  if (!m.preloadTechnology.empty()) return;
-  m.preloadTechnology = system;
-  m.preloadArgument.clear();
+  initializeProgress(m, 60);
 }
 
 // The DL minus UL UARFCN of a WCDMA band.
@@ -65,6 +53,30 @@ double duplexDistance(int band) {
 
 }  // namespace
 
+namespace cellsetup {
+
+void initializeProgress(MT610& m, int position) {
+  if (m.autoCouplingActive == 1)
+    m.SETAUTOCOUPLINGPROGRESSEVENT(position, "Initialize", gsm::truncated(m.hostLevels[1]));
+}
+
+void drawCellIdentity(MT610& m, const std::string& system, int cidLimit) {
+  const std::string cell = ":CONFigure:" + system + ":NB:CELL:";
+  const int currentLac = gsm::leadingInt(m.sendSCPIAsk(cell + "LAC?"));
+  platform::winSrand(static_cast<uint32_t>(gsm::truncated(m.getClock() * 1000.0)));
+  m.sendSCPICmd(cell + "LAC " + std::to_string(drawIdentity(currentLac, 65535)));
+  const int currentCid = gsm::leadingInt(m.sendSCPIAsk(cell + "CID?"));
+  m.sendSCPICmd(cell + "CID " + std::to_string(drawIdentity(currentCid, cidLimit)));
+}
+
+void fillPreload(MT610& m, const char* system) {
+  if (!m.preloadTechnology.empty()) return;
+  m.preloadTechnology = system;
+  m.preloadArgument.clear();
+}
+
+}  // namespace cellsetup
+
 int drawIdentity(int current, int limit) {
   int value = 0;
   do {
@@ -82,7 +94,7 @@ void MT610::svWcdmaNetwork(vs& results) {
     const std::string stack =
         platform::getProfileString("Stack5", "Activation", "0", getInitFilePath("PreProcessing.ini"), 80);
     if (std::atoi(stack.c_str()) != 0) sendSCPICmd("CONF:CSYS:WCDM:STAC REL5");
-    autoCouplingProgress(*this, 40);
+    initializeProgress(*this, 40);
     // A test set already in WCDMA keeps its cell identity, so a registered phone stays registered.
     if (sendSCPIAsk(":CONFIGURE:CSYStem?").find("WCDM") == std::string::npos) {
       newCellIdentity(*this);
@@ -102,7 +114,7 @@ void MT610::hsdpaNetwork(vs& results) {
       return;
     }
     sendSCPICmd(":CONFigure:CSYStem NONe");
-    autoCouplingProgress(*this, 40);
+    initializeProgress(*this, 40);
     if (sendSCPIAsk(":CONFIGURE:CSYStem?").find("NON") == std::string::npos) sendSCPICmd(":CONFigure:CSYStem NONe");
     newCellIdentity(*this);
     sendSCPIAsk(":CONFigure:CSYStem:HSPa HSDPa;*OPC?");

@@ -91,7 +91,9 @@ void fillPowerClass(MT610& m, const std::string& technology);
 // for another class, which fails the item.
 bool powerClassLimits(MT610& m, const double* lower, const double* upper, Limits& limits);
 // The ask-force-measure-release sequence of the maximum and minimum power; the ":CALC:MAV?" answer.
+// system is the command word of the technology ("WCDMa" unless given, "TDSCdma").
 std::string forcedPowerSequence(MT610& m, const std::string& force, int count);
+std::string forcedPowerSequence(MT610& m, const std::string& system, const std::string& force, int count);
 // Logs an ERROR record of the measurement routines.
 void logError(MT610& m, const std::string& text);
 

@@ -11,6 +11,18 @@
 // (WcdmaCell.cpp; the TD-SCDMA cell draws its identities the same way).
 int drawIdentity(int current, int limit);
 
+// The network set-up steps that the WCDMA, HSDPA and TD-SCDMA cells share (WcdmaCell.cpp).
+namespace cellsetup {
+// The automatic coupling's "Initialize" progress at position; nothing outside an automatic coupling.
+void initializeProgress(MT610& m, int position);
+// Sends a new location area code (at most 65535) and cell identity (at most cidLimit when above 0),
+// each other than the test set's current one, so the phone registers again. system is the command
+// word of the cell ("WCDMA", "TDSCdma").
+void drawCellIdentity(MT610& m, const std::string& system, int cidLimit);
+// Names the technology the end of the test preloads, unless one is named already.
+void fillPreload(MT610& m, const char* system);
+}  // namespace cellsetup
+
 #define MT610_WCDMA_ROUTINE(op, ...)                               \
   template <>                                                      \
   struct TechRoutine<TechOp::op> {                                 \

@@ -56,10 +56,14 @@ bool powerClassLimits(MT610& m, const double* lower, const double* upper, Limits
 }
 
 std::string forcedPowerSequence(MT610& m, const std::string& force, int count) {
-  m.sendSCPIAsk(":CALL:WCDMa:POWER:ULTArget:FORCe " + force + ";*OPC?");
+  return forcedPowerSequence(m, "WCDMa", force, count);
+}
+
+std::string forcedPowerSequence(MT610& m, const std::string& system, const std::string& force, int count) {
+  m.sendSCPIAsk(":CALL:" + system + ":POWER:ULTArget:FORCe " + force + ";*OPC?");
   runhooks::sleepMs(1000);
-  m.sendSCPIAsk(":MEASure:WCDMa:ARRay:RFTX:POWer:MEAN? " + doubleToString(count));
-  m.sendSCPIAsk(":CALL:WCDMa:POWER:ULTArget:FORCe NONE;*OPC?");
+  m.sendSCPIAsk(":MEASure:" + system + ":ARRay:RFTX:POWer:MEAN? " + doubleToString(count));
+  m.sendSCPIAsk(":CALL:" + system + ":POWER:ULTArget:FORCe NONE;*OPC?");
   return m.sendSCPIAsk(":CALC:MAV?");
 }
 
