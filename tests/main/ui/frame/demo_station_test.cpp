@@ -301,8 +301,7 @@ TEST_F(DemoStation, Gallery) {
     dialog.m_request.caption = "Report Summary Storage";
     dialog.m_request.mode = 0;
     dialog.m_request.value = 4;
-    dialog.m_request.minimum = 1;
-    dialog.m_request.maximum = 7;
+    dialog.m_request.range = {1, 7};
     dialog.m_strLabel = QStringLiteral("Storage code:");
     dialog.DoModal();
   });
