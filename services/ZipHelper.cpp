@@ -35,12 +35,12 @@ std::string& rootStorage() {
   return root;
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isZipPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 // A path of this machine, keeping a trailing separator.
 std::string localPath(const std::string& path) {
   std::string resolved = platform::resolvePath(path);
-  if (!path.empty() && isSeparator(path.back()) && (resolved.empty() || resolved.back() != '/')) resolved += '/';
+  if (!path.empty() && isZipPathSeparator(path.back()) && (resolved.empty() || resolved.back() != '/')) resolved += '/';
   return resolved;
 }
 
@@ -169,7 +169,7 @@ std::string CZipHelper::GetRootPath() {
 
 std::string CZipHelper::GetParentFolder(const std::string& folder) {
   std::string f = folder;
-  if (!f.empty() && isSeparator(f.back())) f.pop_back();
+  if (!f.empty() && isZipPathSeparator(f.back())) f.pop_back();
   size_t last = f.find_last_of("\\/");
   return last == std::string::npos ? std::string() : f.substr(0, last + 1);
 }

@@ -244,3 +244,15 @@ std::string RemoveBlanks(const std::string& text) {
 bool IsSingleChar(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
 
 bool IsSameText(const char* a, const std::string& b) { return a && b == a; }
+
+std::string AsciiUpper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string TrimBlanksAndTabs(const std::string& text) {
+  const size_t from = text.find_first_not_of(" \t");
+  if (from == std::string::npos) return std::string();
+  return text.substr(from, text.find_last_not_of(" \t") - from + 1);
+}

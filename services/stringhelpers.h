@@ -75,5 +75,9 @@ std::string StrLeft(const std::string& text, int n);
 std::string StrRight(const std::string& text, int n);
 std::string StrMid(const std::string& text, int start, int n);
 std::string RemoveBlanks(const std::string& text);
+// a-z become A-Z; every other byte stays (station texts are single-byte).
+std::string AsciiUpper(std::string text);
+// The text without the blanks and tabs at its start and its end.
+std::string TrimBlanksAndTabs(const std::string& text);
 bool IsSingleChar(const std::string& text, char c);
 bool IsSameText(const char* a, const std::string& b);

@@ -1,4 +1,5 @@
 #include "AccessPoint.h"
+#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
@@ -13,11 +14,6 @@
 #include "xml/XmlSettingsFile.h"
 
 namespace {
-
-log4cxx::LoggerPtr menueLogger() {
-  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
-  return logger;
-}
 
 AccessPointProgress* progressWindow = nullptr;
 

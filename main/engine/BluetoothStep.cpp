@@ -4,6 +4,7 @@
 #include <log4cxx/logger.h>
 
 #include "BasicException.h"
+#include "MenueLogger.h"
 #include "CommonTechnology.h"
 #include "ProductModule.h"
 #include "RunController.h"
@@ -16,11 +17,6 @@
 #include "stringhelpers.h"
 
 namespace {
-
-log4cxx::LoggerPtr menueLogger() {
-  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
-  return logger;
-}
 
 constexpr const char* kProgressText = "Bluetooth";
 constexpr const char* kNoDevice = "------------";

@@ -3,6 +3,7 @@
 #include <log4cxx/logger.h>
 
 #include "CommonTechnology.h"
+#include "MenueLogger.h"
 #include "RunConfigFields.h"
 #include "RunController.h"
 #include "filehelpers.h"
@@ -10,11 +11,6 @@
 #include "stringhelpers.h"
 
 namespace {
-
-log4cxx::LoggerPtr menueLogger() {
-  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
-  return logger;
-}
 
 // The text after the first occurrence of key in the block up to the line feed, without the blanks
 // before the line feed; empty when the key is missing.

@@ -1,5 +1,6 @@
 // The run start, its checks and the run end (the "Run Test Script" path of the main window).
 #include "RunController.h"
+#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
@@ -21,11 +22,6 @@
 #include "stringhelpers.h"
 
 namespace {
-
-log4cxx::LoggerPtr menueLogger() {
-  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
-  return logger;
-}
 
 constexpr const char* kRunCaption = "Run Test Script";
 

@@ -1,4 +1,5 @@
 #include "ScriptParser.h"
+#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
@@ -10,11 +11,6 @@
 #include "protectedscrambler.h"
 
 namespace {
-
-log4cxx::LoggerPtr menueLogger() {
-  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
-  return logger;
-}
 
 // The file's lines in the pieces a text-mode read gives: every CR LF becomes LF, and each piece
 // holds at most kMaxPiece characters up to and including its line feed. Reads through the stream's

@@ -1,6 +1,7 @@
 // WIFI_TEST: the station's access point is switched into its test set-up, the WiFi adapter test
 // runs, then the access point is switched back and the adapter sent to sleep.
 #include "WifiSteps.h"
+#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
@@ -15,11 +16,6 @@
 #include "numberhelpers.h"
 
 namespace {
-
-log4cxx::LoggerPtr menueLogger() {
-  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
-  return logger;
-}
 
 WifiAdapterTest& adapterTest() {
   static WifiAdapterTest test;

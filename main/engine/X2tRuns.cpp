@@ -1,4 +1,5 @@
 #include "X2tRuns.h"
+#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
@@ -12,11 +13,6 @@
 #include "filehelpers.h"
 
 namespace {
-
-log4cxx::LoggerPtr menueLogger() {
-  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
-  return logger;
-}
 
 // The module's mark whether its TAC look-up found the phone's coupling losses (the phone-model
 // look-up result; 0 when nothing was found).

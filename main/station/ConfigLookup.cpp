@@ -3,29 +3,23 @@
 #include <climits>
 
 #include "platform/text/numtext.h"
+#include "stringhelpers.h"
 
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string trimmed(const std::string& text) {
-  size_t from = 0, to = text.size();
-  while (from < to && isBlank(text[from])) ++from;
-  while (to > from && isBlank(text[to - 1])) --to;
-  return text.substr(from, to - from);
-}
-
 // One line of a body as a field; false for a line without "=" or without a name. Blanks around the
 // name and its marker are dropped, so lines written with a blank before "=" stay readable.
 bool parseLine(const std::string& line, size_t section, ConfigField& field) {
   size_t equals = line.find('=');
   if (equals == std::string::npos) return false;
-  std::string name = trimmed(line.substr(0, equals));
+  std::string name = TrimBlanksAndTabs(line.substr(0, equals));
   char marker = '\0';
   if (!name.empty() && isConfigMarker(name.back())) {
     marker = name.back();
-    name = trimmed(name.substr(0, name.size() - 1));
+    name = TrimBlanksAndTabs(name.substr(0, name.size() - 1));
   }
   if (name.empty()) return false;
   std::string raw = line.substr(equals + 1);

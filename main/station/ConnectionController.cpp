@@ -13,6 +13,7 @@
 #include "ProductModule.h"
 #include "TransportInterface.h"
 #include "basicinterpreter.h"
+#include "stringhelpers.h"
 
 namespace ds = devicesettings;
 
@@ -49,12 +50,6 @@ int positionOf(const std::vector<std::string>& names, const std::string& value, 
   for (size_t i = static_cast<size_t>(first); i < names.size(); ++i)
     if (names[i] == value) return static_cast<int>(i);
   return 0;
-}
-
-std::string upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
 }
 
 std::string reportedModel(const std::string& identification) {
@@ -289,7 +284,7 @@ void ConnectionController::connectActiveRow(DeviceSettings& settings) {
   }
   const std::string derived = ReportedProductName(identification, moduleName);
   for (const std::string& name : productNames) {
-    if (upper(name) != upper(derived)) continue;
+    if (AsciiUpper(name) != AsciiUpper(derived)) continue;
     settings.Set("Device_" + std::to_string(d) + "_Product", derived);
     program_.currentProduct = engine->getProductReference(derived);
     settings.Set(ds::kDefaultProduct, derived);

@@ -5,16 +5,6 @@
 #include "scrambler.h"
 #include "stringhelpers.h"
 
-namespace {
-
-std::string trimmed(const std::string& text) {
-  const size_t from = text.find_first_not_of(" \t");
-  if (from == std::string::npos) return std::string();
-  return text.substr(from, text.find_last_not_of(" \t") - from + 1);
-}
-
-}  // namespace
-
 bool LimitFile::Load(const std::string& path) {
   std::string scrambled;
   if (!ReadTextFile(path, scrambled)) return false;
@@ -58,23 +48,23 @@ std::vector<LimitRow> LimitSectionRows(const std::string& sectionText) {
   std::vector<LimitRow> rows;
   size_t from = 0;
   for (size_t end = sectionText.find('\n'); end != std::string::npos; end = sectionText.find('\n', from)) {
-    const std::string line = trimmed(sectionText.substr(from, end - from));
+    const std::string line = TrimBlanksAndTabs(sectionText.substr(from, end - from));
     from = end + 1;
     LimitRow row;
     const size_t equals = line.find('=');
     if (equals == std::string::npos) {
       row[0] = line;
     } else {
-      row[0] = trimmed(line.substr(0, equals));
+      row[0] = TrimBlanksAndTabs(line.substr(0, equals));
       std::string rest = line.substr(equals + 1);
       size_t column = 1;
       for (int commas = 0; commas < 2; ++commas) {
         const size_t comma = rest.find(',');
         if (comma == std::string::npos) break;
-        row[column++] = trimmed(rest.substr(0, comma));
+        row[column++] = TrimBlanksAndTabs(rest.substr(0, comma));
         rest = rest.substr(comma + 1);
       }
-      row[column] = trimmed(rest);
+      row[column] = TrimBlanksAndTabs(rest);
     }
     rows.push_back(row);
   }

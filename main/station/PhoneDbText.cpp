@@ -9,15 +9,9 @@
 
 namespace {
 
-std::string upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 std::string compact(const std::string& text) {
   std::string out;
-  for (char c : upper(text))
+  for (char c : AsciiUpper(text))
     if (c != ' ') out.push_back(c);
   return out;
 }
@@ -84,18 +78,18 @@ UserFileState ReadUserFileForRewrite(const std::string& path, std::string& text)
   std::string plain;
   for (char c : text)
     if (c != '\r') plain.push_back(c);
-  text = upper(plain);
+  text = AsciiUpper(plain);
   return UserFileState::Read;
 }
 
 bool FindRecord(std::string& text, const std::string& name, RecordSpan& span, size_t from, size_t to) {
-  const std::string wanted = upper(name);
+  const std::string wanted = AsciiUpper(name);
   int pos = static_cast<int>(from), open = 0, close = 0;
   while (FindSeparator(text, "[", pos, open) && (to == std::string::npos || static_cast<size_t>(open) < to)) {
     const size_t before = text.size();
     if (!FindSeparator(text, "]", open, close)) return false;
     if (to != std::string::npos) to -= before - text.size();
-    if (upper(text.substr(static_cast<size_t>(open) + 1, static_cast<size_t>(close - open - 1))) == wanted) {
+    if (AsciiUpper(text.substr(static_cast<size_t>(open) + 1, static_cast<size_t>(close - open - 1))) == wanted) {
       const size_t lineEnd = text.find('\n', static_cast<size_t>(close));
       span.begin = static_cast<size_t>(open);
       span.keys = lineEnd == std::string::npos ? text.size() : lineEnd + 1;

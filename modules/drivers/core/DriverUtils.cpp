@@ -54,6 +54,10 @@ std::string withoutBlanks(const std::string& text) {
   return out;
 }
 
+std::string argumentAt(const std::vector<std::string>& args, size_t index) {
+  return index < args.size() ? args[index] : std::string();
+}
+
 std::string replaceAll(std::string text, std::string from, std::string to) {
   if (from.empty()) return text;
   std::string out;

@@ -17,6 +17,8 @@ std::string upperAscii(std::string text);                 // a-z to A-Z, other b
 std::string replaceAll(std::string text, std::string from, std::string to);
 // Fills parts with the non-empty pieces between any of the delimiter characters.
 void tokenize(std::string text, std::string delimiters, std::vector<std::string>& parts);
+// A step's argument at a position; empty when the step gave fewer.
+std::string argumentAt(const std::vector<std::string>& args, size_t index);
 
 // ---- Numbers (C locale) ----
 std::string doubleToString(double x);                     // "%.6f" without trailing zeros (and '.')

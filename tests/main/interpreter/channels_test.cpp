@@ -5,14 +5,14 @@
 
 namespace {
 
-struct Case {
+struct ChannelCase {
   const char* program;
   const char* written;  // exact bytes of out.txt
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << interptest::oneLine(c.program); }
+void PrintTo(const ChannelCase& c, std::ostream* os) { *os << interptest::oneLine(c.program); }
 
 
-class OutputFileTest : public ::testing::TestWithParam<Case> {};
+class OutputFileTest : public ::testing::TestWithParam<ChannelCase> {};
 
 TEST_P(OutputFileTest, WritesExactBytes) {
   interptest::ScriptRunner r;
@@ -24,23 +24,23 @@ TEST_P(OutputFileTest, WritesExactBytes) {
 INSTANTIATE_TEST_SUITE_P(
     PrintForms, OutputFileTest,
     ::testing::Values(
-        Case{"OPEN \"out.txt\"\nPRINT #1, \"X\"\nCLOSE", "X\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT #5, \"X\"\nCLOSE", "X\r\n"},
-        Case{"OPEN \"out.txt\" FOR OUTPUT AS #1\nPRINT #1, \"A\"; \"B\"\nCLOSE", "AB\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT #1, \"A\", \"B\"\nCLOSE", "A       B\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT #1, \"AB\", \"C\"\nPRINT #1, \"12345678\", \"C\"\nCLOSE",
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"X\"\nCLOSE", "X\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #5, \"X\"\nCLOSE", "X\r\n"},
+        ChannelCase{"OPEN \"out.txt\" FOR OUTPUT AS #1\nPRINT #1, \"A\"; \"B\"\nCLOSE", "AB\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\", \"B\"\nCLOSE", "A       B\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"AB\", \"C\"\nPRINT #1, \"12345678\", \"C\"\nCLOSE",
              "AB      C\r\n12345678        C\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT #1, \"A\";\nPRINT #1, \"B\"\nCLOSE", "AB\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT #1,\nCLOSE", "\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT #1, TAB(5); \"X\"\nCLOSE", "     X\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT #1, USING \"6.2\"; 3.14159\nCLOSE", "  3.14\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT #1, USING \"s%s\"; 2.5\nCLOSE", " 2.5\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT \"X\"\nPRINT #1, \"Y\"\nCLOSE", ""},
-        Case{"OPEN \"out.txt\"\nPRINT #1, \"A\"\nCLOSE\nPRINT #1, \"B\"", "A\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT #1, \"A\"; PROPERTY \"p\"\nPRINT #1, \"B\"\nCLOSE", "AB\r\n"},
-        Case{"OPEN \"out.txt\"\nPRINT #1, \"A\"; BYTE 5; \"B\"\nCLOSE", "AB\r\n"},
-        Case{"OPEN \"out.txt\"\nVARIABLE\nPRINT #1, \"lost\"\nCLOSE", ""},
-        Case{"OPEN \"out.txt\"\nPRINT #1, \"old\"\nCLOSE\nOPEN \"out.txt\"\nCLOSE", ""}));
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\";\nPRINT #1, \"B\"\nCLOSE", "AB\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1,\nCLOSE", "\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, TAB(5); \"X\"\nCLOSE", "     X\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, USING \"6.2\"; 3.14159\nCLOSE", "  3.14\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, USING \"s%s\"; 2.5\nCLOSE", " 2.5\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT \"X\"\nPRINT #1, \"Y\"\nCLOSE", ""},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\"\nCLOSE\nPRINT #1, \"B\"", "A\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\"; PROPERTY \"p\"\nPRINT #1, \"B\"\nCLOSE", "AB\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\"; BYTE 5; \"B\"\nCLOSE", "AB\r\n"},
+        ChannelCase{"OPEN \"out.txt\"\nVARIABLE\nPRINT #1, \"lost\"\nCLOSE", ""},
+        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"old\"\nCLOSE\nOPEN \"out.txt\"\nCLOSE", ""}));
 
 TEST(Output, LongTextGoesOutInPiecesUnbroken) {
   interptest::ScriptRunner r;

@@ -7,14 +7,14 @@
 
 namespace {
 
-struct Case {
+struct ExpressionCase {
   const char* expression;
   const char* printed;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << interptest::oneLine(c.expression); }
+void PrintTo(const ExpressionCase& c, std::ostream* os) { *os << interptest::oneLine(c.expression); }
 
 
-class ExpressionTest : public ::testing::TestWithParam<Case> {};
+class ExpressionTest : public ::testing::TestWithParam<ExpressionCase> {};
 
 TEST_P(ExpressionTest, PrintsExpectedText) {
   interptest::ScriptRunner r;
@@ -27,37 +27,37 @@ INSTANTIATE_TEST_SUITE_P(
     UnitsPrecedenceAndFunctions, ExpressionTest,
     ::testing::Values(
         // unit tags and their text
-        Case{"10 MHZ + 500 KHZ", " 10.5 MHz"}, Case{"2 MHZ * 3", " 6.0 MHz"}, Case{"2 MHZ * 1.5", " 3000000.0"},
-        Case{"-20 DBM", "-20.0 dBm"}, Case{"50 %", " 50.0 %"}, Case{"3 MW", " 3.0 mW"},
-        Case{"1.5E3", " 1500.0"}, Case{"5", " 5"}, Case{"-7", "-7"},
+        ExpressionCase{"10 MHZ + 500 KHZ", " 10.5 MHz"}, ExpressionCase{"2 MHZ * 3", " 6.0 MHz"}, ExpressionCase{"2 MHZ * 1.5", " 3000000.0"},
+        ExpressionCase{"-20 DBM", "-20.0 dBm"}, ExpressionCase{"50 %", " 50.0 %"}, ExpressionCase{"3 MW", " 3.0 mW"},
+        ExpressionCase{"1.5E3", " 1500.0"}, ExpressionCase{"5", " 5"}, ExpressionCase{"-7", "-7"},
         // integer division, MOD and division tags
-        Case{"7 \\ 2", " 3"}, Case{"-7 \\ 2", "-3"}, Case{"-7 MOD 2", "-1"}, Case{"7 / 2", " 3.5"},
-        Case{"6 / 2", " 3.0"}, Case{"6 \\ 2", " 3"},
+        ExpressionCase{"7 \\ 2", " 3"}, ExpressionCase{"-7 \\ 2", "-3"}, ExpressionCase{"-7 MOD 2", "-1"}, ExpressionCase{"7 / 2", " 3.5"},
+        ExpressionCase{"6 / 2", " 3.0"}, ExpressionCase{"6 \\ 2", " 3"},
         // precedence quirks: divisions group to the right, comparisons bind before '-'
-        Case{"8 / 4 / 2", " 4.0"}, Case{"2 + 3 * 4 - 1", " 13"}, Case{"1 - 2 - 3", "-4"},
-        Case{"1 < 2 + 3 - 4", "-3"}, Case{"1 = 1 AND 2 = 2", " 1"}, Case{"1 = 1 AND 2 = 3", " 0"},
-        Case{"NOT 0", " 1"}, Case{"NOT 5", " 0"}, Case{"&H1F", " 31"}, Case{"&B101", " 5"}, Case{"&O17", " 15"},
-        Case{"6 AND 3", " 2"}, Case{"6 OR 3", " 7"}, Case{"6 XOR 3", " 5"},
+        ExpressionCase{"8 / 4 / 2", " 4.0"}, ExpressionCase{"2 + 3 * 4 - 1", " 13"}, ExpressionCase{"1 - 2 - 3", "-4"},
+        ExpressionCase{"1 < 2 + 3 - 4", "-3"}, ExpressionCase{"1 = 1 AND 2 = 2", " 1"}, ExpressionCase{"1 = 1 AND 2 = 3", " 0"},
+        ExpressionCase{"NOT 0", " 1"}, ExpressionCase{"NOT 5", " 0"}, ExpressionCase{"&H1F", " 31"}, ExpressionCase{"&B101", " 5"}, ExpressionCase{"&O17", " 15"},
+        ExpressionCase{"6 AND 3", " 2"}, ExpressionCase{"6 OR 3", " 7"}, ExpressionCase{"6 XOR 3", " 5"},
         // string comparisons
-        Case{"(\"ABC\" < \"ABD\")", " 1"}, Case{"(\"\" < \"A\")", " 1"}, Case{"(\"B\" = \"B\")", " 1"},
+        ExpressionCase{"(\"ABC\" < \"ABD\")", " 1"}, ExpressionCase{"(\"\" < \"A\")", " 1"}, ExpressionCase{"(\"B\" = \"B\")", " 1"},
         // numeric functions
-        Case{"CINT(2.5)", " 3"}, Case{"CINT(-2.5)", "-2"}, Case{"CINT(-2.7)", "-2"}, Case{"SGN(0)", " 1"},
-        Case{"SGN(-3)", "-1"}, Case{"ASC(CHR$(233))", " 233"}, Case{"ABS(-2 DB)", " 2.0 dB"},
-        Case{"LEN(\"abc\")", " 3"}, Case{"INSTR(3, \"ABCABC\", \"B\")", " 5"}, Case{"INSTR(\"ABC\", \"\")", " 1"},
-        Case{"INSTR(\"\", \"A\")", " 0"}, Case{"VAL(\"2.5 MHZ\")", " 2.5 MHz"}, Case{"VAL(\"\")", " 0"},
-        Case{"VAL(\" -4\")", "-4"}, Case{"HEX(\"ff\")", " 255"}, Case{"BIN(\" -101\")", "-5"},
-        Case{"ISFLOAT(2)", " 0"}, Case{"ISFLOAT(2.0)", " 1"}, Case{"CFLOAT(2)", " 2.0"},
-        Case{"CAST_FLOAT_TO_INT(1)", " 1065353216"}, Case{"CAST_INT_TO_FLOAT(1065353216)", " 1.0"},
-        Case{"RED", " 16711680"}, Case{"DCYAN", " 32928"}, Case{"EOF(0)", " 1"}, Case{"FREEFILE", " 1"},
+        ExpressionCase{"CINT(2.5)", " 3"}, ExpressionCase{"CINT(-2.5)", "-2"}, ExpressionCase{"CINT(-2.7)", "-2"}, ExpressionCase{"SGN(0)", " 1"},
+        ExpressionCase{"SGN(-3)", "-1"}, ExpressionCase{"ASC(CHR$(233))", " 233"}, ExpressionCase{"ABS(-2 DB)", " 2.0 dB"},
+        ExpressionCase{"LEN(\"abc\")", " 3"}, ExpressionCase{"INSTR(3, \"ABCABC\", \"B\")", " 5"}, ExpressionCase{"INSTR(\"ABC\", \"\")", " 1"},
+        ExpressionCase{"INSTR(\"\", \"A\")", " 0"}, ExpressionCase{"VAL(\"2.5 MHZ\")", " 2.5 MHz"}, ExpressionCase{"VAL(\"\")", " 0"},
+        ExpressionCase{"VAL(\" -4\")", "-4"}, ExpressionCase{"HEX(\"ff\")", " 255"}, ExpressionCase{"BIN(\" -101\")", "-5"},
+        ExpressionCase{"ISFLOAT(2)", " 0"}, ExpressionCase{"ISFLOAT(2.0)", " 1"}, ExpressionCase{"CFLOAT(2)", " 2.0"},
+        ExpressionCase{"CAST_FLOAT_TO_INT(1)", " 1065353216"}, ExpressionCase{"CAST_INT_TO_FLOAT(1065353216)", " 1.0"},
+        ExpressionCase{"RED", " 16711680"}, ExpressionCase{"DCYAN", " 32928"}, ExpressionCase{"EOF(0)", " 1"}, ExpressionCase{"FREEFILE", " 1"},
         // string functions
-        Case{"VAL$(3)", "3"}, Case{"VAL$(2.5)", "2.5"}, Case{"VAL$(2.0)", "2.0"}, Case{"VAL$(1 / 3, 2)", "0.33"},
-        Case{"HEX$(255)", "FF"}, Case{"HEX$(255, 4)", "00FF"}, Case{"\"[\" + HEX$(0) + \"]\"", "[]"},
-        Case{"HEX$(-1)", "FFFFFFFF"}, Case{"BIN$(5, 8)", "00000101"}, Case{"OCT$(8)", "10"},
-        Case{"\"[\" + MID$(\"0123456789\", 12) + \"]\"", "[]"}, Case{"MID$(\"0123456789\", 3, 2)", "23"},
-        Case{"MID$(\"0123456789\", 0)", "0123456789"}, Case{"RIGHT$(\"abc\", 100)", "abc"},
-        Case{"RIGHT$(\"abcdef\", 2)", "ef"}, Case{"LEFT$(\"abcdef\", -1)", "abcdef"}, Case{"LEFT$(\"abcdef\", 2)", "ab"},
-        Case{"\"a\" + SPACE$(3) + \"b\"", "a   b"}, Case{"\"say \"\"hi\"\"\"", "say \"hi\""},
-        Case{"\"[\" + CMDLINE$ + \"]\"", "[]"}));
+        ExpressionCase{"VAL$(3)", "3"}, ExpressionCase{"VAL$(2.5)", "2.5"}, ExpressionCase{"VAL$(2.0)", "2.0"}, ExpressionCase{"VAL$(1 / 3, 2)", "0.33"},
+        ExpressionCase{"HEX$(255)", "FF"}, ExpressionCase{"HEX$(255, 4)", "00FF"}, ExpressionCase{"\"[\" + HEX$(0) + \"]\"", "[]"},
+        ExpressionCase{"HEX$(-1)", "FFFFFFFF"}, ExpressionCase{"BIN$(5, 8)", "00000101"}, ExpressionCase{"OCT$(8)", "10"},
+        ExpressionCase{"\"[\" + MID$(\"0123456789\", 12) + \"]\"", "[]"}, ExpressionCase{"MID$(\"0123456789\", 3, 2)", "23"},
+        ExpressionCase{"MID$(\"0123456789\", 0)", "0123456789"}, ExpressionCase{"RIGHT$(\"abc\", 100)", "abc"},
+        ExpressionCase{"RIGHT$(\"abcdef\", 2)", "ef"}, ExpressionCase{"LEFT$(\"abcdef\", -1)", "abcdef"}, ExpressionCase{"LEFT$(\"abcdef\", 2)", "ab"},
+        ExpressionCase{"\"a\" + SPACE$(3) + \"b\"", "a   b"}, ExpressionCase{"\"say \"\"hi\"\"\"", "say \"hi\""},
+        ExpressionCase{"\"[\" + CMDLINE$ + \"]\"", "[]"}));
 
 struct ErrorCase {
   const char* statement;

@@ -9,15 +9,15 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak)
 
 namespace {
 
-struct Case {
+struct StatementCase {
   const char* name;
   const char* program;
   const char* printed;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << interptest::oneLine(c.name); }
+void PrintTo(const StatementCase& c, std::ostream* os) { *os << interptest::oneLine(c.name); }
 
 
-class StatementTest : public ::testing::TestWithParam<Case> {};
+class StatementTest : public ::testing::TestWithParam<StatementCase> {};
 
 TEST_P(StatementTest, WritesExpectedOutput) {
   interptest::ScriptRunner r;
@@ -29,61 +29,61 @@ TEST_P(StatementTest, WritesExpectedOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Statements, StatementTest,
     ::testing::Values(
-        Case{"ForUp", "FOR I = 1 TO 3\nPRINT #1, I;\nNEXT I", " 1 2 3"},
-        Case{"ForNone", "FOR I = 3 TO 1\nPRINT #1, I;\nNEXT I\nPRINT #1, \"x\"", "x\n"},
-        Case{"ForDownSkipsLimit", "FOR I = 3 TO 1 STEP -1\nPRINT #1, I;\nNEXT I", " 3 2"},
-        Case{"ForStepZeroOnce", "FOR I = 1 TO 3 STEP 0\nPRINT #1, I;\nNEXT I", " 1"},
-        Case{"ForFractionTolerance", "N = 0\nFOR X = 0 TO 1 STEP 0.1\nN = N + 1\nNEXT X\nPRINT #1, N", " 11\n"},
-        Case{"ExitForInsideIf", "FOR I = 1 TO 9\nIF I = 3 THEN\nEXIT FOR\nEND IF\nNEXT I\nPRINT #1, I", " 3\n"},
-        Case{"SelectList", "N = 2\nSELECT CASE N\nCASE 1, 2\nPRINT #1, \"a\"\nCASE 3\nPRINT #1, \"b\"\nEND SELECT",
+        StatementCase{"ForUp", "FOR I = 1 TO 3\nPRINT #1, I;\nNEXT I", " 1 2 3"},
+        StatementCase{"ForNone", "FOR I = 3 TO 1\nPRINT #1, I;\nNEXT I\nPRINT #1, \"x\"", "x\n"},
+        StatementCase{"ForDownSkipsLimit", "FOR I = 3 TO 1 STEP -1\nPRINT #1, I;\nNEXT I", " 3 2"},
+        StatementCase{"ForStepZeroOnce", "FOR I = 1 TO 3 STEP 0\nPRINT #1, I;\nNEXT I", " 1"},
+        StatementCase{"ForFractionTolerance", "N = 0\nFOR X = 0 TO 1 STEP 0.1\nN = N + 1\nNEXT X\nPRINT #1, N", " 11\n"},
+        StatementCase{"ExitForInsideIf", "FOR I = 1 TO 9\nIF I = 3 THEN\nEXIT FOR\nEND IF\nNEXT I\nPRINT #1, I", " 3\n"},
+        StatementCase{"SelectList", "N = 2\nSELECT CASE N\nCASE 1, 2\nPRINT #1, \"a\"\nCASE 3\nPRINT #1, \"b\"\nEND SELECT",
              "a\n"},
-        Case{"SelectElse", "N = 7\nSELECT CASE N\nCASE 1\nPRINT #1, \"a\"\nCASE ELSE\nPRINT #1, \"e\"\nEND SELECT",
+        StatementCase{"SelectElse", "N = 7\nSELECT CASE N\nCASE 1\nPRINT #1, \"a\"\nCASE ELSE\nPRINT #1, \"e\"\nEND SELECT",
              "e\n"},
-        Case{"SelectString", "S$ = \"B\"\nSELECT CASE S$\nCASE \"A\", \"B\"\nPRINT #1, \"ab\"\nEND SELECT", "ab\n"},
-        Case{"SelectTagRule",
+        StatementCase{"SelectString", "S$ = \"B\"\nSELECT CASE S$\nCASE \"A\", \"B\"\nPRINT #1, \"ab\"\nEND SELECT", "ab\n"},
+        StatementCase{"SelectTagRule",
              "SELECT CASE 10 / 2\nCASE 5\nPRINT #1, \"whole\"\nCASE 5.0\nPRINT #1, \"fraction\"\nEND SELECT",
              "fraction\n"},
-        Case{"SelectUnitTag", "SELECT CASE 5 MHZ\nCASE 5\nPRINT #1, \"n\"\nCASE ELSE\nPRINT #1, \"u\"\nEND SELECT",
+        StatementCase{"SelectUnitTag", "SELECT CASE 5 MHZ\nCASE 5\nPRINT #1, \"n\"\nCASE ELSE\nPRINT #1, \"u\"\nEND SELECT",
              "u\n"},
-        Case{"DoWhileZero", "DO WHILE 0\nPRINT #1, \"x\"\nLOOP\nPRINT #1, \"y\"", "y\n"},
-        Case{"DoLoopUntil", "N = 0\nDO\nN = N + 1\nLOOP UNTIL 1\nPRINT #1, N", " 1\n"},
-        Case{"DoUntilCount", "N = 0\nDO UNTIL N = 4\nN = N + 1\nLOOP\nPRINT #1, N", " 4\n"},
-        Case{"ExitDo", "DO\nN = N + 1\nIF N > 2 THEN EXIT DO\nLOOP\nPRINT #1, N", " 3\n"},
-        Case{"SingleLineIfElse", "X = 0\nIF X THEN Y = 1 ELSE Y = 2\nPRINT #1, Y", " 2\n"},
-        Case{"ElseIfChain",
+        StatementCase{"DoWhileZero", "DO WHILE 0\nPRINT #1, \"x\"\nLOOP\nPRINT #1, \"y\"", "y\n"},
+        StatementCase{"DoLoopUntil", "N = 0\nDO\nN = N + 1\nLOOP UNTIL 1\nPRINT #1, N", " 1\n"},
+        StatementCase{"DoUntilCount", "N = 0\nDO UNTIL N = 4\nN = N + 1\nLOOP\nPRINT #1, N", " 4\n"},
+        StatementCase{"ExitDo", "DO\nN = N + 1\nIF N > 2 THEN EXIT DO\nLOOP\nPRINT #1, N", " 3\n"},
+        StatementCase{"SingleLineIfElse", "X = 0\nIF X THEN Y = 1 ELSE Y = 2\nPRINT #1, Y", " 2\n"},
+        StatementCase{"ElseIfChain",
              "X = 2\nIF X = 1 THEN\nPRINT #1, 1\nELSEIF X = 2 THEN\nPRINT #1, 2\nELSE\nPRINT #1, 3\nEND IF", " 2\n"},
-        Case{"ColonStatements", "A = 1 : B = 2 ' comment\nPRINT #1, A + B", " 3\n"},
-        Case{"Continuation", "PRINT #1, 1, _\n2", " 1       2\n"},
-        Case{"Arrays", "A(3) = 1\nB = A(3)\nA(3, 2) = 5\nPRINT #1, B; A(3); A(3, 2); A(7)", " 1 1 5 0\n"},
-        Case{"EraseStartsOver", "A(1) = 4\nERASE A\nPRINT #1, A(1)", " 0\n"},
-        Case{"GosubReturn", "GOSUB Inc\nGOSUB Inc\nPRINT #1, N\nEND\nInc:\nN = N + 1\nRETURN", " 2\n"},
-        Case{"GotoForward", "GOTO Skip\nPRINT #1, \"no\"\nSkip: PRINT #1, \"yes\"", "yes\n"},
-        Case{"SubSkippedByMainFlow", "PRINT #1, \"a\"\nSUB S()\nPRINT #1, \"in\"\nEND SUB\nPRINT #1, \"b\"", "a\nb\n"},
-        Case{"SubCallForms",
+        StatementCase{"ColonStatements", "A = 1 : B = 2 ' comment\nPRINT #1, A + B", " 3\n"},
+        StatementCase{"Continuation", "PRINT #1, 1, _\n2", " 1       2\n"},
+        StatementCase{"Arrays", "A(3) = 1\nB = A(3)\nA(3, 2) = 5\nPRINT #1, B; A(3); A(3, 2); A(7)", " 1 1 5 0\n"},
+        StatementCase{"EraseStartsOver", "A(1) = 4\nERASE A\nPRINT #1, A(1)", " 0\n"},
+        StatementCase{"GosubReturn", "GOSUB Inc\nGOSUB Inc\nPRINT #1, N\nEND\nInc:\nN = N + 1\nRETURN", " 2\n"},
+        StatementCase{"GotoForward", "GOTO Skip\nPRINT #1, \"no\"\nSkip: PRINT #1, \"yes\"", "yes\n"},
+        StatementCase{"SubSkippedByMainFlow", "PRINT #1, \"a\"\nSUB S()\nPRINT #1, \"in\"\nEND SUB\nPRINT #1, \"b\"", "a\nb\n"},
+        StatementCase{"SubCallForms",
              "SUB Rep(A, B$)\nPRINT #1, B$; A\nEND SUB\nCALL Rep(1, \"x\")\nRep 2, \"y\"", "x 1\ny 2\n"},
-        Case{"ByRefAndByVal",
+        StatementCase{"ByRefAndByVal",
              "SUB Ch(BYREF A, BYVAL B)\nA = 9\nB = 9\nEND SUB\nX = 1\nY = 1\nCh X, Y\nPRINT #1, X; Y", " 9 1\n"},
-        Case{"ByRefElement", "SUB Ch(BYREF A$)\nA$ = \"z\"\nEND SUB\nS$(2) = \"a\"\nCh S$(2)\nPRINT #1, S$(2)", "z\n"},
-        Case{"LocalsVanish",
+        StatementCase{"ByRefElement", "SUB Ch(BYREF A$)\nA$ = \"z\"\nEND SUB\nS$(2) = \"a\"\nCh S$(2)\nPRINT #1, S$(2)", "z\n"},
+        StatementCase{"LocalsVanish",
              "SUB S()\nQ = 5\nPRINT #1, M\nEND SUB\nM = 3\nS\nPRINT #1, Q", " 0\n 0\n"},
-        Case{"GlobalVisibleInSub", "GLOBAL G\nG = 3\nSUB S()\nPRINT #1, G\nEND SUB\nS", " 3\n"},
-        Case{"FunctionResult",
+        StatementCase{"GlobalVisibleInSub", "GLOBAL G\nG = 3\nSUB S()\nPRINT #1, G\nEND SUB\nS", " 3\n"},
+        StatementCase{"FunctionResult",
              "FUNCTION Twice(X)\nN = N + 1\nTwice = X * 2\nEND FUNCTION\nPRINT #1, Twice(4); Twice(5)", " 8 10\n"},
-        Case{"StringFunction", "FUNCTION Hi$(N$)\nHi$ = \"hi \" + N$\nEND FUNCTION\nPRINT #1, Hi$(\"x\")", "hi x\n"},
-        Case{"Recursion",
+        StatementCase{"StringFunction", "FUNCTION Hi$(N$)\nHi$ = \"hi \" + N$\nEND FUNCTION\nPRINT #1, Hi$(\"x\")", "hi x\n"},
+        StatementCase{"Recursion",
              "FUNCTION F(N)\nIF N <= 1 THEN\nF = 1\nELSE\nF = N * F(N - 1)\nEND IF\nEND FUNCTION\nPRINT #1, F(5)",
              " 120\n"},
-        Case{"ExitSub", "SUB S()\nPRINT #1, 1\nEXIT SUB\nPRINT #1, 2\nEND SUB\nS", " 1\n"},
-        Case{"OnErrorResumeNext", "ON ERROR RESUME NEXT\nA = 1 / 0\nPRINT #1, ERR", " 104\n"},
-        Case{"OnErrorGotoResumeNext",
+        StatementCase{"ExitSub", "SUB S()\nPRINT #1, 1\nEXIT SUB\nPRINT #1, 2\nEND SUB\nS", " 1\n"},
+        StatementCase{"OnErrorResumeNext", "ON ERROR RESUME NEXT\nA = 1 / 0\nPRINT #1, ERR", " 104\n"},
+        StatementCase{"OnErrorGotoResumeNext",
              "ON ERROR GOTO H\nA = 1 / 0\nPRINT #1, \"back\"\nEND\nH:\nPRINT #1, ERR; ERL\nRESUME NEXT",
              " 104 3\nback\n"},
-        Case{"ResumeRetries",
+        StatementCase{"ResumeRetries",
              "ON ERROR GOTO H\nD = 0\nA = 6 / D\nPRINT #1, A\nEND\nH:\nD = 2\nRESUME", " 3.0\n"},
-        Case{"EndStops", "PRINT #1, 1\nEND\nPRINT #1, 2", " 1\n"},
-        Case{"MsgboxAndStopDoNothing", "MSGBOX whatever ( ,, \nSTOP now\nSOFTKEYS 1,2\nPRINT #1, \"ok\"", "ok\n"},
-        Case{"DimChecked", "DIM A, B$\nA = 2\nB$ = \"q\"\nPRINT #1, B$; A", "q 2\n"},
-        Case{"LineNumbersSkipped", "10 PRINT #1, \"n\"", "n\n"}));
+        StatementCase{"EndStops", "PRINT #1, 1\nEND\nPRINT #1, 2", " 1\n"},
+        StatementCase{"MsgboxAndStopDoNothing", "MSGBOX whatever ( ,, \nSTOP now\nSOFTKEYS 1,2\nPRINT #1, \"ok\"", "ok\n"},
+        StatementCase{"DimChecked", "DIM A, B$\nA = 2\nB$ = \"q\"\nPRINT #1, B$; A", "q 2\n"},
+        StatementCase{"LineNumbersSkipped", "10 PRINT #1, \"n\"", "n\n"}));
 
 struct ErrorCase {
   const char* program;

@@ -10,6 +10,7 @@
 #include "platform/fs/programfolder.h"
 #include "platform/profile/atomicfile.h"
 #include "scrambler.h"
+#include "station_files.h"
 #include "scripted_editor.h"
 #include "settingsfiles.h"
 #include "tests/support/tempdir.h"
@@ -18,15 +19,12 @@ namespace {
 
 using stationtest::cancel;
 using stationtest::choose;
+using stationtest::plainFile;
 using stationtest::ScriptedEditor;
 using stationtest::typed;
 using stationtest::value;
 
 std::string scrambledLines(const std::string& plain) { return descrambleTextLines(plain, kDefaultDataFileKey); }
-
-std::string plainFile(const std::filesystem::path& path) {
-  return descrambleTextLines(testsupport::readFile(path), kDefaultDataFileKey);
-}
 
 class ConfigIni : public ::testing::Test {
  protected:

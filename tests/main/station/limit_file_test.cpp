@@ -2,13 +2,12 @@
 
 #include "LimitFile.h"
 #include "scrambler.h"
+#include "station_files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
-std::string plainFile(const std::filesystem::path& path) {
-  return descrambleTextLines(testsupport::readFile(path), kDefaultDataFileKey);
-}
+using stationtest::plainFile;
 
 TEST(LimitFile, SectionsAreFoundWithoutTheirBlanksAndTheTextBeforeThemIsKept) {
   LimitFile file;

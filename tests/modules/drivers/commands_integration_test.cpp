@@ -16,7 +16,7 @@ namespace {
 
 using vs = std::vector<std::string>;
 
-struct RunningPage {
+struct CommandsPage {
   vs shown;
   void onResult(std::string line) { shown.push_back("RESULT " + line); }
   void onContinue(std::string text) { shown.push_back("CONTINUE " + text); }
@@ -34,7 +34,7 @@ struct StagedCommands : ::testing::Test {
   std::unique_ptr<testsupport::ProgramFolderScope> scope;
   std::unique_ptr<ModHub> hub;
   CommonTechnology* common = nullptr;
-  RunningPage page;
+  CommandsPage page;
 
   StagedCommands() {
     fixtures::stageSimulatorFolder(dir, server.port(), {MT610_PLUGIN}, {TCPLINK_PLUGIN});
@@ -44,15 +44,15 @@ struct StagedCommands : ::testing::Test {
     ProductModule* product = hub->getProductReference("T610");
     if (product == nullptr || !product->selectTransport("TCP") || !product->selectTechnology("COMMON")) return;
     common = static_cast<CommonTechnology*>(product->getModuleReference());
-    common->hook_SENDRESULTEVENT(&page, &RunningPage::onResult);
-    common->hook_CONTINUEEVENT(&page, &RunningPage::onContinue);
-    common->hook_SETCHANNELEVENT(&page, &RunningPage::onChannel);
+    common->hook_SENDRESULTEVENT(&page, &CommandsPage::onResult);
+    common->hook_CONTINUEEVENT(&page, &CommandsPage::onContinue);
+    common->hook_SETCHANNELEVENT(&page, &CommandsPage::onChannel);
   }
   ~StagedCommands() override {
     if (common != nullptr) {
-      common->unhook_SENDRESULTEVENT(&page, &RunningPage::onResult);
-      common->unhook_CONTINUEEVENT(&page, &RunningPage::onContinue);
-      common->unhook_SETCHANNELEVENT(&page, &RunningPage::onChannel);
+      common->unhook_SENDRESULTEVENT(&page, &CommandsPage::onResult);
+      common->unhook_CONTINUEEVENT(&page, &CommandsPage::onContinue);
+      common->unhook_SETCHANNELEVENT(&page, &CommandsPage::onChannel);
     }
     runhooks::setSleeper(nullptr);
   }

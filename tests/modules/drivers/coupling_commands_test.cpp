@@ -12,6 +12,7 @@
 #include "phone_host.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
+#include "scpi_queries.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ using vs = std::vector<std::string>;
 using Lines = std::vector<std::string>;
 
 const std::string kTable900 = "CMD :CONFigure:COUPloss:DATA \"auto_cpl.cpl\",880.0,";
-const std::string kOn = "CMD :CONF:COUP:STAT ON";
 const char* const kPlaceholder = "xxxxxxxxxxxxxxx";
 
 using drivertest::codeOf;
@@ -235,7 +235,7 @@ TEST_F(CouplingCommandsTest, AutomaticCouplingReadsTheImeiLooksThePhoneUpAndSend
   EXPECT_EQ(sent[0], "ASK :CALL:GSM:MSINfo:IMEI?");
   EXPECT_TRUE(startsWith(sent[1], kTable900 + "23,883.4,23,")) << sent[1];
   EXPECT_NE(sent[1].find(",935.0,30,943.2,30,943.4,31,"), std::string::npos);
-  EXPECT_EQ(sent[2], kOn);
+  EXPECT_EQ(sent[2], kCouplingOn);
   EXPECT_EQ(log.messages("T610", "INFO").front(), "Get_MS_INFO_AUTO_CPL()");
 
   const std::string phone = "ALPHA1  ;  Pos: 3B\n\rIMEI: 351234567890124";
@@ -358,7 +358,7 @@ TEST_F(CouplingCommandsTest, CablePhoneGetsTheCableTable) {
   m.couplingAuto("900", results);
   EXPECT_EQ(host.only("MSPARAM").size(), 1u);  // looked up all the same
   EXPECT_EQ(commandsOnly(), (vs{"CMD :CONFigure:COUPloss:DATA \"cable_cpl.cpl\",430,1.5,999.9,1.5,1000,2,2300,2",
-                                "CMD :CONF:COUP:NAME \"cable_cpl.cpl\"", kOn}));
+                                "CMD :CONF:COUP:NAME \"cable_cpl.cpl\"", kCouplingOn}));
   EXPECT_EQ(m.RX900[0], 1.5);
   EXPECT_EQ(imeiEvents, vs{"351234567890124"});
 }
@@ -413,7 +413,7 @@ TEST_F(CouplingCommandsTest, OperatorContinuesWithDefaultCouplingValues) {
   EXPECT_EQ(commandsOnly(),
             (vs{"CMD :CONFigure:COUPloss:DATA \"auto_cpl.cpl\",1700,15,0,15,0,15,0,15,2025,15,2100,15,0,15,0,15,0,15,"
                 "2300,15",
-                kOn, kOn}));
+                kCouplingOn, kCouplingOn}));
   EXPECT_TRUE(logged("Setting default coupling values"));
   EXPECT_EQ(imeiEvents, vs{"351234567890124"});
   EXPECT_TRUE(host.only("RESULT").empty());
@@ -624,7 +624,7 @@ TEST_F(CouplingCommandsTest, ModelCouplingReadsTheRunsModelAndSendsItsTable) {
   auto sent = fake.exchanges();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_TRUE(startsWith(sent[0], kTable900 + "23,883.4,23,")) << sent[0];
-  EXPECT_EQ(sent[1], kOn);
+  EXPECT_EQ(sent[1], kCouplingOn);
   EXPECT_EQ(host.only("PHONEDUT"), vs{"PHONEDUT|ALPHA1   ;  Pos: 3B\n\rIMEI: xxxxxxxxxxxxxxx|alpha.jpg"});
   auto pictures = host.only("BITMAP3");
   ASSERT_EQ(pictures.size(), 1u);

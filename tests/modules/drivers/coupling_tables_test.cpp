@@ -8,6 +8,7 @@
 #include "MT610.h"
 #include "fake_transport.h"
 #include "tests/support/logcapture.h"
+#include "scpi_queries.h"
 
 namespace {
 
@@ -15,7 +16,6 @@ using vs = std::vector<std::string>;
 
 const std::string kAuto = ":CONFigure:COUPloss:DATA \"auto_cpl.cpl\"";
 const std::string kAutoRxTx = ":CONFigure:COUPloss:DATA:RXTX \"auto_cpl.cpl\"";
-const std::string kOn = "CMD :CONF:COUP:STAT ON";
 
 struct Recorder {
   vs events;
@@ -76,7 +76,7 @@ TEST_F(CouplingTablesTest, WcdmaBandOneSendsTenPointsThenSwitchesOn) {
       fake.exchanges(),
       (vs{"CMD " + kAuto +
               ",1700,3.2,1922.4,3.2,1950,3.3,1977.6,3.4,2025,3.4,2100,2.5,2112.4,2.5,2140,2.6,2167.6,2.7,2300,2.7",
-          kOn}));
+          kCouplingOn}));
   EXPECT_TRUE(rec.events.empty());
 }
 
@@ -175,7 +175,7 @@ TEST_F(CouplingTablesTest, WcdmaChannelFrequenciesPerBand) {
     EXPECT_EQ(p[12], c.dlPoint);
     // The guard points keep the list in ascending frequency.
     for (size_t i = 2; i < p.size(); i += 2) EXPECT_LE(std::stod(p[i - 2]), std::stod(p[i])) << p[i];
-    EXPECT_EQ(sent[1], kOn);
+    EXPECT_EQ(sent[1], kCouplingOn);
   }
 }
 
@@ -227,7 +227,7 @@ TEST_F(CouplingTablesTest, GsmPartsFollowTheBandAndTheAllocationName) {
     auto sent = fake.exchanges();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(points(sent[0], kAuto), c.expected);
-    EXPECT_EQ(sent[1], kOn);
+    EXPECT_EQ(sent[1], kCouplingOn);
   }
   EXPECT_EQ(m.TX900[0], 4.5);  // compensated once, however often the table went out
 }
@@ -239,8 +239,8 @@ TEST_F(CouplingTablesTest, NoBandSendsOnlyTheSwitchOrNothing) {
     vs expected;
   };
   const Case cases[] = {
-      {"GSM 900/1800", -1, 1, 34, {kOn}},  // no GSM channel allocated yet
-      {"EGPRS", 450, 1, 34, {kOn}},       {"WCDMA", 900, 0, 34, {kOn}}, {"HSDPA", 900, 11, 34, {kOn}},
+      {"GSM 900/1800", -1, 1, 34, {kCouplingOn}},  // no GSM channel allocated yet
+      {"EGPRS", 450, 1, 34, {kCouplingOn}},       {"WCDMA", 900, 0, 34, {kCouplingOn}}, {"HSDPA", 900, 11, 34, {kCouplingOn}},
       {"TDSCDMA", 900, 1, 38, {}},        {"TDSCDMA", 900, 1, 40, {}},  {"TDSCDMA", 900, 1, 32, {}},
   };
   for (const Case& c : cases) {
@@ -355,7 +355,7 @@ TEST_F(CouplingTablesTest, AMissingLowChannelValueOfTheCouplingNetworkStopsTheRu
     auto sent = fake.exchanges();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(points(sent[sent.size() - 2], kAuto).size(), 72u);
-    EXPECT_EQ(sent.back(), kOn);
+    EXPECT_EQ(sent.back(), kCouplingOn);
   }
 }
 
@@ -368,7 +368,7 @@ TEST_F(CouplingTablesTest, CableTableIsFixedAndOverwritesTheCouplingArrays) {
     fake.log.clear();
     m.cableCpl();
     EXPECT_EQ(fake.exchanges(), (vs{"CMD :CONFigure:COUPloss:DATA \"cable_cpl.cpl\",430,1.5,999.9,1.5,1000,2,2300,2",
-                                    "CMD :CONF:COUP:NAME \"cable_cpl.cpl\"", "ASK :CONFigure:COUPloss:NAME?", kOn}));
+                                    "CMD :CONF:COUP:NAME \"cable_cpl.cpl\"", "ASK :CONFigure:COUPloss:NAME?", kCouplingOn}));
   }
   for (double* a : {m.RX850, m.TX850, m.RX900, m.TX900})
     for (int i = 0; i < 3; ++i) EXPECT_EQ(a[i], 1.5);

@@ -6,15 +6,14 @@
 #include <algorithm>
 
 #include "gsm_host.h"
+#include "scpi_queries.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 using drivertest::GsmSimTest;
 
-const char* const kEgprsCondition = ":STATUS:OPERATION:SIGNALLING:EGPRs:CONDition?";
 const char* const kGsmCondition = ":STATus:OPERation:SIGNalling:GSM:CONDition?";
-const char* const kErrorCount = ":SYSTem:ERRor:COUNt?";
 const char* const kMultislotQuery = ":CONFigure:EGPRS:MSTAtion:MSLot?";
 
 // The first entry of `expected` not found in `lines` in this order, or "" when all are.

@@ -9,6 +9,7 @@
 #include "TechnologyRoutines.h"
 #include "gsm_host.h"
 #include "phone_host.h"
+#include "scpi_queries.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ using Lines = std::vector<std::string>;
 using drivertest::FakeTime;
 using drivertest::GsmSimTest;
 
-const char* const kErrorCount = ":SYSTem:ERRor:COUNt?";
 
 struct PacketBlerTest : GsmSimTest {
   PacketBlerTest() {

@@ -10,6 +10,7 @@
 #include "gsm_host.h"
 #include "phone_host.h"
 #include "platform/clock/clock.h"
+#include "scpi_queries.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ using drivertest::GsmSimTest;
 
 const char* const kGprsStartCondition = ":STATUS:OPERATION:SIGNALLING:GPRS:CONDition?";
 const char* const kGprsStopCondition = ":STATUS:OPERATION:SIGNALLING:GPRS:COND?";
-const char* const kEgprsCondition = ":STATUS:OPERATION:SIGNALLING:EGPRs:CONDition?";
 const char* const kEgprsStopCondition = ":STATUS:OPERATION:SIGNALLING:EGPRs:COND?";
-const char* const kErrorCount = ":SYSTem:ERRor:COUNt?";
 
 struct PacketModeTest : GsmSimTest {
   GPRSTechnology* gprs = nullptr;

@@ -10,6 +10,7 @@
 #include "TechnologyRoutines.h"
 #include "gsm_host.h"
 #include "platform/clock/clock.h"
+#include "scpi_queries.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ using drivertest::FakeTime;
 using drivertest::GsmSimTest;
 
 const char* const kGprsCondition = ":STATUS:OPERATION:SIGNALLING:GPRS:COND?";
-const char* const kEgprsCondition = "STATus:OPERation:SIGNalling:EGPRS:CONDition?";
-const char* const kErrorCount = ":SYSTem:ERRor:COUNt?";
+const char* const kEgprsNetworkCondition = "STATus:OPERation:SIGNalling:EGPRS:CONDition?";
 
 struct PacketNetworkTest : GsmSimTest {
   PacketNetworkTest() {
@@ -277,7 +277,7 @@ TEST_F(PacketNetworkTest, DetachTimeOutResetsBeforeTheLastQueryAndFails) {
     const char* progressText;
   };
   for (const Case& c : {Case{[&] { m.svGprsDetach(results); }, kGprsCondition, true, "GPRS Detach"},
-                        Case{[&] { edge->EDGE_EgprsDetach(results); }, kEgprsCondition, false, "EGPRS Detach"}}) {
+                        Case{[&] { edge->EDGE_EgprsDetach(results); }, kEgprsNetworkCondition, false, "EGPRS Detach"}}) {
     resetRun();
     m.bandNumber = 850;
     c.detach();
@@ -302,7 +302,7 @@ TEST_F(PacketNetworkTest, DetachTimeOutResetsBeforeTheLastQueryAndFails) {
 TEST_F(PacketNetworkTest, EgprsDetachFormAndNoErrorCheck) {
   m.Sv_network_type = "EGPRS";
   edge->EDGE_EgprsDetach(results);
-  EXPECT_EQ(sent(), (Lines{"CALL:EGPRS:MODE DETACH", kEgprsCondition, kEgprsCondition}));
+  EXPECT_EQ(sent(), (Lines{"CALL:EGPRS:MODE DETACH", kEgprsNetworkCondition, kEgprsNetworkCondition}));
   EXPECT_EQ(results, Lines{"EGPRS_detach,EDGE connection detached,-85.0,5,5,62,"});
   EXPECT_EQ(host->only("PROGRESS"), (Lines{"PROGRESS|1|EGPRS Detach", "PROGRESS|2|EGPRS Detach", "PROGRESS|-1|"}));
 }

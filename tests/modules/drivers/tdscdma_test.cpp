@@ -8,13 +8,13 @@
 
 #include "TdscdmaRoutines.h"
 #include "gsm_host.h"
+#include "scpi_queries.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 using drivertest::GsmSimTest;
 
-const char* const kErrorCount = ":SYSTem:ERRor:COUNt?";
 
 struct TdscdmaTest : GsmSimTest {
   TdscdmaTest() {

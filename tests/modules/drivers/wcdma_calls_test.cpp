@@ -8,6 +8,7 @@
 #include "RunHooks.h"
 #include "WcdmaMeasurements.h"
 #include "gsm_host.h"
+#include "scpi_queries.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ const char* const kLoopState = ":CALL:WCDMA:NB:LOOPBACK?";
 const char* const kLoopStart = ":CALL:WCDMa:NB:LOOPBACK:STARt;*OPC?";
 const char* const kHsLoopState = ":CALL:WCDMA:NB:HSLOOPBACK?";
 const char* const kHsLoopStart = ":CALL:WCDMa:NB:HSLOOPBACK:STARt;*OPC?";
-const char* const kErrorCount = ":SYSTem:ERRor:COUNt?";
 const char* const kReset = "*RST;*OPC?";
 
 struct WcdmaCallTest : GsmSimTest {

@@ -8,6 +8,7 @@
 #include "DriverUtils.h"
 #include "gsm_host.h"
 #include "platform/clock/clock.h"
+#include "scpi_queries.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ using drivertest::FakeTime;
 using drivertest::GsmSimTest;
 
 const char* const kCondition = ":STATus:OPERation:SIGNalling:WCDMA:CONDition?";
-const char* const kErrorCount = ":SYSTem:ERRor:COUNt?";
 
 struct WcdmaCellTest : GsmSimTest {
   WcdmaCellTest() {

@@ -8,6 +8,7 @@
 
 #include "DriverUtils.h"
 #include "gsm_host.h"
+#include "scpi_queries.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ const char* const kCheck = "CALL:WCDMa:UE:REGistration?";
 const char* const kPoll = ":CALL:WCDMa:UE:REGistration?";
 const char* const kCs = ":CALL:WCDMa:UE:ATTach:CS?";
 const char* const kPs = ":CALL:WCDMa:UE:ATTach:PS?";
-const char* const kErrorCount = ":SYSTem:ERRor:COUNt?";
 const char* const kReport = "MEASure:WCDMa:ARRay:UEReport:CPICh:RSCP? 1";
 
 struct WcdmaRegistrationTest : GsmSimTest {

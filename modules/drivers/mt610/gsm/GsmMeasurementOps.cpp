@@ -17,10 +17,6 @@ using gsm::leadingInt;
 
 namespace {
 
-// The argument at a position, empty when the step gave fewer.
-std::string argumentAt(const std::vector<std::string>& args, size_t index) {
-  return index < args.size() ? args[index] : std::string();
-}
 
 }  // namespace
 

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "GsmMeasurements.h"
+#include "DriverUtils.h"
 #include "GsmRoutines.h"
 #include "PacketMeasurements.h"
 
 namespace {
 
 using Results = std::vector<std::string>;
-
-std::string argumentAt(const Results& args, size_t index) { return index < args.size() ? args[index] : std::string(); }
 
 // Array count, result slot (1 when absent) and item mask (the given default when absent or not
 // numeric) of the TX ALL steps.

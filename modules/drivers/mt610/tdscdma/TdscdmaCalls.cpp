@@ -41,11 +41,6 @@ void failed(MT610& m, const std::string& line) {
   m.addFailureCode("2-0,");
 }
 
-template <class Body>
-auto tdWrap(MT610& m, const char* name, Body&& body) {
-  return m.wrapped(WrapForm::CatchOnly, name, "TDSCDMATechnology", __LINE__, body);
-}
-
 }  // namespace
 
 namespace tdscdma {

@@ -32,11 +32,6 @@ void report(MT610& m, const std::string& item, double lower, double upper, int d
   if (verdict == "FAIL") m.addFailureCode(code);
 }
 
-template <class Body>
-void tdWrap(MT610& m, const char* name, Body&& body) {
-  m.wrapped(WrapForm::CatchOnly, name, "TDSCDMATechnology", __LINE__, body);
-}
-
 }  // namespace
 
 namespace tdscdma {

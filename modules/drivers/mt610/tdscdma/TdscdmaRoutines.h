@@ -14,6 +14,12 @@
 
 namespace tdscdma {
 
+// Runs a routine body under the module's catch-only wrapper, logged as the TD-SCDMA technology's.
+template <class Body>
+auto tdWrap(MT610& m, const char* name, Body&& body) {
+  return m.wrapped(WrapForm::CatchOnly, name, "TDSCDMATechnology", __LINE__, body);
+}
+
 using vs = std::vector<std::string>;
 
 // ---- Pure rules ----

@@ -15,10 +15,10 @@
 namespace {
 
 // The current values of the cell, as the channel configuration last sent them.
-double& cellLevel(MT610& m) { return m.openLoopValues[0]; }
-double& ueTargetPower(MT610& m) { return m.openLoopValues[1]; }
-double& ulChannel(MT610& m) { return m.openLoopValues[2]; }
-double& dlChannel(MT610& m) { return m.openLoopValues[3]; }
+double& levelSlot(MT610& m) { return m.openLoopValues[0]; }
+double& ueTargetSlot(MT610& m) { return m.openLoopValues[1]; }
+double& ulChannelSlot(MT610& m) { return m.openLoopValues[2]; }
+double& dlChannelSlot(MT610& m) { return m.openLoopValues[3]; }
 
 const char* const kCondition = ":STATus:OPERation:SIGNalling:WCDMA:CONDition?";
 
@@ -159,10 +159,10 @@ void MT610::svConfigWChannel(double level, double power, double ulUarfcn, double
     logMessage("Config_Channel(" + doubleToFixedString(level, 1) + "," + doubleToString(power) + "," +
                doubleToString(ulUarfcn) + "," + doubleToString(dlUarfcn) + ")");
     rememberCoupling(ulUarfcn);
-    if (level != cellLevel(*this)) {
+    if (level != levelSlot(*this)) {
       sendSCPICmd(":CONFigure:WCDMA:NB:LEVel " + doubleToFixedString(level, 0));
       sendSCPIAsk("*OPC?");
-      cellLevel(*this) = level;
+      levelSlot(*this) = level;
       logMessage("  BS_Level =" + doubleToFixedString(level, 1) + " dBm");
     }
     // 99 stands for the maximum power of the UE's power class.
@@ -170,18 +170,18 @@ void MT610::svConfigWChannel(double level, double power, double ulUarfcn, double
       static const double kMaximum[4] = {33, 27, 24, 21};
       power = kMaximum[PwrClass - 1];
     }
-    if (power != ueTargetPower(*this)) {
+    if (power != ueTargetSlot(*this)) {
       logMessage("  MS_Power =" + doubleToFixedString(power, 1) + " dBm");
       sendSCPICmd(":CALL:WCDMa:POWER:ULTArget " + doubleToFixedString(power, 0));
       sendSCPIAsk("*OPC?");
-      ueTargetPower(*this) = power;
+      ueTargetSlot(*this) = power;
     }
     const bool wasUp = connectionUp(*this);
-    if (ulUarfcn != ulChannel(*this) || dlUarfcn != dlChannel(*this)) {
+    if (ulUarfcn != ulChannelSlot(*this) || dlUarfcn != dlChannelSlot(*this)) {
       sendSCPICmd(":CONFigure:WCDMa:NB:ULUarfcn " + doubleToFixedString(ulUarfcn, 0));
       sendSCPICmd(":CONFigure:WCDMa:NB:DLUarfcn " + doubleToFixedString(dlUarfcn, 0));
-      ulChannel(*this) = ulUarfcn;
-      dlChannel(*this) = dlUarfcn;
+      ulChannelSlot(*this) = ulUarfcn;
+      dlChannelSlot(*this) = dlUarfcn;
       sendSCPIAsk(":CONFigure:WCDMa:NB:BAND?");
       logMessage("  WCDMA_Channel =" + doubleToString(ulUarfcn) + "/" + doubleToString(dlUarfcn));
       SENDRESULTEVENT("UL/DL Channel: " + doubleToFixedString(ulUarfcn, 0) + "/" + doubleToFixedString(dlUarfcn, 0));
@@ -199,8 +199,8 @@ void MT610::svConfigWChannel(double level, double power, double ulUarfcn, double
       return;
     }
     svCheckSystemError(results);
-    resultPrefix = doubleToFixedString(cellLevel(*this), 1) + "," + doubleToString(ueTargetPower(*this)) + "," +
-                   doubleToString(ulChannel(*this)) + "/" + doubleToString(dlChannel(*this)) + ",";
+    resultPrefix = doubleToFixedString(levelSlot(*this), 1) + "," + doubleToString(ueTargetSlot(*this)) + "," +
+                   doubleToString(ulChannelSlot(*this)) + "/" + doubleToString(dlChannelSlot(*this)) + ",";
     results.push_back(measurementDataLine("CHANNEL,", doubleToString(ulUarfcn) + "/" + doubleToString(dlUarfcn)));
   });
 }

@@ -11,9 +11,6 @@ namespace {
 
 using Results = std::vector<std::string>;
 
-// The argument at a position, empty when the step gave fewer.
-std::string argumentAt(const Results& args, size_t index) { return index < args.size() ? args[index] : std::string(); }
-
 }  // namespace
 
 // The log line comes before the transport check, so this operation runs unwrapped (MT610.cpp) and

@@ -10,8 +10,6 @@ namespace {
 
 using vs = std::vector<std::string>;
 
-std::string argumentAt(const vs& args, size_t index) { return index < args.size() ? args[index] : std::string(); }
-
 int truncatedNumber(const std::string& text) { return gsm::truncated(stringToDouble(text, 0)); }
 
 // The network type operations: set up the network unless it already runs, take the band of the

@@ -9,24 +9,29 @@
 #include "GsmRoutines.h"
 #include "MT610.h"
 #include "RunHooks.h"
+#include "WcdmaMeasurements.h"
 
 namespace {
+
+using wcdmameasure::addBandTag;
+using wcdmameasure::field;
 
 using vs = std::vector<std::string>;
 
 const char* const kRegistration = ":CALL:WCDMa:UE:REGistration?";
 const char* const kIdentity = ":CALL:WCDMa:UE:IMSI?;IMEIsv?;POWC?";
 
-std::string infoBox(const std::string& key, const std::string& defaultText) {
-  return "\n" + getSpecialUserEntry("InformationBoxes", key, defaultText);
+// A box text on a line of its own.
+std::string boxLine(const std::string& key, const std::string& defaultText) {
+  return "\n" + gsm::infoBox(key, defaultText);
 }
 
 // Asks the operator to switch the phone on (and to close a connected shield box).
 void switchOnPrompt(MT610& m) {
   m.query2SBC733Event("LOCK:STATus?", "locked",
-                      infoBox("Switch Phone on w C733",
+                      boxLine("Switch Phone on w C733",
                               "Please, * switch the phone (off and) on. ** Please* close the RF Shield *afterwards."),
-                      infoBox("Switch Phone on", "Please * switch the phone (off and) on."));
+                      boxLine("Switch Phone on", "Please * switch the phone (off and) on."));
 }
 
 // The progress of a wait: 0 to 100 and round again. The automatic coupling shows its own progress
@@ -59,11 +64,6 @@ void registrationFailed(MT610& m) {
   m.svReset();
 }
 
-// A failure tag of the group ("9-", "1-") for the WCDMA band 1 to 10; none for another band.
-void addBandTag(MT610& m, const std::string& group) {
-  if (m.WCDMA_Band >= 1 && m.WCDMA_Band <= 10) m.addFailureCode(group + std::to_string(m.WCDMA_Band + 5) + ",");
-}
-
 // An attach state answer: attached unless it reads 0.
 bool attached(const std::string& answer) { return gsm::truncated(stringToDouble(answer, 0)) != 0; }
 
@@ -71,9 +71,6 @@ bool attached(const std::string& answer) { return gsm::truncated(stringToDouble(
 int sweepValue(MT610& m, const std::string& text, int fallback) {
   return m.isNumeric(text) ? gsm::truncated(stringToDouble(text, 0)) : fallback;
 }
-
-// Field n (from 1) of a split answer; empty when the answer holds fewer.
-std::string field(const vs& fields, size_t n) { return n >= 1 && n <= fields.size() ? fields[n - 1] : std::string(); }
 
 // The power class of the identity answer's third field, taken when above 0.
 void takePowerClass(MT610& m, const vs& fields) {
@@ -212,7 +209,7 @@ void MT610::hsdpaAttach(int timeoutSeconds, vs& results) {
     }
     Imei = stringMid(sendSCPIAsk(":CALL:WCDMa:UE:IMEIsv?"), 1, 15);
     CalcImeiCd(Imei);
-    const std::string browser = infoBox("WCDMA browser", "Please, * activate the browser of your UE.");
+    const std::string browser = boxLine("WCDMA browser", "Please, * activate the browser of your UE.");
     Progress psProgress{*this};
     std::string psAnswer;
     int prompts = 0;
@@ -250,7 +247,7 @@ void MT610::hsdpaAttach(int timeoutSeconds, vs& results) {
 void MT610::hsdpaDetach(int timeoutSeconds, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "hsdpaDetach", [&] {
     send2SBC733Event("LOCK:RELease");
-    PRINTINFOEVENT(infoBox("Switch Phone off", "Please * switch off the phone."));
+    PRINTINFOEVENT(boxLine("Switch Phone off", "Please * switch off the phone."));
     logMessage("HSDPA Detach");
     Progress progress{*this};
     bool timedOut = false;
