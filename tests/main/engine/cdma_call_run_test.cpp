@@ -1,0 +1,80 @@
+// Whole runs of CDMA calls, voice checks, releases and hand-offs against the simulated T610: a
+// registered phone paged by the test set, judged by the operator, released, and handed off to
+// another band class or to AMPS.
+#include <gtest/gtest.h>
+
+#include "cdma_station_run.h"
+
+namespace enginetest {
+namespace {
+
+vs cdmaCallScript(std::initializer_list<const char*> steps) {
+  vs lines = {"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF",
+              "CDMA_TRAF,US800,384,3,1", "MS_REG", "CDMA_CALL_BY_BS"};
+  lines.insert(lines.end(), steps.begin(), steps.end());
+  return lines;
+}
+
+class CdmaCallRun : public CdmaStationRun {
+ protected:
+  std::string phoneFile() {
+    return testsupport::readFile(dir.path() / "Results/270113177601193046.txt");
+  }
+};
+
+TEST_F(CdmaCallRun, PagedCallFailedVoiceCheckAndBaseRelease) {
+  op.expectDecision("Perform Mobile Voice Check", 0);
+  runScript(cdmaCallScript({"CDMA_VOICE_CHECK", "CDMA_REL_BY_BS"}));
+  EXPECT_TRUE(sentInOrder({":CALL:CDMA:ALER:CLGP:ENAB 0", ":CALL:CDMA:BSORiginate", ":SYSTEM:ERROR?",
+                           ":STAT:OPER:SIGN:CDMA:EVENT?", "STAT:OPER:COMP:COND?", ":STAT:OPER:SIGN:CDMA:COND?",
+                           ":STAT:OPER:SIGN:CDMA:EVENT?", ":CALL:CDMA:MSIN:ALL?", ":CALL:CDMA:BSR"}));
+  EXPECT_EQ(sentCount(":CALL:CDMA:BSORiginate"), 1u) << "the phone answers at the second poll";
+  EXPECT_EQ(row("Mobile page to channel: ")[3], "384");
+  EXPECT_EQ(row("Mobile page to channel: ")[5], "PASS");
+  EXPECT_TRUE(shown("Band: US800 ; Chan: 384 ; RC: 3 ; SO: 1|"));
+  EXPECT_EQ(row("CDMA Voice Check")[5], "FAIL");
+  EXPECT_EQ(row("Base Release: "), (std::array<std::string, 6>{"Base Release: ", "", "", "283", "", "PASS"}));
+  // The printout: the number in its quoted form, the ESN fields by the MEID, the current band's
+  // class mark and the other bands the phone supports.
+  const std::string file = phoneFile();
+  EXPECT_NE(file.find("CDMA_REGISTRATION_NOT,"), std::string::npos) << file;
+  EXPECT_NE(file.find("0,\"(555) 123-4567\",\"A1000000123456\",2,1,1,0,0,MEID2701131776,01193046,US 800-3; US PCS-42; "
+                      "AMPS "),
+            std::string::npos)
+      << file;
+  EXPECT_NE(file.find("Result: FAIL (1 failed) 3-16"), std::string::npos) << file;
+}
+
+TEST_F(CdmaCallRun, HandOffToAnotherBandClassAndARejectedServiceOption) {
+  runScript(cdmaCallScript({"CDMA_HOFF_TRAF,PCS,25,3,1"}));
+  EXPECT_TRUE(sentInOrder({":CALL:CDMA:HAND:BAND?", ":CALL:CDMA:HAND:TCH?",
+                           ":CALL:CDMA:HAND:BAND USPC;TCH 25;RCON 3;SOPT 1", ":STAT:OPER:COMP:ENAB 1",
+                           ":CALL:CDMA:HAND:IMM;*WAI", ":STAT:OPER:COMP:ERR?"}));
+  EXPECT_EQ(sentCount(":CALL:CDMA:HAND:IMM;*WAI"), 1u) << "the error answer 0 ends the attempts";
+  EXPECT_EQ(row("Handoff to USPC 25 ;RC 3 ;SO 1")[5], "PASS");
+  EXPECT_TRUE(shown("Band: USPC ; Chan: 25 ; RC: 3 ; SO: 1|"));
+  EXPECT_EQ(display.result, "PASS");
+
+  display.rows.clear();
+  set.clearCommands();
+  runScript(cdmaCallScript({"CDMA_HOFF_TRAF,PCS,25,2,3"}));
+  EXPECT_EQ(row("ILLEGAL SERVICE OPTION"), (std::array<std::string, 6>{"ILLEGAL SERVICE OPTION", "", "", "3", "", "FAIL"}));
+  EXPECT_EQ(row("Dropped Call during Handoff")[5], "FAIL");
+  EXPECT_EQ(sentCount(":CALL:CDMA:HAND:IMM;*WAI"), 0u);
+  EXPECT_NE(phoneFile().find("Result: FAIL (2 failed)"), std::string::npos) << phoneFile();
+}
+
+TEST_F(CdmaCallRun, AmpsHandOffOfAPhoneThatReportsAmps) {
+  // The test set puts the call on the AMPS voice channel when the hand-off executes.
+  set.setAnswer("CALL:CDMA:HAND:IMMediate", "@set:STATus:OPERation:SIGNalling:CDMA:CONDition=64");
+  runScript(cdmaCallScript({"AMPS_HOFF,300,3,6000", "AMPS_HOFF,300,9,6000"}));
+  EXPECT_TRUE(sentInOrder({":CALL:CDMA:HAND:BAND AMPS;TCH 300", ":CONF:AMPS:BS:MAC 3;SAT 1",
+                           ":CALL:AMPS:HAND:VCH 300;MAC 3;SAT 1", ":STAT:OPER:COMP:ENAB 1", ":CALL:CDMA:HAND:IMM;*WAI"}));
+  EXPECT_EQ(row("Handoff to AMPS 300 ;MAC 3 ;SAT 6000")[5], "PASS");
+  // The second hand-off finds the call on AMPS and rejects its MAC.
+  EXPECT_EQ(row("ILLEGAL AMPS MAC LEVEL")[3], "9");
+  EXPECT_EQ(row("Dropped Call during AMPS Hand off")[5], "FAIL");
+}
+
+}  // namespace
+}  // namespace enginetest
