@@ -3,6 +3,8 @@
 // another band class or to AMPS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cdma_station_run.h"
 
 namespace enginetest {
@@ -74,6 +76,30 @@ TEST_F(CdmaCallRun, AmpsHandOffOfAPhoneThatReportsAmps) {
   // The second hand-off finds the call on AMPS and rejects its MAC.
   EXPECT_EQ(row("ILLEGAL AMPS MAC LEVEL")[3], "9");
   EXPECT_EQ(row("Dropped Call during AMPS Hand off")[5], "FAIL");
+}
+
+TEST_F(CdmaCallRun, CallByThePhoneWithKeypadThreeButtonCheckAndReleaseByThePhone) {
+  op.expect({"decision3", "How does the audio being played back sound?", 3});  // POOR/LOW
+  // The technician presses END once asked to: the phone goes back to the control channel.
+  Waits::onSleep = [&] {
+    const auto& calls = display.calls;
+    if (std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.find("END key") != std::string::npos; }))
+      set.setState("STAT:OPER:SIGN:CDMA:COND", "258");
+  };
+  runScript({"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,US800,384,3,1",
+             "MS_REG", "CDMA_CALL_BY_MS,1", "CDMA_VOICE_3BTN_CHECK", "CDMA_REL_BY_MS"});
+  EXPECT_TRUE(sentInOrder({":CALL:CDMA:MSOR", ":STAT:OPER:SIGN:CDMA:COND?", ":STAT:OPER:SIGN:CDMA:COND?",
+                           ":CALL:CDMA:MSINFO:NUMBER?"}));
+  EXPECT_EQ(row("Mobile Origination on channel")[5], "PASS");
+  EXPECT_EQ(row("Keypad Check"), (std::array<std::string, 6>{"Keypad Check", "", "", "*#0123456789", "", "PASS"}));
+  EXPECT_TRUE(shown("Band: US800 ; Chan: 384 ; RC: 3 ; SO: 1|"));
+  EXPECT_EQ(row("CDMA Voice Check"), (std::array<std::string, 6>{"CDMA Voice Check", "", "", "LAUD", "", "FAIL"}));
+  EXPECT_EQ(sentCount(":CALL:CDMA:BSR"), 0u) << "the phone ends the call";
+  const std::string file = phoneFile();
+  EXPECT_NE(file.find("CDMA_ORIGINATION,"), std::string::npos) << file;
+  EXPECT_NE(file.find("CDMA Voice Check" + std::string(46, ' ') + "LAUD,"), std::string::npos) << file;
+  EXPECT_NE(file.find("Result: FAIL (1 failed) 3-16"), std::string::npos) << file;
+  EXPECT_EQ(set.stateOf("STAT:OPER:SIGN:CDMA:COND"), "258");
 }
 
 }  // namespace
