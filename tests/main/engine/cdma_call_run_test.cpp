@@ -47,6 +47,28 @@ TEST_F(CdmaCallRun, PagedCallFailedVoiceCheckAndBaseRelease) {
   EXPECT_NE(file.find("Result: FAIL (1 failed) 3-16"), std::string::npos) << file;
 }
 
+TEST_F(CdmaCallRun, APhoneThatIsNeverReachedFailsThePageAfterTheTimeOutTimes13) {
+  // The test set pages, but the phone neither rings nor answers.
+  set.setAnswer("CALL:CDMA:BSORiginate", "@set:STATus:OPERation:COMPlete:CONDition=1");
+  struct Case {
+    const char* traffic;
+    size_t originations;  // a voice service option never re-originates while the page is pending
+  };
+  for (Case c : {Case{"CDMA_TRAF,US800,384,3,2", 4}, Case{"CDMA_TRAF,US800,384,3,1", 1}}) {
+    display.rows.clear();
+    set.clearCommands();
+    runScript({"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", c.traffic, "MS_REG",
+               "CDMA_CALL_BY_BS", "CDMA_DRATE,HALF"});
+    // 156 passes: the first page and one more every 40 passes without a voice service option.
+    EXPECT_EQ(sentCount(":CALL:CDMA:BSORiginate"), c.originations) << c.traffic;
+    EXPECT_EQ(sentCount(":STAT:OPER:SIGN:CDMA:COND?"), 156u + 3u) << c.traffic;
+    EXPECT_EQ(row("Mobile page to channel: ")[5], "FAIL") << c.traffic;
+    EXPECT_FALSE(shown("Band: ")) << c.traffic;
+    EXPECT_FALSE(shown("CDMA Data Rate Change")) << c.traffic;
+    EXPECT_NE(phoneFile().find("Result: FAIL (1 failed) 2-0"), std::string::npos) << phoneFile();
+  }
+}
+
 TEST_F(CdmaCallRun, HandOffToAnotherBandClassAndARejectedServiceOption) {
   runScript(cdmaCallScript({"CDMA_HOFF_TRAF,PCS,25,3,1"}));
   EXPECT_TRUE(sentInOrder({":CALL:CDMA:HAND:BAND?", ":CALL:CDMA:HAND:TCH?",
