@@ -11,17 +11,16 @@ namespace enginetest {
 namespace {
 
 vs cdmaCallScript(std::initializer_list<const char*> steps) {
-  vs lines = {"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF",
-              "CDMA_TRAF,US800,384,3,1", "MS_REG", "CDMA_CALL_BY_BS"};
+  vs lines = {
+      "SET_CARR,VZW", "CDMA_NETWORK",   "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,US800,384,3,1",
+      "MS_REG",       "CDMA_CALL_BY_BS"};
   lines.insert(lines.end(), steps.begin(), steps.end());
   return lines;
 }
 
 class CdmaCallRun : public CdmaStationRun {
  protected:
-  std::string phoneFile() {
-    return testsupport::readFile(dir.path() / "Results/270113177601193046.txt");
-  }
+  std::string phoneFile() { return testsupport::readFile(dir.path() / "Results/270113177601193046.txt"); }
 };
 
 TEST_F(CdmaCallRun, PagedCallFailedVoiceCheckAndBaseRelease) {
@@ -71,9 +70,9 @@ TEST_F(CdmaCallRun, APhoneThatIsNeverReachedFailsThePageAfterTheTimeOutTimes13) 
 
 TEST_F(CdmaCallRun, HandOffToAnotherBandClassAndARejectedServiceOption) {
   runScript(cdmaCallScript({"CDMA_HOFF_TRAF,PCS,25,3,1"}));
-  EXPECT_TRUE(sentInOrder({":CALL:CDMA:HAND:BAND?", ":CALL:CDMA:HAND:TCH?",
-                           ":CALL:CDMA:HAND:BAND USPC;TCH 25;RCON 3;SOPT 1", ":STAT:OPER:COMP:ENAB 1",
-                           ":CALL:CDMA:HAND:IMM;*WAI", ":STAT:OPER:COMP:ERR?"}));
+  EXPECT_TRUE(
+      sentInOrder({":CALL:CDMA:HAND:BAND?", ":CALL:CDMA:HAND:TCH?", ":CALL:CDMA:HAND:BAND USPC;TCH 25;RCON 3;SOPT 1",
+                   ":STAT:OPER:COMP:ENAB 1", ":CALL:CDMA:HAND:IMM;*WAI", ":STAT:OPER:COMP:ERR?"}));
   EXPECT_EQ(sentCount(":CALL:CDMA:HAND:IMM;*WAI"), 1u) << "the error answer 0 ends the attempts";
   EXPECT_EQ(row("Handoff to USPC 25 ;RC 3 ;SO 1")[5], "PASS");
   EXPECT_TRUE(shown("Band: USPC ; Chan: 25 ; RC: 3 ; SO: 1|"));
@@ -82,7 +81,8 @@ TEST_F(CdmaCallRun, HandOffToAnotherBandClassAndARejectedServiceOption) {
   display.rows.clear();
   set.clearCommands();
   runScript(cdmaCallScript({"CDMA_HOFF_TRAF,PCS,25,2,3"}));
-  EXPECT_EQ(row("ILLEGAL SERVICE OPTION"), (std::array<std::string, 6>{"ILLEGAL SERVICE OPTION", "", "", "3", "", "FAIL"}));
+  EXPECT_EQ(row("ILLEGAL SERVICE OPTION"),
+            (std::array<std::string, 6>{"ILLEGAL SERVICE OPTION", "", "", "3", "", "FAIL"}));
   EXPECT_EQ(row("Dropped Call during Handoff")[5], "FAIL");
   EXPECT_EQ(sentCount(":CALL:CDMA:HAND:IMM;*WAI"), 0u);
   EXPECT_NE(phoneFile().find("Result: FAIL (2 failed)"), std::string::npos) << phoneFile();
@@ -92,8 +92,9 @@ TEST_F(CdmaCallRun, AmpsHandOffOfAPhoneThatReportsAmps) {
   // The test set puts the call on the AMPS voice channel when the hand-off executes.
   set.setAnswer("CALL:CDMA:HAND:IMMediate", "@set:STATus:OPERation:SIGNalling:CDMA:CONDition=64");
   runScript(cdmaCallScript({"AMPS_HOFF,300,3,6000", "AMPS_HOFF,300,9,6000"}));
-  EXPECT_TRUE(sentInOrder({":CALL:CDMA:HAND:BAND AMPS;TCH 300", ":CONF:AMPS:BS:MAC 3;SAT 1",
-                           ":CALL:AMPS:HAND:VCH 300;MAC 3;SAT 1", ":STAT:OPER:COMP:ENAB 1", ":CALL:CDMA:HAND:IMM;*WAI"}));
+  EXPECT_TRUE(
+      sentInOrder({":CALL:CDMA:HAND:BAND AMPS;TCH 300", ":CONF:AMPS:BS:MAC 3;SAT 1",
+                   ":CALL:AMPS:HAND:VCH 300;MAC 3;SAT 1", ":STAT:OPER:COMP:ENAB 1", ":CALL:CDMA:HAND:IMM;*WAI"}));
   EXPECT_EQ(row("Handoff to AMPS 300 ;MAC 3 ;SAT 6000")[5], "PASS");
   // The second hand-off finds the call on AMPS and rejects its MAC.
   EXPECT_EQ(row("ILLEGAL AMPS MAC LEVEL")[3], "9");
@@ -105,13 +106,14 @@ TEST_F(CdmaCallRun, CallByThePhoneWithKeypadThreeButtonCheckAndReleaseByThePhone
   // The technician presses END once asked to: the phone goes back to the control channel.
   Waits::onSleep = [&] {
     const auto& calls = display.calls;
-    if (std::any_of(calls.begin(), calls.end(), [](const std::string& c) { return c.find("END key") != std::string::npos; }))
+    if (std::any_of(calls.begin(), calls.end(),
+                    [](const std::string& c) { return c.find("END key") != std::string::npos; }))
       set.setState("STAT:OPER:SIGN:CDMA:COND", "258");
   };
-  runScript({"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,US800,384,3,1",
-             "MS_REG", "CDMA_CALL_BY_MS,1", "CDMA_VOICE_3BTN_CHECK", "CDMA_REL_BY_MS"});
-  EXPECT_TRUE(sentInOrder({":CALL:CDMA:MSOR", ":STAT:OPER:SIGN:CDMA:COND?", ":STAT:OPER:SIGN:CDMA:COND?",
-                           ":CALL:CDMA:MSINFO:NUMBER?"}));
+  runScript({"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF",
+             "CDMA_TRAF,US800,384,3,1", "MS_REG", "CDMA_CALL_BY_MS,1", "CDMA_VOICE_3BTN_CHECK", "CDMA_REL_BY_MS"});
+  EXPECT_TRUE(sentInOrder(
+      {":CALL:CDMA:MSOR", ":STAT:OPER:SIGN:CDMA:COND?", ":STAT:OPER:SIGN:CDMA:COND?", ":CALL:CDMA:MSINFO:NUMBER?"}));
   EXPECT_EQ(row("Mobile Origination on channel")[5], "PASS");
   EXPECT_EQ(row("Keypad Check"), (std::array<std::string, 6>{"Keypad Check", "", "", "*#0123456789", "", "PASS"}));
   EXPECT_TRUE(shown("Band: US800 ; Chan: 384 ; RC: 3 ; SO: 1|"));

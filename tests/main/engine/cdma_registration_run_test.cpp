@@ -34,8 +34,8 @@ TEST_F(CdmaRegistrationRun, RegistersAtTheThirdPollAndTakesTheMeidAsThePhonesIde
                            ":CALL:CDMA:MSIN:MEID:SUPP?", ":CALL:CDMA:MSIN:MEID:DEC?"}));
   // The register is cleared once, then polled until the third poll shows the registration.
   EXPECT_EQ(sentCount(":STAT:OPER:SIGN:CDMA:EVENT?"), 4u);
-  EXPECT_EQ(row("Mobile Registration on channel: "), (std::array<std::string, 6>{"Mobile Registration on channel: ", "",
-                                                                                   "", "283", "", "PASS"}));
+  EXPECT_EQ(row("Mobile Registration on channel: "),
+            (std::array<std::string, 6>{"Mobile Registration on channel: ", "", "", "283", "", "PASS"}));
   EXPECT_EQ(display.result, "PASS") << "the MEID is neither null nor all F";
   ASSERT_EQ(display.reportRows.size(), 1u);
   EXPECT_EQ(display.reportRows[0][0], "270113177601193046");
@@ -70,14 +70,14 @@ TEST_F(CdmaRegistrationRun, WithoutRegistrationTheCellMovesToTheSecondChannelThe
   runScript(cdmaRegScript({"MS_REG,2,0,PCS,25,,3"}));
   EXPECT_TRUE(shown("Register on Second Channel: |"));
   EXPECT_EQ(row("Register on Second Channel: ")[3], "PCS; 25; ");
-  EXPECT_TRUE(sentInOrder({":CALL:CDMA:REGistration", ":CONFIGURE:CDMA:BS:CCH:BAND USPC",
-                           ":CONFIGURE:CDMA:BS:TCH:BAND USPC", ":CONFIGURE:CDMA:BS:CCH:ARFCN 25",
-                           ":CONFIGURE:CDMA:BS:TCH:ARFCN 25,USPC"}));
+  EXPECT_TRUE(
+      sentInOrder({":CALL:CDMA:REGistration", ":CONFIGURE:CDMA:BS:CCH:BAND USPC", ":CONFIGURE:CDMA:BS:TCH:BAND USPC",
+                   ":CONFIGURE:CDMA:BS:CCH:ARFCN 25", ":CONFIGURE:CDMA:BS:TCH:ARFCN 25,USPC"}));
   // First channel: the clearing query and polls 1 to 3; second channel: polls 1 to 4.
   EXPECT_EQ(sentCount(":STAT:OPER:SIGN:CDMA:EVENT?"), 8u);
   EXPECT_FALSE(shown("Register on first Channel")) << "no Null Call retry: no way back";
-  EXPECT_EQ(row("Mobile Registration on channel: "), (std::array<std::string, 6>{"Mobile Registration on channel: ", "",
-                                                                                   "", "25", "", "FAIL"}));
+  EXPECT_EQ(row("Mobile Registration on channel: "),
+            (std::array<std::string, 6>{"Mobile Registration on channel: ", "", "", "25", "", "FAIL"}));
   EXPECT_NE(resultFile().find("Result: FAIL (2 failed)"), std::string::npos) << resultFile();
 }
 

@@ -12,12 +12,12 @@ TEST(CdmaIdentityTables, NullAndAllOnesIdentities) {
     const char* id;
     bool null, allOnes;
   };
-  for (Case c : {Case{"", true, false}, Case{"00000000000", true, false}, Case{"000000000000000000", true, false},
-                 Case{"A0000000000000", true, false}, Case{"268435456000000000", true, false},
-                 Case{"12345678", false, false}, Case{"FFFFFFFFFFFFFF", false, true}, Case{"AFFFFFFFFFFFFF", false, true},
-                 Case{"429496729516777215", false, true}, Case{"295279001516777215", false, true},
-                 Case{"FFFFFFFF", false, true}, Case{"25516777215", false, true}, Case{"FFFFFFFFF", false, false},
-                 Case{"A00000000000001", false, false}}) {
+  for (Case c :
+       {Case{"", true, false}, Case{"00000000000", true, false}, Case{"000000000000000000", true, false},
+        Case{"A0000000000000", true, false}, Case{"268435456000000000", true, false}, Case{"12345678", false, false},
+        Case{"FFFFFFFFFFFFFF", false, true}, Case{"AFFFFFFFFFFFFF", false, true},
+        Case{"429496729516777215", false, true}, Case{"295279001516777215", false, true}, Case{"FFFFFFFF", false, true},
+        Case{"25516777215", false, true}, Case{"FFFFFFFFF", false, false}, Case{"A00000000000001", false, false}}) {
     EXPECT_EQ(cdma::nullIdentity(c.id), c.null) << c.id;
     EXPECT_EQ(cdma::allOnesIdentity(c.id), c.allOnes) << c.id;
   }
@@ -26,7 +26,7 @@ TEST(CdmaIdentityTables, NullAndAllOnesIdentities) {
 TEST(CdmaIdentityTables, EsnOfTheInformationAnswerAndMeidSeparators) {
   EXPECT_EQ(cdma::esnFromInfoAnswer("0,\"1\",\"A1 000123\",2,1,1,0,0,161,291,3"), "16100000291");
   EXPECT_EQ(cdma::esnFromInfoAnswer("0,1,2,3,4,5,6,7,12345,1234567890"), "34534567890");  // last 3 and last 8
-  EXPECT_EQ(cdma::esnFromInfoAnswer("0,1,2"), "00000000000");                           // fields missing
+  EXPECT_EQ(cdma::esnFromInfoAnswer("0,1,2"), "00000000000");                             // fields missing
   EXPECT_EQ(cdma::withoutSeparators("2701131776-01193046"), "270113177601193046");
   EXPECT_EQ(cdma::withoutSeparators("A1 000000 123456"), "A1000000123456");
 }
@@ -89,16 +89,17 @@ TEST(CdmaIdentityTables, ChannelValidityPerRoutine) {
     const char* handoffError;  // the hand-off's ranges
     bool setupValid;           // the traffic and control set-up's ranges
   };
-  for (Case c : {Case{"US800", "0", "", false}, Case{"US800", "ABC", "", false}, Case{"AMPS", "1023", "", false},
-                 Case{"US800", "800", "ILLEGAL US800 CHANNEL", false}, Case{"KPCS", "ABC", "ILLEGAL KPCS CHANNEL", false},
-                 Case{"USPCS", "1199", "", false}, Case{"USPC", "1200", "ILLEGAL USPCS CHANNEL", false},
-                 Case{"NMT450", "539", "", false}, Case{"NMT450", "301", "ILLEGAL NMT450 CHANNEL", false},
-                 Case{"NMT450", "2016", "", true}, Case{"NMT450", "2017", "ILLEGAL NMT450 CHANNEL", false},
-                 Case{"AWS", "900", "ILLEGAL AWS CHANNEL", false}, Case{"IMT2000", "0", "", true},
-                 Case{"MARS", "1", "ILLEGAL BAND", false},
-                 // a channel that would change the command line is refused (the set-up table reads
-                 // the number only; its callers refuse the word)
-                 Case{"US800", "12;*RST", "ILLEGAL US800 CHANNEL", true}}) {
+  for (Case c :
+       {Case{"US800", "0", "", false}, Case{"US800", "ABC", "", false}, Case{"AMPS", "1023", "", false},
+        Case{"US800", "800", "ILLEGAL US800 CHANNEL", false}, Case{"KPCS", "ABC", "ILLEGAL KPCS CHANNEL", false},
+        Case{"USPCS", "1199", "", false}, Case{"USPC", "1200", "ILLEGAL USPCS CHANNEL", false},
+        Case{"NMT450", "539", "", false}, Case{"NMT450", "301", "ILLEGAL NMT450 CHANNEL", false},
+        Case{"NMT450", "2016", "", true}, Case{"NMT450", "2017", "ILLEGAL NMT450 CHANNEL", false},
+        Case{"AWS", "900", "ILLEGAL AWS CHANNEL", false}, Case{"IMT2000", "0", "", true},
+        Case{"MARS", "1", "ILLEGAL BAND", false},
+        // a channel that would change the command line is refused (the set-up table reads
+        // the number only; its callers refuse the word)
+        Case{"US800", "12;*RST", "ILLEGAL US800 CHANNEL", true}}) {
     EXPECT_EQ(cdma::handoffChannelError(c.band, c.channel), c.handoffError) << c.band << " " << c.channel;
     EXPECT_EQ(cdma::channelIsValid(c.band, c.channel), c.setupValid) << c.band << " " << c.channel;
   }

@@ -46,8 +46,7 @@ void TechRoutine<TechOp::CDMA_cdmaRelByBs>::run(MT610& m, const char*, std::stri
   m.evCdmaRelByBS(results);
 }
 
-void TechRoutine<TechOp::CDMA_cdmaRelByMs>::run(MT610& m, const char*, cdmaops_vs a, std::string,
-                                                cdmaops_vs& results) {
+void TechRoutine<TechOp::CDMA_cdmaRelByMs>::run(MT610& m, const char*, cdmaops_vs a, std::string, cdmaops_vs& results) {
   m.evCdmaRelByMS(0, a.empty() ? "60" : a[0], results);
 }
 

@@ -117,9 +117,10 @@ void MT610::evCdmaCallByBS(std::string printFlag, std::string callingNumber, std
           const std::string plain = "\n" + getSpecialUserEntry("InformationBoxes", "CDMA Phone is ringing",
                                                                "The Phone is ringing * * Please answer the phone");
           const std::string shielded =
-              "\n" + getSpecialUserEntry(
-                         "InformationBoxes", "CDMA Phone is ringing  w C733",
-                         "The Phone is ringing * * Please answer the phone * * Please* close the RF Shield *afterwards.");
+              "\n" +
+              getSpecialUserEntry(
+                  "InformationBoxes", "CDMA Phone is ringing  w C733",
+                  "The Phone is ringing * * Please answer the phone * * Please* close the RF Shield *afterwards.");
           query2SBC733Event("LOCK:STATus?", "locked", shielded, plain);
           ringShown = true;
         } else if (!(condition & 4) && ringShown && !missedConfirmed && !(condition & 8)) {
@@ -323,8 +324,9 @@ void MT610::evCdmaVoice(vs& results) {
     bool passed = false;
     if (state != cdma::kNoCall) {
       send2SBC733Event("LOCK:RELease");
-      passed = DECISIONEVENT(getSpecialUserEntry("DecisionBoxes", "CDMA Loopback Voice Check",
-                                                 "Perform Mobile Voice Check * then press YES (PASS) or NO (FAIL)")) == 1;
+      passed =
+          DECISIONEVENT(getSpecialUserEntry("DecisionBoxes", "CDMA Loopback Voice Check",
+                                            "Perform Mobile Voice Check * then press YES (PASS) or NO (FAIL)")) == 1;
     }
     evCdmaResultsBufferAdd("CDMA_VOICE", passed ? blankText : starText, "", "", "", results);
     SENDRESULTEVENT(std::string("CDMA Voice Check,,,,,") + (passed ? "PASS" : "FAIL"));

@@ -56,14 +56,13 @@ namespace {
 // The channel words the hand-offs resolve through the band's channel tables.
 bool cdmaHandoffChannelWord(const std::string& w, bool withTraff) {
   if (w == "TRAFF") return withTraff;
-  return cdma::oneOf(w, {"CONTROL", "CONT", "LOW", "LO", "MID", "MIDDLE", "MED", "HIGH", "HI", "TRAF", "TRAFFIC",
-                         "CONFIG", "CONF"});
+  return cdma::oneOf(
+      w, {"CONTROL", "CONT", "LOW", "LO", "MID", "MIDDLE", "MED", "HIGH", "HI", "TRAF", "TRAFFIC", "CONFIG", "CONF"});
 }
 
 }  // namespace
 
-void MT610::evCdmaPerformHandoff(std::string band, std::string channel, std::string rc, std::string so,
-                                 vs& results) {
+void MT610::evCdmaPerformHandoff(std::string band, std::string channel, std::string rc, std::string so, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaPerformHandoff", [&] {
     auto trace = [&](const std::string& text) {
       if (debugTrace() == 1) SENDRESULTEVENT(text);
@@ -147,8 +146,7 @@ void MT610::evCdmaPerformHandoff(std::string band, std::string channel, std::str
     else if (soWord == "SAME" || soWord == "SKIP")
       so = currentSo;
     if (!cdma::oneOf(rc, {"1", "2", "3", "4", "5"}))
-      rejectCdmaParameter("Rcon$", rc, "ILLEGAL RADIO CONFIGURATION", ",,FAIL", "ILLEGAL RADIO CONFIGURATION",
-                          results);
+      rejectCdmaParameter("Rcon$", rc, "ILLEGAL RADIO CONFIGURATION", ",,FAIL", "ILLEGAL RADIO CONFIGURATION", results);
     else if (!cdma::serviceOptionFits(std::atoi(rc.c_str()), so))
       rejectCdmaParameter("Sopt$", so, "ILLEGAL SERVICE OPTION", ",,FAIL", "ILLEGAL SERVICE OPTION", results);
     if (stopFlag) {

@@ -17,15 +17,17 @@ bool nullIdentity(const std::string& id) {
 }
 
 bool allOnesIdentity(const std::string& id) {
-  return oneOf(id, {"FFFFFFFFFFFFFF", "429496729516777215", "AFFFFFFFFFFFFF", "295279001516777215", "FFFFFFFF",
-                    "25516777215"});
+  return oneOf(
+      id, {"FFFFFFFFFFFFFF", "429496729516777215", "AFFFFFFFFFFFFF", "295279001516777215", "FFFFFFFF", "25516777215"});
 }
 
 std::string zeroPadded(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), '0') + text;
 }
 
-std::string lastChars(const std::string& text, size_t n) { return text.size() > n ? text.substr(text.size() - n) : text; }
+std::string lastChars(const std::string& text, size_t n) {
+  return text.size() > n ? text.substr(text.size() - n) : text;
+}
 
 std::string unquoted(const std::string& answer) {
   return answer.size() >= 2 ? answer.substr(1, answer.size() - 2) : std::string();
@@ -46,10 +48,27 @@ std::string esnFromInfoAnswer(const std::string& answer) {
   return zeroPadded(lastChars(maker, 3), 3) + zeroPadded(lastChars(serial, 8), 8);
 }
 
+std::vector<std::string> fieldsOf(const std::string& text) {
+  std::vector<std::string> fields(1);
+  for (char c : text) {
+    if (c == ',')
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  return fields;
+}
+
+std::string joinedFields(const std::vector<std::string>& fields, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < fields.size() && i < count; ++i) out += (i ? "," : "") + fields[i];
+  return out;
+}
+
 namespace {
 
 // The quoted number form: "(ddd) ddd-dddd" in quotes, 16 characters.
-bool hasMinForm(const std::string& field) {
+bool quotedMinForm(const std::string& field) {
   static const char kPattern[] = "\"(ddd) ddd-dddd\"";
   if (field.size() != 16) return false;
   for (size_t i = 0; i < 16; ++i) {
@@ -63,15 +82,8 @@ bool hasMinForm(const std::string& field) {
 }  // namespace
 
 std::string formattedMin(const std::string& answer, std::string* newField) {
-  // Split keeping empty fields, so that the rest of the answer comes back as it was.
-  std::vector<std::string> fields(1);
-  for (char c : answer) {
-    if (c == ',')
-      fields.emplace_back();
-    else
-      fields.back() += c;
-  }
-  if (fields.size() < 2 || fields[1].empty() || hasMinForm(fields[1])) return answer;
+  std::vector<std::string> fields = fieldsOf(answer);
+  if (fields.size() < 2 || fields[1].empty() || quotedMinForm(fields[1])) return answer;
   std::string digits;
   for (char c : fields[1])
     if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
@@ -81,9 +93,7 @@ std::string formattedMin(const std::string& answer, std::string* newField) {
   const std::string d = digits.substr(digits.size() - 10);
   fields[1] = "\"(" + d.substr(0, 3) + ") " + d.substr(3, 3) + "-" + d.substr(6, 4) + "\"";
   if (newField != nullptr) *newField = fields[1];
-  std::string out;
-  for (size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + fields[i];
-  return out;
+  return joinedFields(fields, fields.size());
 }
 
 std::string areaCodeOfImsi(const std::string& a) {

@@ -17,14 +17,14 @@ struct CdmaPrintBand {
 };
 enum CdmaPrintIndex { kPrUs800, kPrUspc, kPrKpcs, kPrNmt450, kPrAws, kPrImt2000, kPrAmps, kPrCount };
 const CdmaPrintBand kCdmaPrintBands[kPrCount] = {
-    {"US 800", "US800", "US800,", "; US 800-"},      {"US PCS", "USPC", "USPCs,USPC,USPCS,", "; US PCS-"},
-    {"Korean", "KPCS", "KPCS,", "; Korean-"},        {"NMT-450", "NMT450", "NMT450,", "; NMT-450-"},
-    {"AWS", "AWS", "AWS,", "; AWS-"},                {"IMT2000", "IMT2000", "IMT2000,", "; IMT2000-"},
+    {"US 800", "US800", "US800,", "; US 800-"}, {"US PCS", "USPC", "USPCs,USPC,USPCS,", "; US PCS-"},
+    {"Korean", "KPCS", "KPCS,", "; Korean-"},   {"NMT-450", "NMT450", "NMT450,", "; NMT-450-"},
+    {"AWS", "AWS", "AWS,", "; AWS-"},           {"IMT2000", "IMT2000", "IMT2000,", "; IMT2000-"},
     {"", "AMPS", "AMPS,", "; AMPS "},
 };
 
 // The other band classes asked for the phone's capability, by the current band's printable name.
-std::vector<int> bandsToAsk(const std::string& current) {
+std::vector<int> cdmaBandsToAsk(const std::string& current) {
   if (current == "AWS") return {kPrUs800, kPrUspc, kPrKpcs, kPrNmt450, kPrImt2000, kPrAmps};
   if (current == "IMT2000") return {kPrUs800, kPrUspc, kPrKpcs, kPrNmt450, kPrAws};
   if (current == "NMT-450" || current == "NMT450") return {kPrUs800, kPrUspc, kPrKpcs, kPrAws, kPrImt2000};
@@ -34,26 +34,8 @@ std::vector<int> bandsToAsk(const std::string& current) {
   return {};
 }
 
-// The fields of a comma-separated answer, empty ones kept.
-std::vector<std::string> cdmaFieldsOf(const std::string& text) {
-  std::vector<std::string> fields(1);
-  for (char c : text) {
-    if (c == ',')
-      fields.emplace_back();
-    else
-      fields.back() += c;
-  }
-  return fields;
-}
-
-std::string cdmaJoined(const std::vector<std::string>& fields, size_t count) {
-  std::string out;
-  for (size_t i = 0; i < fields.size() && i < count; ++i) out += (i ? "," : "") + fields[i];
-  return out;
-}
-
 // The separator of an identity text: its first blank, else its first '-'.
-size_t identitySeparator(const std::string& text) {
+size_t cdmaIdentitySeparator(const std::string& text) {
   const size_t blank = text.find(' ');
   return blank != std::string::npos ? blank : text.find('-');
 }
@@ -76,9 +58,10 @@ void MT610::evPrintCdmaMobileInfo(std::string name, vs& results) {
     std::string marks[kPrCount];
     bool supported[kPrCount] = {};
     if (state == cdma::kCallUp) {
-      for (int k : bandsToAsk(current))
-        answers[k] = k == kPrAws && !knowsAws ? std::string("NO")
-                                              : sendSCPIAsk(std::string(":CALL:CDMA:MSIN:CAP? ") + kCdmaPrintBands[k].word);
+      for (int k : cdmaBandsToAsk(current))
+        answers[k] = k == kPrAws && !knowsAws
+                         ? std::string("NO")
+                         : sendSCPIAsk(std::string(":CALL:CDMA:MSIN:CAP? ") + kCdmaPrintBands[k].word);
       for (int k : {kPrUspc, kPrKpcs, kPrUs800, kPrImt2000, kPrNmt450, kPrAws, kPrAmps}) {
         if (answers[k].find("YES") == std::string::npos) continue;
         supported[k] = true;
@@ -90,14 +73,14 @@ void MT610::evPrintCdmaMobileInfo(std::string name, vs& results) {
     }
     std::string info = sendSCPIAsk(":CALL:CDMA:MSIN:ALL?");
     // An answer without the identity fields gets no band labels.
-    const bool complete = cdmaFieldsOf(info).size() >= 10;
+    const bool complete = cdma::fieldsOf(info).size() >= 10;
     const std::string meidSupport = meidSupported() == 1 ? sendSCPIAsk(":CALL:CDMA:MSIN:MEID:SUPP?") : std::string();
     if (meidSupported() == 1 && meidSupport.find("YES") != std::string::npos && complete) {
-      std::vector<std::string> f = cdmaFieldsOf(info);
+      std::vector<std::string> f = cdma::fieldsOf(info);
       std::string m1, m2;
       if (Hex_File_Name == 1) {
         const std::string d = sendSCPIAsk(":CALL:CDMA:MSIN:MEID:DEC?");
-        const size_t p = identitySeparator(d);
+        const size_t p = cdmaIdentitySeparator(d);
         if (p != std::string::npos && p >= 1) {
           m1 = d.substr(1, p - 1);
           m2 = p + 1 < d.size() ? d.substr(p + 1, d.size() - p - 2) : std::string();
@@ -112,20 +95,20 @@ void MT610::evPrintCdmaMobileInfo(std::string name, vs& results) {
       const size_t x = hex.find('x');
       if (x != std::string::npos) hex = "\"" + hex.substr(x + 1);
       f[2] = hex;
-      info = cdmaJoined(f, f.size());
+      info = cdma::joinedFields(f, f.size());
     } else if (meidSupported() != 1 || meidSupport.find("NO") != std::string::npos) {
-      std::vector<std::string> f = cdmaFieldsOf(info);
+      std::vector<std::string> f = cdma::fieldsOf(info);
       if (f.size() < 10) {
         info.clear();
       } else {
         f[8] = cdma::zeroPadded(f[8], 3);
         f[9] = cdma::zeroPadded(f[9], 8);
-        const size_t p = identitySeparator(f[2]);
+        const size_t p = cdmaIdentitySeparator(f[2]);
         if (p != std::string::npos && p >= 1) {
           const std::string maker = f[2].substr(1, p - 1);
           f[2] = "\"" + cdma::zeroPadded(maker, 2) + cdma::zeroPadded(f[2].substr(p + 1), 7);
         }
-        info = cdmaJoined(f, 11);
+        info = cdma::joinedFields(f, 11);
       }
     }
     info = evCdmaFormatMIN(info);

@@ -9,10 +9,10 @@ namespace {
 
 // The state of one registration wait.
 struct CdmaRegWait {
-  int cycle = 0;             // poll cycles on the current channel
-  int timeout = 0;           // cycles allowed on the current channel
-  int progress = 0;          // progress counter, 0 to 100
-  bool onSecond = false;     // the cell is on the second channel
+  int cycle = 0;          // poll cycles on the current channel
+  int timeout = 0;        // cycles allowed on the current channel
+  int progress = 0;       // progress counter, 0 to 100
+  bool onSecond = false;  // the cell is on the second channel
   bool nullCallShown = false;
   bool appsShown = false;
 };
@@ -40,11 +40,12 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
       cdmaSetEsn(0);
       return;
     }
-    const std::string plain = "\n" + getSpecialUserEntry("InformationBoxes", "Switch Phone on",
-                                                         "Please * switch the phone (off and) on.");
+    const std::string plain =
+        "\n" + getSpecialUserEntry("InformationBoxes", "Switch Phone on", "Please * switch the phone (off and) on.");
     const std::string shielded =
-        "\n" + getSpecialUserEntry("InformationBoxes", "Switch Phone on w C733",
-                                   "Please, * switch the phone (off and) on. ** Please* close the RF Shield *afterwards.");
+        "\n" +
+        getSpecialUserEntry("InformationBoxes", "Switch Phone on w C733",
+                            "Please, * switch the phone (off and) on. ** Please* close the RF Shield *afterwards.");
     query2SBC733Event("LOCK:STATus?", "locked", shielded, plain);
     logMessage("Registering the mobile");
     cdmaCallProgress = 0;
@@ -78,18 +79,25 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
       }
       return true;
     };
-    auto showNullCall = [&] {
-      w.nullCallShown = true;
-      CONTINUEEVENT(getSpecialUserEntry("Null Call", "Null Call", cdmaRegistrationPopup));
+    // Announces and makes the move to the first or the second channel; false when that stopped the run.
+    auto moveCell = [&](const char* label, bool second, int timeout, const std::string& band,
+                        const std::string& channel, const std::string& sid) {
+      SENDRESULTEVENT(label + std::string(",,,") + band + "; " + channel + "; " + sid + ",,");
+      w.onSecond = second;
+      w.cycle = 0;
+      w.timeout = timeout;
+      return apply(band, channel, sid);
+    };
+    auto progress = [&] {
+      if (w.progress >= 101) w.progress = 0;
+      gsmProgress(w.progress++, "Register mobile", "Register mobile");
     };
     sendSCPICmd(":STAT:OPER:COMP:ENAB 1");
     sendSCPIAsk(":STAT:OPER:SIGN:CDMA:EVENT?");
     sendSCPICmd(":CALL:CDMA:REGistration");
     bool registered = false;
     for (;;) {
-      if (w.progress >= 101) w.progress = 0;
-      gsmProgress(w.progress, "Register mobile", "Register mobile");
-      ++w.progress;
+      progress();
       if (w.cycle > w.timeout) {
         const bool retryLeft = nullCallRetry == 1 && !w.nullCallShown;
         if (!secondMode || w.onSecond) {
@@ -97,21 +105,15 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
             ++Sv_Pfc;
             break;
           }
-          showNullCall();
-          if (secondMode) {
-            SENDRESULTEVENT("Register on first Channel: ,,," + firstBand + "; " + firstChannel + "; " + firstSid + ",,");
-            w.onSecond = false;
-            w.cycle = 0;
-            w.timeout = timeoutSeconds;
-            if (!apply(firstBand, firstChannel, firstSid)) return;
-          }
+          w.nullCallShown = true;
+          CONTINUEEVENT(getSpecialUserEntry("Null Call", "Null Call", cdmaRegistrationPopup));
+          if (secondMode &&
+              !moveCell("Register on first Channel: ", false, timeoutSeconds, firstBand, firstChannel, firstSid))
+            return;
           w.cycle = 0;
-        } else {
-          SENDRESULTEVENT("Register on Second Channel: ,,," + secondBand + "; " + secondChannel + "; " + secondSid + ",,");
-          w.onSecond = true;
-          w.cycle = 0;
-          w.timeout = secondTimeoutSeconds;
-          if (!apply(secondBand, secondChannel, secondSid)) return;
+        } else if (!moveCell("Register on Second Channel: ", true, secondTimeoutSeconds, secondBand, secondChannel,
+                             secondSid)) {
+          return;
         }
       }
       ++w.cycle;
@@ -142,9 +144,7 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
       for (int ask = 0; ask < 25; ++ask) {
         runhooks::sleepMs(250);
         const std::string complete = sendSCPIAsk(":STAT:OPER:COMP:COND?");
-        if (w.progress >= 101) w.progress = 0;
-        gsmProgress(w.progress, "Register mobile", "Register mobile");
-        ++w.progress;
+        progress();
         if (complete == "0") break;
       }
     } else {
@@ -242,7 +242,7 @@ int MT610::evCdmaGetSignCondition(int mode, std::string context, vs& results) {
 namespace {
 
 // The failure of an identity check: the buffer line's name padded to 62 characters and marked.
-void failIdentity(MT610& m, const std::string& item, std::vector<std::string>& results) {
+void failCdmaIdentity(MT610& m, const std::string& item, std::vector<std::string>& results) {
   std::string name = item;
   if (name.size() < 62) name += std::string(62 - name.size(), ' ');
   m.evCdmaResultsBufferAdd(name + "FAIL **", m.starText, "", "", "", results);
@@ -256,28 +256,21 @@ void failIdentity(MT610& m, const std::string& item, std::vector<std::string>& r
 
 void MT610::evCdmaESNNotZeros(vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaESNNotZeros", [&] {
-    if (cdma::nullIdentity(ESN)) failIdentity(*this, "Mobile ID All Zeros", results);
+    if (cdma::nullIdentity(ESN)) failCdmaIdentity(*this, "Mobile ID All Zeros", results);
   });
 }
 
 void MT610::evCdmaESNNotFs(vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaESNNotFs", [&] {
-    if (cdma::allOnesIdentity(ESN)) failIdentity(*this, "Mobile ID All F's", results);
+    if (cdma::allOnesIdentity(ESN)) failCdmaIdentity(*this, "Mobile ID All F's", results);
   });
 }
 
 void MT610::evCdmaCheckAreaCode(std::string areaCode, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaCheckAreaCode", [&] {
     const double expected = stringToDouble(areaCode, 0);
-    if (expected < 0 || expected > 999) {
-      record(cdma::kErrorParamName) = "strAreaCode";
-      record(cdma::kErrorParamValue) = areaCode;
-      evCdmaResultsBufferAdd("BAD_PARAM", starText, "", "", "", results);
-      stopFlag = true;
-      SENDRESULTEVENT("Incorrect Area Code,,," + areaCode + ",,FAIL");
-      logMessage("Incorrect Area Code '" + areaCode + "' StopTest");
-      ++Sv_Pfc;
-    }
+    if (expected < 0 || expected > 999)
+      rejectCdmaParameter("strAreaCode", areaCode, "Incorrect Area Code", ",,FAIL", "Incorrect Area Code", results);
     const std::string phoneCode = cdma::areaCodeOfImsi(sendSCPIAsk(":CALL:CDMA:MSIN:IMSI?"));
     if (stringToDouble(phoneCode, 0) > expected) {
       evCdmaResultsBufferAdd("MIN_CHECK", starText, phoneCode, "", doubleToString(expected), results);

@@ -117,8 +117,11 @@ bool allOnesIdentity(const std::string& id);
 std::string esnFromInfoAnswer(const std::string& answer);
 std::string zeroPadded(const std::string& text, size_t width);
 std::string lastChars(const std::string& text, size_t n);  // the whole text when it is shorter
-std::string unquoted(const std::string& answer);            // first and last character dropped
-std::string withoutSeparators(const std::string& id);       // blanks and '-' dropped
+std::string unquoted(const std::string& answer);           // first and last character dropped
+std::string withoutSeparators(const std::string& id);      // blanks and '-' dropped
+// The fields of a comma-separated answer, empty ones kept, and the first count of them joined again.
+std::vector<std::string> fieldsOf(const std::string& text);
+std::string joinedFields(const std::vector<std::string>& fields, size_t count);
 // The mobile-information answer with its second field (the phone number) in the quoted form
 // "(ddd) ddd-dddd" when it holds 13 or more digits starting with a country code 310 to 316 (the
 // last ten digits are kept); any other answer unchanged. newField receives the rewritten field.
@@ -149,7 +152,8 @@ std::string ampsSatCodeOf(const std::string& word);
     static void run(MT610& m, const char* operation, __VA_ARGS__); \
   };
 MT610_CDMA_CALL_ROUTINE(CDMA_msReg, std::vector<std::string> args, std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_callByBs, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_callByBs, std::string word, std::vector<std::string> args,
+                        std::vector<std::string>& results)
 MT610_CDMA_CALL_ROUTINE(CDMA_cdmaCallByMs, std::string word, std::vector<std::string> args,
                         std::vector<std::string>& results)
 MT610_CDMA_CALL_ROUTINE(CDMA_cdmaRelByBs, std::string word, std::vector<std::string>& results)
