@@ -99,6 +99,13 @@ TEST_F(CdmaCallRun, AmpsHandOffOfAPhoneThatReportsAmps) {
   // The second hand-off finds the call on AMPS and rejects its MAC.
   EXPECT_EQ(row("ILLEGAL AMPS MAC LEVEL")[3], "9");
   EXPECT_EQ(row("Dropped Call during AMPS Hand off")[5], "FAIL");
+
+  // A step short of its three words gets the parameter-error report.
+  display.rows.clear();
+  op.expect({"decision", "CDMA ERROR ! ", 1});
+  runScript(cdmaCallScript({"AMPS_HOFF,300"}));
+  EXPECT_EQ(row("Parameter Error")[5], "FAIL");
+  EXPECT_FALSE(shown("Handoff to AMPS"));
 }
 
 TEST_F(CdmaCallRun, CallByThePhoneWithKeypadThreeButtonCheckAndReleaseByThePhone) {
