@@ -258,6 +258,41 @@ class MT610 : public DriverCore,
   void evCdmaSetAwgn(std::string mode, std::string level, vs& results);
   void evCdmaSetDataRate(std::string rate, vs& results);
   void evCdmaSetTrafRadioConAndServOption(std::string radioConfiguration, std::string serviceOption, vs& results);
+  // Registration and mobile identity (CdmaRegistration.cpp; identity forms in CdmaIdentity.cpp).
+  // The registration's "Yes"/"No" goes to record entry kRegistrationStatus.
+  void evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::string secondBand, std::string secondChannel,
+                            std::string secondSid, int secondTimeoutSeconds, vs& results);
+  void cdmaSetEsn(int retryZeroId);
+  // Makes ESN the phone's identity for the run (SETPHONEIMEIEVENT, Imei).
+  void publishCdmaIdentity();
+  int evCdmaGetSignCondition(int mode, std::string context, vs& results);
+  void evCdmaESNNotZeros(vs& results);
+  void evCdmaESNNotFs(vs& results);
+  void evCdmaCheckAreaCode(std::string areaCode, vs& results);
+  std::string evCdmaFormatMIN(std::string answer);
+  // Mobile information printout (CdmaPrintout.cpp).
+  void evPrintCdmaMobileInfo(std::string name, vs& results);
+  // Calls, releases and voice checks (CdmaCalls.cpp).
+  void evCdmaCallByBS(std::string printFlag, std::string callingNumber, std::string timeOut, vs& results);
+  void evCdmaCallByMS(std::string keypadFlag, std::string timeOut, std::string printFlag, vs& results);
+  void evCdmaRelByMS(int unused, std::string timeOut, vs& results);
+  void evCdmaVoice(vs& results);
+  void evCdmaVoice_3Btn(vs& texts, vs& results);
+  // "Band: <band> ; Chan: <channel> ; RC: <rc> ; SO: <so>" of the set-up record.
+  std::string cdmaBandLine();
+  // Adds the failure code of the traffic band (record entry 3) in a group ("3-" -> "3-16," ...).
+  void addCdmaBandFailureCode(const std::string& group);
+  // Hand-offs (CdmaHandoff.cpp).
+  void evCdmaPerformHandoff(std::string band, std::string channel, std::string radioConfiguration,
+                            std::string serviceOption, vs& results);
+  void evAmpsHandoff(std::string channel, std::string mac, std::string sat, vs& results);
+  // State of the calls and hand-offs that the main program does not share: the progress counter of
+  // the call by the phone, the switches that read the phone's power after a call set-up by the base
+  // station and after a hand-off (0, set by nothing), and the AMPS voice channel last reported.
+  int cdmaCallProgress = 0;
+  int powerAfterBsOrig = 0;
+  int powerAfterHandoff = 0;
+  std::string ampsVoiceChannel;
   // Results buffer.
   void evCdmaResultsBufferAdd(std::string name, std::string b, std::string c, std::string d, std::string e,
                               vs& results) override;

@@ -25,22 +25,11 @@ const std::vector<std::string>& notAvailableOperations() {
       "CPL_TDSCDMA_measTdscdma",
       "CPL_TDSCDMA_positionFinder",
       // CDMA
-      "CDMA_msReg",
-      "CDMA_callByBs",
       "CDMA_cdmaFerSetup",
       "CDMA_cdmaFerVerr",
-      "CDMA_cdmaHoffTraf",
       "CDMA_cdmaPowerControl",
-      "CDMA_cdmaRelByBs",
-      "CDMA_cdmaRelByMs",
-      "CDMA_cdmaCallByMs",
       "CDMA_cdmaPow",
       "CDMA_cdmaTxw",
-      "CDMA_cdmaVoiceCheck",
-      "CDMA_cdmaVoiceCheck_3Btn",
-      "CDMA_ESNNotZeros",
-      "CDMA_ESNNotFs",
-      "CDMA_CheckAreaCode",
       // EVDO
       "EVDO_evdoNetwook",
       "EVDO_setCarr",
@@ -67,10 +56,8 @@ const std::vector<std::string>& notAvailableOperations() {
       "EVDO_cdmaMsReg_SecondTS",
       "EVDO_evdoTimeSync",
       // AMPS
-      "AMPS_ampsHoff",
       "AMPS_ampsStdTx",
       // routines of those technologies that the driver core calls
-      "evCdmaRelByBS",
       "evdoCdmaNet",
       "evdoCdmaSetBaseLvl",
       "evdoCloseConnect",

@@ -2,6 +2,5 @@
 // Those whose technology is still to come report themselves as not available.
 #include "MT610.h"
 
-void MT610::evCdmaRelByBS(vs&) { notBuilt("evCdmaRelByBS"); }
 void MT610::evdoCloseConnect(std::string, vs&) { notBuilt("evdoCloseConnect"); }
 void MT610::evdoCloseSession(std::string, vs&) { notBuilt("evdoCloseSession"); }

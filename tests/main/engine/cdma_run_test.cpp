@@ -2,29 +2,12 @@
 // simulated test set.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "station_run.h"
+#include "cdma_station_run.h"
 
 namespace enginetest {
 namespace {
 
-class CdmaRun : public StationRun {
- protected:
-  CdmaRun() {
-    // The carrier and mobile settings files, scrambled as the station keeps them.
-    std::string carriers;
-    for (const char* line : {"[VZW]", "CDMA BAND&=US800", "CDMA CONTROL CHANNEL=283", "CDMA SID=4145", "CDMA MCC=310",
-                             "CDMA MNC=00", "CDMA NID=65535"})
-      carriers += descrambleText(line, kDefaultDataFileKey) + "\n";
-    dir.write("Data/Init/carrier.ini", carriers);
-    dir.write("Data/Init/mobilesettings.ini", descrambleText("(X100)", kDefaultDataFileKey) + "\n");
-  }
-  bool shown(const std::string& item) const {
-    const vs rows = display.rowItems();
-    return std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.rfind(item, 0) == 0; });
-  }
-};
+class CdmaRun : public CdmaStationRun {};
 
 TEST_F(CdmaRun, CarrierAndNetworkSwitchTheTestSetToCdmaOnce) {
   runScript({"SET_CARR,VZW", "CDMA_NETWORK", "CDMA_NETWORK"});

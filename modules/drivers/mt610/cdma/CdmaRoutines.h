@@ -92,3 +92,82 @@ MT610_CDMA_ROUTINE(CDMA_cdmaDRate, std::string word, std::vector<std::string> ar
 MT610_CDMA_ROUTINE(CDMA_measurementHeaders, std::string name, std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_boxNew, std::string name, std::vector<std::string>& results)
 #undef MT610_CDMA_ROUTINE
+
+// ---- Registration, identity, printout, calls and hand-offs ----
+// (CdmaIdentity.cpp, CdmaRegistration.cpp, CdmaPrintout.cpp, CdmaCalls.cpp, CdmaHandoff.cpp; their
+// operations in CdmaCallOperations.cpp.)
+namespace cdma {
+
+// The modes of the signalling check (MT610::evCdmaGetSignCondition) and the call states it returns.
+enum SignCheck { kCheckNoCall = 0, kCheckCallUp = 1, kCheckAny = 2 };
+enum CallState { kNoCall = 0, kCallUp = 1, kOnAmpsVoiceChannel = 2 };
+// The call state of a signalling condition word: a call unless bit 16, 2 or 1 says otherwise; bit 64
+// puts it on an AMPS voice channel.
+int callStateOf(int condition);
+// A condition or event register answer as a number (its leading digits; 0 when none).
+int conditionValue(const std::string& answer);
+
+// The null identity (all '0', empty, or the all-zero MEID with the A0 prefix, hexadecimal or
+// decimal) and the all-ones identities (MEID with and without the A prefix, ESN; hexadecimal and
+// decimal).
+bool nullIdentity(const std::string& id);
+bool allOnesIdentity(const std::string& id);
+// The decimal ESN of a mobile-information answer: field 9 (manufacturer, last 3 characters) and
+// field 10 (serial number, last 8), each padded with '0' on the left.
+std::string esnFromInfoAnswer(const std::string& answer);
+std::string zeroPadded(const std::string& text, size_t width);
+std::string lastChars(const std::string& text, size_t n);  // the whole text when it is shorter
+std::string unquoted(const std::string& answer);           // first and last character dropped
+std::string withoutSeparators(const std::string& id);      // blanks and '-' dropped
+// The fields of a comma-separated answer, empty ones kept, and the first count of them joined again.
+std::vector<std::string> fieldsOf(const std::string& text);
+std::string joinedFields(const std::vector<std::string>& fields, size_t count);
+// The mobile-information answer with its second field (the phone number) in the quoted form
+// "(ddd) ddd-dddd" when it holds 13 or more digits starting with a country code 310 to 316 (the
+// last ten digits are kept); any other answer unchanged. newField receives the rewritten field.
+std::string formattedMin(const std::string& answer, std::string* newField);
+// The area code of the phone number in an IMSI answer.
+std::string areaCodeOfImsi(const std::string& answer);
+
+// The failure code of a band in a group of steps ("3-" and "USPC" give "3-17,"; group "0-" uses 21
+// for AWS); "" for a band without one.
+std::string bandFailureCode(const std::string& group, const std::string& band);
+// The keys the phone dialled: the digits, '*' and '#' of a number answer after its first character.
+std::string keypadDigits(const std::string& numberAnswer);
+bool keypadComplete(const std::string& digits);  // all twelve keys are there
+
+// The hand-offs' own channel ranges (US800 from 0, NMT450 with 539 to 871): "" for a valid channel
+// of the band (upper-cased), else the error item; "ILLEGAL BAND" for a band without a range. A
+// channel that could not be sent as written is not valid.
+std::string handoffChannelError(const std::string& band, const std::string& channel);
+bool ampsChannelIsValid(const std::string& channel);  // 0 to 799 or 991 to 1023
+// The SAT code of a SAT word ("5970"/"0" -> "0" ...), "" for any other word.
+std::string ampsSatCodeOf(const std::string& word);
+
+}  // namespace cdma
+
+#define MT610_CDMA_CALL_ROUTINE(op, ...)                           \
+  template <>                                                      \
+  struct TechRoutine<TechOp::op> {                                 \
+    static void run(MT610& m, const char* operation, __VA_ARGS__); \
+  };
+MT610_CDMA_CALL_ROUTINE(CDMA_msReg, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_callByBs, std::string word, std::vector<std::string> args,
+                        std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_cdmaCallByMs, std::string word, std::vector<std::string> args,
+                        std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_cdmaRelByBs, std::string word, std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_cdmaRelByMs, std::vector<std::string> args, std::string word,
+                        std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_cdmaVoiceCheck, std::vector<std::string> args, std::string word,
+                        std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_cdmaVoiceCheck_3Btn, std::vector<std::string> args, std::string word,
+                        std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_cdmaHoffTraf, std::string word, std::vector<std::string> args,
+                        std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_ESNNotZeros, std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_ESNNotFs, std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(CDMA_CheckAreaCode, std::vector<std::string> args, std::string word,
+                        std::vector<std::string>& results)
+MT610_CDMA_CALL_ROUTINE(AMPS_ampsHoff, std::vector<std::string> args, std::vector<std::string>& results)
+#undef MT610_CDMA_CALL_ROUTINE
