@@ -27,15 +27,10 @@ const std::vector<std::string>& notAvailableOperations() {
       // CDMA
       "CDMA_msReg",
       "CDMA_callByBs",
-      "CDMA_cdmaFerSetup",
-      "CDMA_cdmaFerVerr",
       "CDMA_cdmaHoffTraf",
-      "CDMA_cdmaPowerControl",
       "CDMA_cdmaRelByBs",
       "CDMA_cdmaRelByMs",
       "CDMA_cdmaCallByMs",
-      "CDMA_cdmaPow",
-      "CDMA_cdmaTxw",
       "CDMA_cdmaVoiceCheck",
       "CDMA_cdmaVoiceCheck_3Btn",
       "CDMA_ESNNotZeros",
@@ -68,7 +63,6 @@ const std::vector<std::string>& notAvailableOperations() {
       "EVDO_evdoTimeSync",
       // AMPS
       "AMPS_ampsHoff",
-      "AMPS_ampsStdTx",
       // routines of those technologies that the driver core calls
       "evCdmaRelByBS",
       "evdoCdmaNet",
