@@ -1,0 +1,73 @@
+// Whole runs of the CDMA and AMPS measurement steps: TX quality, frame error rate, power and the
+// AMPS transmitter test, through the engine and the T610 plug-in against the simulated test set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "CommonTechnology.h"
+#include "station_run.h"
+
+namespace enginetest {
+namespace {
+
+class CdmaMeasureRun : public StationRun {
+ protected:
+  CdmaMeasureRun() {
+    std::string carriers;
+    for (const char* line : {"[VZW]", "CDMA BAND&=US800", "CDMA CONTROL CHANNEL=283", "CDMA SID=4145"})
+      carriers += descrambleText(line, kDefaultDataFileKey) + "\n";
+    dir.write("Data/Init/carrier.ini", carriers);
+    dir.write("Data/Init/mobilesettings.ini", descrambleText("(X100)", kDefaultDataFileKey) + "\n");
+    // The print program shows the run's failure codes in the Failure Reasons (';' for ',', then "1").
+    std::string program = testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
+    program.replace(program.find("SETSTORAGEPATH F$"), 17, "SETSTORAGEPATH F$\nSETFAILURECODES reason_code$ + \"1\"");
+    dir.write("Data/Utils/wa_PRT.rbs", program);
+    // A phone on a CDMA traffic channel.
+    set.setState("STAT:OPER:SIGN:CDMA:COND", "8");
+  }
+  // The run's set-up: the CDMA network and a US800 traffic channel, then the steps.
+  void runCdma(const vs& steps) {
+    vs lines = {"SET_CARR,VZW", "CDMA_NETWORK", "CDMA_TRAF,US800,384,3,2"};
+    lines.insert(lines.end(), steps.begin(), steps.end());
+    runScript(lines);
+  }
+  vs rowsStartingWith(const std::string& item) const {
+    vs out;
+    for (const auto& r : display.rows)
+      if (r[0].rfind(item, 0) == 0) out.push_back(r[0] + "," + r[1] + "," + r[2] + "," + r[3] + "," + r[4] + "," + r[5]);
+    return out;
+  }
+  std::string failureCodes() const {
+    return display.failureCodesShown.empty() ? std::string() : display.failureCodesShown.back();
+  }
+};
+
+TEST_F(CdmaMeasureRun, TxQualityAveragesThreeMeasurementsAndFailsThePeakPhaseErrorOnce) {
+  writeLimits({"CDMA Peak Phase Error=0,5"});
+  const std::string rest = ",1.5,5.2,3.1,-12.3,12.5,4.2,2.3,0.12,0.998,-35.2,-40.1";
+  set.setState("FETC:CDMA:RFTX:GRO", "2" + rest + "|8" + rest + "|8" + rest);
+  runCdma({"CDMA_TX_WQU,3,32"});
+  EXPECT_TRUE(sentInOrder({":CONF:CDMA:MEAS:GRO PPHA, PHAS, PEAK, RMSE, FREQ, POW, PMAG, MAG, TIME, WQUA, CARR, IQIM",
+                           ":MEAS:CDMA:ARR:RFTX:GRO 1", ":FETCH:CDMA:RFTX:GRO?", ":MEAS:CDMA:ARR:RFTX:GRO 1",
+                           ":FETCH:CDMA:RFTX:GRO?", ":MEAS:CDMA:ARR:RFTX:GRO 1", ":FETCH:CDMA:RFTX:GRO?"}));
+  EXPECT_EQ(sentCount(":MEAS:CDMA:ARR:RFTX:GRO 1"), 3u);
+  EXPECT_EQ(rowsStartingWith("TX Quality Tests").size(), 1u);
+  // Only the selected item is reported: the average of 2, 8 and 8 is above 5.
+  EXPECT_EQ(rowsStartingWith("Peak Phase Error"), (vs{"Peak Phase Error ,0,5,6,deg,FAIL"}));
+  EXPECT_TRUE(rowsStartingWith("MS ").empty());
+  EXPECT_EQ(failureCodes(), "0-16;1");
+  EXPECT_EQ(display.result, "FAIL");
+}
+
+TEST_F(CdmaMeasureRun, TxQualityShortOfTwelveValuesAfterThreeAttemptsFailsWithoutAverages) {
+  set.setState("FETC:CDMA:RFTX:GRO", "1,2,3");
+  runCdma({"CDMA_TX_WQU,1"});
+  EXPECT_EQ(sentCount(":MEAS:CDMA:ARR:RFTX:GRO 1"), 3u);
+  EXPECT_EQ(rowsStartingWith("TX Quality Tests"), (vs{"TX Quality Tests,,,,,", "TX Quality Tests,,,,,FAIL"}));
+  EXPECT_TRUE(rowsStartingWith("MS ").empty());
+  EXPECT_EQ(failureCodes(), "1");
+}
+
+}  // namespace
+}  // namespace enginetest
