@@ -69,5 +69,56 @@ TEST_F(CdmaMeasureRun, TxQualityShortOfTwelveValuesAfterThreeAttemptsFailsWithou
   EXPECT_EQ(failureCodes(), "1");
 }
 
+TEST_F(CdmaMeasureRun, FailingFerIsRetriedAndReportedOnceThenTheLevelsAreRestored) {
+  set.setAnswer("FETCh:CDMA:RFRX:FER?", "2.5");
+  runCdma({"CDMA_FER_SETUP,1000,95,0.5,ON,2", "CDMA_FER_VERR,1,-105,-15.6,0"});
+  EXPECT_TRUE(sentInOrder({":CONF:CDMA:MEAS:RFRX:FER:MAX 1000", ":CONF:CDMA:MEAS:RFRX:FER:CONF 95",
+                           ":CONF:CDMA:MEAS:RFRX:FER:LIM:MAX 0.5", ":CONF:CDMA:MEAS:RFRX:FER:ENAB ON",
+                           ":CONF:CDMA:BS:TCH:PCON:SEL?", ":CONF:CDMA:BS:LEV?", ":RFG:CDMA:FCH1?",
+                           ":CONF:CDMA:BS:LEV -105", ":RFG:CDMA:FCH1 -15.6", ":MEAS:CDMA:ARR:RFRX:FER 1",
+                           ":FETC:CDMA:RFRX:FER?", ":MEAS:CDMA:ARR:RFRX:FER 1", ":MEAS:CDMA:ARR:RFRX:FER 1",
+                           ":FETC:CDMA:RFRX:FER?",
+                           // the three settings the test changed, put back
+                           ":RFG:CDMA:FCH1 -7.4", ":CONF:CDMA:BS:LEV -50", ":CONF:CDMA:BS:TCH:PCON:SEL ACT"}));
+  EXPECT_EQ(sentCount(":MEAS:CDMA:ARR:RFRX:FER 1"), 3u);
+  EXPECT_EQ(rowsStartingWith("FER"), (vs{"FER ,,0.5,2.5,%,FAIL"}));
+  EXPECT_EQ(rowsStartingWith("CDMA RX FER").size(), 1u);
+  EXPECT_EQ(failureCodes(), "0-16;1");
+  EXPECT_EQ(display.result, "FAIL");
+}
+
+TEST_F(CdmaMeasureRun, FerThatNeverFinishesCountsAsHundredPercentAfterItsPollLimit) {
+  set.setAnswer("MEASure:CDMA:ARRay:RFRX:FER", "@set:FETCh:CDMA:RFRX:FER:STATus=\"RUN\"");
+  runCdma({"CDMA_FER_SETUP,1000,95,0.5,ON", "CDMA_FER_VERR,1,SKIP,SKIP,0"});
+  // 1000 frames: (1000 x 0.02 + 5) x 4 = 100 polls of 250 ms, on the fake clock.
+  EXPECT_EQ(sentCount(":FETC:CDMA:RFRX:FER:STAT?"), 100u);
+  EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 250), 100);
+  EXPECT_EQ(sentCount(":FETC:CDMA:RFRX:FER?"), 0u);
+  EXPECT_EQ(rowsStartingWith("FER"), (vs{"FER ,,0.5,100,%,FAIL"}));
+  EXPECT_EQ(failureCodes(), "1");  // a FER that timed out adds no band code
+}
+
+TEST_F(CdmaMeasureRun, FerSetupRejectsAWordAndStopsTheRun) {
+  struct Case {
+    const char* step;
+    const char* row;
+  };
+  for (Case c : {Case{"CDMA_FER_SETUP,9,95,0.5,ON", "ILLEGAL MAX FRAMES,,,9,,FAIL"},
+                 Case{"CDMA_FER_SETUP,1000,89.99,0.5,ON", "ILLEGAL CONFIDENCE LEVEL,,,89.99,%,FAIL"},
+                 Case{"CDMA_FER_SETUP,1000,95,6,ON", "ILLEGAL FER LIMIT,,,6,%,FAIL"},
+                 Case{"CDMA_FER_SETUP,1000,95,0.5,on", "ILLEGAL FER ENABLE STATE,,,on,,FAIL"},
+                 Case{"CDMA_FER_SETUP,1000;*RST,95,0.5,ON", "ILLEGAL MAX FRAMES,,,1000;*RST,,FAIL"},
+                 Case{"CDMA_FER_SETUP,1000,95", "Parameter Error,,,,,FAIL"}}) {
+    display.rows.clear();
+    set.clearCommands();
+    if (std::string(c.row).rfind("Parameter", 0) == 0) op.expectDecision("wrong number of parameters", 1);
+    runCdma({c.step, "CDMA_FER_VERR,1,SKIP,SKIP,0"});
+    EXPECT_EQ(rowsStartingWith(std::string(c.row).substr(0, 9)), (vs{c.row})) << c.step;
+    EXPECT_EQ(sentCount(":MEAS:CDMA:ARR:RFRX:FER 1"), 0u) << c.step << ": the run stops";
+    EXPECT_EQ(sentCount("*RST"), 0u) << c.step;
+    EXPECT_EQ(display.result, "FAIL") << c.step;
+  }
+}
+
 }  // namespace
 }  // namespace enginetest
