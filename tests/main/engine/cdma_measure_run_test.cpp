@@ -120,5 +120,60 @@ TEST_F(CdmaMeasureRun, FerSetupRejectsAWordAndStopsTheRun) {
   }
 }
 
+TEST_F(CdmaMeasureRun, OpenLoopPowerOfAPhoneNearItsTopPowerIsJudgedByItsClassLimits) {
+  writeLimits({"CDMA Open Loop Estimate=-9,9"});
+  set.setAnswer("FETCh:CDMA:RFTX:POWer?", "24.5");
+  runCdma({"CDMA_LEVEL,-104", "CDMA_POW,1,OPEN LOOP POWER"});
+  // -9 - (-104 + 73) = 22 dB is above -4.5: a US800 class 2 phone's limits apply.
+  EXPECT_TRUE(sentInOrder({":CONF:CDMA:BS:LEV -104", ":call:cdma:msin:mscl? US800", "MEAS:CDMA:ARR:RFTX:POW 1",
+                           ":STAT:OPER:SIGN:CDMA:COND?", "FETC:CDMA:RFTX:POW?"}));
+  EXPECT_EQ(rowsStartingWith("MS Open Loop Power"), (vs{"MS Open Loop Power,14.5,33.5,24.5,dBm,PASS"}));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(CdmaMeasureRun, MaximumPowerOutsideItsLimitsIsMeasuredThreeTimesAndShowsTheHint) {
+  writeLimits({"CDMA US800 Power Class 2=23,30"});
+  op.expectDecision("Max Power failed", 1);
+  runCdma({"CDMA_POW,1,MAX POWER,1"});
+  EXPECT_TRUE(sentInOrder({":CONF:CDMA:BS:TCH:PCON:SEL?", ":CONF:CDMA:BS:TCH:PCON:SEL UP", ":MEAS:CDMA:ARR:RFTX:POW 1",
+                           ":FETC:CDMA:RFTX:POW?", ":CONF:CDMA:BS:TCH:PCON:SEL ACT"}));
+  EXPECT_EQ(sentCount(":MEAS:CDMA:ARR:RFTX:POW 1"), 3u);
+  EXPECT_EQ(sentCount(":CONF:CDMA:MEAS:GRO PPHA, PHAS, PEAK, RMSE, FREQ, POW, PMAG, MAG, TIME, WQUA, CARR, IQIM"), 0u);
+  EXPECT_TRUE(rowsStartingWith("TX Quality Tests").empty());
+  EXPECT_EQ(rowsStartingWith("MS "), (vs{"MS Max Power,23,30,12.5,dBm,FAIL"}));
+  EXPECT_EQ(failureCodes(), "0-16;1");
+}
+
+TEST_F(CdmaMeasureRun, PowerControlStepsOnceOrRefusesToResetAnUpMode) {
+  runCdma({"CDMA_POWER_CONTROL,5", "CDMA_POWER_CONTROL,-3", "CDMA_POWER_CONTROL,RESET,UP", "CDMA_POWER_CONTROL,ALT"});
+  EXPECT_TRUE(sentInOrder({":conf:cdma:bs:tch:pcon:once up,5", ":conf:cdma:bs:tch:pcon:once down,3"}));
+  EXPECT_TRUE(display.callsOf("info|Can not reset power in mode UP").size() == 1u) << testing::PrintToString(display.calls);
+  EXPECT_EQ(sentCount(":CONF:CDMA:BS:TCH:PCON:SEL ALT"), 0u);  // the run stopped
+}
+
+TEST_F(CdmaMeasureRun, AmpsTransmitterTestMeasuresAgainAfterAShortAnswerAndJudgesThePowerOnly) {
+  // The phone reported AMPS in its printout, and is on an AMPS voice channel.
+  Waits::onSleep = [this] {
+    if (run.currentCommon != nullptr) run.currentCommon->cdmaPhoneBands = "US800,AMPS,";
+  };
+  set.setState("STAT:OPER:SIGN:CDMA:COND", "64");
+  const std::string eleven = "-120,26.5,7900,1.25,-110,26.4,7800,1.5,-100,26.3,7700";
+  set.setState("FETC:AMPS:RFTX:GRO", eleven + "|" + eleven + ",1.75");
+  runScript({"WAIT,10", "AMPS_STD_TX,3,2"});
+  EXPECT_TRUE(sentInOrder({":CONF:AMPS:MEAS:GRO:RFTX FREQ, POW, SATD, SATF", ":MEAS:AMPS:ARR:RFTX:GRO 3",
+                           "FETC:AMPS:RFTX:GRO?", ":MEAS:AMPS:ARR:RFTX:GRO 3", "FETC:AMPS:RFTX:GRO?"}));
+  EXPECT_EQ(sentCount(":MEAS:AMPS:ARR:RFTX:GRO 3"), 2u);
+  // No valid MAC stored: the default limits, and the MAC shown as -9999.
+  EXPECT_EQ(rowsStartingWith("AMPS"), (vs{"AMPS PL -9999,2.5,36.5,26.4,dBm,PASS"}));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(CdmaMeasureRun, AmpsTransmitterTestDoesNothingForAPhoneWithoutAmps) {
+  set.setState("STAT:OPER:SIGN:CDMA:COND", "64");
+  runScript({"AMPS_STD_TX,3,2"});
+  EXPECT_EQ(sentCount(":CONF:AMPS:MEAS:GRO:RFTX FREQ, POW, SATD, SATF"), 0u);
+  EXPECT_TRUE(rowsStartingWith("AMPS").empty());
+}
+
 }  // namespace
 }  // namespace enginetest
