@@ -302,4 +302,35 @@ TEST_F(CdmaMeasureRoutineTest, AmpsItemsAreJudgedInTheirOrderWithOneFailureCode)
   EXPECT_EQ(m.Sv_Pfc, 2);
 }
 
+TEST_F(CdmaMeasureRoutineTest, OperationsFillInTheirDefaultsAndCountTheirWords) {
+  fake.answer(":CONF:CDMA:BS:TCH:PCON:SEL?", "\"ALT\"");
+  fake.answer(":STAT:OPER:SIGN:CDMA:EVENT?", "16384");
+  m.CDMA_cdmaPowerControl("CDMA_POWER_CONTROL", {"RESET", "ALT"}, results);
+  EXPECT_EQ(commands(), (vs{":CONF:CDMA:BS:TCH:PCON:SEL ALT", ":CONF:CDMA:BS:TCH:PCON:RESET"}));
+  m.CDMA_cdmaPowerControl("CDMA_POWER_CONTROL", {"ALT", "ACT"}, results);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(events.withPrefix("CONTINUE"),
+            (vs{"CONTINUE When using 2 parameters in \nCDMA_POWER_CONTROL\ncommand, one must be RESET\n"}));
+  m.stopFlag = false;
+
+  // MIN POWER ignores a third word; the selection saved first is put back, with a reset for ALT.
+  fake.log.clear();
+  fake.answer(":STAT:OPER:SIGN:CDMA:COND?", "8");
+  fake.answer(":FETC:CDMA:RFTX:POW?", "-50");
+  m.CDMA_cdmaPow("CDMA_POW", {"5", "MIN POWER", "x"}, results);
+  const vs sent = commands();
+  EXPECT_EQ(sent.front(), ":CONF:CDMA:BS:TCH:PCON:SEL DOWN");
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), ":MEAS:CDMA:ARR:RFTX:POW 1"), 5);
+  EXPECT_EQ(sent.back(), ":CONF:CDMA:BS:TCH:PCON:RESET");
+  EXPECT_EQ(events.withPrefix("RESULT MS Min Power"), (vs{"RESULT MS Min Power,0,0,-50,dBm,FAIL"}));
+
+  // CDMA_FER with three words measures nothing; a TX-quality step without words is refused.
+  fake.log.clear();
+  m.CDMA_cdmaFerVerr("CDMA_FER", {"1", "SKIP", "SKIP"}, results);
+  EXPECT_TRUE(fake.exchanges().empty());
+  m.CDMA_cdmaTxw({}, "CDMA_TX_WQU", results);
+  EXPECT_EQ(events.withPrefix("RESULT Parameter Error"), (vs{"RESULT Parameter Error,,,,,FAIL"}));
+  EXPECT_TRUE(commands().empty());
+}
+
 }  // namespace
