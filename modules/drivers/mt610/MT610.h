@@ -266,10 +266,10 @@ class MT610 : public DriverCore,
   // (cdma/CdmaPower.cpp, CdmaFer.cpp, CdmaTxQuality.cpp, AmpsTx.cpp; the signalling condition in
   // CdmaSignCondition.cpp). The FER set-up and the transmit-quality hand-shake keep their state in
   // reserved run-data words:
-  int& ferRetries() { return cdmaEvdoWords[10]; }        // repeats of a failed FER
-  int& ferNotDone() { return cdmaEvdoWords[11]; }        // the FER had not finished during TX quality
-  int& ferTxqEmbedded() { return cdmaEvdoWords[12]; }    // TX quality runs inside a FER test
-  int& ferTimeoutFigure() { return cdmaEvdoWords[13]; }  // maximum frames / 50 + 10 of the last FER
+  int& ferRetries() { return cdmaEvdoWords[0]; }        // repeats of a failed FER
+  int& ferNotDone() { return cdmaEvdoWords[1]; }        // the FER had not finished during TX quality
+  int& ferTxqEmbedded() { return cdmaEvdoWords[2]; }    // TX quality runs inside a FER test
+  int& ferTimeoutFigure() { return cdmaEvdoWords[3]; }  // maximum frames / 50 + 10 of the last FER
   // The call state of the test set's CDMA signalling condition: 0 no call, 1 call up, 2 AMPS voice
   // channel. mode 0 fails a call that is up, 1 a call that is not, 2 only reports.
   int evCdmaGetSignCondition(int mode, std::string context, vs& results);

@@ -23,8 +23,9 @@ class CdmaMeasureRun : public StationRun {
     std::string program = testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
     program.replace(program.find("SETSTORAGEPATH F$"), 17, "SETSTORAGEPATH F$\nSETFAILURECODES reason_code$ + \"1\"");
     dir.write("Data/Utils/wa_PRT.rbs", program);
-    // A phone on a CDMA traffic channel.
+    // A phone of power class 2 on a CDMA traffic channel.
     set.setState("STAT:OPER:SIGN:CDMA:COND", "8");
+    set.setAnswer("CALL:CDMA:MSINfo:MSCLass?", "2");
   }
   // The run's set-up: the CDMA network and a US800 traffic channel, then the steps.
   void runCdma(const vs& steps) {
