@@ -36,7 +36,8 @@ class CdmaMeasureRun : public StationRun {
   vs rowsStartingWith(const std::string& item) const {
     vs out;
     for (const auto& r : display.rows)
-      if (r[0].rfind(item, 0) == 0) out.push_back(r[0] + "," + r[1] + "," + r[2] + "," + r[3] + "," + r[4] + "," + r[5]);
+      if (r[0].rfind(item, 0) == 0)
+        out.push_back(r[0] + "," + r[1] + "," + r[2] + "," + r[3] + "," + r[4] + "," + r[5]);
     return out;
   }
   std::string failureCodes() const {
@@ -73,14 +74,13 @@ TEST_F(CdmaMeasureRun, TxQualityShortOfTwelveValuesAfterThreeAttemptsFailsWithou
 TEST_F(CdmaMeasureRun, FailingFerIsRetriedAndReportedOnceThenTheLevelsAreRestored) {
   set.setAnswer("FETCh:CDMA:RFRX:FER?", "2.5");
   runCdma({"CDMA_FER_SETUP,1000,95,0.5,ON,2", "CDMA_FER_VERR,1,-105,-15.6,0"});
-  EXPECT_TRUE(sentInOrder({":CONF:CDMA:MEAS:RFRX:FER:MAX 1000", ":CONF:CDMA:MEAS:RFRX:FER:CONF 95",
-                           ":CONF:CDMA:MEAS:RFRX:FER:LIM:MAX 0.5", ":CONF:CDMA:MEAS:RFRX:FER:ENAB ON",
-                           ":CONF:CDMA:BS:TCH:PCON:SEL?", ":CONF:CDMA:BS:LEV?", ":RFG:CDMA:FCH1?",
-                           ":CONF:CDMA:BS:LEV -105", ":RFG:CDMA:FCH1 -15.6", ":MEAS:CDMA:ARR:RFRX:FER 1",
-                           ":FETC:CDMA:RFRX:FER?", ":MEAS:CDMA:ARR:RFRX:FER 1", ":MEAS:CDMA:ARR:RFRX:FER 1",
-                           ":FETC:CDMA:RFRX:FER?",
-                           // the three settings the test changed, put back
-                           ":RFG:CDMA:FCH1 -7.4", ":CONF:CDMA:BS:LEV -50", ":CONF:CDMA:BS:TCH:PCON:SEL ACT"}));
+  EXPECT_TRUE(sentInOrder(
+      {":CONF:CDMA:MEAS:RFRX:FER:MAX 1000", ":CONF:CDMA:MEAS:RFRX:FER:CONF 95", ":CONF:CDMA:MEAS:RFRX:FER:LIM:MAX 0.5",
+       ":CONF:CDMA:MEAS:RFRX:FER:ENAB ON", ":CONF:CDMA:BS:TCH:PCON:SEL?", ":CONF:CDMA:BS:LEV?", ":RFG:CDMA:FCH1?",
+       ":CONF:CDMA:BS:LEV -105", ":RFG:CDMA:FCH1 -15.6", ":MEAS:CDMA:ARR:RFRX:FER 1", ":FETC:CDMA:RFRX:FER?",
+       ":MEAS:CDMA:ARR:RFRX:FER 1", ":MEAS:CDMA:ARR:RFRX:FER 1", ":FETC:CDMA:RFRX:FER?",
+       // the three settings the test changed, put back
+       ":RFG:CDMA:FCH1 -7.4", ":CONF:CDMA:BS:LEV -50", ":CONF:CDMA:BS:TCH:PCON:SEL ACT"}));
   EXPECT_EQ(sentCount(":MEAS:CDMA:ARR:RFRX:FER 1"), 3u);
   EXPECT_EQ(rowsStartingWith("FER"), (vs{"FER ,,0.5,2.5,%,FAIL"}));
   EXPECT_EQ(rowsStartingWith("CDMA RX FER").size(), 1u);
@@ -148,7 +148,8 @@ TEST_F(CdmaMeasureRun, MaximumPowerOutsideItsLimitsIsMeasuredThreeTimesAndShowsT
 TEST_F(CdmaMeasureRun, PowerControlStepsOnceOrRefusesToResetAnUpMode) {
   runCdma({"CDMA_POWER_CONTROL,5", "CDMA_POWER_CONTROL,-3", "CDMA_POWER_CONTROL,RESET,UP", "CDMA_POWER_CONTROL,ALT"});
   EXPECT_TRUE(sentInOrder({":conf:cdma:bs:tch:pcon:once up,5", ":conf:cdma:bs:tch:pcon:once down,3"}));
-  EXPECT_TRUE(display.callsOf("info|Can not reset power in mode UP").size() == 1u) << testing::PrintToString(display.calls);
+  EXPECT_TRUE(display.callsOf("info|Can not reset power in mode UP").size() == 1u)
+      << testing::PrintToString(display.calls);
   EXPECT_EQ(sentCount(":CONF:CDMA:BS:TCH:PCON:SEL ALT"), 0u);  // the run stopped
 }
 

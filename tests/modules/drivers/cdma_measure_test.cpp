@@ -30,9 +30,9 @@ TEST(CdmaMeasureTables, OpenLoopClassLimits) {
     bool vzw;
     double upper, lower;
   };
-  for (Case c : {Case{"US800", 3, false, 29.5, 10.5}, Case{"US800", 1, true, 36.5, 16.0},
-                 Case{"US800", 7, false, 36.5, 10.5}, Case{"USPC", 5, true, 14.5, -6.5},
-                 Case{"IMT2000", 4, false, 19.5, 0.5}, Case{"NMT450", 9, true, 34.5, 5.5}}) {
+  for (Case c :
+       {Case{"US800", 3, false, 29.5, 10.5}, Case{"US800", 1, true, 36.5, 16.0}, Case{"US800", 7, false, 36.5, 10.5},
+        Case{"USPC", 5, true, 14.5, -6.5}, Case{"IMT2000", 4, false, 19.5, 0.5}, Case{"NMT450", 9, true, 34.5, 5.5}}) {
     double upper = 0, lower = 0;
     cdma::openLoopClassLimits(c.band, c.mobileClass, c.vzw, upper, lower);
     EXPECT_EQ(upper, c.upper) << c.band << " " << c.mobileClass;
@@ -47,10 +47,10 @@ TEST(CdmaMeasureTables, FerCodesChooseTheItemMaskPowerControlAndMode) {
     const char* powerControl;
     int mode;
   };
-  for (Case c : {Case{1, 2047, 1023, "", 0}, Case{2, 2047, 1024, ":CONF:CDMA:BS:TCH:PCON:SEL UP", 1},
-                 Case{3, 5, 1029, ":CONF:CDMA:BS:TCH:PCON:SEL UP", 1},
-                 Case{4, 5, 1024, ":CONF:CDMA:BS:TCH:PCON:SEL DOWN", 2}, Case{7, 5, 1029, "", 3},
-                 Case{6, 2047, 1024, "", 3}}) {
+  for (Case c :
+       {Case{1, 2047, 1023, "", 0}, Case{2, 2047, 1024, ":CONF:CDMA:BS:TCH:PCON:SEL UP", 1},
+        Case{3, 5, 1029, ":CONF:CDMA:BS:TCH:PCON:SEL UP", 1}, Case{4, 5, 1024, ":CONF:CDMA:BS:TCH:PCON:SEL DOWN", 2},
+        Case{7, 5, 1029, "", 3}, Case{6, 2047, 1024, "", 3}}) {
     const cdma::FerTxqPlan plan = cdma::ferTxqPlan(c.code, c.mask);
     EXPECT_EQ(plan.mask, c.newMask) << c.code;
     EXPECT_STREQ(plan.powerControl, c.powerControl) << c.code;
@@ -109,9 +109,17 @@ TEST_F(CdmaMeasureRoutineTest, MaximumPowerLimitsByBandClassAndVzw) {
   for (const Case& c : {
            Case{"US800", 2, false, 30, 21, {"US800 PC 2 Upper Limit,,,30", "US800 PC 2 Lower Limit,,,21"}},
            // VZW: whatever the file says, the US800 lower limit is 8.5 below the upper one
-           Case{"US800", 2, true, 30, 21.5,
+           Case{"US800",
+                2,
+                true,
+                30,
+                21.5,
                 {"US800 Lower,,21.5,30", "US800 PC 2 Upper Limit,,,30", "US800 PC 2 Lower Limit,,,21.5"}},
-           Case{"US800", 5, false, 38, 23,
+           Case{"US800",
+                5,
+                false,
+                38,
+                23,
                 {"US800 PC 'Unknown' Upper Limit,,,38", "US800 PC 'Unknown' Lower Limit,,,23"}},
            Case{"USPC", 3, true, 25, 16, {"PCS PC 3 Upper Limit,,, 25", "PCS PC 3 Lower Limit,,,16"}},
            Case{"USPC", 6, true, 30, 21, {"PCS PC 'Unknown',,21,30"}},
@@ -182,7 +190,8 @@ TEST_F(CdmaMeasureRoutineTest, MaskZeroMeasuresButReportsNothingAndLowRhoReboots
 TEST_F(CdmaMeasureRoutineTest, ADroppedCallStopsTheTxQualityWithoutFurtherLines) {
   fake.answer(":STAT:OPER:SIGN:CDMA:COND?", "2");  // idle: no call
   m.evCdmaMeasVectorErrorEmbedded("1", "2047", 0, "0", results);
-  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT TX Quality Tests", "RESULT Dropped Call during Vector Error,,,,,FAIL"}));
+  EXPECT_EQ(events.withPrefix("RESULT"),
+            (vs{"RESULT TX Quality Tests", "RESULT Dropped Call during Vector Error,,,,,FAIL"}));
   EXPECT_TRUE(m.stopFlag);
   EXPECT_EQ(m.failureCodes, "1-0,");
   EXPECT_EQ(asked(":FETCH:CDMA:RFTX:GRO?"), 0u);

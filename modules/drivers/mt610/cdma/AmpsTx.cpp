@@ -65,7 +65,8 @@ void MT610::evAmpsGetPowerLimits(std::string mac, double& upper, double& lower) 
     if (vzwLimits == 1) {
       upper += 5.5;
       lower -= 2.5;
-      if (trace) SENDRESULTEVENT("Adjusted Lower Limit / Upper Limit,," + doubleToString(lower) + "," + doubleToString(upper));
+      if (trace)
+        SENDRESULTEVENT("Adjusted Lower Limit / Upper Limit,," + doubleToString(lower) + "," + doubleToString(upper));
     }
   });
 }
@@ -111,8 +112,9 @@ void MT610::evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results
         if (state != 2) return true;
         tokenize(sendSCPIAsk("FETC:AMPS:RFTX:GRO?"), ",", values);
         complete = n >= 1 && values.size() == static_cast<size_t>(4 * n);
-        if (trace) SENDRESULTEVENT((complete ? "AMPS Std TX        OK,,," : "AMPS Std TX        NULL,,,") +
-                                   std::to_string(attempt));
+        if (trace)
+          SENDRESULTEVENT((complete ? "AMPS Std TX        OK,,," : "AMPS Std TX        NULL,,,") +
+                          std::to_string(attempt));
       }
       // Short of four values per measurement after the fourth answer: nothing to average.
       if (!complete) {
@@ -129,7 +131,9 @@ void MT610::evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results
       struct Limits {
         double lower, upper;
       };
-      Limits limits[4] = {{Li_amps_Freq_L, Li_amps_Freq_H}, {0, 0}, {Li_amps_SAT_Dev_L, Li_amps_SAT_Dev_H},
+      Limits limits[4] = {{Li_amps_Freq_L, Li_amps_Freq_H},
+                          {0, 0},
+                          {Li_amps_SAT_Dev_L, Li_amps_SAT_Dev_H},
                           {Li_amps_SAT_Freq_L, Li_amps_SAT_Freq_H}};
       if (trace) {
         SENDRESULTEVENT("AMPS Frequency Error Upper Limit:,,," + doubleToString(Li_amps_Freq_H));

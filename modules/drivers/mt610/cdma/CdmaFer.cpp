@@ -185,7 +185,8 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
         int progress = 0, polls = 0;
         bool finished = false;
         while (!finished && polls < pollLimit) {
-          if (autoCouplingActive == 1) SETAUTOCOUPLINGPROGRESSEVENT(progress, "CDMA FER", static_cast<int>(hostLevels[1]));
+          if (autoCouplingActive == 1)
+            SETAUTOCOUPLINGPROGRESSEVENT(progress, "CDMA FER", static_cast<int>(hostLevels[1]));
           SETCURRENTPROGRESSEVENT(progress, "CDMA FER");
           if (++progress > 100) progress = 0;
           runhooks::sleepMs(250);

@@ -17,15 +17,12 @@ struct ClassRow {
   double vzwLower[6];
 };
 
-constexpr ClassRow kUs800 = {{36.5, 33.5, 29.5, 36.5, 36.5, 36.5},
-                             {17.5, 14.5, 10.5, 10.5, 10.5, 10.5},
-                             {16.0, 13.0, 9.0, 9.0, 9.0, 9.0}};
-constexpr ClassRow kPcs = {{33.0, 29.5, 24.5, 19.5, 14.5, 33.0},
-                           {14.5, 10.5, 5.5, 0.5, -4.5, -4.5},
-                           {12.5, 8.5, 3.5, -1.5, -6.5, -6.5}};
-constexpr ClassRow kNmt450 = {{34.5, 33.5, 29.5, 24.5, 34.5, 34.5},
-                              {15.5, 14.5, 10.5, 5.5, 5.5, 5.5},
-                              {15.5, 14.5, 10.5, 5.5, 5.5, 5.5}};
+constexpr ClassRow kUs800 = {
+    {36.5, 33.5, 29.5, 36.5, 36.5, 36.5}, {17.5, 14.5, 10.5, 10.5, 10.5, 10.5}, {16.0, 13.0, 9.0, 9.0, 9.0, 9.0}};
+constexpr ClassRow kPcs = {
+    {33.0, 29.5, 24.5, 19.5, 14.5, 33.0}, {14.5, 10.5, 5.5, 0.5, -4.5, -4.5}, {12.5, 8.5, 3.5, -1.5, -6.5, -6.5}};
+constexpr ClassRow kNmt450 = {
+    {34.5, 33.5, 29.5, 24.5, 34.5, 34.5}, {15.5, 14.5, 10.5, 5.5, 5.5, 5.5}, {15.5, 14.5, 10.5, 5.5, 5.5, 5.5}};
 
 // A band of the maximum-power table: its word in a band name, the word its traces use, its class
 // query, its class limits (lower and upper members, one pair per class), the VZW lower values of
@@ -34,8 +31,8 @@ struct MaxPowerBand {
   const char* match;
   const char* traceWord;
   const char* classQuery;
-  double CommonTechnology::* lower[5];
-  double CommonTechnology::* upper[5];
+  double CommonTechnology::*lower[5];
+  double CommonTechnology::*upper[5];
   int classes;
   double vzwLower[5];
   double otherUpper;
@@ -44,14 +41,14 @@ struct MaxPowerBand {
   const char* otherTrace;
 };
 
-#define CDMAPOWER_PAIRS(b)                                                                              \
-  {&CommonTechnology::Li_cdma_##b##_PC1_L, &CommonTechnology::Li_cdma_##b##_PC2_L,                   \
-   &CommonTechnology::Li_cdma_##b##_PC3_L, &CommonTechnology::Li_cdma_##b##_PC4_L,                   \
-   &CommonTechnology::Li_cdma_##b##_PC5_L},                                                          \
-  {                                                                                                   \
-    &CommonTechnology::Li_cdma_##b##_PC1_H, &CommonTechnology::Li_cdma_##b##_PC2_H,                  \
-        &CommonTechnology::Li_cdma_##b##_PC3_H, &CommonTechnology::Li_cdma_##b##_PC4_H,              \
-        &CommonTechnology::Li_cdma_##b##_PC5_H                                                       \
+#define CDMAPOWER_PAIRS(b)                                                              \
+  {&CommonTechnology::Li_cdma_##b##_PC1_L, &CommonTechnology::Li_cdma_##b##_PC2_L,      \
+   &CommonTechnology::Li_cdma_##b##_PC3_L, &CommonTechnology::Li_cdma_##b##_PC4_L,      \
+   &CommonTechnology::Li_cdma_##b##_PC5_L},                                             \
+  {                                                                                     \
+    &CommonTechnology::Li_cdma_##b##_PC1_H, &CommonTechnology::Li_cdma_##b##_PC2_H,     \
+        &CommonTechnology::Li_cdma_##b##_PC3_H, &CommonTechnology::Li_cdma_##b##_PC4_H, \
+        &CommonTechnology::Li_cdma_##b##_PC5_H                                          \
   }
 
 const double kNone = std::nan("");
@@ -70,10 +67,26 @@ const MaxPowerBand kMaxPowerBands[] = {
      23.0,
      23.0,
      "US800 PC 'Unknown'"},
-    {"USPC", "PCS", ":call:cdma:msin:mscl? USPCs", CDMAPOWER_PAIRS(USPCS), 5, {26, 21, 16, 11, 6}, 30.0, 23.0, 21.0,
+    {"USPC",
+     "PCS",
+     ":call:cdma:msin:mscl? USPCs",
+     CDMAPOWER_PAIRS(USPCS),
+     5,
+     {26, 21, 16, 11, 6},
+     30.0,
+     23.0,
+     21.0,
      "PCS PC 'Unknown',,"},
-    {"KPC", "KPCS", ":call:cdma:msin:mscl? KPCS", CDMAPOWER_PAIRS(KPCS), 5, {kNone, kNone, kNone, kNone, kNone}, 30.0,
-     23.0, 23.0, "KPCS PC 'Unknown',,"},
+    {"KPC",
+     "KPCS",
+     ":call:cdma:msin:mscl? KPCS",
+     CDMAPOWER_PAIRS(KPCS),
+     5,
+     {kNone, kNone, kNone, kNone, kNone},
+     30.0,
+     23.0,
+     23.0,
+     "KPCS PC 'Unknown',,"},
     {"NMT450",
      "NMT450",
      ":call:cdma:msin:mscl? NMT450",
@@ -87,10 +100,26 @@ const MaxPowerBand kMaxPowerBands[] = {
      18.0,
      18.0,
      "NMT450 PC 'Unknown',,"},
-    {"AWS", "AWS", ":call:cdma:msin:mscl? AWS", CDMAPOWER_PAIRS(AWS), 5, {26, 21, 16, 11, 6}, 30.0, 23.0, 21.0,
+    {"AWS",
+     "AWS",
+     ":call:cdma:msin:mscl? AWS",
+     CDMAPOWER_PAIRS(AWS),
+     5,
+     {26, 21, 16, 11, 6},
+     30.0,
+     23.0,
+     21.0,
      "AWS PC 'Unknown',,"},
-    {"IMT2000", "IMT2000", ":call:cdma:msin:mscl? IMT2000", CDMAPOWER_PAIRS(IMT2000), 5, {28, 23, 18, 13, 8}, 30.0,
-     23.0, 23.0, "IMT2000 PC 'Unknown',,"},
+    {"IMT2000",
+     "IMT2000",
+     ":call:cdma:msin:mscl? IMT2000",
+     CDMAPOWER_PAIRS(IMT2000),
+     5,
+     {28, 23, 18, 13, 8},
+     30.0,
+     23.0,
+     23.0,
+     "IMT2000 PC 'Unknown',,"},
 };
 #undef CDMAPOWER_PAIRS
 
@@ -130,8 +159,9 @@ std::string bandFailureCode(const std::string& group, const std::string& band) {
 }
 
 void openLoopClassLimits(const std::string& band, int mobileClass, bool vzw, double& upper, double& lower) {
-  const cdmapower::ClassRow& row = band == "US800" ? cdmapower::kUs800 : band == "NMT450" ? cdmapower::kNmt450
-                                                                                          : cdmapower::kPcs;
+  const cdmapower::ClassRow& row = band == "US800"    ? cdmapower::kUs800
+                                   : band == "NMT450" ? cdmapower::kNmt450
+                                                      : cdmapower::kPcs;
   const int i = mobileClass >= 1 && mobileClass <= 5 ? mobileClass - 1 : 5;
   upper = row.upper[i];
   lower = vzw ? row.vzwLower[i] : row.lower[i];
@@ -226,8 +256,7 @@ void MT610::evCdmaMeasCurrentPower(vs& results, std::string count) {
     if (n == 1.0)
       cdmapower::judgePower(*this, "POWer", "MS Open Loop Power,", single, lower, upper, results);
     else if (n > 1.0)
-      cdmapower::judgePower(*this, "POWer Ave", "MS Open Loop Power,", sendSCPIAsk("CALC:MAV?"), lower, upper,
-                            results);
+      cdmapower::judgePower(*this, "POWer Ave", "MS Open Loop Power,", sendSCPIAsk("CALC:MAV?"), lower, upper, results);
     if (debugTrace() == 1) SENDRESULTEVENT("Finished CDMA CdmaMeasCurrentPower");
     svCheckSystemError(results);
   });

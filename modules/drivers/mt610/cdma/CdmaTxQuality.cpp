@@ -14,7 +14,8 @@ const double kSame = std::nan("");
 
 // The twelve values of the group answer, in the order of the configuration command, and the
 // decimals each average keeps.
-constexpr const char* kGroup = ":CONF:CDMA:MEAS:GRO PPHA, PHAS, PEAK, RMSE, FREQ, POW, PMAG, MAG, TIME, WQUA, CARR, IQIM";
+constexpr const char* kGroup =
+    ":CONF:CDMA:MEAS:GRO PPHA, PHAS, PEAK, RMSE, FREQ, POW, PMAG, MAG, TIME, WQUA, CARR, IQIM";
 enum Position { kPpha, kPhas, kPeak, kRmse, kFreq, kPow, kPmag, kMag, kTime, kWqua, kCarr, kIqim, kPositions };
 constexpr int kDecimals[kPositions] = {2, 2, 1, 1, 1, 2, 1, 1, 3, 4, 1, 1};
 
@@ -66,8 +67,9 @@ bool judgeTxQuality(MT610& m, const std::vector<TxqRow>& rows, int mask, const s
     double lower = row.lower, upper = row.upper;
     const bool replaced = m.vzwLimits == 1 && !std::isnan(item.vzwUpper);
     if (m.debugTrace() == 1) {
-      const double shownUpper = std::isnan(row.upperTraceValue) ? (replaced && item.traceReplaced ? item.vzwUpper : upper)
-                                                                : row.upperTraceValue;
+      const double shownUpper = std::isnan(row.upperTraceValue)
+                                    ? (replaced && item.traceReplaced ? item.vzwUpper : upper)
+                                    : row.upperTraceValue;
       const double shownLower = std::isnan(row.lowerTraceValue) ? lower : row.lowerTraceValue;
       if (!row.upperTrace.empty()) {
         m.SENDRESULTEVENT(row.upperTrace + doubleToString(shownUpper));
@@ -98,8 +100,8 @@ bool judgeTxQuality(MT610& m, const std::vector<TxqRow>& rows, int mask, const s
         upperText.clear();
         break;
     }
-    const std::string line = lineItem + "," + lowerText + "," + upperText + "," + valueText + "," + item.unit +
-                             (pass ? ",PASS" : ",FAIL");
+    const std::string line =
+        lineItem + "," + lowerText + "," + upperText + "," + valueText + "," + item.unit + (pass ? ",PASS" : ",FAIL");
     if (row.lineFirst) m.SENDRESULTEVENT(line);
     m.evCdmaResultsBufferAdd(item.bufferItem, pass ? m.blankText : m.starText, valueText, lowerText, upperText,
                              results);
@@ -118,24 +120,23 @@ bool judgeTxQuality(MT610& m, const std::vector<TxqRow>& rows, int mask, const s
 namespace cdmatxq {
 
 cdma::TxqRow rowOf(const cdma::TxqItem& item, const Limits& limits) {
-  cdma::TxqRow row{&item, limits.lower, limits.upper, limits.upperTrace, limits.lowerTrace, kSame, kSame, "", true,
-                   false, ""};
+  cdma::TxqRow row{
+      &item, limits.lower, limits.upper, limits.upperTrace, limits.lowerTrace, kSame, kSame, "", true, false, ""};
   return row;
 }
 
 // The rows of a CDMA measurement: the limit file's pairs, the band's frequency limits, and the power
 // item of the power mode.
-std::vector<cdma::TxqRow> cdmaRows(MT610& m, int powerMode, const std::string& maxPowerHint,
-                                   cdma::TxqItem& powerItem) {
+std::vector<cdma::TxqRow> cdmaRows(MT610& m, int powerMode, const std::string& maxPowerHint, cdma::TxqItem& powerItem) {
   const std::vector<cdma::TxqItem>& items = cdma::cdmaTxqItems();
   std::vector<cdma::TxqRow> rows;
-  rows.push_back(rowOf(items[0], {m.Li_cdma_WaveQuality_L, m.Li_cdma_WaveQuality_H, "Rho Upper Limit,,,",
-                                  "Rho Lower Limit,,,"}));
+  rows.push_back(
+      rowOf(items[0], {m.Li_cdma_WaveQuality_L, m.Li_cdma_WaveQuality_H, "Rho Upper Limit,,,", "Rho Lower Limit,,,"}));
   const std::string& band = m.record(cdma::kTrafficBand);
   struct FrequencyBand {
     const char* band;
-    double CommonTechnology::* lower;
-    double CommonTechnology::* upper;
+    double CommonTechnology::*lower;
+    double CommonTechnology::*upper;
     const char* upperTrace;
     const char* lowerTrace;
   };
@@ -172,12 +173,12 @@ std::vector<cdma::TxqRow> cdmaRows(MT610& m, int powerMode, const std::string& m
                                   "RMS Phase Error Lower Limit,,,"}));
   rows.push_back(rowOf(items[7], {m.Li_cdma_EVM_RMS_L, m.Li_cdma_EVM_RMS_H, "RMS Error Vector Magnitude Upper Limit,,,",
                                   "RMS Error Vector Magnitude Lower Limit,,,"}));
-  rows.push_back(rowOf(items[8], {m.Li_cdma_MErrPeak_L, m.Li_cdma_MErrPeak_H,
-                                  "Peak Magnitude Error Magnitude Upper Limit,,,",
-                                  "Peak Magnitude Error Magnitude Lower Limit,,,"}));
-  rows.push_back(rowOf(items[9], {m.Li_cdma_MErrRMS_L, m.Li_cdma_MErrRMS_H,
-                                  "RMS Magnitude Error Magnitude Upper Limit,,,",
-                                  "RMS Magnitude Error Magnitude Lower Limit,,,"}));
+  rows.push_back(
+      rowOf(items[8], {m.Li_cdma_MErrPeak_L, m.Li_cdma_MErrPeak_H, "Peak Magnitude Error Magnitude Upper Limit,,,",
+                       "Peak Magnitude Error Magnitude Lower Limit,,,"}));
+  rows.push_back(
+      rowOf(items[9], {m.Li_cdma_MErrRMS_L, m.Li_cdma_MErrRMS_H, "RMS Magnitude Error Magnitude Upper Limit,,,",
+                       "RMS Magnitude Error Magnitude Lower Limit,,,"}));
   powerItem = items[10];
   cdma::TxqRow power = rowOf(powerItem, {0, 0, "", ""});
   power.lineFirst = true;
