@@ -265,6 +265,8 @@ class MT610 : public DriverCore,
   void cdmaSetEsn(int retryZeroId);
   // Makes ESN the phone's identity for the run (SETPHONEIMEIEVENT, Imei).
   void publishCdmaIdentity();
+  // The call state of the test set's CDMA signalling condition: 0 no call, 1 call up, 2 AMPS voice
+  // channel. mode 0 fails a call that is up, 1 a call that is not, 2 only reports.
   int evCdmaGetSignCondition(int mode, std::string context, vs& results);
   void evCdmaESNNotZeros(vs& results);
   void evCdmaESNNotFs(vs& results);
@@ -296,6 +298,28 @@ class MT610 : public DriverCore,
   // Results buffer.
   void evCdmaResultsBufferAdd(std::string name, std::string b, std::string c, std::string d, std::string e,
                               vs& results) override;
+
+  // CDMA power, frame error rate, transmit quality and AMPS transmitter measurements
+  // (cdma/CdmaPower.cpp, CdmaFer.cpp, CdmaTxQuality.cpp, AmpsTx.cpp). The FER set-up and the
+  // transmit-quality hand-shake keep their state in reserved run-data words:
+  int& ferRetries() { return cdmaEvdoWords[0]; }        // repeats of a failed FER
+  int& ferNotDone() { return cdmaEvdoWords[1]; }        // the FER had not finished during TX quality
+  int& ferTxqEmbedded() { return cdmaEvdoWords[2]; }    // TX quality runs inside a FER test
+  int& ferTimeoutFigure() { return cdmaEvdoWords[3]; }  // maximum frames / 50 + 10 of the last FER
+  void evCdmaOpenEstLimits(double& upper, double& lower);
+  void evCdmaMeasCurrentPower(vs& results, std::string count);
+  void evCdmaGetMaxPowerLimits(double& upper, double& lower);
+  void evCdmaSetPowerControl(std::string mode, vs& results);
+  void evCdmaMeasMaxMobilePower(std::string count, std::string level, vs& results);
+  void evCdmaSetFerParameters(std::string maxFrames, std::string confidence, std::string ferLimit,
+                              std::string enable, std::string retries, vs& results);
+  void evCdmaMeasFer(std::string count, std::string baseLevel, std::string tchLevel, std::string txqCode,
+                     std::string resetPowerControl, std::string itemMask, int unused, std::string txqOption,
+                     vs& results);
+  void evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMask, int powerMode,
+                                     std::string maxPowerHint, vs& results);
+  void evAmpsGetPowerLimits(std::string mac, double& upper, double& lower);
+  void evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results);
 
   // ---- Product members ----
   bool secondTestSetActive = false;

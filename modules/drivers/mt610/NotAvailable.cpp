@@ -25,11 +25,6 @@ const std::vector<std::string>& notAvailableOperations() {
       "CPL_TDSCDMA_measTdscdma",
       "CPL_TDSCDMA_positionFinder",
       // CDMA
-      "CDMA_cdmaFerSetup",
-      "CDMA_cdmaFerVerr",
-      "CDMA_cdmaPowerControl",
-      "CDMA_cdmaPow",
-      "CDMA_cdmaTxw",
       // EVDO
       "EVDO_evdoNetwook",
       "EVDO_setCarr",
@@ -56,7 +51,6 @@ const std::vector<std::string>& notAvailableOperations() {
       "EVDO_cdmaMsReg_SecondTS",
       "EVDO_evdoTimeSync",
       // AMPS
-      "AMPS_ampsStdTx",
       // routines of those technologies that the driver core calls
       "evdoCdmaNet",
       "evdoCdmaSetBaseLvl",

@@ -75,6 +75,83 @@ double loweredLevel(double level, double excess);
 // characters when it holds none of them. A shorter text stays as it is.
 std::string brokenText(const std::string& text);
 
+// ---- Power, frame error rate, transmit quality and AMPS transmitter measurements ----
+// (CdmaPower.cpp, CdmaFer.cpp, CdmaTxQuality.cpp, AmpsTx.cpp)
+
+// The band failure code of a failed step: group ("0" power, FER and TX quality; "1" TX frequency
+// error; "5" EV-DO) and the number of the band (16 US800, 17 USPC, 18 NMT450, 19 KPCS, 20 AWS, or 21
+// in group 0, 26 IMT2000); "" for any other band. The band name is compared exactly.
+std::string bandFailureCode(const std::string& group, const std::string& band);
+
+// The open-loop estimate's class limits of a band ("US800"; "USPC", "KPCS", "AWS" and "IMT2000"
+// share a row; "NMT450") and mobile class.
+void openLoopClassLimits(const std::string& band, int mobileClass, bool vzw, double& upper, double& lower);
+
+// Maximum-power limits of a band and power class: from the class's limit pair, the VZW lower
+// values, or the band's fallback for a class without a limit. The band is the first of US800,
+// USPC, KPC, NMT450, AWS, IMT2000 found in the band name. traces are the step texts the routine
+// sends while debugTrace is 1.
+struct MaxPowerLimits {
+  double upper = 0;
+  double lower = 0;
+  std::vector<std::string> traces;
+};
+// The band's word in a name (see above), "" for none; and its class query.
+std::string maxPowerBand(const std::string& bandName);
+std::string maxPowerClassQuery(const std::string& band);
+MaxPowerLimits maxPowerLimits(const CommonTechnology& limits, const std::string& band, int powerClass, bool vzw);
+
+// A transmitter-quality item as one evaluator judges it for CDMA and EV-DO: its bit in the item
+// mask, the average it is judged on, its result-line and results-buffer items, its line form, and
+// how VZW limits change it.
+enum class TxqForm { TwoLimits, UpperOnly, Rho };
+struct TxqItem {
+  int bit;
+  int position;  // index of its average
+  const char* lineItem;
+  const char* unit;
+  const char* bufferItem;
+  TxqForm form;
+  bool limitless;      // a pair with upper -999 and lower 999 is reported without a test
+  double vzwUpper;     // upper limit while vzwLimits is 1 (NaN: unchanged)
+  bool traceReplaced;  // the upper-limit trace shows the VZW replacement
+};
+// One item of a measurement with its limits resolved for the band and power mode.
+struct TxqRow {
+  const TxqItem* item;
+  double lower;
+  double upper;
+  std::string upperTrace;  // trace texts, each followed by its value; an empty upperTrace makes
+  std::string lowerTrace;  // lowerTrace one line followed by lower, "," and upper
+  double upperTraceValue;  // the values the traces show (the adjustments of the open loop)
+  double lowerTraceValue;
+  std::string failCode;    // added at once on FAIL (the CDMA frequency error)
+  bool marksCall = true;   // a FAIL marks the call failed (the band code follows at the end)
+  bool lineFirst = false;  // the result line goes before the results-buffer row (power)
+  std::string failBox;     // CONTINUEEVENT text after a FAIL (the maximum-power hint)
+};
+// Judges the rows whose bit the mask holds, in order: traces, VZW replacement, the test by the
+// item's form, the results-buffer row and result line, Sv_Pfc + 1 on FAIL. True when a failure
+// marked the call.
+bool judgeTxQuality(MT610& m, const std::vector<TxqRow>& rows, int mask, const std::vector<double>& averages,
+                    std::vector<std::string>& results);
+// The CDMA item table (eleven items, mask bits 1 to 1024) over the twelve group positions.
+const std::vector<TxqItem>& cdmaTxqItems();
+// An average cut to the given digits after the point as doubleToString writes it (no rounding).
+double cutAverage(double value, int digits);
+
+// The transmit-quality plan of a FER test's code: the item mask, the power-control word to send
+// ("" none) and the transmit-quality power mode.
+struct FerTxqPlan {
+  int mask;
+  const char* powerControl;
+  int powerMode;
+};
+FerTxqPlan ferTxqPlan(int txqCode, int mask);
+
+// An AMPS average cut to a whole number (digits 0) or two decimals, truncating.
+double ampsCut(double value, int digits);
+
 }  // namespace cdma
 
 #define MT610_CDMA_ROUTINE(op, ...)                                \
@@ -91,7 +168,6 @@ MT610_CDMA_ROUTINE(CDMA_setAwgn, std::vector<std::string> args, std::vector<std:
 MT610_CDMA_ROUTINE(CDMA_cdmaDRate, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_measurementHeaders, std::string name, std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_boxNew, std::string name, std::vector<std::string>& results)
-#undef MT610_CDMA_ROUTINE
 
 // ---- Registration, identity, printout, calls and hand-offs ----
 // (CdmaIdentity.cpp, CdmaRegistration.cpp, CdmaPrintout.cpp, CdmaCalls.cpp, CdmaHandoff.cpp; their
@@ -146,28 +222,31 @@ std::string ampsSatCodeOf(const std::string& word);
 
 }  // namespace cdma
 
-#define MT610_CDMA_CALL_ROUTINE(op, ...)                           \
-  template <>                                                      \
-  struct TechRoutine<TechOp::op> {                                 \
-    static void run(MT610& m, const char* operation, __VA_ARGS__); \
-  };
-MT610_CDMA_CALL_ROUTINE(CDMA_msReg, std::vector<std::string> args, std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_callByBs, std::string word, std::vector<std::string> args,
-                        std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_cdmaCallByMs, std::string word, std::vector<std::string> args,
-                        std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_cdmaRelByBs, std::string word, std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_cdmaRelByMs, std::vector<std::string> args, std::string word,
-                        std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_cdmaVoiceCheck, std::vector<std::string> args, std::string word,
-                        std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_cdmaVoiceCheck_3Btn, std::vector<std::string> args, std::string word,
-                        std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_cdmaHoffTraf, std::string word, std::vector<std::string> args,
-                        std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_ESNNotZeros, std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_ESNNotFs, std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(CDMA_CheckAreaCode, std::vector<std::string> args, std::string word,
-                        std::vector<std::string>& results)
-MT610_CDMA_CALL_ROUTINE(AMPS_ampsHoff, std::vector<std::string> args, std::vector<std::string>& results)
-#undef MT610_CDMA_CALL_ROUTINE
+// The operations of the registration, calls and hand-offs (CdmaCallOperations.cpp) and of power,
+// FER, TX quality and AMPS TX (CdmaMeasurementOps.cpp).
+MT610_CDMA_ROUTINE(CDMA_msReg, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_callByBs, std::string word, std::vector<std::string> args,
+                   std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaCallByMs, std::string word, std::vector<std::string> args,
+                   std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaRelByBs, std::string word, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaRelByMs, std::vector<std::string> args, std::string word,
+                   std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaVoiceCheck, std::vector<std::string> args, std::string word,
+                   std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaVoiceCheck_3Btn, std::vector<std::string> args, std::string word,
+                   std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaHoffTraf, std::string word, std::vector<std::string> args,
+                   std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_ESNNotZeros, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_ESNNotFs, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_CheckAreaCode, std::vector<std::string> args, std::string word,
+                   std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(AMPS_ampsHoff, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaFerSetup, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaFerVerr, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaPowerControl, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaPow, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaTxw, std::vector<std::string> args, std::string word, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(AMPS_ampsStdTx, std::vector<std::string> args, std::vector<std::string>& results)
+#undef MT610_CDMA_ROUTINE
