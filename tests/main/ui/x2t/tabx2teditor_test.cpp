@@ -17,6 +17,10 @@
 #include "X2tRuns.h"
 #include "common/boxservice.h"
 #include "controls/dragdroplistctrl.h"
+#include "frame/frameglobals.h"
+#include "frame/outside.h"
+#include "frame/runpanel.h"
+#include "scrambler.h"
 #include "settingsfiles.h"
 #include "tests/main/engine/recording_display.h"
 #include "tests/main/engine/scripted_operator.h"
@@ -298,6 +302,74 @@ TEST(X2TEditorTab, FilesThatCannotBeSavedOrDeletedKeepWhatTheyHad) {
   click(empty, CTabX2TEditor::kEditEntry);
   EXPECT_TRUE(station.boxes.boxes.empty());
   EXPECT_EQ(runtest::waitingModalWatchers(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string scrambledStationLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += descrambleText(line, kDefaultDataFileKey) + "\r\n";
+  return text;
+}
+
+// A TECH2TEST file chosen in the run panel, with no entry for the phone: the run asks through the
+// window's technology dialog, appends the assigned entry and runs its script.
+TEST(X2TEditorTab, ARunThroughTheWindowAssignsAMissingCombination) {
+  uitest::Station station;
+  station.write("Data/Init/config.ini", scrambledStationLines({"[General]", "Result Folder Path$=.\\Results\\"}));
+  station.write("Data/Init/phones.ini", scrambledStationLines({"[KESTROVA DEMO]", "(X100)", "TST=NEW.X2T"}));
+  station.write("Data/Scripts/NEW.X2T",
+                "-7,TECH2TEST\r\n-7,TESTSCOPELTE BAND 3,LTE BAND 7\r\n-5,comment\r\nLTE BAND 3,x.rbt,,\r\n");
+  station.write("Data/Scripts/T.RBT", "WAIT,7\r\n");
+  station.setUpdateSetting("TabX2T", "TECH2TEST", "T.RBT;.\\Data\\Scripts\\T.RBT");
+  class Waits : public uitest::RecordingTechnology {
+   public:
+    void COMMON_wait(std::string arg) override { waits.push_back(arg); }
+    std::vector<std::string> waits;
+  } technology;
+  uitest::FakeProduct product("T610", &technology);
+  station.startupProduct = &product;
+  station.runOperator = FrameParts::thisBuild().runOperator;
+  auto window = station.window();
+  window->OnInitDialog();
+  window->run().state.t790Initialised = true;  // the T790 is in use; no 2G/3G test set
+  window->run().state.findTacEntry = [&technology](const std::string&) {
+    technology.phoneIdentified = 1;
+    return BandToScopeBits("GSM900") | BandToScopeBits("LTE BAND 3") | BandToScopeBits("LTE BAND 7");
+  };
+  std::vector<std::string> dialogs;
+  auto typeImei = [&dialogs](const QString& imei) {
+    return [&dialogs, imei](QWidget* open) {
+      dialogs.push_back(open->objectName().toStdString());
+      if (imei.isEmpty()) return press(open, 2);
+      open->findChild<QLineEdit*>("1014")->setText(imei);
+      press(open, 1);
+    };
+  };
+  QString systemsShown;
+  onModal(typeImei(QStringLiteral("35123456789012")));
+  onModal([&dialogs](QWidget* open) {
+    dialogs.push_back(open->objectName().toStdString());
+    press(open, 1);
+  });
+  onModal([&](QWidget* open) {
+    dialogs.push_back(open->objectName().toStdString());
+    auto* systems = open->findChild<QListWidget*>("1316");
+    for (int i = 0; i < systems->count(); ++i)
+      systemsShown += systems->item(i)->text() + (systems->item(i)->checkState() == Qt::Checked ? "+;" : ";");
+    press(open, 1);
+  });
+  onModal(typeImei(QString()));
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  // The second prompt offers the last IMEI.
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"135", "186", "230", "282"}));
+  EXPECT_EQ(systemsShown, QStringLiteral("LTE BAND 3+;LTE BAND 7+;"));
+  EXPECT_EQ(station.read("Data/Scripts/NEW.X2T"),
+            "-7,TECH2TEST\r\n-7,TESTSCOPELTE BAND 3,LTE BAND 7\r\n-5,comment\r\nLTE BAND 3,x.rbt,,\r\n"
+            "LTE BAND 3+LTE BAND 7,.\\Data\\Scripts\\T.RBT,,");
+  EXPECT_EQ(technology.waits, std::vector<std::string>{"7"});
 }
 
 }  // namespace
