@@ -24,16 +24,16 @@ namespace {
 using runtest::onModal;
 using runtest::press;
 
-const std::string kSign = "\xA7";
+const std::string kAssignSign = "\xA7";
 
-QStringList comboItems(QWidget* dialog, int id) {
+QStringList assignComboItems(QWidget* dialog, int id) {
   QStringList items;
   auto* combo = dialog->findChild<QComboBox*>(QString::number(id));
   for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
   return items;
 }
 
-void choose(QWidget* dialog, int id, int index) {
+void chooseAssignItem(QWidget* dialog, int id, int index) {
   auto* combo = dialog->findChild<QComboBox*>(QString::number(id));
   combo->setCurrentIndex(index);
   emit combo->activated(index);
@@ -66,8 +66,8 @@ TEST(AssignDialog, MakersModelsAndTheAssignButton) {
   dialog.m_strTac = QStringLiteral("356938035643809");
   dialog.m_makerNames = {QStringLiteral("User"), QStringLiteral("Empty maker"), QStringLiteral("Kestrova"),
                          QString()};
-  dialog.m_strModelLists = QString::fromLatin1(("USER TWO~USER ONE~" + kSign + kSign + "K100~" + kSign).c_str());
-  dialog.m_strDatabases = QString::fromLatin1(("MPUSER.DAT" + kSign + "..\\X.DAT" + kSign + "KESTROVA.DAT" + kSign).c_str());
+  dialog.m_strModelLists = QString::fromLatin1(("USER TWO~USER ONE~" + kAssignSign + kAssignSign + "K100~" + kAssignSign).c_str());
+  dialog.m_strDatabases = QString::fromLatin1(("MPUSER.DAT" + kAssignSign + "..\\X.DAT" + kAssignSign + "KESTROVA.DAT" + kAssignSign).c_str());
   QString tac;
   QStringList makers, userModels, emptyModels, kestrovaModels;
   bool assignAtStart = true, assignOnModel = false, assignAfterMakerChange = true;
@@ -75,22 +75,22 @@ TEST(AssignDialog, MakersModelsAndTheAssignButton) {
   bool defaultForEmptyMaker = false;
   onModal([&](QWidget* open) {
     tac = open->findChild<QLabel*>("2130")->text();
-    makers = comboItems(open, 2131);
-    userModels = comboItems(open, 2132);
+    makers = assignComboItems(open, 2131);
+    userModels = assignComboItems(open, 2132);
     assignAtStart = runtest::button(open, 1)->isEnabled();
     defaultAtStart = showsDefaultPicture(open);
-    choose(open, 2132, 2);  // USER TWO: a picture name with a blank is not found
+    chooseAssignItem(open, 2132, 2);  // USER TWO: a picture name with a blank is not found
     defaultForBlankName = showsDefaultPicture(open);
-    choose(open, 2132, 1);  // USER ONE
+    chooseAssignItem(open, 2132, 1);  // USER ONE
     assignOnModel = runtest::button(open, 1)->isEnabled();
     defaultForUserOne = showsDefaultPicture(open);
-    choose(open, 2131, 1);  // its database name is refused: the models are listed all the same
-    emptyModels = comboItems(open, 2132);
+    chooseAssignItem(open, 2131, 1);  // its database name is refused: the models are listed all the same
+    emptyModels = assignComboItems(open, 2132);
     assignAfterMakerChange = runtest::button(open, 1)->isEnabled();
     defaultForEmptyMaker = showsDefaultPicture(open);
-    choose(open, 2131, 2);  // a scrambled database
-    kestrovaModels = comboItems(open, 2132);
-    choose(open, 2132, 1);
+    chooseAssignItem(open, 2131, 2);  // a scrambled database
+    kestrovaModels = assignComboItems(open, 2132);
+    chooseAssignItem(open, 2132, 1);
     defaultForK100 = showsDefaultPicture(open);
     press(open, 1);
   });
@@ -135,8 +135,8 @@ class AssigningTechnology : public uitest::RecordingTechnology {
  public:
   void COMMON_wait(std::string) override {
     std::string answer;
-    ASSIGNDLGEVENT("356938035643809", "User" + kSign + "Kestrova" + kSign, "USER ONE~" + kSign + "K100~" + kSign,
-                   "MPUSER.DAT" + kSign + "KESTROVA.DAT" + kSign, &answer);
+    ASSIGNDLGEVENT("356938035643809", "User" + kAssignSign + "Kestrova" + kAssignSign, "USER ONE~" + kAssignSign + "K100~" + kAssignSign,
+                   "MPUSER.DAT" + kAssignSign + "KESTROVA.DAT" + kAssignSign, &answer);
     answers.push_back(answer);
   }
   std::vector<std::string> answers;
@@ -159,9 +159,9 @@ TEST(AssignDialog, ARunningTestAsksThroughTheMainWindowsDialog) {
   onModal([&](QWidget* open) {
     EXPECT_EQ(open->objectName(), QStringLiteral("255"));
     EXPECT_EQ(open->parentWidget(), window.get());
-    choose(open, 2131, 1);
-    models = comboItems(open, 2132);
-    choose(open, 2132, 1);
+    chooseAssignItem(open, 2131, 1);
+    models = assignComboItems(open, 2132);
+    chooseAssignItem(open, 2132, 1);
     press(open, 1);
   });
   onModal([&](QWidget* open) { press(open, 2); });

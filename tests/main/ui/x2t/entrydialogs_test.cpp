@@ -29,7 +29,7 @@ class EntryFolder {
   testsupport::ProgramFolderScope scope_;
 };
 
-void typeNumber(QWidget* dialog, const QString& number, int choice, const QString& n) {
+void typeScannedNumber(QWidget* dialog, const QString& number, int choice, const QString& n) {
   dialog->findChild<QLineEdit*>("1312")->setText(number);
   auto* digits = dialog->findChild<QComboBox*>("1298");
   digits->setCurrentIndex(choice);
@@ -73,7 +73,7 @@ TEST(Tac2TestDialog, StoredNumberAndQuestionByChoiceLengthAndN) {
     QString placeholder;
     onModal([&](QWidget* open) {
       placeholder = open->findChild<QLineEdit*>("1312")->placeholderText();
-      typeNumber(open, QString::fromLatin1(c.number), c.choice, QString::fromLatin1(c.n));
+      typeScannedNumber(open, QString::fromLatin1(c.number), c.choice, QString::fromLatin1(c.n));
       press(open, 1);
       stayedOpen = open->isVisible();
       if (stayedOpen) press(open, 2);
@@ -188,7 +188,7 @@ TEST(Meid2TestDialog, PhoneListChoicesAndStoredPaths) {
       for (int i = 0; i < scriptList->count(); ++i) scripts << scriptList->itemText(i);
       scriptList->setCurrentIndex(c.script);
       emit scriptList->activated(c.script);
-      typeNumber(open, QStringLiteral("A1000012345678"), 1, QStringLiteral("1"));
+      typeScannedNumber(open, QStringLiteral("A1000012345678"), 1, QStringLiteral("1"));
       press(open, 1);
     });
     EXPECT_EQ(dialog.DoModal(), 1);

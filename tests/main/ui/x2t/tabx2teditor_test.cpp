@@ -33,9 +33,9 @@ namespace {
 using runtest::onModal;
 using runtest::press;
 
-class EditorStation {
+class X2tEditorStation {
  public:
-  EditorStation() : scope_(dir_.path()), boxScope_(boxes) {
+  X2tEditorStation() : scope_(dir_.path()), boxScope_(boxes) {
     dir_.write("Data/Init/updatesetting.ini", "");
     dir_.write("Data/Init/calculate.ini", "#B,GSM900\r\n#F,GSM1800\r\n#B,WCDMA2100\r\n");
   }
@@ -72,10 +72,10 @@ QStringList rowTexts(CTabX2TEditor& tab) {
   return rows;
 }
 
-void click(CTabX2TEditor& tab, int id) { runtest::button(&tab, id)->click(); }
+void pressOnTab(CTabX2TEditor& tab, int id) { runtest::button(&tab, id)->click(); }
 
 TEST(X2TEditorTab, ANewTechnologyFileItsEntryAndTheRunStartsLookUp) {
-  EditorStation station;
+  X2tEditorStation station;
   WriteUpdateSetting(updatesetting::kTech2Test, "X.RBT;.\\Data\\Scripts\\X.RBT");
   station.write("Data/Scripts/X.RBT", "WAIT,1\r\n");
   station.boxes.fileAnswers = {station.qpath("Data/Scripts/T.X2T")};
@@ -91,7 +91,7 @@ TEST(X2TEditorTab, ANewTechnologyFileItsEntryAndTheRunStartsLookUp) {
     press(open, 1305);
     press(open, 1);
   });
-  click(tab, CTabX2TEditor::kNewFile);
+  pressOnTab(tab, CTabX2TEditor::kNewFile);
   EXPECT_EQ(station.read("Data/Scripts/T.X2T"),
             "-7,TECH2TEST\r\n-7,TESTSCOPEGSM900,GSM1800\r\n"
             "-5,The first line MUST be \"-7,TECH2TEST\" to identify this file as 'TECH2TEST'\r\n");
@@ -111,13 +111,13 @@ TEST(X2TEditorTab, ANewTechnologyFileItsEntryAndTheRunStartsLookUp) {
     }
     press(open, 1);
   });
-  click(tab, CTabX2TEditor::kNewEntry);
+  pressOnTab(tab, CTabX2TEditor::kNewEntry);
   EXPECT_EQ(scope, QStringLiteral("GSM900;GSM1800;"));
   EXPECT_EQ(rowTexts(tab), QStringList{"GSM900+GSM1800|.\\Data\\Scripts\\X.RBT"});
   EXPECT_TRUE(tab.isModified());
   EXPECT_EQ(groupTitle(tab), QStringLiteral("Link Test Script *"));
 
-  click(tab, CTabX2TEditor::kSave);
+  pressOnTab(tab, CTabX2TEditor::kSave);
   EXPECT_FALSE(tab.isModified());
   EXPECT_EQ(groupTitle(tab), QStringLiteral("Link Test Script"));
   const std::string saved = station.read("Data/Scripts/T.X2T");
@@ -141,7 +141,7 @@ TEST(X2TEditorTab, ANewTechnologyFileItsEntryAndTheRunStartsLookUp) {
 }
 
 TEST(X2TEditorTab, TacEntriesThroughTheirDialogAndTheModifiedMark) {
-  EditorStation station;
+  X2tEditorStation station;
   WriteUpdateSetting(updatesetting::kTac2Test, "A.RBT;.\\Data\\Scripts\\A.RBT");
   const std::string file = station.write("Data/Scripts/TAC.X2T",
                                          "-7,TAC2TEST\r\n-5,comment\r\n35693803,.\\Data\\Scripts\\B.RBT\r\n");
@@ -159,7 +159,7 @@ TEST(X2TEditorTab, TacEntriesThroughTheirDialogAndTheModifiedMark) {
     number->setText(QStringLiteral("490154203237518"));
     press(open, 1);
   });
-  click(tab, CTabX2TEditor::kNewEntry);
+  pressOnTab(tab, CTabX2TEditor::kNewEntry);
   EXPECT_EQ(shownNumber, QString());
   EXPECT_EQ(hint, QStringLiteral("Insert a valid number"));
   EXPECT_EQ(rowTexts(tab), (QStringList{"35693803|.\\Data\\Scripts\\B.RBT", "49015420|.\\Data\\Scripts\\A.RBT"}));
@@ -173,12 +173,12 @@ TEST(X2TEditorTab, TacEntriesThroughTheirDialogAndTheModifiedMark) {
     open->findChild<QLineEdit*>("1312")->setText(QStringLiteral("35693804"));
     press(open, 1);
   });
-  click(tab, CTabX2TEditor::kEditEntry);
+  pressOnTab(tab, CTabX2TEditor::kEditEntry);
   EXPECT_EQ(editedNumber, QStringLiteral("35693803"));
   EXPECT_EQ(editedScript, QStringLiteral("B.RBT"));
   EXPECT_EQ(rowTexts(tab).front(), QStringLiteral("35693804|.\\Data\\Scripts\\B.RBT"));
 
-  click(tab, CTabX2TEditor::kSave);
+  pressOnTab(tab, CTabX2TEditor::kSave);
   EXPECT_EQ(station.read("Data/Scripts/TAC.X2T"),
             "-7,TAC2TEST\r\n-5,comment\r\n35693804,.\\Data\\Scripts\\B.RBT\r\n49015420,.\\Data\\Scripts\\A.RBT\r\n");
 
@@ -201,13 +201,13 @@ TEST(X2TEditorTab, TacEntriesThroughTheirDialogAndTheModifiedMark) {
 
   // Cancel in the entry dialog changes nothing.
   onModal([](QWidget* open) { press(open, 2); });
-  click(tab, CTabX2TEditor::kNewEntry);
+  pressOnTab(tab, CTabX2TEditor::kNewEntry);
   EXPECT_EQ(tab.entryList()->GetItemCount(), 2);
   EXPECT_FALSE(tab.isModified());
 }
 
 TEST(X2TEditorTab, MeidEntriesTakeTheirPhoneListChoice) {
-  EditorStation station;
+  X2tEditorStation station;
   const std::string file = station.write("Data/Scripts/M.X2T", "-7,MEID2TEST\r\n");
   station.write("Data/Init/phones.ini", "");
   WriteUpdateSetting(updatesetting::kX2TFile, "M.X2T;" + file);
@@ -218,12 +218,12 @@ TEST(X2TEditorTab, MeidEntriesTakeTheirPhoneListChoice) {
     open->findChild<QLineEdit*>("1312")->setText(QStringLiteral("A1000012345678"));
     press(open, 1);
   });
-  click(tab, CTabX2TEditor::kNewEntry);
+  pressOnTab(tab, CTabX2TEditor::kNewEntry);
   EXPECT_EQ(rowTexts(tab), QStringList{"A1000012|||.\\Data\\Scripts\\"});
 }
 
 TEST(X2TEditorTab, RecentFilesKeepTheNewestFivePairs) {
-  EditorStation station;
+  X2tEditorStation station;
   std::vector<std::string> files;
   for (int i = 1; i <= 6; ++i)
     files.push_back(station.write("Data/Scripts/F" + std::to_string(i) + ".X2T", "-7,TAC2TEST\r\n"));
@@ -231,7 +231,7 @@ TEST(X2TEditorTab, RecentFilesKeepTheNewestFivePairs) {
     CTabX2TEditor tab;
     for (const std::string& file : files) {
       station.boxes.fileAnswers.push_back(QString::fromStdString(file));
-      click(tab, CTabX2TEditor::kOpenFile);
+      pressOnTab(tab, CTabX2TEditor::kOpenFile);
     }
     EXPECT_EQ(fileCombo(tab)->count(), 6);
     EXPECT_EQ(fileCombo(tab)->currentText(), QStringLiteral("F6.X2T"));
@@ -241,13 +241,13 @@ TEST(X2TEditorTab, RecentFilesKeepTheNewestFivePairs) {
     EXPECT_EQ(GetUpdateSetting(updatesetting::kX2TFile), expected);
     // A listed file is only shown again.
     station.boxes.fileAnswers.push_back(QString::fromStdString(files[3]));
-    click(tab, CTabX2TEditor::kOpenFile);
+    pressOnTab(tab, CTabX2TEditor::kOpenFile);
     EXPECT_EQ(fileCombo(tab)->count(), 6);
     EXPECT_EQ(fileCombo(tab)->currentText(), QStringLiteral("F4.X2T"));
     EXPECT_EQ(GetUpdateSetting(updatesetting::kX2TFile), expected);
     // A path that is not there is refused.
     station.boxes.fileAnswers.push_back(station.qpath("Data/Scripts/NONE.X2T"));
-    click(tab, CTabX2TEditor::kOpenFile);
+    pressOnTab(tab, CTabX2TEditor::kOpenFile);
     EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("File does not exist.  "));
   }
   // At the next start a missing file is skipped but stays in the settings.
@@ -259,7 +259,7 @@ TEST(X2TEditorTab, RecentFilesKeepTheNewestFivePairs) {
   EXPECT_EQ(GetUpdateSetting(updatesetting::kX2TFile), before);
   // Deleting removes the file, its item and its pair.
   station.boxes.answers = {win::IDYES};
-  click(tab, CTabX2TEditor::kDeleteFile);
+  pressOnTab(tab, CTabX2TEditor::kDeleteFile);
   EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("Do you really want to delete the selected file?      "));
   EXPECT_FALSE(std::filesystem::exists(files[5]));
   EXPECT_EQ(fileCombo(tab)->count(), 3);
@@ -268,17 +268,17 @@ TEST(X2TEditorTab, RecentFilesKeepTheNewestFivePairs) {
 }
 
 TEST(X2TEditorTab, FilesThatCannotBeSavedOrDeletedKeepWhatTheyHad) {
-  EditorStation station;
+  X2tEditorStation station;
   const std::string file = station.write("Data/Scripts/G.X2T", "-7,TAC2TEST\r\n1234,.\\A.RBT\r\n");
   WriteUpdateSetting(updatesetting::kX2TFile, "G.X2T;" + file);
   CTabX2TEditor tab;
   tab.entryList()->SetItemState(0, CDragDropListCtrl::LVIS_SELECTED, CDragDropListCtrl::LVIS_SELECTED);
-  click(tab, CTabX2TEditor::kDeleteEntry);
+  pressOnTab(tab, CTabX2TEditor::kDeleteEntry);
   EXPECT_TRUE(tab.isModified());
 
   // Saving a file that has gone: the box, nothing written, the mark stays.
   std::filesystem::remove(file);
-  click(tab, CTabX2TEditor::kSave);
+  pressOnTab(tab, CTabX2TEditor::kSave);
   EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("File does not exist.  "));
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_TRUE(tab.isModified());
@@ -287,7 +287,7 @@ TEST(X2TEditorTab, FilesThatCannotBeSavedOrDeletedKeepWhatTheyHad) {
   std::filesystem::create_directories(file);
   station.write("Data/Scripts/G.X2T/inside", "x");
   station.boxes.answers = {win::IDYES};
-  click(tab, CTabX2TEditor::kDeleteFile);
+  pressOnTab(tab, CTabX2TEditor::kDeleteFile);
   EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The file %1 could not be deleted.").arg(QString::fromStdString(file)));
   EXPECT_EQ(fileCombo(tab)->count(), 1);
   EXPECT_NE(GetUpdateSetting(updatesetting::kX2TFile).find("G.X2T"), std::string::npos);
@@ -296,10 +296,10 @@ TEST(X2TEditorTab, FilesThatCannotBeSavedOrDeletedKeepWhatTheyHad) {
   station.boxes.boxes.clear();
   WriteUpdateSetting(updatesetting::kX2TFile, "");
   CTabX2TEditor empty;
-  click(empty, CTabX2TEditor::kNewEntry);
-  click(empty, CTabX2TEditor::kSave);
-  click(empty, CTabX2TEditor::kDeleteFile);
-  click(empty, CTabX2TEditor::kEditEntry);
+  pressOnTab(empty, CTabX2TEditor::kNewEntry);
+  pressOnTab(empty, CTabX2TEditor::kSave);
+  pressOnTab(empty, CTabX2TEditor::kDeleteFile);
+  pressOnTab(empty, CTabX2TEditor::kEditEntry);
   EXPECT_TRUE(station.boxes.boxes.empty());
   EXPECT_EQ(runtest::waitingModalWatchers(), 0);
 }
