@@ -71,10 +71,10 @@ void CAssignDlg::OnInitDialog() {
   }
   m_strModel.clear();
   tac_->setText(m_strTac.left(8));
-  explanation1_->setText(stationtext::text(
-      GetSpecialUserEntry("AssignBoxes", "Assign Tac Text 1", "The Mobile with the TAC number")));
-  explanation2_->setText(stationtext::text(
-      GetSpecialUserEntry("AssignBoxes", "Assign Tac Text 2", "is not available in the database.")));
+  explanation1_->setText(
+      stationtext::text(GetSpecialUserEntry("AssignBoxes", "Assign Tac Text 1", "The Mobile with the TAC number")));
+  explanation2_->setText(
+      stationtext::text(GetSpecialUserEntry("AssignBoxes", "Assign Tac Text 2", "is not available in the database.")));
   fillModels(0);
   makerList_->setFocus();
 }

@@ -33,8 +33,7 @@ CMeid2TestDlg::CMeid2TestDlg(QWidget* parent) : CScannedNumberDlg(parent, kDialo
   addButton(QStringLiteral("Assign"), win::IDOK, QRect(300, 256, 76, 26))->setDefault(true);
   addButton(QStringLiteral("Cancel"), win::IDCANCEL, QRect(386, 256, 76, 26));
   connect(findChild<QPushButton*>(QString::number(win::IDOK)), &QPushButton::clicked, this, &CMeid2TestDlg::OnAssign);
-  connect(findChild<QPushButton*>(QString::number(win::IDCANCEL)), &QPushButton::clicked, this,
-          &CMeid2TestDlg::reject);
+  connect(findChild<QPushButton*>(QString::number(win::IDCANCEL)), &QPushButton::clicked, this, &CMeid2TestDlg::reject);
   connect(groups_, &QComboBox::activated, this, &CMeid2TestDlg::OnSelchangeGroup);
   connect(subgroups_, &QComboBox::activated, this, &CMeid2TestDlg::OnSelchangeSubgroup);
   connect(scripts_, &QComboBox::activated, this, &CMeid2TestDlg::OnSelchangeScript);

@@ -49,7 +49,9 @@ CScannedNumberDlg::CScannedNumberDlg(QWidget* parent, int dialogId, const QStrin
   connect(storedDigits_, &QComboBox::activated, this, &CScannedNumberDlg::OnSelchangeStoredDigits);
 }
 
-int CScannedNumberDlg::box(const QString& text, unsigned style) { return MessageBox(this, text, stationCaption(), style); }
+int CScannedNumberDlg::box(const QString& text, unsigned style) {
+  return MessageBox(this, text, stationCaption(), style);
+}
 
 void CScannedNumberDlg::InitNumber() {
   usedFile_->setText(m_strUsedFile);

@@ -184,8 +184,8 @@ int CTabX2TEditor::selectedRow() const { return entryList_->GetNextItem(-1, CDra
 
 void CTabX2TEditor::OnLoadX2TFile() {
   QString title;
-  const QString path =
-      BrowseOpenFile(QStringLiteral("Load X2T File..."), QString(), QString(), x2teditor::kX2TFilter, title, startFolder());
+  const QString path = BrowseOpenFile(QStringLiteral("Load X2T File..."), QString(), QString(), x2teditor::kX2TFilter,
+                                      title, startFolder());
   if (path.isEmpty()) return;
   if (!x2teditor::fileExists(path)) {
     box(QStringLiteral("File does not exist.  "), win::MB_OK | win::MB_ICONINFORMATION);
@@ -266,9 +266,7 @@ void CTabX2TEditor::OnDropdownX2TFile() {
 
 bool CTabX2TEditor::editRow(int row) {
   auto cell = [&](int column) { return row < 0 ? QString() : entryList_->GetItemText(row, column); };
-  auto relative = [](const QString& script) {
-    return stationtext::text(MakeRelativePath(stationtext::bytes(script)));
-  };
+  auto relative = [](const QString& script) { return stationtext::text(MakeRelativePath(stationtext::bytes(script))); };
   const QString usedFile = fileList_->currentText();
   std::vector<QString> values;
   if (document_.kind == kTac2Test) {

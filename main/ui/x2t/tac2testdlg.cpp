@@ -7,8 +7,7 @@
 #include "common/dialogunits.h"
 #include "x2t/x2tscriptchoice.h"
 
-CTac2TestDlg::CTac2TestDlg(QWidget* parent)
-    : CScannedNumberDlg(parent, kDialogId, QStringLiteral("TAC(8 digits)")) {
+CTac2TestDlg::CTac2TestDlg(QWidget* parent) : CScannedNumberDlg(parent, kDialogId, QStringLiteral("TAC(8 digits)")) {
   setFixedSize(470, 240);
   (new QLabel(QStringLiteral("Test Script:"), this))->setGeometry(16, 160, 110, 18);
   scriptList_ = new QComboBox(this);

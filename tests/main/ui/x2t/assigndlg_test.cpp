@@ -8,15 +8,15 @@
 #include <QPixmap>
 #include <QTest>
 
+#include "RunController.h"
 #include "common/boxservice.h"
 #include "common/resources.h"
-#include "RunController.h"
 #include "frame/frameglobals.h"
 #include "frame/outside.h"
 #include "frame/runpanel.h"
-#include "scrambler.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/main/ui/x2t/x2tfixtures.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -25,13 +25,6 @@ using runtest::onModal;
 using runtest::press;
 
 const std::string kAssignSign = "\xA7";
-
-QStringList assignComboItems(QWidget* dialog, int id) {
-  QStringList items;
-  auto* combo = dialog->findChild<QComboBox*>(QString::number(id));
-  for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-  return items;
-}
 
 void chooseAssignItem(QWidget* dialog, int id, int index) {
   auto* combo = dialog->findChild<QComboBox*>(QString::number(id));
@@ -48,8 +41,7 @@ class AssignFolder {
  public:
   AssignFolder() : scope_(dir_.path()) {
     dir_.write("Data/CPL_DB/MPUSER.DAT", "[USER ONE]\nNORMALPIC=front.gif\n[USER TWO]\nNORMALPIC=two front.gif\n");
-    dir_.write("Data/CPL_DB/KESTROVA.DAT", descrambleText("[K100]", dataFileKey()) + "\r\n" +
-                                               descrambleText("NORMALPIC=front.gif", dataFileKey()) + "\r\n");
+    dir_.write("Data/CPL_DB/KESTROVA.DAT", x2ttest::scrambledDataLines({"[K100]", "NORMALPIC=front.gif"}));
     std::filesystem::create_directories(dir_.path() / "Data/CPL_DB/Pictures");
     std::filesystem::copy_file(std::filesystem::path(UI_FIXTURES) / "pictures/phone.gif",
                                dir_.path() / "Data/CPL_DB/Pictures/FRONT.GIF");
@@ -64,10 +56,11 @@ TEST(AssignDialog, MakersModelsAndTheAssignButton) {
   AssignFolder folder;
   CAssignDlg dialog;
   dialog.m_strTac = QStringLiteral("356938035643809");
-  dialog.m_makerNames = {QStringLiteral("User"), QStringLiteral("Empty maker"), QStringLiteral("Kestrova"),
-                         QString()};
-  dialog.m_strModelLists = QString::fromLatin1(("USER TWO~USER ONE~" + kAssignSign + kAssignSign + "K100~" + kAssignSign).c_str());
-  dialog.m_strDatabases = QString::fromLatin1(("MPUSER.DAT" + kAssignSign + "..\\X.DAT" + kAssignSign + "KESTROVA.DAT" + kAssignSign).c_str());
+  dialog.m_makerNames = {QStringLiteral("User"), QStringLiteral("Empty maker"), QStringLiteral("Kestrova"), QString()};
+  dialog.m_strModelLists =
+      QString::fromLatin1(("USER TWO~USER ONE~" + kAssignSign + kAssignSign + "K100~" + kAssignSign).c_str());
+  dialog.m_strDatabases = QString::fromLatin1(
+      ("MPUSER.DAT" + kAssignSign + "..\\X.DAT" + kAssignSign + "KESTROVA.DAT" + kAssignSign).c_str());
   QString tac;
   QStringList makers, userModels, emptyModels, kestrovaModels;
   bool assignAtStart = true, assignOnModel = false, assignAfterMakerChange = true;
@@ -75,8 +68,8 @@ TEST(AssignDialog, MakersModelsAndTheAssignButton) {
   bool defaultForEmptyMaker = false;
   onModal([&](QWidget* open) {
     tac = open->findChild<QLabel*>("2130")->text();
-    makers = assignComboItems(open, 2131);
-    userModels = assignComboItems(open, 2132);
+    makers = x2ttest::comboTexts(open, 2131);
+    userModels = x2ttest::comboTexts(open, 2132);
     assignAtStart = runtest::button(open, 1)->isEnabled();
     defaultAtStart = showsDefaultPicture(open);
     chooseAssignItem(open, 2132, 2);  // USER TWO: a picture name with a blank is not found
@@ -85,11 +78,11 @@ TEST(AssignDialog, MakersModelsAndTheAssignButton) {
     assignOnModel = runtest::button(open, 1)->isEnabled();
     defaultForUserOne = showsDefaultPicture(open);
     chooseAssignItem(open, 2131, 1);  // its database name is refused: the models are listed all the same
-    emptyModels = assignComboItems(open, 2132);
+    emptyModels = x2ttest::comboTexts(open, 2132);
     assignAfterMakerChange = runtest::button(open, 1)->isEnabled();
     defaultForEmptyMaker = showsDefaultPicture(open);
     chooseAssignItem(open, 2131, 2);  // a scrambled database
-    kestrovaModels = assignComboItems(open, 2132);
+    kestrovaModels = x2ttest::comboTexts(open, 2132);
     chooseAssignItem(open, 2132, 1);
     defaultForK100 = showsDefaultPicture(open);
     press(open, 1);
@@ -135,7 +128,8 @@ class AssigningTechnology : public uitest::RecordingTechnology {
  public:
   void COMMON_wait(std::string) override {
     std::string answer;
-    ASSIGNDLGEVENT("356938035643809", "User" + kAssignSign + "Kestrova" + kAssignSign, "USER ONE~" + kAssignSign + "K100~" + kAssignSign,
+    ASSIGNDLGEVENT("356938035643809", "User" + kAssignSign + "Kestrova" + kAssignSign,
+                   "USER ONE~" + kAssignSign + "K100~" + kAssignSign,
                    "MPUSER.DAT" + kAssignSign + "KESTROVA.DAT" + kAssignSign, &answer);
     answers.push_back(answer);
   }
@@ -144,9 +138,7 @@ class AssigningTechnology : public uitest::RecordingTechnology {
 
 TEST(AssignDialog, ARunningTestAsksThroughTheMainWindowsDialog) {
   uitest::Station station;
-  station.write("Data/Init/config.ini", descrambleText("[General]", kDefaultDataFileKey) + "\r\n" +
-                                            descrambleText("Result Folder Path$=.\\Results\\", kDefaultDataFileKey) +
-                                            "\r\n");
+  station.write("Data/Init/config.ini", x2ttest::scrambledDataLines({"[General]", "Result Folder Path$=.\\Results\\"}));
   station.write("Data/Scripts/GSM_Quick.scr", "WAIT,1\nWAIT,2\n");
   station.write("Data/CPL_DB/MPUSER.DAT", "[USER ONE]\n");
   AssigningTechnology technology;
@@ -160,7 +152,7 @@ TEST(AssignDialog, ARunningTestAsksThroughTheMainWindowsDialog) {
     EXPECT_EQ(open->objectName(), QStringLiteral("255"));
     EXPECT_EQ(open->parentWidget(), window.get());
     chooseAssignItem(open, 2131, 1);
-    models = assignComboItems(open, 2132);
+    models = x2ttest::comboTexts(open, 2132);
     chooseAssignItem(open, 2132, 1);
     press(open, 1);
   });

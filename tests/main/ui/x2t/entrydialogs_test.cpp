@@ -6,9 +6,9 @@
 #include <QLineEdit>
 
 #include "common/boxservice.h"
-#include "scrambler.h"
 #include "settingsfiles.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/main/ui/x2t/x2tfixtures.h"
 #include "tests/support/tempdir.h"
 #include "x2t/meid2testdlg.h"
 #include "x2t/tac2testdlg.h"
@@ -47,19 +47,40 @@ TEST(Tac2TestDialog, StoredNumberAndQuestionByChoiceLengthAndN) {
     const char* question;     // "" = none asked
     const char* stored;       // nullptr = the dialog stays open
   } cases[] = {
-      {"TAC, 7 characters, Yes", "1234567", 0, "1", {win::IDYES}, "Number is too short! \n Continue anyway?", "1234567"},
+      {"TAC, 7 characters, Yes",
+       "1234567",
+       0,
+       "1",
+       {win::IDYES},
+       "Number is too short! \n Continue anyway?",
+       "1234567"},
       {"TAC, 7 characters, No", "1234567", 0, "1", {win::IDNO}, "Number is too short! \n Continue anyway?", nullptr},
       {"TAC keeps 8", "356938035643809", 0, "1", {}, "", "35693803"},
       {"ALL never asks", "12", 1, "1", {}, "", "12"},
       {"USER 15 of 15", "356938035643809", 2, "15", {}, "", "356938035643809"},
-      {"USER 15 of 14", "35693803564380", 2, "15", {win::IDYES}, "Number is too short! \n Continue anyway?",
+      {"USER 15 of 14",
+       "35693803564380",
+       2,
+       "15",
+       {win::IDYES},
+       "Number is too short! \n Continue anyway?",
        "35693803564380"},
       {"USER 3", "356938035643809", 2, "3", {}, "", "356"},
       {"USER 16 refused", "356938035643809", 2, "16", {}, "Please enter an integer between 1 and 15.", nullptr},
-      {"empty, No", "", 1, "1", {win::IDNO}, "No number given: this entry will match every phone. Continue anyway?",
+      {"empty, No",
+       "",
+       1,
+       "1",
+       {win::IDNO},
+       "No number given: this entry will match every phone. Continue anyway?",
        nullptr},
-      {"empty, Yes", "", 0, "1", {win::IDYES},
-       "No number given: this entry will match every phone. Continue anyway?", ""},
+      {"empty, Yes",
+       "",
+       0,
+       "1",
+       {win::IDYES},
+       "No number given: this entry will match every phone. Continue anyway?",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,12 +123,6 @@ TEST(Tac2TestDialog, RecentScriptsBrowsingAndAMissingScript) {
   WriteUpdateSetting(updatesetting::kTac2Test, "X.RBT;.\\Data\\Scripts\\X.RBT");
   RecordingBoxService boxes;
   BoxServiceScope scope(boxes);
-  auto items = [](QWidget* open) {
-    QStringList list;
-    auto* scripts = open->findChild<QComboBox*>("1300");
-    for (int i = 0; i < scripts->count(); ++i) list << scripts->itemText(i);
-    return list;
-  };
   {
     // Browsing for the listed script selects it: no second item, no second recent entry.
     boxes.fileAnswers = {folder.path("Data/Scripts/X.RBT")};
@@ -116,7 +131,7 @@ TEST(Tac2TestDialog, RecentScriptsBrowsingAndAMissingScript) {
     QStringList shown;
     onModal([&](QWidget* open) {
       press(open, 1307);
-      shown = items(open);
+      shown = x2ttest::comboTexts(open, 1300);
       press(open, 2);
     });
     dialog.DoModal();
@@ -130,14 +145,15 @@ TEST(Tac2TestDialog, RecentScriptsBrowsingAndAMissingScript) {
     dialog.m_strScript = QStringLiteral(".\\Data\\Scripts\\Y.RBT");
     QStringList shown;
     onModal([&](QWidget* open) {
-      shown = items(open);
+      shown = x2ttest::comboTexts(open, 1300);
       press(open, 1);
     });
     EXPECT_EQ(dialog.DoModal(), 1);
     EXPECT_EQ(shown, (QStringList{"Y.RBT", "X.RBT"}));
     EXPECT_TRUE(dialog.m_strScript.endsWith(QStringLiteral("Data\\Scripts\\Y.RBT")));
     EXPECT_FALSE(dialog.m_strScript.startsWith(QStringLiteral(".\\")));
-    EXPECT_EQ(GetUpdateSetting(updatesetting::kTac2Test), "Y.RBT;.\\Data\\Scripts\\Y.RBT;X.RBT;.\\Data\\Scripts\\X.RBT");
+    EXPECT_EQ(GetUpdateSetting(updatesetting::kTac2Test),
+              "Y.RBT;.\\Data\\Scripts\\Y.RBT;X.RBT;.\\Data\\Scripts\\X.RBT");
   }
   {
     // No script at all: the box, the focus on the list, and the dialog stays open.
@@ -157,17 +173,11 @@ TEST(Tac2TestDialog, RecentScriptsBrowsingAndAMissingScript) {
   }
 }
 
-std::string scrambledPhones(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += descrambleText(line, dataFileKey()) + "\r\n";
-  return text;
-}
-
 TEST(Meid2TestDialog, PhoneListChoicesAndStoredPaths) {
   EntryFolder folder;
   folder.dir().write("Data/Init/phones.ini",
-                     scrambledPhones({"[Maker]", "(X100)", "TST = .\\X.rbt, Y.rbt , SUB\\Z.rbt", "[A]", "(A1)",
-                                      "TST=a.rbt", "[A2]", "(Q)", "TST=q.rbt"}));
+                     x2ttest::scrambledDataLines({"[Maker]", "(X100)", "TST = .\\X.rbt, Y.rbt , SUB\\Z.rbt", "[A]",
+                                                  "(A1)", "TST=a.rbt", "[A2]", "(Q)", "TST=q.rbt"}));
   RecordingBoxService boxes;
   BoxServiceScope scope(boxes);
   struct Case {
@@ -182,10 +192,9 @@ TEST(Meid2TestDialog, PhoneListChoicesAndStoredPaths) {
     dialog.m_strSubgroup = QStringLiteral("X100");
     QStringList groups, scripts;
     onModal([&](QWidget* open) {
-      auto* groupList = open->findChild<QComboBox*>("1301");
-      for (int i = 0; i < groupList->count(); ++i) groups << groupList->itemText(i);
+      groups = x2ttest::comboTexts(open, 1301);
+      scripts = x2ttest::comboTexts(open, 1133);
       auto* scriptList = open->findChild<QComboBox*>("1133");
-      for (int i = 0; i < scriptList->count(); ++i) scripts << scriptList->itemText(i);
       scriptList->setCurrentIndex(c.script);
       emit scriptList->activated(c.script);
       typeScannedNumber(open, QStringLiteral("A1000012345678"), 1, QStringLiteral("1"));

@@ -20,12 +20,12 @@
 #include "frame/frameglobals.h"
 #include "frame/outside.h"
 #include "frame/runpanel.h"
-#include "scrambler.h"
 #include "settingsfiles.h"
 #include "tests/main/engine/recording_display.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/main/ui/x2t/x2tfixtures.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -121,8 +121,9 @@ TEST(X2TEditorTab, ANewTechnologyFileItsEntryAndTheRunStartsLookUp) {
   EXPECT_FALSE(tab.isModified());
   EXPECT_EQ(groupTitle(tab), QStringLiteral("Link Test Script"));
   const std::string saved = station.read("Data/Scripts/T.X2T");
-  EXPECT_TRUE(saved.ends_with("-5,The first line MUST be \"-7,TECH2TEST\" to identify this file as 'TECH2TEST'\r\n"
-                              "GSM900+GSM1800,.\\Data\\Scripts\\X.RBT,,\r\n"))
+  EXPECT_TRUE(
+      saved.ends_with("-5,The first line MUST be \"-7,TECH2TEST\" to identify this file as 'TECH2TEST'\r\n"
+                      "GSM900+GSM1800,.\\Data\\Scripts\\X.RBT,,\r\n"))
       << saved;
 
   // The run start reads the saved file and finds the entry for a phone with both systems.
@@ -143,8 +144,8 @@ TEST(X2TEditorTab, ANewTechnologyFileItsEntryAndTheRunStartsLookUp) {
 TEST(X2TEditorTab, TacEntriesThroughTheirDialogAndTheModifiedMark) {
   X2tEditorStation station;
   WriteUpdateSetting(updatesetting::kTac2Test, "A.RBT;.\\Data\\Scripts\\A.RBT");
-  const std::string file = station.write("Data/Scripts/TAC.X2T",
-                                         "-7,TAC2TEST\r\n-5,comment\r\n35693803,.\\Data\\Scripts\\B.RBT\r\n");
+  const std::string file =
+      station.write("Data/Scripts/TAC.X2T", "-7,TAC2TEST\r\n-5,comment\r\n35693803,.\\Data\\Scripts\\B.RBT\r\n");
   WriteUpdateSetting(updatesetting::kX2TFile, "TAC.X2T;" + file);
   CTabX2TEditor tab;
   EXPECT_EQ(rowTexts(tab), QStringList{"35693803|.\\Data\\Scripts\\B.RBT"});
@@ -288,7 +289,8 @@ TEST(X2TEditorTab, FilesThatCannotBeSavedOrDeletedKeepWhatTheyHad) {
   station.write("Data/Scripts/G.X2T/inside", "x");
   station.boxes.answers = {win::IDYES};
   pressOnTab(tab, CTabX2TEditor::kDeleteFile);
-  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The file %1 could not be deleted.").arg(QString::fromStdString(file)));
+  EXPECT_EQ(station.boxes.boxes.back().text,
+            QStringLiteral("The file %1 could not be deleted.").arg(QString::fromStdString(file)));
   EXPECT_EQ(fileCombo(tab)->count(), 1);
   EXPECT_NE(GetUpdateSetting(updatesetting::kX2TFile).find("G.X2T"), std::string::npos);
 
@@ -308,18 +310,12 @@ TEST(X2TEditorTab, FilesThatCannotBeSavedOrDeletedKeepWhatTheyHad) {
 
 namespace {
 
-std::string scrambledStationLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += descrambleText(line, kDefaultDataFileKey) + "\r\n";
-  return text;
-}
-
 // A TECH2TEST file chosen in the run panel, with no entry for the phone: the run asks through the
 // window's technology dialog, appends the assigned entry and runs its script.
 TEST(X2TEditorTab, ARunThroughTheWindowAssignsAMissingCombination) {
   uitest::Station station;
-  station.write("Data/Init/config.ini", scrambledStationLines({"[General]", "Result Folder Path$=.\\Results\\"}));
-  station.write("Data/Init/phones.ini", scrambledStationLines({"[KESTROVA DEMO]", "(X100)", "TST=NEW.X2T"}));
+  station.write("Data/Init/config.ini", x2ttest::scrambledDataLines({"[General]", "Result Folder Path$=.\\Results\\"}));
+  station.write("Data/Init/phones.ini", x2ttest::scrambledDataLines({"[KESTROVA DEMO]", "(X100)", "TST=NEW.X2T"}));
   station.write("Data/Scripts/NEW.X2T",
                 "-7,TECH2TEST\r\n-7,TESTSCOPELTE BAND 3,LTE BAND 7\r\n-5,comment\r\nLTE BAND 3,x.rbt,,\r\n");
   station.write("Data/Scripts/T.RBT", "WAIT,7\r\n");
