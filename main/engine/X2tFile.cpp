@@ -33,13 +33,13 @@ std::string X2tKindLine(int kind) { return validKind(kind) ? std::string("-7,") 
 
 std::string GetKindLabel(int kind) { return kKindLabels[validKind(kind) ? kind : kTac2Test]; }
 
-void WriteX2THeader(const std::string& path, int kind, const std::string& scope) {
-  if (!validKind(kind)) return;
+bool WriteX2THeader(const std::string& path, int kind, const std::string& scope) {
+  if (!validKind(kind)) return false;
   std::string kindLine = X2tKindLine(kind);
   std::string text = kindLine + "\n";
   if (kind == kTech2Test || kind == kHealth2Test) text += kScopeMarker + scope + "\n";
   text += "-5,The first line MUST be \"" + kindLine + "\" to identify this file as '" + kKindWords[kind] + "'\n";
-  WriteTextFile(path, text);
+  return WriteTextFile(path, text);
 }
 
 std::string MakeRelativePath(const std::string& path) {

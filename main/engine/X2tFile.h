@@ -19,8 +19,8 @@ std::string X2tKindLine(int kind);
 std::string GetKindLabel(int kind);
 // Creates or truncates the file and writes the header of the kind (kind line, the scope line for
 // kinds 2 and 3, the comment line); the scope text follows "-7,TESTSCOPE" directly. A kind outside
-// 0-3 writes nothing; a file that cannot be created is not reported.
-void WriteX2THeader(const std::string& path, int kind, const std::string& scope);
+// 0-3 writes nothing. False when nothing was written.
+bool WriteX2THeader(const std::string& path, int kind, const std::string& scope);
 
 // A script path as an entry stores it: the program folder inside it becomes ".\" (the rest keeps
 // its names, with '\' separators); any other path is kept as it is.

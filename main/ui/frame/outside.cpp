@@ -22,6 +22,7 @@
 #include "reports/resultformattxt.h"
 #include "run/qtrunoperator.h"
 #include "run/questiondialogs.h"
+#include "x2t/assigndlg.h"
 
 namespace outside {
 
@@ -192,6 +193,10 @@ FrameParts FrameParts::thisBuild() {
       return configuration ? configuration->GetIdentifierText() : QString();
     };
     host.compactWindow = [&window]() -> QWidget* { return window.compactWindow(); };
+    host.assignDialog = [&window](const std::string& tac, const std::vector<std::string>& makers,
+                                  const std::string& models, const std::string& databases) {
+      return CAssignDlg::ShowFor(&window, tac, makers, models, databases);
+    };
     return std::make_unique<QtRunOperator>(std::move(host));
   };
   return parts;

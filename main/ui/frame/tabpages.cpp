@@ -9,6 +9,7 @@
 #include "frame/tabrunning.h"
 #include "limits/tablimiteditor.h"
 #include "reports/tabreports.h"
+#include "x2t/tabx2teditor.h"
 
 namespace tabpages {
 
@@ -30,7 +31,8 @@ const std::array<TabEntry, tabpage::kCount> kTabs = {{
      [](QWidget* parent) -> QWidget* { return new CTabTestEditor(parent); }},
     {tabpage::kLimitEditor, "Limit Editor", "CTabLimitEditor", 173,
      [](QWidget* parent) -> QWidget* { return new CTabLimitEditor(parent); }},
-    {tabpage::kX2TEditor, "X2T Editor", "CTabX2TEditor", 224, nullptr},
+    {tabpage::kX2TEditor, "X2T Editor", "CTabX2TEditor", 224,
+     [](QWidget* parent) -> QWidget* { return new CTabX2TEditor(parent); }},
 }};
 
 }  // namespace tabpages

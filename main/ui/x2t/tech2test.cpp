@@ -5,13 +5,11 @@
 #include <QListWidget>
 
 #include "X2tAssign.h"
-#include "X2tFile.h"
 #include "common/boxservice.h"
-#include "common/dialoghelpers.h"
 #include "common/dialogunits.h"
 #include "common/stationtext.h"
-#include "filehelpers.h"
 #include "settingsfiles.h"
+#include "x2t/x2tscriptchoice.h"
 
 CTech2Test::CTech2Test(QWidget* parent) : CRunDialog(parent) {
   setControlId(this, kDialogId);
@@ -45,46 +43,20 @@ CTech2Test::CTech2Test(QWidget* parent) : CRunDialog(parent) {
   connect(button(win::IDOK), &QPushButton::clicked, this, &CTech2Test::OnAssign);
   connect(button(win::IDCANCEL), &QPushButton::clicked, this, &CTech2Test::reject);
   connect(scriptList_, &QComboBox::activated, this, &CTech2Test::OnSelchangeScript);
+  scripts_ = std::make_unique<X2tScriptChoice>(scriptList_, updatesetting::kTech2Test, X2tScriptChoice::Form::Relative);
 }
+
+CTech2Test::~CTech2Test() = default;
 
 QPushButton* CTech2Test::button(int id) const { return findChild<QPushButton*>(QString::number(id)); }
 
 void CTech2Test::OnInitDialog() {
   usedFile_->setText(m_strUsedFile);
   kindLabel_->setText(m_strKindLabel);
-  FillScriptList();
+  scripts_->Fill(m_strScript);
   FillSystemList(m_strScope);
   CheckSystems(m_strSystems);
   systemList_->setFocus();
-}
-
-void CTech2Test::FillScriptList() {
-  scriptList_->clear();
-  scripts_.clear();
-  for (const auto& [title, path] : RecentPairs(GetUpdateSetting(updatesetting::kTech2Test))) {
-    scriptList_->addItem(stationtext::text(title));
-    scripts_.push_back(stationtext::text(MakeRelativePath(path)));
-  }
-  if (!m_strScript.isEmpty()) {
-    const QString given = stationtext::text(MakeRelativePath(stationtext::bytes(m_strScript)));
-    for (size_t i = 0; i < scripts_.size(); ++i) {
-      if (scripts_[i] != given) continue;
-      scriptList_->setCurrentIndex(static_cast<int>(i));
-      OnSelchangeScript();
-      return;
-    }
-    scripts_.insert(scripts_.begin(), given);
-    const QString title = stationtext::text(FileTitleOf(stationtext::bytes(given)));
-    scriptList_->insertItem(0, title);
-    AddRecentScript(title, given);
-  }
-  if (scriptList_->count() > 0) scriptList_->setCurrentIndex(0);
-  OnSelchangeScript();
-}
-
-void CTech2Test::AddRecentScript(const QString& title, const QString& path) {
-  AddRecentSetting(updatesetting::kTech2Test, stationtext::bytes(title), stationtext::bytes(path),
-                   kRecentScriptElements);
 }
 
 void CTech2Test::FillSystemList(const QString& scope) {
@@ -104,35 +76,9 @@ void CTech2Test::CheckSystems(const QString& systems) {
     if (checked[static_cast<size_t>(i)]) systemList_->item(i)->setCheckState(Qt::Checked);
 }
 
-void CTech2Test::OnBrowseScript() {
-  std::string scriptsFolder;
-  GetModuleDirectory(scriptsFolder);
-  scriptsFolder += "Data/Scripts";
-  QString title;
-  const QString path =
-      BrowseOpenFile(QStringLiteral("Select Test Script..."), QString(), QString(),
-                     QStringLiteral("Script File (*.rbt) |*.rbt|Encrypted Script File ( *.rbe ) |*.rbe|"), title,
-                     stationtext::text(scriptsFolder));
-  if (title.isEmpty() || path.isEmpty()) return;
-  for (size_t i = 0; i < scripts_.size(); ++i) {
-    if (scripts_[i] != path) continue;
-    scriptList_->setCurrentIndex(static_cast<int>(i));
-    OnSelchangeScript();
-    return;
-  }
-  scripts_.insert(scripts_.begin(), path);
-  scriptList_->insertItem(0, title);
-  scriptList_->setCurrentIndex(0);
-  AddRecentScript(title, path);
-  OnSelchangeScript();
-}
+void CTech2Test::OnBrowseScript() { scripts_->Browse(); }
 
-void CTech2Test::OnSelchangeScript() {
-  const int index = scriptList_->currentIndex();
-  if (index < 0 || static_cast<size_t>(index) >= scripts_.size()) return;
-  scriptList_->setToolTip(
-      stationtext::text(MakeAbsolutePath(stationtext::bytes(scripts_[static_cast<size_t>(index)]))));
-}
+void CTech2Test::OnSelchangeScript() { scripts_->ShowToolTip(); }
 
 void CTech2Test::OnAssign() {
   std::vector<std::string> rows;
@@ -143,16 +89,16 @@ void CTech2Test::OnAssign() {
   }
   const std::string systems = JoinCheckedSystems(rows, checked);
   if (systems.empty()) {
-    AfxMessageBox(QString::fromLatin1(kNoSystemMessage));
+    MessageBox(this, QString::fromLatin1(kNoSystemMessage), stationCaption());
     return;
   }
-  const int index = scriptList_->currentIndex();
-  if (index < 0 || static_cast<size_t>(index) >= scripts_.size()) {
-    AfxMessageBox(QString::fromLatin1(kNoScriptMessage));
+  const QString script = scripts_->Selected();
+  if (script.isEmpty()) {
+    MessageBox(this, QString::fromLatin1(kNoScriptMessage), stationCaption());
     scriptList_->setFocus();
     return;
   }
   m_strSystems = stationtext::text(systems);
-  m_strScript = stationtext::text(MakeRelativePath(stationtext::bytes(scripts_[static_cast<size_t>(index)])));
+  m_strScript = script;
   done(win::IDOK);
 }

@@ -1,9 +1,10 @@
 #pragma once
 #include <QString>
-#include <vector>
+#include <memory>
 
 #include "run/rundialog.h"
 
+class X2tScriptChoice;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -25,6 +26,7 @@ class CTech2Test : public CRunDialog {
   static constexpr int kBrowse = 1307;
 
   explicit CTech2Test(QWidget* parent = nullptr);
+  ~CTech2Test() override;
 
   // Inputs.
   QString m_strUsedFile;
@@ -42,8 +44,6 @@ class CTech2Test : public CRunDialog {
  protected:
   void OnInitDialog() override;
   QPushButton* button(int id) const;
-  void FillScriptList();
-  void AddRecentScript(const QString& title, const QString& path);
   void FillSystemList(const QString& scope);
   void CheckSystems(const QString& systems);
 
@@ -51,6 +51,6 @@ class CTech2Test : public CRunDialog {
   QLabel* kindLabel_;
   QListWidget* systemList_;
   QComboBox* scriptList_;
-  // Full paths parallel to the items of the script list (".\" for the program folder).
-  std::vector<QString> scripts_;
+  // The scripts, relative to the program folder where possible.
+  std::unique_ptr<X2tScriptChoice> scripts_;
 };

@@ -23,6 +23,7 @@
 #include "limits/tablimiteditor.h"
 #include "reports/tabreports.h"
 #include "tests/main/ui/frame/station.h"
+#include "x2t/tabx2teditor.h"
 
 using uitest::Station;
 
@@ -57,6 +58,10 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
     }
     if (i == tabpage::kLimitEditor) {
       EXPECT_NE(qobject_cast<CTabLimitEditor*>(tabs->widget(i)), nullptr);
+      continue;
+    }
+    if (i == tabpage::kX2TEditor) {
+      EXPECT_NE(qobject_cast<CTabX2TEditor*>(tabs->widget(i)), nullptr);
       continue;
     }
     auto* page = qobject_cast<NotBuiltPage*>(tabs->widget(i));
