@@ -64,6 +64,7 @@ const std::vector<StepEntry>& eventKeySteps() {
       {"GETPHONEEVENT", 2, [](StepCall& c) { HandleGetPhone(c.run, c.field(1), &c.fields[1]); }},
       {"SETCONFIGCOUPLEREVENT", 1, [](StepCall& c) { c.run.SetConfigCoupler(c.field(1)); }},
       {"SETCHANNELEVENT", 1, [](StepCall& c) { c.run.LoadConfigurationFile(c.field(1)); }},
+      {"SETCHANNELSCANPROGRESSEVENT", 0, [](StepCall& c) { c.run.StepCyclicProgress(); }},
   };
   return table;
 }

@@ -107,6 +107,8 @@ void RunController::RecreateEngine() {
   guardedConnection(*this, [this] {
     currentTransport = nullptr;
     currentProduct = nullptr;
+    // The module objects, the common interface among them, go with the old registry.
+    currentCommon = nullptr;
     theEngine_.reset();
     theEngine_ = registryFactory_();
     ConnectDefaultDevice();

@@ -86,6 +86,17 @@ void runGuarded(Work work, Failed failed) {
 
 }  // namespace
 
+void LogRunHeader() {
+  const std::string stars(55, '*');
+  char date[16] = {};
+  GetDateOrTimeString(date, 0);
+  LOG4CXX_INFO(menueLogger(), stars);
+  std::string header = "TALVIR 7.92 LOG FILE:  ";
+  header.append(date).append(" ").append(GetTimeString());
+  LOG4CXX_INFO(menueLogger(), header);
+  LOG4CXX_INFO(menueLogger(), stars);
+}
+
 RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFactory registryFactory)
     : op(op),
       display(display),

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ChannelScanView.h"
 #include "CommandChannel.h"
 #include "ModuleRegistry.h"
 #include "RunDisplay.h"
@@ -20,6 +21,10 @@ class TransportInterface;
 class RunEventHandlers;
 
 using RegistryFactory = std::function<std::unique_ptr<ModuleRegistry>()>;
+
+// The log header of a run or a scan: a line of asterisks, the program's version with the date and
+// time, and the asterisks again.
+void LogRunHeader();
 // A factory that loads every module of the program folder through a new ModHub.
 RegistryFactory modHubRegistryFactory();
 
@@ -173,6 +178,19 @@ class RunController {
   // The box's serial connection, or null when no box is active.
   std::unique_ptr<PortChannel> shieldBoxPort;
 
+  // ---- GSM test-channel scan ----
+  // The product module's scan of the bands in request (",BAND,...,<channel set>"; the set is
+  // "DEFAULT" for config.ini or a file name in Data\channels) run like a short test run: a new
+  // registry and connection, the set's configuration, the module's scan and an instrument reset.
+  // The view's bar follows the module's progress events; its end is ScanFinished. Without a
+  // connected transport only a box is shown.
+  void RunChannelScan(const std::string& request, ChannelScanView& view);
+  // The scan's progress event: the counter runs 1..100 and wraps to 1; the scanner shows it.
+  void StepCyclicProgress();
+  // Writes the twelve GSM test channels the module settled on into the channel set (its other
+  // text unchanged); nothing when the set cannot be read or no module is connected.
+  void SaveScannedChannels(const std::string& channelSet);
+
   // ---- Shut-down of the program ----
   // Resets the connected instrument (svReset) when a product and a transport are connected.
   void ResetInstrumentForShutDown();
@@ -214,6 +232,9 @@ class RunController {
   void appendTimeLine();
   std::string askFileNameIdentity(const std::string& prompt, const std::string& current);
 
+  // The scanner shown while a channel scan runs, and its progress counter.
+  ChannelScanView* channelScanView_ = nullptr;
+  int channelScanCounter_ = 1;
   // The product's "COMMON2" interface while a run is active.
   void* common2_ = nullptr;
   // The configuration names a result folder (set by ApplyGeneralConfiguration).

@@ -38,6 +38,7 @@ TypedFieldListPage::TypedFieldListPage(int dialogId, PasswordScheme scheme, QWid
   fields_->setSelectionBehavior(QAbstractItemView::SelectRows);
   fields_->setAllColumnsShowFocus(true);
   fields_->installEventFilter(this);
+  sections_->installEventFilter(this);
   connect(fields_, &QTreeWidget::itemDoubleClicked, this, [this] { EditField(); });
   connect(sections_, &QListWidget::currentRowChanged, this, [this](int row) { ShowSection(row); });
 }
@@ -97,11 +98,23 @@ void TypedFieldListPage::refillSections(const std::vector<std::string>& names,
   selectField(field);
 }
 
+bool TypedFieldListPage::OnKeydownSectionList(int key) {
+  if (key != Qt::Key_Up && key != Qt::Key_Down) return false;
+  const int target = sections_->currentRow() + (key == Qt::Key_Up ? -1 : 1);
+  if (target >= 0 && target < sections_->count()) {
+    sections_->setCurrentRow(target);  // shows the section
+    sections_->scrollToItem(sections_->item(target));
+  }
+  return true;
+}
+
 bool TypedFieldListPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == fields_ && event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (watched == fields_ && key == Qt::Key_Space) {
     EditField();
     return true;
   }
+  if (watched == sections_ && OnKeydownSectionList(key)) return true;
   return QWidget::eventFilter(watched, event);
 }

@@ -41,6 +41,9 @@ class TypedFieldListPage : public QWidget {
   void ShowSection(int index);
   // Edits the selected field and, when confirmed, stores the section.
   void EditField();
+  // A key on the section list: Up shows the section before the selected one, Down the one after
+  // it (nothing before the first or after the last). True when the key was one of them.
+  bool OnKeydownSectionList(int key);
 
  protected:
   // The section text of list row index.

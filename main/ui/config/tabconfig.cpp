@@ -42,6 +42,8 @@ void CTabConfig::LoadConfiguration(bool refresh) {
   values_ = document_.Values(values_.reportSummaryStorage);
   // The Report Summary tab's reload belongs to that tab; it listens to reportSummaryChanged.
   if (PublishReportSettings(values_) && refresh) emit reportSummaryChanged();
+  // The main window's caption names the station (also when config.ini could not be read).
+  window()->setWindowTitle(GetIdentifierText() + QStringLiteral("  Kestrova T555 Quintora"));
   emit configurationLoaded();
 }
 

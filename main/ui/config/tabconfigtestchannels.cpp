@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "ChannelScanView.h"
 #include "common/boxservice.h"
 #include "common/dialoghelpers.h"
 #include "common/dialogunits.h"
@@ -131,9 +132,33 @@ void CTabConfigTestChannels::OnLoad() {
   showEntries();
 }
 
+namespace tchpage {
+
+// The scanner dialog as the scan sees it.
+class ScannerView : public ChannelScanView {
+ public:
+  explicit ScannerView(CChannelScanDlg& dialog) : dialog_(dialog) {}
+  void SetProgress(int percent) override { dialog_.SetProgress(percent); }
+  void ScanFinished() override { dialog_.ScanFinished(); }
+
+ private:
+  CChannelScanDlg& dialog_;
+};
+
+}  // namespace tchpage
+
 void CTabConfigTestChannels::OnChannelScan() {
   CChannelScanDlg dialog(this);
   dialog.m_bWith850 = isT650_;
   dialog.m_strChannelFile = files_->currentText();
-  dialog.DoModal();
+  tchpage::ScannerView view(dialog);
+  dialog.m_startScan = [this, &view](const QString& request) {
+    if (channelScan.run) channelScan.run(request.toLatin1().toStdString(), view);
+  };
+  dialog.m_userBreak = channelScan.userBreak;
+  if (dialog.DoModal() != win::IDOK) return;
+  // "Save": the scanned channels go into the set, and the page shows it as stored.
+  if (channelScan.save) channelScan.save(dialog.m_strChannelFile.toLatin1().toStdString());
+  ReloadChannelFile();
+  update();
 }

@@ -1,7 +1,11 @@
 #pragma once
+#include <functional>
+#include <string>
+
 #include "TestChannelSets.h"
 #include "config/fieldlistpage.h"
 
+class ChannelScanView;
 class QComboBox;
 class QPushButton;
 
@@ -27,6 +31,16 @@ class CTabConfigTestChannels : public TypedFieldListPage {
   void SetLocked(bool locked);
   void EnableChannelScan(bool enable, bool isT650);
   TestChannelSets& sets() { return sets_; }
+
+  // The main window's GSM channel scan as the scanner dialog starts it: the scan of a request
+  // ("bands,channel set") reporting to the dialog, its user break, and the save of the scanned
+  // channels into a channel set. The main window installs them.
+  struct ChannelScanHooks {
+    std::function<void(const std::string& request, ChannelScanView& view)> run;
+    std::function<void()> userBreak;
+    std::function<void(const std::string& channelSet)> save;
+  };
+  ChannelScanHooks channelScan;
 
  public slots:
   void OnSelchangeChannelFile(int index);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -17,6 +18,16 @@ std::string deviceBytes(const QString& text) { return text.toLatin1().toStdStrin
 CTalvirConnectAddDlg::CTalvirConnectAddDlg(QWidget* parent) : QWidget(parent) {
   setControlId(this, kDialogId);
   resize(dlu::toPixels(425, 196));
+  // The four columns' group boxes, made first so that the rows' controls lie on top of them.
+  struct Column {
+    const char* title;
+    int x, width;
+  };
+  for (const Column& column : {Column{"Activate", 7, 28}, Column{"Device Type", 36, 110}, Column{"Interface", 147, 70},
+                               Column{"Device Information", 218, 200}}) {
+    auto* group = new QGroupBox(QLatin1String(column.title), this);
+    group->setGeometry(dlu::toPixels(column.x, 7, column.width, 92));
+  }
   auto check = [this](int id, int y) {
     auto* box = new QCheckBox(this);
     setControlId(box, id);

@@ -26,6 +26,7 @@
 #include "common/resources.h"
 #include "config/tabconfig.h"
 #include "config/tabconfigmain.h"
+#include "config/tabconfigtestchannels.h"
 #include "controls/imagebuttonwithstyle.h"
 #include "filehelpers.h"
 #include "frame/compactdlg.h"
@@ -241,6 +242,19 @@ bool CMenueDlg::OnInitDialog() {
   if (configuration && reports)
     QObject::connect(configuration->general(), &CTabConfig::reportSummaryChanged, reports,
                      &CTabReports::LoadReportSummary);
+  // The Test Channels page's GSM channel scan is the run controller's; the scanner's Cancel breaks
+  // a scan that is still running (a finished one has nothing left to break).
+  if (configuration) {
+    CTabConfigTestChannels::ChannelScanHooks& scan = configuration->testChannels()->channelScan;
+    scan.run = [this](const std::string& request, ChannelScanView& view) { run_->RunChannelScan(request, view); };
+    scan.userBreak = [this] {
+      if (!run_->state.runInProgress) return;
+      run_->state.userBreakRequested = 1;
+      OnUserBreak();
+      CloseInfoScreen();
+    };
+    scan.save = [this](const std::string& channelSet) { run_->SaveScannedChannels(channelSet); };
+  }
 
   updateSettingsPath = UpdateSettingPath();
   if (GetUpdateSettingFlag(updatesetting::kActivateT630Synch) && run_->currentProduct &&

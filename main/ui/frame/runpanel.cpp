@@ -16,7 +16,6 @@
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/tabrunning.h"
-#include "numberhelpers.h"
 
 namespace runpanel {
 
@@ -41,19 +40,6 @@ void fill(QComboBox* combo, const std::vector<std::string>& entries, int index) 
   combo->clear();
   for (const std::string& entry : entries) combo->addItem(shownText(entry));
   combo->setCurrentIndex(index);
-}
-
-// The run-start log header: a line of asterisks, the program's version with date and time, and
-// the asterisks again.
-void logRunHeader() {
-  const std::string stars(55, '*');
-  char date[16] = {};
-  GetDateOrTimeString(date, 0);
-  LOG4CXX_INFO(logger(), stars);
-  std::string header = "TALVIR 7.92 LOG FILE:  ";
-  header.append(date).append(" ").append(GetTimeString());
-  LOG4CXX_INFO(logger(), header);
-  LOG4CXX_INFO(logger(), stars);
 }
 
 void logConnection(bool t790Initialised) {
@@ -221,7 +207,7 @@ void CRunTestScript::startRun() {
     tab->ResetCompleteProgress();
   }
   window.repaint();
-  runpanel::logRunHeader();
+  LogRunHeader();
   runpanel::logConnection(run.state.t790Initialised);
   window.runDisplay().setResultText("");
   LoadPhoneEntry(false);

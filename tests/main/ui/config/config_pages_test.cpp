@@ -1,5 +1,6 @@
 // The Configuration tab on a station folder: edits through the Edit dialog reach config.ini and
-// the run's lookup, both pages' edits stay, Save As of "DEFAULT", a failed write, the title.
+// the run's lookup, both pages' edits stay, Save As of "DEFAULT", a failed write, the window's
+// title, the section list's keys.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -92,6 +93,44 @@ TEST_F(ConfigPages, AGeneralAndATestChannelEditBothReachTheFileAndTheRun) {
   // The General page shows the Test Channels page's write, and keeps its selection.
   EXPECT_EQ(page.general()->fieldList()->currentItem()->text(0), QStringLiteral("Stop Test After Fail"));
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ConfigPages, TheIdentifierNamesTheWindowAndFollowsAnEdit) {
+  QWidget window;
+  CTabConfigMain page(&window);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("ID: 2  Kestrova T555 Quintora"));
+  ASSERT_TRUE(selectField(*page.general(), QStringLiteral("Identifier")));
+  onModal([](QWidget* dialog) {
+    dialog->findChild<QComboBox*>(QString::number(CEditListItem::kChoices))->setCurrentText(QStringLiteral("None"));
+    press(dialog, 1);
+  });
+  QTest::keyClick(page.general()->fieldList(), Qt::Key_Space);
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("  Kestrova T555 Quintora"));
+  EXPECT_NE(stored().find("Identifier&=None,2\n"), std::string::npos) << stored();
+}
+
+TEST_F(ConfigPages, UpAndDownOnTheSectionListShowTheNeighbouringSection) {
+  CTabConfigMain page(nullptr);
+  CTabConfigTestChannels& channels = *page.testChannels();
+  QListWidget* sections = channels.sectionList();
+  ASSERT_EQ(sections->count(), 2);
+  sections->setCurrentRow(0);
+  auto firstField = [&] { return channels.fieldList()->topLevelItem(0)->text(0); };
+  struct Step {
+    Qt::Key key;
+    int row;
+    const char* field;
+  } steps[] = {
+      {Qt::Key_Down, 1, "LOW Channel Uplink_Bd5"},
+      {Qt::Key_Down, 1, "LOW Channel Uplink_Bd5"},  // nothing after the last
+      {Qt::Key_Up, 0, "LOW Channel_850"},
+      {Qt::Key_Up, 0, "LOW Channel_850"},
+  };
+  for (const Step& step : steps) {
+    QTest::keyClick(sections, step.key);
+    EXPECT_EQ(sections->currentRow(), step.row);
+    EXPECT_EQ(firstField(), QLatin1String(step.field));
+  }
 }
 
 TEST_F(ConfigPages, SaveAsOfDefaultWritesGeneralFirstAndListsTheFile) {

@@ -12,16 +12,17 @@
 #include "RunController.h"
 #include "basicinterpreter.h"
 #include "common/resources.h"
+#include "config/tabconfigmain.h"
 #include "editor/tabtesteditor.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
 #include "frame/versioncheck.h"
-#include "platform/profile/profile.h"
-#include "config/tabconfigmain.h"
 #include "limits/tablimiteditor.h"
+#include "platform/profile/profile.h"
 #include "reports/tabreports.h"
+#include "scrambler.h"
 #include "tests/main/ui/frame/station.h"
 #include "x2t/tabx2teditor.h"
 
@@ -29,7 +30,10 @@ using uitest::Station;
 
 TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
   Station station;
+  station.write("Data/Init/config.ini", descrambleTextLines("[General]\nIdentifier&=3,None\n", kDefaultDataFileKey));
   auto window = station.window();
+  // The caption of the window's template, until the Configuration page names the station.
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrova T551 Talvir Basic"));
   g_scriptRunState = 1;
   window->OnInitDialog();
   EXPECT_EQ(g_scriptRunState, 4);
@@ -81,7 +85,7 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
   const std::vector<std::string> expected = {"engine.merge", "engine.tac", "update.inHouse", "t790.table"};
   EXPECT_EQ(station.log.calls, expected);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->windowTitle(), QStringLiteral("Kestrova T551 Talvir Basic"));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("ID: 3  Kestrova T555 Quintora"));
   // The banner is stretched to the tab control's width less one.
   auto* banner = window->findChild<QLabel*>(QStringLiteral("2117"));
   ASSERT_NE(banner, nullptr);

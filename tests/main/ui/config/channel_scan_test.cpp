@@ -1,0 +1,264 @@
+// The GSM channel scan from the Test Channels page of the main window: the T610 plug-in against the
+// simulated test set, a scanning module that moves the bar and replaces a channel, the technician's
+// Cancel during a scan, and a station without an instrument connection.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "ModuleRegistry.h"
+#include "config/tabconfigmain.h"
+#include "config/tabconfigtestchannels.h"
+#include "demostation.h"
+#include "frame/menuedlg.h"
+#include "run/questiondialogs.h"
+#include "scpisim.h"
+#include "scrambler.h"
+#include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/run/modaldriver.h"
+
+namespace chscantest {
+
+using runtest::press;
+
+const char* const kBands =
+    "[GSM]\n"
+    "LOW Channel_850=128,128,251\n"
+    "MID Channel_850=190,128,251\n"
+    "HIGH Channel_850=251,128,251\n"
+    "LOW E-Channel_900=975,0,124,1,975,1023\n"
+    "MID E-Channel_900=37,0,124,1,975,1023\n"
+    "HIGH E-Channel_900=124,0,124,1,975,1023\n"
+    "BCCH E-Channel_900=60,0,124,1,975,1023\n"
+    "LOW Channel_1800=512,512,885\n"
+    "MID Channel_1800=698,512,885\n"
+    "HIGH Channel_1800=885,512,885\n"
+    "LOW Channel_1900=512,512,810\n"
+    "MID Channel_1900=661,512,810\n"
+    "HIGH Channel_1900=810,512,810\n";
+
+std::string configText() {
+  return std::string("[General]\nResult Folder Path$=.\\Results\\\nIdentifier&=None,1\n") + kBands;
+}
+
+// A module whose scan moves the scanner's bar through its progress events and finds channel 37 of
+// E-GSM 900 disturbed (38 is free); the technician may press a button of the scanner meanwhile.
+class ScanningTechnology : public FixtureTechnology {
+ public:
+  void COMMON_ReadChannelLimits(std::string text) override { limitsText = text; }
+  void COMMON_ChScan(std::string request) override {
+    requests.push_back(request);
+    for (int event = 0; event < 100; ++event) {
+      SETCHANNELSCANPROGRESSEVENT(event);
+      bars.push_back(bar != nullptr ? bar->value() : -1);
+      if (event == 10 && pressDuringScan >= 0) press(scanner, pressDuringScan);
+      if (stopFlag) return;
+    }
+    scannedChannel = EGsm900MidChannel;
+    EGsm900MidChannel = 38;
+  }
+  void svReset() override { ++resets; }
+  void disconnectTransport() override { ++disconnects; }
+
+  QWidget* scanner = nullptr;
+  QProgressBar* bar = nullptr;
+  int pressDuringScan = -1;
+  std::string limitsText;
+  std::vector<std::string> requests;
+  std::vector<int> bars;
+  double scannedChannel = 0;
+  int resets = 0, disconnects = 0;
+};
+
+// The scanning module as the only product, behind a transport.
+class ScanRegistry : public ModuleRegistry {
+ public:
+  ScanRegistry(ProductModule& product, TransportInterface& transport) : product_(product), transport_(transport) {}
+  ProductModule* getProductReference(const std::string&) override { return &product_; }
+  TransportInterface* getTransportReference(const std::string&) override { return &transport_; }
+
+ private:
+  ProductModule& product_;
+  TransportInterface& transport_;
+};
+
+class ChannelScan : public ::testing::Test {
+ protected:
+  ChannelScan() {
+    station.write("Data/Init/config.ini", descrambleTextLines(configText(), kDefaultDataFileKey));
+    station.write("Data/Channels/site.tcf", descrambleTextLines(configText(), kDefaultDataFileKey));
+  }
+  std::unique_ptr<CMenueDlg> window(RegistryFactory registry) {
+    FrameParts parts = station.parts();
+    if (registry) parts.registry = std::move(registry);
+    auto w = std::make_unique<CMenueDlg>(std::move(parts));
+    w->OnInitDialog();
+    return w;
+  }
+  static CTabConfigTestChannels& channelsPage(CMenueDlg& w) {
+    return *dynamic_cast<CTabConfigMain&>(*w.tabPage(tabpage::kConfiguration)).testChannels();
+  }
+  static QPushButton* scanButton(CTabConfigTestChannels& page) {
+    return page.findChild<QPushButton*>(QString::number(CTabConfigTestChannels::kChannelScan));
+  }
+  static void chooseSet(CTabConfigTestChannels& page, const QString& name) {
+    auto* files = page.findChild<QComboBox*>(QString::number(CTabConfigTestChannels::kChannelFiles));
+    const int index = files->findText(name);
+    ASSERT_GE(index, 0);
+    files->setCurrentIndex(index);
+    emit files->activated(index);
+  }
+  // Ticks the bands of the scanner's list.
+  static void tick(QWidget* scanner, const QStringList& bands) {
+    auto* list = scanner->findChild<QListWidget*>(QString::number(CChannelScanDlg::kBands));
+    for (const QString& band : bands) list->findItems(band, Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+  }
+  static QPushButton* startButton(QWidget* scanner) { return scanner->findChild<QPushButton*>(QStringLiteral("1")); }
+  std::string plain(const std::string& relative) const {
+    return descrambleTextLines(station.read(relative), kDefaultDataFileKey);
+  }
+  // The value shown for a field of the page's shown section.
+  static QString shownValue(CTabConfigTestChannels& page, const QString& field) {
+    const auto found = page.fieldList()->findItems(field, Qt::MatchExactly, 0);
+    return found.isEmpty() ? QString() : found[0]->text(1);
+  }
+
+  uitest::Station station;
+};
+
+// The T610 leaves its channels as they are: the scan of "DEFAULT" resets the test set and "Save"
+// writes config.ini's channels back unchanged.
+TEST_F(ChannelScan, TheT610ScanResetsTheTestSetAndSavesTheChannelsItHas) {
+  sim::TestSet set{"T610"};
+  sim::TcpServer server{set};
+  station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
+  demo::writeStation(station.folder(), server.port());
+  station.write("Data/Init/config.ini", descrambleTextLines(configText(), kDefaultDataFileKey));
+  auto w = window(modHubRegistryFactory());
+  CTabConfigTestChannels& page = channelsPage(*w);
+  // The main window offers the scan for a T660 or T650 test set; this build's T610 stands in.
+  w->configurationPage()->EnableChannelScan(true, false);
+  set.clearCommands();
+
+  QString afterScan, shownFile;
+  bool enabledAfterScan = false;
+  int barAfterScan = -1;
+  uitest::whenModal([&](QWidget* scanner) {
+    shownFile = scanner->findChild<QLabel*>(QString::number(CChannelScanDlg::kChannelFile))->text();
+    tick(scanner, {QStringLiteral("900"), QStringLiteral("1800")});
+    press(scanner, 1);
+    afterScan = startButton(scanner)->text();
+    enabledAfterScan = startButton(scanner)->isEnabled();
+    barAfterScan = scanner->findChild<QProgressBar*>(QString::number(CChannelScanDlg::kProgress))->value();
+    press(scanner, 1);  // "Save"
+  });
+  QTest::mouseClick(scanButton(page), Qt::LeftButton);
+
+  EXPECT_EQ(shownFile, QStringLiteral("DEFAULT"));
+  EXPECT_EQ(set.commands(), std::vector<std::string>{"*RST;*OPC?"});
+  EXPECT_EQ(afterScan, QStringLiteral("Save"));
+  EXPECT_TRUE(enabledAfterScan);
+  EXPECT_EQ(barAfterScan, 0);
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+  EXPECT_EQ(plain("Data/Init/config.ini"), configText());
+  page.sectionList()->setCurrentRow(0);
+  EXPECT_EQ(shownValue(page, QStringLiteral("MID E-Channel_900")), QStringLiteral("37"));
+  EXPECT_EQ(w->run().state.scriptRunning, 0);
+}
+
+TEST_F(ChannelScan, TheBarFollowsTheModuleAndSaveStoresTheReplacedChannelInTheSet) {
+  ScanningTechnology technology;
+  uitest::FakeProduct product("T660", &technology);
+  uitest::FakeTransport transport;
+  auto w = window([&] { return std::make_unique<ScanRegistry>(product, transport); });
+  CTabConfigTestChannels& page = channelsPage(*w);
+  chooseSet(page, QStringLiteral("site.tcf"));
+  w->configurationPage()->EnableChannelScan(true, false);
+
+  uitest::whenModal([&](QWidget* scanner) {
+    technology.bar = scanner->findChild<QProgressBar*>(QString::number(CChannelScanDlg::kProgress));
+    tick(scanner, {QStringLiteral("900"), QStringLiteral("1800")});
+    press(scanner, 1);
+    technology.bar = nullptr;
+    press(scanner, 1);  // "Save"
+  });
+  QTest::mouseClick(scanButton(page), Qt::LeftButton);
+
+  EXPECT_EQ(technology.requests, std::vector<std::string>{"900,1800,site.tcf"});
+  // The module got the set's channels and its text, and reset and released the test set after.
+  EXPECT_EQ(technology.scannedChannel, 37.0);
+  EXPECT_EQ(technology.limitsText, configText());
+  EXPECT_EQ(technology.resets, 1);
+  EXPECT_GE(technology.disconnects, 1);
+  ASSERT_EQ(technology.bars.size(), 100u);
+  EXPECT_EQ(technology.bars[0], 2);
+  EXPECT_EQ(technology.bars[98], 100);
+  EXPECT_EQ(technology.bars[99], 1);  // the counter wraps
+  // Only the scanned channel changed in the file; config.ini stays as it was.
+  std::string expected = configText();
+  expected.replace(expected.find("MID E-Channel_900=37"), 20, "MID E-Channel_900=38");
+  EXPECT_EQ(plain("Data/Channels/site.tcf"), expected);
+  EXPECT_EQ(plain("Data/Init/config.ini"), configText());
+  page.sectionList()->setCurrentRow(0);
+  EXPECT_EQ(shownValue(page, QStringLiteral("MID E-Channel_900")), QStringLiteral("38"));
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+}
+
+TEST_F(ChannelScan, CancelDuringTheScanBreaksItAndSavesNothing) {
+  ScanningTechnology technology;
+  technology.pressDuringScan = 2;
+  uitest::FakeProduct product("T650", &technology);
+  uitest::FakeTransport transport;
+  auto w = window([&] { return std::make_unique<ScanRegistry>(product, transport); });
+  CTabConfigTestChannels& page = channelsPage(*w);
+  w->configurationPage()->EnableChannelScan(true, true);
+
+  QStringList bands;
+  uitest::whenModal([&](QWidget* scanner) {
+    technology.scanner = scanner;
+    auto* list = scanner->findChild<QListWidget*>(QString::number(CChannelScanDlg::kBands));
+    for (int row = 0; row < list->count(); ++row) bands << list->item(row)->text();
+    tick(scanner, {QStringLiteral("850")});
+    press(scanner, 1);
+  });
+  QTest::mouseClick(scanButton(page), Qt::LeftButton);
+
+  EXPECT_EQ(bands, (QStringList{"850", "900", "1800", "1900"}));
+  EXPECT_EQ(technology.bars.size(), 11u);  // the module saw the break at its next poll
+  EXPECT_EQ(w->run().state.userBreakRequested, 1);
+  EXPECT_EQ(technology.resets, 1);
+  EXPECT_EQ(plain("Data/Init/config.ini"), configText());
+}
+
+TEST_F(ChannelScan, WithoutAConnectionOnlyTheBoxIsShown) {
+  ScanningTechnology technology;
+  uitest::FakeProduct product("T660", &technology);
+  station.startupProduct = &product;  // the station's registry has no transport
+  auto w = window(nullptr);
+  CTabConfigTestChannels& page = channelsPage(*w);
+  w->configurationPage()->EnableChannelScan(true, false);
+
+  bool startEnabled = true;
+  uitest::whenModal([&](QWidget* scanner) {
+    tick(scanner, {QStringLiteral("1900")});
+    press(scanner, 1);
+    startEnabled = startButton(scanner)->isEnabled();
+    press(scanner, 2);
+  });
+  QTest::mouseClick(scanButton(page), Qt::LeftButton);
+
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].text,
+            QStringLiteral("No active connection has been defined. Please go to Connection --> Define Interface and "
+                           "establish a connection to your instrument."));
+  EXPECT_FALSE(startEnabled);
+  EXPECT_TRUE(technology.requests.empty());
+  // Cancel after a scan that never ran breaks nothing.
+  EXPECT_EQ(w->run().state.userBreakRequested, 0);
+}
+
+}  // namespace chscantest
