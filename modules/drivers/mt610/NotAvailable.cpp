@@ -42,10 +42,6 @@ const std::vector<std::string>& notAvailableOperations() {
       "CDMA_ESNNotFs",
       "CDMA_CheckAreaCode",
       // EVDO
-      "EVDO_evdoNetwook",
-      "EVDO_setCarr",
-      "EVDO_evdoUseStatusWait",
-      "EVDO_evdoChangeCch",
       "EVDO_evdoTraf",
       "EVDO_EvdoOpenSession",
       "EVDO_evdoCloseSession",
@@ -55,11 +51,8 @@ const std::vector<std::string>& notAvailableOperations() {
       "EVDO_evdoTxWqu",
       "EVDO_evdoPerSetup",
       "EVDO_evdoPer",
-      "EVDO_evdoLevel",
       "EVDO_evdoFtapParams",
       "EVDO_evdoPowerControl",
-      "EVDO_EvdoShutdown",
-      "EVDO_EvdoMeasurmentHeaders",
       "EVDO_EvdoHoff",
       "EVDO_evdoMeasPower",
       "EVDO_IDNotZeros",
@@ -71,8 +64,6 @@ const std::vector<std::string>& notAvailableOperations() {
       "AMPS_ampsStdTx",
       // routines of those technologies that the driver core calls
       "evCdmaRelByBS",
-      "evdoCdmaNet",
-      "evdoCdmaSetBaseLvl",
       "evdoCloseConnect",
       "evdoCloseSession",
       // the product module's serial channel to a second test set (EV-DO)

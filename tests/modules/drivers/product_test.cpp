@@ -135,6 +135,7 @@ const std::vector<OpCall>& allOperations() {
 }
 
 const std::set<std::string> kDoNothing = {"GSM_Attach", "TDSCDMA_Obw"};
+// (EVDO_setCarr has no check of its own; the carrier selection it calls checks the transport.)
 const std::set<std::string> kNoTransportCheck = {"EVDO_cdmaMsReg_SecondTS", "CPL_GSM_positionFinderXY", "EVDO_setCarr"};
 // Operations that run without a transport and need none (the tripleband instruction only asks the
 // operator).
@@ -196,7 +197,7 @@ TEST(TechnologyOperations, ThereAre213AndTheyNeedATransport) {
     int code = codeOf([&] { op.call(m); }, &text);
     if (kDoNothing.count(op.name) || kRunWithoutTransport.count(op.name))
       EXPECT_EQ(code, 0) << op.name;
-    else if (kNoTransportCheck.count(op.name))
+    else if (kNoTransportCheck.count(op.name) && std::string(op.name) != "EVDO_setCarr")
       EXPECT_EQ(code, 10101) << op.name;
     else
       EXPECT_EQ(code, 10103) << op.name;
