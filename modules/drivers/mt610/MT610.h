@@ -313,11 +313,19 @@ class MT610 : public DriverCore,
   void evdoSetPNOffset(std::string word, vs& results);
   void evdoSetPreambleLen(std::string word, vs& results);
   void evdoSetNumStep(std::string word, vs& results);
+  // Power control and power class.
+  void evdoSetPwrCntrl(std::string word, vs& results);
+  void evdoGetPowClass(std::string band, std::string& powerClass, vs& results);
+  void evdoSetPowClass(std::string word, vs& results);
+  // The second test set: RF output "ON" or "OFF" while it is synchronised.
+  void evdoSetSecondTestSet(std::string onOff);
 
   // ---- Product members ----
+  // The second test set on a serial port the main program owns (evdo/EvdoSecondTestSet.cpp):
+  // synchronised and usable, of the older model group, its port and line-end switch.
   bool secondTestSetActive = false;
-  bool secondTestSetIsGenerator = false;
+  bool secondTestSetOlder = false;
   void* secondTestSetPort = nullptr;
-  bool secondTestSetFlag = false;
+  bool secondTestSetCrLf = false;
   int gprsNetworkValue = 0;
 };

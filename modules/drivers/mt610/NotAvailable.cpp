@@ -52,13 +52,9 @@ const std::vector<std::string>& notAvailableOperations() {
       "EVDO_evdoPerSetup",
       "EVDO_evdoPer",
       "EVDO_evdoFtapParams",
-      "EVDO_evdoPowerControl",
       "EVDO_EvdoHoff",
-      "EVDO_evdoMeasPower",
       "EVDO_IDNotZeros",
       "EVDO_IDNotFs",
-      "EVDO_cdmaMsReg_SecondTS",
-      "EVDO_evdoTimeSync",
       // AMPS
       "AMPS_ampsHoff",
       "AMPS_ampsStdTx",
@@ -66,10 +62,6 @@ const std::vector<std::string>& notAvailableOperations() {
       "evCdmaRelByBS",
       "evdoCloseConnect",
       "evdoCloseSession",
-      // the product module's serial channel to a second test set (EV-DO)
-      "EVDO_AtComSend",
-      "EVDO_AtComReceive",
-      "EVDO_AtComEnd",
   };
   return names;
 }

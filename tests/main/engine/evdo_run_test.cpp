@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/serial/serial.h"
 #include "station_run.h"
 
 namespace enginetest {
@@ -95,6 +96,70 @@ TEST_F(EvdoRun, WrongWordCountsGiveTheParameterReport) {
   runScript({"EVDO_NETWORK", "EVDO_LEVEL,-60,-70"});
   EXPECT_TRUE(shown("Parameter Error|"));
   EXPECT_EQ(sentCount(":CONF:EVDO:BS:LEV -60"), 0u);
+}
+
+// A second test set on the command channel that INIT_CMD opens (COM12).
+class SecondTestSetRun : public EvdoRun {
+ protected:
+  explicit SecondTestSetRun(const char* model) : second(model), device(second) {
+    platform::serial::setComDevice(12, device.path());
+  }
+  ~SecondTestSetRun() override { platform::serial::setComDevice(12, ""); }
+  sim::TestSet second;
+  sim::PtyDevice device;
+};
+
+class OlderSecondTestSetRun : public SecondTestSetRun {
+ protected:
+  OlderSecondTestSetRun() : SecondTestSetRun("T640") {}
+};
+
+class NewerSecondTestSetRun : public SecondTestSetRun {
+ protected:
+  NewerSecondTestSetRun() : SecondTestSetRun("T620") {}
+};
+
+TEST_F(OlderSecondTestSetRun, SyncSetsTheT610ClockToTheSecondTestSets) {
+  runScript({"INIT_CMD,12,9600,NONE,200", "EVDO_SYNC", "END_CMD"});
+  EXPECT_EQ(second.commands(), (vs{"*IDN?", "SYST:TIME:FORM HR", "SYST:TIME?", "SYST:DATE?"}));
+  EXPECT_NE(device.rawReceived().find("*IDN?\r\nSYST:TIME:FORM HR\r\n"), std::string::npos);
+  EXPECT_TRUE(sentInOrder({":SYST:TIME 12,34,56", ":SYST:DATE 2024,1,31"}));
+  EXPECT_TRUE(shown("Test Sets Synchronized|"));
+}
+
+TEST_F(OlderSecondTestSetRun, AnAnswerThatIsNoClockIsNotForwarded) {
+  second.setAnswer("SYSTem:DATE?", "2024;*RST");
+  runScript({"INIT_CMD,12,9600,NONE,200", "EVDO_SYNC", "END_CMD"});
+  for (const std::string& c : set.commands()) EXPECT_EQ(c.rfind(":SYST:", 0), std::string::npos) << c;
+  EXPECT_TRUE(shown("Test Sets not Synchronized|"));
+}
+
+TEST_F(OlderSecondTestSetRun, RegistrationRestartedOnRequestThenPasses) {
+  runScript({"INIT_CMD,12,9600,NONE,200", "CDMA_MS_REG_2ND_TESTSET,3", "END_CMD"});
+  EXPECT_EQ(second.commands(),
+            (vs{"*IDN?", "STAT:OPER:COMP:ENAB 1", "CALL:REG:CLEA", "CALL:REG", "CALL:ERR?", "CALL:REG", "CALL:ERR?"}));
+  EXPECT_TRUE(shown("CDMA Registration on 2nd Device|PASS"));
+}
+
+TEST_F(NewerSecondTestSetRun, RegistrationPassesOrTimesOutWithoutFailingThePhone) {
+  runScript({"INIT_CMD,12,9600,NONE,200", "CDMA_MS_REG_2ND_TESTSET,3", "END_CMD"});
+  EXPECT_TRUE(shown("CDMA Registration on 2nd Device|PASS"));
+  const vs registered = second.commands();
+  EXPECT_EQ(std::count(registered.begin(), registered.end(), ":STAT:OPER:SIGN:CDMA:COND?"), 3);
+  display.rows.clear();
+  second.setState("STAT:OPER:SIGN:CDMA:COND", "0");
+  second.clearCommands();
+  runScript({"INIT_CMD,12,9600,NONE,200", "CDMA_MS_REG_2ND_TESTSET,1", "END_CMD"});
+  EXPECT_TRUE(shown("No CDMA Registration on 2nd Device|"));
+  const vs polls = second.commands();
+  EXPECT_EQ(std::count(polls.begin(), polls.end(), ":STAT:OPER:SIGN:CDMA:COND?"), 2);  // time-out + 1 cycles
+  EXPECT_NE(display.result, "FAIL");
+}
+
+TEST_F(EvdoRun, SecondTestSetStepsWithoutAChannelSaySo) {
+  runScript({"EVDO_SYNC", "CDMA_MS_REG_2ND_TESTSET,3"});
+  const vs rows = display.rowItems();
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Com Port for 2nd Device not Open|"), 2);
 }
 
 }  // namespace

@@ -324,3 +324,75 @@ TEST_F(EvdoRoutineTest, SectorParameterRejections) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EvdoTables, PowerClassPerBand) {
+  const double classes[6] = {3, 2, 3, 2, 2, 1};  // US800, USPC, NMT450, KPCS, AWS, IMT2000
+  EXPECT_EQ(evdo::powerClassOfBand("KPCS", classes), "2");
+  EXPECT_EQ(evdo::powerClassOfBand("US_CELLULAR", classes), "3");
+  EXPECT_EQ(evdo::powerClassOfBand("IMT2000", classes), "1");
+  EXPECT_EQ(evdo::powerClassOfBand("SEC800", classes), "3");
+}
+
+class EvdoPowerControlTest : public drivertest::ModuleTest {
+ protected:
+  vs commands() const {
+    vs out;
+    for (const std::string& e : fake.log)
+      if (e.rfind("CMD ", 0) == 0) out.push_back(e.substr(4));
+    return out;
+  }
+  drivertest::HookedEventLog events{m};
+  vs results;
+};
+
+TEST_F(EvdoPowerControlTest, ModesAreSentOnlyWhenTheyChange) {
+  fake.answer(":CONF:EVDO:BS:TCH:PCON:SEL?", "\"UP\"");
+  fake.answer(":SYSTEM:ERROR?", "0,\"No error\"");
+  m.evdoSetPwrCntrl("up", results);
+  m.evdoSetPwrCntrl("down", results);
+  m.evdoSetPwrCntrl("RESET", results);  // nothing in mode DOWN
+  m.evdoSetPwrCntrl("-5", results);     // bits only in mode ALT
+  EXPECT_EQ(commands(), vs{":CONF:EVDO:BS:TCH:PCON:SEL DOWN"});
+  fake.log.clear();
+  m.firmwareMajor = 10;  // older firmware: "alternating" stays ALT
+  m.evdoSetPwrCntrl("alternating", results);
+  m.evdoSetPwrCntrl("-5", results);
+  m.evdoSetPwrCntrl("20", results);
+  m.evdoSetPwrCntrl("0.5", results);
+  m.evdoSetPwrCntrl("RESET", results);
+  EXPECT_EQ(commands(), (vs{":CONF:EVDO:BS:TCH:PCON:SEL ALT", ":CONF:EVDO:BS:TCH:PCON:ONCE DOWN,5",
+                            ":CONF:EVDO:BS:TCH:PCON:ONCE UP,20", ":CONF:EVDO:BS:TCH:PCON:RES"}));
+}
+
+TEST_F(EvdoPowerControlTest, AlternatingOnNewFirmwareWithAConnectionBecomesActive) {
+  m.firmwareMajor = 15;
+  m.firmwareBuild = 55;
+  m.record(evdo::kPowerControlMode) = "UP";
+  fake.answer(":CALL:EVDO:STATE?", "\"CONNECTED\"");
+  fake.answer(":SYSTEM:ERROR?", "0,\"No error\"");
+  m.evdoSetPwrCntrl("ALTERNATING", results);
+  EXPECT_EQ(commands(), (vs{":CONF:EVDO:BS:TCH:PCON:EPOW:FIX:ENAB 1", ":CONF:EVDO:BS:TCH:PCON:EPOW:FIX:VAL 0",
+                            ":CONF:EVDO:BS:TCH:PCON:SEL ACT"}));
+}
+
+TEST_F(EvdoPowerControlTest, PowerClassWords) {
+  m.record(evdo::kCchBand) = "KPCS";
+  m.evdoSetPowClass("CONFIG", results);
+  m.record(evdo::kCchBand) = "SEC800";
+  m.evdoSetPowClass("DEF", results);
+  fake.answer(":CALL:EVDO:MSIN:PCL? SEC800", "4,x");
+  m.evdoSetPowClass("SAME", results);
+  m.evdoSetPowClass("5", results);
+  EXPECT_EQ(commands(), (vs{":CALL:EVDO:MSIN:PCL 2,KPCS", ":CALL:EVDO:MSIN:PCL 3,SEC800",
+                            ":CALL:EVDO:MSIN:PCL 4,SEC800", ":CALL:EVDO:MSIN:PCL 5,SEC800"}));
+  for (const char* word : {"6", "config"}) {
+    events.events.clear();
+    m.evdoSetPowClass(word, results);
+    EXPECT_EQ(events.withPrefix("RESULT"), vs{std::string("RESULT ILLEGAL Power Class,,,") + word + ",,FAIL"});
+  }
+  EXPECT_EQ(m.record(evdo::kPowerClass), "5");
+}
+
+}  // namespace

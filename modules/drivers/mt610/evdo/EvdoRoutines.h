@@ -3,8 +3,9 @@
 // evdo::), and the operations of the EV-DO interface that have routines (EvdoOperations.cpp). The
 // routines are members of MT610 (MT610.h), one source file per subject: status registers,
 // signalling state and abort (EvdoStatus.cpp), bands and channels (EvdoBands.cpp), network and
-// base level (EvdoNetwork.cpp), sector and access parameters (EvdoSector.cpp), the second test set
-// on its serial port (EvdoSecondTestSet.cpp).
+// base level (EvdoNetwork.cpp), sector and access parameters (EvdoSector.cpp), power control and
+// power class (EvdoPowerControl.cpp), the second test set on its serial port
+// (EvdoSecondTestSet.cpp).
 #include <string>
 #include <vector>
 
@@ -74,6 +75,19 @@ std::string standardSectorId(const std::string& text, bool* badCharacter);
 // The control-channel data rate name of a word ("R38400" or "R76800").
 std::string cchDataRateName(const std::string& word, bool numeric);
 
+// The configured power class of a band word (upper-cased) from the classes of US800, USPC,
+// NMT450, KPCS, AWS and IMT2000, without decimals; "3" for any other band.
+std::string powerClassOfBand(const std::string& band, const double classes[6]);
+
+// The model group of a second test set by its identity answer.
+enum class SecondTestSetGroup { Older, Newer, Unknown };
+SecondTestSetGroup secondTestSetGroup(const std::string& identity);
+// A time or date answer of a second test set that may go on to the T610: digits, blanks, ',',
+// ':', '.', '+' and '-', 1 to 32 characters.
+bool clockAnswer(const std::string& answer);
+// The registration's poll cycles: the single numeric, non-zero word, else 30.
+int registrationTimeOut(const std::vector<std::string>& words, bool numeric);
+
 }  // namespace evdo
 
 #define MT610_EVDO_ROUTINE(op, ...)                                \
@@ -93,5 +107,11 @@ MT610_EVDO_ROUTINE(EVDO_evdoUseStatusWait, std::string value)
 MT610_EVDO_ROUTINE(EVDO_evdoChangeCch, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_evdoLevel, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_EvdoMeasurmentHeaders, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoMeasPower, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoPowerControl, std::string word, std::vector<std::string> args,
+                   std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoTimeSync, void* port, bool crLf)
+MT610_EVDO_ROUTINE(EVDO_cdmaMsReg_SecondTS, void* port, bool crLf, std::vector<std::string> words,
+                   std::vector<std::string>& results)
 #undef MT610_EVDO_ROUTINE0
 #undef MT610_EVDO_ROUTINE
