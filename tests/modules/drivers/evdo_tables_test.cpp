@@ -335,19 +335,7 @@ TEST(EvdoTables, PowerClassPerBand) {
   EXPECT_EQ(evdo::powerClassOfBand("SEC800", classes), "3");
 }
 
-class EvdoPowerControlTest : public drivertest::ModuleTest {
- protected:
-  vs commands() const {
-    vs out;
-    for (const std::string& e : fake.log)
-      if (e.rfind("CMD ", 0) == 0) out.push_back(e.substr(4));
-    return out;
-  }
-  drivertest::HookedEventLog events{m};
-  vs results;
-};
-
-TEST_F(EvdoPowerControlTest, ModesAreSentOnlyWhenTheyChange) {
+TEST_F(EvdoRoutineTest, ModesAreSentOnlyWhenTheyChange) {
   fake.answer(":CONF:EVDO:BS:TCH:PCON:SEL?", "\"UP\"");
   fake.answer(":SYSTEM:ERROR?", "0,\"No error\"");
   m.evdoSetPwrCntrl("up", results);
@@ -366,7 +354,7 @@ TEST_F(EvdoPowerControlTest, ModesAreSentOnlyWhenTheyChange) {
                             ":CONF:EVDO:BS:TCH:PCON:ONCE UP,20", ":CONF:EVDO:BS:TCH:PCON:RES"}));
 }
 
-TEST_F(EvdoPowerControlTest, AlternatingOnNewFirmwareWithAConnectionBecomesActive) {
+TEST_F(EvdoRoutineTest, AlternatingOnNewFirmwareWithAConnectionBecomesActive) {
   m.firmwareMajor = 15;
   m.firmwareBuild = 55;
   m.record(evdo::kPowerControlMode) = "UP";
@@ -377,7 +365,7 @@ TEST_F(EvdoPowerControlTest, AlternatingOnNewFirmwareWithAConnectionBecomesActiv
                             ":CONF:EVDO:BS:TCH:PCON:SEL ACT"}));
 }
 
-TEST_F(EvdoPowerControlTest, PowerClassWords) {
+TEST_F(EvdoRoutineTest, PowerClassWords) {
   m.record(evdo::kCchBand) = "KPCS";
   m.evdoSetPowClass("CONFIG", results);
   m.record(evdo::kCchBand) = "SEC800";

@@ -81,21 +81,13 @@ void MT610::evdoSetPwrCntrl(std::string word, vs& results) {
   });
 }
 
-// Every inner failure leaves as 10100 (10101 for one that is no std::exception).
 void MT610::evdoGetPowClass(std::string band, std::string& powerClass, vs& results) {
-  try {
+  evdo::catchingAsStd(*this, [&] {
     evdoCdmaGetMissingBand(evdoPowerClass, band, results);
     const double classes[6] = {evdoPowerClassUs800, evdoPowerClassUspcs, evdoPowerClassNmt450,
                                evdoPowerClassKpcs,  evdoPowerClassAws,   evdoPowerClassImt2000};
     powerClass = evdo::powerClassOfBand(upperAscii(band), classes);
-  } catch (std::exception* e) {
-    LOG4CXX_ERROR(logger, e->what());
-    delete e;
-    throw getProductModuleException(PM_ERR_STD_EXCEPTION, "");
-  } catch (...) {
-    LOG4CXX_ERROR(logger, "10101");
-    throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "");
-  }
+  });
 }
 
 void MT610::evdoSetPowClass(std::string word, vs& results) {

@@ -88,6 +88,23 @@ bool clockAnswer(const std::string& answer);
 // The registration's poll cycles: the single numeric, non-zero word, else 30.
 int registrationTimeOut(const std::vector<std::string>& words, bool numeric);
 
+// Runs work as the routines that catch only std::exception: every inner failure, a transport's or
+// the module's included, is logged and leaves as a new 10100 (10101 for one that is no
+// std::exception).
+template <class Work>
+void catchingAsStd(MT610& m, Work&& work) {
+  try {
+    work();
+  } catch (std::exception* e) {
+    LOG4CXX_ERROR(m.logger, e->what());
+    delete e;
+    throw m.getProductModuleException(PM_ERR_STD_EXCEPTION, "");
+  } catch (...) {
+    LOG4CXX_ERROR(m.logger, "10101");
+    throw m.getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "");
+  }
+}
+
 }  // namespace evdo
 
 #define MT610_EVDO_ROUTINE(op, ...)                                \

@@ -124,7 +124,7 @@ void TechRoutine<TechOp::EVDO_evdoTimeSync>::run(MT610& m, const char*, void* po
 }
 
 void MT610::evdoSetSecondTestSet(std::string onOff) {
-  try {
+  evdo::catchingAsStd(*this, [&] {
     if (!secondTestSetActive || (onOff != "ON" && onOff != "OFF")) return;
     void* port = secondTestSetPort;
     if (noSecondPort(port) || secondPortClosed(port)) {
@@ -135,14 +135,7 @@ void MT610::evdoSetSecondTestSet(std::string onOff) {
                                              : (onOff == "ON" ? "RFG:CDMA:STAT ON" : "RFG:CDMA:STAT OFF");
     EVDO_AtComSend(port, secondTestSetCrLf, command);
     SENDRESULTEVENT("2nd Test Set " + onOff);
-  } catch (std::exception* e) {
-    LOG4CXX_ERROR(logger, e->what());
-    delete e;
-    throw getProductModuleException(PM_ERR_STD_EXCEPTION, "");
-  } catch (...) {
-    LOG4CXX_ERROR(logger, "10101");
-    throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "");
-  }
+  });
 }
 
 void TechRoutine<TechOp::EVDO_cdmaMsReg_SecondTS>::run(MT610& m, const char*, void* port, bool crLf,

@@ -172,19 +172,11 @@ int MT610::evdoCheckConnect(std::string timeOut, vs& results) {
   });
 }
 
-// Catches like the routines that name only std::exception: every inner failure leaves as 10100.
 void MT610::evdoAbort() {
-  try {
+  evdo::catchingAsStd(*this, [&] {
     sendSCPIAsk("*RST;*OPC?");
     sendSCPICmd(":CALL:EVDO:SESS:OPEN:ENAB 0");
-  } catch (std::exception* e) {
-    LOG4CXX_ERROR(logger, e->what());
-    delete e;
-    throw getProductModuleException(PM_ERR_STD_EXCEPTION, "");
-  } catch (...) {
-    LOG4CXX_ERROR(logger, "10101");
-    throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "");
-  }
+  });
 }
 
 void MT610::evdoRestart() {
