@@ -20,6 +20,37 @@ TransportException* transportException(int code) {
 
 }  // namespace
 
+void DriverCore::writeSerialLine(void* port, const std::string& line) {
+  if (port == nullptr) return;
+  if (!platform::serial::writePort(platform::serial::opaqueToPort(port), line)) throw transportException(10073);
+}
+
+// The port belongs to whoever opened it (the main program's INIT_CMD): a failed read leaves it
+// open for END_CMD to close, since a descriptor closed here could be reused by someone else.
+std::string DriverCore::readSerialAnswer(void* port, bool phoneLine) {
+  std::string answer;
+  int emptyReads = 0;
+  for (;;) {
+    char buffer[kMaxReadBytes];
+    long n = platform::serial::readPort(platform::serial::opaqueToPort(port), buffer, sizeof buffer);
+    if (n < 0) throw transportException(10074);
+    if (phoneLine) logMessage("RECEIVE COMMAND :::::::");
+    answer.append(buffer, static_cast<size_t>(n));
+    // Empty reads count over the whole answer, not in a row.
+    if (n == 0 && ++emptyReads >= kMaxEmptyReads) throw transportException(10076);
+    // The operator's window stays alive (Stop button) while the phone is awaited.
+    if (phoneLine) runhooks::pumpMessages();
+    if (answer.find('\n') != std::string::npos || answer.find(kXon) != std::string::npos) break;
+  }
+  std::string cleaned;
+  cleaned.reserve(answer.size());
+  for (char c : answer)
+    if (c != kXon && c != kXoff) cleaned += c;
+  size_t start = cleaned.find_first_not_of("\r\n");
+  cleaned.erase(0, start == std::string::npos ? cleaned.size() : start);
+  return cleaned;
+}
+
 void DriverCore::AtComSend(std::vector<std::string> parts) {
   const std::string& command = parts.at(0);  // no parts: out-of-range, before anything is logged
   logMessage(" Start - Send_Cmd,COMMAND:" + command);
@@ -31,37 +62,11 @@ void DriverCore::AtComSend(std::vector<std::string> parts) {
   if (atAppendCrLf) line += "\r\n";
   logMessage("SEND COMMAND:::::::");
   logMessage(line);
-  if (atPort == nullptr) return;
-  if (!platform::serial::writePort(platform::serial::opaqueToPort(atPort), line)) throw transportException(10073);
+  writeSerialLine(atPort, line);
 }
 
 std::string DriverCore::AtComReceive() {
-  std::string answer;
-  int emptyReads = 0;
-  for (;;) {
-    char buffer[kMaxReadBytes];
-    long n = platform::serial::readPort(platform::serial::opaqueToPort(atPort), buffer, sizeof buffer);
-    if (n < 0) {
-      AtComEnd();
-      throw transportException(10074);
-    }
-    logMessage("RECEIVE COMMAND :::::::");
-    answer.append(buffer, static_cast<size_t>(n));
-    // Empty reads count over the whole answer, not in a row.
-    if (n == 0 && ++emptyReads >= kMaxEmptyReads) {
-      AtComEnd();
-      throw transportException(10076);
-    }
-    // The operator's window stays alive (Stop button) while the phone is awaited.
-    runhooks::pumpMessages();
-    if (answer.find('\n') != std::string::npos || answer.find(kXon) != std::string::npos) break;
-  }
-  std::string cleaned;
-  cleaned.reserve(answer.size());
-  for (char c : answer)
-    if (c != kXon && c != kXoff) cleaned += c;
-  size_t start = cleaned.find_first_not_of("\r\n");
-  cleaned.erase(0, start == std::string::npos ? cleaned.size() : start);
+  const std::string cleaned = readSerialAnswer(atPort, true);
   if (logger->isInfoEnabled()) logMessage(stopWatchTimeToString() + "|COM>>| " + cleaned);
   return cleaned;
 }

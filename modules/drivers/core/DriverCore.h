@@ -230,6 +230,13 @@ class DriverCore : public ProductModule, public CommonTechnology {
   void AtComSend(std::vector<std::string> parts);
   std::string AtComReceive();
   void AtComEnd();
+  // One line to, and one answer from, a serial port that the main program opened (the phone's AT
+  // line or a second test set). A null port writes nothing. The read takes up to 255 bytes at a
+  // time until LF or XON, drops XON/XOFF and leading CR/LF, and throws TransportException 10074
+  // when a read fails or 10076 after ten empty reads; it never closes the port. phoneLine logs
+  // every read and keeps the operator's window alive.
+  void writeSerialLine(void* port, const std::string& line);
+  std::string readSerialAnswer(void* port, bool phoneLine);
   void svAudioVolume(std::string name, std::string frequency, std::string volume, vs& results);
   void svAudioSpeechLoopback(std::string name, vs& results, std::vector<std::string> commands, void* port);
   void AudioSpeechLoopback_2Btn(vs& results, std::string name);

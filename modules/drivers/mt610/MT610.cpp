@@ -19,15 +19,3 @@ void* MT610::getModuleReference() {
   if (t == "TDSCDMA") return static_cast<TDSCDMATechnology*>(this);
   return DriverCore::getModuleReference();
 }
-
-// The serial command channel to a second test set belongs to the EV-DO technology, still to come.
-void MT610::EVDO_AtComSend(void*, bool, std::string) {
-  MT610_WRAP(WrapForm::CatchOnly, "EVDO_AtComSend", [&] { notBuilt("EVDO_AtComSend"); });
-}
-std::string MT610::EVDO_AtComReceive(void*) { notBuilt("EVDO_AtComReceive"); }
-void MT610::EVDO_AtComEnd(void* port) {
-  MT610_WRAP(WrapForm::CatchOnly, "EVDO_AtComEnd", [&] {
-    if (port == nullptr) return;
-    notBuilt("EVDO_AtComEnd");
-  });
-}

@@ -320,11 +320,70 @@ class MT610 : public DriverCore,
                                      std::string maxPowerHint, vs& results);
   void evAmpsGetPowerLimits(std::string mac, double& upper, double& lower);
   void evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results);
+  // EV-DO state and routines
+  // (evdo/: EvdoStatus.cpp, EvdoBands.cpp, EvdoNetwork.cpp, EvdoSector.cpp; tables in
+  // EvdoRoutines.h.) The set-up record entries are evdo::RecordEntry; the carrier's EV-DO settings
+  // are sectorId, evdoSubnetMask, evdoMcc, evdoColorCode, protocolRevision; the network text
+  // evdoStatusText. The rest lives in reserved run-data words:
+  int& evdoUseStatusWait() { return cdmaEvdoWords[13]; }  // status-register waiting while 1
+  std::string& evdoBandMode() { return workTextsC[3]; }   // "EVDO_DUAL" or the control band
+  // The traffic channel per band in the order NMT450, KPCS, USPC, US800, AWS, IMT2000.
+  double& evdoTrafficChannel(int index) { return cdmaEvdoDoubles[54 + index]; }
+  // The firmware rule of the EV-DO commands (evdo::firmwareBefore on this test set's revision).
+  bool evdoFirmwareBefore(int build) const;
+  // Status registers, signalling state, abort.
+  void evdoClrEvntSgnl();
+  void evCdmaClearEventSignal();
+  void evdoSetStatusMsk(std::string word);
+  std::string evdoState(const std::string& timeOut);
+  int evdoGetSignCond(int mode, std::string text, vs& results);
+  int evdoCheckConnect(std::string timeOut, vs& results);
+  void evdoAbort();
+  void evdoRestart();
+  // Rejects an EV-DO parameter: record entries 15/16, "BAD_PARAM" buffer line, the result line,
+  // the log line, Sv_Pfc + 1, stopFlag, then evdoAbort.
+  void rejectEvdoParameter(const std::string& name, const std::string& value, const std::string& line,
+                           const std::string& logText, vs& results);
+  // Bands and channels.
+  void evdoClearParams();
+  void evdoCdmaGetMissingBand(int mode, std::string& band, vs& results);
+  int evdoCdmaChanIsValid(int mode, std::string band, std::string channel, vs& results);
+  void evdoCdmaGetChannel(int mode, std::string band, std::string& channel, vs& results);
+  void evdoCdmaSetTrafBand(std::string band, std::string target, vs& results);
+  void evdoCdmaSetTrafChan(std::string channel, std::string target, vs& results);
+  void evdoCdmaSetCtrlBand(std::string band, vs& results);
+  void evdoCdmaSetCtrlChan(std::string channel, vs& results);
+  // Network and base level.
+  void evdoCdmaNet() override;
+  void evdoCdmaSetBaseLvl(std::string level, vs& results) override;
+  void checkEvdoLevel(std::string level, std::string& newLevel, int& error);
+  // Sector and access parameters.
+  void evdoCdmaCcch(std::string band, std::string channel, std::string sectorIdWord, std::string level,
+                    std::string subnetMask, std::string mcc, std::string colorCode, std::string protocolRev,
+                    std::string dataRate, vs& results);
+  void evdoCdmaSetSectID(std::string word, vs& results);
+  void evdoSetStdSID(std::string text, std::string& out, vs& results);
+  void evdoCdmaSetSMask(std::string word, vs& results);
+  void evdoCdmaSetMCC(std::string word, vs& results);
+  void evdoCdmaSetColorCode(std::string word, vs& results);
+  void evdoCdmaSetPRev(std::string word, vs& results);
+  void evdoCdmaSetCCHDRat(std::string word, vs& results);
+  void evdoSetPNOffset(std::string word, vs& results);
+  void evdoSetPreambleLen(std::string word, vs& results);
+  void evdoSetNumStep(std::string word, vs& results);
+  // Power control and power class.
+  void evdoSetPwrCntrl(std::string word, vs& results);
+  void evdoGetPowClass(std::string band, std::string& powerClass, vs& results);
+  void evdoSetPowClass(std::string word, vs& results);
+  // The second test set: RF output "ON" or "OFF" while it is synchronised.
+  void evdoSetSecondTestSet(std::string onOff);
 
   // ---- Product members ----
+  // The second test set on a serial port the main program owns (evdo/EvdoSecondTestSet.cpp):
+  // synchronised and usable, of the older model group, its port and line-end switch.
   bool secondTestSetActive = false;
-  bool secondTestSetIsGenerator = false;
+  bool secondTestSetOlder = false;
   void* secondTestSetPort = nullptr;
-  bool secondTestSetFlag = false;
+  bool secondTestSetCrLf = false;
   int gprsNetworkValue = 0;
 };

@@ -26,10 +26,6 @@ const std::vector<std::string>& notAvailableOperations() {
       "CPL_TDSCDMA_positionFinder",
       // CDMA
       // EVDO
-      "EVDO_evdoNetwook",
-      "EVDO_setCarr",
-      "EVDO_evdoUseStatusWait",
-      "EVDO_evdoChangeCch",
       "EVDO_evdoTraf",
       "EVDO_EvdoOpenSession",
       "EVDO_evdoCloseSession",
@@ -39,27 +35,14 @@ const std::vector<std::string>& notAvailableOperations() {
       "EVDO_evdoTxWqu",
       "EVDO_evdoPerSetup",
       "EVDO_evdoPer",
-      "EVDO_evdoLevel",
       "EVDO_evdoFtapParams",
-      "EVDO_evdoPowerControl",
-      "EVDO_EvdoShutdown",
-      "EVDO_EvdoMeasurmentHeaders",
       "EVDO_EvdoHoff",
-      "EVDO_evdoMeasPower",
       "EVDO_IDNotZeros",
       "EVDO_IDNotFs",
-      "EVDO_cdmaMsReg_SecondTS",
-      "EVDO_evdoTimeSync",
       // AMPS
       // routines of those technologies that the driver core calls
-      "evdoCdmaNet",
-      "evdoCdmaSetBaseLvl",
       "evdoCloseConnect",
       "evdoCloseSession",
-      // the product module's serial channel to a second test set (EV-DO)
-      "EVDO_AtComSend",
-      "EVDO_AtComReceive",
-      "EVDO_AtComEnd",
   };
   return names;
 }

@@ -90,3 +90,6 @@ MT610_COUPLING_ROUTINE(TDSCDMA_CouplingModel)
 
 // The TD-SCDMA operations (TdscdmaOperations.cpp).
 #include "TdscdmaRoutines.h"
+
+// The EV-DO operations (evdo/EvdoOperations.cpp).
+#include "EvdoRoutines.h"

@@ -156,27 +156,27 @@ TEST_F(AtChannelTest, TraceRecordCarriesTheStopWatchTime) {
   EXPECT_EQ(info.back(), "00:00:01.250|COM>>| OK\r\n");
 }
 
-TEST_F(AtChannelTest, TenEmptyReadsInAllEndWith10076AndClose) {
+TEST_F(AtChannelTest, TenEmptyReadsInAllEndWith10076AndLeaveThePortOpen) {
   open(5, 20);
   // Bytes between the empty reads do not reset the count.
   phone.play({{50, "AT"}, {50, "+"}});
   int fd = platform::serial::opaqueToPort(m.atPort);
   EXPECT_EQ(transportCode([&] { m.AtComReceive(); }), 10076);
   phone.waitPlayed();
-  EXPECT_EQ(m.atPort, nullptr);
-  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);  // closed
+  // The port is the main program's: END_CMD closes it.
+  EXPECT_EQ(m.atPort, platform::serial::portToOpaque(fd));
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1);
   EXPECT_EQ(readsLogged(), 12u);
-  auto info = log.messages("T610", "INFO");
-  EXPECT_EQ(info.back(), "End_Cmd executed");
+  m.AtComEnd();
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
 }
 
 TEST_F(AtChannelTest, ReadFailures) {
-  // No port: the read fails, closing has nothing to do.
+  // No port, or a handle that cannot be read: 10074, and the handle is left as it was.
   EXPECT_EQ(transportCode([&] { m.AtComReceive(); }), 10074);
   EXPECT_TRUE(log.records().empty());
-  // A handle that cannot be read nor closed: the close error replaces the read error.
   m.atPort = platform::serial::portToOpaque(1000);
-  EXPECT_EQ(transportCode([&] { m.AtComReceive(); }), 10075);
+  EXPECT_EQ(transportCode([&] { m.AtComReceive(); }), 10074);
   EXPECT_EQ(m.atPort, platform::serial::portToOpaque(1000));
   m.atPort = nullptr;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -135,7 +136,11 @@ const std::vector<OpCall>& allOperations() {
 }
 
 const std::set<std::string> kDoNothing = {"GSM_Attach", "TDSCDMA_Obw"};
-const std::set<std::string> kNoTransportCheck = {"EVDO_cdmaMsReg_SecondTS", "CPL_GSM_positionFinderXY", "EVDO_setCarr"};
+// Operations without a transport check, by what they give without a transport: the second test set's
+// registration needs none (and reports the missing port), the carrier selection behind
+// EVDO_setCarr checks the transport itself, the position finder is still to come.
+const std::map<std::string, int> kNoTransportCheck = {
+    {"EVDO_cdmaMsReg_SecondTS", 0}, {"CPL_GSM_positionFinderXY", 10101}, {"EVDO_setCarr", 10103}};
 // Operations that run without a transport and need none (the tripleband instruction only asks the
 // operator).
 const std::set<std::string> kRunWithoutTransport = {"GSM_tripleband"};
@@ -144,8 +149,8 @@ bool listedAsNotAvailable(const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The routines of the technology command sets that the driver core calls, and the product module's
-// serial channel to a second test set, with placeholder arguments (r: a result vector).
+// The routines of the technology command sets that the driver core calls, with placeholder
+// arguments (r: a result vector).
 struct RoutineCall {
   const char* name;
   std::function<void(MT610&, vs&)> call;
@@ -183,9 +188,6 @@ const std::vector<RoutineCall> kCoreRoutines = {
     {"svGetUeInfo", [](MT610& m, vs& r) { m.svGetUeInfo(r); }},
     {"svGetUeCategory", [](MT610& m, vs& r) { m.svGetUeCategory(r); }},
     {"svGetEgprsMsInfoAll", [](MT610& m, vs& r) { m.svGetEgprsMsInfoAll(r); }},
-    {"EVDO_AtComSend", [](MT610& m, vs&) { m.EVDO_AtComSend(&m, true, "AT"); }},
-    {"EVDO_AtComReceive", [](MT610& m, vs&) { m.EVDO_AtComReceive(&m); }},
-    {"EVDO_AtComEnd", [](MT610& m, vs&) { m.EVDO_AtComEnd(&m); }},
 };
 
 TEST(TechnologyOperations, ThereAre213AndTheyNeedATransport) {
@@ -197,7 +199,7 @@ TEST(TechnologyOperations, ThereAre213AndTheyNeedATransport) {
     if (kDoNothing.count(op.name) || kRunWithoutTransport.count(op.name))
       EXPECT_EQ(code, 0) << op.name;
     else if (kNoTransportCheck.count(op.name))
-      EXPECT_EQ(code, 10101) << op.name;
+      EXPECT_EQ(code, kNoTransportCheck.at(op.name)) << op.name;
     else
       EXPECT_EQ(code, 10103) << op.name;
   }
@@ -257,9 +259,8 @@ TEST(TechnologyOperations, WrapFormsDecideWhetherConnectIsCalled) {
     const char* op;
     int connects;
   };
-  for (Case c :
-       {Case{"GSM_configCh", 1}, Case{"GSM_Worldhandover", 0}, Case{"CPL_GSM_meas900", 1}, Case{"CDMA_cdmaPow", 1},
-        Case{"GSM_Attach", 0}, Case{"CPL_GSM_positionFinderXY", 0}}) {
+  for (Case c : {Case{"GSM_configCh", 1}, Case{"GSM_Worldhandover", 0}, Case{"CPL_GSM_meas900", 1},
+                 Case{"CDMA_cdmaPow", 1}, Case{"GSM_Attach", 0}, Case{"CPL_GSM_positionFinderXY", 0}}) {
     fake.connects = 0;
     for (const OpCall& op : allOperations())
       if (std::string(op.name) == c.op) codeOf([&] { op.call(m); });

@@ -1,0 +1,38 @@
+// The operations of the EV-DO interface that have routines: each checks its word count and fills in
+// the defaults of its arguments, then runs its routine.
+#include "DriverUtils.h"
+#include "EvdoRoutines.h"
+
+using vs = std::vector<std::string>;
+
+void TechRoutine<TechOp::EVDO_evdoNetwook>::run(MT610& m, const char*) { m.evdoCdmaNet(); }
+
+void TechRoutine<TechOp::EVDO_EvdoShutdown>::run(MT610& m, const char*) { m.sendSCPICmd(":CONF:CSYS NONE"); }
+
+void TechRoutine<TechOp::EVDO_setCarr>::run(MT610& m, const char*, std::string carrier) { m.setCarr(carrier); }
+
+void TechRoutine<TechOp::EVDO_evdoUseStatusWait>::run(MT610& m, const char*, std::string value) {
+  m.evdoUseStatusWait() = stringToDouble(value, 0) == 1.0 ? 1 : 0;
+}
+
+// The slot gets no command word: a wrong count names the list's second word, or the command itself
+// when the list has fewer than two.
+void TechRoutine<TechOp::EVDO_evdoChangeCch>::run(MT610& m, const char*, vs a, vs& results) {
+  if (a.size() != 9) {
+    m.PrintParameterErrorMessage(a.size() >= 2 ? a[1] : std::string("EVDO_CHANGE_CCH"), 4);
+    return;
+  }
+  m.evdoCdmaCcch(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], results);
+}
+
+void TechRoutine<TechOp::EVDO_evdoLevel>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() != 1) {
+    m.PrintParameterErrorMessage(word, 1);
+    return;
+  }
+  m.evdoCdmaSetBaseLvl(a[0], results);
+}
+
+void TechRoutine<TechOp::EVDO_EvdoMeasurmentHeaders>::run(MT610& m, const char*, vs& results) {
+  m.evCdmaResultsBufferAdd("EVDO_MEASUREMENT_HEADERS", "", "", "", "", results);
+}
