@@ -15,12 +15,12 @@ namespace {
 using vs = std::vector<std::string>;
 
 TEST(CdmaMeasureTables, BandFailureCodesByGroup) {
-  EXPECT_EQ(cdma::bandFailureCode("0", "US800"), "0-16,");
-  EXPECT_EQ(cdma::bandFailureCode("0", "AWS"), "0-21,");
-  EXPECT_EQ(cdma::bandFailureCode("1", "AWS"), "1-20,");
-  EXPECT_EQ(cdma::bandFailureCode("5", "IMT2000"), "5-26,");
-  EXPECT_EQ(cdma::bandFailureCode("0", "TACS"), "");
-  EXPECT_EQ(cdma::bandFailureCode("0", "us800"), "");  // exact names only
+  EXPECT_EQ(cdma::bandFailureCode("0-", "US800"), "0-16,");
+  EXPECT_EQ(cdma::bandFailureCode("0-", "AWS"), "0-21,");
+  EXPECT_EQ(cdma::bandFailureCode("1-", "AWS"), "1-20,");
+  EXPECT_EQ(cdma::bandFailureCode("5-", "IMT2000"), "5-26,");
+  EXPECT_EQ(cdma::bandFailureCode("0-", "TACS"), "");
+  EXPECT_EQ(cdma::bandFailureCode("0-", "us800"), "");  // exact names only
 }
 
 TEST(CdmaMeasureTables, OpenLoopClassLimits) {

@@ -139,24 +139,13 @@ void judgePower(MT610& m, const std::string& bufferItem, const std::string& line
   m.SENDRESULTEVENT(lineItem + lowerText + "," + upperText + "," + value + (pass ? ",dBm,PASS" : ",dBm,FAIL"));
   if (!pass) {
     ++m.Sv_Pfc;
-    m.addFailureCode(cdma::bandFailureCode("0", m.record(cdma::kTrafficBand)));
+    m.addFailureCode(cdma::bandFailureCode("0-", m.record(cdma::kTrafficBand)));
   }
 }
 
 }  // namespace cdmapower
 
 namespace cdma {
-
-std::string bandFailureCode(const std::string& group, const std::string& band) {
-  static const char* const kBands[] = {"US800", "USPC", "NMT450", "KPCS", "AWS", "IMT2000"};
-  static const int kNumbers[] = {16, 17, 18, 19, 20, 26};
-  for (int i = 0; i < 6; ++i)
-    if (band == kBands[i]) {
-      const int number = group == "0" && i == 4 ? 21 : kNumbers[i];
-      return group + "-" + std::to_string(number) + ",";
-    }
-  return "";
-}
 
 void openLoopClassLimits(const std::string& band, int mobileClass, bool vzw, double& upper, double& lower) {
   const cdmapower::ClassRow& row = band == "US800"    ? cdmapower::kUs800

@@ -78,11 +78,6 @@ std::string brokenText(const std::string& text);
 // ---- Power, frame error rate, transmit quality and AMPS transmitter measurements ----
 // (CdmaPower.cpp, CdmaFer.cpp, CdmaTxQuality.cpp, AmpsTx.cpp)
 
-// The band failure code of a failed step: group ("0" power, FER and TX quality; "1" TX frequency
-// error; "5" EV-DO) and the number of the band (16 US800, 17 USPC, 18 NMT450, 19 KPCS, 20 AWS, or 21
-// in group 0, 26 IMT2000); "" for any other band. The band name is compared exactly.
-std::string bandFailureCode(const std::string& group, const std::string& band);
-
 // The open-loop estimate's class limits of a band ("US800"; "USPC", "KPCS", "AWS" and "IMT2000"
 // share a row; "NMT450") and mobile class.
 void openLoopClassLimits(const std::string& band, int mobileClass, bool vzw, double& upper, double& lower);
@@ -205,8 +200,9 @@ std::string formattedMin(const std::string& answer, std::string* newField);
 // The area code of the phone number in an IMSI answer.
 std::string areaCodeOfImsi(const std::string& answer);
 
-// The failure code of a band in a group of steps ("3-" and "USPC" give "3-17,"; group "0-" uses 21
-// for AWS); "" for a band without one.
+// The band failure code of a failed step: the group ("0-" power, FER and TX quality; "1-" TX
+// frequency error; "3-" calls; "5-" EV-DO) and the number of the band (16 US800, 17 USPC, 18 NMT450,
+// 19 KPCS, 20 AWS, or 21 in group "0-", 26 IMT2000); "" for any other band, compared exactly.
 std::string bandFailureCode(const std::string& group, const std::string& band);
 // The keys the phone dialled: the digits, '*' and '#' of a number answer after its first character.
 std::string keypadDigits(const std::string& numberAnswer);

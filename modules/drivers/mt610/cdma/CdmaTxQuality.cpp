@@ -158,7 +158,7 @@ std::vector<cdma::TxqRow> cdmaRows(MT610& m, int powerMode, const std::string& m
   for (const FrequencyBand& f : kFrequency)
     if (band == f.band) frequency = {m.*(f.lower), m.*(f.upper), f.upperTrace, f.lowerTrace};
   cdma::TxqRow frequencyRow = rowOf(items[1], frequency);
-  frequencyRow.failCode = cdma::bandFailureCode("1", band);
+  frequencyRow.failCode = cdma::bandFailureCode("1-", band);
   frequencyRow.marksCall = false;
   rows.push_back(frequencyRow);
   rows.push_back(rowOf(items[2], {m.Li_cdma_TimeError_L, m.Li_cdma_TimeError_H, "Time Error Upper Limit,,,",
@@ -301,7 +301,7 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
       ferNotDone() = done ? 0 : 1;
       if (trace) SENDRESULTEVENT(done ? "...FER Done" : "...FER not Done");
     }
-    if (callFailed) addFailureCode(cdma::bandFailureCode("0", record(cdma::kTrafficBand)));
+    if (callFailed) addFailureCode(cdma::bandFailureCode("0-", record(cdma::kTrafficBand)));
     if (trace) {
       SENDRESULTEVENT("Verr_FER_Done,,," + std::to_string(ferNotDone()));
       SENDRESULTEVENT("Finished CDMA Vector Error Embedded");
