@@ -106,6 +106,8 @@ extern const char* const kUnknownCommandTitle;
 // The title of the whole-line editor (right double-click); its line is the text alone too.
 extern const char* const kEditTitle;
 extern const char* const kNoDescription;
+// Asked before a comma typed into a one-field text is written: it would split the step's field.
+extern const char* const kCommaQuestion;
 
 // The leading decimal integer of a text (blanks skipped, optional sign); 0 when it has none.
 int leadingInteger(const std::string& text);

@@ -11,6 +11,7 @@ namespace editing {
 const char* const kUnknownCommandTitle = "Unknown command";
 const char* const kEditTitle = "Edit";
 const char* const kNoDescription = "No description available";
+const char* const kCommaQuestion = "The value contains a comma, which splits this step's field. Keep it anyway?";
 
 std::string flattenLineBreaks(const std::string& text) {
   std::string out = text;

@@ -2,6 +2,8 @@
 
 #include "common/boxservice.h"
 #include "common/stationtext.h"
+#include "editor/comboreditdlg.h"
+#include "editor/editloop.h"
 #include "editor/edittestscript.h"
 #include "main/editing/parameterdialog.h"
 #include "main/editing/twovalueeditor.h"
@@ -53,14 +55,18 @@ std::optional<editing::BerLoopForm> QtStepEditorDialogs::editBerLoop(const editi
   return std::nullopt;
 }
 
-std::optional<editing::ParameterForm> QtStepEditorDialogs::editParameters(const editing::ParameterForm&) {
-  qtstepeditors::notBuiltBox(owner_, "CComboOrEditDlg");
-  return std::nullopt;
+std::optional<editing::ParameterForm> QtStepEditorDialogs::editParameters(const editing::ParameterForm& form) {
+  CComboOrEditDlg dialog(owner_);
+  dialog.m_form = form;
+  if (dialog.DoModal() != win::IDOK) return std::nullopt;
+  return dialog.m_form;
 }
 
-std::optional<editing::TwoValueForm> QtStepEditorDialogs::editTwoValues(const editing::TwoValueForm&) {
-  qtstepeditors::notBuiltBox(owner_, "CEditLoop");
-  return std::nullopt;
+std::optional<editing::TwoValueForm> QtStepEditorDialogs::editTwoValues(const editing::TwoValueForm& form) {
+  CEditLoop dialog(owner_);
+  dialog.m_form = form;
+  if (dialog.DoModal() != win::IDOK) return std::nullopt;
+  return dialog.m_form;
 }
 
 void QtStepEditorDialogs::editorNotBuilt(const std::string&, const std::string& dialogClass) {

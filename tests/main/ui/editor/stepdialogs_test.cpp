@@ -1,0 +1,185 @@
+// The parameter dialog and the two-value editor as the technician sees them: rows and their
+// states, the refusals of OK and the line a confirmed dialog gives.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "common/boxservice.h"
+#include "controls/listcontrol.h"
+#include "editor/comboreditdlg.h"
+#include "editor/editloop.h"
+#include "main/editing/parameterdialog.h"
+#include "reports/printoutdlg.h"
+#include "tests/main/ui/findcontrol.h"
+#include "tests/main/ui/run/modaldriver.h"
+
+namespace stepdlgtest {
+
+using runtest::onModal;
+using runtest::press;
+using uitest::control;
+
+editing::ParameterForm formOf(const std::string& word, const std::string& fields) {
+  const editing::ParameterCatalogueRow* row = editing::findParameterRow(editing::parameterListCatalogue(), word);
+  if (row == nullptr) row = editing::findParameterRow(editing::cdmaCallCatalogue(), word);
+  if (row == nullptr) row = editing::findParameterRow(editing::cdmaMeasurementCatalogue(), word);
+  EXPECT_NE(row, nullptr) << word;
+  std::vector<std::string> split;
+  if (!fields.empty()) {
+    size_t start = 0;
+    for (size_t comma; (comma = fields.find(',', start)) != std::string::npos; start = comma + 1)
+      split.push_back(fields.substr(start, comma - start));
+    split.push_back(fields.substr(start));
+  }
+  return editing::FillParameterForm(word, static_cast<int>(row->parameters.size()), "Hands the call over",
+                                    editing::parameterEntries(*row), split);
+}
+
+QComboBox* rowList(QWidget* d, int row) { return control<QComboBox>(d, CComboOrEditDlg::rowIds(row).list); }
+QLineEdit* rowEdit(QWidget* d, int row) { return control<QLineEdit>(d, CComboOrEditDlg::rowIds(row).edit); }
+
+TEST(ParameterDialog, RowsOfAStepAndOkWithoutAChangeGiveTheSameLine) {
+  CComboOrEditDlg dialog;
+  dialog.m_form = formOf("WORLDHANDOVER", "-60,5,MID,CALL_BY_MS,0123");
+  onModal([&](QWidget* d) {
+    EXPECT_EQ(d->windowTitle(), "WORLDHANDOVER");
+    EXPECT_EQ(d->height(), 48 * 4 + 175);
+    EXPECT_EQ(control<QLabel>(d, 1273)->text(), "Hands the call over");
+    EXPECT_EQ(control<QLabel>(d, 1240)->text(), "BS");
+    EXPECT_EQ(control<QLabel>(d, 1231)->text(), "BS Level (-120 to 0) [dBm]");
+    const char* shown[][2] = {{"MANUAL", "-60"}, {"MANUAL", "5"}, {"MID", ""}, {"CALL_BY_MS", "0123"}};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(rowList(d, k)->currentText(), shown[k][0]) << k;
+      EXPECT_EQ(rowEdit(d, k)->text(), shown[k][1]) << k;
+      EXPECT_EQ(rowEdit(d, k)->isEnabled(), k != 2) << k;
+      EXPECT_TRUE(rowList(d, k)->isVisible());
+    }
+    EXPECT_EQ(rowList(d, 2)->count(), 7);
+    EXPECT_FALSE(rowList(d, 4)->isVisible());
+    EXPECT_FALSE(control<QPushButton>(d, 1309)->isVisible());
+    press(d, 1);
+  });
+  ASSERT_EQ(dialog.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::RebuildParameterLine(dialog.m_form), "WORLDHANDOVER,-60,5,MID,CALL_BY_MS,0123");
+}
+
+TEST(ParameterDialog, ASelectionRefreshesTheRowsAndOkRefusesAValueOutOfRange) {
+  CComboOrEditDlg dialog;
+  dialog.m_form = formOf("WORLDHANDOVER", "-60,5,MID,CALL_BY_BS");
+  onModal([&](QWidget* d) {
+    EXPECT_FALSE(rowEdit(d, 3)->isEnabled());
+    rowList(d, 3)->setCurrentIndex(1);
+    emit rowList(d, 3)->activated(1);  // CALL_BY_MS: the number field opens with its default
+    EXPECT_TRUE(rowEdit(d, 3)->isEnabled());
+    EXPECT_EQ(rowEdit(d, 3)->text(), "1234567890");
+    rowEdit(d, 0)->setText("-121");
+    press(d, 1);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->focusWidget(), rowEdit(d, 0));
+    EXPECT_EQ(rowEdit(d, 0)->selectedText(), "-121");
+    rowEdit(d, 0)->setText("-70");
+    press(d, 1);
+  });
+  ASSERT_EQ(dialog.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::RebuildParameterLine(dialog.m_form), "WORLDHANDOVER,-70,5,MID,CALL_BY_MS,1234567890");
+}
+
+TEST(ParameterDialog, SelectOpensThePrintOutListAndWritesItsMask) {
+  CComboOrEditDlg dialog;
+  dialog.m_form = formOf("CDMA_FER_VERR", "");
+  const CComboOrEditDlg::RowIds place6 = CComboOrEditDlg::rowIds(5);
+  onModal([&](QWidget* d) {
+    auto* select = control<QPushButton>(d, place6.select);
+    EXPECT_TRUE(select->isVisible());
+    EXPECT_EQ(rowEdit(d, 5)->text(), "2047");
+    EXPECT_FALSE(select->isEnabled());  // NULL selected
+    rowList(d, 5)->setCurrentIndex(1);
+    emit rowList(d, 5)->activated(1);
+    ASSERT_TRUE(select->isEnabled());
+    onModal([](QWidget* p) {
+      auto* list = static_cast<CPrintOut*>(p)->list();
+      EXPECT_EQ(list->GetItemText(1, 0), "Waveform Quality(rho)");
+      EXPECT_TRUE(list->GetCheck(11));  // 2047: every item
+      static_cast<CPrintOut*>(p)->OnListClick(0);
+      static_cast<CPrintOut*>(p)->OnListClick(2);
+      static_cast<CPrintOut*>(p)->OnListClick(4);
+      press(p, 1);
+    });
+    select->click();
+    EXPECT_EQ(rowEdit(d, 5)->text(), "10");
+    press(d, 1);
+  });
+  ASSERT_EQ(dialog.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::RebuildParameterLine(dialog.m_form), "CDMA_FER_VERR,,,,,,10,");
+}
+
+TEST(ParameterDialog, ACommaInAManualValueIsAskedAbout) {
+  RecordingBoxService boxes;
+  BoxServiceScope scope(boxes);
+  CComboOrEditDlg dialog;
+  dialog.m_form = formOf("QUERY_CMD", "*IDN?,NULL,NULL,NULL");
+  onModal([&](QWidget* d) {
+    rowEdit(d, 0)->setText("SYST:ERR?,X");
+    boxes.answers.push_back(win::IDNO);
+    press(d, 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "The value contains a comma, which splits this step's field. Keep it anyway?");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->focusWidget(), rowEdit(d, 0));
+    boxes.answers.push_back(win::IDYES);
+    press(d, 1);
+  });
+  ASSERT_EQ(dialog.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::RebuildParameterLine(dialog.m_form), "QUERY_CMD,SYST:ERR?,X,,,");
+}
+
+editing::TwoValueForm twoValues(const std::string& word, const std::vector<std::string>& fields) {
+  for (const editing::TwoValueRow& r : editing::twoValueCatalogue())
+    for (const char* w : r.words)
+      if (word == w) return editing::FillTwoValueForm(word, r.upperLabel, r.choices, r.lowerLabel, fields, "d");
+  ADD_FAILURE() << word;
+  return {};
+}
+
+TEST(TwoValueEditor, LayoutsShowTheirBoxesAndWriteTheirFields) {
+  CEditLoop lap;
+  lap.m_form = twoValues("LAP", {"5", "STOP"});
+  onModal([&](QWidget* d) {
+    EXPECT_EQ(d->windowTitle(), "LAP");
+    EXPECT_EQ(control<QLabel>(d, 1170)->text(), "Mode");
+    EXPECT_EQ(control<QLabel>(d, 2124)->text(), "Counter");
+    EXPECT_EQ(control<QComboBox>(d, 1101)->currentText(), "STOP");
+    EXPECT_EQ(control<QLineEdit>(d, 1171)->text(), "5");
+    EXPECT_FALSE(control<QLineEdit>(d, 2125)->isVisible());
+    EXPECT_FALSE(control<QLineEdit>(d, 1031)->isVisible());
+    auto* list = control<QComboBox>(d, 1101);
+    list->setCurrentIndex(0);
+    emit list->activated(0);
+    control<QLineEdit>(d, 1171)->setText("7");
+    press(d, 1);
+  });
+  ASSERT_EQ(lap.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::TwoValueLine(lap.m_form), "LAP,7,START");
+
+  RecordingBoxService boxes;
+  BoxServiceScope scope(boxes);
+  CEditLoop sensitivity;
+  sensitivity.m_form = twoValues("GSM_SENSITIVITY", {});
+  onModal([&](QWidget* d) {
+    EXPECT_FALSE(control<QComboBox>(d, 1101)->isVisible());
+    EXPECT_TRUE(control<QLineEdit>(d, 2125)->isVisible());
+    control<QLineEdit>(d, 1031)->setText("-102.5x");
+    press(d, 1);
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(d->isVisible());
+    control<QLineEdit>(d, 1031)->setText("-102.5");
+    press(d, 1);
+  });
+  ASSERT_EQ(sensitivity.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::TwoValueLine(sensitivity.m_form), "GSM_SENSITIVITY,,-102.5");
+}
+
+}  // namespace stepdlgtest
