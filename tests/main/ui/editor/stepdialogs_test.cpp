@@ -41,7 +41,7 @@ editing::ParameterForm formOf(const std::string& word, const std::string& fields
 QComboBox* rowList(QWidget* d, int row) { return control<QComboBox>(d, CComboOrEditDlg::rowIds(row).list); }
 QLineEdit* rowEdit(QWidget* d, int row) { return control<QLineEdit>(d, CComboOrEditDlg::rowIds(row).edit); }
 
-TEST(ParameterDialog, RowsOfAStepAndOkWithoutAChangeGiveTheSameLine) {
+TEST(ParameterDialogWindow, RowsOfAStepAndOkWithoutAChangeGiveTheSameLine) {
   CComboOrEditDlg dialog;
   dialog.m_form = formOf("WORLDHANDOVER", "-60,5,MID,CALL_BY_MS,0123");
   onModal([&](QWidget* d) {
@@ -66,7 +66,7 @@ TEST(ParameterDialog, RowsOfAStepAndOkWithoutAChangeGiveTheSameLine) {
   EXPECT_EQ(editing::RebuildParameterLine(dialog.m_form), "WORLDHANDOVER,-60,5,MID,CALL_BY_MS,0123");
 }
 
-TEST(ParameterDialog, ASelectionRefreshesTheRowsAndOkRefusesAValueOutOfRange) {
+TEST(ParameterDialogWindow, ASelectionRefreshesTheRowsAndOkRefusesAValueOutOfRange) {
   CComboOrEditDlg dialog;
   dialog.m_form = formOf("WORLDHANDOVER", "-60,5,MID,CALL_BY_BS");
   onModal([&](QWidget* d) {
@@ -87,7 +87,7 @@ TEST(ParameterDialog, ASelectionRefreshesTheRowsAndOkRefusesAValueOutOfRange) {
   EXPECT_EQ(editing::RebuildParameterLine(dialog.m_form), "WORLDHANDOVER,-70,5,MID,CALL_BY_MS,1234567890");
 }
 
-TEST(ParameterDialog, SelectOpensThePrintOutListAndWritesItsMask) {
+TEST(ParameterDialogWindow, SelectOpensThePrintOutListAndWritesItsMask) {
   CComboOrEditDlg dialog;
   dialog.m_form = formOf("CDMA_FER_VERR", "");
   const CComboOrEditDlg::RowIds place6 = CComboOrEditDlg::rowIds(5);
@@ -116,7 +116,7 @@ TEST(ParameterDialog, SelectOpensThePrintOutListAndWritesItsMask) {
   EXPECT_EQ(editing::RebuildParameterLine(dialog.m_form), "CDMA_FER_VERR,,,,,,10,");
 }
 
-TEST(ParameterDialog, ACommaInAManualValueIsAskedAbout) {
+TEST(ParameterDialogWindow, ACommaInAManualValueIsAskedAbout) {
   RecordingBoxService boxes;
   BoxServiceScope scope(boxes);
   CComboOrEditDlg dialog;
@@ -144,7 +144,7 @@ editing::TwoValueForm twoValues(const std::string& word, const std::vector<std::
   return {};
 }
 
-TEST(TwoValueEditor, LayoutsShowTheirBoxesAndWriteTheirFields) {
+TEST(TwoValueEditorWindow, LayoutsShowTheirBoxesAndWriteTheirFields) {
   CEditLoop lap;
   lap.m_form = twoValues("LAP", {"5", "STOP"});
   onModal([&](QWidget* d) {
