@@ -10,7 +10,14 @@
 #include "common/boxservice.h"
 #include "controls/listcontrol.h"
 #include "editor/comboreditdlg.h"
+#include "editor/editcombo.h"
+#include "editor/editconfigch.h"
 #include "editor/editloop.h"
+#include "editor/editprintout.h"
+#include "editor/edittext.h"
+#include "main/editing/callmodeeditor.h"
+#include "main/editing/channelconfigeditor.h"
+#include "main/editing/measurementeditor.h"
 #include "main/editing/parameterdialog.h"
 #include "reports/printoutdlg.h"
 #include "tests/main/ui/findcontrol.h"
@@ -180,6 +187,131 @@ TEST(TwoValueEditorWindow, LayoutsShowTheirBoxesAndWriteTheirFields) {
   });
   ASSERT_EQ(sensitivity.DoModal(), win::IDOK);
   EXPECT_EQ(editing::TwoValueLine(sensitivity.m_form), "GSM_SENSITIVITY,,-102.5");
+}
+
+editing::MeasurementForm measurements(const std::string& word, const std::vector<std::string>& fields) {
+  const editing::MeasurementRow* row = editing::findMeasurementRow(word);
+  return editing::FillMeasurementForm(word, row->settings, row->measurements, fields, "");
+}
+
+std::vector<bool> checksOf(CEditPrintout& dialog) {
+  std::vector<bool> out;
+  for (int i = 0; i < dialog.list()->GetItemCount(); ++i) out.push_back(dialog.list()->GetCheck(i));
+  return out;
+}
+
+TEST(EditPrintoutWindow, SelectionChecksRangesAndOk) {
+  RecordingBoxService boxes;
+  BoxServiceScope scope(boxes);
+  CEditPrintout dialog;
+  dialog.m_form = measurements("TX_ALL", {"11", "5"});
+  onModal([&](QWidget* d) {
+    EXPECT_EQ(checksOf(dialog), (std::vector<bool>{false, true, false, true, false, false, false}));
+    EXPECT_FALSE(control<QComboBox>(d, 1034)->isVisible());
+    EXPECT_FALSE(control<QLabel>(d, 1290)->isVisible());
+    press(d, 1);  // the counter is out of range
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "TX_ALL:\n\nInsert a value between 1 and 10" + QString(17, QLatin1Char(' ')));
+    EXPECT_EQ(d->focusWidget(), control<QLineEdit>(d, 1289));
+    control<QLineEdit>(d, 1289)->setText("10");
+    dialog.OnClickList(1);
+    dialog.OnClickList(3);
+    press(d, 1);  // nothing checked: stays open without a box
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(boxes.boxes.size(), 1u);
+    for (int i = 1; i <= 6; ++i) dialog.OnClickList(i);
+    press(d, 1);
+  });
+  ASSERT_EQ(dialog.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::MeasurementLine(dialog.m_form), "TX_ALL,10,0");
+
+  CEditPrintout rber;
+  rber.m_form = measurements("RBER_ALL", {});
+  onModal([&](QWidget* d) {
+    EXPECT_EQ(rber.list()->GetItemCount(), 4);
+    EXPECT_FALSE(control<QLabel>(d, 1287)->isVisible());
+    press(d, 1);
+  });
+  ASSERT_EQ(rber.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::MeasurementLine(rber.m_form), "RBER_ALL,0");
+}
+
+TEST(EditConfigChWindow, InputsFollowTheWord) {
+  CEditConfigCH tdscdma;
+  tdscdma.m_form = editing::FillChannelConfigForm("TDSCDMA_CONFIG_CH", {"-60", "7", "62"}, "");
+  onModal([&](QWidget* d) {
+    auto* channels = control<QComboBox>(d, 1165);
+    ASSERT_EQ(channels->count(), 4);
+    EXPECT_EQ(channels->itemText(3), "CHANNEL");
+    EXPECT_EQ(channels->currentText(), "CHANNEL");
+    EXPECT_TRUE(control<QLineEdit>(d, 1166)->isEnabled());
+    EXPECT_EQ(control<QLabel>(d, 1167)->text(), "MS Level");
+    channels->setCurrentIndex(1);
+    emit channels->activated(1);  // MID: no channel number
+    EXPECT_FALSE(control<QLineEdit>(d, 1166)->isEnabled());
+    control<QLineEdit>(d, 1169)->setText("5.9");
+    press(d, 1);
+  });
+  ASSERT_EQ(tdscdma.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::ChannelConfigLine(tdscdma.m_form), "TDSCDMA_CONFIG_CH,-60.0,5,MID");
+
+  CEditConfigCH tetra;
+  tetra.m_form = editing::FillChannelConfigForm("TETRA_CONFIG_CH", {}, "");
+  onModal([&](QWidget* d) {
+    EXPECT_EQ(control<QLabel>(d, 1167)->text(), "Timeslot");
+    EXPECT_TRUE(control<QComboBox>(d, 1174)->isVisible());
+    EXPECT_FALSE(control<QLineEdit>(d, 1169)->isVisible());
+    EXPECT_EQ(control<QComboBox>(d, 1174)->currentText(), "2");
+    press(d, 1);
+  });
+  ASSERT_EQ(tetra.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::ChannelConfigLine(tetra.m_form), "TETRA_CONFIG_CH,0.0,2,0");
+
+  CEditConfigCH paging;
+  paging.m_form = editing::FillChannelConfigForm("TETRA_PAGING_SENSITIVITY", {"-100", "-80", "2"}, "");
+  onModal([&](QWidget* d) {
+    EXPECT_FALSE(control<QComboBox>(d, 1165)->isVisible());
+    EXPECT_EQ(control<QLabel>(d, 1168)->text(), "StepWidth");
+    EXPECT_EQ(control<QLineEdit>(d, 1173)->text(), "-80");
+    press(d, 2);
+  });
+  EXPECT_EQ(paging.DoModal(), win::IDCANCEL);
+}
+
+TEST(EditComboWindow, ModeSwitchShowsItsInputs) {
+  CEditCombo dialog;
+  dialog.m_form = editing::FillCallModeForm("TETRA_TYPE", {"TMO"}, "");
+  onModal([&](QWidget* d) {
+    EXPECT_FALSE(control<QLineEdit>(d, 1241)->isVisible());
+    auto* systems = control<QComboBox>(d, 2139);
+    const int t1m = systems->findText("T1M");
+    systems->setCurrentIndex(t1m);
+    emit systems->activated(t1m);
+    EXPECT_TRUE(control<QLineEdit>(d, 1241)->isVisible());
+    EXPECT_EQ(control<QLabel>(d, 1231)->text(), "Channel");
+    EXPECT_EQ(control<QLineEdit>(d, 1241)->text(), "0");
+    control<QLineEdit>(d, 1241)->setText("3");
+    press(d, 1);
+  });
+  ASSERT_EQ(dialog.DoModal(), win::IDOK);
+  EXPECT_EQ(editing::CallModeLine(dialog.m_form), "TETRA_TYPE,T1M,3");
+}
+
+TEST(EditTextWindow, RowsWithoutALabelStayHidden) {
+  CEditText dialog;
+  dialog.m_form.word = "ORDER_NR";
+  dialog.m_form.labels = {"Text in pop-up box:", "Text in printout file:", "", ""};
+  dialog.m_form.texts = {"Order?", "Order"};
+  onModal([&](QWidget* d) {
+    EXPECT_EQ(control<QLabel>(d, 1287)->text(), "Text in pop-up box:");
+    EXPECT_EQ(control<QLineEdit>(d, 1290)->text(), "Order");
+    EXPECT_FALSE(control<QLineEdit>(d, 1291)->isVisible());
+    EXPECT_FALSE(control<QLineEdit>(d, 1293)->isVisible());
+    control<QLineEdit>(d, 1289)->setText("Order number?");
+    press(d, 1);
+  });
+  ASSERT_EQ(dialog.DoModal(), win::IDOK);
+  EXPECT_EQ(dialog.m_form.texts[0], "Order number?");
 }
 
 }  // namespace stepdlgtest
