@@ -228,3 +228,26 @@ TEST_F(DedicatedEditors, SmsStep) {
 }
 
 }  // namespace dedicatedtest
+
+namespace dedicatedtest {
+
+// Every word of the command table opens exactly one editor for a step written without fields.
+TEST_F(DedicatedEditors, EveryWordOpensItsEditor) {
+  auto opened = [this] {
+    return editor.stepForms.size() + editor.promptForms.size() + editor.berForms.size() +
+           editor.parameterForms.size() + editor.twoValueForms.size() + editor.measurementForms.size() +
+           editor.channelForms.size() + editor.callModeForms.size() + editor.smsForms.size();
+  };
+  size_t words = 0;
+  for (const auto& entry : editing::StepCommandTable()) {
+    if (entry.handler == nullptr) continue;
+    ++words;
+    const size_t before = opened();
+    edit(entry.word);
+    EXPECT_EQ(opened(), before + 1) << entry.word;
+    EXPECT_EQ(editor.rows[0], entry.word) << "cancelled";
+  }
+  EXPECT_EQ(words, 233u);
+}
+
+}  // namespace dedicatedtest
