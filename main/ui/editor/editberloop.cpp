@@ -12,17 +12,9 @@
 #include "editor/stepfields.h"
 #include "main/editing/twovalueeditor.h"
 
-CEditBerLoop::CEditBerLoop(QWidget* parent) : CRunDialog(parent) {
-  setControlId(this, kDialogId);
-  setWindowTitle(QStringLiteral("Edit"));
-  setFixedSize(dlu::toPixels(220, 150));
-  auto* group = new QGroupBox(QStringLiteral("Description"), this);
-  group->setGeometry(dlu::toPixels(7, 5, 206, 50));
-  description_ = new QLabel(group);
-  setControlId(description_, kDescription);
-  description_->setWordWrap(true);
-  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  description_->setGeometry(dlu::toPixels(6, 11, 194, 35));
+CEditBerLoop::CEditBerLoop(QWidget* parent)
+    : CStepEditorDialog(parent, kDialogId, QStringLiteral("Edit"), 220, 150) {
+  addDescription(50);
   const char* labels[] = {"Loop kind", "Number of bits", "Round trip delay"};
   for (int i = 0; i < 3; ++i)
     (new QLabel(QString::fromLatin1(labels[i]), this))->setGeometry(dlu::toPixels(7, 64 + 18 * i, 100, 10));
@@ -39,17 +31,13 @@ CEditBerLoop::CEditBerLoop(QWidget* parent) : CRunDialog(parent) {
     digits->m_allowNegative = false;
     digits->m_maxDecimals = 0;
   }
-  QPushButton* ok = addButton(QStringLiteral("OK"), win::IDOK, dlu::toPixels(55, 128, 50, 14));
-  QPushButton* cancel = addButton(QStringLiteral("Cancel"), win::IDCANCEL, dlu::toPixels(115, 128, 50, 14));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &CEditBerLoop::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &CEditBerLoop::reject);
+  addOkCancel<CEditBerLoop>(QStringLiteral("OK"), 128, &CEditBerLoop::OnOK);
   connect(kindList_, &QComboBox::activated, this, &CEditBerLoop::OnSelchangeKind);
 }
 
 void CEditBerLoop::OnInitDialog() {
   setWindowTitle(stationtext::text(m_form.word));
-  description_->setText(stationtext::text(m_form.description));
+  setDescription(m_form.description);
   std::vector<std::string> kinds = editing::choiceEntries(m_form.kindChoices);
   editing::sortAlphabetically(kinds);
   kindList_->clear();

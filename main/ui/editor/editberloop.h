@@ -1,6 +1,6 @@
 #pragma once
 #include "main/editing/stepeditors.h"
-#include "run/rundialog.h"
+#include "editor/stepfields.h"
 
 class CNumericEdit;
 class QComboBox;
@@ -8,12 +8,12 @@ class QLabel;
 
 // The BER loop step editor (dialog 192): the loop kind, the number of bits and the round trip
 // delay. A view of its form: the caller sets m_form, runs the dialog and after OK reads it back.
-class CEditBerLoop : public CRunDialog {
+class CEditBerLoop : public CStepEditorDialog {
   Q_OBJECT
 
  public:
   static constexpr int kDialogId = 192;
-  static constexpr int kDescription = 1273, kKindList = 1173, kBitsField = 1174, kDelayField = 1175;
+  static constexpr int kKindList = 1173, kBitsField = 1174, kDelayField = 1175;
 
   explicit CEditBerLoop(QWidget* parent = nullptr);
 
@@ -27,7 +27,6 @@ class CEditBerLoop : public CRunDialog {
   void OnInitDialog() override;
 
  private:
-  QLabel* description_;
   QComboBox* kindList_;
   CNumericEdit* bitsField_;
   CNumericEdit* delayField_;

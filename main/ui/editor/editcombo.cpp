@@ -21,17 +21,9 @@ void fillList(QComboBox* list, const std::vector<std::string>& entries, int sele
 
 }  // namespace editcombo
 
-CEditCombo::CEditCombo(QWidget* parent) : CRunDialog(parent) {
-  setControlId(this, kDialogId);
-  setWindowTitle(QStringLiteral("Edit"));
-  setFixedSize(dlu::toPixels(220, 160));
-  auto* group = new QGroupBox(QStringLiteral("Description"), this);
-  group->setGeometry(dlu::toPixels(7, 5, 206, 50));
-  description_ = new QLabel(group);
-  setControlId(description_, kDescription);
-  description_->setWordWrap(true);
-  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  description_->setGeometry(dlu::toPixels(6, 11, 194, 35));
+CEditCombo::CEditCombo(QWidget* parent)
+    : CStepEditorDialog(parent, kDialogId, QStringLiteral("Edit"), 220, 160) {
+  addDescription(50);
   auto* system = new QLabel(QStringLiteral("SYSTEM"), this);
   system->setGeometry(dlu::toPixels(7, 60, 100, 10));
   systemList_ = new QComboBox(this);
@@ -62,11 +54,7 @@ CEditCombo::CEditCombo(QWidget* parent) : CRunDialog(parent) {
   for (QWidget* w : {static_cast<QWidget*>(testModeLabel_), static_cast<QWidget*>(testModeList_),
                      static_cast<QWidget*>(loopbackLabel_), static_cast<QWidget*>(loopbackList_)})
     w->hide();
-  QPushButton* ok = addButton(QStringLiteral("OK"), win::IDOK, dlu::toPixels(55, 140, 50, 14));
-  QPushButton* cancel = addButton(QStringLiteral("Cancel"), win::IDCANCEL, dlu::toPixels(115, 140, 50, 14));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &CEditCombo::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &CEditCombo::reject);
+  addOkCancel<CEditCombo>(QStringLiteral("OK"), 140, &CEditCombo::OnOK);
   connect(systemList_, &QComboBox::activated, this, &CEditCombo::OnSelchangeSystem);
   connect(testModeList_, &QComboBox::activated, this, &CEditCombo::OnSelchangeTestMode);
   connect(loopbackList_, &QComboBox::activated, this, &CEditCombo::OnSelchangeLoopback);
@@ -74,7 +62,7 @@ CEditCombo::CEditCombo(QWidget* parent) : CRunDialog(parent) {
 
 void CEditCombo::OnInitDialog() {
   setWindowTitle(stationtext::text(m_form.word));
-  description_->setText(stationtext::text(m_form.description));
+  setDescription(m_form.description);
   showForm();
 }
 

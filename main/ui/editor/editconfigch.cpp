@@ -34,19 +34,11 @@ QString number(double value) { return stationtext::text(platform::formatC("%g", 
 
 }  // namespace editconfigch
 
-CEditConfigCH::CEditConfigCH(QWidget* parent) : CRunDialog(parent) {
+CEditConfigCH::CEditConfigCH(QWidget* parent)
+    : CStepEditorDialog(parent, kDialogId, QStringLiteral("Edit"), 220, 170) {
   using editconfigch::field;
   using editconfigch::label;
-  setControlId(this, kDialogId);
-  setWindowTitle(QStringLiteral("Edit"));
-  setFixedSize(dlu::toPixels(220, 170));
-  auto* group = new QGroupBox(QStringLiteral("Description"), this);
-  group->setGeometry(dlu::toPixels(7, 5, 206, 50));
-  description_ = new QLabel(group);
-  setControlId(description_, kDescription);
-  description_->setWordWrap(true);
-  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  description_->setGeometry(dlu::toPixels(6, 11, 194, 35));
+  addDescription(50);
   auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
   settings->setGeometry(dlu::toPixels(7, 58, 206, 86));
   channelLabel_ = label(this, kChannelLabel, QStringLiteral("CHANNEL"), dlu::toPixels(14, 68, 90, 10));
@@ -71,18 +63,14 @@ CEditConfigCH::CEditConfigCH(QWidget* parent) : CRunDialog(parent) {
                      static_cast<QWidget*>(timeslotList_), static_cast<QWidget*>(ms24Label_),
                      static_cast<QWidget*>(ms24Field_), static_cast<QWidget*>(bsLabel_), static_cast<QWidget*>(bsField_)})
     w->hide();
-  QPushButton* ok = addButton(QStringLiteral("OK"), win::IDOK, dlu::toPixels(55, 150, 50, 14));
-  QPushButton* cancel = addButton(QStringLiteral("Cancel"), win::IDCANCEL, dlu::toPixels(115, 150, 50, 14));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &CEditConfigCH::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &CEditConfigCH::reject);
+  addOkCancel<CEditConfigCH>(QStringLiteral("OK"), 150, &CEditConfigCH::OnOK);
   connect(channelList_, &QComboBox::activated, this, &CEditConfigCH::OnSelchangeChannel);
   connect(timeslotList_, &QComboBox::activated, this, &CEditConfigCH::OnSelchangeTimeslot);
 }
 
 void CEditConfigCH::OnInitDialog() {
   setWindowTitle(stationtext::text(m_form.word));
-  description_->setText(stationtext::text(m_form.description));
+  setDescription(m_form.description);
   const editing::ChannelConfigLayout layout = editing::channelConfigLayout(m_form.word);
   for (QWidget* w : {static_cast<QWidget*>(channelLabel_), static_cast<QWidget*>(channelList_),
                      static_cast<QWidget*>(numberLabel_), static_cast<QWidget*>(numberField_)})

@@ -1,6 +1,6 @@
 #pragma once
 #include "main/editing/channelconfigeditor.h"
-#include "run/rundialog.h"
+#include "editor/stepfields.h"
 
 class CNumericEdit;
 class QComboBox;
@@ -9,12 +9,12 @@ class QLabel;
 // The channel-configuration step editor (dialog 189): the channel list with its channel number,
 // the MS levels, the BS level and the timeslot, shown as the word needs them. A view of its form:
 // the caller sets m_form, runs the dialog and after OK reads m_form back.
-class CEditConfigCH : public CRunDialog {
+class CEditConfigCH : public CStepEditorDialog {
   Q_OBJECT
 
  public:
   static constexpr int kDialogId = 189;
-  static constexpr int kDescription = 1273, kChannelLabel = 2142, kChannelList = 1165, kNumberLabel = 2143,
+  static constexpr int kChannelLabel = 2142, kChannelList = 1165, kNumberLabel = 2143,
                        kNumberField = 1166, kMsLevel13Label = 1167, kMsLevel13Field = 1169, kTimeslotList = 1174,
                        kMsLevel24Label = 1171, kMsLevel24Field = 1173, kBsLevelLabel = 1168, kBsLevelField = 1023;
 
@@ -31,7 +31,6 @@ class CEditConfigCH : public CRunDialog {
   void OnInitDialog() override;
 
  private:
-  QLabel* description_;
   QLabel* channelLabel_;
   QComboBox* channelList_;
   QLabel* numberLabel_;

@@ -12,17 +12,8 @@
 #include "editor/stepfields.h"
 #include "platform/text/numtext.h"
 
-CEditLoop::CEditLoop(QWidget* parent) : CRunDialog(parent) {
-  setControlId(this, kDialogId);
-  setWindowTitle(QStringLiteral("Edit"));
-  setFixedSize(dlu::toPixels(220, 136));
-  auto* group = new QGroupBox(QStringLiteral("Description"), this);
-  group->setGeometry(dlu::toPixels(7, 5, 206, 58));
-  description_ = new QLabel(group);
-  setControlId(description_, kDescription);
-  description_->setWordWrap(true);
-  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  description_->setGeometry(dlu::toPixels(6, 12, 194, 42));
+CEditLoop::CEditLoop(QWidget* parent) : CStepEditorDialog(parent, kDialogId, QStringLiteral("Edit"), 220, 136) {
+  addDescription(58);
   upperLabel_ = new QLabel(this);
   setControlId(upperLabel_, kUpperLabel);
   upperLabel_->setGeometry(dlu::toPixels(7, 72, 110, 10));
@@ -48,17 +39,13 @@ CEditLoop::CEditLoop(QWidget* parent) : CRunDialog(parent) {
   real_->m_maxDecimals = 6;
   count_->hide();
   real_->hide();
-  QPushButton* ok = addButton(QStringLiteral("OK"), win::IDOK, dlu::toPixels(55, 114, 50, 14));
-  QPushButton* cancel = addButton(QStringLiteral("Cancel"), win::IDCANCEL, dlu::toPixels(115, 114, 50, 14));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &CEditLoop::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &CEditLoop::reject);
+  addOkCancel<CEditLoop>(QStringLiteral("OK"), 114, &CEditLoop::OnOK);
   connect(list_, &QComboBox::activated, this, &CEditLoop::OnSelchangeList);
 }
 
 void CEditLoop::OnInitDialog() {
   setWindowTitle(stationtext::text(m_form.word));
-  description_->setText(stationtext::text(m_form.description));
+  setDescription(m_form.description);
   upperLabel_->setText(stationtext::text(m_form.upperLabel));
   lowerLabel_->setText(stationtext::text(m_form.lowerLabel));
   const bool countAndValue = m_form.showsCountAndValue();

@@ -19,17 +19,9 @@ CEditPrintout::SlotIds CEditPrintout::slotIds(int slot) {
   return ids[slot];
 }
 
-CEditPrintout::CEditPrintout(QWidget* parent) : CRunDialog(parent) {
-  setControlId(this, kDialogId);
-  setWindowTitle(QStringLiteral("Dialog"));
-  setFixedSize(dlu::toPixels(230, 250));
-  auto* group = new QGroupBox(QStringLiteral("Description"), this);
-  group->setGeometry(dlu::toPixels(7, 5, 216, 46));
-  description_ = new QLabel(group);
-  setControlId(description_, kDescription);
-  description_->setWordWrap(true);
-  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  description_->setGeometry(dlu::toPixels(6, 11, 204, 31));
+CEditPrintout::CEditPrintout(QWidget* parent)
+    : CStepEditorDialog(parent, kDialogId, QStringLiteral("Dialog"), 230, 250) {
+  addDescription(46);
   auto* settings = new QGroupBox(QStringLiteral("Settings"), this);
   settings->setGeometry(dlu::toPixels(7, 54, 216, 58));
   for (int j = 0; j < editing::kMeasurementSlots; ++j) {
@@ -59,16 +51,12 @@ CEditPrintout::CEditPrintout(QWidget* parent) : CRunDialog(parent) {
   setControlId(list_, kMeasurements);
   list_->setGeometry(dlu::toPixels(14, 126, 202, 93));
   checks_ = new PrintoutChecks(list_);
-  QPushButton* ok = addButton(QStringLiteral("Ok"), win::IDOK, dlu::toPixels(60, 230, 50, 14));
-  QPushButton* cancel = addButton(QStringLiteral("Cancel"), win::IDCANCEL, dlu::toPixels(120, 230, 50, 14));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &CEditPrintout::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &CEditPrintout::reject);
+  addOkCancel<CEditPrintout>(QStringLiteral("Ok"), 230, &CEditPrintout::OnOK);
 }
 
 void CEditPrintout::OnInitDialog() {
   setWindowTitle(stationtext::text(m_form.word));
-  description_->setText(stationtext::text(m_form.description));
+  setDescription(m_form.description);
   for (int j = 0; j < editing::kMeasurementSlots; ++j) {
     const editing::MeasurementSlot& slot = m_form.settings[static_cast<size_t>(j)];
     Slot& s = slots_[static_cast<size_t>(j)];

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "main/editing/measurementeditor.h"
-#include "run/rundialog.h"
+#include "editor/stepfields.h"
 
 class CNumericEdit;
 class ListControl;
@@ -13,12 +13,12 @@ class QLabel;
 // The measurement step editor (dialog 219): up to three parameter slots under "Settings" and the
 // group's measurements as a check list under "Measurements". A view of its form: the caller sets
 // m_form, runs the dialog and after OK reads m_form back.
-class CEditPrintout : public CRunDialog {
+class CEditPrintout : public CStepEditorDialog {
   Q_OBJECT
 
  public:
   static constexpr int kDialogId = 219;
-  static constexpr int kDescription = 1273, kMeasurements = 1286;
+  static constexpr int kMeasurements = 1286;
   // The control ids of slot j (0-based): label static, value field, choice list, range static.
   struct SlotIds {
     int label, value, list, range;
@@ -46,7 +46,6 @@ class CEditPrintout : public CRunDialog {
     QLabel* range;
   };
 
-  QLabel* description_;
   std::array<Slot, editing::kMeasurementSlots> slots_{};
   ListControl* list_;
   PrintoutChecks* checks_;

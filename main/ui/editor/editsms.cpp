@@ -13,17 +13,9 @@
 #include "editor/stepfields.h"
 #include "services/valuechecks.h"
 
-CEditSMS::CEditSMS(QWidget* parent) : CRunDialog(parent) {
-  setControlId(this, kDialogId);
-  setWindowTitle(QStringLiteral("Edit"));
-  setFixedSize(dlu::toPixels(220, 186));
-  auto* group = new QGroupBox(QStringLiteral("Description"), this);
-  group->setGeometry(dlu::toPixels(7, 5, 206, 44));
-  description_ = new QLabel(group);
-  setControlId(description_, kDescription);
-  description_->setWordWrap(true);
-  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  description_->setGeometry(dlu::toPixels(6, 11, 194, 29));
+CEditSMS::CEditSMS(QWidget* parent)
+    : CStepEditorDialog(parent, kDialogId, QStringLiteral("Edit"), 220, 186) {
+  addDescription(44);
   (new QLabel(QStringLiteral("Number"), this))->setGeometry(dlu::toPixels(7, 54, 100, 10));
   numberField_ = new CNumericEdit(this);
   numberField_->m_allowNegative = false;
@@ -46,16 +38,12 @@ CEditSMS::CEditSMS(QWidget* parent) : CRunDialog(parent) {
   setControlId(modeList_, kModeList);
   modeList_->addItems({QStringLiteral("MANUAL"), QStringLiteral("AUTOMATIC")});
   modeList_->hide();
-  QPushButton* ok = addButton(QStringLiteral("OK"), win::IDOK, dlu::toPixels(55, 164, 50, 14));
-  QPushButton* cancel = addButton(QStringLiteral("Cancel"), win::IDCANCEL, dlu::toPixels(115, 164, 50, 14));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &CEditSMS::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &CEditSMS::reject);
+  addOkCancel<CEditSMS>(QStringLiteral("OK"), 164, &CEditSMS::OnOK);
 }
 
 void CEditSMS::OnInitDialog() {
   setWindowTitle(stationtext::text(m_form.word));
-  description_->setText(stationtext::text(m_form.description));
+  setDescription(m_form.description);
   numberField_->setText(stationtext::text(m_form.number));
   textField_->setPlainText(stationtext::text(m_form.text));
   classList_->setCurrentIndex(editing::selectChoice(editing::kSmsMessageClasses, m_form.messageClass));

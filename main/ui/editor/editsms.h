@@ -1,6 +1,6 @@
 #pragma once
 #include "main/editing/callmodeeditor.h"
-#include "run/rundialog.h"
+#include "editor/stepfields.h"
 
 class CNumericEdit;
 class QComboBox;
@@ -10,12 +10,12 @@ class QPlainTextEdit;
 // The SMS step editor (dialog 279): the number, the text (several lines, written as one field) and
 // the message class. A view of its form: the caller sets m_form, runs the dialog and after OK reads
 // m_form back.
-class CEditSMS : public CRunDialog {
+class CEditSMS : public CStepEditorDialog {
   Q_OBJECT
 
  public:
   static constexpr int kDialogId = 279;
-  static constexpr int kDescription = 1273, kNumberField = 1312, kTextField = 2180, kClassList = 2178,
+  static constexpr int kNumberField = 1312, kTextField = 2180, kClassList = 2178,
                        kModeList = 2140;
 
   explicit CEditSMS(QWidget* parent = nullptr);
@@ -29,7 +29,6 @@ class CEditSMS : public CRunDialog {
   void OnInitDialog() override;
 
  private:
-  QLabel* description_;
   CNumericEdit* numberField_;
   QPlainTextEdit* textField_;
   QComboBox* classList_;

@@ -10,17 +10,9 @@
 #include "common/stationtext.h"
 #include "editor/stepfields.h"
 
-CEditText::CEditText(QWidget* parent) : CRunDialog(parent) {
-  setControlId(this, kDialogId);
-  setWindowTitle(QStringLiteral("Dialog"));
-  setFixedSize(dlu::toPixels(240, 190));
-  auto* group = new QGroupBox(QStringLiteral("Description"), this);
-  group->setGeometry(dlu::toPixels(7, 5, 226, 44));
-  description_ = new QLabel(group);
-  setControlId(description_, kDescription);
-  description_->setWordWrap(true);
-  description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  description_->setGeometry(dlu::toPixels(6, 11, 214, 29));
+CEditText::CEditText(QWidget* parent)
+    : CStepEditorDialog(parent, kDialogId, QStringLiteral("Dialog"), 240, 190) {
+  addDescription(44);
   for (size_t i = 0; i < labels_.size(); ++i) {
     const int y = 54 + 28 * static_cast<int>(i);
     labels_[i] = new QLabel(this);
@@ -34,16 +26,12 @@ CEditText::CEditText(QWidget* parent) : CRunDialog(parent) {
     labels_[i]->hide();
     values_[i]->hide();
   }
-  QPushButton* ok = addButton(QStringLiteral("OK"), win::IDOK, dlu::toPixels(65, 170, 50, 14));
-  QPushButton* cancel = addButton(QStringLiteral("Cancel"), win::IDCANCEL, dlu::toPixels(125, 170, 50, 14));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &CEditText::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &CEditText::reject);
+  addOkCancel<CEditText>(QStringLiteral("OK"), 170, &CEditText::OnOK);
 }
 
 void CEditText::OnInitDialog() {
   setWindowTitle(stationtext::text(m_form.word));
-  description_->setText(stationtext::text(m_form.description));
+  setDescription(m_form.description);
   for (size_t i = 0; i < labels_.size(); ++i) {
     const bool shown = i < 2 || !m_form.labels[i].empty();
     labels_[i]->setText(stationtext::text(m_form.labels[i]));

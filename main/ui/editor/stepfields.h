@@ -1,5 +1,7 @@
 #pragma once
+#include <QPushButton>
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -18,3 +20,36 @@ void refuse(QWidget* owner, const QString& text, QWidget* field);
 bool keepComma(QWidget* owner, const QString& text);
 
 }  // namespace stepfields
+
+#include "run/rundialog.h"
+
+class QLabel;
+class QPushButton;
+
+// The frame every step editor window shares: its control id and title, the "Description" group
+// at the top with the static 1273, and the OK and Cancel row (Cancel rejects, OK calls the
+// dialog's own check).
+class CStepEditorDialog : public CRunDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDescription = 1273;
+
+ protected:
+  // Sizes and rectangles in dialog units.
+  CStepEditorDialog(QWidget* parent, int dialogId, const QString& title, int width, int height);
+  // The group spans the dialog's width from the top, the given height.
+  void addDescription(int groupHeight);
+  // OK (with its text) and Cancel centred at the given top; OK runs the slot.
+  template <typename Dialog>
+  void addOkCancel(const QString& okText, int top, void (Dialog::*onOk)()) {
+    connect(addOkCancelButtons(okText, top), &QPushButton::clicked, static_cast<Dialog*>(this), onOk);
+  }
+  void setDescription(const std::string& text);
+
+ private:
+  QPushButton* addOkCancelButtons(const QString& okText, int top);
+
+  int widthUnits_;
+  QLabel* description_ = nullptr;
+};
