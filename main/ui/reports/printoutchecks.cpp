@@ -6,8 +6,8 @@
 #include "common/stationtext.h"
 #include "controls/listcontrol.h"
 
-PrintoutChecks::PrintoutChecks(ListControl* list) : QObject(list), list_(list) {
-  list_->viewport()->installEventFilter(this);
+PrintoutChecks::PrintoutChecks(ListControl* list) : QObject(list), list_(list), viewport_(list->viewport()) {
+  viewport_->installEventFilter(this);
 }
 
 void PrintoutChecks::setUp(const QString& column, int width, bool header) {
@@ -44,7 +44,8 @@ void PrintoutChecks::click(int row) {
 
 // Every click inverts the item under it exactly once, on its check box or beside it.
 bool PrintoutChecks::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
+  // The viewport is compared by its address only: while the list is destroyed it still sends events.
+  if (event->type() == QEvent::MouseButtonPress && watched == viewport_) {
     const int row = list_->HitTest(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (row >= 0) {
       list_->SetItemState(row, ListControl::LVIS_SELECTED | ListControl::LVIS_FOCUSED,

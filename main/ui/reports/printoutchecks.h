@@ -26,4 +26,5 @@ class PrintoutChecks : public QObject {
 
  private:
   ListControl* list_;
+  QObject* viewport_;
 };
