@@ -1,5 +1,6 @@
 #include "stepcatalogue.h"
 
+#include "measurementeditor.h"
 #include "parameterdialog.h"
 #include "platform/text/numtext.h"
 #include "services/DeviceSettings.h"
@@ -21,11 +22,6 @@ Frame frameFor(const StepEditContext& c, const std::string& word, const std::str
   frame.fields = splitStepFields(parameters);
   LookUpCommandDescription(c.categories, word, frame.description, frame.caption);
   return frame;
-}
-
-bool notBuilt(StepEditContext& c, const std::string& word, const char* dialogClass) {
-  c.dialogs.editorNotBuilt(word, dialogClass);
-  return false;
 }
 
 bool openParameterRow(StepEditContext& c, const std::string& word, const std::string& parameters, int16_t row,
@@ -177,8 +173,11 @@ bool EditStepTwoValues(StepEditContext& c, std::string word, std::string paramet
     }
   return false;
 }
-bool EditStepMeasurements(StepEditContext& c, std::string word, std::string, int16_t) {
-  return notBuilt(c, word, "CEditPrintout");
+bool EditStepMeasurements(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
+  const MeasurementRow* r = findMeasurementRow(word);
+  if (r == nullptr) return false;
+  const Frame f = frameFor(c, word, parameters);
+  return OpenMeasurementEditor(c, word, r->settings, r->measurements, f.fields, row, f.description);
 }
 bool EditStepCdmaParameterList(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
   for (const auto* catalogue :
@@ -197,13 +196,18 @@ bool EditStepParameterList(StepEditContext& c, std::string word, std::string par
   const ParameterCatalogueRow* r = findParameterRow(parameterListCatalogue(), word, variant);
   return r != nullptr && openParameterRow(c, word, parameters, row, *r);
 }
-bool EditStepComboDialog(StepEditContext& c, std::string word, std::string, int16_t) {
-  return notBuilt(c, word, "CEditCombo");
+bool EditStepComboDialog(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
+  const Frame f = frameFor(c, word, parameters);
+  return OpenCallModeEditor(c, word, f.fields, row, f.description);
 }
-bool EditStepChannelConfig(StepEditContext& c, std::string word, std::string, int16_t) {
-  return notBuilt(c, word, "CEditConfigCH");
+bool EditStepChannelConfig(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
+  const Frame f = frameFor(c, word, parameters);
+  return OpenChannelConfigEditor(c, word, f.fields, row, f.description);
 }
-bool EditStepSms(StepEditContext& c, std::string word, std::string, int16_t) { return notBuilt(c, word, "CEditSMS"); }
+bool EditStepSms(StepEditContext& c, std::string word, std::string parameters, int16_t row) {
+  const Frame f = frameFor(c, word, parameters);
+  return OpenSmsEditor(c, word, f.fields, row, f.description);
+}
 
 const std::vector<StepCommandEntry>& StepCommandTable() {
   static const std::vector<StepCommandEntry> table = [] {

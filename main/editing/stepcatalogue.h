@@ -34,7 +34,6 @@ bool EditStepBerLoop(StepEditContext& c, std::string word, std::string parameter
 bool EditStepInteger(StepEditContext& c, std::string word, std::string parameters, int16_t row);
 bool EditStepReal(StepEditContext& c, std::string word, std::string parameters, int16_t row);
 bool EditStepChoice(StepEditContext& c, std::string word, std::string parameters, int16_t row);
-// Handlers whose editors this build does not have: they report the missing editor and change nothing.
 bool EditStepTwoValues(StepEditContext& c, std::string word, std::string parameters, int16_t row);
 bool EditStepMeasurements(StepEditContext& c, std::string word, std::string parameters, int16_t row);
 bool EditStepCdmaParameterList(StepEditContext& c, std::string word, std::string parameters, int16_t row);

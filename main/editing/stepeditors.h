@@ -15,6 +15,11 @@ namespace editing {
 
 struct ParameterForm;
 struct TwoValueForm;
+struct MeasurementForm;
+struct ChannelConfigForm;
+struct CallModeForm;
+struct SmsForm;
+struct MeasurementSlotSpec;
 
 // The generic step editor (one value of one kind).
 struct StepEditForm {
@@ -61,8 +66,12 @@ class StepEditorDialogs {
   // The step parameter dialog; the form it returns has passed FirstRefusedRow.
   virtual std::optional<ParameterForm> editParameters(const ParameterForm& form) = 0;
   virtual std::optional<TwoValueForm> editTwoValues(const TwoValueForm& form) = 0;
-  // An editor that this build does not have (named by its dialog class) was asked for a word.
-  virtual void editorNotBuilt(const std::string& word, const std::string& dialogClass) = 0;
+  // The measurement editor; the form it returns has every slot in range and a selection of at
+  // least one measurement.
+  virtual std::optional<MeasurementForm> editMeasurements(const MeasurementForm& form) = 0;
+  virtual std::optional<ChannelConfigForm> editChannelConfig(const ChannelConfigForm& form) = 0;
+  virtual std::optional<CallModeForm> editCallMode(const CallModeForm& form) = 0;
+  virtual std::optional<SmsForm> editSms(const SmsForm& form) = 0;
 };
 
 // The rows of the script being edited.
@@ -100,12 +109,26 @@ bool OpenPromptTextsEditor(StepEditContext& c, const std::string& word, const st
                            const std::string& description, const std::array<std::string, 4>& labels);
 bool OpenBerLoopEditor(StepEditContext& c, const std::string& word, const std::vector<std::string>& fields, int16_t row,
                        const std::string& description);
+bool OpenMeasurementEditor(StepEditContext& c, const std::string& word,
+                           const std::array<MeasurementSlotSpec, 3>& settings, const std::string& measurementList,
+                           const std::vector<std::string>& fields, int16_t row, const std::string& description);
+bool OpenChannelConfigEditor(StepEditContext& c, const std::string& word, const std::vector<std::string>& fields,
+                             int16_t row, const std::string& description);
+bool OpenCallModeEditor(StepEditContext& c, const std::string& word, const std::vector<std::string>& fields, int16_t row,
+                        const std::string& description);
+bool OpenSmsEditor(StepEditContext& c, const std::string& word, const std::vector<std::string>& fields, int16_t row,
+                   const std::string& description);
 
 // The title of the free-text editor for a word the table lacks; its line is the text alone.
 extern const char* const kUnknownCommandTitle;
 // The title of the whole-line editor (right double-click); its line is the text alone too.
 extern const char* const kEditTitle;
 extern const char* const kNoDescription;
+// Asked before a comma typed into a one-field text is written: it would split the step's field.
+extern const char* const kCommaQuestion;
+
+// Field k (from 1) of a step, or the fallback when the step has fewer fields.
+std::string fieldOr(const std::vector<std::string>& fields, size_t k, const char* fallback);
 
 // The leading decimal integer of a text (blanks skipped, optional sign); 0 when it has none.
 int leadingInteger(const std::string& text);

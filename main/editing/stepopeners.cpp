@@ -2,6 +2,9 @@
 #include <cctype>
 #include <climits>
 
+#include "callmodeeditor.h"
+#include "channelconfigeditor.h"
+#include "measurementeditor.h"
 #include "platform/text/numtext.h"
 #include "stepeditors.h"
 #include "steplines.h"
@@ -11,12 +14,17 @@ namespace editing {
 const char* const kUnknownCommandTitle = "Unknown command";
 const char* const kEditTitle = "Edit";
 const char* const kNoDescription = "No description available";
+const char* const kCommaQuestion = "The value contains a comma, which splits this step's field. Keep it anyway?";
 
 std::string flattenLineBreaks(const std::string& text) {
   std::string out = text;
   for (char& c : out)
     if (c == '\r' || c == '\n') c = ' ';
   return out;
+}
+
+std::string fieldOr(const std::vector<std::string>& fields, size_t k, const char* fallback) {
+  return fields.size() >= k ? fields[k - 1] : fallback;
 }
 
 int leadingInteger(const std::string& text) {
@@ -137,6 +145,40 @@ bool OpenBerLoopEditor(StepEditContext& c, const std::string& word, const std::v
   if (!edited) return false;
   c.rows.setRowText(row,
                     platform::formatC("%s,%s,%d,%d", word.c_str(), edited->kind.c_str(), edited->bits, edited->delay));
+  return true;
+}
+
+bool OpenMeasurementEditor(StepEditContext& c, const std::string& word,
+                           const std::array<MeasurementSlotSpec, kMeasurementSlots>& settings,
+                           const std::string& measurementList, const std::vector<std::string>& fields, int16_t row,
+                           const std::string& description) {
+  const auto edited = c.dialogs.editMeasurements(FillMeasurementForm(word, settings, measurementList, fields, description));
+  if (!edited) return false;
+  c.rows.setRowText(row, MeasurementLine(*edited));
+  return true;
+}
+
+bool OpenChannelConfigEditor(StepEditContext& c, const std::string& word, const std::vector<std::string>& fields,
+                             int16_t row, const std::string& description) {
+  const auto edited = c.dialogs.editChannelConfig(FillChannelConfigForm(word, fields, description));
+  if (!edited) return false;
+  c.rows.setRowText(row, ChannelConfigLine(*edited));
+  return true;
+}
+
+bool OpenCallModeEditor(StepEditContext& c, const std::string& word, const std::vector<std::string>& fields, int16_t row,
+                        const std::string& description) {
+  const auto edited = c.dialogs.editCallMode(FillCallModeForm(word, fields, description));
+  if (!edited) return false;
+  c.rows.setRowText(row, CallModeLine(*edited));
+  return true;
+}
+
+bool OpenSmsEditor(StepEditContext& c, const std::string& word, const std::vector<std::string>& fields, int16_t row,
+                   const std::string& description) {
+  const auto edited = c.dialogs.editSms(FillSmsForm(word, fields, description));
+  if (!edited) return false;
+  c.rows.setRowText(row, SmsLine(*edited));
   return true;
 }
 

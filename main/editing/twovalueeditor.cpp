@@ -6,14 +6,6 @@
 #include "stepeditors.h"
 
 namespace editing {
-namespace {
-
-std::string fieldOr(const std::vector<std::string>& fields, size_t k, const char* fallback) {
-  return fields.size() >= k ? fields[k - 1] : fallback;
-}
-
-}  // namespace
-
 TwoValueLayout twoValueLayout(const std::string& word) {
   for (const char* w : {"LAP", "BLUETOOTH_DIRECT_ONLY", "START_BLER_USF", "START_EGPRS_BLER"})
     if (word == w) return TwoValueLayout::CounterFirst;
@@ -57,15 +49,15 @@ ChoiceList twoValueChoices(const TwoValueForm& form) {
   list.entries = choiceEntries(form.choices);
   sortAlphabetically(list.entries);
   if (form.currentChoice.empty()) return list;
-  const size_t n = list.entries.size();
-  for (size_t i = 1; i <= n; ++i) {
-    const std::string& entry = list.entries[i % n];
-    if (strncasecmp(entry.c_str(), form.currentChoice.c_str(), form.currentChoice.size()) == 0) {
-      list.selected = static_cast<int>(i % n);
-      break;
-    }
-  }
+  list.selected = selectFromSecondEntry(list.entries, form.currentChoice);
   return list;
+}
+
+int selectFromSecondEntry(const std::vector<std::string>& entries, const std::string& current) {
+  const size_t n = entries.size();
+  for (size_t i = 1; i <= n; ++i)
+    if (strncasecmp(entries[i % n].c_str(), current.c_str(), current.size()) == 0) return static_cast<int>(i % n);
+  return -1;
 }
 
 std::string TwoValueLine(const TwoValueForm& f) {

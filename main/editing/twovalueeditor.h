@@ -41,6 +41,9 @@ TwoValueForm FillTwoValueForm(const std::string& word, const std::string& upperL
 // the current choice (case ignored), searched from the second entry round to the first; none for an
 // empty current choice.
 ChoiceList twoValueChoices(const TwoValueForm& form);
+// The first entry beginning with current (case ignored), searched from the second entry round to
+// the first; -1 when none does.
+int selectFromSecondEntry(const std::vector<std::string>& entries, const std::string& current);
 std::string TwoValueLine(const TwoValueForm& form);
 
 // The catalogue of the two-value steps: the words sharing a row, the upper label, the choices of

@@ -10,26 +10,9 @@
 #include "common/dialogunits.h"
 #include "common/stationtext.h"
 #include "controls/numericedit.h"
+#include "editor/stepfields.h"
 #include "services/valuechecks.h"
 #include "platform/text/numtext.h"
-
-namespace edittestscript {
-
-// The field's own check of a number: the whole text must be one.
-bool readInteger(const QString& text, int& value) {
-  bool ok = false;
-  value = text.trimmed().toInt(&ok);
-  return ok;
-}
-
-bool readReal(const QString& text, double& value) {
-  const std::string bytes = stationtext::bytes(text.trimmed());
-  size_t used = 0;
-  value = platform::parseDoubleC(bytes, &used);
-  return !bytes.empty() && used == bytes.size();
-}
-
-}  // namespace edittestscript
 
 CEditTestScript::CEditTestScript(QWidget* parent) : CRunDialog(parent) {
   setControlId(this, kDialogId);
@@ -99,15 +82,14 @@ void CEditTestScript::OnInitDialog() {
 }
 
 bool CEditTestScript::refuse(const QString& text, QWidget* field) {
-  MessageBox(this, text, stationCaption(), win::MB_OK);
-  field->setFocus();
+  stepfields::refuse(this, text, field);
   return false;
 }
 
 void CEditTestScript::OnOK() {
   if (m_nMode == editing::kModeInteger) {
     int value = 0;
-    if (!edittestscript::readInteger(integerField_->text(), value)) {
+    if (!stepfields::readInteger(integerField_->text(), value)) {
       refuse(QStringLiteral("Please enter an integer."), integerField_);
       return;
     }
@@ -124,7 +106,7 @@ void CEditTestScript::OnOK() {
     }
   } else if (m_nMode == editing::kModeReal) {
     double value = 0;
-    if (!edittestscript::readReal(realField_->text(), value)) {
+    if (!stepfields::readReal(realField_->text(), value)) {
       refuse(QStringLiteral("Please enter a number."), realField_);
       return;
     }

@@ -2,7 +2,18 @@
 
 #include "common/boxservice.h"
 #include "common/stationtext.h"
+#include "editor/comboreditdlg.h"
+#include "editor/editberloop.h"
+#include "editor/editcombo.h"
+#include "editor/editconfigch.h"
+#include "editor/editloop.h"
+#include "editor/editprintout.h"
+#include "editor/editsms.h"
 #include "editor/edittestscript.h"
+#include "editor/edittext.h"
+#include "main/editing/callmodeeditor.h"
+#include "main/editing/channelconfigeditor.h"
+#include "main/editing/measurementeditor.h"
 #include "main/editing/parameterdialog.h"
 #include "main/editing/twovalueeditor.h"
 
@@ -36,33 +47,46 @@ std::optional<editing::StepEditForm> QtStepEditorDialogs::editStep(const editing
 
 namespace qtstepeditors {
 
-void notBuiltBox(QWidget* owner, const std::string& dialogClass) {
-  MessageBox(owner, QStringLiteral("The editor %1 is not part of this build.").arg(stationtext::text(dialogClass)),
-             stationCaption(), win::MB_ICONINFORMATION | win::MB_OK);
+// Runs the view of a form: the dialog starts from the form and gives it back after OK.
+template <typename Dialog, typename Form>
+std::optional<Form> runForm(QWidget* owner, const Form& form) {
+  Dialog dialog(owner);
+  dialog.m_form = form;
+  if (dialog.DoModal() != win::IDOK) return std::nullopt;
+  return dialog.m_form;
 }
 
 }  // namespace qtstepeditors
 
-std::optional<editing::PromptTextsForm> QtStepEditorDialogs::editPromptTexts(const editing::PromptTextsForm&) {
-  qtstepeditors::notBuiltBox(owner_, "CEditText");
-  return std::nullopt;
+std::optional<editing::PromptTextsForm> QtStepEditorDialogs::editPromptTexts(const editing::PromptTextsForm& form) {
+  return qtstepeditors::runForm<CEditText>(owner_, form);
 }
 
-std::optional<editing::BerLoopForm> QtStepEditorDialogs::editBerLoop(const editing::BerLoopForm&) {
-  qtstepeditors::notBuiltBox(owner_, "CEditBerLoop");
-  return std::nullopt;
+std::optional<editing::BerLoopForm> QtStepEditorDialogs::editBerLoop(const editing::BerLoopForm& form) {
+  return qtstepeditors::runForm<CEditBerLoop>(owner_, form);
 }
 
-std::optional<editing::ParameterForm> QtStepEditorDialogs::editParameters(const editing::ParameterForm&) {
-  qtstepeditors::notBuiltBox(owner_, "CComboOrEditDlg");
-  return std::nullopt;
+std::optional<editing::ParameterForm> QtStepEditorDialogs::editParameters(const editing::ParameterForm& form) {
+  return qtstepeditors::runForm<CComboOrEditDlg>(owner_, form);
 }
 
-std::optional<editing::TwoValueForm> QtStepEditorDialogs::editTwoValues(const editing::TwoValueForm&) {
-  qtstepeditors::notBuiltBox(owner_, "CEditLoop");
-  return std::nullopt;
+std::optional<editing::TwoValueForm> QtStepEditorDialogs::editTwoValues(const editing::TwoValueForm& form) {
+  return qtstepeditors::runForm<CEditLoop>(owner_, form);
 }
 
-void QtStepEditorDialogs::editorNotBuilt(const std::string&, const std::string& dialogClass) {
-  qtstepeditors::notBuiltBox(owner_, dialogClass);
+std::optional<editing::MeasurementForm> QtStepEditorDialogs::editMeasurements(const editing::MeasurementForm& form) {
+  return qtstepeditors::runForm<CEditPrintout>(owner_, form);
+}
+
+std::optional<editing::ChannelConfigForm> QtStepEditorDialogs::editChannelConfig(
+    const editing::ChannelConfigForm& form) {
+  return qtstepeditors::runForm<CEditConfigCH>(owner_, form);
+}
+
+std::optional<editing::CallModeForm> QtStepEditorDialogs::editCallMode(const editing::CallModeForm& form) {
+  return qtstepeditors::runForm<CEditCombo>(owner_, form);
+}
+
+std::optional<editing::SmsForm> QtStepEditorDialogs::editSms(const editing::SmsForm& form) {
+  return qtstepeditors::runForm<CEditSMS>(owner_, form);
 }

@@ -3,8 +3,7 @@
 
 class QWidget;
 
-// The editor dialogs of the running program: the generic step editor for one value; the editors of
-// the other step families are not part of this build and say so.
+// The editor dialogs of the running program: each form is edited in its own window.
 class QtStepEditorDialogs : public editing::StepEditorDialogs {
  public:
   explicit QtStepEditorDialogs(QWidget* owner) : owner_(owner) {}
@@ -14,7 +13,10 @@ class QtStepEditorDialogs : public editing::StepEditorDialogs {
   std::optional<editing::BerLoopForm> editBerLoop(const editing::BerLoopForm& form) override;
   std::optional<editing::ParameterForm> editParameters(const editing::ParameterForm& form) override;
   std::optional<editing::TwoValueForm> editTwoValues(const editing::TwoValueForm& form) override;
-  void editorNotBuilt(const std::string& word, const std::string& dialogClass) override;
+  std::optional<editing::MeasurementForm> editMeasurements(const editing::MeasurementForm& form) override;
+  std::optional<editing::ChannelConfigForm> editChannelConfig(const editing::ChannelConfigForm& form) override;
+  std::optional<editing::CallModeForm> editCallMode(const editing::CallModeForm& form) override;
+  std::optional<editing::SmsForm> editSms(const editing::SmsForm& form) override;
 
  private:
   QWidget* owner_;

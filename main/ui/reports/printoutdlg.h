@@ -2,6 +2,7 @@
 #include "run/rundialog.h"
 
 class ListControl;
+class PrintoutChecks;
 
 // The print-out item list (dialog 228): "Select All" and the result items of a measurement step as
 // check boxes; the mask codes the checked items (0 all, -1 none, else bit i - 1 for item i). OK with
@@ -27,8 +28,8 @@ class CPrintOut : public CRunDialog {
 
  protected:
   void OnInitDialog() override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   ListControl* m_list;
+  PrintoutChecks* m_checks;
 };

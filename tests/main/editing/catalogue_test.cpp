@@ -273,13 +273,6 @@ TEST_F(Editing, PromptTextsAndBerLoopGoThroughTheirEditors) {
   EXPECT_EQ(editor.rows[0], "BER_LOOP,1,10000,0");
 }
 
-TEST_F(Editing, EditorsOfLaterFamiliesReportThatTheyAreMissing) {
-  EXPECT_FALSE(edit("SMS_SEND,1"));
-  EXPECT_FALSE(edit("CALL_BY_NB,LOOPBACK"));
-  EXPECT_EQ(editor.notBuilt, (std::vector<std::string>{"SMS_SEND CEditSMS", "CALL_BY_NB CEditCombo"}));
-  EXPECT_TRUE(editor.stepForms.empty());
-}
-
 TEST_F(Editing, WholeLineEditor) {
   editor.rows = {"WAIT,5"};
   editor.stepAnswers.push_back(ScriptedStepEditor::okWith([](StepEditForm& f) { f.textValue = "STOP"; }));

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "main/editing/callmodeeditor.h"
+#include "main/editing/channelconfigeditor.h"
+#include "main/editing/measurementeditor.h"
 #include "main/editing/parameterdialog.h"
 #include "main/editing/stepeditors.h"
 #include "main/editing/twovalueeditor.h"
@@ -67,8 +70,27 @@ class ScriptedStepEditor : public editing::StepEditorDialogs, public editing::St
   static ParameterAnswer okParameters() {
     return [](editing::ParameterForm form) -> std::optional<editing::ParameterForm> { return form; };
   }
-  void editorNotBuilt(const std::string& word, const std::string& dialogClass) override {
-    notBuilt.push_back(word + " " + dialogClass);
+  std::optional<editing::MeasurementForm> editMeasurements(const editing::MeasurementForm& form) override {
+    return answer(form, measurementForms, measurementAnswers);
+  }
+  std::optional<editing::ChannelConfigForm> editChannelConfig(const editing::ChannelConfigForm& form) override {
+    return answer(form, channelForms, channelAnswers);
+  }
+  std::optional<editing::CallModeForm> editCallMode(const editing::CallModeForm& form) override {
+    return answer(form, callModeForms, callModeAnswers);
+  }
+  std::optional<editing::SmsForm> editSms(const editing::SmsForm& form) override {
+    return answer(form, smsForms, smsAnswers);
+  }
+  template <typename Form>
+  using Answer = std::function<std::optional<Form>(Form)>;
+  // OK after the change.
+  template <typename Form>
+  static Answer<Form> okWithForm(std::function<void(Form&)> change = nullptr) {
+    return [change](Form form) -> std::optional<Form> {
+      if (change) change(form);
+      return form;
+    };
   }
 
   std::string rowText(int row) const override { return rows.at(static_cast<size_t>(row)); }
@@ -102,7 +124,14 @@ class ScriptedStepEditor : public editing::StepEditorDialogs, public editing::St
   std::vector<editing::StepEditForm> stepForms;
   std::vector<editing::PromptTextsForm> promptForms;
   std::vector<editing::BerLoopForm> berForms;
-  std::vector<std::string> notBuilt;
+  std::deque<Answer<editing::MeasurementForm>> measurementAnswers;
+  std::vector<editing::MeasurementForm> measurementForms;
+  std::deque<Answer<editing::ChannelConfigForm>> channelAnswers;
+  std::vector<editing::ChannelConfigForm> channelForms;
+  std::deque<Answer<editing::CallModeForm>> callModeAnswers;
+  std::vector<editing::CallModeForm> callModeForms;
+  std::deque<Answer<editing::SmsForm>> smsAnswers;
+  std::vector<editing::SmsForm> smsForms;
   std::deque<ParameterAnswer> parameterAnswers;
   std::vector<editing::ParameterForm> parameterForms;
   std::vector<editing::ParameterForm> refusedForms;
@@ -110,6 +139,14 @@ class ScriptedStepEditor : public editing::StepEditorDialogs, public editing::St
   std::vector<editing::TwoValueForm> twoValueForms;
 
  private:
+  template <typename Form>
+  static std::optional<Form> answer(const Form& form, std::vector<Form>& shown, std::deque<Answer<Form>>& answers) {
+    shown.push_back(form);
+    if (answers.empty()) return std::nullopt;
+    auto next = answers.front();
+    answers.pop_front();
+    return next(form);
+  }
   static editing::StepEditForm keepChoice(editing::StepEditForm form) {
     if (form.mode != editing::kModeChoice) return form;
     return choose(form, editing::stepEditorChoices(form.choices, form.currentChoice));

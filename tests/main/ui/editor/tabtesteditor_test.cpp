@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
@@ -381,7 +382,8 @@ TEST_F(EditorStation, KeysOfTheStepList) {
   EXPECT_EQ(tab.name(), " * k.rbt");
 }
 
-// The program's own step editor and the editors this build does not have.
+// The program's own editors: the generic step editor and the SMS editor, whose text lines are
+// written as one field.
 TEST_F(EditorStation, QtEditorsThroughTheDoubleClick) {
   dir.write("Data/Scripts/q.rbt", "WAIT\r\nSMS_SEND,1");
   Tab tab(nullptr);
@@ -398,10 +400,17 @@ TEST_F(EditorStation, QtEditorsThroughTheDoubleClick) {
   EXPECT_EQ(tab.page.stepRows()[0], "WAIT,1000");
   EXPECT_EQ(tab.name(), " * q.rbt");
   tab.selectStep(1);
+  runtest::onModal([](QWidget* d) {
+    EXPECT_EQ(d->windowTitle(), "SMS_SEND");
+    EXPECT_EQ(control<QLineEdit>(d, 1312)->text(), "1");
+    EXPECT_EQ(control<QComboBox>(d, 2178)->currentText(), "1");
+    EXPECT_FALSE(control<QComboBox>(d, 2140)->isVisible());
+    control<QPlainTextEdit>(d, 2180)->setPlainText(QStringLiteral("Hello\nworld"));
+    runtest::press(d, 1);
+  });
   tab.doubleClickStep(1);
-  ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "The editor CEditSMS is not part of this build.");
-  EXPECT_EQ(tab.page.stepRows()[1], "SMS_SEND,1");
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(tab.page.stepRows()[1], "SMS_SEND,1,Hello world,1");
 }
 
 TEST_F(EditorStation, TheMainWindowShowsTheTab) {
