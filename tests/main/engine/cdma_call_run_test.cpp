@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "cdma_station_run.h"
 
@@ -44,6 +45,21 @@ TEST_F(CdmaCallRun, PagedCallFailedVoiceCheckAndBaseRelease) {
             std::string::npos)
       << file;
   EXPECT_NE(file.find("Result: FAIL (1 failed) 3-16"), std::string::npos) << file;
+}
+
+// A test set that takes no MEID commands for this phone: the printout carries the ESN form, the
+// hexadecimal ESN's two parts and the decimal parts padded with zeros.
+TEST_F(CdmaCallRun, APhoneWithoutMeidIsPrintedInTheEsnForm) {
+  set.setAnswer("CALL:CDMA:MSINfo:MEID:SUPPorted?", "NO");
+  op.expectDecision("Perform Mobile Voice Check", 1);
+  runScript(cdmaCallScript({"CDMA_VOICE_CHECK"}));
+  EXPECT_EQ(sentCount(":CALL:CDMA:MSIN:MEID:HEX?"), 0u);
+  std::string file;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "Results"))
+    if (entry.path().extension() == ".txt") file += testsupport::readFile(entry.path());
+  EXPECT_NE(file.find("0,\"(555) 123-4567\",\"A1000123\",2,1,1,0,0,161,00000291,US 800-3; US PCS-42; AMPS "),
+            std::string::npos)
+      << file;
 }
 
 TEST_F(CdmaCallRun, APhoneThatIsNeverReachedFailsThePageAfterTheTimeOutTimes13) {
