@@ -29,11 +29,6 @@ namespace cdmafer {
 
 bool isDefaultWord(const std::string& word) { return cdma::oneOf(word, {"DEF", "DEFAULT", "CONFIG", "CONFIGURATION"}); }
 
-// The quotes of a quoted answer dropped (its first and last character).
-std::string unquoted(const std::string& answer) {
-  return answer.size() < 2 ? std::string() : answer.substr(1, answer.size() - 2);
-}
-
 }  // namespace cdmafer
 
 void MT610::evCdmaSetFerParameters(std::string maxFrames, std::string confidence, std::string ferLimit,
@@ -93,7 +88,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
     if (stringToDouble(itemMask, 0) == 0) itemMask = "2047";
 
     // What the test changes and puts back at its end.
-    const std::string savedSelection = cdmafer::unquoted(sendSCPIAsk(":CONF:CDMA:BS:TCH:PCON:SEL?"));
+    const std::string savedSelection = cdma::unquoted(sendSCPIAsk(":CONF:CDMA:BS:TCH:PCON:SEL?"));
     const std::string savedLevel = sendSCPIAsk(":CONF:CDMA:BS:LEV?");
     const std::string savedFch = sendSCPIAsk(":RFG:CDMA:FCH1?");
 
@@ -171,7 +166,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
       }
       if (wait) {
         if (!callUp()) return;
-        const std::string awgn = cdmafer::unquoted(sendSCPIAsk(":RFG:CDMA:AWGN:STAT?"));
+        const std::string awgn = cdma::unquoted(sendSCPIAsk(":RFG:CDMA:AWGN:STAT?"));
         suffix = awgn == "ON" || awgn == "1" ? " With AWGN" : "";
         if (trace)
           SENDRESULTEVENT("FRAME_ERR_RAT_TIMEOUT   _Timeout,," + std::to_string(ferTimeoutFigure()) + "," + "1");
@@ -190,7 +185,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
           SETCURRENTPROGRESSEVENT(progress, "CDMA FER");
           if (++progress > 100) progress = 0;
           runhooks::sleepMs(250);
-          finished = cdmafer::unquoted(sendSCPIAsk(":FETC:CDMA:RFRX:FER:STAT?")).find("NONE") != std::string::npos;
+          finished = cdma::unquoted(sendSCPIAsk(":FETC:CDMA:RFRX:FER:STAT?")).find("NONE") != std::string::npos;
           if (!callUp()) return;
           ++polls;
         }

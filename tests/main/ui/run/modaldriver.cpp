@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <set>
@@ -19,6 +21,18 @@ void closeModal(QWidget* modal) {
     dialog->done(QDialog::Rejected);
   else
     modal->close();
+}
+
+// With TALVIR_GALLERY naming a folder, every dialog a test answers is also saved there as it first
+// shows, named by the test and a count, for looking at by eye (texts cut off, overlapping controls).
+void pictureForGallery(QWidget* dialog) {
+  static const QString folder = qEnvironmentVariable("TALVIR_GALLERY");
+  if (folder.isEmpty()) return;
+  static int count = 0;
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  const QString name = test ? QString::fromStdString(std::string(test->test_suite_name()) + "." + test->name())
+                            : QStringLiteral("dialog");
+  dialog->grab().toImage().save(QStringLiteral("%1/%2_%3.png").arg(folder, name).arg(++count), "PNG");
 }
 
 class ModalWatcher;
@@ -62,6 +76,7 @@ class ModalWatcher : public QObject {
 
   void act(QWidget* dialog) {
     QPointer<QWidget> shown(dialog);
+    pictureForGallery(dialog);
     action_(dialog);
     if (shown && shown->isVisible() && shown->isModal()) {
       ADD_FAILURE() << "The dialog \"" << shown->windowTitle().toStdString() << "\" is still open after its action";
