@@ -62,6 +62,78 @@ TEST_F(CdmaCallRun, APhoneWithoutMeidIsPrintedInTheEsnForm) {
       << file;
 }
 
+// The printout's AWS probe: a test set that refuses the AWS band word is never asked for the
+// phone's AWS capability, even when it would answer YES; one that takes it is asked, and the class
+// mark of the supported band follows.
+TEST_F(CdmaCallRun, PrintoutAsksForAwsOnlyWhenTheTestSetKnowsIt) {
+  set.setAnswer("CALL:CDMA:MSINfo:CAP? AWS", "YES");
+  for (bool knowsAws : {false, true}) {
+    display.rows.clear();
+    set.clearCommands();
+    set.setObserver([this, knowsAws](const std::string& line) {
+      if (!knowsAws && line == ":CALC:CDMA:RFTX:POW:LIM:UPP 33.0,PCL1,AWS")
+        set.pushError("-101,\"Invalid character data\"");
+    });
+    op.expectDecision("Perform Mobile Voice Check", 1);
+    runScript(cdmaCallScript({"CDMA_VOICE_CHECK"}));
+    set.setObserver(nullptr);
+    EXPECT_TRUE(sentInOrder({":CALC:CDMA:RFTX:POW:LIM:UPP 33.0,PCL1,AWS", ":SYSTEM:ERROR?", ":CALL:CDMA:MSIN:CAP? USPC",
+                             ":CALL:CDMA:MSIN:ALL?"}))
+        << knowsAws;
+    EXPECT_EQ(sentCount(":CALL:CDMA:MSIN:CAP? AWS"), knowsAws ? 1u : 0u);
+    EXPECT_EQ(sentCount(":CALL:CDMA:MSIN:MSCL? AWS"), knowsAws ? 1u : 0u);
+    const bool awsLabel = phoneFile().find("; AWS-42") != std::string::npos;
+    EXPECT_EQ(awsLabel, knowsAws) << phoneFile();
+  }
+}
+
+// A phone that originates onto the AMPS voice channel has no CDMA call up: the printout asks for
+// no capability and no class mark, and its line carries no other band.
+TEST_F(CdmaCallRun, PrintoutWithoutACdmaCallAsksForNoCapabilities) {
+  set.setAnswer("CALL:CDMA:MSORiginate", "@set:STATus:OPERation:SIGNalling:CDMA:CONDition=72");
+  runScript({"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF",
+             "CDMA_TRAF,US800,384,3,1", "MS_REG", "CDMA_CALL_BY_MS,0"});
+  EXPECT_EQ(row("Mobile Origination on channel")[5], "PASS");
+  EXPECT_TRUE(sentInOrder({":CALL:CDMA:MSOR", ":CALC:CDMA:RFTX:POW:LIM:UPP 33.0,PCL1,AWS", ":SYSTEM:ERROR?",
+                           ":CALL:CDMA:MSIN:ALL?"}));
+  const vs sent = set.commands();
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                          [](const std::string& c) {
+                            return c.rfind(":CALL:CDMA:MSIN:CAP?", 0) == 0 || c.rfind(":CALL:CDMA:MSIN:MSCL?", 0) == 0;
+                          }),
+            0);
+  const std::string file = phoneFile();
+  EXPECT_NE(file.find("CDMA_REGISTRATION_NOT,"), std::string::npos) << file;
+  EXPECT_EQ(file.find("; US PCS-"), std::string::npos) << file;
+}
+
+// A step with a word count its operation does not take shows the parameter error, runs no worker
+// and stops the run: the step after it never reaches the test set.
+TEST_F(CdmaCallRun, WrongWordCountsRunNoWorkerAndStopTheRun) {
+  struct Case {
+    const char* step;
+    const char* workerCommand;  // a part of a command only the worker sends
+  };
+  for (Case c : {Case{"CDMA_CALL_BY_BS,0,,120,9", "BSOR"}, Case{"CDMA_CALL_BY_MS", "MSOR"},
+                 Case{"CDMA_CALL_BY_MS,1,120,0,9", "MSOR"}, Case{"CDMA_HOFF_TRAF,PCS,25,3", "HAND"},
+                 Case{"CDMA_LEVEL,-50,1", "LEV -50"}, Case{"CDMA_TRAF,US800,500,3", "TCH"},
+                 Case{"CDMA_VOICE_CHECK,1", "SIGN:CDMA:COND?"}, Case{"AREA_CODE_LESS_THAN_OR_EQUAL,555,1", "IMSI?"},
+                 Case{"CDMA_TX_WQU,3,2047,0,1", "RFTX"}}) {
+    display.rows.clear();
+    set.clearCommands();
+    op.expect({"decision", "CDMA ERROR ! ", 1});
+    runScript({"SET_CARR,VZW", "CDMA_NETWORK", c.step, "CDMA_LEVEL,-77"});
+    EXPECT_EQ(row("Parameter Error")[5], "FAIL") << c.step;
+    const vs sent = set.commands();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [&](const std::string& line) { return line.find(c.workerCommand) != std::string::npos; }),
+              0)
+        << c.step << testing::PrintToString(sent);
+    EXPECT_EQ(sentCount(":CONF:CDMA:BS:LEV -77"), 0u) << c.step << ": the run stops";
+    EXPECT_EQ(display.result, "FAIL") << c.step;
+  }
+}
+
 TEST_F(CdmaCallRun, APhoneThatIsNeverReachedFailsThePageAfterTheTimeOutTimes13) {
   // The test set pages, but the phone neither rings nor answers.
   set.setAnswer("CALL:CDMA:BSORiginate", "@set:STATus:OPERation:COMPlete:CONDition=1");

@@ -38,6 +38,20 @@ TEST_F(CdmaRun, ControlChannelTakesTheCarrierAndTrafficSettingsCheckTheirWords) 
   EXPECT_FALSE(shown("ILLEGAL"));
 }
 
+// A traffic band and channel written SAME (or left empty) take the control channel's band and
+// channel as the last control-channel set-up stored them.
+TEST_F(CdmaRun, SameTrafficBandAndChannelFollowTheControlChannel) {
+  for (const char* traffic : {"CDMA_TRAF,SAME,SAME,3,2", "CDMA_TRAF,,,3,2"}) {
+    set.clearCommands();
+    runScript({"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PCS,25,SID,-60,DEF,DEF,DEF", traffic});
+    EXPECT_TRUE(sentInOrder({":CONFIGURE:CDMA:BS:CCH:BAND USPC", ":CONFIGURE:CDMA:BS:CCH:ARFCN 25",
+                             ":CONFIGURE:CDMA:BS:TCH:BAND USPC", ":CALL:CDMA:HAND:BAND USPC",
+                             ":CONFIGURE:CDMA:BS:TCH:ARFCN 25,USPC", ":CALL:CDMA:HAND:TCH 25"}))
+        << traffic;
+    EXPECT_FALSE(shown("ILLEGAL")) << traffic;
+  }
+}
+
 TEST_F(CdmaRun, RejectedWordsStopTheRunWithTheirIllegalLine) {
   struct Case {
     const char* step;

@@ -306,7 +306,7 @@ void MT610::evCdmaSetTrafBand(std::string band, vs& results) {
     if (word != "SKIP") {
       std::string resolved;
       if (word == "SAME") {
-        resolved = upperAscii(controlBand);
+        resolved = upperAscii(record(cdma::kControlBand));
       } else {
         resolved = cdma::setupBandWord(word);
         if (resolved == "PRIMARY") resolved = cdmaBand;
