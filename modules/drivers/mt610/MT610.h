@@ -311,13 +311,13 @@ class MT610 : public DriverCore,
   void evCdmaGetMaxPowerLimits(double& upper, double& lower);
   void evCdmaSetPowerControl(std::string mode, vs& results);
   void evCdmaMeasMaxMobilePower(std::string count, std::string level, vs& results);
-  void evCdmaSetFerParameters(std::string maxFrames, std::string confidence, std::string ferLimit,
-                              std::string enable, std::string retries, vs& results);
+  void evCdmaSetFerParameters(std::string maxFrames, std::string confidence, std::string ferLimit, std::string enable,
+                              std::string retries, vs& results);
   void evCdmaMeasFer(std::string count, std::string baseLevel, std::string tchLevel, std::string txqCode,
                      std::string resetPowerControl, std::string itemMask, int unused, std::string txqOption,
                      vs& results);
-  void evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMask, int powerMode,
-                                     std::string maxPowerHint, vs& results);
+  void evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMask, int powerMode, std::string maxPowerHint,
+                                     vs& results);
   void evAmpsGetPowerLimits(std::string mac, double& upper, double& lower);
   void evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results);
   // EV-DO state and routines
@@ -377,6 +377,31 @@ class MT610 : public DriverCore,
   void evdoSetPowClass(std::string word, vs& results);
   // The second test set: RF output "ON" or "OFF" while it is synchronised.
   void evdoSetSecondTestSet(std::string onOff);
+
+  // Coupling run state
+  // (coupling/: the coupler position finders and reference couplings, routines in CouplingRoutines.h.)
+  // The main program's set-up words, the returned text, the abort flag and the chaining flags are
+  // named run data; the rest lives in reserved run-data words. The overall progress and the amount
+  // each stage adds are hostLevels[1] and hostLevels[0]; the UE power class PwrClass; the count of
+  // base-station call set-ups since the switch-on prompt registrationCount; loopback authentication
+  // runFlags[8].
+  float& autoCouplingStep() { return hostLevels[0]; }
+  float& autoCouplingProgress() { return hostLevels[1]; }
+  bool& loopbackAuthentication() { return runFlags[8]; }
+  std::string& phoneTac() { return couplingTexts[0]; }  // first eight characters of the IMEI answer
+  std::vector<double>& wcdmaPositionLosses() { return positionLosses[0]; }
+  std::vector<double>& cdmaPositionLosses() { return positionLosses[1]; }
+  std::vector<double>& ltePositionLosses() { return positionLosses[2]; }
+  // TX and RX level per position row (0 to 5) and channel index (0 to 16) of the GSM position finder.
+  double& positionTxLevel(int row, int index) { return positionTables[0][row * 17 + index]; }
+  double& positionRxLevel(int row, int index) { return positionTables[1][row * 17 + index]; }
+  // The GSM losses of the last reference coupling: TX 900, RX 900, TX 1800, RX 1800, TX 1900, RX 1900,
+  // three channels each; the WCDMA and TD-SCDMA ones: uplink low, mid, high, then downlink.
+  double* refCouplingLoss() { return couplingValues; }
+  double* wcdmaReferenceLoss() { return couplingValues + 18; }
+  double* tdscdmaReferenceLoss() { return couplingValues + 24; }
+  // Result of the last WCDMA or TD-SCDMA connection set-up of a coupling (non-zero: up).
+  int callState = 0;
 
   // ---- Product members ----
   // The second test set on a serial port the main program owns (evdo/EvdoSecondTestSet.cpp):

@@ -9,12 +9,6 @@ const std::vector<std::string>& notAvailableOperations() {
       // GSM
       "CPL_GSM_positionFinder",
       "CPL_GSM_positionFinderXY",
-      "CPL_GSM_meas9001800",
-      "CPL_GSM_meas900",
-      "CPL_GSM_meas1800",
-      "CPL_GSM_meas8501900",
-      "CPL_GSM_meas850",
-      "CPL_GSM_meas1900",
       "CPL_WCDMA_measWcdma",
       "CPL_WCDMA_positionFinder",
       "CPL_WCDMA_positionFinderYOnly",

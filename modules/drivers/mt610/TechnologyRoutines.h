@@ -93,3 +93,6 @@ MT610_COUPLING_ROUTINE(TDSCDMA_CouplingModel)
 
 // The EV-DO operations (evdo/EvdoOperations.cpp).
 #include "EvdoRoutines.h"
+
+// The coupler position finders and reference couplings (coupling/).
+#include "CouplingRoutines.h"

@@ -252,6 +252,7 @@ TEST(TechnologyOperations, NotAvailableTableHoldsExactlyTheOperationsThatReportT
 }
 
 TEST(TechnologyOperations, WrapFormsDecideWhetherConnectIsCalled) {
+  drivertest::FakeTime time;  // the built operations' waits sleep through it
   MT610 m;
   drivertest::FakeTransport fake;
   m.transport = &fake;
@@ -259,8 +260,8 @@ TEST(TechnologyOperations, WrapFormsDecideWhetherConnectIsCalled) {
     const char* op;
     int connects;
   };
-  for (Case c : {Case{"GSM_configCh", 1}, Case{"GSM_Worldhandover", 0}, Case{"CPL_GSM_meas900", 1},
-                 Case{"CDMA_cdmaPow", 1}, Case{"GSM_Attach", 0}, Case{"CPL_GSM_positionFinderXY", 0}}) {
+  for (Case c : {Case{"GSM_configCh", 1}, Case{"GSM_Worldhandover", 0}, Case{"CDMA_cdmaPow", 1},
+                 Case{"GSM_Attach", 0}, Case{"CPL_GSM_positionFinderXY", 0}}) {
     fake.connects = 0;
     for (const OpCall& op : allOperations())
       if (std::string(op.name) == c.op) codeOf([&] { op.call(m); });
