@@ -4,6 +4,7 @@
 
 #include "rapiconnection.h"
 #include "rapilogger.h"
+#include "rapiportmap.h"
 #include "rapitestseam.h"
 
 ConnectionRegistry::ConnectionRegistry(RapiPortPair ports, int protocolVersion)
@@ -13,7 +14,8 @@ ConnectionRegistry::~ConnectionRegistry() = default;
 
 RapiPortPair ConnectionRegistry::ports() const {
   RapiTestSeam seam = rapiTestSeam();
-  RapiPortPair ports = ports_;
+  RapiPortPair ports{static_cast<quint16>(rapiMappedPort(ports_.incoming)),
+                     static_cast<quint16>(rapiMappedPort(ports_.outgoing))};
   if (seam.incomingPort >= 0) ports.incoming = static_cast<quint16>(seam.incomingPort);
   if (seam.outgoingPort >= 0) ports.outgoing = static_cast<quint16>(seam.outgoingPort);
   return ports;

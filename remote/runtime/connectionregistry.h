@@ -47,7 +47,7 @@ class ConnectionRegistry {
   // Removes the handle and destroys its connection once the calls in flight on it have ended (they
   // end with their error code when the link closes); returns how many entries went (0 or 1).
   int destroyConnect(int handle);
-  // The port pair in use (the test seam may replace the library's).
+  // The port pair in use: the library's, moved by the port map, then by the test seam.
   RapiPortPair ports() const;
 
  private:
