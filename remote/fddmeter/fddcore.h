@@ -1,10 +1,12 @@
 #pragma once
 // What the exports of fddmeter share: the connections, the module connection handle, the record
-// check and the two call frames.
+// check and the call frames.
 #include <functional>
 
+#include "arrayvalues.h"
 #include "connectionregistry.h"
 #include "fddmeter.h"
+#include "lifecycleframe.h"
 #include "rapilogger.h"
 #include "rapistream.h"
 
@@ -38,12 +40,8 @@ int32_t objectCall(const char* name, FddObjectRecord* record, StreamStep argumen
 // The remote-call frame on a connection handle, without a record.
 int32_t handleCall(const char* name, int32_t handle, StreamStep arguments, StreamStep outs);
 
-// The older frame of the lifecycle exports: no start and end entries, a failure carrying a code is
-// logged as "RAPI Exception <code> Occurred in <name>" and becomes the result unless one is set,
-// anything else gives -30; the connection is never flushed.
-int32_t olderFrame(const char* name, const std::function<void(int32_t& result)>& body);
-
-// Typed scalar and array operations, chosen by the C type of the export's parameter.
+// Typed scalar and array operations, chosen by the C type of the export's parameter (the arrays are
+// the runtime's).
 inline void writeValue(RapiStreamBase& s, int32_t v) { s.writeInt32(v); }
 inline void writeValue(RapiStreamBase& s, float v) { s.writeFloat(v); }
 inline void writeValue(RapiStreamBase& s, double v) { s.writeDouble(v); }
@@ -51,17 +49,7 @@ inline void readValue(RapiStreamBase& s, int32_t* v) { s.readInt32(v); }
 inline void readValue(RapiStreamBase& s, float* v) { s.readFloat(v); }
 inline void readValue(RapiStreamBase& s, double* v) { s.readDouble(v); }
 
-// Writes one array argument: the detail line "<label> = <length>" at level 3, the array with its
-// element count, then the length once more.
-void writeArray(RapiStreamBase& s, const char* label, const int32_t* data, int32_t length);
-void writeArray(RapiStreamBase& s, const char* label, const float* data, int32_t length);
-void writeArray(RapiStreamBase& s, const char* label, const double* data, int32_t length);
-// Reads one array into a caller buffer of `capacity` elements: the detail line at level 3, then the
-// array; the count's elements go to the start of the buffer, nothing beyond. A null buffer gets
-// nothing (the elements are read and dropped). -13 when the capacity is negative, or above 0 and
-// below the count, or 0 with a buffer and a non-empty array, before anything is stored.
-void readArray(RapiStreamBase& s, const char* label, int32_t* buffer, int32_t capacity);
-void readArray(RapiStreamBase& s, const char* label, float* buffer, int32_t capacity);
-void readArray(RapiStreamBase& s, const char* label, double* buffer, int32_t capacity);
+using rapi::readArray;
+using rapi::writeArray;
 
 }  // namespace fddmeter

@@ -1,7 +1,5 @@
 // Connecting and disconnecting, measurement objects and results sets, the remote-connection flag,
 // the version and the server's error texts.
-#include <QHostAddress>
-#include <QString>
 #include <deque>
 #include <mutex>
 
@@ -44,24 +42,15 @@ void createRecord(const char* exportName, const char* wireName, int32_t handle, 
   logger().log("Completed " + name, 2);
 }
 
+const RapiLifecycle& lifecycle() {
+  static const RapiLifecycle frame{&connections(), &logger(), "fddctl", remoteConnectionSet, {}};
+  return frame;
+}
+
 }  // namespace
 
 int32_t fddmeter::stores::Instrument_Initialise(int32_t o1, int32_t o2, int32_t o3, int32_t o4, int32_t* handle) {
-  for (int32_t octet : {o1, o2, o3, o4}) {
-    if (octet < 0 || octet > 255) return -16;
-  }
-  return olderFrame("fddmeter_Instrument_Initialise", [&](int32_t& result) {
-    int localHandle = 0;
-    const QHostAddress address(QStringLiteral("%1.%2.%3.%4").arg(o1).arg(o2).arg(o3).arg(o4));
-    // A failed set-up leaves its code in the result before the registry refuses the connection.
-    connections().createConnection(address, logger(), &localHandle, &result);
-    logger().log("Completed fddctl -> createConnection", 2);
-    if (result != 0) return;
-    *handle = localHandle;
-    // The new connection gets the remote-connection flag, whatever handle the caller keeps.
-    result = remoteConnectionSet(localHandle, -1);
-    logger().log("Completed fddctl -> RemoteConnection_Set", 2);
-  });
+  return rapiInitialise(lifecycle(), "fddmeter_Instrument_Initialise", o1, o2, o3, o4, handle);
 }
 
 int32_t fddmeter_Initialise(int32_t o1, int32_t o2, int32_t o3, int32_t o4) {
@@ -69,18 +58,13 @@ int32_t fddmeter_Initialise(int32_t o1, int32_t o2, int32_t o3, int32_t o4) {
 }
 
 int32_t fddmeter_Instrument_Shutdown(int32_t handle) {
-  return olderFrame("fddmeter_Instrument_Shutdown", [&](int32_t& result) {
-    result = remoteConnectionSet(handle, 0);
-    logger().log("Completed fddctl -> RemoteConnection_Set", 2);
-    connections().destroyConnect(handle);
-    logger().log("Completed fddctl -> destroyConnect", 2);
-  });
+  return rapiShutdown(lifecycle(), "fddmeter_Instrument_Shutdown", handle);
 }
 
 int32_t fddmeter_Shutdown(void) { return fddmeter_Instrument_Shutdown(moduleConnectionHandle); }
 
 int32_t fddmeter::stores::Instrument_CreateObject(int32_t handle, int32_t kind, FddObjectRecord** object) {
-  return olderFrame("fddmeter_Instrument_CreateObject", [&](int32_t& result) {
+  return olderFrame(logger(), "fddmeter_Instrument_CreateObject", [&](int32_t& result) {
     createRecord(
         "fddmeter_Instrument_CreateObject", "fddmeter_CreateObject", handle,
         [kind](RapiStreamBase& s) { s.writeInt32(kind); }, object, result);
@@ -96,7 +80,7 @@ int32_t fddmeter::stores::ResultsSet_Get(FddObjectRecord* record, FddObjectRecor
   int32_t remoteId = 0;
   int32_t unusedHandle = 0;
   checkRecord(record, &remoteId, &unusedHandle);
-  return olderFrame("fddmeter_ResultsSet_Get", [&](int32_t& result) {
+  return olderFrame(logger(), "fddmeter_ResultsSet_Get", [&](int32_t& result) {
     createRecord(
         "fddmeter_ResultsSet_Get", "fddmeter_ResultsSet_Get", moduleConnectionHandle,
         [remoteId](RapiStreamBase& s) { s.writeInt32(remoteId); }, results, result);
@@ -126,11 +110,5 @@ int32_t fddmeter_GetErrorMsg(int32_t code, char* buffer, int32_t capacity) {
         s.writeInt32(code);
         s.writeInt32(capacity);
       },
-      [buffer, capacity](RapiStreamBase& s) {
-        // A null buffer would get a new text from the runtime; nothing reaches the caller, so drop it.
-        char* local = buffer;
-        int localCapacity = capacity;
-        s.readText(&local, &localCapacity);
-        if (buffer == nullptr) delete[] local;
-      });
+      [buffer, capacity](RapiStreamBase& s) { rapi::readOutText(s, buffer, capacity); });
 }

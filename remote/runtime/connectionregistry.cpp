@@ -1,9 +1,11 @@
 #include "connectionregistry.h"
 
+#include <climits>
 #include <cstring>
 
 #include "rapiconnection.h"
 #include "rapilogger.h"
+#include "rapiportmap.h"
 #include "rapitestseam.h"
 
 ConnectionRegistry::ConnectionRegistry(RapiPortPair ports, int protocolVersion)
@@ -13,7 +15,8 @@ ConnectionRegistry::~ConnectionRegistry() = default;
 
 RapiPortPair ConnectionRegistry::ports() const {
   RapiTestSeam seam = rapiTestSeam();
-  RapiPortPair ports = ports_;
+  RapiPortPair ports{static_cast<quint16>(rapiMappedPort(ports_.incoming)),
+                     static_cast<quint16>(rapiMappedPort(ports_.outgoing))};
   if (seam.incomingPort >= 0) ports.incoming = static_cast<quint16>(seam.incomingPort);
   if (seam.outgoingPort >= 0) ports.outgoing = static_cast<quint16>(seam.outgoingPort);
   return ports;
@@ -69,9 +72,22 @@ int ConnectionRegistry::destroyConnect(int handle) {
   return 1;
 }
 
+bool rapiTextFits(const RapiTextArgument& argument) {
+  const size_t length = argument.text == nullptr ? 0 : std::strlen(argument.text);
+  return argument.bufferLength >= 0 && length <= static_cast<size_t>(argument.bufferLength);
+}
+
+int rapiCallerTimeout(qint32 callerTimeoutMs) {
+  const qint64 wait = static_cast<qint64>(callerTimeoutMs) + 10000;
+  return wait > INT_MAX ? INT_MAX : static_cast<int>(wait);
+}
+
 int runRemoteCall(ConnectionRegistry& registry, RapiLogger& logger, int handle, const RemoteCall& call) {
   const QByteArray name = QByteArray::fromRawData(call.name, static_cast<qsizetype>(std::strlen(call.name)));
   if (logger.writes(1)) logger.log(name + " -> Start", 1);
+  for (const RapiTextArgument& text : call.checkedTexts) {
+    if (!rapiTextFits(text)) return -4;
+  }
   int result = 0;
   try {
     RapiStreamPtr stream = registry.beginRemoteCall(handle, call.name);
@@ -95,6 +111,7 @@ int runRemoteCall(ConnectionRegistry& registry, RapiLogger& logger, int handle, 
     }
     if (logger.writes(2)) logger.log("Completed " + name, 2);
   } catch (long code) {
+    if (call.propagateFailures) throw;
     // The stream is gone by now, and with it the protocol's lock.
     logger.logException(1, QString::fromUtf8(name), code);
     if (result == 0) result = static_cast<int>(code);
@@ -105,6 +122,7 @@ int runRemoteCall(ConnectionRegistry& registry, RapiLogger& logger, int handle, 
       }
     }
   } catch (...) {
+    if (call.propagateFailures) throw;
     result = -30;
     logger.logException(1, QString::fromUtf8(name), -30);
   }

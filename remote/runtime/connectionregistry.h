@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "rapistream.h"
 
@@ -47,7 +48,7 @@ class ConnectionRegistry {
   // Removes the handle and destroys its connection once the calls in flight on it have ended (they
   // end with their error code when the link closes); returns how many entries went (0 or 1).
   int destroyConnect(int handle);
-  // The port pair in use (the test seam may replace the library's).
+  // The port pair in use: the library's, moved by the port map, then by the test seam.
   RapiPortPair ports() const;
 
  private:
@@ -57,6 +58,18 @@ class ConnectionRegistry {
   std::map<int, std::shared_ptr<RAPIConnection>> connections_;
   int counter_ = 0;
 };
+
+// A text argument and the buffer length its caller states for it.
+struct RapiTextArgument {
+  const char* text;  // null counts as empty
+  int bufferLength;
+};
+// True when the text's length (before its NUL) is at most the stated buffer length; the comparison is
+// signed, so a negative length never fits.
+bool rapiTextFits(const RapiTextArgument& argument);
+// The wait of an export that sends its caller's time-out: that time-out plus 10000 ms, never above
+// INT32_MAX.
+int rapiCallerTimeout(qint32 callerTimeoutMs);
 
 // One remote call as an export makes it.
 struct RemoteCall {
@@ -68,9 +81,15 @@ struct RemoteCall {
   int timeoutMs = rapi::kDefaultCallTimeoutMs;
   // Logged as "Executing <name> with timeout <text>"; null: "Executing <name> with default timeout".
   const char* timeoutText = nullptr;
+  // Checked in order after the start entry and before the handle: the first text longer than its
+  // stated buffer length ends the call with -4, with nothing sent and no further entry.
+  std::vector<RapiTextArgument> checkedTexts;
+  // The remote-mode step of the lifecycle exports: a failure leaves the frame as the thrown code, with
+  // no exception entry, no flush and no end entry, for the enclosing export to report.
+  bool propagateFailures = false;
 };
 
-// The frame every remote-call export runs: start entry, write the arguments, execute, read the
+// The frame every remote-call export runs: start entry, text check, write the arguments, execute, read the
 // server's result code and the out values, end entry. A result code thrown on the way is logged as an
 // exception and becomes the result unless the server's result already is not 0; the connection is
 // then flushed (not for -15). Anything else thrown gives -30. Never throws.

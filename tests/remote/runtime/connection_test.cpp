@@ -8,6 +8,7 @@
 #include "callbackidtable.h"
 #include "coreapplicationguard.h"
 #include "rapiconnection.h"
+#include "rapiportmap.h"
 #include "runtimefixture.h"
 
 extern CoreApplicationGuard testApplication;
@@ -188,6 +189,32 @@ TEST_F(RuntimeTest, TheStandAloneSimulatorAnswersACall) {
   ASSERT_TRUE(program.waitForFinished(10000));
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_TRUE(program.readAll().contains("connection 1 protocol 3: Ping (tag 0x104 12)"));
+}
+
+TEST_F(RuntimeTest, ThePortMapMovesTheLibrarysPortsAndTheSeamStillWins) {
+  struct MapReset {
+    ~MapReset() { setRapiPortMap(nullptr); }
+  } mapReset;
+  ConnectionRegistry product({6001, 6011});
+  setRapiTestSeam(RapiTestSeam{});
+  ASSERT_TRUE(setRapiPortMap(("6011=" + std::to_string(sim_.port()) + ",6001=0").c_str()));
+  EXPECT_EQ(product.ports().outgoing, sim_.port());
+  EXPECT_EQ(product.ports().incoming, 0);
+  int handle = 0;
+  int result = -99;
+  EXPECT_NO_THROW(product.createConnection(QHostAddress(QHostAddress::LocalHost), *logger_, &handle, &result));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(handle, 1);
+  EXPECT_EQ(sim_.connections(), 1);
+  product.destroyConnect(handle);
+  RapiTestSeam seam;
+  seam.outgoingPort = 7;
+  setRapiTestSeam(seam);
+  EXPECT_EQ(product.ports().outgoing, 7);
+  EXPECT_EQ(product.ports().incoming, 0);
+  setRapiTestSeam(RapiTestSeam{});
+  setRapiPortMap(nullptr);
+  EXPECT_EQ(product.ports().incoming, 6001);
 }
 
 TEST_F(RuntimeTest, OnlyTheInstrumentMayCallIn) {

@@ -8,7 +8,6 @@
 #include <map>
 #include <regex>
 
-#include "rapierrortext.h"
 #include "runtimefixture.h"
 
 namespace rapitest {
@@ -142,18 +141,6 @@ TEST_F(ClientLog, TheModuleLoggerWritesInTheCurrentFolder) {
   RapiLogger::instance().log("from the module logger", 3);
   std::filesystem::current_path(previous);
   EXPECT_EQ(entries(), std::vector<std::string>{"from the module logger"});
-}
-
-TEST(RapiErrorText, GivesTheFixedTextOfEachCode) {
-  EXPECT_STREQ(rapiErrorText(0), "No Error");
-  EXPECT_STREQ(rapiErrorText(-1), "An unknown error has occurred");
-  EXPECT_STREQ(rapiErrorText(-15), "Remote Message Error - Invalid client handle");
-  EXPECT_STREQ(rapiErrorText(-30), "Remote Message Error - Unknown exception in client");
-  EXPECT_STREQ(rapiErrorText(2),
-               "Remote Message Warning - Server library version is greater than client version; not all "
-               "functionality will be available");
-  EXPECT_STREQ(rapiErrorText(-31), "");
-  EXPECT_STREQ(rapiErrorText(3), "");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct Script {
   Reply reply;
   std::vector<Reply> earlier;  // served one each to the first calls, before `reply`
   size_t served = 0;
+  std::function<Reply(const std::vector<Value>&)> answer;  // protocol 3: makes the reply from the arguments
 };
 
 uint64_t littleEndian(const std::string& bytes) {
@@ -256,7 +257,7 @@ void T790Server::Impl::serve(int fd, int id) {
   auto scriptFor = [&](const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex);
     auto found = scripts.find(name);
-    if (found == scripts.end()) return Script{0, Reply::result(-8), {}, 0};
+    if (found == scripts.end()) return Script{0, Reply::result(-8), {}, 0, {}};
     Script script = found->second;
     if (found->second.served < found->second.earlier.size()) script.reply = found->second.earlier[found->second.served];
     ++found->second.served;
@@ -296,6 +297,7 @@ void T790Server::Impl::serve(int fd, int id) {
         refusedArgument = arg->tag == 0x1301 && arg->refused;
       }
       // A text the client refused to send is answered at once with -22.
+      if (script.answer && !refusedArgument) script.reply = script.answer(call.args);
       replyBytes = encodeReplyP3(call.name, refusedArgument ? Reply::result(-22) : script.reply);
     } else if (protocol == 2) {
       if (!in.need(8)) return;
@@ -413,13 +415,19 @@ void T790Server::setHandshake(const Handshake& handshake) {
 
 void T790Server::onCall(const std::string& name, int argCount, const Reply& reply) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->scripts[name] = Script{argCount, reply, {}, 0};
+  impl_->scripts[name] = Script{argCount, reply, {}, 0, {}};
+}
+
+void T790Server::onCallAnswer(const std::string& name, int argCount,
+                              std::function<Reply(const std::vector<Value>& args)> answer) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->scripts[name] = Script{argCount, Reply::result(0), {}, 0, std::move(answer)};
 }
 
 void T790Server::onCallAfter(const std::string& name, int argCount, const std::vector<Reply>& earlier,
                              const Reply& reply) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->scripts[name] = Script{argCount, reply, earlier, 0};
+  impl_->scripts[name] = Script{argCount, reply, earlier, 0, {}};
 }
 
 void T790Server::setFault(const std::string& name, const Fault& fault) {

@@ -5,6 +5,7 @@
 // silence, split, hold or drop replies. It can also call into a client's incoming port.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,8 @@ class T790Server {
   // The reply to calls of `name`; on protocol 3 the server first reads `argCount` argument values.
   // Unscripted names read no arguments and get result -8.
   void onCall(const std::string& name, int argCount, const Reply& reply);
+  // As onCall, but on protocol 3 the reply is made from the call's arguments, on the server's thread.
+  void onCallAnswer(const std::string& name, int argCount, std::function<Reply(const std::vector<Value>& args)> answer);
   // As onCall, but the first calls get the `earlier` replies, one each, in order (a result that
   // becomes available after a number of polls).
   void onCallAfter(const std::string& name, int argCount, const std::vector<Reply>& earlier, const Reply& reply);

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+class ConnectionRegistry;
+class RAPIConnection;
+class RapiLogger;
+
+// The older frame of the lifecycle exports: no start and end entries of its own; a failure carrying a
+// code is logged as "RAPI Exception <code> Occurred in <name>" and becomes the result unless the body
+// already set one, anything else gives -30 (logged as an exception of kind 1); nothing is flushed.
+qint32 olderFrame(RapiLogger& logger, const char* name, const std::function<void(qint32& result)>& body);
+
+// The dotted address text of four octets given most significant first: 10, 0, 0, 2 give "10.0.0.2".
+QString rapiAddressText(qint32 o1, qint32 o2, qint32 o3, qint32 o4);
+
+// How one client library connects to the instrument and lets go of it.
+struct RapiLifecycle {
+  ConnectionRegistry* registry;
+  RapiLogger* logger;
+  // The library's word in the "Completed <word> -> createConnection" entries ("fddctl").
+  const char* word;
+  // The remote-mode step on a handle: -1 switches remote mode on, 0 off; gives the server's result or
+  // throws the code that stopped it.
+  std::function<qint32(qint32 handle, qint32 mode)> remoteMode;
+  // Runs on every new connection before the remote-mode step (a library that answers the
+  // instrument's calls installs its handler here); may be empty.
+  std::function<void(RAPIConnection& connection)> prepare;
+};
+
+// An initialise export: -16 for an octet outside 0..255 (nothing logged or written); otherwise connects
+// in the older frame, writes the new handle and switches remote mode on. A failed set-up returns its
+// own code (such as -14) and leaves *handle as it was.
+qint32 rapiInitialise(const RapiLifecycle& lifecycle, const char* exportName, qint32 o1, qint32 o2, qint32 o3,
+                      qint32 o4, qint32* handle);
+// A shutdown export: switches remote mode off, then drops the handle's connection, in the older frame.
+// A remote-mode step that throws leaves the connection registered.
+qint32 rapiShutdown(const RapiLifecycle& lifecycle, const char* exportName, qint32 handle);

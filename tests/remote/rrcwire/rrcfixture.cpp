@@ -1,0 +1,89 @@
+#include "rrcfixture.h"
+
+#include <unistd.h>
+
+#include <memory>
+
+#include "rapiconnection.h"
+#include "rapitestseam.h"
+#include "tests/remote/rapilogentries.h"
+#include "tests/support/tempdir.h"
+
+namespace rrctest {
+
+namespace {
+// The client log goes to "RAPI4_Client.log" in the working folder, switched on by the settings
+// file; both are fixed before the library's logger first runs.
+const std::filesystem::path& processFolder() {
+  static const std::unique_ptr<testsupport::TempDir> folder = [] {
+    auto dir = std::make_unique<testsupport::TempDir>();
+    std::filesystem::path settings = dir->write("RAPILoggingSetting.ini", "[LogLevels]\nRAPILogging=On\n");
+    setenv("TALVIR_RAPI_LOGGING_INI", settings.c_str(), 1);
+    if (chdir(dir->path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir->path();
+    return dir;
+  }();
+  return folder->path();
+}
+}  // namespace
+
+std::vector<std::string> logEntries() { return rapitest::logEntries(processFolder() / "RAPI4_Client.log"); }
+
+std::vector<std::string> callEntries(size_t from) {
+  std::vector<std::string> all = logEntries();
+  std::vector<std::string> kept;
+  for (size_t i = from; i < all.size(); ++i) {
+    for (const char* head : {"Completed ", "Marshalling ", "Executing ", "Unmarshalling ", "rrcwire_",
+                             "RAPI exception ", "RAPI Exception "}) {
+      if (all[i].rfind(head, 0) == 0) {
+        kept.push_back(all[i]);
+        break;
+      }
+    }
+  }
+  return kept;
+}
+
+int RrcTest::handlesIssued = 0;
+
+RrcTest::RrcTest() {
+  processFolder();
+  rrcwire::logger();
+  t790sim::rrcwire::scriptAll(sim_);
+  RapiTestSeam seam;
+  seam.incomingPort = 0;
+  seam.outgoingPort = sim_.port();
+  setRapiTestSeam(seam);
+}
+
+RrcTest::~RrcTest() {
+  if (handle_ != 0) rrcwire_Shutdown(handle_);
+  setRapiTestSeam(RapiTestSeam{});
+}
+
+int32_t RrcTest::connect() {
+  int32_t handle = 0;
+  EXPECT_EQ(rrcwire_Initialise(127, 0, 0, 1, &handle), 0);
+  if (handle != 0) {
+    handle_ = handle;
+    ++handlesIssued;
+  }
+  return handle;
+}
+
+std::vector<t790sim::RecordedCall> RrcTest::callsFrom(size_t from) const {
+  std::vector<t790sim::RecordedCall> all = sim_.calls();
+  if (from >= all.size()) return {};
+  return {all.begin() + static_cast<std::ptrdiff_t>(from), all.end()};
+}
+
+void RrcTest::setWaitScale(double scale) {
+  RapiTestSeam seam = rapiTestSeam();
+  seam.waitScale = scale;
+  setRapiTestSeam(seam);
+}
+
+uint16_t RrcTest::callbackPort(int32_t handle) const {
+  return rrcwire::connections().getConnection(handle)->listeningPort();
+}
+
+}  // namespace rrctest
