@@ -396,6 +396,19 @@ class MT610 : public DriverCore,
   // Connection.
   void evdoConnect(std::string timeOut, std::string testApp, vs& results);
   void evdoReConnect(vs& results);
+  // Packet error rate (the maximum frames of the last set-up bound the status poll; 0: none yet).
+  int evdoPerMaxFrames = 0;
+  void evdoSetPerParams(std::string maxFrames, std::string confidence, std::string limit, std::string enable,
+                        vs& results);
+  void SetPerVerParams(std::string count, std::string powerType, std::string pcReset, std::string printOut,
+                       std::string& countOut, std::string& powerTypeOut, std::string& pcResetOut,
+                       std::string& printOutOut, vs& results);
+  int InterimPER(int& unused);
+  void evdoMeasPER(std::string count, std::string level, std::string powerType, std::string pcReset,
+                   std::string printOut, vs& results);
+  // Transmit waveform quality.
+  void evdoMeasTxWqu(std::string count, std::string level, std::string powerType, std::string pcReset,
+                     std::string printOut, std::string maxPowerHint, vs& results);
   // The second test set: RF output "ON" or "OFF" while it is synchronised.
   void evdoSetSecondTestSet(std::string onOff);
 

@@ -65,3 +65,27 @@ void TechRoutine<TechOp::EVDO_evdoTraf>::run(MT610& m, const char*, vs a, std::s
   if (!m.stopFlag) m.evdoSetRtapDRat(a[3], results);
   if (!m.stopFlag) m.evdoSetPowClass(a[4], results);
 }
+
+void TechRoutine<TechOp::EVDO_evdoTxWqu>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() != 5 && a.size() != 6) {
+    m.PrintParameterErrorMessage(word, 0);
+    return;
+  }
+  m.evdoMeasTxWqu(a[0], a[1], a[2], a[3], a[4], a.size() == 6 ? a[5] : std::string("0"), results);
+}
+
+void TechRoutine<TechOp::EVDO_evdoPerSetup>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() != 4) {
+    m.PrintParameterErrorMessage(word, 0);
+    return;
+  }
+  m.evdoSetPerParams(a[0], a[1], a[2], a[3], results);
+}
+
+void TechRoutine<TechOp::EVDO_evdoPer>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() != 5) {
+    m.PrintParameterErrorMessage(word, 0);
+    return;
+  }
+  m.evdoMeasPER(a[0], a[1], a[2], a[3], a[4], results);
+}

@@ -12,6 +12,10 @@
 
 #include "TechnologyRoutines.h"
 
+namespace cdma {
+struct TxqItem;
+}
+
 namespace evdo {
 
 // Entries of the set-up record (resultsBuffer) that the EV-DO routines write; evdoClearParams
@@ -100,6 +104,14 @@ std::string ftapRateName(double rate);
 std::string rtapRatePrintable(const std::string& name);
 std::string ftapRatePrintable(const std::string& name);
 
+// The PER answer cut after its second decimal (not rounded), and the status polls of a PER
+// measurement by the maximum frames of its set-up (0: none, taken as 10,000).
+std::string cutPerAnswer(const std::string& answer);
+int perPollRounds(int maxFrames);
+
+// The EV-DO item table of the transmit-quality evaluator (eleven items, mask bits 1 to 1024).
+const std::vector<cdma::TxqItem>& evdoTxqItems();
+
 // The model group of a second test set by its identity answer.
 enum class SecondTestSetGroup { Older, Newer, Unknown };
 SecondTestSetGroup secondTestSetGroup(const std::string& identity);
@@ -166,6 +178,10 @@ MT610_EVDO_ROUTINE(EVDO_evdoConnect, std::vector<std::string> args, std::vector<
 MT610_EVDO_ROUTINE(EVDO_evdoCloseConnect, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_evdoFtapParams, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_evdoTraf, std::vector<std::string> args, std::string word, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoTxWqu, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoPerSetup, std::string word, std::vector<std::string> args,
+                   std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoPer, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_evdoTimeSync, void* port, bool crLf)
 MT610_EVDO_ROUTINE(EVDO_cdmaMsReg_SecondTS, void* port, bool crLf, std::vector<std::string> words,
                    std::vector<std::string>& results)
