@@ -406,6 +406,8 @@ class MT610 : public DriverCore,
   int InterimPER(int& unused);
   void evdoMeasPER(std::string count, std::string level, std::string powerType, std::string pcReset,
                    std::string printOut, vs& results);
+  // Hand-off of the open connection to another band and channel.
+  void evdoHandoff(std::string band, std::string channel, vs& results);
   // Transmit waveform quality.
   void evdoMeasTxWqu(std::string count, std::string level, std::string powerType, std::string pcReset,
                      std::string printOut, std::string maxPowerHint, vs& results);

@@ -29,7 +29,6 @@ const std::vector<std::string>& notAvailableOperations() {
       "EVDO_EvdoOpenSession",
       "EVDO_evdoCloseSession",
       "EVDO_evdoMobileId",
-      "EVDO_EvdoHoff",
       "EVDO_IDNotZeros",
       "EVDO_IDNotFs",
       // AMPS

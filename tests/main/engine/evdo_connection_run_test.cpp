@@ -68,5 +68,45 @@ TEST_F(EvdoConnectRun, ClosingWithoutAConnectionReportsClosedAtOnce) {
   EXPECT_TRUE(shown("EVDO Connection Closed|"));
 }
 
+TEST_F(EvdoConnectRun, HandOffMovesTheConnectionAndSetsThePowerClass) {
+  firmware("15.0.55");
+  inSession();
+  runScript({"EVDO_NETWORK", "EVDO_CONNECT", "EVDO_HOFF,USPC,25", "EVDO_HOFF,SAME,25"});
+  EXPECT_TRUE(sentInOrder({":CALL:EVDO:HAND:BAND USPC", ":CALL:EVDO:HAND:ARFC 25", ":STAT:OPER:COMP:ENAB 1",
+                           ":CALL:EVDO:HAND;*WAI", ":STAT:OPER:COMP:ERR?", ":CALL:EVDO:STATE?"}));
+  EXPECT_TRUE(shown("EVDO Hand Off to:|"));
+  EXPECT_TRUE(shown("Band: USPC ; Chan: 25|"));
+  // The second step finds the connection on that channel already.
+  EXPECT_EQ(sentCount(":CALL:EVDO:HAND;*WAI"), 1u);
+  EXPECT_NE(display.result, "FAIL");
+}
+
+TEST_F(EvdoConnectRun, HandOffWithoutAConnectionIsADrop) {
+  firmware("15.0.55");
+  runScript({"EVDO_NETWORK", "EVDO_HOFF,USPC,25"});
+  EXPECT_TRUE(shown("EVDO Hand Off to:|"));
+  EXPECT_TRUE(shown("EVDO_DROPPED|FAIL"));
+  EXPECT_EQ(sentCount(":CALL:EVDO:HAND;*WAI"), 0u);
+  EXPECT_TRUE(sentInOrder({":CALL:EVDO:HAND:ARFC 25", "*RST;*OPC?"}));
+}
+
+TEST_F(EvdoConnectRun, AHandOffThatLosesTheConnectionForGoodFailsAfterTheReconnection) {
+  firmware("15.0.55");
+  inSession();
+  // Every hand-off loses the connection, the one of the reconnection too.
+  set.setAnswer("CALL:EVDO:HAND", "@set:CALL:EVDO:STATe=\"SESSION\"");
+  runScript({"EVDO_NETWORK", "EVDO_CONNECT", "EVDO_HOFF,USPC,25", "EVDO_LEVEL,-70"});
+  const vs rows = display.rowItems();
+  const vs tail(std::find(rows.begin(), rows.end(), "EVDO Hand Off to:|"), rows.end());
+  ASSERT_GE(tail.size(), 7u);
+  EXPECT_EQ(vs(tail.begin(), tail.begin() + 7),
+            (vs{"EVDO Hand Off to:|", "Chan:|", "Connect Close; None Reported|", "EVDO Reconnect|", "Base Level: -55|",
+                "EVDO did not Reconnect|", "EVDO HANDOFF|FAIL"}));
+  EXPECT_EQ(sentCount(":CALL:EVDO:HAND;*WAI"), 2u);
+  EXPECT_EQ(sentCount(":CONF:EVDO:BS:LEV -70"), 0u);
+  EXPECT_TRUE(sentInOrder({":CALL:EVDO:HAND;*WAI", ":CALL:EVDO:HAND;*WAI", "*RST;*OPC?"}));
+  EXPECT_EQ(display.result, "FAIL");
+}
+
 }  // namespace
 }  // namespace enginetest

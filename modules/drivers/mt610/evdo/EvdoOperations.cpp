@@ -89,3 +89,11 @@ void TechRoutine<TechOp::EVDO_evdoPer>::run(MT610& m, const char*, std::string w
   }
   m.evdoMeasPER(a[0], a[1], a[2], a[3], a[4], results);
 }
+
+void TechRoutine<TechOp::EVDO_EvdoHoff>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() != 2) {
+    m.PrintParameterErrorMessage(word, 0);
+    return;
+  }
+  m.evdoHandoff(a[0], a[1], results);
+}

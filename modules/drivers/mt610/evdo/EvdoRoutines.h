@@ -182,6 +182,7 @@ MT610_EVDO_ROUTINE(EVDO_evdoTxWqu, std::string word, std::vector<std::string> ar
 MT610_EVDO_ROUTINE(EVDO_evdoPerSetup, std::string word, std::vector<std::string> args,
                    std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_evdoPer, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_EvdoHoff, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_evdoTimeSync, void* port, bool crLf)
 MT610_EVDO_ROUTINE(EVDO_cdmaMsReg_SecondTS, void* port, bool crLf, std::vector<std::string> words,
                    std::vector<std::string>& results)
