@@ -375,6 +375,42 @@ class MT610 : public DriverCore,
   void evdoSetPwrCntrl(std::string word, vs& results);
   void evdoGetPowClass(std::string band, std::string& powerClass, vs& results);
   void evdoSetPowClass(std::string word, vs& results);
+  // The phone's power levelled into its window (mode 1: a lost connection is re-established once).
+  void evdoCheckMobilePower(int mode, std::string stepName, double& power, vs& results);
+  // The EV-DO state word without its quotes (":CALL:EVDO:STATE?"), and the session as the
+  // firmware reports it.
+  std::string evdoStateWord();
+  bool evdoSessionUp();
+  // Test applications.
+  void evdoSetTapApp(std::string word, vs& results);
+  void evdoSetAckBitFixMode(std::string word, vs& results);
+  void evdoSetLimitedTAP(std::string word, vs& results);
+  void evdoSetPacketPercent(std::string word, vs& results);
+  void evdoGetVaidRtapDratStr(double rate, std::string& name, vs& results);
+  void evdoGetVaidFtapDratStr(double rate, std::string& name, vs& results);
+  void evdoSetPrintRtapDratStr();
+  void evdoSetPrintFtapDratStr();
+  void evdoSetRtapDRat(std::string word, vs& results);
+  void evdoSetFtapDRat(std::string word, vs& results);
+  void EvdoSetFTAP(std::string rate, std::string ackBit, std::string percent, std::string limitedTap, vs& results);
+  // Connection.
+  void evdoConnect(std::string timeOut, std::string testApp, vs& results);
+  void evdoReConnect(vs& results);
+  // Packet error rate (the maximum frames of the last set-up bound the status poll; 0: none yet).
+  int evdoPerMaxFrames = 0;
+  void evdoSetPerParams(std::string maxFrames, std::string confidence, std::string limit, std::string enable,
+                        vs& results);
+  void SetPerVerParams(std::string count, std::string powerType, std::string pcReset, std::string printOut,
+                       std::string& countOut, std::string& powerTypeOut, std::string& pcResetOut,
+                       std::string& printOutOut, vs& results);
+  int InterimPER(int& unused);
+  void evdoMeasPER(std::string count, std::string level, std::string powerType, std::string pcReset,
+                   std::string printOut, vs& results);
+  // Hand-off of the open connection to another band and channel.
+  void evdoHandoff(std::string band, std::string channel, vs& results);
+  // Transmit waveform quality.
+  void evdoMeasTxWqu(std::string count, std::string level, std::string powerType, std::string pcReset,
+                     std::string printOut, std::string maxPowerHint, vs& results);
   // The second test set: RF output "ON" or "OFF" while it is synchronised.
   void evdoSetSecondTestSet(std::string onOff);
 

@@ -20,22 +20,13 @@ const std::vector<std::string>& notAvailableOperations() {
       "CPL_TDSCDMA_positionFinder",
       // CDMA
       // EVDO
-      "EVDO_evdoTraf",
       "EVDO_EvdoOpenSession",
       "EVDO_evdoCloseSession",
       "EVDO_evdoMobileId",
-      "EVDO_evdoConnect",
-      "EVDO_evdoCloseConnect",
-      "EVDO_evdoTxWqu",
-      "EVDO_evdoPerSetup",
-      "EVDO_evdoPer",
-      "EVDO_evdoFtapParams",
-      "EVDO_EvdoHoff",
       "EVDO_IDNotZeros",
       "EVDO_IDNotFs",
       // AMPS
       // routines of those technologies that the driver core calls
-      "evdoCloseConnect",
       "evdoCloseSession",
   };
   return names;

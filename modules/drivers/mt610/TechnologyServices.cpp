@@ -2,5 +2,4 @@
 // Those whose technology is still to come report themselves as not available.
 #include "MT610.h"
 
-void MT610::evdoCloseConnect(std::string, vs&) { notBuilt("evdoCloseConnect"); }
 void MT610::evdoCloseSession(std::string, vs&) { notBuilt("evdoCloseSession"); }

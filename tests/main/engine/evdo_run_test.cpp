@@ -4,32 +4,11 @@
 
 #include <algorithm>
 
+#include "evdo_station_run.h"
 #include "platform/serial/serial.h"
-#include "station_run.h"
 
 namespace enginetest {
 namespace {
-
-class EvdoRun : public StationRun {
- protected:
-  EvdoRun() {
-    std::string carriers;
-    for (const char* line : {"[VZW]", "CDMA BAND&=US800", "EVDO CONTROL CHANNEL=283"})
-      carriers += descrambleText(line, kDefaultDataFileKey) + "\n";
-    dir.write("Data/Init/carrier.ini", carriers);
-    dir.write("Data/Init/mobilesettings.ini", descrambleText("(X100)", kDefaultDataFileKey) + "\n");
-  }
-  bool shown(const std::string& item) const {
-    const vs rows = display.rowItems();
-    return std::any_of(rows.begin(), rows.end(), [&](const std::string& r) { return r.rfind(item, 0) == 0; });
-  }
-  // The commands sent after the last one equal to `from`.
-  vs sentAfterLast(const std::string& from) const {
-    const vs commands = set.commands();
-    auto at = std::find(commands.rbegin(), commands.rend(), from);
-    return at == commands.rend() ? vs{} : vs(at.base(), commands.end());
-  }
-};
 
 TEST_F(EvdoRun, NetworkSwitchesTheTestSetToEvdoOnceAndKeepsTheParametersAfterwards) {
   runScript({"EVDO_NETWORK", "EVDO_LEVEL,-60", "EVDO_NETWORK", "EVDO_LEVEL,-60", "EVDO_SHUTDOWN"});

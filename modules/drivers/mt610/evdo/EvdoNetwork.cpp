@@ -101,8 +101,9 @@ void MT610::evdoCdmaSetBaseLvl(std::string level, vs& results) {
     if (checkConnection && evdoCheckConnect("0", results) == 1) {
       const std::string& mode = record(evdo::kPowerControlMode);
       if (mode == "ACT" || mode == "ALT" || mode == "UP") {
-        // The closed-loop levelling of the phone's power comes with the power-control routines.
-        notBuilt("evdoCheckMobilePower");
+        double power = 0.0;
+        evdoCheckMobilePower(1, "EVDO Base Level Change", power, results);
+        if (stopFlag) return;
       }
     }
     if (debugTrace() == 1) SENDRESULTEVENT("Finished Setting EVDO Base Level");

@@ -36,3 +36,64 @@ void TechRoutine<TechOp::EVDO_evdoLevel>::run(MT610& m, const char*, std::string
 void TechRoutine<TechOp::EVDO_EvdoMeasurmentHeaders>::run(MT610& m, const char*, vs& results) {
   m.evCdmaResultsBufferAdd("EVDO_MEASUREMENT_HEADERS", "", "", "", "", results);
 }
+
+void TechRoutine<TechOp::EVDO_evdoConnect>::run(MT610& m, const char*, vs a, vs& results) {
+  if (a.size() == 2) {
+    m.evdoConnect(a[0], a[1], results);
+  } else {
+    m.evdoConnect("25", "RTAP", results);
+  }
+}
+
+void TechRoutine<TechOp::EVDO_evdoCloseConnect>::run(MT610& m, const char*, vs a, vs& results) {
+  m.evdoCloseConnect(a.size() == 1 ? a[0] : std::string("DEF"), results);
+}
+
+void TechRoutine<TechOp::EVDO_evdoFtapParams>::run(MT610& m, const char*, vs a, vs& results) {
+  if (a.size() == 4) m.EvdoSetFTAP(a[0], a[1], a[2], a[3], results);
+}
+
+// Band, channel, FTAP and RTAP rates and power class; a step that stops the test ends the sequence.
+void TechRoutine<TechOp::EVDO_evdoTraf>::run(MT610& m, const char*, vs a, std::string word, vs& results) {
+  if (a.size() != 5) {
+    m.PrintParameterErrorMessage(word, 4);
+    return;
+  }
+  m.evdoCdmaSetTrafBand(a[0], "TCH", results);
+  if (!m.stopFlag) m.evdoCdmaSetTrafChan(a[1], "TCH", results);
+  if (!m.stopFlag) m.evdoSetFtapDRat(a[2], results);
+  if (!m.stopFlag) m.evdoSetRtapDRat(a[3], results);
+  if (!m.stopFlag) m.evdoSetPowClass(a[4], results);
+}
+
+void TechRoutine<TechOp::EVDO_evdoTxWqu>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() != 5 && a.size() != 6) {
+    m.PrintParameterErrorMessage(word, 0);
+    return;
+  }
+  m.evdoMeasTxWqu(a[0], a[1], a[2], a[3], a[4], a.size() == 6 ? a[5] : std::string("0"), results);
+}
+
+void TechRoutine<TechOp::EVDO_evdoPerSetup>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() != 4) {
+    m.PrintParameterErrorMessage(word, 0);
+    return;
+  }
+  m.evdoSetPerParams(a[0], a[1], a[2], a[3], results);
+}
+
+void TechRoutine<TechOp::EVDO_evdoPer>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() != 5) {
+    m.PrintParameterErrorMessage(word, 0);
+    return;
+  }
+  m.evdoMeasPER(a[0], a[1], a[2], a[3], a[4], results);
+}
+
+void TechRoutine<TechOp::EVDO_EvdoHoff>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() != 2) {
+    m.PrintParameterErrorMessage(word, 0);
+    return;
+  }
+  m.evdoHandoff(a[0], a[1], results);
+}

@@ -4,12 +4,17 @@
 // routines are members of MT610 (MT610.h), one source file per subject: status registers,
 // signalling state and abort (EvdoStatus.cpp), bands and channels (EvdoBands.cpp), network and
 // base level (EvdoNetwork.cpp), sector and access parameters (EvdoSector.cpp), power control and
-// power class (EvdoPowerControl.cpp), the second test set on its serial port
-// (EvdoSecondTestSet.cpp).
+// power class (EvdoPowerControl.cpp), the phone's power check (EvdoMobilePower.cpp), test
+// applications (EvdoTestApp.cpp), the connection (EvdoConnection.cpp), the second test set on its
+// serial port (EvdoSecondTestSet.cpp).
 #include <string>
 #include <vector>
 
 #include "TechnologyRoutines.h"
+
+namespace cdma {
+struct TxqItem;
+}
 
 namespace evdo {
 
@@ -26,11 +31,19 @@ enum RecordEntry {
   kBaseLevel = 20,
   kTchBand = 21,
   kTchChannel = 22,
+  kFtapRate = 23,
+  kFtapRateText = 24,
+  kAckBitFixMode = 25,
+  kPacketPercent = 26,
+  kLimitedTap = 27,
+  kRtapRate = 28,
+  kRtapRateText = 29,
   kSubnetMask = 30,
   kMcc = 31,
   kColorCode = 32,
   kProtocolRev = 33,
   kPowerClass = 34,
+  kTestApp = 35,
   kHandoffBand = 36,
   kHandoffChannel = 37,
   kPowerControlMode = 38,
@@ -79,6 +92,26 @@ std::string cchDataRateName(const std::string& word, bool numeric);
 // NMT450, KPCS, AWS and IMT2000, without decimals; "3" for any other band.
 std::string powerClassOfBand(const std::string& band, const double classes[6]);
 
+// The test set's texts for the reasons an open failed and a connection closed ("Unknown" for an
+// answer without one).
+std::string connectFailReason(const std::string& answer);
+std::string connectCloseReason(const std::string& answer);
+
+// The rate names of a data rate in kbit/s (strictly inside a row's bounds; "" for none) and the
+// printable form of a rate name ("" for an unknown name).
+std::string rtapRateName(double rate);
+std::string ftapRateName(double rate);
+std::string rtapRatePrintable(const std::string& name);
+std::string ftapRatePrintable(const std::string& name);
+
+// The PER answer cut after its second decimal (not rounded), and the status polls of a PER
+// measurement by the maximum frames of its set-up (0: none, taken as 10,000).
+std::string cutPerAnswer(const std::string& answer);
+int perPollRounds(int maxFrames);
+
+// The EV-DO item table of the transmit-quality evaluator (eleven items, mask bits 1 to 1024).
+const std::vector<cdma::TxqItem>& evdoTxqItems();
+
 // The model group of a second test set by its identity answer.
 enum class SecondTestSetGroup { Older, Newer, Unknown };
 SecondTestSetGroup secondTestSetGroup(const std::string& identity);
@@ -105,6 +138,20 @@ void catchingAsStd(MT610& m, Work&& work) {
   }
 }
 
+// The status-register wait: the event registers cleared, word armed, command run, the trace; false
+// when stopFlag says the condition failed, else the mask is reset and the events cleared again.
+template <class Command>
+bool awaitStatus(MT610& m, const char* word, const char* trace, Command&& command) {
+  m.evdoClrEvntSgnl();
+  m.evdoSetStatusMsk(word);
+  command();
+  m.logMessage(trace);
+  if (m.stopFlag) return false;
+  m.evdoSetStatusMsk("RESET");
+  m.evdoClrEvntSgnl();
+  return true;
+}
+
 }  // namespace evdo
 
 #define MT610_EVDO_ROUTINE(op, ...)                                \
@@ -127,6 +174,15 @@ MT610_EVDO_ROUTINE(EVDO_EvdoMeasurmentHeaders, std::vector<std::string>& results
 MT610_EVDO_ROUTINE(EVDO_evdoMeasPower, std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_evdoPowerControl, std::string word, std::vector<std::string> args,
                    std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoConnect, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoCloseConnect, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoFtapParams, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoTraf, std::vector<std::string> args, std::string word, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoTxWqu, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoPerSetup, std::string word, std::vector<std::string> args,
+                   std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoPer, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_EvdoHoff, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_evdoTimeSync, void* port, bool crLf)
 MT610_EVDO_ROUTINE(EVDO_cdmaMsReg_SecondTS, void* port, bool crLf, std::vector<std::string> words,
                    std::vector<std::string>& results)
