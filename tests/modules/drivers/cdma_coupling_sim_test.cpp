@@ -9,6 +9,8 @@
 #include <map>
 
 #include "CdmaCouplingRoutines.h"
+#include "CdmaRoutines.h"
+#include "RunHooks.h"
 #include "sim_rig.h"
 
 namespace cplcsim {
@@ -76,13 +78,28 @@ struct CouplingHost {
   }
 };
 
+// The technician's Stop button as the main program reports it.
+struct StopButton {
+  static inline bool pressed = false;
+  static bool query() { return pressed; }
+  StopButton() {
+    pressed = false;
+    runhooks::setStopQuery(&StopButton::query);
+  }
+  ~StopButton() { runhooks::setStopQuery(nullptr); }
+};
+
 // A US800 reference phone: per channel the level at which its FER is near (3 %), 0 above, 50 below,
 // and its maximum power; the simulator answers by the level and channel last sent.
 struct CdmaCouplingSimTest : drivertest::SimRig {
   std::unique_ptr<CouplingHost> host;
   std::map<int, double> sensitivityOf{{1013, -80.6}, {384, -82.6}, {777, -79.6}};
   std::map<int, double> maxPowerOf{{1013, 4.0}, {384, 3.5}, {777, 5.1}};
+  StopButton stop;
   bool averageIsMaxPower = true;
+  // A level at which the call drops once (0: none), and a FER progress caption at which Stop is pressed.
+  double dropAtLevel = 0.0;
+  std::string stopAtCaption;
   int channel = 1013;
   double level = -50.0;
 
@@ -103,9 +120,11 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
     set.setObserver([this](const std::string& line) { follow(line); });
     answer();
     host = std::make_unique<CouplingHost>(m);
+    m.hook_SETAUTOCOUPLINGPROGRESSEVENT(this, &CdmaCouplingSimTest::onProgress);
     set.clearCommands();
   }
   ~CdmaCouplingSimTest() override {
+    m.unhook_SETAUTOCOUPLINGPROGRESSEVENT(this, &CdmaCouplingSimTest::onProgress);
     host.reset();
     set.setObserver(nullptr);
   }
@@ -117,6 +136,10 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
     }
     const std::string levelCommand = ":CONF:CDMA:BS:LEV ";
     if (line.rfind(levelCommand, 0) == 0) level = std::atof(line.c_str() + levelCommand.size());
+    if (dropAtLevel != 0.0 && level == dropAtLevel) {
+      set.setState("STATus:OPERation:SIGNalling:CDMA:CONDition", "2");
+      dropAtLevel = 0.0;
+    }
     answer();
   }
   void answer() {
@@ -126,6 +149,16 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
     // The maximum power over 10 measurements is the test set's average.
     if (averageIsMaxPower)
       set.setAnswer("CALCulate:MAV?", std::to_string(maxPowerOf.count(channel) ? maxPowerOf[channel] : 0.0));
+  }
+  void onProgress(int, std::string caption, int) {
+    if (!stopAtCaption.empty() && caption == stopAtCaption) StopButton::pressed = true;
+  }
+  // The base levels sent, in order.
+  std::vector<std::string> levelsSent() const {
+    std::vector<std::string> levels;
+    for (const auto& line : sent())
+      if (line.rfind(":CONF:CDMA:BS:LEV ", 0) == 0) levels.push_back(line.substr(18));
+    return levels;
   }
   bool sentLine(const std::string& text) const { return count(text) > 0; }
   bool sentStarting(const std::string& prefix) const {
@@ -184,6 +217,71 @@ TEST_F(CdmaCouplingSimTest, CouplerOnlyReferenceCouplingAppendsTheLosses) {
   EXPECT_TRUE(sentLine("CONF:COUP:STAT OFF"));
   // Coupler only: no connection prompts.
   EXPECT_TRUE(host->only("CONTINUE|Connect").empty());
+}
+
+TEST_F(CdmaCouplingSimTest, DroppedCallIsPagedAgainAndTheSearchGoesOn) {
+  // The call is up on the low channel; the phone is near its sensitivity at -101.0 dBm.
+  sensitivityOf[1013] = -101.0;
+  m.cdmaPhoneBands = "US800,";
+  cplcdma::crefBand(m) = "US800";
+  cplcdma::crefControlChannel(m) = 283;
+  cplcdma::crefTrafficLevel(m) = -15.6;
+  set.setState("STATus:OPERation:SIGNalling:CDMA:CONDition", "8");
+  m.record(cdma::kTrafficBand) = "US800";
+  m.record(cdma::kTrafficChannel) = "1013";
+  m.record(cdma::kTrafficRadioConfig) = "3";
+  m.record(cdma::kTrafficServiceOption) = "55";
+  dropAtLevel = -104.0;
+  double sensitivity = 1.0;
+  cplcdma::crefFindSens(m, -104.0, -110.0, -98.0, false, sensitivity);
+  EXPECT_EQ(sensitivity, -101.0);
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
+  const vs levels = levelsSent();
+  const auto drop = std::find(levels.begin(), levels.end(), "-104.0");
+  ASSERT_LE(drop + 5, levels.end()) << ::testing::PrintToString(levels) << ::testing::PrintToString(host->events);
+  // Paged again at -50 dBm, brought down through -80 and -90 dBm, then measured at -101.0 dBm.
+  EXPECT_EQ(vs(drop + 1, drop + 5), (vs{"-50", "-80", "-90", "-101.0"}));
+  const vs lines = sent();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind(":CALL:CDMA:BSOR", 0) == 0; }),
+            1)
+      << "one page after the drop";
+}
+
+TEST_F(CdmaCouplingSimTest, StopDuringASearchAbandonsTheCoupling) {
+  cplcdma::couplingText(m) = "KEEP\n";
+  stopAtCaption = "FER @-67.5";
+  cplcdma::evSetCRefCpl(m, "US 800", 0);
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 1);
+  EXPECT_EQ(cplcdma::couplingText(m), "KEEP\n");
+  EXPECT_TRUE(m.stopFlag);
+  // Nothing is measured after the Stop.
+  const vs levels = levelsSent();
+  EXPECT_EQ(std::count(levels.begin(), levels.end(), "-76.2"), 0);
+}
+
+TEST_F(CdmaCouplingSimTest, XyAutoPositionNeverReportsARefusedSlot) {
+  averageIsMaxPower = false;
+  cplcdma::couplingSetupText(m) = "CDMA US800 CouplerXY";
+  set.setAnswer("CALCulate:MAV?", "-20.0");
+  host->onContinueText = [&](const std::string& text) {
+    if (text.rfind("Please,\nset slider to Y-position", 0) == 0) set.setAnswer("CALCulate:MAV?", "-30.0");
+  };
+  // X positions A to E: NO, YES, NO, YES, NO; the measured sums are negative, refused ones would be 0.
+  host->decisions = {2, 1, 2, 1, 2};
+  cplcdma::evSetCRefCpl(m, "US 800", 1);
+  EXPECT_EQ(cplcdma::couplingText(m), "POSITION=1B\n");
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
+  EXPECT_EQ(host->only("CONTINUE|Set Slider"), vs{"CONTINUE|Set Slider Position to\n1C\n please.\n"});
+  EXPECT_EQ(host->only("CONTINUE|Position \n2C").size(), 1u);
+
+  // Every X position refused: no slot, false.
+  cplcdma::couplingText(m).clear();
+  host->decisions = {2, 2, 2, 2, 2};
+  cplcdma::evSetCRefCpl(m, "US 800", 1);
+  EXPECT_EQ(cplcdma::couplingText(m), "");
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 1);
+  EXPECT_EQ(host->only("CONTINUE|Test Not Possible").size(), 1u);
 }
 
 }  // namespace cplcsim

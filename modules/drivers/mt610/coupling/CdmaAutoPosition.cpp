@@ -57,7 +57,7 @@ bool setUpCdmaPositionCall(MT610& m, vs& results) {
   return true;
 }
 
-namespace {
+namespace autopos {
 
 double sumOf(const double values[6]) {
   double sum = 0.0;
@@ -65,7 +65,59 @@ double sumOf(const double values[6]) {
   return sum;
 }
 
-}  // namespace
+}  // namespace autopos
+
+std::string autoPositionSliderText(MT610& m) {
+  const bool xy = couplingSetupText(m).find("CouplerXY") != std::string::npos;
+  return std::string("Set Slider Position to\n") + (xy ? "1C" : "1") + "\n please.\n";
+}
+
+ScanEnd autoPositionScan(MT610& m, const PositionMeasure& measure) {
+  const bool xy = couplingSetupText(m).find("CouplerXY") != std::string::npos;
+  std::vector<double> sums(5, 0.0);
+  double powers[6];
+  for (int p = 1; p <= 5; ++p) {
+    couplingStep(m);
+    const std::string slot = std::to_string(p) + (xy && p > 1 ? "C" : "");
+    couplingProgress(m, 0, "Meas Pos " + slot);
+    if (p > 1) m.CONTINUEEVENT("Position \n" + std::to_string(p) + (xy ? "C" : "") + "\n please.\n");
+    if (!measure("Meas Pos " + slot, powers)) return ScanEnd::kAbandoned;
+    sums[static_cast<size_t>(p - 1)] = autopos::sumOf(powers);
+  }
+  const std::string y = std::to_string(*bestSlot(sums, std::vector<bool>(5, true), false) + 1);
+  if (!xy) {
+    m.SENDRESULTEVENT("Overall best position is ,,," + y);
+    m.CONTINUEEVENT("Please,\nset slider to position\n" + y +
+                    "\nand press CONTINUE to start the\nAuto-Coupling measurement\n");
+    couplingText(m) = "POSITION=" + y + "\n";
+    return ScanEnd::kReported;
+  }
+  m.CONTINUEEVENT("Please,\nset slider to Y-position\n" + y + "\nand press CONTINUE to start the\nX-Position-Finder\n");
+  std::vector<bool> accepted(5, false);
+  sums.assign(5, 0.0);
+  for (size_t x = 0; x < 5; ++x) {
+    couplingStep(m);
+    const std::string slot = y + "ABCDE"[x];
+    couplingProgress(m, 0, "Meas Pos " + slot);
+    if (m.DECISIONEVENT("Position \n" + slot + "\n please.\n\nClick on NO if this position is not possible.\n") != 1)
+      continue;
+    if (!measure("Meas Pos " + slot, powers)) return ScanEnd::kAbandoned;
+    accepted[x] = true;
+    sums[x] = autopos::sumOf(powers);
+  }
+  const std::optional<int> best = bestSlot(sums, accepted, false);
+  if (!best) {
+    // Every X position was refused: no slot can be reported.
+    m.CONTINUEEVENT("Test Not Possible");
+    couplingAbortFlag(m) = 1;
+    return ScanEnd::kRefused;
+  }
+  const std::string slot = y + "ABCDE"[*best];
+  m.CONTINUEEVENT("Please,\nset slider to position\n" + slot +
+                  "\nand press CONTINUE to start the\nAuto-Coupling measurement\n");
+  couplingText(m) = "POSITION=" + slot + "\n";
+  return ScanEnd::kReported;
+}
 
 void evCdmaAutoPos(MT610& m) {
   m.wrapped(WrapForm::CatchOnly, "evCdmaAutoPos", __FILE__, __LINE__, [&] {
@@ -74,60 +126,18 @@ void evCdmaAutoPos(MT610& m) {
     m.InitProgram();
     couplingProgress(m, 5, "Initialize");
     m.CONTINUEEVENT("Starting Position Finder Test (CDMA)");
-    const bool xy = couplingSetupText(m).find("CouplerXY") != std::string::npos;
-    m.CONTINUEEVENT(std::string("Set Slider Position to\n") + (xy ? "1C" : "1") + "\n please.\n");
+    m.CONTINUEEVENT(autoPositionSliderText(m));
     vs results;
     if (!setUpCdmaPositionCall(m, results)) return;
     m.evPrintCdmaMobileInfo("Print_NOT", results);
     couplingProgress(m, 0, " ");
     m.SENDRESULTEVENT("Call is active now, test starts");
-
-    std::vector<double> sums(5, 0.0);
-    double powers[6];
-    bool measured[6];
-    for (int p = 1; p <= 5; ++p) {
-      couplingStep(m);
-      const std::string slot = std::to_string(p) + (xy && p > 1 ? "C" : "");
-      couplingProgress(m, 0, "Meas Pos " + slot);
-      if (p > 1) m.CONTINUEEVENT("Position \n" + std::to_string(p) + (xy ? "C" : "") + "\n please.\n");
-      if (!measureCdmaPosition(m, "Meas Pos " + slot, powers, measured)) return;
-      sums[p - 1] = sumOf(powers);
-    }
-    const std::string y = std::to_string(*bestSlot(sums, std::vector<bool>(5, true), false) + 1);
-    if (!xy) {
-      m.SENDRESULTEVENT("Overall best position is ,,," + y);
-      m.CONTINUEEVENT("Please,\nset slider to position\n" + y +
-                      "\nand press CONTINUE to start the\nAuto-Coupling measurement\n");
-      couplingText(m) = "POSITION=" + y + "\n";
-    } else {
-      m.CONTINUEEVENT("Please,\nset slider to Y-position\n" + y +
-                      "\nand press CONTINUE to start the\nX-Position-Finder\n");
-      std::vector<bool> accepted(5, false);
-      sums.assign(5, 0.0);
-      for (int x = 0; x < 5; ++x) {
-        couplingStep(m);
-        const std::string slot = y + "ABCDE"[x];
-        couplingProgress(m, 0, "Meas Pos " + slot);
-        if (m.DECISIONEVENT("Position \n" + slot + "\n please.\n\nClick on NO if this position is not possible.\n") !=
-            1)
-          continue;
-        if (!measureCdmaPosition(m, "Meas Pos " + slot, powers, measured)) return;
-        accepted[static_cast<size_t>(x)] = true;
-        sums[static_cast<size_t>(x)] = sumOf(powers);
-      }
-      const std::optional<int> best = bestSlot(sums, accepted, false);
-      if (!best) {
-        m.evCdmaRelByBS(results);
-        m.CONTINUEEVENT("Test Not Possible");
-        couplingAbortFlag(m) = 1;
-        return;
-      }
-      const std::string slot = y + "ABCDE"[*best];
-      m.CONTINUEEVENT("Please,\nset slider to position\n" + slot +
-                      "\nand press CONTINUE to start the\nAuto-Coupling measurement\n");
-      couplingText(m) = "POSITION=" + slot + "\n";
-    }
-    m.evCdmaRelByBS(results);
+    const ScanEnd end = autoPositionScan(m, [&](const std::string& caption, double powers[6]) {
+      bool measured[6];
+      return measureCdmaPosition(m, caption, powers, measured);
+    });
+    // A refused X scan releases the call too; an abandoned measurement leaves it as it is.
+    if (end != ScanEnd::kAbandoned) m.evCdmaRelByBS(results);
   });
 }
 

@@ -76,7 +76,7 @@ void crefCallProcFail(MT610& m, const std::string& message) {
   });
 }
 
-void crefPage(MT610& m, int& pageOk, const std::string& band, const std::string& channel) {
+void crefPage(MT610& m, int& pageOk, std::string band, std::string channel) {
   m.wrapped(WrapForm::CatchOnly, "crefPage", __FILE__, __LINE__, [&] {
     pageOk = 1;
     vs results;

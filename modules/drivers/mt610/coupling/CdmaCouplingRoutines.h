@@ -6,6 +6,7 @@
 // EvdoAutoPosition.cpp), the reference-coupling entry (CdmaReferenceEntry.cpp) and the position
 // finders combined with the main program's LTE search (CdmaPositionFinders.cpp). They keep their
 // state in the run data (CdmaCouplingState.h) and run on the caller's thread.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ bool loopbackServiceOption(int serviceOption);
 void crefCallProcFail(MT610& m, const std::string& message);
 // Pages the phone on the primary band's control channel, checks band capability, hands the call
 // off to the band and channel; pageOk 1 when the phone is on that traffic channel.
-void crefPage(MT610& m, int& pageOk, const std::string& band, const std::string& channel);
+void crefPage(MT610& m, int& pageOk, std::string band, std::string channel);
 // The phone's maximum transmit power (dBm) in a band at the current position; -9999 on failure.
 void evMeasCdmaAutoPos(MT610& m, const std::string& band, double channel, const std::string& caption, double& power);
 
@@ -71,6 +72,18 @@ bool setUpCdmaPositionCall(MT610& m, vs& results);
 // supports (the CDMA mid channel, or the EV-DO mid channel for a test without "CDMA"); powers and
 // measured by the order of kPositionBands. False when the coupling was abandoned.
 bool measureCdmaPosition(MT610& m, const std::string& caption, double powers[6], bool measured[6]);
+
+// ---- The auto positions' scan (CdmaAutoPosition.cpp) ----
+// Measures the powers of the band classes at one position (0 for one not measured); false when the
+// search must end.
+using PositionMeasure = std::function<bool(const std::string& caption, double powers[6])>;
+// The Y scan over five slider positions and, for a "CouplerXY" test, the X scan of the best row; the
+// position with the highest sum is reported as "POSITION=" in couplingText. Every X position refused
+// gives "Test Not Possible" and couplingAbortFlag 1.
+enum class ScanEnd { kReported, kRefused, kAbandoned };
+ScanEnd autoPositionScan(MT610& m, const PositionMeasure& measure);
+// "Set Slider Position to", "1C" ("CouplerXY") or "1", " please.", each followed by a line break.
+std::string autoPositionSliderText(MT610& m);
 
 // ---- CDMA reference coupling, auto position and entry ----
 void evMeasRefCpl(MT610& m, const std::string& bands, int couplerOnly);
