@@ -219,6 +219,30 @@ TEST_F(CdmaCouplingSimTest, CouplerOnlyReferenceCouplingAppendsTheLosses) {
   EXPECT_TRUE(host->only("CONTINUE|Connect").empty());
 }
 
+TEST_F(CdmaCouplingSimTest, CableAndCouplerMeasuresBothPathsAndKeepsTheCableValues) {
+  host->calculation = "Cable + Coupler";
+  // Over the cable the phone is 20 dB more sensitive and strong; in the coupler as above.
+  const std::map<int, double> couplerSensitivity = sensitivityOf, couplerPower = maxPowerOf;
+  sensitivityOf = {{1013, -102.0}, {384, -103.0}, {777, -104.0}};
+  maxPowerOf = {{1013, 24.0}, {384, 23.5}, {777, 24.1}};
+  host->onContinueText = [&](const std::string& text) {
+    if (text.rfind("Connect Mobile to T610", 0) != 0) return;
+    sensitivityOf = couplerSensitivity;
+    maxPowerOf = couplerPower;
+  };
+  cplcdma::evSetCRefCpl(m, "US 800", 0);
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
+  EXPECT_EQ(cplcdma::couplingText(m), "RXUS800= 21.4,20.4,24.4\nTXUS800= 20,20,19\n");
+  EXPECT_EQ(host->only("CONTINUE|Connect"),
+            (vs{"CONTINUE|Connect Mobile Directly\nto T610 with an RF Cable\npress CONTINUE\n",
+                "CONTINUE|Connect Mobile to T610\nwith the RF Coupler\npress CONTINUE\n"}));
+  // The cable phase's sensitivities replace the stored ones; the phone was released in between.
+  EXPECT_EQ(std::vector<double>(cplcdma::crefSensitivity(m), cplcdma::crefSensitivity(m) + 3),
+            (std::vector<double>{-102.0, -103.0, -104.0}));
+  EXPECT_EQ(count(":CALL:CDMA:BSR"), 2u);
+  EXPECT_EQ(cplcdma::autoCouplingStep(m), 5.0f);
+}
+
 TEST_F(CdmaCouplingSimTest, DroppedCallIsPagedAgainAndTheSearchGoesOn) {
   // The call is up on the low channel; the phone is near its sensitivity at -101.0 dBm.
   sensitivityOf[1013] = -101.0;
