@@ -234,25 +234,28 @@ void T790Server::Impl::serve(int fd, int id) {
     update(handshakes[seenIndex]);
     changed.notify_all();
   };
-  if (!in.need(8)) return;
-  bool magic = in.take(8) == "$RAPIHS$";
-  record([&](HandshakeSeen& seen) { seen.magic = magic; });
-  if (!magic || hs.closeAfterMagic) return;
-  if (!sendAll(fd, littleEndianBytes(hs.offeredVersion, 2)) || !in.need(2)) return;
-  uint16_t answered = static_cast<uint16_t>(littleEndian(in.take(2)));
-  record([&](HandshakeSeen& seen) { seen.answered = answered; });
-  if (answered != 1) return;
-  if (!sendAll(fd, littleEndianBytes(hs.lowest, 2) + littleEndianBytes(hs.highest, 2)) || !in.need(2)) return;
-  uint16_t protocol = static_cast<uint16_t>(littleEndian(in.take(2)));
-  record([&](HandshakeSeen& seen) { seen.chosenVersion = protocol; });
-  if (!hs.sendVersionRecord) {
-    while (in.fill()) {
+  uint16_t protocol = 1;
+  if (!hs.none) {
+    if (!in.need(8)) return;
+    bool magic = in.take(8) == "$RAPIHS$";
+    record([&](HandshakeSeen& seen) { seen.magic = magic; });
+    if (!magic || hs.closeAfterMagic) return;
+    if (!sendAll(fd, littleEndianBytes(hs.offeredVersion, 2)) || !in.need(2)) return;
+    uint16_t answered = static_cast<uint16_t>(littleEndian(in.take(2)));
+    record([&](HandshakeSeen& seen) { seen.answered = answered; });
+    if (answered != 1) return;
+    if (!sendAll(fd, littleEndianBytes(hs.lowest, 2) + littleEndianBytes(hs.highest, 2)) || !in.need(2)) return;
+    protocol = static_cast<uint16_t>(littleEndian(in.take(2)));
+    record([&](HandshakeSeen& seen) { seen.chosenVersion = protocol; });
+    if (!hs.sendVersionRecord) {
+      while (in.fill()) {
+      }
+      return;
     }
-    return;
+    std::string record16;
+    for (int32_t part : hs.serverVersion) record16 += littleEndianBytes(static_cast<uint32_t>(part), 4);
+    if (!sendAll(fd, record16 + hs.afterRecord)) return;
   }
-  std::string record16;
-  for (int32_t part : hs.serverVersion) record16 += littleEndianBytes(static_cast<uint32_t>(part), 4);
-  if (!sendAll(fd, record16 + hs.afterRecord)) return;
 
   auto scriptFor = [&](const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex);

@@ -16,6 +16,7 @@
 namespace t790sim {
 
 struct Handshake {
+  bool none = false;            // no handshake at all: straight to protocol 1 (the text clients)
   uint16_t offeredVersion = 1;  // handshake version offered to the client
   uint16_t lowest = 1;          // protocol versions offered
   uint16_t highest = 3;

@@ -1,0 +1,110 @@
+#include "legacymodule.h"
+
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "legacytextclient.h"
+#include "legacytextcodec.h"
+
+namespace {
+
+// The library's callback server and its thread. At unload the server is stopped and its thread
+// waited for, so no thread outlives the library's code.
+struct CallbackModule {
+  std::mutex mutex;
+  std::unique_ptr<LegacyCallbackServer> server;
+  std::thread thread;
+
+  ~CallbackModule() { stopLocked(); }
+  int stopLocked() {
+    if (!server) return -1;
+    int result = server->stop();
+    if (thread.joinable()) thread.join();
+    server.reset();
+    return result;
+  }
+};
+
+CallbackModule& callbackModule() {
+  static CallbackModule module;
+  return module;
+}
+
+}  // namespace
+
+std::string sendRequest(const std::string& request) {
+  if (request.empty()) return {};
+  std::string reply;
+  if (LegacyTextClient::instance()->exchange(request, reply) != 0) return {};
+  size_t nul = reply.find('\0');
+  if (nul != std::string::npos) reply.resize(nul);
+  return reply;
+}
+
+int callbackServerThread(LegacyCallbackServer* server) { return server ? server->run() : 1; }
+
+int startCallbackServer(int port, LegacyMessageHandler handler) {
+  CallbackModule& module = callbackModule();
+  std::lock_guard<std::mutex> lock(module.mutex);
+  if (LegacyCallbackServer::running()) return 0;
+  // A server whose loop has ended (its port was taken) is replaced.
+  module.stopLocked();
+  auto server = std::make_unique<LegacyCallbackServer>(port);
+  // The handler is in place before the first peer can be accepted.
+  LegacyCallbackServer::setHandler(handler);
+  try {
+    module.thread = std::thread(callbackServerThread, server.get());
+  } catch (const std::system_error& error) {
+    LegacyCallbackServer::setHandler(nullptr);
+    return error.code().value();
+  }
+  module.server = std::move(server);
+  return 0;
+}
+
+int stopCallbackServer() {
+  CallbackModule& module = callbackModule();
+  std::lock_guard<std::mutex> lock(module.mutex);
+  return module.stopLocked();
+}
+
+LegacyCallbackServer* moduleCallbackServer() {
+  CallbackModule& module = callbackModule();
+  std::lock_guard<std::mutex> lock(module.mutex);
+  return module.server.get();
+}
+
+int32_t legacyCall(const char* name, const std::string& groups, std::initializer_list<LegacyOut> outs) {
+  LegacyReply reply(sendRequest(std::string(name) + "=" + groups), name);
+  if (!reply.readable()) return reply.result();
+  for (const LegacyOut& out : outs) {
+    int32_t status = 0;
+    switch (out.kind) {
+      case LegacyOut::Int32:
+        status = reply.next(static_cast<int32_t*>(out.target));
+        break;
+      case LegacyOut::Float:
+        status = reply.next(static_cast<float*>(out.target));
+        break;
+      case LegacyOut::Double:
+        status = reply.next(static_cast<double*>(out.target));
+        break;
+      case LegacyOut::Int32Array:
+        status = reply.nextArray(static_cast<int32_t*>(out.target), out.capacity);
+        break;
+      case LegacyOut::FloatArray:
+        status = reply.nextArray(static_cast<float*>(out.target), out.capacity);
+        break;
+      case LegacyOut::DoubleArray:
+        status = reply.nextArray(static_cast<double*>(out.target), out.capacity);
+        break;
+      case LegacyOut::Text:
+        status = reply.nextText(static_cast<char*>(out.target), out.capacity);
+        break;
+    }
+    if (status != 0) return status;
+  }
+  return reply.result();
+}

@@ -1,0 +1,135 @@
+#include "legacytextclient.h"
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+#include "legacytrace.h"
+
+namespace net = platform::net;
+
+namespace {
+
+std::unique_ptr<LegacyTextClient> g_legacyClient;
+std::atomic<uint32_t> g_trustedPeer{htonl(INADDR_LOOPBACK)};
+std::mutex g_limitsMutex;
+LegacyTextLimits g_limits;
+
+constexpr size_t kChunk = 4096;
+
+}  // namespace
+
+void setLegacyTextLimits(const LegacyTextLimits& limits) {
+  std::lock_guard<std::mutex> lock(g_limitsMutex);
+  g_limits = limits;
+}
+
+LegacyTextLimits legacyTextLimits() {
+  std::lock_guard<std::mutex> lock(g_limitsMutex);
+  return g_limits;
+}
+
+uint32_t legacyTrustedPeer() { return g_trustedPeer.load(); }
+
+LegacyTextClient* LegacyTextClient::instance() {
+  if (!g_legacyClient) g_legacyClient.reset(new LegacyTextClient);
+  return g_legacyClient.get();
+}
+
+void LegacyTextClient::release() { g_legacyClient.reset(); }
+
+LegacyTextClient::~LegacyTextClient() {
+  if (socket_ != net::kInvalidSocket) net::closeSocket(socket_);
+}
+
+void LegacyTextClient::setHost(int a, int b, int c, int d) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%d.%d.%d.%d", a, b, c, d);
+  host_ = text;
+}
+
+int LegacyTextClient::connectToServer(int port) {
+  uint32_t address = 0;
+  if (!net::resolveIPv4(host_, &address)) {
+    legacyTrace("Unable to resolve server: %s\n", host_.c_str());
+    return -1;
+  }
+  net::Socket socket = net::createTcpSocket();
+  if (socket == net::kInvalidSocket) {
+    legacyTrace("socket() failed: %d\n", net::lastError());
+    return -1;
+  }
+  if (!net::connectIPv4(socket, address, static_cast<uint16_t>(port))) {
+    legacyTrace("connect() failed: %d\n", net::lastError());
+    net::closeSocket(socket);
+    return -1;
+  }
+  if (socket_ != net::kInvalidSocket) net::closeSocket(socket_);
+  socket_ = socket;
+  connected_ = true;
+  g_trustedPeer.store(address);
+  return 0;
+}
+
+int LegacyTextClient::exchange(std::string request, std::string& reply) {
+  legacyTrace("Inside Send Data\n");
+  if (!connected_) return -1;
+  // A reply that came after its call gave up must not answer this request.
+  net::takePending(socket_);
+  long sent = net::sendOnce(socket_, request);
+  if (sent == 0) return -1;
+  if (sent < 0) {
+    legacyTrace("send() failed: %d\n", net::lastError());
+    return -1;
+  }
+  legacyTrace("Send %d characters\n", static_cast<int>(sent));
+  legacyTrace("recv 0: %d\n", static_cast<int>(sent));
+
+  LegacyTextLimits limits = legacyTextLimits();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.replyWaitMs);
+  char chunk[kChunk];
+  size_t received = 0;
+  auto receiveChunk = [&]() -> long {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || net::waitReadable(socket_, static_cast<int>(left.count())) != net::Wait::Ready) {
+      return net::kTimedOut;
+    }
+    return net::receive(socket_, chunk, kChunk);
+  };
+  auto isLast = [&](long n) { return n != static_cast<long>(kChunk) && (n <= 0 || chunk[n - 1] == ')'); };
+
+  long n = receiveChunk();
+  legacyTrace("recv 1: %d\n", static_cast<int>(n));
+  while (!isLast(n)) {
+    received += static_cast<size_t>(n);
+    if (received > limits.maxReplyBytes) {
+      legacyTrace("recv() failed: %d\n", net::WSAEMSGSIZE);
+      return -1;
+    }
+    reply.append(chunk, static_cast<size_t>(n));
+    n = receiveChunk();
+  }
+  legacyTrace("recv 2 : %d\n", static_cast<int>(n));
+  if (n == 0) return -1;
+  if (n < 0) {
+    legacyTrace("recv() failed: %d\n", n == net::kTimedOut ? static_cast<int>(net::WSAETIMEDOUT) : net::lastError());
+    return -1;
+  }
+  if (received + static_cast<size_t>(n) > limits.maxReplyBytes) {
+    legacyTrace("recv() failed: %d\n", net::WSAEMSGSIZE);
+    return -1;
+  }
+  reply.append(chunk, static_cast<size_t>(n));
+  legacyTrace("RECV [%d bytes]: '%s'\n", static_cast<int>(n), reply.c_str());
+  return 0;
+}
+
+int LegacyTextClient::disconnect() {
+  if (socket_ != net::kInvalidSocket) net::closeSocket(socket_);
+  socket_ = net::kInvalidSocket;
+  connected_ = false;
+  return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The request connection of a text-protocol client library: one per library, reached through
+// instance(). A request goes out in one send without terminator; the reply ends with a chunk shorter
+// than 4096 bytes whose last byte is ')'.
+#include <cstdint>
+#include <string>
+
+#include "platform/net/net.h"
+
+// Limits of one exchange (tests scale the wait).
+struct LegacyTextLimits {
+  int replyWaitMs = 60000;  // from the request to the reply's end
+  size_t maxReplyBytes = 16 * 1024 * 1024;
+};
+void setLegacyTextLimits(const LegacyTextLimits& limits);
+LegacyTextLimits legacyTextLimits();
+
+class LegacyTextClient {
+ public:
+  static LegacyTextClient* instance();
+  // Destroys the library's client: the next instance() is a new one, not connected, host "127.0.0.1".
+  static void release();
+  ~LegacyTextClient();
+  LegacyTextClient(const LegacyTextClient&) = delete;
+  LegacyTextClient& operator=(const LegacyTextClient&) = delete;
+
+  void setHost(int a, int b, int c, int d);
+  const std::string& host() const { return host_; }
+  // 0 connected, -1 failed (one diagnostic line).
+  int connectToServer(int port);
+  // 0 with the reply appended, -1 when not connected, the send failed, the peer closed before the
+  // reply ended, or a limit was passed.
+  int exchange(std::string request, std::string& reply);
+  // Closes the socket; the connected flag clears. Returns 0 (there is no socket library to clean up).
+  int disconnect();
+  bool connected() const { return connected_; }
+
+ private:
+  LegacyTextClient() = default;
+
+  platform::net::Socket socket_ = platform::net::kInvalidSocket;
+  bool connected_ = false;
+  std::string host_ = "127.0.0.1";
+};
+
+// The IPv4 address (network byte order) the library's client last connected to; 127.0.0.1 before
+// that. The callback server accepts peers from it only.
+uint32_t legacyTrustedPeer();

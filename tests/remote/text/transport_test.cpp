@@ -1,0 +1,149 @@
+// The request client against the simulated T790 in its no-handshake mode: where a reply ends, what a
+// closing or silent server gives, and the limits of one exchange.
+#include <gtest/gtest.h>
+
+#include "legacymodule.h"
+#include "legacytextclient.h"
+#include "t790sim.h"
+#include "textpeer.h"
+
+namespace {
+
+using t790sim::Fault;
+using t790sim::Reply;
+using t790sim::Value;
+
+class LegacyTransport : public ::testing::Test {
+ protected:
+  LegacyTransport() {
+    t790sim::Handshake none;
+    none.none = true;
+    sim_.setHandshake(none);
+  }
+  ~LegacyTransport() override {
+    LegacyTextClient::release();
+    setLegacyTextLimits(LegacyTextLimits{});
+  }
+  LegacyTextClient* connect() {
+    LegacyTextClient* client = LegacyTextClient::instance();
+    client->setHost(127, 0, 0, 1);
+    EXPECT_EQ(client->connectToServer(sim_.port()), 0);
+    return client;
+  }
+  static Reply raw(const std::string& bytes) {
+    Reply reply;
+    reply.raw = bytes;
+    return reply;
+  }
+
+  texttest::TraceCapture trace_;
+  t790sim::T790Server sim_;
+};
+
+TEST_F(LegacyTransport, OneChunkEndingInParenthesisCompletes) {
+  sim_.onCall("tddmeter_CellID_Get", 0, Reply::result(0, {Value::int32(5)}));
+  LegacyTextClient* client = connect();
+  std::string reply;
+  EXPECT_EQ(client->exchange("tddmeter_CellID_Get=(n=03000000)", reply), 0);
+  EXPECT_EQ(reply, "tddmeter_CellID_Get=(n=00000000)(n=05000000)");
+  ASSERT_EQ(sim_.calls().size(), 1u);
+  EXPECT_EQ(sim_.calls()[0].raw, "tddmeter_CellID_Get=(n=03000000)");
+  EXPECT_EQ(sim_.calls()[0].argBytes, std::vector<std::string>{"(n=03000000)"});
+  auto lines = texttest::TraceCapture::lines();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Inside Send Data\n");
+  EXPECT_EQ(lines[1], "Send 32 characters\n");
+  EXPECT_EQ(lines.back(), "RECV [44 bytes]: 'tddmeter_CellID_Get=(n=00000000)(n=05000000)'\n");
+}
+
+TEST_F(LegacyTransport, AFullChunkOrAnOpenGroupReadsOn) {
+  // Exactly 4096 bytes ending in ')' never end a reply; the rest follows after a pause.
+  std::string first = "f=(n=00000000)(s=" + std::string(4096 - 18, 'a') + ")";
+  ASSERT_EQ(first.size(), 4096u);
+  sim_.onCall("f", 0, raw(first + "(n=01000000)"));
+  sim_.onCall("g", 0, raw("g=(n=00000000)(n=02000000)"));
+  Fault split;
+  split.splitAt = {4096};
+  sim_.setFault("f", split);
+  Fault openGroup;
+  openGroup.splitAt = {18};
+  sim_.setFault("g", openGroup);
+  LegacyTextClient* client = connect();
+  std::string reply;
+  EXPECT_EQ(client->exchange("f=", reply), 0);
+  EXPECT_EQ(reply, first + "(n=01000000)");
+  reply.clear();
+  EXPECT_EQ(client->exchange("g=", reply), 0);
+  EXPECT_EQ(reply, "g=(n=00000000)(n=02000000)");
+}
+
+TEST_F(LegacyTransport, AServerClosingMidReplyFailsTheCall) {
+  Fault close;
+  close.closeAfter = true;
+  sim_.onCall("f", 0, raw("f=(n=000"));
+  sim_.setFault("f", close);
+  connect();
+  EXPECT_EQ(legacyCall("f", ""), -14);
+  // The client stays marked connected; the next call fails on the dead socket.
+  EXPECT_TRUE(LegacyTextClient::instance()->connected());
+  EXPECT_EQ(legacyCall("f", ""), -14);
+}
+
+TEST_F(LegacyTransport, ASilentServerGivesUpAfterTheLimitAndLateBytesAreDropped) {
+  LegacyTextLimits limits;
+  limits.replyWaitMs = 150;
+  setLegacyTextLimits(limits);
+  Fault silent;
+  silent.silent = true;
+  silent.times = 1;
+  sim_.setFault("f", silent);
+  sim_.onCall("f", 0, Reply::result(0));
+  connect();
+  EXPECT_EQ(legacyCall("f", ""), -14);
+  EXPECT_TRUE(texttest::TraceCapture::waitFor("recv() failed: 10060", 0));
+  // The late answer arrives before the next request goes out; it must not answer that request.
+  sim_.sendRaw("f=(n=09000000)");
+  EXPECT_EQ(legacyCall("f", ""), 0);
+}
+
+TEST_F(LegacyTransport, AReplyOverTheSizeLimitFails) {
+  LegacyTextLimits limits;
+  limits.maxReplyBytes = 6000;
+  setLegacyTextLimits(limits);
+  sim_.onCall("f", 0, raw("f=(n=00000000)(s=" + std::string(7000, 'b') + ")"));
+  connect();
+  EXPECT_EQ(legacyCall("f", ""), -14);
+  EXPECT_TRUE(texttest::TraceCapture::waitFor("recv() failed: 10040", 0));
+}
+
+TEST_F(LegacyTransport, WithoutAConnectionNothingGoesOut) {
+  EXPECT_EQ(legacyCall("f", ""), -14);
+  EXPECT_EQ(texttest::TraceCapture::lines(), std::vector<std::string>{"Inside Send Data\n"});
+  LegacyTextClient* client = LegacyTextClient::instance();
+  EXPECT_EQ(client->host(), "127.0.0.1");
+  client->setHost(10, 0, 0, 255);
+  EXPECT_EQ(client->host(), "10.0.0.255");
+  // Nothing listens on the port of a stopped simulator.
+  uint16_t port = sim_.port();
+  sim_.stop();
+  client->setHost(127, 0, 0, 1);
+  EXPECT_EQ(client->connectToServer(port), -1);
+  EXPECT_TRUE(texttest::TraceCapture::waitFor("connect() failed: 10061", 0));
+  EXPECT_FALSE(client->connected());
+}
+
+TEST_F(LegacyTransport, TypedOutValuesLandInTheCallersVariables) {
+  sim_.onCall("f", 0, Reply::result(2, {Value::float32(1.0f), Value::doubleArray({1.0, 2.5}), Value::str("name")}));
+  connect();
+  float level = 0;
+  double trace[3] = {0, 0, -7};
+  char name[8] = "";
+  EXPECT_EQ(legacyCall("f", "(n=03000000)", {&level, LegacyOut::array(trace, 3), LegacyOut::text(name, 8)}), 2);
+  EXPECT_EQ(level, 1.0f);
+  EXPECT_EQ(trace[1], 2.5);
+  EXPECT_EQ(trace[2], -7);
+  EXPECT_STREQ(name, "name");
+  EXPECT_EQ(sim_.calls().back().raw, "f=(n=03000000)");
+}
+
+}  // namespace
