@@ -22,7 +22,7 @@ void editUserDatabase(const Files& files, TechClass techClass, Edit edit) {
 void writeHeldTexts(const Files& files, const HeldTexts& texts) {
   WriteCatalogue(files.shownCatalogue, texts.shown);
   WriteCatalogue(files.fullCatalogue, texts.full);
-  mobilesettings::WriteText(files.mobileSettings, texts.mobile);
+  if (texts.mobileRead) mobilesettings::WriteText(files.mobileSettings, texts.mobile);
 }
 
 }  // namespace

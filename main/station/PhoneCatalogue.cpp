@@ -341,3 +341,31 @@ bool RegroupUserDatabase(const std::string& path, const std::string& catalogue) 
 }
 
 }  // namespace phonecatalogue
+
+namespace phonecatalogue {
+
+std::string ActivatedText(const std::string& full, const std::vector<std::string>& groups,
+                          const std::vector<bool>& ticked) {
+  std::string text;
+  size_t from = 0;
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const std::string header = "[" + groups[i] + "]";
+    const size_t at = full.find(header, from);
+    if (at == std::string::npos) continue;
+    if (i < ticked.size() && ticked[i]) {
+      const size_t next = full.find('[', at + 1);
+      std::string block = full.substr(at, next == std::string::npos ? std::string::npos : next - at);
+      if (!endsWithLineBreak(block)) block.push_back('\n');
+      text += block;
+    }
+    from = at + 1;
+  }
+  return text;
+}
+
+std::string WithoutGroups(std::string text, const std::vector<std::string>& groups) {
+  for (const std::string& group : groups) DeleteFromMarker("[" + group + "]", "[", text, 0);
+  return text;
+}
+
+}  // namespace phonecatalogue

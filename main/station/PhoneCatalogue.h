@@ -99,6 +99,7 @@ namespace phonecatalogue {
 // (all upper-cased).
 struct HeldTexts {
   std::string full, shown, mobile;
+  bool mobileRead = true;  // the mobile settings file is written back only when it was read
 };
 
 // Deletes a group across the catalogue files, the mobile settings, the LTE coupling-loss file and
@@ -107,5 +108,16 @@ void DeleteGroup(const Files& files, HeldTexts& texts, const std::string& group,
 // Deletes a subgroup the same way; the last subgroup of a group deletes the group.
 void DeleteSubgroup(const Files& files, HeldTexts& texts, const std::string& group, const std::string& subgroup,
                     TechClass techClass);
+
+}  // namespace phonecatalogue
+
+namespace phonecatalogue {
+
+// The displayed catalogue written by the activation: the ticked groups of the full catalogue (as
+// stored, not upper-cased) with their sections, in the order of groups (the full catalogue's).
+std::string ActivatedText(const std::string& full, const std::vector<std::string>& groups,
+                          const std::vector<bool>& ticked);
+// The text without the sections of the groups.
+std::string WithoutGroups(std::string text, const std::vector<std::string>& groups);
 
 }  // namespace phonecatalogue
