@@ -1,54 +1,17 @@
 #include "RunSelection.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
+#include "PhoneCatalogue.h"
 #include "filehelpers.h"
 #include "platform/profile/profile.h"
-#include "scrambler.h"
 #include "stringhelpers.h"
 
 namespace {
 
 constexpr const char* kDefaultComboSettings =
     "[MANUFACTOR]\nCOMBOSETTING= 0\n[MODEL]\nCOMBOSETTING= 0\n[TEST]\nCOMBOSETTING= 0";
-
-std::string upperCasedWithoutCr(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != '\r') out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  return out;
-}
-
-std::string trimmedBlanks(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-// The value of a key: the text after its first occurrence up to the end of that line.
-bool keyValue(const std::string& entry, const std::string& key, std::string& value) {
-  size_t at = entry.find(key);
-  if (at == std::string::npos) return false;
-  size_t start = at + key.size();
-  size_t end = entry.find('\n', start);
-  value = entry.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  return true;
-}
-
-// The comma-separated items of a value, blanks around the commas removed, empty items dropped.
-std::vector<std::string> valueItems(const std::string& value) {
-  std::vector<std::string> pieces, items;
-  SplitAtAnyChar(value, pieces, ",");
-  for (const std::string& piece : pieces) {
-    std::string item = trimmedBlanks(piece);
-    if (!item.empty()) items.push_back(item);
-  }
-  return items;
-}
 
 std::string fileNamePart(const std::string& item) {
   size_t slash = item.rfind('\\');
@@ -58,22 +21,6 @@ std::string fileNamePart(const std::string& item) {
 // Sorted lists keep their entries in order as they are added (equal entries after each other).
 void addSorted(std::vector<std::string>& list, const std::string& entry) {
   list.insert(std::upper_bound(list.begin(), list.end(), entry), entry);
-}
-
-// The texts between each opening and the next closing marker, from the start of text (the
-// separator finder removes the blanks around every marker it finds).
-std::vector<std::string> markedNames(std::string& text, const std::string& open, const std::string& close) {
-  std::vector<std::string> names;
-  int position = 0;
-  while (FindSeparator(text, open, position, position)) {
-    int closing = 0;
-    if (!FindSeparator(text, close, position + 1, closing)) break;
-    // Only blanks behind the opening marker were removed: it keeps its place.
-    names.push_back(text.substr(static_cast<size_t>(position) + open.size(),
-                                static_cast<size_t>(closing - position) - open.size()));
-    position = closing + static_cast<int>(close.size());
-  }
-  return names;
 }
 
 }  // namespace
@@ -98,9 +45,7 @@ std::string RunSelection::selected(const std::vector<std::string>& list, int ind
 bool RunSelection::LoadPhoneList(bool keepInfo) {
   phoneListText_.clear();
   comboSettingsText_.clear();
-  std::string raw;
-  if (!ReadTextFile(files_.phoneList, raw)) return false;
-  phoneListText_ = upperCasedWithoutCr(descrambleTextLines(raw));
+  if (!phonecatalogue::ReadCatalogue(files_.phoneList, phoneListText_)) return false;
 
   FillGroupCombo();
   SetGroupIndex(0);
@@ -110,7 +55,8 @@ bool RunSelection::LoadPhoneList(bool keepInfo) {
   SetScriptIndex(0);
 
   if (ReadIniText(files_.comboSettings, comboSettingsText_)) {
-    comboSettingsText_ = upperCasedWithoutCr(comboSettingsText_);
+    comboSettingsText_ = AsciiUpper(comboSettingsText_);
+    std::erase(comboSettingsText_, '\r');
     int group = storedIndex("[MANUFACTOR]", "[MODEL]");
     int subgroup = storedIndex("[MODEL]", "[TEST]");
     int script = storedIndex("[TEST]", "END");
@@ -127,7 +73,7 @@ bool RunSelection::LoadPhoneList(bool keepInfo) {
 int RunSelection::storedIndex(const std::string& startMarker, const std::string& endMarker) const {
   std::string section = GetTextBetween(startMarker, endMarker, comboSettingsText_, 0);
   std::string value;
-  if (!keyValue(section, "COMBOSETTING=", value)) return 0;
+  if (!phonecatalogue::KeyValue(section, "COMBOSETTING=", value)) return 0;
   return std::atoi(value.c_str());
 }
 
@@ -139,7 +85,7 @@ void RunSelection::ResetComboSettings() {
 
 void RunSelection::FillGroupCombo() {
   groups_.clear();
-  for (const std::string& name : markedNames(phoneListText_, "[", "]")) addSorted(groups_, name);
+  for (const std::string& name : phonecatalogue::MarkedNames(phoneListText_, "[", "]")) addSorted(groups_, name);
 }
 
 bool RunSelection::FillSubgroupCombo() {
@@ -150,17 +96,17 @@ bool RunSelection::FillSubgroupCombo() {
     runEnabled_ = false;
     return false;
   }
-  groupSection_ = GetTextBetween("[" + GetGroup() + "]", "[", phoneListText_, 0);
+  groupSection_ = phonecatalogue::GroupSection(phoneListText_, GetGroup());
   if (groupSection_.empty()) {
     runEnabled_ = false;
     return false;
   }
-  for (const std::string& name : markedNames(groupSection_, "(", ")")) addSorted(subgroups_, name);
+  for (const std::string& name : phonecatalogue::MarkedNames(groupSection_, "(", ")")) addSorted(subgroups_, name);
   return true;
 }
 
 std::string RunSelection::selectedEntry() const {
-  std::string entry = GetTextBetween("(" + GetSubgroup() + ")", "(", groupSection_, 0);
+  std::string entry = phonecatalogue::SubgroupEntry(groupSection_, GetSubgroup());
   StripBlanksAroundEquals(entry);
   return entry;
 }
@@ -178,8 +124,8 @@ bool RunSelection::FillScriptCombo() {
     return false;
   }
   std::string value;
-  if (keyValue(entry, "TST=", value))
-    for (const std::string& item : valueItems(value)) scripts_.push_back(fileNamePart(item));
+  if (phonecatalogue::KeyValue(entry, "TST=", value))
+    for (const std::string& item : phonecatalogue::ListItems(value)) scripts_.push_back(fileNamePart(item));
   runEnabled_ = !scripts_.empty();
   return true;
 }
@@ -193,23 +139,23 @@ bool RunSelection::LoadPhoneEntry(bool keepInfo) {
   const std::string entry = selectedEntry();
 
   std::string value, picture, pictureList;
-  if (keyValue(entry, "PIC=", value)) {
-    for (const std::string& item : valueItems(value)) {
+  if (phonecatalogue::KeyValue(entry, "PIC=", value)) {
+    for (const std::string& item : phonecatalogue::ListItems(value)) {
       std::string path = item.find('\\') != std::string::npos ? item : files_.pictureFolder + "\\" + item;
       if (picture.empty()) picture = path;
       pictureList += (pictureList.empty() ? "" : ",") + path;
     }
   }
   std::string info;
-  keyValue(entry, "INF$=", info);
+  phonecatalogue::KeyValue(entry, "INF$=", info);
   if (showPhone) showPhone(picture, pictureList);
   if (!keepInfo && showPhoneInfo) showPhoneInfo(info);
 
   std::string bluetooth, carrier;
-  keyValue(entry, "BLUE$=", bluetooth);
-  if (!keyValue(entry, "CAR=", carrier)) keyValue(entry, "CHSET=", carrier);
+  phonecatalogue::KeyValue(entry, "BLUE$=", bluetooth);
+  if (!phonecatalogue::KeyValue(entry, "CAR=", carrier)) phonecatalogue::KeyValue(entry, "CHSET=", carrier);
 
-  if (keyValue(entry, "TST=", value)) {
+  if (phonecatalogue::KeyValue(entry, "TST=", value)) {
     if (scripts_.empty()) return false;
     std::string name = GetScript();
     std::erase(name, '\n');
@@ -217,7 +163,7 @@ bool RunSelection::LoadPhoneEntry(bool keepInfo) {
     // choice instead of leaving the previous script in place.
     scriptPath_.clear();
     testEntry_.clear();
-    for (const std::string& item : valueItems(value)) {
+    for (const std::string& item : phonecatalogue::ListItems(value)) {
       if (fileNamePart(item) != name) continue;
       if (item.find(".\\") != std::string::npos) {
         std::string path = item;

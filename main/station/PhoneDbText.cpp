@@ -86,6 +86,9 @@ bool FindRecord(std::string& text, const std::string& name, RecordSpan& span, si
   const std::string wanted = AsciiUpper(name);
   int pos = static_cast<int>(from), open = 0, close = 0;
   while (FindSeparator(text, "[", pos, open) && (to == std::string::npos || static_cast<size_t>(open) < to)) {
+    // The marker search keeps the blanks behind a "[" at the very start of the text.
+    const size_t firstName = text.find_first_not_of(' ', static_cast<size_t>(open) + 1);
+    if (open == 0 && firstName != std::string::npos && firstName > 1) text.erase(1, firstName - 1);
     const size_t before = text.size();
     if (!FindSeparator(text, "]", open, close)) return false;
     if (to != std::string::npos) to -= before - text.size();

@@ -78,6 +78,12 @@ QString QtBoxService::pickFile(QWidget* parent, const FilePickRequest& request) 
   QString start = request.startFile;
   if (!request.startFolder.isEmpty()) start = QDir(request.startFolder).filePath(request.startFile);
   if (request.save) return QFileDialog::getSaveFileName(parent, request.title, start, request.filter);
+  if (request.multiple) {
+    QString paths;
+    for (const QString& path : QFileDialog::getOpenFileNames(parent, request.title, start, request.filter))
+      paths += path + QLatin1Char('\n');
+    return paths;
+  }
   return QFileDialog::getOpenFileName(parent, request.title, start, request.filter);
 }
 

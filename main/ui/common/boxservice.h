@@ -44,6 +44,8 @@ struct FilePickRequest {
   QString startFile;
   QString startFolder;
   QString filter;
+  // Several existing files may be chosen: the answer holds their paths, each ended by "\n".
+  bool multiple = false;
 };
 
 // Every message box and picker of the program goes through this one service, so the texts stay

@@ -8,6 +8,7 @@
 #include "editor/tabtesteditor.h"
 #include "frame/tabrunning.h"
 #include "limits/tablimiteditor.h"
+#include "modeleditor/tabmodeleditor.h"
 #include "reports/tabreports.h"
 #include "x2t/tabx2teditor.h"
 
@@ -26,7 +27,8 @@ const std::array<TabEntry, tabpage::kCount> kTabs = {{
     {tabpage::kReports, "Report Summary", "CTabReports", 160,
      [](QWidget* parent) -> QWidget* { return new CTabReports(parent); }},
     {tabpage::kCpl, "CPL (GSM/WCDMA/LTE/TDSCDMA)", "CTabCalculateCPL", 172, nullptr},
-    {tabpage::kModelEditor, "Model Editor", "CTabModelEditor", 168, nullptr},
+    {tabpage::kModelEditor, "Model Editor", "CTabModelEditor", 168,
+     [](QWidget* parent) -> QWidget* { return new CTabModelEditor(parent); }},
     {tabpage::kTestEditor, "Test Script Editor", "CTabTestEditor", 167,
      [](QWidget* parent) -> QWidget* { return new CTabTestEditor(parent); }},
     {tabpage::kLimitEditor, "Limit Editor", "CTabLimitEditor", 173,

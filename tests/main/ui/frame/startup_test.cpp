@@ -20,6 +20,7 @@
 #include "frame/tabrunning.h"
 #include "frame/versioncheck.h"
 #include "limits/tablimiteditor.h"
+#include "modeleditor/tabmodeleditor.h"
 #include "platform/profile/profile.h"
 #include "reports/tabreports.h"
 #include "scrambler.h"
@@ -62,6 +63,10 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
     }
     if (i == tabpage::kLimitEditor) {
       EXPECT_NE(qobject_cast<CTabLimitEditor*>(tabs->widget(i)), nullptr);
+      continue;
+    }
+    if (i == tabpage::kModelEditor) {
+      EXPECT_NE(qobject_cast<CTabModelEditor*>(tabs->widget(i)), nullptr);
       continue;
     }
     if (i == tabpage::kX2TEditor) {

@@ -1,0 +1,143 @@
+#pragma once
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "CarrierSettings.h"
+#include "PhoneCatalogue.h"
+#include "SettingRows.h"
+
+class CReportCtrl;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTabBar;
+
+// The "Model Editor" tab (dialog 168): the phone catalogue (phonesall.ini) as group and subgroup,
+// the shown subgroup's scripts, pictures and technology, and its settings on a tab bar: the text
+// rows and mobile settings (1081), the carriers or channel setups (names 1178, fields 1179) and
+// the LTE coupling losses (1084). New mode (1029) types or picks a group and subgroup and takes an
+// existing entry as a template; Save (1127) writes the entry and the files it depends on; Delete
+// (1123) removes a subgroup or a whole group everywhere.
+class CTabModelEditor : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDialogId = 168;
+  static constexpr int kGroup = 1082;
+  static constexpr int kSubgroup = 1083;
+  static constexpr int kNewGroup = 1139;
+  static constexpr int kNewSubgroup = 1140;
+  static constexpr int kNewOrCancel = 1029;
+  static constexpr int kDelete = 1123;
+  static constexpr int kPicture = 1109;
+  static constexpr int kPictures = 2144;
+  static constexpr int kAddPictures = 1125;
+  static constexpr int kRemovePicture = 1135;
+  static constexpr int kScripts = 1056;
+  static constexpr int kAddScripts = 1026;
+  static constexpr int kRemoveScript = 1134;
+  static constexpr int kScriptUp = 1122;
+  static constexpr int kScriptDown = 1124;
+  static constexpr int kSystem = 1177;
+  static constexpr int kTabs = 1145;
+  static constexpr int kSettings = 1081;
+  static constexpr int kNames = 1178;
+  static constexpr int kFields = 1179;
+  static constexpr int kNewCarrier = 1141;
+  static constexpr int kDeleteCarrier = 1138;
+  static constexpr int kLteList = 1084;
+  static constexpr int kSave = 1127;
+
+  // The pages of the tab bar (kept as each tab's data).
+  static constexpr int kMobilePage = 0;
+  static constexpr int kCarrierPage = 1;
+  static constexpr int kLtePage = 3;
+
+  explicit CTabModelEditor(QWidget* parent);
+
+  void OnInitDialog();
+  void ReloadCatalogue();
+  bool ShowSubgroupEntry();
+  void ShowTabPage(int page);
+  void ShowPicture(const std::string& reference);
+  void FitListColumns();
+  bool ShowTemplateEntry();
+  void SelectScriptRow(int row);
+  std::string BuildEntryText() const;
+  // The ticked carriers or channel setups joined by ",".
+  std::string GetSelectedBands() const;
+  // The first group and subgroup again (after an activation or an import).
+  void ResetSelection();
+  void LoadCarrierSettings();
+  void LoadChannelSettings();
+
+  bool newMode() const;
+  bool carrierListLoaded() const { return carrierLoaded_; }
+  bool channelListLoaded() const { return channelLoaded_; }
+  const SettingRows& textRows() const { return textRows_; }
+  const SettingRows& lteRows() const { return lteRows_; }
+  const EntrySettings& shownEntries() const;
+  // Whether the shown picture is the built-in default.
+  bool showsDefaultPicture() const { return defaultPicture_; }
+
+ public slots:
+  void OnSelchangeGroup();
+  void OnSelchangeSubgroup();
+  void OnSelchangeTab(int index);
+  void OnNewOrCancel();
+  void OnSelchangeNewGroup();
+  void OnSelchangeNewSubgroup();
+  void OnSelchangeSystem();
+  void OnAddPictures();
+  void OnRemovePicture();
+  void OnAddScripts();
+  void OnRemoveScript();
+  void OnScriptUp();
+  void OnScriptDown();
+  void OnSave();
+  void OnDelete();
+  void OnDblclkSettingsList();
+  void OnDblclkFieldList();
+  void OnDblclkLteList();
+  void OnNewCarrier();
+  void OnDeleteCarrier();
+
+ private:
+  void buildControls();
+  void fillSubgroups();
+  void setTabs(const std::vector<std::pair<QString, int>>& tabs);
+  void resetTextRows();
+  void showTextRows();
+  void appendSettingsRows(const SettingRows& rows, size_t from);
+  void showEntries();
+  void tickNames(const std::string& entry, const char* key);
+  void showLteRows();
+  void loadMobileSettings(const std::string& groupHeader, const std::string& subgroupHeader);
+  void loadLteLosses(const std::string& groupHeader, const std::string& subgroupHeader);
+  void leaveNewMode();
+  void resetRunPanel();
+  void setTechnologyView(phonecatalogue::TechClass techClass);
+  std::string selectedGroup() const;
+  std::string selectedSubgroup() const;
+  EntrySettings& entries();
+  std::string scriptPathOf(const std::string& shown) const;
+
+  phonecatalogue::Files files_;
+  std::string scriptsFolder_, picturesFolder_;
+  std::string shownText_, fullText_, groupSection_, newGroupSection_, mobileText_;
+  int currentGroup_ = 0, currentSubgroup_ = 0;
+  bool carrierLoaded_ = false, channelLoaded_ = false, defaultPicture_ = true;
+  CarrierSettings carriers_;
+  ChannelSettings channels_;
+  SettingRows textRows_;  // rows 0 and 1: the text rows; from 2 on the mobile settings
+  SettingRows lteRows_;
+
+  QComboBox *group_, *subgroup_, *newGroup_, *newSubgroup_, *system_;
+  QPushButton *newOrCancel_, *delete_, *newCarrier_, *deleteCarrier_;
+  QLabel* picture_;
+  QListWidget *pictures_, *scripts_, *names_;
+  QTabBar* tabs_;
+  CReportCtrl *settings_, *fields_, *lteList_;
+};

@@ -1,0 +1,325 @@
+// The Model Editor tab and the activation dialog on a station folder: technology views, New mode
+// and its refusals, pictures and scripts, setting edits, carriers, save, delete and activation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+
+#include "LteLossFile.h"
+#include "common/boxservice.h"
+#include "controls/editlistitem.h"
+#include "controls/reportctrl.h"
+#include "modeleditor/activatedlg.h"
+#include "modeleditor/tabmodeleditor.h"
+#include "run/agreementdialogs.h"
+#include "scrambler.h"
+#include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/tempdir.h"
+
+namespace modeleditortest {
+
+using runtest::onModal;
+using runtest::press;
+
+std::string scrambled(const std::string& plain) { return descrambleTextLines(plain, kDefaultDataFileKey); }
+
+const std::string kFull =
+    "[MAKER A]\n(A1)\nPIC=A1.JPG\nTST=A.RBT\nTECH=GSM / WCDMA\nINF$=INFO A1\nBLUE$=BT A1\n"
+    "(A2)\nTST=B.RBT\nTECH=CDMA 2000\nCAR=VZ\n"
+    "[MAKER B]\n(B1)\nTST=C.RBT\nTECH=TETRA\nCHSET=T2\n(B2)\nTST=D.RBT\nTECH=LTE\n";
+
+class ModelEditor : public ::testing::Test {
+ protected:
+  ModelEditor() {
+    dir.write("Data/Init/phonesall.ini", scrambled(kFull));
+    dir.write("Data/Init/phones.ini", scrambled("[MAKER A]\n(A1)\nTST=A.RBT\n"));
+    dir.write("Data/Init/carrier.ini", scrambled("[VZ]\nCDMA SID=80\n[SPRINT]\nCDMA SID=81\n"));
+    dir.write("Data/Init/channelsettings.ini", scrambled("[T1]\nMCC=262\n[T2]\nMCC=263\n"));
+    dir.write("Data/Init/mobilesettings.ini",
+              scrambled("[DEFAULT]\n(DEFAULT)\nCDMA TEXT$=DEFAULT\n[TETRADEFAULT]\n(TETRADEFAULT)\nPOWER CLASS&=4,1\n"
+                        "[MAKER A]\n(A2)\nCDMA TEXT$=HELLO\nCDMA MINIMUM BASE POWER\xA7=-50 DBM,-90,0\n"
+                        "[MAKER B]\n(B1)\nPOWER CLASS&=3,4\n"));
+    dir.write("Data/CPL_DB/Pictures/A1.JPG", "");
+  }
+  template <class T>
+  T* child(CTabModelEditor& page, int id) const {
+    return page.findChild<T*>(QString::number(id));
+  }
+  QPushButton* button(CTabModelEditor& page, int id) const { return child<QPushButton>(page, id); }
+  std::string plain(const std::string& relative) const {
+    return descrambleTextLines(testsupport::readFile(dir.path() / relative), kDefaultDataFileKey);
+  }
+  void choose(CTabModelEditor& page, int comboId, const QString& text) {
+    QComboBox* combo = child<QComboBox>(page, comboId);
+    combo->setCurrentIndex(combo->findText(text));
+    emit combo->activated(combo->currentIndex());
+  }
+  QStringList tabTitles(CTabModelEditor& page) {
+    QStringList titles;
+    auto* tabs = child<QTabBar>(page, CTabModelEditor::kTabs);
+    for (int i = 0; i < tabs->count(); ++i) titles << tabs->tabText(i);
+    return titles;
+  }
+  QStringList listTexts(CTabModelEditor& page, int id) {
+    QStringList texts;
+    auto* list = child<QListWidget>(page, id);
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    return texts;
+  }
+
+  testsupport::TempDir dir;
+  testsupport::ProgramFolderScope scope{dir.path()};
+  RecordingBoxService boxes;
+  BoxServiceScope boxScope{boxes};
+};
+
+TEST_F(ModelEditor, StartUpAndTechnologyViews) {
+  CTabModelEditor page(nullptr);
+  // The first start writes the LTE file with its defaults.
+  EXPECT_EQ(testsupport::readFile(dir.path() / "Data/Init/T790-LteCouplingLoss.ini"),
+            "[DEFAULT]\r\n(default)\r\nLTE Tx\xA7=15.0,0.0,50.0\r\nLTE Rx\xA7=15.0,0.0,50.0\r\n");
+  EXPECT_EQ(child<QComboBox>(page, CTabModelEditor::kGroup)->count(), 2);
+  // GSM: no tabs, only the text rows.
+  EXPECT_TRUE(tabTitles(page).isEmpty());
+  auto* settings = child<CReportCtrl>(page, CTabModelEditor::kSettings);
+  ASSERT_EQ(settings->GetItemCount(), 2);
+  EXPECT_EQ(settings->GetItemText(0, 1), QStringLiteral("BT A1"));
+  EXPECT_EQ(settings->GetItemText(1, 1), QStringLiteral("INFO A1"));
+  EXPECT_FALSE(page.showsDefaultPicture());
+
+  // CDMA: carriers loaded, VZ ticked, mobile settings with dBm, LTE rows.
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  EXPECT_EQ(tabTitles(page),
+            (QStringList{QStringLiteral("Mobile Settings"), QStringLiteral("Carrier Settings"),
+                         QStringLiteral("LTE Coupling Loss")}));
+  EXPECT_TRUE(page.carrierListLoaded());
+  EXPECT_EQ(page.GetSelectedBands(), "VZ");
+  EXPECT_TRUE(page.showsDefaultPicture());
+  ASSERT_GE(settings->GetItemCount(), 4);
+  EXPECT_EQ(settings->GetItemText(2, 0), QStringLiteral("CDMA TEXT"));
+  EXPECT_EQ(settings->GetItemText(3, 1), QStringLiteral("-50 dBm"));
+  EXPECT_EQ(page.lteRows().shown.size(), 2u);
+  EXPECT_EQ(child<QPushButton>(page, CTabModelEditor::kNewCarrier)->text(), QStringLiteral("New Carrier"));
+
+  // TETRA: channel setups, renamed buttons, T2 ticked.
+  choose(page, CTabModelEditor::kGroup, QStringLiteral("MAKER B"));
+  EXPECT_TRUE(page.channelListLoaded());
+  EXPECT_EQ(page.GetSelectedBands(), "T2");
+  EXPECT_EQ(child<QPushButton>(page, CTabModelEditor::kNewCarrier)->text(), QStringLiteral("New Channel Setup"));
+  EXPECT_EQ(tabTitles(page).value(1), QStringLiteral("Channel Setup"));
+  // LTE: the mobile settings and the LTE losses only.
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("B2"));
+  EXPECT_EQ(tabTitles(page), (QStringList{QStringLiteral("Mobile Settings"), QStringLiteral("LTE Coupling Loss")}));
+  EXPECT_FALSE(page.carrierListLoaded() || page.channelListLoaded());
+}
+
+TEST_F(ModelEditor, NewModeRefusesReservedCharactersAndSavesANewGroupThroughActivation) {
+  CTabModelEditor page(nullptr);
+  button(page, CTabModelEditor::kNewOrCancel)->click();
+  ASSERT_TRUE(page.newMode());
+  EXPECT_EQ(child<QComboBox>(page, CTabModelEditor::kSystem)->count(), 5);
+  auto* newGroup = child<QComboBox>(page, CTabModelEditor::kNewGroup);
+  auto* newSubgroup = child<QComboBox>(page, CTabModelEditor::kNewSubgroup);
+  newGroup->setEditText(QStringLiteral("maker (c)"));
+  newSubgroup->setEditText(QStringLiteral("c1"));
+  button(page, CTabModelEditor::kSave)->click();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text.toStdString(), std::string(kReservedNameMessage));
+  EXPECT_TRUE(page.newMode());
+  EXPECT_EQ(plain("Data/Init/phonesall.ini"), kFull);
+
+  // A new group in lower case: saved in capitals, then the activation dialog ticks it in.
+  newGroup->setEditText(QStringLiteral("maker c"));
+  choose(page, CTabModelEditor::kSystem, QStringLiteral("CDMA 2000"));
+  // The two text rows, then the default block: its own line and the ten EV-DO lines of the repair.
+  ASSERT_EQ(page.textRows().shown.size(), 13u);
+  EXPECT_EQ(page.textRows().shown[2].field, "CDMA TEXT");
+  bool sawActivation = false;
+  onModal([&](QWidget* dialog) {
+    sawActivation = dialog->windowTitle() == QStringLiteral("Activate Displayed Phone Configuration");
+    auto* activate = qobject_cast<CActivateDlg*>(dialog);
+    ASSERT_NE(activate, nullptr);
+    EXPECT_TRUE(activate->isChecked(1));  // MAKER A is displayed
+    activate->OnClickGroupList(3, true);  // MAKER C
+    press(dialog, 1);
+  });
+  button(page, CTabModelEditor::kSave)->click();
+  EXPECT_TRUE(sawActivation);
+  EXPECT_FALSE(page.newMode());
+  const std::string full = plain("Data/Init/phonesall.ini");
+  EXPECT_TRUE(full.ends_with("[MAKER C]\n(C1)\nPIC=\nTST=\nTECH=CDMA 2000\nBLUE$=\nINF$=\nCAR=\n")) << full;
+  EXPECT_EQ(plain("Data/Init/phones.ini"), "[MAKER A]\n(A1)\nPIC=A1.JPG\nTST=A.RBT\nTECH=GSM / WCDMA\nINF$=INFO A1\n"
+                                           "BLUE$=BT A1\n(A2)\nTST=B.RBT\nTECH=CDMA 2000\nCAR=VZ\n"
+                                           "[MAKER C]\n(C1)\nPIC=\nTST=\nTECH=CDMA 2000\nBLUE$=\nINF$=\nCAR=\n");
+  EXPECT_NE(plain("Data/Init/mobilesettings.ini").find("[MAKER C]\n(C1)\nCDMA TEXT$=DEFAULT\n"), std::string::npos);
+  EXPECT_NE(testsupport::readFile(dir.path() / "Data/Init/T790-LteCouplingLoss.ini").find("[MAKER C]\r\n(C1)\r\n"),
+            std::string::npos);
+}
+
+TEST_F(ModelEditor, TwoSavesOfAnEditedEntryLeaveTheFilesEqual) {
+  CTabModelEditor page(nullptr);
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  auto* settings = child<CReportCtrl>(page, CTabModelEditor::kSettings);
+  settings->SetItemState(0, CReportCtrl::ROW_SELECTED, CReportCtrl::ROW_SELECTED);
+  onModal([](QWidget* dialog) {
+    dialog->findChild<QLineEdit*>(QString::number(CEditListItem::kText))->setText(QStringLiteral("NEW BT"));
+    press(dialog, 1);
+  });
+  page.OnDblclkSettingsList();
+  EXPECT_EQ(settings->GetItemText(0, 1), QStringLiteral("NEW BT"));
+  button(page, CTabModelEditor::kSave)->click();
+  const std::string full = plain("Data/Init/phonesall.ini"), mobile = plain("Data/Init/mobilesettings.ini"),
+                    carriers = plain("Data/Init/carrier.ini"),
+                    lte = testsupport::readFile(dir.path() / "Data/Init/T790-LteCouplingLoss.ini");
+  EXPECT_NE(full.find("(A2)\nPIC=\nTST=B.RBT\nTECH=CDMA 2000\nBLUE$=NEW BT\nINF$=\nCAR=VZ\n[MAKER B]"),
+            std::string::npos);
+  // The edit regenerated the settings lines: "dBm" reaches the file.
+  EXPECT_NE(mobile.find("(A2)\nCDMA TEXT$=HELLO\nCDMA MINIMUM BASE POWER\xA7=-50 dBm,-90,0\n"), std::string::npos);
+  button(page, CTabModelEditor::kSave)->click();
+  EXPECT_EQ(plain("Data/Init/phonesall.ini"), full);
+  EXPECT_EQ(plain("Data/Init/carrier.ini"), carriers);
+  EXPECT_EQ(testsupport::readFile(dir.path() / "Data/Init/T790-LteCouplingLoss.ini"), lte);
+  EXPECT_NE(lte.find("[MAKER A]\r\n(A2)\r\n"), std::string::npos);
+}
+
+TEST_F(ModelEditor, PicturesAndScripts) {
+  CTabModelEditor page(nullptr);
+  dir.write("Data/CPL_DB/Pictures/P2.JPG", "");
+  const QString folder = QString::fromStdString((dir.path() / "Data/CPL_DB/Pictures").string());
+  boxes.fileAnswers.push_back(folder + "/P2.JPG\n/elsewhere/P3.JPG\n");
+  button(page, CTabModelEditor::kAddPictures)->click();
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kPictures), (QStringList{QStringLiteral("A1.JPG"), QStringLiteral("P2.JPG")}));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Not more than 2 pictures can be displayed!"));
+  auto* pictures = child<QListWidget>(page, CTabModelEditor::kPictures);
+  pictures->setCurrentRow(-1);
+  button(page, CTabModelEditor::kRemovePicture)->click();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please select a picture which should be deleted!"));
+  pictures->setCurrentRow(0);
+  button(page, CTabModelEditor::kRemovePicture)->click();
+  pictures->setCurrentRow(0);
+  button(page, CTabModelEditor::kRemovePicture)->click();
+  EXPECT_TRUE(page.showsDefaultPicture());
+
+  boxes.fileAnswers.push_back(QStringLiteral("/s/x.rbt\n/s/y.rbt\n"));
+  auto* scripts = child<QListWidget>(page, CTabModelEditor::kScripts);
+  scripts->setCurrentRow(0);
+  button(page, CTabModelEditor::kAddScripts)->click();
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kScripts),
+            (QStringList{QStringLiteral("A.RBT"), QStringLiteral("/s/x.rbt"), QStringLiteral("/s/y.rbt")}));
+  button(page, CTabModelEditor::kScriptDown)->click();  // y is the last: only selected
+  EXPECT_EQ(scripts->currentRow(), 2);
+  button(page, CTabModelEditor::kScriptUp)->click();
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kScripts).value(1), QStringLiteral("/s/y.rbt"));
+  button(page, CTabModelEditor::kRemoveScript)->click();
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kScripts), (QStringList{QStringLiteral("A.RBT"), QStringLiteral("/s/x.rbt")}));
+  EXPECT_EQ(scripts->currentRow(), 0);
+}
+
+TEST_F(ModelEditor, NewAndDeletedCarriers) {
+  CTabModelEditor page(nullptr);
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  onModal([](QWidget* dialog) {
+    dialog->findChild<QLineEdit*>(QString::number(CEditListItem::kText))->setText(QStringLiteral("a,b"));
+    press(dialog, 1);
+  });
+  button(page, CTabModelEditor::kNewCarrier)->click();
+  EXPECT_EQ(boxes.boxes.back().text.toStdString(), std::string(kReservedNameMessage));
+  onModal([](QWidget* dialog) { press(dialog, 1); });  // "NEW CARRIER"
+  button(page, CTabModelEditor::kNewCarrier)->click();
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kNames),
+            (QStringList{QStringLiteral("VZ"), QStringLiteral("SPRINT"), QStringLiteral("NEW CARRIER")}));
+  EXPECT_EQ(page.GetSelectedBands(), "VZ");
+
+  auto* names = child<QListWidget>(page, CTabModelEditor::kNames);
+  names->setCurrentRow(0);
+  boxes.answers.push_back(win::IDYES);
+  button(page, CTabModelEditor::kDeleteCarrier)->click();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Do you really wants to delete the following carrier?     \n\nVZ"));
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kNames), (QStringList{QStringLiteral("SPRINT"), QStringLiteral("NEW CARRIER")}));
+  EXPECT_EQ(page.shownEntries().entries.rows.size(), 2u + 14u);
+  button(page, CTabModelEditor::kSave)->click();
+  EXPECT_EQ(plain("Data/Init/carrier.ini").rfind("[SPRINT]\nCDMA SID=81\n[NEW CARRIER]\nCDMA BAND&=", 0), 0u);
+}
+
+TEST_F(ModelEditor, DeletingTheOnlySubgroupDeletesTheGroup) {
+  dir.write("Data/Init/phonesall.ini", scrambled("[A]\n(A1)\nTECH=LTE\n[B]\n(B1)\nTECH=LTE\n(B2)\nTECH=LTE\n"));
+  dir.write("Data/Init/phones.ini", scrambled("[A]\n(A1)\n[B]\n(B1)\n"));
+  CTabModelEditor page(nullptr);
+  choose(page, CTabModelEditor::kGroup, QStringLiteral("B"));
+  onModal([](QWidget* dialog) { press(dialog, 1); });
+  button(page, CTabModelEditor::kDelete)->click();
+  EXPECT_EQ(plain("Data/Init/phonesall.ini"), "[A]\n(A1)\nTECH=LTE\n[B]\n(B2)\nTECH=LTE\n");
+  EXPECT_EQ(plain("Data/Init/phones.ini"), "[A]\n(A1)\n[B]\n");
+  // The last group in the list: the selection moves to the group before it.
+  choose(page, CTabModelEditor::kGroup, QStringLiteral("B"));
+  onModal([](QWidget* dialog) { press(dialog, 1); });
+  button(page, CTabModelEditor::kDelete)->click();
+  EXPECT_EQ(plain("Data/Init/phonesall.ini"), "[A]\n(A1)\nTECH=LTE\n");
+  EXPECT_EQ(child<QComboBox>(page, CTabModelEditor::kGroup)->currentText(), QStringLiteral("A"));
+  EXPECT_NE(plain("Data/Init/mobilesettings.ini").find("[MAKER A]"), std::string::npos);
+}
+
+class Activation : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+  testsupport::ProgramFolderScope scope{dir.path()};
+  RecordingBoxService boxes;
+  BoxServiceScope boxScope{boxes};
+  std::string plain(const std::string& relative) const {
+    return descrambleTextLines(testsupport::readFile(dir.path() / relative), kDefaultDataFileKey);
+  }
+};
+
+TEST_F(Activation, TicksTheDisplayedGroupsAndWritesTheChosenOnes) {
+  dir.write("Data/Init/phonesall.ini", scrambled("[A]\n(A1)\n[B]\n(B1)\n[C]\n(C1)\n"));
+  dir.write("Data/Init/phones.ini", scrambled("[B]\n(OLD)\n"));
+  CActivateDlg dialog;
+  dialog.m_strCaption = QStringLiteral("Activate Displayed Phone Configuration");
+  bool changed = false;
+  dialog.onCatalogueChanged = [&changed] { changed = true; };
+  onModal([](QWidget* shown) {
+    auto* activate = qobject_cast<CActivateDlg*>(shown);
+    EXPECT_TRUE(activate->isChecked(2));
+    EXPECT_FALSE(activate->isChecked(0));
+    activate->OnClickGroupList(0, true);  // select all
+    EXPECT_TRUE(activate->isChecked(1) && activate->isChecked(3));
+    activate->OnClickGroupList(2, true);  // B off again: "(Select all)" goes too
+    EXPECT_FALSE(activate->isChecked(0));
+    press(shown, 1);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(plain("Data/Init/phones.ini"), "[A]\n(A1)\n[C]\n(C1)\n");
+}
+
+TEST_F(Activation, DeletionAndAnUnreadableFullCatalogue) {
+  dir.write("Data/Init/phonesall.ini", scrambled("[A]\n(A1)\n[B]\n(B1)\n[C]\n(C1)\n"));
+  dir.write("Data/Init/phones.ini", scrambled("[B]\n(B1)\n[C]\n(C1)\n"));
+  CActivateDlg deletion;
+  deletion.m_strOkText = QStringLiteral("Delete");
+  boxes.answers.push_back(win::IDYES);
+  onModal([](QWidget* shown) {
+    auto* dialog = qobject_cast<CActivateDlg*>(shown);
+    EXPECT_FALSE(dialog->isChecked(2));
+    dialog->OnClickGroupList(2, true);
+    press(shown, 1);
+  });
+  deletion.DoModal();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Do you really want to delete the configuration?"));
+  EXPECT_EQ(plain("Data/Init/phonesall.ini"), "[A]\n(A1)\n[C]\n(C1)\n");
+  EXPECT_EQ(plain("Data/Init/phones.ini"), "[C]\n(C1)\n");
+
+  std::filesystem::remove(dir.path() / "Data/Init/phonesall.ini");
+  CActivateDlg activation;
+  onModal([](QWidget* shown) { press(shown, 1); });
+  activation.DoModal();
+  EXPECT_EQ(plain("Data/Init/phones.ini"), "[C]\n(C1)\n");
+}
+
+}  // namespace modeleditortest
