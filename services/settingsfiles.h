@@ -46,6 +46,12 @@ constexpr UpdateSettingKey kActivateT630Synch{"SyncSettings", "ActivateT630Synch
 constexpr UpdateSettingKey kSyncSingleFileList{"SyncSingle", "FileList", "", 4000};
 constexpr UpdateSettingKey kSyncSingleFileListShort{"SyncSingle", "FileList", "", 200};
 constexpr UpdateSettingKey kSyncSingleLastFilePath{"SyncSingle", "LastFilePath", "", 200};
+// The built-in FTP server's account and listener (the T630 synchronisation).
+constexpr UpdateSettingKey kFtpUser{"FtpServer", "User", "qvz", 80};
+constexpr UpdateSettingKey kFtpPassword{"FtpServer", "Password", "qvz", 80};
+constexpr UpdateSettingKey kFtpPort{"FtpServer", "Port", "21", 80};
+constexpr UpdateSettingKey kFtpBindAddress{"FtpServer", "BindAddress", "", 80};
+constexpr UpdateSettingKey kFtpAllowedPeer{"FtpServer", "AllowedPeer", "", 80};
 constexpr UpdateSettingKey kStartView{"Talvir_Start", "View", "0", 80};
 constexpr UpdateSettingKey kStartLeft{"Talvir_Start", "Left", "-999", 80};
 constexpr UpdateSettingKey kStartTop{"Talvir_Start", "Top", "0", 80};
