@@ -13,9 +13,6 @@ const std::vector<std::string>& notAvailableOperations() {
       "CPL_WCDMA_positionFinder",
       "CPL_WCDMA_positionFinderYOnly",
       "CPL_WCDMA_positionFinderBestXY",
-      "CPL_CDMA_evSetCRefCpl",
-      "CPL_CDMA_positionFinderYOnly",
-      "CPL_CDMA_positionFinderBestXY",
       "CPL_TDSCDMA_measTdscdma",
       "CPL_TDSCDMA_positionFinder",
       // CDMA
