@@ -8,7 +8,7 @@
 
 namespace coupling {
 
-namespace {
+namespace cdmarefcpl {
 
 const char* const kChannelNames[6] = {"Low", "Mid", "High", "EVDO Low", "EVDO Mid", "EVDO High"};
 
@@ -255,11 +255,11 @@ class RefCouplingRun {
   double couplerTx_[6] = {};
 };
 
-}  // namespace
+}  // namespace cdmarefcpl
 
 void evMeasRefCpl(MT610& m, const std::string&, int couplerOnly) {
   m.wrapped(WrapForm::CatchOnly, "evMeasRefCpl", __FILE__, __LINE__,
-            [&] { RefCouplingRun(m, couplerOnly != 0).run(); });
+            [&] { cdmarefcpl::RefCouplingRun(m, couplerOnly != 0).run(); });
 }
 
 }  // namespace coupling

@@ -10,7 +10,7 @@
 
 namespace coupling {
 
-namespace {
+namespace cdmasens {
 
 double currentCdmaLevel(MT610& m) { return stringToDouble(m.record(cdma::kBaseLevel), 0); }
 
@@ -28,7 +28,7 @@ bool presetLevel(MT610& m, const char* level, vs& results) {
   return resumeAfterStep(m);
 }
 
-}  // namespace
+}  // namespace cdmasens
 
 void crefConnect(MT610& m, const std::string& text) {
   m.wrapped(WrapForm::CatchOnly, "crefConnect", __FILE__, __LINE__,
@@ -60,7 +60,7 @@ void crefDir(MT610& m, int path, double start, double& sensitivity) {
   m.wrapped(WrapForm::CatchOnly, "crefDir", __FILE__, __LINE__, [&] {
     const cplsearch::Window window = cplsearch::cdmaWindow(path, start);
     vs results;
-    setLevels(m, cplsearch::cdmaRampDown(currentCdmaLevel(m), start), results);
+    cdmasens::setLevels(m, cplsearch::cdmaRampDown(cdmasens::currentCdmaLevel(m), start), results);
     lowerMobilePower(m, false);
     if (m.couplingAbortFlag == 1) return;
     setCdmaBaseLevel(m, start, results);
@@ -108,7 +108,7 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
       switch (next.kind) {
         case cplsearch::Next::kDone:
           sensitivity = next.level;
-          setLevels(m, cplsearch::cdmaRampUp(currentCdmaLevel(m)), results);
+          cdmasens::setLevels(m, cplsearch::cdmaRampUp(cdmasens::currentCdmaLevel(m)), results);
           m.evCdmaSetSectorOne("SAME", "SAME", "SAME", "SAME", "SAME", "-7.4", "SAME");
           progressEvent(m, 0, "Stopping FER");
           return;
@@ -125,8 +125,8 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
           int pageOk = 0;
           crefPage(m, pageOk, m.record(cdma::kTrafficBand), m.record(cdma::kTrafficChannel));
           if (pageOk == 0) return;
-          if (next.level < -80.0 && !presetLevel(m, "-80", results)) return;
-          if (next.level < -90.0 && !presetLevel(m, "-90", results)) return;
+          if (next.level < -80.0 && !cdmasens::presetLevel(m, "-80", results)) return;
+          if (next.level < -90.0 && !cdmasens::presetLevel(m, "-90", results)) return;
           lowerMobilePower(m, false);
           break;
         }
@@ -142,7 +142,7 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
 void crefPowDir(MT610& m, double level, double& maxPower) {
   m.wrapped(WrapForm::CatchOnly, "crefPowDir", __FILE__, __LINE__, [&] {
     vs results;
-    setLevels(m, cplsearch::cdmaRampDown(currentCdmaLevel(m), level), results);
+    cdmasens::setLevels(m, cplsearch::cdmaRampDown(cdmasens::currentCdmaLevel(m), level), results);
     const std::string levelText = doubleToString(level);
     m.evCdmaMeasMaxMobilePower("10", levelText, results);
     if (!resumeAfterStep(m)) return;
@@ -156,7 +156,7 @@ void crefPowDir(MT610& m, double level, double& maxPower) {
       return;
     }
     maxPower = stringToDouble(line->back(), 0);
-    setLevels(m, cplsearch::cdmaRampUp(currentCdmaLevel(m)), results);
+    cdmasens::setLevels(m, cplsearch::cdmaRampUp(cdmasens::currentCdmaLevel(m)), results);
   });
 }
 
