@@ -132,6 +132,8 @@ void MT610::evCdmaSetSectorOne(std::string pilot, std::string sync, std::string 
     };
     for (const Item& it : items) {
       const std::string& t = *it.text;
+      // An empty text, "SAME" and "SKIP" leave the level as it is.
+      if (t.empty() || t == "SAME" || t == "SKIP") continue;
       const bool status = it.text == &qpchStatus;
       const double v = stringToDouble(t, 0);
       const bool ok = status ? (t == "ON" || t == "OFF") : (cdma::sendableWord(t) && v >= it.low && v <= it.high);

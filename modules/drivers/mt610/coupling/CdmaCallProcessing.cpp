@@ -1,0 +1,149 @@
+// The steps every CDMA coupling shares: the call-processing failure, paging the phone onto a traffic
+// channel of a band class, and the phone's maximum power at one coupler position.
+#include "CdmaCouplingRoutines.h"
+#include "CdmaCouplingTables.h"
+#include "CdmaRoutines.h"
+#include "DriverUtils.h"
+#include "RunHooks.h"
+
+namespace cplcdma {
+
+bool resumeAfterStep(MT610& m) {
+  if (runhooks::stopRequested()) {
+    m.stopFlag = true;
+    couplingAbortFlag(m) = 1;
+    return false;
+  }
+  m.stopFlag = false;
+  return true;
+}
+
+void couplingProgress(MT610& m, int step, const std::string& caption) {
+  m.SETAUTOCOUPLINGPROGRESSEVENT(step, caption, static_cast<int>(autoCouplingProgress(m)));
+}
+
+void couplingStep(MT610& m) { autoCouplingProgress(m) += autoCouplingStep(m); }
+
+int cdmaSignalCondition(MT610& m) {
+  return static_cast<int>(stringToDouble(m.sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?"), 0));
+}
+
+void setCdmaBaseLevel(MT610& m, double level, vs& results) {
+  m.evCdmaSetBaseLevel(doubleToFixedString(level, 1), results);
+}
+
+void bandChannels(MT610& m, const std::string& band, bool evdo, double channels[3]) {
+  const std::string canonical = band == "USPCS" ? "USPC" : band;
+  channels[0] = channels[1] = channels[2] = 0.0;
+  if (!evdo) {
+    double* const low = m.cdmaLowChannel(canonical);
+    if (low == nullptr) return;
+    channels[0] = *low;
+    channels[1] = *m.cdmaMidChannel(canonical);
+    channels[2] = *m.cdmaHighChannel(canonical);
+    return;
+  }
+  const struct {
+    const char* band;
+    double* low;
+    double* mid;
+    double* high;
+  } kEvdo[] = {
+      {"US800", &m.EvEVDOUSCellularLowChannel, &m.EvEVDOUSCellularMidChannel, &m.EvEVDOUSCellularHighChannel},
+      {"USPC", &m.EvEVDOUSPCSLowChannel, &m.EvEVDOUSPCSMidchannel, &m.EvEVDOUSPCSHighChannel},
+      {"KPCS", &m.EvEVDOKoreanPCSLowChannel, &m.EvEVDOKoreanPCSMidChannel, &m.EvEVDOKoreanPCSHighChannel},
+      {"NMT450", &m.EvEVDO450LowChannel, &m.EvEVDO450MidChannel, &m.EvEVDO450HighChannel},
+      {"AWS", &m.EvEVDOAwsLowChannel, &m.EvEVDOAwsMidChannel, &m.EvEVDOAwsHighChannel},
+      {"IMT2000", &m.EvEVDOIMT2000LowChannel, &m.EvEVDOIMT2000MidChannel, &m.EvEVDOIMT2000HighChannel},
+  };
+  for (const auto& e : kEvdo)
+    if (canonical == e.band) {
+      channels[0] = *e.low;
+      channels[1] = *e.mid;
+      channels[2] = *e.high;
+    }
+}
+
+bool loopbackServiceOption(int serviceOption) {
+  return serviceOption == 2 || serviceOption == 9 || serviceOption == 55;
+}
+
+void crefCallProcFail(MT610& m, const std::string& message) {
+  m.wrapped(WrapForm::CatchOnly, "crefCallProcFail", __FILE__, __LINE__, [&] {
+    m.stopFlag = true;
+    m.CONTINUEEVENT(message);
+    couplingAbortFlag(m) = 1;
+  });
+}
+
+void crefPage(MT610& m, int& pageOk, std::string band, std::string channel) {
+  m.wrapped(WrapForm::CatchOnly, "crefPage", __FILE__, __LINE__, [&] {
+    pageOk = 1;
+    vs results;
+    m.evCdmaSetTrafBand("PRIMARY", results);
+    m.evCdmaSetTrafChan(doubleToFixedString(crefControlChannel(m), 0), results);
+    // An origination from the base station that waits up to 120 s for the phone.
+    m.evCdmaCallByBS("1", "", "120", results);
+    if (!resumeAfterStep(m)) {
+      pageOk = 0;
+      return;
+    }
+    auto failed = [&](const std::string& message) {
+      crefCallProcFail(m, message);
+      couplingAbortFlag(m) = 1;
+      pageOk = 0;
+    };
+    if ((cdmaSignalCondition(m) & 8) == 0) failed("Mobile failed to Page");
+    if (m.cdmaPhoneBands.find(band) == std::string::npos) {
+      m.evCdmaRelByBS(results);
+      failed("Mobile is not " + band + " capable");
+      return;
+    }
+    m.evCdmaPerformHandoff(band, channel, "SAME", "SAME", results);
+    if ((cdmaSignalCondition(m) & 8) == 0) failed("Mobile failed to Page");
+  });
+}
+
+void evMeasCdmaAutoPos(MT610& m, const std::string& band, double channel, const std::string& caption, double& power) {
+  m.wrapped(WrapForm::CatchOnly, "evMeasCdmaAutoPos", __FILE__, __LINE__, [&] {
+    power = -9999.0;
+    const std::string c = doubleToFixedString(channel, 0);
+    vs results;
+    m.evCdmaPerformHandoff(band, c, "SAME", "SAME", results);
+    m.sendSCPICmd(":CONF:CDMA:BS:TCH:BAND " + band);
+    m.sendSCPICmd(":CONFIGURE:CDMA:BS:TCH:ARFCN " + c + "," + band);
+    if ((cdmaSignalCondition(m) & 8) == 0) {
+      int pageOk = 0;
+      crefPage(m, pageOk, band, c);
+      if (pageOk == 0) {
+        couplingAbortFlag(m) = 1;
+        return;
+      }
+    }
+    couplingProgress(m, 10, caption);
+    m.evCdmaSetPowerControl("ALTERNATING", results);
+    m.evCdmaSetPowerControl("RESET", results);
+    couplingProgress(m, 20, caption);
+    m.evCdmaSetPowerControl("UP", results);
+    runhooks::sleepMs(1000);
+    couplingProgress(m, 30, caption);
+    runhooks::sleepMs(1000);
+    couplingProgress(m, 40, caption);
+    results.clear();
+    m.evCdmaMeasCurrentPower(results, "10");
+    couplingProgress(m, 50, caption);
+    // A measurement that left no power line failed like one that flagged stopFlag.
+    const auto line = measuredLine(results, {"CDMA_POWer"}, "CDMA_DROPPED");
+    if (m.stopFlag || !line || line->front() == "CDMA_DROPPED" || runhooks::stopRequested()) {
+      crefCallProcFail(m, "Mobile failed Power Measurement on " + band + " Mid Channel");
+      couplingAbortFlag(m) = 1;
+      return;
+    }
+    power = stringToDouble(line->back(), 0);
+    m.evCdmaSetPowerControl("ALTERNATING", results);
+    m.evCdmaSetPowerControl("RESET", results);
+    couplingProgress(m, 100, caption);
+  });
+}
+
+}  // namespace cplcdma

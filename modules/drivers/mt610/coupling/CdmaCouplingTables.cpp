@@ -1,0 +1,75 @@
+#include "CdmaCouplingTables.h"
+
+#include "DriverUtils.h"
+
+namespace cplcdma {
+
+std::optional<BandChoice> bandOfText(const std::string& text) {
+  static const struct {
+    const char* text;
+    const char* band;
+    int index;
+  } kTexts[] = {{"US 800", "US800", 0},   {"US PCS", "USPC", 1}, {"Korean PCS", "KPCS", 3},
+                {"450 MHz", "NMT450", 2}, {"AWS", "AWS", 4},     {"IMT2000", "IMT2000", 5}};
+  for (const auto& t : kTexts)
+    if (text == t.text) return BandChoice{t.band, t.index};
+  return std::nullopt;
+}
+
+std::optional<BandChoice> bandInSetupText(const std::string& setupText) {
+  static const struct {
+    const char* word;
+    const char* band;
+    int index;
+  } kWords[] = {{"US800", "US800", 0},   {"USPC", "USPC", 1}, {"KPCS", "KPCS", 3},
+                {"NMT450", "NMT450", 2}, {"AWS", "AWS", 4},   {"IMT2000", "IMT2000", 5}};
+  for (const auto& w : kWords)
+    if (setupText.find(w.word) != std::string::npos) return BandChoice{w.band, w.index};
+  return std::nullopt;
+}
+
+const char* const kPositionBands[6] = {"US800", "USPCS", "KPCS", "NMT450", "AWS", "IMT2000"};
+
+double nominalMaxPower(int mobileClass, int positionBand) {
+  static const double kPowers[5][6] = {
+      {35, 31, 31, 37, 31, 31}, {31, 27, 27, 32, 27, 27}, {27, 23, 23, 27, 23, 23},
+      {0, 19, 19, 22, 19, 19},  {0, 16, 16, 0, 16, 16},
+  };
+  if (mobileClass < 1 || mobileClass > 5 || positionBand < 0 || positionBand > 5) return 0.0;
+  return kPowers[mobileClass - 1][positionBand];
+}
+
+std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins) {
+  std::optional<int> best;
+  for (size_t i = 0; i < scores.size(); ++i) {
+    if (i >= accepted.size() || !accepted[i]) continue;
+    const double score = scores[i];
+    if (!best || (lowerWins ? score < scores[*best] : score > scores[*best])) best = static_cast<int>(i);
+  }
+  return best;
+}
+
+std::string lossKeyBand(const std::string& crefBand) {
+  for (const char* band : {"US800", "KPCS", "NMT450", "AWS", "IMT2000"})
+    if (crefBand == band) return band;
+  return crefBand == "USPC" ? "USPCS" : "";
+}
+
+std::string lossKeyLine(const std::string& key, const double losses[3]) {
+  return key + doubleToString(losses[0]) + "," + doubleToString(losses[1]) + "," + doubleToString(losses[2]) + "\n";
+}
+
+std::optional<std::vector<std::string>> measuredLine(const std::vector<std::string>& results,
+                                                     const std::vector<std::string>& tags, const std::string& dropTag) {
+  for (auto line = results.rbegin(); line != results.rend(); ++line) {
+    std::vector<std::string> fields;
+    tokenize(*line, ",", fields);
+    if (fields.empty()) continue;
+    if (fields.front() == dropTag) return fields;
+    for (const std::string& tag : tags)
+      if (fields.front().compare(0, tag.size(), tag) == 0) return fields;
+  }
+  return std::nullopt;
+}
+
+}  // namespace cplcdma

@@ -1,0 +1,46 @@
+#pragma once
+// The tables and free functions of the CDMA and EV-DO coupler operations: the band texts of the
+// reference-coupling entry, the band choice of the position finders, nominal maximum powers, the
+// choice of the best slot, the loss key lines and the measured value of a results-buffer line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cplcdma {
+
+// A band class of the working set: its name (crefBand) and its index in the per-band-class lists
+// of the coupling settings (US800, USPCS, NMT450, KPCS, AWS, IMT2000).
+struct BandChoice {
+  std::string band;
+  int index;
+};
+// The reference-coupling entry's band texts ("US 800", "US PCS", "450 MHz", "Korean PCS", "AWS",
+// "IMT2000"), compared exactly.
+std::optional<BandChoice> bandOfText(const std::string& text);
+// The position finders' choice: the first of US800, USPC, KPCS, NMT450, AWS, IMT2000 that the
+// set-up text contains.
+std::optional<BandChoice> bandInSetupText(const std::string& setupText);
+
+// The band classes a position is measured in, in order, with the names searched in the set-up text
+// and the phone's capable bands.
+extern const char* const kPositionBands[6];  // US800, USPCS, KPCS, NMT450, AWS, IMT2000
+// Nominal maximum transmit power (dBm) of a mobile station class in a band of kPositionBands
+// (by its index there); 0 for a class outside 1 to 5.
+double nominalMaxPower(int mobileClass, int positionBand);
+
+// The best of a row of slot scores among the accepted ones: the lowest loss (lowerWins) or the
+// highest sum, the earlier slot on a tie; nullopt when no slot was accepted.
+std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins);
+
+// The key-line name of a reference-coupling band ("USPC" is keyed "USPCS"); "" for another band.
+std::string lossKeyBand(const std::string& crefBand);
+// One key line: key, the three losses by doubleToString joined with ",", and "\n".
+std::string lossKeyLine(const std::string& key, const double losses[3]);
+
+// The measured line of a result vector: the last line whose first field begins with one of the
+// measurement's tags or is its drop tag. Lines added after it (system-error lines) are skipped.
+// Returns its non-empty fields, or nullopt when there is none.
+std::optional<std::vector<std::string>> measuredLine(const std::vector<std::string>& results,
+                                                     const std::vector<std::string>& tags, const std::string& dropTag);
+
+}  // namespace cplcdma

@@ -1,0 +1,87 @@
+// The start every CDMA and EV-DO coupling operation shares (technology, the operator's coupling
+// settings, the carrier and the reference-coupling working set) and the reference-coupling entry,
+// which runs the CDMA or EV-DO reference coupling or the CDMA auto position for one band class.
+#include "CdmaCouplingRoutines.h"
+#include "CdmaCouplingTables.h"
+#include "DriverUtils.h"
+
+namespace cplcdma {
+
+void prepareCouplingRun(MT610& m, CouplingSettings& settings) {
+  autoCouplingStep(m) = 10.0f;
+  autoCouplingProgress(m) = 0.0f;
+  const std::string& setup = couplingSetupText(m);
+  cdmaSelected(m) = setup.find("CDMA") != std::string::npos ? 1 : 0;
+  evdoSelected(m) = setup.find("EV-DO") != std::string::npos ? 1 : 0;
+  if (cdmaSelected(m) == 0 && evdoSelected(m) == 0) cdmaSelected(m) = 1;
+  couplingProgress(m, 0, "");
+  autoCouplingFlag(m) = 1;
+
+  std::string maxTxPowers, sensitivities;
+  m.GETCDMAPARAMETEREVENT(&carrierList(m), &settings.calculationType, &maxTxPowers, &sensitivities,
+                          &m.mobileSettingsName());
+  std::vector<std::string> carriers;
+  tokenize(carrierList(m), ",", carriers);
+  if (carriers.size() > 1) {
+    std::string choices = carriers.front();
+    for (size_t i = 1; i < carriers.size(); ++i) choices += "~" + carriers[i];
+    m.LISTBOXENTRYEVENT("Please choose the carrier ", choices, &chosenCarrier(m));
+  } else {
+    chosenCarrier(m) = carrierList(m);
+  }
+  m.svReadCarrierSettings(chosenCarrier(m));
+  m.svReadMobileSettings(m.mobileSettingsName());
+  tokenize(maxTxPowers, ",", settings.maxTxPowers);
+  tokenize(sensitivities, ",", settings.sensitivities);
+
+  crefControlChannel(m) = m.cdmaControlChannel;
+  crefTrafficLevel(m) = m.cdmaFerTestTrafficLevel;
+  crefSid(m) = m.cdmaSid;
+  crefRadioConfig(m) = m.cdmaRadioConfiguration;
+  crefServiceOption(m) = m.cdmaServiceOption;
+}
+
+void fillWorkingSet(MT610& m, const BandChoice& choice, const CouplingSettings& settings) {
+  crefBand(m) = choice.band;
+  const size_t k = static_cast<size_t>(choice.index);
+  // A list shorter than the band's index is an error of the operator's settings (out of range).
+  const double sensitivity = stringToDouble(settings.sensitivities.at(k), 0);
+  const double maxTxPower = stringToDouble(settings.maxTxPowers.at(k), 0);
+  auto fill = [&](double* channels, double* sens, double* maxTx, bool evdo) {
+    bandChannels(m, choice.band, evdo, channels);
+    for (int i = 0; i < 3; ++i) {
+      sens[i] = sensitivity;
+      maxTx[i] = maxTxPower;
+    }
+  };
+  if (cdmaSelected(m) == 1) {
+    fill(crefChannels(m), crefSensitivity(m), crefMaxTxPower(m), false);
+    if (evdoSelected(m) == 1) fill(crefEvdoChannels(m), crefEvdoSensitivity(m), crefEvdoMaxTxPower(m), true);
+  } else if (evdoSelected(m) == 1) {
+    fill(crefChannels(m), crefSensitivity(m), crefMaxTxPower(m), true);
+  }
+}
+
+void evSetCRefCpl(MT610& m, const std::string& bandText, unsigned char autoPosition) {
+  m.wrapped(WrapForm::CatchOnly, "evSetCRefCpl", __FILE__, __LINE__, [&] {
+    CouplingSettings settings;
+    prepareCouplingRun(m, settings);
+    const std::optional<BandChoice> choice = bandOfText(bandText);
+    if (!choice) {
+      m.CONTINUEEVENT("Wrong band");
+      // Nothing was measured: the caller must not take an earlier run's losses as this band's.
+      couplingAbortFlag(m) = 1;
+      return;
+    }
+    fillWorkingSet(m, *choice, settings);
+    const int couplerOnly = settings.calculationType == "Coupler only" ? 1 : 0;
+    if (autoPosition != 0)
+      evCdmaAutoPos(m);
+    else if (cdmaSelected(m) == 1)
+      evMeasRefCpl(m, "ALL", couplerOnly);
+    else if (evdoSelected(m) == 1)
+      m.notBuilt("evMeasEVDORefCpl");
+  });
+}
+
+}  // namespace cplcdma

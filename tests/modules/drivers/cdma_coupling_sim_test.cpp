@@ -1,0 +1,311 @@
+// The CDMA coupler operations against the simulated T610: a reference phone whose FER follows the
+// base level and whose powers follow the channel and coupler position, driven through the module's
+// coupling routines with a host that answers the prompts and the coupling settings.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <map>
+
+#include "CdmaCouplingRoutines.h"
+#include "CdmaRoutines.h"
+#include "RunHooks.h"
+#include "sim_rig.h"
+
+namespace cplcsim {
+
+using vs = std::vector<std::string>;
+
+// The main program's side: records events, answers decisions from a queue and the coupling settings
+// from its fields.
+struct CouplingHost {
+  MT610& m;
+  vs events;
+  std::deque<int> decisions;
+  std::function<void(const std::string&)> onContinueText;
+  std::string carriers = "VZW";
+  std::string calculation = "Coupler only";
+  std::string maxTxPowers = "24.0,24.0,24.0,24.0,24.0,24.0;";
+  std::string sensitivities = "-104.0,-104.0,-104.0,-104.0,-104.0,-104.0;";
+  std::string settingsName = "PHONES";
+
+  explicit CouplingHost(MT610& module) : m(module) {
+    m.hook_SENDRESULTEVENT(this, &CouplingHost::onResult);
+    m.hook_CONTINUEEVENT(this, &CouplingHost::onContinue);
+    m.hook_DECISIONEVENT(this, &CouplingHost::onDecision);
+    m.hook_GETCDMAPARAMETEREVENT(this, &CouplingHost::onParameters);
+    m.hook_LISTBOXENTRYEVENT(this, &CouplingHost::onList);
+  }
+  ~CouplingHost() {
+    m.unhook_SENDRESULTEVENT(this, &CouplingHost::onResult);
+    m.unhook_CONTINUEEVENT(this, &CouplingHost::onContinue);
+    m.unhook_DECISIONEVENT(this, &CouplingHost::onDecision);
+    m.unhook_GETCDMAPARAMETEREVENT(this, &CouplingHost::onParameters);
+    m.unhook_LISTBOXENTRYEVENT(this, &CouplingHost::onList);
+  }
+  CouplingHost(const CouplingHost&) = delete;
+  CouplingHost& operator=(const CouplingHost&) = delete;
+
+  void onResult(std::string line) { events.push_back("RESULT|" + line); }
+  void onContinue(std::string text) {
+    events.push_back("CONTINUE|" + text);
+    if (onContinueText) onContinueText(text);
+  }
+  int onDecision(std::string text) {
+    events.push_back("DECISION|" + text);
+    if (decisions.empty()) return 0;
+    const int answer = decisions.front();
+    decisions.pop_front();
+    return answer;
+  }
+  void onParameters(std::string* list, std::string* calc, std::string* maxTx, std::string* sens, std::string* name) {
+    *list = carriers;
+    *calc = calculation;
+    *maxTx = maxTxPowers;
+    *sens = sensitivities;
+    *name = settingsName;
+  }
+  void onList(std::string prompt, std::string choices, std::string* answer) {
+    events.push_back("LIST|" + prompt + "|" + choices);
+    *answer = choices.substr(0, choices.find('~'));
+  }
+  vs only(const std::string& prefix) const {
+    vs out;
+    for (const auto& e : events)
+      if (e.rfind(prefix, 0) == 0) out.push_back(e);
+    return out;
+  }
+};
+
+// The technician's Stop button as the main program reports it.
+struct StopButton {
+  static inline bool pressed = false;
+  static bool query() { return pressed; }
+  StopButton() {
+    pressed = false;
+    runhooks::setStopQuery(&StopButton::query);
+  }
+  ~StopButton() { runhooks::setStopQuery(nullptr); }
+};
+
+// A US800 reference phone: per channel the level at which its FER is near (3 %), 0 above, 50 below,
+// and its maximum power; the simulator answers by the level and channel last sent.
+struct CdmaCouplingSimTest : drivertest::SimRig {
+  std::unique_ptr<CouplingHost> host;
+  std::map<int, double> sensitivityOf{{1013, -80.6}, {384, -82.6}, {777, -79.6}};
+  std::map<int, double> maxPowerOf{{1013, 4.0}, {384, 3.5}, {777, 5.1}};
+  StopButton stop;
+  bool averageIsMaxPower = true;
+  // A level at which the call drops once (0: none), and a FER progress caption at which Stop is pressed.
+  double dropAtLevel = 0.0;
+  std::string stopAtCaption;
+  int channel = 1013;
+  double level = -50.0;
+
+  explicit CdmaCouplingSimTest(int serviceOption = 55) {
+    fixtures::writeCarrierIni(dir.path(), {"[VZW]", "CDMA BAND&=US800", "CDMA CONTROL CHANNEL=283", "CDMA SID=4145",
+                                           "CDMA MCC=310", "CDMA MNC=00", "CDMA NID=65535"});
+    fixtures::writeMobileSettingsIni(
+        dir.path(), {"(PHONES)", "CDMA RADIO CONFIGURATION&=3", "CDMA SERVICE OPTION&=" + std::to_string(serviceOption),
+                     "CDMA FER TEST TRAFFIC LEVEL\xA7=-15.6"});
+    m.EvUsCellularLowChannel = 1013;
+    m.EvUsCellularMidChannel = 384;
+    m.EvUsCellularHighChannel = 777;
+    cplcdma::couplingSetupText(m) = "CDMA US800";
+    set.setAnswer("CALL:CDMA:MSINfo:CAP? US800", "YES");
+    set.setAnswer("FETCh:CDMA:RFTX:POWer?", "-25.0");
+    set.setAnswer("CALCulate:MAV?", "-25.0");
+    m.sv_option_cdma = 1;
+    set.setObserver([this](const std::string& line) { follow(line); });
+    answer();
+    host = std::make_unique<CouplingHost>(m);
+    m.hook_SETAUTOCOUPLINGPROGRESSEVENT(this, &CdmaCouplingSimTest::onProgress);
+    set.clearCommands();
+  }
+  ~CdmaCouplingSimTest() override {
+    m.unhook_SETAUTOCOUPLINGPROGRESSEVENT(this, &CdmaCouplingSimTest::onProgress);
+    host.reset();
+    set.setObserver(nullptr);
+  }
+
+  void follow(const std::string& line) {
+    for (const char* key : {"ARFCN ", "TCH "}) {
+      const size_t at = line.find(key);
+      if (at != std::string::npos) channel = std::atoi(line.c_str() + at + std::string(key).size());
+    }
+    const std::string levelCommand = ":CONF:CDMA:BS:LEV ";
+    if (line.rfind(levelCommand, 0) == 0) level = std::atof(line.c_str() + levelCommand.size());
+    if (dropAtLevel != 0.0 && level == dropAtLevel) {
+      set.setState("STATus:OPERation:SIGNalling:CDMA:CONDition", "2");
+      dropAtLevel = 0.0;
+    }
+    answer();
+  }
+  void answer() {
+    const double sensitivity = sensitivityOf.count(channel) ? sensitivityOf[channel] : -90.0;
+    const double fer = std::abs(level - sensitivity) < 0.05 ? 3.0 : level > sensitivity ? 0.0 : 50.0;
+    set.setAnswer("FETCh:CDMA:RFRX:FER?", std::to_string(fer));
+    // The maximum power over 10 measurements is the test set's average.
+    if (averageIsMaxPower)
+      set.setAnswer("CALCulate:MAV?", std::to_string(maxPowerOf.count(channel) ? maxPowerOf[channel] : 0.0));
+  }
+  void onProgress(int, std::string caption, int) {
+    if (!stopAtCaption.empty() && caption == stopAtCaption) StopButton::pressed = true;
+  }
+  // The base levels sent, in order.
+  std::vector<std::string> levelsSent() const {
+    std::vector<std::string> levels;
+    for (const auto& line : sent())
+      if (line.rfind(":CONF:CDMA:BS:LEV ", 0) == 0) levels.push_back(line.substr(18));
+    return levels;
+  }
+  bool sentLine(const std::string& text) const { return count(text) > 0; }
+  bool sentStarting(const std::string& prefix) const {
+    for (const auto& line : sent())
+      if (line.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+};
+
+struct CdmaCouplingSo3Test : CdmaCouplingSimTest {
+  CdmaCouplingSo3Test() : CdmaCouplingSimTest(3) {}
+};
+
+TEST_F(CdmaCouplingSo3Test, NoLoopbackServiceOptionEndsBeforeAnyCall) {
+  cplcdma::evSetCRefCpl(m, "US 800", 1);
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 1);
+  EXPECT_EQ(host->only("CONTINUE|Service"),
+            vs{"CONTINUE|Service Option = 3\nPlease Select a Loop Back Service Option\n"});
+  EXPECT_FALSE(sentStarting(":CALL:CDMA:BSOR"));
+  EXPECT_FALSE(sentStarting(":CALL:CDMA:REG"));
+}
+
+TEST_F(CdmaCouplingSimTest, WrongBandTextMeasuresNothing) {
+  cplcdma::couplingAbortFlag(m) = 0;
+  cplcdma::evSetCRefCpl(m, "us 800", 1);
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 1);
+  EXPECT_EQ(host->only("CONTINUE|"), vs{"CONTINUE|Wrong band"});
+  EXPECT_FALSE(sentStarting(":CONF:CDMA:BS:CCH"));
+}
+
+TEST_F(CdmaCouplingSimTest, AutoPositionReportsTheStrongestRow) {
+  const std::map<std::string, std::string> powerOfRow = {{"2", "10.0"}, {"3", "14.5"}, {"4", "12.0"}, {"5", "9.0"}};
+  averageIsMaxPower = false;
+  set.setAnswer("CALCulate:MAV?", "11.0");
+  host->onContinueText = [&](const std::string& text) {
+    const std::string prefix = "Position \n";
+    if (text.rfind(prefix, 0) == 0) set.setAnswer("CALCulate:MAV?", powerOfRow.at(text.substr(prefix.size(), 1)));
+  };
+  cplcdma::evSetCRefCpl(m, "US 800", 1);
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
+  EXPECT_EQ(cplcdma::couplingText(m), "POSITION=3\n");
+  EXPECT_EQ(host->only("RESULT|Overall"), vs{"RESULT|Overall best position is ,,,3"});
+  EXPECT_TRUE(sentStarting(":CALL:CDMA:BSOR"));
+  EXPECT_EQ(count(":CALL:CDMA:BSR"), 1u);
+  // Row 1 needs no prompt: the slider question asked for it.
+  EXPECT_EQ(host->only("CONTINUE|Position").size(), 4u);
+  EXPECT_EQ(host->only("CONTINUE|Set Slider"), vs{"CONTINUE|Set Slider Position to\n1\n please.\n"});
+}
+
+TEST_F(CdmaCouplingSimTest, CouplerOnlyReferenceCouplingAppendsTheLosses) {
+  cplcdma::couplingText(m) = "KEEP\n";
+  cplcdma::evSetCRefCpl(m, "US 800", 0);
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0) << ::testing::PrintToString(host->only("CONTINUE|"));
+  EXPECT_EQ(cplcdma::couplingText(m), "KEEP\nRXUS800= 23.4,21.4,24.4\nTXUS800= 20,20.5,18.9\n");
+  EXPECT_EQ(cplcdma::autoCouplingFlag(m), 0);
+  EXPECT_TRUE(sentLine("CONF:COUP:STAT OFF"));
+  // Coupler only: no connection prompts.
+  EXPECT_TRUE(host->only("CONTINUE|Connect").empty());
+}
+
+TEST_F(CdmaCouplingSimTest, CableAndCouplerMeasuresBothPathsAndKeepsTheCableValues) {
+  host->calculation = "Cable + Coupler";
+  // Over the cable the phone is 20 dB more sensitive and strong; in the coupler as above.
+  const std::map<int, double> couplerSensitivity = sensitivityOf, couplerPower = maxPowerOf;
+  sensitivityOf = {{1013, -102.0}, {384, -103.0}, {777, -104.0}};
+  maxPowerOf = {{1013, 24.0}, {384, 23.5}, {777, 24.1}};
+  host->onContinueText = [&](const std::string& text) {
+    if (text.rfind("Connect Mobile to T610", 0) != 0) return;
+    sensitivityOf = couplerSensitivity;
+    maxPowerOf = couplerPower;
+  };
+  cplcdma::evSetCRefCpl(m, "US 800", 0);
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
+  EXPECT_EQ(cplcdma::couplingText(m), "RXUS800= 21.4,20.4,24.4\nTXUS800= 20,20,19\n");
+  EXPECT_EQ(host->only("CONTINUE|Connect"),
+            (vs{"CONTINUE|Connect Mobile Directly\nto T610 with an RF Cable\npress CONTINUE\n",
+                "CONTINUE|Connect Mobile to T610\nwith the RF Coupler\npress CONTINUE\n"}));
+  // The cable phase's sensitivities replace the stored ones; the phone was released in between.
+  EXPECT_EQ(std::vector<double>(cplcdma::crefSensitivity(m), cplcdma::crefSensitivity(m) + 3),
+            (std::vector<double>{-102.0, -103.0, -104.0}));
+  EXPECT_EQ(count(":CALL:CDMA:BSR"), 2u);
+  EXPECT_EQ(cplcdma::autoCouplingStep(m), 5.0f);
+}
+
+TEST_F(CdmaCouplingSimTest, DroppedCallIsPagedAgainAndTheSearchGoesOn) {
+  // The call is up on the low channel; the phone is near its sensitivity at -101.0 dBm.
+  sensitivityOf[1013] = -101.0;
+  m.cdmaPhoneBands = "US800,";
+  cplcdma::crefBand(m) = "US800";
+  cplcdma::crefControlChannel(m) = 283;
+  cplcdma::crefTrafficLevel(m) = -15.6;
+  set.setState("STATus:OPERation:SIGNalling:CDMA:CONDition", "8");
+  m.record(cdma::kTrafficBand) = "US800";
+  m.record(cdma::kTrafficChannel) = "1013";
+  m.record(cdma::kTrafficRadioConfig) = "3";
+  m.record(cdma::kTrafficServiceOption) = "55";
+  dropAtLevel = -104.0;
+  double sensitivity = 1.0;
+  cplcdma::crefFindSens(m, -104.0, -110.0, -98.0, false, sensitivity);
+  EXPECT_EQ(sensitivity, -101.0);
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
+  const vs levels = levelsSent();
+  const auto drop = std::find(levels.begin(), levels.end(), "-104.0");
+  ASSERT_LE(drop + 5, levels.end()) << ::testing::PrintToString(levels) << ::testing::PrintToString(host->events);
+  // Paged again at -50 dBm, brought down through -80 and -90 dBm, then measured at -101.0 dBm.
+  EXPECT_EQ(vs(drop + 1, drop + 5), (vs{"-50", "-80", "-90", "-101.0"}));
+  const vs lines = sent();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind(":CALL:CDMA:BSOR", 0) == 0; }),
+            1)
+      << "one page after the drop";
+}
+
+TEST_F(CdmaCouplingSimTest, StopDuringASearchAbandonsTheCoupling) {
+  cplcdma::couplingText(m) = "KEEP\n";
+  stopAtCaption = "FER @-67.5";
+  cplcdma::evSetCRefCpl(m, "US 800", 0);
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 1);
+  EXPECT_EQ(cplcdma::couplingText(m), "KEEP\n");
+  EXPECT_TRUE(m.stopFlag);
+  // Nothing is measured after the Stop.
+  const vs levels = levelsSent();
+  EXPECT_EQ(std::count(levels.begin(), levels.end(), "-76.2"), 0);
+}
+
+TEST_F(CdmaCouplingSimTest, XyAutoPositionNeverReportsARefusedSlot) {
+  averageIsMaxPower = false;
+  cplcdma::couplingSetupText(m) = "CDMA US800 CouplerXY";
+  set.setAnswer("CALCulate:MAV?", "-20.0");
+  host->onContinueText = [&](const std::string& text) {
+    if (text.rfind("Please,\nset slider to Y-position", 0) == 0) set.setAnswer("CALCulate:MAV?", "-30.0");
+  };
+  // X positions A to E: NO, YES, NO, YES, NO; the measured sums are negative, refused ones would be 0.
+  host->decisions = {2, 1, 2, 1, 2};
+  cplcdma::evSetCRefCpl(m, "US 800", 1);
+  EXPECT_EQ(cplcdma::couplingText(m), "POSITION=1B\n");
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
+  EXPECT_EQ(host->only("CONTINUE|Set Slider"), vs{"CONTINUE|Set Slider Position to\n1C\n please.\n"});
+  EXPECT_EQ(host->only("CONTINUE|Position \n2C").size(), 1u);
+
+  // Every X position refused: no slot, false.
+  cplcdma::couplingText(m).clear();
+  host->decisions = {2, 2, 2, 2, 2};
+  cplcdma::evSetCRefCpl(m, "US 800", 1);
+  EXPECT_EQ(cplcdma::couplingText(m), "");
+  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 1);
+  EXPECT_EQ(host->only("CONTINUE|Test Not Possible").size(), 1u);
+}
+
+}  // namespace cplcsim
