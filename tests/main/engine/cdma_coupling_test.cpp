@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "cdmareferencephone.h"
 #include "coupling_host.h"
 
 namespace couplinghost {
@@ -14,13 +15,10 @@ namespace {
 
 class CdmaCoupling : public CouplingHost {
  protected:
-  // Per channel the level at which the phone's FER is near its limit (3 %; 0 above, 50 below) and
-  // its maximum power.
-  std::map<int, double> sensitivityOf{{1013, -80.6}, {384, -82.6}, {777, -79.6}};
-  std::map<int, double> maxPowerOf{{1013, 4.0}, {384, 3.5}, {777, 5.1}};
-  bool averageIsMaxPower = true;
-  int channel = 1013;
-  double level = -50.0;
+  // The reference phone: near its FER limit at -80.6, -82.6 and -79.6 dBm on the low, mid and high
+  // channel, with maximum powers of 4.0, 3.5 and 5.1 dBm there.
+  sim::CdmaReferencePhone phone{
+      set, {{1013, -80.6}, {384, -82.6}, {777, -79.6}}, {{1013, 4.0}, {384, 3.5}, {777, 5.1}}, 1013};
 
   explicit CdmaCoupling(int serviceOption = 55) {
     if (common == nullptr) return;
@@ -35,8 +33,7 @@ class CdmaCoupling : public CouplingHost {
     set.setAnswer("CALL:CDMA:MSINfo:CAP? US800", "YES");
     set.setAnswer("FETCh:CDMA:RFTX:POWer?", "-25.0");
     set.setAnswer("CALCulate:MAV?", "-25.0");
-    set.setObserver([this](const std::string& line) { follow(line); });
-    answer();
+    set.setObserver([this](const std::string& line) { phone.follow(line); });
   }
   ~CdmaCoupling() override { set.setObserver(nullptr); }
 
@@ -45,23 +42,6 @@ class CdmaCoupling : public CouplingHost {
   void settings(const std::string& calculation) {
     cdmaParameters.push_back(
         {"VZW", calculation, "24.0,24.0,24.0,24.0,24.0,24.0;", "-104.0,-104.0,-104.0,-104.0,-104.0,-104.0;", "PHONES"});
-  }
-  void follow(const std::string& line) {
-    for (const char* key : {"ARFCN ", "TCH "}) {
-      const size_t at = line.find(key);
-      if (at != std::string::npos) channel = std::atoi(line.c_str() + at + std::string(key).size());
-    }
-    const std::string levelCommand = ":CONF:CDMA:BS:LEV ";
-    if (line.rfind(levelCommand, 0) == 0) level = std::atof(line.c_str() + levelCommand.size());
-    answer();
-  }
-  void answer() {
-    const double sensitivity = sensitivityOf.count(channel) ? sensitivityOf[channel] : -90.0;
-    const double fer = std::abs(level - sensitivity) < 0.05 ? 3.0 : level > sensitivity ? 0.0 : 50.0;
-    set.setAnswer("FETCh:CDMA:RFRX:FER?", std::to_string(fer));
-    // The maximum power over 10 measurements is the test set's average.
-    if (averageIsMaxPower)
-      set.setAnswer("CALCulate:MAV?", std::to_string(maxPowerOf.count(channel) ? maxPowerOf[channel] : 0.0));
   }
 };
 
@@ -89,7 +69,7 @@ TEST_F(CdmaCoupling, AWrongBandTextGivesFalse) {
 }
 
 TEST_F(CdmaCoupling, AutoPositionReportsTheStrongestRow) {
-  averageIsMaxPower = false;
+  phone.averageIsMaxPower = false;
   set.setAnswer("CALCulate:MAV?", "11.0");
   const std::map<std::string, std::string> powerOfRow = {{"2", "10.0"}, {"3", "14.5"}, {"4", "12.0"}, {"5", "9.0"}};
   onContinueBox = [&](const std::string& text) {
@@ -121,7 +101,7 @@ TEST_F(CdmaCoupling, StopDuringASearchGivesFalse) {
   common->couplingText = "KEPT\n";
   // The technician presses Stop while the test set measures the FER.
   set.setObserver([this](const std::string& line) {
-    follow(line);
+    phone.follow(line);
     if (line == ":MEAS:CDMA:ARR:RFRX:FER 1") HostClock::stopPressed = true;
   });
   EXPECT_FALSE(cdma->CPL_CDMA_evSetCRefCpl("US 800", 0));
@@ -130,7 +110,7 @@ TEST_F(CdmaCoupling, StopDuringASearchGivesFalse) {
 }
 
 TEST_F(CdmaCoupling, YOnlyFinderLeavesTheLossOfEachRow) {
-  averageIsMaxPower = false;
+  phone.averageIsMaxPower = false;
   set.setAnswer("CALL:CDMA:MSINfo:MSCLass?", "2");  // US800 nominal 31 dBm
   set.setAnswer("CALCulate:MAV?", "20.0");
   const std::map<std::string, std::string> powerOfRow = {{"2", "21.0"}, {"3", "25.5"}, {"4", "22.0"}, {"5", "19.0"}};
@@ -149,7 +129,7 @@ TEST_F(CdmaCoupling, YOnlyFinderLeavesTheLossOfEachRow) {
 }
 
 TEST_F(CdmaCoupling, BestXyFinderAddsTheLteLossesAndSkipsRefusedColumns) {
-  averageIsMaxPower = false;
+  phone.averageIsMaxPower = false;
   set.setAnswer("CALL:CDMA:MSINfo:MSCLass?", "2");
   set.setAnswer("CALCulate:MAV?", "20.0");  // CDMA loss 11 at every measured column
   common->combinedBestY = 3;

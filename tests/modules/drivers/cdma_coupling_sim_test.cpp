@@ -11,6 +11,7 @@
 #include "CdmaRoutines.h"
 #include "CouplingRoutines.h"
 #include "RunHooks.h"
+#include "cdmareferencephone.h"
 #include "sim_rig.h"
 
 namespace cplcsim {
@@ -93,15 +94,11 @@ struct StopButton {
 // and its maximum power; the simulator answers by the level and channel last sent.
 struct CdmaCouplingSimTest : drivertest::SimRig {
   std::unique_ptr<CouplingHost> host;
-  std::map<int, double> sensitivityOf{{1013, -80.6}, {384, -82.6}, {777, -79.6}};
-  std::map<int, double> maxPowerOf{{1013, 4.0}, {384, 3.5}, {777, 5.1}};
+  sim::CdmaReferencePhone phone{
+      set, {{1013, -80.6}, {384, -82.6}, {777, -79.6}}, {{1013, 4.0}, {384, 3.5}, {777, 5.1}}, 1013};
   StopButton stop;
-  bool averageIsMaxPower = true;
-  // A level at which the call drops once (0: none), and a FER progress caption at which Stop is pressed.
-  double dropAtLevel = 0.0;
+  // A FER progress caption at which Stop is pressed.
   std::string stopAtCaption;
-  int channel = 1013;
-  double level = -50.0;
 
   explicit CdmaCouplingSimTest(int serviceOption = 55) {
     fixtures::writeCarrierIni(dir.path(), {"[VZW]", "CDMA BAND&=US800", "CDMA CONTROL CHANNEL=283", "CDMA SID=4145",
@@ -117,8 +114,7 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
     set.setAnswer("FETCh:CDMA:RFTX:POWer?", "-25.0");
     set.setAnswer("CALCulate:MAV?", "-25.0");
     m.sv_option_cdma = 1;
-    set.setObserver([this](const std::string& line) { follow(line); });
-    answer();
+    set.setObserver([this](const std::string& line) { phone.follow(line); });
     host = std::make_unique<CouplingHost>(m);
     m.hook_SETAUTOCOUPLINGPROGRESSEVENT(this, &CdmaCouplingSimTest::onProgress);
     set.clearCommands();
@@ -129,27 +125,6 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
     set.setObserver(nullptr);
   }
 
-  void follow(const std::string& line) {
-    for (const char* key : {"ARFCN ", "TCH "}) {
-      const size_t at = line.find(key);
-      if (at != std::string::npos) channel = std::atoi(line.c_str() + at + std::string(key).size());
-    }
-    const std::string levelCommand = ":CONF:CDMA:BS:LEV ";
-    if (line.rfind(levelCommand, 0) == 0) level = std::atof(line.c_str() + levelCommand.size());
-    if (dropAtLevel != 0.0 && level == dropAtLevel) {
-      set.setState("STATus:OPERation:SIGNalling:CDMA:CONDition", "2");
-      dropAtLevel = 0.0;
-    }
-    answer();
-  }
-  void answer() {
-    const double sensitivity = sensitivityOf.count(channel) ? sensitivityOf[channel] : -90.0;
-    const double fer = std::abs(level - sensitivity) < 0.05 ? 3.0 : level > sensitivity ? 0.0 : 50.0;
-    set.setAnswer("FETCh:CDMA:RFRX:FER?", std::to_string(fer));
-    // The maximum power over 10 measurements is the test set's average.
-    if (averageIsMaxPower)
-      set.setAnswer("CALCulate:MAV?", std::to_string(maxPowerOf.count(channel) ? maxPowerOf[channel] : 0.0));
-  }
   void onProgress(int, std::string caption, int) {
     if (!stopAtCaption.empty() && caption == stopAtCaption) StopButton::pressed = true;
   }
@@ -191,7 +166,7 @@ TEST_F(CdmaCouplingSimTest, WrongBandTextMeasuresNothing) {
 
 TEST_F(CdmaCouplingSimTest, AutoPositionReportsTheStrongestRow) {
   const std::map<std::string, std::string> powerOfRow = {{"2", "10.0"}, {"3", "14.5"}, {"4", "12.0"}, {"5", "9.0"}};
-  averageIsMaxPower = false;
+  phone.averageIsMaxPower = false;
   set.setAnswer("CALCulate:MAV?", "11.0");
   host->onContinueText = [&](const std::string& text) {
     const std::string prefix = "Position \n";
@@ -222,13 +197,13 @@ TEST_F(CdmaCouplingSimTest, CouplerOnlyReferenceCouplingAppendsTheLosses) {
 TEST_F(CdmaCouplingSimTest, CableAndCouplerMeasuresBothPathsAndKeepsTheCableValues) {
   host->calculation = "Cable + Coupler";
   // Over the cable the phone is 20 dB more sensitive and strong; in the coupler as above.
-  const std::map<int, double> couplerSensitivity = sensitivityOf, couplerPower = maxPowerOf;
-  sensitivityOf = {{1013, -102.0}, {384, -103.0}, {777, -104.0}};
-  maxPowerOf = {{1013, 24.0}, {384, 23.5}, {777, 24.1}};
+  const std::map<int, double> couplerSensitivity = phone.sensitivityOf, couplerPower = phone.maxPowerOf;
+  phone.sensitivityOf = {{1013, -102.0}, {384, -103.0}, {777, -104.0}};
+  phone.maxPowerOf = {{1013, 24.0}, {384, 23.5}, {777, 24.1}};
   host->onContinueText = [&](const std::string& text) {
     if (text.rfind("Connect Mobile to T610", 0) != 0) return;
-    sensitivityOf = couplerSensitivity;
-    maxPowerOf = couplerPower;
+    phone.sensitivityOf = couplerSensitivity;
+    phone.maxPowerOf = couplerPower;
   };
   coupling::evSetCRefCpl(m, "US 800", 0);
   EXPECT_EQ(m.couplingAbortFlag, 0);
@@ -245,7 +220,7 @@ TEST_F(CdmaCouplingSimTest, CableAndCouplerMeasuresBothPathsAndKeepsTheCableValu
 
 TEST_F(CdmaCouplingSimTest, DroppedCallIsPagedAgainAndTheSearchGoesOn) {
   // The call is up on the low channel; the phone is near its sensitivity at -101.0 dBm.
-  sensitivityOf[1013] = -101.0;
+  phone.sensitivityOf[1013] = -101.0;
   m.cdmaPhoneBands = "US800,";
   coupling::crefBand(m) = "US800";
   coupling::crefControlChannel(m) = 283;
@@ -255,7 +230,7 @@ TEST_F(CdmaCouplingSimTest, DroppedCallIsPagedAgainAndTheSearchGoesOn) {
   m.record(cdma::kTrafficChannel) = "1013";
   m.record(cdma::kTrafficRadioConfig) = "3";
   m.record(cdma::kTrafficServiceOption) = "55";
-  dropAtLevel = -104.0;
+  phone.dropAtLevel = -104.0;
   double sensitivity = 1.0;
   coupling::crefFindSens(m, -104.0, -110.0, -98.0, false, sensitivity);
   EXPECT_EQ(sensitivity, -101.0);
@@ -285,7 +260,7 @@ TEST_F(CdmaCouplingSimTest, StopDuringASearchAbandonsTheCoupling) {
 }
 
 TEST_F(CdmaCouplingSimTest, XyAutoPositionNeverReportsARefusedSlot) {
-  averageIsMaxPower = false;
+  phone.averageIsMaxPower = false;
   m.couplingSetupText = "CDMA US800 CouplerXY";
   set.setAnswer("CALCulate:MAV?", "-20.0");
   host->onContinueText = [&](const std::string& text) {
