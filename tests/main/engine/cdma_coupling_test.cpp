@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "BasicException.h"
 #include "cdmareferencephone.h"
 #include "coupling_host.h"
 
@@ -65,6 +66,21 @@ TEST_F(CdmaCoupling, AWrongBandTextGivesFalse) {
   common->couplingAbortFlag = 0;
   EXPECT_FALSE(cdma->CPL_CDMA_evSetCRefCpl("us 800", 1));
   EXPECT_EQ(eventsOf("CONTINUE"), vs{"Wrong band"});
+  EXPECT_EQ(sentCountStarting(":CONF:CDMA:BS:CCH"), 0u);
+}
+
+TEST_F(CdmaCoupling, ShortCouplingSettingsListsAreAnErrorOfTheOperation) {
+  // "US PCS" reads the second entry of each list.
+  cdmaParameters.push_back({"VZW", "Coupler only", "24.0;", "-104.0;", "PHONES"});
+  prepare("CDMA USPCS");
+  int code = 0;
+  try {
+    cdma->CPL_CDMA_evSetCRefCpl("US PCS", 0);
+  } catch (BasicException* e) {
+    code = e->code;
+    delete e;
+  }
+  EXPECT_EQ(code, 10101);
   EXPECT_EQ(sentCountStarting(":CONF:CDMA:BS:CCH"), 0u);
 }
 
