@@ -9,15 +9,12 @@
 namespace cplcdma {
 
 // ---- Shared with the main program's coupling run ----
-inline std::string& couplingSetupText(MT610& m) { return m.couplingTexts[0]; }
-inline std::string& couplingText(MT610& m) { return m.couplingTexts[1]; }
-inline int& couplingAbortFlag(MT610& m) { return m.couplingWords[0]; }
+inline std::string& couplingSetupText(MT610& m) { return m.couplingSetupText; }
+inline std::string& couplingText(MT610& m) { return m.couplingText; }
+inline int& couplingAbortFlag(MT610& m) { return m.couplingAbortFlag; }
 inline int& autoCouplingFlag(MT610& m) { return m.autoCouplingActive; }
 inline float& autoCouplingStep(MT610& m) { return m.hostLevels[0]; }
 inline float& autoCouplingProgress(MT610& m) { return m.hostLevels[1]; }
-inline std::vector<std::string>& cdmaPositionLossTexts(MT610& m) { return m.couplingLists[0]; }
-inline std::vector<std::string>& ltePositionLossTexts(MT610& m) { return m.couplingLists[1]; }
-inline int& combinedBestY(MT610& m) { return m.couplingWords[1]; }
 
 // ---- The carrier choice ----
 inline std::string& carrierList(MT610& m) { return m.carrierChoices(); }
