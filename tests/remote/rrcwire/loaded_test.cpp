@@ -32,8 +32,8 @@ TEST(RrcwireLibrary, ACallerConnectsReadsAndSetsAParameterAndDisconnects) {
       exportOf<int32_t (*)(int32_t, const char*, int32_t, int32_t*)>(library, "rrcwire_GetParameterValue_Length");
   auto value =
       exportOf<int32_t (*)(int32_t, const char*, int32_t, char*, int32_t)>(library, "rrcwire_GetParameterValue");
-  auto setValue = exportOf<int32_t (*)(int32_t, const char*, int32_t, const char*, int32_t)>(
-      library, "rrcwire_SetParameterValue");
+  auto setValue =
+      exportOf<int32_t (*)(int32_t, const char*, int32_t, const char*, int32_t)>(library, "rrcwire_SetParameterValue");
   auto sendCommand = exportOf<int32_t (*)(int32_t, const char*, int32_t, int32_t)>(library, "rrcwire_SendCommand");
   auto shutdown = exportOf<int32_t (*)(int32_t)>(library, "rrcwire_Shutdown");
   ASSERT_FALSE(::testing::Test::HasFailure());
