@@ -7,6 +7,15 @@
 namespace rapitest {
 namespace {
 
+// The entries from `from` on that name the call, leaving out what the incoming thread logs meanwhile.
+std::vector<std::string> entriesOf(const std::vector<std::string>& entries, size_t from, const std::string& call) {
+  std::vector<std::string> found;
+  for (size_t i = from; i < entries.size(); ++i) {
+    if (entries[i].find(call) != std::string::npos) found.push_back(entries[i]);
+  }
+  return found;
+}
+
 using t790sim::Reply;
 using t790sim::Value;
 
@@ -32,9 +41,7 @@ TEST_F(RuntimeTest, TheFirstTextThatDoesNotFitEndsTheCallBeforeTheHandle) {
   const size_t before = log().size();
   EXPECT_EQ(runRemoteCall(registry_, *logger_, 0, remote), -4) << "-4 even for an unknown handle";
   EXPECT_EQ(runRemoteCall(registry_, *logger_, handle, remote), -4);
-  auto entries = log();
-  EXPECT_EQ(std::vector<std::string>(entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end()),
-            (std::vector<std::string>{"Set -> Start", "Set -> Start"}));
+  EXPECT_EQ(entriesOf(log(), before, "Set"), (std::vector<std::string>{"Set -> Start", "Set -> Start"}));
   EXPECT_TRUE(sim_.calls().empty());
 }
 
@@ -50,9 +57,7 @@ TEST_F(RuntimeTest, AStepThatPropagatesLeavesItsFailureToTheCaller) {
     thrown = code;
   }
   EXPECT_EQ(thrown, -15);
-  auto entries = log();
-  EXPECT_EQ(std::vector<std::string>(entries.begin() + static_cast<std::ptrdiff_t>(before), entries.end()),
-            std::vector<std::string>{"Mode -> Start"});
+  EXPECT_EQ(entriesOf(log(), before, "Mode"), std::vector<std::string>{"Mode -> Start"});
 }
 
 void answerPing(RapiStreamBase& s) {
