@@ -55,19 +55,21 @@
 #define RRC_READS_Out_Text(x) 1
 #define RRC_READS_Out_Bytes(x) 1
 
-#define RRC_WAIT_Default
-#define RRC_WAIT_Fixed(ms) \
-  call.timeoutMs = ms;     \
-  call.timeoutText = #ms;
-#define RRC_WAIT_Caller(x, text)         \
-  call.timeoutMs = rapiCallerTimeout(x); \
-  call.timeoutText = text;
+// The wait of a row and the text its "Executing" entry carries (null: "with default timeout").
+#define RRC_WAIT_MS_Default rapi::kDefaultCallTimeoutMs
+#define RRC_WAIT_TEXT_Default nullptr
+#define RRC_WAIT_MS_Fixed(ms) ms
+#define RRC_WAIT_TEXT_Fixed(ms) #ms
+#define RRC_WAIT_MS_Caller(x, text) rapiCallerTimeout(x)
+#define RRC_WAIT_TEXT_Caller(x, text) text
 
 #define RRC_EXPORT(Name, Form, Wait, ...)                                                                \
   int32_t rrcwire_##Name(int32_t handle RRC_FOR_EACH(RRC_PARAM, __VA_ARGS__)) {                          \
     RemoteCall call;                                                                                     \
     call.name = "rrcwire_" #Name;                                                                        \
-    RRC_WAIT_##Wait call.checkedTexts = {RRC_FOR_EACH(RRC_CHECK, __VA_ARGS__)};                          \
+    call.timeoutMs = RRC_WAIT_MS_##Wait;                                                                 \
+    call.timeoutText = RRC_WAIT_TEXT_##Wait;                                                             \
+    call.checkedTexts = {RRC_FOR_EACH(RRC_CHECK, __VA_ARGS__)};                                          \
     if (0 RRC_FOR_EACH(RRC_SENDS, __VA_ARGS__)) {                                                        \
       call.arguments = [&]([[maybe_unused]] RapiStreamBase& s) { RRC_FOR_EACH(RRC_WRITE, __VA_ARGS__) }; \
     }                                                                                                    \
@@ -123,6 +125,9 @@
 #undef RRC_READS_Out_Double
 #undef RRC_READS_Out_Text
 #undef RRC_READS_Out_Bytes
-#undef RRC_WAIT_Default
-#undef RRC_WAIT_Fixed
-#undef RRC_WAIT_Caller
+#undef RRC_WAIT_MS_Default
+#undef RRC_WAIT_TEXT_Default
+#undef RRC_WAIT_MS_Fixed
+#undef RRC_WAIT_TEXT_Fixed
+#undef RRC_WAIT_MS_Caller
+#undef RRC_WAIT_TEXT_Caller

@@ -118,15 +118,16 @@ TEST_F(RrcCallbacks, HandlersGetTheValuesInOrderAndTheirOutsGoBack) {
 
 TEST_F(RrcCallbacks, UnknownNamesIdsAndMissingHandlersReachNoHandler) {
   int32_t handle = connect();
-  rrcwire_Install_RRCEventLoggingStatus_HandlerCallback(handle, firstStatus, 7);
-  rrcwire_Install_GetModeinfo_HandlerCallback(handle, nullptr, 9);
+  // Keys no other test installs: the registries live as long as the process.
+  rrcwire_Install_RRCEventLoggingStatus_HandlerCallback(handle, firstStatus, 71);
+  rrcwire_Install_GetModeinfo_HandlerCallback(handle, nullptr, 91);
   // An error reply carries an empty text and the code after the echoed name.
   auto error = [](int32_t code) { return std::vector<Value>{Value::str(""), Value::int32(code)}; };
   EXPECT_EQ(callBack(handle, "rrcwire_NoSuchEvent_Handler_t", {Value::int32(1001)}, 3), error(-8));
   EXPECT_EQ(callBack(handle, "rrcwire_RRCEventLoggingStatus_Handler_t",
                      {Value::int32(999), Value::str("x"), Value::int32(1)}, 3),
             error(-15));
-  // Key 7 has an id but no handler in group K; key 9 has a null one there.
+  // Key 71 has an id but no handler in group K; key 91 has a null one there.
   EXPECT_EQ(callBack(handle, "rrcwire_GetModeinfo_Handler_t", {Value::int32(1001)}, 3), error(-15));
   EXPECT_EQ(callBack(handle, "rrcwire_GetModeinfo_Handler_t", {Value::int32(1002)}, 3), error(-15));
   EXPECT_TRUE(seen.all().empty());

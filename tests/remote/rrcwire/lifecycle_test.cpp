@@ -50,11 +50,10 @@ TEST_F(RrcTest, AClosedPortGivesTheSetUpsCodeAndTheNextHandleFollowsOn) {
   seam.outgoingPort = closedPort;
   setRapiTestSeam(seam);
   int32_t handle = -7;
+  const size_t logBefore = logEntries().size();
   EXPECT_EQ(rrcwire_Initialise(127, 0, 0, 1, &handle), -14);
   EXPECT_EQ(handle, -7);
-  auto log = logEntries();
-  EXPECT_NE(std::find(log.begin(), log.end(), "RAPI Exception -15 Occurred in rrcwire_Initialise"), log.end());
-  EXPECT_EQ(std::find(log.begin(), log.end(), "Completed rrcctl -> createConnection"), log.end());
+  EXPECT_EQ(callEntries(logBefore), std::vector<std::string>{"RAPI Exception -15 Occurred in rrcwire_Initialise"});
 
   seam.outgoingPort = sim_.port();
   setRapiTestSeam(seam);
@@ -98,16 +97,17 @@ TEST_F(RrcTest, ARemoteModeStepThatFailsKeepsTheHandleWritten) {
   fault.times = 1;
   sim_.setFault("rrcwire_RemoteConnection_Set", fault);
   int32_t handle = 0;
+  const size_t logBefore = logEntries().size();
   const int32_t result = rrcwire_Initialise(127, 0, 0, 1, &handle);
   EXPECT_LT(result, 0);
   ASSERT_NE(handle, 0) << "the connection was made and stays registered";
   handle_ = handle;
   ++handlesIssued;
-  auto log = logEntries();
-  EXPECT_NE(
-      std::find(log.begin(), log.end(), "RAPI Exception " + std::to_string(result) + " Occurred in rrcwire_Initialise"),
-      log.end());
-  EXPECT_EQ(std::find(log.begin(), log.end(), "Completed rrcctl -> RemoteConnection_Set"), log.end());
+  auto entries = callEntries(logBefore);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back(), "RAPI Exception " + std::to_string(result) + " Occurred in rrcwire_Initialise");
+  EXPECT_EQ(std::find(entries.begin(), entries.end(), "Completed rrcctl -> RemoteConnection_Set"), entries.end());
+  EXPECT_EQ(std::find(entries.begin(), entries.end(), "rrcwire_RemoteConnection_Set -> End"), entries.end());
 }
 
 TEST_F(RrcTest, TheServerVersionIsAnsweredLocally) {

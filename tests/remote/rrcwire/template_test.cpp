@@ -56,7 +56,9 @@ TEST_F(RrcTest, NullTextsGoOutEmptyAndAShorterTextKeepsItsStatedLength) {
 }
 
 TEST_F(RrcTest, AnUnknownHandleGivesMinus15WithThreeEntriesAndNoFlush) {
-  connect();
+  int32_t handle = connect();
+  // A stray value waiting on the connection: a flush would drop it, the next call otherwise reads it.
+  sim_.sendRaw(t790sim::encodeP3(Value::str("stray")));
   const size_t from = callCount();
   const size_t logBefore = logEntries().size();
   EXPECT_EQ(rrcwire_ListApply(0), -15);
@@ -65,12 +67,12 @@ TEST_F(RrcTest, AnUnknownHandleGivesMinus15WithThreeEntriesAndNoFlush) {
                 "rrcwire_ListApply -> Start",
                 "RAPI exception -15 (Remote Message Error - Invalid client handle) thrown in rrcwire_ListApply",
                 "rrcwire_ListApply -> End"}));
-  auto all = logEntries();
-  for (size_t i = logBefore; i < all.size(); ++i) EXPECT_EQ(all[i].find("flush"), std::string::npos) << all[i];
   int32_t mode = 33;
   EXPECT_EQ(rrcwire_FadingMode_Get(77, &mode), -15);
   EXPECT_EQ(mode, 33);
   EXPECT_EQ(callCount(), from);
+  EXPECT_EQ(rrcwire_ListApply(handle), -10) << "the stray value was still there";
+  EXPECT_EQ(rrcwire_ListApply(handle), 0) << "that failure flushed it";
 }
 
 TEST_F(RrcTest, CallsWithoutValuesLogNoMarshallingAndCallsWithoutOutsNoUnmarshalling) {
