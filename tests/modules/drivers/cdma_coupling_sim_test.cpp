@@ -97,8 +97,9 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
   sim::CdmaReferencePhone phone{
       set, {{1013, -80.6}, {384, -82.6}, {777, -79.6}}, {{1013, 4.0}, {384, 3.5}, {777, 5.1}}, 1013};
   StopButton stop;
-  // A FER progress caption at which Stop is pressed.
+  // A FER progress caption at which Stop is pressed, and the captions of the progress events.
   std::string stopAtCaption;
+  vs captions;
 
   explicit CdmaCouplingSimTest(int serviceOption = 55) {
     fixtures::writeCarrierIni(dir.path(), {"[VZW]", "CDMA BAND&=US800", "CDMA CONTROL CHANNEL=283", "CDMA SID=4145",
@@ -126,6 +127,7 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
   }
 
   void onProgress(int, std::string caption, int) {
+    captions.push_back(caption);
     if (!stopAtCaption.empty() && caption == stopAtCaption) StopButton::pressed = true;
   }
   // The base levels sent, in order.
@@ -281,6 +283,27 @@ TEST_F(CdmaCouplingSimTest, XyAutoPositionNeverReportsARefusedSlot) {
   EXPECT_EQ(m.couplingText, "");
   EXPECT_EQ(m.couplingAbortFlag, 1);
   EXPECT_EQ(host->only("CONTINUE|Test Not Possible").size(), 1u);
+}
+
+TEST_F(CdmaCouplingSimTest, EvdoSearchAndPowerOnAnOpenConnection) {
+  // An EV-DO phone on channel 384 of an open connection, near its PER limit at -80.0 dBm.
+  phone.evdo = true;
+  phone.channel = 384;
+  phone.sensitivityOf[384] = -80.0;
+  set.setState("CALL:EVDO:STATe", "\"CONNECTED\"");
+  set.setState("CALL:EVDO:CONNection:OPEN:STATus", "1");
+  set.setState("STATus:OPERation:SIGNalling:EVDO:CONDition", "8");
+  double sensitivity = 1.0;
+  coupling::crefDirEVDO(m, 0, -80.0, sensitivity);
+  EXPECT_EQ(sensitivity, -80.0);
+  EXPECT_EQ(m.couplingAbortFlag, 0);
+  // A first reading within 5 % of the wide coupler search is measured once more.
+  EXPECT_EQ(std::count(captions.begin(), captions.end(), "PER @-80.0"), 2);
+
+  double power = 0.0;
+  coupling::crefEVDOPowDir(m, -77.0, power);
+  EXPECT_EQ(power, 3.5);
+  EXPECT_EQ(m.couplingAbortFlag, 0);
 }
 
 }  // namespace cplcsim

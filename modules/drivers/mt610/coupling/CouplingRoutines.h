@@ -180,6 +180,15 @@ void evMeasRefCpl(MT610& m, const std::string& bands, int couplerOnly);
 void evCdmaAutoPos(MT610& m);
 void evSetCRefCpl(MT610& m, const std::string& bandText, unsigned char autoPosition);
 
+// ---- EV-DO sensitivity search and TX power (EvdoSensitivityRoutines.cpp) ----
+// The EV-DO state answers "CONNECTED" in double quotes.
+bool evdoConnected(MT610& m);
+// Connected, or connected again after one re-establishment.
+bool evdoConnectionKept(MT610& m, vs& results);
+void crefDirEVDO(MT610& m, int mode, double start, double& sensitivity);
+void crefFindSensEVDO(MT610& m, double start, double low, double high, bool wideStart, double& sensitivity);
+void crefEVDOPowDir(MT610& m, double level, double& power);
+
 // ---- Position finders combined with the LTE search (CdmaPositionFinders.cpp) ----
 // The CDMA loss of each row of one column into cdmaPositionLosses; true when all five were measured.
 bool cdmaPositionFinderYOnly(MT610& m, const std::string& setupArgument);
