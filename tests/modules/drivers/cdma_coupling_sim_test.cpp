@@ -306,4 +306,27 @@ TEST_F(CdmaCouplingSimTest, EvdoSearchAndPowerOnAnOpenConnection) {
   EXPECT_EQ(m.couplingAbortFlag, 0);
 }
 
+TEST_F(CdmaCouplingSimTest, EvdoSearchGivesUpWhenTheConnectionCannotBeReEstablished) {
+  phone.evdo = true;
+  phone.channel = 384;
+  set.setState("CALL:EVDO:STATe", "\"CONNECTED\"");
+  set.setState("CALL:EVDO:CONNection:OPEN:STATus", "1");
+  set.setState("STATus:OPERation:SIGNalling:EVDO:CONDition", "8");
+  // The connection is lost at -95 dBm and never comes back.
+  set.setAnswer(":CALL:EVDO:CONNection:OPEN", "@set:CALL:EVDO:STATe=\"IDLE\"");
+  set.setObserver([this](const std::string& line) {
+    phone.follow(line);
+    if (line == ":CONF:EVDO:BS:LEV -95.0") {
+      set.setState("CALL:EVDO:STATe", "\"IDLE\"");
+      set.setState("CALL:EVDO:CONNection:OPEN:STATus", "0");
+      set.setState("STATus:OPERation:SIGNalling:EVDO:CONDition", "4");
+    }
+  });
+  double sensitivity = 1.0;
+  coupling::crefDirEVDO(m, 1, -95.0, sensitivity);
+  EXPECT_EQ(sensitivity, 1.0);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
+  EXPECT_EQ(host->only("CONTINUE|Mobile failed a Handoff").size(), 1u) << ::testing::PrintToString(host->events);
+}
+
 }  // namespace cplcsim
