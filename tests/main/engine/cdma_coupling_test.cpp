@@ -125,6 +125,18 @@ TEST_F(CdmaCoupling, StopDuringASearchGivesFalse) {
   EXPECT_EQ(sentCount(":MEAS:CDMA:ARR:RFRX:FER 1"), 1u);
 }
 
+TEST_F(CdmaCoupling, StopDuringTheAutoPositionGivesFalseWithoutAFailurePrompt) {
+  onContinueBox = [](const std::string& text) {
+    if (text.rfind("Position \n3", 0) == 0) HostClock::stopPressed = true;
+  };
+  settings("Coupler only");
+  prepare("CDMA US800");
+  EXPECT_FALSE(cdma->CPL_CDMA_evSetCRefCpl("US 800", 1));
+  EXPECT_EQ(common->couplingText, "");
+  EXPECT_FALSE(sawEvent("CONTINUE|Mobile failed Power Measurement on US800 Mid Channel"));
+  EXPECT_EQ(sentCount(":CALL:CDMA:BSR"), 0u);
+}
+
 TEST_F(CdmaCoupling, YOnlyFinderLeavesTheLossOfEachRow) {
   phone.averageIsMaxPower = false;
   set.setAnswer("CALL:CDMA:MSINfo:MSCLass?", "2");  // US800 nominal 31 dBm

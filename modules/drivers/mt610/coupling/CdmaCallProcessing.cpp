@@ -130,7 +130,13 @@ void evMeasCdmaAutoPos(MT610& m, const std::string& band, double channel, const 
     progressEvent(m, 50, caption);
     // A measurement that left no power line failed like one that flagged stopFlag.
     const auto line = measuredLine(results, {"CDMA_POWer"}, "CDMA_DROPPED");
-    if (m.stopFlag || !line || line->front() == "CDMA_DROPPED" || runhooks::stopRequested()) {
+    if (runhooks::stopRequested()) {
+      // The technician stopped the run: no failure to report, the search just ends.
+      m.stopFlag = true;
+      m.couplingAbortFlag = 1;
+      return;
+    }
+    if (m.stopFlag || !line || line->front() == "CDMA_DROPPED") {
       crefCallProcFail(m, "Mobile failed Power Measurement on " + band + " Mid Channel");
       m.couplingAbortFlag = 1;
       return;
