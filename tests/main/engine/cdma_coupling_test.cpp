@@ -156,6 +156,18 @@ TEST_F(CdmaCoupling, YOnlyFinderLeavesTheLossOfEachRow) {
   EXPECT_EQ(HostClock::sleeps.back(), 10000);
 }
 
+TEST_F(CdmaCoupling, YOnlyFinderWithEveryColumnRefusedSetsNothingUp) {
+  decisions = {2, 2, 2};
+  settings("Coupler only");
+  prepare("CDMA US800 LTE CouplerXY");
+  common->positionLosses[1] = {1.0};
+  EXPECT_FALSE(cdma->CPL_CDMA_positionFinderYOnly("CDMA US800 LTE CouplerXY"));
+  EXPECT_EQ(eventsOf("CONTINUE").back(), "Test Not Possible");
+  EXPECT_EQ(eventsOf("DECISION").size(), 3u);
+  EXPECT_EQ(sentCountStarting(":CALL:CDMA:BSOR"), 0u);
+  EXPECT_EQ(common->positionLosses[1], std::vector<double>{1.0});
+}
+
 TEST_F(CdmaCoupling, BestXyFinderAddsTheLteLossesAndSkipsRefusedColumns) {
   phone.averageIsMaxPower = false;
   set.setAnswer("CALL:CDMA:MSINfo:MSCLass?", "2");
