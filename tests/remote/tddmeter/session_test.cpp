@@ -41,6 +41,10 @@ TEST_F(TddTest, InitialiseRefusesBadOctetsAndFailsOnAClosedPort) {
   EXPECT_EQ(tddmeter_Initialise(192, 168, 0, 256), -16);
   EXPECT_EQ(tddmeter_Initialise(-1, 0, 0, 1), -16);
   EXPECT_EQ(sim_.connections(), 0);
+  EXPECT_EQ(texttest::TraceCapture::lines(), std::vector<std::string>{});
+  // The edges of the range pass the check; nothing answers there.
+  EXPECT_EQ(tddmeter_Initialise(255, 255, 255, 255), -14);
+  EXPECT_EQ(LegacyTextClient::instance()->host(), "255.255.255.255");
   t790sim::T790Server closed;
   std::string map = "6070=" + std::to_string(closed.port()) + ",6071=0";
   closed.stop();
