@@ -406,6 +406,14 @@ class MT610 : public DriverCore,
   int InterimPER(int& unused);
   void evdoMeasPER(std::string count, std::string level, std::string powerType, std::string pcReset,
                    std::string printOut, vs& results);
+  // Sessions.
+  void evdoOpenSession(std::string timeOut, std::string secondChannel, std::string secondTimeOut, std::string popUp,
+                       vs& results);
+  // Hardware identity; esnHex 0 lets the decimal parts fill an unread ESN.
+  int& esnHex() { return cdmaEvdoWords[12]; }
+  void evdoGetMobileInfo(std::string printValue, std::string checkType, vs& results);
+  void evdoIDNotZeros(vs& results);
+  void evdoIDNotFs(vs& results);
   // Hand-off of the open connection to another band and channel.
   void evdoHandoff(std::string band, std::string channel, vs& results);
   // Transmit waveform quality.
