@@ -263,6 +263,8 @@ class MT610 : public DriverCore,
   void evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::string secondBand, std::string secondChannel,
                             std::string secondSid, int secondTimeoutSeconds, vs& results);
   void cdmaSetEsn(int retryZeroId);
+  // Asks the operator to switch the phone (off and) on, behind the shield box when one is in use.
+  void askSwitchPhoneOn();
   // Makes ESN the phone's identity for the run (SETPHONEIMEIEVENT, Imei).
   void publishCdmaIdentity();
   // The call state of the test set's CDMA signalling condition: 0 no call, 1 call up, 2 AMPS voice

@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "EvdoRoutines.h"
-#include "event_log.h"
-#include "fake_transport.h"
+#include "evdo_module_test.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ TEST(EvdoTrafficTables, PowerClassTextOfTheBandMode) {
   EXPECT_EQ(evdo::powerClassText("EVDO_korean", classes), "");
 }
 
-class EvdoTrafficTest : public drivertest::ModuleTest {
+class EvdoTrafficTest : public evdotest::EvdoRoutineTest {
  protected:
   vs sent() const {
     vs out;
@@ -83,8 +82,6 @@ class EvdoTrafficTest : public drivertest::ModuleTest {
     return out;
   }
   vs failLines() const { return events.withPrefix("RESULT ILLEGAL"); }
-  drivertest::HookedEventLog events{m};
-  vs results;
 };
 
 TEST_F(EvdoTrafficTest, TestApplicationSettersSendWhatChanged) {

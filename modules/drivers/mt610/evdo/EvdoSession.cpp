@@ -46,13 +46,7 @@ void MT610::evdoOpenSession(std::string timeOut, std::string secondChannel, std:
       return reject("SecondChannel$", secondChannel, "ILLEGAL Open Session Second Channel");
     bool retryLeft = popUp == "1";
 
-    const std::string plain =
-        "\n" + getSpecialUserEntry("InformationBoxes", "Switch Phone on", "Please * switch the phone (off and) on.");
-    const std::string shielded =
-        "\n" +
-        getSpecialUserEntry("InformationBoxes", "Switch Phone on w C733",
-                            "Please, * switch the phone (off and) on. ** Please* close the RF Shield *afterwards.");
-    query2SBC733Event("LOCK:STATus?", "locked", shielded, plain);
+    askSwitchPhoneOn();
     if (sendSCPIAsk(":CALL:EVDO:SESS:OPEN:ENAB?") == "0") sendSCPICmd(":CALL:EVDO:SESS:OPEN:ENAB 1");
 
     std::string mark;
