@@ -157,4 +157,34 @@ TEST_F(EvdoTrafficTest, WordsHandedToTheTxMeasurement) {
   EXPECT_EQ(failLines(), vs{"RESULT ILLEGAL Print Out Value,,,12x,,FAIL"});
 }
 
+TEST_F(EvdoTrafficTest, PowerCheckStepsThePowerControlIntoTheWindow) {
+  m.firmwareMajor = 15;
+  m.firmwareBuild = 55;
+  m.record(evdo::kPowerControlMode) = "ALT";
+  fake.answer(":CALL:EVDO:STATE?", "\"CONNECTED\"");
+  fake.answer(":SYSTEM:ERROR?", "0,\"No error\"");
+  fake.queue(":MEAS:EVDO:ARR:RFTX:POW? 1", {"-35.5,x", "-9999", "-22", "-19.5"});
+  double power = 1.0;
+  m.evdoCheckMobilePower(1, "EVDO RX PER", power, results);
+  EXPECT_EQ(power, -19.5);
+  EXPECT_EQ(commands(), (vs{":CONF:EVDO:BS:TCH:PCON:ONCE UP,35.5", ":CONF:EVDO:BS:TCH:PCON:ONCE UP,99",
+                            ":CONF:EVDO:BS:TCH:PCON:ONCE UP,22"}));
+  EXPECT_EQ(events.withPrefix("RESULT"), vs{"RESULT Mobile is scanning CDMA"});
+  EXPECT_FALSE(m.stopFlag);
+}
+
+TEST_F(EvdoTrafficTest, PowerCheckOnOlderFirmwareDropsAPhoneThatKeepsScanning) {
+  m.firmwareMajor = 10;
+  m.record(evdo::kPowerControlMode) = "ACT";
+  fake.answer(":CALL:EVDO:CONN:OPEN:STAT? 0", "1");
+  fake.answer(":MEAS:EVDO:ARR:RFTX:POW? 1", "-9999");
+  double power = 1.0;
+  m.evdoCheckMobilePower(1, "EVDO TX Quality", power, results);
+  EXPECT_EQ(power, 0.0);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(events.withPrefix("RESULT"),
+            (vs{"RESULT Mobile is scanning CDMA", "RESULT Dropped during EVDO TX Quality,,,,,FAIL"}));
+  EXPECT_EQ(asked().back(), "*RST;*OPC?");
+}
+
 }  // namespace
