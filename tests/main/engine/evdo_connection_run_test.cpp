@@ -103,6 +103,8 @@ TEST_F(EvdoConnectRun, AHandOffThatLosesTheConnectionForGoodFailsAfterTheReconne
             (vs{"EVDO Hand Off to:|", "Chan:|", "Connect Close; None Reported|", "EVDO Reconnect|", "Base Level: -55|",
                 "EVDO did not Reconnect|", "EVDO HANDOFF|FAIL"}));
   EXPECT_EQ(sentCount(":CALL:EVDO:HAND;*WAI"), 2u);
+  // The reconnection restarts on the test set's control channel, which no step had set.
+  EXPECT_TRUE(sentInOrder({":CONF:EVDO:BS:CCH:BAND?", ":CONF:EVDO:BS:TCH:BAND US800", ":CONF:EVDO:BS:TCH:ARFC 283"}));
   EXPECT_EQ(sentCount(":CONF:EVDO:BS:LEV -70"), 0u);
   EXPECT_TRUE(sentInOrder({":CALL:EVDO:HAND;*WAI", ":CALL:EVDO:HAND;*WAI", "*RST;*OPC?"}));
   EXPECT_EQ(display.result, "FAIL");
