@@ -194,10 +194,9 @@ void CTabModelEditor::ReloadCatalogue() {
   pictures_->clear();
   scripts_->clear();
   lteRows_.clear();
-  if (!phonecatalogue::ReadCatalogue(files_.shownCatalogue, shownText_)) {
-    update();
-    return;
-  }
+  // The full catalogue is read even without phones.ini: a save splices into it, and an empty text
+  // would replace every group the file holds.
+  phonecatalogue::ReadCatalogue(files_.shownCatalogue, shownText_);
   phonecatalogue::ReadCatalogue(files_.fullCatalogue, fullText_);
   phonecatalogue::RegroupUserDatabase(files_.cdmaUserDatabase, fullText_);
   std::string scan = fullText_;
