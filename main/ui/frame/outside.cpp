@@ -8,9 +8,9 @@
 #include <mutex>
 #include <set>
 
-#include "common/boxservice.h"
 #include "ModHub.h"
 #include "RunController.h"
+#include "common/boxservice.h"
 #include "connection/talvirconnectionnew.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
@@ -94,9 +94,9 @@ void runActivation(CMenueDlg& window, bool deletion) {
   CActivateDlg dialog(&window);
   dialog.m_strCaption = deletion ? QStringLiteral("Delete Phone Configuration")
                                  : QStringLiteral("Activate Displayed Phone Configuration");
-  dialog.m_strDescription = deletion
-                                ? QStringLiteral("Please select groups which will deleted.")
-                                : QStringLiteral("Please select the groups which should be displayed in the running register card.");
+  dialog.m_strDescription =
+      deletion ? QStringLiteral("Please select groups which will deleted.")
+               : QStringLiteral("Please select the groups which should be displayed in the running register card.");
   dialog.m_strOkText = deletion ? QStringLiteral("Delete") : QStringLiteral("OK");
   dialog.onCatalogueChanged = [&window] {
     if (mainRunPanel) mainRunPanel->ResetComboSettings();

@@ -23,7 +23,6 @@
 
 namespace modeleditor {
 
-
 QString latin(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 std::string bytes(const QString& text) { return text.toLatin1().toStdString(); }
 
@@ -126,15 +125,18 @@ void CTabModelEditor::buildControls() {
   tabs_ = new QTabBar(this);
   setControlId(tabs_, kTabs);
   tabs_->setGeometry(dlu::toPixels(7, 148, 467, 14));
-  settings_ = modeleditor::report(kSettings, QStringLiteral("Type, 280;Entry, 262;"), dlu::toPixels(17, 164, 445, 133), this);
+  settings_ =
+      modeleditor::report(kSettings, QStringLiteral("Type, 280;Entry, 262;"), dlu::toPixels(17, 164, 445, 133), this);
   names_ = new QListWidget(this);
   setControlId(names_, kNames);
   names_->setGeometry(dlu::toPixels(17, 164, 87, 133));
-  fields_ = modeleditor::report(kFields, QStringLiteral("Field, 180;Value, 275;"), dlu::toPixels(117, 164, 263, 133), this);
+  fields_ =
+      modeleditor::report(kFields, QStringLiteral("Field, 180;Value, 275;"), dlu::toPixels(117, 164, 263, 133), this);
   newCarrier_ = modeleditor::button(QStringLiteral("New Carrier"), kNewCarrier, dlu::toPixels(389, 261, 75, 14), this);
   deleteCarrier_ =
       modeleditor::button(QStringLiteral("Delete Carrier"), kDeleteCarrier, dlu::toPixels(389, 283, 75, 14), this);
-  lteList_ = modeleditor::report(kLteList, QStringLiteral("Type, 280;Entry, 510;"), dlu::toPixels(17, 164, 454, 133), this);
+  lteList_ =
+      modeleditor::report(kLteList, QStringLiteral("Type, 280;Entry, 510;"), dlu::toPixels(17, 164, 454, 133), this);
   auto* save = modeleditor::button(QStringLiteral("Save"), kSave, dlu::toPixels(486, 290, 50, 14), this);
   save->setDefault(true);
   for (QWidget* hidden : std::initializer_list<QWidget*>{names_, fields_, newCarrier_, deleteCarrier_, lteList_})

@@ -173,8 +173,8 @@ TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
 
 TEST(MainWindowCommands, ScriptPackageActivationAndDeletionRewriteTheCatalogue) {
   Station station;
-  station.write("Data/Init/phonesall.ini", descrambleTextLines("[A]\n(A1)\nTST=X.RBT\n[B]\n(B1)\nTST=Y.RBT\n",
-                                                               kDefaultDataFileKey));
+  station.write("Data/Init/phonesall.ini",
+                descrambleTextLines("[A]\n(A1)\nTST=X.RBT\n[B]\n(B1)\nTST=Y.RBT\n", kDefaultDataFileKey));
   station.write("Data/Init/phones.ini", descrambleTextLines("[A]\n(A1)\nTST=X.RBT\n", kDefaultDataFileKey));
   auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
   QString title;
@@ -196,7 +196,8 @@ TEST(MainWindowCommands, ScriptPackageActivationAndDeletionRewriteTheCatalogue) 
   });
   window->OnCommand(CommandId::DeleteScriptPackage);
   EXPECT_EQ(title, QStringLiteral("Delete Phone Configuration"));
-  EXPECT_EQ(descrambleTextLines(station.read("Data/Init/phonesall.ini"), kDefaultDataFileKey), "[B]\n(B1)\nTST=Y.RBT\n");
+  EXPECT_EQ(descrambleTextLines(station.read("Data/Init/phonesall.ini"), kDefaultDataFileKey),
+            "[B]\n(B1)\nTST=Y.RBT\n");
   EXPECT_EQ(descrambleTextLines(station.read("Data/Init/phones.ini"), kDefaultDataFileKey), "[B]\n(B1)\nTST=Y.RBT\n");
 }
 

@@ -2,13 +2,12 @@
 // and its refusals, pictures and scripts, setting edits, carriers, save, delete and activation.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
+#include <filesystem>
 
 #include "LteLossFile.h"
 #include "common/boxservice.h"
@@ -94,9 +93,8 @@ TEST_F(ModelEditor, StartUpAndTechnologyViews) {
 
   // CDMA: carriers loaded, VZ ticked, mobile settings with dBm, LTE rows.
   choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
-  EXPECT_EQ(tabTitles(page),
-            (QStringList{QStringLiteral("Mobile Settings"), QStringLiteral("Carrier Settings"),
-                         QStringLiteral("LTE Coupling Loss")}));
+  EXPECT_EQ(tabTitles(page), (QStringList{QStringLiteral("Mobile Settings"), QStringLiteral("Carrier Settings"),
+                                          QStringLiteral("LTE Coupling Loss")}));
   EXPECT_TRUE(page.carrierListLoaded());
   EXPECT_EQ(page.GetSelectedBands(), "VZ");
   EXPECT_TRUE(page.showsDefaultPicture());
@@ -153,9 +151,10 @@ TEST_F(ModelEditor, NewModeRefusesReservedCharactersAndSavesANewGroupThroughActi
   EXPECT_FALSE(page.newMode());
   const std::string full = plain("Data/Init/phonesall.ini");
   EXPECT_TRUE(full.ends_with("[MAKER C]\n(C1)\nPIC=\nTST=\nTECH=CDMA 2000\nBLUE$=\nINF$=\nCAR=\n")) << full;
-  EXPECT_EQ(plain("Data/Init/phones.ini"), "[MAKER A]\n(A1)\nPIC=A1.JPG\nTST=A.RBT\nTECH=GSM / WCDMA\nINF$=INFO A1\n"
-                                           "BLUE$=BT A1\n(A2)\nTST=B.RBT\nTECH=CDMA 2000\nCAR=VZ\n"
-                                           "[MAKER C]\n(C1)\nPIC=\nTST=\nTECH=CDMA 2000\nBLUE$=\nINF$=\nCAR=\n");
+  EXPECT_EQ(plain("Data/Init/phones.ini"),
+            "[MAKER A]\n(A1)\nPIC=A1.JPG\nTST=A.RBT\nTECH=GSM / WCDMA\nINF$=INFO A1\n"
+            "BLUE$=BT A1\n(A2)\nTST=B.RBT\nTECH=CDMA 2000\nCAR=VZ\n"
+            "[MAKER C]\n(C1)\nPIC=\nTST=\nTECH=CDMA 2000\nBLUE$=\nINF$=\nCAR=\n");
   EXPECT_NE(plain("Data/Init/mobilesettings.ini").find("[MAKER C]\n(C1)\nCDMA TEXT$=DEFAULT\n"), std::string::npos);
   EXPECT_NE(testsupport::readFile(dir.path() / "Data/Init/T790-LteCouplingLoss.ini").find("[MAKER C]\r\n(C1)\r\n"),
             std::string::npos);
@@ -193,7 +192,8 @@ TEST_F(ModelEditor, PicturesAndScripts) {
   const QString folder = QString::fromStdString((dir.path() / "Data/CPL_DB/Pictures").string());
   boxes.fileAnswers.push_back(folder + "/P2.JPG\n/elsewhere/P3.JPG\n");
   button(page, CTabModelEditor::kAddPictures)->click();
-  EXPECT_EQ(listTexts(page, CTabModelEditor::kPictures), (QStringList{QStringLiteral("A1.JPG"), QStringLiteral("P2.JPG")}));
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kPictures),
+            (QStringList{QStringLiteral("A1.JPG"), QStringLiteral("P2.JPG")}));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Not more than 2 pictures can be displayed!"));
   auto* pictures = child<QListWidget>(page, CTabModelEditor::kPictures);
@@ -217,7 +217,8 @@ TEST_F(ModelEditor, PicturesAndScripts) {
   button(page, CTabModelEditor::kScriptUp)->click();
   EXPECT_EQ(listTexts(page, CTabModelEditor::kScripts).value(1), QStringLiteral("/s/y.rbt"));
   button(page, CTabModelEditor::kRemoveScript)->click();
-  EXPECT_EQ(listTexts(page, CTabModelEditor::kScripts), (QStringList{QStringLiteral("A.RBT"), QStringLiteral("/s/x.rbt")}));
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kScripts),
+            (QStringList{QStringLiteral("A.RBT"), QStringLiteral("/s/x.rbt")}));
   EXPECT_EQ(scripts->currentRow(), 0);
 }
 
@@ -241,7 +242,8 @@ TEST_F(ModelEditor, NewAndDeletedCarriers) {
   boxes.answers.push_back(win::IDYES);
   button(page, CTabModelEditor::kDeleteCarrier)->click();
   EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Do you really wants to delete the following carrier?     \n\nVZ"));
-  EXPECT_EQ(listTexts(page, CTabModelEditor::kNames), (QStringList{QStringLiteral("SPRINT"), QStringLiteral("NEW CARRIER")}));
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kNames),
+            (QStringList{QStringLiteral("SPRINT"), QStringLiteral("NEW CARRIER")}));
   EXPECT_EQ(page.shownEntries().entries.rows.size(), 2u + 14u);
   button(page, CTabModelEditor::kSave)->click();
   EXPECT_EQ(plain("Data/Init/carrier.ini").rfind("[SPRINT]\nCDMA SID=81\n[NEW CARRIER]\nCDMA BAND&=", 0), 0u);
