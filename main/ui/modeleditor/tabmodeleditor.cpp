@@ -11,6 +11,7 @@
 
 #include "LteLossFile.h"
 #include "MobileSettings.h"
+#include "PhoneDbText.h"
 #include "common/dialogunits.h"
 #include "common/picture.h"
 #include "common/resources.h"
@@ -73,6 +74,7 @@ CTabModelEditor::CTabModelEditor(QWidget* parent) : QWidget(parent) {
   setControlId(this, kDialogId);
   resize(dlu::toPixels(543, 311));
   buildControls();
+  buildCouplingControls();
   OnInitDialog();
 }
 
@@ -201,6 +203,8 @@ void CTabModelEditor::ReloadCatalogue() {
   phonecatalogue::ReadCatalogue(files_.shownCatalogue, shownText_);
   phonecatalogue::ReadCatalogue(files_.fullCatalogue, fullText_);
   phonecatalogue::RegroupUserDatabase(files_.cdmaUserDatabase, fullText_);
+  if (ReadUserFileForRewrite(files_.cdmaUserDatabase, cdmaDbText_) != UserFileState::Read) cdmaDbText_.clear();
+  if (ReadUserFileForRewrite(files_.tetraUserDatabase, tetraDbText_) != UserFileState::Read) tetraDbText_.clear();
   std::string scan = fullText_;
   std::vector<std::string> groups = phonecatalogue::MarkedNames(scan, "[", "]");
   std::sort(groups.begin(), groups.end());
@@ -275,6 +279,7 @@ bool CTabModelEditor::ShowSubgroupEntry() {
 
   const std::string groupHeader = "[" + selectedGroup() + "]", subgroupHeader = "(" + selectedSubgroup() + ")";
   const phonecatalogue::TechClass techClass = phonecatalogue::ClassifyTechnology(tech);
+  cdmaEntry_ = techClass == phonecatalogue::TechClass::Cdma;
   if (techClass == phonecatalogue::TechClass::Cdma) {
     if (tabs_->count() == 0 || !carrierLoaded_) setTechnologyView(techClass);
     if (!carrierLoaded_) LoadCarrierSettings();
@@ -304,6 +309,13 @@ bool CTabModelEditor::ShowSubgroupEntry() {
   showTextRows();
   appendSettingsRows(textRows_, 2);
   showLteRows();
+  if (techClass == phonecatalogue::TechClass::Cdma || techClass == phonecatalogue::TechClass::Tetra) {
+    ShowCouplingRecord();
+  } else {
+    couplers_->DeleteAllItems();
+    couplingValues_->DeleteAllItems();
+    currentCoupler_ = -1;
+  }
   FitListColumns();
   return true;
 }
@@ -313,11 +325,14 @@ void CTabModelEditor::setTechnologyView(phonecatalogue::TechClass techClass) {
   if (techClass == phonecatalogue::TechClass::Cdma) {
     setTabs({{QStringLiteral("Mobile Settings"), kMobilePage},
              {QStringLiteral("Carrier Settings"), kCarrierPage},
+             {QStringLiteral("Coupling Factors"), kCouplingPage},
              {QStringLiteral("LTE Coupling Loss"), kLtePage}});
     newCarrier_->setText(QStringLiteral("New Carrier"));
     deleteCarrier_->setText(QStringLiteral("Delete Carrier"));
   } else if (techClass == phonecatalogue::TechClass::Tetra) {
-    setTabs({{QStringLiteral("Mobile Settings"), kMobilePage}, {QStringLiteral("Channel Setup"), kCarrierPage}});
+    setTabs({{QStringLiteral("Mobile Settings"), kMobilePage},
+             {QStringLiteral("Channel Setup"), kCarrierPage},
+             {QStringLiteral("Coupling Factors"), kCouplingPage}});
     newCarrier_->setText(QStringLiteral("New Channel Setup"));
     deleteCarrier_->setText(QStringLiteral("Delete Channel Setup"));
   } else if (techClass == phonecatalogue::TechClass::Lte) {
@@ -343,6 +358,9 @@ void CTabModelEditor::ShowTabPage(int page) {
   for (QWidget* carrierPart : std::initializer_list<QWidget*>{names_, fields_, newCarrier_, deleteCarrier_})
     carrierPart->setVisible(page == kCarrierPage);
   lteList_->setVisible(page == kLtePage);
+  couplers_->setVisible(page == kCouplingPage);
+  couplingValues_->setVisible(page == kCouplingPage);
+  for (QPushButton* button : couplingButtons_) button->setVisible(page == kCouplingPage);
   FitListColumns();
   update();
 }
@@ -441,18 +459,24 @@ void CTabModelEditor::FitListColumns() {
   const int fields = fields_->viewport()->width();
   fields_->setColumnWidth(0, fields * 45 / 100);
   fields_->setColumnWidth(1, fields * 55 / 100);
+  couplers_->setColumnWidth(0, couplers_->viewport()->width());
+  const int values = couplingValues_->viewport()->width();
+  couplingValues_->setColumnWidth(0, values * 40 / 100);
+  for (int column = 1; column < 4; ++column) couplingValues_->setColumnWidth(column, values * 20 / 100);
   const int settings = settings_->viewport()->width();
   settings_->setColumnWidth(0, settings * 40 / 100);
   settings_->setColumnWidth(1, settings * 60 / 100);
 }
 
 void CTabModelEditor::OnSelchangeGroup() {
+  AskSaveCouplingValues();
   fillSubgroups();
   if (subgroup_->count() > 0) subgroup_->setCurrentIndex(0);
   OnSelchangeSubgroup();
 }
 
 void CTabModelEditor::OnSelchangeSubgroup() {
+  AskSaveCouplingValues();
   ShowSubgroupEntry();
   if (system_->count() > 0) system_->setCurrentIndex(0);
 }

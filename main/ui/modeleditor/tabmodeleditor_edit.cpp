@@ -73,6 +73,11 @@ void CTabModelEditor::OnNewOrCancel() {
   newGroup_->show();
   newSubgroup_->show();
   carrierLoaded_ = channelLoaded_ = false;
+  couplers_->DeleteAllItems();
+  couplingValues_->DeleteAllItems();
+  coupling_ = CouplerBlocks();
+  currentCoupler_ = -1;
+  couplingModified_ = false;
   for (int row = 0; row < names_->count(); ++row) names_->item(row)->setCheckState(Qt::Unchecked);
   newGroup_->clear();
   for (const std::string& group : modeleditoredit::sortedNames(fullText_, "[", "]"))
@@ -307,6 +312,8 @@ void CTabModelEditor::OnSave() {
     return;
   }
   if (inNewMode) leaveNewMode();
+  // The edited coupler values of a shown model go into its record with the entry.
+  if (!inNewMode && couplingModified_) SaveCouplingValues();
   currentGroup_ = std::max(group_->currentIndex(), 0);
   currentSubgroup_ = std::max(subgroup_->currentIndex(), 0);
 

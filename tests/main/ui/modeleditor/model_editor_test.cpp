@@ -10,13 +10,17 @@
 #include <filesystem>
 
 #include "LteLossFile.h"
+#include "RunController.h"
 #include "common/boxservice.h"
 #include "controls/editlistitem.h"
 #include "controls/reportctrl.h"
+#include "frame/menuedlg.h"
+#include "frame/tabpages.h"
 #include "modeleditor/activatedlg.h"
 #include "modeleditor/tabmodeleditor.h"
 #include "run/agreementdialogs.h"
 #include "scrambler.h"
+#include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/tempdir.h"
 
@@ -94,7 +98,7 @@ TEST_F(ModelEditor, StartUpAndTechnologyViews) {
   // CDMA: carriers loaded, VZ ticked, mobile settings with dBm, LTE rows.
   choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
   EXPECT_EQ(tabTitles(page), (QStringList{QStringLiteral("Mobile Settings"), QStringLiteral("Carrier Settings"),
-                                          QStringLiteral("LTE Coupling Loss")}));
+                                          QStringLiteral("Coupling Factors"), QStringLiteral("LTE Coupling Loss")}));
   EXPECT_TRUE(page.carrierListLoaded());
   EXPECT_EQ(page.GetSelectedBands(), "VZ");
   EXPECT_TRUE(page.showsDefaultPicture());
@@ -265,6 +269,109 @@ TEST_F(ModelEditor, DeletingTheOnlySubgroupDeletesTheGroup) {
   EXPECT_EQ(plain("Data/Init/phonesall.ini"), "[A]\n(A1)\nTECH=LTE\n");
   EXPECT_EQ(child<QComboBox>(page, CTabModelEditor::kGroup)->currentText(), QStringLiteral("A"));
   EXPECT_NE(plain("Data/Init/mobilesettings.ini").find("[MAKER A]"), std::string::npos);
+}
+
+const char* const kCdmaUser =
+    "{MAKER A}\r\n[A2]\r\nBANDS = US800\r\n(C716)\r\nPOSITION = 3\r\nRXUS800=1.0,1.0,1.0\r\nTXUS800=2.0,2.0,2.0\r\n"
+    "AGPS=5.0\r\n(C716XY)\r\nPOSITION=2B\r\nRXAWS=3.0,3.0,3.0\r\n";
+
+TEST_F(ModelEditor, CouplingFactorsShowEditSaveAndDeleteValues) {
+  dir.write("Data/CPL_DB/MPCUSER.DAT", kCdmaUser);
+  CTabModelEditor page(nullptr);
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  EXPECT_EQ(tabTitles(page).value(2), QStringLiteral("Coupling Factors"));
+  auto* couplers = child<CReportCtrl>(page, CTabModelEditor::kCouplers);
+  auto* values = child<CReportCtrl>(page, CTabModelEditor::kCouplingValues);
+  ASSERT_EQ(couplers->GetItemCount(), 2);
+  EXPECT_EQ(couplers->GetItemText(1, 0), QStringLiteral("C716XY"));
+  ASSERT_EQ(values->GetItemCount(), 4);
+  EXPECT_EQ(values->GetItemText(0, 0) + "=" + values->GetItemText(0, 1), QStringLiteral("POSITION=3"));
+  EXPECT_EQ(values->GetItemText(3, 0) + "=" + values->GetItemText(3, 1), QStringLiteral("AGPS=5.0"));
+
+  // An edited value and a changed position: the position question keeps the old one on Cancel.
+  ASSERT_TRUE(values->BeginEdit(1, 2));
+  values->GetEditControl()->setText(QStringLiteral("9.9"));
+  ASSERT_TRUE(values->EndEdit(true));
+  values->SetItemText(0, 1, QStringLiteral("4"));
+  boxes.answers.push_back(win::IDCANCEL);
+  button(page, CTabModelEditor::kSave)->click();
+  EXPECT_EQ(boxes.boxes.back().style, win::MB_OKCANCEL | win::MB_ICONINFORMATION);
+  EXPECT_EQ(testsupport::readFile(dir.path() / "Data/CPL_DB/MPCUSER.DAT"),
+            "{MAKER A}\r\n[A2]\r\nBANDS=US800\r\n(C716)\r\nPOSITION=3\r\nRXUS800=1.0,9.9,1.0\r\n"
+            "TXUS800=2.0,2.0,2.0\r\nAGPS=5.0\r\n(C716XY)\r\nPOSITION=2B\r\nRXAWS=3.0,3.0,3.0\r\n");
+
+  // Deleting: the position row is refused; a TX row takes its RX row with it.
+  values->SetItemState(0, CReportCtrl::ROW_SELECTED, CReportCtrl::ROW_SELECTED);
+  button(page, CTabModelEditor::kDeleteValues)->click();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please select one band entry (e.g.: RXUSPCS, TXUSPCS, ...) which "
+                                                    "should be deleted. The position entry cannot be deleted."));
+  values->SetItemState(0, 0, CReportCtrl::ROW_SELECTED);
+  values->SetItemState(2, CReportCtrl::ROW_SELECTED, CReportCtrl::ROW_SELECTED);
+  button(page, CTabModelEditor::kDeleteValues)->click();
+  ASSERT_EQ(values->GetItemCount(), 2);
+  EXPECT_EQ(values->GetItemText(1, 0), QStringLiteral("AGPS"));
+  // Leaving the model asks whether the change is to be saved.
+  boxes.answers.push_back(win::IDYES);
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A1"));
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Save changed coupler value(s)?"));
+  EXPECT_EQ(testsupport::readFile(dir.path() / "Data/CPL_DB/MPCUSER.DAT"),
+            "{MAKER A}\r\n[A2]\r\nBANDS=US800\r\n(C716)\r\nPOSITION=3\r\nAGPS=5.0\r\n(C716XY)\r\n"
+            "POSITION=2B\r\nRXAWS=3.0,3.0,3.0\r\n");
+}
+
+TEST_F(ModelEditor, TheWizardStartsOnlyForASavedEntryWithACarrier) {
+  CTabModelEditor page(nullptr);
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  const QString notBuilt = QStringLiteral("The coupling factor wizard is not part of this build.");
+  button(page, CTabModelEditor::kCalculateNewValues)->click();
+  EXPECT_EQ(boxes.boxes.back().text, notBuilt);
+  child<QListWidget>(page, CTabModelEditor::kNames)->item(0)->setCheckState(Qt::Unchecked);
+  button(page, CTabModelEditor::kAddValues)->click();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please select a carrier in the Carrier Settings Tab before!"));
+  EXPECT_EQ(boxes.boxes.back().style, win::MB_OK | win::MB_ICONSTOP);
+  choose(page, CTabModelEditor::kGroup, QStringLiteral("MAKER B"));
+  child<QListWidget>(page, CTabModelEditor::kNames)->item(0)->setCheckState(Qt::Unchecked);
+  child<QListWidget>(page, CTabModelEditor::kNames)->item(1)->setCheckState(Qt::Unchecked);
+  button(page, CTabModelEditor::kAddValuesManually)->click();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please select a channel in the Channel Setup Tab before!"));
+  button(page, CTabModelEditor::kNewOrCancel)->click();
+  choose(page, CTabModelEditor::kSystem, QStringLiteral("TETRA"));
+  button(page, CTabModelEditor::kAddValuesManually)->click();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please save the new settings before!"));
+}
+
+TEST(ModelEditorInWindow, TheConnectedProductMustOfferTheBands) {
+  Station station;
+  station.write("Data/Init/phonesall.ini", scrambled(kFull));
+  station.write("Data/Init/carrier.ini", scrambled("[VZ]\nCDMA SID=80\n"));
+  station.write("Data/Init/channelsettings.ini", scrambled("[T2]\nMCC=263\n"));
+  auto window = station.window();
+  window->OnInitDialog();
+  auto* page = qobject_cast<CTabModelEditor*>(window->tabPage(tabpage::kModelEditor));
+  ASSERT_NE(page, nullptr);
+  auto* group = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kGroup));
+  auto* subgroup = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup));
+  auto* calculate = page->findChild<QPushButton*>(QString::number(CTabModelEditor::kCalculateNewValues));
+  subgroup->setCurrentIndex(subgroup->findText(QStringLiteral("A2")));
+  emit subgroup->activated(subgroup->currentIndex());
+  uitest::FakeProduct t650("T650"), t610("T610"), t670("T670");
+  window->run().currentProduct = &t650;
+  calculate->click();
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("CDMA Bands not supported by T660/T650!"));
+  group->setCurrentIndex(group->findText(QStringLiteral("MAKER B")));
+  emit group->activated(group->currentIndex());
+  calculate->click();
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("TETRA Bands not supported by T660/T650!"));
+  window->run().currentProduct = &t610;
+  calculate->click();
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("TETRA Bands not supported by T610 !"));
+  // Values entered by hand need no product; the T670 offers TETRA.
+  page->findChild<QPushButton*>(QString::number(CTabModelEditor::kAddValuesManually))->click();
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The coupling factor wizard is not part of this build."));
+  window->run().currentProduct = &t670;
+  calculate->click();
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The coupling factor wizard is not part of this build."));
+  window->run().currentProduct = nullptr;
 }
 
 class Activation : public ::testing::Test {
