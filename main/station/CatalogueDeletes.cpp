@@ -46,8 +46,7 @@ void DeleteSubgroup(const Files& files, HeldTexts& texts, const std::string& gro
   texts.shown = RemoveSubgroup(texts.shown, group, subgroup);
   texts.full = RemoveSubgroup(texts.full, group, subgroup);
   texts.mobile = mobilesettings::RemoveSubgroup(texts.mobile, group, subgroup);
-  editUserDatabase(files, techClass,
-                   [&](const std::string& text) { return RemoveUserModel(text, group, subgroup); });
+  editUserDatabase(files, techClass, [&](const std::string& text) { return RemoveUserModel(text, group, subgroup); });
   writeHeldTexts(files, texts);
 }
 

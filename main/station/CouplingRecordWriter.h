@@ -6,17 +6,17 @@
 // its values: the phone's identity, the model record's general keys, how it was measured and
 // the coupling text (one "KEY=low,mid,high" line per band key, single-value lines among them).
 struct CouplingRecord {
-  int wizardMode = 1;      // 1 CPL tab, 2/3 CDMA measured/by hand, 4/5 TETRA measured/by hand
-  std::string technology;  // the Model Editor's technology text ("CDMA / LTE", ...)
-  bool cdma = false;       // MPCUSER.DAT (else MPTUSER.DAT) for the grouped writers
-  std::string tac;         // the first 8 digits of the phone's identity
-  std::string modelName;   // MPUSER.DAT record and TAC entry; changed to capitals by the writers
+  int wizardMode = 1;           // 1 CPL tab, 2/3 CDMA measured/by hand, 4/5 TETRA measured/by hand
+  std::string technology;       // the Model Editor's technology text ("CDMA / LTE", ...)
+  bool cdma = false;            // MPCUSER.DAT (else MPTUSER.DAT) for the grouped writers
+  std::string tac;              // the first 8 digits of the phone's identity
+  std::string modelName;        // MPUSER.DAT record and TAC entry; changed to capitals by the writers
   std::string group, subgroup;  // the Model Editor's selection: block and record of MPCUSER/MPTUSER
   std::string bands, dataModes, instructions, comment, picture;
   int couplerKind = 0;  // 0..9 in the order of the coupling-method page
   bool manualPosition = false;
-  int positionNumber = 0;  // 0 no positioning, 1..5
-  int positionLetter = 0;  // 0..4 for A..E
+  int positionNumber = 0;                     // 0 no positioning, 1..5
+  int positionLetter = 0;                     // 0..4 for A..E
   std::vector<std::string> singleValueLines;  // result lines without a comma
   std::string couplingText;
 };

@@ -103,9 +103,9 @@ bool Save(const std::string& path, const std::string& group, const std::string& 
   std::string text;
   if (!readPlain(path, text)) return false;
   HeaderSpan groupSpan;
-  const bool groupFound =
-      findHeader(text, '[', ']', [&group](const std::string& name, const HeaderSpan&) { return AsciiUpper(name) == group; },
-                 groupSpan);
+  const bool groupFound = findHeader(
+      text, '[', ']', [&group](const std::string& name, const HeaderSpan&) { return AsciiUpper(name) == group; },
+      groupSpan);
   const std::string block = "(" + model + ")\n" + joinedLines(lines);
   if (!groupFound) {
     if (!text.empty() && text.back() != '\n') text.push_back('\n');
@@ -114,9 +114,8 @@ bool Save(const std::string& path, const std::string& group, const std::string& 
   endGroupLines(text, groupSpan);
   std::string groupLines = text.substr(groupSpan.linesBegin, groupSpan.linesEnd - groupSpan.linesBegin);
   HeaderSpan modelSpan;
-  const bool modelFound =
-      findHeader(groupLines, '(', ')', [&model](const std::string& name, const HeaderSpan&) { return name == model; },
-                 modelSpan);
+  const bool modelFound = findHeader(
+      groupLines, '(', ')', [&model](const std::string& name, const HeaderSpan&) { return name == model; }, modelSpan);
   // The group's last line break is written once, so saving again leaves the file as it is.
   std::string newText;
   if (modelFound) {
@@ -133,8 +132,9 @@ bool DeleteGroup(const std::string& path, const std::string& group) {
   std::string text;
   if (!readPlain(path, text)) return false;
   HeaderSpan span;
-  if (!findHeader(text, '[', ']', [&group](const std::string& name, const HeaderSpan&) { return AsciiUpper(name) == group; },
-                  span))
+  if (!findHeader(
+          text, '[', ']', [&group](const std::string& name, const HeaderSpan&) { return AsciiUpper(name) == group; },
+          span))
     return false;
   return WriteTextFile(path, text.substr(0, span.open) + text.substr(span.linesEnd));
 }
@@ -151,8 +151,9 @@ bool DeleteSubgroup(const std::string& path, const std::string& group, const std
       [&](const std::string& name, const HeaderSpan& span) {
         if (AsciiUpper(name) != group) return false;
         groupLines = text.substr(span.linesBegin, span.linesEnd - span.linesBegin);
-        return findHeader(groupLines, '(', ')', [&model](const std::string& sub, const HeaderSpan&) { return sub == model; },
-                          modelSpan);
+        return findHeader(
+            groupLines, '(', ')', [&model](const std::string& sub, const HeaderSpan&) { return sub == model; },
+            modelSpan);
       },
       groupSpan);
   if (!found) return false;

@@ -54,8 +54,7 @@ std::string joined(const std::vector<std::string>& items) {
 
 // Finds "<open>name<close>" by scanning the markers as the readers do (text loses the blanks
 // around each marker passed); open and close receive the marker positions.
-bool findHeader(std::string& text, char openMarker, char closeMarker, const std::string& name, int& open,
-                int& close) {
+bool findHeader(std::string& text, char openMarker, char closeMarker, const std::string& name, int& open, int& close) {
   const std::string openText(1, openMarker), closeText(1, closeMarker);
   int position = 0;
   while (FindSeparator(text, openText, position, position)) {
@@ -250,9 +249,9 @@ std::string GroupAt(const std::string& text, size_t position) {
 }
 
 Files StationFiles() {
-  return {GetInitDataPath("phonesall.ini"),    GetInitDataPath("phones.ini"),
+  return {GetInitDataPath("phonesall.ini"),      GetInitDataPath("phones.ini"),
           GetInitDataPath("mobilesettings.ini"), GetInitDataPath("T790-LteCouplingLoss.ini"),
-          GetCplDbPath("MPCUSER.DAT"),         GetCplDbPath("MPTUSER.DAT")};
+          GetCplDbPath("MPCUSER.DAT"),           GetCplDbPath("MPTUSER.DAT")};
 }
 
 bool RefreshDisplayedCatalogue(const Files& files) {

@@ -64,12 +64,12 @@ std::string GroupAt(const std::string& text, size_t position);
 
 // --- Files.
 struct Files {
-  std::string fullCatalogue;     // phonesall.ini
-  std::string shownCatalogue;    // phones.ini
-  std::string mobileSettings;    // mobilesettings.ini
-  std::string lteLoss;           // T790-LteCouplingLoss.ini
-  std::string cdmaUserDatabase;  // MPCUSER.DAT
-  std::string tetraUserDatabase; // MPTUSER.DAT
+  std::string fullCatalogue;      // phonesall.ini
+  std::string shownCatalogue;     // phones.ini
+  std::string mobileSettings;     // mobilesettings.ini
+  std::string lteLoss;            // T790-LteCouplingLoss.ini
+  std::string cdmaUserDatabase;   // MPCUSER.DAT
+  std::string tetraUserDatabase;  // MPTUSER.DAT
 };
 // The station's files under the program folder.
 Files StationFiles();

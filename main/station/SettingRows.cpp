@@ -18,7 +18,8 @@ std::string trimmedLine(const std::string& text) {
 }
 
 std::string dbmShown(std::string value) {
-  for (size_t at = value.find("DBM"); at != std::string::npos; at = value.find("DBM", at + 3)) value.replace(at, 3, "dBm");
+  for (size_t at = value.find("DBM"); at != std::string::npos; at = value.find("DBM", at + 3))
+    value.replace(at, 3, "dBm");
   return value;
 }
 

@@ -37,7 +37,9 @@ std::string newRecordPositionLine(const CouplingRecord& record) {
   return positionLine(record);
 }
 
-std::string tagLine(const CouplingRecord& record) { return "(" + UserModelWriters::CouplerTag(record.couplerKind) + ")\n"; }
+std::string tagLine(const CouplingRecord& record) {
+  return "(" + UserModelWriters::CouplerTag(record.couplerKind) + ")\n";
+}
 
 // Record lines 2 to 8: the general keys after BANDS and the tag line.
 std::string recordTail(const CouplingRecord& record, const std::string& dataModes) {
@@ -167,7 +169,8 @@ bool positionDiffers(const CouplingRecord& record, const std::string& storedBloc
     measured = keyValue(record.couplingText, "POSITION");
   }
   const int measuredNumber = std::atoi(measured.c_str()), storedNumber = std::atoi(stored.c_str());
-  if (!isXyKind(record.couplerKind) || (measuredNumber == 0 && storedNumber == 0)) return measuredNumber != storedNumber;
+  if (!isXyKind(record.couplerKind) || (measuredNumber == 0 && storedNumber == 0))
+    return measuredNumber != storedNumber;
   return measured != stored;
 }
 
@@ -236,7 +239,8 @@ std::string UserModelWriters::GetCdmaCouplingLines(const std::string& couplingTe
     if (couplingText.find("TX" + b) == std::string::npos) continue;
     const bool evdo = couplingText.find("EVDOTX" + b) != std::string::npos;
     const std::string prefix = evdo ? "EVDO" : "";
-    lines += usermodels::keyLine(couplingText, prefix + "RX" + b) + usermodels::keyLine(couplingText, prefix + "TX" + b);
+    lines +=
+        usermodels::keyLine(couplingText, prefix + "RX" + b) + usermodels::keyLine(couplingText, prefix + "TX" + b);
   }
   return lines;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "legacycallbackserver.h"
+#include "legacytextcodec.h"
 
 // The reply to one request on the library's client: empty when the request is empty or the exchange
 // failed (which every export reports as -14).
@@ -21,6 +22,11 @@ int stopCallbackServer();
 LegacyCallbackServer* moduleCallbackServer();
 // The thread routine: LegacyCallbackServer::run on the server; 1 without one.
 int callbackServerThread(LegacyCallbackServer* server);
+
+// The group of one sent value by its type (a flag is an int32).
+inline std::string legacyEncode(int32_t value) { return LegacyTextCodec::encodeInt32(value); }
+inline std::string legacyEncode(float value) { return LegacyTextCodec::encodeFloat(value); }
+inline std::string legacyEncode(double value) { return LegacyTextCodec::encodeDouble(value); }
 
 // One out value of a remote call: a scalar read straight into the caller's variable, or an array into
 // the caller's buffer of `capacity` elements.

@@ -8,15 +8,17 @@
 #include <mutex>
 #include <set>
 
-#include "common/boxservice.h"
 #include "ModHub.h"
 #include "RunController.h"
+#include "common/boxservice.h"
 #include "connection/talvirconnectionnew.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
+#include "modeleditor/activatedlg.h"
+#include "modeleditor/tabmodeleditor.h"
 #include "reports/failurecodesdlg.h"
 #include "reports/htmlexportdlg.h"
 #include "reports/resultformattxt.h"
@@ -85,12 +87,30 @@ class Sync : public SyncLink {
   }
 };
 
+// The activation dialog of the Script Package menu: which groups the run panel offers, or which
+// groups leave the catalogue; afterwards the run panel and the Model Editor start at their first
+// group again.
+void runActivation(CMenueDlg& window, bool deletion) {
+  CActivateDlg dialog(&window);
+  dialog.m_strCaption = deletion ? QStringLiteral("Delete Phone Configuration")
+                                 : QStringLiteral("Activate Displayed Phone Configuration");
+  dialog.m_strDescription =
+      deletion ? QStringLiteral("Please select groups which will deleted.")
+               : QStringLiteral("Please select the groups which should be displayed in the running register card.");
+  dialog.m_strOkText = deletion ? QStringLiteral("Delete") : QStringLiteral("OK");
+  dialog.onCatalogueChanged = [&window] {
+    if (mainRunPanel) mainRunPanel->ResetComboSettings();
+    if (auto* editor = qobject_cast<CTabModelEditor*>(window.tabPage(tabpage::kModelEditor))) editor->ResetSelection();
+  };
+  dialog.DoModal();
+}
+
 class Packages : public PackageLink {
  public:
   void OnImportScriptPackage(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
-  void OnDeleteScriptPackage(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
+  void OnDeleteScriptPackage(CMenueDlg& window) override { runActivation(window, true); }
   void OnExportScriptPackage(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
-  void OnActivateScriptPackage(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
+  void OnActivateScriptPackage(CMenueDlg& window) override { runActivation(window, false); }
   void OnUndoScriptPackageImport(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
 };
 

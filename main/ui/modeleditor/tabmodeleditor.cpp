@@ -11,6 +11,7 @@
 
 #include "LteLossFile.h"
 #include "MobileSettings.h"
+#include "PhoneDbText.h"
 #include "common/dialogunits.h"
 #include "common/picture.h"
 #include "common/resources.h"
@@ -22,7 +23,6 @@
 #include "stringhelpers.h"
 
 namespace modeleditor {
-
 
 QString latin(const std::string& text) { return QString::fromLatin1(text.c_str()); }
 std::string bytes(const QString& text) { return text.toLatin1().toStdString(); }
@@ -74,6 +74,7 @@ CTabModelEditor::CTabModelEditor(QWidget* parent) : QWidget(parent) {
   setControlId(this, kDialogId);
   resize(dlu::toPixels(543, 311));
   buildControls();
+  buildCouplingControls();
   OnInitDialog();
 }
 
@@ -126,15 +127,18 @@ void CTabModelEditor::buildControls() {
   tabs_ = new QTabBar(this);
   setControlId(tabs_, kTabs);
   tabs_->setGeometry(dlu::toPixels(7, 148, 467, 14));
-  settings_ = modeleditor::report(kSettings, QStringLiteral("Type, 280;Entry, 262;"), dlu::toPixels(17, 164, 445, 133), this);
+  settings_ =
+      modeleditor::report(kSettings, QStringLiteral("Type, 280;Entry, 262;"), dlu::toPixels(17, 164, 445, 133), this);
   names_ = new QListWidget(this);
   setControlId(names_, kNames);
   names_->setGeometry(dlu::toPixels(17, 164, 87, 133));
-  fields_ = modeleditor::report(kFields, QStringLiteral("Field, 180;Value, 275;"), dlu::toPixels(117, 164, 263, 133), this);
+  fields_ =
+      modeleditor::report(kFields, QStringLiteral("Field, 180;Value, 275;"), dlu::toPixels(117, 164, 263, 133), this);
   newCarrier_ = modeleditor::button(QStringLiteral("New Carrier"), kNewCarrier, dlu::toPixels(389, 261, 75, 14), this);
   deleteCarrier_ =
       modeleditor::button(QStringLiteral("Delete Carrier"), kDeleteCarrier, dlu::toPixels(389, 283, 75, 14), this);
-  lteList_ = modeleditor::report(kLteList, QStringLiteral("Type, 280;Entry, 510;"), dlu::toPixels(17, 164, 454, 133), this);
+  lteList_ =
+      modeleditor::report(kLteList, QStringLiteral("Type, 280;Entry, 510;"), dlu::toPixels(17, 164, 454, 133), this);
   auto* save = modeleditor::button(QStringLiteral("Save"), kSave, dlu::toPixels(486, 290, 50, 14), this);
   save->setDefault(true);
   for (QWidget* hidden : std::initializer_list<QWidget*>{names_, fields_, newCarrier_, deleteCarrier_, lteList_})
@@ -194,12 +198,13 @@ void CTabModelEditor::ReloadCatalogue() {
   pictures_->clear();
   scripts_->clear();
   lteRows_.clear();
-  if (!phonecatalogue::ReadCatalogue(files_.shownCatalogue, shownText_)) {
-    update();
-    return;
-  }
+  // The full catalogue is read even without phones.ini: a save splices into it, and an empty text
+  // would replace every group the file holds.
+  phonecatalogue::ReadCatalogue(files_.shownCatalogue, shownText_);
   phonecatalogue::ReadCatalogue(files_.fullCatalogue, fullText_);
   phonecatalogue::RegroupUserDatabase(files_.cdmaUserDatabase, fullText_);
+  if (ReadUserFileForRewrite(files_.cdmaUserDatabase, cdmaDbText_) != UserFileState::Read) cdmaDbText_.clear();
+  if (ReadUserFileForRewrite(files_.tetraUserDatabase, tetraDbText_) != UserFileState::Read) tetraDbText_.clear();
   std::string scan = fullText_;
   std::vector<std::string> groups = phonecatalogue::MarkedNames(scan, "[", "]");
   std::sort(groups.begin(), groups.end());
@@ -274,6 +279,7 @@ bool CTabModelEditor::ShowSubgroupEntry() {
 
   const std::string groupHeader = "[" + selectedGroup() + "]", subgroupHeader = "(" + selectedSubgroup() + ")";
   const phonecatalogue::TechClass techClass = phonecatalogue::ClassifyTechnology(tech);
+  cdmaEntry_ = techClass == phonecatalogue::TechClass::Cdma;
   if (techClass == phonecatalogue::TechClass::Cdma) {
     if (tabs_->count() == 0 || !carrierLoaded_) setTechnologyView(techClass);
     if (!carrierLoaded_) LoadCarrierSettings();
@@ -303,6 +309,13 @@ bool CTabModelEditor::ShowSubgroupEntry() {
   showTextRows();
   appendSettingsRows(textRows_, 2);
   showLteRows();
+  if (techClass == phonecatalogue::TechClass::Cdma || techClass == phonecatalogue::TechClass::Tetra) {
+    ShowCouplingRecord();
+  } else {
+    couplers_->DeleteAllItems();
+    couplingValues_->DeleteAllItems();
+    currentCoupler_ = -1;
+  }
   FitListColumns();
   return true;
 }
@@ -312,11 +325,14 @@ void CTabModelEditor::setTechnologyView(phonecatalogue::TechClass techClass) {
   if (techClass == phonecatalogue::TechClass::Cdma) {
     setTabs({{QStringLiteral("Mobile Settings"), kMobilePage},
              {QStringLiteral("Carrier Settings"), kCarrierPage},
+             {QStringLiteral("Coupling Factors"), kCouplingPage},
              {QStringLiteral("LTE Coupling Loss"), kLtePage}});
     newCarrier_->setText(QStringLiteral("New Carrier"));
     deleteCarrier_->setText(QStringLiteral("Delete Carrier"));
   } else if (techClass == phonecatalogue::TechClass::Tetra) {
-    setTabs({{QStringLiteral("Mobile Settings"), kMobilePage}, {QStringLiteral("Channel Setup"), kCarrierPage}});
+    setTabs({{QStringLiteral("Mobile Settings"), kMobilePage},
+             {QStringLiteral("Channel Setup"), kCarrierPage},
+             {QStringLiteral("Coupling Factors"), kCouplingPage}});
     newCarrier_->setText(QStringLiteral("New Channel Setup"));
     deleteCarrier_->setText(QStringLiteral("Delete Channel Setup"));
   } else if (techClass == phonecatalogue::TechClass::Lte) {
@@ -342,6 +358,9 @@ void CTabModelEditor::ShowTabPage(int page) {
   for (QWidget* carrierPart : std::initializer_list<QWidget*>{names_, fields_, newCarrier_, deleteCarrier_})
     carrierPart->setVisible(page == kCarrierPage);
   lteList_->setVisible(page == kLtePage);
+  couplers_->setVisible(page == kCouplingPage);
+  couplingValues_->setVisible(page == kCouplingPage);
+  for (QPushButton* button : couplingButtons_) button->setVisible(page == kCouplingPage);
   FitListColumns();
   update();
 }
@@ -440,18 +459,24 @@ void CTabModelEditor::FitListColumns() {
   const int fields = fields_->viewport()->width();
   fields_->setColumnWidth(0, fields * 45 / 100);
   fields_->setColumnWidth(1, fields * 55 / 100);
+  couplers_->setColumnWidth(0, couplers_->viewport()->width());
+  const int values = couplingValues_->viewport()->width();
+  couplingValues_->setColumnWidth(0, values * 40 / 100);
+  for (int column = 1; column < 4; ++column) couplingValues_->setColumnWidth(column, values * 20 / 100);
   const int settings = settings_->viewport()->width();
   settings_->setColumnWidth(0, settings * 40 / 100);
   settings_->setColumnWidth(1, settings * 60 / 100);
 }
 
 void CTabModelEditor::OnSelchangeGroup() {
+  AskSaveCouplingValues();
   fillSubgroups();
   if (subgroup_->count() > 0) subgroup_->setCurrentIndex(0);
   OnSelchangeSubgroup();
 }
 
 void CTabModelEditor::OnSelchangeSubgroup() {
+  AskSaveCouplingValues();
   ShowSubgroupEntry();
   if (system_->count() > 0) system_->setCurrentIndex(0);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CarrierSettings.h"
+#include "CouplerBlocks.h"
 #include "PhoneCatalogue.h"
 #include "SettingRows.h"
 
@@ -48,11 +49,18 @@ class CTabModelEditor : public QWidget {
   static constexpr int kNewCarrier = 1141;
   static constexpr int kDeleteCarrier = 1138;
   static constexpr int kLteList = 1084;
+  static constexpr int kCouplers = 1201;
+  static constexpr int kCouplingValues = 1202;
+  static constexpr int kCalculateNewValues = 1180;
+  static constexpr int kAddValues = 1181;
+  static constexpr int kAddValuesManually = 1182;
+  static constexpr int kDeleteValues = 1183;
   static constexpr int kSave = 1127;
 
   // The pages of the tab bar (kept as each tab's data).
   static constexpr int kMobilePage = 0;
   static constexpr int kCarrierPage = 1;
+  static constexpr int kCouplingPage = 2;
   static constexpr int kLtePage = 3;
 
   explicit CTabModelEditor(QWidget* parent);
@@ -72,6 +80,13 @@ class CTabModelEditor : public QWidget {
   void ResetSelection();
   void LoadCarrierSettings();
   void LoadChannelSettings();
+  // The Coupling Factors tab: the coupler blocks of the shown model in MPCUSER.DAT (CDMA) or
+  // MPTUSER.DAT (TETRA), their values edited in place and saved back into the record.
+  bool ShowCouplingRecord();
+  void ShowCouplingValues(int position);
+  bool AskSaveCouplingValues();
+  void SaveCouplingValues();
+  const CouplerBlocks& couplerBlocks() const { return coupling_; }
 
   bool newMode() const;
   bool carrierListLoaded() const { return carrierLoaded_; }
@@ -103,6 +118,11 @@ class CTabModelEditor : public QWidget {
   void OnDblclkLteList();
   void OnNewCarrier();
   void OnDeleteCarrier();
+  void OnClickCouplerList();
+  void OnDeleteValues();
+  void OnCalculateNewValues();
+  void OnAddValues();
+  void OnAddValuesManually();
 
  private:
   void buildControls();
@@ -122,7 +142,11 @@ class CTabModelEditor : public QWidget {
   std::string selectedGroup() const;
   std::string selectedSubgroup() const;
   EntrySettings& entries();
-  std::string scriptPathOf(const std::string& shown) const;
+  void buildCouplingControls();
+  // The wizard's start checks; false (with the message shown) when one fails.
+  bool wizardStartAllowed(bool checkProduct);
+  std::vector<CouplingValueRow> shownCouplingRows() const;
+  bool cdmaKind() const;
 
   phonecatalogue::Files files_;
   std::string scriptsFolder_, picturesFolder_;
@@ -133,11 +157,18 @@ class CTabModelEditor : public QWidget {
   ChannelSettings channels_;
   SettingRows textRows_;  // rows 0 and 1: the text rows; from 2 on the mobile settings
   SettingRows lteRows_;
+  std::string cdmaDbText_, tetraDbText_;
+  CouplerBlocks coupling_;
+  int currentCoupler_ = -1;
+  bool couplingModified_ = false;
+  int rememberedGroup_ = -1, rememberedSubgroup_ = -1;
+  bool cdmaEntry_ = false;
 
   QComboBox *group_, *subgroup_, *newGroup_, *newSubgroup_, *system_;
   QPushButton *newOrCancel_, *delete_, *newCarrier_, *deleteCarrier_;
   QLabel* picture_;
   QListWidget *pictures_, *scripts_, *names_;
   QTabBar* tabs_;
-  CReportCtrl *settings_, *fields_, *lteList_;
+  CReportCtrl *settings_, *fields_, *lteList_, *couplers_, *couplingValues_;
+  std::vector<QPushButton*> couplingButtons_;
 };

@@ -23,7 +23,6 @@
 
 namespace modeleditoredit {
 
-
 const char* const kNewTechnologies[] = {"GSM / WCDMA", "CDMA 2000", "TETRA", "LTE", "CDMA / LTE"};
 constexpr int kMaxPictures = 2;
 
@@ -74,6 +73,11 @@ void CTabModelEditor::OnNewOrCancel() {
   newGroup_->show();
   newSubgroup_->show();
   carrierLoaded_ = channelLoaded_ = false;
+  couplers_->DeleteAllItems();
+  couplingValues_->DeleteAllItems();
+  coupling_ = CouplerBlocks();
+  currentCoupler_ = -1;
+  couplingModified_ = false;
   for (int row = 0; row < names_->count(); ++row) names_->item(row)->setCheckState(Qt::Unchecked);
   newGroup_->clear();
   for (const std::string& group : modeleditoredit::sortedNames(fullText_, "[", "]"))
@@ -126,9 +130,11 @@ bool CTabModelEditor::ShowTemplateEntry() {
       phonecatalogue::SubgroupEntry(newGroupSection_, modeleditoredit::bytes(newSubgroup_->currentText()));
   std::string value;
   if (phonecatalogue::KeyValue(entry, "TST=", value))
-    for (const std::string& script : phonecatalogue::ListItems(value)) scripts_->addItem(modeleditoredit::latin(script));
+    for (const std::string& script : phonecatalogue::ListItems(value))
+      scripts_->addItem(modeleditoredit::latin(script));
   if (phonecatalogue::KeyValue(entry, "PIC=", value))
-    for (const std::string& picture : phonecatalogue::ListItems(value)) pictures_->addItem(modeleditoredit::latin(picture));
+    for (const std::string& picture : phonecatalogue::ListItems(value))
+      pictures_->addItem(modeleditoredit::latin(picture));
   {
     QSignalBlocker block(pictures_);
     ShowPicture(pictures_->count() > 0 ? modeleditoredit::bytes(pictures_->item(0)->text()) : std::string());
@@ -184,8 +190,9 @@ void CTabModelEditor::OnSelchangeSystem() {
 void CTabModelEditor::OnAddPictures() {
   FilePickRequest request;
   request.title = QStringLiteral("Open");
-  request.filter = QStringLiteral("Supported files (*.bmp *.jpg *.gif);;BMP - Windows Bitmap (*.bmp);;"
-                                  "JPG/JPEG - JPG Files (*.jpg *.jpeg);;GIF - Compuserve GIF (*.gif)");
+  request.filter = QStringLiteral(
+      "Supported files (*.bmp *.jpg *.gif);;BMP - Windows Bitmap (*.bmp);;"
+      "JPG/JPEG - JPG Files (*.jpg *.jpeg);;GIF - Compuserve GIF (*.gif)");
   request.startFolder = modeleditoredit::latin(platform::resolvePath(picturesFolder_));
   request.multiple = true;
   const QStringList chosen = boxService().pickFile(this, request).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -275,7 +282,8 @@ std::string CTabModelEditor::BuildEntryText() const {
   fields.textLines = {textRows_.lines.size() > 0 ? textRows_.lines[0] : "INF$=",
                       textRows_.lines.size() > 1 ? textRows_.lines[1] : "BLUE$="};
   const phonecatalogue::TechClass techClass = phonecatalogue::ClassifyTechnology(fields.technology);
-  if (techClass == phonecatalogue::TechClass::Cdma || techClass == phonecatalogue::TechClass::Tetra) fields.selectedNames = GetSelectedBands();
+  if (techClass == phonecatalogue::TechClass::Cdma || techClass == phonecatalogue::TechClass::Tetra)
+    fields.selectedNames = GetSelectedBands();
   return phonecatalogue::BuildEntryText(fields, scriptsFolder_);
 }
 
@@ -304,6 +312,8 @@ void CTabModelEditor::OnSave() {
     return;
   }
   if (inNewMode) leaveNewMode();
+  // The edited coupler values of a shown model go into its record with the entry.
+  if (!inNewMode && couplingModified_) SaveCouplingValues();
   currentGroup_ = std::max(group_->currentIndex(), 0);
   currentSubgroup_ = std::max(subgroup_->currentIndex(), 0);
 
@@ -356,7 +366,8 @@ void CTabModelEditor::OnDelete() {
   question.m_strSubgroup = subgroup_->currentText();
   if (question.DoModal() != win::IDOK) return;
   const std::string group = selectedGroup();
-  const phonecatalogue::TechClass techClass = phonecatalogue::ClassifyTechnology(modeleditoredit::bytes(system_->currentText()));
+  const phonecatalogue::TechClass techClass =
+      phonecatalogue::ClassifyTechnology(modeleditoredit::bytes(system_->currentText()));
   // The held mobile settings may belong to another view: the file is read afresh.
   phonecatalogue::HeldTexts texts{fullText_, shownText_, std::string()};
   SettingRows unused;

@@ -263,6 +263,8 @@ class MT610 : public DriverCore,
   void evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::string secondBand, std::string secondChannel,
                             std::string secondSid, int secondTimeoutSeconds, vs& results);
   void cdmaSetEsn(int retryZeroId);
+  // Asks the operator to switch the phone (off and) on, behind the shield box when one is in use.
+  void askSwitchPhoneOn();
   // Makes ESN the phone's identity for the run (SETPHONEIMEIEVENT, Imei).
   void publishCdmaIdentity();
   // The call state of the test set's CDMA signalling condition: 0 no call, 1 call up, 2 AMPS voice
@@ -406,6 +408,14 @@ class MT610 : public DriverCore,
   int InterimPER(int& unused);
   void evdoMeasPER(std::string count, std::string level, std::string powerType, std::string pcReset,
                    std::string printOut, vs& results);
+  // Sessions.
+  void evdoOpenSession(std::string timeOut, std::string secondChannel, std::string secondTimeOut, std::string popUp,
+                       vs& results);
+  // Hardware identity; esnHex 0 lets the decimal parts fill an unread ESN.
+  int& esnHex() { return cdmaEvdoWords[12]; }
+  void evdoGetMobileInfo(std::string printValue, std::string checkType, vs& results);
+  void evdoIDNotZeros(vs& results);
+  void evdoIDNotFs(vs& results);
   // Hand-off of the open connection to another band and channel.
   void evdoHandoff(std::string band, std::string channel, vs& results);
   // Transmit waveform quality.

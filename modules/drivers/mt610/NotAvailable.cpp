@@ -16,15 +16,8 @@ const std::vector<std::string>& notAvailableOperations() {
       "CPL_TDSCDMA_measTdscdma",
       "CPL_TDSCDMA_positionFinder",
       // CDMA
-      // EVDO
-      "EVDO_EvdoOpenSession",
-      "EVDO_evdoCloseSession",
-      "EVDO_evdoMobileId",
-      "EVDO_IDNotZeros",
-      "EVDO_IDNotFs",
       // AMPS
       // routines of those technologies that the driver core calls
-      "evdoCloseSession",
   };
   return names;
 }

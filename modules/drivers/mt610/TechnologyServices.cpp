@@ -1,5 +1,3 @@
-// Routines of the CDMA and EV-DO command sets that the family's other technologies call.
-// Those whose technology is still to come report themselves as not available.
+// Routines of the CDMA and EV-DO command sets that the family's other technologies call and whose
+// technology is still to come report themselves as not available here; at present there are none.
 #include "MT610.h"
-
-void MT610::evdoCloseSession(std::string, vs&) { notBuilt("evdoCloseSession"); }

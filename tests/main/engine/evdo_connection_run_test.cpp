@@ -103,9 +103,34 @@ TEST_F(EvdoConnectRun, AHandOffThatLosesTheConnectionForGoodFailsAfterTheReconne
             (vs{"EVDO Hand Off to:|", "Chan:|", "Connect Close; None Reported|", "EVDO Reconnect|", "Base Level: -55|",
                 "EVDO did not Reconnect|", "EVDO HANDOFF|FAIL"}));
   EXPECT_EQ(sentCount(":CALL:EVDO:HAND;*WAI"), 2u);
+  // The reconnection restarts on the test set's control channel, which no step had set.
+  EXPECT_TRUE(sentInOrder({":CONF:EVDO:BS:CCH:BAND?", ":CONF:EVDO:BS:TCH:BAND US800", ":CONF:EVDO:BS:TCH:ARFC 283"}));
   EXPECT_EQ(sentCount(":CONF:EVDO:BS:LEV -70"), 0u);
   EXPECT_TRUE(sentInOrder({":CALL:EVDO:HAND;*WAI", ":CALL:EVDO:HAND;*WAI", "*RST;*OPC?"}));
   EXPECT_EQ(display.result, "FAIL");
+}
+
+TEST_F(EvdoConnectRun, TrafficSetUpAndFtapParametersStopAtTheFirstIllegalWord) {
+  firmware("15.0.55");
+  runScript({"EVDO_NETWORK", "EVDO_TRAF,USPC,25,614,9.6,2", "EVDO_FTAP_PARAMS,38.4,ON,50,OFF",
+             "EVDO_TRAF,USPC,25,5000,9.6,2", "EVDO_LEVEL,-70"});
+  EXPECT_TRUE(sentInOrder({":CALL:EVDO:HAND:BAND USPC", ":CALL:EVDO:HAND:ARFC 25",
+                           ":CONF:EVDO:BS:TCH:APPL:FTAP:DRAT QPSK614;*OPC?", ":CONF:EVDO:BS:TCH:APPL:RTAP:DRAT BPSK9",
+                           ":CALL:EVDO:MSIN:PCL 2,USPC", ":CONF:EVDO:BS:TCH:APPL:FTAP:DRAT QPSK38;*OPC?",
+                           ":CONF:EVDO:BS:TCH:APPL:FTAP:ABFM 1", ":CONF:EVDO:BS:TCH:APPL:DPAC 50",
+                           ":CONF:EVDO:BS:TCH:APPL:LTAP 0", "*RST;*OPC?"}));
+  EXPECT_TRUE(shown("ILLEGAL FTAP Data Rate|FAIL"));
+  EXPECT_EQ(sentCount(":CALL:EVDO:MSIN:PCL 2,USPC"), 1u);  // the power class after the bad rate is skipped
+  EXPECT_EQ(sentCount(":CONF:EVDO:BS:LEV -70"), 0u);
+}
+
+TEST_F(EvdoConnectRun, StatusRegisterModeArmsTheConnectMaskInsteadOfPolling) {
+  firmware("15.0.55");
+  inSession();
+  runScript({"EVDO_NETWORK", "EVDO_USE_STATUS_WAIT,1", "EVDO_CONNECT"});
+  EXPECT_TRUE(sentInOrder({":STAT:OPER:SIGN:EVDO?", ":STAT:OPER:ENAB 8192", ":STAT:OPER:SIGN:CDMA:PTR 8",
+                           ":CALL:EVDO:CONN:OPEN", ":STAT:OPER:ENAB 0", ":STAT:OPER:SIGN:EVDO?", ":CALL:EVDO:STATE?"}));
+  EXPECT_TRUE(shown("EVDO Connected|"));
 }
 
 }  // namespace

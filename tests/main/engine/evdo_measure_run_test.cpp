@@ -71,13 +71,15 @@ TEST_F(EvdoMeasureRun, PerPassesAndRestoresTheLevel) {
 TEST_F(EvdoMeasureRun, ThreeFailedStatusWordsGiveOneFailLine) {
   set.setAnswer("MEASure:EVDO:ARRay:RFRX:PER", "@set:FETCh:EVDO:RFRX:PER:STATus=\"FAIL\"");
   set.setAnswer("FETCh:EVDO:RFRX:PER?", "3.5");
-  runScript({"EVDO_NETWORK", "EVDO_CONNECT", "EVDO_PER,1,-70,NO_TX,FALSE,DEF"});
+  runScript({"EVDO_NETWORK", "EVDO_TRAF,US800,283,614,9.6,2", "EVDO_CONNECT", "EVDO_PER,1,-70,NO_TX,FALSE,DEF"});
   EXPECT_EQ(sentCount(":MEAS:EVDO:ARR:RFRX:PER 1"), 3u);
+  EXPECT_NE(resultFile().find("5-16,"), std::string::npos) << resultFile();
   const vs rows = display.rowItems();
   EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("PER F Rate", 0) == 0; }),
             1);
-  EXPECT_TRUE(shown("PER F Rate |FAIL"));
-  EXPECT_EQ(rowValue("PER F Rate "), "3.5");
+  // The line names the forward rate the traffic set-up chose.
+  EXPECT_TRUE(shown("PER F Rate 614.2 k|FAIL"));
+  EXPECT_EQ(rowValue("PER F Rate 614.2 k"), "3.5");
   EXPECT_EQ(display.result, "FAIL");
 }
 

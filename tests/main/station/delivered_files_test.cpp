@@ -1,8 +1,13 @@
 // The delivered defaults as the staged program folder holds them: scrambled, and complete.
 #include <gtest/gtest.h>
 
+#include "CarrierSettings.h"
 #include "ConfigIniDocument.h"
 #include "LimitFile.h"
+#include "MobileSettings.h"
+#include "PhoneCatalogue.h"
+#include "filehelpers.h"
+#include "scrambler.h"
 
 namespace {
 
@@ -80,3 +85,36 @@ TEST(DeliveredFiles, LimitDefHoldsTheCataloguesItems) {
 }
 
 }  // namespace
+
+namespace deliveredcatalogue {
+
+TEST(DeliveredFiles, TheCatalogueAndItsSettingFilesReadAsTheEditorNeedsThem) {
+  std::string full;
+  ASSERT_TRUE(phonecatalogue::ReadCatalogue(STAGE_DIR "/Data/Init/phonesall.ini", full));
+  std::string scan = full;
+  EXPECT_EQ(phonecatalogue::MarkedNames(scan, "[", "]").size(), 3u);
+
+  CarrierSettings carriers;
+  ASSERT_TRUE(carriers.Load(STAGE_DIR "/Data/Init/carrier.ini"));
+  EXPECT_EQ(carriers.Names(), std::vector<std::string>{"DEMO CARRIER"});
+  ChannelSettings channels;
+  ASSERT_TRUE(channels.Load(STAGE_DIR "/Data/Init/channelsettings.ini"));
+  EXPECT_EQ(channels.Names(), std::vector<std::string>{"DEMO CHANNEL"});
+
+  std::string raw;
+  ASSERT_TRUE(ReadTextFile(STAGE_DIR "/Data/Init/mobilesettings.ini", raw));
+  const std::string mobile = descrambleTextLines(raw, kDefaultDataFileKey);
+  // Complete as delivered: the first load repairs nothing and so writes nothing.
+  bool changed = true;
+  EXPECT_EQ(mobilesettings::Repaired(mobile, changed), mobile);
+  EXPECT_FALSE(changed);
+  EXPECT_NE(mobilesettings::Block(mobilesettings::Block(mobile, "[DEFAULT]", '['), "(DEFAULT)", '(')
+                .find("EVDO CONNECT TYPE&="),
+            std::string::npos);
+  EXPECT_EQ(mobilesettings::Block(mobilesettings::Block(mobile, "[TETRADEFAULT]", '['), "(TETRADEFAULT)", '('),
+            "\nPOWER CLASS&=4,1,2,3\n");
+  EXPECT_EQ(ReadTextFile(STAGE_DIR "/Data/CPL_DB/MPTUSER.ORG", raw), true);
+  EXPECT_NE(raw.find("H = File : MPTUSER.DAT\n"), std::string::npos);
+}
+
+}  // namespace deliveredcatalogue

@@ -69,7 +69,8 @@ TEST(PhoneCatalogueText, SpliceReplacesAddsAndAppends) {
       // A new group goes to the end of the text; MAKER does not match MAKER A.
       {"MAKER", "M1", kCatalogue + "[MAKER]\n(M1)\nTST=NEW.RBT\nTECH=LTE\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(pc::SpliceEntry(kCatalogue, c.group, c.subgroup, entry), c.expected) << c.subgroup;
+  for (const Case& c : cases)
+    EXPECT_EQ(pc::SpliceEntry(kCatalogue, c.group, c.subgroup, entry), c.expected) << c.subgroup;
 
   // An entry without key lines keeps the subgroup after it.
   EXPECT_EQ(pc::SpliceEntry("[G]\n(S1)\n(S2)\nTST=X\n", "G", "S1", "TECH=LTE\n"), "[G]\n(S1)\nTECH=LTE\n(S2)\nTST=X\n");
@@ -80,8 +81,9 @@ TEST(PhoneCatalogueText, SpliceReplacesAddsAndAppends) {
 
 TEST(PhoneCatalogueText, RemovesGroupsAndSubgroups) {
   EXPECT_EQ(pc::RemoveGroup(kCatalogue, "MAKER A"), "[MAKER B]\n(B1)\nTST=C.RBT\nTECH=TETRA\nCHSET=T1\n");
-  EXPECT_EQ(pc::RemoveSubgroup(kCatalogue, "MAKER A", "A1"),
-            "[MAKER A]\n(A2)\nTST=B.RBT\nTECH=CDMA 2000\nCAR=VZ,SPRINT\n[MAKER B]\n(B1)\nTST=C.RBT\nTECH=TETRA\nCHSET=T1\n");
+  EXPECT_EQ(
+      pc::RemoveSubgroup(kCatalogue, "MAKER A", "A1"),
+      "[MAKER A]\n(A2)\nTST=B.RBT\nTECH=CDMA 2000\nCAR=VZ,SPRINT\n[MAKER B]\n(B1)\nTST=C.RBT\nTECH=TETRA\nCHSET=T1\n");
   EXPECT_EQ(pc::RemoveSubgroup(kCatalogue, "MAKER C", "A1"), kCatalogue);
   EXPECT_EQ(pc::SubgroupCount(kCatalogue, "MAKER A"), 2u);
 }
@@ -146,7 +148,8 @@ TEST_F(CatalogueFiles, SaveAndRefreshReachTheRunPanel) {
   ASSERT_TRUE(pc::WriteCatalogue(files.fullCatalogue, pc::SpliceEntry(full, "MAKER A", "A2", entry)));
   ASSERT_TRUE(pc::RefreshDisplayedCatalogue(files));
 
-  EXPECT_EQ(plain("Data/Init/phones.ini"), "[MAKER A]\n(A1)\nTST=OLD.RBT\n(A2)\nPIC=\nTST=.\\sub\\x.rbt\nTECH=GSM / WCDMA\n");
+  EXPECT_EQ(plain("Data/Init/phones.ini"),
+            "[MAKER A]\n(A1)\nTST=OLD.RBT\n(A2)\nPIC=\nTST=.\\sub\\x.rbt\nTECH=GSM / WCDMA\n");
   dir.write("Data/Scripts/sub/x.rbt", "");
   RunSelection panel;
   ASSERT_TRUE(panel.LoadPhoneList(true));
@@ -169,8 +172,7 @@ TEST_F(CatalogueFiles, DeletesReachEveryFile) {
   writeScrambled("Data/Init/phones.ini", "[H]\n(H1)\nTECH=CDMA 2000\n");
   dir.write("Data/Init/T790-LteCouplingLoss.ini", "[G]\n(S1)\nLTE Tx\xA7=1.0,0.0,50.0\n(S2)\n[H]\n(H1)\n");
   dir.write("Data/CPL_DB/MPCUSER.DAT", "{G}\r\n[S1]\r\nA = 1\r\n[S2]\r\n{H}\r\n[H1]\r\n");
-  pc::HeldTexts texts{full, "[H]\n(H1)\nTECH=CDMA 2000\n",
-                      "[G]\n(S1)\nX=1\n(S2)\nX=2\n[H]\n(H1)\nX=3\n"};
+  pc::HeldTexts texts{full, "[H]\n(H1)\nTECH=CDMA 2000\n", "[G]\n(S1)\nX=1\n(S2)\nX=2\n[H]\n(H1)\nX=3\n"};
 
   pc::DeleteSubgroup(files, texts, "G", "S1", pc::TechClass::Cdma);
   EXPECT_EQ(plain("Data/Init/phonesall.ini"), "[G]\n(S2)\nTECH=CDMA 2000\n[H]\n(H1)\nTECH=CDMA 2000\n");

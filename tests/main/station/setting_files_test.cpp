@@ -118,11 +118,13 @@ TEST(MobileSettingsText, RegroupingKeepsUnlistedModelsInTheirOwnGroups) {
 }
 
 TEST_F(SettingFiles, MobileSettingsLoadRepairsRegroupsAndShowsDbm) {
-  writeScrambled("Data/Init/mobilesettings.ini", "(m1)\nEVDO POWER CLASS&=3,1\nCDMA MINIMUM BASE POWER\xA7=-50 dbm,-90\n");
+  writeScrambled("Data/Init/mobilesettings.ini",
+                 "(m1)\nEVDO POWER CLASS&=3,1\nCDMA MINIMUM BASE POWER\xA7=-50 dbm,-90\n");
   std::string text;
   SettingRows rows;
   ASSERT_TRUE(mobilesettings::Load(mobilesettings::FilePath(), "[g1]", "(m1)", "[G1]\n(M1)\n", text, rows));
-  EXPECT_EQ(plain("Data/Init/mobilesettings.ini.bak"), "(m1)\nEVDO POWER CLASS&=3,1\nCDMA MINIMUM BASE POWER\xA7=-50 dbm,-90\n");
+  EXPECT_EQ(plain("Data/Init/mobilesettings.ini.bak"),
+            "(m1)\nEVDO POWER CLASS&=3,1\nCDMA MINIMUM BASE POWER\xA7=-50 dbm,-90\n");
   EXPECT_EQ(plain("Data/Init/mobilesettings.ini"), text);
   EXPECT_EQ(text.rfind("[G1]\n(M1)\n", 0), 0u);
   ASSERT_EQ(rows.rows.size(), 11u);

@@ -27,9 +27,9 @@ TEST(SettingReadBack, ASavedCarrierAndMobileBlockReachTheProductModule) {
 
   std::string text;
   SettingRows rows;
-  ASSERT_TRUE(mobilesettings::Save(mobilesettings::FilePath(), "[DEFAULT]\n(DEFAULT)\nCDMA TEXT$=NO\n", "G", "M1",
-                                   {"EVDO POWER CLASS NMT450&=2,1,3", "EVDO CONNECT TYPE&=PAGE,FAST CONNECT",
-                                    "CDMA TEXT$=HELLO"}));
+  ASSERT_TRUE(mobilesettings::Save(
+      mobilesettings::FilePath(), "[DEFAULT]\n(DEFAULT)\nCDMA TEXT$=NO\n", "G", "M1",
+      {"EVDO POWER CLASS NMT450&=2,1,3", "EVDO CONNECT TYPE&=PAGE,FAST CONNECT", "CDMA TEXT$=HELLO"}));
   // Loading repairs the saved block; the readers see the repaired file.
   ASSERT_TRUE(mobilesettings::Load(mobilesettings::FilePath(), "[G]", "(M1)", "", text, rows));
 

@@ -83,8 +83,9 @@ TEST_F(UserModelFiles, ModeOneSavesTheTacAndTheRecordAndReplacesTheTacInPlace) {
 
   const std::string tacs = read("TAC6USER.DAT");
   EXPECT_EQ(tacs.substr(0, tacs.find("\r\n")), "-5,THIS TAC FILE SHOULD BE EDITED CAREFULLY !!!");
-  EXPECT_NE(tacs.find("-5,*** ADD YOUR TAC NUMBERS HERE (EIGHT DIGITS)\r\n35123456,PHONE A1\r\n-6,COMPARE 6 DIGITS\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      tacs.find("-5,*** ADD YOUR TAC NUMBERS HERE (EIGHT DIGITS)\r\n35123456,PHONE A1\r\n-6,COMPARE 6 DIGITS\r\n"),
+      std::string::npos);
   EXPECT_TRUE(read("MPUSER.DAT").ends_with(crlf(kRecordA1)));
   EXPECT_EQ(read("MPUSER.DAT").rfind("[REMARKS]\r\n", 0), 0u);
 
@@ -199,7 +200,8 @@ TEST_F(UserModelFiles, AddValuesRefusals) {
   CouplingRecord position = power;
   position.couplingText = "UEPWRCLS=0\n";
   position.positionNumber = 2;
-  EXPECT_EQ(writers.AddValues(position).message, "The couplerposition in the database and the measurement is different!");
+  EXPECT_EQ(writers.AddValues(position).message,
+            "The couplerposition in the database and the measurement is different!");
   // The standard shuttle compares numbers: position 3 passes against 3C, power class 0 passes.
   CouplingRecord passes = power;
   passes.couplingText = "UEPWRCLS=0\n";

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EvdoRoutines.h"
-#include "event_log.h"
-#include "fake_transport.h"
+#include "evdo_module_test.h"
 
 namespace {
 
@@ -127,23 +126,7 @@ TEST(EvdoTables, SectorIdPnOffsetAndDataRateWords) {
   EXPECT_EQ(evdo::cchDataRateName("FAST", false), "R76800");
 }
 
-class EvdoRoutineTest : public drivertest::ModuleTest {
- protected:
-  vs commands() const {
-    vs out;
-    for (const std::string& e : fake.log)
-      if (e.rfind("CMD ", 0) == 0) out.push_back(e.substr(4));
-    return out;
-  }
-  vs asked() const {
-    vs out;
-    for (const std::string& e : fake.log)
-      if (e.rfind("ASK ", 0) == 0) out.push_back(e.substr(4));
-    return out;
-  }
-  drivertest::HookedEventLog events{m};
-  vs results;
-};
+using evdotest::EvdoRoutineTest;
 
 TEST_F(EvdoRoutineTest, StateQueryFollowsTheFirmware) {
   struct Case {

@@ -356,7 +356,7 @@ TEST(TechnologyServices, CdmaChannelFrequencies) {
     EXPECT_NEAR(m.evFreqOfCdmaTch(c.band, c.channel), c.mhz, 1e-9) << c.band << "/" << c.channel;
 }
 
-TEST(TechnologyServices, UnregisterUeSendsItsCommandAndOtherRoutinesReportThemselves) {
+TEST(TechnologyServices, UnregisterUeSendsItsCommand) {
   MT610 m;
   EXPECT_EQ(codeOf([&] { m.unregisterUe(); }), 10103);
   drivertest::FakeTransport fake;
@@ -364,10 +364,6 @@ TEST(TechnologyServices, UnregisterUeSendsItsCommandAndOtherRoutinesReportThemse
   m.transport = &fake;
   m.unregisterUe();
   EXPECT_EQ(fake.exchanges(), vs{"CMD :CALL:WCDMa:UE:REGistration:CLEar"});
-  std::string text;
-  vs results;
-  EXPECT_EQ(codeOf([&] { m.evdoCloseSession("", results); }, &text), 10101);
-  EXPECT_EQ(text, "evdoCloseSession is not available in this version of the T610 module");
 }
 
 }  // namespace

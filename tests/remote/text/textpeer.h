@@ -7,6 +7,10 @@
 
 namespace texttest {
 
+// A loopback port nothing listens on at the moment of the call, for a library whose ports are mapped
+// before it loads.
+uint16_t freeLoopbackPort();
+
 // A peer of the callback server on 127.0.0.x.
 class TextPeer {
  public:

@@ -16,7 +16,6 @@
 namespace t790sim {
 
 struct Handshake {
-  bool none = false;            // no handshake at all: straight to protocol 1 (the text clients)
   uint16_t offeredVersion = 1;  // handshake version offered to the client
   uint16_t lowest = 1;          // protocol versions offered
   uint16_t highest = 3;
@@ -24,6 +23,7 @@ struct Handshake {
   bool sendVersionRecord = true;  // false: the 16-byte record never comes
   bool closeAfterMagic = false;   // close the connection in the middle of the handshake
   std::string afterRecord;        // bytes sent in the same write as the version record
+  bool none = false;              // no handshake at all: straight to protocol 1 (the text clients)
 };
 
 // What one connection's handshake saw from the client.

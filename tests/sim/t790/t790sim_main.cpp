@@ -1,5 +1,6 @@
 // t790sim: the simulated T790 remote-call server as a program, for trying a client by hand.
-//   t790sim [--port N] [--lowest N] [--highest N] [--reply NAME:ARGS:RESULT]...
+//   t790sim [--port N] [--lowest N] [--highest N] [--handshake none] [--reply NAME:ARGS:RESULT]...
+// With "--handshake none" it speaks the text protocol of the older clients (tddmeter, sgenctl).
 // Prints the port it listens on, then every call it answers; ends when standard input closes.
 #include <poll.h>
 #include <unistd.h>
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
       handshake.lowest = static_cast<uint16_t>(std::atoi(value));
     } else if (option == "--highest") {
       handshake.highest = static_cast<uint16_t>(std::atoi(value));
+    } else if (option == "--handshake") {
+      handshake.none = std::strcmp(value, "none") == 0;
     } else if (option == "--reply") {
       std::string text = value;
       size_t first = text.find(':');
@@ -61,6 +64,9 @@ int main(int argc, char** argv) {
       const auto& call = calls[shown];
       std::printf("connection %d protocol %d: %s", call.connection, call.protocol, call.name.c_str());
       for (const auto& arg : call.args) std::printf(" (%s)", t790sim::describe(arg).c_str());
+      for (const auto& item : call.argBytes) {
+        if (call.protocol == 1) std::printf(" %s", item.c_str());
+      }
       std::printf("\n");
     }
     std::fflush(stdout);

@@ -19,6 +19,16 @@ struct CdmaRegWait {
 
 }  // namespace
 
+void MT610::askSwitchPhoneOn() {
+  const std::string plain =
+      "\n" + getSpecialUserEntry("InformationBoxes", "Switch Phone on", "Please * switch the phone (off and) on.");
+  const std::string shielded =
+      "\n" +
+      getSpecialUserEntry("InformationBoxes", "Switch Phone on w C733",
+                          "Please, * switch the phone (off and) on. ** Please* close the RF Shield *afterwards.");
+  query2SBC733Event("LOCK:STATus?", "locked", shielded, plain);
+}
+
 void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::string secondBand,
                                  std::string secondChannel, std::string secondSid, int secondTimeoutSeconds,
                                  vs& results) {
@@ -40,13 +50,7 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
       cdmaSetEsn(0);
       return;
     }
-    const std::string plain =
-        "\n" + getSpecialUserEntry("InformationBoxes", "Switch Phone on", "Please * switch the phone (off and) on.");
-    const std::string shielded =
-        "\n" +
-        getSpecialUserEntry("InformationBoxes", "Switch Phone on w C733",
-                            "Please, * switch the phone (off and) on. ** Please* close the RF Shield *afterwards.");
-    query2SBC733Event("LOCK:STATus?", "locked", shielded, plain);
+    askSwitchPhoneOn();
     logMessage("Registering the mobile");
     cdmaCallProgress = 0;
     CdmaRegWait w;

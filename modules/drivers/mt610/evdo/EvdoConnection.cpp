@@ -259,7 +259,6 @@ void MT610::evdoConnect(std::string timeOut, std::string testApp, vs& results) {
     } else {
       SENDRESULTEVENT("EVDO did not Connect,,,,,FAIL");
       ++Sv_Pfc;
-      stopFlag = true;
       addFailureCode(cdma::bandFailureCode("5-", record(evdo::kTrafficBand)));
     }
     evCdmaResultsBufferAdd("EVDO_CONNECT", connected ? blankText : starText, "", "", "", results);
@@ -297,6 +296,13 @@ void MT610::evdoReConnect(vs& results) {
     evdoCdmaSetBaseLvl(autoCouplingActive == 1 ? "-70" : "-55", results);
     if (stopFlag) return;
     if (!evdoFirmwareBefore(21)) sendSCPICmd(":CONF:EVDO:BS:TCH:PCON:EPOW:FIX:ENAB 0");
+    // A control channel no step has set yet is the one the test set has.
+    if (record(evdo::kCchBand).empty()) {
+      std::string band = "SAME";
+      evdoCdmaGetMissingBand(0, band, results);
+      record(evdo::kCchBand) = band;
+    }
+    if (record(evdo::kCchChannel).empty()) record(evdo::kCchChannel) = sendSCPIAsk(":CONF:EVDO:BS:CCH:ARFC?");
     sendSCPICmd(":CONF:EVDO:BS:TCH:BAND " + record(evdo::kCchBand));
     sendSCPICmd(":CONF:EVDO:BS:TCH:ARFC " + record(evdo::kCchChannel));
     record(evdo::kTchChannel) = record(evdo::kCchChannel);

@@ -97,3 +97,34 @@ void TechRoutine<TechOp::EVDO_EvdoHoff>::run(MT610& m, const char*, std::string 
   }
   m.evdoHandoff(a[0], a[1], results);
 }
+
+void TechRoutine<TechOp::EVDO_EvdoOpenSession>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() > 4) {
+    m.PrintParameterErrorMessage(word, 2);
+    return;
+  }
+  a.resize(4);
+  m.evdoOpenSession(a[0], a[1], a[2], a[3], results);
+}
+
+void TechRoutine<TechOp::EVDO_evdoCloseSession>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
+  if (a.size() > 1) {
+    m.PrintParameterErrorMessage(word, 2);
+    return;
+  }
+  m.evdoCloseSession(a.empty() ? std::string() : a[0], results);
+}
+
+void TechRoutine<TechOp::EVDO_evdoMobileId>::run(MT610& m, const char*, vs a, vs& results) {
+  if (a.size() == 1) {
+    m.evdoGetMobileInfo(a[0], "0", results);
+  } else if (a.size() == 2) {
+    m.evdoGetMobileInfo(a[0], a[1], results);
+  } else {
+    m.evdoGetMobileInfo("DEF", "0", results);
+  }
+}
+
+void TechRoutine<TechOp::EVDO_IDNotZeros>::run(MT610& m, const char*, vs& results) { m.evdoIDNotZeros(results); }
+
+void TechRoutine<TechOp::EVDO_IDNotFs>::run(MT610& m, const char*, vs& results) { m.evdoIDNotFs(results); }

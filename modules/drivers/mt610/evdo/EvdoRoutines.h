@@ -5,7 +5,9 @@
 // signalling state and abort (EvdoStatus.cpp), bands and channels (EvdoBands.cpp), network and
 // base level (EvdoNetwork.cpp), sector and access parameters (EvdoSector.cpp), power control and
 // power class (EvdoPowerControl.cpp), the phone's power check (EvdoMobilePower.cpp), test
-// applications (EvdoTestApp.cpp), the connection (EvdoConnection.cpp), the second test set on its
+// applications (EvdoTestApp.cpp), the connection (EvdoConnection.cpp), sessions (EvdoSession.cpp),
+// PER (EvdoPer.cpp), TX quality (EvdoTxQuality.cpp), hand-off (EvdoHandoff.cpp), hardware identity
+// (EvdoIdentity.cpp), the second test set on its
 // serial port (EvdoSecondTestSet.cpp).
 #include <string>
 #include <vector>
@@ -112,6 +114,13 @@ int perPollRounds(int maxFrames);
 // The EV-DO item table of the transmit-quality evaluator (eleven items, mask bits 1 to 1024).
 const std::vector<cdma::TxqItem>& evdoTxqItems();
 
+// The identity items a print word selects (bits 1 hex and 2 decimal identity always set; -1 for an
+// illegal word), the Luhn check digit of an identity in base 10 or 16, and the phone's power-class
+// text of a band word ("" for a word without one).
+int printMask(const std::string& word, bool numeric);
+std::string checkDigit(const std::string& text, bool hexadecimal);
+std::string powerClassText(const std::string& bandMode, const double classes[6]);
+
 // The model group of a second test set by its identity answer.
 enum class SecondTestSetGroup { Older, Newer, Unknown };
 SecondTestSetGroup secondTestSetGroup(const std::string& identity);
@@ -183,6 +192,13 @@ MT610_EVDO_ROUTINE(EVDO_evdoPerSetup, std::string word, std::vector<std::string>
                    std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_evdoPer, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_EvdoHoff, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_EvdoOpenSession, std::string word, std::vector<std::string> args,
+                   std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoCloseSession, std::string word, std::vector<std::string> args,
+                   std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_evdoMobileId, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_IDNotZeros, std::vector<std::string>& results)
+MT610_EVDO_ROUTINE(EVDO_IDNotFs, std::vector<std::string>& results)
 MT610_EVDO_ROUTINE(EVDO_evdoTimeSync, void* port, bool crLf)
 MT610_EVDO_ROUTINE(EVDO_cdmaMsReg_SecondTS, void* port, bool crLf, std::vector<std::string> words,
                    std::vector<std::string>& results)

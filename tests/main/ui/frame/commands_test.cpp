@@ -17,6 +17,7 @@
 #include "frame/dialogs.h"
 #include "frame/frameglobals.h"
 #include "frame/tabctrl.h"
+#include "modeleditor/activatedlg.h"
 #include "platform/waits/waits.h"
 #include "scrambler.h"
 #include "tests/main/ui/frame/station.h"
@@ -168,6 +169,36 @@ TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
   window->OnTimer(CMenueDlg::kSyncTimer);
   EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), 3600000);
   EXPECT_TRUE(station.boxes.boxes.empty());
+}
+
+TEST(MainWindowCommands, ScriptPackageActivationAndDeletionRewriteTheCatalogue) {
+  Station station;
+  station.write("Data/Init/phonesall.ini",
+                descrambleTextLines("[A]\n(A1)\nTST=X.RBT\n[B]\n(B1)\nTST=Y.RBT\n", kDefaultDataFileKey));
+  station.write("Data/Init/phones.ini", descrambleTextLines("[A]\n(A1)\nTST=X.RBT\n", kDefaultDataFileKey));
+  auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+  QString title;
+  runtest::onModal([&title](QWidget* dialog) {
+    title = dialog->windowTitle();
+    qobject_cast<CActivateDlg*>(dialog)->OnClickGroupList(2, true);  // B as well
+    runtest::press(dialog, 1);
+  });
+  window->OnCommand(CommandId::ActivateScriptPackage);
+  EXPECT_EQ(title, QStringLiteral("Activate Displayed Phone Configuration"));
+  EXPECT_EQ(descrambleTextLines(station.read("Data/Init/phones.ini"), kDefaultDataFileKey),
+            "[A]\n(A1)\nTST=X.RBT\n[B]\n(B1)\nTST=Y.RBT\n");
+
+  station.boxes.answers.push_back(win::IDYES);
+  runtest::onModal([&title](QWidget* dialog) {
+    title = dialog->windowTitle();
+    qobject_cast<CActivateDlg*>(dialog)->OnClickGroupList(1, true);  // A
+    runtest::press(dialog, 1);
+  });
+  window->OnCommand(CommandId::DeleteScriptPackage);
+  EXPECT_EQ(title, QStringLiteral("Delete Phone Configuration"));
+  EXPECT_EQ(descrambleTextLines(station.read("Data/Init/phonesall.ini"), kDefaultDataFileKey),
+            "[B]\n(B1)\nTST=Y.RBT\n");
+  EXPECT_EQ(descrambleTextLines(station.read("Data/Init/phones.ini"), kDefaultDataFileKey), "[B]\n(B1)\nTST=Y.RBT\n");
 }
 
 TEST(MainWindowCommands, DefineInterfaceOpensTheConnectionDialog) {

@@ -2,22 +2,25 @@
 // and its refusals, pictures and scripts, setting edits, carriers, save, delete and activation.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
+#include <filesystem>
 
 #include "LteLossFile.h"
+#include "RunController.h"
 #include "common/boxservice.h"
 #include "controls/editlistitem.h"
 #include "controls/reportctrl.h"
+#include "frame/menuedlg.h"
+#include "frame/tabpages.h"
 #include "modeleditor/activatedlg.h"
 #include "modeleditor/tabmodeleditor.h"
 #include "run/agreementdialogs.h"
 #include "scrambler.h"
+#include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/tempdir.h"
 
@@ -94,9 +97,8 @@ TEST_F(ModelEditor, StartUpAndTechnologyViews) {
 
   // CDMA: carriers loaded, VZ ticked, mobile settings with dBm, LTE rows.
   choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
-  EXPECT_EQ(tabTitles(page),
-            (QStringList{QStringLiteral("Mobile Settings"), QStringLiteral("Carrier Settings"),
-                         QStringLiteral("LTE Coupling Loss")}));
+  EXPECT_EQ(tabTitles(page), (QStringList{QStringLiteral("Mobile Settings"), QStringLiteral("Carrier Settings"),
+                                          QStringLiteral("Coupling Factors"), QStringLiteral("LTE Coupling Loss")}));
   EXPECT_TRUE(page.carrierListLoaded());
   EXPECT_EQ(page.GetSelectedBands(), "VZ");
   EXPECT_TRUE(page.showsDefaultPicture());
@@ -153,9 +155,10 @@ TEST_F(ModelEditor, NewModeRefusesReservedCharactersAndSavesANewGroupThroughActi
   EXPECT_FALSE(page.newMode());
   const std::string full = plain("Data/Init/phonesall.ini");
   EXPECT_TRUE(full.ends_with("[MAKER C]\n(C1)\nPIC=\nTST=\nTECH=CDMA 2000\nBLUE$=\nINF$=\nCAR=\n")) << full;
-  EXPECT_EQ(plain("Data/Init/phones.ini"), "[MAKER A]\n(A1)\nPIC=A1.JPG\nTST=A.RBT\nTECH=GSM / WCDMA\nINF$=INFO A1\n"
-                                           "BLUE$=BT A1\n(A2)\nTST=B.RBT\nTECH=CDMA 2000\nCAR=VZ\n"
-                                           "[MAKER C]\n(C1)\nPIC=\nTST=\nTECH=CDMA 2000\nBLUE$=\nINF$=\nCAR=\n");
+  EXPECT_EQ(plain("Data/Init/phones.ini"),
+            "[MAKER A]\n(A1)\nPIC=A1.JPG\nTST=A.RBT\nTECH=GSM / WCDMA\nINF$=INFO A1\n"
+            "BLUE$=BT A1\n(A2)\nTST=B.RBT\nTECH=CDMA 2000\nCAR=VZ\n"
+            "[MAKER C]\n(C1)\nPIC=\nTST=\nTECH=CDMA 2000\nBLUE$=\nINF$=\nCAR=\n");
   EXPECT_NE(plain("Data/Init/mobilesettings.ini").find("[MAKER C]\n(C1)\nCDMA TEXT$=DEFAULT\n"), std::string::npos);
   EXPECT_NE(testsupport::readFile(dir.path() / "Data/Init/T790-LteCouplingLoss.ini").find("[MAKER C]\r\n(C1)\r\n"),
             std::string::npos);
@@ -193,7 +196,8 @@ TEST_F(ModelEditor, PicturesAndScripts) {
   const QString folder = QString::fromStdString((dir.path() / "Data/CPL_DB/Pictures").string());
   boxes.fileAnswers.push_back(folder + "/P2.JPG\n/elsewhere/P3.JPG\n");
   button(page, CTabModelEditor::kAddPictures)->click();
-  EXPECT_EQ(listTexts(page, CTabModelEditor::kPictures), (QStringList{QStringLiteral("A1.JPG"), QStringLiteral("P2.JPG")}));
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kPictures),
+            (QStringList{QStringLiteral("A1.JPG"), QStringLiteral("P2.JPG")}));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Not more than 2 pictures can be displayed!"));
   auto* pictures = child<QListWidget>(page, CTabModelEditor::kPictures);
@@ -217,7 +221,8 @@ TEST_F(ModelEditor, PicturesAndScripts) {
   button(page, CTabModelEditor::kScriptUp)->click();
   EXPECT_EQ(listTexts(page, CTabModelEditor::kScripts).value(1), QStringLiteral("/s/y.rbt"));
   button(page, CTabModelEditor::kRemoveScript)->click();
-  EXPECT_EQ(listTexts(page, CTabModelEditor::kScripts), (QStringList{QStringLiteral("A.RBT"), QStringLiteral("/s/x.rbt")}));
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kScripts),
+            (QStringList{QStringLiteral("A.RBT"), QStringLiteral("/s/x.rbt")}));
   EXPECT_EQ(scripts->currentRow(), 0);
 }
 
@@ -241,7 +246,8 @@ TEST_F(ModelEditor, NewAndDeletedCarriers) {
   boxes.answers.push_back(win::IDYES);
   button(page, CTabModelEditor::kDeleteCarrier)->click();
   EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Do you really wants to delete the following carrier?     \n\nVZ"));
-  EXPECT_EQ(listTexts(page, CTabModelEditor::kNames), (QStringList{QStringLiteral("SPRINT"), QStringLiteral("NEW CARRIER")}));
+  EXPECT_EQ(listTexts(page, CTabModelEditor::kNames),
+            (QStringList{QStringLiteral("SPRINT"), QStringLiteral("NEW CARRIER")}));
   EXPECT_EQ(page.shownEntries().entries.rows.size(), 2u + 14u);
   button(page, CTabModelEditor::kSave)->click();
   EXPECT_EQ(plain("Data/Init/carrier.ini").rfind("[SPRINT]\nCDMA SID=81\n[NEW CARRIER]\nCDMA BAND&=", 0), 0u);
@@ -263,6 +269,109 @@ TEST_F(ModelEditor, DeletingTheOnlySubgroupDeletesTheGroup) {
   EXPECT_EQ(plain("Data/Init/phonesall.ini"), "[A]\n(A1)\nTECH=LTE\n");
   EXPECT_EQ(child<QComboBox>(page, CTabModelEditor::kGroup)->currentText(), QStringLiteral("A"));
   EXPECT_NE(plain("Data/Init/mobilesettings.ini").find("[MAKER A]"), std::string::npos);
+}
+
+const char* const kCdmaUser =
+    "{MAKER A}\r\n[A2]\r\nBANDS = US800\r\n(C716)\r\nPOSITION = 3\r\nRXUS800=1.0,1.0,1.0\r\nTXUS800=2.0,2.0,2.0\r\n"
+    "AGPS=5.0\r\n(C716XY)\r\nPOSITION=2B\r\nRXAWS=3.0,3.0,3.0\r\n";
+
+TEST_F(ModelEditor, CouplingFactorsShowEditSaveAndDeleteValues) {
+  dir.write("Data/CPL_DB/MPCUSER.DAT", kCdmaUser);
+  CTabModelEditor page(nullptr);
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  EXPECT_EQ(tabTitles(page).value(2), QStringLiteral("Coupling Factors"));
+  auto* couplers = child<CReportCtrl>(page, CTabModelEditor::kCouplers);
+  auto* values = child<CReportCtrl>(page, CTabModelEditor::kCouplingValues);
+  ASSERT_EQ(couplers->GetItemCount(), 2);
+  EXPECT_EQ(couplers->GetItemText(1, 0), QStringLiteral("C716XY"));
+  ASSERT_EQ(values->GetItemCount(), 4);
+  EXPECT_EQ(values->GetItemText(0, 0) + "=" + values->GetItemText(0, 1), QStringLiteral("POSITION=3"));
+  EXPECT_EQ(values->GetItemText(3, 0) + "=" + values->GetItemText(3, 1), QStringLiteral("AGPS=5.0"));
+
+  // An edited value and a changed position: the position question keeps the old one on Cancel.
+  ASSERT_TRUE(values->BeginEdit(1, 2));
+  values->GetEditControl()->setText(QStringLiteral("9.9"));
+  ASSERT_TRUE(values->EndEdit(true));
+  values->SetItemText(0, 1, QStringLiteral("4"));
+  boxes.answers.push_back(win::IDCANCEL);
+  button(page, CTabModelEditor::kSave)->click();
+  EXPECT_EQ(boxes.boxes.back().style, win::MB_OKCANCEL | win::MB_ICONINFORMATION);
+  EXPECT_EQ(testsupport::readFile(dir.path() / "Data/CPL_DB/MPCUSER.DAT"),
+            "{MAKER A}\r\n[A2]\r\nBANDS=US800\r\n(C716)\r\nPOSITION=3\r\nRXUS800=1.0,9.9,1.0\r\n"
+            "TXUS800=2.0,2.0,2.0\r\nAGPS=5.0\r\n(C716XY)\r\nPOSITION=2B\r\nRXAWS=3.0,3.0,3.0\r\n");
+
+  // Deleting: the position row is refused; a TX row takes its RX row with it.
+  values->SetItemState(0, CReportCtrl::ROW_SELECTED, CReportCtrl::ROW_SELECTED);
+  button(page, CTabModelEditor::kDeleteValues)->click();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please select one band entry (e.g.: RXUSPCS, TXUSPCS, ...) which "
+                                                    "should be deleted. The position entry cannot be deleted."));
+  values->SetItemState(0, 0, CReportCtrl::ROW_SELECTED);
+  values->SetItemState(2, CReportCtrl::ROW_SELECTED, CReportCtrl::ROW_SELECTED);
+  button(page, CTabModelEditor::kDeleteValues)->click();
+  ASSERT_EQ(values->GetItemCount(), 2);
+  EXPECT_EQ(values->GetItemText(1, 0), QStringLiteral("AGPS"));
+  // Leaving the model asks whether the change is to be saved.
+  boxes.answers.push_back(win::IDYES);
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A1"));
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Save changed coupler value(s)?"));
+  EXPECT_EQ(testsupport::readFile(dir.path() / "Data/CPL_DB/MPCUSER.DAT"),
+            "{MAKER A}\r\n[A2]\r\nBANDS=US800\r\n(C716)\r\nPOSITION=3\r\nAGPS=5.0\r\n(C716XY)\r\n"
+            "POSITION=2B\r\nRXAWS=3.0,3.0,3.0\r\n");
+}
+
+TEST_F(ModelEditor, TheWizardStartsOnlyForASavedEntryWithACarrier) {
+  CTabModelEditor page(nullptr);
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  const QString notBuilt = QStringLiteral("The coupling factor wizard is not part of this build.");
+  button(page, CTabModelEditor::kCalculateNewValues)->click();
+  EXPECT_EQ(boxes.boxes.back().text, notBuilt);
+  child<QListWidget>(page, CTabModelEditor::kNames)->item(0)->setCheckState(Qt::Unchecked);
+  button(page, CTabModelEditor::kAddValues)->click();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please select a carrier in the Carrier Settings Tab before!"));
+  EXPECT_EQ(boxes.boxes.back().style, win::MB_OK | win::MB_ICONSTOP);
+  choose(page, CTabModelEditor::kGroup, QStringLiteral("MAKER B"));
+  child<QListWidget>(page, CTabModelEditor::kNames)->item(0)->setCheckState(Qt::Unchecked);
+  child<QListWidget>(page, CTabModelEditor::kNames)->item(1)->setCheckState(Qt::Unchecked);
+  button(page, CTabModelEditor::kAddValuesManually)->click();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please select a channel in the Channel Setup Tab before!"));
+  button(page, CTabModelEditor::kNewOrCancel)->click();
+  choose(page, CTabModelEditor::kSystem, QStringLiteral("TETRA"));
+  button(page, CTabModelEditor::kAddValuesManually)->click();
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please save the new settings before!"));
+}
+
+TEST(ModelEditorInWindow, TheConnectedProductMustOfferTheBands) {
+  Station station;
+  station.write("Data/Init/phonesall.ini", scrambled(kFull));
+  station.write("Data/Init/carrier.ini", scrambled("[VZ]\nCDMA SID=80\n"));
+  station.write("Data/Init/channelsettings.ini", scrambled("[T2]\nMCC=263\n"));
+  auto window = station.window();
+  window->OnInitDialog();
+  auto* page = qobject_cast<CTabModelEditor*>(window->tabPage(tabpage::kModelEditor));
+  ASSERT_NE(page, nullptr);
+  auto* group = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kGroup));
+  auto* subgroup = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup));
+  auto* calculate = page->findChild<QPushButton*>(QString::number(CTabModelEditor::kCalculateNewValues));
+  subgroup->setCurrentIndex(subgroup->findText(QStringLiteral("A2")));
+  emit subgroup->activated(subgroup->currentIndex());
+  uitest::FakeProduct t650("T650"), t610("T610"), t670("T670");
+  window->run().currentProduct = &t650;
+  calculate->click();
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("CDMA Bands not supported by T660/T650!"));
+  group->setCurrentIndex(group->findText(QStringLiteral("MAKER B")));
+  emit group->activated(group->currentIndex());
+  calculate->click();
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("TETRA Bands not supported by T660/T650!"));
+  window->run().currentProduct = &t610;
+  calculate->click();
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("TETRA Bands not supported by T610 !"));
+  // Values entered by hand need no product; the T670 offers TETRA.
+  page->findChild<QPushButton*>(QString::number(CTabModelEditor::kAddValuesManually))->click();
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The coupling factor wizard is not part of this build."));
+  window->run().currentProduct = &t670;
+  calculate->click();
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The coupling factor wizard is not part of this build."));
+  window->run().currentProduct = nullptr;
 }
 
 class Activation : public ::testing::Test {

@@ -1,0 +1,139 @@
+#include "CouplerBlocks.h"
+
+#include <algorithm>
+
+#include "stringhelpers.h"
+
+namespace couplerblocks {
+
+namespace {
+
+bool isSingleKey(const std::string& key, const std::vector<std::string>& singleKeys) {
+  return std::find(singleKeys.begin(), singleKeys.end(), key) != singleKeys.end();
+}
+
+// The line of the block whose key is key, with its "\n" ("" when there is none).
+std::string keyLine(const std::string& block, const std::string& key) {
+  for (size_t start = 0; start < block.size();) {
+    size_t end = block.find('\n', start);
+    if (end == std::string::npos) end = block.size();
+    const std::string line = block.substr(start, end - start);
+    if (line.rfind(key + "=", 0) == 0) return line + "\n";
+    start = end + 1;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+}  // namespace couplerblocks
+
+void CouplerBlocks::Split(const std::string& recordText) {
+  tags.clear();
+  blocks.clear();
+  for (size_t open = recordText.find('('); open != std::string::npos;) {
+    const size_t close = recordText.find(')', open);
+    if (close == std::string::npos) break;
+    tags.push_back(recordText.substr(open + 1, close - open - 1));
+    const size_t lineEnd = recordText.find('\n', close);
+    const size_t next = recordText.find('(', close);
+    std::string block;
+    if (lineEnd != std::string::npos && (next == std::string::npos || lineEnd < next)) {
+      const std::string body =
+          recordText.substr(lineEnd + 1, next == std::string::npos ? std::string::npos : next - lineEnd - 1);
+      for (size_t start = 0; start < body.size();) {
+        const size_t end = body.find('\n', start);
+        if (end == std::string::npos) break;  // a last line without its line break is dropped
+        const std::string line = body.substr(start, end - start);
+        if (line.find('=') != std::string::npos) block += line + "\n";
+        start = end + 1;
+      }
+    }
+    blocks.push_back(block);
+    open = next;
+  }
+}
+
+std::string CouplerBlocks::Text() const {
+  std::string text;
+  for (size_t i = 0; i < tags.size(); ++i) text += "(" + tags[i] + ")\n" + (i < blocks.size() ? blocks[i] : "");
+  return text;
+}
+
+std::vector<CouplingValueRow> CouplingRows(const std::string& block, const std::vector<std::string>& singleKeys) {
+  std::vector<CouplingValueRow> rows;
+  for (size_t start = 0; start < block.size();) {
+    size_t end = block.find('\n', start);
+    if (end == std::string::npos) end = block.size();
+    const std::string line = block.substr(start, end - start);
+    start = end + 1;
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    CouplingValueRow row;
+    row.key = line.substr(0, equals);
+    const std::string value = line.substr(equals + 1);
+    if (couplerblocks::isSingleKey(row.key, singleKeys)) {
+      row.low = value;
+    } else {
+      const size_t first = value.find(',');
+      if (first != std::string::npos) {
+        row.low = value.substr(0, first);
+        const size_t second = value.find(',', first + 1);
+        row.mid = value.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        if (second != std::string::npos) row.high = value.substr(second + 1);
+      }
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+std::string CouplingBlockOfRows(const std::vector<CouplingValueRow>& rows, const std::vector<std::string>& singleKeys,
+                                const std::string& oldBlock, const std::function<bool()>& keepNewPosition) {
+  const std::string oldPosition = couplerblocks::keyLine(oldBlock, "POSITION");
+  std::string block;
+  for (const CouplingValueRow& row : rows) {
+    if (row.key == "POSITION") {
+      const std::string line = "POSITION=" + row.low + "\n";
+      block += line == oldPosition || keepNewPosition() ? line : oldPosition;
+    } else if (couplerblocks::isSingleKey(row.key, singleKeys)) {
+      block += row.key + "=" + row.low + "\n";
+    } else {
+      block += row.key + "=" + row.low + "," + row.mid + "," + row.high + "\n";
+    }
+  }
+  return block;
+}
+
+int CouplingPairStart(const std::vector<CouplingValueRow>& rows, int row) {
+  if (row < 1 || row >= static_cast<int>(rows.size())) return -1;
+  const std::string& key = rows[static_cast<size_t>(row)].key;
+  auto has = [&key](const char* part) { return key.find(part) != std::string::npos; };
+  if (!has("TX") && !has("RX") && !has("DL") && !has("UL")) return -1;
+  if ((has("TX") || has("UL")) && row > 1) return row - 1;
+  return row;
+}
+
+std::string GroupedRecordText(const std::string& databaseText, const std::string& group, const std::string& subgroup) {
+  const std::string groupBlock = GetTextBetween("{" + group + "}", "{", databaseText, 0);
+  std::string record = GetTextBetween("[" + subgroup + "]", "[", groupBlock, 0);
+  StripBlanksAroundEquals(record);
+  return record;
+}
+
+std::string ReplaceRecordBlocks(const std::string& databaseText, const std::string& group, const std::string& subgroup,
+                                const std::string& blocksText) {
+  const std::string groupHeader = "{" + group + "}";
+  const size_t groupAt = databaseText.find(groupHeader);
+  if (groupAt == std::string::npos) return std::string();
+  const size_t groupEnd = std::min(databaseText.find('{', groupAt + 1), databaseText.size());
+  const std::string block = databaseText.substr(groupAt, groupEnd - groupAt);
+  const size_t recordAt = block.find("[" + subgroup + "]");
+  if (recordAt == std::string::npos) return std::string();
+  const size_t recordEnd = std::min(block.find('[', recordAt + 1), block.size());
+  const std::string record = block.substr(recordAt, recordEnd - recordAt);
+  const size_t firstTag = record.find('(');
+  if (firstTag == std::string::npos) return std::string();
+  return databaseText.substr(0, groupAt) + block.substr(0, recordAt) + record.substr(0, firstTag) + blocksText +
+         block.substr(recordEnd) + databaseText.substr(groupEnd);
+}

@@ -1,0 +1,88 @@
+// Whole runs of the EV-DO session and identity scripts against the simulated T610: opening and
+// closing the session, the hardware identity taken as the phone's, and the steps that find no
+// session.
+#include <gtest/gtest.h>
+
+#include "evdo_station_run.h"
+
+namespace enginetest {
+namespace {
+
+class EvdoSessionRun : public EvdoRun {
+ protected:
+  std::string rowValue(const std::string& item) const {
+    for (const auto& r : display.rows)
+      if (r[0] == item) return r[3];
+    return "-";
+  }
+};
+
+TEST_F(EvdoSessionRun, OpenSessionEnablesOpeningAndPollsUntilTheSessionIsUp) {
+  firmware("15.0.55");
+  runScript({"EVDO_NETWORK", "EVDO_OPEN_SESSION", "EVDO_CONNECT", "EVDO_CLOSE_CONNECT", "EVDO_CLOSE_SESSION"});
+  EXPECT_TRUE(sentInOrder({":CALL:EVDO:SESS:OPEN:ENAB?", ":CALL:EVDO:SESS:OPEN:ENAB 1", ":CALL:EVDO:SESS:OPEN:STAT? 0",
+                           ":CALL:EVDO:SESS:OPEN:STAT? 0", ":CALL:EVDO:SESS:OPEN:STAT? 0", ":CALL:EVDO:CONN:OPEN",
+                           ":CALL:EVDO:CONN:CLOS", ":CONF:EVDO:HMOD 0", ":CALL:EVDO:SESS:OPEN:ENAB 0",
+                           ":STAT:OPER:COMP:ENAB 1", ":CALL:EVDO:SESS:CLOS", ":STAT:OPER:COMP:ENAB 0"}));
+  const vs rows = display.rowItems();
+  for (const char* line : {"EVDO Session Open|", "EVDO Connected|", "EVDO Connection Closed|", "EVDO Session Closed|"})
+    EXPECT_NE(std::find(rows.begin(), rows.end(), line), rows.end()) << line;
+  EXPECT_NE(display.result, "FAIL");
+}
+
+TEST_F(EvdoSessionRun, APhoneThatNeverOpensItsSessionFailsAfterTheTimeOut) {
+  set.setAnswer("CALL:EVDO:SESSion:OPEN:ENABle 1", "OK");
+  runScript({"EVDO_NETWORK", "EVDO_OPEN_SESSION,3", "EVDO_LEVEL,-70"});
+  // Three polls, then the verdict's own query.
+  EXPECT_EQ(sentCount(":CALL:EVDO:SESS:OPEN:STAT? 0"), 5u);
+  EXPECT_TRUE(shown("EVDO Session did not Open|FAIL"));
+  EXPECT_EQ(sentCount(":CONF:EVDO:BS:LEV -70"), 0u);
+  EXPECT_EQ(display.result, "FAIL");
+}
+
+TEST_F(EvdoSessionRun, IllegalOpenTimeOutIsRejectedBeforeThePrompt) {
+  runScript({"EVDO_NETWORK", "EVDO_OPEN_SESSION,601"});
+  EXPECT_TRUE(shown("ILLEGAL Open Session Timeout|FAIL"));
+  EXPECT_EQ(sentCount(":CALL:EVDO:SESS:OPEN:ENAB?"), 0u);
+}
+
+TEST_F(EvdoSessionRun, ClosingWithoutASessionReportsNothing) {
+  runScript({"EVDO_NETWORK", "EVDO_CLOSE_SESSION"});
+  EXPECT_EQ(sentCount(":CALL:EVDO:SESS:CLOS"), 0u);
+  EXPECT_FALSE(shown("EVDO Session Closed"));
+}
+
+TEST_F(EvdoSessionRun, MobileIdReadsTheMeidWithCheckDigitsAndTakesItAsThePhonesIdentity) {
+  runScript(
+      {"EVDO_NETWORK", "EVDO_OPEN_SESSION", "EVDO_MOBILE_ID,4,1", "HARDWARE_ID_NOT_ALL_0", "HARDWARE_ID_NOT_ALL_F"});
+  EXPECT_EQ(rowValue("DEC ID"), "2701131776011930466");
+  EXPECT_EQ(rowValue("HEX ID"), "A10000001234563");
+  EXPECT_EQ(rowValue("ID Type"), "00FFFF");
+  EXPECT_TRUE(shown("Phone Class|"));
+  EXPECT_FALSE(shown("Session Seed"));  // not selected by 4
+  ASSERT_EQ(display.reportRows.size(), 1u);
+  EXPECT_EQ(display.reportRows[0][0], "A10000001234563");
+  EXPECT_NE(display.result, "FAIL");
+}
+
+TEST_F(EvdoSessionRun, AnUnreadableIdentityIsNeverThePhonesIdentity) {
+  set.setAnswer("CALL:EVDO:MSINfo:HARDware:IDV:HEX?", "\"---\"");
+  runScript({"EVDO_NETWORK", "EVDO_OPEN_SESSION", "EVDO_MOBILE_ID,4,1"});
+  EXPECT_TRUE(shown("EVDO Mobile Info not avaliable|FAIL"));
+  EXPECT_FALSE(shown("HEX ID"));
+  for (const auto& r : display.reportRows) {
+    EXPECT_EQ(r[0].find("C5464E"), std::string::npos);
+    EXPECT_EQ(r[0].find("12345678"), std::string::npos);
+  }
+  EXPECT_EQ(display.result, "FAIL");
+}
+
+TEST_F(EvdoSessionRun, MobileIdWithoutASessionFails) {
+  runScript({"EVDO_NETWORK", "EVDO_MOBILE_ID,4,1"});
+  EXPECT_TRUE(shown("EVDO Session not Open|"));
+  EXPECT_TRUE(shown("EVDO Mobile Info not avaliable|FAIL"));
+  EXPECT_EQ(sentCount(":CALL:EVDO:MSIN:HARD:IDV?"), 0u);
+}
+
+}  // namespace
+}  // namespace enginetest
