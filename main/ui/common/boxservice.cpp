@@ -78,6 +78,8 @@ QString QtBoxService::pickFile(QWidget* parent, const FilePickRequest& request) 
   QString start = request.startFile;
   if (!request.startFolder.isEmpty()) start = QDir(request.startFolder).filePath(request.startFile);
   if (request.save) return QFileDialog::getSaveFileName(parent, request.title, start, request.filter);
+  if (request.multiple)
+    return QFileDialog::getOpenFileNames(parent, request.title, start, request.filter).join(QLatin1Char('\n'));
   return QFileDialog::getOpenFileName(parent, request.title, start, request.filter);
 }
 

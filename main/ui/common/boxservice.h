@@ -44,6 +44,8 @@ struct FilePickRequest {
   QString startFile;
   QString startFolder;
   QString filter;
+  // An open picker for several files: the paths come back separated by line feeds.
+  bool multiple = false;
 };
 
 // Every message box and picker of the program goes through this one service, so the texts stay
