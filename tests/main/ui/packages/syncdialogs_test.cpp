@@ -18,7 +18,9 @@
 #include "FolderSync.h"
 #include "controls/dragdroplistctrl.h"
 #include "frame/menuedlg.h"
+#include "frame/runtimewindows.h"
 #include "packages/synclink.h"
+#include "packages/syncprogress.h"
 #include "packages/syncsettings.h"
 #include "packages/syncsingle.h"
 #include "tests/main/ui/frame/station.h"
@@ -334,6 +336,29 @@ TEST(SyncThroughTheWindow, ABusyFtpPortGivesTheMessageAndSwitchesTheT630Synchron
   EXPECT_EQ(station.boxes.boxes[0].text,
             QStringLiteral("Port 21 is used, please terminate the other FTP - Server and restart Talvir"));
   EXPECT_EQ(station.updateSetting("SyncSettings", "ActivateT630Synch"), "0");
+}
+
+// The technician closes the progress window of a write: the copy stops; the read's window cannot be
+// closed.
+TEST(SyncThroughTheWindow, ClosingTheProgressWindowCancelsTheSynchronisation) {
+  Station station;
+  testsupport::TempDir share;
+  auto window = syncWindow(station);
+  window->OnInitDialog();
+  window->ShowProgressDialog(QStringLiteral("Synchronize..."), false, true);
+  SyncCallbacks callbacks = syncprogress::callbacks(window.get());
+  EXPECT_FALSE(callbacks.cancelled());
+  window->progressWindow()->close();
+  EXPECT_TRUE(callbacks.cancelled());
+  FolderSync sync(callbacks);
+  sync.WriteSet(share.path().string(), "");
+  EXPECT_FALSE(fs::exists(share.path() / "Data"));
+  window->CloseProgressDialog();
+
+  window->ShowProgressDialog(QStringLiteral("Synchronize..."), false, false);
+  window->progressWindow()->close();
+  EXPECT_FALSE(syncprogress::callbacks(window.get()).cancelled());
+  window->CloseProgressDialog();
 }
 
 }  // namespace syncdialogs_test
