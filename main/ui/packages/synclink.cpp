@@ -96,8 +96,6 @@ void StationSync::OnSyncReadAll(CMenueDlg& window) {
                                                                "Would you like to synchronize and overwrite all local "
                                                                "data ?")
                                                .c_str());
-  question.m_strYesText = QStringLiteral("YES");
-  question.m_strNoText = QStringLiteral("NO");
   question.DoModal();
   if (question.m_nResult != 1) return;
   read(window, false);

@@ -23,6 +23,7 @@
 #include "packages/syncprogress.h"
 #include "packages/syncsettings.h"
 #include "packages/syncsingle.h"
+#include "run/promptdialogs.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/ftpclient.h"
@@ -359,6 +360,36 @@ TEST(SyncThroughTheWindow, ClosingTheProgressWindowCancelsTheSynchronisation) {
   window->progressWindow()->close();
   EXPECT_FALSE(syncprogress::callbacks(window.get()).cancelled());
   window->CloseProgressDialog();
+}
+
+// A read asks first: a write station confirms any read, "overwrite all" asks its decision box.
+TEST(SyncThroughTheWindow, ReadsAskBeforeTheyOverwrite) {
+  testsupport::TempDir share;
+  setFile(share.path() / "Data/Scripts/NEW.RBT", "new", 1);
+  Station station;
+  station.setUpdateSetting("SyncSettings", "UpdatePath", share.path().string());
+  station.setUpdateSetting("SyncSettings", "UpdateMethod", "0");
+  auto window = syncWindow(station);
+  window->OnInitDialog();
+  station.boxes.answers.push_back(win::IDNO);
+  window->OnCommand(CommandId::SyncReadChanges);
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("Are you really sure to synchronize? This synchroization "
+                                                        "will overwrite your local data."));
+  EXPECT_FALSE(fs::exists(station.folder() / "Data/Scripts/NEW.RBT"));
+
+  station.setUpdateSetting("SyncSettings", "UpdateMethod", "1");
+  QString asked;
+  uitest::whenModal([&asked](QWidget* d) {
+    asked = d->findChild<QLabel*>(QString::number(CDecisionDlg::kText))->text();
+    runtest::press(d, CDecisionDlg::kNo);
+  });
+  window->OnCommand(CommandId::SyncReadAll);
+  EXPECT_EQ(asked, QStringLiteral("Would you like to synchronize and overwrite all local data ?"));
+  EXPECT_FALSE(fs::exists(station.folder() / "Data/Scripts/NEW.RBT"));
+  uitest::whenModal([](QWidget* d) { runtest::press(d, CDecisionDlg::kYes); });
+  window->OnCommand(CommandId::SyncReadAll);
+  EXPECT_EQ(testsupport::readFile(station.folder() / "Data/Scripts/NEW.RBT"), "new");
 }
 
 }  // namespace syncdialogs_test
