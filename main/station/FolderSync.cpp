@@ -6,6 +6,7 @@
 
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "settingsfiles.h"
 #include "stringhelpers.h"
 
 namespace foldersync {
@@ -60,6 +61,11 @@ bool beginsWithIgnoringCase(const std::string& text, const std::string& start) {
 }
 
 }  // namespace foldersync
+
+std::string FolderSync::StoredFileList() {
+  return GetUpdateSetting(updatesetting::kSyncSingleFileList.section, updatesetting::kSyncSingleFileList.key, "",
+                          1u << 20);
+}
 
 FolderSync::FolderSync(SyncCallbacks callbacks) : callbacks_(std::move(callbacks)) {}
 

@@ -56,6 +56,10 @@ class FolderSync {
   static const std::vector<std::string>& WriteSetFolders();
   static const std::vector<std::string>& WriteSetFiles();
 
+  // [SyncSingle] FileList of updatesetting.ini, read whole (the single-file dialog's list can be
+  // long; a cut would lose entries).
+  static std::string StoredFileList();
+
   // Files copied since construction.
   int copiedFiles() const { return copied_; }
 

@@ -83,7 +83,7 @@ void StationSync::read(CMenueDlg& window, bool onlyNewer) {
   const std::string path = GetUpdateSetting(updatesetting::kSyncUpdatePath);
   window.ShowProgressDialog(QStringLiteral("Synchronize..."), true, false);
   FolderSync sync(syncprogress::callbacks(&window));
-  const bool copied = sync.ReadSet(path, GetUpdateSetting(updatesetting::kSyncSingleFileList), onlyNewer);
+  const bool copied = sync.ReadSet(path, FolderSync::StoredFileList(), onlyNewer);
   window.CloseProgressDialog();
   if (copied) synclink::reloadAfterRead(window);
 }
@@ -114,7 +114,7 @@ void StationSync::OnSyncWrite(CMenueDlg& window) {
     return;
   }
   FolderSync sync(syncprogress::callbacks(&window));
-  sync.WriteSet(path, GetUpdateSetting(updatesetting::kSyncSingleFileList));
+  sync.WriteSet(path, FolderSync::StoredFileList());
   window.CloseProgressDialog();
 }
 

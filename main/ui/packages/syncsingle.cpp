@@ -36,7 +36,7 @@ CSyncSingle::CSyncSingle(QWidget* parent) : CRunDialog(parent) {
 
 void CSyncSingle::OnInitDialog() {
   list_->InsertColumn(0, QStringLiteral("File path"), ListControl::LVCFMT_LEFT, 225);
-  const QString stored = QString::fromLocal8Bit(GetUpdateSetting(updatesetting::kSyncSingleFileList).c_str());
+  const QString stored = QString::fromLocal8Bit(FolderSync::StoredFileList().c_str());
   if (!stored.isEmpty())
     for (QString entry : stored.split(QLatin1Char(';'))) {
       entry.replace(programFolder_, QStringLiteral(".\\"));

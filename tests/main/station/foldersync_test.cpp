@@ -176,6 +176,14 @@ TEST_F(FolderSyncTest, ASingleFileIsCopiedOnlyWhenTheShareHasNoneOrAnOlderOne) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(FolderSyncTest, TheStoredFileListIsReadWhole) {
+  program_.write("Data/Init/updatesetting.ini", "");
+  std::string list;
+  while (list.size() < 5000) list += platform::programFolderText() + "Data/Scripts/x" + std::to_string(list.size()) + ".rbt;";
+  ASSERT_TRUE(WriteUpdateSetting(updatesetting::kSyncSingleFileList, list));
+  EXPECT_EQ(FolderSync::StoredFileList(), list);
+}
+
 TEST(FtpAccountStore, FindsTheUserInAnyLetterCaseAndGivesACopy) {
   CFtpAccountStore store;
   CUser account;
