@@ -455,8 +455,13 @@ bool Session::sendData(int data, const std::string& bytes) {
 
 void Session::list(const std::string& argument, bool namesOnly) {
   namespace fs = std::filesystem;
-  // Options such as "-la" are not ours to interpret.
-  const std::string target = !argument.empty() && argument[0] == '-' ? std::string() : argument;
+  // Options such as "-la" before the path are not ours to interpret.
+  std::string target = argument;
+  while (!target.empty() && target[0] == '-') {
+    const size_t blank = target.find(' ');
+    const size_t next = blank == std::string::npos ? std::string::npos : target.find_first_not_of(' ', blank);
+    target = next == std::string::npos ? std::string() : target.substr(next);
+  }
   fs::path real;
   std::error_code error;
   if (!resolve(target, real) || !fs::exists(real, error)) {

@@ -222,6 +222,8 @@ TEST_F(FtpServerTest, EachCommandNeedsItsRight) {
   EXPECT_EQ(rights.command("DELE a.txt"), "250 File deleted.");
   EXPECT_EQ(rights.command("SIZE a.txt"), "550 Permission denied.");
   EXPECT_EQ(rights.command("NLST").substr(0, 3), "425");  // allowed, but no data connection asked for
+  EXPECT_EQ(rights.command("LIST -la folder").substr(0, 3), "425");
+  EXPECT_EQ(rights.command("LIST -la missing"), "550 missing: No such file or directory.");
 }
 
 TEST_F(FtpServerTest, ABusyPortCannotBeTakenAndStopEndsTheConnections) {
