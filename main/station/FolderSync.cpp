@@ -80,10 +80,10 @@ const std::vector<std::string>& FolderSync::WriteSetFolders() {
 }
 
 const std::vector<std::string>& FolderSync::WriteSetFiles() {
-  static const std::vector<std::string> files = {
-      "Data\\Init\\MobileSettings.ini", "Data\\Init\\Carrier.ini", "Data\\CPL_DB\\TAC6USER.DAT",
-      "Data\\CPL_DB\\MPUSER.DAT",       "Data\\CPL_DB\\MPCUSER.DAT", "Data\\Init\\phones.ini",
-      "Data\\Init\\phonesAll.ini"};
+  static const std::vector<std::string> files = {"Data\\Init\\MobileSettings.ini", "Data\\Init\\Carrier.ini",
+                                                 "Data\\CPL_DB\\TAC6USER.DAT",     "Data\\CPL_DB\\MPUSER.DAT",
+                                                 "Data\\CPL_DB\\MPCUSER.DAT",      "Data\\Init\\phones.ini",
+                                                 "Data\\Init\\phonesAll.ini"};
   return files;
 }
 

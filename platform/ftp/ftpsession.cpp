@@ -222,9 +222,9 @@ void Session::handle(const std::string& verb, const std::string& argument) {
     reply("215 UNIX Type: L8");
     return;
   }
-  static const char* const kKnown[] = {"TYPE", "MODE", "STRU", "PWD",  "XPWD", "CWD",  "CDUP", "PASV",
-                                       "EPSV", "PORT", "LIST", "NLST", "RETR", "SIZE", "MDTM", "STOR",
-                                       "DELE", "MKD",  "XMKD", "RMD",  "XRMD"};
+  static const char* const kKnown[] = {"TYPE", "MODE", "STRU", "PWD",  "XPWD", "CWD",  "CDUP",
+                                       "PASV", "EPSV", "PORT", "LIST", "NLST", "RETR", "SIZE",
+                                       "MDTM", "STOR", "DELE", "MKD",  "XMKD", "RMD",  "XRMD"};
   if (std::find(std::begin(kKnown), std::end(kKnown), verb) == std::end(kKnown)) {
     reply("502 Command not implemented.");
     return;

@@ -45,7 +45,8 @@ QString stationAddress() {
 void reloadAfterRead(CMenueDlg& window) {
   if (CRunTestScript* panel = window.runPanel()) panel->ResetComboSettings();
   if (ConfigurationPageLink* configuration = window.configurationPage()) configuration->LoadChannelFiles(false);
-  if (auto* limits = dynamic_cast<LimitEditorPageLink*>(window.tabPage(tabpage::kLimitEditor))) limits->LoadLimitFiles();
+  if (auto* limits = dynamic_cast<LimitEditorPageLink*>(window.tabPage(tabpage::kLimitEditor)))
+    limits->LoadLimitFiles();
   if (auto* cpl = dynamic_cast<CplPageLink*>(window.tabPage(tabpage::kCpl))) cpl->ReloadDatabases();
 }
 

@@ -15,7 +15,8 @@ SyncCallbacks callbacks(CMenueDlg* window) {
   result.pump = [] { PumpPendingMessages(); };
   if (!window) return result;
   result.announce = [window](const std::string& name) {
-    if (CDlgProgress* progress = window->progressWindow()) progress->SetMessage(QString::fromLocal8Bit(name.c_str()), 0);
+    if (CDlgProgress* progress = window->progressWindow())
+      progress->SetMessage(QString::fromLocal8Bit(name.c_str()), 0);
   };
   result.cancelled = [window] {
     CDlgProgress* progress = window->progressWindow();

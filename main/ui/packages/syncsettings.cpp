@@ -35,8 +35,8 @@ CSyncSettings::CSyncSettings(SyncSettingsHost host, QWidget* parent) : CRunDialo
   (new QLabel(QStringLiteral("Time Cycle:"), this))->setGeometry(dlu::toPixels(110, 51, 44, 10));
   cycle_ = new QComboBox(this);
   control(cycle_, kTimeCycle, dlu::toPixels(156, 48, 90, 14));
-  cycle_->addItems({QStringLiteral("1 hour"), QStringLiteral("12 hours"), QStringLiteral("24 hours"),
-                    QStringLiteral("5 days")});
+  cycle_->addItems(
+      {QStringLiteral("1 hour"), QStringLiteral("12 hours"), QStringLiteral("24 hours"), QStringLiteral("5 days")});
   auto* pathGroup = new QGroupBox(QStringLiteral("Synchronization Path"), this);
   control(pathGroup, kPathGroup, dlu::toPixels(7, 66, 246, 34));
   path_ = new QLineEdit(this);

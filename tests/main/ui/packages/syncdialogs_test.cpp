@@ -90,7 +90,6 @@ void setFile(const fs::path& path, const std::string& content, int minutesAgo) {
   fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(minutesAgo));
 }
 
-
 TEST(SyncSettingsDialog, OkWritesTheSixKeysAndTellsTheWindow) {
   Station station;
   station.setUpdateSetting("SyncSettings", "UpdateMethod", "1");
