@@ -19,6 +19,7 @@
 #include "frame/tabpages.h"
 #include "modeleditor/activatedlg.h"
 #include "modeleditor/tabmodeleditor.h"
+#include "packages/synclink.h"
 #include "reports/failurecodesdlg.h"
 #include "reports/htmlexportdlg.h"
 #include "reports/resultformattxt.h"
@@ -71,19 +72,6 @@ class Update : public UpdateLink {
   bool ShowInformationMessage(CMenueDlg& window) override {
     notBuilt(&window, "The information message of the software update");
     return false;
-  }
-};
-
-class Sync : public SyncLink {
- public:
-  void OnSyncReadChanges(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
-  void OnSyncReadAll(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
-  void OnSyncWrite(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
-  void OnSyncSingle(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
-  void OnSyncSettings(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
-  FtpStart StartFtpServer(int, int) override {
-    notBuilt(nullptr, "The FTP server");
-    return FtpStart::NotBuilt;
   }
 };
 
@@ -195,7 +183,7 @@ FrameParts FrameParts::thisBuild() {
   FrameParts parts;
   parts.engine = std::make_unique<outside::Engine>();
   parts.update = std::make_unique<outside::Update>();
-  parts.sync = std::make_unique<outside::Sync>();
+  parts.sync = std::make_unique<StationSync>();
   parts.packages = std::make_unique<outside::Packages>();
   parts.t790 = std::make_unique<outside::T790>();
   parts.dialogs = std::make_unique<outside::Dialogs>();
