@@ -7,8 +7,6 @@
 const std::vector<std::string>& notAvailableOperations() {
   static const std::vector<std::string> names = {
       // GSM
-      "CPL_GSM_positionFinder",
-      "CPL_GSM_positionFinderXY",
       "CPL_WCDMA_measWcdma",
       "CPL_WCDMA_positionFinder",
       "CPL_WCDMA_positionFinderYOnly",

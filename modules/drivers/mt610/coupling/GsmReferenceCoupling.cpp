@@ -9,7 +9,7 @@
 #include "GsmRoutines.h"
 
 namespace coupling {
-namespace {
+namespace gsmrefcpl {
 
 enum GsmBand { kBand900, kBand850, kBand1800, kBand1900 };
 
@@ -164,9 +164,10 @@ bool measureBand(MT610& m, const Variant& v, GsmBand band, double slots[3], vs& 
   return true;
 }
 
-}  // namespace
+}  // namespace gsmrefcpl
 
 void gsmReferenceCoupling(MT610& m, const std::string& variantName, std::string& imei) {
+  using namespace gsmrefcpl;
   const Variant* found = nullptr;
   for (const Variant& v : kVariants)
     if (variantName == v.name) found = &v;
