@@ -25,26 +25,26 @@ MT610_GSM_REFERENCE_COUPLING(CPL_GSM_meas850, "850")
 MT610_GSM_REFERENCE_COUPLING(CPL_GSM_meas1900, "1900")
 #undef MT610_GSM_REFERENCE_COUPLING
 
-void TechRoutine<TechOp::CPL_WCDMA_measWcdma>::run(MT610& m, const char* operation, std::string&) {
-  m.notBuilt(operation);
+void TechRoutine<TechOp::CPL_WCDMA_measWcdma>::run(MT610& m, const char*, std::string& imei) {
+  coupling::wcdmaReferenceCoupling(m, imei);
 }
 
-bool TechRoutine<TechOp::CPL_WCDMA_positionFinder>::run(MT610& m, const char* operation, std::string) {
-  m.notBuilt(operation);
+bool TechRoutine<TechOp::CPL_WCDMA_positionFinder>::run(MT610& m, const char*, std::string arg) {
+  return coupling::wcdmaPositionFinder(m, arg, coupling::FinderKind::Full);
 }
 
-bool TechRoutine<TechOp::CPL_WCDMA_positionFinderYOnly>::run(MT610& m, const char* operation, std::string) {
-  m.notBuilt(operation);
+bool TechRoutine<TechOp::CPL_WCDMA_positionFinderYOnly>::run(MT610& m, const char*, std::string arg) {
+  return coupling::wcdmaPositionFinder(m, arg, coupling::FinderKind::YOnly);
 }
 
-bool TechRoutine<TechOp::CPL_WCDMA_positionFinderBestXY>::run(MT610& m, const char* operation, std::string) {
-  m.notBuilt(operation);
+bool TechRoutine<TechOp::CPL_WCDMA_positionFinderBestXY>::run(MT610& m, const char*, std::string arg) {
+  return coupling::wcdmaPositionFinder(m, arg, coupling::FinderKind::BestXY);
 }
 
-void TechRoutine<TechOp::CPL_TDSCDMA_measTdscdma>::run(MT610& m, const char* operation, std::string&) {
-  m.notBuilt(operation);
+void TechRoutine<TechOp::CPL_TDSCDMA_measTdscdma>::run(MT610& m, const char*, std::string& imei) {
+  coupling::tdscdmaReferenceCoupling(m, imei);
 }
 
-bool TechRoutine<TechOp::CPL_TDSCDMA_positionFinder>::run(MT610& m, const char* operation, std::string) {
-  m.notBuilt(operation);
+bool TechRoutine<TechOp::CPL_TDSCDMA_positionFinder>::run(MT610& m, const char*, std::string arg) {
+  return coupling::tdscdmaPositionFinder(m, arg);
 }
