@@ -58,6 +58,56 @@ TEST_F(GsmCoupling, Measure900GivesLossesPerChannelAndTheEgsmKeysFromTheLowestCh
   EXPECT_FALSE(common->stopFlag);
 }
 
+TEST_F(GsmCoupling, TwoBandsGiveSixKeyLinesLessTheSplitterLosses) {
+  common->splitterLosses[4] = 2.0;  // RX 1800
+  prepare("GSM900,GSM1800");
+  std::string imei;
+  gsm->CPL_GSM_meas9001800(imei);
+  // TX 31.5 dBm: 900 (33) 1.5, 1800 (30) -1.5; RX level 45: 5.0, 1800 3.0 after the splitter loss.
+  EXPECT_EQ(common->couplingText,
+            "RXE900=5.0,5.0,5.0\nTXE900=1.5,1.5,1.5\nRX900=5.0,5.0,5.0\nTX900=1.5,1.5,1.5\n"
+            "RX1800=3.0,3.0,3.0\nTX1800=-1.5,-1.5,-1.5\n");
+  EXPECT_TRUE(sentInOrder({":CONF:GSM:ASSALL 124,5", ":CONF:GSM:ASSALL 512,0", ":CONF:GSM:ASSALL 885,0"}));
+}
+
+TEST_F(GsmCoupling, PhoneWithoutGsmVoiceIsHandedOverFromWcdma) {
+  common->gsmVoiceCapable = 0;
+  common->Gsm850LowChannel = 128, common->Gsm850MidChannel = 190, common->Gsm850HighChannel = 251;
+  prepare("GSM850");
+  std::string imei;
+  gsm->CPL_GSM_meas850(imei);
+  // The WCDMA network first; the handover (band text 1900 for 850) configures the GSM cell at -70 dBm
+  // on the LOW 850 channel at PCL 0.
+  EXPECT_EQ(set.commands().front(), ":CONF:CSYS NONe");
+  EXPECT_TRUE(sentInOrder({":CONFigure:CSYStem WCDMA;*OPC?", ":CONFIGURE:GSM:TYPE GSM9001900", ":CONF:GSM:BS:LEVEL -70",
+                           ":CONF:GSM:ASSALL 128,0", ":CONF:GSM:ASSALL 128,5"}));
+  EXPECT_EQ(common->couplingText, "RX850=5.0,5.0,5.0\nTX850=1.5,1.5,1.5\n");
+}
+
+TEST_F(GsmCoupling, RxAnswerWithoutAFieldEndsWithoutKeyLines) {
+  set.setAnswer(":CALL:MSINFo:RXLevel?", "");
+  set.setAnswer(":CALL:MSINFo:RXQual?", "");
+  prepare("GSM1800");
+  std::string imei;
+  gsm->CPL_GSM_meas1800(imei);
+  EXPECT_TRUE(common->stopFlag);
+  EXPECT_EQ(common->couplingText, "");
+  EXPECT_EQ(lossLines(), vs{"TX,,,-1.5,dB"});
+  EXPECT_EQ(sentCount(":CONFIGURE:CSYStem NONe"), 0u);
+}
+
+TEST_F(GsmCoupling, TechnicianStopGivesUpBeforeAnything) {
+  HostClock::stopPressed = true;
+  common->stopFlag = true;
+  prepare("GSM900");
+  std::string imei = "kept";
+  gsm->CPL_GSM_meas900(imei);
+  EXPECT_EQ(common->couplingAbortFlag, 1);
+  EXPECT_TRUE(common->stopFlag);
+  EXPECT_EQ(imei, "kept");
+  EXPECT_TRUE(set.commands().empty());
+}
+
 }  // namespace
 }  // namespace couplinghost
 

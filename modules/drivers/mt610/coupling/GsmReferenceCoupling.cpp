@@ -182,7 +182,7 @@ void gsmReferenceCoupling(MT610& m, const std::string& variantName, std::string&
     bandChannels(m, v.bands[b], channels);
     std::copy(channels, channels + 3, slots[b]);
   }
-  m.stopFlag = false;
+  if (!clearStopForCoupling(m)) return;
   m.logMessage(std::string(">>Starting CPL measurement (GSM") + v.name + ")<<");
   if (!trafficChannel(m, v, k, results)) return;
 

@@ -9,7 +9,6 @@
 #include "CouplingRoutines.h"
 #include "DriverUtils.h"
 #include "GsmRoutines.h"
-#include "RunHooks.h"
 #include "TdscdmaRoutines.h"
 
 namespace coupling {
@@ -135,15 +134,7 @@ class Measurement {
   }
 
  private:
-  // Clears stopFlag for the coupling's own steps unless the technician has stopped the run.
-  bool clearStop() {
-    if (runhooks::stopRequested()) {
-      m_.couplingAbortFlag = 1;
-      return false;
-    }
-    m_.stopFlag = false;
-    return true;
-  }
+  bool clearStop() { return clearStopForCoupling(m_); }
   void raise() { m_.autoCouplingProgress() += m_.autoCouplingStep(); }
   void event(int stage, const std::string& caption) { progressEvent(m_, stage, caption); }
   double* losses() { return s_.tdscdma ? m_.tdscdmaReferenceLoss() : m_.wcdmaReferenceLoss(); }
