@@ -350,13 +350,7 @@ class Finder {
     int best = -1;
     for (int c = 0; c < 5; ++c)
       if (accepted[c] && (best < 0 || columns[c].raw() > columns[best].raw())) best = c;
-    if (best < 0) return noColumn();
-    const std::string letter(1, static_cast<char>('A' + best));
-    const std::string position = doubleToString(row) + letter;
-    m_.couplingText = "POSITION=" + position + "\n";
-    log_.line("Best X-Position = " + letter);
-    log_.line("Best Overall-Position = " + position);
-    return finish(position);
+    return columnChosen(row, best, "Best X-Position = ", "Best Overall-Position = ");
   }
 
   bool bestXY() {
@@ -374,12 +368,18 @@ class Finder {
                 streamNumber(total));
       if (accepted[c] && (best < 0 || total < columns[best].loss() + lte[static_cast<size_t>(best)])) best = c;
     }
+    return columnChosen(row, best, "Best X-Position Loss = ", "Best Overall-Position Based on Loss= ");
+  }
+
+  // The X pass's outcome: the chosen position to the main program and the log, then the release;
+  // without an accepted column the test is not possible.
+  bool columnChosen(int row, int best, const std::string& columnText, const std::string& positionText) {
     if (best < 0) return noColumn();
     const std::string letter(1, static_cast<char>('A' + best));
     const std::string position = doubleToString(row) + letter;
     m_.couplingText = "POSITION=" + position + "\n";
-    log_.line("Best X-Position Loss = " + letter);
-    log_.line("Best Overall-Position Based on Loss= " + position);
+    log_.line(columnText + letter);
+    log_.line(positionText + position);
     return finish(position);
   }
 
