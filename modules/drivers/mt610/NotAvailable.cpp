@@ -6,19 +6,10 @@
 // off this table; the driver tests hold the table to exactly the operations that report themselves.
 const std::vector<std::string>& notAvailableOperations() {
   static const std::vector<std::string> names = {
-      // GSM
-      "CPL_GSM_positionFinder",
-      "CPL_GSM_positionFinderXY",
-      "CPL_WCDMA_measWcdma",
-      "CPL_WCDMA_positionFinder",
-      "CPL_WCDMA_positionFinderYOnly",
-      "CPL_WCDMA_positionFinderBestXY",
+      // CDMA
       "CPL_CDMA_evSetCRefCpl",
       "CPL_CDMA_positionFinderYOnly",
       "CPL_CDMA_positionFinderBestXY",
-      "CPL_TDSCDMA_measTdscdma",
-      "CPL_TDSCDMA_positionFinder",
-      // CDMA
       // AMPS
       // routines of those technologies that the driver core calls
   };
