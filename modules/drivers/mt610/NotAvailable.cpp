@@ -6,10 +6,6 @@
 // off this table; the driver tests hold the table to exactly the operations that report themselves.
 const std::vector<std::string>& notAvailableOperations() {
   static const std::vector<std::string> names = {
-      // CDMA
-      "CPL_CDMA_evSetCRefCpl",
-      "CPL_CDMA_positionFinderYOnly",
-      "CPL_CDMA_positionFinderBestXY",
       // AMPS
       // routines of those technologies that the driver core calls
   };

@@ -203,44 +203,44 @@ TEST(CdmaCouplingTables, BandTextsAndSetupWords) {
   };
   for (Case c : {Case{"US 800", "US800", 0}, Case{"US PCS", "USPC", 1}, Case{"Korean PCS", "KPCS", 3},
                  Case{"450 MHz", "NMT450", 2}, Case{"AWS", "AWS", 4}, Case{"IMT2000", "IMT2000", 5}}) {
-    const auto choice = cplcdma::bandOfText(c.text);
+    const auto choice = coupling::bandOfText(c.text);
     ASSERT_TRUE(choice) << c.text;
     EXPECT_EQ(choice->band, c.band);
     EXPECT_EQ(choice->index, c.index);
   }
-  for (const char* wrong : {"us 800", "US  800", "US800", ""}) EXPECT_FALSE(cplcdma::bandOfText(wrong)) << wrong;
+  for (const char* wrong : {"us 800", "US  800", "US800", ""}) EXPECT_FALSE(coupling::bandOfText(wrong)) << wrong;
 
-  EXPECT_EQ(cplcdma::bandInSetupText("CDMA USPCS US800")->band, "US800");
-  EXPECT_EQ(cplcdma::bandInSetupText("CDMA USPCS")->index, 1);
-  EXPECT_EQ(cplcdma::bandInSetupText("NMT450 KPCS")->band, "KPCS");
-  EXPECT_EQ(cplcdma::bandInSetupText("NMT450 KPCS")->index, 3);
-  EXPECT_FALSE(cplcdma::bandInSetupText("CDMA LTE"));
+  EXPECT_EQ(coupling::bandInSetupText("CDMA USPCS US800")->band, "US800");
+  EXPECT_EQ(coupling::bandInSetupText("CDMA USPCS")->index, 1);
+  EXPECT_EQ(coupling::bandInSetupText("NMT450 KPCS")->band, "KPCS");
+  EXPECT_EQ(coupling::bandInSetupText("NMT450 KPCS")->index, 3);
+  EXPECT_FALSE(coupling::bandInSetupText("CDMA LTE"));
 }
 
 TEST(CdmaCouplingTables, NominalPowersSlotsKeysAndMeasuredLines) {
-  EXPECT_EQ(cplcdma::nominalMaxPower(1, 3), 37);
-  EXPECT_EQ(cplcdma::nominalMaxPower(4, 0), 0);
-  EXPECT_EQ(cplcdma::nominalMaxPower(5, 5), 16);
-  EXPECT_EQ(cplcdma::nominalMaxPower(6, 1), 0);
+  EXPECT_EQ(coupling::nominalMaxPower(1, 3), 37);
+  EXPECT_EQ(coupling::nominalMaxPower(4, 0), 0);
+  EXPECT_EQ(coupling::nominalMaxPower(5, 5), 16);
+  EXPECT_EQ(coupling::nominalMaxPower(6, 1), 0);
 
   // Lowest loss or highest sum among the accepted slots; a tie keeps the earlier slot.
-  EXPECT_EQ(cplcdma::bestSlot({5, 3, 3, 9, 4}, {true, true, true, true, true}, true), 1);
-  EXPECT_EQ(cplcdma::bestSlot({5, 3, 3, 9, 4}, {true, false, true, true, true}, true), 2);
-  EXPECT_EQ(cplcdma::bestSlot({-5, 0, -3, -9, -4}, {true, false, true, true, true}, false), 2);
-  EXPECT_EQ(cplcdma::bestSlot({1, 1}, {false, false}, false), std::nullopt);
+  EXPECT_EQ(coupling::bestSlot({5, 3, 3, 9, 4}, {true, true, true, true, true}, true), 1);
+  EXPECT_EQ(coupling::bestSlot({5, 3, 3, 9, 4}, {true, false, true, true, true}, true), 2);
+  EXPECT_EQ(coupling::bestSlot({-5, 0, -3, -9, -4}, {true, false, true, true, true}, false), 2);
+  EXPECT_EQ(coupling::bestSlot({1, 1}, {false, false}, false), std::nullopt);
 
   const double losses[3] = {-80.2 - -104.0, -81.0 - -104.0, -79.5 - -104.0};
-  EXPECT_EQ(cplcdma::lossKeyLine("RX" + cplcdma::lossKeyBand("US800") + "= ", losses), "RXUS800= 23.8,23,24.5\n");
-  EXPECT_EQ(cplcdma::lossKeyBand("USPC"), "USPCS");
-  EXPECT_EQ(cplcdma::lossKeyBand("USPCS"), "");
+  EXPECT_EQ(coupling::lossKeyLine("RX" + coupling::lossKeyBand("US800") + "= ", losses), "RXUS800= 23.8,23,24.5\n");
+  EXPECT_EQ(coupling::lossKeyBand("USPC"), "USPCS");
+  EXPECT_EQ(coupling::lossKeyBand("USPCS"), "");
 
   const std::vector<std::string> results = {"CDMA_FER,a,,0", "CDMA_FER,b,,3.5", "SYST_ERROR,-113,Undefined header"};
-  auto fer = cplcdma::measuredLine(results, {"CDMA_FER"}, "CDMA_DROPPED");
+  auto fer = coupling::measuredLine(results, {"CDMA_FER"}, "CDMA_DROPPED");
   ASSERT_TRUE(fer);
   EXPECT_EQ(fer->back(), "3.5");
-  auto dropped = cplcdma::measuredLine({"CDMA_FER,a,1", "CDMA_DROPPED,x,FER"}, {"CDMA_FER"}, "CDMA_DROPPED");
+  auto dropped = coupling::measuredLine({"CDMA_FER,a,1", "CDMA_DROPPED,x,FER"}, {"CDMA_FER"}, "CDMA_DROPPED");
   EXPECT_EQ(dropped->front(), "CDMA_DROPPED");
-  EXPECT_FALSE(cplcdma::measuredLine({"SYST_ERROR,1"}, {"CDMA_POWer"}, "CDMA_DROPPED"));
+  EXPECT_FALSE(coupling::measuredLine({"SYST_ERROR,1"}, {"CDMA_POWer"}, "CDMA_DROPPED"));
 }
 
 }  // namespace

@@ -8,9 +8,10 @@
 #include <functional>
 #include <map>
 
-#include "CdmaCouplingRoutines.h"
 #include "CdmaRoutines.h"
+#include "CouplingRoutines.h"
 #include "RunHooks.h"
+#include "cdmareferencephone.h"
 #include "sim_rig.h"
 
 namespace cplcsim {
@@ -93,15 +94,12 @@ struct StopButton {
 // and its maximum power; the simulator answers by the level and channel last sent.
 struct CdmaCouplingSimTest : drivertest::SimRig {
   std::unique_ptr<CouplingHost> host;
-  std::map<int, double> sensitivityOf{{1013, -80.6}, {384, -82.6}, {777, -79.6}};
-  std::map<int, double> maxPowerOf{{1013, 4.0}, {384, 3.5}, {777, 5.1}};
+  sim::CdmaReferencePhone phone{
+      set, {{1013, -80.6}, {384, -82.6}, {777, -79.6}}, {{1013, 4.0}, {384, 3.5}, {777, 5.1}}, 1013};
   StopButton stop;
-  bool averageIsMaxPower = true;
-  // A level at which the call drops once (0: none), and a FER progress caption at which Stop is pressed.
-  double dropAtLevel = 0.0;
+  // A FER progress caption at which Stop is pressed, and the captions of the progress events.
   std::string stopAtCaption;
-  int channel = 1013;
-  double level = -50.0;
+  vs captions;
 
   explicit CdmaCouplingSimTest(int serviceOption = 55) {
     fixtures::writeCarrierIni(dir.path(), {"[VZW]", "CDMA BAND&=US800", "CDMA CONTROL CHANNEL=283", "CDMA SID=4145",
@@ -112,13 +110,12 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
     m.EvUsCellularLowChannel = 1013;
     m.EvUsCellularMidChannel = 384;
     m.EvUsCellularHighChannel = 777;
-    cplcdma::couplingSetupText(m) = "CDMA US800";
+    m.couplingSetupText = "CDMA US800";
     set.setAnswer("CALL:CDMA:MSINfo:CAP? US800", "YES");
     set.setAnswer("FETCh:CDMA:RFTX:POWer?", "-25.0");
     set.setAnswer("CALCulate:MAV?", "-25.0");
     m.sv_option_cdma = 1;
-    set.setObserver([this](const std::string& line) { follow(line); });
-    answer();
+    set.setObserver([this](const std::string& line) { phone.follow(line); });
     host = std::make_unique<CouplingHost>(m);
     m.hook_SETAUTOCOUPLINGPROGRESSEVENT(this, &CdmaCouplingSimTest::onProgress);
     set.clearCommands();
@@ -129,28 +126,8 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
     set.setObserver(nullptr);
   }
 
-  void follow(const std::string& line) {
-    for (const char* key : {"ARFCN ", "TCH "}) {
-      const size_t at = line.find(key);
-      if (at != std::string::npos) channel = std::atoi(line.c_str() + at + std::string(key).size());
-    }
-    const std::string levelCommand = ":CONF:CDMA:BS:LEV ";
-    if (line.rfind(levelCommand, 0) == 0) level = std::atof(line.c_str() + levelCommand.size());
-    if (dropAtLevel != 0.0 && level == dropAtLevel) {
-      set.setState("STATus:OPERation:SIGNalling:CDMA:CONDition", "2");
-      dropAtLevel = 0.0;
-    }
-    answer();
-  }
-  void answer() {
-    const double sensitivity = sensitivityOf.count(channel) ? sensitivityOf[channel] : -90.0;
-    const double fer = std::abs(level - sensitivity) < 0.05 ? 3.0 : level > sensitivity ? 0.0 : 50.0;
-    set.setAnswer("FETCh:CDMA:RFRX:FER?", std::to_string(fer));
-    // The maximum power over 10 measurements is the test set's average.
-    if (averageIsMaxPower)
-      set.setAnswer("CALCulate:MAV?", std::to_string(maxPowerOf.count(channel) ? maxPowerOf[channel] : 0.0));
-  }
   void onProgress(int, std::string caption, int) {
+    captions.push_back(caption);
     if (!stopAtCaption.empty() && caption == stopAtCaption) StopButton::pressed = true;
   }
   // The base levels sent, in order.
@@ -173,8 +150,8 @@ struct CdmaCouplingSo3Test : CdmaCouplingSimTest {
 };
 
 TEST_F(CdmaCouplingSo3Test, NoLoopbackServiceOptionEndsBeforeAnyCall) {
-  cplcdma::evSetCRefCpl(m, "US 800", 1);
-  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 1);
+  coupling::evSetCRefCpl(m, "US 800", 1);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
   EXPECT_EQ(host->only("CONTINUE|Service"),
             vs{"CONTINUE|Service Option = 3\nPlease Select a Loop Back Service Option\n"});
   EXPECT_FALSE(sentStarting(":CALL:CDMA:BSOR"));
@@ -182,24 +159,24 @@ TEST_F(CdmaCouplingSo3Test, NoLoopbackServiceOptionEndsBeforeAnyCall) {
 }
 
 TEST_F(CdmaCouplingSimTest, WrongBandTextMeasuresNothing) {
-  cplcdma::couplingAbortFlag(m) = 0;
-  cplcdma::evSetCRefCpl(m, "us 800", 1);
-  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 1);
+  m.couplingAbortFlag = 0;
+  coupling::evSetCRefCpl(m, "us 800", 1);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
   EXPECT_EQ(host->only("CONTINUE|"), vs{"CONTINUE|Wrong band"});
   EXPECT_FALSE(sentStarting(":CONF:CDMA:BS:CCH"));
 }
 
 TEST_F(CdmaCouplingSimTest, AutoPositionReportsTheStrongestRow) {
   const std::map<std::string, std::string> powerOfRow = {{"2", "10.0"}, {"3", "14.5"}, {"4", "12.0"}, {"5", "9.0"}};
-  averageIsMaxPower = false;
+  phone.averageIsMaxPower = false;
   set.setAnswer("CALCulate:MAV?", "11.0");
   host->onContinueText = [&](const std::string& text) {
     const std::string prefix = "Position \n";
     if (text.rfind(prefix, 0) == 0) set.setAnswer("CALCulate:MAV?", powerOfRow.at(text.substr(prefix.size(), 1)));
   };
-  cplcdma::evSetCRefCpl(m, "US 800", 1);
-  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
-  EXPECT_EQ(cplcdma::couplingText(m), "POSITION=3\n");
+  coupling::evSetCRefCpl(m, "US 800", 1);
+  EXPECT_EQ(m.couplingAbortFlag, 0);
+  EXPECT_EQ(m.couplingText, "POSITION=3\n");
   EXPECT_EQ(host->only("RESULT|Overall"), vs{"RESULT|Overall best position is ,,,3"});
   EXPECT_TRUE(sentStarting(":CALL:CDMA:BSOR"));
   EXPECT_EQ(count(":CALL:CDMA:BSR"), 1u);
@@ -209,11 +186,11 @@ TEST_F(CdmaCouplingSimTest, AutoPositionReportsTheStrongestRow) {
 }
 
 TEST_F(CdmaCouplingSimTest, CouplerOnlyReferenceCouplingAppendsTheLosses) {
-  cplcdma::couplingText(m) = "KEEP\n";
-  cplcdma::evSetCRefCpl(m, "US 800", 0);
-  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0) << ::testing::PrintToString(host->only("CONTINUE|"));
-  EXPECT_EQ(cplcdma::couplingText(m), "KEEP\nRXUS800= 23.4,21.4,24.4\nTXUS800= 20,20.5,18.9\n");
-  EXPECT_EQ(cplcdma::autoCouplingFlag(m), 0);
+  m.couplingText = "KEEP\n";
+  coupling::evSetCRefCpl(m, "US 800", 0);
+  EXPECT_EQ(m.couplingAbortFlag, 0) << ::testing::PrintToString(host->only("CONTINUE|"));
+  EXPECT_EQ(m.couplingText, "KEEP\nRXUS800= 23.4,21.4,24.4\nTXUS800= 20,20.5,18.9\n");
+  EXPECT_EQ(m.autoCouplingActive, 0);
   EXPECT_TRUE(sentLine("CONF:COUP:STAT OFF"));
   // Coupler only: no connection prompts.
   EXPECT_TRUE(host->only("CONTINUE|Connect").empty());
@@ -222,44 +199,44 @@ TEST_F(CdmaCouplingSimTest, CouplerOnlyReferenceCouplingAppendsTheLosses) {
 TEST_F(CdmaCouplingSimTest, CableAndCouplerMeasuresBothPathsAndKeepsTheCableValues) {
   host->calculation = "Cable + Coupler";
   // Over the cable the phone is 20 dB more sensitive and strong; in the coupler as above.
-  const std::map<int, double> couplerSensitivity = sensitivityOf, couplerPower = maxPowerOf;
-  sensitivityOf = {{1013, -102.0}, {384, -103.0}, {777, -104.0}};
-  maxPowerOf = {{1013, 24.0}, {384, 23.5}, {777, 24.1}};
+  const std::map<int, double> couplerSensitivity = phone.sensitivityOf, couplerPower = phone.maxPowerOf;
+  phone.sensitivityOf = {{1013, -102.0}, {384, -103.0}, {777, -104.0}};
+  phone.maxPowerOf = {{1013, 24.0}, {384, 23.5}, {777, 24.1}};
   host->onContinueText = [&](const std::string& text) {
     if (text.rfind("Connect Mobile to T610", 0) != 0) return;
-    sensitivityOf = couplerSensitivity;
-    maxPowerOf = couplerPower;
+    phone.sensitivityOf = couplerSensitivity;
+    phone.maxPowerOf = couplerPower;
   };
-  cplcdma::evSetCRefCpl(m, "US 800", 0);
-  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
-  EXPECT_EQ(cplcdma::couplingText(m), "RXUS800= 21.4,20.4,24.4\nTXUS800= 20,20,19\n");
+  coupling::evSetCRefCpl(m, "US 800", 0);
+  EXPECT_EQ(m.couplingAbortFlag, 0);
+  EXPECT_EQ(m.couplingText, "RXUS800= 21.4,20.4,24.4\nTXUS800= 20,20,19\n");
   EXPECT_EQ(host->only("CONTINUE|Connect"),
             (vs{"CONTINUE|Connect Mobile Directly\nto T610 with an RF Cable\npress CONTINUE\n",
                 "CONTINUE|Connect Mobile to T610\nwith the RF Coupler\npress CONTINUE\n"}));
   // The cable phase's sensitivities replace the stored ones; the phone was released in between.
-  EXPECT_EQ(std::vector<double>(cplcdma::crefSensitivity(m), cplcdma::crefSensitivity(m) + 3),
+  EXPECT_EQ(std::vector<double>(coupling::crefSensitivity(m), coupling::crefSensitivity(m) + 3),
             (std::vector<double>{-102.0, -103.0, -104.0}));
   EXPECT_EQ(count(":CALL:CDMA:BSR"), 2u);
-  EXPECT_EQ(cplcdma::autoCouplingStep(m), 5.0f);
+  EXPECT_EQ(m.autoCouplingStep(), 5.0f);
 }
 
 TEST_F(CdmaCouplingSimTest, DroppedCallIsPagedAgainAndTheSearchGoesOn) {
   // The call is up on the low channel; the phone is near its sensitivity at -101.0 dBm.
-  sensitivityOf[1013] = -101.0;
+  phone.sensitivityOf[1013] = -101.0;
   m.cdmaPhoneBands = "US800,";
-  cplcdma::crefBand(m) = "US800";
-  cplcdma::crefControlChannel(m) = 283;
-  cplcdma::crefTrafficLevel(m) = -15.6;
+  coupling::crefBand(m) = "US800";
+  coupling::crefControlChannel(m) = 283;
+  coupling::crefTrafficLevel(m) = -15.6;
   set.setState("STATus:OPERation:SIGNalling:CDMA:CONDition", "8");
   m.record(cdma::kTrafficBand) = "US800";
   m.record(cdma::kTrafficChannel) = "1013";
   m.record(cdma::kTrafficRadioConfig) = "3";
   m.record(cdma::kTrafficServiceOption) = "55";
-  dropAtLevel = -104.0;
+  phone.dropAtLevel = -104.0;
   double sensitivity = 1.0;
-  cplcdma::crefFindSens(m, -104.0, -110.0, -98.0, false, sensitivity);
+  coupling::crefFindSens(m, -104.0, -110.0, -98.0, false, sensitivity);
   EXPECT_EQ(sensitivity, -101.0);
-  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
+  EXPECT_EQ(m.couplingAbortFlag, 0);
   const vs levels = levelsSent();
   const auto drop = std::find(levels.begin(), levels.end(), "-104.0");
   ASSERT_LE(drop + 5, levels.end()) << ::testing::PrintToString(levels) << ::testing::PrintToString(host->events);
@@ -273,11 +250,11 @@ TEST_F(CdmaCouplingSimTest, DroppedCallIsPagedAgainAndTheSearchGoesOn) {
 }
 
 TEST_F(CdmaCouplingSimTest, StopDuringASearchAbandonsTheCoupling) {
-  cplcdma::couplingText(m) = "KEEP\n";
+  m.couplingText = "KEEP\n";
   stopAtCaption = "FER @-67.5";
-  cplcdma::evSetCRefCpl(m, "US 800", 0);
-  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 1);
-  EXPECT_EQ(cplcdma::couplingText(m), "KEEP\n");
+  coupling::evSetCRefCpl(m, "US 800", 0);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
+  EXPECT_EQ(m.couplingText, "KEEP\n");
   EXPECT_TRUE(m.stopFlag);
   // Nothing is measured after the Stop.
   const vs levels = levelsSent();
@@ -285,27 +262,71 @@ TEST_F(CdmaCouplingSimTest, StopDuringASearchAbandonsTheCoupling) {
 }
 
 TEST_F(CdmaCouplingSimTest, XyAutoPositionNeverReportsARefusedSlot) {
-  averageIsMaxPower = false;
-  cplcdma::couplingSetupText(m) = "CDMA US800 CouplerXY";
+  phone.averageIsMaxPower = false;
+  m.couplingSetupText = "CDMA US800 CouplerXY";
   set.setAnswer("CALCulate:MAV?", "-20.0");
   host->onContinueText = [&](const std::string& text) {
     if (text.rfind("Please,\nset slider to Y-position", 0) == 0) set.setAnswer("CALCulate:MAV?", "-30.0");
   };
   // X positions A to E: NO, YES, NO, YES, NO; the measured sums are negative, refused ones would be 0.
   host->decisions = {2, 1, 2, 1, 2};
-  cplcdma::evSetCRefCpl(m, "US 800", 1);
-  EXPECT_EQ(cplcdma::couplingText(m), "POSITION=1B\n");
-  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 0);
+  coupling::evSetCRefCpl(m, "US 800", 1);
+  EXPECT_EQ(m.couplingText, "POSITION=1B\n");
+  EXPECT_EQ(m.couplingAbortFlag, 0);
   EXPECT_EQ(host->only("CONTINUE|Set Slider"), vs{"CONTINUE|Set Slider Position to\n1C\n please.\n"});
   EXPECT_EQ(host->only("CONTINUE|Position \n2C").size(), 1u);
 
   // Every X position refused: no slot, false.
-  cplcdma::couplingText(m).clear();
+  m.couplingText.clear();
   host->decisions = {2, 2, 2, 2, 2};
-  cplcdma::evSetCRefCpl(m, "US 800", 1);
-  EXPECT_EQ(cplcdma::couplingText(m), "");
-  EXPECT_EQ(cplcdma::couplingAbortFlag(m), 1);
+  coupling::evSetCRefCpl(m, "US 800", 1);
+  EXPECT_EQ(m.couplingText, "");
+  EXPECT_EQ(m.couplingAbortFlag, 1);
   EXPECT_EQ(host->only("CONTINUE|Test Not Possible").size(), 1u);
+}
+
+TEST_F(CdmaCouplingSimTest, EvdoSearchAndPowerOnAnOpenConnection) {
+  // An EV-DO phone on channel 384 of an open connection, near its PER limit at -80.0 dBm.
+  phone.evdo = true;
+  phone.channel = 384;
+  phone.sensitivityOf[384] = -80.0;
+  set.setState("CALL:EVDO:STATe", "\"CONNECTED\"");
+  set.setState("CALL:EVDO:CONNection:OPEN:STATus", "1");
+  set.setState("STATus:OPERation:SIGNalling:EVDO:CONDition", "8");
+  double sensitivity = 1.0;
+  coupling::crefDirEVDO(m, 0, -80.0, sensitivity);
+  EXPECT_EQ(sensitivity, -80.0);
+  EXPECT_EQ(m.couplingAbortFlag, 0);
+  // A first reading within 5 % of the wide coupler search is measured once more.
+  EXPECT_EQ(std::count(captions.begin(), captions.end(), "PER @-80.0"), 2);
+
+  double power = 0.0;
+  coupling::crefEVDOPowDir(m, -77.0, power);
+  EXPECT_EQ(power, 3.5);
+  EXPECT_EQ(m.couplingAbortFlag, 0);
+}
+
+TEST_F(CdmaCouplingSimTest, EvdoSearchGivesUpWhenTheConnectionCannotBeReEstablished) {
+  phone.evdo = true;
+  phone.channel = 384;
+  set.setState("CALL:EVDO:STATe", "\"CONNECTED\"");
+  set.setState("CALL:EVDO:CONNection:OPEN:STATus", "1");
+  set.setState("STATus:OPERation:SIGNalling:EVDO:CONDition", "8");
+  // The connection is lost at -95 dBm and never comes back.
+  set.setAnswer(":CALL:EVDO:CONNection:OPEN", "@set:CALL:EVDO:STATe=\"IDLE\"");
+  set.setObserver([this](const std::string& line) {
+    phone.follow(line);
+    if (line == ":CONF:EVDO:BS:LEV -95.0") {
+      set.setState("CALL:EVDO:STATe", "\"IDLE\"");
+      set.setState("CALL:EVDO:CONNection:OPEN:STATus", "0");
+      set.setState("STATus:OPERation:SIGNalling:EVDO:CONDition", "4");
+    }
+  });
+  double sensitivity = 1.0;
+  coupling::crefDirEVDO(m, 1, -95.0, sensitivity);
+  EXPECT_EQ(sensitivity, 1.0);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
+  EXPECT_EQ(host->only("CONTINUE|Mobile failed a Handoff").size(), 1u) << ::testing::PrintToString(host->events);
 }
 
 }  // namespace cplcsim

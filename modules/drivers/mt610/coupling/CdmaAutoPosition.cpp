@@ -1,14 +1,14 @@
 // The CDMA auto position: the phone's maximum power in the named band classes at five slider
 // positions (and five X positions of an X/Y coupler) over a CDMA loopback call; the position with
 // the highest sum wins.
-#include "CdmaCouplingRoutines.h"
 #include "CdmaRoutines.h"
+#include "CouplingRoutines.h"
 #include "DriverUtils.h"
 
-namespace cplcdma {
+namespace coupling {
 
 bool measureCdmaPosition(MT610& m, const std::string& caption, double powers[6], bool measured[6]) {
-  const std::string& setup = couplingSetupText(m);
+  const std::string& setup = m.couplingSetupText;
   const bool cdmaChannels = setup.find("CDMA") != std::string::npos;
   for (int b = 0; b < 6; ++b) {
     powers[b] = 0.0;
@@ -19,7 +19,7 @@ bool measureCdmaPosition(MT610& m, const std::string& caption, double powers[6],
     bandChannels(m, band, !cdmaChannels, channels);
     double power = -9999.0;
     evMeasCdmaAutoPos(m, band, channels[1], caption, power);
-    if (couplingAbortFlag(m) == 1) return false;
+    if (m.couplingAbortFlag == 1) return false;
     powers[b] = power;
     measured[b] = true;
   }
@@ -36,7 +36,7 @@ bool setUpCdmaPositionCall(MT610& m, vs& results) {
   if (!loopbackServiceOption(crefServiceOption(m))) {
     crefCallProcFail(m, "Service Option = " + doubleToFixedString(crefServiceOption(m), 0) +
                             "\nPlease Select a Loop Back Service Option\n");
-    couplingAbortFlag(m) = 1;
+    m.couplingAbortFlag = 1;
     return false;
   }
   m.evCdmaSetTrafRadioConAndServOption(doubleToString(crefRadioConfig(m)), doubleToString(crefServiceOption(m)),
@@ -45,13 +45,13 @@ bool setUpCdmaPositionCall(MT610& m, vs& results) {
   m.evCdmaRegisterMobile(199, 0, "", "", "", -1, results);
   if (m.record(cdma::kRegistrationStatus) == m.cdmaRegistrationResult) {
     crefCallProcFail(m, "Mobile failed to Register");
-    couplingAbortFlag(m) = 1;
+    m.couplingAbortFlag = 1;
     return false;
   }
   int pageOk = 0;
   crefPage(m, pageOk, crefBand(m), mid);
   if (pageOk == 0) {
-    couplingAbortFlag(m) = 1;
+    m.couplingAbortFlag = 1;
     return false;
   }
   return true;
@@ -68,18 +68,17 @@ double sumOf(const double values[6]) {
 }  // namespace autopos
 
 std::string autoPositionSliderText(MT610& m) {
-  const bool xy = couplingSetupText(m).find("CouplerXY") != std::string::npos;
+  const bool xy = m.couplingSetupText.find("CouplerXY") != std::string::npos;
   return std::string("Set Slider Position to\n") + (xy ? "1C" : "1") + "\n please.\n";
 }
 
 ScanEnd autoPositionScan(MT610& m, const PositionMeasure& measure) {
-  const bool xy = couplingSetupText(m).find("CouplerXY") != std::string::npos;
+  const bool xy = m.couplingSetupText.find("CouplerXY") != std::string::npos;
   std::vector<double> sums(5, 0.0);
   double powers[6];
   for (int p = 1; p <= 5; ++p) {
-    couplingStep(m);
     const std::string slot = std::to_string(p) + (xy && p > 1 ? "C" : "");
-    couplingProgress(m, 0, "Meas Pos " + slot);
+    progressStep(m, 0, "Meas Pos " + slot);
     if (p > 1) m.CONTINUEEVENT("Position \n" + std::to_string(p) + (xy ? "C" : "") + "\n please.\n");
     if (!measure("Meas Pos " + slot, powers)) return ScanEnd::kAbandoned;
     sums[static_cast<size_t>(p - 1)] = autopos::sumOf(powers);
@@ -89,16 +88,15 @@ ScanEnd autoPositionScan(MT610& m, const PositionMeasure& measure) {
     m.SENDRESULTEVENT("Overall best position is ,,," + y);
     m.CONTINUEEVENT("Please,\nset slider to position\n" + y +
                     "\nand press CONTINUE to start the\nAuto-Coupling measurement\n");
-    couplingText(m) = "POSITION=" + y + "\n";
+    m.couplingText = "POSITION=" + y + "\n";
     return ScanEnd::kReported;
   }
   m.CONTINUEEVENT("Please,\nset slider to Y-position\n" + y + "\nand press CONTINUE to start the\nX-Position-Finder\n");
   std::vector<bool> accepted(5, false);
   sums.assign(5, 0.0);
   for (size_t x = 0; x < 5; ++x) {
-    couplingStep(m);
     const std::string slot = y + "ABCDE"[x];
-    couplingProgress(m, 0, "Meas Pos " + slot);
+    progressStep(m, 0, "Meas Pos " + slot);
     if (m.DECISIONEVENT("Position \n" + slot + "\n please.\n\nClick on NO if this position is not possible.\n") != 1)
       continue;
     if (!measure("Meas Pos " + slot, powers)) return ScanEnd::kAbandoned;
@@ -109,28 +107,28 @@ ScanEnd autoPositionScan(MT610& m, const PositionMeasure& measure) {
   if (!best) {
     // Every X position was refused: no slot can be reported.
     m.CONTINUEEVENT("Test Not Possible");
-    couplingAbortFlag(m) = 1;
+    m.couplingAbortFlag = 1;
     return ScanEnd::kRefused;
   }
   const std::string slot = y + "ABCDE"[*best];
   m.CONTINUEEVENT("Please,\nset slider to position\n" + slot +
                   "\nand press CONTINUE to start the\nAuto-Coupling measurement\n");
-  couplingText(m) = "POSITION=" + slot + "\n";
+  m.couplingText = "POSITION=" + slot + "\n";
   return ScanEnd::kReported;
 }
 
 void evCdmaAutoPos(MT610& m) {
   m.wrapped(WrapForm::CatchOnly, "evCdmaAutoPos", __FILE__, __LINE__, [&] {
-    couplingAbortFlag(m) = 0;
+    m.couplingAbortFlag = 0;
     if (!resumeAfterStep(m)) return;
     m.InitProgram();
-    couplingProgress(m, 5, "Initialize");
+    progressEvent(m, 5, "Initialize");
     m.CONTINUEEVENT("Starting Position Finder Test (CDMA)");
     m.CONTINUEEVENT(autoPositionSliderText(m));
     vs results;
     if (!setUpCdmaPositionCall(m, results)) return;
     m.evPrintCdmaMobileInfo("Print_NOT", results);
-    couplingProgress(m, 0, " ");
+    progressEvent(m, 0, " ");
     m.SENDRESULTEVENT("Call is active now, test starts");
     const ScanEnd end = autoPositionScan(m, [&](const std::string& caption, double powers[6]) {
       bool measured[6];
@@ -141,4 +139,4 @@ void evCdmaAutoPos(MT610& m) {
   });
 }
 
-}  // namespace cplcdma
+}  // namespace coupling

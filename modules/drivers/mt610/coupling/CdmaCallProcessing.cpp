@@ -1,28 +1,24 @@
 // The steps every CDMA coupling shares: the call-processing failure, paging the phone onto a traffic
 // channel of a band class, and the phone's maximum power at one coupler position.
-#include "CdmaCouplingRoutines.h"
 #include "CdmaCouplingTables.h"
 #include "CdmaRoutines.h"
+#include "CouplingRoutines.h"
 #include "DriverUtils.h"
 #include "RunHooks.h"
 
-namespace cplcdma {
+namespace coupling {
 
 bool resumeAfterStep(MT610& m) {
   if (runhooks::stopRequested()) {
     m.stopFlag = true;
-    couplingAbortFlag(m) = 1;
+    m.couplingAbortFlag = 1;
     return false;
   }
   m.stopFlag = false;
   return true;
 }
 
-void couplingProgress(MT610& m, int step, const std::string& caption) {
-  m.SETAUTOCOUPLINGPROGRESSEVENT(step, caption, static_cast<int>(autoCouplingProgress(m)));
-}
-
-void couplingStep(MT610& m) { autoCouplingProgress(m) += autoCouplingStep(m); }
+void couplingStep(MT610& m) { m.autoCouplingProgress() += m.autoCouplingStep(); }
 
 int cdmaSignalCondition(MT610& m) {
   return static_cast<int>(stringToDouble(m.sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?"), 0));
@@ -72,7 +68,7 @@ void crefCallProcFail(MT610& m, const std::string& message) {
   m.wrapped(WrapForm::CatchOnly, "crefCallProcFail", __FILE__, __LINE__, [&] {
     m.stopFlag = true;
     m.CONTINUEEVENT(message);
-    couplingAbortFlag(m) = 1;
+    m.couplingAbortFlag = 1;
   });
 }
 
@@ -90,7 +86,7 @@ void crefPage(MT610& m, int& pageOk, std::string band, std::string channel) {
     }
     auto failed = [&](const std::string& message) {
       crefCallProcFail(m, message);
-      couplingAbortFlag(m) = 1;
+      m.couplingAbortFlag = 1;
       pageOk = 0;
     };
     if ((cdmaSignalCondition(m) & 8) == 0) failed("Mobile failed to Page");
@@ -116,34 +112,40 @@ void evMeasCdmaAutoPos(MT610& m, const std::string& band, double channel, const 
       int pageOk = 0;
       crefPage(m, pageOk, band, c);
       if (pageOk == 0) {
-        couplingAbortFlag(m) = 1;
+        m.couplingAbortFlag = 1;
         return;
       }
     }
-    couplingProgress(m, 10, caption);
+    progressEvent(m, 10, caption);
     m.evCdmaSetPowerControl("ALTERNATING", results);
     m.evCdmaSetPowerControl("RESET", results);
-    couplingProgress(m, 20, caption);
+    progressEvent(m, 20, caption);
     m.evCdmaSetPowerControl("UP", results);
     runhooks::sleepMs(1000);
-    couplingProgress(m, 30, caption);
+    progressEvent(m, 30, caption);
     runhooks::sleepMs(1000);
-    couplingProgress(m, 40, caption);
+    progressEvent(m, 40, caption);
     results.clear();
     m.evCdmaMeasCurrentPower(results, "10");
-    couplingProgress(m, 50, caption);
+    progressEvent(m, 50, caption);
     // A measurement that left no power line failed like one that flagged stopFlag.
     const auto line = measuredLine(results, {"CDMA_POWer"}, "CDMA_DROPPED");
-    if (m.stopFlag || !line || line->front() == "CDMA_DROPPED" || runhooks::stopRequested()) {
+    if (runhooks::stopRequested()) {
+      // The technician stopped the run: no failure to report, the search just ends.
+      m.stopFlag = true;
+      m.couplingAbortFlag = 1;
+      return;
+    }
+    if (m.stopFlag || !line || line->front() == "CDMA_DROPPED") {
       crefCallProcFail(m, "Mobile failed Power Measurement on " + band + " Mid Channel");
-      couplingAbortFlag(m) = 1;
+      m.couplingAbortFlag = 1;
       return;
     }
     power = stringToDouble(line->back(), 0);
     m.evCdmaSetPowerControl("ALTERNATING", results);
     m.evCdmaSetPowerControl("RESET", results);
-    couplingProgress(m, 100, caption);
+    progressEvent(m, 100, caption);
   });
 }
 
-}  // namespace cplcdma
+}  // namespace coupling

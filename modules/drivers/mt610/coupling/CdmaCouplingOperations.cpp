@@ -1,14 +1,16 @@
 // The CDMA and EV-DO coupler operations.
 #include "CouplingRoutines.h"
 
-bool TechRoutine<TechOp::CPL_CDMA_evSetCRefCpl>::run(MT610& m, const char* operation, std::string, unsigned char) {
-  m.notBuilt(operation);
+// True when the reference coupling or auto position ran to its end (couplingAbortFlag 0).
+bool TechRoutine<TechOp::CPL_CDMA_evSetCRefCpl>::run(MT610& m, const char*, std::string arg, unsigned char value) {
+  coupling::evSetCRefCpl(m, arg, value);
+  return m.couplingAbortFlag == 0;
 }
 
-bool TechRoutine<TechOp::CPL_CDMA_positionFinderYOnly>::run(MT610& m, const char* operation, std::string) {
-  m.notBuilt(operation);
+bool TechRoutine<TechOp::CPL_CDMA_positionFinderYOnly>::run(MT610& m, const char*, std::string arg) {
+  return coupling::cdmaPositionFinderYOnly(m, arg);
 }
 
-bool TechRoutine<TechOp::CPL_CDMA_positionFinderBestXY>::run(MT610& m, const char* operation, std::string) {
-  m.notBuilt(operation);
+bool TechRoutine<TechOp::CPL_CDMA_positionFinderBestXY>::run(MT610& m, const char*, std::string arg) {
+  return coupling::cdmaPositionFinderBestXY(m, arg);
 }

@@ -1,20 +1,13 @@
 #pragma once
-// Where the CDMA and EV-DO coupler operations keep their state in the run data: the
-// reference-coupling working set (band class, test channels, cable-path values, call parameters),
-// the losses, and the members the main program shares with every coupling operation.
+// Where the CDMA and EV-DO coupler operations keep their state in the run data: the carrier choice
+// and the reference-coupling working set (band class, test channels, cable-path values, call
+// parameters, losses). The members the main program shares with every coupling operation are named
+// run data (couplingSetupText, couplingText, couplingAbortFlag ...).
 #include <string>
 
 #include "MT610.h"
 
-namespace cplcdma {
-
-// ---- Shared with the main program's coupling run ----
-inline std::string& couplingSetupText(MT610& m) { return m.couplingSetupText; }
-inline std::string& couplingText(MT610& m) { return m.couplingText; }
-inline int& couplingAbortFlag(MT610& m) { return m.couplingAbortFlag; }
-inline int& autoCouplingFlag(MT610& m) { return m.autoCouplingActive; }
-inline float& autoCouplingStep(MT610& m) { return m.hostLevels[0]; }
-inline float& autoCouplingProgress(MT610& m) { return m.hostLevels[1]; }
+namespace coupling {
 
 // ---- The carrier choice ----
 inline std::string& carrierList(MT610& m) { return m.carrierChoices(); }
@@ -38,4 +31,4 @@ inline int& crefServiceOption(MT610& m) { return m.cdmaEvdoWords[6]; }
 inline int& cdmaSelected(MT610& m) { return m.cdmaEvdoWords[7]; }
 inline int& evdoSelected(MT610& m) { return m.cdmaEvdoWords[8]; }
 
-}  // namespace cplcdma
+}  // namespace coupling

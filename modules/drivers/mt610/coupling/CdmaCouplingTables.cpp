@@ -2,7 +2,7 @@
 
 #include "DriverUtils.h"
 
-namespace cplcdma {
+namespace coupling {
 
 std::optional<BandChoice> bandOfText(const std::string& text) {
   static const struct {
@@ -72,4 +72,4 @@ std::optional<std::vector<std::string>> measuredLine(const std::vector<std::stri
   return std::nullopt;
 }
 
-}  // namespace cplcdma
+}  // namespace coupling

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace cplcdma {
+namespace coupling {
 
 // A band class of the working set: its name (crefBand) and its index in the per-band-class lists
 // of the coupling settings (US800, USPCS, NMT450, KPCS, AWS, IMT2000).
@@ -43,4 +43,4 @@ std::string lossKeyLine(const std::string& key, const double losses[3]);
 std::optional<std::vector<std::string>> measuredLine(const std::vector<std::string>& results,
                                                      const std::vector<std::string>& tags, const std::string& dropTag);
 
-}  // namespace cplcdma
+}  // namespace coupling

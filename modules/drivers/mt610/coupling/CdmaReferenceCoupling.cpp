@@ -1,14 +1,14 @@
 // The CDMA reference coupling of one band class: the receive sensitivity and the maximum power of a
 // reference phone on the band's channels, over an RF cable (or from the stored cable values) and in
 // the coupler; the differences are the coupling losses, handed over as key lines.
-#include "CdmaCouplingRoutines.h"
 #include "CdmaCouplingTables.h"
 #include "CdmaRoutines.h"
+#include "CouplingRoutines.h"
 #include "DriverUtils.h"
 
-namespace cplcdma {
+namespace coupling {
 
-namespace {
+namespace cdmarefcpl {
 
 const char* const kChannelNames[6] = {"Low", "Mid", "High", "EVDO Low", "EVDO Mid", "EVDO High"};
 
@@ -41,16 +41,16 @@ class RefCouplingRun {
   }
 
   void run() {
-    couplingAbortFlag(m_) = 0;
+    m_.couplingAbortFlag = 0;
     if (!resumeAfterStep(m_)) return;
     const std::string& band = crefBand(m_);
-    couplingProgress(m_, 10, band);
+    progressEvent(m_, 10, band);
     m_.InitProgram();
-    couplingProgress(m_, 20, band);
+    progressEvent(m_, 20, band);
     m_.sendSCPICmd("CONF:COUP:STAT OFF");
     if (!couplerOnly_) {
-      const std::string& setup = couplingSetupText(m_);
-      autoCouplingStep(m_) =
+      const std::string& setup = m_.couplingSetupText;
+      m_.autoCouplingStep() =
           setup.find("USPCS") != std::string::npos && setup.find("US800") != std::string::npos ? 2.5f : 5.0f;
       if (!cellSetup(true) || !callSetup() || !rxBlocks(true) || !txBlocks(true)) return;
       couplingStep(m_);
@@ -62,8 +62,7 @@ class RefCouplingRun {
         return;
       }
     }
-    couplingStep(m_);
-    couplingProgress(m_, 25, band);
+    progressStep(m_, 25, band);
     if (!cellSetup(false) || !callSetup() || !rxBlocks(false) || !txBlocks(false)) return;
     couplingStep(m_);
     appendKeyLines();
@@ -73,7 +72,7 @@ class RefCouplingRun {
       crefCallProcFail(m_, "Mobile failed to Release");
       return;
     }
-    autoCouplingFlag(m_) = 0;
+    m_.autoCouplingActive = 0;
     m_.SETAUTOCOUPLINGPROGRESSEVENT(0, "", 100);
   }
 
@@ -82,53 +81,50 @@ class RefCouplingRun {
     const std::string& band = crefBand(m_);
     m_.evCdmaSetupCcch("PRIMARY", doubleToFixedString(crefControlChannel(m_), 0), doubleToString(crefSid(m_)), "-50.0",
                        m_.cdmaMcc, m_.cdmaMnc, m_.cdmaNid);
-    couplingProgress(m_, 30, band);
+    progressEvent(m_, 30, band);
     if (cable) {
       if (!resumeAfterStep(m_)) return false;
-      couplingProgress(m_, 40, band);
+      progressEvent(m_, 40, band);
     }
     m_.evCdmaSetSectorOne("-7", "-16", "-5", "OFF", "-12", "-7.4", "-7.4");
     if (cable) {
-      couplingProgress(m_, 50, band);
+      progressEvent(m_, 50, band);
       if (!resumeAfterStep(m_)) return false;
-      couplingProgress(m_, 60, band);
-      couplingStep(m_);
-      couplingProgress(m_, 0, "");
+      progressEvent(m_, 60, band);
+      progressStep(m_, 0, "");
       crefConnect(m_, "Connect Mobile Directly\nto T610 with an RF Cable");
-      couplingProgress(m_, 70, band);
+      progressEvent(m_, 70, band);
     } else {
-      couplingProgress(m_, 40, band);
+      progressEvent(m_, 40, band);
     }
     m_.evCdmaSetTrafBand(band, results_);
-    couplingProgress(m_, cable ? 80 : 50, band);
+    progressEvent(m_, cable ? 80 : 50, band);
     m_.evCdmaSetTrafChan(doubleToFixedString(channels_[0], 0), results_);
-    couplingProgress(m_, cable ? 90 : 70, band);
+    progressEvent(m_, cable ? 90 : 70, band);
     if (!loopbackServiceOption(crefServiceOption(m_))) {
       crefCallProcFail(m_, "Service Option = " + doubleToFixedString(crefServiceOption(m_), 0) +
                                "\nPlease Select a Loop Back Service Option\n");
-      couplingAbortFlag(m_) = 1;
+      m_.couplingAbortFlag = 1;
       return false;
     }
     m_.evCdmaSetTrafRadioConAndServOption(doubleToString(crefRadioConfig(m_)), doubleToString(crefServiceOption(m_)),
                                           results_);
     if (!cable) {
-      couplingProgress(m_, 90, band);
+      progressEvent(m_, 90, band);
       if (!couplerOnly_) crefConnect(m_, "Connect Mobile to T610\nwith the RF Coupler");
     }
     return true;
   }
 
   bool callSetup() {
-    couplingStep(m_);
-    couplingProgress(m_, 0, "");
+    progressStep(m_, 0, "");
     m_.record(cdma::kRegistrationStatus) = m_.cdmaRegistrationResult;
     m_.evCdmaRegisterMobile(199, 0, "", "", "", -1, results_);
     if (m_.record(cdma::kRegistrationStatus) == m_.cdmaRegistrationResult) {
       crefCallProcFail(m_, "Mobile failed to Register");
       return false;
     }
-    couplingStep(m_);
-    couplingProgress(m_, 0, "");
+    progressStep(m_, 0, "");
     int pageOk = 0;
     crefPage(m_, pageOk, crefBand(m_), doubleToFixedString(channels_[0], 0));
     return pageOk != 0;
@@ -140,12 +136,12 @@ class RefCouplingRun {
     const std::string caption = events.caption + c;
     const std::string& band = crefBand(m_);
     m_.evCdmaSetBaseLevel("-50.0", results_);
-    if (events.middle >= 0) couplingProgress(m_, events.middle, caption);
+    if (events.middle >= 0) progressEvent(m_, events.middle, caption);
     if (!resumeAfterStep(m_)) return false;
     m_.evCdmaPerformHandoff("SAME", c, "SAME", "SAME", results_);
     m_.sendSCPICmd(":CONF:CDMA:BS:TCH:BAND " + band);
     m_.sendSCPICmd(":CONFIGURE:CDMA:BS:TCH:ARFCN " + c + "," + band);
-    couplingProgress(m_, events.late, caption);
+    progressEvent(m_, events.late, caption);
     if (!resumeAfterStep(m_)) return false;
     if ((cdmaSignalCondition(m_) & 8) == 0) {
       int pageOk = 0;
@@ -166,7 +162,7 @@ class RefCouplingRun {
   }
 
   bool abandoned() {
-    if (!m_.stopFlag && couplingAbortFlag(m_) != 1) return false;
+    if (!m_.stopFlag && m_.couplingAbortFlag != 1) return false;
     cdmaCouplingError(m_);
     return true;
   }
@@ -181,16 +177,15 @@ class RefCouplingRun {
         continue;
       }
       if (!cable) rx[i] = 0.0;
-      couplingStep(m_);
       const std::string caption = events.caption + doubleToFixedString(channels_[i], 0);
-      couplingProgress(m_, 0, caption);
+      progressStep(m_, 0, caption);
       if (i > 0 && !moveTo(i, events)) return false;
       const double start = i == 0 ? (cable ? -102.0 : -85.0) : rx[i < 3 ? i - 1 : 2];
       crefDir(m_, cable ? 1 : 0, start, rx[i]);
       if (abandoned()) return false;
       // The cable phase's results replace the stored cable-path sensitivities.
       if (cable) (i < 3 ? crefSensitivity(m_)[i] : crefEvdoSensitivity(m_)[i - 3]) = rx[i];
-      if (events.closeEmpty && i > 0) couplingProgress(m_, 0, "");
+      if (events.closeEmpty && i > 0) progressEvent(m_, 0, "");
     }
     return true;
   }
@@ -205,14 +200,13 @@ class RefCouplingRun {
         continue;
       }
       if (!cable) tx[i] = 0.0;
-      couplingStep(m_);
       const std::string caption = events.caption + doubleToFixedString(channels_[i], 0);
-      couplingProgress(m_, 0, caption);
+      progressStep(m_, 0, caption);
       if (!moveTo(i, events)) return false;
       crefPowDir(m_, rx[i] + 3.0, tx[i]);
       if (abandoned()) return false;
-      couplingProgress(m_, events.after, caption);
-      if (events.closeEmpty && (i > 0 || events.closeLow)) couplingProgress(m_, 0, "");
+      progressEvent(m_, events.after, caption);
+      if (events.closeEmpty && (i > 0 || events.closeLow)) progressEvent(m_, 0, "");
     }
     return true;
   }
@@ -241,7 +235,7 @@ class RefCouplingRun {
       losses[4 * k + 3] = both_ ? txLoss[k + 3] : 0.0;
     }
     if (keyBand.empty()) return;
-    std::string& text = couplingText(m_);
+    std::string& text = m_.couplingText;
     text += lossKeyLine("RX" + keyBand + "= ", rxLoss);
     text += lossKeyLine("TX" + keyBand + "= ", txLoss);
     if (both_) {
@@ -261,11 +255,11 @@ class RefCouplingRun {
   double couplerTx_[6] = {};
 };
 
-}  // namespace
+}  // namespace cdmarefcpl
 
 void evMeasRefCpl(MT610& m, const std::string&, int couplerOnly) {
   m.wrapped(WrapForm::CatchOnly, "evMeasRefCpl", __FILE__, __LINE__,
-            [&] { RefCouplingRun(m, couplerOnly != 0).run(); });
+            [&] { cdmarefcpl::RefCouplingRun(m, couplerOnly != 0).run(); });
 }
 
-}  // namespace cplcdma
+}  // namespace coupling

@@ -1,21 +1,21 @@
 // The start every CDMA and EV-DO coupling operation shares (technology, the operator's coupling
 // settings, the carrier and the reference-coupling working set) and the reference-coupling entry,
 // which runs the CDMA or EV-DO reference coupling or the CDMA auto position for one band class.
-#include "CdmaCouplingRoutines.h"
 #include "CdmaCouplingTables.h"
+#include "CouplingRoutines.h"
 #include "DriverUtils.h"
 
-namespace cplcdma {
+namespace coupling {
 
 void prepareCouplingRun(MT610& m, CouplingSettings& settings) {
-  autoCouplingStep(m) = 10.0f;
-  autoCouplingProgress(m) = 0.0f;
-  const std::string& setup = couplingSetupText(m);
+  m.autoCouplingStep() = 10.0f;
+  m.autoCouplingProgress() = 0.0f;
+  const std::string& setup = m.couplingSetupText;
   cdmaSelected(m) = setup.find("CDMA") != std::string::npos ? 1 : 0;
   evdoSelected(m) = setup.find("EV-DO") != std::string::npos ? 1 : 0;
   if (cdmaSelected(m) == 0 && evdoSelected(m) == 0) cdmaSelected(m) = 1;
-  couplingProgress(m, 0, "");
-  autoCouplingFlag(m) = 1;
+  progressEvent(m, 0, "");
+  m.autoCouplingActive = 1;
 
   std::string maxTxPowers, sensitivities;
   m.GETCDMAPARAMETEREVENT(&carrierList(m), &settings.calculationType, &maxTxPowers, &sensitivities,
@@ -70,7 +70,7 @@ void evSetCRefCpl(MT610& m, const std::string& bandText, unsigned char autoPosit
     if (!choice) {
       m.CONTINUEEVENT("Wrong band");
       // Nothing was measured: the caller must not take an earlier run's losses as this band's.
-      couplingAbortFlag(m) = 1;
+      m.couplingAbortFlag = 1;
       return;
     }
     fillWorkingSet(m, *choice, settings);
@@ -84,4 +84,4 @@ void evSetCRefCpl(MT610& m, const std::string& bandText, unsigned char autoPosit
   });
 }
 
-}  // namespace cplcdma
+}  // namespace coupling

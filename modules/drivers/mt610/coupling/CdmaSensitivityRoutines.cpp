@@ -1,16 +1,16 @@
 // The CDMA receive-sensitivity search and maximum-power measurement of the reference coupling on the
 // instrument: the search machine (CdmaSensitivitySearch.h) decides, these routines set the levels,
 // measure the FER and the power, steer the phone's power and recover a dropped call.
-#include "CdmaCouplingRoutines.h"
 #include "CdmaCouplingTables.h"
 #include "CdmaRoutines.h"
 #include "CdmaSensitivitySearch.h"
+#include "CouplingRoutines.h"
 #include "DriverUtils.h"
 #include "RunHooks.h"
 
-namespace cplcdma {
+namespace coupling {
 
-namespace {
+namespace cdmasens {
 
 double currentCdmaLevel(MT610& m) { return stringToDouble(m.record(cdma::kBaseLevel), 0); }
 
@@ -28,7 +28,7 @@ bool presetLevel(MT610& m, const char* level, vs& results) {
   return resumeAfterStep(m);
 }
 
-}  // namespace
+}  // namespace cdmasens
 
 void crefConnect(MT610& m, const std::string& text) {
   m.wrapped(WrapForm::CatchOnly, "crefConnect", __FILE__, __LINE__,
@@ -44,7 +44,7 @@ void lowerMobilePower(MT610& m, bool raiseOnly) {
   m.wrapped(WrapForm::CatchOnly, "Lower_Mobile_Power", __FILE__, __LINE__, [&] {
     vs results;
     m.evCdmaMeasCurrentPower(results, "1");
-    couplingAbortFlag(m) = 0;
+    m.couplingAbortFlag = 0;
     if (!resumeAfterStep(m)) return;
     const auto line = measuredLine(results, {"CDMA_POWer"}, "CDMA_DROPPED");
     if (!line || line->front() == "CDMA_DROPPED") return;
@@ -60,9 +60,9 @@ void crefDir(MT610& m, int path, double start, double& sensitivity) {
   m.wrapped(WrapForm::CatchOnly, "crefDir", __FILE__, __LINE__, [&] {
     const cplsearch::Window window = cplsearch::cdmaWindow(path, start);
     vs results;
-    setLevels(m, cplsearch::cdmaRampDown(currentCdmaLevel(m), start), results);
+    cdmasens::setLevels(m, cplsearch::cdmaRampDown(cdmasens::currentCdmaLevel(m), start), results);
     lowerMobilePower(m, false);
-    if (couplingAbortFlag(m) == 1) return;
+    if (m.couplingAbortFlag == 1) return;
     setCdmaBaseLevel(m, start, results);
     runhooks::sleepMs(250);
     crefFindSens(m, start, window.low, window.high, window.wideStart, sensitivity);
@@ -75,7 +75,7 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
     if (!resumeAfterStep(m)) return;
     m.evCdmaSetFerParameters("100", "100", "0.5", "ON", "0", results);
     if (!resumeAfterStep(m)) return;
-    couplingProgress(m, 0, "Starting FER");
+    progressEvent(m, 0, "Starting FER");
     const std::string trafficLevel = doubleToFixedString(crefTrafficLevel(m), 1);
     m.evCdmaSetSectorOne("SAME", "SAME", "SAME", "SAME", "SAME", trafficLevel, "SAME");
     runhooks::sleepMs(250);
@@ -88,11 +88,11 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
       m.evCdmaSetBaseLevel(level, results);
       if (!resumeAfterStep(m)) return;
       runhooks::sleepMs(250);
-      couplingProgress(m, progress, "FER @" + level);
+      progressEvent(m, progress, "FER @" + level);
       // Item mask "0" with transmit-quality code "0": the FER alone.
       m.evCdmaMeasFer("1", level, trafficLevel, "0", "FALSE", "0", 50, "0", results);
       if (!resumeAfterStep(m)) return;
-      if (couplingAbortFlag(m) == 1) {
+      if (m.couplingAbortFlag == 1) {
         cdmaCouplingError(m);
         return;
       }
@@ -108,13 +108,13 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
       switch (next.kind) {
         case cplsearch::Next::kDone:
           sensitivity = next.level;
-          setLevels(m, cplsearch::cdmaRampUp(currentCdmaLevel(m)), results);
+          cdmasens::setLevels(m, cplsearch::cdmaRampUp(cdmasens::currentCdmaLevel(m)), results);
           m.evCdmaSetSectorOne("SAME", "SAME", "SAME", "SAME", "SAME", "-7.4", "SAME");
-          couplingProgress(m, 0, "Stopping FER");
+          progressEvent(m, 0, "Stopping FER");
           return;
         case cplsearch::Next::kExhausted:
           m.stopFlag = true;
-          couplingAbortFlag(m) = 1;
+          m.couplingAbortFlag = 1;
           cdmaCouplingError(m);
           return;
         case cplsearch::Next::kRecover: {
@@ -125,8 +125,8 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
           int pageOk = 0;
           crefPage(m, pageOk, m.record(cdma::kTrafficBand), m.record(cdma::kTrafficChannel));
           if (pageOk == 0) return;
-          if (next.level < -80.0 && !presetLevel(m, "-80", results)) return;
-          if (next.level < -90.0 && !presetLevel(m, "-90", results)) return;
+          if (next.level < -80.0 && !cdmasens::presetLevel(m, "-80", results)) return;
+          if (next.level < -90.0 && !cdmasens::presetLevel(m, "-90", results)) return;
           lowerMobilePower(m, false);
           break;
         }
@@ -134,7 +134,7 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
           if (next.steer) lowerMobilePower(m, next.raiseOnly);
           break;
       }
-      if (couplingAbortFlag(m) == 1) return;
+      if (m.couplingAbortFlag == 1) return;
     }
   });
 }
@@ -142,22 +142,22 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
 void crefPowDir(MT610& m, double level, double& maxPower) {
   m.wrapped(WrapForm::CatchOnly, "crefPowDir", __FILE__, __LINE__, [&] {
     vs results;
-    setLevels(m, cplsearch::cdmaRampDown(currentCdmaLevel(m), level), results);
+    cdmasens::setLevels(m, cplsearch::cdmaRampDown(cdmasens::currentCdmaLevel(m), level), results);
     const std::string levelText = doubleToString(level);
     m.evCdmaMeasMaxMobilePower("10", levelText, results);
     if (!resumeAfterStep(m)) return;
     results.clear();
     m.evCdmaMeasMaxMobilePower("10", levelText, results);
     const auto line = measuredLine(results, {"CDMA_MAXIMUM"}, "CDMA_DROPPED");
-    if (m.stopFlag || couplingAbortFlag(m) == 1) return;
+    if (m.stopFlag || m.couplingAbortFlag == 1) return;
     if (!line || line->front() == "CDMA_DROPPED") {
       // No power was measured: the coupling cannot go on with this channel.
-      couplingAbortFlag(m) = 1;
+      m.couplingAbortFlag = 1;
       return;
     }
     maxPower = stringToDouble(line->back(), 0);
-    setLevels(m, cplsearch::cdmaRampUp(currentCdmaLevel(m)), results);
+    cdmasens::setLevels(m, cplsearch::cdmaRampUp(cdmasens::currentCdmaLevel(m)), results);
   });
 }
 
-}  // namespace cplcdma
+}  // namespace coupling

@@ -6,10 +6,10 @@
 
 namespace cplsearch {
 
-namespace {
+namespace searchgrid {
 // Level differences are compared on the 0.1 dB grid; the margin absorbs the binary fractions.
 constexpr double kGridStep = 0.1 + 1e-9;
-}  // namespace
+}  // namespace searchgrid
 
 double onGrid(double level) { return stringToDouble(doubleToFixedString(level, 1), 0); }
 
@@ -123,7 +123,7 @@ Next CdmaSearch::feed(const Reading& reading) {
     high_ = old;
     nearCount_ = 0;
     lastTimedOut_ = false;
-    if (old - lower <= kGridStep) return {Next::kDone, lower, false, false};
+    if (old - lower <= searchgrid::kGridStep) return {Next::kDone, lower, false, false};
     level_ = lower;
     movedDown_ = true;
     return limited(measure(lower, true, false));
@@ -140,7 +140,7 @@ Next CdmaSearch::feed(const Reading& reading) {
   if (!wideStart_ && !movedDown_ && higher - old > 1.0) higher = old + 1.0;
   low_ = old;
   nearCount_ = 0;
-  if (higher - old <= kGridStep) return {Next::kDone, higher, false, false};
+  if (higher - old <= searchgrid::kGridStep) return {Next::kDone, higher, false, false};
   level_ = higher;
   movedUp_ = true;
   return limited(measure(higher, true, true));
@@ -189,7 +189,7 @@ Next EvdoSearch::feed(const Reading& fresh) {
     if (!wideStart_ && !movedUp_ && old - lower > 1.0) lower = old - 1.0;
     lower = onGrid(lower);
     high_ = old;
-    if (old - lower <= kGridStep) return {Next::kDone, lower, false, false};
+    if (old - lower <= searchgrid::kGridStep) return {Next::kDone, lower, false, false};
     level_ = lower;
     movedDown_ = true;
     movedUp_ = false;
@@ -198,7 +198,7 @@ Next EvdoSearch::feed(const Reading& fresh) {
       double higher = onGrid(old + (high_ - old) / 2.0);
       if (!wideStart_ && !movedDown_ && higher - old > 1.0) higher = old + 1.0;
       low_ = old;
-      if (higher - old <= kGridStep) return {Next::kDone, higher, false, false};
+      if (higher - old <= searchgrid::kGridStep) return {Next::kDone, higher, false, false};
       level_ = higher;
       movedUp_ = true;
       movedDown_ = false;
