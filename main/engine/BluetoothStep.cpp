@@ -34,10 +34,6 @@ void appendRawResult(RunController& run, const std::string& status) {
   run.state.runResults.push_back("BLUETOOTH," + DoubleToStringPrec(run.GetElapsedSeconds(), 2) + "," + status);
 }
 
-void purgeInput(CommandChannel& channel) {
-  if (channel.isOpen()) platform::serial::discardInput(platform::serial::opaqueToPort(channel.handle()));
-}
-
 }  // namespace
 
 void BluetoothDirectStep(StepCall& c, bool failWhenOff) {
@@ -110,7 +106,7 @@ void BluetoothDirectStep(StepCall& c, bool failWhenOff) {
     run.printInfo(
         GetSpecialUserEntry("InformationBoxes", "BLUETOOTH not responce", "Bluetooth module is not responding !"));
     recordFailure(run, common, "not responding");
-    purgeInput(channel);
+    channel.DiscardInput();
     channel.EndCmd();
     runhooks::sleepMs(3000);
     run.clinInfo();
@@ -134,7 +130,7 @@ void BluetoothDirectStep(StepCall& c, bool failWhenOff) {
   channel.SendCmd({"AT+BTCANCEL"});
   channel.ReceiveCmd();
   run.clinInfo();
-  purgeInput(channel);
+  channel.DiscardInput();
   channel.EndCmd();
   run.ShowStepProgress(0, "");
 }

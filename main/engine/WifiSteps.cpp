@@ -13,14 +13,10 @@
 #include "RunConfigFields.h"
 #include "RunController.h"
 #include "RunDataNames.h"
+#include "WifiAdapterTest.h"
 #include "numberhelpers.h"
 
 namespace {
-
-WifiAdapterTest& adapterTest() {
-  static WifiAdapterTest test;
-  return test;
-}
 
 // The network the access point opens in its test set-up.
 constexpr const char* kTestNetworkName = "WiFi_Test_01";
@@ -68,12 +64,7 @@ void wifiTest(StepCall& c) {
   }
 
   LOG4CXX_INFO(menueLogger(), "WIFI_TEST");
-  if (adapterTest()) {
-    adapterTest()(run, selection, mode, number, count);
-  } else {
-    LOG4CXX_INFO(menueLogger(), "The WiFi adapter test is not part of this build.");
-    recordWifiFailure(c, selection, "adapter test not built", "not_built");
-  }
+  WifiTest(run, selection, mode, number, count);
 
   DeviceSettings settings;
   if (std::atoi(settings.Get(devicesettings::kWiFiKitActive).c_str()) == 1) return;
@@ -94,8 +85,6 @@ void wifiTest(StepCall& c) {
 }
 
 }  // namespace
-
-void setWifiAdapterTest(WifiAdapterTest test) { adapterTest() = std::move(test); }
 
 std::vector<std::string> WifiStepRequests(const AccessPointSettings& settings, bool testSetup) {
   return {WirelessModeRequest(settings, testSetup),

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,6 @@ struct AccessPointSettings;
 // connectivity test ("WIFI_TEST") with the access point switched into its test set-up around the
 // WiFi adapter test.
 const std::vector<StepEntry>& accessorySteps();
-
-// The WiFi adapter test that WIFI_TEST runs between the two access-point set-ups: test selection,
-// mode ("STANDARD", "EXTENDED"), number and count, with the run's result lines in the controller.
-// Installed by the part of the program that drives the adapter; while none is installed the step
-// logs that the adapter test is not part of this build and records the WiFi test as failed.
-using WifiAdapterTest =
-    std::function<void(RunController& run, int selection, const std::string& mode, int number, int count)>;
-void setWifiAdapterTest(WifiAdapterTest test);
 
 // The WIFI_TEST step's requests to the access point (the test set-up, or back to normal): the
 // wireless-mode, wireless-network, reboot and extended wireless-network pages, in this order.

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class RunController;
+
+// The WiFi adapter test of WIFI_TEST: the station's WiFi adapter (C743, on the serial command
+// channel) opens the test network, the operator connects the device, the adapter pings it, reads
+// its MAC address and its packet counters. With the health-check kit selected the test is handed
+// to the WiFi health test. testMask: 1 connection, 2 TX PER, 4 RX PER (0 means 7); mode "EXTENDED"
+// (any case) selects infrastructure mode; furtherAddresses: how many further phone addresses are
+// pinged after the first failed; firstTries: how often the first address is pinged.
+void WifiTest(RunController& run, int testMask, const std::string& mode, int furtherAddresses, int firstTries);
+
+// Reads one answer of the adapter from the command channel (chunks until one brings something or
+// the run is stopped), removes XON, XOFF, CR, '<' and '>', turns every LF into ',' and logs it.
+std::string ReadCommandAnswer(RunController& run);
+
+// The adapter's "WLAN?" answer as the WiFi tests evaluate it: the comma-separated fields (empty ones
+// skipped); nothing when it has fewer than 13.
+bool SplitWlanAnswer(const std::string& answer, std::vector<std::string>* fields);
+
+// The text of the WiFi tests' guidance box: parts 1 and 2, the network name, part 3.
+std::string WifiGuidanceText(const std::string& networkName);
