@@ -17,6 +17,7 @@
 #include "RunController.h"
 #include "RunDataNames.h"
 #include "RunHooks.h"
+#include "WifiAdapterSession.h"
 #include "WifiHealthTest.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
@@ -28,100 +29,58 @@ constexpr const char* kProgress = "WiFi test";
 constexpr const char* kNoDevice = "ff:ff:ff:ff:ff:ff";
 constexpr const char* kFailedIdentity = "WiFi_Fail";
 
-// An adapter answer with fewer pieces than the test reads.
-struct MalformedAnswer {
-  std::string command, answer;
-};
-
 std::string withoutColons(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), ':'), text.end());
   return text;
 }
 
-class AdapterRun {
+class AdapterRun : public WifiAdapterSession {
  public:
   AdapterRun(RunController& run, CommonTechnology& common, int mask)
-      : run_(run), common_(common), channel_(run.commandChannel()), mask_(mask) {}
+      : WifiAdapterSession(run, common, "WIFI", mask), mask_(mask) {}
 
-  bool stopped() const { return rundatanames::stopFlag(common_); }
-  void progress(int percent) { run_.ShowStepProgress(percent, kProgress); }
-  std::string command(const std::string& text) {
-    channel_.SendCmd({text});
-    return channel_.ReceiveCmd();
-  }
-  // A FAIL row of the test: one more failed result and the failure code once.
-  void failLine(const std::string& line) {
-    run_.SendResultLine(line);
-    ++rundatanames::failCount(common_);
-    rundatanames::addFailureCodeOnce(common_, "0-1,");
-  }
-  void summary(const std::string& tail) {
-    run_.state.runResults.push_back("WIFI," + DoubleToStringPrec(run_.GetElapsedSeconds(), 2) + "," +
-                                    DoubleToString(mask_) + "," + tail);
-  }
-  void closeChannel() {
-    channel_.DiscardInput();
-    channel_.EndCmd();
-  }
+  void progress(int percent) { WifiAdapterSession::progress(percent, kProgress); }
   int decision(const std::string& text, const std::string& left, const std::string& right) {
-    return run_.op.decisionBox(text, false, left, right);
+    return run.op.decisionBox(text, false, left, right);
   }
-
-  void run(const std::string& mode, int furtherAddresses, int firstTries);
+  void perform(const std::string& mode, int furtherAddresses, int firstTries);
 
  private:
   void evaluate(const std::string& mac, const std::vector<std::string>& counters);
-  std::string perLine(const std::string& item, double total, double value, double lower, double upper, bool* failed);
-
-  RunController& run_;
-  CommonTechnology& common_;
-  CommandChannel& channel_;
   int mask_;
 };
 
-std::string AdapterRun::perLine(const std::string& item, double total, double value, double lower, double upper,
-                                bool* failed) {
-  std::string verdict = CheckLimit(value, lower, upper, "<>", &common_);
-  if (verdict == "FAIL") *failed = true;
-  return item + "(" + DoubleToString(total) + ")," + DoubleToStringPrec(lower, 2) + "," +
-         DoubleToStringPrec(upper, 2) + "," + DoubleToStringPrec(value, 2) + ",%," + verdict;
-}
-
 void AdapterRun::evaluate(const std::string& mac, const std::vector<std::string>& counters) {
-  auto piece = [&counters](size_t i) { return ParseScaledNumber(counters[i], 0); };
-  double txTotal = piece(8) + piece(9);
-  double txValue = piece(9) * (txTotal / 100);
+  WlanCounters c = EvaluateWlanFields(counters);
   bool failed = false;
   if (mask_ & 2)
-    run_.SendResultLine(
-        perLine("WiFi TX PER", txTotal, txValue, common_.Li_Wifi_TxPer_L, common_.Li_Wifi_TxPer_H, &failed));
-  double rxTotal = piece(10) + piece(11);
-  double rxValue = piece(11) * (rxTotal / 100);
+    run.SendResultLine(PacketErrorLine("WiFi TX PER", c.txTotal, c.txPer, common.Li_Wifi_TxPer_L,
+                                        common.Li_Wifi_TxPer_H, common, &failed));
   if (mask_ & 4)
-    run_.SendResultLine(
-        perLine("WiFi RX PER", rxTotal, rxValue, common_.Li_Wifi_RxPer_L, common_.Li_Wifi_RxPer_H, &failed));
+    run.SendResultLine(PacketErrorLine("WiFi RX PER", c.rxTotal, c.rxPer, common.Li_Wifi_RxPer_L,
+                                        common.Li_Wifi_RxPer_H, common, &failed));
   if (failed) {
-    rundatanames::addFailureCodeOnce(common_, "0-1,");
-    ++rundatanames::failCount(common_);
+    rundatanames::addFailureCodeOnce(common, "0-1,");
+    ++rundatanames::failCount(common);
   }
-  summary(mac + "," + DoubleToString(txTotal) + "," + DoubleToString(txValue) + "," + DoubleToString(rxTotal) + "," +
-          DoubleToString(rxValue));
+  rawLine(mac + "," + DoubleToString(c.txTotal) + "," + DoubleToString(c.txPer) + "," + DoubleToString(c.rxTotal) +
+          "," + DoubleToString(c.rxPer));
 }
 
-void AdapterRun::run(const std::string& mode, int furtherAddresses, int firstTries) {
+void AdapterRun::perform(const std::string& mode, int furtherAddresses, int firstTries) {
   DeviceSettings settings;
   const std::string port = settings.Get(devicesettings::kWiFiSettings);
   AccessPointSettings accessPoint =
       LoadAccessPointSettings(DeviceSettingsPath(), nullptr).value_or(AccessPointSettings());
 
   // Identification: both answers only prove that the adapter answers.
-  channel_.InitCmd({port, "9600", "NONE", "500"});
+  channel.InitCmd({port, "9600", "NONE", "500"});
   progress(20);
   command("ver?");
   command("ERR?");
-  channel_.EndCmd();
+  channel.EndCmd();
 
-  channel_.InitCmd({port, "9600", "NONE", "8000"});
+  channel.InitCmd({port, "9600", "NONE", "8000"});
   const std::string name = settings.Get(devicesettings::kWiFiName);
   if (!stopped()) {
     std::string sent;
@@ -155,24 +114,24 @@ void AdapterRun::run(const std::string& mode, int furtherAddresses, int firstTri
       command("PORT 3 CLR");
       failLine("WiFi,,,,,FAIL");
       closeChannel();
-      run_.clinInfo();
-      run_.ShowStepProgress(0, "");
-      summary("------------");
+      run.clinInfo();
+      run.ShowStepProgress(0, "");
+      rawLine("------------");
       return;
     }
 
     std::string last;
     for (int attempt = 0; attempt < firstTries; ++attempt) {
-      channel_.SendCmd({"PING " + accessPoint.phoneAddressPrefix + "0"});
+      channel.SendCmd({"PING " + accessPoint.phoneAddressPrefix + "0"});
       progress(50 + 2 * attempt);
-      last = channel_.ReceiveCmd();
+      last = channel.ReceiveCmd();
       if (last.find("OK") != std::string::npos || stopped()) break;
     }
     if (last.find("OK") == std::string::npos) {
       for (int k = 1; k <= furtherAddresses; ++k) {
-        channel_.SendCmd({"PING " + accessPoint.phoneAddressPrefix + std::to_string(k)});
+        channel.SendCmd({"PING " + accessPoint.phoneAddressPrefix + std::to_string(k)});
         progress(75 + 2 * k);
-        last = channel_.ReceiveCmd();
+        last = channel.ReceiveCmd();
         if (last.find("OK") != std::string::npos || stopped()) break;
       }
     }
@@ -180,8 +139,8 @@ void AdapterRun::run(const std::string& mode, int furtherAddresses, int firstTri
     if (last.find("OK") != std::string::npos) {
       if (stopped()) break;
       progress(90);
-      channel_.SendCmd({"ARP?"});
-      std::string arp = ReadCommandAnswer(run_);
+      channel.SendCmd({"ARP?"});
+      std::string arp = ReadCommandAnswer(run);
       std::replace(arp.begin(), arp.end(), '-', ',');
       arp.erase(std::remove(arp.begin(), arp.end(), ' '), arp.end());
       std::vector<std::string> pieces;
@@ -190,24 +149,24 @@ void AdapterRun::run(const std::string& mode, int furtherAddresses, int firstTri
       mac = pieces[pieces.size() - 2];
       if (mac == kNoDevice) {
         command("PORT 3 CLR");
-        if (mask_ & 1) run_.SendResultLine(std::string("WiFi connect,,,") + kNoDevice + ",,FAIL");
-        ++rundatanames::failCount(common_);
-        summary(kNoDevice);
-        rundatanames::addFailureCodeOnce(common_, "0-1,");
+        if (mask_ & 1) run.SendResultLine(std::string("WiFi connect,,,") + kNoDevice + ",,FAIL");
+        ++rundatanames::failCount(common);
+        rawLine(kNoDevice);
+        rundatanames::addFailureCodeOnce(common, "0-1,");
         closeChannel();
-        run_.clinInfo();
-        run_.ShowStepProgress(0, "");
+        run.clinInfo();
+        run.ShowStepProgress(0, "");
         return;
       }
-      if (mask_ & 1) run_.SendResultLine("WiFi connect,,," + mac + ",,PASS");
-      if (common_.ESN == kFailedIdentity) {
-        common_.ESN = common_.Imei = withoutColons(mac);
-        run_.SetCurrentImei(common_.ESN);
+      if (mask_ & 1) run.SendResultLine("WiFi connect,,," + mac + ",,PASS");
+      if (common.ESN == kFailedIdentity) {
+        common.ESN = common.Imei = withoutColons(mac);
+        run.SetCurrentImei(common.ESN);
       }
       if (stopped()) break;
       progress(95);
-      channel_.SendCmd({"WLAN?"});
-      std::string wlan = ReadCommandAnswer(run_);
+      channel.SendCmd({"WLAN?"});
+      std::string wlan = ReadCommandAnswer(run);
       if (!SplitWlanAnswer(wlan, &counters)) throw MalformedAnswer{"WLAN?", wlan};
       break;
     }
@@ -229,19 +188,19 @@ void AdapterRun::run(const std::string& mode, int furtherAddresses, int firstTri
 
   if (!stopped()) {
     if (!retest) {
-      run_.SendResultLine(std::string("WiFi connect,,,") + kNoDevice + ",,FAIL");
-      ++rundatanames::failCount(common_);
-      summary(kNoDevice);
-      rundatanames::addFailureCodeOnce(common_, "0-1,");
+      run.SendResultLine(std::string("WiFi connect,,,") + kNoDevice + ",,FAIL");
+      ++rundatanames::failCount(common);
+      rawLine(kNoDevice);
+      rundatanames::addFailureCodeOnce(common, "0-1,");
     } else {
       evaluate(mac, counters);
     }
   }
 
   command("PORT 3 CLR");
-  run_.clinInfo();
+  run.clinInfo();
   closeChannel();
-  run_.ShowStepProgress(0, "");
+  run.ShowStepProgress(0, "");
 }
 
 }  // namespace wifiadapter
@@ -279,6 +238,25 @@ bool SplitWlanAnswer(const std::string& answer, std::vector<std::string>* fields
   return fields->size() >= 13;
 }
 
+WlanCounters EvaluateWlanFields(const std::vector<std::string>& fields) {
+  auto field = [&fields](size_t i) { return ParseScaledNumber(fields.at(i), 0); };
+  WlanCounters c;
+  c.txPower = field(12) - 110;
+  c.txTotal = field(8) + field(9);
+  c.txPer = field(9) * (c.txTotal / 100);
+  c.rxTotal = field(10) + field(11);
+  c.rxPer = field(11) * (c.rxTotal / 100);
+  return c;
+}
+
+std::string PacketErrorLine(const std::string& item, double total, double value, double lower, double upper,
+                            CommonTechnology& common, bool* failed) {
+  std::string verdict = CheckLimit(value, lower, upper, "<>", &common);
+  if (verdict == "FAIL") *failed = true;
+  return item + "(" + DoubleToString(total) + ")," + DoubleToStringPrec(lower, 2) + "," +
+         DoubleToStringPrec(upper, 2) + "," + DoubleToStringPrec(value, 2) + ",%," + verdict;
+}
+
 void WifiTest(RunController& run, int testMask, const std::string& mode, int furtherAddresses, int firstTries) {
   if (run.currentCommon == nullptr) return;
   CommonTechnology& common = *run.currentCommon;
@@ -303,29 +281,5 @@ void WifiTest(RunController& run, int testMask, const std::string& mode, int fur
 
   run.ShowStepProgress(10, wifiadapter::kProgress);
   run.printInfo(GetSpecialUserEntry("InformationBoxes", "WiFi test", "Preparing WiFi Connectivity ..."));
-  try {
-    adapter.run(mode, furtherAddresses, firstTries);
-  } catch (TransportException* e) {
-    run.clinInfo();
-    LOG4CXX_INFO(menueLogger(), "WiFi module is not responding !");
-    LOG4CXX_INFO(menueLogger(), e->text);
-    delete e;
-    run.printInfo(GetSpecialUserEntry("InformationBoxes", "WiFi no response", "WiFi module is not responding !"));
-    adapter.failLine("WiFi,,,not responding,,FAIL");
-    adapter.closeChannel();
-    runhooks::sleepMs(3000);
-    run.clinInfo();
-    run.ShowStepProgress(0, "");
-    adapter.summary("not_responding");
-  } catch (const wifiadapter::MalformedAnswer& malformed) {
-    LOG4CXX_INFO(menueLogger(), "Malformed answer to " << malformed.command << ": " << malformed.answer);
-    adapter.failLine("WiFi,,,malformed answer,,FAIL");
-    adapter.closeChannel();
-    run.clinInfo();
-    run.ShowStepProgress(0, "");
-    adapter.summary("malformed_answer");
-  } catch (BasicException* e) {
-    LOG4CXX_INFO(menueLogger(), "Unknown exception.");
-    delete e;
-  }
+  adapter.guarded([&] { adapter.perform(mode, furtherAddresses, firstTries); });
 }

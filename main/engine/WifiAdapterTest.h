@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+class CommonTechnology;
 class RunController;
 
 // The WiFi adapter test of WIFI_TEST: the station's WiFi adapter (C743, on the serial command
@@ -17,8 +18,21 @@ void WifiTest(RunController& run, int testMask, const std::string& mode, int fur
 std::string ReadCommandAnswer(RunController& run);
 
 // The adapter's "WLAN?" answer as the WiFi tests evaluate it: the comma-separated fields (empty ones
-// skipped); nothing when it has fewer than 13.
+// skipped); false when it has fewer than 13.
 bool SplitWlanAnswer(const std::string& answer, std::vector<std::string>* fields);
+
+// The packet counters of a "WLAN?" answer: TX level at field 12 (TX power = level - 110 dBm), TX
+// good and bad at 8 and 9, RX good and bad at 10 and 11. PER = bad x (total / 100).
+struct WlanCounters {
+  double txPower = 0, txTotal = 0, txPer = 0, rxTotal = 0, rxPer = 0;
+};
+WlanCounters EvaluateWlanFields(const std::vector<std::string>& fields);
+
+// A packet-error-rate result line: item + "(" + total + ")," + lower, upper and value with 2
+// decimals + ",%," + the verdict of the limit check (which counts a FAIL in common). failed is set on
+// a FAIL.
+std::string PacketErrorLine(const std::string& item, double total, double value, double lower, double upper,
+                            CommonTechnology& common, bool* failed);
 
 // The text of the WiFi tests' guidance box: parts 1 and 2, the network name, part 3.
 std::string WifiGuidanceText(const std::string& networkName);

@@ -14,6 +14,7 @@
 #include "RunController.h"
 #include "RunDataNames.h"
 #include "WifiAdapterTest.h"
+#include "WifiRouterTest.h"
 #include "numberhelpers.h"
 
 namespace {
@@ -97,6 +98,7 @@ const std::vector<StepEntry>& accessorySteps() {
       {"BLUETOOTH_DIRECT", 0, [](StepCall& c) { BluetoothDirectStep(c, false); }},
       {"BLUETOOTH_DIRECT_ONLY", 0, [](StepCall& c) { BluetoothDirectStep(c, true); }},
       {"WIFI_TEST", 0, wifiTest},
+      {"WIFI_ROUTER_TEST", 0, [](StepCall& c) { WifiRouterTest(c.run, c.optionalNumber(1, 0)); }},
   };
   return table;
 }

@@ -13,6 +13,7 @@
 #include "RunDataNames.h"
 #include "RunHooks.h"
 #include "WifiHealthTest.h"
+#include "WifiRouterTest.h"
 #include "WifiSteps.h"
 #include "accesspointsim.h"
 #include "engine_fixture.h"
@@ -329,6 +330,104 @@ TEST_F(WifiStation, AWholeScriptRunEnablesTheTestFromTheConfiguration) {
   for (const std::string& line : run.state.runResults)
     if (line.rfind("WIFI,", 0) == 0) summaries.push_back(line.substr(line.find(",3,")));
   EXPECT_EQ(summaries, vs{",3,00:11:22:33:44:55,100,10,100,5"});
+}
+
+// ---- The WiFi router test ----
+
+constexpr const char* kRouterQuestion = "Please make sure the WiFi router is active";
+
+class WifiRouter : public WifiStation {
+ protected:
+  WifiRouter() {
+    common.Li_Wifi_Pow_L = -30;
+    common.Li_Wifi_Pow_H = 0;
+  }
+  void routerStep(vs fields) { run.dispatchScriptCommand("WIFI_ROUTER_TEST", &fields); }
+};
+
+TEST_F(WifiRouter, SelectionsScansAndEncryption) {
+  const std::string kOpen = "<SCAN>\r\n00:1D:7E:AA:BB:01 -61 6 0 WiFi Test Router";
+  const std::string kOther = "<SCAN>\r\n00:1D:7E:AA:BB:02 -70 1 0 Other Net";
+  const vs kConnect = {"WLAN SSID WiFi\\032Test\\032Router", "WLAN MODE INFRA", "IP DHCP CLIENT", "RESTART",
+                       "PORT 3 SET", "IP?", "PING 255.255.255.255", "WLAN?"};
+  const std::vector<Row> kNetworkRows = {{"WiFi Router Connect", "", "", "00:1D:7E:AA:BB:01", "", "PASS"},
+                                         {"RSCP", "", "", "-61", "", ""},
+                                         {"WiFi Test Router", "", "", "", "", ""},
+                                         {"Encryption Type", "", "", "NONE", "", ""}};
+  struct Case {
+    const char* name;
+    vs fields;
+    vs scans;
+    vs lines;  // after "ver?", "PORT 3 SET"
+    std::vector<Row> rows;
+    std::string raw;  // after the run time
+    int failCount;
+  };
+  std::vector<Row> all = kNetworkRows;
+  all.push_back({"TX Power", "-30.0", "0.0", "-15", "dBm", "PASS"});
+  all.push_back({"TX PER(100)", "0.0", "20.0", "10.0", "%", "PASS"});
+  all.push_back({"RX PER(100)", "0.0", "20.0", "5.0", "%", "PASS"});
+  std::vector<Row> encrypted = kNetworkRows;
+  encrypted[3][3] = "WPA2";
+  for (const Case& c : std::vector<Case>{
+           {"no field: all seven lines", {}, {kOpen}, joined({{"SCAN ANY"}, kConnect, {"PORT 3 CLR"}}), all,
+            "127,00:1D:7E:AA:BB:01,-61,WiFi Test Router,NONE,-15,100,10,100,5", 0},
+           {"120 reports without connecting", {"120"}, {kOpen}, {"SCAN ANY", "PORT 3 CLR"}, kNetworkRows,
+            "120,00:1D:7E:AA:BB:01,-61,WiFi Test Router,NONE,", 0},
+           {"found by the second scan", {"8"}, {kOther, kOpen}, {"SCAN ANY", "SCAN ANY", "PORT 3 CLR"},
+            {kNetworkRows[0]}, "8,00:1D:7E:AA:BB:01,-61,WiFi Test Router,NONE,", 0},
+           {"not found", {"x"}, {kOther}, {"SCAN ANY", "SCAN ANY", "PORT 3 CLR"},
+            {{"WiFi Router Connect", "", "", "", "", "FAIL"}}, "127,------------", 1},
+           {"encrypted network ends without a failure", {}, {"<SCAN>\r\n00:1D:7E:AA:BB:01 -61 6 3 WiFi Test Router"},
+            {"SCAN ANY", "PORT 3 CLR"}, encrypted, "127,00:1D:7E:AA:BB:01,-61,WiFi Test Router,WPA2,", 0},
+       }) {
+    sim::WifiAdapterTable table;
+    table.scanAnswers = c.scans;
+    startAdapter(table);
+    display.rows.clear();
+    run.state.runResults.clear();
+    rundatanames::failCount(common) = 0;
+    rundatanames::failureCodes(common).clear();
+    op.expectDecision(kRouterQuestion, 1);
+    routerStep(c.fields);
+    EXPECT_EQ(adapter->lines(), joined({{"ver?", "PORT 3 SET"}, c.lines})) << c.name;
+    EXPECT_EQ(display.rows, c.rows) << c.name;
+    ASSERT_EQ(run.state.runResults.size(), 1u) << c.name;
+    const std::string& raw = run.state.runResults[0];
+    EXPECT_EQ(raw.substr(0, 12), "WIFI_ROUTER,") << c.name;
+    EXPECT_EQ(raw.substr(raw.find(',', 12) + 1), c.raw) << c.name;
+    EXPECT_EQ(rundatanames::failCount(common), c.failCount) << c.name;
+    EXPECT_EQ(rundatanames::failureCodes(common), c.failCount ? "0-1," : "") << c.name;
+    EXPECT_FALSE(run.commandChannel().isOpen()) << c.name;
+  }
+  // The access point was switched out of its test set-up once per run, without reading answers.
+  vs requests = ap.waitForRequests(5);
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_EQ(requests[0], WirelessModeRequest(apSettings(), false));
+  // The BSSID named the phone that had no identity.
+  EXPECT_EQ(common.ESN, "001D7EAABB01");
+}
+
+TEST_F(WifiRouter, DeclinedAndMalformed) {
+  op.expectDecision(kRouterQuestion, 2);
+  routerStep({});
+  EXPECT_EQ(adapter->lines(), (vs{"ver?", "PORT 3 SET", "PORT 3 CLR"}));
+  EXPECT_EQ(display.rows, (std::vector<Row>{{"WiFi Router Connect", "", "", "", "", "FAIL"}}));
+  EXPECT_EQ(rundatanames::failCount(common), 1);
+  EXPECT_EQ(common.ESN, "WiFi_Fail");
+
+  sim::WifiAdapterTable table;
+  table.wlanAnswer = "a,b,c,d,e,f,g,h,90,10,95,5";
+  startAdapter(table);
+  display.rows.clear();
+  run.state.runResults.clear();
+  op.expectDecision(kRouterQuestion, 1);
+  routerStep({"1"});
+  EXPECT_EQ(display.rows.back(), (Row{"WiFi", "", "", "malformed answer", "", "FAIL"}));
+  ASSERT_EQ(run.state.runResults.size(), 1u);
+  EXPECT_EQ(run.state.runResults[0].substr(run.state.runResults[0].rfind(',')), ",malformed_answer");
+  EXPECT_EQ(rundatanames::failCount(common), 2);
+  EXPECT_FALSE(run.commandChannel().isOpen());
 }
 
 // ---- The health test with the health-check kit ----
