@@ -97,6 +97,7 @@ const std::vector<StepEntry>& accessorySteps() {
   static const std::vector<StepEntry> table = {
       {"BLUETOOTH_DIRECT", 0, [](StepCall& c) { BluetoothDirectStep(c, false); }},
       {"BLUETOOTH_DIRECT_ONLY", 0, [](StepCall& c) { BluetoothDirectStep(c, true); }},
+      {"BLUETOOTH", 0, BluetoothStep},
       {"WIFI_TEST", 0, wifiTest},
       {"WIFI_ROUTER_TEST", 0, [](StepCall& c) { WifiRouterTest(c.run, c.optionalNumber(1, 0)); }},
   };

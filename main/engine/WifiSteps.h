@@ -21,3 +21,7 @@ std::vector<std::string> WifiStepRequests(const AccessPointSettings& settings, b
 // (true: a test switched off or declined records the "disabled" failure). Port errors during the
 // test end in the "not responding" failure.
 void BluetoothDirectStep(StepCall& call, bool failWhenOff);
+// The Bluetooth test of BLUETOOTH: the module on the port of the device settings runs the inquiry
+// (one retest offered), or the test set's own test when no module is attached. The first field
+// "MAC" makes the found address the identity of a phone on the external device.
+void BluetoothStep(StepCall& call);
