@@ -26,6 +26,10 @@ std::string WifiAdapterSession::command(const std::string& text) {
 
 void WifiAdapterSession::failLine(const std::string& line) {
   run.SendResultLine(line);
+  markFailed();
+}
+
+void WifiAdapterSession::markFailed() {
   ++rundatanames::failCount(common);
   rundatanames::addFailureCodeOnce(common, "0-1,");
 }

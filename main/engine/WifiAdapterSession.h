@@ -25,6 +25,8 @@ class WifiAdapterSession {
   std::string command(const std::string& text);
   // A FAIL row of the test: one more failed result and the failure code "0-1," once.
   void failLine(const std::string& line);
+  // The test failed: one more failed result and the failure code "0-1," once.
+  void markFailed();
   // The raw line: rawName, the run time, the selection and the tail.
   void rawLine(const std::string& tail);
   // Drops the pending input and closes the channel.

@@ -52,19 +52,8 @@ class AdapterRun : public WifiAdapterSession {
 
 void AdapterRun::evaluate(const std::string& mac, const std::vector<std::string>& counters) {
   WlanCounters c = EvaluateWlanFields(counters);
-  bool failed = false;
-  if (mask_ & 2)
-    run.SendResultLine(PacketErrorLine("WiFi TX PER", c.txTotal, c.txPer, common.Li_Wifi_TxPer_L,
-                                        common.Li_Wifi_TxPer_H, common, &failed));
-  if (mask_ & 4)
-    run.SendResultLine(PacketErrorLine("WiFi RX PER", c.rxTotal, c.rxPer, common.Li_Wifi_RxPer_L,
-                                        common.Li_Wifi_RxPer_H, common, &failed));
-  if (failed) {
-    rundatanames::addFailureCodeOnce(common, "0-1,");
-    ++rundatanames::failCount(common);
-  }
-  rawLine(mac + "," + DoubleToString(c.txTotal) + "," + DoubleToString(c.txPer) + "," + DoubleToString(c.rxTotal) +
-          "," + DoubleToString(c.rxPer));
+  if (SendPacketErrorLines(run, common, c, "WiFi ", mask_)) markFailed();
+  rawLine(mac + "," + PacketCounterText(c));
 }
 
 void AdapterRun::perform(const std::string& mode, int furtherAddresses, int firstTries) {
@@ -150,9 +139,8 @@ void AdapterRun::perform(const std::string& mode, int furtherAddresses, int firs
       if (mac == kNoDevice) {
         command("PORT 3 CLR");
         if (mask_ & 1) run.SendResultLine(std::string("WiFi connect,,,") + kNoDevice + ",,FAIL");
-        ++rundatanames::failCount(common);
+        markFailed();
         rawLine(kNoDevice);
-        rundatanames::addFailureCodeOnce(common, "0-1,");
         closeChannel();
         run.clinInfo();
         run.ShowStepProgress(0, "");
@@ -188,10 +176,8 @@ void AdapterRun::perform(const std::string& mode, int furtherAddresses, int firs
 
   if (!stopped()) {
     if (!retest) {
-      run.SendResultLine(std::string("WiFi connect,,,") + kNoDevice + ",,FAIL");
-      ++rundatanames::failCount(common);
+      failLine(std::string("WiFi connect,,,") + kNoDevice + ",,FAIL");
       rawLine(kNoDevice);
-      rundatanames::addFailureCodeOnce(common, "0-1,");
     } else {
       evaluate(mac, counters);
     }
@@ -249,12 +235,33 @@ WlanCounters EvaluateWlanFields(const std::vector<std::string>& fields) {
   return c;
 }
 
-std::string PacketErrorLine(const std::string& item, double total, double value, double lower, double upper,
+namespace wifiadapter {
+
+std::string packetErrorLine(const std::string& item, double total, double value, double lower, double upper,
                             CommonTechnology& common, bool* failed) {
   std::string verdict = CheckLimit(value, lower, upper, "<>", &common);
   if (verdict == "FAIL") *failed = true;
   return item + "(" + DoubleToString(total) + ")," + DoubleToStringPrec(lower, 2) + "," +
          DoubleToStringPrec(upper, 2) + "," + DoubleToStringPrec(value, 2) + ",%," + verdict;
+}
+
+}  // namespace wifiadapter
+
+bool SendPacketErrorLines(RunController& run, CommonTechnology& common, const WlanCounters& c,
+                          const std::string& prefix, int selection) {
+  bool failed = false;
+  if (selection & 2)
+    run.SendResultLine(wifiadapter::packetErrorLine(prefix + "TX PER", c.txTotal, c.txPer, common.Li_Wifi_TxPer_L,
+                                                    common.Li_Wifi_TxPer_H, common, &failed));
+  if (selection & 4)
+    run.SendResultLine(wifiadapter::packetErrorLine(prefix + "RX PER", c.rxTotal, c.rxPer, common.Li_Wifi_RxPer_L,
+                                                    common.Li_Wifi_RxPer_H, common, &failed));
+  return failed;
+}
+
+std::string PacketCounterText(const WlanCounters& c) {
+  return DoubleToString(c.txTotal) + "," + DoubleToString(c.txPer) + "," + DoubleToString(c.rxTotal) + "," +
+         DoubleToString(c.rxPer);
 }
 
 void WifiTest(RunController& run, int testMask, const std::string& mode, int furtherAddresses, int firstTries) {

@@ -28,11 +28,13 @@ struct WlanCounters {
 };
 WlanCounters EvaluateWlanFields(const std::vector<std::string>& fields);
 
-// A packet-error-rate result line: item + "(" + total + ")," + lower, upper and value with 2
-// decimals + ",%," + the verdict of the limit check (which counts a FAIL in common). failed is set on
-// a FAIL.
-std::string PacketErrorLine(const std::string& item, double total, double value, double lower, double upper,
-                            CommonTechnology& common, bool* failed);
+// The packet-error-rate result lines of the selection's bits 2 (TX) and 4 (RX): item prefix +
+// "TX PER(" + total + ")," + lower, upper and value with 2 decimals + ",%," + the verdict of the
+// limit check (which counts each FAIL in common). True when a verdict was "FAIL".
+bool SendPacketErrorLines(RunController& run, CommonTechnology& common, const WlanCounters& counters,
+                          const std::string& prefix, int selection);
+// "TX total,TX PER,RX total,RX PER" for the raw lines.
+std::string PacketCounterText(const WlanCounters& counters);
 
 // The text of the WiFi tests' guidance box: parts 1 and 2, the network name, part 3.
 std::string WifiGuidanceText(const std::string& networkName);

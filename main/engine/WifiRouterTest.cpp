@@ -172,18 +172,9 @@ void perform(WifiAdapterSession& s, int selection, const std::string& port) {
                              DoubleToStringPrec(common.Li_Wifi_Pow_H, 2) + "," + DoubleToString(c.txPower) + ",dBm," +
                              verdict);
         }
-        if (selection & 2)
-          run.SendResultLine(PacketErrorLine("TX PER", c.txTotal, c.txPer, common.Li_Wifi_TxPer_L,
-                                             common.Li_Wifi_TxPer_H, common, &failed));
-        if (selection & 4)
-          run.SendResultLine(PacketErrorLine("RX PER", c.rxTotal, c.rxPer, common.Li_Wifi_RxPer_L,
-                                             common.Li_Wifi_RxPer_H, common, &failed));
-        summary += DoubleToString(c.txPower) + "," + DoubleToString(c.txTotal) + "," + DoubleToString(c.txPer) + "," +
-                   DoubleToString(c.rxTotal) + "," + DoubleToString(c.rxPer);
-        if (failed) {
-          rundatanames::addFailureCodeOnce(common, "0-1,");
-          ++rundatanames::failCount(common);
-        }
+        failed = SendPacketErrorLines(run, common, c, "", selection) || failed;
+        summary += DoubleToString(c.txPower) + "," + PacketCounterText(c);
+        if (failed) s.markFailed();
       }
     }
   }

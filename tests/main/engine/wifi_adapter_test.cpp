@@ -21,6 +21,7 @@
 #include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
 #include "tests/support/logcapture.h"
+#include "wifi_test_support.h"
 
 namespace enginetest {
 namespace wifiadaptertest {
@@ -33,21 +34,6 @@ constexpr const char* kNetworkModel = "TP-LINK Wireless Lite N Access Point WA70
 constexpr int kAdapterCom = 47;
 constexpr const char* kGuidance = "5. Connect to the follwing network:";
 constexpr const char* kRetest = "To retest the device";
-
-struct WifiSleeps {
-  static void sleep(int ms) { list.push_back(ms); }
-  static inline std::vector<int> list;
-};
-
-struct WifiProgressWindow : AccessPointProgress {
-  vs calls;
-  void open(const std::string& text) override { calls.push_back("open|" + text); }
-  void setRange(int lower, int upper) override {
-    calls.push_back("range|" + std::to_string(lower) + "|" + std::to_string(upper));
-  }
-  void setPos(int position) override { calls.push_back("pos|" + std::to_string(position)); }
-  void close() override { calls.push_back("close"); }
-};
 
 // The phone on the WiFi network: answers a number of echo requests by a pattern and has a MAC
 // address in the neighbour table after a number of look-ups.
@@ -79,8 +65,8 @@ class WifiStation : public EngineTest {
  protected:
   WifiStation() {
     attachProduct();
-    runhooks::setSleeper(&WifiSleeps::sleep);
-    WifiSleeps::list.clear();
+    runhooks::setSleeper(&Sleeps::sleep);
+    Sleeps::list.clear();
     setAccessPointProgressWindow(&window);
     setNetworkProbe(&network);
     platform::setWaitScale(0.2);
@@ -146,7 +132,7 @@ class WifiStation : public EngineTest {
 
   sim::AccessPointSim ap{kNetworkModel, kLogin};
   std::unique_ptr<sim::LineDevice> adapter;
-  WifiProgressWindow window;
+  RecordingProgress window;
   FakeNetwork network;
   testsupport::LogCapture log;
 };
@@ -289,7 +275,7 @@ TEST_F(WifiStation, SilentAdapterIsNotResponding) {
   EXPECT_EQ(rundatanames::failureCodes(common), "0-1,");
   EXPECT_NE(std::find(display.calls.begin(), display.calls.end(), "info|WiFi module is not responding !"),
             display.calls.end());
-  EXPECT_EQ(std::count(WifiSleeps::list.begin(), WifiSleeps::list.end(), 3000), 1);
+  EXPECT_EQ(std::count(Sleeps::list.begin(), Sleeps::list.end(), 3000), 1);
   EXPECT_FALSE(run.commandChannel().isOpen());
 }
 
@@ -453,7 +439,7 @@ TEST_F(WifiHealth, SetsUpTheAccessPointPingsReadsTheMacAndTearsDown) {
             std::string::npos);
   EXPECT_TRUE(adapter->lines().empty());
   // Two restart waits: the step's (15 s) and the health test's 30 s in 27 positions.
-  EXPECT_EQ(std::count(WifiSleeps::list.begin(), WifiSleeps::list.end(), 1111), 27);
+  EXPECT_EQ(std::count(Sleeps::list.begin(), Sleeps::list.end(), 1111), 27);
   EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "pos|26"), 2);
   EXPECT_EQ(network.echoes, 10);
   EXPECT_EQ(display.rows, (std::vector<Row>{{"WiFi Connect (Ping)", "1", "10", "10", "", "PASS"},
@@ -522,8 +508,8 @@ TEST_F(WifiHealth, TearDownWithAClosedPortSendsNoRebootAndGivesMinusOne) {
 class PingSeries : public EngineTest {
  protected:
   PingSeries() {
-    runhooks::setSleeper(&WifiSleeps::sleep);
-    WifiSleeps::list.clear();
+    runhooks::setSleeper(&Sleeps::sleep);
+    Sleeps::list.clear();
     setNetworkProbe(&network);
   }
   ~PingSeries() override { setNetworkProbe(nullptr); }

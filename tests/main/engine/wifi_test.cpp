@@ -11,6 +11,7 @@
 #include "engine_fixture.h"
 #include "platform/waits/waits.h"
 #include "tests/support/logcapture.h"
+#include "wifi_test_support.h"
 
 namespace enginetest {
 namespace {
@@ -138,22 +139,6 @@ TEST_F(AccessPointSettingsFile, ValuesThatWouldBreakTheRequestAreRefused) {
     EXPECT_EQ(refused, c.refused) << c.elements;
   }
 }
-
-// Records the restart wait's window and sleeps.
-struct RecordingProgress : AccessPointProgress {
-  vs calls;
-  void open(const std::string& text) override { calls.push_back("open|" + text); }
-  void setRange(int lower, int upper) override {
-    calls.push_back("range|" + std::to_string(lower) + "|" + std::to_string(upper));
-  }
-  void setPos(int position) override { calls.push_back("pos|" + std::to_string(position)); }
-  void close() override { calls.push_back("close"); }
-};
-
-struct Sleeps {
-  static void sleep(int ms) { list.push_back(ms); }
-  static inline std::vector<int> list;
-};
 
 class AccessPointControlTest : public ::testing::Test {
  protected:
