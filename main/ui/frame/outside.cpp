@@ -17,6 +17,7 @@
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
+#include "DataFileMerge.h"
 #include "modeleditor/activatedlg.h"
 #include "modeleditor/tabmodeleditor.h"
 #include "packages/synclink.h"
@@ -48,8 +49,8 @@ void notBuilt(CMenueDlg* window, const char* feature) {
 class Engine : public EngineLink {
  public:
   void ShowConnectionInfo(CMenueDlg& window) override { notBuilt(&window, "The connection check"); }
-  void MergeDataFiles(CMenueDlg& window) override { notBuilt(&window, "The merge of delivered data files"); }
-  void CheckTacUserFiles(CMenueDlg& window) override { notBuilt(&window, "The check of the user TAC files"); }
+  void MergeDataFiles(CMenueDlg&) override { ::MergeDataFiles(); }
+  void CheckTacUserFiles(CMenueDlg&) override { ::CheckTacUserFiles(); }
   bool PhoneUnderTestWindowOpen() override { return false; }
   void ClosePhoneUnderTestWindow() override { notBuilt(nullptr, "The Phone Under Test window"); }
   void ShowLogfile(CMenueDlg& window) override { notBuilt(&window, "The log-file display"); }
