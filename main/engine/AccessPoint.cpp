@@ -21,6 +21,7 @@ constexpr const char* kModePath = "/userRpm/WlanModeRpm.htm";
 constexpr const char* kNetworkPath = "/userRpm/WlanNetworkRpm.htm";
 constexpr const char* kExtendedNetworkPath = "/userRpm/WlanNetworkExRpm.htm";
 constexpr const char* kRebootPath = "/userRpm/SysRebootRpm.htm";
+constexpr const char* kDhcpPath = "/userRpm/LanDhcpServerRpm.htm";
 
 // The models, by the realm of their authentication demand.
 constexpr const char* kModelModePage = "TP-LINK Wireless AP WA501G";
@@ -151,6 +152,20 @@ std::string RebootRequest(const AccessPointSettings& settings) {
   return BuildAccessPointRequest(settings, kRebootPath, {{"Reboot", "Reboot"}}, kRebootPath);
 }
 
+std::string DhcpServerRequest(const AccessPointSettings& settings, const std::string& phoneAddress) {
+  return BuildAccessPointRequest(settings, kDhcpPath,
+                                 {{"dhcpserver", "1"},
+                                  {"ip1", phoneAddress, true},
+                                  {"ip2", phoneAddress, true},
+                                  {"Lease", "120"},
+                                  {"gateway", settings.address, true},
+                                  {"domain", ""},
+                                  {"dnsserver", "0.0.0.0"},
+                                  {"dnsserver2", "0.0.0.0"},
+                                  {"Save", "Save"}},
+                                 kNetworkPath);
+}
+
 std::string AccessPointProbeRequest(const AccessPointSettings& settings) {
   return "GET / HTTP/1.1\r\n"
          "Host: " +
@@ -165,33 +180,51 @@ std::string AccessPointProbeRequest(const AccessPointSettings& settings) {
 
 void setAccessPointProgressWindow(AccessPointProgress* window) { progressWindow = window; }
 
-AccessPointExchange AccessPointControl::exchange(const std::string& request) const {
+RouterRequestOutcome AccessPointControl::connectAndSend(int& socket, const std::string& request,
+                                                        int connectWaitMs) const {
   namespace net = platform::net;
-  AccessPointExchange result;
-  SocketGuard guard{net::createTcpSocket()};
-  if (guard.socket == net::kInvalidSocket) {
+  socket = net::createTcpSocket();
+  if (socket == net::kInvalidSocket) {
     LOG4CXX_INFO(menueLogger(), "Socket could not be created");
-    result.outcome = AccessPointOutcome::SocketFailed;
-    return result;
+    return RouterRequestOutcome::SocketFailed;
   }
   uint32_t address = 0;
-  const int connectWaitMs = platform::scaledWaitMs(kConnectWaitMs);
   if (!net::resolveIPv4(settings_.address, &address) ||
-      !net::connectIPv4Within(guard.socket, address, settings_.port, connectWaitMs)) {
+      !net::connectIPv4Within(socket, address, settings_.port, connectWaitMs)) {
     int error = net::lastError();
     std::string why = error == net::WSAETIMEDOUT ? "no connection within " + std::to_string(connectWaitMs) + " ms"
                                                  : "connection failed, error " + std::to_string(error);
     LOG4CXX_INFO(menueLogger(), "Router connect not successful");
     LOG4CXX_ERROR(menueLogger(), "Access point " << settings_.address << ":" << settings_.port << ": " << why);
-    result.outcome = AccessPointOutcome::ConnectFailed;
-    return result;
+    return RouterRequestOutcome::ConnectFailed;
   }
   LOG4CXX_INFO(menueLogger(), "Router connect successful");
   // The whole text goes out; a failed send ends the sending.
   for (size_t offset = 0; offset < request.size();) {
-    long sent = net::sendOnce(guard.socket, request.substr(offset));
-    if (sent <= 0) break;
+    long sent = net::sendOnce(socket, request.substr(offset));
+    if (sent <= 0) {
+      LOG4CXX_INFO(menueLogger(), "Router request not sent completely");
+      return RouterRequestOutcome::SendFailed;
+    }
     offset += static_cast<size_t>(sent);
+  }
+  return RouterRequestOutcome::Sent;
+}
+
+RouterRequestOutcome AccessPointControl::SendRouterRequest(const std::string& request) const {
+  SocketGuard guard{platform::net::kInvalidSocket};
+  return connectAndSend(guard.socket, request, platform::scaledWaitMs(kRequestConnectWaitMs));
+}
+
+AccessPointExchange AccessPointControl::exchange(const std::string& request) const {
+  namespace net = platform::net;
+  AccessPointExchange result;
+  SocketGuard guard{net::kInvalidSocket};
+  RouterRequestOutcome sent = connectAndSend(guard.socket, request, platform::scaledWaitMs(kConnectWaitMs));
+  if (sent == RouterRequestOutcome::SocketFailed || sent == RouterRequestOutcome::ConnectFailed) {
+    result.outcome =
+        sent == RouterRequestOutcome::SocketFailed ? AccessPointOutcome::SocketFailed : AccessPointOutcome::ConnectFailed;
+    return result;
   }
 
   using Clock = std::chrono::steady_clock;
@@ -249,6 +282,7 @@ void AccessPointControl::restartWait(int waitMs) const {
   for (int position = 0; position < kRestartSteps; ++position) {
     if (window != nullptr) window->setPos(position);
     runhooks::sleepMs(waitMs / kRestartSteps);
+    runhooks::pumpMessages();
   }
   if (window != nullptr) window->close();
 }

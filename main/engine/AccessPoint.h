@@ -61,6 +61,9 @@ std::string WirelessModeRequest(const AccessPointSettings& settings, bool testSe
 std::string WirelessNetworkRequest(const AccessPointSettings& settings, bool extendedPage,
                                    const std::string& networkName, bool testSetup);
 std::string RebootRequest(const AccessPointSettings& settings);
+// The DHCP server page: the server hands out exactly the one phone address (ip1 = ip2), with the
+// access point as the gateway.
+std::string DhcpServerRequest(const AccessPointSettings& settings, const std::string& phoneAddress);
 
 // The probe that asks the access point for its model: "GET / HTTP/1.1" without credential.
 std::string AccessPointProbeRequest(const AccessPointSettings& settings);
@@ -90,6 +93,14 @@ struct AccessPointExchange {
   std::string answer;
 };
 
+// The outcome of a request that is sent without reading the answer.
+enum class RouterRequestOutcome {
+  Sent,           // connected and the whole request text handed to the connection
+  SocketFailed,   // no socket could be created; nothing was sent
+  ConnectFailed,  // the access point did not accept the connection in time; nothing was sent
+  SendFailed,     // connected, but a send failed before the whole text went out
+};
+
 // The access point control of the WiFi steps: sends requests and judges the answers. Every socket
 // it opens is closed before a call returns.
 class AccessPointControl {
@@ -101,6 +112,11 @@ class AccessPointControl {
   static constexpr size_t kAnswerLimit = 10000;
   static constexpr int kConnectWaitMs = 3000;
   static constexpr int kAnswerWaitMs = 5000;
+  // The longest wait for the connection of a request sent without reading (before the wait scale).
+  static constexpr int kRequestConnectWaitMs = 20000;
+
+  // Connects and hands the whole request text to the connection; the answer is not read.
+  RouterRequestOutcome SendRouterRequest(const std::string& request) const;
 
   // Sends the request on a fresh connection and reads the answer until the access point closes
   // the connection, the answer limit is reached or the answer wait has passed.
@@ -120,9 +136,13 @@ class AccessPointControl {
   // The answer's status line is HTTP with a 2xx or 3xx status.
   static bool StatusAccepted(const std::string& answer);
 
+  // The wait for a restarting access point: the progress window "initializing WiFi" with the range
+  // 0 to 27, one step every waitMs / 27 ms, the window kept alive between the steps.
+  void restartWait(int waitMs) const;
+
  private:
   bool sendAccepted(const std::string& request) const;
-  void restartWait(int waitMs) const;
+  RouterRequestOutcome connectAndSend(int& socket, const std::string& request, int connectWaitMs) const;
 
   AccessPointSettings settings_;
 };

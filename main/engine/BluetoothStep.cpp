@@ -3,9 +3,12 @@
 // only when the test is switched off or declined: the _ONLY form then records a failure.
 #include <log4cxx/logger.h>
 
+#include <cstdlib>
+
 #include "BasicException.h"
 #include "MenueLogger.h"
 #include "CommonTechnology.h"
+#include "DeviceSettings.h"
 #include "ProductModule.h"
 #include "RunController.h"
 #include "RunDataNames.h"
@@ -34,8 +37,154 @@ void appendRawResult(RunController& run, const std::string& status) {
   run.state.runResults.push_back("BLUETOOTH," + DoubleToStringPrec(run.GetElapsedSeconds(), 2) + "," + status);
 }
 
-void purgeInput(CommandChannel& channel) {
-  if (channel.isOpen()) platform::serial::discardInput(platform::serial::opaqueToPort(channel.handle()));
+// The inquiry on an open channel: up to five reads of its answer, two seconds apart; the last.
+std::string inquire(RunController& run, CommandChannel& channel) {
+  run.ShowStepProgress(30, kProgressText);
+  runhooks::sleepMs(500);
+  channel.SendCmd({"AT+BTINQ?"});
+  std::string answer;
+  for (int read = 0; read < 5; ++read) {
+    run.ShowStepProgress(35 + 5 * read, kProgressText);
+    answer = channel.ReceiveCmd();
+    if (!answer.empty()) break;
+    LOG4CXX_INFO(menueLogger(), "|COM>>| " << answer);
+    if (read < 4) runhooks::sleepMs(2000);
+  }
+  LOG4CXX_INFO(menueLogger(), "|COM>>| " << answer);
+  return answer;
+}
+
+// A module that stopped answering: the FAIL row, the channel closed, the raw line.
+void notResponding(RunController& run, CommonTechnology& common, TransportException* e) {
+  CommandChannel& channel = run.commandChannel();
+  run.clinInfo();
+  LOG4CXX_INFO(menueLogger(), e->text);
+  run.printInfo(
+      GetSpecialUserEntry("InformationBoxes", "BLUETOOTH not responce", "Bluetooth module is not responding !"));
+  recordFailure(run, common, "not responding");
+  channel.DiscardInput();
+  channel.EndCmd();
+  runhooks::sleepMs(3000);
+  run.clinInfo();
+  delete e;
+  appendRawResult(run, "not responding");
+}
+
+// The verdict on the device pieces (address, name), the raw line, and the module's inquiry ended.
+void verdictAndClose(RunController& run, CommonTechnology& common, const std::vector<std::string>& tokens) {
+  std::string status;
+  if (tokens.size() >= 2) {
+    run.SendResultLine("Bluetooth,,," + tokens[1] + ",,PASS");
+    status = tokens[0] + " : " + tokens[1];
+  } else {
+    status = kNoDevice;
+    recordFailure(run, common, status);
+  }
+  appendRawResult(run, status);
+
+  CommandChannel& channel = run.commandChannel();
+  channel.SendCmd({"AT+BTCANCEL"});
+  channel.ReceiveCmd();
+  run.clinInfo();
+  channel.DiscardInput();
+  channel.EndCmd();
+  run.ShowStepProgress(0, "");
+}
+
+bool isT680(const RunController& run) {
+  return run.currentProduct != nullptr && run.currentProduct->getModuleName() == "T680";
+}
+
+void setPhoneIdentity(RunController& run, CommonTechnology& common, const std::string& identity) {
+  common.ESN = common.Imei = identity;
+  run.SetCurrentImei(identity);
+}
+
+void bluetoothTest(RunController& run, CommonTechnology& common, const std::string& identitySource) {
+  DeviceSettings settings;
+  const std::string question =
+      GetSpecialUserEntry("DecisionBoxes", "Bluetooth Test", "Do you want to perform a BLUETOOTH test ?");
+  const bool external = settings.Get(devicesettings::kDefaultDevice) == "Device_8";
+  const bool moduleAttached = std::atoi(settings.Get(devicesettings::kBluetoothActive).c_str()) != 0;
+  const int mode = rundatanames::bluetoothTestMode(common);
+  if (!external) {
+    if (!moduleAttached) {
+      common.COMMON_bluetooth(run.state.runResults);
+      return;
+    }
+    if (mode == 1 && run.AskDecision(question, 0) == 2) return;
+  } else if (moduleAttached && mode == 1 && run.AskDecision(question, 0) == 2) {
+    run.op.messageBox("Bluetooth Test is disabled !", RunOperator::Icon::Stop);
+    recordFailure(run, common, "disabled");
+    appendRawResult(run, "disabled");
+    return;
+  }
+  if (!moduleAttached) return;
+  if (common.ESN == kEsnPlaceholder && common.Imei == kImeiPlaceholder) common.ESN = common.Imei = "BT_Fail";
+
+  run.ShowStepProgress(10, kProgressText);
+  if (mode == 1) {
+    const std::string& prompt = rundatanames::bluetoothText(common);
+    run.AskDecision(prompt.empty() ? "Please enable the Bluetooth on the Device under Test.\n"
+                                     "Make the device visible/discoverable. \n\n Press 'CONTINUE' when completed.\n"
+                                   : prompt,
+                    1);
+  }
+  run.printInfo(GetSpecialUserEntry("InformationBoxes", "BLUETOOTH test", "BLUETOOTH test is running ..."));
+  run.ShowStepProgress(20, kProgressText);
+
+  CommandChannel& channel = run.commandChannel();
+  const std::string port = settings.Get(devicesettings::kBluetoothSettings);
+  std::vector<std::string> tokens;
+  try {
+    channel.InitCmd({port, "9600", "RTS", "500"});
+    channel.SendCmd({"AT"});
+    if (channel.ReceiveCmd() == "OK") {
+      channel.SendCmd({"ATZ"});
+      channel.ReceiveCmd();
+    }
+    const std::string retestText = GetSpecialUserEntry("DecisionBoxes", "Bluetooth Test Restart",
+                                                       "Bluetooth test failed!* Please check the Bluetoothsettings "
+                                                       "on the device.");
+    std::string answer;
+    for (int attempt = 0;; ++attempt) {
+      channel.InitCmd({port, "9600", "RTS", "5000"});
+      answer = inquire(run, channel);
+      if ((!answer.empty() && answer != "OK") || attempt == 1) break;
+      if (run.op.decisionBox(retestText, false, "Retest", "Cancel") != 1) break;
+    }
+    Tokenize(answer, ",", tokens);
+
+    if (external) {
+      const std::string prompt =
+          GetSpecialUserEntry("InformationBoxes", "BLUETOOTH_DIRECT_ONLY", "Please, enter MEID/ESN: ");
+      if (identitySource == "MAC") {
+        if (tokens.at(0) == "OK")
+          common.ESN = common.Imei = "BT_Fail";
+        else
+          setPhoneIdentity(run, common, tokens[0]);
+      } else if (isT680(run)) {
+        std::string typed;
+        if (run.AskInput(prompt, &typed, ""))
+          setPhoneIdentity(run, common, typed);
+        else
+          common.ESN = common.Imei = "NoInput";
+      }
+    }
+  } catch (TransportException* e) {
+    notResponding(run, common, e);
+    return;
+  } catch (BasicException* e) {
+    delete e;
+    LOG4CXX_INFO(menueLogger(), "Unknown exception.");
+    channel.EndCmd();
+    return;
+  } catch (const std::exception&) {
+    LOG4CXX_INFO(menueLogger(), "Unknown exception.");
+    channel.EndCmd();
+    return;
+  }
+  verdictAndClose(run, common, tokens);
 }
 
 }  // namespace
@@ -81,18 +230,7 @@ void BluetoothDirectStep(StepCall& c, bool failWhenOff) {
     channel.EndCmd();
 
     channel.InitCmd({port, "9600", "RTS", "5000"});
-    run.ShowStepProgress(30, kProgressText);
-    runhooks::sleepMs(500);
-    channel.SendCmd({"AT+BTINQ?"});
-    std::string answer;
-    for (int read = 0; read < 5; ++read) {
-      run.ShowStepProgress(35 + 5 * read, kProgressText);
-      answer = channel.ReceiveCmd();
-      if (!answer.empty()) break;
-      LOG4CXX_INFO(menueLogger(), "|COM>>| " << answer);
-      if (read < 4) runhooks::sleepMs(2000);
-    }
-    LOG4CXX_INFO(menueLogger(), "|COM>>| " << answer);
+    std::string answer = inquire(run, channel);
     Tokenize(answer, ",", tokens);
 
     if (c.hasField(2) && c.fields[1] == "MAC") {
@@ -105,36 +243,23 @@ void BluetoothDirectStep(StepCall& c, bool failWhenOff) {
       phoneEsn = run.AskInput(prompt, &typed, "") ? typed : "NoInput";
     }
   } catch (TransportException* e) {
-    run.clinInfo();
-    LOG4CXX_INFO(menueLogger(), e->text);
-    run.printInfo(
-        GetSpecialUserEntry("InformationBoxes", "BLUETOOTH not responce", "Bluetooth module is not responding !"));
-    recordFailure(run, common, "not responding");
-    purgeInput(channel);
-    channel.EndCmd();
-    runhooks::sleepMs(3000);
-    run.clinInfo();
-    delete e;
-    appendRawResult(run, "not responding");
+    notResponding(run, common, e);
     return;
   } catch (...) {
     LOG4CXX_INFO(menueLogger(), "Unknown exception.");
   }
 
-  std::string status;
-  if (tokens.size() >= 2) {
-    run.SendResultLine("Bluetooth,,," + tokens[1] + ",,PASS");
-    status = tokens[0] + " : " + tokens[1];
-  } else {
-    status = kNoDevice;
-    recordFailure(run, common, status);
-  }
-  appendRawResult(run, status);
+  verdictAndClose(run, common, tokens);
+}
 
-  channel.SendCmd({"AT+BTCANCEL"});
-  channel.ReceiveCmd();
-  run.clinInfo();
-  purgeInput(channel);
-  channel.EndCmd();
-  run.ShowStepProgress(0, "");
+void BluetoothStep(StepCall& c) {
+  if (rundatanames::bluetoothTestMode(c.common()) == 0) return;
+  try {
+    bluetoothTest(c.run, c.common(), c.hasField(1) ? c.fields[0] : std::string());
+  } catch (BasicException* e) {
+    delete e;
+    LOG4CXX_INFO(menueLogger(), "Unknown exception of Bluetoothhandling.");
+  } catch (const std::exception&) {
+    LOG4CXX_INFO(menueLogger(), "Unknown exception of Bluetoothhandling.");
+  }
 }

@@ -122,18 +122,31 @@ void RunController::RunChannelScan(const std::string& request, ChannelScanView& 
     view.SetProgress(100);
     view.ScanFinished();
   } catch (BasicException* e) {
-    // A failed scan ends with its box; the scanner keeps its start button off (no "Save").
-    if (hooked) unhookRunningEvents();
-    op.messageBox(GetEngineErrorText(e->code), RunOperator::Icon::Error);
+    const std::string text = GetEngineErrorText(e->code);
     LOG4CXX_ERROR(chscan::logger(), "Channel scan: " << e->text);
     delete e;
+    endFailedScan(hooked, view, text);
   } catch (const std::exception& e) {
-    if (hooked) unhookRunningEvents();
-    op.messageBox(e.what(), RunOperator::Icon::Error);
     LOG4CXX_ERROR(chscan::logger(), "Channel scan: " << e.what());
+    endFailedScan(hooked, view, e.what());
   }
   state.scriptRunning = 0;
   g_scriptRunState = 3;
+}
+
+void RunController::endFailedScan(bool hooked, ChannelScanView& view, const std::string& text) {
+  // The scan is undone as far as it got: events unhooked, the instrument let go, the scanner's
+  // start button offered again (no "Save"), and the error in a stop box.
+  if (hooked) unhookRunningEvents();
+  try {
+    if (currentCommon != nullptr) currentCommon->disconnectTransport();
+  } catch (BasicException* e) {
+    LOG4CXX_ERROR(chscan::logger(), "Channel scan: " << e->text);
+    delete e;
+  }
+  g_scriptRunState = 3;
+  view.ScanFailed();
+  op.messageBox(text, RunOperator::Icon::Stop);
 }
 
 void RunController::StepCyclicProgress() {

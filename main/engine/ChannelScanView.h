@@ -6,4 +6,6 @@ class ChannelScanView {
   virtual ~ChannelScanView() = default;
   virtual void SetProgress(int percent) = 0;
   virtual void ScanFinished() = 0;
+  // A scan that an error ended: the start button is offered again (no "Save").
+  virtual void ScanFailed() = 0;
 };

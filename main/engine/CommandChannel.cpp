@@ -9,6 +9,7 @@
 #include "RunHooks.h"
 #include "basicinterpreter.h"
 #include "filehelpers.h"
+#include "platform/waits/waits.h"
 #include "port/CPort.h"
 
 namespace {
@@ -105,8 +106,9 @@ void CommandChannel::InitCmd(const std::vector<std::string>& fields) {
 
   platform::serial::Timeouts timeouts;
   timeouts.readIntervalMs = 100;
-  timeouts.readTotalPerByteMs = kReadPerByteMs;
-  timeouts.readTotalConstantMs = timeout;
+  // Shortened waits (tests) shorten the read time-out and drop the per-byte allowance.
+  timeouts.readTotalPerByteMs = platform::waitScale() < 1.0 ? 0 : kReadPerByteMs;
+  timeouts.readTotalConstantMs = platform::scaledWaitMs(timeout);
   platform::serial::setTimeouts(port_, timeouts);
   state_ = State::Open;
   log("End - Init_Cmd," + settingsText);
@@ -166,6 +168,33 @@ std::string CommandChannel::ReceiveCmd() {
   if (end != std::string::npos) cleaned.erase(end);
   log((elapsedTimeText_ ? elapsedTimeText_() : std::string()) + "|COM>>| " + cleaned);
   return cleaned;
+}
+
+std::string CommandChannel::ReceiveChunks(const std::function<bool()>& stopped) {
+  std::string answer;
+  for (int emptyChunks = 0;;) {
+    char chunk[kChunkBytes];
+    long n = isOpen() ? platform::serial::readPort(port_, chunk, sizeof chunk) : -1;
+    if (n < 0) {
+      EndCmd();
+      fail(10074);
+    }
+    answer.append(chunk, static_cast<size_t>(n));
+    PumpPendingMessages();
+    if (n > 0 || stopped()) return answer;
+    if (++emptyChunks >= 10) {
+      EndCmd();
+      fail(10076);
+    }
+  }
+}
+
+void CommandChannel::DiscardInput() {
+  if (isOpen()) platform::serial::discardInput(port_);
+}
+
+void CommandChannel::LogAnswer(const std::string& answer) const {
+  log((elapsedTimeText_ ? elapsedTimeText_() : std::string()) + "|COM>>| " + answer);
 }
 
 void CommandChannel::EndCmd() {

@@ -31,6 +31,14 @@ class CommandChannel {
   // time-outs on the run clock or after 64 KiB.
   std::string ReceiveCmd();
   void EndCmd();
+  // Reads chunks of up to 255 bytes as they come until one brings something or stopped() says so;
+  // the bytes as read. A failing read ends with 10074, the tenth empty chunk with 10076 (the
+  // channel closed either way).
+  std::string ReceiveChunks(const std::function<bool()>& stopped);
+  // Drops the input that has arrived and not been read (nothing while closed).
+  void DiscardInput();
+  // Logs an answer read by the caller, as the channel logs its own ("|COM>>| " after the run time).
+  void LogAnswer(const std::string& answer) const;
 
   bool isOpen() const { return state_ == State::Open; }
   bool appendsLineEnd() const { return crlf_; }

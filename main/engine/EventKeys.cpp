@@ -40,7 +40,8 @@ const std::vector<StepEntry>& eventKeySteps() {
       {"SENDRESULTEVENT", 1, [](StepCall& c) { c.run.SendResultLine(c.field(1)); }},
       {"CLEANINFOEVENT", 0, [](StepCall& c) { c.run.clinInfo(); }},
       {"CONTINUEEVENT", 1, [](StepCall& c) { c.run.AskDecision(c.field(1), 1); }},
-      {"MISSINGOPTIONEVENT", 3, [](StepCall& c) { c.run.ShowMissingOption(c.field(1), c.field(2), c.field(3)); }},
+      // The module raises it with the instrument, its serial number and the option.
+      {"MISSINGOPTIONEVENT", 3, [](StepCall& c) { c.run.ShowMissingOption(c.field(3), c.field(1), c.field(2)); }},
       {"PRINTINFOEVENT", 1, [](StepCall& c) { c.run.printInfo(c.field(1)); }},
       {"TESTOVEREVENT", 0, [](StepCall& c) { c.run.EndRunOnTestOver(); }},
       {"DECISIONEVENT", 1, [](StepCall& c) { c.result = c.run.AskDecision(c.field(1), 0); }},

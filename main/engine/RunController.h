@@ -209,6 +209,8 @@ class RunController {
   RunDisplay& display;
 
  private:
+  // The end of a channel scan that an error left.
+  void endFailedScan(bool hooked, ChannelScanView& view, const std::string& text);
   // How a run ends: it ran to its end (counted by the fail lock or, when the fail lock refused
   // it, not), or it was refused or broken off before (no GET_LOC, no report, no count).
   enum class RunExit { Finished, FinishedUncounted, Refused };

@@ -108,7 +108,7 @@ void RunController::ShowListBoxPrompt(const std::string& tac, const std::string&
                                       const std::string& pictures, std::string* answer) {
   std::vector<std::string> entries;
   if (SplitBySeparator(choices, "\xA7", entries, true) == 0) entries = {choices};
-  if (entries.size() > 20) {
+  if (entries.size() > 21) {
     op.messageBox("Too many arguments", RunOperator::Icon::Stop);
     return;
   }
@@ -119,7 +119,7 @@ void RunController::ShowListBoxPrompt(const std::string& tac, const std::string&
     }
   if (state.scriptRunning == 0) return;
   std::optional<std::string> chosen = op.assignBox(tac.substr(0, 8), entries, models, pictures);
-  if (chosen && answer != nullptr) *answer = *chosen;
+  if (chosen && answer != nullptr) *answer = chosen->substr(0, 50);
 }
 
 void RunController::ShowMissingOption(const std::string& option, const std::string& instrument,

@@ -13,14 +13,11 @@
 #include "RunConfigFields.h"
 #include "RunController.h"
 #include "RunDataNames.h"
+#include "WifiAdapterTest.h"
+#include "WifiRouterTest.h"
 #include "numberhelpers.h"
 
 namespace {
-
-WifiAdapterTest& adapterTest() {
-  static WifiAdapterTest test;
-  return test;
-}
 
 // The network the access point opens in its test set-up.
 constexpr const char* kTestNetworkName = "WiFi_Test_01";
@@ -68,12 +65,7 @@ void wifiTest(StepCall& c) {
   }
 
   LOG4CXX_INFO(menueLogger(), "WIFI_TEST");
-  if (adapterTest()) {
-    adapterTest()(run, selection, mode, number, count);
-  } else {
-    LOG4CXX_INFO(menueLogger(), "The WiFi adapter test is not part of this build.");
-    recordWifiFailure(c, selection, "adapter test not built", "not_built");
-  }
+  WifiTest(run, selection, mode, number, count);
 
   DeviceSettings settings;
   if (std::atoi(settings.Get(devicesettings::kWiFiKitActive).c_str()) == 1) return;
@@ -95,8 +87,6 @@ void wifiTest(StepCall& c) {
 
 }  // namespace
 
-void setWifiAdapterTest(WifiAdapterTest test) { adapterTest() = std::move(test); }
-
 std::vector<std::string> WifiStepRequests(const AccessPointSettings& settings, bool testSetup) {
   return {WirelessModeRequest(settings, testSetup),
           WirelessNetworkRequest(settings, false, kTestNetworkName, testSetup), RebootRequest(settings),
@@ -107,7 +97,9 @@ const std::vector<StepEntry>& accessorySteps() {
   static const std::vector<StepEntry> table = {
       {"BLUETOOTH_DIRECT", 0, [](StepCall& c) { BluetoothDirectStep(c, false); }},
       {"BLUETOOTH_DIRECT_ONLY", 0, [](StepCall& c) { BluetoothDirectStep(c, true); }},
+      {"BLUETOOTH", 0, BluetoothStep},
       {"WIFI_TEST", 0, wifiTest},
+      {"WIFI_ROUTER_TEST", 0, [](StepCall& c) { WifiRouterTest(c.run, c.optionalNumber(1, 0)); }},
   };
   return table;
 }

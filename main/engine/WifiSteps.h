@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,14 +13,6 @@ struct AccessPointSettings;
 // WiFi adapter test.
 const std::vector<StepEntry>& accessorySteps();
 
-// The WiFi adapter test that WIFI_TEST runs between the two access-point set-ups: test selection,
-// mode ("STANDARD", "EXTENDED"), number and count, with the run's result lines in the controller.
-// Installed by the part of the program that drives the adapter; while none is installed the step
-// logs that the adapter test is not part of this build and records the WiFi test as failed.
-using WifiAdapterTest =
-    std::function<void(RunController& run, int selection, const std::string& mode, int number, int count)>;
-void setWifiAdapterTest(WifiAdapterTest test);
-
 // The WIFI_TEST step's requests to the access point (the test set-up, or back to normal): the
 // wireless-mode, wireless-network, reboot and extended wireless-network pages, in this order.
 std::vector<std::string> WifiStepRequests(const AccessPointSettings& settings, bool testSetup);
@@ -30,3 +21,7 @@ std::vector<std::string> WifiStepRequests(const AccessPointSettings& settings, b
 // (true: a test switched off or declined records the "disabled" failure). Port errors during the
 // test end in the "not responding" failure.
 void BluetoothDirectStep(StepCall& call, bool failWhenOff);
+// The Bluetooth test of BLUETOOTH: the module on the port of the device settings runs the inquiry
+// (one retest offered), or the test set's own test when no module is attached. The first field
+// "MAC" makes the found address the identity of a phone on the external device.
+void BluetoothStep(StepCall& call);

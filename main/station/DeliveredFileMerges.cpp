@@ -56,7 +56,8 @@ bool sameTac(const std::string& a, const std::string& b) {
 
 // Puts each delivered line into the working part [begin, end): a line with the same TAC gets the
 // delivered model text, a new TAC goes at the end of the part. end moves with the insertions.
-void mergePart(std::vector<std::string>& working, size_t begin, size_t& end, const std::vector<std::string>& delivered) {
+void mergePart(std::vector<std::string>& working, size_t begin, size_t& end,
+               const std::vector<std::string>& delivered) {
   for (const auto& line : delivered) {
     const size_t comma = line.find(',');
     if (line.empty() || comma == std::string::npos) continue;
@@ -267,8 +268,7 @@ void DeliveredFileMerges::MergeUserTacList() {
     }
   }
   if (sixMarker == rows.size() || nineMarker == rows.size()) {
-    if (inform_)
-      inform_("TAC6USER.DAT has no \"-6\" and \"-9\" marker lines, so TAC6USER.new was not merged into it.");
+    if (inform_) inform_("TAC6USER.DAT has no \"-6\" and \"-9\" marker lines, so TAC6USER.new was not merged into it.");
     return;
   }
   size_t eightEnd = sixMarker;

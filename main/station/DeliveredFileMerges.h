@@ -38,12 +38,11 @@ class DeliveredFileMerges {
  private:
   struct SectionFile;
   bool sectionMerge(const SectionFile& file, bool& ownFlag);
-  bool braceMerge(const std::string& working, const std::string& delivered, const std::string& question,
-                  bool& ownFlag);
+  bool braceMerge(const std::string& working, const std::string& delivered, const std::string& question, bool& ownFlag);
   bool agreed(const std::string& question, const std::string& part, bool& ownFlag);
 
   MergeQuestions ask_;
   std::function<void(const std::string&)> inform_;
-  bool carrierAgreed_ = false, channelAgreed_ = false, mobileAgreed_ = false, userAgreed_ = false,
-       cdmaAgreed_ = false, tetraAgreed_ = false;
+  bool carrierAgreed_ = false, channelAgreed_ = false, mobileAgreed_ = false, userAgreed_ = false, cdmaAgreed_ = false,
+       tetraAgreed_ = false;
 };

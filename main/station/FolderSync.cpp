@@ -6,6 +6,7 @@
 
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "settingsfiles.h"
 #include "stringhelpers.h"
 
 namespace foldersync {
@@ -61,6 +62,11 @@ bool beginsWithIgnoringCase(const std::string& text, const std::string& start) {
 
 }  // namespace foldersync
 
+std::string FolderSync::StoredFileList() {
+  return GetUpdateSetting(updatesetting::kSyncSingleFileList.section, updatesetting::kSyncSingleFileList.key, "",
+                          1u << 20);
+}
+
 FolderSync::FolderSync(SyncCallbacks callbacks) : callbacks_(std::move(callbacks)) {}
 
 void FolderSync::error(const std::string& text) const {
@@ -74,10 +80,10 @@ const std::vector<std::string>& FolderSync::WriteSetFolders() {
 }
 
 const std::vector<std::string>& FolderSync::WriteSetFiles() {
-  static const std::vector<std::string> files = {
-      "Data\\Init\\MobileSettings.ini", "Data\\Init\\Carrier.ini", "Data\\CPL_DB\\TAC6USER.DAT",
-      "Data\\CPL_DB\\MPUSER.DAT",       "Data\\CPL_DB\\MPCUSER.DAT", "Data\\Init\\phones.ini",
-      "Data\\Init\\phonesAll.ini"};
+  static const std::vector<std::string> files = {"Data\\Init\\MobileSettings.ini", "Data\\Init\\Carrier.ini",
+                                                 "Data\\CPL_DB\\TAC6USER.DAT",     "Data\\CPL_DB\\MPUSER.DAT",
+                                                 "Data\\CPL_DB\\MPCUSER.DAT",      "Data\\Init\\phones.ini",
+                                                 "Data\\Init\\phonesAll.ini"};
   return files;
 }
 

@@ -56,12 +56,16 @@ class FolderSync {
   static const std::vector<std::string>& WriteSetFolders();
   static const std::vector<std::string>& WriteSetFiles();
 
+  // [SyncSingle] FileList of updatesetting.ini, read whole (the single-file dialog's list can be
+  // long; a cut would lose entries).
+  static std::string StoredFileList();
+
   // Files copied since construction.
   int copiedFiles() const { return copied_; }
 
  private:
-  bool walk(const std::string& sourceRoot, const std::string& relative, const std::string& destinationRoot,
-            bool backup, bool onlyNewer, bool quietMissing);
+  bool walk(const std::string& sourceRoot, const std::string& relative, const std::string& destinationRoot, bool backup,
+            bool onlyNewer, bool quietMissing);
   // 1 copied, 0 not needed, -1 failed (with its message).
   int copyFile(const std::string& source, const std::string& destination, const std::string& relative,
                const std::string& name, bool backup, bool onlyNewer);

@@ -12,10 +12,10 @@ class CUser {
   std::string m_strPassword;
   int m_bAccountDisabled = 0;
   std::string m_strHomeDirectory;
-  int m_bAllowDownload = 1;        // retrieve a file, ask its size
-  int m_bAllowUpload = 1;          // store a file
-  int m_bAllowThird = 1;           // carried; no command checks it
-  int m_bAllowDelete = 1;          // files and folders
+  int m_bAllowDownload = 1;  // retrieve a file, ask its size
+  int m_bAllowUpload = 1;    // store a file
+  int m_bAllowThird = 1;     // carried; no command checks it
+  int m_bAllowDelete = 1;    // files and folders
   int m_bAllowCreateDirectory = 1;
 };
 

@@ -121,6 +121,12 @@ class CommonTechnology {
 #undef RD_PAIR_A
 #undef RD_W
 
+  // The losses per Y position of the combined LTE search: written by the WCDMA and CDMA Y-only
+  // finders, the LTE ones (columns A to E of the chosen row) by the main program's LTE finder.
+  std::vector<double>& wcdmaPositionLosses() { return positionLosses[0]; }
+  std::vector<double>& cdmaPositionLosses() { return positionLosses[1]; }
+  std::vector<double>& ltePositionLosses() { return positionLosses[2]; }
+
   // Sets the defaults of the run data that are not simply zero or empty (flags, band bit values,
   // working values, wifiCounts) and the built-in limits (every limit 0.0, coupling losses 0.0). The
   // product class calls it from its constructor.

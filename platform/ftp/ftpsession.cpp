@@ -222,9 +222,9 @@ void Session::handle(const std::string& verb, const std::string& argument) {
     reply("215 UNIX Type: L8");
     return;
   }
-  static const char* const kKnown[] = {"TYPE", "MODE", "STRU", "PWD",  "XPWD", "CWD",  "CDUP", "PASV",
-                                       "EPSV", "PORT", "LIST", "NLST", "RETR", "SIZE", "MDTM", "STOR",
-                                       "DELE", "MKD",  "XMKD", "RMD",  "XRMD"};
+  static const char* const kKnown[] = {"TYPE", "MODE", "STRU", "PWD",  "XPWD", "CWD",  "CDUP",
+                                       "PASV", "EPSV", "PORT", "LIST", "NLST", "RETR", "SIZE",
+                                       "MDTM", "STOR", "DELE", "MKD",  "XMKD", "RMD",  "XRMD"};
   if (std::find(std::begin(kKnown), std::end(kKnown), verb) == std::end(kKnown)) {
     reply("502 Command not implemented.");
     return;
@@ -455,8 +455,13 @@ bool Session::sendData(int data, const std::string& bytes) {
 
 void Session::list(const std::string& argument, bool namesOnly) {
   namespace fs = std::filesystem;
-  // Options such as "-la" are not ours to interpret.
-  const std::string target = !argument.empty() && argument[0] == '-' ? std::string() : argument;
+  // Options such as "-la" before the path are not ours to interpret.
+  std::string target = argument;
+  while (!target.empty() && target[0] == '-') {
+    const size_t blank = target.find(' ');
+    const size_t next = blank == std::string::npos ? std::string::npos : target.find_first_not_of(' ', blank);
+    target = next == std::string::npos ? std::string() : target.substr(next);
+  }
   fs::path real;
   std::error_code error;
   if (!resolve(target, real) || !fs::exists(real, error)) {

@@ -1,6 +1,4 @@
 // The FTP server against curl and a raw control connection, on an ephemeral loopback port.
-#include "platform/ftp/ftpserver.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ftp/ftpserver.h"
 #include "tests/support/ftpclient.h"
 #include "tests/support/tempdir.h"
 
@@ -24,8 +23,9 @@ using testsupport::runCurl;
 // options a test sets before start().
 class FtpServerTest : public ::testing::Test {
  protected:
-  FtpServerTest() : server_([this](const std::string& user, ftp::Account& out) { return lookup(user, out); },
-                            [this](ftp::LogLevel, const std::string& text) { record(text); }) {
+  FtpServerTest()
+      : server_([this](const std::string& user, ftp::Account& out) { return lookup(user, out); },
+                [this](ftp::LogLevel, const std::string& text) { record(text); }) {
     account.name = "qvz";
     account.password = "Secret";
     account.home = (root_.path() / "home").string();
@@ -168,9 +168,10 @@ TEST_F(FtpServerTest, PathsOutsideTheHomeAreRefused) {
   FtpControl control(server().port());
   ASSERT_EQ(control.login("qvz", "Secret").substr(0, 3), "230");
   const std::string absolute = (outside() / "top.txt").string();
-  for (const std::string& line : std::vector<std::string>{"CWD ..", "CWD ../", "CWD Data/link", "CDUP", "SIZE ../top.txt",
-                                  "SIZE Data/link/key.txt", "SIZE " + absolute, "MDTM Data/../../top.txt",
-                                  "DELE ../top.txt", "MKD ../made", "MKD Data/link/made", "RMD ../secret"})
+  for (const std::string& line :
+       std::vector<std::string>{"CWD ..", "CWD ../", "CWD Data/link", "CDUP", "SIZE ../top.txt",
+                                "SIZE Data/link/key.txt", "SIZE " + absolute, "MDTM Data/../../top.txt",
+                                "DELE ../top.txt", "MKD ../made", "MKD Data/link/made", "RMD ../secret"})
     EXPECT_EQ(control.command(line).substr(0, 3), "550") << line;
   EXPECT_TRUE(std::filesystem::exists(outside() / "top.txt"));
   EXPECT_FALSE(std::filesystem::exists(outside() / "made"));
@@ -203,8 +204,8 @@ TEST_F(FtpServerTest, EachCommandNeedsItsRight) {
   start();
   FtpControl control(server().port());
   ASSERT_EQ(control.login("qvz", "Secret").substr(0, 3), "230");
-  for (const char* line : {"RETR a.txt", "SIZE a.txt", "STOR b.txt", "DELE a.txt", "RMD folder", "MKD new",
-                           "LIST", "NLST", "MDTM a.txt"})
+  for (const char* line :
+       {"RETR a.txt", "SIZE a.txt", "STOR b.txt", "DELE a.txt", "RMD folder", "MKD new", "LIST", "NLST", "MDTM a.txt"})
     EXPECT_EQ(control.command(line), "550 Permission denied.") << line;
   EXPECT_TRUE(std::filesystem::exists(home() / "a.txt"));
   EXPECT_TRUE(std::filesystem::exists(home() / "folder"));
@@ -222,6 +223,8 @@ TEST_F(FtpServerTest, EachCommandNeedsItsRight) {
   EXPECT_EQ(rights.command("DELE a.txt"), "250 File deleted.");
   EXPECT_EQ(rights.command("SIZE a.txt"), "550 Permission denied.");
   EXPECT_EQ(rights.command("NLST").substr(0, 3), "425");  // allowed, but no data connection asked for
+  EXPECT_EQ(rights.command("LIST -la folder").substr(0, 3), "425");
+  EXPECT_EQ(rights.command("LIST -la missing"), "550 missing: No such file or directory.");
 }
 
 TEST_F(FtpServerTest, ABusyPortCannotBeTakenAndStopEndsTheConnections) {

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -25,6 +27,7 @@ struct AccessPointSim::Impl {
   std::thread thread;
   std::once_flag stopped;
   mutable std::mutex mutex;
+  std::condition_variable recorded;
   std::vector<std::string> requests;
   Fault fault = Fault::None;
   int faultFrom = 0;
@@ -84,6 +87,7 @@ bool AccessPointSim::Impl::serveConnection(int fd) {
     f = static_cast<int>(requests.size()) >= faultFrom ? fault : Fault::None;
     requests.push_back(request);
   }
+  recorded.notify_all();
   if (f == Fault::Silent) return holdOpen(fd);
   std::string answer = answerFor(request, f);
   [[maybe_unused]] ssize_t written = send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
@@ -148,6 +152,13 @@ void AccessPointSim::refuseConnections() {
 
 std::vector<std::string> AccessPointSim::requests() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->requests;
+}
+
+std::vector<std::string> AccessPointSim::waitForRequests(size_t count, int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(impl_->mutex);
+  impl_->recorded.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [this, count] { return impl_->requests.size() >= count; });
   return impl_->requests;
 }
 

@@ -34,6 +34,9 @@ class AccessPointSim {
   void refuseConnections();
   // The requests received so far, each up to and including its empty line.
   std::vector<std::string> requests() const;
+  // The requests once count of them have come (or the time-out has passed), for clients that do
+  // not wait for the answer.
+  std::vector<std::string> waitForRequests(size_t count, int timeoutMs = 5000) const;
   void stop();
 
   struct Impl;

@@ -142,4 +142,22 @@ LineDevice::Responder shieldBox(std::vector<std::string> lidAnswers) {
   };
 }
 
+LineDevice::Responder wifiAdapter(WifiAdapterTable table) {
+  auto count = std::make_shared<int>(0);
+  auto scans = std::make_shared<size_t>(0);
+  return [table, count, scans](const std::string& line) -> std::vector<std::string> {
+    int number = (*count)++;
+    if (table.silentFrom >= 0 && number >= table.silentFrom) return {};
+    if (table.emptyAnswers) return {""};
+    if (line == "ver?") return {"C743 WLAN V2.10"};
+    if (line == "ERR?") return {"0"};
+    if (line.rfind("PING ", 0) == 0) return {line.substr(5) == table.answeringAddress ? "OK" : "TIMEOUT"};
+    if (line == "ARP?") return {table.arpAnswer};
+    if (line == "WLAN?") return {table.wlanAnswer};
+    if (line == "SCAN ANY" && !table.scanAnswers.empty())
+      return {table.scanAnswers[std::min((*scans)++, table.scanAnswers.size() - 1)]};
+    return {"OK"};
+  };
+}
+
 }  // namespace sim

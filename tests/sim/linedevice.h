@@ -42,4 +42,20 @@ LineDevice::Responder bluetoothModule(std::vector<std::string> inquiryLines);
 // list never answers); every other command is not answered.
 LineDevice::Responder shieldBox(std::vector<std::string> lidAnswers);
 
+// The WiFi adapter (C743). Every command answers "OK" but these: "ver?" the version, "ERR?" "0",
+// "PING <address>" "OK" at the answering address and "TIMEOUT" elsewhere, "ARP?" and "WLAN?" the
+// table's answers (a multi-line answer goes out in one write, each line ended by CR LF).
+struct WifiAdapterTable {
+  std::string answeringAddress = "192.168.0.10";
+  std::string arpAnswer = "<ARP TABLE>\r\n192.168.0.10 - 00:11:22:33:44:55\r\nOK";
+  // Thirteen fields: counters at 8 to 11 (TX good, TX bad, RX good, RX bad), the TX level at 12.
+  std::string wlanAnswer = "<WiFi Test,ADHOC,5,11,54,00:0A:0B:0C:0D:0E,1,0,90,10,95,5,95>";
+  // The answers of successive "SCAN ANY" commands (the last one repeats): a heading line, then one
+  // line per network: BSSID, level, channel, encryption code, SSID.
+  std::vector<std::string> scanAnswers = {"<SCAN>\r\n00:1D:7E:AA:BB:01 -61 6 0 WiFi Test Router"};
+  int silentFrom = -1;         // from this command (counted from 0) on, nothing is answered
+  bool emptyAnswers = false;   // every answer is an empty line
+};
+LineDevice::Responder wifiAdapter(WifiAdapterTable table);
+
 }  // namespace sim

@@ -140,6 +140,7 @@ class ScannerView : public ChannelScanView {
   explicit ScannerView(CChannelScanDlg& dialog) : dialog_(dialog) {}
   void SetProgress(int percent) override { dialog_.SetProgress(percent); }
   void ScanFinished() override { dialog_.ScanFinished(); }
+  void ScanFailed() override { dialog_.ScanFailed(); }
 
  private:
   CChannelScanDlg& dialog_;

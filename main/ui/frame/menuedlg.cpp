@@ -259,7 +259,7 @@ bool CMenueDlg::OnInitDialog() {
   updateSettingsPath = UpdateSettingPath();
   if (GetUpdateSettingFlag(updatesetting::kActivateT630Synch) && run_->currentProduct &&
       run_->currentProduct->getModuleName() == "T630") {
-    if (parts_.sync->StartFtpServer(21, 2) == FtpStart::CannotListen) {
+    if (parts_.sync->StartFtpServer(GetUpdateSettingNumber(updatesetting::kFtpPort), 2) == FtpStart::CannotListen) {
       AfxMessageBox(QStringLiteral("Port 21 is used, please terminate the other FTP - Server and restart Talvir"),
                     win::MB_ICONEXCLAMATION | win::MB_OK);
       WriteUpdateSetting(updatesetting::kActivateT630Synch, "0");

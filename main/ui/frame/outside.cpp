@@ -17,8 +17,10 @@
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
+#include "DataFileMerge.h"
 #include "modeleditor/activatedlg.h"
 #include "modeleditor/tabmodeleditor.h"
+#include "packages/synclink.h"
 #include "reports/failurecodesdlg.h"
 #include "reports/htmlexportdlg.h"
 #include "reports/resultformattxt.h"
@@ -47,8 +49,8 @@ void notBuilt(CMenueDlg* window, const char* feature) {
 class Engine : public EngineLink {
  public:
   void ShowConnectionInfo(CMenueDlg& window) override { notBuilt(&window, "The connection check"); }
-  void MergeDataFiles(CMenueDlg& window) override { notBuilt(&window, "The merge of delivered data files"); }
-  void CheckTacUserFiles(CMenueDlg& window) override { notBuilt(&window, "The check of the user TAC files"); }
+  void MergeDataFiles(CMenueDlg&) override { ::MergeDataFiles(); }
+  void CheckTacUserFiles(CMenueDlg&) override { ::CheckTacUserFiles(); }
   bool PhoneUnderTestWindowOpen() override { return false; }
   void ClosePhoneUnderTestWindow() override { notBuilt(nullptr, "The Phone Under Test window"); }
   void ShowLogfile(CMenueDlg& window) override { notBuilt(&window, "The log-file display"); }
@@ -71,19 +73,6 @@ class Update : public UpdateLink {
   bool ShowInformationMessage(CMenueDlg& window) override {
     notBuilt(&window, "The information message of the software update");
     return false;
-  }
-};
-
-class Sync : public SyncLink {
- public:
-  void OnSyncReadChanges(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
-  void OnSyncReadAll(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
-  void OnSyncWrite(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
-  void OnSyncSingle(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
-  void OnSyncSettings(CMenueDlg& window) override { notBuilt(&window, "The synchronisation"); }
-  FtpStart StartFtpServer(int, int) override {
-    notBuilt(nullptr, "The FTP server");
-    return FtpStart::NotBuilt;
   }
 };
 
@@ -195,7 +184,7 @@ FrameParts FrameParts::thisBuild() {
   FrameParts parts;
   parts.engine = std::make_unique<outside::Engine>();
   parts.update = std::make_unique<outside::Update>();
-  parts.sync = std::make_unique<outside::Sync>();
+  parts.sync = std::make_unique<StationSync>();
   parts.packages = std::make_unique<outside::Packages>();
   parts.t790 = std::make_unique<outside::T790>();
   parts.dialogs = std::make_unique<outside::Dialogs>();

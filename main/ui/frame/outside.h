@@ -131,7 +131,7 @@ struct FrameParts {
   RunOperatorFactory runOperator;
   RegistryFactory registry;
 
-  // The parts of this build: every link "not built" but the Stop question (dialog 268),
+  // The parts of this build: every link "not built" but the synchronisation, the Stop question (dialog 268),
   // the tab pages of the tab table, the run panel of dialog 161, the desktop's document handler,
   // and the run controller over the ModHub with plain boxes for its operator.
   static FrameParts thisBuild();

@@ -162,6 +162,11 @@ void CChannelScanDlg::ScanFinished() {
   start_->setText(QStringLiteral("Save"));
 }
 
+void CChannelScanDlg::ScanFailed() {
+  progress_->setValue(0);
+  start_->setEnabled(true);
+}
+
 void CChannelScanDlg::OnStartScan() {
   if (start_->text() == QLatin1String("Save")) {
     done(win::IDOK);

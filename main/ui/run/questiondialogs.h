@@ -96,6 +96,8 @@ class CChannelScanDlg : public CRunDialog {
   void SetProgress(int percent);
   // The scan has ended: bar to 0, the start button enabled again and relabelled "Save".
   void ScanFinished();
+  // After a failed scan: the bar back to 0 and the start button enabled again.
+  void ScanFailed();
 
   bool m_bWith850 = false;
   QString m_strChannelFile;

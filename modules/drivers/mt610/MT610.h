@@ -435,9 +435,6 @@ class MT610 : public DriverCore,
   float& autoCouplingProgress() { return hostLevels[1]; }
   bool& loopbackAuthentication() { return runFlags[8]; }
   std::string& phoneTac() { return couplingTexts[0]; }  // first eight characters of the IMEI answer
-  std::vector<double>& wcdmaPositionLosses() { return positionLosses[0]; }
-  std::vector<double>& cdmaPositionLosses() { return positionLosses[1]; }
-  std::vector<double>& ltePositionLosses() { return positionLosses[2]; }
   // TX and RX level per position row (0 to 5) and channel index (0 to 16) of the GSM position finder.
   double& positionTxLevel(int row, int index) { return positionTables[0][row * 17 + index]; }
   double& positionRxLevel(int row, int index) { return positionTables[1][row * 17 + index]; }

@@ -6,16 +6,6 @@
 // off this table; the driver tests hold the table to exactly the operations that report themselves.
 const std::vector<std::string>& notAvailableOperations() {
   static const std::vector<std::string> names = {
-      // GSM
-      "CPL_GSM_positionFinder",
-      "CPL_GSM_positionFinderXY",
-      "CPL_WCDMA_measWcdma",
-      "CPL_WCDMA_positionFinder",
-      "CPL_WCDMA_positionFinderYOnly",
-      "CPL_WCDMA_positionFinderBestXY",
-      "CPL_TDSCDMA_measTdscdma",
-      "CPL_TDSCDMA_positionFinder",
-      // CDMA
       // AMPS
       // routines of those technologies that the driver core calls
   };

@@ -153,5 +153,126 @@ TEST_F(BluetoothDirect, SwitchedOffOrDeclined) {
   EXPECT_TRUE(sleeps.empty());  // nothing was sent to the module
 }
 
+// ---- BLUETOOTH: the module of the device settings, or the test set's own test ----
+
+class BluetoothTestStep : public BluetoothDirect {
+ protected:
+  void writeSettings(bool externalDevice, bool moduleAttached) {
+    dir.write("Config/Settings.xml",
+              std::string("<?xml version=\"1.0\"?>\n<Settings><Devices><DefaultProduct>T610</DefaultProduct>"
+                          "<DefaultTransport>none</DefaultTransport><DefaultDevice>") +
+                  (externalDevice ? "Device_8" : "Device_0") +
+                  "</DefaultDevice></Devices><Add_Ext_Device><DT680_Bluetooth_activ>" + (moduleAttached ? "1" : "0") +
+                  "</DT680_Bluetooth_activ><DT680_Bluetooth_Settings>" + std::to_string(kModuleCom) +
+                  "</DT680_Bluetooth_Settings></Add_Ext_Device></Settings>\n");
+  }
+};
+
+TEST_F(BluetoothTestStep, PathsOfTheTest) {
+  FakeProduct external{"T680", common};
+  struct Case {
+    const char* name;
+    bool externalDevice, attached;
+    int mode;
+    vs fields;
+    vs inquiry;
+    std::vector<ScriptedOperator::Expectation> prompts;
+    vs moduleLines;
+    std::vector<Row> rows;
+    vs raw;
+    std::string identity;  // ESN and IMEI afterwards
+  };
+  const vs kPass = {"AT", "ATZ", "AT+BTINQ?", "AT+BTCANCEL"};
+  const Row kPassRow = {"Bluetooth", "", "", "Phone X", "", "PASS"};
+  const vs kPassRaw = {"BLUETOOTH,12.0,0012AB34CD56 : Phone X"};
+  for (const Case& c : std::vector<Case>{
+           {"module off: the test set's own test", false, false, 1, {}, {}, {}, {}, {}, {}, ""},
+           {"mode 2 asks nothing", false, true, 2, {}, {"0012AB34CD56,Phone X"}, {}, kPass, {kPassRow}, kPassRaw,
+            "BT_Fail"},
+           {"mode 1 asks and instructs",
+            false,
+            true,
+            1,
+            {},
+            {"0012AB34CD56,Phone X"},
+            {{"decision", "Do you want to perform a BLUETOOTH test ?", 1},
+             {"decision", "Please enable the Bluetooth on the Device under Test.", 0}},
+            kPass,
+            {kPassRow},
+            kPassRaw,
+            "BT_Fail"},
+           {"declined on a test set: nothing recorded",
+            false,
+            true,
+            1,
+            {},
+            {},
+            {{"decision", "Do you want to perform a BLUETOOTH test ?", 2}},
+            {},
+            {},
+            {},
+            ""},
+           {"OK twice, with one retest",
+            false,
+            true,
+            2,
+            {},
+            {"OK"},
+            {{"decision", "Bluetooth test failed!", 1}},
+            {"AT", "ATZ", "AT+BTINQ?", "AT+BTINQ?", "AT+BTCANCEL"},
+            {{"Bluetooth", "", "", "------------", "", "FAIL"}},
+            {"BLUETOOTH,12.0,------------"},
+            "BT_Fail"},
+           {"MAC names the phone on the external device", true, true, 2, {"MAC"}, {"0012AB34CD56,Phone X"}, {}, kPass,
+            {kPassRow}, kPassRaw, "0012AB34CD56"},
+           {"identity typed in, cancelled",
+            true,
+            true,
+            2,
+            {},
+            {"0012AB34CD56,Phone X"},
+            {{"input", "Please, enter MEID/ESN:", 0, "", RunOperator::Input::Button::Cancel}},
+            kPass,
+            {kPassRow},
+            kPassRaw,
+            "NoInput"},
+       }) {
+    writeSettings(c.externalDevice, c.attached);
+    attachModule(c.inquiry);
+    run.currentProduct = c.externalDevice ? &external : &product;
+    common.ESN = "12345678";
+    common.Imei = "xxxxxxxxxxxxxxx";
+    common.calls.clear();
+    display.rows.clear();
+    run.state.runResults.clear();
+    rundatanames::failCount(common) = 0;
+    rundatanames::failureCodes(common).clear();
+    rundatanames::bluetoothTestMode(common) = c.mode;
+    for (const ScriptedOperator::Expectation& e : c.prompts) op.expect(e);
+    step("BLUETOOTH", c.fields);
+    op.verify();
+    EXPECT_EQ(module->lines(), c.moduleLines) << c.name;
+    EXPECT_EQ(display.rows, c.rows) << c.name;
+    EXPECT_EQ(run.state.runResults, c.raw) << c.name;
+    // An empty identity: the placeholders are left as they were.
+    EXPECT_EQ(common.ESN, c.identity.empty() ? "12345678" : c.identity) << c.name;
+    EXPECT_EQ(common.Imei, c.identity.empty() ? "xxxxxxxxxxxxxxx" : c.identity) << c.name;
+    EXPECT_EQ(rundatanames::failCount(common), c.rows.size() == 1 && c.rows[0][5] == "FAIL" ? 1 : 0) << c.name;
+    bool ownTest = std::find(common.calls.begin(), common.calls.end(), "COMMON_bluetooth") != common.calls.end();
+    EXPECT_EQ(ownTest, !c.attached) << c.name;
+    EXPECT_FALSE(run.commandChannel().isOpen()) << c.name;
+  }
+  EXPECT_EQ(run.state.phoneSerialNumber, "0012AB34CD56");
+}
+
+TEST_F(BluetoothTestStep, SwitchedOffInTheConfigurationDoesNothing) {
+  writeSettings(false, true);
+  attachModule({"0012AB34CD56,Phone X"});
+  rundatanames::bluetoothTestMode(common) = 0;
+  step("BLUETOOTH", {});
+  EXPECT_TRUE(module->lines().empty());
+  EXPECT_TRUE(display.rows.empty());
+}
+
 }  // namespace
 }  // namespace enginetest

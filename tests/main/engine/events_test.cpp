@@ -206,8 +206,38 @@ TEST_F(EventKeys, DisplaysAndProgress) {
   EXPECT_EQ(display.calls, (vs{"row|TX-Power|PASS", "info|Reading", "closeinfo", "step|40|100", "steptext|Waiting",
                                "stepreset", "steptext|", "complete|120|100", "completetext|All"}));
   EXPECT_EQ(run.state.phoneSerialNumber, "356938035643809");
+  // The module names the instrument, its serial number, then the option.
   op.expect({"option", "GSM option", 0});
-  common.MISSINGOPTIONEVENT("GSM option", "T610", "100123");
+  common.MISSINGOPTIONEVENT("T610", "100123", "GSM option");
+  EXPECT_EQ(op.shown.back().text, "GSM option");
+  EXPECT_EQ(op.shown.back().extra, (vs{"T610", "100123"}));
+}
+
+TEST_F(EventKeys, TacAssignmentTakesTwentyOneMakersOfFiftyCharacters) {
+  auto makers = [](int count, size_t length) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += (i ? "\xA7" : "") + std::string(length, static_cast<char>('A' + i));
+    return list;
+  };
+  struct Case {
+    int count;
+    size_t length;
+    const char* box;  // nullptr: the dialog opens
+  };
+  for (const Case& c : std::vector<Case>{
+           {21, 50, nullptr}, {22, 5, "Too many arguments"}, {3, 51, "String is too big"}}) {
+    std::string answer = "unchanged";
+    if (c.box)
+      op.expectMessage(c.box);
+    else
+      op.expect({"assign", "35693803", 1, std::string(60, 'M')});
+    common.ASSIGNDLGEVENT("356938035643809", makers(c.count, c.length), "m", "p", &answer);
+    // A chosen model is cut to 50 characters; a refused list leaves the answer alone.
+    EXPECT_EQ(answer, c.box ? "unchanged" : std::string(50, 'M')) << c.count << "x" << c.length;
+    if (!c.box) {
+      EXPECT_EQ(op.shown.back().extra.size(), 21u + 2);
+    }
+  }
 }
 
 TEST_F(EventKeys, CouplingMeasurementProgressByWizardMode) {

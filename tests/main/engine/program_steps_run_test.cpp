@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Queries, AQueryStoppedMidWait,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A station with the WiFi connectivity test switched on, its access point and WiFi adapter
-// present, in a build without the WiFi adapter test.
+// present.
 class WifiStationRun : public StationRun {
  protected:
   static constexpr int kAdapterCom = 47;
@@ -115,7 +115,7 @@ class WifiStationRun : public StationRun {
     vs config = basicConfig();
     config.push_back("C743 WiFi Connectivity Test&=Enabled");
     writeConfig(dir, config);
-    setWifiAdapterTest(nullptr);
+    writeLimits({"WiFi TX PER=0,20,%", "WiFi RX PER=0,4,%"});
   }
   ~WifiStationRun() override {
     platform::serial::setComDevice(kAdapterCom, "");
@@ -123,18 +123,23 @@ class WifiStationRun : public StationRun {
   }
 
   sim::AccessPointSim ap{"TP-LINK Wireless Lite N Access Point WA701N", AccessPointSettings().credential};
-  sim::LineDevice adapter{[](const std::string&) { return vs{"OK"}; }};
+  sim::LineDevice adapter{sim::wifiAdapter(sim::WifiAdapterTable())};
 };
 
-TEST_F(WifiStationRun, WithoutTheAdapterTestThePhoneFails) {
+TEST_F(WifiStationRun, TheConnectedPhoneFailsOnItsReceivePacketErrorRate) {
+  op.expectDecision("5. Connect to the follwing network:", 1);
   runScript({"WIFI_TEST"});
   EXPECT_EQ(ap.requests().size(), 6u);  // switched into the test set-up and back
-  EXPECT_EQ(adapter.lines(), (vs{"WLAN SLEEP", "ERR?"}));
-  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "WiFi|FAIL", "Print-out|FAIL", "Test finished|"}));
-  EXPECT_EQ(display.rows[1], (std::array<std::string, 6>{"WiFi", "", "", "adapter test not built", "", "FAIL"}));
+  vs lines = adapter.lines();
+  EXPECT_EQ(vs(lines.end() - 6, lines.end()), (vs{"PING 192.168.0.10", "ARP?", "WLAN?", "PORT 3 CLR", "WLAN SLEEP", "ERR?"}));
+  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "WiFi connect|PASS", "WiFi TX PER(100)|PASS",
+                                    "WiFi RX PER(100)|FAIL", "Print-out|FAIL", "Test finished|"}));
+  EXPECT_EQ(display.rows[3], (std::array<std::string, 6>{"WiFi RX PER(100)", "0.0", "4.0", "5.0", "%", "FAIL"}));
   EXPECT_EQ(display.result, "FAIL");
-  std::string file = resultFile();
-  EXPECT_NE(file.find("\r\nResult: FAIL (1 failed) 0-1,\r\n"), std::string::npos) << file;
+  // The phone had no identity: its MAC address names it and its result file.
+  std::string file = testsupport::readFile(dir.path() / "Results/001122334455.txt");
+  EXPECT_EQ(file.substr(0, 24), "TEST REPORT 001122334455") << file;
+  EXPECT_NE(file.find("\r\nResult: FAIL (2 failed) 0-1,\r\n"), std::string::npos) << file;
 }
 
 }  // namespace

@@ -5,16 +5,13 @@
 #include <algorithm>
 
 #include "AccessPoint.h"
-#include "RunConfigFields.h"
-#include "RunDataNames.h"
 #include "RunHooks.h"
 #include "WifiSteps.h"
 #include "accesspointsim.h"
 #include "engine_fixture.h"
-#include "linedevice.h"
-#include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
 #include "tests/support/logcapture.h"
+#include "wifi_test_support.h"
 
 namespace enginetest {
 namespace {
@@ -142,22 +139,6 @@ TEST_F(AccessPointSettingsFile, ValuesThatWouldBreakTheRequestAreRefused) {
     EXPECT_EQ(refused, c.refused) << c.elements;
   }
 }
-
-// Records the restart wait's window and sleeps.
-struct RecordingProgress : AccessPointProgress {
-  vs calls;
-  void open(const std::string& text) override { calls.push_back("open|" + text); }
-  void setRange(int lower, int upper) override {
-    calls.push_back("range|" + std::to_string(lower) + "|" + std::to_string(upper));
-  }
-  void setPos(int position) override { calls.push_back("pos|" + std::to_string(position)); }
-  void close() override { calls.push_back("close"); }
-};
-
-struct Sleeps {
-  static void sleep(int ms) { list.push_back(ms); }
-  static inline std::vector<int> list;
-};
 
 class AccessPointControlTest : public ::testing::Test {
  protected:
@@ -303,147 +284,6 @@ TEST(AccessPointAnswers, StatusAndRealm) {
     EXPECT_EQ(AccessPointControl::StatusAccepted(c.answer), c.accepted) << c.answer;
   EXPECT_EQ(AccessPointControl::Realm("HTTP/1.1 401 N/A\r\nWWW-Authenticate: Basic realm=\"A B\"\r\n\r\n"), "A B");
   EXPECT_EQ(AccessPointControl::Realm("HTTP/1.1 401 N/A\r\nWWW-Authenticate: Digest realm=\"A B\"\r\n\r\n"), "");
-}
-
-// ---- The WIFI_TEST step ----
-
-constexpr int kAdapterCom = 47;
-
-class WifiStep : public EngineTest {
- protected:
-  WifiStep() {
-    attachProduct();
-    runhooks::setSleeper(&Sleeps::sleep);
-    Sleeps::list.clear();
-    platform::setWaitScale(0.2);  // answers are waited for 1 s
-    platform::serial::setComDevice(kAdapterCom, adapter.path());
-    runconfig::wifiConnectivityTestEnabled(common) = 1;
-    rundatanames::runStartClock(common) = static_cast<int>(TestClock::now - 7000);
-    setWifiAdapterTest([this](RunController&, int selection, const std::string& mode, int number, int count) {
-      adapterCalls.push_back(std::to_string(selection) + "|" + mode + "|" + std::to_string(number) + "|" +
-                             std::to_string(count));
-    });
-    writeSettings("1", "0");
-  }
-  ~WifiStep() override {
-    setWifiAdapterTest(nullptr);
-    platform::serial::setComDevice(kAdapterCom, "");
-    platform::setWaitScale(1.0);
-  }
-  void writeSettings(const std::string& adapterActive, const std::string& kitActive) {
-    dir.write("Config/Settings.xml",
-              "<?xml version=\"1.0\"?>\n<Settings><Devices><DefaultProduct>T610</DefaultProduct>"
-              "<DefaultTransport>none</DefaultTransport></Devices><Add_Ext_Device>"
-              "<DC743_WiFi_activ>" +
-                  adapterActive + "</DC743_WiFi_activ><DC743_WiFi_Settings>" + std::to_string(kAdapterCom) +
-                  "</DC743_WiFi_Settings><DC745_WiFi_activ>" + kitActive +
-                  "</DC745_WiFi_activ><AccessPoint_Address>127.0.0.1</AccessPoint_Address><AccessPoint_Port>" +
-                  std::to_string(ap.port()) +
-                  "</AccessPoint_Port><AccessPoint_Station_SSID>TP-LINK_77AB01</AccessPoint_Station_SSID>"
-                  "</Add_Ext_Device></Settings>\n");
-  }
-  void step(vs fields) { run.dispatchScriptCommand("WIFI_TEST", &fields); }
-  // The step's requests for the access point of this test.
-  vs stepRequests(bool testSetup) {
-    AccessPointSettings s = labSettings();
-    s.address = "127.0.0.1";
-    s.port = ap.port();
-    return WifiStepRequests(s, testSetup);
-  }
-
-  sim::AccessPointSim ap{kNetworkModel, kLogin};
-  sim::LineDevice adapter{[](const std::string&) { return vs{"OK"}; }};
-  vs adapterCalls;
-};
-
-TEST_F(WifiStep, SwitchesTheAccessPointAroundTheAdapterTestAndSendsTheAdapterToSleep) {
-  step({});
-  vs test = stepRequests(true), normal = stepRequests(false);
-  std::string probe = ap.requests().at(0);
-  EXPECT_EQ(ap.requests(), (vs{probe, test[1], test[2], probe, normal[1], normal[2]}));
-  EXPECT_EQ(adapterCalls, vs{"0|STANDARD|0|2"});
-  EXPECT_EQ(adapter.lines(), (vs{"WLAN SLEEP", "ERR?"}));
-  EXPECT_FALSE(run.commandChannel().isOpen());
-  // The restart wait happens once, with the test set-up only.
-  EXPECT_EQ(std::count(Sleeps::list.begin(), Sleeps::list.end(), 555), 27);
-  EXPECT_EQ(rundatanames::failureCodes(common), "");
-  EXPECT_TRUE(display.rows.empty());
-}
-
-TEST_F(WifiStep, FieldsBecomeTheAdapterTestsArguments) {
-  writeSettings("1", "1");  // the kit keeps the test set-up: only the test requests go out
-  struct Case {
-    vs fields;
-    const char* expected;
-  };
-  for (const Case& c : std::vector<Case>{{{}, "0|STANDARD|0|2"},
-                                         {{"3", ""}, "3|EXTENDED|0|2"},
-                                         {{"A"}, "0|STANDARD|0|2"},
-                                         {{"5", "MAC", " 4", "x"}, "5|MAC|4|2"},
-                                         {{"", "PING", "1.9", "-3"}, "0|PING|1|-3"}}) {
-    adapterCalls.clear();
-    step(c.fields);
-    EXPECT_EQ(adapterCalls, vs{c.expected});
-  }
-  EXPECT_EQ(ap.requests().size(), 3u * 5);
-  EXPECT_TRUE(adapter.lines().empty());
-}
-
-TEST_F(WifiStep, UnreachableAccessPointFailsOnceAndSwitchesTheTestOff) {
-  ap.refuseConnections();
-  op.expectMessage("No Wi-Fi Hardware detected,\nPlease check Hw connections!");
-  step({"3"});
-  step({"3"});
-  EXPECT_EQ(op.icons, std::vector<RunOperator::Icon>{RunOperator::Icon::Stop});
-  EXPECT_EQ(display.rowItems(), vs{"WiFi|FAIL"});
-  EXPECT_EQ(display.rows[0], (std::array<std::string, 6>{"WiFi", "", "", "no hardware", "", "FAIL"}));
-  EXPECT_EQ(run.state.runResults, vs{"WIFI,7.0,3,no_hardware"});
-  EXPECT_EQ(rundatanames::failCount(common), 1);
-  EXPECT_EQ(rundatanames::failureCodes(common), "0-1,");
-  EXPECT_EQ(runconfig::wifiConnectivityTestEnabled(common), 0);
-  EXPECT_TRUE(adapterCalls.empty());
-  EXPECT_TRUE(adapter.lines().empty());
-}
-
-TEST_F(WifiStep, SwitchedOffSendsAndWritesNothing) {
-  runconfig::wifiConnectivityTestEnabled(common) = 0;
-  step({"1"});
-  EXPECT_TRUE(ap.requests().empty());
-  EXPECT_TRUE(adapterCalls.empty());
-  EXPECT_TRUE(display.rows.empty());
-  EXPECT_TRUE(run.state.runResults.empty());
-}
-
-TEST_F(WifiStep, WithoutTheAdapterTheAccessPointIsSwitchedBackAndTheTestCountsAsFailed) {
-  writeSettings("0", "0");
-  step({});
-  EXPECT_EQ(ap.requests().size(), 6u);
-  EXPECT_EQ(ap.requests()[4], stepRequests(false)[1]);
-  EXPECT_EQ(rundatanames::failureCodes(common), "0-1,");
-  EXPECT_TRUE(adapter.lines().empty());
-}
-
-TEST_F(WifiStep, WithoutTheAdapterTestTheStepRecordsWhatIsMissing) {
-  setWifiAdapterTest(nullptr);
-  step({"3"});
-  EXPECT_EQ(display.rows,
-            (std::vector<std::array<std::string, 6>>{{"WiFi", "", "", "adapter test not built", "", "FAIL"}}));
-  EXPECT_EQ(run.state.runResults, vs{"WIFI,7.0,3,not_built"});
-  EXPECT_EQ(rundatanames::failCount(common), 1);
-  EXPECT_EQ(rundatanames::failureCodes(common), "0-1,");
-  // The access point is switched back and the adapter sent to sleep as after a test.
-  EXPECT_EQ(ap.requests().size(), 6u);
-  EXPECT_EQ(adapter.lines(), (vs{"WLAN SLEEP", "ERR?"}));
-}
-
-TEST_F(WifiStep, RefusedSettingsCountAsUnreachable) {
-  dir.write("Config/Settings.xml",
-            "<?xml version=\"1.0\"?>\n<Settings><Add_Ext_Device><AccessPoint_Address>127.0.0.1</AccessPoint_Address>"
-            "<AccessPoint_Station_SSID>two words</AccessPoint_Station_SSID></Add_Ext_Device></Settings>\n");
-  op.expectMessage("No Wi-Fi Hardware detected");
-  step({});
-  EXPECT_TRUE(ap.requests().empty());
-  EXPECT_EQ(rundatanames::failureCodes(common), "0-1,");
 }
 
 }  // namespace

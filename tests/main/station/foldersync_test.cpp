@@ -1,5 +1,7 @@
 // Synchronisation between a temporary program folder and a temporary shared folder, with the
 // files' last-write times set by the test.
+#include "FolderSync.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "FolderSync.h"
 #include "FtpAccountStore.h"
 #include "platform/fs/programfolder.h"
 #include "settingsfiles.h"
@@ -108,9 +109,9 @@ TEST_F(FolderSyncTest, TheWriteSetGoesInItsOrderAndIgnoresEntriesOutsideTheProgr
   file(program_, "Data/Limits/l.lim", "l", 0);
   file(program_, "Data/CPL_DB/Pictures/p.jpg", "p", 0);
   file(program_, "Data/Channels/c.tcf", "c", 0);
-  for (const char* name : {"Data/Init/mobilesettings.ini", "Data/Init/carrier.ini", "Data/CPL_DB/TAC6USER.DAT",
-                           "Data/CPL_DB/MPUSER.DAT", "Data/CPL_DB/MPCUSER.DAT", "Data/Init/phones.ini",
-                           "Data/Init/phonesall.ini", "Utils/own.txt"})
+  for (const char* name :
+       {"Data/Init/mobilesettings.ini", "Data/Init/carrier.ini", "Data/CPL_DB/TAC6USER.DAT", "Data/CPL_DB/MPUSER.DAT",
+        "Data/CPL_DB/MPCUSER.DAT", "Data/Init/phones.ini", "Data/Init/phonesall.ini", "Utils/own.txt"})
     file(program_, name, name, 0);
   testsupport::TempDir elsewhere;
   file(elsewhere, "stranger.txt", "x", 0);
@@ -174,6 +175,15 @@ TEST_F(FolderSyncTest, ASingleFileIsCopiedOnlyWhenTheShareHasNoneOrAnOlderOne) {
   EXPECT_TRUE(sync.SynchronizeFileList(program_.path().string(), "\\Data\\Scripts\\deep\\er", "x.rbt", share(), false));
   EXPECT_EQ(at(share_, "Data/Scripts/deep/er/x.rbt"), "x");
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FolderSyncTest, TheStoredFileListIsReadWhole) {
+  program_.write("Data/Init/updatesetting.ini", "");
+  std::string list;
+  while (list.size() < 5000)
+    list += platform::programFolderText() + "Data/Scripts/x" + std::to_string(list.size()) + ".rbt;";
+  ASSERT_TRUE(WriteUpdateSetting(updatesetting::kSyncSingleFileList, list));
+  EXPECT_EQ(FolderSync::StoredFileList(), list);
 }
 
 TEST(FtpAccountStore, FindsTheUserInAnyLetterCaseAndGivesACopy) {

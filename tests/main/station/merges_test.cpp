@@ -18,13 +18,14 @@ class MergeTest : public ::testing::Test {
  protected:
   MergeTest()
       : scope_(dir_.path()),
-        merges([this](const std::string& q) {
-                 questions.push_back(q);
-                 bool yes = answers.empty() ? false : answers.front();
-                 if (!answers.empty()) answers.erase(answers.begin());
-                 return yes;
-               },
-               [this](const std::string& text) { informed.push_back(text); }) {
+        merges(
+            [this](const std::string& q) {
+              questions.push_back(q);
+              bool yes = answers.empty() ? false : answers.front();
+              if (!answers.empty()) answers.erase(answers.begin());
+              return yes;
+            },
+            [this](const std::string& text) { informed.push_back(text); }) {
     fs::create_directories(dir_.path() / "Data/Init");
     fs::create_directories(dir_.path() / "Data/CPL_DB");
     merges.reloadCplDatabases = [this] { ++reloads; };
@@ -104,8 +105,9 @@ TEST_F(MergeTest, NoKeepsTheWorkingFileDropsItsCopiesAndEndsTheChain) {
   answers = {false};
   EXPECT_FALSE(merges.MergeAll());
   ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0], "Channelsettings [CH1] is already available with different settings, overwrite the "
-                          "whole channelsettings.ini - File?");
+  EXPECT_EQ(questions[0],
+            "Channelsettings [CH1] is already available with different settings, overwrite the "
+            "whole channelsettings.ini - File?");
   EXPECT_EQ(readScrambled("Data/Init/channelsettings.ini"), "[CH1]\nF=1\n");
   EXPECT_FALSE(exists("Data/Init/channelsettings.new"));
   EXPECT_FALSE(exists("Data/Init/channelsettings.save"));
@@ -148,7 +150,8 @@ TEST_F(MergeTest, AFailedWriteKeepsTheDeliveredCopyAndFails) {
 }
 
 TEST_F(MergeTest, TacLinesAreReplacedInPlaceOrAddedAtTheEndOfTheirPart) {
-  plain("Data/CPL_DB/TAC6USER.DAT", "35123456,OLD MODEL\n35999999,KEEP=ME\n-6 six digits\n351234,SIX\n-9 end\nrest,1\n");
+  plain("Data/CPL_DB/TAC6USER.DAT",
+        "35123456,OLD MODEL\n35999999,KEEP=ME\n-6 six digits\n351234,SIX\n-9 end\nrest,1\n");
   plain("Data/CPL_DB/TAC6USER.new", " 35123456,NEW=MODEL \n-6\n351234,SIX\n352222,ADDED\n-9\n359999,IGNORED\n");
   merges.MergeUserTacList();
   EXPECT_EQ(readPlain("Data/CPL_DB/TAC6USER.DAT"),

@@ -138,9 +138,9 @@ const std::vector<OpCall>& allOperations() {
 const std::set<std::string> kDoNothing = {"GSM_Attach", "TDSCDMA_Obw"};
 // Operations without a transport check, by what they give without a transport: the second test set's
 // registration needs none (and reports the missing port), the carrier selection behind
-// EVDO_setCarr checks the transport itself, the position finder is still to come.
+// EVDO_setCarr and the X/Y position finder check the transport themselves.
 const std::map<std::string, int> kNoTransportCheck = {
-    {"EVDO_cdmaMsReg_SecondTS", 0}, {"CPL_GSM_positionFinderXY", 10101}, {"EVDO_setCarr", 10103}};
+    {"EVDO_cdmaMsReg_SecondTS", 0}, {"CPL_GSM_positionFinderXY", 10103}, {"EVDO_setCarr", 10103}};
 // Operations that run without a transport and need none (the tripleband instruction only asks the
 // operator).
 const std::set<std::string> kRunWithoutTransport = {"GSM_tripleband"};
@@ -230,6 +230,7 @@ TEST(TechnologyOperations, NotAvailableTableHoldsExactlyTheOperationsThatReportT
   const std::set<std::string> table(notAvailableOperations().begin(), notAvailableOperations().end());
   EXPECT_EQ(table.size(), notAvailableOperations().size()) << "a name is listed twice";
   drivertest::FakeTime time;  // the call and release waits of the built operations sleep through it
+  drivertest::TempProgramFolder folder;  // the position finders write their logs there
   MT610 m;
   drivertest::FakeTransport fake;
   fake.connected = true;
@@ -261,7 +262,7 @@ TEST(TechnologyOperations, WrapFormsDecideWhetherConnectIsCalled) {
     int connects;
   };
   for (Case c : {Case{"GSM_configCh", 1}, Case{"GSM_Worldhandover", 0}, Case{"CDMA_cdmaPow", 1},
-                 Case{"GSM_Attach", 0}, Case{"CPL_GSM_positionFinderXY", 0}}) {
+                 Case{"GSM_Attach", 0}}) {
     fake.connects = 0;
     for (const OpCall& op : allOperations())
       if (std::string(op.name) == c.op) codeOf([&] { op.call(m); });

@@ -1,9 +1,10 @@
-// Progress of the automatic coupling run and the position logs of the finders.
+// Progress of the automatic coupling run, its stop rule and the position logs of the finders.
 #include <locale>
 #include <sstream>
 
 #include "CouplingRoutines.h"
 #include "GsmRoutines.h"
+#include "RunHooks.h"
 #include "platform/fs/paths.h"
 
 namespace coupling {
@@ -15,6 +16,15 @@ void progressStep(MT610& m, int stage, const std::string& caption) {
 
 void progressEvent(MT610& m, int stage, const std::string& caption) {
   m.SETAUTOCOUPLINGPROGRESSEVENT(stage, caption, gsm::truncated(m.autoCouplingProgress()));
+}
+
+bool clearStopForCoupling(MT610& m) {
+  if (runhooks::stopRequested()) {
+    m.couplingAbortFlag = 1;
+    return false;
+  }
+  m.stopFlag = false;
+  return true;
 }
 
 // The logs lie in the program folder; the process's current directory stays as it is (it also

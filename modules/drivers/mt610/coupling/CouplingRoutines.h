@@ -25,6 +25,10 @@ void progressStep(MT610& m, int stage, const std::string& caption);
 // A progress event: reports the stage with the overall progress as it is.
 void progressEvent(MT610& m, int stage, const std::string& caption);
 
+// Clears stopFlag for the coupling's own steps; when the technician has stopped the run it gives
+// up instead (couplingAbortFlag set, false).
+bool clearStopForCoupling(MT610& m);
+
 // A position log in the program folder ("PosLog.Log", "Combined_PosLog.Log"): every line is written
 // with its line end and flushed at once, so a second writer of the same file follows in order.
 class PositionLog {

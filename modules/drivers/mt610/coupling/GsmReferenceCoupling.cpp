@@ -9,7 +9,7 @@
 #include "GsmRoutines.h"
 
 namespace coupling {
-namespace {
+namespace gsmrefcpl {
 
 enum GsmBand { kBand900, kBand850, kBand1800, kBand1900 };
 
@@ -164,9 +164,10 @@ bool measureBand(MT610& m, const Variant& v, GsmBand band, double slots[3], vs& 
   return true;
 }
 
-}  // namespace
+}  // namespace gsmrefcpl
 
 void gsmReferenceCoupling(MT610& m, const std::string& variantName, std::string& imei) {
+  using namespace gsmrefcpl;
   const Variant* found = nullptr;
   for (const Variant& v : kVariants)
     if (variantName == v.name) found = &v;
@@ -181,7 +182,7 @@ void gsmReferenceCoupling(MT610& m, const std::string& variantName, std::string&
     bandChannels(m, v.bands[b], channels);
     std::copy(channels, channels + 3, slots[b]);
   }
-  m.stopFlag = false;
+  if (!clearStopForCoupling(m)) return;
   m.logMessage(std::string(">>Starting CPL measurement (GSM") + v.name + ")<<");
   if (!trafficChannel(m, v, k, results)) return;
 

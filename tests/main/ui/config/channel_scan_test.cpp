@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "BasicException.h"
+#include "basicinterpreter.h"
 #include "ModuleRegistry.h"
 #include "config/tabconfigmain.h"
 #include "config/tabconfigtestchannels.h"
@@ -52,6 +54,12 @@ class ScanningTechnology : public FixtureTechnology {
   void COMMON_ReadChannelLimits(std::string text) override { limitsText = text; }
   void COMMON_ChScan(std::string request) override {
     requests.push_back(request);
+    if (failScan) {
+      auto* e = new ProductModuleException;
+      e->code = 10101;
+      e->text = "the scan broke off";
+      throw e;
+    }
     for (int event = 0; event < 100; ++event) {
       SETCHANNELSCANPROGRESSEVENT(event);
       bars.push_back(bar != nullptr ? bar->value() : -1);
@@ -67,6 +75,7 @@ class ScanningTechnology : public FixtureTechnology {
   QWidget* scanner = nullptr;
   QProgressBar* bar = nullptr;
   int pressDuringScan = -1;
+  bool failScan = false;
   std::string limitsText;
   std::vector<std::string> requests;
   std::vector<int> bars;
@@ -259,6 +268,39 @@ TEST_F(ChannelScan, WithoutAConnectionOnlyTheBoxIsShown) {
   EXPECT_TRUE(technology.requests.empty());
   // Cancel after a scan that never ran breaks nothing.
   EXPECT_EQ(w->run().state.userBreakRequested, 0);
+}
+
+// A scan that the module's error ends lets the instrument go, offers the start button again (no
+// "Save") and shows the error in a stop box.
+TEST_F(ChannelScan, AScanThatFailsIsUndoneAndCanBeStartedAgain) {
+  ScanningTechnology technology;
+  technology.failScan = true;
+  uitest::FakeProduct product("T650", &technology);
+  uitest::FakeTransport transport;
+  auto w = window([&] { return std::make_unique<ScanRegistry>(product, transport); });
+  CTabConfigTestChannels& page = channelsPage(*w);
+  w->configurationPage()->EnableChannelScan(true, true);
+
+  QString startText;
+  bool startEnabled = false;
+  uitest::whenModal([&](QWidget* scanner) {
+    tick(scanner, {QStringLiteral("900")});
+    press(scanner, 1);
+    startEnabled = startButton(scanner)->isEnabled();
+    startText = startButton(scanner)->text();
+    press(scanner, 2);
+  });
+  QTest::mouseClick(scanButton(page), Qt::LeftButton);
+
+  EXPECT_EQ(technology.requests.size(), 1u);
+  EXPECT_EQ(technology.disconnects, 1);
+  EXPECT_TRUE(startEnabled);
+  EXPECT_NE(startText, QStringLiteral("Save"));
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].text.toStdString(), GetEngineErrorText(10101));
+  EXPECT_EQ(station.boxes.boxes[0].style & 0xF0u, static_cast<unsigned>(win::MB_ICONSTOP));
+  EXPECT_EQ(g_scriptRunState, 3);
+  EXPECT_EQ(plain("Data/Init/config.ini"), configText());
 }
 
 }  // namespace chscantest

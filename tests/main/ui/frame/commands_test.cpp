@@ -152,7 +152,6 @@ TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
   auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
   const std::pair<CommandId, const char*> cases[] = {
       {CommandId::ImportScriptPackage, "Phone-configuration packages is not part of this build."},
-      {CommandId::SyncWrite, "The synchronisation is not part of this build."},
       {CommandId::CheckForUpdate, "The software update is not part of this build."},
   };
   for (const auto& [id, text] : cases) {
@@ -162,12 +161,9 @@ TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
     EXPECT_EQ(station.boxes.boxes[0].text, QLatin1String(text));
     EXPECT_EQ(station.boxes.boxes[0].caption, QStringLiteral("Talvir3"));
   }
-  // Called by the program itself, the same features show nothing: neither at start-up nor from the
-  // periodic synchronisation, which then re-arms its timer as usual.
+  // Called by the program itself, the same features show nothing at start-up.
   station.boxes.boxes.clear();
   window->OnInitDialog();
-  window->OnTimer(CMenueDlg::kSyncTimer);
-  EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), 3600000);
   EXPECT_TRUE(station.boxes.boxes.empty());
 }
 

@@ -331,6 +331,24 @@ TEST(MainWindowStart, NoRegistryConnectsNothing) {
   EXPECT_EQ(window.run().currentTransport, nullptr);
 }
 
+// The start-up merges delivered data files into the working copies and gives the user TAC file
+// its header line, before the pages read them.
+TEST(MainWindowStart, MergesDeliveredDataFilesAndChecksTheUserTacFile) {
+  Station station;
+  station.write("Data/Merge/SpecialUserEntries.ini", "[DecisionBoxes]\r\nBluetooth Test=Go on?\r\n");
+  station.write("Data/Init/SpecialUserEntries.ini", "[DecisionBoxes]\r\nWiFi Test Part 1=Mine\r\n");
+  station.write("Data/CPL_DB/TAC6USER.DAT", "35123456,Model\r\n");
+  FrameParts parts = station.parts();
+  parts.engine = std::move(FrameParts::thisBuild().engine);
+  CMenueDlg window(std::move(parts));
+  window.OnInitDialog();
+  EXPECT_EQ(testsupport::readFile(station.folder() / "Data/Init/SpecialUserEntries.ini"),
+            "[DecisionBoxes]\r\nBluetooth Test=Go on?\r\nWiFi Test Part 1=Mine\r\n");
+  EXPECT_FALSE(std::filesystem::exists(station.folder() / "Data/Merge"));
+  EXPECT_EQ(testsupport::readFile(station.folder() / "Data/CPL_DB/TAC6USER.DAT"), "-9,SUWN\r\n35123456,Model\r\n");
+  EXPECT_TRUE(station.boxes.boxes.empty());
+}
+
 TEST(VersionCheck, PrefixSuffixThenSeparator) {
   struct Case {
     const char* current;
