@@ -195,5 +195,47 @@ TEST_F(CdmaCoupling, BestXyFinderWithoutAnXyCouplerReportsTheRow) {
   EXPECT_EQ(programFile("Combined_LteCdmaPosLog.Log"), "");
 }
 
+class EvdoCoupling : public CdmaCoupling {
+ protected:
+  EvdoCoupling() {
+    if (common == nullptr) return;
+    common->EvEVDOUSPCSLowChannel = 25;
+    common->EvEVDOUSPCSMidchannel = 600;
+    common->EvEVDOUSPCSHighChannel = 1175;
+    phone.evdo = true;
+    phone.channel = 25;
+    phone.sensitivityOf = {{25, -80.0}, {600, -81.0}, {1175, -82.0}};
+    phone.maxPowerOf = {{25, 4.0}, {600, 3.5}, {1175, 5.1}};
+    phone.answer();
+  }
+};
+
+TEST_F(EvdoCoupling, CouplerOnlyReferenceCouplingAppendsTheEvdoKeyLines) {
+  settings("Coupler only");
+  prepare("EV-DO USPCS");
+  EXPECT_TRUE(cdma->CPL_CDMA_evSetCRefCpl("US PCS", 0));
+  EXPECT_EQ(common->couplingText, "EVDORXUSPCS= 24,23,22\nEVDOTXUSPCS= 20,20.5,18.9\n");
+  EXPECT_EQ(common->autoCouplingActive, 0);
+  EXPECT_TRUE(sentInOrder({"CONF:COUP:STAT OFF", ":CALL:EVDO:SESS:OPEN:ENAB 1", ":CALL:EVDO:CONN:OPEN"}));
+}
+
+TEST_F(EvdoCoupling, AConnectionThatCannotBeReEstablishedGivesFalse) {
+  settings("Coupler only");
+  prepare("EV-DO USPCS");
+  common->couplingText = "KEPT\n";
+  // The connection is lost at -81 dBm on the mid channel and never comes back.
+  set.setObserver([this](const std::string& line) {
+    phone.follow(line);
+    if (line != ":CONF:EVDO:BS:LEV -81.0") return;
+    set.setAnswer(":CALL:EVDO:CONNection:OPEN", "@set:CALL:EVDO:STATe=\"IDLE\"");
+    set.setState("CALL:EVDO:STATe", "\"IDLE\"");
+    set.setState("CALL:EVDO:CONNection:OPEN:STATus", "0");
+    set.setState("STATus:OPERation:SIGNalling:EVDO:CONDition", "4");
+  });
+  EXPECT_FALSE(cdma->CPL_CDMA_evSetCRefCpl("US PCS", 0));
+  EXPECT_EQ(common->couplingText, "KEPT\n");
+  EXPECT_TRUE(sawEvent("CONTINUE|Mobile failed a Handoff"));
+}
+
 }  // namespace
 }  // namespace couplinghost

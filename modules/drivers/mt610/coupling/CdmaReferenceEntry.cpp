@@ -80,7 +80,7 @@ void evSetCRefCpl(MT610& m, const std::string& bandText, unsigned char autoPosit
     else if (cdmaSelected(m) == 1)
       evMeasRefCpl(m, "ALL", couplerOnly);
     else if (evdoSelected(m) == 1)
-      m.notBuilt("evMeasEVDORefCpl");
+      evMeasEVDORefCpl(m, "ALL", couplerOnly);
   });
 }
 

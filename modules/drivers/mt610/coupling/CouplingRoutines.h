@@ -193,6 +193,17 @@ void crefDirEVDO(MT610& m, int mode, double start, double& sensitivity);
 void crefFindSensEVDO(MT610& m, double start, double low, double high, bool wideStart, double& sensitivity);
 void crefEVDOPowDir(MT610& m, double level, double& power);
 
+// ---- EV-DO reference coupling (EvdoReferenceCoupling.cpp) and auto position (EvdoAutoPosition.cpp) ----
+// The EV-DO network, control channel and traffic channel on the carrier's control channel.
+void evdoCellSetup(MT610& m, vs& results);
+// The session opened and the test-application connection set up; false (with the failure prompt and
+// couplingAbortFlag 1) when the phone opens no session or does not connect.
+bool openEvdoSession(MT610& m, vs& results);
+bool connectEvdo(MT610& m, vs& results);
+void evMeasEVDORefCpl(MT610& m, const std::string& bands, int couplerOnly);
+void evEVDOAutoPos(MT610& m);
+void evMeasEVDOAutoPos(MT610& m, const std::string& band, double channel, const std::string& caption, double& value);
+
 // ---- Position finders combined with the LTE search (CdmaPositionFinders.cpp) ----
 // The CDMA loss of each row of one column into cdmaPositionLosses; true when all five were measured.
 bool cdmaPositionFinderYOnly(MT610& m, const std::string& setupArgument);
