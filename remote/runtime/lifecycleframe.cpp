@@ -6,13 +6,14 @@
 #include "rapiconnection.h"
 #include "rapilogger.h"
 
-qint32 olderFrame(RapiLogger& logger, const char* name, const std::function<void(qint32& result)>& body) {
+qint32 olderFrame(RapiLogger& logger, const char* name, const std::function<void(qint32& result)>& body,
+                  bool thrownCodeWins) {
   qint32 result = 0;
   try {
     body(result);
   } catch (long code) {
     logger.logString(QStringLiteral("RAPI Exception %1 Occurred in %2").arg(code).arg(QString::fromUtf8(name)));
-    if (result == 0) result = static_cast<qint32>(code);
+    if (result == 0 || thrownCodeWins) result = static_cast<qint32>(code);
   } catch (...) {
     result = -30;
     logger.logException(1, QString::fromUtf8(name), -30);
@@ -43,7 +44,7 @@ qint32 rapiInitialise(const RapiLifecycle& lifecycle, const char* exportName, qi
     *handle = localHandle;
     result = lifecycle.remoteMode(localHandle, -1);
     logger.log("Completed " + word + " -> RemoteConnection_Set", 2);
-  });
+  }, lifecycle.thrownCodeWins);
 }
 
 qint32 rapiShutdown(const RapiLifecycle& lifecycle, const char* exportName, qint32 handle) {
@@ -54,5 +55,5 @@ qint32 rapiShutdown(const RapiLifecycle& lifecycle, const char* exportName, qint
     logger.log("Completed " + word + " -> RemoteConnection_Set", 2);
     lifecycle.registry->destroyConnect(handle);
     logger.log("Completed " + word + " -> destroyConnect", 2);
-  });
+  }, lifecycle.thrownCodeWins);
 }

@@ -9,8 +9,10 @@ class RapiLogger;
 
 // The older frame of the lifecycle exports: no start and end entries of its own; a failure carrying a
 // code is logged as "RAPI Exception <code> Occurred in <name>" and becomes the result unless the body
-// already set one, anything else gives -30 (logged as an exception of kind 1); nothing is flushed.
-qint32 olderFrame(RapiLogger& logger, const char* name, const std::function<void(qint32& result)>& body);
+// already set one (with `thrownCodeWins`, the thrown code becomes the result in every case), anything
+// else gives -30 (logged as an exception of kind 1); nothing is flushed.
+qint32 olderFrame(RapiLogger& logger, const char* name, const std::function<void(qint32& result)>& body,
+                  bool thrownCodeWins = false);
 
 // The dotted address text of four octets given most significant first: 10, 0, 0, 2 give "10.0.0.2".
 QString rapiAddressText(qint32 o1, qint32 o2, qint32 o3, qint32 o4);
@@ -27,6 +29,9 @@ struct RapiLifecycle {
   // Runs on every new connection before the remote-mode step (a library that answers the
   // instrument's calls installs its handler here); may be empty.
   std::function<void(RAPIConnection& connection)> prepare;
+  // A failed step's thrown code is the result even when the set-up stored a code of its own (so a
+  // connection that could not be made gives -15, not -14).
+  bool thrownCodeWins = false;
 };
 
 // An initialise export: -16 for an octet outside 0..255 (nothing logged or written); otherwise connects
