@@ -19,11 +19,7 @@ ConnectionRegistry bseRegistry({6002, 6009});
 
 // Remote mode on (-1) or off (0) inside initialise and shutdown: a failure reaches their frame.
 qint32 bseRemoteModeStep(qint32 handle, qint32 mode) {
-  RemoteCall call;
-  call.name = "bsewire_RemoteConnection_Set";
-  call.arguments = [mode](RapiStreamBase& s) { s.writeInt32(mode); };
-  call.propagateFailures = true;
-  return bsewire::remoteCall(handle, call);
+  return rapiRemoteModeStep(bseRegistry, bsewire::logger(), "bsewire_RemoteConnection_Set", handle, mode);
 }
 
 void bseAnswerCallsBack(RAPIConnection& connection) {

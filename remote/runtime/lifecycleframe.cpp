@@ -21,6 +21,15 @@ qint32 olderFrame(RapiLogger& logger, const char* name, const std::function<void
   return result;
 }
 
+qint32 rapiRemoteModeStep(ConnectionRegistry& registry, RapiLogger& logger, const char* name, qint32 handle,
+                          qint32 mode) {
+  RemoteCall call;
+  call.name = name;
+  call.arguments = [mode](RapiStreamBase& s) { s.writeInt32(mode); };
+  call.propagateFailures = true;
+  return runRemoteCall(registry, logger, handle, call);
+}
+
 QString rapiAddressText(qint32 o1, qint32 o2, qint32 o3, qint32 o4) {
   return QStringLiteral("%1.%2.%3.%4").arg(o1).arg(o2).arg(o3).arg(o4);
 }

@@ -17,6 +17,11 @@ qint32 olderFrame(RapiLogger& logger, const char* name, const std::function<void
 // The dotted address text of four octets given most significant first: 10, 0, 0, 2 give "10.0.0.2".
 QString rapiAddressText(qint32 o1, qint32 o2, qint32 o3, qint32 o4);
 
+// The remote-mode step of a library whose remote-mode export is `name`: one remote call sending the
+// mode as int32, whose failure leaves the frame as the thrown code for the enclosing export.
+qint32 rapiRemoteModeStep(ConnectionRegistry& registry, RapiLogger& logger, const char* name, qint32 handle,
+                          qint32 mode);
+
 // How one client library connects to the instrument and lets go of it.
 struct RapiLifecycle {
   ConnectionRegistry* registry;

@@ -1,50 +1,16 @@
 #include "bsefixture.h"
 
-#include <unistd.h>
-
-#include <memory>
-
 #include "rapiconnection.h"
 #include "rapitestseam.h"
-#include "tests/remote/rapilogentries.h"
-#include "tests/support/tempdir.h"
+#include "tests/remote/clientlogfolder.h"
 
 namespace bsetest {
 
-namespace {
-// The client log goes to "RAPI4_Client.log" in the working folder, switched on by the settings
-// file; both are fixed before the library's logger first runs.
-const std::filesystem::path& bseProcessFolder() {
-  static const std::unique_ptr<testsupport::TempDir> folder = [] {
-    auto dir = std::make_unique<testsupport::TempDir>();
-    std::filesystem::path settings = dir->write("RAPILoggingSetting.ini", "[LogLevels]\nRAPILogging=On\n");
-    setenv("TALVIR_RAPI_LOGGING_INI", settings.c_str(), 1);
-    if (chdir(dir->path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir->path();
-    return dir;
-  }();
-  return folder->path();
-}
-}  // namespace
-
-std::vector<std::string> logEntries() { return rapitest::logEntries(bseProcessFolder() / "RAPI4_Client.log"); }
-
-std::vector<std::string> callEntries(size_t from) {
-  std::vector<std::string> all = logEntries();
-  std::vector<std::string> kept;
-  for (size_t i = from; i < all.size(); ++i) {
-    for (const char* head : {"Completed ", "Marshalling ", "Executing ", "Unmarshalling ", "bsewire_", "Wait for ",
-                             "RAPI exception ", "RAPI Exception "}) {
-      if (all[i].rfind(head, 0) == 0) {
-        kept.push_back(all[i]);
-        break;
-      }
-    }
-  }
-  return kept;
-}
+std::vector<std::string> logEntries() { return rapitest::clientLogEntries(); }
+std::vector<std::string> callEntries(size_t from) { return rapitest::exportEntries(from, "bsewire_"); }
 
 BseTest::BseTest() {
-  bseProcessFolder();
+  rapitest::clientLogFolder();
   bsewire::logger();
   table().scriptAll(sim_);
   RapiTestSeam seam;

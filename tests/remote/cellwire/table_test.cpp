@@ -1,0 +1,103 @@
+// Every export against the simulator's own table: what goes out, in which kinds and order, what comes
+// back into the caller's variables, and the "Executing" text; and the library's exported names.
+#include <functional>
+
+#include "cellfixture.h"
+#include "tests/remote/tablerows.h"
+
+namespace celltest {
+namespace {
+
+struct CellRow {
+  const char* name;
+  std::function<int32_t(int32_t handle, rapitest::RowOuts& outs)> call;
+  bool decorated;
+};
+
+#define CELL_ARG(kind) , CELL_ARG_##kind
+#define CELL_ARG_In_Text(x) "abc", 3
+#define CELL_ARG_In_Int(x) 7
+#define CELL_ARG_Out_Int(x) outs.integer()
+#define CELL_ARG_Out_Double(x) outs.real()
+#define CELL_ARG_Out_Text(x) outs.text(), 7
+#define CELL_FORM_Plain false
+#define CELL_FORM_Decorated(n) true
+
+const std::vector<CellRow>& cellRows() {
+  static const std::vector<CellRow> rows = {
+#define CELL_EXPORT(Name, Form, Wait, ...)                                                       \
+  {"cellwire_" #Name,                                                                            \
+   [](int32_t handle, [[maybe_unused]] rapitest::RowOuts& outs) {                                \
+     return cellwire_##Name(handle RAPI_FOR_EACH(CELL_ARG, __VA_ARGS__));                        \
+   },                                                                                            \
+   CELL_FORM_##Form},
+#define CELL_INSTALL(Kind, Form)                                                                              \
+  {"cellwire_Install_" #Kind "_HandlerCallback",                                                              \
+   [](int32_t handle, rapitest::RowOuts&) { return cellwire_Install_##Kind##_HandlerCallback(handle, nullptr, 5); }, \
+   CELL_FORM_##Form},
+#define CELL_CUSTOM(Name, Form, Params) {"cellwire_" #Name, nullptr, CELL_FORM_##Form},
+#include "cellexports.def"
+  };
+  return rows;
+}
+
+#undef CELL_ARG
+#undef CELL_ARG_In_Text
+#undef CELL_ARG_In_Int
+#undef CELL_ARG_Out_Int
+#undef CELL_ARG_Out_Double
+#undef CELL_ARG_Out_Text
+#undef CELL_FORM_Plain
+#undef CELL_FORM_Decorated
+
+TEST(CellwireTable, ListsEveryExportInTheInterfacesOrder) {
+  std::vector<std::string> table;
+  std::vector<std::string> decorated;
+  for (const CellRow& row : cellRows()) {
+    table.push_back(row.name);
+    if (row.decorated) decorated.push_back(row.name);
+  }
+  std::vector<std::string> simulator;
+  for (const auto& s : t790sim::cellwire::signatures().all()) simulator.push_back(s.exportName);
+  EXPECT_EQ(table, simulator);
+  EXPECT_EQ(table.size(), 44u);
+  EXPECT_EQ(decorated, std::vector<std::string>{"cellwire_RemoteConnection_Set"});
+}
+
+TEST_F(CellTest, EveryExportSendsAndReadsWhatTheSimulatorsTableSays) {
+  int32_t handle = connect();
+  for (const CellRow& row : cellRows()) {
+    if (!row.call) continue;
+    SCOPED_TRACE(row.name);
+    const t790sim::ExportSignature& signature = table().of(row.name);
+    table().script(sim_, row.name, 0, rapitest::rowOuts(signature.outs));
+    const size_t from = callCount();
+    const size_t logBefore = logEntries().size();
+    rapitest::RowOuts caller;
+    ASSERT_EQ(row.call(handle, caller), 0);
+    auto calls = callsFrom(from);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, signature.wireName);
+    if (signature.wireName.rfind("cellwire_Install_", 0) == 0) {
+      ASSERT_EQ(calls[0].args.size(), 2u);
+      EXPECT_EQ(calls[0].args[0], calls[0].args[1]) << "the callback id, twice";
+    } else {
+      EXPECT_EQ(calls[0].args, rapitest::rowArguments(signature.args));
+    }
+    rapitest::expectRowOuts(caller, signature.outs);
+    const std::string executing = std::string("Executing ") + row.name +
+                                  (std::string(row.name) == "cellwire_RunTestScript" ? " with timeout 620000"
+                                                                                     : " with default timeout");
+    rapitest::expectCallEntries(callEntries(logBefore), executing, !signature.args.empty(), !signature.outs.empty());
+  }
+}
+
+TEST(CellwireExports, TheLibraryExportsExactlyItsNames) {
+  std::set<std::string> expected;
+  for (const auto& s : t790sim::cellwire::signatures().all()) expected.insert(s.exportName);
+  EXPECT_EQ(expected.size(), 44u);
+  EXPECT_EQ(rapitest::exportedNames(CELLWIRE_LIBRARY), expected);
+}
+
+}  // namespace
+}  // namespace celltest
