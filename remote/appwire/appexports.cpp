@@ -1,4 +1,5 @@
 // The remote-call exports, each generated from its row of appexports.def.
+#include "rapiexportbodies.h"
 #include "appcore.h"
 #include "appwire.h"
 

@@ -1,4 +1,5 @@
 // The remote-call exports, each generated from its row of bseexports.def.
+#include "rapiexportbodies.h"
 #include "bsecore.h"
 #include "bseresults.h"
 #include "bsewire.h"

@@ -1,4 +1,5 @@
 // The remote-call exports, each generated from its row of cellexports.def.
+#include "rapiexportbodies.h"
 #include "cellcore.h"
 #include "cellwire.h"
 

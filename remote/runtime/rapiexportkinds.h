@@ -1,9 +1,8 @@
 #pragma once
-// The parameter kinds that the client libraries' export tables share, and what each kind gives a
-// generated export: RAPI_PARAM its C parameters (with a leading comma), RAPI_CHECK its length-checked
-// input text, RAPI_WRITE what it puts into the request, RAPI_SENDS / RAPI_READS whether it puts or
-// reads anything, RAPI_READ what it reads from the reply. A library adds kinds of its own by defining
-// the same names for them (RAPI_PARAM_<Kind> and so on).
+// The parameter kinds that the client libraries' export tables share, and RAPI_PARAM, the C
+// parameters of each kind (with a leading comma); rapiexportbodies.h gives what each kind does in a
+// generated export. A library adds kinds of its own by defining the same names for them
+// (RAPI_PARAM_<Kind> and so on).
 //   In_Text(x)    const char* x, int32_t xLength: length-checked (-4), sent as text then xLength
 //   In_Int(x)     int32_t x, sent as int32
 //   In_Float(x)   float x, sent as a 32-bit real
@@ -12,7 +11,6 @@
 //   Out_Float(x)  float* x, read as a 32-bit real
 //   Out_Double(x) double* x, read as a 64-bit real
 //   Out_Text(x)   char* x, int32_t xLength: xLength sent as int32; the text read into x (capacity xLength)
-#include "arrayvalues.h"
 #include "rapiforeach.h"
 
 #define RAPI_PARAM(kind) RAPI_PARAM_##kind
@@ -25,68 +23,3 @@
 #define RAPI_PARAM_Out_Double(x) , double *x
 #define RAPI_PARAM_Out_Text(x) , char *x, int32_t x##Length
 
-#define RAPI_CHECK(kind) RAPI_CHECK_##kind
-#define RAPI_CHECK_In_Text(x) RapiTextArgument{x, x##Length},
-#define RAPI_CHECK_In_Int(x)
-#define RAPI_CHECK_In_Float(x)
-#define RAPI_CHECK_In_Double(x)
-#define RAPI_CHECK_Out_Int(x)
-#define RAPI_CHECK_Out_Float(x)
-#define RAPI_CHECK_Out_Double(x)
-#define RAPI_CHECK_Out_Text(x)
-
-#define RAPI_WRITE(kind) RAPI_WRITE_##kind
-#define RAPI_WRITE_In_Text(x) \
-  s.writeText(x, x##Length);  \
-  s.writeInt32(x##Length);
-#define RAPI_WRITE_In_Int(x) s.writeInt32(x);
-#define RAPI_WRITE_In_Float(x) s.writeFloat(x);
-#define RAPI_WRITE_In_Double(x) s.writeDouble(x);
-#define RAPI_WRITE_Out_Int(x)
-#define RAPI_WRITE_Out_Float(x)
-#define RAPI_WRITE_Out_Double(x)
-#define RAPI_WRITE_Out_Text(x) s.writeInt32(x##Length);
-
-#define RAPI_SENDS(kind) +RAPI_SENDS_##kind
-#define RAPI_SENDS_In_Text(x) 1
-#define RAPI_SENDS_In_Int(x) 1
-#define RAPI_SENDS_In_Float(x) 1
-#define RAPI_SENDS_In_Double(x) 1
-#define RAPI_SENDS_Out_Int(x) 0
-#define RAPI_SENDS_Out_Float(x) 0
-#define RAPI_SENDS_Out_Double(x) 0
-#define RAPI_SENDS_Out_Text(x) 1
-
-#define RAPI_READ(kind) RAPI_READ_##kind
-#define RAPI_READ_In_Text(x)
-#define RAPI_READ_In_Int(x)
-#define RAPI_READ_In_Float(x)
-#define RAPI_READ_In_Double(x)
-#define RAPI_READ_Out_Int(x) s.readInt32(x);
-#define RAPI_READ_Out_Float(x) s.readFloat(x);
-#define RAPI_READ_Out_Double(x) s.readDouble(x);
-#define RAPI_READ_Out_Text(x) rapi::readOutText(s, x, x##Length);
-
-#define RAPI_READS(kind) +RAPI_READS_##kind
-#define RAPI_READS_In_Text(x) 0
-#define RAPI_READS_In_Int(x) 0
-#define RAPI_READS_In_Float(x) 0
-#define RAPI_READS_In_Double(x) 0
-#define RAPI_READS_Out_Int(x) 1
-#define RAPI_READS_Out_Float(x) 1
-#define RAPI_READS_Out_Double(x) 1
-#define RAPI_READS_Out_Text(x) 1
-
-// Fills the RemoteCall `call` of a generated export: the row's texts checked, its values written after
-// `firstWrite` (statements on the stream s, or nothing; `firstSends` is 1 when they write anything),
-// its outs read.
-#define RAPI_CALL_SETUP(firstSends, firstWrite, ...)                                                  \
-  call.checkedTexts = {RAPI_FOR_EACH(RAPI_CHECK, __VA_ARGS__)};                                      \
-  if (firstSends RAPI_FOR_EACH(RAPI_SENDS, __VA_ARGS__)) {                                           \
-    call.arguments = [&]([[maybe_unused]] RapiStreamBase& s) {                                       \
-      firstWrite RAPI_FOR_EACH(RAPI_WRITE, __VA_ARGS__)                                              \
-    };                                                                                               \
-  }                                                                                                  \
-  if (0 RAPI_FOR_EACH(RAPI_READS, __VA_ARGS__)) {                                                    \
-    call.outs = [&]([[maybe_unused]] RapiStreamBase& s) { RAPI_FOR_EACH(RAPI_READ, __VA_ARGS__) };   \
-  }

@@ -21,6 +21,7 @@ struct AppRow {
 #define APP_ARG_Out_Double(x) outs.real()
 #define APP_ARG_Out_Text(x) outs.text(), 7
 #define APP_FORM_Plain false
+#define APP_FORM_PlainFrontLocal false
 #define APP_FORM_Decorated(n) true
 
 const std::vector<AppRow>& appRows() {
@@ -44,6 +45,7 @@ const std::vector<AppRow>& appRows() {
 #undef APP_ARG_Out_Double
 #undef APP_ARG_Out_Text
 #undef APP_FORM_Plain
+#undef APP_FORM_PlainFrontLocal
 #undef APP_FORM_Decorated
 
 TEST(AppwireTable, ListsEveryExportInTheInterfacesOrder) {
