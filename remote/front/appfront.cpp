@@ -1,5 +1,6 @@
 // appfront: appwire's plain-named exports with one connection handle kept for the process; the RAPI
 // version text comes from the registry.
+#include <cstdio>
 #include <cstring>
 
 #include "appwire.h"
@@ -15,7 +16,11 @@ std::atomic<int32_t> storedHandle{0};
 std::string rapiVersionText() {
   std::optional<platform::RegValue> value = platform::regGetValue("Software\\Kestrova\\Remote", "Version");
   if (!value) return {};
-  if (value->type == platform::RegType::Dword) return std::to_string(value->dword);
+  if (value->type == platform::RegType::Dword) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%u", value->dword);
+    return digits;
+  }
   return value->data;
 }
 }  // namespace
