@@ -52,18 +52,9 @@ void fullResetWait(RapiLogger& logger) {
 }  // namespace bsewire
 
 int32_t bsewire_Initialise(int32_t o1, int32_t o2, int32_t o3, int32_t o4, int32_t* handle) {
-  // Without a place for the handle the connection would be lost: refused before anything happens.
-  if (handle == nullptr) return -16;
   return rapiInitialise(bseLifecycle(), "bsewire_Initialise", o1, o2, o3, o4, handle);
 }
 
 int32_t bsewire_Shutdown(int32_t handle) { return rapiShutdown(bseLifecycle(), "bsewire_Shutdown", handle); }
 
-int32_t bsewire_GetServerVersion(int32_t /*handle*/, int32_t* version) {
-  if (version == nullptr) return -16;
-  version[0] = 7;
-  version[1] = 0;
-  version[2] = 0;
-  version[3] = 0;
-  return 0;
-}
+int32_t bsewire_GetServerVersion(int32_t /*handle*/, int32_t* version) { return rapiWriteVersion(version, 7); }

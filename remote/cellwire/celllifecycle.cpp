@@ -39,18 +39,9 @@ int32_t remoteCall(int32_t handle, const RemoteCall& call) { return runRemoteCal
 }  // namespace cellwire
 
 int32_t cellwire_Initialise(int32_t a, int32_t b, int32_t c, int32_t d, int32_t* handle) {
-  // Without a place for the handle the connection would be lost: refused before anything happens.
-  if (handle == nullptr) return -16;
   return rapiInitialise(cellLifecycle(), "cellwire_Initialise", a, b, c, d, handle);
 }
 
 int32_t cellwire_Shutdown(int32_t handle) { return rapiShutdown(cellLifecycle(), "cellwire_Shutdown", handle); }
 
-int32_t cellwire_GetServerVersion(int32_t /*handle*/, int32_t* version) {
-  if (version == nullptr) return -16;
-  version[0] = 2;
-  version[1] = 0;
-  version[2] = 0;
-  version[3] = 0;
-  return 0;
-}
+int32_t cellwire_GetServerVersion(int32_t /*handle*/, int32_t* version) { return rapiWriteVersion(version, 2); }

@@ -36,6 +36,8 @@ QString rapiAddressText(qint32 o1, qint32 o2, qint32 o3, qint32 o4) {
 
 qint32 rapiInitialise(const RapiLifecycle& lifecycle, const char* exportName, qint32 o1, qint32 o2, qint32 o3,
                       qint32 o4, qint32* handle) {
+  // Without a place for the handle the connection would be lost: refused before anything happens.
+  if (handle == nullptr) return -16;
   for (qint32 octet : {o1, o2, o3, o4}) {
     if (octet < 0 || octet > 255) return -16;
   }
@@ -65,4 +67,13 @@ qint32 rapiShutdown(const RapiLifecycle& lifecycle, const char* exportName, qint
     lifecycle.registry->destroyConnect(handle);
     logger.log("Completed " + word + " -> destroyConnect", 2);
   }, lifecycle.thrownCodeWins);
+}
+
+qint32 rapiWriteVersion(qint32* version, qint32 major) {
+  if (version == nullptr) return -16;
+  version[0] = major;
+  version[1] = 0;
+  version[2] = 0;
+  version[3] = 0;
+  return 0;
 }

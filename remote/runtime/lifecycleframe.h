@@ -39,7 +39,8 @@ struct RapiLifecycle {
   bool thrownCodeWins = false;
 };
 
-// An initialise export: -16 for an octet outside 0..255 (nothing logged or written); otherwise connects
+// An initialise export: -16 for a null handle pointer or an octet outside 0..255 (nothing logged or
+// written); otherwise connects
 // in the older frame, writes the new handle and switches remote mode on. A failed set-up returns its
 // own code (such as -14) and leaves *handle as it was.
 qint32 rapiInitialise(const RapiLifecycle& lifecycle, const char* exportName, qint32 o1, qint32 o2, qint32 o3,
@@ -47,3 +48,5 @@ qint32 rapiInitialise(const RapiLifecycle& lifecycle, const char* exportName, qi
 // A shutdown export: switches remote mode off, then drops the handle's connection, in the older frame.
 // A remote-mode step that throws leaves the connection registered.
 qint32 rapiShutdown(const RapiLifecycle& lifecycle, const char* exportName, qint32 handle);
+// A GetServerVersion export: writes the record major, 0, 0, 0 and gives 0; -16 for a null record.
+qint32 rapiWriteVersion(qint32* version, qint32 major);

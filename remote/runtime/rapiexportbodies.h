@@ -71,3 +71,21 @@
   if (0 RAPI_FOR_EACH(RAPI_READS, __VA_ARGS__)) {                                                    \
     call.outs = [&]([[maybe_unused]] RapiStreamBase& s) { RAPI_FOR_EACH(RAPI_READ, __VA_ARGS__) };   \
   }
+
+// The wait of a row and the text its "Executing" entry carries (null: "with default timeout").
+#define RAPI_WAIT_MS_Default rapi::kDefaultCallTimeoutMs
+#define RAPI_WAIT_TEXT_Default nullptr
+#define RAPI_WAIT_MS_Fixed(ms) ms
+#define RAPI_WAIT_TEXT_Fixed(ms) #ms
+
+// One generated export that takes the connection handle first: the remote call "<wire>_<Name>" made
+// through `remoteCall` (the library's frame on its registry).
+#define RAPI_PLAIN_EXPORT(wire, remoteCall, Name, Wait, ...)                                \
+  int32_t wire##_##Name(int32_t handle RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__)) {            \
+    RemoteCall call;                                                                       \
+    call.name = #wire "_" #Name;                                                           \
+    call.timeoutMs = RAPI_WAIT_MS_##Wait;                                                  \
+    call.timeoutText = RAPI_WAIT_TEXT_##Wait;                                              \
+    RAPI_CALL_SETUP(0, , __VA_ARGS__)                                                      \
+    return remoteCall(handle, call);                                                       \
+  }

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "t790codec.h"
+#include <functional>
+
+#include "signaturetable.h"
+#include "t790sim.h"
 
 namespace rapitest {
 
@@ -101,6 +104,34 @@ inline void expectCallEntries(const std::vector<std::string>& entries, const std
   };
   EXPECT_EQ(count("Marshalling "), sends ? 1 : 0);
   EXPECT_EQ(count("Unmarshalling "), reads ? 1 : 0);
+}
+
+// One row of a library's export table against the simulator's table: the simulator answers the
+// export with rowOuts, `call` makes it with the row's sample values into `caller`, and exactly one
+// call arrives with rowArguments (an installation's: the same callback id twice), its "Executing"
+// entry says "with <waitText>" and its marshalling entries follow what it sends and reads.
+// `entriesFrom(n)` gives the export entries of the client log from index n on; `logSize()` its size.
+inline void expectRowCall(t790sim::T790Server& sim, const t790sim::SignatureTable& table, const std::string& name,
+                          const std::function<int32_t(RowOuts&)>& call, RowOuts& caller, const std::string& waitText,
+                          const std::function<size_t()>& logSize,
+                          const std::function<std::vector<std::string>(size_t)>& entriesFrom, int firstInt = 7) {
+  const t790sim::ExportSignature& signature = table.of(name);
+  table.script(sim, name, 0, rowOuts(signature.outs));
+  const size_t from = sim.calls().size();
+  const size_t logBefore = logSize();
+  ASSERT_EQ(call(caller), 0);
+  std::vector<t790sim::RecordedCall> calls = sim.calls();
+  ASSERT_EQ(calls.size(), from + 1);
+  const t790sim::RecordedCall& made = calls.back();
+  EXPECT_EQ(made.name, signature.wireName);
+  if (signature.wireName.find("_Install_") != std::string::npos) {
+    ASSERT_EQ(made.args.size(), 2u);
+    EXPECT_EQ(made.args[0], made.args[1]) << "the callback id, twice";
+  } else {
+    EXPECT_EQ(made.args, rowArguments(signature.args, firstInt));
+  }
+  expectCallEntries(entriesFrom(logBefore), "Executing " + name + " with " + waitText, !signature.args.empty(),
+                    !signature.outs.empty());
 }
 
 // The names a shared library exports (nm -D).

@@ -67,21 +67,12 @@ TEST_F(AppTest, EveryExportSendsAndReadsWhatTheSimulatorsTableSays) {
   for (const AppRow& row : appRows()) {
     if (!row.call) continue;
     SCOPED_TRACE(row.name);
-    const t790sim::ExportSignature& signature = table().of(row.name);
-    table().script(sim_, row.name, 0, rapitest::rowOuts(signature.outs));
-    const size_t from = callCount();
-    const size_t logBefore = logEntries().size();
     rapitest::RowOuts caller;
-    ASSERT_EQ(row.call(handle, caller), 0);
-    auto calls = callsFrom(from);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].name, signature.wireName);
-    EXPECT_EQ(calls[0].args, rapitest::rowArguments(signature.args));
-    rapitest::expectRowOuts(caller, signature.outs);
-    const std::string executing = std::string("Executing ") + row.name +
-                                  (std::string(row.name) == "appwire_StartPlugin" ? " with timeout 180000"
-                                                                                     : " with default timeout");
-    rapitest::expectCallEntries(callEntries(logBefore), executing, !signature.args.empty(), !signature.outs.empty());
+    rapitest::expectRowCall(
+        sim_, table(), row.name, [&](rapitest::RowOuts& outs) { return row.call(handle, outs); }, caller,
+        std::string(row.name) == "appwire_StartPlugin" ? "timeout 180000" : "default timeout",
+        [] { return logEntries().size(); }, callEntries);
+    rapitest::expectRowOuts(caller, table().of(row.name).outs);
   }
 }
 

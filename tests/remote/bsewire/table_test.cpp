@@ -100,33 +100,17 @@ TEST_F(BseTest, EveryExportSendsAndReadsWhatTheSimulatorsTableSays) {
   for (const BseRow& row : bseRows()) {
     if (!row.call) continue;
     SCOPED_TRACE(row.name);
-    const t790sim::ExportSignature& signature = table().of(row.name);
-    table().script(sim_, row.name, 0, rapitest::rowOuts(signature.outs));
-    const size_t from = callCount();
-    const size_t logBefore = logEntries().size();
     BseOuts caller;
-    ASSERT_EQ(row.call(handle, resultHandle, caller), 0);
-    auto calls = callsFrom(from);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].name, signature.wireName);
-    if (signature.wireName.rfind("bsewire_Install_", 0) == 0) {
-      ASSERT_EQ(calls[0].args.size(), 2u);
-      EXPECT_EQ(calls[0].args[0], calls[0].args[1]) << "the callback id, twice";
-    } else {
-      EXPECT_EQ(calls[0].args, rapitest::rowArguments(signature.args, row.takesResult ? 77 : 7));
-    }
-    // Every out of the reply reached a caller variable of its kind; a handle-making call's int is the
-    // new result handle, not the plug-in's id.
+    rapitest::expectRowCall(
+        sim_, table(), row.name, [&](BseOuts& outs) { return row.call(handle, resultHandle, outs); }, caller,
+        std::string(row.name) == "bsewire_FullProtocolReset" ? "timeout 180000" : "default timeout",
+        [] { return logEntries().size(); }, callEntries, row.takesResult ? 77 : 7);
+    // A handle-making call's int is the new result handle, not the plug-in's id.
     const bool makesHandle = std::string(row.name).find("_GetHandle") != std::string::npos;
-    rapitest::expectRowOuts(caller, signature.outs, !makesHandle);
+    rapitest::expectRowOuts(caller, table().of(row.name).outs, !makesHandle);
     if (makesHandle) {
       for (int32_t value : caller.integers) EXPECT_GT(value, resultHandle);
     }
-
-    const std::string executing = std::string("Executing ") + row.name +
-                                  (std::string(row.name) == "bsewire_FullProtocolReset" ? " with timeout 180000"
-                                                                                        : " with default timeout");
-    rapitest::expectCallEntries(callEntries(logBefore), executing, !signature.args.empty(), !signature.outs.empty());
   }
 }
 

@@ -69,26 +69,12 @@ TEST_F(CellTest, EveryExportSendsAndReadsWhatTheSimulatorsTableSays) {
   for (const CellRow& row : cellRows()) {
     if (!row.call) continue;
     SCOPED_TRACE(row.name);
-    const t790sim::ExportSignature& signature = table().of(row.name);
-    table().script(sim_, row.name, 0, rapitest::rowOuts(signature.outs));
-    const size_t from = callCount();
-    const size_t logBefore = logEntries().size();
     rapitest::RowOuts caller;
-    ASSERT_EQ(row.call(handle, caller), 0);
-    auto calls = callsFrom(from);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].name, signature.wireName);
-    if (signature.wireName.rfind("cellwire_Install_", 0) == 0) {
-      ASSERT_EQ(calls[0].args.size(), 2u);
-      EXPECT_EQ(calls[0].args[0], calls[0].args[1]) << "the callback id, twice";
-    } else {
-      EXPECT_EQ(calls[0].args, rapitest::rowArguments(signature.args));
-    }
-    rapitest::expectRowOuts(caller, signature.outs);
-    const std::string executing = std::string("Executing ") + row.name +
-                                  (std::string(row.name) == "cellwire_RunTestScript" ? " with timeout 620000"
-                                                                                     : " with default timeout");
-    rapitest::expectCallEntries(callEntries(logBefore), executing, !signature.args.empty(), !signature.outs.empty());
+    rapitest::expectRowCall(
+        sim_, table(), row.name, [&](rapitest::RowOuts& outs) { return row.call(handle, outs); }, caller,
+        std::string(row.name) == "cellwire_RunTestScript" ? "timeout 620000" : "default timeout",
+        [] { return logEntries().size(); }, callEntries);
+    rapitest::expectRowOuts(caller, table().of(row.name).outs);
   }
 }
 
