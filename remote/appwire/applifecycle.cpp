@@ -26,7 +26,9 @@ namespace appwire {
 
 ConnectionRegistry& connections() { return appRegistry; }
 RapiLogger& logger() { return RapiLogger::instance(); }
-int32_t remoteCall(int32_t handle, const RemoteCall& call) { return runRemoteCall(appRegistry, logger(), handle, call); }
+int32_t remoteCall(int32_t handle, const RemoteCall& call) {
+  return runRemoteCall(appRegistry, logger(), handle, call);
+}
 
 }  // namespace appwire
 

@@ -1,8 +1,8 @@
 // The remote-call exports, each generated from its row of bseexports.def.
-#include "rapiexportbodies.h"
 #include "bsecore.h"
 #include "bseresults.h"
 #include "bsewire.h"
+#include "rapiexportbodies.h"
 
 // What the handle of a row gives: the connection to call on and, for a result handle, the remote
 // result id that goes out first.
@@ -46,15 +46,15 @@
 #define BSE_WAIT_TEXT_FullReset "180000"
 #define BSE_AFTER_FullReset bsewire::fullResetWait
 
-#define BSE_EXPORT(Name, Form, Wait, Handle, ...)                                                      \
-  int32_t bsewire_##Name(BSE_HANDLE_PARAM_##Handle RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__)) {           \
-    BSE_RESOLVE_##Handle RemoteCall call;                                                              \
-    call.name = "bsewire_" #Name;                                                                      \
-    call.timeoutMs = BSE_WAIT_MS_##Wait;                                                               \
-    call.timeoutText = BSE_WAIT_TEXT_##Wait;                                                           \
-    call.afterResult = BSE_AFTER_##Wait;                                                               \
-    RAPI_CALL_SETUP(BSE_HANDLE_SENDS_##Handle, BSE_HANDLE_WRITE_##Handle, __VA_ARGS__)                 \
-    return bsewire::remoteCall(connection, call);                                                      \
+#define BSE_EXPORT(Name, Form, Wait, Handle, ...)                                            \
+  int32_t bsewire_##Name(BSE_HANDLE_PARAM_##Handle RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__)) { \
+    BSE_RESOLVE_##Handle RemoteCall call;                                                    \
+    call.name = "bsewire_" #Name;                                                            \
+    call.timeoutMs = BSE_WAIT_MS_##Wait;                                                     \
+    call.timeoutText = BSE_WAIT_TEXT_##Wait;                                                 \
+    call.afterResult = BSE_AFTER_##Wait;                                                     \
+    RAPI_CALL_SETUP(BSE_HANDLE_SENDS_##Handle, BSE_HANDLE_WRITE_##Handle, __VA_ARGS__)       \
+    return bsewire::remoteCall(connection, call);                                            \
   }
 #include "bseexports.def"
 

@@ -27,8 +27,7 @@ void bseAnswerCallsBack(RAPIConnection& connection) {
 }
 
 const RapiLifecycle& bseLifecycle() {
-  static const RapiLifecycle frame{&bseRegistry, &bsewire::logger(), "bsectl", bseRemoteModeStep,
-                                   bseAnswerCallsBack};
+  static const RapiLifecycle frame{&bseRegistry, &bsewire::logger(), "bsectl", bseRemoteModeStep, bseAnswerCallsBack};
   return frame;
 }
 

@@ -15,8 +15,8 @@ typedef void (*bsewire_ProtocolLogs_MessageCountChanged_Handler_t)(int32_t key, 
 
 #define BSE_EXPORT(Name, Form, Wait, Handle, ...) \
   BSEWIRE_EXPORT int32_t bsewire_##Name(BSE_HANDLE_PARAM_##Handle RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__));
-#define BSE_INSTALL(Kind, Form)                                                                    \
-  BSEWIRE_EXPORT int32_t bsewire_Install_##Kind##_HandlerCallback(                                 \
-      int32_t handle, bsewire_##Kind##_Handler_t handler, int32_t key);
+#define BSE_INSTALL(Kind, Form)                                                                                       \
+  BSEWIRE_EXPORT int32_t bsewire_Install_##Kind##_HandlerCallback(int32_t handle, bsewire_##Kind##_Handler_t handler, \
+                                                                  int32_t key);
 #define BSE_CUSTOM(Name, Form, Params) BSEWIRE_EXPORT int32_t bsewire_##Name Params;
 #include "bseexports.def"

@@ -23,8 +23,8 @@ void cellAnswerCallsBack(RAPIConnection& connection) {
 }
 
 const RapiLifecycle& cellLifecycle() {
-  static const RapiLifecycle frame{&cellRegistry,      &cellwire::logger(), "cellctl", cellRemoteModeStep,
-                                   cellAnswerCallsBack, true};
+  static const RapiLifecycle frame{&cellRegistry,      &cellwire::logger(), "cellctl",
+                                   cellRemoteModeStep, cellAnswerCallsBack, true};
   return frame;
 }
 
@@ -34,7 +34,9 @@ namespace cellwire {
 
 ConnectionRegistry& connections() { return cellRegistry; }
 RapiLogger& logger() { return RapiLogger::instance(); }
-int32_t remoteCall(int32_t handle, const RemoteCall& call) { return runRemoteCall(cellRegistry, logger(), handle, call); }
+int32_t remoteCall(int32_t handle, const RemoteCall& call) {
+  return runRemoteCall(cellRegistry, logger(), handle, call);
+}
 
 }  // namespace cellwire
 

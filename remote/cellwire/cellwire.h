@@ -15,8 +15,8 @@ typedef void (*cellwire_CallboxState_Handler_t)(int32_t key, int32_t value1, int
 
 #define CELL_EXPORT(Name, Form, Wait, ...) \
   CELLWIRE_EXPORT int32_t cellwire_##Name(int32_t handle RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__));
-#define CELL_INSTALL(Kind, Form)                                                                             \
-  CELLWIRE_EXPORT int32_t cellwire_Install_##Kind##_HandlerCallback(int32_t handle, cellwire_##Kind##_Handler_t handler, \
-                                                                     int32_t key);
+#define CELL_INSTALL(Kind, Form)                                                    \
+  CELLWIRE_EXPORT int32_t cellwire_Install_##Kind##_HandlerCallback(int32_t handle, \
+                                                                    cellwire_##Kind##_Handler_t handler, int32_t key);
 #define CELL_CUSTOM(Name, Form, Params) CELLWIRE_EXPORT int32_t cellwire_##Name Params;
 #include "cellexports.def"

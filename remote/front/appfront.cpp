@@ -28,9 +28,9 @@ std::string rapiVersionText() {
 class FrontForwarder {
  public:
   FRONT_INSTANCE
-#define APP_EXPORT(Name, Form, Wait, ...)                                                    \
+#define APP_EXPORT(Name, Form, Wait, ...)                                                     \
   FRONT_IF_PLAIN_##Form(int32_t Name(int32_t handle RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__)) { \
-    return appwire_##Name(handle RAPI_FOR_EACH(FRONT_ARG, __VA_ARGS__));                     \
+    return appwire_##Name(handle RAPI_FOR_EACH(FRONT_ARG, __VA_ARGS__));                      \
   })
 #include "appexports.def"
 };
@@ -53,9 +53,9 @@ FRONT_EXPORT int32_t appfront_GetRAPIVersion(char* buffer, int32_t bufferLength)
 }
 
 // Every other plain-named export forwards.
-#define APP_EXPORT(Name, Form, Wait, ...)                                                                        \
+#define APP_EXPORT(Name, Form, Wait, ...)                                                                           \
   FRONT_IF_PLAIN_##Form(FRONT_EXPORT int32_t appfront_##Name(FRONT_STRIP(RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__))) { \
-    return appfront::FrontForwarder::instance().Name(appfront::storedHandle.load()                              \
-                                                         RAPI_FOR_EACH(FRONT_ARG, __VA_ARGS__));                 \
+    return appfront::FrontForwarder::instance().Name(appfront::storedHandle.load()                                  \
+                                                         RAPI_FOR_EACH(FRONT_ARG, __VA_ARGS__));                    \
   })
 #include "appexports.def"

@@ -16,15 +16,15 @@ std::atomic<int32_t> storedHandle{0};
 class FrontForwarder {
  public:
   FRONT_INSTANCE
-#define BSE_EXPORT(Name, Form, Wait, Handle, ...)                                                           \
-  FRONT_IF_PLAIN_##Form(int32_t Name(BSE_HANDLE_PARAM_##Handle RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__)) {    \
-    return bsewire_##Name(BSE_FRONT_FIRST_##Handle RAPI_FOR_EACH(FRONT_ARG, __VA_ARGS__));                  \
+#define BSE_EXPORT(Name, Form, Wait, Handle, ...)                                                        \
+  FRONT_IF_PLAIN_##Form(int32_t Name(BSE_HANDLE_PARAM_##Handle RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__)) { \
+    return bsewire_##Name(BSE_FRONT_FIRST_##Handle RAPI_FOR_EACH(FRONT_ARG, __VA_ARGS__));               \
   })
-#define BSE_INSTALL(Kind, Form)                                                                                      \
-  FRONT_IF_PLAIN_##Form(int32_t Install_##Kind##_HandlerCallback(int32_t handle, bsewire_##Kind##_Handler_t handler, \
-                                                                 int32_t key) {                                      \
-    return bsewire_Install_##Kind##_HandlerCallback(handle, handler, key);                                           \
-  })
+#define BSE_INSTALL(Kind, Form)                                                                                   \
+  FRONT_IF_PLAIN_##Form(                                                                                          \
+      int32_t Install_##Kind##_HandlerCallback(int32_t handle, bsewire_##Kind##_Handler_t handler, int32_t key) { \
+        return bsewire_Install_##Kind##_HandlerCallback(handle, handler, key);                                    \
+      })
 #include "bseexports.def"
 };
 
@@ -39,16 +39,15 @@ FRONT_LIFECYCLE(bsefront, bsewire, 7)
 #define BSE_FRONT_PASS_Connection bsefront::storedHandle.load()
 #define BSE_FRONT_PASS_Result resultHandle
 
-#define BSE_EXPORT(Name, Form, Wait, Handle, ...)                                                       \
-  FRONT_IF_PLAIN_##Form(FRONT_EXPORT int32_t bsefront_##Name(BSE_FRONT_PARAMS_##Handle(__VA_ARGS__)) { \
-    return bsefront::FrontForwarder::instance().Name(BSE_FRONT_PASS_##Handle                           \
-                                                         RAPI_FOR_EACH(FRONT_ARG, __VA_ARGS__));        \
+#define BSE_EXPORT(Name, Form, Wait, Handle, ...)                                                                    \
+  FRONT_IF_PLAIN_##Form(FRONT_EXPORT int32_t bsefront_##Name(BSE_FRONT_PARAMS_##Handle(__VA_ARGS__)) {               \
+    return bsefront::FrontForwarder::instance().Name(BSE_FRONT_PASS_##Handle RAPI_FOR_EACH(FRONT_ARG, __VA_ARGS__)); \
   })
-#define BSE_INSTALL(Kind, Form)                                                                              \
-  FRONT_IF_PLAIN_##Form(FRONT_EXPORT int32_t bsefront_Install_##Kind##_HandlerCallback(                      \
-      bsewire_##Kind##_Handler_t handler, int32_t key) {                                                     \
+#define BSE_INSTALL(Kind, Form)                                                                                 \
+  FRONT_IF_PLAIN_##Form(FRONT_EXPORT int32_t bsefront_Install_##Kind##_HandlerCallback(                         \
+      bsewire_##Kind##_Handler_t handler, int32_t key) {                                                        \
     return bsefront::FrontForwarder::instance().Install_##Kind##_HandlerCallback(bsefront::storedHandle.load(), \
-                                                                                handler, key);               \
+                                                                                 handler, key);                 \
   })
 #include "bseexports.def"
 

@@ -38,28 +38,28 @@
 
 // The front's one FrontForwarder, made on first use and kept until the process ends (a function-local
 // static: two threads making their first call at once get the same one).
-#define FRONT_INSTANCE                    \
-  static FrontForwarder& instance() {     \
+#define FRONT_INSTANCE                                           \
+  static FrontForwarder& instance() {                            \
     static FrontForwarder* const forwarder = new FrontForwarder; \
-    return *forwarder;                    \
+    return *forwarder;                                           \
   }
 
 // The exports every front answers around its stored handle: GetServerVersion (the record its
 // network side writes, major version `major`), Initialise (the network side writes the new handle
 // straight into the stored one) and Shutdown (the stored handle keeps its value).
-#define FRONT_LIFECYCLE(front, wire, major)                                                                  \
+#define FRONT_LIFECYCLE(front, wire, major)                                                                    \
   static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t) && std::atomic<int32_t>::is_always_lock_free); \
-  FRONT_EXPORT int32_t front##_GetServerVersion(int32_t* version) {                                          \
-    if (version == nullptr) return -16;                                                                      \
-    version[0] = major;                                                                                      \
-    version[1] = 0;                                                                                          \
-    version[2] = 0;                                                                                          \
-    version[3] = 0;                                                                                          \
-    return 0;                                                                                                \
-  }                                                                                                          \
-  FRONT_EXPORT int32_t front##_Initialise(int32_t o1, int32_t o2, int32_t o3, int32_t o4) {                  \
-    return wire##_Initialise(o1, o2, o3, o4, reinterpret_cast<int32_t*>(&front::storedHandle));             \
-  }                                                                                                          \
+  FRONT_EXPORT int32_t front##_GetServerVersion(int32_t* version) {                                            \
+    if (version == nullptr) return -16;                                                                        \
+    version[0] = major;                                                                                        \
+    version[1] = 0;                                                                                            \
+    version[2] = 0;                                                                                            \
+    version[3] = 0;                                                                                            \
+    return 0;                                                                                                  \
+  }                                                                                                            \
+  FRONT_EXPORT int32_t front##_Initialise(int32_t o1, int32_t o2, int32_t o3, int32_t o4) {                    \
+    return wire##_Initialise(o1, o2, o3, o4, reinterpret_cast<int32_t*>(&front::storedHandle));                \
+  }                                                                                                            \
   FRONT_EXPORT int32_t front##_Shutdown() { return wire##_Shutdown(front::storedHandle.load()); }
 
 // The remote-mode export of a front that answers it itself: -17, the function is not valid in

@@ -43,30 +43,36 @@ qint32 rapiInitialise(const RapiLifecycle& lifecycle, const char* exportName, qi
   }
   RapiLogger& logger = *lifecycle.logger;
   const QByteArray word(lifecycle.word);
-  return olderFrame(logger, exportName, [&](qint32& result) {
-    int localHandle = 0;
-    const QHostAddress address(rapiAddressText(o1, o2, o3, o4));
-    // A failed set-up leaves its code in the result before the registry refuses the connection.
-    std::shared_ptr<RAPIConnection> connection =
-        lifecycle.registry->createConnection(address, logger, &localHandle, &result);
-    if (lifecycle.prepare) lifecycle.prepare(*connection);
-    logger.log("Completed " + word + " -> createConnection", 2);
-    if (result != 0) return;
-    *handle = localHandle;
-    result = lifecycle.remoteMode(localHandle, -1);
-    logger.log("Completed " + word + " -> RemoteConnection_Set", 2);
-  }, lifecycle.thrownCodeWins);
+  return olderFrame(
+      logger, exportName,
+      [&](qint32& result) {
+        int localHandle = 0;
+        const QHostAddress address(rapiAddressText(o1, o2, o3, o4));
+        // A failed set-up leaves its code in the result before the registry refuses the connection.
+        std::shared_ptr<RAPIConnection> connection =
+            lifecycle.registry->createConnection(address, logger, &localHandle, &result);
+        if (lifecycle.prepare) lifecycle.prepare(*connection);
+        logger.log("Completed " + word + " -> createConnection", 2);
+        if (result != 0) return;
+        *handle = localHandle;
+        result = lifecycle.remoteMode(localHandle, -1);
+        logger.log("Completed " + word + " -> RemoteConnection_Set", 2);
+      },
+      lifecycle.thrownCodeWins);
 }
 
 qint32 rapiShutdown(const RapiLifecycle& lifecycle, const char* exportName, qint32 handle) {
   RapiLogger& logger = *lifecycle.logger;
   const QByteArray word(lifecycle.word);
-  return olderFrame(logger, exportName, [&](qint32& result) {
-    result = lifecycle.remoteMode(handle, 0);
-    logger.log("Completed " + word + " -> RemoteConnection_Set", 2);
-    lifecycle.registry->destroyConnect(handle);
-    logger.log("Completed " + word + " -> destroyConnect", 2);
-  }, lifecycle.thrownCodeWins);
+  return olderFrame(
+      logger, exportName,
+      [&](qint32& result) {
+        result = lifecycle.remoteMode(handle, 0);
+        logger.log("Completed " + word + " -> RemoteConnection_Set", 2);
+        lifecycle.registry->destroyConnect(handle);
+        logger.log("Completed " + word + " -> destroyConnect", 2);
+      },
+      lifecycle.thrownCodeWins);
 }
 
 qint32 rapiWriteVersion(qint32* version, qint32 major) {

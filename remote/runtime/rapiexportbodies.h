@@ -61,15 +61,13 @@
 // Fills the RemoteCall `call` of a generated export: the row's texts checked, its values written after
 // `firstWrite` (statements on the stream s, or nothing; `firstSends` is 1 when they write anything),
 // its outs read.
-#define RAPI_CALL_SETUP(firstSends, firstWrite, ...)                                                  \
-  call.checkedTexts = {RAPI_FOR_EACH(RAPI_CHECK, __VA_ARGS__)};                                      \
-  if (firstSends RAPI_FOR_EACH(RAPI_SENDS, __VA_ARGS__)) {                                           \
-    call.arguments = [&]([[maybe_unused]] RapiStreamBase& s) {                                       \
-      firstWrite RAPI_FOR_EACH(RAPI_WRITE, __VA_ARGS__)                                              \
-    };                                                                                               \
-  }                                                                                                  \
-  if (0 RAPI_FOR_EACH(RAPI_READS, __VA_ARGS__)) {                                                    \
-    call.outs = [&]([[maybe_unused]] RapiStreamBase& s) { RAPI_FOR_EACH(RAPI_READ, __VA_ARGS__) };   \
+#define RAPI_CALL_SETUP(firstSends, firstWrite, ...)                                                                \
+  call.checkedTexts = {RAPI_FOR_EACH(RAPI_CHECK, __VA_ARGS__)};                                                     \
+  if (firstSends RAPI_FOR_EACH(RAPI_SENDS, __VA_ARGS__)) {                                                          \
+    call.arguments = [&]([[maybe_unused]] RapiStreamBase& s) { firstWrite RAPI_FOR_EACH(RAPI_WRITE, __VA_ARGS__) }; \
+  }                                                                                                                 \
+  if (0 RAPI_FOR_EACH(RAPI_READS, __VA_ARGS__)) {                                                                   \
+    call.outs = [&]([[maybe_unused]] RapiStreamBase& s) { RAPI_FOR_EACH(RAPI_READ, __VA_ARGS__) };                  \
   }
 
 // The wait of a row and the text its "Executing" entry carries (null: "with default timeout").
@@ -80,12 +78,12 @@
 
 // One generated export that takes the connection handle first: the remote call "<wire>_<Name>" made
 // through `remoteCall` (the library's frame on its registry).
-#define RAPI_PLAIN_EXPORT(wire, remoteCall, Name, Wait, ...)                                \
-  int32_t wire##_##Name(int32_t handle RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__)) {            \
-    RemoteCall call;                                                                       \
-    call.name = #wire "_" #Name;                                                           \
-    call.timeoutMs = RAPI_WAIT_MS_##Wait;                                                  \
-    call.timeoutText = RAPI_WAIT_TEXT_##Wait;                                              \
-    RAPI_CALL_SETUP(0, , __VA_ARGS__)                                                      \
-    return remoteCall(handle, call);                                                       \
+#define RAPI_PLAIN_EXPORT(wire, remoteCall, Name, Wait, ...)                     \
+  int32_t wire##_##Name(int32_t handle RAPI_FOR_EACH(RAPI_PARAM, __VA_ARGS__)) { \
+    RemoteCall call;                                                             \
+    call.name = #wire "_" #Name;                                                 \
+    call.timeoutMs = RAPI_WAIT_MS_##Wait;                                        \
+    call.timeoutText = RAPI_WAIT_TEXT_##Wait;                                    \
+    RAPI_CALL_SETUP(0, , __VA_ARGS__)                                            \
+    return remoteCall(handle, call);                                             \
   }

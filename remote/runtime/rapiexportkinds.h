@@ -22,4 +22,3 @@
 #define RAPI_PARAM_Out_Float(x) , float *x
 #define RAPI_PARAM_Out_Double(x) , double *x
 #define RAPI_PARAM_Out_Text(x) , char *x, int32_t x##Length
-

@@ -13,6 +13,6 @@
 #define RAPI_FE_9(M, x, ...) M(x) RAPI_FE_8(M, __VA_ARGS__)
 #define RAPI_FE_10(M, x, ...) M(x) RAPI_FE_9(M, __VA_ARGS__)
 #define RAPI_FE_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, Chosen, ...) Chosen
-#define RAPI_FOR_EACH(M, ...)                                                                                   \
-  __VA_OPT__(RAPI_FE_PICK(__VA_ARGS__, RAPI_FE_10, RAPI_FE_9, RAPI_FE_8, RAPI_FE_7, RAPI_FE_6, RAPI_FE_5,       \
-                          RAPI_FE_4, RAPI_FE_3, RAPI_FE_2, RAPI_FE_1, )(M, __VA_ARGS__))
+#define RAPI_FOR_EACH(M, ...)                                                                                        \
+  __VA_OPT__(RAPI_FE_PICK(__VA_ARGS__, RAPI_FE_10, RAPI_FE_9, RAPI_FE_8, RAPI_FE_7, RAPI_FE_6, RAPI_FE_5, RAPI_FE_4, \
+                          RAPI_FE_3, RAPI_FE_2, RAPI_FE_1, )(M, __VA_ARGS__))

@@ -8,11 +8,10 @@
 #include <array>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <functional>
 
 #include "signaturetable.h"
 #include "t790sim.h"
@@ -75,7 +74,8 @@ inline std::vector<t790sim::Value> rowOuts(const std::string& kinds) {
 // by the caller when `checkIntegers` is false).
 inline void expectRowOuts(const RowOuts& caller, const std::string& kinds, bool checkIntegers = true) {
   size_t ints = 0, floats = 0, reals = 0, texts = 0, arrays = 0;
-  for (char kind : kinds) (kind == 'i' ? ints : kind == 'f' ? floats : kind == 'd' ? reals : kind == 's' ? texts : arrays)++;
+  for (char kind : kinds)
+    (kind == 'i' ? ints : kind == 'f' ? floats : kind == 'd' ? reals : kind == 's' ? texts : arrays)++;
   EXPECT_EQ(caller.integers.size(), ints);
   EXPECT_EQ(caller.floats.size(), floats);
   EXPECT_EQ(caller.reals.size(), reals);

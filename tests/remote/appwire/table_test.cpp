@@ -26,11 +26,11 @@ struct AppRow {
 
 const std::vector<AppRow>& appRows() {
   static const std::vector<AppRow> rows = {
-#define APP_EXPORT(Name, Form, Wait, ...)                                                       \
-  {"appwire_" #Name,                                                                            \
-   [](int32_t handle, [[maybe_unused]] rapitest::RowOuts& outs) {                                \
-     return appwire_##Name(handle RAPI_FOR_EACH(APP_ARG, __VA_ARGS__));                        \
-   },                                                                                            \
+#define APP_EXPORT(Name, Form, Wait, ...)                               \
+  {"appwire_" #Name,                                                    \
+   [](int32_t handle, [[maybe_unused]] rapitest::RowOuts& outs) {       \
+     return appwire_##Name(handle RAPI_FOR_EACH(APP_ARG, __VA_ARGS__)); \
+   },                                                                   \
    APP_FORM_##Form},
 #define APP_CUSTOM(Name, Form, Params) {"appwire_" #Name, nullptr, APP_FORM_##Form},
 #include "appexports.def"

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "bsefixture.h"
 #include "bseresults.h"
 #include "callbackidtable.h"
-#include "bsefixture.h"
 
 namespace bsetest {
 namespace {

@@ -27,7 +27,8 @@ TEST(BsewireLibrary, TheMainProgramsCallsWorkOnTheLoadedLibrary) {
   void* library = dlopen(BSEWIRE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
 
-  auto initialise = bseExportOf<int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t*)>(library, "bsewire_Initialise");
+  auto initialise =
+      bseExportOf<int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t*)>(library, "bsewire_Initialise");
   auto errorLength = bseExportOf<int32_t (*)(int32_t, int32_t, int32_t*)>(library, "bsewire_GetErrorMsgLength");
   auto errorText = bseExportOf<int32_t (*)(int32_t, int32_t, char*, int32_t)>(library, "bsewire_GetErrorMsg");
   auto setLogging = bseExportOf<int32_t (*)(int32_t, int32_t)>(library, "bsewire_LoggingState_Set");

@@ -42,15 +42,14 @@ struct BseRow {
 
 const std::vector<BseRow>& bseRows() {
   static const std::vector<BseRow> rows = {
-#define BSE_EXPORT(Name, Form, Wait, Handle, ...)                                                   \
-  {"bsewire_" #Name,                                                                                \
-   []([[maybe_unused]] int32_t handle, [[maybe_unused]] int32_t resultHandle,                       \
-      [[maybe_unused]] BseOuts& outs) {                                                             \
-     return bsewire_##Name(BSE_ROW_HANDLE_##Handle RAPI_FOR_EACH(BSE_ARG, __VA_ARGS__));            \
-   },                                                                                               \
+#define BSE_EXPORT(Name, Form, Wait, Handle, ...)                                                               \
+  {"bsewire_" #Name,                                                                                            \
+   []([[maybe_unused]] int32_t handle, [[maybe_unused]] int32_t resultHandle, [[maybe_unused]] BseOuts& outs) { \
+     return bsewire_##Name(BSE_ROW_HANDLE_##Handle RAPI_FOR_EACH(BSE_ARG, __VA_ARGS__));                        \
+   },                                                                                                           \
    BSE_FORM_##Form, BSE_ROW_RESULT_##Handle},
-#define BSE_INSTALL(Kind, Form)                                                                        \
-  {"bsewire_Install_" #Kind "_HandlerCallback",                                                        \
+#define BSE_INSTALL(Kind, Form)                                                                                    \
+  {"bsewire_Install_" #Kind "_HandlerCallback",                                                                    \
    [](int32_t handle, int32_t, BseOuts&) { return bsewire_Install_##Kind##_HandlerCallback(handle, nullptr, 5); }, \
    BSE_FORM_##Form, false},
 #define BSE_CUSTOM(Name, Form, Params) {"bsewire_" #Name, nullptr, BSE_FORM_##Form, false},

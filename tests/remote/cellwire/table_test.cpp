@@ -25,14 +25,14 @@ struct CellRow {
 
 const std::vector<CellRow>& cellRows() {
   static const std::vector<CellRow> rows = {
-#define CELL_EXPORT(Name, Form, Wait, ...)                                                       \
-  {"cellwire_" #Name,                                                                            \
-   [](int32_t handle, [[maybe_unused]] rapitest::RowOuts& outs) {                                \
-     return cellwire_##Name(handle RAPI_FOR_EACH(CELL_ARG, __VA_ARGS__));                        \
-   },                                                                                            \
+#define CELL_EXPORT(Name, Form, Wait, ...)                                \
+  {"cellwire_" #Name,                                                     \
+   [](int32_t handle, [[maybe_unused]] rapitest::RowOuts& outs) {         \
+     return cellwire_##Name(handle RAPI_FOR_EACH(CELL_ARG, __VA_ARGS__)); \
+   },                                                                     \
    CELL_FORM_##Form},
-#define CELL_INSTALL(Kind, Form)                                                                              \
-  {"cellwire_Install_" #Kind "_HandlerCallback",                                                              \
+#define CELL_INSTALL(Kind, Form)                                                                                     \
+  {"cellwire_Install_" #Kind "_HandlerCallback",                                                                     \
    [](int32_t handle, rapitest::RowOuts&) { return cellwire_Install_##Kind##_HandlerCallback(handle, nullptr, 5); }, \
    CELL_FORM_##Form},
 #define CELL_CUSTOM(Name, Form, Params) {"cellwire_" #Name, nullptr, CELL_FORM_##Form},

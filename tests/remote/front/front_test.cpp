@@ -35,10 +35,10 @@ struct FrontStation {
     t790sim::bsewire::signatures().scriptAll(bse);
     t790sim::cellwire::signatures().scriptAll(cell);
     t790sim::appwire::signatures().scriptAll(app);
-    testsupport::EnvScope map("TALVIR_RAPI_PORT_MAP",
-                              "6011=" + std::to_string(rrc.port()) + ",6001=0,6009=" + std::to_string(bse.port()) +
-                                  ",6002=0,6014=" + std::to_string(cell.port()) + ",6004=0,6013=" +
-                                  std::to_string(app.port()) + ",6003=0");
+    testsupport::EnvScope map("TALVIR_RAPI_PORT_MAP", "6011=" + std::to_string(rrc.port()) +
+                                                          ",6001=0,6009=" + std::to_string(bse.port()) +
+                                                          ",6002=0,6014=" + std::to_string(cell.port()) +
+                                                          ",6004=0,6013=" + std::to_string(app.port()) + ",6003=0");
     rrcfront = platform::loadLibrary(FRONT_STAGE_DIR "/rrcfront.dll");
     bsefront = platform::loadLibrary(FRONT_STAGE_DIR "/bsefront.dll");
     cellfront = platform::loadLibrary(FRONT_STAGE_DIR "/cellfront.dll");
@@ -131,7 +131,8 @@ TEST(FrontLibraries, CellfrontAndAppfrontRefuseRemoteModeThemselves) {
   FrontStation& station = FrontStation::get();
   auto cellMode = entry<int32_t (*)(int32_t)>(station.cellfront, "cellfront_RemoteConnection_Set");
   auto appMode = entry<int32_t (*)(int32_t)>(station.appfront, "appfront_RemoteConnection_Set");
-  auto cellInitialise = entry<int32_t (*)(int32_t, int32_t, int32_t, int32_t)>(station.cellfront, "cellfront_Initialise");
+  auto cellInitialise =
+      entry<int32_t (*)(int32_t, int32_t, int32_t, int32_t)>(station.cellfront, "cellfront_Initialise");
   auto rsrp = entry<int32_t (*)(double*, double*)>(station.cellfront, "cellfront_getRSRP_RSRQ");
   auto cellShutdown = entry<int32_t (*)()>(station.cellfront, "cellfront_Shutdown");
   ASSERT_FALSE(::testing::Test::HasFailure());

@@ -27,8 +27,12 @@ TEST_F(RuntimeTest, TheOlderFrameKeepsASetUpsCodeUnlessTheThrownCodeWins) {
   };
   EXPECT_EQ(olderFrame(*logger_, "lib_Initialise", failedSetUp), -14);
   EXPECT_EQ(olderFrame(*logger_, "lib_Initialise", failedSetUp, true), -15);
-  EXPECT_EQ(olderFrame(*logger_, "lib_Initialise", [](qint32&) { throwRapiCode(-25); }, true), -25);
-  EXPECT_EQ(olderFrame(*logger_, "lib_Initialise", [](qint32&) { throw 1.5; }, true), -30);
+  EXPECT_EQ(olderFrame(
+                *logger_, "lib_Initialise", [](qint32&) { throwRapiCode(-25); }, true),
+            -25);
+  EXPECT_EQ(olderFrame(
+                *logger_, "lib_Initialise", [](qint32&) { throw 1.5; }, true),
+            -30);
   auto entries = log();
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "RAPI Exception -15 Occurred in lib_Initialise"), 2);
 }
