@@ -30,11 +30,11 @@ inline std::vector<std::string> clientLogEntries() { return logEntries(clientLog
 // out): those that start with one of the usual heads or with the library's prefix ("bsewire_").
 inline std::vector<std::string> exportEntries(size_t from, const std::string& prefix) {
   std::vector<std::string> all = clientLogEntries();
+  const std::vector<std::string> heads = {"Completed ", "Marshalling ", "Executing ",      "Unmarshalling ",
+                                          prefix,       "Wait for ",    "RAPI exception ", "RAPI Exception "};
   std::vector<std::string> kept;
   for (size_t i = from; i < all.size(); ++i) {
-    for (const std::string head : {std::string("Completed "), std::string("Marshalling "), std::string("Executing "),
-                                   std::string("Unmarshalling "), prefix, std::string("Wait for "),
-                                   std::string("RAPI exception "), std::string("RAPI Exception ")}) {
+    for (const std::string& head : heads) {
       if (all[i].rfind(head, 0) == 0) {
         kept.push_back(all[i]);
         break;
