@@ -109,6 +109,7 @@ int runRemoteCall(ConnectionRegistry& registry, RapiLogger& logger, int handle, 
       if (logger.writes(2)) logger.log("Unmarshalling " + name, 2);
       call.outs(*stream);
     }
+    if (call.afterResult) call.afterResult(logger);
     if (logger.writes(2)) logger.log("Completed " + name, 2);
   } catch (long code) {
     if (call.propagateFailures) throw;

@@ -78,6 +78,9 @@ struct RemoteCall {
   std::function<void(RapiStreamBase&)> arguments;
   // Reads the out values in order, whatever the result code; empty: no "Unmarshalling" entry.
   std::function<void(RapiStreamBase&)> outs;
+  // Runs after the out values and before the "Completed" entry, while the call still holds its
+  // connection (a wait the server needs before the next call); skipped when the call failed earlier.
+  std::function<void(RapiLogger&)> afterResult;
   int timeoutMs = rapi::kDefaultCallTimeoutMs;
   // Logged as "Executing <name> with timeout <text>"; null: "Executing <name> with default timeout".
   const char* timeoutText = nullptr;

@@ -1,6 +1,7 @@
 // What the frame offers every library beyond one call: the text check, the remote-mode step's
 // failures, and the dispatch of the instrument's calls back over a table.
 #include "callbackregistry.h"
+#include "lifecycleframe.h"
 #include "rapiconnection.h"
 #include "runtimefixture.h"
 
@@ -18,6 +19,23 @@ std::vector<std::string> entriesOf(const std::vector<std::string>& entries, size
 
 using t790sim::Reply;
 using t790sim::Value;
+
+TEST_F(RuntimeTest, TheOlderFrameKeepsASetUpsCodeUnlessTheThrownCodeWins) {
+  auto failedSetUp = [](qint32& result) {
+    result = -14;  // the set-up's own code, stored before the registry refuses the connection
+    throwRapiCode(-15);
+  };
+  EXPECT_EQ(olderFrame(*logger_, "lib_Initialise", failedSetUp), -14);
+  EXPECT_EQ(olderFrame(*logger_, "lib_Initialise", failedSetUp, true), -15);
+  EXPECT_EQ(olderFrame(
+                *logger_, "lib_Initialise", [](qint32&) { throwRapiCode(-25); }, true),
+            -25);
+  EXPECT_EQ(olderFrame(
+                *logger_, "lib_Initialise", [](qint32&) { throw 1.5; }, true),
+            -30);
+  auto entries = log();
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "RAPI Exception -15 Occurred in lib_Initialise"), 2);
+}
 
 TEST(RapiTextArgument, FitsWhenNoLongerThanItsStatedLength) {
   const struct {

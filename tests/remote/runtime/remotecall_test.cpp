@@ -63,6 +63,37 @@ TEST_F(RuntimeTest, ACallWithoutValuesLogsNoMarshallingSteps) {
                                       "Executing Reset with timeout 200000", "Completed Reset", "Reset -> End"}));
 }
 
+TEST_F(RuntimeTest, ThePostResultStepRunsWhileTheCallHoldsItsConnectionAndNotAfterAFailure) {
+  sim_.onCall("Reset", 0, Reply::result(3));
+  int handle = connect();
+  RemoteCall remote;
+  remote.name = "Reset";
+  int steps = 0;
+  // While the step runs, the call still holds the connection: another call cannot begin.
+  std::future<int> other;
+  remote.afterResult = [&](RapiLogger& logger) {
+    ++steps;
+    logger.log("settling", 2);
+    other = std::async(std::launch::async, [&] { return call(handle, "Reset"); });
+    EXPECT_EQ(other.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  };
+  EXPECT_EQ(runRemoteCall(registry_, *logger_, handle, remote), 3) << "the step keeps the server's result";
+  EXPECT_EQ(other.get(), 3);
+  EXPECT_EQ(steps, 1);
+  auto entries = callEntries(log(), "Executing Reset with default timeout");
+  auto settling = std::find(entries.begin(), entries.end(), "settling");
+  EXPECT_EQ(settling - entries.begin(), 1);
+  EXPECT_NE(std::find(settling, entries.end(), "Completed Reset"), entries.end());
+
+  t790sim::Fault silent;
+  silent.silent = true;
+  sim_.setFault("Reset", silent);
+  setWaitScale(0.001);
+  remote.afterResult = [&](RapiLogger&) { ++steps; };
+  EXPECT_EQ(runRemoteCall(registry_, *logger_, handle, remote), -25);
+  EXPECT_EQ(steps, 1);
+}
+
 TEST_F(RuntimeTest, HandlesCountFromOneAndAreNeverReused) {
   EXPECT_EQ(connect(), 1);
   EXPECT_EQ(registry_.destroyConnect(1), 1);
