@@ -334,6 +334,10 @@ const CatalogueEntry& UpdateAgent::entry(const std::string& group) const {
 int UpdateAgent::getUpdateInfo(const std::string& group, const std::string&, UpdateInfo& info, AdditionalNote& note,
                                LicenseNote& licence) {
   const CatalogueEntry& e = entry(group);
+  if (impl_->folderForm && !e.file.empty()) {
+    const updagent::fs::path file = updagent::fs::path(impl_->source) / e.file;
+    if (!std::ifstream(file, std::ios::binary)) throw AgentError("Cannot read " + file.string());
+  }
   info = e.info;
   note = e.note;
   licence = e.licence;
@@ -369,7 +373,7 @@ std::string UpdateAgent::downloadUpdateFiles(const std::string& group) {
   for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (!written || sha256OfFile(part.string()) != expected) {
     updagent::fs::remove(part, ec);
-    throw AgentError("The checksum of " + e.file + " does not match");
+    throw ChecksumError("The checksum of " + e.file + " does not match");
   }
   updagent::fs::rename(part, final, ec);
   if (ec) {

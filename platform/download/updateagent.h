@@ -28,6 +28,12 @@ class AgentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A fetched file whose SHA-256 does not match the catalogue (the file has been deleted).
+class ChecksumError : public AgentError {
+ public:
+  using AgentError::AgentError;
+};
+
 struct UpdateInfo {
   std::string name;
   std::string version;
@@ -88,7 +94,8 @@ class UpdateAgent {
 
   bool isFolderForm() const;
 
-  // Fills the records of the group; throws AgentError when the group is not in the catalogue.
+  // Fills the records of the group; throws AgentError when the group is not in the catalogue or,
+  // in the folder form, its file cannot be read.
   int getUpdateInfo(const std::string& group, const std::string& currentVersion, UpdateInfo& info,
                     AdditionalNote& note, LicenseNote& licence);
   // Fetches the group's file into the target folder and gives its local path; throws AgentError

@@ -37,7 +37,7 @@
 #include "frame/runtimewindows.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
-#include "frame/versioncheck.h"
+#include "UpdateVersions.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "platform/profile/profile.h"
