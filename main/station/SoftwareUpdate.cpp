@@ -364,6 +364,7 @@ bool SoftwareUpdate::ExtractArchive(const std::string& path, const std::string& 
 }
 
 SoftwareUpdate::Outcome SoftwareUpdate::InstallDownloaded(std::vector<UpdateRow>& rows) {
+  ui_.installing();
   for (UpdateRow& row : rows) {
     if (!row.ticked) continue;
     const std::string& path = row.text;

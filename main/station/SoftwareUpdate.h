@@ -42,6 +42,8 @@ class UpdateUi {
   // range -1: the range stays as it is.
   virtual void overallBar(int range, int position) = 0;
   virtual void windowCaption(const std::string& caption) = 0;
+  // The installation starts (both buttons of the dialog are disabled).
+  virtual void installing() {}
 };
 
 // One row of the update list.

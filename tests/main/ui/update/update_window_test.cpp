@@ -1,0 +1,119 @@
+// The update's windows: the technician's update through the main window from a folder source, the
+// settings dialog and the package information.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "UpdateVersions.h"
+#include "ZipHelper.h"
+#include "frame/commandtable.h"
+#include "frame/menuedlg.h"
+#include "platform/download/updateagent.h"
+#include "platform/profile/profile.h"
+#include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/run/modaldriver.h"
+#include "update/updateinfo.h"
+#include "update/updatesettings.h"
+
+namespace updwin {
+
+namespace fs = std::filesystem;
+
+TEST(UpdateWindow, TechnicianInstallsFromTheOfflineFolder) {
+  uitest::Station station;
+  const fs::path source = station.folder() / "usbstick";
+  station.write("pack/Data/CPL_DB/new.dat", "factors");
+  fs::create_directories(source);
+  CZipHelper zip;
+  ASSERT_TRUE(zip.CompressFolder((station.folder() / "pack/Data").string() + "/", (source / "cpl.zip").string(),
+                                 "morvanq"));
+  const std::string sha = platform::download::sha256OfFile((source / "cpl.zip").string());
+  station.write("usbstick/catalogue.ini", "[INFO]\nName=Info\nVersion=1.00\n[CPL]\nName=Coupling factors\n"
+                                          "Version=7.92\nFile=cpl.zip\nSHA256=" + sha + "\nNew.Changes=new bands\n");
+  station.setUpdateSetting("Section1", "UpdateMethod", "2");
+  station.setUpdateSetting("Section1", "UpdatePath", source.string() + "\\");
+  auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+
+  QString caption, firstButton, row, finished;
+  runtest::onModal([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    firstButton = runtest::button(dialog, 1)->text();
+    auto* list = dialog->findChild<QTreeWidget*>("1266");
+    if (list && list->topLevelItemCount() > 0) row = list->topLevelItem(0)->text(0) + "|" + list->topLevelItem(0)->text(1);
+    runtest::press(dialog, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runtest::button(dialog, 1)->text() == QLatin1String("Finish"); }, 10000));
+    finished = runtest::button(dialog, 1)->text();
+    auto* progress = dialog->findChild<QListWidget*>("1276");
+    EXPECT_EQ(progress->count(), 4);
+    runtest::press(dialog, 1);
+  });
+  window->OnCommand(CommandId::CheckForUpdate);
+  EXPECT_EQ(caption, QStringLiteral("Offline Update"));
+  EXPECT_EQ(firstButton, QStringLiteral(" Install "));
+  EXPECT_EQ(row, QStringLiteral("Coupling factors|7.92"));
+  EXPECT_EQ(finished, QStringLiteral("Finish"));
+  EXPECT_EQ(station.read("Data/CPL_DB/new.dat"), "factors");
+  EXPECT_EQ(ReadRecordedVersion("UpdateVersion", "CPL", (station.folder() / "Version.dat").string()), "7.92");
+  EXPECT_FALSE(fs::exists(station.folder() / "Update"));
+}
+
+TEST(UpdateWindow, SettingsDefaultsCycleAndProxyFields) {
+  uitest::Station station;
+  fs::remove(station.folder() / "Data/Init/updatesetting.ini");
+  station.setUpdateSetting("Section1", "TimeCycle", "5");
+  station.setUpdateSetting("Section1", "Proxy_Password", "plainOld");
+  CUpdateSettings dialog;
+  runtest::onModal([&](QWidget* d) {
+    EXPECT_EQ(d->findChild<QLineEdit*>("1263")->text(), QStringLiteral("C:"));
+    EXPECT_EQ(d->findChild<QComboBox*>("1260")->currentIndex(), -1);
+    EXPECT_FALSE(d->findChild<QCheckBox*>("2185")->isEnabled());
+    EXPECT_EQ(d->findChild<QLineEdit*>("1285")->text(), QStringLiteral("plainOld"));
+    d->findChild<QLineEdit*>("1282")->setText(QStringLiteral("proxy.local"));  // kept while unticked
+    EXPECT_FALSE(d->findChild<QLineEdit*>("1282")->isEnabled());
+    runtest::press(d, 1);
+  });
+  EXPECT_EQ(dialog.DoModal(), 1);
+  EXPECT_EQ(station.updateSetting("Section1", "TimeCycle"), "-1");
+  EXPECT_EQ(station.updateSetting("Section1", "UpdateMethod"), "0");
+  EXPECT_EQ(station.updateSetting("Section1", "Use_Proxy"), "0");
+  EXPECT_EQ(station.updateSetting("Section1", "Proxy_URL"), "proxy.local");
+  const std::string stored = station.updateSetting("Section1", "Proxy_Password");
+  EXPECT_NE(stored, "plainOld");
+  EXPECT_EQ(UnprotectProxyPassword(stored), "plainOld");
+  for (const char* key : {"ChangesOnly", "StartupCheck", "PeriodicCheck", "UpdatePath", "Proxy_Port", "Proxy_User"})
+    EXPECT_EQ(platform::getProfileString("Section1", key, "<none>", (station.folder() / "Data/Init/updatesetting.ini").string()) == "<none>", false) << key;
+}
+
+TEST(UpdateWindow, InfoRowsShowVersionThenLines) {
+  struct Case {
+    QString text;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Changes:\n- a\n"), {QStringLiteral("Version         7.92"), "Changes:", "- a", ""}},
+      {QString(), {QStringLiteral("Version         7.92")}},
+  };
+  for (const Case& c : cases) {
+    CUpdateInfo info;
+    info.packageName = QStringLiteral("CPL");
+    info.packageVersion = QStringLiteral("7.92");
+    info.packageText = c.text;
+    QStringList rows;
+    runtest::onModal([&](QWidget* d) {
+      auto* list = d->findChild<QTreeWidget*>("1274");
+      for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+      runtest::press(d, 1);
+    });
+    info.DoModal();
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
+}  // namespace updwin
