@@ -256,6 +256,19 @@ TEST_F(UpdateKinds, ArchivesExecutablesAndRecordsByKind) {
   EXPECT_EQ(ui.caption, "Installation complete");
 }
 
+TEST_F(UpdateKinds, DeclinedLicenceSkipsThePackage) {
+  station.package("CPL", "1.00", "cpl.gz", "x", "Licence.Title=Terms\nLicence.Text=Agree?\n");
+  station.package("DOC", "1.00", "doc.gz", "y");
+  ui.acceptLicence = false;
+  std::vector<UpdateRow> rows;
+  EXPECT_EQ(install(rows), SoftwareUpdate::Outcome::Installed);
+  EXPECT_EQ(ui.boxes.front(), "licence:Terms");
+  EXPECT_FALSE(rows[0].ticked);
+  EXPECT_FALSE(fs::exists(station.program() / "Update/cpl.gz"));
+  EXPECT_EQ(station.recorded("CPL"), "0.00");
+  EXPECT_EQ(station.recorded("DOC"), "1.00");
+}
+
 TEST_F(UpdateKinds, UserFilesAndUserArchivesStayBelowData) {
   station.dir.write("source/User/MPUSER.DAT", "[REMARKS]\n");
   station.dir.write("source/User/evil.zip", station.zip("Utils/evil.txt", "x", ""));

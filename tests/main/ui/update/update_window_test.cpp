@@ -64,6 +64,31 @@ TEST(UpdateWindow, TechnicianInstallsFromTheOfflineFolder) {
   EXPECT_FALSE(fs::exists(station.folder() / "Update"));
 }
 
+TEST(UpdateWindow, PeriodicCheckShowsTheButtonsAndStopsItsTimer) {
+  uitest::Station station;
+  const fs::path source = station.folder() / "share";
+  station.write("share/cpl.gz", "gz");
+  const std::string sha = platform::download::sha256OfFile((source / "cpl.gz").string());
+  station.write("share/catalogue.ini", "[INFO]\nName=Info\nVersion=1.00\n[CPL]\nName=CPL\nVersion=7.92\n"
+                                       "File=cpl.gz\nSHA256=" + sha + "\n");
+  station.setUpdateSetting("Section1", "UpdateMethod", "2");
+  station.setUpdateSetting("Section1", "UpdatePath", source.string());
+  auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+  QWidget* update = window->findChild<QWidget*>(QString::number(CMenueDlg::kUpdateButton));
+  QWidget* info = window->findChild<QWidget*>(QString::number(CMenueDlg::kInfoButton));
+  ASSERT_TRUE(update && info);
+  update->hide();
+  info->hide();
+  window->SetUpdateCheckTimer(CMenueDlg::kUpdateCheckTimer, -1);
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), 43200000);  // never a 0 ms timer
+  window->OnTimer(CMenueDlg::kUpdateCheckTimer);
+  EXPECT_FALSE(update->isHidden());
+  EXPECT_FALSE(info->isHidden());
+  EXPECT_EQ(window->m_strInfoVersion, QStringLiteral("1.00"));
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), -1);
+  EXPECT_TRUE(station.boxes.boxes.empty());
+}
+
 TEST(UpdateWindow, SettingsDefaultsCycleAndProxyFields) {
   uitest::Station station;
   fs::remove(station.folder() / "Data/Init/updatesetting.ini");
