@@ -283,15 +283,19 @@ void CUpdate::StartDownload() {
   StopWorkers();
   main_->setEnabled(false);
   downloadRunning_ = true;
-  worker_ = std::thread([this] {
+  const int generation = ++generation_;
+  worker_ = std::thread([this, generation] {
     const SoftwareUpdate::Outcome outcome = update_->DownloadSelected(rows_);
     const int code = static_cast<int>(outcome);
-    QMetaObject::invokeMethod(this, [this, code] { downloadEnded(code); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, code, generation] { downloadEnded(code, generation); }, Qt::QueuedConnection);
     downloadRunning_ = false;
   });
 }
 
-void CUpdate::downloadEnded(int code) {
+void CUpdate::downloadEnded(int code, int generation) {
+  // The end of a worker that was stopped meanwhile is not this download's.
+  if (generation != generation_) return;
   if (worker_.joinable()) worker_.join();
   const auto outcome = static_cast<SoftwareUpdate::Outcome>(code);
   for (int i = 0; i < list_->topLevelItemCount() && i < static_cast<int>(rows_.size()); ++i) {
@@ -324,13 +328,15 @@ void CUpdate::downloadEnded(int code) {
 
 void CUpdate::StopWorkers() {
   if (!worker_.joinable()) return;
+  ++generation_;
   update_->Cancel();
   // The worker may wait for a dialog of this window: keep serving events until it ends.
   while (downloadRunning_.load()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::yieldCurrentThread();
   }
-  worker_.join();
+  // The worker's end may have been handled meanwhile (downloadEnded joins it too).
+  if (worker_.joinable()) worker_.join();
 }
 
 void CUpdate::OnCancelButton() {

@@ -73,7 +73,7 @@ class CUpdate : public CRunDialog, private UpdateUi {
   void installing() override;
 
   void StartDownload();
-  void downloadEnded(int outcome);
+  void downloadEnded(int outcome, int generation);
   void showSelection();
   // Runs f on this window's thread: queued, or waiting for it when blocking.
   void onWindow(std::function<void()> f, bool blocking);
@@ -82,6 +82,7 @@ class CUpdate : public CRunDialog, private UpdateUi {
   std::vector<UpdateRow> rows_;
   std::thread worker_;
   std::atomic<bool> downloadRunning_{false};
+  int generation_ = 0;  // counts the downloads started and stopped (window thread only)
   QString savedCaption_;
   QTreeWidget* list_;
   QListWidget* progress_;

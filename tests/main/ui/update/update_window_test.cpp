@@ -19,6 +19,9 @@
 #include "platform/profile/profile.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "httpfileserver.h"
+#include "platform/fs/programfolder.h"
+#include "update/updatedlg.h"
 #include "update/updateinfo.h"
 #include "update/updatesettings.h"
 
@@ -62,6 +65,47 @@ TEST(UpdateWindow, TechnicianInstallsFromTheOfflineFolder) {
   EXPECT_EQ(station.read("Data/CPL_DB/new.dat"), "factors");
   EXPECT_EQ(ReadRecordedVersion("UpdateVersion", "CPL", (station.folder() / "Version.dat").string()), "7.92");
   EXPECT_FALSE(fs::exists(station.folder() / "Update"));
+}
+
+TEST(UpdateWindow, CancelDuringTheDownloadReturnsToTheListAndFailureOffersRepeat) {
+  uitest::Station station;
+  const std::string big(400000, 'q');
+  station.write("server/cpl.zip", big);
+  station.write("server/bad.zip", "tampered");
+  const std::string sha = platform::download::sha256OfFile((station.folder() / "server/cpl.zip").string());
+  station.write("server/catalogue.ini", "[CPL]\nName=CPL\nVersion=7.92\nFile=cpl.zip\nSHA256=" + sha +
+                                        "\n[BAD]\nName=Bad\nVersion=1.00\nFile=bad.zip\nSHA256=" + sha + "\n");
+  sim::HttpFileServer http((station.folder() / "server").string());
+  station.setUpdateSetting("UpdateServer", "Server", http.url());
+  http.holdAfter(1000);
+  CUpdate dialog(nullptr, platform::programFolderText());
+  runtest::onModal([&](QWidget* d) {
+    auto* list = d->findChild<QTreeWidget*>("1266");
+    auto* progress = d->findChild<QListWidget*>("1276");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    runtest::press(d, 1);
+    EXPECT_TRUE(http.waitHeld(10000));
+    EXPECT_FALSE(runtest::button(d, 1)->isEnabled());
+    runtest::press(d, 2);  // Cancel during the download: back to the list
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(progress->count(), 0);
+    EXPECT_TRUE(runtest::button(d, 1)->isEnabled());
+    EXPECT_EQ(runtest::button(d, 1)->text(), QStringLiteral("Install"));
+    http.release();
+    // Only the tampered package: "Failed", then "Repeat" brings the list back.
+    list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    runtest::press(d, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runtest::button(d, 1)->text() == QLatin1String("Repeat"); }, 10000));
+    EXPECT_EQ(progress->item(progress->count() - 1)->text(), QStringLiteral("Failed"));
+    runtest::press(d, 1);
+    EXPECT_EQ(runtest::button(d, 1)->text(), QStringLiteral("Install"));
+    runtest::press(d, 2);
+  });
+  EXPECT_EQ(dialog.DoModal(), 2);
+  EXPECT_FALSE(fs::exists(station.folder() / "Update"));
+  EXPECT_EQ(ReadRecordedVersion("UpdateVersion", "CPL", (station.folder() / "Version.dat").string()), "0.00");
 }
 
 TEST(UpdateWindow, PeriodicCheckShowsTheButtonsAndStopsItsTimer) {
