@@ -131,6 +131,16 @@ TEST(UpdateWindow, PeriodicCheckShowsTheButtonsAndStopsItsTimer) {
   EXPECT_EQ(window->m_strInfoVersion, QStringLiteral("1.00"));
   EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), -1);
   EXPECT_TRUE(station.boxes.boxes.empty());
+
+  // The information button shows the message, records its version and hides itself.
+  station.write("share/info.txt", "New station software\r\nsecond line");
+  const std::string infoSha = platform::download::sha256OfFile((source / "info.txt").string());
+  station.write("share/catalogue.ini", "[INFO]\nName=Info\nVersion=1.00\nFile=info.txt\nSHA256=" + infoSha + "\n");
+  window->OnInfoButton();
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("New station software\r\nsecond line\n"));
+  EXPECT_TRUE(info->isHidden());
+  EXPECT_EQ(ReadRecordedVersion("InfoVersion", "INFO", (station.folder() / "Version.dat").string()), "1.00");
 }
 
 TEST(UpdateWindow, SettingsDefaultsCycleAndProxyFields) {
