@@ -68,8 +68,8 @@ std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVe
     if (!ui_.question("A new coupling factor database for your T635 Ferrimo is available on the server\n \xE2\x80\x93 "
                       "would you like to start the update process now?"))
       return std::string();
-    const int route = ui_.decision("Do you want the update via\n\nDornwel/Kestrova USB flash\nor\nvia FTP - server?",
-                                   "USB", "FTP");
+    const int route =
+        ui_.decision("Do you want the update via\n\nDornwel/Kestrova USB flash\nor\nvia FTP - server?", "USB", "FTP");
     std::string destination;
     if (route == 1) {
       ui_.messageBox("Please connect your Dornwel/Kestrova USB flash drive to the PC.", UpdateBox::Information);
@@ -112,11 +112,12 @@ std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVe
       if (entry.is_regular_file(ec))
         fs::copy_file(entry.path(), root / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
     fs::remove_all(sub, ec);
-    ui_.messageBox("Please start the CPL update on the Ferrimo now:\n\n\nPress Config.->Service on the Ferrimo\n\n"
-                   "Please configure Firmware Update:\nSource:\t\tFTP\nIP Address:\t" +
-                       StationIpv4Address() + "\nUser:\t\t" + ftp.user + "\nPassword:\t" + ftp.password +
-                       "\n\nPress SW Update and select cpldbs.tar.gz",
-                   UpdateBox::Information);
+    ui_.messageBox(
+        "Please start the CPL update on the Ferrimo now:\n\n\nPress Config.->Service on the Ferrimo\n\n"
+        "Please configure Firmware Update:\nSource:\t\tFTP\nIP Address:\t" +
+            StationIpv4Address() + "\nUser:\t\t" + ftp.user + "\nPassword:\t" + ftp.password +
+            "\n\nPress SW Update and select cpldbs.tar.gz",
+        UpdateBox::Information);
     return std::string();
   } catch (const AgentError& e) {
     ui_.messageBox(updatetext::agentError(e.what(), updatetext::kCantGetInfo), UpdateBox::Error);
@@ -132,9 +133,10 @@ void RunFerrimoCplUpdate(CommonTechnology* common, SoftwareUpdate& update, const
   version.erase(std::remove(version.begin(), version.end(), '"'), version.end());
   const std::string path = update.PrepareFerrimoCplUpdate(version, ftp);
   if (path.empty()) return;
-  ui.messageBox("Please detach the USB flash drive from the PC \nand connect it to the front USB connector of the T635 "
-                "Ferrimo.",
-                UpdateBox::Exclamation);
+  ui.messageBox(
+      "Please detach the USB flash drive from the PC \nand connect it to the front USB connector of the T635 "
+      "Ferrimo.",
+      UpdateBox::Exclamation);
   common->COMMON_ScpiAsk("SYST:ERR:CODE:ALL?");
   common->COMMON_ScpiCmd("SYSTem:UPDate:USB \"" + path + "\"");
   common->COMMON_ScpiCmd("SYSTem:UPDate");

@@ -1,9 +1,9 @@
 #include "SoftwareUpdate.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <arpa/inet.h>
 #include <zip.h>
 
 #include <chrono>
@@ -48,8 +48,7 @@ std::string localPath(const std::string& windowsPath) { return platform::resolve
 std::string userFileTime(const fs::path& path) {
   std::error_code ec;
   const auto written = fs::last_write_time(path, ec);
-  const std::time_t t =
-      std::chrono::system_clock::to_time_t(
+  const std::time_t t = std::chrono::system_clock::to_time_t(
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written)));
   std::tm local{};
   localtime_r(&t, &local);
@@ -66,7 +65,8 @@ bool entriesBelowData(const std::string& archive) {
   bool ok = true;
   const zip_int64_t count = zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < count && ok; ++i) {
-    std::string name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0) ? zip_get_name(z, static_cast<zip_uint64_t>(i), 0) : "";
+    std::string name =
+        zip_get_name(z, static_cast<zip_uint64_t>(i), 0) ? zip_get_name(z, static_cast<zip_uint64_t>(i), 0) : "";
     for (char& c : name)
       if (c == '\\') c = '/';
     ok = name.size() > 5 && (name.compare(0, 5, "Data/") == 0 || name.compare(0, 5, "data/") == 0) &&
@@ -182,8 +182,8 @@ SoftwareUpdate::CheckResult SoftwareUpdate::CheckForUpdates(const std::function<
     for (const std::string& group : groups) {
       if (group != "INFO") continue;
       result.hasInfo = true;
-      result.infoNewer = CheckPackage("INFO", ReadRecordedVersion(versiondat::kInfo, "INFO", versionFile()),
-                                      result.infoVersion) == 1;
+      result.infoNewer =
+          CheckPackage("INFO", ReadRecordedVersion(versiondat::kInfo, "INFO", versionFile()), result.infoVersion) == 1;
       break;
     }
     const int count = static_cast<int>(groups.size());
@@ -226,8 +226,7 @@ bool SoftwareUpdate::ScanUserFiles(std::vector<UpdateRow>* rows) {
   return found;
 }
 
-int SoftwareUpdate::AddUpdateEntry(const std::string& group, const std::string& current,
-                                   std::vector<UpdateRow>& rows) {
+int SoftwareUpdate::AddUpdateEntry(const std::string& group, const std::string& current, std::vector<UpdateRow>& rows) {
   const int index = static_cast<int>(rows.size());
   if (group == "INFO" || (group == "FerrimoCPL" && updateMethod != 1)) return index;
   if (!agent) return index;
@@ -313,8 +312,8 @@ SoftwareUpdate::Outcome SoftwareUpdate::DownloadSelected(std::vector<UpdateRow>&
         path = programFolder + "Data\\CPL_DB\\" + row.name;
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(swupdate::localPath(path)).parent_path(), ec);
-        std::filesystem::copy_file(swupdate::localPath(offlineSource + "\\User\\" + row.name), swupdate::localPath(path),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(swupdate::localPath(offlineSource + "\\User\\" + row.name),
+                                   swupdate::localPath(path), std::filesystem::copy_options::overwrite_existing, ec);
         if (ec) throw platform::download::AgentError("Cannot copy " + row.name + ": " + ec.message());
         ui_.fileBar(100, 100);
       } else {
@@ -420,8 +419,7 @@ SoftwareUpdate::Outcome SoftwareUpdate::InstallDownloaded(std::vector<UpdateRow>
       ui_.messageBox("No valid update file for " + row.name + " found.\nPlease restart update.", UpdateBox::Error);
       showNote = true;
     }
-    if (showNote && !row.note.text.empty() &&
-        GetUpdateSetting("AdditionalNote", row.note.titel, "0") == "0") {
+    if (showNote && !row.note.text.empty() && GetUpdateSetting("AdditionalNote", row.note.titel, "0") == "0") {
       ui_.note(row.note, row.note.subsection == "showagain");
       if (!row.note.file.empty()) ui_.openDocument(swupdate::localPath(programFolder + row.note.file));
     }

@@ -103,11 +103,11 @@ class SoftwareUpdate {
 
   struct CheckResult {
     bool agentReady = false;
-    bool hasInfo = false;          // an "INFO" group exists
-    bool infoNewer = false;        // its version is newer than the one shown last
+    bool hasInfo = false;    // an "INFO" group exists
+    bool infoNewer = false;  // its version is newer than the one shown last
     std::string infoVersion;
     bool updateFound = false;
-    bool failed = false;           // an agent error ended the check
+    bool failed = false;  // an agent error ended the check
   };
   // The check of the main window (start-up, timer): progress goes to the callback (0..100).
   CheckResult CheckForUpdates(const std::function<void(int)>& progress = {});

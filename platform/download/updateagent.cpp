@@ -80,10 +80,17 @@ std::string xmlEscaped(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      default: out += c;
+      case '"':
+        out += "&quot;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -113,19 +120,32 @@ std::vector<CatalogueEntry> parseCatalogue(const std::string& text) {
     const std::string key = updagent::trimmed(line.substr(0, equals));
     const std::string value = updagent::unescaped(updagent::trimmed(line.substr(equals + 1)));
     CatalogueEntry& e = entries.back();
-    if (key == "Name") e.info.name = value;
-    else if (key == "Version") e.info.version = value;
-    else if (key == "File") e.file = value;
-    else if (key == "SHA256") e.sha256 = value;
-    else if (key.rfind("New.", 0) == 0) e.info.notes[key.substr(4)].push_back(value);
-    else if (key == "Note.WindowTitel") e.note.windowTitel = value;
-    else if (key == "Note.Titel") e.note.titel = value;
-    else if (key == "Note.File") e.note.file = value;
-    else if (key == "Note.Subsection") e.note.subsection = value;
-    else if (key == "Note.Text") e.note.text = value;
-    else if (key == "Licence.Title") e.licence.title = value;
-    else if (key == "Licence.Text") e.licence.text = value;
-    else throw AgentError("Catalogue line " + std::to_string(number) + ": unknown key \"" + key + "\"");
+    if (key == "Name")
+      e.info.name = value;
+    else if (key == "Version")
+      e.info.version = value;
+    else if (key == "File")
+      e.file = value;
+    else if (key == "SHA256")
+      e.sha256 = value;
+    else if (key.rfind("New.", 0) == 0)
+      e.info.notes[key.substr(4)].push_back(value);
+    else if (key == "Note.WindowTitel")
+      e.note.windowTitel = value;
+    else if (key == "Note.Titel")
+      e.note.titel = value;
+    else if (key == "Note.File")
+      e.note.file = value;
+    else if (key == "Note.Subsection")
+      e.note.subsection = value;
+    else if (key == "Note.Text")
+      e.note.text = value;
+    else if (key == "Licence.Title")
+      e.licence.title = value;
+    else if (key == "Licence.Text")
+      e.licence.text = value;
+    else
+      throw AgentError("Catalogue line " + std::to_string(number) + ": unknown key \"" + key + "\"");
   }
   for (const CatalogueEntry& e : entries) {
     if (!e.file.empty() && !updagent::safeRelative(e.file))

@@ -96,8 +96,8 @@ class UpdateAgent {
 
   // Fills the records of the group; throws AgentError when the group is not in the catalogue or,
   // in the folder form, its file cannot be read.
-  int getUpdateInfo(const std::string& group, const std::string& currentVersion, UpdateInfo& info,
-                    AdditionalNote& note, LicenseNote& licence);
+  int getUpdateInfo(const std::string& group, const std::string& currentVersion, UpdateInfo& info, AdditionalNote& note,
+                    LicenseNote& licence);
   // Fetches the group's file into the target folder and gives its local path; throws AgentError
   // (the transfer's failure, a checksum mismatch or a cancel).
   std::string downloadUpdateFiles(const std::string& group);

@@ -1,6 +1,4 @@
 // The update's download agent against the FTP server, the HTTP file server and a folder.
-#include "platform/download/updateagent.h"
-
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "httpfileserver.h"
+#include "platform/download/updateagent.h"
 #include "platform/ftp/ftpserver.h"
 #include "tests/support/tempdir.h"
 
@@ -28,7 +27,8 @@ std::string packageSha() {
 
 std::string catalogue(const std::string& sha) {
   return "[INFO]\nName=Information\nVersion=1.00\n"
-         "[CPL]\nName=Coupling factors\nVersion=7.92\nFile=pkg/cpl.zip\nSHA256=" + sha +
+         "[CPL]\nName=Coupling factors\nVersion=7.92\nFile=pkg/cpl.zip\nSHA256=" +
+         sha +
          "\nNew.Changes=first line\nNew.Changes=second line\nNote.Titel=CplNote\nNote.Text=a\\nb\n"
          "Licence.Title=Terms\nLicence.Text=Agree\n";
 }
@@ -72,10 +72,10 @@ TEST(UpdateCatalogue, ParsesEntriesAndRefusesBadOnes) {
   EXPECT_EQ(entries[1].licence.title, "Terms");
 
   const std::string sha = "[G]\nFile=x.zip\nSHA256=" + packageSha() + "\n";
-  for (const std::string& bad : {std::string("Name=before any group\n"), std::string("[G]\nColour=red\n"),
-                                 std::string("[G]\nFile=x.zip\nSHA256=12\n"),
-                                 std::string("[G]\nFile=../x.zip\nSHA256=") + packageSha() + "\n",
-                                 std::string("[G]\nFile=/etc/x\nSHA256=") + packageSha() + "\n"}) {
+  for (const std::string& bad :
+       {std::string("Name=before any group\n"), std::string("[G]\nColour=red\n"),
+        std::string("[G]\nFile=x.zip\nSHA256=12\n"), std::string("[G]\nFile=../x.zip\nSHA256=") + packageSha() + "\n",
+        std::string("[G]\nFile=/etc/x\nSHA256=") + packageSha() + "\n"}) {
     EXPECT_THROW(platform::download::parseCatalogue(bad), AgentError) << bad;
   }
   EXPECT_NO_THROW(platform::download::parseCatalogue(sha));

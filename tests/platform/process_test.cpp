@@ -2,7 +2,6 @@
 #include "platform/process/process.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
@@ -25,8 +24,8 @@ TEST(Process, StartDetachedPassesArgumentsUnchanged) {
   testsupport::TempDir dir;
   const auto out = dir.path() / "arg.fifo";
   ASSERT_EQ(::mkfifo(out.c_str(), 0600), 0);
-  ASSERT_TRUE(platform::process::startDetached("/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh",
-                                                           "\"C:\\Update\\a b.exe\"", out.string()}));
+  ASSERT_TRUE(platform::process::startDetached(
+      "/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", "\"C:\\Update\\a b.exe\"", out.string()}));
   // The program runs on its own: reading the pipe waits for what it writes.
   std::ifstream in(out);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

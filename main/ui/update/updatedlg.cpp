@@ -24,9 +24,12 @@ QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 unsigned iconOf(UpdateBox kind) {
   switch (kind) {
-    case UpdateBox::Error: return win::MB_ICONERROR;
-    case UpdateBox::Exclamation: return win::MB_ICONEXCLAMATION;
-    default: return win::MB_ICONINFORMATION;
+    case UpdateBox::Error:
+      return win::MB_ICONERROR;
+    case UpdateBox::Exclamation:
+      return win::MB_ICONEXCLAMATION;
+    default:
+      return win::MB_ICONINFORMATION;
   }
 }
 
@@ -48,8 +51,8 @@ CUpdate::CUpdate(QWidget* parent, const std::string& programFolder)
   list_->setHeaderHidden(true);
   list_->setRootIsDecorated(false);
   list_->setColumnCount(4);
-  list_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Version"), QStringLiteral("UpdateStr"),
-                          QStringLiteral("FilePath")});
+  list_->setHeaderLabels(
+      {QStringLiteral("Name"), QStringLiteral("Version"), QStringLiteral("UpdateStr"), QStringLiteral("FilePath")});
   list_->setColumnWidth(0, 233);
   list_->setColumnWidth(1, 105);
   list_->setColumnHidden(2, true);
@@ -88,8 +91,9 @@ void CUpdate::OnInitDialog() {
                  : method == 1 ? QStringLiteral("Online Update  ( Copy files to update path )")
                  : method == 2 ? QStringLiteral("Offline Update")
                                : QStringLiteral("Online Update"));
-  main_->setText(method == 1 ? QStringLiteral("Download") : method == 2 ? QStringLiteral(" Install ")
-                                                                         : QStringLiteral("Install"));
+  main_->setText(method == 1   ? QStringLiteral("Download")
+                 : method == 2 ? QStringLiteral(" Install ")
+                               : QStringLiteral("Install"));
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   const bool listed = update_->BuildList(rows_, listInfo);
   QGuiApplication::restoreOverrideCursor();
@@ -121,8 +125,7 @@ void CUpdate::messageBox(const std::string& text, UpdateBox kind) {
 
 bool CUpdate::question(const std::string& text) {
   bool yes = false;
-  onWindow([&] { yes = AfxMessageBox(updatedlg::qt(text), win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES; },
-           true);
+  onWindow([&] { yes = AfxMessageBox(updatedlg::qt(text), win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES; }, true);
   return yes;
 }
 

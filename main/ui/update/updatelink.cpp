@@ -90,8 +90,10 @@ class Link : public UpdateLink {
       showButton(window, CMenueDlg::kInfoButton, result.infoNewer);
     }
     if (result.updateFound || result.failed) window.KillTimer(CMenueDlg::kUpdateCheckTimer);
-    if (result.updateFound) showButton(window, CMenueDlg::kUpdateButton, true);
-    else if (updateMethod == 2 && result.agentReady && !result.failed) showButton(window, CMenueDlg::kUpdateButton, false);
+    if (result.updateFound)
+      showButton(window, CMenueDlg::kUpdateButton, true);
+    else if (updateMethod == 2 && result.agentReady && !result.failed)
+      showButton(window, CMenueDlg::kUpdateButton, false);
     if (CDlgProgress* progress = window.progressWindow()) progress->SetPos(100);
     window.CloseProgressDialog();
     QGuiApplication::restoreOverrideCursor();

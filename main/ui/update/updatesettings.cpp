@@ -38,8 +38,10 @@ CUpdateSettings::CUpdateSettings(QWidget* parent) : CRunDialog(parent) {
   setFixedSize(dlu::toPixels(374, 290));
   auto* checks = new QGroupBox(QStringLiteral("Check for Updates"), this);
   checks->setGeometry(dlu::toPixels(7, 7, 360, 60));
-  startup_ = updsettings::checkBox(this, QStringLiteral("Check after Startup"), kStartupCheck, dlu::toPixels(16, 20, 120, 10));
-  periodic_ = updsettings::checkBox(this, QStringLiteral("Periodic check"), kPeriodicCheck, dlu::toPixels(16, 36, 120, 10));
+  startup_ =
+      updsettings::checkBox(this, QStringLiteral("Check after Startup"), kStartupCheck, dlu::toPixels(16, 20, 120, 10));
+  periodic_ =
+      updsettings::checkBox(this, QStringLiteral("Periodic check"), kPeriodicCheck, dlu::toPixels(16, 36, 120, 10));
   cycle_ = new QComboBox(this);
   setControlId(cycle_, kTimeCycle);
   cycle_->setGeometry(dlu::toPixels(200, 34, 80, 14));
@@ -62,7 +64,8 @@ CUpdateSettings::CUpdateSettings(QWidget* parent) : CRunDialog(parent) {
   group->addButton(offline_, 2);
   path_ = updsettings::edit(this, kUpdatePath, dlu::toPixels(70, 130, 250, 14));
   QPushButton* browse = addButton(QStringLiteral("..."), kBrowse, dlu::toPixels(325, 130, 20, 14));
-  changesOnly_ = updsettings::checkBox(this, QStringLiteral("changes only"), kChangesOnly, dlu::toPixels(70, 150, 100, 10));
+  changesOnly_ =
+      updsettings::checkBox(this, QStringLiteral("changes only"), kChangesOnly, dlu::toPixels(70, 150, 100, 10));
   changesOnly_->setEnabled(false);
 
   auto* proxy = new QGroupBox(QStringLiteral("Http Proxy Settings"), this);
@@ -100,8 +103,7 @@ void CUpdateSettings::OnInitDialog() {
   m_strProxyUrl = updsettings::setting(updatesetting::kProxyUrl);
   m_strProxyPort = updsettings::setting(updatesetting::kProxyPort);
   m_strProxyUser = updsettings::setting(updatesetting::kProxyUser);
-  m_strProxyPassword =
-      QString::fromStdString(UnprotectProxyPassword(GetUpdateSetting(updatesetting::kProxyPassword)));
+  m_strProxyPassword = QString::fromStdString(UnprotectProxyPassword(GetUpdateSetting(updatesetting::kProxyPassword)));
   for (QLineEdit* e : {url_, port_, user_, password_}) e->setEnabled(useProxy_->isChecked());
   showValues();
 }
@@ -137,7 +139,8 @@ void CUpdateSettings::OnUseProxy() {
 
 void CUpdateSettings::OnBrowseUpdatePath() {
   takeValues();
-  const QString folder = boxService().pickFolder(this, QStringLiteral("Select path for offline update"), m_strUpdatePath);
+  const QString folder =
+      boxService().pickFolder(this, QStringLiteral("Select path for offline update"), m_strUpdatePath);
   if (folder.isEmpty()) return;
   m_strUpdatePath = folder;
   showValues();

@@ -30,7 +30,7 @@ class CUpdateSettings : public CRunDialog {
   static constexpr int kProxyPassword = 1285;
   static constexpr int kChangesOnly = 2185;
 
-  explicit CUpdateSettings(QWidget* parent = nullptr);
+  explicit CUpdateSettings(QWidget *parent = nullptr);
 
   QString m_strUpdatePath;
   int m_nMethod = 0;
@@ -51,7 +51,7 @@ class CUpdateSettings : public CRunDialog {
   void takeValues();
   void showValues();
   QCheckBox *startup_, *periodic_, *changesOnly_, *useProxy_;
-  QComboBox* cycle_;
+  QComboBox *cycle_;
   QRadioButton *install_, *copy_, *offline_;
   QLineEdit *path_, *url_, *port_, *user_, *password_;
 };

@@ -1,7 +1,5 @@
 // The software update's model: check, list, download and installation against the FTP server, the
 // HTTP file server and a folder source, and the T635 coupling-database update over a fake module.
-#include "SoftwareUpdate.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +9,7 @@
 #include <future>
 #include <sstream>
 
+#include "SoftwareUpdate.h"
 #include "UpdateVersions.h"
 #include "ZipHelper.h"
 #include "engine_fakes.h"
@@ -136,8 +135,7 @@ class UpdateOverFtp : public ::testing::Test {
     options.port = 0;
     options.bindAddress = "127.0.0.1";
     ASSERT_EQ(server.start(options), platform::ftp::StartResult::Started);
-    station.dir.write("prog/InhouseFTP.txt",
-                      "ftp://127.0.0.1:" + std::to_string(server.port()) + "/\r\nupd\r\npw\r\n");
+    station.dir.write("prog/InhouseFTP.txt", "ftp://127.0.0.1:" + std::to_string(server.port()) + "/\r\nupd\r\npw\r\n");
   }
   void TearDown() override { server.stop(); }
 };
@@ -400,11 +398,11 @@ TEST_F(FerrimoUpdate, EqualVersionShowsOnlyTheUpToDateBox) {
 TEST_F(FerrimoUpdate, UsbRouteCommandsTheDeviceWithThePathBelowTheDrive) {
   ui.folder = "E:\\sub";
   const auto calls = run("1.00");
-  EXPECT_EQ(calls, (std::vector<std::string>{"COMMON_ScpiAsk|SYST:ERR?",
-                                             "COMMON_ScpiAsk|CONFigure:COUPloss:AUTo:VERSion?",
-                                             "COMMON_ScpiAsk|SYST:ERR:CODE:ALL?",
-                                             "COMMON_ScpiCmd|SYSTem:UPDate:USB \"sub/Ferrimo_CPL_DB/cpldbs.tar.gz\"",
-                                             "COMMON_ScpiCmd|SYSTem:UPDate", "COMMON_ScpiAsk|SYST:ERR?"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"COMMON_ScpiAsk|SYST:ERR?", "COMMON_ScpiAsk|CONFigure:COUPloss:AUTo:VERSion?",
+                                      "COMMON_ScpiAsk|SYST:ERR:CODE:ALL?",
+                                      "COMMON_ScpiCmd|SYSTem:UPDate:USB \"sub/Ferrimo_CPL_DB/cpldbs.tar.gz\"",
+                                      "COMMON_ScpiCmd|SYSTem:UPDate", "COMMON_ScpiAsk|SYST:ERR?"}));
   EXPECT_TRUE(fs::exists(station.dir.path() / "usb/sub/Ferrimo_CPL_DB/cpldbs.tar.gz"));
   EXPECT_EQ(ui.boxes.back(), "The database has been updated successfully.");
 }

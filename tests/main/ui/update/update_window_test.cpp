@@ -2,8 +2,8 @@
 // settings dialog and the package information.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -15,12 +15,12 @@
 #include "ZipHelper.h"
 #include "frame/commandtable.h"
 #include "frame/menuedlg.h"
+#include "httpfileserver.h"
 #include "platform/download/updateagent.h"
+#include "platform/fs/programfolder.h"
 #include "platform/profile/profile.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
-#include "httpfileserver.h"
-#include "platform/fs/programfolder.h"
 #include "update/updatedlg.h"
 #include "update/updateinfo.h"
 #include "update/updatesettings.h"
@@ -35,11 +35,13 @@ TEST(UpdateWindow, TechnicianInstallsFromTheOfflineFolder) {
   station.write("pack/Data/CPL_DB/new.dat", "factors");
   fs::create_directories(source);
   CZipHelper zip;
-  ASSERT_TRUE(zip.CompressFolder((station.folder() / "pack/Data").string() + "/", (source / "cpl.zip").string(),
-                                 "morvanq"));
+  ASSERT_TRUE(
+      zip.CompressFolder((station.folder() / "pack/Data").string() + "/", (source / "cpl.zip").string(), "morvanq"));
   const std::string sha = platform::download::sha256OfFile((source / "cpl.zip").string());
-  station.write("usbstick/catalogue.ini", "[INFO]\nName=Info\nVersion=1.00\n[CPL]\nName=Coupling factors\n"
-                                          "Version=7.92\nFile=cpl.zip\nSHA256=" + sha + "\nNew.Changes=new bands\n");
+  station.write("usbstick/catalogue.ini",
+                "[INFO]\nName=Info\nVersion=1.00\n[CPL]\nName=Coupling factors\n"
+                "Version=7.92\nFile=cpl.zip\nSHA256=" +
+                    sha + "\nNew.Changes=new bands\n");
   station.setUpdateSetting("Section1", "UpdateMethod", "2");
   station.setUpdateSetting("Section1", "UpdatePath", source.string() + "\\");
   auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
@@ -49,7 +51,8 @@ TEST(UpdateWindow, TechnicianInstallsFromTheOfflineFolder) {
     caption = dialog->windowTitle();
     firstButton = runtest::button(dialog, 1)->text();
     auto* list = dialog->findChild<QTreeWidget*>("1266");
-    if (list && list->topLevelItemCount() > 0) row = list->topLevelItem(0)->text(0) + "|" + list->topLevelItem(0)->text(1);
+    if (list && list->topLevelItemCount() > 0)
+      row = list->topLevelItem(0)->text(0) + "|" + list->topLevelItem(0)->text(1);
     runtest::press(dialog, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return runtest::button(dialog, 1)->text() == QLatin1String("Finish"); }, 10000));
     finished = runtest::button(dialog, 1)->text();
@@ -74,7 +77,7 @@ TEST(UpdateWindow, CancelDuringTheDownloadReturnsToTheListAndFailureOffersRepeat
   station.write("server/bad.zip", "tampered");
   const std::string sha = platform::download::sha256OfFile((station.folder() / "server/cpl.zip").string());
   station.write("server/catalogue.ini", "[CPL]\nName=CPL\nVersion=7.92\nFile=cpl.zip\nSHA256=" + sha +
-                                        "\n[BAD]\nName=Bad\nVersion=1.00\nFile=bad.zip\nSHA256=" + sha + "\n");
+                                            "\n[BAD]\nName=Bad\nVersion=1.00\nFile=bad.zip\nSHA256=" + sha + "\n");
   sim::HttpFileServer http((station.folder() / "server").string());
   station.setUpdateSetting("UpdateServer", "Server", http.url());
   http.holdAfter(1000);
@@ -113,8 +116,10 @@ TEST(UpdateWindow, PeriodicCheckShowsTheButtonsAndStopsItsTimer) {
   const fs::path source = station.folder() / "share";
   station.write("share/cpl.gz", "gz");
   const std::string sha = platform::download::sha256OfFile((source / "cpl.gz").string());
-  station.write("share/catalogue.ini", "[INFO]\nName=Info\nVersion=1.00\n[CPL]\nName=CPL\nVersion=7.92\n"
-                                       "File=cpl.gz\nSHA256=" + sha + "\n");
+  station.write("share/catalogue.ini",
+                "[INFO]\nName=Info\nVersion=1.00\n[CPL]\nName=CPL\nVersion=7.92\n"
+                "File=cpl.gz\nSHA256=" +
+                    sha + "\n");
   station.setUpdateSetting("Section1", "UpdateMethod", "2");
   station.setUpdateSetting("Section1", "UpdatePath", source.string());
   auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
@@ -167,7 +172,10 @@ TEST(UpdateWindow, SettingsDefaultsCycleAndProxyFields) {
   EXPECT_NE(stored, "plainOld");
   EXPECT_EQ(UnprotectProxyPassword(stored), "plainOld");
   for (const char* key : {"ChangesOnly", "StartupCheck", "PeriodicCheck", "UpdatePath", "Proxy_Port", "Proxy_User"})
-    EXPECT_EQ(platform::getProfileString("Section1", key, "<none>", (station.folder() / "Data/Init/updatesetting.ini").string()) == "<none>", false) << key;
+    EXPECT_EQ(platform::getProfileString("Section1", key, "<none>",
+                                         (station.folder() / "Data/Init/updatesetting.ini").string()) == "<none>",
+              false)
+        << key;
 }
 
 TEST(UpdateWindow, InfoRowsShowVersionThenLines) {
