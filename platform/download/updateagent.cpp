@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <pugixml.hpp>
 #include <sstream>
 #include <system_error>
 
@@ -74,26 +75,6 @@ std::string readWholeFile(const fs::path& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-std::string xmlEscaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "&quot;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 }  // namespace updagent
@@ -338,11 +319,10 @@ void UpdateAgent::loadCatalogue() {
   catalogue_ = parseCatalogue(text);
 
   // fetchagent.xml names the groups, in catalogue order.
-  std::string xml = "<?xml version=\"1.0\"?>\n<fetchagent>\n";
-  for (const CatalogueEntry& e : catalogue_) xml += "  <Package Name=\"" + updagent::xmlEscaped(e.group) + "\"/>\n";
-  xml += "</fetchagent>\n";
-  std::ofstream out(updagent::fs::path(programFolder_) / "fetchagent.xml", std::ios::binary | std::ios::trunc);
-  out << xml;
+  pugi::xml_document xml;
+  pugi::xml_node root = xml.append_child("fetchagent");
+  for (const CatalogueEntry& e : catalogue_) root.append_child("Package").append_attribute("Name") = e.group.c_str();
+  xml.save_file((updagent::fs::path(programFolder_) / "fetchagent.xml").c_str());
 }
 
 const CatalogueEntry& UpdateAgent::entry(const std::string& group) const {
