@@ -37,7 +37,7 @@
 #include "frame/runtimewindows.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
-#include "frame/versioncheck.h"
+#include "UpdateVersions.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "platform/profile/profile.h"
@@ -397,8 +397,7 @@ void CMenueDlg::CheckForUpdateAtStartup() {
 }
 
 void CMenueDlg::SetUpdateCheckTimer(int id, int cycle) {
-  const long long period = (static_cast<long long>(cycle) + 1) * 43200000LL;
-  SetTimer(id, static_cast<int>(std::clamp(period, 0LL, static_cast<long long>(INT_MAX))));
+  SetTimer(id, UpdateCheckPeriodMs(cycle));
 }
 
 void CMenueDlg::StartSynchronisation() {

@@ -26,6 +26,7 @@
 #include "reports/resultformattxt.h"
 #include "run/qtrunoperator.h"
 #include "run/questiondialogs.h"
+#include "update/updatelink.h"
 #include "x2t/assigndlg.h"
 
 namespace outside {
@@ -55,25 +56,6 @@ class Engine : public EngineLink {
   void ClosePhoneUnderTestWindow() override { notBuilt(nullptr, "The Phone Under Test window"); }
   void ShowLogfile(CMenueDlg& window) override { notBuilt(&window, "The log-file display"); }
   void CollectTroubleshootingData(CMenueDlg& window) override { notBuilt(&window, "The troubleshooting archive"); }
-};
-
-class Update : public UpdateLink {
- public:
-  bool ReadInHouseServerFile() override {
-    notBuilt(nullptr, "The software update");
-    return false;
-  }
-  void CheckForUpdates(CMenueDlg& window, int) override { notBuilt(&window, "The software update"); }
-  void OpenUpdate(CMenueDlg& window) override { notBuilt(&window, "The software update"); }
-  bool UpdateSettings(CMenueDlg& window) override {
-    notBuilt(&window, "The software update");
-    return false;
-  }
-  void CheckFerrimoCplUpdate(CMenueDlg& window) override { notBuilt(&window, "The coupling-database device update"); }
-  bool ShowInformationMessage(CMenueDlg& window) override {
-    notBuilt(&window, "The information message of the software update");
-    return false;
-  }
 };
 
 // The activation dialog of the Script Package menu: which groups the run panel offers, or which
@@ -183,7 +165,7 @@ QString notBuiltText(const QString& feature) { return feature + QStringLiteral("
 FrameParts FrameParts::thisBuild() {
   FrameParts parts;
   parts.engine = std::make_unique<outside::Engine>();
-  parts.update = std::make_unique<outside::Update>();
+  parts.update = makeUpdateLink();
   parts.sync = std::make_unique<StationSync>();
   parts.packages = std::make_unique<outside::Packages>();
   parts.t790 = std::make_unique<outside::T790>();

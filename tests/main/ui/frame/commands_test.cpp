@@ -152,7 +152,6 @@ TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
   auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
   const std::pair<CommandId, const char*> cases[] = {
       {CommandId::ImportScriptPackage, "Phone-configuration packages is not part of this build."},
-      {CommandId::CheckForUpdate, "The software update is not part of this build."},
   };
   for (const auto& [id, text] : cases) {
     station.boxes.boxes.clear();

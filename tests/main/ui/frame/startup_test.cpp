@@ -18,7 +18,7 @@
 #include "frame/frameglobals.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
-#include "frame/versioncheck.h"
+#include "UpdateVersions.h"
 #include "limits/tablimiteditor.h"
 #include "modeleditor/tabmodeleditor.h"
 #include "platform/profile/profile.h"

@@ -1,0 +1,161 @@
+#include "update/updatelink.h"
+
+#include <QGuiApplication>
+#include <fstream>
+#include <sstream>
+
+#include "BasicException.h"
+#include "CommonTechnology.h"
+#include "ProductModule.h"
+#include "RunController.h"
+#include "SoftwareUpdate.h"
+#include "UpdateVersions.h"
+#include "basicinterpreter.h"
+#include "common/boxservice.h"
+#include "frame/menuedlg.h"
+#include "frame/outside.h"
+#include "frame/runtimewindows.h"
+#include "platform/fs/paths.h"
+#include "platform/fs/programfolder.h"
+#include "run/promptdialogs.h"
+#include "settingsfiles.h"
+#include "update/updatedlg.h"
+#include "update/updatesettings.h"
+
+namespace updatelink {
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// The update's boxes on the main window's thread, for the operations without the update dialog.
+class WindowUi : public UpdateUi {
+ public:
+  explicit WindowUi(QWidget* window) : window_(window) {}
+  void messageBox(const std::string& text, UpdateBox kind) override {
+    const unsigned icon = kind == UpdateBox::Error         ? win::MB_ICONERROR
+                          : kind == UpdateBox::Exclamation ? win::MB_ICONEXCLAMATION
+                                                           : win::MB_ICONINFORMATION;
+    AfxMessageBox(qt(text), win::MB_OK | icon);
+  }
+  bool question(const std::string& text) override {
+    return AfxMessageBox(qt(text), win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES;
+  }
+  bool licence(const std::string&, const std::string&) override { return false; }
+  void note(const platform::download::AdditionalNote&, bool) override {}
+  void openDocument(const std::string&) override {}
+  void activateGroups() override {}
+  int decision(const std::string& text, const std::string& first, const std::string& second) override {
+    CDecisionDlg dialog(window_);
+    dialog.m_strText = qt(text);
+    dialog.m_strYesText = qt(first);
+    dialog.m_strNoText = qt(second);
+    dialog.DoModal();
+    return dialog.m_nResult == 1 ? 1 : 2;
+  }
+  std::string chooseFolder(const std::string& prompt) override {
+    return boxService().pickFolder(window_, qt(prompt), QString()).toStdString();
+  }
+  void progressLine(const std::string&) override {}
+  void currentFile(const std::string&) override {}
+  void fileBar(int, int) override {}
+  void overallBar(int, int) override {}
+  void windowCaption(const std::string&) override {}
+
+ private:
+  QWidget* window_;
+};
+
+void showButton(CMenueDlg& window, int id, bool shown) {
+  if (QWidget* button = window.findChild<QWidget*>(QString::number(id))) button->setVisible(shown);
+}
+
+class Link : public UpdateLink {
+ public:
+  bool ReadInHouseServerFile() override { return InHouseServerFilePresent(platform::programFolderText()); }
+
+  void CheckForUpdates(CMenueDlg& window, int updateMethod) override {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    WindowUi ui(&window);
+    SoftwareUpdate update(ui, platform::programFolderText());
+    update.updateMethod = updateMethod;
+    window.ShowProgressDialog(QStringLiteral("Searching for new versions..."), true, false);
+    if (CDlgProgress* progress = window.progressWindow()) {
+      progress->SetMessage(QStringLiteral("Connecting to update server..."), 100);
+      progress->SetRange(0, 100);
+    }
+    const SoftwareUpdate::CheckResult result = update.CheckForUpdates([&window](int position) {
+      if (CDlgProgress* progress = window.progressWindow()) progress->SetPos(position);
+    });
+    if (result.hasInfo) {
+      if (result.infoNewer) window.m_strInfoVersion = qt(result.infoVersion);
+      showButton(window, CMenueDlg::kInfoButton, result.infoNewer);
+    }
+    if (result.updateFound || result.failed) window.KillTimer(CMenueDlg::kUpdateCheckTimer);
+    if (result.updateFound)
+      showButton(window, CMenueDlg::kUpdateButton, true);
+    else if (updateMethod == 2 && result.agentReady && !result.failed)
+      showButton(window, CMenueDlg::kUpdateButton, false);
+    if (CDlgProgress* progress = window.progressWindow()) progress->SetPos(100);
+    window.CloseProgressDialog();
+    QGuiApplication::restoreOverrideCursor();
+  }
+
+  void OpenUpdate(CMenueDlg& window) override {
+    CUpdate dialog(&window, platform::programFolderText());
+    dialog.onFinished = [&window] { showButton(window, CMenueDlg::kUpdateButton, false); };
+    dialog.DoModal();
+    if (dialog.listInfo.hasInfo) {
+      if (dialog.listInfo.infoNewer) window.m_strInfoVersion = qt(dialog.listInfo.infoVersion);
+      showButton(window, CMenueDlg::kInfoButton, dialog.listInfo.infoNewer);
+    }
+  }
+
+  bool UpdateSettings(CMenueDlg& window) override {
+    CUpdateSettings dialog(&window);
+    return dialog.DoModal() == win::IDOK;
+  }
+
+  void CheckFerrimoCplUpdate(CMenueDlg& window) override {
+    WindowUi ui(&window);
+    SoftwareUpdate update(ui, platform::programFolderText());
+    RunController& run = window.run();
+    CommonTechnology* common = nullptr;
+    try {
+      run.RecreateEngine();
+      if (run.currentProduct != nullptr && run.currentProduct->supportsTechnology("COMMON")) {
+        run.currentProduct->selectTechnology("COMMON");
+        common = static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
+      }
+      SoftwareUpdate::FtpServerState ftp;
+      RunFerrimoCplUpdate(common, update, ftp, ui);
+      if (common) common->disconnectTransport();
+    } catch (BasicException* e) {
+      if (common) common->disconnectTransport();
+      MessageBox(&window, qt(GetEngineErrorText(e->code)), QStringLiteral("T55X Talvir"), win::MB_ICONERROR);
+      delete e;
+    } catch (const std::exception& e) {
+      if (common) common->disconnectTransport();
+      MessageBox(&window, qt(e.what()), QStringLiteral("T55X Talvir"), win::MB_ICONERROR);
+    }
+  }
+
+  bool ShowInformationMessage(CMenueDlg& window) override {
+    WindowUi ui(&window);
+    SoftwareUpdate update(ui, platform::programFolderText());
+    if (!update.InitAgent() || !update.agent) return false;
+    try {
+      const std::string path = update.agent->downloadUpdateFiles("INFO");
+      std::ifstream in(path);
+      std::string text, line;
+      while (std::getline(in, line)) text += line + "\n";
+      AfxMessageBox(qt(text), win::MB_OK | win::MB_ICONINFORMATION);
+      return true;
+    } catch (const platform::download::AgentError& e) {
+      ui.messageBox(updatetext::agentError(e.what(), updatetext::kCantGetInfo), UpdateBox::Error);
+      return false;
+    }
+  }
+};
+
+}  // namespace updatelink
+
+std::unique_ptr<UpdateLink> makeUpdateLink() { return std::make_unique<updatelink::Link>(); }

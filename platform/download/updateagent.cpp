@@ -1,0 +1,396 @@
+#include "platform/download/updateagent.h"
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <pugixml.hpp>
+#include <sstream>
+#include <system_error>
+
+namespace platform::download {
+
+namespace updagent {
+
+namespace fs = std::filesystem;
+
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::string unescaped(const std::string& value) {
+  std::string out;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+bool isHex(const std::string& text, size_t length) {
+  if (text.size() != length) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+std::string lowerHex(const unsigned char* bytes, size_t size) {
+  static const char* const kDigits = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < size; ++i) {
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 15];
+  }
+  return out;
+}
+
+std::string bytesFromHex(const std::string& hex) {
+  std::string out;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// A relative file name of the catalogue that stays below the target folder.
+bool safeRelative(const std::string& file) {
+  if (file.empty() || file[0] == '/' || file[0] == '\\') return false;
+  const fs::path path(file);
+  for (const fs::path& part : path)
+    if (part == "..") return false;
+  return file.find(':') == std::string::npos;
+}
+
+std::string readWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw AgentError("Cannot read " + path.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace updagent
+
+std::vector<CatalogueEntry> parseCatalogue(const std::string& text) {
+  std::vector<CatalogueEntry> entries;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    line = updagent::trimmed(line);
+    if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+    if (line.front() == '[') {
+      if (line.back() != ']' || line.size() < 3)
+        throw AgentError("Catalogue line " + std::to_string(number) + ": bad group header");
+      entries.emplace_back();
+      entries.back().group = line.substr(1, line.size() - 2);
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos || entries.empty())
+      throw AgentError("Catalogue line " + std::to_string(number) + ": expected key=value in a group");
+    const std::string key = updagent::trimmed(line.substr(0, equals));
+    const std::string value = updagent::unescaped(updagent::trimmed(line.substr(equals + 1)));
+    CatalogueEntry& e = entries.back();
+    if (key == "Name")
+      e.info.name = value;
+    else if (key == "Version")
+      e.info.version = value;
+    else if (key == "File")
+      e.file = value;
+    else if (key == "SHA256")
+      e.sha256 = value;
+    else if (key.rfind("New.", 0) == 0)
+      e.info.notes[key.substr(4)].push_back(value);
+    else if (key == "Note.WindowTitel")
+      e.note.windowTitel = value;
+    else if (key == "Note.Titel")
+      e.note.titel = value;
+    else if (key == "Note.File")
+      e.note.file = value;
+    else if (key == "Note.Subsection")
+      e.note.subsection = value;
+    else if (key == "Note.Text")
+      e.note.text = value;
+    else if (key == "Licence.Title")
+      e.licence.title = value;
+    else if (key == "Licence.Text")
+      e.licence.text = value;
+    else
+      throw AgentError("Catalogue line " + std::to_string(number) + ": unknown key \"" + key + "\"");
+  }
+  for (const CatalogueEntry& e : entries) {
+    if (!e.file.empty() && !updagent::safeRelative(e.file))
+      throw AgentError("Catalogue group " + e.group + ": file \"" + e.file + "\" leaves the update folder");
+    if (!e.file.empty() && !updagent::isHex(e.sha256, 64))
+      throw AgentError("Catalogue group " + e.group + ": missing or malformed SHA256");
+  }
+  return entries;
+}
+
+std::string sha256OfFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string();
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    if (in.gcount() > 0) EVP_DigestUpdate(context, buffer, static_cast<size_t>(in.gcount()));
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_DigestFinal_ex(context, digest, &size);
+  EVP_MD_CTX_free(context);
+  return updagent::lowerHex(digest, size);
+}
+
+bool verifyEd25519(const std::string& data, const std::string& signatureHex, const std::string& publicKeyHex) {
+  const std::string signatureText = updagent::trimmed(signatureHex);
+  if (!updagent::isHex(signatureText, 128) || !updagent::isHex(publicKeyHex, 64)) return false;
+  const std::string key = updagent::bytesFromHex(publicKeyHex);
+  const std::string signature = updagent::bytesFromHex(signatureText);
+  EVP_PKEY* publicKey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                                    reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  if (publicKey == nullptr) return false;
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  bool ok = EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, publicKey) == 1 &&
+            EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                             reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
+  EVP_MD_CTX_free(context);
+  EVP_PKEY_free(publicKey);
+  return ok;
+}
+
+struct UpdateAgent::Impl {
+  bool folderForm = false;
+  std::string source;
+  ServerSettings server;
+  std::mutex mutex;
+  std::string lastRelative;
+
+  std::string baseUrl() const {
+    std::string url = server.server;
+    if (url.find("://") == std::string::npos) url = "ftp://" + url;
+    if (url.back() != '/') url += '/';
+    return url;
+  }
+};
+
+namespace updagent {
+
+struct Transfer {
+  FILE* file = nullptr;
+  std::string* text = nullptr;
+  std::atomic<int>* progress = nullptr;
+  std::atomic<bool>* cancelled = nullptr;
+};
+
+size_t onData(char* data, size_t size, size_t count, void* user) {
+  Transfer* t = static_cast<Transfer*>(user);
+  const size_t bytes = size * count;
+  if (t->text) {
+    t->text->append(data, bytes);
+    return bytes;
+  }
+  return std::fwrite(data, 1, bytes, t->file);
+}
+
+int onProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
+  Transfer* t = static_cast<Transfer*>(user);
+  if (t->cancelled && t->cancelled->load()) return 1;
+  if (t->progress && total > 0) t->progress->store(static_cast<int>(done * 100 / total));
+  return 0;
+}
+
+// Fetches url into text or file; throws AgentError with curl's reason.
+void fetch(const UpdateAgent::Impl& impl, const std::string& url, Transfer& transfer) {
+  static std::once_flag globalInit;
+  std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  CURL* curl = curl_easy_init();
+  if (!curl) throw AgentError("Can't initiate update");
+  char error[CURL_ERROR_SIZE] = "";
+  const ServerSettings& s = impl.server;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+  if (!s.user.empty()) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, s.user.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, s.password.c_str());
+  }
+  if (s.useProxy && !s.proxyUrl.empty()) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, s.proxyUrl.c_str());
+    if (!s.proxyPort.empty()) curl_easy_setopt(curl, CURLOPT_PROXYPORT, std::stol(s.proxyPort));
+    if (!s.proxyUser.empty()) {
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, s.proxyUser.c_str());
+      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, s.proxyPassword.c_str());
+    }
+  }
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  if (code == CURLE_ABORTED_BY_CALLBACK) throw AgentError("Canceled");
+  if (code != CURLE_OK) throw AgentError(std::string(error[0] ? error : curl_easy_strerror(code)) + " (" + url + ")");
+}
+
+// Copies a file of the source folder in chunks, with progress and cancel.
+void copyFromFolder(const fs::path& from, FILE* to, Transfer& transfer) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) throw AgentError("Cannot read " + from.string());
+  std::error_code ec;
+  const uintmax_t total = fs::file_size(from, ec);
+  uintmax_t done = 0;
+  char buffer[65536];
+  while (in) {
+    if (transfer.cancelled->load()) throw AgentError("Canceled");
+    in.read(buffer, sizeof buffer);
+    const size_t got = static_cast<size_t>(in.gcount());
+    if (got > 0 && std::fwrite(buffer, 1, got, to) != got) throw AgentError("Cannot write the update file");
+    done += got;
+    if (total > 0) transfer.progress->store(static_cast<int>(done * 100 / total));
+  }
+}
+
+}  // namespace updagent
+
+UpdateAgent::UpdateAgent(std::string programFolder)
+    : programFolder_(std::move(programFolder)), impl_(std::make_unique<Impl>()) {}
+
+UpdateAgent::~UpdateAgent() = default;
+
+void UpdateAgent::setCatalogueKey(const std::string& publicKeyHex) { catalogueKey_ = publicKeyHex; }
+
+bool UpdateAgent::isFolderForm() const { return impl_->folderForm; }
+
+void UpdateAgent::setDwndSettings(const std::string& source, const std::string& target) {
+  impl_->folderForm = true;
+  impl_->source = source;
+  target_ = target;
+  loadCatalogue();
+}
+
+void UpdateAgent::setDwndSettings(const ServerSettings& server, const std::string& target) {
+  impl_->folderForm = false;
+  impl_->server = server;
+  target_ = target;
+  loadCatalogue();
+}
+
+void UpdateAgent::loadCatalogue() {
+  std::string text, signature;
+  const bool wantSignature = !catalogueKey_.empty();
+  if (impl_->folderForm) {
+    const updagent::fs::path folder = impl_->source;
+    text = updagent::readWholeFile(folder / "catalogue.ini");
+    if (wantSignature) signature = updagent::readWholeFile(folder / "catalogue.ini.sig");
+  } else {
+    updagent::Transfer transfer;
+    transfer.text = &text;
+    transfer.cancelled = &cancelled_;
+    updagent::fetch(*impl_, impl_->baseUrl() + "catalogue.ini", transfer);
+    if (wantSignature) {
+      updagent::Transfer signed_;
+      signed_.text = &signature;
+      signed_.cancelled = &cancelled_;
+      updagent::fetch(*impl_, impl_->baseUrl() + "catalogue.ini.sig", signed_);
+    }
+  }
+  if (wantSignature && !verifyEd25519(text, signature, catalogueKey_))
+    throw AgentError("The update catalogue's signature does not verify");
+  catalogue_ = parseCatalogue(text);
+
+  // fetchagent.xml names the groups, in catalogue order.
+  pugi::xml_document xml;
+  pugi::xml_node root = xml.append_child("fetchagent");
+  for (const CatalogueEntry& e : catalogue_) root.append_child("Package").append_attribute("Name") = e.group.c_str();
+  xml.save_file((updagent::fs::path(programFolder_) / "fetchagent.xml").c_str());
+}
+
+const CatalogueEntry& UpdateAgent::entry(const std::string& group) const {
+  for (const CatalogueEntry& e : catalogue_)
+    if (e.group == group) return e;
+  throw AgentError("No package " + group + " on the update source");
+}
+
+int UpdateAgent::getUpdateInfo(const std::string& group, const std::string&, UpdateInfo& info, AdditionalNote& note,
+                               LicenseNote& licence) {
+  const CatalogueEntry& e = entry(group);
+  if (impl_->folderForm && !e.file.empty()) {
+    const updagent::fs::path file = updagent::fs::path(impl_->source) / e.file;
+    if (!std::ifstream(file, std::ios::binary)) throw AgentError("Cannot read " + file.string());
+  }
+  info = e.info;
+  note = e.note;
+  licence = e.licence;
+  return 0;
+}
+
+std::string UpdateAgent::downloadUpdateFiles(const std::string& group) {
+  const CatalogueEntry& e = entry(group);
+  if (e.file.empty()) throw AgentError("No file for package " + group);
+  const updagent::fs::path final = updagent::fs::path(target_) / e.file;
+  const updagent::fs::path part = final.string() + ".part";
+  std::error_code ec;
+  updagent::fs::create_directories(final.parent_path(), ec);
+  progress_.store(0);
+  FILE* file = std::fopen(part.c_str(), "wb");
+  if (!file) throw AgentError("Cannot write " + part.string());
+  updagent::Transfer transfer;
+  transfer.file = file;
+  transfer.progress = &progress_;
+  transfer.cancelled = &cancelled_;
+  try {
+    if (impl_->folderForm)
+      updagent::copyFromFolder(updagent::fs::path(impl_->source) / e.file, file, transfer);
+    else
+      updagent::fetch(*impl_, impl_->baseUrl() + e.file, transfer);
+  } catch (...) {
+    std::fclose(file);
+    updagent::fs::remove(part, ec);
+    throw;
+  }
+  const bool written = std::fclose(file) == 0;
+  std::string expected = e.sha256;
+  for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!written || sha256OfFile(part.string()) != expected) {
+    updagent::fs::remove(part, ec);
+    throw ChecksumError("The checksum of " + e.file + " does not match");
+  }
+  updagent::fs::rename(part, final, ec);
+  if (ec) {
+    updagent::fs::remove(part, ec);
+    throw AgentError("Cannot write " + final.string());
+  }
+  progress_.store(100);
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->lastRelative = e.file;
+  }
+  return final.string();
+}
+
+std::string UpdateAgent::lastRelativeLocation() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->lastRelative;
+}
+
+}  // namespace platform::download

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Starting programs: with posix_spawn, the arguments passed as they are (no shell).
+namespace platform::process {
+
+struct RunResult {
+  bool started = false;
+  int exitCode = -1;  // the program's exit status; -1 when it did not start or ended on a signal
+  std::string error;  // why it did not start
+};
+
+// Starts the program and waits for its end.
+RunResult runAndWait(const std::string& program, const std::vector<std::string>& arguments = {});
+
+// Starts the program without waiting; a reaper thread collects its end. False (error set) when it
+// could not start.
+bool startDetached(const std::string& program, const std::vector<std::string>& arguments, std::string* error = nullptr);
+
+}  // namespace platform::process

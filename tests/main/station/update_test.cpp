@@ -1,0 +1,439 @@
+// The software update's model: check, list, download and installation against the FTP server, the
+// HTTP file server and a folder source, and the T635 coupling-database update over a fake module.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "SoftwareUpdate.h"
+#include "UpdateVersions.h"
+#include "ZipHelper.h"
+#include "engine_fakes.h"
+#include "httpfileserver.h"
+#include "platform/ftp/ftpserver.h"
+#include "platform/profile/profile.h"
+#include "settingsfiles.h"
+#include "tests/support/envscope.h"
+#include "tests/support/tempdir.h"
+
+namespace updtest {
+
+namespace fs = std::filesystem;
+
+// The update's boxes and dialogs, answered from flags and recorded.
+struct ScriptedUi : UpdateUi {
+  std::vector<std::string> boxes, lines, notes, opened;
+  bool acceptLicence = true, answerYes = true;
+  int route = 1;
+  std::string folder;
+  int activations = 0;
+  std::string caption;
+
+  void messageBox(const std::string& text, UpdateBox) override { boxes.push_back(text); }
+  bool question(const std::string& text) override {
+    boxes.push_back(text);
+    return answerYes;
+  }
+  bool licence(const std::string& title, const std::string&) override {
+    boxes.push_back("licence:" + title);
+    return acceptLicence;
+  }
+  void note(const platform::download::AdditionalNote& n, bool) override { notes.push_back(n.titel); }
+  void openDocument(const std::string& path) override { opened.push_back(path); }
+  void activateGroups() override { ++activations; }
+  int decision(const std::string&, const std::string&, const std::string&) override { return route; }
+  std::string chooseFolder(const std::string&) override { return folder; }
+  void progressLine(const std::string& line) override { lines.push_back(line); }
+  void currentFile(const std::string&) override {}
+  void fileBar(int, int) override {}
+  void overallBar(int, int) override {}
+  void windowCaption(const std::string& text) override { caption = text; }
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A program folder with Data\Init and a source folder for the catalogue and the packages.
+struct Station {
+  testsupport::TempDir dir;
+  testsupport::ProgramFolderScope scope{dir.path() / "prog"};
+  std::string catalogueText;
+  Station() {
+    fs::create_directories(program() / "Data/Init");
+    fs::create_directories(program() / "Data/CPL_DB");
+    fs::create_directories(source());
+  }
+  fs::path program() const { return dir.path() / "prog"; }
+  fs::path source() const { return dir.path() / "source"; }
+  std::string programText() const { return program().string() + "/"; }
+  void setting(const UpdateSettingKey& key, const std::string& value) { WriteUpdateSetting(key, value); }
+  // A package of the catalogue; sha empty: the file's own checksum.
+  void package(const std::string& group, const std::string& version, const std::string& file,
+               const std::string& content, const std::string& extra = "", const std::string& sha = "") {
+    const fs::path path = dir.write("source/" + file, content);
+    catalogueText += "[" + group + "]\nName=" + group + " package\nVersion=" + version + "\nFile=" + file +
+                     "\nSHA256=" + (sha.empty() ? platform::download::sha256OfFile(path.string()) : sha) + "\n" + extra;
+    dir.write("source/catalogue.ini", catalogueText);
+  }
+  // A zip with one entry ("Data/..."), packed with a password.
+  std::string zip(const std::string& entry, const std::string& content, const std::string& password) {
+    const fs::path folder = dir.path() / "pack" / entry.substr(0, entry.find('/'));
+    fs::remove_all(dir.path() / "pack");
+    dir.write("pack/" + entry, content);
+    const fs::path archive = dir.path() / "packed.zip";
+    CZipHelper helper;
+    EXPECT_TRUE(helper.CompressFolder(folder.string() + "/", archive.string(), password));
+    return readFile(archive);
+  }
+  std::string recorded(const std::string& group, const char* section = versiondat::kInstalled) {
+    return ReadRecordedVersion(section, group, programText() + "Version.dat");
+  }
+};
+
+TEST(UpdateVersions, TablesOfPeriodsNamesAndProxyPassword) {
+  struct Case {
+    int cycle, ms;
+  };
+  for (const Case& c : {Case{0, 43200000}, Case{1, 86400000}, Case{-1, 43200000}, Case{5, 43200000}})
+    EXPECT_EQ(UpdateCheckPeriodMs(c.cycle), c.ms) << c.cycle;
+
+  testsupport::TempDir dir;
+  const fs::path xml = dir.write("fetchagent.xml", "<a Name=\"INFO\"/><b Name= \"CPL\"/>Name=\"FerrimoCPL\"");
+  EXPECT_EQ(ReadFetchAgentFile(xml.string()), (std::vector<std::string>{"INFO", "CPL", "FerrimoCPL"}));
+  EXPECT_TRUE(ReadFetchAgentFile((dir.path() / "none.xml").string()).empty());
+
+  const std::string stored = ProtectProxyPassword("s3cret pass");
+  EXPECT_EQ(stored.find("s3cret"), std::string::npos);
+  EXPECT_EQ(UnprotectProxyPassword(stored), "s3cret pass");
+  EXPECT_EQ(UnprotectProxyPassword("plainOld"), "plainOld");
+}
+
+// Method 0 against the FTP server: the package is listed, installed with the archive password and
+// recorded; a tampered package fails without extraction or record.
+class UpdateOverFtp : public ::testing::Test {
+ protected:
+  Station station;
+  platform::ftp::Server server{[this](const std::string& user, platform::ftp::Account& account) {
+                                 if (user != "upd") return false;
+                                 account.name = user;
+                                 account.password = "pw";
+                                 account.home = station.source().string();
+                                 return true;
+                               },
+                               [](platform::ftp::LogLevel, const std::string&) {}};
+  ScriptedUi ui;
+  void SetUp() override {
+    platform::ftp::Options options;
+    options.port = 0;
+    options.bindAddress = "127.0.0.1";
+    ASSERT_EQ(server.start(options), platform::ftp::StartResult::Started);
+    station.dir.write("prog/InhouseFTP.txt", "ftp://127.0.0.1:" + std::to_string(server.port()) + "/\r\nupd\r\npw\r\n");
+  }
+  void TearDown() override { server.stop(); }
+};
+
+TEST_F(UpdateOverFtp, ListsInstallsRecordsAndFinishDeletesUpdate) {
+  station.package("INFO", "1.00", "info.txt", "news");
+  station.package("FerrimoCPL", "9.99", "Ferrimo_CPL_DB/cpldbs.tar.gz", "db");
+  station.package("CPL", "7.92", "cpl.zip", station.zip("Data/CPL_DB/new.dat", "factors", "morvanq"));
+  SoftwareUpdate update(ui, station.programText());
+  std::vector<UpdateRow> rows;
+  SoftwareUpdate::CheckResult info;
+  ASSERT_TRUE(update.BuildList(rows, info)) << (ui.boxes.empty() ? "" : ui.boxes.back());
+  ASSERT_EQ(rows.size(), 1u);  // neither INFO nor FerrimoCPL is a row with method 0
+  EXPECT_EQ(rows[0].group, "CPL");
+  EXPECT_TRUE(info.hasInfo);
+  EXPECT_TRUE(info.infoNewer);
+
+  EXPECT_EQ(update.DownloadSelected(rows), SoftwareUpdate::Outcome::Installed);
+  EXPECT_EQ(readFile(station.program() / "Data/CPL_DB/new.dat"), "factors");
+  EXPECT_EQ(station.recorded("CPL"), "7.92");
+  EXPECT_EQ(ui.lines, (std::vector<std::string>{"Downloading...   CPL package", "Complete",
+                                                "Installing...   CPL package", "Complete"}));
+  update.DeleteUpdateFolder();
+  EXPECT_FALSE(fs::exists(station.program() / "Update"));
+
+  // Installed: the next listing offers nothing.
+  SoftwareUpdate again(ui, station.programText());
+  EXPECT_FALSE(again.BuildList(rows, info));
+  EXPECT_EQ(ui.boxes.back(), updatetext::kNoUpdates);
+}
+
+TEST_F(UpdateOverFtp, TamperedPackageFailsWithoutExtractionOrRecord) {
+  station.package("CPL", "7.92", "cpl.zip", station.zip("Data/CPL_DB/new.dat", "factors", "morvanq"), "",
+                  std::string(64, 'a'));
+  SoftwareUpdate update(ui, station.programText());
+  std::vector<UpdateRow> rows;
+  SoftwareUpdate::CheckResult info;
+  ASSERT_TRUE(update.BuildList(rows, info));
+  EXPECT_EQ(update.DownloadSelected(rows), SoftwareUpdate::Outcome::Failed);
+  EXPECT_EQ(ui.lines.back(), "Failed");
+  EXPECT_FALSE(fs::exists(station.program() / "Data/CPL_DB/new.dat"));
+  EXPECT_FALSE(fs::exists(station.program() / "Update/cpl.zip"));
+  EXPECT_EQ(station.recorded("CPL"), "0.00");
+}
+
+TEST_F(UpdateOverFtp, CheckFindsTheNewerPackageAndStopsAtAnError) {
+  station.package("CPL", "7.92", "cpl.zip", "x");
+  SoftwareUpdate update(ui, station.programText());
+  std::vector<int> positions;
+  const auto result = update.CheckForUpdates([&](int p) { positions.push_back(p); });
+  EXPECT_TRUE(result.updateFound);
+  EXPECT_EQ(positions, std::vector<int>{100});
+
+  station.dir.write("prog/InhouseFTP.txt", "ftp://127.0.0.1:" + std::to_string(server.port()) + "/\nupd\nwrong\n");
+  SoftwareUpdate refused(ui, station.programText());
+  const auto failed = refused.CheckForUpdates();
+  EXPECT_FALSE(failed.agentReady);
+  EXPECT_EQ(ui.boxes.back().rfind("fetchagent:                  \n", 0), 0u);
+}
+
+TEST(UpdateOverHttp, CancelMidDownloadLeavesNoPartFile) {
+  Station station;
+  station.package("CPL", "7.92", "cpl.zip", std::string(400000, 'q'));
+  sim::HttpFileServer http(station.source().string());
+  station.setting({"UpdateServer", "Server", "", 200}, http.url());
+  ScriptedUi ui;
+  SoftwareUpdate update(ui, station.programText());
+  std::vector<UpdateRow> rows;
+  SoftwareUpdate::CheckResult info;
+  ASSERT_TRUE(update.BuildList(rows, info));
+  http.holdAfter(500);
+  auto worker = std::async(std::launch::async, [&] { return update.DownloadSelected(rows); });
+  ASSERT_TRUE(http.waitHeld(10000));
+  update.Cancel();
+  EXPECT_EQ(worker.get(), SoftwareUpdate::Outcome::Canceled);
+  http.release();
+  for (const auto& e : fs::recursive_directory_iterator(station.program()))
+    EXPECT_NE(e.path().extension(), ".part") << e.path();
+  EXPECT_EQ(station.recorded("CPL"), "0.00");
+}
+
+// Install kinds from a folder source (method 2).
+class UpdateKinds : public ::testing::Test {
+ protected:
+  Station station;
+  ScriptedUi ui;
+  void SetUp() override {
+    station.setting(updatesetting::kUpdateMethod, "2");
+    station.setting(updatesetting::kUpdatePath, station.source().string() + "\\");
+  }
+  SoftwareUpdate::Outcome install(std::vector<UpdateRow>& rows) {
+    SoftwareUpdate update(ui, station.programText());
+    SoftwareUpdate::CheckResult info;
+    if (!update.BuildList(rows, info)) return SoftwareUpdate::Outcome::Failed;
+    return update.DownloadSelected(rows);
+  }
+};
+
+TEST_F(UpdateKinds, ArchivesExecutablesAndRecordsByKind) {
+  station.package("ZIPEXE", "2.00", "pack.zip.exe", station.zip("Data/Init/z.ini", "z", "morvanq"));
+  station.package("GZ", "3.00", "data.gz", "gz-bytes");
+  station.package("BAD", "4.00", "bad.exe", "#!/bin/sh\nexit 1\n");
+  station.package("GOOD", "5.00", "good.exe", "#!/bin/sh\nexit 0\n");
+  station.package("PCF", "6.00", "phones.pcf", "pcf");
+  fs::permissions(station.source() / "bad.exe", fs::perms::owner_exec, fs::perm_options::add);
+  fs::permissions(station.source() / "good.exe", fs::perms::owner_exec, fs::perm_options::add);
+  std::vector<UpdateRow> rows;
+  EXPECT_EQ(install(rows), SoftwareUpdate::Outcome::Installed);
+  EXPECT_EQ(readFile(station.program() / "Data/Init/z.ini"), "z");
+  EXPECT_EQ(station.recorded("ZIPEXE"), "2.00");
+  EXPECT_EQ(station.recorded("GZ"), "3.00");
+  EXPECT_EQ(station.recorded("BAD"), "0.00");
+  EXPECT_EQ(station.recorded("GOOD"), "5.00");
+  EXPECT_EQ(station.recorded("PCF"), "0.00");
+  EXPECT_NE(std::find(ui.boxes.begin(), ui.boxes.end(), updatetext::kPcfNotBuilt), ui.boxes.end());
+  EXPECT_EQ(ui.caption, "Installation complete");
+}
+
+TEST_F(UpdateKinds, DeclinedLicenceSkipsThePackage) {
+  station.package("CPL", "1.00", "cpl.gz", "x", "Licence.Title=Terms\nLicence.Text=Agree?\n");
+  station.package("DOC", "1.00", "doc.gz", "y");
+  ui.acceptLicence = false;
+  std::vector<UpdateRow> rows;
+  EXPECT_EQ(install(rows), SoftwareUpdate::Outcome::Installed);
+  EXPECT_EQ(ui.boxes.front(), "licence:Terms");
+  EXPECT_FALSE(rows[0].ticked);
+  EXPECT_FALSE(fs::exists(station.program() / "Update/cpl.gz"));
+  EXPECT_EQ(station.recorded("CPL"), "0.00");
+  EXPECT_EQ(station.recorded("DOC"), "1.00");
+}
+
+TEST_F(UpdateKinds, UserFilesAndUserArchivesStayBelowData) {
+  station.dir.write("source/User/MPUSER.DAT", "[REMARKS]\n");
+  station.dir.write("source/User/evil.zip", station.zip("Utils/evil.txt", "x", ""));
+  station.dir.write("source/catalogue.ini", "");
+  std::vector<UpdateRow> rows;
+  {
+    SoftwareUpdate update(ui, station.programText());
+    SoftwareUpdate::CheckResult info;
+    ASSERT_TRUE(update.BuildList(rows, info));
+  }
+  ASSERT_EQ(rows.size(), 2u);
+  std::sort(rows.begin(), rows.end(), [](const UpdateRow& a, const UpdateRow& b) { return a.name < b.name; });
+  EXPECT_EQ(rows[0].name, "MPUSER.DAT");
+  EXPECT_EQ(rows[0].group, "User");
+  EXPECT_EQ(rows[0].version.find("  "), 10u) << rows[0].version;  // "%m/%d/%Y  %H:%M"
+  EXPECT_EQ(rows[1].name, "evil.zip");
+  SoftwareUpdate update(ui, station.programText());
+  SoftwareUpdate::CheckResult info;
+  ASSERT_TRUE(update.BuildList(rows, info));
+  EXPECT_EQ(update.DownloadSelected(rows), SoftwareUpdate::Outcome::Installed);
+  EXPECT_EQ(readFile(station.program() / "Data/CPL_DB/MPUSER.DAT"), "[REMARKS]\n");
+  EXPECT_NE(std::find(ui.lines.begin(), ui.lines.end(), "Failed"), ui.lines.end());
+  EXPECT_FALSE(fs::exists(station.program() / "Utils/evil.txt"));
+  EXPECT_EQ(station.recorded("User"), "0.00");
+}
+
+TEST_F(UpdateKinds, ApplicationStartsInstallWithTheQuotedPath) {
+  const fs::path args = station.dir.path() / "install-args.fifo";
+  ASSERT_EQ(::mkfifo(args.c_str(), 0600), 0);
+  station.dir.write("prog/Install.exe", "#!/bin/sh\nprintf '%s' \"$1\" > '" + args.string() + "'\n");
+  fs::permissions(station.program() / "Install.exe", fs::perms::owner_exec, fs::perm_options::add);
+  station.package("Application_T55X", "3.10", "T55X.exe", "program");
+  std::vector<UpdateRow> rows;
+  EXPECT_EQ(install(rows), SoftwareUpdate::Outcome::InstallerStarted);
+  std::ifstream in(args);  // waits for what Install writes
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "\"" + rows[0].text + "\"");
+  EXPECT_EQ(station.recorded("Application_T55X"), "0.00");
+
+  fs::remove(station.program() / "Install.exe");
+  std::vector<UpdateRow> again;
+  EXPECT_EQ(install(again), SoftwareUpdate::Outcome::Installed);
+  EXPECT_EQ(ui.boxes.back(), updatetext::kInstallExeMissing);
+}
+
+TEST_F(UpdateKinds, NoteShownUntilItsKeyIsOneAndUnreadablePackagesAreNamed) {
+  station.package("CPL", "1.00", "cpl.gz", "x");
+  station.package("DOC", "1.00", "doc.exe", "#!/bin/sh\nexit 0\n", "Note.Titel=DocNote\nNote.Text=Read me\n");
+  fs::permissions(station.source() / "doc.exe", fs::perms::owner_exec, fs::perm_options::add);
+  std::vector<UpdateRow> rows;
+  EXPECT_EQ(install(rows), SoftwareUpdate::Outcome::Installed);
+  EXPECT_EQ(ui.notes, std::vector<std::string>{"DocNote"});
+
+  platform::writeProfileString("AdditionalNote", "DocNote", "1", UpdateSettingPath());
+  platform::writeProfileString("UpdateVersion", "DOC", "0.00", station.programText() + "Version.dat");
+  std::vector<UpdateRow> again;
+  EXPECT_EQ(install(again), SoftwareUpdate::Outcome::Installed);
+  EXPECT_EQ(ui.notes.size(), 1u);
+
+  // A package whose file cannot be read is named, the others are still listed.
+  station.package("GONE", "2.00", "gone.zip", "x");
+  station.package("MORE", "2.00", "more.gz", "x");
+  fs::remove(station.source() / "gone.zip");
+  SoftwareUpdate update(ui, station.programText());
+  std::vector<UpdateRow> listed;
+  SoftwareUpdate::CheckResult info;
+  ASSERT_TRUE(update.BuildList(listed, info));
+  EXPECT_EQ(ui.boxes.back(), "fetchagent:                  \nProblems with offline GONE path!");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].group, "MORE");
+}
+
+TEST(UpdateCopy, ChangesOnlyRecordsCopiedVersions) {
+  Station station;
+  const fs::path target = station.dir.path() / "carry";
+  fs::create_directories(target);
+  station.setting(updatesetting::kUpdateMethod, "1");
+  station.setting(updatesetting::kChangesOnly, "1");
+  station.setting(updatesetting::kUpdatePath, target.string());
+  station.package("CPL", "7.92", "cpl.zip", "z");
+  station.package("FerrimoCPL", "2.00", "Ferrimo_CPL_DB/cpldbs.tar.gz", "db");
+  sim::HttpFileServer http(station.source().string());
+  station.setting({"UpdateServer", "Server", "", 200}, http.url());
+  ScriptedUi ui;
+  std::vector<UpdateRow> rows;
+  SoftwareUpdate::CheckResult info;
+  SoftwareUpdate update(ui, station.programText());
+  ASSERT_TRUE(update.BuildList(rows, info));
+  ASSERT_EQ(rows.size(), 2u);  // FerrimoCPL is listed with method 1
+  EXPECT_EQ(update.DownloadSelected(rows), SoftwareUpdate::Outcome::Copied);
+  EXPECT_TRUE(fs::exists(target / "cpl.zip"));
+  EXPECT_EQ(station.recorded("CPL", versiondat::kCopied), "7.92");
+  EXPECT_EQ(station.recorded("CPL"), "0.00");
+  SoftwareUpdate next(ui, station.programText());
+  EXPECT_FALSE(next.BuildList(rows, info));
+  EXPECT_EQ(ui.boxes.back(), updatetext::kNoUpdates);
+}
+
+// The T635 update against the fake module's common technology.
+class FerrimoUpdate : public ::testing::Test {
+ protected:
+  Station station;
+  ScriptedUi ui;
+  enginetest::FakeCommon common;
+  SoftwareUpdate::FtpServerState ftp;
+  testsupport::EnvScope drive{"TALVIR_DRIVE_E", (station.dir.path() / "usb").string()};
+  void SetUp() override {
+    fs::create_directories(station.dir.path() / "usb/sub");
+    station.setting(updatesetting::kUpdateMethod, "2");
+    station.setting(updatesetting::kUpdatePath, station.source().string());
+    station.package("FerrimoCPL", "2.00", "Ferrimo_CPL_DB/cpldbs.tar.gz", "db");
+    ftp.user = "qvz";
+    ftp.password = "qvzpw";
+  }
+  std::vector<std::string> run(const std::string& version) {
+    common.scpiAnswers = {"0,\"No error\"", "\"" + version + "\"", "", "0,\"No error\""};
+    SoftwareUpdate update(ui, station.programText());
+    RunFerrimoCplUpdate(&common, update, ftp, ui);
+    return common.calls;
+  }
+};
+
+TEST_F(FerrimoUpdate, EqualVersionShowsOnlyTheUpToDateBox) {
+  const auto calls = run("2.00");
+  EXPECT_EQ(calls.size(), 2u);
+  EXPECT_EQ(ui.boxes, std::vector<std::string>{"The coupling factor database of your T635 Ferrimo is up to date."});
+}
+
+TEST_F(FerrimoUpdate, UsbRouteCommandsTheDeviceWithThePathBelowTheDrive) {
+  ui.folder = "E:\\sub";
+  const auto calls = run("1.00");
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"COMMON_ScpiAsk|SYST:ERR?", "COMMON_ScpiAsk|CONFigure:COUPloss:AUTo:VERSion?",
+                                      "COMMON_ScpiAsk|SYST:ERR:CODE:ALL?",
+                                      "COMMON_ScpiCmd|SYSTem:UPDate:USB \"sub/Ferrimo_CPL_DB/cpldbs.tar.gz\"",
+                                      "COMMON_ScpiCmd|SYSTem:UPDate", "COMMON_ScpiAsk|SYST:ERR?"}));
+  EXPECT_TRUE(fs::exists(station.dir.path() / "usb/sub/Ferrimo_CPL_DB/cpldbs.tar.gz"));
+  EXPECT_EQ(ui.boxes.back(), "The database has been updated successfully.");
+}
+
+TEST_F(FerrimoUpdate, FtpRouteGivesTheInstructionsAndAFailedDownloadStops) {
+  ui.route = 2;
+  ftp.running = true;
+  station.setting(updatesetting::kSyncUpdatePath, (station.dir.path() / "sync").string() + "\\");
+  fs::create_directories(station.dir.path() / "sync");
+  EXPECT_EQ(run("1.00").size(), 2u);
+  EXPECT_TRUE(fs::exists(station.dir.path() / "sync/cpldbs.tar.gz"));
+  EXPECT_FALSE(fs::exists(station.dir.path() / "sync/Ferrimo_CPL_DB"));
+  const std::string& box = ui.boxes.back();
+  EXPECT_NE(box.find("IP Address:\t" + StationIpv4Address() + "\nUser:\t\tqvz\nPassword:\tqvzpw"), std::string::npos);
+  EXPECT_EQ(box.find("127.0.1.1"), std::string::npos);
+
+  // A download that fails (tampered database): nothing after the version query.
+  station.catalogueText.clear();
+  station.package("FerrimoCPL", "3.00", "Ferrimo_CPL_DB/cpldbs.tar.gz", "db", "", std::string(64, 'b'));
+  ui.route = 1;
+  ui.folder = "E:\\sub";
+  common.calls.clear();
+  EXPECT_EQ(run("1.00").size(), 2u);
+  EXPECT_EQ(ui.boxes.back().rfind("fetchagent:", 0), 0u);
+}
+
+TEST_F(FerrimoUpdate, CopyMethodOnlyHints) {
+  station.setting(updatesetting::kUpdateMethod, "1");
+  EXPECT_EQ(run("1.00").size(), 2u);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_NE(ui.boxes[0].find("\"Online Update and Copy\""), std::string::npos);
+}
+
+}  // namespace updtest

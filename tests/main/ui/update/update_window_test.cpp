@@ -1,0 +1,206 @@
+// The update's windows: the technician's update through the main window from a folder source, the
+// settings dialog and the package information.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "UpdateVersions.h"
+#include "ZipHelper.h"
+#include "frame/commandtable.h"
+#include "frame/menuedlg.h"
+#include "httpfileserver.h"
+#include "platform/download/updateagent.h"
+#include "platform/fs/programfolder.h"
+#include "platform/profile/profile.h"
+#include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/run/modaldriver.h"
+#include "update/updatedlg.h"
+#include "update/updateinfo.h"
+#include "update/updatesettings.h"
+
+namespace updwin {
+
+namespace fs = std::filesystem;
+
+TEST(UpdateWindow, TechnicianInstallsFromTheOfflineFolder) {
+  uitest::Station station;
+  const fs::path source = station.folder() / "usbstick";
+  station.write("pack/Data/CPL_DB/new.dat", "factors");
+  fs::create_directories(source);
+  CZipHelper zip;
+  ASSERT_TRUE(
+      zip.CompressFolder((station.folder() / "pack/Data").string() + "/", (source / "cpl.zip").string(), "morvanq"));
+  const std::string sha = platform::download::sha256OfFile((source / "cpl.zip").string());
+  station.write("usbstick/catalogue.ini",
+                "[INFO]\nName=Info\nVersion=1.00\n[CPL]\nName=Coupling factors\n"
+                "Version=7.92\nFile=cpl.zip\nSHA256=" +
+                    sha + "\nNew.Changes=new bands\n");
+  station.setUpdateSetting("Section1", "UpdateMethod", "2");
+  station.setUpdateSetting("Section1", "UpdatePath", source.string() + "\\");
+  auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+
+  QString caption, firstButton, row, finished;
+  runtest::onModal([&](QWidget* dialog) {
+    caption = dialog->windowTitle();
+    firstButton = runtest::button(dialog, 1)->text();
+    auto* list = dialog->findChild<QTreeWidget*>("1266");
+    if (list && list->topLevelItemCount() > 0)
+      row = list->topLevelItem(0)->text(0) + "|" + list->topLevelItem(0)->text(1);
+    runtest::press(dialog, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runtest::button(dialog, 1)->text() == QLatin1String("Finish"); }, 10000));
+    finished = runtest::button(dialog, 1)->text();
+    auto* progress = dialog->findChild<QListWidget*>("1276");
+    EXPECT_EQ(progress->count(), 4);
+    runtest::press(dialog, 1);
+  });
+  window->OnCommand(CommandId::CheckForUpdate);
+  EXPECT_EQ(caption, QStringLiteral("Offline Update"));
+  EXPECT_EQ(firstButton, QStringLiteral(" Install "));
+  EXPECT_EQ(row, QStringLiteral("Coupling factors|7.92"));
+  EXPECT_EQ(finished, QStringLiteral("Finish"));
+  EXPECT_EQ(station.read("Data/CPL_DB/new.dat"), "factors");
+  EXPECT_EQ(ReadRecordedVersion("UpdateVersion", "CPL", (station.folder() / "Version.dat").string()), "7.92");
+  EXPECT_FALSE(fs::exists(station.folder() / "Update"));
+}
+
+TEST(UpdateWindow, CancelDuringTheDownloadReturnsToTheListAndFailureOffersRepeat) {
+  uitest::Station station;
+  const std::string big(400000, 'q');
+  station.write("server/cpl.zip", big);
+  station.write("server/bad.zip", "tampered");
+  const std::string sha = platform::download::sha256OfFile((station.folder() / "server/cpl.zip").string());
+  station.write("server/catalogue.ini", "[CPL]\nName=CPL\nVersion=7.92\nFile=cpl.zip\nSHA256=" + sha +
+                                            "\n[BAD]\nName=Bad\nVersion=1.00\nFile=bad.zip\nSHA256=" + sha + "\n");
+  sim::HttpFileServer http((station.folder() / "server").string());
+  station.setUpdateSetting("UpdateServer", "Server", http.url());
+  http.holdAfter(1000);
+  CUpdate dialog(nullptr, platform::programFolderText());
+  runtest::onModal([&](QWidget* d) {
+    auto* list = d->findChild<QTreeWidget*>("1266");
+    auto* progress = d->findChild<QListWidget*>("1276");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    runtest::press(d, 1);
+    EXPECT_TRUE(http.waitHeld(10000));
+    EXPECT_FALSE(runtest::button(d, 1)->isEnabled());
+    runtest::press(d, 2);  // Cancel during the download: back to the list
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(progress->count(), 0);
+    EXPECT_TRUE(runtest::button(d, 1)->isEnabled());
+    EXPECT_EQ(runtest::button(d, 1)->text(), QStringLiteral("Install"));
+    http.release();
+    // Only the tampered package: "Failed", then "Repeat" brings the list back.
+    list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    runtest::press(d, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runtest::button(d, 1)->text() == QLatin1String("Repeat"); }, 10000));
+    EXPECT_EQ(progress->item(progress->count() - 1)->text(), QStringLiteral("Failed"));
+    runtest::press(d, 1);
+    EXPECT_EQ(runtest::button(d, 1)->text(), QStringLiteral("Install"));
+    runtest::press(d, 2);
+  });
+  EXPECT_EQ(dialog.DoModal(), 2);
+  EXPECT_FALSE(fs::exists(station.folder() / "Update"));
+  EXPECT_EQ(ReadRecordedVersion("UpdateVersion", "CPL", (station.folder() / "Version.dat").string()), "0.00");
+}
+
+TEST(UpdateWindow, PeriodicCheckShowsTheButtonsAndStopsItsTimer) {
+  uitest::Station station;
+  const fs::path source = station.folder() / "share";
+  station.write("share/cpl.gz", "gz");
+  const std::string sha = platform::download::sha256OfFile((source / "cpl.gz").string());
+  station.write("share/catalogue.ini",
+                "[INFO]\nName=Info\nVersion=1.00\n[CPL]\nName=CPL\nVersion=7.92\n"
+                "File=cpl.gz\nSHA256=" +
+                    sha + "\n");
+  station.setUpdateSetting("Section1", "UpdateMethod", "2");
+  station.setUpdateSetting("Section1", "UpdatePath", source.string());
+  auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+  QWidget* update = window->findChild<QWidget*>(QString::number(CMenueDlg::kUpdateButton));
+  QWidget* info = window->findChild<QWidget*>(QString::number(CMenueDlg::kInfoButton));
+  ASSERT_TRUE(update && info);
+  update->hide();
+  info->hide();
+  window->SetUpdateCheckTimer(CMenueDlg::kUpdateCheckTimer, -1);
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), 43200000);  // never a 0 ms timer
+  window->OnTimer(CMenueDlg::kUpdateCheckTimer);
+  EXPECT_FALSE(update->isHidden());
+  EXPECT_FALSE(info->isHidden());
+  EXPECT_EQ(window->m_strInfoVersion, QStringLiteral("1.00"));
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), -1);
+  EXPECT_TRUE(station.boxes.boxes.empty());
+
+  // The information button shows the message, records its version and hides itself.
+  station.write("share/info.txt", "New station software\r\nsecond line");
+  const std::string infoSha = platform::download::sha256OfFile((source / "info.txt").string());
+  station.write("share/catalogue.ini", "[INFO]\nName=Info\nVersion=1.00\nFile=info.txt\nSHA256=" + infoSha + "\n");
+  window->OnInfoButton();
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("New station software\r\nsecond line\n"));
+  EXPECT_TRUE(info->isHidden());
+  EXPECT_EQ(ReadRecordedVersion("InfoVersion", "INFO", (station.folder() / "Version.dat").string()), "1.00");
+}
+
+TEST(UpdateWindow, SettingsDefaultsCycleAndProxyFields) {
+  uitest::Station station;
+  fs::remove(station.folder() / "Data/Init/updatesetting.ini");
+  station.setUpdateSetting("Section1", "TimeCycle", "5");
+  station.setUpdateSetting("Section1", "Proxy_Password", "plainOld");
+  CUpdateSettings dialog;
+  runtest::onModal([&](QWidget* d) {
+    EXPECT_EQ(d->findChild<QLineEdit*>("1263")->text(), QStringLiteral("C:"));
+    EXPECT_EQ(d->findChild<QComboBox*>("1260")->currentIndex(), -1);
+    EXPECT_FALSE(d->findChild<QCheckBox*>("2185")->isEnabled());
+    EXPECT_EQ(d->findChild<QLineEdit*>("1285")->text(), QStringLiteral("plainOld"));
+    d->findChild<QLineEdit*>("1282")->setText(QStringLiteral("proxy.local"));  // kept while unticked
+    EXPECT_FALSE(d->findChild<QLineEdit*>("1282")->isEnabled());
+    runtest::press(d, 1);
+  });
+  EXPECT_EQ(dialog.DoModal(), 1);
+  EXPECT_EQ(station.updateSetting("Section1", "TimeCycle"), "-1");
+  EXPECT_EQ(station.updateSetting("Section1", "UpdateMethod"), "0");
+  EXPECT_EQ(station.updateSetting("Section1", "Use_Proxy"), "0");
+  EXPECT_EQ(station.updateSetting("Section1", "Proxy_URL"), "proxy.local");
+  const std::string stored = station.updateSetting("Section1", "Proxy_Password");
+  EXPECT_NE(stored, "plainOld");
+  EXPECT_EQ(UnprotectProxyPassword(stored), "plainOld");
+  for (const char* key : {"ChangesOnly", "StartupCheck", "PeriodicCheck", "UpdatePath", "Proxy_Port", "Proxy_User"})
+    EXPECT_EQ(platform::getProfileString("Section1", key, "<none>",
+                                         (station.folder() / "Data/Init/updatesetting.ini").string()) == "<none>",
+              false)
+        << key;
+}
+
+TEST(UpdateWindow, InfoRowsShowVersionThenLines) {
+  struct Case {
+    QString text;
+    QStringList rows;
+  };
+  const Case cases[] = {
+      {QStringLiteral("Changes:\n- a\n"), {QStringLiteral("Version         7.92"), "Changes:", "- a", ""}},
+      {QString(), {QStringLiteral("Version         7.92")}},
+  };
+  for (const Case& c : cases) {
+    CUpdateInfo info;
+    info.packageName = QStringLiteral("CPL");
+    info.packageVersion = QStringLiteral("7.92");
+    info.packageText = c.text;
+    QStringList rows;
+    runtest::onModal([&](QWidget* d) {
+      auto* list = d->findChild<QTreeWidget*>("1274");
+      for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
+      runtest::press(d, 1);
+    });
+    info.DoModal();
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
+}  // namespace updwin

@@ -1,0 +1,236 @@
+// The update's download agent against the FTP server, the HTTP file server and a folder.
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "httpfileserver.h"
+#include "platform/download/updateagent.h"
+#include "platform/ftp/ftpserver.h"
+#include "tests/support/tempdir.h"
+
+namespace dltest {
+
+namespace fs = std::filesystem;
+using platform::download::AgentError;
+using platform::download::UpdateAgent;
+
+const char* const kPackage = "PK-archive-bytes-0123456789";
+// SHA-256 of kPackage.
+std::string packageSha() {
+  testsupport::TempDir dir;
+  return platform::download::sha256OfFile(dir.write("p", kPackage).string());
+}
+
+std::string catalogue(const std::string& sha) {
+  return "[INFO]\nName=Information\nVersion=1.00\n"
+         "[CPL]\nName=Coupling factors\nVersion=7.92\nFile=pkg/cpl.zip\nSHA256=" +
+         sha +
+         "\nNew.Changes=first line\nNew.Changes=second line\nNote.Titel=CplNote\nNote.Text=a\\nb\n"
+         "Licence.Title=Terms\nLicence.Text=Agree\n";
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool anyPartFile(const fs::path& folder) {
+  if (!fs::exists(folder)) return false;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.path().extension() == ".part") return true;
+  return false;
+}
+
+// A source folder with the catalogue and the package, a program folder and a target folder.
+struct Source {
+  testsupport::TempDir dir;
+  fs::path root() const { return dir.path() / "source"; }
+  fs::path program() const { return dir.path() / "program"; }
+  fs::path target() const { return dir.path() / "target"; }
+  Source(const std::string& body = kPackage, const std::string& sha = packageSha()) {
+    dir.write("source/catalogue.ini", catalogue(sha));
+    dir.write("source/pkg/cpl.zip", body);
+    fs::create_directories(program());
+    fs::create_directories(target());
+  }
+};
+
+TEST(UpdateCatalogue, ParsesEntriesAndRefusesBadOnes) {
+  const auto entries = platform::download::parseCatalogue(catalogue(packageSha()));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[1].group, "CPL");
+  EXPECT_EQ(entries[1].info.name, "Coupling factors");
+  EXPECT_EQ(entries[1].info.version, "7.92");
+  EXPECT_EQ(entries[1].info.notes.at("Changes"), (std::vector<std::string>{"first line", "second line"}));
+  EXPECT_EQ(entries[1].note.text, "a\nb");
+  EXPECT_EQ(entries[1].licence.title, "Terms");
+
+  const std::string sha = "[G]\nFile=x.zip\nSHA256=" + packageSha() + "\n";
+  for (const std::string& bad :
+       {std::string("Name=before any group\n"), std::string("[G]\nColour=red\n"),
+        std::string("[G]\nFile=x.zip\nSHA256=12\n"), std::string("[G]\nFile=../x.zip\nSHA256=") + packageSha() + "\n",
+        std::string("[G]\nFile=/etc/x\nSHA256=") + packageSha() + "\n"}) {
+    EXPECT_THROW(platform::download::parseCatalogue(bad), AgentError) << bad;
+  }
+  EXPECT_NO_THROW(platform::download::parseCatalogue(sha));
+}
+
+TEST(UpdateAgentFolder, ListsGroupsChecksAndFetches) {
+  Source source;
+  UpdateAgent agent(source.program().string());
+  agent.setDwndSettings(source.root().string(), source.target().string());
+  const std::string xml = readFile(source.program() / "fetchagent.xml");
+  EXPECT_NE(xml.find("Name=\"INFO\""), std::string::npos);
+  EXPECT_LT(xml.find("Name=\"INFO\""), xml.find("Name=\"CPL\""));
+
+  platform::download::UpdateInfo info;
+  platform::download::AdditionalNote note;
+  platform::download::LicenseNote licence;
+  agent.getUpdateInfo("CPL", "0.00", info, note, licence);
+  EXPECT_EQ(info.version, "7.92");
+  EXPECT_EQ(note.titel, "CplNote");
+  EXPECT_THROW(agent.getUpdateInfo("Nothing", "0.00", info, note, licence), AgentError);
+
+  const std::string path = agent.downloadUpdateFiles("CPL");
+  EXPECT_EQ(path, (source.target() / "pkg/cpl.zip").string());
+  EXPECT_EQ(readFile(path), kPackage);
+  EXPECT_EQ(agent.lastRelativeLocation(), "pkg/cpl.zip");
+  EXPECT_EQ(agent.progressIndex(), 100);
+  EXPECT_FALSE(anyPartFile(source.target()));
+}
+
+TEST(UpdateAgentFolder, TamperedPackageIsDeletedAndReported) {
+  Source source("PK-tampered", packageSha());
+  UpdateAgent agent(source.program().string());
+  agent.setDwndSettings(source.root().string(), source.target().string());
+  try {
+    agent.downloadUpdateFiles("CPL");
+    FAIL() << "a tampered package was accepted";
+  } catch (const AgentError& e) {
+    EXPECT_NE(std::string(e.what()).find("checksum"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip"));
+  EXPECT_FALSE(anyPartFile(source.target()));
+}
+
+TEST(UpdateAgentFolder, MissingSourceNamesTheCatalogue) {
+  Source source;
+  UpdateAgent agent(source.program().string());
+  try {
+    agent.setDwndSettings((source.dir.path() / "absent").string(), source.target().string());
+    FAIL();
+  } catch (const AgentError& e) {
+    EXPECT_NE(std::string(e.what()).find("catalogue.ini"), std::string::npos);
+  }
+}
+
+// An Ed25519 key pair and a signature of the catalogue, made here.
+struct Signer {
+  EVP_PKEY* key = nullptr;
+  Signer() {
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+    EVP_PKEY_keygen_init(context);
+    EVP_PKEY_keygen(context, &key);
+    EVP_PKEY_CTX_free(context);
+  }
+  ~Signer() { EVP_PKEY_free(key); }
+  static std::string hex(const unsigned char* bytes, size_t size) {
+    std::string out;
+    char two[3];
+    for (size_t i = 0; i < size; ++i) {
+      std::snprintf(two, sizeof two, "%02x", bytes[i]);
+      out += two;
+    }
+    return out;
+  }
+  std::string publicHex() const {
+    unsigned char raw[32];
+    size_t size = sizeof raw;
+    EVP_PKEY_get_raw_public_key(key, raw, &size);
+    return hex(raw, size);
+  }
+  std::string sign(const std::string& data) const {
+    unsigned char signature[64];
+    size_t size = sizeof signature;
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key);
+    EVP_DigestSign(context, signature, &size, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    EVP_MD_CTX_free(context);
+    return hex(signature, size);
+  }
+};
+
+TEST(UpdateAgentFolder, CatalogueKeyDemandsAValidSignature) {
+  Source source;
+  Signer signer;
+  const std::string text = readFile(source.root() / "catalogue.ini");
+  UpdateAgent agent(source.program().string());
+  agent.setCatalogueKey(signer.publicHex());
+  source.dir.write("source/catalogue.ini.sig", signer.sign(text + "changed"));
+  EXPECT_THROW(agent.setDwndSettings(source.root().string(), source.target().string()), AgentError);
+  source.dir.write("source/catalogue.ini.sig", signer.sign(text) + "\n");
+  EXPECT_NO_THROW(agent.setDwndSettings(source.root().string(), source.target().string()));
+}
+
+TEST(UpdateAgentServer, FetchesOverFtpWithTheAccount) {
+  Source source;
+  platform::ftp::Server server(
+      [&](const std::string& user, platform::ftp::Account& account) {
+        if (user != "coayngrq") return false;
+        account.name = user;
+        account.password = "qk7MRTZ";
+        account.home = source.root().string();
+        return true;
+      },
+      [](platform::ftp::LogLevel, const std::string&) {});
+  platform::ftp::Options options;
+  options.port = 0;
+  options.bindAddress = "127.0.0.1";
+  ASSERT_EQ(server.start(options), platform::ftp::StartResult::Started);
+
+  platform::download::ServerSettings settings;
+  settings.server = "127.0.0.1:" + std::to_string(server.port());
+  settings.user = "coayngrq";
+  settings.password = "qk7MRTZ";
+  UpdateAgent agent(source.program().string());
+  agent.setDwndSettings(settings, source.target().string());
+  EXPECT_EQ(readFile(agent.downloadUpdateFiles("CPL")), kPackage);
+
+  settings.password = "wrong";
+  EXPECT_THROW(agent.setDwndSettings(settings, source.target().string()), AgentError);
+  server.stop();
+}
+
+TEST(UpdateAgentServer, HttpFormFetchesAndCancelLeavesNoPartFile) {
+  const std::string big(300000, 'z');
+  testsupport::TempDir shaDir;
+  Source source(big, platform::download::sha256OfFile(shaDir.write("b", big).string()));
+  sim::HttpFileServer http(source.root().string());
+  platform::download::ServerSettings settings;
+  settings.server = http.url();
+  UpdateAgent agent(source.program().string());
+  agent.setDwndSettings(settings, source.target().string());
+  EXPECT_EQ(readFile(agent.downloadUpdateFiles("CPL")), big);
+
+  http.holdAfter(1000);
+  auto download = std::async(std::launch::async, [&] { return agent.downloadUpdateFiles("CPL"); });
+  ASSERT_TRUE(http.waitHeld(10000));
+  agent.cancel();
+  try {
+    download.get();
+    FAIL() << "the cancelled download returned";
+  } catch (const AgentError& e) {
+    EXPECT_STREQ(e.what(), "Canceled");
+  }
+  http.release();
+  EXPECT_FALSE(anyPartFile(source.target()));
+  EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip.part"));
+}
+
+}  // namespace dltest
