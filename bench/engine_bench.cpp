@@ -84,6 +84,8 @@ class NullDisplay : public RunDisplay {
   void setPhoneInfoText(const std::string&) override {}
   std::string phoneInfoText() override { return {}; }
   void setPhonePicture(const std::string&) override {}
+  void showPhoneUnderTestWindow(const std::string&, const std::string&, const std::string&,
+                                const std::string&) override {}
   bool phoneUnderTestWindowOpen() override { return false; }
   void closePhoneUnderTestWindow() override {}
   bool compactViewActive() override { return false; }

@@ -57,7 +57,10 @@ class RunDisplay {
   virtual void setPhoneInfoText(const std::string& text) = 0;
   virtual std::string phoneInfoText() = 0;
   virtual void setPhonePicture(const std::string& path) = 0;
-  // The modeless "Phone Under Test" window.
+  // The modeless "Phone Under Test" window: the phone's picture, the coupler-position picture, the
+  // caption and the instruction. Showing it while one is open leaves that one unchanged.
+  virtual void showPhoneUnderTestWindow(const std::string& phonePicture, const std::string& couplerPicture,
+                                        const std::string& caption, const std::string& instruction) = 0;
   virtual bool phoneUnderTestWindowOpen() = 0;
   virtual void closePhoneUnderTestWindow() = 0;
   // Whether the compact test window is in use (the instruction pictures use its own dialog).

@@ -10,6 +10,7 @@
 #include "AccessPoint.h"
 #include "CommonTechnology.h"
 #include "DeviceSettings.h"
+#include "PhoneUnderTestWindow.h"
 #include "RunConfigFields.h"
 #include "RunController.h"
 #include "RunDataNames.h"
@@ -100,6 +101,7 @@ const std::vector<StepEntry>& accessorySteps() {
       {"BLUETOOTH", 0, BluetoothStep},
       {"WIFI_TEST", 0, wifiTest},
       {"WIFI_ROUTER_TEST", 0, [](StepCall& c) { WifiRouterTest(c.run, c.optionalNumber(1, 0)); }},
+      {"CDMA_PHONEPOPUP_OPEN", 0, [](StepCall& c) { ShowPhoneUnderTestWindow(c.run); }},
   };
   return table;
 }

@@ -10,7 +10,8 @@ struct AccessPointSettings;
 // The accessory steps that the program carries out itself: the Bluetooth direct test
 // ("BLUETOOTH_DIRECT", "BLUETOOTH_DIRECT_ONLY") over the serial command channel, and the WiFi
 // connectivity test ("WIFI_TEST") with the access point switched into its test set-up around the
-// WiFi adapter test.
+// WiFi adapter test, the router and Bluetooth tests, and the "Phone Under Test" window
+// ("CDMA_PHONEPOPUP_OPEN").
 const std::vector<StepEntry>& accessorySteps();
 
 // The WIFI_TEST step's requests to the access point (the test set-up, or back to normal): the

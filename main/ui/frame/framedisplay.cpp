@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <mutex>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "frame/tabrunning.h"
 #include "reports/printsurface.h"
 #include "reports/tabreports.h"
+#include "run/picturedialogs.h"
 
 namespace framedisplay {
 
@@ -213,8 +215,23 @@ void FrameRunDisplay::setPhonePicture(const std::string& path) {
   if (CTabRunning* tab = window_.runningTab()) tab->ShowPhonePicture(shownText(path));
 }
 
-bool FrameRunDisplay::phoneUnderTestWindowOpen() { return window_.parts().engine->PhoneUnderTestWindowOpen(); }
-void FrameRunDisplay::closePhoneUnderTestWindow() { window_.parts().engine->ClosePhoneUnderTestWindow(); }
+void FrameRunDisplay::showPhoneUnderTestWindow(const std::string& phonePicture, const std::string& couplerPicture,
+                                               const std::string& caption, const std::string& instruction) {
+  if (phoneWindow_) return;
+  // Modeless and without its "&Continue" button: it stays until the script, the run or the window
+  // closes it.
+  auto* dialog = new CBmpUserInstDlg(&window_);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->findChild<QWidget*>(QStringLiteral("1"))->hide();
+  dialog->m_request.pictureList = shownText(phonePicture);
+  dialog->m_request.secondPicture = shownText(couplerPicture);
+  dialog->m_request.text = shownText(caption);
+  dialog->m_request.instruction = shownText(instruction);
+  phoneWindow_ = dialog;
+  dialog->ShowModeless();
+}
+bool FrameRunDisplay::phoneUnderTestWindowOpen() { return !phoneWindow_.isNull(); }
+void FrameRunDisplay::closePhoneUnderTestWindow() { delete phoneWindow_.data(); }
 bool FrameRunDisplay::compactViewActive() { return window_.compactWindow() != nullptr; }
 
 void FrameRunDisplay::addReportRow(const std::string& serialNumber, const std::string& group,

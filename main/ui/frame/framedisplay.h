@@ -1,10 +1,12 @@
 #pragma once
+#include <QPointer>
 #include <memory>
 #include <string>
 
 #include "RunDisplay.h"
 #include "RunOperator.h"
 
+class CBmpUserInstDlg;
 class CMenueDlg;
 
 // The windows' side of a run's display: the Running tab (which mirrors into the compact window
@@ -40,6 +42,8 @@ class FrameRunDisplay : public RunDisplay {
   void setPhoneInfoText(const std::string& text) override;
   std::string phoneInfoText() override;
   void setPhonePicture(const std::string& path) override;
+  void showPhoneUnderTestWindow(const std::string& phonePicture, const std::string& couplerPicture,
+                                const std::string& caption, const std::string& instruction) override;
   bool phoneUnderTestWindowOpen() override;
   void closePhoneUnderTestWindow() override;
   bool compactViewActive() override;
@@ -51,6 +55,7 @@ class FrameRunDisplay : public RunDisplay {
 
  private:
   CMenueDlg& window_;
+  QPointer<CBmpUserInstDlg> phoneWindow_;
 };
 
 // The operator of a build without the run's dialogs: plain boxes for messages and OK/Cancel

@@ -248,7 +248,7 @@ void CMenueDlg::OnClose() {
   KillTimer(kSyncTimer);
   shutdownStep("clearing the information window", [&] { run_->dispatchScriptCommand("CLEANINFOEVENT", nullptr); });
   shutdownStep("resetting the instrument", [&] { run_->ResetInstrumentForShutDown(); });
-  shutdownStep("closing the phone-under-test window", [&] { parts_.engine->ClosePhoneUnderTestWindow(); });
+  shutdownStep("closing the phone-under-test window", [&] { display_->closePhoneUnderTestWindow(); });
   shutdownStep("shutting down the T635",
                [&] { run_->ShutDownT635(rememberedAnswer, [this] { return askFerrimoShutDown(); }); });
   delete g_printer;

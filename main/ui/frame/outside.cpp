@@ -52,8 +52,6 @@ class Engine : public EngineLink {
   void ShowConnectionInfo(CMenueDlg& window) override { notBuilt(&window, "The connection check"); }
   void MergeDataFiles(CMenueDlg&) override { ::MergeDataFiles(); }
   void CheckTacUserFiles(CMenueDlg&) override { ::CheckTacUserFiles(); }
-  bool PhoneUnderTestWindowOpen() override { return false; }
-  void ClosePhoneUnderTestWindow() override { notBuilt(nullptr, "The Phone Under Test window"); }
   void ShowLogfile(CMenueDlg& window) override { notBuilt(&window, "The log-file display"); }
   void CollectTroubleshootingData(CMenueDlg& window) override { notBuilt(&window, "The troubleshooting archive"); }
 };

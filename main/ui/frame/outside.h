@@ -30,9 +30,6 @@ class EngineLink {
   virtual void ShowConnectionInfo(CMenueDlg& window) = 0;
   virtual void MergeDataFiles(CMenueDlg& window) = 0;
   virtual void CheckTacUserFiles(CMenueDlg& window) = 0;
-  // The modeless "Phone Under Test" window of the run's picture dialogs.
-  virtual bool PhoneUnderTestWindowOpen() = 0;
-  virtual void ClosePhoneUnderTestWindow() = 0;
   virtual void ShowLogfile(CMenueDlg& window) = 0;
   virtual void CollectTroubleshootingData(CMenueDlg& window) = 0;
 };

@@ -182,6 +182,18 @@ TEST_F(EventKeys, TheModuleSelectsTheConfiguredCoupler) {
             "[General]\nResult Folder Path$=.\\Results\\\nCoupler&=User Connection,Cable,"
             "C716 Antenna Coupler (XY Shuttle),Cable\nBluetooth Test&=Enabled\n");
   EXPECT_EQ(run.GetConfigField(false, "Coupler&"), "User Connection");
+
+  // The second item moves to the front; a coupler not in the list goes first before all of them.
+  const std::pair<const char*, const char*> steps[] = {
+      {"Cable", "Coupler&=Cable,User Connection,C716 Antenna Coupler (XY Shuttle)"},
+      {"Wireless", "Coupler&=Wireless,Cable,User Connection,C716 Antenna Coupler (XY Shuttle)"},
+  };
+  for (const auto& [coupler, line] : steps) {
+    common.SETCONFIGCOUPLEREVENT(coupler);
+    scrambled = testsupport::readFile(dir.path() / "Data/Init/config.ini");
+    EXPECT_NE(descrambleTextLines(scrambled).find(std::string("\n") + line + "\n"), std::string::npos) << coupler;
+    EXPECT_EQ(run.GetConfigField(false, "Coupler&"), coupler);
+  }
 }
 
 TEST_F(EventKeys, PasswordsUseTheConfiguredLockKeyAndAreNeverLogged) {

@@ -68,6 +68,12 @@ class RecordingDisplay : public RunDisplay {
   }
   std::string phoneInfoText() override { return phoneInfo; }
   void setPhonePicture(const std::string& path) override { calls.push_back("phonepicture|" + path); }
+  void showPhoneUnderTestWindow(const std::string& phonePicture, const std::string& couplerPicture,
+                                const std::string& caption, const std::string& instruction) override {
+    if (phoneWindowOpen) return;
+    phoneWindowOpen = true;
+    calls.push_back("phonewindow|" + phonePicture + "|" + couplerPicture + "|" + caption + "|" + instruction);
+  }
   bool phoneUnderTestWindowOpen() override { return phoneWindowOpen; }
   void closePhoneUnderTestWindow() override { phoneWindowOpen = false; }
   bool compactViewActive() override { return compact; }

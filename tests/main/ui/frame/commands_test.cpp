@@ -15,6 +15,7 @@
 #include "common/boxservice.h"
 #include "frame/compactdlg.h"
 #include "frame/dialogs.h"
+#include "frame/framedisplay.h"
 #include "frame/frameglobals.h"
 #include "frame/tabctrl.h"
 #include "modeleditor/activatedlg.h"
@@ -357,8 +358,11 @@ TEST(MainWindowShutDown, AThrowingModuleResetStillSavesEverything) {
   window->run().currentProduct = &product;
   window->run().currentTransport = &transport;
   station.log.calls.clear();
+  window->runDisplay().showPhoneUnderTestWindow("", "", "Maker X100", "");
+  ASSERT_TRUE(window->runDisplay().phoneUnderTestWindowOpen());
 
   window->OnCommand(CommandId::Exit);
+  EXPECT_FALSE(window->runDisplay().phoneUnderTestWindowOpen());
   EXPECT_EQ(technology.resets, 1);
   EXPECT_EQ(window->result(), win::IDOK);
   EXPECT_FALSE(window->isVisible());
@@ -369,7 +373,7 @@ TEST(MainWindowShutDown, AThrowingModuleResetStillSavesEverything) {
   EXPECT_EQ(station.updateSetting("Talvir_Start", "Top"), "23");
   EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), -1);
   EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), -1);
-  const std::vector<std::string> calls = {"engine.phoneWindow", "t790.shutdown"};
+  const std::vector<std::string> calls = {"t790.shutdown"};
   EXPECT_EQ(station.log.calls, calls);
   EXPECT_EQ(window->run().currentTransport, nullptr);
   EXPECT_EQ(window->run().currentProduct, nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "controls/editlistitem.h"
 #include "editor/edittestscript.h"
 #include "editor/scriptwizarddlg.h"
+#include "frame/framedisplay.h"
 #include "frame/menuedlg.h"
 #include "frame/tabctrl.h"
 #include "reports/editcomment.h"
@@ -39,6 +41,7 @@
 #include "frame/tabpages.h"
 #include "frame/tabrunning.h"
 #include "reports/tabreports.h"
+#include "run/picturedialogs.h"
 #include "scpisim.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
@@ -120,6 +123,53 @@ TEST_F(DemoStation, TheDemonstrationPhoneRunsToPassWithItsResultFile) {
   EXPECT_NE(result.find("FIXTEXT,Demonstration station\r\n"), std::string::npos) << result;
   EXPECT_NE(result.find("PS_CURRENT,"), std::string::npos) << result;
   EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
+}
+
+// CDMA_PHONEPOPUP_OPEN shows the modeless "Phone Under Test" window without its Continue button
+// while the run goes on; a second OPEN keeps it, and the run's end closes it.
+TEST_F(DemoStation, PhoneUnderTestWindowStaysOpenDuringTheRun) {
+  station.write("Data/Scripts/DEMO.RBT",
+                "FIXTEXT,Demonstration station\nCDMA_PHONEPOPUP_OPEN\nCDMA_PHONEPOPUP_OPEN\n"
+                "MESSAGE,Place the phone in the test fixture and press CONTINUE.\nTIME_STAMP,Test finished\n");
+  station.write("Data/CPL_DB/MPCUSER.DAT", "[DEMO PHONE]\nPosition=1A\n");
+  std::unique_ptr<CMenueDlg> w;
+  int windows = -1;
+  bool visible = false, modal = true, continueShown = true;
+  QString id, caption, couplerPicture;
+  station.runOperator = [&](CMenueDlg&) {
+    auto op = std::make_unique<enginetest::ScriptedOperator>();
+    enginetest::ScriptedOperator::Expectation prompt("decision", "Place the phone in the test fixture", 1);
+    prompt.action = [&] {
+      const QList<CBmpUserInstDlg*> open = w->findChildren<CBmpUserInstDlg*>();
+      windows = static_cast<int>(open.size());
+      if (open.isEmpty()) return;
+      CBmpUserInstDlg* dialog = open.front();
+      visible = dialog->isVisible();
+      modal = dialog->isModal();
+      continueShown = !dialog->findChild<QPushButton*>(QStringLiteral("1"))->isHidden();
+      id = dialog->objectName();
+      caption = dialog->findChild<QGroupBox*>(QStringLiteral("2146"))->title();
+      couplerPicture = dialog->m_request.secondPicture;
+    };
+    op->expect(prompt);
+    technician = op.get();
+    return op;
+  };
+  w = window();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+
+  ASSERT_NE(technician, nullptr);
+  technician->verify();
+  EXPECT_EQ(windows, 1);
+  EXPECT_TRUE(visible);
+  EXPECT_FALSE(modal);
+  EXPECT_FALSE(continueShown);
+  EXPECT_EQ(id, QStringLiteral("264"));
+  EXPECT_EQ(caption, QStringLiteral("DEMO DEMO PHONE"));
+  // The demonstration station names no coupler: the picture folder stands for the position.
+  EXPECT_EQ(couplerPicture, QStringLiteral(".\\Data\\CPL_DB\\Pictures\\"));
+  EXPECT_TRUE(w->findChildren<CBmpUserInstDlg*>().isEmpty());
+  EXPECT_FALSE(w->runDisplay().phoneUnderTestWindowOpen());
 }
 
 SYSTEMTIME pinnedTime() {

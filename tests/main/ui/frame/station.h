@@ -63,7 +63,6 @@ class Station {
   bool defineInterfaceAnswer = false;
   // The dialog link's answer to the Stop question, and whether the "Phone Under Test" window is open.
   bool userBreakAnswer = true;
-  bool phoneWindowOpen = false;
   // The product the run controller's registry gives under every name (null: none).
   ProductModule* startupProduct = nullptr;
   // The run controller's operator (null: the window's plain boxes).

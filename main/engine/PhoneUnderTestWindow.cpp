@@ -1,0 +1,70 @@
+#include "PhoneUnderTestWindow.h"
+
+#include <cctype>
+
+#include "CommonTechnology.h"
+#include "PhoneDbText.h"
+#include "RunController.h"
+#include "RunDataNames.h"
+#include "filehelpers.h"
+
+namespace putwindow {
+
+std::string capitalsWithoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ') out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  return out;
+}
+
+// Text from `from` up to (not including) the next `stop`, or to the end.
+std::string upTo(const std::string& text, size_t from, char stop) {
+  const size_t end = text.find(stop, from);
+  return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+}  // namespace putwindow
+
+std::string CouplerPositionPictureName(const std::string& positionText, const std::string& couplerTag) {
+  size_t digits = 0;
+  while (digits < positionText.size() && std::isdigit(static_cast<unsigned char>(positionText[digits]))) ++digits;
+  if (digits == 0 || digits > 2) return std::string();
+  const int number = std::stoi(positionText.substr(0, digits));
+  if (number < 1 || number > 5) return std::string();
+  const bool xy = couplerTag == "(C716XY)" || couplerTag == "(C716SBC721XY)" || couplerTag == "(C718SBC721XY)";
+  if (!xy) return "StdShuttle" + std::to_string(number) + ".jpg";
+  for (char letter : std::string("ABCDE"))
+    if (positionText.find(letter) != std::string::npos) return "XYShuttle" + std::to_string(number) + letter + ".jpg";
+  return std::string();
+}
+
+std::string PhoneUnderTestPosition(const std::string& databaseText, const std::string& model,
+                                   const std::string& couplerTag) {
+  const std::string text = putwindow::capitalsWithoutBlanks(databaseText);
+  const std::string header = putwindow::capitalsWithoutBlanks("[" + model + "]");
+  size_t at = text.find(header);
+  if (at == std::string::npos) return std::string();
+  const std::string section = putwindow::upTo(text, at + header.size(), '[');
+  at = section.find(couplerTag);
+  if (couplerTag.empty() || at == std::string::npos) return std::string();
+  const std::string entry = putwindow::upTo(section, at + couplerTag.size(), '(');
+  const std::string marker = "POSITION=";
+  at = entry.find(marker);
+  if (at == std::string::npos) return std::string();
+  std::string position = putwindow::upTo(entry, at + marker.size(), '\n');
+  if (!position.empty() && position.back() == '\r') position.pop_back();
+  return position;
+}
+
+void ShowPhoneUnderTestWindow(RunController& run) {
+  if (run.display.phoneUnderTestWindowOpen()) return;
+  std::string database;
+  if (!ReadTextFile(GetCplDbPath("MPCUSER.DAT"), database)) return;
+  CommonTechnology* common = run.currentCommon;
+  const std::string tag =
+      "(" + phoneDbCouplerTag(common != nullptr ? rundatanames::couplerTag(*common) : std::string()) + ")";
+  const std::string position = PhoneUnderTestPosition(database, run.state.subgroup, tag);
+  const std::string couplerPicture = ".\\Data\\CPL_DB\\Pictures\\" + CouplerPositionPictureName(position, tag);
+  run.display.showPhoneUnderTestWindow(run.state.currentPhonePicture, couplerPicture,
+                                       run.state.group + " " + run.state.subgroup, run.display.phoneInfoText());
+}
