@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "CommonTechnology.h"
+#include "PhoneDbText.h"
 #include "RunController.h"
 #include "RunDataNames.h"
 #include "filehelpers.h"
@@ -12,15 +13,6 @@
 #include "stringhelpers.h"
 
 namespace {
-
-std::string compact(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ' ') continue;
-    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-  }
-  return out;
-}
 
 std::string trimmedBlanks(const std::string& text) {
   size_t from = text.find_first_not_of(' ');
@@ -71,12 +63,12 @@ std::string userInstruction(const std::string& text, const std::string& key) {
     // non-blank characters as the key can match it, so the run is looked at once.
     size_t header = headerOfLength(text, open, close, key.size());
     open = close;
-    if (header == std::string::npos || compact(text.substr(header, close - header + 1)) != key) continue;
+    if (header == std::string::npos || phoneDbCompact(text.substr(header, close - header + 1)) != key) continue;
     size_t next = text.find('[', close);
     const std::string body = text.substr(close + 1, next == std::string::npos ? std::string::npos : next - close - 1);
     for (size_t line = 0; line < body.size();) {
       const std::string content = restOfLine(body, line);
-      if (compact(content).find("USERINSTRUCT") != std::string::npos) {
+      if (phoneDbCompact(content).find("USERINSTRUCT") != std::string::npos) {
         size_t equals = content.find('=');
         return equals == std::string::npos ? std::string() : trimmedBlanks(content.substr(equals + 1));
       }
@@ -105,8 +97,8 @@ std::string LoadPhoneDatabase(RunController& run, const std::string& fileName, c
     if (!userBlock.empty()) text = GroupBlock(text, "{" + userBlock);
   }
 
-  const std::string key = compact(sectionKey);
-  const std::string compactText = compact(text);
+  const std::string key = phoneDbCompact(sectionKey);
+  const std::string compactText = phoneDbCompact(text);
   const size_t at = key.empty() ? std::string::npos : compactText.find(key);
   if (at == std::string::npos) return std::string();
   const std::string instruction = userInstruction(text, key);

@@ -10,13 +10,6 @@
 
 namespace putwindow {
 
-std::string capitalsWithoutBlanks(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ') out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  return out;
-}
-
 // Text from `from` up to (not including) the next `stop`, or to the end.
 std::string upTo(const std::string& text, size_t from, char stop) {
   const size_t end = text.find(stop, from);
@@ -40,8 +33,8 @@ std::string CouplerPositionPictureName(const std::string& positionText, const st
 
 std::string PhoneUnderTestPosition(const std::string& databaseText, const std::string& model,
                                    const std::string& couplerTag) {
-  const std::string text = putwindow::capitalsWithoutBlanks(databaseText);
-  const std::string header = putwindow::capitalsWithoutBlanks("[" + model + "]");
+  const std::string text = phoneDbCompact(databaseText);
+  const std::string header = phoneDbCompact("[" + model + "]");
   size_t at = text.find(header);
   if (at == std::string::npos) return std::string();
   const std::string section = putwindow::upTo(text, at + header.size(), '[');

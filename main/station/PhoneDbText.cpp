@@ -35,6 +35,15 @@ bool isUserDatabase(const std::string& fileName) {
   return name == "MPUSER.DAT" || name == "MPCUSER.DAT" || name == "MPTUSER.DAT";
 }
 
+std::string phoneDbCompact(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ') continue;
+    out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  }
+  return out;
+}
+
 std::string phoneDbCouplerTag(const std::string& couplerType) {
   auto has = [&couplerType](const char* part) { return couplerType.find(part) != std::string::npos; };
   if (has("C721") && has("XY") && has("C714")) return "C714SBC721XY";

@@ -12,6 +12,8 @@ bool isUserDatabase(const std::string& fileName);
 // The coupler tag (without parentheses) of the station's coupler text ("C716XY" for "C716 Antenna
 // Coupler (XY Shuttle)"); empty when the text names no known coupler.
 std::string phoneDbCouplerTag(const std::string& couplerType);
+// The text in capitals (ASCII) without its blanks, the form in which names and tags are compared.
+std::string phoneDbCompact(const std::string& text);
 
 // The names of the records of a database text in file order (blanks around them dropped), the
 // REMARKS record left out.
