@@ -456,14 +456,17 @@ void CTabModelEditor::ShowPicture(const std::string& reference) {
 }
 
 void CTabModelEditor::FitListColumns() {
-  const int fields = fields_->viewport()->width();
+  // The lists have fixed geometries, so their inner widths are known before they are first laid
+  // out (a viewport not yet shown still reports its default width).
+  auto inner = [](QAbstractScrollArea* list) { return list->width() - 2 * list->frameWidth(); };
+  const int fields = inner(fields_);
   fields_->setColumnWidth(0, fields * 45 / 100);
   fields_->setColumnWidth(1, fields * 55 / 100);
-  couplers_->setColumnWidth(0, couplers_->viewport()->width());
-  const int values = couplingValues_->viewport()->width();
+  couplers_->setColumnWidth(0, inner(couplers_));
+  const int values = inner(couplingValues_);
   couplingValues_->setColumnWidth(0, values * 40 / 100);
   for (int column = 1; column < 4; ++column) couplingValues_->setColumnWidth(column, values * 20 / 100);
-  const int settings = settings_->viewport()->width();
+  const int settings = inner(settings_);
   settings_->setColumnWidth(0, settings * 40 / 100);
   settings_->setColumnWidth(1, settings * 60 / 100);
 }
