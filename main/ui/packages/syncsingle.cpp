@@ -23,11 +23,11 @@ CSyncSingle::CSyncSingle(QWidget* parent) : CRunDialog(parent) {
   list_->ModifyStyle(0, ListControl::LVS_NOCOLUMNHEADER);
   list_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(list_, &QWidget::customContextMenuRequested, this, &CSyncSingle::OnRclickList);
-  connect(addButton(QStringLiteral("Add"), kAdd, dlu::toPixels(7, 146, 50, 14)), &QPushButton::clicked, this,
+  connect(addButton(QStringLiteral("Add"), kAdd, dlu::toPixels(7, 146, 40, 14)), &QPushButton::clicked, this,
           &CSyncSingle::OnAdd);
-  connect(addButton(QStringLiteral("Delete"), kDelete, dlu::toPixels(62, 146, 50, 14)), &QPushButton::clicked, this,
+  connect(addButton(QStringLiteral("Delete"), kDelete, dlu::toPixels(51, 146, 40, 14)), &QPushButton::clicked, this,
           &CSyncSingle::OnDelete);
-  QPushButton* write = addButton(QStringLiteral("Write to Sync Server"), win::IDOK, dlu::toPixels(120, 146, 70, 14));
+  QPushButton* write = addButton(QStringLiteral("Write to Sync Server"), win::IDOK, dlu::toPixels(95, 146, 94, 14));
   write->setDefault(true);
   connect(write, &QPushButton::clicked, this, &CSyncSingle::OnWrite);
   connect(addButton(QStringLiteral("Cancel"), win::IDCANCEL, dlu::toPixels(195, 146, 48, 14)), &QPushButton::clicked,
