@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "javastation.h"
+#include "tests/remote/tablerows.h"
 
 namespace javarows {
 namespace {
@@ -165,6 +166,32 @@ TEST_P(JavaRows, EveryMethodReachesItsExportWithItsKinds) {
     EXPECT_EQ(calls[i].args, expectedArguments(row[3]));
     EXPECT_EQ(row[2], "0");
     EXPECT_EQ(std::vector<std::string>(row.begin() + 4, row.end()), expectedOuts(row[3], signature.outs, nextHandle));
+  }
+}
+
+// Each binding exports its class's native methods and nothing else: the table's methods and
+// GetServerVersion (appjava also GetRAPIVersion and GetRAPIVersionLength), no callback installer.
+TEST(JavaBindings, ExportOnlyTheirNativeMethods) {
+  const struct {
+    const char* file;
+    const char* prefix;
+    size_t count;
+  } bindings[] = {{"libappjava.so", "Java_com_kestrova_appfront_appctl_", 29},
+                  {"libcelljava.so", "Java_com_kestrova_cellfront_cellctl_", 22},
+                  {"libbsejava.so", "Java_com_kestrova_bsefront_bsectl_", 88},
+                  {"librrcjava.so", "Java_com_kestrova_rrcfront_rrcctl_", 81}};
+  for (const auto& binding : bindings) {
+    const std::set<std::string> names = rapitest::exportedNames(std::string(FRONT_STAGE_DIR "/") + binding.file);
+    size_t natives = 0;
+    for (const std::string& name : names) {
+      if (name.rfind(binding.prefix, 0) == 0) {
+        ++natives;
+        EXPECT_EQ(name.find("Install"), std::string::npos) << name;
+      } else {
+        ADD_FAILURE() << binding.file << " exports " << name;
+      }
+    }
+    EXPECT_EQ(natives, binding.count) << binding.file;
   }
 }
 
