@@ -61,38 +61,26 @@ HandleArg::HandleArg(JniCall& call, jobject holder) {
   value_ = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(handle)));
 }
 
-OutBoolean::OutBoolean(JniCall& call, jobject holder)
-    : call_(call), holder_(holder), field_(call.holderField(holder, "_value", "Z")) {}
 void OutBoolean::store() {
   if (!call_.failed()) call_.env()->SetBooleanField(holder_, field_, value_ != 0 ? JNI_TRUE : JNI_FALSE);
 }
 
-OutInt::OutInt(JniCall& call, jobject holder)
-    : call_(call), holder_(holder), field_(call.holderField(holder, "_value", "I")) {}
 void OutInt::store() {
   if (!call_.failed()) call_.env()->SetIntField(holder_, field_, value_);
 }
 
-OutLong::OutLong(JniCall& call, jobject holder)
-    : call_(call), holder_(holder), field_(call.holderField(holder, "_value", "J")) {}
 void OutLong::store() {
   if (!call_.failed()) call_.env()->SetLongField(holder_, field_, static_cast<jlong>(value_));
 }
 
-OutFloat::OutFloat(JniCall& call, jobject holder)
-    : call_(call), holder_(holder), field_(call.holderField(holder, "_value", "F")) {}
 void OutFloat::store() {
   if (!call_.failed()) call_.env()->SetFloatField(holder_, field_, value_);
 }
 
-OutDouble::OutDouble(JniCall& call, jobject holder)
-    : call_(call), holder_(holder), field_(call.holderField(holder, "_value", "D")) {}
 void OutDouble::store() {
   if (!call_.failed()) call_.env()->SetDoubleField(holder_, field_, value_);
 }
 
-OutString::OutString(JniCall& call, jobject holder)
-    : call_(call), holder_(holder), field_(call.holderField(holder, "_value", "Ljava/lang/String;")) {}
 void OutString::store() {
   if (call_.failed()) return;
   buffer_[kCapacity] = '\0';  // the text ends inside the buffer whatever the front wrote
@@ -102,8 +90,7 @@ void OutString::store() {
   call_.env()->DeleteLocalRef(text);
 }
 
-OutBytes::OutBytes(JniCall& call, jobject holder, jint length)
-    : call_(call), holder_(holder), field_(call.holderField(holder, "_value", "[B")) {
+OutBytes::OutBytes(JniCall& call, jobject holder, jint length) : HolderField(call, holder, "_value", "[B") {
   if (call.failed()) return;
   jbyteArray array = call.env()->NewByteArray(length);
   if (!call.accept(array)) return;

@@ -81,92 +81,75 @@ class HandleArg {
   int32_t value_ = 0;
 };
 
-// An out value of a holder's `_value`: the front writes the local, store() sets the field.
-class OutBoolean {
- public:
-  OutBoolean(JniCall& call, jobject holder);
-  int32_t* address() { return &value_; }
-  void store();
-
- private:
+// A holder's field of one signature, looked up before the call (the call fails when it cannot be).
+class HolderField {
+ protected:
+  HolderField(JniCall& call, jobject holder, const char* name, const char* signature)
+      : call_(call), holder_(holder), field_(call.holderField(holder, name, signature)) {}
   JniCall& call_;
   jobject holder_;
-  jfieldID field_ = nullptr;
-  int32_t value_ = 0;
+  jfieldID field_;
 };
 
-class OutInt {
+// An out value of a holder's `_value`: the front writes the local, store() sets the field.
+template <class Local>
+class OutScalar : protected HolderField {
  public:
-  OutInt(JniCall& call, jobject holder);
-  int32_t* address() { return &value_; }
-  void store();
+  Local* address() { return &value_; }
 
- private:
-  JniCall& call_;
-  jobject holder_;
-  jfieldID field_ = nullptr;
-  int32_t value_ = 0;
+ protected:
+  OutScalar(JniCall& call, jobject holder, const char* signature) : HolderField(call, holder, "_value", signature) {}
+  Local value_ = 0;
+};
+
+// The front's switch: true when not 0.
+class OutBoolean : public OutScalar<int32_t> {
+ public:
+  OutBoolean(JniCall& call, jobject holder) : OutScalar(call, holder, "Z") {}
+  void store();
+};
+
+class OutInt : public OutScalar<int32_t> {
+ public:
+  OutInt(JniCall& call, jobject holder) : OutScalar(call, holder, "I") {}
+  void store();
 };
 
 // The int the front writes, sign-extended into the holder's long.
-class OutLong {
+class OutLong : public OutScalar<int32_t> {
  public:
-  OutLong(JniCall& call, jobject holder);
-  int32_t* address() { return &value_; }
+  OutLong(JniCall& call, jobject holder) : OutScalar(call, holder, "J") {}
   void store();
-
- private:
-  JniCall& call_;
-  jobject holder_;
-  jfieldID field_ = nullptr;
-  int32_t value_ = 0;
 };
 
-class OutFloat {
+class OutFloat : public OutScalar<float> {
  public:
-  OutFloat(JniCall& call, jobject holder);
-  float* address() { return &value_; }
+  OutFloat(JniCall& call, jobject holder) : OutScalar(call, holder, "F") {}
   void store();
-
- private:
-  JniCall& call_;
-  jobject holder_;
-  jfieldID field_ = nullptr;
-  float value_ = 0;
 };
 
-class OutDouble {
+class OutDouble : public OutScalar<double> {
  public:
-  OutDouble(JniCall& call, jobject holder);
-  double* address() { return &value_; }
+  OutDouble(JniCall& call, jobject holder) : OutScalar(call, holder, "D") {}
   void store();
-
- private:
-  JniCall& call_;
-  jobject holder_;
-  jfieldID field_ = nullptr;
-  double value_ = 0;
 };
 
 // An out text: a 4096-byte buffer offered with the capacity 4095; store() makes a new String of it.
-class OutString {
+class OutString : HolderField {
  public:
   static constexpr int32_t kCapacity = 4095;
-  OutString(JniCall& call, jobject holder);
+  OutString(JniCall& call, jobject holder) : HolderField(call, holder, "_value", "Ljava/lang/String;") {}
   char* buffer() { return buffer_; }
   int32_t capacity() const { return kCapacity; }
   void store();
 
  private:
-  JniCall& call_;
-  jobject holder_;
-  jfieldID field_ = nullptr;
   char buffer_[kCapacity + 1] = {};
 };
 
 // An out byte[] of the length the following int gives: a new array made before the call, its
 // elements filled by the front, the array stored into `_value`, then the elements copied back.
-class OutBytes {
+class OutBytes : HolderField {
  public:
   OutBytes(JniCall& call, jobject holder, jint length);
   ~OutBytes();
@@ -176,9 +159,6 @@ class OutBytes {
   void store();
 
  private:
-  JniCall& call_;
-  jobject holder_;
-  jfieldID field_ = nullptr;
   jbyteArray array_ = nullptr;
   jbyte* elements_ = nullptr;
 };

@@ -181,7 +181,7 @@ TEST(JavaBindings, ExportOnlyTheirNativeMethods) {
                   {"libbsejava.so", "Java_com_kestrova_bsefront_bsectl_", 88},
                   {"librrcjava.so", "Java_com_kestrova_rrcfront_rrcctl_", 81}};
   for (const auto& binding : bindings) {
-    const std::set<std::string> names = rapitest::exportedNames(std::string(FRONT_STAGE_DIR "/") + binding.file);
+    const std::set<std::string> names = rapitest::exportedNames(std::string(JAVA_TEST_STAGE "/") + binding.file);
     size_t natives = 0;
     for (const std::string& name : names) {
       if (name.rfind(binding.prefix, 0) == 0) {
