@@ -14,10 +14,10 @@ namespace javatest {
 
 JavaStation::JavaStation() {
   rapitest::clientLogFolder();  // the child inherits the folder and the logging switch
-  t790sim::rrcwire::scriptAll(rrc);
-  t790sim::bsewire::signatures().scriptAll(bse);
-  t790sim::cellwire::signatures().scriptAll(cell);
-  t790sim::appwire::signatures().scriptAll(app);
+  table("rrcwire_").scriptAll(rrc);
+  table("bsewire_").scriptAll(bse);
+  table("cellwire_").scriptAll(cell);
+  table("appwire_").scriptAll(app);
   portMap_ = "TALVIR_RAPI_PORT_MAP=6011=" + std::to_string(rrc.port()) + ",6001=0,6009=" + std::to_string(bse.port()) +
              ",6002=0,6014=" + std::to_string(cell.port()) + ",6004=0,6013=" + std::to_string(app.port()) + ",6003=0";
 }
@@ -26,28 +26,16 @@ JavaRun JavaStation::run(const std::vector<std::string>& arguments, bool loose) 
   return runJava(arguments, {portMap_}, loose);
 }
 
-t790sim::ExportSignature JavaStation::signature(const std::string& exportName) {
-  if (exportName.rfind("rrcwire_", 0) == 0) {
-    const t790sim::rrcwire::Signature& s = t790sim::rrcwire::signature(exportName);
-    return {s.exportName, s.wireName, s.args, s.outs};
-  }
-  if (exportName.rfind("bsewire_", 0) == 0) return t790sim::bsewire::signatures().of(exportName);
-  if (exportName.rfind("cellwire_", 0) == 0) return t790sim::cellwire::signatures().of(exportName);
-  if (exportName.rfind("appwire_", 0) == 0) return t790sim::appwire::signatures().of(exportName);
-  throw std::out_of_range("no library for " + exportName);
+const t790sim::ExportSignature& JavaStation::signature(const std::string& exportName) {
+  return table(exportName.substr(0, exportName.find('_') + 1)).of(exportName);
 }
 
-std::vector<t790sim::ExportSignature> JavaStation::library(const std::string& prefix) {
-  if (prefix == "rrcwire_") {
-    std::vector<t790sim::ExportSignature> all;
-    for (const t790sim::rrcwire::Signature& s : t790sim::rrcwire::signatures())
-      all.push_back({s.exportName, s.wireName, s.args, s.outs});
-    return all;
-  }
-  return (prefix == "bsewire_"    ? t790sim::bsewire::signatures()
-          : prefix == "cellwire_" ? t790sim::cellwire::signatures()
-                                  : t790sim::appwire::signatures())
-      .all();
+const t790sim::SignatureTable& JavaStation::table(const std::string& prefix) {
+  if (prefix == "rrcwire_") return t790sim::rrcwire::table();
+  if (prefix == "bsewire_") return t790sim::bsewire::signatures();
+  if (prefix == "cellwire_") return t790sim::cellwire::signatures();
+  if (prefix == "appwire_") return t790sim::appwire::signatures();
+  throw std::out_of_range("no library of prefix " + prefix);
 }
 
 t790sim::T790Server& JavaStation::server(const std::string& prefix) {

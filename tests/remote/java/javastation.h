@@ -18,9 +18,9 @@ class JavaStation {
   // Runs the Java program (main class first) against the four servers.
   JavaRun run(const std::vector<std::string>& arguments, bool loose = false);
   // The simulator's signature of an export ("bsewire_LTE_Results_GetTrace"), whichever library it is of.
-  static t790sim::ExportSignature signature(const std::string& exportName);
-  // Every export of a library ("rrcwire_" ... "appwire_") in the simulator's table.
-  static std::vector<t790sim::ExportSignature> library(const std::string& prefix);
+  static const t790sim::ExportSignature& signature(const std::string& exportName);
+  // The simulator's table of a library ("rrcwire_" ... "appwire_").
+  static const t790sim::SignatureTable& table(const std::string& prefix);
   // Scripts one export's reply: result `code`, then `outs`.
   void script(const std::string& exportName, int32_t code, const std::vector<t790sim::Value>& outs);
   // The server of a library prefix ("rrcwire_" ... "appwire_").

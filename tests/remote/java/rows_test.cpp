@@ -132,7 +132,7 @@ TEST_P(JavaRows, EveryMethodReachesItsExportWithItsKinds) {
   const Binding& binding = GetParam();
   javatest::JavaStation station;
   t790sim::T790Server& server = station.server(binding.prefix);
-  for (const t790sim::ExportSignature& s : javatest::JavaStation::library(binding.prefix)) {
+  for (const t790sim::ExportSignature& s : javatest::JavaStation::table(binding.prefix).all()) {
     if (!s.wireName.empty()) station.script(s.exportName, 0, rowOuts(s.outs));
   }
   std::vector<std::string> rows;
@@ -161,7 +161,7 @@ TEST_P(JavaRows, EveryMethodReachesItsExportWithItsKinds) {
     if (row.size() == 3) row.push_back("");  // no parameters
     const std::string exportName = binding.prefix + row[1];
     SCOPED_TRACE(exportName);
-    const t790sim::ExportSignature signature = javatest::JavaStation::signature(exportName);
+    const t790sim::ExportSignature& signature = javatest::JavaStation::signature(exportName);
     EXPECT_EQ(calls[i].name, signature.wireName);
     EXPECT_EQ(calls[i].args, expectedArguments(row[3]));
     EXPECT_EQ(row[2], "0");
