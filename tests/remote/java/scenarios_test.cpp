@@ -179,6 +179,7 @@ TEST(JavaScenarios, RrcjavaPassesByteArraysAndSwitchesInTheirPlaces) {
   EXPECT_EQ(runScenario(station, "rrc"), (std::vector<std::string>{
                                              "Initialise\t0",
                                              "DecodeMsg\t0\t64\t[deadbeef0100]\t0",
+                "DecodeMsg negative\tjava.lang.NegativeArraySizeException\t64",  // no call, holder kept
                                              "DecodeNASMsg null\t0\t6",
                                              "ReceiveMessageWithId\t0\t3\t[07080900000000000000000000000000]",
                                              "SendMMIandATCommand\t0\t1\t\"OK\"",

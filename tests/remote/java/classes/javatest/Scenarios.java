@@ -102,6 +102,11 @@ public final class Scenarios {
     BytesHolder decoded = new BytesHolder();
     print("DecodeMsg", rrcctl.DecodeMsg(3, encoded, decoded, 64), decoded._value.length,
         Show.bytes(java.util.Arrays.copyOf(decoded._value, 6)), decoded._value[63]);
+    try {
+      print("DecodeMsg negative", rrcctl.DecodeMsg(3, encoded, decoded, -1), decoded._value.length);
+    } catch (NegativeArraySizeException thrown) {
+      System.out.println("DecodeMsg negative\t" + thrown.getClass().getName() + "\t" + decoded._value.length);
+    }
     IntHolder id = new IntHolder();
     print("DecodeNASMsg null", rrcctl.DecodeNASMsg(null, id), id);
     IntHolder length = new IntHolder();
