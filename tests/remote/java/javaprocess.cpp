@@ -52,6 +52,7 @@ JavaRun runJava(const std::vector<std::string>& arguments, const std::vector<std
                                    "-XX:+DisplayVMOutputToStderr",
                                    "-Xshare:auto",
                                    "-XX:+UseSerialGC",
+                                   "-XX:-UsePerfData",  // no hsperfdata files in /tmp
                                    "-XX:TieredStopAtLevel=1",
                                    "-Xmx64m",
                                    "-Djava.library.path=" JAVA_TEST_STAGE,
