@@ -1,8 +1,10 @@
-// The converters' 32/64-bit edges, which no front can provoke: a handle holder passes only its low 32
-// bits, and an int written by a front reaches a long holder sign-extended. A minimal JNI function
-// table stands in for the JVM.
+// The converters' edges that no JVM run can show: a handle holder passes only its low 32 bits, an int
+// written by a front reaches a long holder sign-extended (no front writes a negative one), and a
+// method that fails in JNI returns -30 (Java sees only the exception). A minimal JNI function table
+// stands in for the JVM.
 #include "jnikinds.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -95,6 +97,20 @@ TEST(JniKinds, ANullHolderFailsTheCallWithNullPointerException) {
   EXPECT_FALSE(fake.fieldSet) << "a failed call stores nothing";
   javabind::HandleArg later(call, holder());
   EXPECT_EQ(later.value(), 0) << "nothing more is read once the call has failed";
+}
+
+// A generated native method whose holder cannot be had returns -30 and leaves its front uncalled
+// (cellfront, never initialised here, would answer -15).
+TEST(JniKinds, ANativeMethodWithoutItsHolderReturnsMinus30) {
+  void* binding = dlopen(JAVA_TEST_STAGE "/libcelljava.so", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(binding, nullptr) << dlerror();
+  using GetErrorMsg = jint(JNICALL*)(JNIEnv*, jobject, jint, jobject);
+  auto method = reinterpret_cast<GetErrorMsg>(dlsym(binding, "Java_com_kestrova_cellfront_cellctl_GetErrorMsg"));
+  ASSERT_NE(method, nullptr);
+  FakeEnv jvm;
+  EXPECT_EQ(method(&jvm.env, nullptr, -15, nullptr), -30);
+  EXPECT_EQ(fake.thrown, "java/lang/NullPointerException");
+  // The library stays loaded until the process ends, as a JVM keeps it.
 }
 
 }  // namespace
