@@ -58,6 +58,6 @@ struct CouplerPresets {
 // The coupler index of a tag the CPL tab recognises (4 for any other tag).
 int CplPresetCoupler(const std::string& tag);
 // The presets of the model's coupler: the stored POSITION value is the one after the model's
-// header and the tag in the blank-free database text.
+// header and the tag in the blank-free database text (model compacted alike).
 CouplerPresets StoredCouplerPresets(const std::string& compactDatabase, const std::string& model,
                                     const std::string& tag, int couplerIndex);

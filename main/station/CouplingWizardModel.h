@@ -133,14 +133,6 @@ class CouplingWizardModel {
   StepOutcome SaveValues(CouplingRecordWriter& writer);
   // The record the writers take.
   WizardSnapshot Snapshot();
-  // The measurement's selection text ("GSM900,GSM1800,AUTO,CouplerXY"); empty in modes without
-  // a measurement.
-  std::string CouplingSelection();
-  // GETAUTOCPLDATA's answer.
-  std::string AutoCouplingData();
-  // A finished run's value lines (SplitResultText's) handed to the continue-average page; an
-  // empty text drops the run.
-  void HandOverRun(const std::string& valueLines);
   // Continue Average: one more run follows at a kept (manual) position.
   void ContinueAverage();
   // Delete Measurement on a run-list entry.

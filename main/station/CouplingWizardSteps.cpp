@@ -64,6 +64,8 @@ void CouplingWizardModel::InitCouplerPage() {
         "yourself?";
   }
   coupler.tabletOptionShown = false;
+  // The opener's instruction stays unless a coupler choice empties it.
+  coupler.instructionText = instructions;
   nameText = modelName;
   pictureText = pictureName;
   nameEnabled = !addValues;
@@ -353,38 +355,8 @@ StepOutcome CouplingWizardModel::SaveValues(CouplingRecordWriter& writer) {
   return outcome;
 }
 
-std::string CouplingWizardModel::CouplingSelection() {
-  std::string text;
-  if (mode == 2 || mode == 4)
-    text = GetSelectedBands() + "," + GetSelectedDataModes();
-  else if (mode == 1)
-    text = GetSelectedBands();
-  else
-    return std::string();
-  if (coupler.positionMode == 0) text += ",AUTO";
-  if (coupler.kind != 0 && coupler.kind != 2 && coupler.kind != 4) text += ",CouplerXY";
-  return text;
-}
-
-std::string CouplingWizardModel::AutoCouplingData() {
-  if (mode == 2) return GetSelectedBands();
-  if (mode == 1) return GetSelectedBands() + (coupler.positionMode == 0 ? ",AUTO" : "");
-  return std::string();
-}
-
 void CouplingWizardModel::KeepAveragedText() {
   if (mode == 1 || mode == 2 || mode == 4) couplingText = averager.AveragedText();
-}
-
-void CouplingWizardModel::HandOverRun(const std::string& valueLines) {
-  if (valueLines.empty()) {
-    averager.DropLastMeasurement();
-    return;
-  }
-  averager.AddMeasurement(valueLines, true, phoneIdentity);
-  averager.runTexts.push_back(valueLines);
-  averager.AccumulateValues(valueLines);
-  KeepAveragedText();
 }
 
 void CouplingWizardModel::ContinueAverage() {

@@ -132,15 +132,6 @@ void CCouplingWizard::LoadBandLists() {
   SetWizardStep(0);
 }
 
-std::string CCouplingWizard::GetSelectedBands() {
-  retrieveData();
-  return model_.GetSelectedBands();
-}
-
-std::string CCouplingWizard::GetSelectedDataModes() {
-  retrieveData();
-  return model_.GetSelectedDataModes();
-}
 
 void CCouplingWizard::retrieveData() {
   if (!s_pages.child1 || s_open != this) return;
@@ -166,8 +157,8 @@ void CCouplingWizard::showPage(QWidget* page) {
     each->setVisible(each == page);
 }
 
-bool CCouplingWizard::SetWizardStep(int step) {
-  if (s_open != this || !s_pages.child1) return true;
+void CCouplingWizard::SetWizardStep(int step) {
+  if (s_open != this || !s_pages.child1) return;
   retrieveData();
   model_.step = step;
   switch (step) {
@@ -208,13 +199,13 @@ bool CCouplingWizard::SetWizardStep(int step) {
         measuring_ = false;
         OnBnClickedCancel();
         delete error;
-        return true;
+        return;
       } catch (...) {
         measuring_ = false;
         throw;
       }
       measuring_ = false;
-      return true;  // the measurement has already moved the wizard on (or closed it)
+      return;  // the measurement has already moved the wizard on (or closed it)
     }
     case 8:
     case 9:
@@ -230,7 +221,6 @@ bool CCouplingWizard::SetWizardStep(int step) {
       break;
   }
   update();
-  return true;
 }
 
 void CCouplingWizard::applyOutcome(const StepOutcome& outcome) {
@@ -272,10 +262,6 @@ void CCouplingWizard::OnSaveValues() {
   applyOutcome(model_.SaveValues(*links.writer));
 }
 
-void CCouplingWizard::HandOverRun(const std::string& valueLines) {
-  model_.HandOverRun(valueLines);
-  SetWizardStep(8);
-}
 
 void CCouplingWizard::endDialog(int result) {
   if (ended_) return;

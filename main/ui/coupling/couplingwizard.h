@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "CouplingWizardHost.h"
 #include "CouplingWizardModel.h"
 #include "run/rundialog.h"
 
@@ -30,6 +31,9 @@ struct CouplingWizardLinks {
   std::function<void()> cancelMeasurement;
   // Save Values forgets the phone whose former values could be added to.
   std::function<void()> clearFormerImei;
+  // The Model Editor that opened the wizard: its ticked carriers or channel setups, its selected
+  // phone model and the coupling page's field.
+  std::function<std::string()> modelEditorSelectedBands, modelEditorPhoneModel, couplingPageFieldText;
   // Where Save Values stores the values; none: nothing can be saved.
   CouplingRecordWriter* writer = nullptr;
 };
@@ -49,7 +53,7 @@ struct CouplingWizardPages {
 // picture and name, the measurement's progress, the continue-average page and the coupling factors,
 // one page per step, with Back, Next, Save Values / Repeat and Cancel. The opener sets the model's
 // mode, flags and presets, then runs it with DoModal; IDOK means the values were stored.
-class CCouplingWizard : public CRunDialog {
+class CCouplingWizard : public CRunDialog, public CouplingWizardHost {
   Q_OBJECT
 
  public:
@@ -75,27 +79,50 @@ class CCouplingWizard : public CRunDialog {
   static const CouplingWizardPages& pages() { return s_pages; }
 
   void LoadBandLists();
-  std::string GetSelectedBands();
-  std::string GetSelectedDataModes();
-  // Switches to a step (its page and buttons); step 7 runs the measurement inside the call.
-  bool SetWizardStep(int step);
-  // Ends the dialog with Cancel, nothing else (the measurement gives up).
-  void Cancel();
   // Takes the pages' controls into the model (the data exchange of every page).
   void retrieveData();
   // Shows the model's state on every page.
   void pushData();
 
-  // The measurement's hand-over: the value lines of a run (SplitResultText's) or "" for a dropped
-  // run, then step 8.
-  void HandOverRun(const std::string& valueLines);
+  // What the engine and the interpreter touch (the open wizard only; mode 0 once it has closed).
+  int CouplingWizardMode() override;
+  std::string GetSelectedBands() override;
+  std::string GetSelectedDataModes() override;
+  int positionMode() override;
+  int positionNumberIndex() override;
+  int positionLetterIndex() override;
+  int couplerKind() override;
+  bool gsmVoiceCapable() override;
+  void resetGsmVoiceCapable() override;
+  int calculationType() override;
+  std::array<double, 6> maxTxPower() override;
+  std::array<double, 6> channelSensitivity() override;
+  std::string modelEditorSelectedBands() override;
+  std::string modelEditorPhoneModel() override;
+  std::string couplingPageFieldText() override;
+  int averagingRunCount() override;
+  std::string collectedTacs() override;
+  void setPhoneIdentity(const std::string& identity) override;
+  std::string SplitResultText(const std::string& text) override;
+  bool AddMeasurement(const std::string& values, bool newRun) override;
+  void addRunText(const std::string& values) override;
+  void AccumulateValues(const std::string& values) override;
+  void DropLastMeasurement() override;
+  std::string couplingText() override;
+  void setCouplingText(const std::string& text) override;
+  bool ShowCouplingFactors(const std::string& text) override;
+  void setMeasurementProgress(int current, int total, const std::string& label) override;
+  // Switches to a step (its page and buttons); step 7 runs the measurement inside the call.
+  void SetWizardStep(int step) override;
+  // Ends the dialog with Cancel, nothing else (the measurement gives up).
+  void Cancel() override;
 
  public slots:
   void OnBack();
   void OnNext();
   void OnEnter();
   void OnSaveValues();
-  void OnBnClickedCancel();
+  void OnBnClickedCancel() override;
   void reject() override;
 
  protected:

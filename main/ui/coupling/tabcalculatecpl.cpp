@@ -457,7 +457,12 @@ void CTabCalculateCPL::linkWizard() {
 
 void CTabCalculateCPL::runWizard() {
   linkWizard();
-  if (wizard_->DoModal() != win::IDOK) return;
+  // While the wizard is open the engine and the interpreter reach it through the run controller.
+  auto* main = qobject_cast<CMenueDlg*>(window());
+  if (main) main->run().couplingWizard = wizard_;
+  const int result = wizard_->DoModal();
+  if (main && main->run().couplingWizard == wizard_) main->run().couplingWizard = nullptr;
+  if (result != win::IDOK) return;
   ReadUserDatabase();
   SelectPhone(wizard_->model().savedModelName);
 }

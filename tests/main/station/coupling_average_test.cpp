@@ -14,11 +14,15 @@ std::vector<std::string> cellTexts(const std::vector<CouplingGridRow>& rows) {
   return texts;
 }
 
-// Runs handed over as the measurement does it, each on its phone.
+// Runs handed over as the measurement does it, each on its phone, after Continue Average.
 void run(CouplingWizardModel& model, const std::string& result, const std::string& imei) {
   if (model.averager.runList.size() > 0) model.ContinueAverage();
   model.phoneIdentity = imei;
-  model.HandOverRun(model.averager.SplitResultText(result));
+  const std::string values = model.averager.SplitResultText(result);
+  model.averager.AddMeasurement(values, true, imei);
+  model.averager.runTexts.push_back(values);
+  model.averager.AccumulateValues(values);
+  model.KeepAveragedText();
 }
 
 TEST(CouplingAverage, PowerScaleAveragesAndDeviationColours) {
@@ -83,7 +87,7 @@ TEST(CouplingAverage, OutOfRangeDeleteAndDrop) {
   // The next run number stays unique; the run list shows any run.
   model.ContinueAverage();
   EXPECT_EQ(model.averager.nextRunNumber, 4);
-  model.HandOverRun("");  // a run without result
+  model.averager.DropLastMeasurement();  // a run without result
   EXPECT_EQ(model.averager.runCount, 2);
   EXPECT_EQ(model.averager.nextRunNumber, 3);
   EXPECT_EQ(model.averager.runList.size(), 2u);
@@ -94,7 +98,7 @@ TEST(CouplingAverage, OutOfRangeDeleteAndDrop) {
   EXPECT_FALSE(model.DeleteMeasurement(0));
   EXPECT_EQ(model.averager.runList, std::vector<std::string>{"3"});
   // A shorter run is averaged where it has values; nothing is read past its end.
-  run(model, "RX400=12.0\n", "");
+  run(model, "RX400=12.0,\n", "");
   EXPECT_EQ(cellTexts(model.averager.averages), (std::vector<std::string>{"12.0", "1.0", "2.0"}));
 }
 

@@ -415,32 +415,4 @@ TEST(CouplingWizardSave, TacCheckSnapshotAndWriterOutcomes) {
   EXPECT_EQ(cdmaLte.model.SaveValues(writer).refusal, "No TAC available!");
 }
 
-TEST(CouplingWizardTexts, SelectionAndAutoCouplingData) {
-  struct Case {
-    int mode;
-    const char* technology;
-    std::vector<std::string> ticks;
-    int kind, positionMode;
-    const char* selection;
-    const char* autoData;
-  };
-  const Case cases[] = {
-      {1, "", {"WCDMA BAND I"}, 1, 0, "WCDMABANDI,AUTO,CouplerXY", "WCDMABANDI,AUTO"},
-      {1, "", {"GSM 900", "GSM 1800"}, 2, 1, "GSM900,GSM1800", "GSM900,GSM1800"},
-      {2, "CDMA 2000", {"US800"}, 0, 0, "US800,,AUTO", "US800"},
-      {2, "CDMA 2000", {"US800", "AGPS"}, 8, 1, "US800,AGPS,CouplerXY", "US800"},
-      {4, "TETRA", {"TETRA 400 MHz"}, 4, 1, "TETRA400MHZ,", ""},
-      {3, "CDMA 2000", {"US800"}, 0, 0, "", ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.mode));
-    Wizard wizard(c.mode, c.technology);
-    for (const std::string& tick : c.ticks) wizard.tick(tick);
-    wizard.model.coupler.kind = c.kind;
-    wizard.model.coupler.positionMode = c.positionMode;
-    EXPECT_EQ(wizard.model.CouplingSelection(), c.selection);
-    EXPECT_EQ(wizard.model.AutoCouplingData(), c.autoData);
-  }
-}
-
 }  // namespace cplwizardtest

@@ -218,12 +218,19 @@ TEST_F(CplTab, CalculateNewValuesRunsTheWizardToSave) {
   int measurements = 0;
   wizard.links.calculateCouplingLoss = [&] {
     ++measurements;
-    // The second run keeps the phone where the first found it.
-    EXPECT_EQ(wizard.model().CouplingSelection(), measurements == 1 ? "GSM900,GSM1800,AUTO" : "GSM900,GSM1800");
+    // The first run finds the position, the second keeps the phone where it is.
+    EXPECT_EQ(wizard.positionMode(), measurements == 1 ? 0 : 1);
+    EXPECT_EQ(wizard.GetSelectedBands(), "GSM900,GSM1800");
+    EXPECT_EQ(wizard.CouplingWizardMode(), 1);
     EXPECT_EQ(wizard.model().step, 7);
-    wizard.model().phoneIdentity = "35111111123456";
-    const std::string run = measurements == 1 ? "POSITION=3\nRX900=10.0,20.0,20.0\n" : "RX900=20.0,20.0,25.0\n";
-    wizard.HandOverRun(wizard.model().averager.SplitResultText(run));
+    // The engine's hand-over.
+    const std::string values = wizard.SplitResultText(measurements == 1 ? "POSITION=3\nRX900=10.0,20.0,20.0\n"
+                                                                        : "RX900=20.0,20.0,25.0\n");
+    wizard.setPhoneIdentity("35111111123456");
+    wizard.AddMeasurement(values, true);
+    wizard.addRunText(values);
+    wizard.AccumulateValues(values);
+    wizard.SetWizardStep(8);
   };
   std::vector<int> steps;
   bool checked = false;
@@ -268,7 +275,7 @@ TEST_F(CplTab, CalculateNewValuesRunsTheWizardToSave) {
   EXPECT_EQ(record.couplerKind, 2);
   EXPECT_EQ(record.couplingText, "POSITION=3\nRX900=17.4,20.0,23.2\n");
   EXPECT_EQ(record.instructions, "LAY FLAT");
-  EXPECT_EQ(wizard.model().mode, 0);
+  EXPECT_EQ(wizard.CouplingWizardMode(), 0);
   EXPECT_EQ(CCouplingWizard::openWizard(), nullptr);
   EXPECT_EQ(child<QComboBox>(page, CTabCalculateCPL::kPhones)->currentText(), QStringLiteral("PHONE A"));
 }
