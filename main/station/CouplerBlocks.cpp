@@ -196,10 +196,20 @@ int CplPresetCoupler(const std::string& tag) {
 
 CouplerPresets StoredCouplerPresets(const std::string& compactDatabase, const std::string& model,
                                     const std::string& tag, int couplerIndex) {
+  const size_t header = compactDatabase.find("[" + model + "]");
+  if (header == std::string::npos) {
+    CouplerPresets presets;
+    presets.coupler = couplerIndex;
+    return presets;
+  }
+  return CouplerPresetsAfter(compactDatabase, header, tag, couplerIndex);
+}
+
+CouplerPresets CouplerPresetsAfter(const std::string& compactDatabase, size_t from, const std::string& tag,
+                                   int couplerIndex) {
   CouplerPresets presets;
   presets.coupler = couplerIndex;
-  const size_t header = compactDatabase.find("[" + model + "]");
-  const size_t tagAt = header == std::string::npos ? std::string::npos : compactDatabase.find(tag, header);
+  const size_t tagAt = compactDatabase.find(tag, from);
   const size_t position = tagAt == std::string::npos ? std::string::npos : compactDatabase.find("POSITION=", tagAt);
   if (position == std::string::npos) return presets;
   const size_t valueAt = position + 9;
@@ -214,4 +224,22 @@ CouplerPresets StoredCouplerPresets(const std::string& compactDatabase, const st
       break;
     }
   return presets;
+}
+
+int ModelEditorPresetCoupler(const std::string& tag, bool cdma, bool byHand) {
+  struct Tag {
+    const char* name;
+    int index;
+  };
+  static const Tag kStandard[] = {{"C716", 0}, {"C716XY", 1}, {"C716SBC721", 2}, {"C716SBC721XY", 3},
+                                  {"SBC733", 8}, {"SBC73132TCK", 9}};
+  static const Tag kTetra[] = {{"C714XY", 5}, {"C714SBC721XY", 6}, {"SBC733", 8}, {"SBC73132TCK", 9}};
+  auto find = [&tag](const auto& table, int other) {
+    for (const Tag& entry : table)
+      if (tag == entry.name) return entry.index;
+    return other;
+  };
+  if (!byHand) return !cdma && (tag == "C714XY" || tag == "C714SBC721XY") ? find(kTetra, 4) : find(kStandard, 4);
+  if (cdma) return tag == "USER" ? 4 : find(kStandard, -1);
+  return find(kTetra, 4);
 }

@@ -61,3 +61,10 @@ int CplPresetCoupler(const std::string& tag);
 // header and the tag in the blank-free database text (model compacted alike).
 CouplerPresets StoredCouplerPresets(const std::string& compactDatabase, const std::string& model,
                                     const std::string& tag, int couplerIndex);
+// The presets of the first tag at or after from: position and letter of its "POSITION=" value
+// (position 0, letter -1 when the tag or the value is missing).
+CouplerPresets CouplerPresetsAfter(const std::string& compactDatabase, size_t from, const std::string& tag,
+                                   int couplerIndex);
+// The coupler index the Model Editor presets for a tag: Add Values (byHand false) or Add Values
+// Manually, for a CDMA or a TETRA model.
+int ModelEditorPresetCoupler(const std::string& tag, bool cdma, bool byHand);

@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "BasicException.h"
+#include "UserModelWriters.h"
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
 #include "common/resources.h"
@@ -255,11 +256,12 @@ void CCouplingWizard::OnSaveValues() {
     return;
   }
   if (links.clearFormerImei) links.clearFormerImei();
-  if (!links.writer) {
-    errorBox("Saving coupling values is not part of this build.");
-    return;
+  if (!links.writer && !userWriters_) {
+    std::string folder = GetCplDbPath("");
+    while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    userWriters_ = std::make_unique<UserModelWriters>(folder);
   }
-  applyOutcome(model_.SaveValues(*links.writer));
+  applyOutcome(model_.SaveValues(links.writer ? *links.writer : *userWriters_));
 }
 
 

@@ -140,6 +140,7 @@ class CCouplingWizard : public CRunDialog, public CouplingWizardHost {
   static CCouplingWizard* s_open;
 
   CouplingWizardModel model_;
+  std::unique_ptr<CouplingRecordWriter> userWriters_;
   QLabel* title_ = nullptr;
   QPushButton* enter_ = nullptr;
   QPushButton* cancel_ = nullptr;

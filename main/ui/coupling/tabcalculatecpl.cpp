@@ -17,7 +17,6 @@
 #include "PhoneDbText.h"
 #include "ProductModule.h"
 #include "RunController.h"
-#include "UserModelWriters.h"
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
 #include "common/picture.h"
@@ -45,12 +44,6 @@ bool exists(const std::string& path) {
   return std::filesystem::is_regular_file(platform::resolvePath(path), error);
 }
 
-std::string cplDbFolder() {
-  std::string folder = GetCplDbPath("");
-  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
-  return folder;
-}
-
 template <class T>
 T* withId(T* widget, int id) {
   setControlId(widget, id);
@@ -65,8 +58,6 @@ CTabCalculateCPL::CTabCalculateCPL(QWidget* parent) : QWidget(parent) {
   setControlId(this, kDialogId);
   resize(dlu::toPixels(543, 311));
   buildControls();
-  ownWriter_ = std::make_unique<UserModelWriters>(cpltab::cplDbFolder());
-  writer_ = ownWriter_.get();
   wizard_ = new CCouplingWizard(this);
   OnInitDialog();
 }

@@ -49,7 +49,7 @@ class CTabCalculateCPL : public QWidget, public CplPageLink {
   void FitListColumns();
 
   CCouplingWizard& wizard() { return *wizard_; }
-  // Where Save Values stores; the user-model writers of the coupling database folder by default.
+  // Where Save Values stores (the user databases of the coupling database folder when none).
   void setRecordWriter(CouplingRecordWriter* writer) { writer_ = writer; }
   bool showsDefaultPicture() const { return defaultPicture_; }
   bool modified() const;
@@ -102,7 +102,6 @@ class CTabCalculateCPL : public QWidget, public CplPageLink {
   QLineEdit* instructions_ = nullptr;
   QLineEdit* comment_edit_ = nullptr;
   QPushButton* addValues_ = nullptr;
-  std::unique_ptr<CouplingRecordWriter> ownWriter_;
   CouplingRecordWriter* writer_ = nullptr;
   CCouplingWizard* wizard_ = nullptr;
 };
