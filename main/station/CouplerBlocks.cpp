@@ -1,6 +1,7 @@
 #include "CouplerBlocks.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "stringhelpers.h"
 
@@ -136,4 +137,109 @@ std::string ReplaceRecordBlocks(const std::string& databaseText, const std::stri
   if (firstTag == std::string::npos) return std::string();
   return databaseText.substr(0, groupAt) + block.substr(0, recordAt) + record.substr(0, firstTag) + blocksText +
          block.substr(recordEnd) + databaseText.substr(groupEnd);
+}
+
+std::vector<CouplingValueRow> CplCouplingRows(const std::string& block) {
+  std::string shown;
+  for (size_t start = 0; start < block.size();) {
+    size_t end = block.find('\n', start);
+    if (end == std::string::npos) end = block.size();
+    const std::string line = block.substr(start, end - start);
+    if (line.find("REF=") == std::string::npos) shown += line + "\n";
+    start = end + 1;
+  }
+  return CouplingRows(shown, {"POSITION", "UEPWRCLS"});
+}
+
+std::string CplBlockOfRows(const std::vector<CouplingValueRow>& rows, const std::string& oldBlock,
+                           const std::function<bool()>& keepNewPosition) {
+  std::string kept;
+  for (size_t start = 0; start < oldBlock.size();) {
+    size_t end = oldBlock.find('\n', start);
+    if (end == std::string::npos) end = oldBlock.size();
+    const std::string line = oldBlock.substr(start, end - start);
+    if (line.find("UEPWRCLS=") != std::string::npos || line.find("REF=") != std::string::npos) kept += line + "\n";
+    start = end + 1;
+  }
+  std::vector<CouplingValueRow> written;
+  for (const CouplingValueRow& row : rows)
+    if (row.key != "UEPWRCLS") written.push_back(row);
+  return kept + CouplingBlockOfRows(written, {"POSITION"}, oldBlock, keepNewPosition);
+}
+
+std::string CplBandList(const std::string& blockText) {
+  auto has = [&blockText](const std::string& part) { return blockText.find(part) != std::string::npos; };
+  std::string list;
+  auto add = [&list](const std::string& band) { list += band + ","; };
+  if (has("850")) add("GSM850");
+  if (has("X900") || has("E900")) add("GSM900");
+  if (has("1800")) add("GSM1800");
+  if (has("1900")) add("GSM1900");
+  if (has("WCDMA=")) add("WCDMABANDI");
+  static const char* const kRoman[] = {"II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X"};
+  for (int n = 2; n <= 10; ++n)
+    if (has("WCDMA" + std::to_string(n) + "=")) add(std::string("WCDMABAND") + kRoman[n - 2]);
+  for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 17, 18, 19, 20, 21, 25, 26, 28, 38, 40, 41})
+    if (has("LTE" + std::to_string(n) + "=")) add("LTEBAND" + std::to_string(n));
+  if (!list.empty()) list.pop_back();
+  return list;
+}
+
+int CplPresetCoupler(const std::string& tag) {
+  static const std::pair<const char*, int> kTags[] = {{"C716", 0},         {"C716XY", 1},       {"C716SBC721", 2},
+                                                      {"C716SBC721XY", 3}, {"C718SBC721XY", 7}, {"SBC733", 8},
+                                                      {"SBC73132TCK", 9}};
+  for (const auto& [name, index] : kTags)
+    if (tag == name) return index;
+  return 4;
+}
+
+CouplerPresets StoredCouplerPresets(const std::string& compactDatabase, const std::string& model,
+                                    const std::string& tag, int couplerIndex) {
+  const size_t header = compactDatabase.find("[" + model + "]");
+  if (header == std::string::npos) {
+    CouplerPresets presets;
+    presets.coupler = couplerIndex;
+    return presets;
+  }
+  return CouplerPresetsAfter(compactDatabase, header, tag, couplerIndex);
+}
+
+CouplerPresets CouplerPresetsAfter(const std::string& compactDatabase, size_t from, const std::string& tag,
+                                   int couplerIndex) {
+  CouplerPresets presets;
+  presets.coupler = couplerIndex;
+  const size_t tagAt = compactDatabase.find(tag, from);
+  const size_t position = tagAt == std::string::npos ? std::string::npos : compactDatabase.find("POSITION=", tagAt);
+  if (position == std::string::npos) return presets;
+  const size_t valueAt = position + 9;
+  const std::string value = compactDatabase.substr(valueAt, compactDatabase.find('\n', valueAt) - valueAt);
+  size_t digits = 0;
+  while (digits < value.size() && value[digits] >= '0' && value[digits] <= '9') ++digits;
+  presets.position = digits == 0 ? 0 : std::atoi(value.substr(0, digits).c_str());
+  const char* const kLetters[] = {"A", "B", "C", "D", "E"};
+  for (int i = 0; i < 5; ++i)
+    if (value.find(kLetters[i]) != std::string::npos) {
+      presets.letter = i;
+      break;
+    }
+  return presets;
+}
+
+int ModelEditorPresetCoupler(const std::string& tag, bool cdma, bool byHand) {
+  struct Tag {
+    const char* name;
+    int index;
+  };
+  static const Tag kStandard[] = {{"C716", 0}, {"C716XY", 1}, {"C716SBC721", 2}, {"C716SBC721XY", 3},
+                                  {"SBC733", 8}, {"SBC73132TCK", 9}};
+  static const Tag kTetra[] = {{"C714XY", 5}, {"C714SBC721XY", 6}, {"SBC733", 8}, {"SBC73132TCK", 9}};
+  auto find = [&tag](const auto& table, int other) {
+    for (const Tag& entry : table)
+      if (tag == entry.name) return entry.index;
+    return other;
+  };
+  if (!byHand) return !cdma && (tag == "C714XY" || tag == "C714SBC721XY") ? find(kTetra, 4) : find(kStandard, 4);
+  if (cdma) return tag == "USER" ? 4 : find(kStandard, -1);
+  return find(kTetra, 4);
 }

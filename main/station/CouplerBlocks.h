@@ -40,3 +40,31 @@ std::string GroupedRecordText(const std::string& databaseText, const std::string
 // has no tag.
 std::string ReplaceRecordBlocks(const std::string& databaseText, const std::string& group, const std::string& subgroup,
                                 const std::string& blocksText);
+
+// The CPL tab's form of the rows and the saved block: "REF=" lines are not shown, "POSITION" and
+// "UEPWRCLS" have one value, and the kept "UEPWRCLS=" and "REF=" lines open the saved block.
+std::vector<CouplingValueRow> CplCouplingRows(const std::string& block);
+std::string CplBlockOfRows(const std::vector<CouplingValueRow>& rows, const std::string& oldBlock,
+                           const std::function<bool()>& keepNewPosition);
+// The "BANDS=" list of a coupler block's keys ("GSM900,GSM1800,WCDMABANDII,LTEBAND7").
+std::string CplBandList(const std::string& blockText);
+
+// What the wizard starts with when values are added to a stored model.
+struct CouplerPresets {
+  int coupler = 4;
+  int position = 0;
+  int letter = -1;
+};
+// The coupler index of a tag the CPL tab recognises (4 for any other tag).
+int CplPresetCoupler(const std::string& tag);
+// The presets of the model's coupler: the stored POSITION value is the one after the model's
+// header and the tag in the blank-free database text (model compacted alike).
+CouplerPresets StoredCouplerPresets(const std::string& compactDatabase, const std::string& model,
+                                    const std::string& tag, int couplerIndex);
+// The presets of the first tag at or after from: position and letter of its "POSITION=" value
+// (position 0, letter -1 when the tag or the value is missing).
+CouplerPresets CouplerPresetsAfter(const std::string& compactDatabase, size_t from, const std::string& tag,
+                                   int couplerIndex);
+// The coupler index the Model Editor presets for a tag: Add Values (byHand false) or Add Values
+// Manually, for a CDMA or a TETRA model.
+int ModelEditorPresetCoupler(const std::string& tag, bool cdma, bool byHand);

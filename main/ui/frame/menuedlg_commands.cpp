@@ -12,6 +12,7 @@
 #include "filehelpers.h"
 #include "controls/imagebuttonwithstyle.h"
 #include "frame/dialogs.h"
+#include "frame/framedisplay.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/printers.h"

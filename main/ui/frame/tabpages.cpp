@@ -5,6 +5,7 @@
 
 #include "common/dialogunits.h"
 #include "config/tabconfigmain.h"
+#include "coupling/tabcalculatecpl.h"
 #include "editor/tabtesteditor.h"
 #include "frame/tabrunning.h"
 #include "limits/tablimiteditor.h"
@@ -26,7 +27,8 @@ const std::array<TabEntry, tabpage::kCount> kTabs = {{
      [](QWidget* parent) -> QWidget* { return new CTabRunning(parent); }},
     {tabpage::kReports, "Report Summary", "CTabReports", 160,
      [](QWidget* parent) -> QWidget* { return new CTabReports(parent); }},
-    {tabpage::kCpl, "CPL (GSM/WCDMA/LTE/TDSCDMA)", "CTabCalculateCPL", 172, nullptr},
+    {tabpage::kCpl, "CPL (GSM/WCDMA/LTE/TDSCDMA)", "CTabCalculateCPL", 172,
+     [](QWidget* parent) -> QWidget* { return new CTabCalculateCPL(parent); }},
     {tabpage::kModelEditor, "Model Editor", "CTabModelEditor", 168,
      [](QWidget* parent) -> QWidget* { return new CTabModelEditor(parent); }},
     {tabpage::kTestEditor, "Test Script Editor", "CTabTestEditor", 167,

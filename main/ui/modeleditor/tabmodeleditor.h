@@ -8,6 +8,7 @@
 #include "PhoneCatalogue.h"
 #include "SettingRows.h"
 
+class CCouplingWizard;
 class CReportCtrl;
 class QComboBox;
 class QLabel;
@@ -87,6 +88,8 @@ class CTabModelEditor : public QWidget {
   bool AskSaveCouplingValues();
   void SaveCouplingValues();
   const CouplerBlocks& couplerBlocks() const { return coupling_; }
+  // The page's coupling factor wizard (made on first use).
+  CCouplingWizard& couplingWizard();
 
   bool newMode() const;
   bool carrierListLoaded() const { return carrierLoaded_; }
@@ -145,6 +148,8 @@ class CTabModelEditor : public QWidget {
   void buildCouplingControls();
   // The wizard's start checks; false (with the message shown) when one fails.
   bool wizardStartAllowed(bool checkProduct);
+  // Presets and shows the wizard for the button pressed; on OK the kind's file is read again.
+  void runCouplingWizard(int button);
   std::vector<CouplingValueRow> shownCouplingRows() const;
   bool cdmaKind() const;
 
@@ -171,4 +176,5 @@ class CTabModelEditor : public QWidget {
   QTabBar* tabs_;
   CReportCtrl *settings_, *fields_, *lteList_, *couplers_, *couplingValues_;
   std::vector<QPushButton*> couplingButtons_;
+  CCouplingWizard* couplingWizard_ = nullptr;
 };

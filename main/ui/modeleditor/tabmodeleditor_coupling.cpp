@@ -10,6 +10,7 @@
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
 #include "controls/reportctrl.h"
+#include "coupling/couplingwizard.h"
 #include "filehelpers.h"
 #include "frame/menuedlg.h"
 #include "frame/outside.h"
@@ -201,14 +202,77 @@ bool CTabModelEditor::wizardStartAllowed(bool checkProduct) {
   return true;
 }
 
+CCouplingWizard& CTabModelEditor::couplingWizard() {
+  if (!couplingWizard_) couplingWizard_ = new CCouplingWizard(this);
+  return *couplingWizard_;
+}
+
+void CTabModelEditor::runCouplingWizard(int button) {
+  CCouplingWizard& wizard = couplingWizard();
+  CouplingWizardModel& model = wizard.model();
+  const bool byHand = button == kAddValuesManually;
+  model.mode = cdmaKind() ? (byHand ? 3 : 2) : (byHand ? 5 : 4);
+  model.addValues = button != kCalculateNewValues;
+  if (model.addValues) {
+    std::string copy;
+    if (ReadUserFileForRewrite(cdmaKind() ? files_.cdmaUserDatabase : files_.tetraUserDatabase, copy) !=
+        UserFileState::Read)
+      copy.clear();
+    copy = phoneDbCompact(copy);
+    const size_t group = copy.find("{" + phoneDbCompact(selectedGroup()) + "}");
+    const size_t record =
+        group == std::string::npos ? std::string::npos : copy.find("[" + phoneDbCompact(selectedSubgroup()) + "]", group);
+    const int row = couplers_->GetNextItem(-1, CReportCtrl::ROW_SELECTED);
+    const std::string tag = row < 0 ? std::string() : modeleditorcoupling::bytes(couplers_->GetItemText(row, 0));
+    if (record == std::string::npos && !byHand) {
+      MessageBox(this, QStringLiteral("No functionality if no user phone available!"), stationCaption(),
+                 win::MB_OK | win::MB_ICONSTOP);
+      return;
+    }
+    if (record == std::string::npos) {
+      model.addValues = false;
+    } else {
+      const CouplerPresets presets =
+          CouplerPresetsAfter(copy, record, tag, ModelEditorPresetCoupler(tag, cdmaKind(), byHand));
+      model.presetCoupler = presets.coupler;
+      model.presetPosition = presets.position;
+      model.presetLetter = presets.letter;
+    }
+  }
+  model.group = selectedGroup();
+  model.subgroup = selectedSubgroup();
+  model.tacFile = GetCplDbPath("TAC6USER.DAT");
+  CouplingWizardLinks& links = wizard.links;
+  links.technologyText = [this] { return modeleditorcoupling::bytes(system_->currentText()); };
+  auto* main = qobject_cast<CMenueDlg*>(window());
+  links.productName = [main]() -> std::string {
+    ProductModule* product = main ? main->run().currentProduct : nullptr;
+    return product ? product->getModuleName() : std::string();
+  };
+  links.modelEditorSelectedBands = [this] { return GetSelectedBands(); };
+  links.modelEditorPhoneModel = [this] { return selectedSubgroup(); };
+  if (main) main->run().couplingWizard = &wizard;
+  const int result = wizard.DoModal();
+  if (main && main->run().couplingWizard == &wizard) main->run().couplingWizard = nullptr;
+  if (result != win::IDOK) return;
+  std::string& text = cdmaKind() ? cdmaDbText_ : tetraDbText_;
+  text.clear();
+  std::string read;
+  if (!ReadTextFile(cdmaKind() ? files_.cdmaUserDatabase : files_.tetraUserDatabase, read)) return;
+  for (char c : read)
+    if (c != '\r') text.push_back(c);
+  text = AsciiUpper(text);
+  ShowCouplingRecord();
+}
+
 void CTabModelEditor::OnCalculateNewValues() {
-  if (wizardStartAllowed(true)) AfxMessageBox(notBuiltText(QStringLiteral("The coupling factor wizard")));
+  if (wizardStartAllowed(true)) runCouplingWizard(kCalculateNewValues);
 }
 
 void CTabModelEditor::OnAddValues() {
-  if (wizardStartAllowed(true)) AfxMessageBox(notBuiltText(QStringLiteral("The coupling factor wizard")));
+  if (wizardStartAllowed(true)) runCouplingWizard(kAddValues);
 }
 
 void CTabModelEditor::OnAddValuesManually() {
-  if (wizardStartAllowed(false)) AfxMessageBox(notBuiltText(QStringLiteral("The coupling factor wizard")));
+  if (wizardStartAllowed(false)) runCouplingWizard(kAddValuesManually);
 }

@@ -20,6 +20,7 @@
 #include "frame/tabrunning.h"
 #include "UpdateVersions.h"
 #include "limits/tablimiteditor.h"
+#include "coupling/tabcalculatecpl.h"
 #include "modeleditor/tabmodeleditor.h"
 #include "platform/profile/profile.h"
 #include "reports/tabreports.h"
@@ -67,6 +68,10 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
     }
     if (i == tabpage::kModelEditor) {
       EXPECT_NE(qobject_cast<CTabModelEditor*>(tabs->widget(i)), nullptr);
+      continue;
+    }
+    if (i == tabpage::kCpl) {
+      EXPECT_NE(qobject_cast<CTabCalculateCPL*>(tabs->widget(i)), nullptr);
       continue;
     }
     if (i == tabpage::kX2TEditor) {

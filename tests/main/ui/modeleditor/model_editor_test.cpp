@@ -14,6 +14,9 @@
 #include "common/boxservice.h"
 #include "controls/editlistitem.h"
 #include "controls/reportctrl.h"
+#include "controls/tooltiplistctrl.h"
+#include "coupling/couplingwizard.h"
+#include "coupling/couplingwizardpages.h"
 #include "frame/menuedlg.h"
 #include "frame/tabpages.h"
 #include "modeleditor/activatedlg.h"
@@ -322,9 +325,14 @@ TEST_F(ModelEditor, CouplingFactorsShowEditSaveAndDeleteValues) {
 TEST_F(ModelEditor, TheWizardStartsOnlyForASavedEntryWithACarrier) {
   CTabModelEditor page(nullptr);
   choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
-  const QString notBuilt = QStringLiteral("The coupling factor wizard is not part of this build.");
+  int openedMode = 0;
+  onModal([&](QWidget* dialog) {
+    openedMode = page.couplingWizard().CouplingWizardMode();
+    press(dialog, CCouplingWizard::kCancel);
+  });
   button(page, CTabModelEditor::kCalculateNewValues)->click();
-  EXPECT_EQ(boxes.boxes.back().text, notBuilt);
+  EXPECT_EQ(openedMode, 2);
+  EXPECT_EQ(page.couplingWizard().CouplingWizardMode(), 0);
   child<QListWidget>(page, CTabModelEditor::kNames)->item(0)->setCheckState(Qt::Unchecked);
   button(page, CTabModelEditor::kAddValues)->click();
   EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please select a carrier in the Carrier Settings Tab before!"));
@@ -338,6 +346,42 @@ TEST_F(ModelEditor, TheWizardStartsOnlyForASavedEntryWithACarrier) {
   choose(page, CTabModelEditor::kSystem, QStringLiteral("TETRA"));
   button(page, CTabModelEditor::kAddValuesManually)->click();
   EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please save the new settings before!"));
+}
+
+// Add Values Manually on a stored CDMA model: the presets of its coupler, the default values on the
+// factors page, and Save Values adding them to the record in MPCUSER.DAT.
+TEST_F(ModelEditor, AddValuesManuallyStoresTheDefaultValues) {
+  dir.write("Data/CPL_DB/MPCUSER.DAT", "{MAKER A}\r\n[A2]\r\nBANDS=USPCS\r\n(C716XY)\r\nPOSITION = 3C\r\n");
+  dir.write("Data/Init/calculate.ini", "#C,US800\r\n#C,USPCS\r\n#E,CDMA\r\n#E,AGPS\r\n");
+  CTabModelEditor page(nullptr);
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  std::vector<int> steps;
+  onModal([&](QWidget* dialog) {
+    const CouplingWizardModel& model = page.couplingWizard().model();
+    EXPECT_EQ(model.mode, 3);
+    EXPECT_TRUE(model.addValues);
+    EXPECT_EQ(model.presetCoupler, 1);
+    EXPECT_EQ(model.presetPosition, 3);
+    EXPECT_EQ(model.presetLetter, 2);
+    CCouplingWizardChild1* first = CCouplingWizard::pages().child1;
+    first->findChild<CToolTipListCtrl*>(QString::number(CCouplingWizardChild1::kBands))->SetCheck(1);
+    first->findChild<ListControl*>(QString::number(CCouplingWizardChild1::kFeatures))->SetCheck(0);
+    for (int i = 0; i < 3; ++i) {
+      steps.push_back(model.step);
+      press(dialog, CCouplingWizard::kNext);
+    }
+    steps.push_back(model.step);
+    auto* grid = CCouplingWizard::pages().child6->findChild<CReportCtrl*>(QString::number(CCouplingWizardChild6::kGrid));
+    EXPECT_EQ(grid->GetItemText(0, 0), QStringLiteral("RXUSPCS"));
+    EXPECT_EQ(grid->GetItemText(1, 3), QStringLiteral("20.0"));
+    EXPECT_EQ(runtest::button(dialog, CCouplingWizard::kSaveValues)->text(), QStringLiteral("Save Values"));
+    press(dialog, CCouplingWizard::kSaveValues);
+  });
+  button(page, CTabModelEditor::kAddValuesManually)->click();
+  EXPECT_EQ(steps, (std::vector<int>{0, 2, 4, 9}));
+  const std::string stored = testsupport::readFile(dir.path() / "Data/CPL_DB/MPCUSER.DAT");
+  EXPECT_NE(stored.find("RXUSPCS=20.0,20.0,20.0\r\nTXUSPCS=20.0,20.0,20.0\r\n"), std::string::npos) << stored;
+  EXPECT_EQ(page.couplerBlocks().tags, std::vector<std::string>{"C716XY"});
 }
 
 TEST(ModelEditorInWindow, TheConnectedProductMustOfferTheBands) {
@@ -366,11 +410,19 @@ TEST(ModelEditorInWindow, TheConnectedProductMustOfferTheBands) {
   calculate->click();
   EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("TETRA Bands not supported by T610 !"));
   // Values entered by hand need no product; the T670 offers TETRA.
+  std::vector<int> modes;
+  auto cancelWizard = [&](QWidget* dialog) {
+    // While it is open the run controller reaches the wizard.
+    modes.push_back(window->run().couplingWizard ? window->run().couplingWizard->CouplingWizardMode() : -1);
+    press(dialog, CCouplingWizard::kCancel);
+  };
+  onModal(cancelWizard);
   page->findChild<QPushButton*>(QString::number(CTabModelEditor::kAddValuesManually))->click();
-  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The coupling factor wizard is not part of this build."));
   window->run().currentProduct = &t670;
+  onModal(cancelWizard);
   calculate->click();
-  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The coupling factor wizard is not part of this build."));
+  EXPECT_EQ(modes, (std::vector<int>{5, 4}));
+  EXPECT_EQ(window->run().couplingWizard, nullptr);
   window->run().currentProduct = nullptr;
 }
 
