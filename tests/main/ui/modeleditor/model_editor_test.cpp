@@ -343,14 +343,24 @@ TEST_F(ModelEditor, TheWizardStartsOnlyForASavedEntryWithACarrier) {
   EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please save the new settings before!"));
 }
 
-TEST(ModelEditorInWindow, TheConnectedProductMustOfferTheBands) {
+// The Model Editor inside a started main window, over the catalogue, the carriers given and one
+// channel setup.
+class ModelEditorInWindow : public ::testing::Test {
+ protected:
+  CTabModelEditor* start(const std::string& carriers) {
+    station.write("Data/Init/phonesall.ini", scrambled(kFull));
+    station.write("Data/Init/carrier.ini", scrambled(carriers));
+    station.write("Data/Init/channelsettings.ini", scrambled("[T2]\nMCC=263\n"));
+    window = station.window();
+    window->OnInitDialog();
+    return qobject_cast<CTabModelEditor*>(window->tabPage(tabpage::kModelEditor));
+  }
   Station station;
-  station.write("Data/Init/phonesall.ini", scrambled(kFull));
-  station.write("Data/Init/carrier.ini", scrambled("[VZ]\nCDMA SID=80\n"));
-  station.write("Data/Init/channelsettings.ini", scrambled("[T2]\nMCC=263\n"));
-  auto window = station.window();
-  window->OnInitDialog();
-  auto* page = qobject_cast<CTabModelEditor*>(window->tabPage(tabpage::kModelEditor));
+  std::unique_ptr<CMenueDlg> window;
+};
+
+TEST_F(ModelEditorInWindow, TheConnectedProductMustOfferTheBands) {
+  CTabModelEditor* page = start("[VZ]\nCDMA SID=80\n");
   ASSERT_NE(page, nullptr);
   auto* group = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kGroup));
   auto* subgroup = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup));
@@ -507,14 +517,8 @@ TEST_F(ModelEditor, UpAndDownOnTheCouplerListShowTheNextCouplersValues) {
             "TXAWS=4.0,4.0,4.0\r\n(SBC733)\r\nPOSITION=3\r\n");
 }
 
-TEST(ModelEditorInWindow, TheRunAsksThePageAndImportsReloadIt) {
-  Station station;
-  station.write("Data/Init/phonesall.ini", scrambled(kFull));
-  station.write("Data/Init/carrier.ini", scrambled("[VZ]\nCDMA SID=80\n[SPRINT]\nCDMA SID=81\n"));
-  station.write("Data/Init/channelsettings.ini", scrambled("[T2]\nMCC=263\n"));
-  auto window = station.window();
-  window->OnInitDialog();
-  auto* page = qobject_cast<CTabModelEditor*>(window->tabPage(tabpage::kModelEditor));
+TEST_F(ModelEditorInWindow, TheRunAsksThePageAndImportsReloadIt) {
+  CTabModelEditor* page = start("[VZ]\nCDMA SID=80\n[SPRINT]\nCDMA SID=81\n");
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(window->run().modelEditor, static_cast<ModelEditorQuery*>(page));
   auto* subgroup = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup));
