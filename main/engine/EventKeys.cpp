@@ -2,7 +2,6 @@
 // the same words used by the run itself. Event lists are read from element 0 (field 1).
 #include <cstdlib>
 
-#include "ModelEditorQuery.h"
 #include "PhoneModelDatabases.h"
 #include "RunController.h"
 #include "StepTables.h"
@@ -64,7 +63,6 @@ const std::vector<StepEntry>& eventKeySteps() {
       {"GETMSPARAMEVENT", 5,
        [](StepCall& c) { HandleGetMsParam(c.run, c.field(1), c.field(2), c.field(3), &c.fields[3], c.field(5)); }},
       {"GETPHONEEVENT", 2, [](StepCall& c) { HandleGetPhone(c.run, c.field(1), &c.fields[1]); }},
-      {"GETCDMAPARAMETEREVENT", 0, [](StepCall& c) { AppendCdmaCouplingParameters(c.run, c.fields); }},
       {"SETCONFIGCOUPLEREVENT", 1, [](StepCall& c) { c.run.SetConfigCoupler(c.field(1)); }},
       {"SETCHANNELEVENT", 1, [](StepCall& c) { c.run.LoadConfigurationFile(c.field(1)); }},
       {"SETCHANNELSCANPROGRESSEVENT", 0, [](StepCall& c) { c.run.StepCyclicProgress(); }},

@@ -2,7 +2,6 @@
 
 #include "DeviceSettings.h"
 #include "HtmlExportGenerator.h"
-#include "ModelEditorQuery.h"
 #include "RunController.h"
 #include "RunHooks.h"
 #include "SectionVerdicts.h"
@@ -110,10 +109,6 @@ void PrintProgramHost::generateHtmlExport(const HtmlExport& r) {
 }
 
 std::string PrintProgramHost::runSelection() { return run_.display.runSelection(); }
-
-std::string PrintProgramHost::modelEditorSelectedBands() {
-  return run_.modelEditor != nullptr ? run_.modelEditor->GetSelectedBands() : std::string();
-}
 
 std::string PrintProgramHost::specialUserEntry(const std::string& section, const std::string& key,
                                                const std::string& defaultValue) {

@@ -50,8 +50,6 @@ class PrintProgramHost : public InterpreterHost, public RunDataSource {
   void generateHtmlExport(const HtmlExport& request) override;
   void showFailureCodes(const std::string& text) override;
   std::string runSelection() override;
-  // The Model Editor's ticked carriers or channel setups (empty without the page).
-  std::string modelEditorSelectedBands() override;
   std::string specialUserEntry(const std::string& section, const std::string& key,
                                const std::string& defaultValue) override;
   std::string deviceSetting(const std::string& key) override;

@@ -16,7 +16,6 @@
 #include "portchannel.h"
 
 class CommonTechnology;
-class ModelEditorQuery;
 class ProductModule;
 class TransportInterface;
 class RunEventHandlers;
@@ -208,8 +207,6 @@ class RunController {
 
   RunOperator& op;
   RunDisplay& display;
-  // The Model Editor page the coupling measurement and the print program ask (null: none).
-  ModelEditorQuery* modelEditor = nullptr;
 
  private:
   // The end of a channel scan that an error left.

@@ -17,7 +17,6 @@
 #include <climits>
 #include <filesystem>
 
-#include "ModelEditorQuery.h"
 #include "ProductModule.h"
 #include "RunController.h"
 #include "basicinterpreter.h"
@@ -237,7 +236,6 @@ bool CMenueDlg::OnInitDialog() {
   }
 
   createTabPages(4, 7);
-  run_->modelEditor = dynamic_cast<ModelEditorQuery*>(tabPage(tabpage::kModelEditor));
   // A changed report-summary folder or storage on the General page reloads the Report Summary.
   auto* configuration = dynamic_cast<CTabConfigMain*>(tabPage(tabpage::kConfiguration));
   auto* reports = dynamic_cast<CTabReports*>(tabPage(tabpage::kReports));

@@ -81,7 +81,6 @@ class CTabModelEditor : public QWidget, public ModelEditorQuery, public ModelEdi
   // ModelEditorQuery
   std::string GetSelectedBands() const override;
   std::string GetSelectedSubgroup() const override;
-  CdmaCalculation GetCdmaCalculation() const override;
   // ModelEditorPageLink
   void ResetSelection() override;
   void ResetAndReload() override;

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 
-#include "RunController.h"
 #include "controls/reportctrl.h"
 #include "frame/menuedlg.h"
 #include "modeleditor/tabmodeleditor.h"
@@ -43,10 +42,6 @@ void ModelEditorPageLink::ReloadPages(const CMenueDlg& window) {
 }
 
 std::string CTabModelEditor::GetSelectedSubgroup() const { return selectedSubgroup(); }
-
-// The page has no coupling-factor wizard of its own yet: its calculation settings are those the
-// wizard starts with.
-CdmaCalculation CTabModelEditor::GetCdmaCalculation() const { return CdmaCalculation(); }
 
 // Showing the first entry shows its coupling record with it.
 void CTabModelEditor::ResetAndReload() { ResetSelection(); }

@@ -517,25 +517,15 @@ TEST_F(ModelEditor, UpAndDownOnTheCouplerListShowTheNextCouplersValues) {
             "TXAWS=4.0,4.0,4.0\r\n(SBC733)\r\nPOSITION=3\r\n");
 }
 
-TEST_F(ModelEditorInWindow, TheRunAsksThePageAndImportsReloadIt) {
+TEST_F(ModelEditorInWindow, ThePageAnswersForTheShownModelAndAnImportReloadsIt) {
   CTabModelEditor* page = start("[VZ]\nCDMA SID=80\n[SPRINT]\nCDMA SID=81\n");
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(window->run().modelEditor, static_cast<ModelEditorQuery*>(page));
   auto* subgroup = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup));
   subgroup->setCurrentIndex(subgroup->findText(QStringLiteral("A2")));
   emit subgroup->activated(subgroup->currentIndex());
-
-  // The Model Editor's wizard measures: the module's question gets the ticked carrier and the model.
-  RunController& run = window->run();
-  run.state.couplingMode = 2;
-  run.state.scriptRunning = 1;
-  std::vector<std::string> answer;
-  run.dispatchScriptCommand("GETCDMAPARAMETEREVENT", &answer);
-  run.state.scriptRunning = 0;
-  run.state.couplingMode = 0;
-  ASSERT_EQ(answer.size(), 5u);
-  EXPECT_EQ(answer[0], "VZ");
-  EXPECT_EQ(answer[4], "A2");
+  const ModelEditorQuery& query = *page;
+  EXPECT_EQ(query.GetSelectedBands(), "VZ");
+  EXPECT_EQ(query.GetSelectedSubgroup(), "A2");
 
   // Another part of the program replaced the files: one call shows them from the first entry on.
   station.write("Data/Init/phonesall.ini",
@@ -546,7 +536,8 @@ TEST_F(ModelEditorInWindow, TheRunAsksThePageAndImportsReloadIt) {
             QStringLiteral("MAKER Z"));
   EXPECT_EQ(subgroup->currentText(), QStringLiteral("Z1"));
   EXPECT_EQ(page->shownEntries().Names(), (std::vector<std::string>{"NEW", "OLD"}));
-  EXPECT_EQ(page->GetSelectedBands(), "NEW");
+  EXPECT_EQ(query.GetSelectedBands(), "NEW");
+  EXPECT_EQ(query.GetSelectedSubgroup(), "Z1");
 }
 
 class Activation : public ::testing::Test {
