@@ -488,6 +488,8 @@ void CTabModelEditor::OnSelchangeSubgroup() {
 }
 
 void CTabModelEditor::ResetSelection() {
+  // The files changed behind the page: an entry being made is dropped as by Cancel.
+  if (newMode()) leaveNewMode();
   currentGroup_ = currentSubgroup_ = 0;
   ReloadCatalogue();
 }

@@ -527,11 +527,16 @@ TEST_F(ModelEditorInWindow, ThePageAnswersForTheShownModelAndAnImportReloadsIt) 
   EXPECT_EQ(query.GetSelectedBands(), "VZ");
   EXPECT_EQ(query.GetSelectedSubgroup(), "A2");
 
-  // Another part of the program replaced the files: one call shows them from the first entry on.
+  // Another part of the program replaced the files while an entry was being made: one call drops
+  // that entry and shows the files from the first entry on.
+  page->findChild<QPushButton*>(QString::number(CTabModelEditor::kNewOrCancel))->click();
+  ASSERT_TRUE(page->newMode());
   station.write("Data/Init/phonesall.ini",
                 scrambled("[MAKER Z]\n(Z1)\nTECH=CDMA 2000\nCAR=NEW\n(Z2)\nTECH=GSM / WCDMA\n"));
   station.write("Data/Init/carrier.ini", scrambled("[NEW]\nCDMA SID=90\n[OLD]\nCDMA SID=91\n"));
   ModelEditorPageLink::ReloadPages(*window);
+  EXPECT_FALSE(page->newMode());
+  EXPECT_TRUE(subgroup->isVisibleTo(page));
   EXPECT_EQ(page->findChild<QComboBox*>(QString::number(CTabModelEditor::kGroup))->currentText(),
             QStringLiteral("MAKER Z"));
   EXPECT_EQ(subgroup->currentText(), QStringLiteral("Z1"));
