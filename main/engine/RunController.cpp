@@ -270,6 +270,9 @@ void RunController::runConnected() {
   for (size_t i = 4; i < selection.size(); ++i) state.carrier += (i > 4 ? "," : "") + selection[i];
   rundatanames::groupName(common) = state.group;
   rundatanames::subgroupName(common) = state.subgroup;
+  rundatanames::mobileSettingsName(common) = state.subgroup;
+  rundatanames::carrierChoices(common) = state.carrier;
+  rundatanames::selectedCarrier(common) = state.carrier;
   rundatanames::bluetoothText(common) = state.bluetoothText;
   LOG4CXX_INFO(menueLogger(), "Script:   " << state.scriptPath);
   rundatanames::configLocked(common) = state.configLocked;

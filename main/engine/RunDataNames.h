@@ -42,6 +42,11 @@ inline std::string& shieldBoxModel(CommonTechnology& c) { return c.shieldType; }
 inline std::string& equipmentText(CommonTechnology& c) { return c.equip; }
 inline std::string& groupName(CommonTechnology& c) { return c.Group; }
 inline std::string& subgroupName(CommonTechnology& c) { return c.Subgroup; }
+// The phone's carriers (the catalogue entry's), offered for the carrier "VAR", and the selected one.
+inline std::string& carrierChoices(CommonTechnology& c) { return c.workTextsC[0]; }
+inline std::string& selectedCarrier(CommonTechnology& c) { return c.CDMA_Curr_Carrier; }
+// The phone's section of mobilesettings.ini, which the carrier selection reads.
+inline std::string& mobileSettingsName(CommonTechnology& c) { return c.workTextsC[1]; }
 inline std::string& bluetoothText(CommonTechnology& c) { return c.bluetoothPromptText; }
 inline double& agpsCouplingLoss(CommonTechnology& c) { return c.couplingHostValue; }
 inline std::string& adminPassword(CommonTechnology& c) { return c.adminPassword; }
