@@ -11,6 +11,7 @@
 #include "appmessages.h"
 #include "platform/registry/registry.h"
 #include "tests/support/envscope.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
 
 namespace troubleshoottest {
@@ -53,6 +54,14 @@ class TroubleshootingArchive : public ::testing::Test {
   testsupport::ProgramFolderScope scope{app};
   testsupport::EnvScope driveC{"TALVIR_DRIVE_C", drive.string()};
   std::vector<std::string> messages;
+  testsupport::LogCapture log;
+
+  // Whether a record of the "Menue" logger holds the text.
+  bool logged(const std::string& text) const {
+    for (const std::string& message : log.messages("Menue"))
+      if (message.find(text) != std::string::npos) return true;
+    return false;
+  }
 };
 
 TEST_F(TroubleshootingArchive, CollectsLogsUpToTheFirstGapAndTheStationFiles) {
@@ -108,6 +117,10 @@ TEST_F(TroubleshootingArchive, WithTheT790UpTheFetchScriptsLogsAndTheClientLogAr
 
   const std::string logFolder = (drive / "T790_logs").string();
   EXPECT_EQ(testsupport::readFile(drive / "T790_logs/args.txt"), "10.0.0.7|" + logFolder + "|");
+  // The password is never written to the log.
+  EXPECT_TRUE(logged("T790_Log_Fetch.bat"));
+  EXPECT_FALSE(logged("Qwerty"));
+  EXPECT_FALSE(logged("not protected"));
   EXPECT_FALSE(fs::exists(drive / "T790_logs/stale.log"));
   ASSERT_TRUE(fs::exists(app / "T790.zip"));
   const fs::path out = root.path() / "out";
@@ -138,7 +151,8 @@ TEST_F(TroubleshootingArchive, ASecondCollectionReplacesTheDesktopCopy) {
   CollectTroubleshootingData(sources(""));
   write("log.txt", "second");
   CollectTroubleshootingData(sources(""));
-  // Without a password the archive opens without one.
+  // Without a password the archive opens without one, and the log says so.
+  EXPECT_TRUE(logged("no archive password is set"));
   ASSERT_TRUE(unpack("", root.path() / "out"));
   EXPECT_EQ(testsupport::readFile(root.path() / "out/TroubleshootData/log.txt"), "second");
 }
