@@ -72,6 +72,9 @@ void fetchT790Logs(const TroubleshootingSources& sources, const std::string& app
       LOG4CXX_INFO(logger(), "Troubleshooting: " << kFetchScript << " could not be started: " << run.error);
     else if (run.timedOut)
       LOG4CXX_INFO(logger(), "Troubleshooting: " << kFetchScript << " did not end in time and was stopped");
+    // An archive of an earlier collection must not stand in for logs the script did not deliver.
+    std::error_code ec;
+    fs::remove(platform::resolvePath(app + kT790Archive), ec);
     CZipHelper zip;
     zip.CompressFolder(std::string(kT790LogFolder) + "\\", app + kT790Archive, "");
   }
@@ -111,9 +114,11 @@ std::string CollectTroubleshootingData(const TroubleshootingSources& sources) {
   if (sources.password.empty())
     LOG4CXX_INFO(ts::logger(), "Troubleshooting: no archive password is set, the archive is not protected");
   const std::string archive = app + ts::kArchive;
+  // With nothing collected no archive is made: an earlier one is not passed off as this one.
+  std::error_code ec;
+  std::filesystem::remove(platform::resolvePath(archive), ec);
   CZipHelper zip;
   zip.CompressFolder(collected, archive, sources.password);
-  std::error_code ec;
   std::filesystem::create_directories(sources.desktopFolder, ec);
   ts::copyOver(archive, sources.desktopFolder + "/" + ts::kArchive);
   DeleteDirectory(app + ts::kCollectFolder);

@@ -157,6 +157,20 @@ TEST_F(TroubleshootingArchive, ASecondCollectionReplacesTheDesktopCopy) {
   EXPECT_EQ(testsupport::readFile(root.path() / "out/TroubleshootData/log.txt"), "second");
 }
 
+TEST_F(TroubleshootingArchive, NothingToCollectMakesNoArchiveAndKeepsNoStaleOne) {
+  write("log.txt", "first");
+  CollectTroubleshootingData(sources());
+  ASSERT_TRUE(fs::exists(app / "Troubleshooting.zip"));
+  fs::remove(app / "log.txt");
+  messages.clear();
+  const std::string text = CollectTroubleshootingData(sources());
+  // The archive helper says why; the collection still ends with its box text.
+  EXPECT_EQ(messages, std::vector<std::string>{"No file(s) found     "});
+  EXPECT_FALSE(fs::exists(app / "Troubleshooting.zip"));
+  EXPECT_FALSE(fs::exists(app / "TroubleshootData"));
+  EXPECT_NE(text.find("Troubleshooting.zip"), std::string::npos);
+}
+
 TEST_F(TroubleshootingArchive, TheDesktopAndThePasswordComeFromTheUsersSettings) {
   {
     testsupport::EnvScope xdg{"XDG_DESKTOP_DIR", std::nullopt};
