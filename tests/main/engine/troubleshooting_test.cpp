@@ -72,8 +72,10 @@ TEST_F(TroubleshootingArchive, CollectsLogsUpToTheFirstGapAndTheStationFiles) {
   write("Data/Init/config.ini", "config");
   write("Combined_PosLog.Log", "positions");
   write("Data/Init/other.ini", "not collected");
-  // The script is there, but without the T790 up it is not run.
+  // The script and an old T790 archive are there, but without the T790 up neither is used.
   writeFetchScript("touch \"$2/ran\"\n");
+  write("T790.zip", "old");
+  write("RAPI4_Client.log", "old");
 
   const std::string text = CollectTroubleshootingData(sources());
 
@@ -83,7 +85,7 @@ TEST_F(TroubleshootingArchive, CollectsLogsUpToTheFirstGapAndTheStationFiles) {
   EXPECT_TRUE(fs::exists(app / "Troubleshooting.zip"));
   EXPECT_FALSE(fs::exists(app / "TroubleshootData"));
   EXPECT_FALSE(fs::exists(drive / "T790_logs/ran"));
-  EXPECT_FALSE(fs::exists(app / "T790.zip"));
+  EXPECT_EQ(testsupport::readFile(app / "T790.zip"), "old");
 
   const fs::path out = root.path() / "out";
   messages.clear();
