@@ -14,6 +14,7 @@
 #include "settingsfiles.h"
 
 class CCompactDlg;
+class FrameAccessPointProgress;
 class CDlgProgress;
 class CTabRunning;
 class FrameRunDisplay;
@@ -253,6 +254,8 @@ class CMenueDlg : public QDialog {
   QLabel* calibrationText_ = nullptr;
   CInfoScreen* infoScreen_ = nullptr;
   CDlgProgress* progress_ = nullptr;
+  // Shows the access point's restart waits while the window lives.
+  std::unique_ptr<FrameAccessPointProgress> accessPointProgress_;
   CCompactDlg* compact_ = nullptr;
   QMap<int, int> timers_;        // window timer id -> Qt timer id
   QMap<int, int> timerPeriods_;  // window timer id -> period

@@ -10,6 +10,7 @@
 
 #include "ModHub.h"
 #include "RunController.h"
+#include "Troubleshooting.h"
 #include "common/boxservice.h"
 #include "connection/talvirconnectionnew.h"
 #include "frame/compactdlg.h"
@@ -53,8 +54,17 @@ class Engine : public EngineLink {
   void ShowConnectionInfo(CMenueDlg& window) override { window.run().ShowConnectionInfo(); }
   void MergeDataFiles(CMenueDlg&) override { ::MergeDataFiles(); }
   void CheckTacUserFiles(CMenueDlg&) override { ::CheckTacUserFiles(); }
-  void ShowLogfile(CMenueDlg& window) override { notBuilt(&window, "The log-file display"); }
-  void CollectTroubleshootingData(CMenueDlg& window) override { notBuilt(&window, "The troubleshooting archive"); }
+  // The support archive of the Help menu, and the box that says where it went.
+  void CollectTroubleshootingData(CMenueDlg& window) override {
+    const RunState& state = window.run().state;
+    TroubleshootingSources sources;
+    sources.t790Initialized = state.t790Initialised;
+    sources.t790QuotedAddress = "\"" + state.t790IpAddress + "\"";
+    sources.desktopFolder = TroubleshootingDesktopFolder();
+    sources.password = TroubleshootingArchivePassword();
+    const std::string text = ::CollectTroubleshootingData(sources);
+    MessageBox(&window, QString::fromStdString(text), applicationCaption(), win::MB_ICONINFORMATION | win::MB_OK);
+  }
 };
 
 // The activation dialog of the Script Package menu: which groups the run panel offers, or which

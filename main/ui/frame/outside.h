@@ -30,7 +30,6 @@ class EngineLink {
   virtual void ShowConnectionInfo(CMenueDlg& window) = 0;
   virtual void MergeDataFiles(CMenueDlg& window) = 0;
   virtual void CheckTacUserFiles(CMenueDlg& window) = 0;
-  virtual void ShowLogfile(CMenueDlg& window) = 0;
   virtual void CollectTroubleshootingData(CMenueDlg& window) = 0;
 };
 
