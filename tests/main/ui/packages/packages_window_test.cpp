@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
+#include <memory>
 
 #include "ZipHelper.h"
 #include "basicinterpreter.h"
 #include "frame/menuedlg.h"
+#include "httpfileserver.h"
 #include "packages/packagelink.h"
 #include "packages/pcfdialogs.h"
 #include "platform/download/updateagent.h"
@@ -49,6 +54,26 @@ bool undoOffered(CMenueDlg& window) {
 
 QListWidget* list(QWidget* dialog, int id) { return dialog->findChild<QListWidget*>(QString::number(id)); }
 QLineEdit* edit(QWidget* dialog, int id) { return dialog->findChild<QLineEdit*>(QString::number(id)); }
+
+// Acts on the next modal dialog of a control id, leaving other modal dialogs alone; fails the test
+// when none comes within the modal driver's wait.
+void onModalWithId(int id, std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer(qApp);
+  auto deadline = std::make_shared<QDeadlineTimer>(runtest::kModalWait.count());
+  QObject::connect(timer, &QTimer::timeout, [timer, id, action, deadline] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->objectName() == QString::number(id)) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    } else if (deadline->hasExpired()) {
+      ADD_FAILURE() << "Dialog " << id << " did not open";
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(1);
+}
 
 // A station whose OWN group links a script with its own limit and channel files.
 void ownGroup(Station& station) {
@@ -252,6 +277,53 @@ TEST(PackageDialogs, ExportListsTickAsTheRulesSayAndChecksBeforeWriting) {
   ASSERT_EQ(station.boxes.boxes.size(), 1u);
   EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("Please select one group which will be exported, before!"));
   EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONINFORMATION);
+}
+
+// The update installs a phone-configuration package served over HTTP: the group question and the
+// activation come up over the update dialog, the pages read the station's files again.
+TEST(PackageWindow, UpdateInstallsAPhoneConfigurationPackage) {
+  Station station;
+  ownGroup(station);
+  uitest::FakeConfigurationPage* configuration = nullptr;
+  station.usePage(tabpage::kConfiguration, configuration);
+  scrambled(station, "pack/Data/Init/phonesimport.ini", "[OWN]\n(GAMMA)\nTST=.\\G.RBT\n");
+  station.write("pack/Data/Scripts/G.RBT", "gamma");
+  fs::create_directories(station.folder() / "server");
+  CZipHelper zip;
+  ASSERT_TRUE(zip.CompressFolder((station.folder() / "pack/Data").string() + "/",
+                                 (station.folder() / "server/phones.pcf").string(), ""));
+  const std::string sha = platform::download::sha256OfFile((station.folder() / "server/phones.pcf").string());
+  station.write("server/catalogue.ini", "[PCF]\nName=Phones\nVersion=6.00\nFile=phones.pcf\nSHA256=" + sha + "\n");
+  sim::HttpFileServer http((station.folder() / "server").string());
+  station.setUpdateSetting("UpdateServer", "Server", http.url());
+  FrameParts parts = station.parts();
+  parts.update = makeUpdateLink();
+  auto window = std::make_unique<CMenueDlg>(std::move(parts));
+  window->OnInitDialog();
+  const size_t channelLoads = configuration->channelFileLoads.size();
+
+  QString finished;
+  bool activated = false;
+  uitest::whenModal([&](QWidget* update) {
+    // The installation's dialogs open over the update dialog, which stays the modal below them.
+    onModalWithId(278, [](QWidget* groupQuestion) { runtest::press(groupQuestion, 1026); });  // Add New
+    onModalWithId(212, [&](QWidget* activation) {
+      activated = activation->windowTitle() == QLatin1String("Activate Displayed Phone Configuration");
+      runtest::press(activation, win::IDCANCEL);
+    });
+    runtest::press(update, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runtest::button(update, 1)->text() == QLatin1String("Finish"); }, 10000));
+    auto* progress = update->findChild<QListWidget*>("1276");
+    finished = progress->item(progress->count() - 1)->text();
+    runtest::press(update, 1);
+  });
+  window->OnCommand(CommandId::CheckForUpdate);
+  EXPECT_EQ(finished, QStringLiteral("Complete"));
+  EXPECT_TRUE(activated);
+  EXPECT_EQ(plainOf(station, "Data/Init/phonesall.ini"),
+            "[OWN]\n(ALPHA)\nPIC=A.JPG\nTST=.\\OWN\\X.RBT\nTECH=GSM\n(GAMMA)\nTST=.\\G.RBT\n");
+  EXPECT_EQ(station.read("Data/Scripts/G.RBT"), "gamma");
+  EXPECT_GT(configuration->channelFileLoads.size(), channelLoads);
 }
 
 // The T635 command of the main window against a fake T630 whose common interface answers the
