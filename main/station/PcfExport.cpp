@@ -1,5 +1,6 @@
 #include "PcfExport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,11 +42,10 @@ const char* const kStandardLimit =
     "will use different limits.\nFor including your own limit file, please link a limit file with a different "
     "filename to all exported test scripts (e.g. LIMIT,ownlimits.lim)";
 
-std::string trimmed(const std::string& text) {
-  size_t first = 0, last = text.size();
-  while (first < last && (text[first] == ' ' || text[first] == '\t' || text[first] == '\r')) ++first;
-  while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t' || text[last - 1] == '\r')) --last;
-  return text.substr(first, last - first);
+// The text without blanks, tabs and carriage returns at its ends.
+std::string trimmed(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return TrimBlanksAndTabs(text);
 }
 
 bool beginsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
