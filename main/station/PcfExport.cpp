@@ -110,8 +110,8 @@ std::string stepValue(const std::string& script, const char* key) {
   const size_t at = script.find(key);
   if (at == std::string::npos) return std::string();
   const size_t from = at + std::char_traits<char>::length(key);
-  return trimmed(script.substr(from, script.find('\n', from) == std::string::npos ? std::string::npos
-                                                                                 : script.find('\n', from) - from));
+  return trimmed(script.substr(
+      from, script.find('\n', from) == std::string::npos ? std::string::npos : script.find('\n', from) - from));
 }
 
 std::string readWhole(const fs::path& path) {
@@ -124,9 +124,14 @@ std::string readWhole(const fs::path& path) {
 }  // namespace pcfexport
 
 const std::array<const char*, PcfExport::kDataRows>& PcfExport::DataRowNames() {
-  static const std::array<const char*, kDataRows> names{
-      "(Select All)",           "GSM/WCDMA User Coupling", "CDMA/EV-DO User Coupling", "CDMA/EV-DO Phone Settings",
-      "CDMA/EV-DO Carrier Settings", "TETRA User Coupling",     "TETRA Phone Settings",     "TETRA System Settings"};
+  static const std::array<const char*, kDataRows> names{"(Select All)",
+                                                        "GSM/WCDMA User Coupling",
+                                                        "CDMA/EV-DO User Coupling",
+                                                        "CDMA/EV-DO Phone Settings",
+                                                        "CDMA/EV-DO Carrier Settings",
+                                                        "TETRA User Coupling",
+                                                        "TETRA Phone Settings",
+                                                        "TETRA System Settings"};
   return names;
 }
 
@@ -158,8 +163,9 @@ PcfExport::Plan PcfExport::MakePlan(const std::string& group, const std::array<b
   if (colon != std::string::npos) {
     const size_t from = colon == 0 ? 0 : colon - 1;
     const size_t end = section.find('\n', colon);
-    plan.refusal = std::string("There is an absolute path used for linking a test script file or picture! Only "
-                               "relative paths for linking are allowed.") +
+    plan.refusal = std::string(
+                       "There is an absolute path used for linking a test script file or picture! Only "
+                       "relative paths for linking are allowed.") +
                    pcfexport::kLinkParameters + group + "\nScript File: " + section.substr(from, end - from);
     plan.stayOpen = true;
     return plan;

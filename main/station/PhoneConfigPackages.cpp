@@ -174,8 +174,7 @@ bool PhoneConfigPackages::backup() {
   fs::remove_all(partial, ec);
   for (const pcfimport::SavedFolder& folder : pcfimport::savedFolders()) {
     step(folder.message);
-    if (!pcfimport::copyTree(pcfimport::programPath(folder.data),
-                             partial / folder.backup, folder.recurse)) {
+    if (!pcfimport::copyTree(pcfimport::programPath(folder.data), partial / folder.backup, folder.recurse)) {
       if (ui_.error)
         ui_.error(std::string(folder.message) + " failed: " + folder.data +
                   " could not be saved, so nothing was imported.");
@@ -250,7 +249,8 @@ PhoneConfigPackages::ImportResult PhoneConfigPackages::Import(const std::string&
   fs::remove_all(temp, ec);
   fs::rename(pcfimport::programPath("Temp.part"), temp, ec);
   if (ec) {
-    if (ui_.error) ui_.error("The backup of the data folders could not be kept in " + temp.string() + ": " + ec.message());
+    if (ui_.error)
+      ui_.error("The backup of the data folders could not be kept in " + temp.string() + ": " + ec.message());
     removeWorkFolders();
     return ImportResult::NotStarted;
   }
@@ -299,8 +299,7 @@ bool PhoneConfigPackages::Undo() {
   for (const pcfimport::SavedFolder& folder : pcfimport::savedFolders()) {
     const fs::path data = pcfimport::programPath(folder.data);
     pcfimport::emptyFolder(data, folder.recurse);
-    if (!pcfimport::copyTree(temp / folder.backup, data, folder.recurse))
-      complete = false;
+    if (!pcfimport::copyTree(temp / folder.backup, data, folder.recurse)) complete = false;
   }
   if (!complete && ui_.error) ui_.error("Undo PhonesconfigImport could not restore every file of the data folders.");
   return complete;

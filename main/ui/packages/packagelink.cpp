@@ -99,8 +99,7 @@ void StationPackages::OnImportScriptPackage(CMenueDlg& window) {
   if (dialog.DoModal() != win::IDOK) return;
   window.ShowProgressDialog(QStringLiteral("PhonesConfigImport"), true, false);
   PhoneConfigPackages packages(packagelink::importUi(window));
-  const PhoneConfigPackages::ImportResult result =
-      packages.Import(dialog.m_strPath.toLocal8Bit().toStdString(), true);
+  const PhoneConfigPackages::ImportResult result = packages.Import(dialog.m_strPath.toLocal8Bit().toStdString(), true);
   if (result == PhoneConfigPackages::ImportResult::Imported) {
     if (CTabModelEditor* editor = packagelink::modelEditor(window)) {
       editor->LoadCarrierSettings();

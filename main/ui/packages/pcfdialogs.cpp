@@ -3,7 +3,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-
 #include <array>
 #include <filesystem>
 
@@ -136,10 +135,9 @@ void CExportDialog::OnDataChanged(QListWidgetItem* item) {
 
 void CExportDialog::OnBrowse() {
   QString name;
-  const QString chosen =
-      BrowseSaveFile(QStringLiteral("Save Phone Configuration File as..."), QStringLiteral("Phone Configuration File"),
-                     QStringLiteral("pcf"), QStringLiteral("Phone Configuration File (*.pcf)|*.pcf||"), name,
-                     exportFolder_);
+  const QString chosen = BrowseSaveFile(
+      QStringLiteral("Save Phone Configuration File as..."), QStringLiteral("Phone Configuration File"),
+      QStringLiteral("pcf"), QStringLiteral("Phone Configuration File (*.pcf)|*.pcf||"), name, exportFolder_);
   if (chosen.isEmpty()) return;
   path_->setText(chosen);
   exportFolder_ = chosen;

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> snapshot(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[entry.path().lexically_relative(folder).generic_string()] = testsupport::readFile(entry.path());
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(folder).generic_string()] = testsupport::readFile(entry.path());
   return files;
 }
 
@@ -157,14 +158,13 @@ TEST_F(PackageTest, ExportThenImportOnAnotherStationRoundTripsAndUndoRestoresThe
   CZipHelper zip;
   ASSERT_TRUE(zip.Unzip(package.string(), unpacked.path().string() + "/", ""));
   const auto entries = snapshot(unpacked.path());
-  EXPECT_EQ(names(entries), (std::vector<std::string>{
-                                "Data/CPL_DB/MPCUser.new", "Data/CPL_DB/MPUSER.new", "Data/CPL_DB/Pictures/A.JPG",
-                                "Data/CPL_DB/TAC6USER.new", "Data/Channels/OWN.TCF", "Data/Init/carrier.new",
-                                "Data/Init/phonesimport.ini", "Data/Limits/OWN.LIM", "Data/Scripts/OWN TESTS/SUB/Y.RBT",
-                                "Data/Scripts/OWN TESTS/X.RBT"}));
+  EXPECT_EQ(names(entries),
+            (std::vector<std::string>{"Data/CPL_DB/MPCUser.new", "Data/CPL_DB/MPUSER.new", "Data/CPL_DB/Pictures/A.JPG",
+                                      "Data/CPL_DB/TAC6USER.new", "Data/Channels/OWN.TCF", "Data/Init/carrier.new",
+                                      "Data/Init/phonesimport.ini", "Data/Limits/OWN.LIM",
+                                      "Data/Scripts/OWN TESTS/SUB/Y.RBT", "Data/Scripts/OWN TESTS/X.RBT"}));
   EXPECT_EQ(entries.at("Data/CPL_DB/MPCUser.new"), "{OWN}\r\n(BETA)\r\nC=2\r\n");
-  EXPECT_EQ(descrambleTextLines(entries.at("Data/Init/phonesimport.ini"), kDefaultDataFileKey).substr(0, 6),
-            "[OWN]\n");
+  EXPECT_EQ(descrambleTextLines(entries.at("Data/Init/phonesimport.ini"), kDefaultDataFileKey).substr(0, 6), "[OWN]\n");
 
   // The target station imports it: new group appended without a question, files byte-identical.
   target.use();
@@ -199,9 +199,10 @@ TEST_F(PackageTest, GroupQuestionAnsweredEachWay) {
     bool merged;
     std::string result;
   };
-  for (const Case& c : {Case{GroupAnswer::AddNew, true, "[G]\n(A)\nTST=A\n(B)\nTST=B-OURS\n(C)\nTST=C\n[H]\n(X)\n[NEW]\n(N)\n"},
-                        Case{GroupAnswer::OverwriteAll, true, "[G]\n(B)\nTST=B-THEIRS\n(C)\nTST=C\n[H]\n(X)\n[NEW]\n(N)\n"},
-                        Case{GroupAnswer::Cancel, false, station}}) {
+  for (const Case& c :
+       {Case{GroupAnswer::AddNew, true, "[G]\n(A)\nTST=A\n(B)\nTST=B-OURS\n(C)\nTST=C\n[H]\n(X)\n[NEW]\n(N)\n"},
+        Case{GroupAnswer::OverwriteAll, true, "[G]\n(B)\nTST=B-THEIRS\n(C)\nTST=C\n[H]\n(X)\n[NEW]\n(N)\n"},
+        Case{GroupAnswer::Cancel, false, station}}) {
     std::string text = station;
     std::vector<std::string> asked;
     EXPECT_EQ(MergeCatalogueGroups(text, imported,
@@ -252,7 +253,8 @@ TEST_F(PackageTest, TwoImportsInARowUndoToTheStateAfterTheFirst) {
   target.plain("Data/Scripts/LATER.RBT", "added between the imports");
   const auto beforeSecond = snapshot(target.dir.path() / "Data");
   ASSERT_EQ(packages.Import(package.string(), false), PhoneConfigPackages::ImportResult::Imported);
-  EXPECT_EQ(answers.shown, std::vector<std::string>{"The Group \"OWN\" exists already.\nYou have the following options:"});
+  EXPECT_EQ(answers.shown,
+            std::vector<std::string>{"The Group \"OWN\" exists already.\nYou have the following options:"});
   EXPECT_TRUE(packages.Undo());
   EXPECT_EQ(snapshot(target.dir.path() / "Data"), beforeSecond);
   EXPECT_NE(beforeSecond, afterFirst);
@@ -267,9 +269,9 @@ TEST_F(PackageTest, ImportRefusesForeignEntriesAndStopsWhenTheBackupFails) {
     std::map<std::string, std::string> entries;
     std::string top, named;
   };
-  for (const Case& c : {Case{{{"products/x.so", "elf"}}, "products", "products/x.so"},
-                        Case{{{"Data/Init/phonesimport.ini", "x"}, {"Data/Utils/wa_PRT.rbs", "y"}}, "Data",
-                             "Data/Utils/wa_PRT.rbs"}}) {
+  for (const Case& c :
+       {Case{{{"products/x.so", "elf"}}, "products", "products/x.so"},
+        Case{{{"Data/Init/phonesimport.ini", "x"}, {"Data/Utils/wa_PRT.rbs", "y"}}, "Data", "Data/Utils/wa_PRT.rbs"}}) {
     answers.shown.clear();
     const fs::path package = craft(c.entries, c.top);
     const auto withPackage = snapshot(target.dir.path());
@@ -307,10 +309,9 @@ TEST(PackageEntries, OnlyTheFilesAPhoneConfigurationHolds) {
        {"Data/Init/phonesimport.ini", "Data\\Scripts\\Own\\Deep\\x.rbt", "Data/Limits/own.lim", "data/channels/a.tcf",
         "Data/CPL_DB/Pictures/p.jpg", "Data/CPL_DB/MPCUSER.new", "Data/CPL_DB/TAC6USER.new", "Data/Init/carrier.new"})
     EXPECT_TRUE(PhoneConfigPackages::IsPackageEntry(entry)) << entry;
-  for (const char* entry :
-       {"products/x.so", "Data/Init/phonesall.ini", "Data/Init/config.ini", "Data/Limits/sub/x.lim",
-        "Data/CPL_DB/MPUSER.DAT", "Data/CPL_DB/Pictures/sub/p.jpg", "Data/Scripts/../../x", "Utils/wa_PRT.rbs",
-        "Data/Scripts", "Data//Scripts/x"})
+  for (const char* entry : {"products/x.so", "Data/Init/phonesall.ini", "Data/Init/config.ini", "Data/Limits/sub/x.lim",
+                            "Data/CPL_DB/MPUSER.DAT", "Data/CPL_DB/Pictures/sub/p.jpg", "Data/Scripts/../../x",
+                            "Utils/wa_PRT.rbs", "Data/Scripts", "Data//Scripts/x"})
     EXPECT_FALSE(PhoneConfigPackages::IsPackageEntry(entry)) << entry;
 }
 

@@ -6,11 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -344,8 +344,10 @@ class FerrimoWindow : public ::testing::Test {
     station.write("source/Ferrimo_CPL_DB/cpldbs.tar.gz", "db");
     const std::string sha =
         platform::download::sha256OfFile((station.folder() / "source/Ferrimo_CPL_DB/cpldbs.tar.gz").string());
-    station.write("source/catalogue.ini", "[FerrimoCPL]\nName=Ferrimo\nVersion=2.00\nFile=Ferrimo_CPL_DB/cpldbs.tar.gz\n"
-                                          "SHA256=" + sha + "\n");
+    station.write("source/catalogue.ini",
+                  "[FerrimoCPL]\nName=Ferrimo\nVersion=2.00\nFile=Ferrimo_CPL_DB/cpldbs.tar.gz\n"
+                  "SHA256=" +
+                      sha + "\n");
     station.setUpdateSetting("Section1", "UpdateMethod", "2");
     station.setUpdateSetting("Section1", "UpdatePath", (station.folder() / "source").string() + "\\");
     station.startupProduct = &t630;
@@ -417,7 +419,8 @@ TEST_F(FerrimoWindow, FtpRouteFollowsTheStationsFtpServer) {
   window->OnCommand(CommandId::FerrimoCplUpdate);
   EXPECT_EQ(station.read("sync/cpldbs.tar.gz"), "db");
   const QString instructions = station.boxes.boxes.back().text;
-  EXPECT_TRUE(instructions.startsWith(QStringLiteral("Please start the CPL update on the Ferrimo now:"))) << instructions.toStdString();
+  EXPECT_TRUE(instructions.startsWith(QStringLiteral("Please start the CPL update on the Ferrimo now:")))
+      << instructions.toStdString();
   EXPECT_TRUE(instructions.endsWith(
       QStringLiteral("\nUser:\t\tqvz\nPassword:\tsecret\n\nPress SW Update and select cpldbs.tar.gz")));
   EXPECT_EQ(common.calls.back(), "disconnectTransport");

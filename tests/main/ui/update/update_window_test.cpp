@@ -184,8 +184,8 @@ TEST(UpdateWindow, SettingsFieldsCarryTheirCaptions) {
   CUpdateSettings dialog;
   runtest::onModal([](QWidget* d) {
     const std::pair<const char*, const char*> captions[] = {{"1260", "Time Cycle:"}, {"1263", "Update Path:"},
-                                                            {"1282", "URL"},        {"1283", "Port"},
-                                                            {"1284", "User"},       {"1285", "Password"}};
+                                                            {"1282", "URL"},         {"1283", "Port"},
+                                                            {"1284", "User"},        {"1285", "Password"}};
     for (const auto& [id, text] : captions) {
       QWidget* field = d->findChild<QWidget*>(QLatin1String(id));
       ASSERT_NE(field, nullptr) << id;
