@@ -366,6 +366,16 @@ TEST_F(PackageTest, ExportRefusesLinksItCannotCarry) {
   EXPECT_EQ(plan.files[0].second, "Data\\CPL_DB\\Pictures\\A.JPG");
   ASSERT_EQ(plan.texts.size(), 1u);
   EXPECT_EQ(descrambleTextLines(plan.texts[0].second, kDefaultDataFileKey), "[G]\n(S)\nPIC=A.JPG,NONE.JPG\n");
+
+  // Scripts of several subgroups naming the standard limit file: one warning, no limit file.
+  source.plain("Data/Scripts/STD.RBT", "LIMIT,limit.lim\r\n");
+  source.plain("Data/Limits/limit.lim", "standard");
+  PcfExport standard("[G]\n(S)\nTST=.\\STD.RBT,.\\OWN TESTS\\SUB\\Y.RBT\n(T)\nTST=.\\STD.RBT\n");
+  const PcfExport::Plan standardPlan = standard.MakePlan("G", {});
+  EXPECT_EQ(standardPlan.refusal, "");
+  EXPECT_EQ(standardPlan.warnings.size(), 1u);
+  for (const auto& file : standardPlan.files) EXPECT_EQ(file.second.find("Limits"), std::string::npos) << file.second;
+  EXPECT_EQ(standardPlan.files.size(), 2u);  // STD.RBT once, Y.RBT
 }
 
 }  // namespace pcftest
