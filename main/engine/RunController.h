@@ -8,6 +8,7 @@
 
 #include "ChannelScanView.h"
 #include "CommandChannel.h"
+#include "CouplingWizardHost.h"
 #include "ModuleRegistry.h"
 #include "RunDisplay.h"
 #include "RunOperator.h"
@@ -207,6 +208,9 @@ class RunController {
 
   RunOperator& op;
   RunDisplay& display;
+  // The coupling-factor wizard as the engine and the interpreter see it; the windows install it.
+  // Without one no wizard is open (mode 0, empty answers).
+  CouplingWizardHost* couplingWizard = nullptr;
 
  private:
   // The end of a channel scan that an error left.

@@ -48,7 +48,8 @@ void notBuilt(CMenueDlg* window, const char* feature) {
 
 class Engine : public EngineLink {
  public:
-  void ShowConnectionInfo(CMenueDlg& window) override { notBuilt(&window, "The connection check"); }
+  // Asks the connected test set who it is; the run's operator shows the answer.
+  void ShowConnectionInfo(CMenueDlg& window) override { window.run().ShowConnectionInfo(); }
   void MergeDataFiles(CMenueDlg&) override { ::MergeDataFiles(); }
   void CheckTacUserFiles(CMenueDlg&) override { ::CheckTacUserFiles(); }
   void ShowLogfile(CMenueDlg& window) override { notBuilt(&window, "The log-file display"); }
@@ -95,7 +96,10 @@ class Dialogs : public DialogLink {
     run.state.t790Ready = program.t790Ready;
     return confirmed;
   }
-  void CalibrationCheck(CMenueDlg& window) override { notBuilt(&window, "The calibration check"); }
+  void CalibrationCheck(CMenueDlg& window) override {
+    CCalibrationCheck dialog(&window);
+    dialog.DoModal();
+  }
   void HtmlResultFormat(CMenueDlg& window) override {
     CHtmlExport dialog(&window);
     dialog.DoModal();

@@ -91,6 +91,7 @@ TEST(SystemsFile, DescriptionLookUp) {
 
 TEST(SystemsFile, LoadsTheScrambledFile) {
   testsupport::TempDir dir;
+  testsupport::ProgramFolderScope program{dir.path()};  // the failed open writes its note there
   std::string stored;
   for (const std::string line : {"[Cat]", "#WAIT", "Param=1000"})
     stored += descrambleText(line, kDefaultDataFileKey) + "\r\n";

@@ -51,6 +51,7 @@ TEST(LimitFile, RowsShowFourColumnsAndGoBackWithTheirCommas) {
 
 TEST(LimitFile, SavedFilesAreScrambledLineByLine) {
   testsupport::TempDir dir;
+  testsupport::ProgramFolderScope program{dir.path()};  // the failed open writes its note there
   const std::filesystem::path path =
       dir.write("own.lim", descrambleTextLines("[GSM]\nA=1,2,dB\n", kDefaultDataFileKey));
   LimitFile file;

@@ -114,6 +114,7 @@ TEST(UpdateVersions, TablesOfPeriodsNamesAndProxyPassword) {
     EXPECT_EQ(UpdateCheckPeriodMs(c.cycle), c.ms) << c.cycle;
 
   testsupport::TempDir dir;
+  testsupport::ProgramFolderScope program{dir.path()};  // the failed open writes its note there
   const fs::path xml = dir.write("fetchagent.xml", "<a Name=\"INFO\"/><b Name= \"CPL\"/>Name=\"FerrimoCPL\"");
   EXPECT_EQ(ReadFetchAgentFile(xml.string()), (std::vector<std::string>{"INFO", "CPL", "FerrimoCPL"}));
   EXPECT_TRUE(ReadFetchAgentFile((dir.path() / "none.xml").string()).empty());

@@ -3,7 +3,9 @@
 // the technician answering the prompts from a script.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QGroupBox>
 #include <QCoreApplication>
 #include <QImage>
@@ -123,6 +125,44 @@ TEST_F(DemoStation, TheDemonstrationPhoneRunsToPassWithItsResultFile) {
   EXPECT_NE(result.find("FIXTEXT,Demonstration station\r\n"), std::string::npos) << result;
   EXPECT_NE(result.find("PS_CURRENT,"), std::string::npos) << result;
   EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
+}
+
+// "&Check Connection" asks the simulated test set who it is through the loaded plug-in and shows
+// the answer; "&Calibration Check" edits the update settings' calibration keys.
+TEST_F(DemoStation, CheckConnectionAndCalibrationCheckFromTheMenu) {
+  station.runOperator = [this](CMenueDlg&) {
+    auto op = std::make_unique<enginetest::ScriptedOperator>();
+    op->expectMessage("Successfully connected to:");
+    technician = op.get();
+    return op;
+  };
+  FrameParts parts = station.parts();
+  parts.registry = modHubRegistryFactory();
+  FrameParts real = FrameParts::thisBuild();
+  parts.engine = std::move(real.engine);
+  parts.dialogs = std::move(real.dialogs);
+  auto window = std::make_unique<CMenueDlg>(std::move(parts));
+  window->OnInitDialog();
+
+  set.clearCommands();
+  window->OnCommand(CommandId::CheckConnection);
+  ASSERT_NE(technician, nullptr);
+  technician->verify();
+  ASSERT_EQ(technician->shown.size(), 1u);
+  EXPECT_NE(technician->shown[0].text.find("T610"), std::string::npos) << technician->shown[0].text;
+  const std::vector<std::string> commands = set.commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "*IDN?"), commands.end());
+
+  uitest::whenModal([](QWidget* dialog) {
+    dialog->findChild<QCheckBox*>(QStringLiteral("1282"))->setChecked(true);
+    auto* period = dialog->findChild<QLineEdit*>(QStringLiteral("2147"));
+    period->setText(QStringLiteral("180"));
+    runtest::press(dialog, 1);
+  });
+  window->OnCommand(CommandId::CalibrationCheck);
+  EXPECT_EQ(station.updateSetting("Section2", "CalibrationCheck"), "1");
+  EXPECT_EQ(station.updateSetting("Section2", "Calibration_Period"), "180");
+  EXPECT_TRUE(station.boxes.boxes.empty());
 }
 
 // CDMA_PHONEPOPUP_OPEN shows the modeless "Phone Under Test" window without its Continue button
@@ -274,11 +314,14 @@ TEST_F(DemoStation, TabPagesShowWholeButtonsAndOneLineDropDowns) {
     }
     for (QComboBox* combo : page->findChildren<QComboBox*>())
       EXPECT_LE(combo->height(), 2 * combo->sizeHint().height()) << combo->objectName().toStdString();
-    for (QTreeWidget* tree : page->findChildren<QTreeWidget*>())
-      if (tree->topLevelItemCount() > 0)
+    for (QTreeWidget* tree : page->findChildren<QTreeWidget*>()) {
+      if (tree->topLevelItemCount() > 0) {
         EXPECT_GE(tree->columnWidth(0), tree->contentsRect().width() / 4) << tree->objectName().toStdString();
-    if (auto* reports = dynamic_cast<CTabReports*>(page))
+      }
+    }
+    if (auto* reports = dynamic_cast<CTabReports*>(page)) {
       EXPECT_GE(reports->list()->columnWidth(0), reports->list()->contentsRect().width() / 10);
+    }
   }
 }
 
