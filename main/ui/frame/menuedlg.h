@@ -190,6 +190,8 @@ class CMenueDlg : public QDialog {
   ConfigurationPageLink* configurationPage() const;
   QAction* commandAction(CommandId id) const;
   QMenu* updateMenu() const { return updateMenu_; }
+  // Program > Script Package (the import's Undo item is added to it and taken off again).
+  QMenu* packageMenu() const { return packageMenu_; }
   CInfoScreen* infoScreen() const { return infoScreen_; }
   CDlgProgress* progressWindow() const { return progress_; }
   CCompactDlg* compactWindow() const { return compact_; }

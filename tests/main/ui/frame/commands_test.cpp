@@ -154,7 +154,7 @@ TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
   Station station;
   auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
   const std::pair<CommandId, const char*> cases[] = {
-      {CommandId::ImportScriptPackage, "Phone-configuration packages is not part of this build."},
+      {CommandId::ShowLogfile, "The log-file display is not part of this build."},
   };
   for (const auto& [id, text] : cases) {
     station.boxes.boxes.clear();

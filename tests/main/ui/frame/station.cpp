@@ -79,6 +79,7 @@ class Sync : public SyncLink {
     s_.log.calls.push_back("sync.ftp " + std::to_string(port) + " " + std::to_string(users));
     return s_.ftpAnswer;
   }
+  FtpServerInfo FtpServerState() override { return s_.ftpState; }
 
  private:
   Station& s_;
