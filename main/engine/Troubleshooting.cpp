@@ -32,10 +32,12 @@ constexpr const char* kFetchScript = "T790_Log_Fetch.bat";
 
 // The files collected when they exist, from the program folder, under their bare names.
 const char* const kStationFiles[] = {
-    "Data\\CPL_DB\\MPUSER.dat",    "Data\\CPL_DB\\MPCUSER.dat", "Data\\CPL_DB\\MPTUSER.dat",
-    "Data\\CPL_DB\\Tac6User.dat",  "Data\\CPL_DB\\USERTAC.dat", "Data\\Init\\Config.ini",
-    "Data\\Init\\carrier.ini",     "Data\\Init\\mobilesettings.ini", "Data\\Init\\phonesall.ini",
-    "CPL_Loss_Log.Log",            "Combined_PosLog.Log",       "Combined_LteCdmaPosLog.Log",
+    "Data\\CPL_DB\\MPUSER.dat",  "Data\\CPL_DB\\MPCUSER.dat",
+    "Data\\CPL_DB\\MPTUSER.dat", "Data\\CPL_DB\\Tac6User.dat",
+    "Data\\CPL_DB\\USERTAC.dat", "Data\\Init\\Config.ini",
+    "Data\\Init\\carrier.ini",   "Data\\Init\\mobilesettings.ini",
+    "Data\\Init\\phonesall.ini", "CPL_Loss_Log.Log",
+    "Combined_PosLog.Log",       "Combined_LteCdmaPosLog.Log",
 };
 
 bool exists(const std::string& systemPath) {
@@ -144,6 +146,4 @@ std::string TroubleshootingDesktopFolder() {
   return (std::filesystem::path(home) / "Desktop").string();
 }
 
-std::string TroubleshootingArchivePassword() {
-  return platform::appGetProfileString("Support", "ArchivePassword", "");
-}
+std::string TroubleshootingArchivePassword() { return platform::appGetProfileString("Support", "ArchivePassword", ""); }

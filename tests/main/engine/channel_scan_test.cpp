@@ -22,10 +22,10 @@ struct ScanViewRecord : ChannelScanView {
 };
 
 const std::vector<std::string> kScanChannelLines = {
-    "LOW Channel_850=128,128,251,",    "MID Channel_850=190,128,251,",    "HIGH Channel_850=251,128,251,",
-    "LOW E-Channel_900=975,975,124,",  "MID E-Channel_900=37,975,124,",   "HIGH E-Channel_900=124,975,124,",
-    "LOW Channel_1800=512,512,885,",   "MID Channel_1800=698,512,885,",   "HIGH Channel_1800=885,512,885,",
-    "LOW Channel_1900=512,512,810,",   "MID Channel_1900=661,512,810,",   "HIGH Channel_1900=810,512,810,",
+    "LOW Channel_850=128,128,251,",   "MID Channel_850=190,128,251,",  "HIGH Channel_850=251,128,251,",
+    "LOW E-Channel_900=975,975,124,", "MID E-Channel_900=37,975,124,", "HIGH E-Channel_900=124,975,124,",
+    "LOW Channel_1800=512,512,885,",  "MID Channel_1800=698,512,885,", "HIGH Channel_1800=885,512,885,",
+    "LOW Channel_1900=512,512,810,",  "MID Channel_1900=661,512,810,", "HIGH Channel_1900=810,512,810,",
 };
 
 class ChannelScanRun : public EngineTest {
@@ -97,10 +97,10 @@ TEST_F(ChannelScanRun, TheDefaultSetIsScannedInOrderAndSaveWritesTheTwelveChanne
   run.SaveScannedChannels("DEFAULT");
   const std::string saved = channelSetText("Data/Init/config.ini");
   const char* expected[] = {
-      "LOW Channel_850=129,128,251,",   "MID Channel_850=190,128,251,",   "HIGH Channel_850=250,128,251,",
-      "LOW E-Channel_900=1,975,124,",   "MID E-Channel_900=38,975,124,",  "HIGH E-Channel_900=124,975,124,",
-      "LOW Channel_1800=513,512,885,",  "MID Channel_1800=700,512,885,",  "HIGH Channel_1800=884,512,885,",
-      "LOW Channel_1900=514,512,810,",  "MID Channel_1900=662,512,810,",  "HIGH Channel_1900=810,512,810,",
+      "LOW Channel_850=129,128,251,",  "MID Channel_850=190,128,251,",  "HIGH Channel_850=250,128,251,",
+      "LOW E-Channel_900=1,975,124,",  "MID E-Channel_900=38,975,124,", "HIGH E-Channel_900=124,975,124,",
+      "LOW Channel_1800=513,512,885,", "MID Channel_1800=700,512,885,", "HIGH Channel_1800=884,512,885,",
+      "LOW Channel_1900=514,512,810,", "MID Channel_1900=662,512,810,", "HIGH Channel_1900=810,512,810,",
   };
   for (const char* line : expected) EXPECT_NE(saved.find(std::string(line) + "\n"), std::string::npos) << line;
   EXPECT_NE(saved.find("Result Folder Path$=.\\Results\\\n"), std::string::npos);

@@ -126,8 +126,8 @@ TEST_F(EngineTest, TheResultFileHeaderValues) {
       {nullptr, "", "", "", 1, 1, 0, 0},
       {"[Header]\r\nUser=1\r\n[Text]\r\nUsername= <win Login>\r\n", networkUser, "", "", 1, 1, 0, 0},
       {"[Header]\r\nUser=1\r\n[Text]\r\nUsername=Max  muster\r\n", "Max  muster", "", "", 1, 1, 0, 0},
-      {"[Header]\r\nUser=0\r\nCompany=1\r\nAdditional=x\r\n[Text]\r\nUsername=Max\r\nCompany=ACME\r\n",
-       "", "ACME", "", 1, 1, 0, 0},
+      {"[Header]\r\nUser=0\r\nCompany=1\r\nAdditional=x\r\n[Text]\r\nUsername=Max\r\nCompany=ACME\r\n", "", "ACME", "",
+       1, 1, 0, 0},
       {"[Header]\r\nCPLInfo=2\r\nCPLFactor=0\r\nCalibration=3 days\r\nDate=1\r\n", "", "", "", 2, 0, 3, 1},
   };
   for (const Case& c : cases) {

@@ -1,12 +1,13 @@
 // The support archive: what it collects from the program folder, the T790's logs through the
 // fetch script, the password and the desktop copy.
+#include "Troubleshooting.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
 
-#include "Troubleshooting.h"
 #include "ZipHelper.h"
 #include "appmessages.h"
 #include "platform/registry/registry.h"

@@ -371,7 +371,8 @@ struct EvdoAutoPositionTest : CdmaCouplingSimTest {
   void powersByRow(const std::map<std::string, std::string>& powerOfRow) {
     host->onContinueText = [this, powerOfRow](const std::string& text) {
       const std::string prefix = "Position \n";
-      if (text.rfind(prefix, 0) == 0) set.setAnswer("MEASure:EVDO:ARRay:RFTX:POWer?", powerOfRow.at(text.substr(prefix.size(), 1)));
+      if (text.rfind(prefix, 0) == 0)
+        set.setAnswer("MEASure:EVDO:ARRay:RFTX:POWer?", powerOfRow.at(text.substr(prefix.size(), 1)));
     };
   }
 };
@@ -400,11 +401,10 @@ TEST_F(EvdoAutoPositionTest, CouplerXyAddsTheLetterScan) {
   // Row 2 is the strongest; of the letters only B and D are accepted, D stronger. The power
   // follows the slot whose measurement starts.
   onCaption = [this](const std::string& caption) {
-    const std::map<std::string, std::string> powers = {{"Meas Pos 1", "3.0"}, {"Meas Pos 2C", "11.0"},
-                                                       {"Meas Pos 3C", "4.0"}, {"Meas Pos 4C", "5.0"},
-                                                       {"Meas Pos 5C", "6.0"}, {"Meas Pos 2A", "20.0"},
-                                                       {"Meas Pos 2B", "8.0"}, {"Meas Pos 2D", "9.5"},
-                                                       {"Meas Pos 2E", "20.0"}};
+    const std::map<std::string, std::string> powers = {
+        {"Meas Pos 1", "3.0"},  {"Meas Pos 2C", "11.0"}, {"Meas Pos 3C", "4.0"},
+        {"Meas Pos 4C", "5.0"}, {"Meas Pos 5C", "6.0"},  {"Meas Pos 2A", "20.0"},
+        {"Meas Pos 2B", "8.0"}, {"Meas Pos 2D", "9.5"},  {"Meas Pos 2E", "20.0"}};
     if (powers.count(caption)) set.setAnswer("MEASure:EVDO:ARRay:RFTX:POWer?", powers.at(caption));
   };
   host->decisions = {2, 1, 2, 1, 2};
