@@ -73,7 +73,7 @@ TEST_F(CouplingMeasurementTest, WcdmaBandWithoutIdentityIsRepeatedOnRequestAndFo
   EXPECT_EQ(wizard.callsOf("accumulate"), vs{std::string(kBandOne) + kBandTwo});
   EXPECT_EQ(wizard.callsOf("step"), vs{"8"});
   const std::string log = file("CPL_Loss_Log.Log");
-  EXPECT_NE(log.find("\nIMEI: \n" + std::string(kBandOne) + kBandTwo), std::string::npos) << log;
+  EXPECT_NE(log.find("\nIMEI: " + std::string(kPhone) + "\n" + kBandOne + kBandTwo), std::string::npos) << log;
   EXPECT_TRUE(measurement().former.bands.empty());
   // The measurement is over: the events unhooked, the transport disconnected, the run state stopped.
   EXPECT_EQ(enginetest::recordsPerSlot(common), std::vector<int>(33, 0));
