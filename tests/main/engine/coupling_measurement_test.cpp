@@ -173,6 +173,82 @@ TEST_F(CouplingMeasurementTest, MeasuredBandsArePrunedFromTheSelection) {
   EXPECT_EQ(CouplingStepCount("GSM900,,AUTO"), 2);
 }
 
+TEST_F(CouplingMeasurementTest, PositionFindingByTheSelectionThenTheBands) {
+  struct Case {
+    int mode;
+    const char* bands;
+    const char* dataModes;
+    int kind;
+    vs operations;
+  };
+  const Case cases[] = {
+      {1, "GSM900,GSM1800", "", 0, {"CPL_GSM_positionFinder", "CPL_GSM_meas9001800"}},
+      // A WCDMA band without an XY coupler is positioned with GSM; the trailing "AUTO" is no band.
+      {1, "WCDMABANDI", "", 0, {"CPL_GSM_positionFinder", "CPL_WCDMA_measWcdma|1|0"}},
+      {1, "WCDMABANDI,WCDMABANDII", "", 1, {"CPL_WCDMA_positionFinder", "CPL_WCDMA_measWcdma|1|1",
+                                            "CPL_WCDMA_measWcdma|2|0"}},
+      {1, "TDSCDMABAND34", "", 0, {"CPL_TDSCDMA_positionFinder", "CPL_TDSCDMA_measTdscdma|34|0"}},
+      {2, "US800,KPCS", "CDMA", 4, {"CPL_CDMA_evSetCRefCpl|US 800|1", "CPL_CDMA_evSetCRefCpl|US 800|0",
+                                    "CPL_CDMA_evSetCRefCpl|Korean PCS|0"}},
+      {4, "TETRA400", "", 5, {"CPL_Tetra_meas|400|1", "CPL_Tetra_meas|400|0"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bands);
+    wizard = FakeCouplingWizard();
+    wizard.run = &run;
+    wizard.mode = c.mode, wizard.bands = c.bands, wizard.dataModes = c.dataModes, wizard.kind = c.kind;
+    wizard.position = 0;
+    module.log.clear();
+    module.identities["CPL_WCDMA_measWcdma"] = {kPhone, kPhone};
+    module.identities["CPL_TDSCDMA_measTdscdma"] = {kPhone};
+    if (std::string(c.bands).rfind("GSM", 0) == 0) op.expectDecision("Starting CPL for GSM", 1);
+    run.CalculateCouplingLoss();
+    op.verify();
+    EXPECT_EQ(module.log, c.operations);
+    EXPECT_EQ(wizard.callsOf("step"), vs{"8"});
+  }
+}
+
+TEST_F(CouplingMeasurementTest, FailedPositionFindingSkipsTheBandsAndShowsTheErrorBox) {
+  wizard.bands = "GSM900";
+  wizard.position = 0;
+  module.answers["CPL_GSM_positionFinder"] = {false};
+  op.expectMessage(kErrorBox);
+  run.CalculateCouplingLoss();
+  EXPECT_EQ(module.log, vs{"CPL_GSM_positionFinder"});
+  // The CPL tab's wizard stays open; the empty result is dropped from the averaging page.
+  EXPECT_EQ(wizard.calls.back(), "voicereset");
+  EXPECT_EQ(wizard.callsOf("step"), vs{"8"});
+  EXPECT_NE(std::find(wizard.calls.begin(), wizard.calls.end(), "drop"), wizard.calls.end());
+}
+
+TEST_F(CouplingMeasurementTest, TabletWithoutGsmVoiceNeedsAWcdmaBand) {
+  wizard.bands = "GSM900";
+  wizard.voiceCapable = false;
+  op.expectMessage("GSM CPL calculation for tablets with no GSM voice capability can only be done in conjunction "
+                   "with WCDMA CPL calculation.");
+  run.CalculateCouplingLoss();
+  op.verify();
+  EXPECT_TRUE(module.log.empty());
+  // A refusal: no error box, and the selection stays remembered; the voice capability is back.
+  EXPECT_EQ(measurement().former.bands, "GSM900");
+  EXPECT_EQ(common.gsmVoiceCapable, 1);
+  EXPECT_TRUE(wizard.voiceCapable);
+
+  // With a WCDMA band the GSM bands follow the WCDMA call; the phone is told to switch on.
+  wizard.bands = "WCDMABANDI,GSM900";
+  wizard.voiceCapable = false;
+  module.identities["CPL_WCDMA_measWcdma"] = {kPhone};
+  int voiceDuringGsm = -1;
+  module.onCall = [&](const std::string& operation) {
+    if (operation == "CPL_GSM_meas900") voiceDuringGsm = common.gsmVoiceCapable;
+  };
+  run.CalculateCouplingLoss();
+  EXPECT_EQ(module.log, (vs{"CPL_WCDMA_measWcdma|1|0", "CPL_GSM_meas900"}));
+  EXPECT_EQ(voiceDuringGsm, 0);
+  EXPECT_NE(std::find(display.calls.begin(), display.calls.end(), "info|Starting CPL for GSM. \nPlease switch the phone ON!\n"),
+            display.calls.end());
+}
+
 TEST_F(CouplingMeasurementTest, LteWithoutT790EndsWithTheConnectionBoxAndACancelledWizard) {
   // Whether or not the T790 is enabled in the connection settings: no session can be initialised.
   for (const char* t790Box : {"UnChecked", "Checked"}) {
