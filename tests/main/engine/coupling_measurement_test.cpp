@@ -270,6 +270,30 @@ TEST_F(CouplingMeasurementTest, LteWithoutT790EndsWithTheConnectionBoxAndACancel
   }
 }
 
+TEST_F(CouplingMeasurementTest, LteTddBandAfterAnFddBandRegistersAfresh) {
+  // A T790 session as its side would leave it: initialised, registering the UE band by band.
+  run.state.t790Initialised = true;
+  vs lte;
+  CouplingMeasurement& m = measurement();
+  m.t790.registerLteUe = [&](std::string& identity) {
+    lte.push_back("register|" + std::to_string(m.lteCplBand) + "|" + std::to_string(m.moreLteBands));
+    if (m.lteCplBand == 38) run.state.lteTddMode = 1;
+    identity = kPhone;
+  };
+  m.t790.detachAndDeleteCell = [&] { lte.push_back("detach"); };
+  run.t790OutputModeSet = [&](int mode) {
+    lte.push_back("outputmode|" + std::to_string(mode));
+    return 0;
+  };
+  wizard.bands = "LTEBAND3,LTEBAND38,LTEBAND40,WCDMABANDI";
+  module.identities["CPL_WCDMA_measWcdma"] = {kPhone};
+  run.CalculateCouplingLoss();
+  // Band 40 follows a TDD band: the UE stays registered.
+  EXPECT_EQ(lte, (vs{"outputmode|3", "register|3|1", "detach", "register|38|1", "register|40|0"}));
+  EXPECT_EQ(module.log, vs{"CPL_WCDMA_measWcdma|1|0"});
+  EXPECT_EQ(wizard.callsOf("step"), vs{"8"});
+}
+
 TEST_F(CouplingMeasurementTest, SelectionWithoutAWizardModeEndsWithTheErrorBox) {
   wizard.mode = 3;
   op.expectMessage(kErrorBox);
