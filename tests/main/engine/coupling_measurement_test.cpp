@@ -185,11 +185,17 @@ TEST_F(CouplingMeasurementTest, PositionFindingByTheSelectionThenTheBands) {
       {1, "GSM900,GSM1800", "", 0, {"CPL_GSM_positionFinder", "CPL_GSM_meas9001800"}},
       // A WCDMA band without an XY coupler is positioned with GSM; the trailing "AUTO" is no band.
       {1, "WCDMABANDI", "", 0, {"CPL_GSM_positionFinder", "CPL_WCDMA_measWcdma|1|0"}},
-      {1, "WCDMABANDI,WCDMABANDII", "", 1, {"CPL_WCDMA_positionFinder", "CPL_WCDMA_measWcdma|1|1",
-                                            "CPL_WCDMA_measWcdma|2|0"}},
+      {1,
+       "WCDMABANDI,WCDMABANDII",
+       "",
+       1,
+       {"CPL_WCDMA_positionFinder", "CPL_WCDMA_measWcdma|1|1", "CPL_WCDMA_measWcdma|2|0"}},
       {1, "TDSCDMABAND34", "", 0, {"CPL_TDSCDMA_positionFinder", "CPL_TDSCDMA_measTdscdma|34|0"}},
-      {2, "US800,KPCS", "CDMA", 4, {"CPL_CDMA_evSetCRefCpl|US 800|1", "CPL_CDMA_evSetCRefCpl|US 800|0",
-                                    "CPL_CDMA_evSetCRefCpl|Korean PCS|0"}},
+      {2,
+       "US800,KPCS",
+       "CDMA",
+       4,
+       {"CPL_CDMA_evSetCRefCpl|US 800|1", "CPL_CDMA_evSetCRefCpl|US 800|0", "CPL_CDMA_evSetCRefCpl|Korean PCS|0"}},
       {4, "TETRA400", "", 5, {"CPL_Tetra_meas|400|1", "CPL_Tetra_meas|400|0"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bands);
@@ -224,8 +230,9 @@ TEST_F(CouplingMeasurementTest, FailedPositionFindingSkipsTheBandsAndShowsTheErr
 TEST_F(CouplingMeasurementTest, TabletWithoutGsmVoiceNeedsAWcdmaBand) {
   wizard.bands = "GSM900";
   wizard.voiceCapable = false;
-  op.expectMessage("GSM CPL calculation for tablets with no GSM voice capability can only be done in conjunction "
-                   "with WCDMA CPL calculation.");
+  op.expectMessage(
+      "GSM CPL calculation for tablets with no GSM voice capability can only be done in conjunction "
+      "with WCDMA CPL calculation.");
   run.CalculateCouplingLoss();
   op.verify();
   EXPECT_TRUE(module.log.empty());
@@ -245,7 +252,8 @@ TEST_F(CouplingMeasurementTest, TabletWithoutGsmVoiceNeedsAWcdmaBand) {
   run.CalculateCouplingLoss();
   EXPECT_EQ(module.log, (vs{"CPL_WCDMA_measWcdma|1|0", "CPL_GSM_meas900"}));
   EXPECT_EQ(voiceDuringGsm, 0);
-  EXPECT_NE(std::find(display.calls.begin(), display.calls.end(), "info|Starting CPL for GSM. \nPlease switch the phone ON!\n"),
+  EXPECT_NE(std::find(display.calls.begin(), display.calls.end(),
+                      "info|Starting CPL for GSM. \nPlease switch the phone ON!\n"),
             display.calls.end());
 }
 
@@ -389,8 +397,8 @@ TEST_F(AgpsCalibration, SessionsMoveTheTrialLossUntilARatioGivesTheAgpsLoss) {
   AgpsSession::ratios = {0.0, 0.0, 37.0};
   run.CalculateCouplingLoss();
 
-  EXPECT_EQ(AgpsSession::log, (vs{"start|44", "session|44", "stop", "start|54", "session|54", "stop", "start|34",
-                                  "session|34", "stop"}));
+  EXPECT_EQ(AgpsSession::log,
+            (vs{"start|44", "session|44", "stop", "start|54", "session|54", "stop", "start|34", "session|34", "stop"}));
   EXPECT_EQ(common.couplingText, "AGPS=31\n");
   EXPECT_EQ(module.callsOf("CDMA_setCarr"), (vs{"Verizon", "Verizon", "Verizon"}));
   EXPECT_EQ(module.callsOf("CDMA_changeCcch")[0], "PRIMARY|PRIMARY,384,300,-50.0,310,00,65535");

@@ -28,7 +28,8 @@ class CouplingStationRun : public enginetest::StationRun {
   }
   // The technician's boxes of the GSM coupling: the announcement and the shield box.
   void expectGsmCoupling() {
-    op.expectDecision("Starting CPL for GSM.\n This requires User to pick-up Call manually.\n Click OK when ready\n", 1);
+    op.expectDecision("Starting CPL for GSM.\n This requires User to pick-up Call manually.\n Click OK when ready\n",
+                      1);
     op.expectDecision("Please ensure the Shield Box is closed", 1);
   }
   std::string lossLog() const {
