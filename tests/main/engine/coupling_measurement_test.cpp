@@ -7,8 +7,10 @@
 #include <deque>
 #include <filesystem>
 
+#include "BasicException.h"
 #include "CouplingMeasurement.h"
 #include "StepTables.h"
+#include "basicinterpreter.h"
 #include "coupling_fakes.h"
 #include "engine_fixture.h"
 
@@ -82,6 +84,47 @@ TEST_F(CouplingMeasurementTest, WcdmaBandWithoutIdentityIsRepeatedOnRequestAndFo
   EXPECT_EQ(run.state.scriptRunning, 0);
   EXPECT_FALSE(run.state.couplingMeasurementActive);
   EXPECT_EQ(wizard.callsOf("progress"), vs{"0|100| "});
+}
+
+TEST_F(CouplingMeasurementTest, ModuleExceptionGoesToTheWizardAndKeepsTheGoodBands) {
+  wizard.bands = "WCDMABANDI,WCDMABANDII";
+  module.identities["CPL_WCDMA_measWcdma"] = {kPhone};
+  module.results["CPL_WCDMA_measWcdma"] = {kBandOne};
+  module.onCall = [this](const std::string&) {
+    if (common.WCDMA_Band != 2) return;
+    auto* e = new ProductModuleException;
+    e->code = PM_ERR_STD_EXCEPTION;
+    e->text = "lost the phone";
+    throw e;
+  };
+  op.expectMessage(GetEngineErrorText(PM_ERR_STD_EXCEPTION));
+  ProductModuleException* passedOn = nullptr;
+  try {
+    run.CalculateCouplingLoss();
+  } catch (ProductModuleException* e) {
+    passedOn = e;
+  }
+  ASSERT_NE(passedOn, nullptr);
+  EXPECT_EQ(passedOn->text, "lost the phone");
+  delete passedOn;
+  op.verify();
+  // No end steps: nothing handed over; the events are unhooked; the good band stays remembered.
+  EXPECT_TRUE(wizard.callsOf("step").empty());
+  EXPECT_EQ(enginetest::recordsPerSlot(common), std::vector<int>(33, 0));
+  EXPECT_EQ(measurement().former.results, kBandOne);
+  EXPECT_FALSE(run.state.runInProgress);
+
+  // The same selection offers to continue; a transport failure then ends with its box only.
+  module.onCall = [this](const std::string&) {
+    auto* e = new TransportException;
+    e->code = 0;
+    throw e;
+  };
+  op.expectDecision("There are attenuation values from", 1);
+  op.expectMessage(GetEngineErrorText(0));
+  EXPECT_NO_THROW(run.CalculateCouplingLoss());
+  EXPECT_FALSE(run.state.couplingMeasurementActive);
+  EXPECT_TRUE(wizard.callsOf("step").empty());
 }
 
 TEST_F(CouplingMeasurementTest, HeadsOfMissingUserFilesAreWrittenAndExistingOnesKept) {
