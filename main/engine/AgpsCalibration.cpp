@@ -83,10 +83,10 @@ void CouplingMeasurement::calibrateAgps() {
                            {"PRIMARY", DoubleToStringPrec(c.cdmaControlChannel, 0), DoubleToString(c.cdmaSid), "-50.0",
                             c.cdmaMcc, c.cdmaMnc, c.cdmaNid},
                            stepList);
-    cdma_->CDMA_cdmaTraf("PRIMARY",
-                         {"PRIMARY", "CONTROL", DoubleToString(c.cdmaRadioConfiguration),
-                          DoubleToString(c.cdmaServiceOption)},
-                         stepList);
+    cdma_->CDMA_cdmaTraf(
+        "PRIMARY",
+        {"PRIMARY", "CONTROL", DoubleToString(c.cdmaRadioConfiguration), DoubleToString(c.cdmaServiceOption)},
+        stepList);
     run_.dispatchScriptCommand("MS_REG", &stepList);
     run_.dispatchScriptCommand("CDMA_CALL_BY_BS", &stepList);
     stepList.clear();

@@ -46,8 +46,9 @@ std::string repeatQuestion(Kind kind) {
       return GetSpecialUserEntry("DecisionBoxes", "LTE AVG Repeat",
                                  "A problem has occurred.\n Would you like to repeat the measurements on\n LTE?\n");
     default:
-      return GetSpecialUserEntry("DecisionBoxes", "TD-SCDMA AVG Repeat",
-                                 "A problem has occurred.\n Would you like to repeat the measurements on\n TD-SCDMA?\n");
+      return GetSpecialUserEntry(
+          "DecisionBoxes", "TD-SCDMA AVG Repeat",
+          "A problem has occurred.\n Would you like to repeat the measurements on\n TD-SCDMA?\n");
   }
 }
 
@@ -111,7 +112,8 @@ bool CouplingMeasurement::measureFirstHalfBand(const std::vector<std::string>& t
     moreLteBands = hasNext && cplbands::holds(next, "LTE") ? 1 : 0;
     if (!state.t790Initialised) {
       if (band.band != 40 && band.band != 41)
-        run_.op.messageBox("Please Define Connection for T790 first!\nMeasurement aborted!", RunOperator::Icon::Warning);
+        run_.op.messageBox("Please Define Connection for T790 first!\nMeasurement aborted!",
+                           RunOperator::Icon::Warning);
       state.scriptRunning = 0;
       return false;
     }
@@ -170,9 +172,9 @@ void CouplingMeasurement::runSecondHalf(const std::string& selection, std::strin
     void (GSMTechnology::*secondOnly)(std::string&);
   };
   const GsmPair pairs[] = {{"GSM900", "GSM1800", &GSMTechnology::CPL_GSM_meas9001800, &GSMTechnology::CPL_GSM_meas900,
-                           &GSMTechnology::CPL_GSM_meas1800},
-                          {"GSM850", "GSM1900", &GSMTechnology::CPL_GSM_meas8501900, &GSMTechnology::CPL_GSM_meas850,
-                           &GSMTechnology::CPL_GSM_meas1900}};
+                            &GSMTechnology::CPL_GSM_meas1800},
+                           {"GSM850", "GSM1900", &GSMTechnology::CPL_GSM_meas8501900, &GSMTechnology::CPL_GSM_meas850,
+                            &GSMTechnology::CPL_GSM_meas1900}};
   for (const GsmPair& pair : pairs) {
     if (gsm_ == nullptr) break;
     const bool first = holds(selection, pair.first);

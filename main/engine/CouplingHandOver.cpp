@@ -87,8 +87,12 @@ void CouplingMeasurement::HandOverCouplingResults(const std::string& results) {
     return;
   }
   const std::string values = wizard.SplitResultText(results);
-  if (mode_ == 1 && run_.currentCommon != nullptr)
-    cplhandover::appendLossLog(rundatanames::measuredImei(*run_.currentCommon), values);
+  if (mode_ == 1 && run_.currentCommon != nullptr) {
+    // The module's identity of the phone; where its coupling leaves none, the identity the band
+    // measurements gave.
+    const std::string& measured = rundatanames::measuredImei(*run_.currentCommon);
+    cplhandover::appendLossLog(measured.empty() ? lastIdentity_ : measured, values);
+  }
   wizard.setPhoneIdentity(identity);
   wizard.AddMeasurement(values, true);
   wizard.addRunText(values);

@@ -447,6 +447,7 @@ void CouplingMeasurement::endSteps(const std::string& identity) {
     run_.dispatchScriptCommand("SETPHONEIMEIEVENT", &tac);
   }
   // After a Cancel the wizard is gone: nothing is handed over.
+  lastIdentity_ = identity;
   if (!cancelPending_) HandOverCouplingResults(rundatanames::couplingResults(c));
   std::vector<std::string> none;
   run_.dispatchScriptCommand("CLEANINFOEVENT", &none);

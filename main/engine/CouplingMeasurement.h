@@ -111,6 +111,8 @@ class CouplingMeasurement {
   int mode_ = 0;
   bool refused_ = false;
   bool cancelPending_ = false;
+  // The phone identity the measurement ended with.
+  std::string lastIdentity_;
   GSMTechnology* gsm_ = nullptr;
   WCDMATechnology* wcdma_ = nullptr;
   TDSCDMATechnology* tdscdma_ = nullptr;

@@ -16,9 +16,9 @@ struct CdmaBandClass {
   const char* token;
   const char* word;
 };
-inline constexpr CdmaBandClass kCdmaBandClasses[6] = {{"US800", "US 800"}, {"USPCS", "US PCS"},
+inline constexpr CdmaBandClass kCdmaBandClasses[6] = {{"US800", "US 800"},    {"USPCS", "US PCS"},
                                                       {"KPCS", "Korean PCS"}, {"NMT450", "450 MHz"},
-                                                      {"AWS", "AWS"},        {"IMT2000", "IMT2000"}};
+                                                      {"AWS", "AWS"},         {"IMT2000", "IMT2000"}};
 
 // The TETRA bands ("TETRA300" ..) by the word the TETRA coupling takes.
 inline constexpr const char* kTetraBands[4] = {"300", "400", "800", "900"};

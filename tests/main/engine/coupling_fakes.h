@@ -142,7 +142,8 @@ class FakeCouplerModule : public GSMTechnology,
   vs callsOf(const std::string& name) const {
     vs out;
     for (const std::string& line : log)
-      if (line == name || line.rfind(name + "|", 0) == 0) out.push_back(line.size() > name.size() ? line.substr(name.size() + 1) : "");
+      if (line == name || line.rfind(name + "|", 0) == 0)
+        out.push_back(line.size() > name.size() ? line.substr(name.size() + 1) : "");
     return out;
   }
 

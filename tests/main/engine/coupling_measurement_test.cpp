@@ -7,8 +7,10 @@
 #include <deque>
 #include <filesystem>
 
+#include "BasicException.h"
 #include "CouplingMeasurement.h"
 #include "StepTables.h"
+#include "basicinterpreter.h"
 #include "coupling_fakes.h"
 #include "engine_fixture.h"
 
@@ -73,7 +75,7 @@ TEST_F(CouplingMeasurementTest, WcdmaBandWithoutIdentityIsRepeatedOnRequestAndFo
   EXPECT_EQ(wizard.callsOf("accumulate"), vs{std::string(kBandOne) + kBandTwo});
   EXPECT_EQ(wizard.callsOf("step"), vs{"8"});
   const std::string log = file("CPL_Loss_Log.Log");
-  EXPECT_NE(log.find("\nIMEI: \n" + std::string(kBandOne) + kBandTwo), std::string::npos) << log;
+  EXPECT_NE(log.find("\nIMEI: " + std::string(kPhone) + "\n" + kBandOne + kBandTwo), std::string::npos) << log;
   EXPECT_TRUE(measurement().former.bands.empty());
   // The measurement is over: the events unhooked, the transport disconnected, the run state stopped.
   EXPECT_EQ(enginetest::recordsPerSlot(common), std::vector<int>(33, 0));
@@ -82,6 +84,47 @@ TEST_F(CouplingMeasurementTest, WcdmaBandWithoutIdentityIsRepeatedOnRequestAndFo
   EXPECT_EQ(run.state.scriptRunning, 0);
   EXPECT_FALSE(run.state.couplingMeasurementActive);
   EXPECT_EQ(wizard.callsOf("progress"), vs{"0|100| "});
+}
+
+TEST_F(CouplingMeasurementTest, ModuleExceptionGoesToTheWizardAndKeepsTheGoodBands) {
+  wizard.bands = "WCDMABANDI,WCDMABANDII";
+  module.identities["CPL_WCDMA_measWcdma"] = {kPhone};
+  module.results["CPL_WCDMA_measWcdma"] = {kBandOne};
+  module.onCall = [this](const std::string&) {
+    if (common.WCDMA_Band != 2) return;
+    auto* e = new ProductModuleException;
+    e->code = PM_ERR_STD_EXCEPTION;
+    e->text = "lost the phone";
+    throw e;
+  };
+  op.expectMessage(GetEngineErrorText(PM_ERR_STD_EXCEPTION));
+  ProductModuleException* passedOn = nullptr;
+  try {
+    run.CalculateCouplingLoss();
+  } catch (ProductModuleException* e) {
+    passedOn = e;
+  }
+  ASSERT_NE(passedOn, nullptr);
+  EXPECT_EQ(passedOn->text, "lost the phone");
+  delete passedOn;
+  op.verify();
+  // No end steps: nothing handed over; the events are unhooked; the good band stays remembered.
+  EXPECT_TRUE(wizard.callsOf("step").empty());
+  EXPECT_EQ(enginetest::recordsPerSlot(common), std::vector<int>(33, 0));
+  EXPECT_EQ(measurement().former.results, kBandOne);
+  EXPECT_FALSE(run.state.runInProgress);
+
+  // The same selection offers to continue; a transport failure then ends with its box only.
+  module.onCall = [this](const std::string&) {
+    auto* e = new TransportException;
+    e->code = 0;
+    throw e;
+  };
+  op.expectDecision("There are attenuation values from", 1);
+  op.expectMessage(GetEngineErrorText(0));
+  EXPECT_NO_THROW(run.CalculateCouplingLoss());
+  EXPECT_FALSE(run.state.couplingMeasurementActive);
+  EXPECT_TRUE(wizard.callsOf("step").empty());
 }
 
 TEST_F(CouplingMeasurementTest, HeadsOfMissingUserFilesAreWrittenAndExistingOnesKept) {
@@ -173,6 +216,90 @@ TEST_F(CouplingMeasurementTest, MeasuredBandsArePrunedFromTheSelection) {
   EXPECT_EQ(CouplingStepCount("GSM900,,AUTO"), 2);
 }
 
+TEST_F(CouplingMeasurementTest, PositionFindingByTheSelectionThenTheBands) {
+  struct Case {
+    int mode;
+    const char* bands;
+    const char* dataModes;
+    int kind;
+    vs operations;
+  };
+  const Case cases[] = {
+      {1, "GSM900,GSM1800", "", 0, {"CPL_GSM_positionFinder", "CPL_GSM_meas9001800"}},
+      // A WCDMA band without an XY coupler is positioned with GSM; the trailing "AUTO" is no band.
+      {1, "WCDMABANDI", "", 0, {"CPL_GSM_positionFinder", "CPL_WCDMA_measWcdma|1|0"}},
+      {1,
+       "WCDMABANDI,WCDMABANDII",
+       "",
+       1,
+       {"CPL_WCDMA_positionFinder", "CPL_WCDMA_measWcdma|1|1", "CPL_WCDMA_measWcdma|2|0"}},
+      {1, "TDSCDMABAND34", "", 0, {"CPL_TDSCDMA_positionFinder", "CPL_TDSCDMA_measTdscdma|34|0"}},
+      {2,
+       "US800,KPCS",
+       "CDMA",
+       4,
+       {"CPL_CDMA_evSetCRefCpl|US 800|1", "CPL_CDMA_evSetCRefCpl|US 800|0", "CPL_CDMA_evSetCRefCpl|Korean PCS|0"}},
+      {4, "TETRA400", "", 5, {"CPL_Tetra_meas|400|1", "CPL_Tetra_meas|400|0"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bands);
+    wizard = FakeCouplingWizard();
+    wizard.run = &run;
+    wizard.mode = c.mode, wizard.bands = c.bands, wizard.dataModes = c.dataModes, wizard.kind = c.kind;
+    wizard.position = 0;
+    module.log.clear();
+    module.identities["CPL_WCDMA_measWcdma"] = {kPhone, kPhone};
+    module.identities["CPL_TDSCDMA_measTdscdma"] = {kPhone};
+    if (std::string(c.bands).rfind("GSM", 0) == 0) op.expectDecision("Starting CPL for GSM", 1);
+    run.CalculateCouplingLoss();
+    op.verify();
+    EXPECT_EQ(module.log, c.operations);
+    EXPECT_EQ(wizard.callsOf("step"), vs{"8"});
+  }
+}
+
+TEST_F(CouplingMeasurementTest, FailedPositionFindingSkipsTheBandsAndShowsTheErrorBox) {
+  wizard.bands = "GSM900";
+  wizard.position = 0;
+  module.answers["CPL_GSM_positionFinder"] = {false};
+  op.expectMessage(kErrorBox);
+  run.CalculateCouplingLoss();
+  EXPECT_EQ(module.log, vs{"CPL_GSM_positionFinder"});
+  // The CPL tab's wizard stays open; the empty result is dropped from the averaging page.
+  EXPECT_EQ(wizard.calls.back(), "voicereset");
+  EXPECT_EQ(wizard.callsOf("step"), vs{"8"});
+  EXPECT_NE(std::find(wizard.calls.begin(), wizard.calls.end(), "drop"), wizard.calls.end());
+}
+
+TEST_F(CouplingMeasurementTest, TabletWithoutGsmVoiceNeedsAWcdmaBand) {
+  wizard.bands = "GSM900";
+  wizard.voiceCapable = false;
+  op.expectMessage(
+      "GSM CPL calculation for tablets with no GSM voice capability can only be done in conjunction "
+      "with WCDMA CPL calculation.");
+  run.CalculateCouplingLoss();
+  op.verify();
+  EXPECT_TRUE(module.log.empty());
+  // A refusal: no error box, and the selection stays remembered; the voice capability is back.
+  EXPECT_EQ(measurement().former.bands, "GSM900");
+  EXPECT_EQ(common.gsmVoiceCapable, 1);
+  EXPECT_TRUE(wizard.voiceCapable);
+
+  // With a WCDMA band the GSM bands follow the WCDMA call; the phone is told to switch on.
+  wizard.bands = "WCDMABANDI,GSM900";
+  wizard.voiceCapable = false;
+  module.identities["CPL_WCDMA_measWcdma"] = {kPhone};
+  int voiceDuringGsm = -1;
+  module.onCall = [&](const std::string& operation) {
+    if (operation == "CPL_GSM_meas900") voiceDuringGsm = common.gsmVoiceCapable;
+  };
+  run.CalculateCouplingLoss();
+  EXPECT_EQ(module.log, (vs{"CPL_WCDMA_measWcdma|1|0", "CPL_GSM_meas900"}));
+  EXPECT_EQ(voiceDuringGsm, 0);
+  EXPECT_NE(std::find(display.calls.begin(), display.calls.end(),
+                      "info|Starting CPL for GSM. \nPlease switch the phone ON!\n"),
+            display.calls.end());
+}
+
 TEST_F(CouplingMeasurementTest, LteWithoutT790EndsWithTheConnectionBoxAndACancelledWizard) {
   // Whether or not the T790 is enabled in the connection settings: no session can be initialised.
   for (const char* t790Box : {"UnChecked", "Checked"}) {
@@ -192,6 +319,30 @@ TEST_F(CouplingMeasurementTest, LteWithoutT790EndsWithTheConnectionBoxAndACancel
     EXPECT_EQ(enginetest::recordsPerSlot(common), std::vector<int>(33, 0));
     EXPECT_TRUE(run.state.couplingMeasurementActive);
   }
+}
+
+TEST_F(CouplingMeasurementTest, LteTddBandAfterAnFddBandRegistersAfresh) {
+  // A T790 session as its side would leave it: initialised, registering the UE band by band.
+  run.state.t790Initialised = true;
+  vs lte;
+  CouplingMeasurement& m = measurement();
+  m.t790.registerLteUe = [&](std::string& identity) {
+    lte.push_back("register|" + std::to_string(m.lteCplBand) + "|" + std::to_string(m.moreLteBands));
+    if (m.lteCplBand == 38) run.state.lteTddMode = 1;
+    identity = kPhone;
+  };
+  m.t790.detachAndDeleteCell = [&] { lte.push_back("detach"); };
+  run.t790OutputModeSet = [&](int mode) {
+    lte.push_back("outputmode|" + std::to_string(mode));
+    return 0;
+  };
+  wizard.bands = "LTEBAND3,LTEBAND38,LTEBAND40,WCDMABANDI";
+  module.identities["CPL_WCDMA_measWcdma"] = {kPhone};
+  run.CalculateCouplingLoss();
+  // Band 40 follows a TDD band: the UE stays registered.
+  EXPECT_EQ(lte, (vs{"outputmode|3", "register|3|1", "detach", "register|38|1", "register|40|0"}));
+  EXPECT_EQ(module.log, vs{"CPL_WCDMA_measWcdma|1|0"});
+  EXPECT_EQ(wizard.callsOf("step"), vs{"8"});
 }
 
 TEST_F(CouplingMeasurementTest, SelectionWithoutAWizardModeEndsWithTheErrorBox) {
@@ -289,8 +440,8 @@ TEST_F(AgpsCalibration, SessionsMoveTheTrialLossUntilARatioGivesTheAgpsLoss) {
   AgpsSession::ratios = {0.0, 0.0, 37.0};
   run.CalculateCouplingLoss();
 
-  EXPECT_EQ(AgpsSession::log, (vs{"start|44", "session|44", "stop", "start|54", "session|54", "stop", "start|34",
-                                  "session|34", "stop"}));
+  EXPECT_EQ(AgpsSession::log,
+            (vs{"start|44", "session|44", "stop", "start|54", "session|54", "stop", "start|34", "session|34", "stop"}));
   EXPECT_EQ(common.couplingText, "AGPS=31\n");
   EXPECT_EQ(module.callsOf("CDMA_setCarr"), (vs{"Verizon", "Verizon", "Verizon"}));
   EXPECT_EQ(module.callsOf("CDMA_changeCcch")[0], "PRIMARY|PRIMARY,384,300,-50.0,310,00,65535");
