@@ -279,6 +279,8 @@ CCouplingWizardChild3::CCouplingWizardChild3(CCouplingWizard& wizard, QWidget* p
     wizard_.model().ChooseCableAndCoupler();
     pushData();
   });
+  // The model's values from the start: every step switch takes the fields back into it.
+  pushData();
 }
 
 void CCouplingWizardChild3::EnableBandClassFields() {

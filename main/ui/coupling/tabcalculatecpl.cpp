@@ -79,14 +79,14 @@ void CTabCalculateCPL::buildControls() {
   label(QStringLiteral("This tab offers the possibility to calculate or change coupling factors for GSM and WCDMA. The "
                        "automatic coupling loss calculation for CDMA2000 and TETRA is available in the Model Editor "
                        "tab of T555 Quintora."),
-        220, 9, 120, 60);
-  group(QStringLiteral("Coupling Factors"), 7, 42, 333, 190);
+        220, 5, 120, 62);
+  group(QStringLiteral("Coupling Factors"), 7, 70, 333, 162);
   couplers_ = cpltab::withId(new CReportCtrl(this), kCouplers);
-  couplers_->setGeometry(dlu::toPixels(14, 54, 70, 172));
+  couplers_->setGeometry(dlu::toPixels(14, 82, 70, 144));
   couplers_->SetColumnHeader(QStringLiteral("Coupler, 100;"));
   couplers_->SetCheckStyle(CReportCtrl::CHECK_NONE);
   values_ = cpltab::withId(new CReportCtrl(this), kValues);
-  values_->setGeometry(dlu::toPixels(90, 54, 243, 172));
+  values_->setGeometry(dlu::toPixels(90, 82, 243, 144));
   values_->SetColumnHeader(QStringLiteral("Band, 100;Low, 100;Mid, 100;High, 100;"));
   values_->SetGridLines(true);
   values_->SetCheckStyle(CReportCtrl::CHECK_NONE);
@@ -96,6 +96,7 @@ void CTabCalculateCPL::buildControls() {
   picture_ = cpltab::withId(new QLabel(this), kPicture);
   picture_->setGeometry(QRect(dlu::toPixels(353, 16, 0, 0).topLeft(), QSize(145, 180)));
   picture_->setAlignment(Qt::AlignCenter);
+  picture_->setPixmap(bitmapResource(resource::kBitmapNoPhone));
   label(QStringLiteral("Pictures:"), 353, 150, 60, 10);
   pictures_ = cpltab::withId(new ListControl(this), kPictures);
   pictures_->setGeometry(dlu::toPixels(353, 161, 150, 40));
