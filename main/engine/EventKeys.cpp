@@ -2,6 +2,7 @@
 // the same words used by the run itself. Event lists are read from element 0 (field 1).
 #include <cstdlib>
 
+#include "CouplingMeasurement.h"
 #include "PhoneModelDatabases.h"
 #include "RunController.h"
 #include "StepTables.h"
@@ -14,8 +15,10 @@ int numberAt(StepCall& c, size_t n) { return std::atoi(c.field(n).c_str()); }
 void listBoxEntry(StepCall& c) {
   // A repeated automatic coupling measurement does not ask for the power class again: the wizard's
   // stored result already holds it.
-  if (c.field(1) == "Please enter WCDMA Power Class of the tested mobile: " && c.run.state.wizardRepetitionCount > 1) {
-    c.fields[2] = GetTextBetween("UEPWRCLS=", "\n", c.run.state.wizardStoredResult, 0);
+  CouplingWizardHost* wizard = c.run.couplingWizard;
+  if (c.field(1) == "Please enter WCDMA Power Class of the tested mobile: " && wizard != nullptr &&
+      wizard->CouplingWizardMode() != 0 && wizard->averagingRunCount() > 1) {
+    c.fields[2] = GetTextBetween("UEPWRCLS=", "\n", wizard->couplingText(), 0);
     return;
   }
   c.run.AskListChoice(c.field(1), c.field(2), &c.fields[2]);
@@ -63,6 +66,7 @@ const std::vector<StepEntry>& eventKeySteps() {
       {"GETMSPARAMEVENT", 5,
        [](StepCall& c) { HandleGetMsParam(c.run, c.field(1), c.field(2), c.field(3), &c.fields[3], c.field(5)); }},
       {"GETPHONEEVENT", 2, [](StepCall& c) { HandleGetPhone(c.run, c.field(1), &c.fields[1]); }},
+      {"GETCDMAPARAMETEREVENT", 0, [](StepCall& c) { c.run.couplingMeasurement().GetCdmaCouplingParameters(c.fields); }},
       {"SETCONFIGCOUPLEREVENT", 1, [](StepCall& c) { c.run.SetConfigCoupler(c.field(1)); }},
       {"SETCHANNELEVENT", 1, [](StepCall& c) { c.run.LoadConfigurationFile(c.field(1)); }},
       {"SETCHANNELSCANPROGRESSEVENT", 0, [](StepCall& c) { c.run.StepCyclicProgress(); }},

@@ -118,3 +118,63 @@ std::string PrintProgramHost::specialUserEntry(const std::string& section, const
 std::string PrintProgramHost::deviceSetting(const std::string& key) { return DeviceSettings().Get(key); }
 
 CommonTechnology* PrintProgramHost::commonTechnology() { return run_.currentCommon; }
+
+CouplingWizardHost* PrintProgramHost::openWizard() const {
+  CouplingWizardHost* wizard = run_.couplingWizard;
+  return wizard != nullptr && wizard->CouplingWizardMode() != 0 ? wizard : nullptr;
+}
+
+int PrintProgramHost::couplingMode() {
+  CouplingWizardHost* wizard = openWizard();
+  return wizard != nullptr ? wizard->CouplingWizardMode() : 0;
+}
+
+std::string PrintProgramHost::couplingPageBands(int mode) {
+  CouplingWizardHost* wizard = openWizard();
+  return wizard != nullptr && wizard->CouplingWizardMode() == mode ? wizard->GetSelectedBands() : std::string();
+}
+
+int PrintProgramHost::couplingSecondPageFlag() {
+  CouplingWizardHost* wizard = openWizard();
+  return wizard != nullptr ? wizard->positionMode() : 1;
+}
+
+std::string PrintProgramHost::modelEditorSelectedBands() {
+  CouplingWizardHost* wizard = openWizard();
+  return wizard != nullptr ? wizard->modelEditorSelectedBands() : std::string();
+}
+
+int PrintProgramHost::couplingCableOption() {
+  CouplingWizardHost* wizard = openWizard();
+  return wizard != nullptr ? wizard->calculationType() : 0;
+}
+
+std::array<double, 12> PrintProgramHost::couplingCdmaValues() {
+  std::array<double, 12> values{};
+  CouplingWizardHost* wizard = openWizard();
+  if (wizard == nullptr) return values;
+  const std::array<double, 6> power = wizard->maxTxPower();
+  const std::array<double, 6> sensitivity = wizard->channelSensitivity();
+  for (size_t i = 0; i < 6; ++i) {
+    values[i] = power[i];
+    values[i + 6] = sensitivity[i];
+  }
+  return values;
+}
+
+std::string PrintProgramHost::couplingPageFieldText() {
+  CouplingWizardHost* wizard = openWizard();
+  return wizard != nullptr ? wizard->couplingPageFieldText() : std::string();
+}
+
+void PrintProgramHost::setAutoCouplingData(int mode, const std::string& text) {
+  CouplingWizardHost* wizard = openWizard();
+  if (wizard == nullptr || wizard->CouplingWizardMode() != mode) return;
+  wizard->ShowCouplingFactors(text);
+  wizard->setCouplingText(text);
+  wizard->SetWizardStep(9);
+}
+
+void PrintProgramHost::setAutoCouplingProgress(int current, const std::string& text, int total) {
+  run_.SetMeasurementProgress(current, text, total);
+}

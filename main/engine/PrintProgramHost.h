@@ -4,6 +4,7 @@
 #include "interpreterhost.h"
 #include "rundatasource.h"
 
+class CouplingWizardHost;
 class RunController;
 
 // The end-of-run print program's view of the main program: its statements reach the run's result
@@ -53,6 +54,16 @@ class PrintProgramHost : public InterpreterHost, public RunDataSource {
   std::string specialUserEntry(const std::string& section, const std::string& key,
                                const std::string& defaultValue) override;
   std::string deviceSetting(const std::string& key) override;
+  // The coupling-factor wizard's answers: mode 0 and empty texts while none is open.
+  int couplingMode() override;
+  std::string couplingPageBands(int mode) override;
+  int couplingSecondPageFlag() override;
+  std::string modelEditorSelectedBands() override;
+  int couplingCableOption() override;
+  std::array<double, 12> couplingCdmaValues() override;
+  std::string couplingPageFieldText() override;
+  void setAutoCouplingData(int mode, const std::string& text) override;
+  void setAutoCouplingProgress(int current, const std::string& text, int total) override;
 
   // RunDataSource
   CommonTechnology* commonTechnology() override;
@@ -60,6 +71,9 @@ class PrintProgramHost : public InterpreterHost, public RunDataSource {
   const TetraRecord* tetraRecord() override { return nullptr; }
 
  private:
+  // The open coupling-factor wizard, or null.
+  CouplingWizardHost* openWizard() const;
+
   RunController& run_;
   MainRunFacts facts_;
   int pendingEvent_ = 0;

@@ -79,10 +79,10 @@ void TxtFileFormat::Load(const std::string& path) {
   auto flag = [&](const char* key, const char* defaultValue) {
     return leadingInteger(text("Header", key, defaultValue)) != 0;
   };
-  cplInfo = flag("CPLInfo", "1");
-  cplFactor = flag("CPLFactor", "1");
+  cplInfo = leadingInteger(text("Header", "CPLInfo", "1"));
+  cplFactor = leadingInteger(text("Header", "CPLFactor", "1"));
   date = leadingInteger(text("Header", "Date", "0"));
-  calibration = flag("Calibration", "0");
+  calibration = leadingInteger(text("Header", "Calibration", "0"));
   user = flag("User", "0");
   company = flag("Company", "0");
   additional = flag("Additional", "0");
@@ -94,15 +94,15 @@ void TxtFileFormat::Load(const std::string& path) {
 std::optional<std::string> TxtFileFormat::Save(const std::string& path) const {
   const std::tuple<const char*, const char*, std::string> values[] = {
       {"Header", "Date", platform::formatC("%d", date)},
-      {"Header", "Calibration", calibration ? "1" : "0"},
+      {"Header", "Calibration", platform::formatC("%d", calibration)},
       {"Header", "User", user ? "1" : "0"},
       {"Header", "Company", company ? "1" : "0"},
       {"Header", "Additional", additional ? "1" : "0"},
       {"Text", "Username", userName},
       {"Text", "Additional", additionalText},
       {"Text", "Company", companyText},
-      {"Header", "CPLInfo", cplInfo ? "1" : "0"},
-      {"Header", "CPLFactor", cplFactor ? "1" : "0"},
+      {"Header", "CPLInfo", platform::formatC("%d", cplInfo)},
+      {"Header", "CPLFactor", platform::formatC("%d", cplFactor)},
   };
   for (const auto& [section, key, value] : values)
     if (!platform::writeProfileString(section, key, value, path)) return "[" + std::string(section) + "] " + key;

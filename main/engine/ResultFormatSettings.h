@@ -27,12 +27,13 @@ struct HtmlSettings {
 // The header record of the result text file.
 struct TxtFileFormat {
   int date = 0;  // as stored; the dialog shows 0 as "Date + Time", any other as "Date/Time + Test"
-  bool calibration = false, user = false, company = false, additional = false;
-  bool cplInfo = true, cplFactor = true;
+  bool user = false, company = false, additional = false;
+  // The print program reads these three as numbers; 0 is off.
+  int calibration = 0, cplInfo = 1, cplFactor = 1;
   std::string userName = "UserName", companyText, additionalText = "Comments:";
 
   // The values are read with a buffer of 80 characters (a text is cut to 79); a flag is on when
-  // its leading number is not 0.
+  // its leading number is not 0; the numbers are the leading integer (0 without one).
   void Load(const std::string& path);
   // Writes every key; the "[section] key" that could not be written, none after a complete save.
   std::optional<std::string> Save(const std::string& path) const;

@@ -6,6 +6,7 @@
 
 #include "BasicException.h"
 #include "CommonTechnology.h"
+#include "CouplingMeasurement.h"
 #include "ProductModule.h"
 #include "RunDataNames.h"
 #include "RunEvents.h"
@@ -102,6 +103,7 @@ RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFacto
       display(display),
       registryFactory_(std::move(registryFactory)),
       events_(std::make_unique<RunEventHandlers>(*this)),
+      coupling_(std::make_unique<CouplingMeasurement>(*this)),
       channel_([this] { return GetElapsedTimeText(); }, [this] { return state.scriptName; }) {
   tables_.add(eventKeySteps());
   tables_.add(commonInterfaceSteps());
@@ -145,6 +147,10 @@ void RunController::hookCouplingEvents() {
 void RunController::unhookCouplingEvents() {
   if (currentCommon != nullptr) events_->unhookCoupling(*currentCommon);
 }
+
+void RunController::CalculateCouplingLoss() { coupling_->CalculateCouplingLoss(); }
+void RunController::CancelCouplingMeasurement() { coupling_->CancelCouplingMeasurement(); }
+void RunController::ClearFormerCouplingImei() { coupling_->ClearFormerCouplingImei(); }
 
 bool RunController::StartTestRun() {
   if (state.runInProgress) return false;
@@ -264,6 +270,9 @@ void RunController::runConnected() {
   for (size_t i = 4; i < selection.size(); ++i) state.carrier += (i > 4 ? "," : "") + selection[i];
   rundatanames::groupName(common) = state.group;
   rundatanames::subgroupName(common) = state.subgroup;
+  rundatanames::mobileSettingsName(common) = state.subgroup;
+  rundatanames::carrierChoices(common) = state.carrier;
+  rundatanames::selectedCarrier(common) = state.carrier;
   rundatanames::bluetoothText(common) = state.bluetoothText;
   LOG4CXX_INFO(menueLogger(), "Script:   " << state.scriptPath);
   rundatanames::configLocked(common) = state.configLocked;

@@ -17,6 +17,7 @@
 #include "portchannel.h"
 
 class CommonTechnology;
+class CouplingMeasurement;
 class ProductModule;
 class TransportInterface;
 class RunEventHandlers;
@@ -96,6 +97,16 @@ class RunController {
   std::function<int(int)> t790OutputModeSet;
   // The instrument-restart notice: non-zero shows it and disables the run button, 0 removes it.
   void RestartInstrumentApplication(int on);
+
+  // ---- Automatic coupling-factor measurement (the coupling-factor wizard's step 7) ----
+  // The measurement of the open wizard's selection; returns when it is over. A product module
+  // exception is passed on to the wizard (by pointer), which cancels.
+  void CalculateCouplingLoss();
+  // The wizard's Cancel while the measurement runs: breaks it off.
+  void CancelCouplingMeasurement();
+  // The wizard's Save Values: no later measurement offers to add to the remembered phone's values.
+  void ClearFormerCouplingImei();
+  CouplingMeasurement& couplingMeasurement() { return *coupling_; }
 
   // ---- Run events ----
   void hookRunningEvents();
@@ -250,6 +261,7 @@ class RunController {
   std::unique_ptr<ModuleRegistry> theEngine_;
   StepTables tables_;
   std::unique_ptr<RunEventHandlers> events_;
+  std::unique_ptr<CouplingMeasurement> coupling_;
   CommandChannel channel_;
   // Shared with the shut-down's connect thread, which clears it when the connect returns.
   std::shared_ptr<std::atomic<bool>> shutDownConnectBusy_ = std::make_shared<std::atomic<bool>>(false);

@@ -42,6 +42,11 @@ inline std::string& shieldBoxModel(CommonTechnology& c) { return c.shieldType; }
 inline std::string& equipmentText(CommonTechnology& c) { return c.equip; }
 inline std::string& groupName(CommonTechnology& c) { return c.Group; }
 inline std::string& subgroupName(CommonTechnology& c) { return c.Subgroup; }
+// The phone's carriers (the catalogue entry's), offered for the carrier "VAR", and the selected one.
+inline std::string& carrierChoices(CommonTechnology& c) { return c.workTextsC[0]; }
+inline std::string& selectedCarrier(CommonTechnology& c) { return c.CDMA_Curr_Carrier; }
+// The phone's section of mobilesettings.ini, which the carrier selection reads.
+inline std::string& mobileSettingsName(CommonTechnology& c) { return c.workTextsC[1]; }
 inline std::string& bluetoothText(CommonTechnology& c) { return c.bluetoothPromptText; }
 inline double& agpsCouplingLoss(CommonTechnology& c) { return c.couplingHostValue; }
 inline std::string& adminPassword(CommonTechnology& c) { return c.adminPassword; }
@@ -61,6 +66,33 @@ inline std::string& preloadTechnology(CommonTechnology& c) { return c.preloadTec
 inline int& stopwatchMode(CommonTechnology& c) { return c.stopWatchState; }
 inline double& stopwatchStart(CommonTechnology& c) { return c.stopWatchStart; }
 inline double& stopwatchStop(CommonTechnology& c) { return c.stopWatchPausedAt; }
+
+// The automatic coupling measurement: the selection the program sets before a coupler operation,
+// the results the operations append, the phone's identity as they read it, the folder of the user
+// phone databases, the measurement under way and its progress (increment per stage, overall).
+inline std::string& couplingSelection(CommonTechnology& c) { return c.couplingSetupText; }
+inline std::string& couplingResults(CommonTechnology& c) { return c.couplingText; }
+inline std::string& measuredImei(CommonTechnology& c) { return c.Imei; }
+inline std::string& cplDbPath(CommonTechnology& c) { return c.cplDbFolder; }
+inline int& autoCouplingRunning(CommonTechnology& c) { return c.autoCouplingActive; }
+inline float& autoCouplingStep(CommonTechnology& c) { return c.hostLevels[0]; }
+inline float& autoCouplingProgress(CommonTechnology& c) { return c.hostLevels[1]; }
+// The band of the next WCDMA (TD-SCDMA) coupling and whether another one of that technology follows
+// (the measurement then keeps the phone connected); a continued measurement skips the registration
+// and sets up the network again, with the power class carried over from the measurement it continues.
+inline int& wcdmaCplBand(CommonTechnology& c) { return c.WCDMA_Band; }
+inline int& moreWcdmaBands(CommonTechnology& c) { return c.wcdmaCplKeepConnection; }
+inline int& tdscdmaCplBand(CommonTechnology& c) { return c.tdscdmaBand; }
+inline int& moreTdscdmaBands(CommonTechnology& c) { return c.tdscdmaCplKeepConnection; }
+inline int& cplContinued(CommonTechnology& c) { return c.wcdmaCplContinued; }
+inline int& cplRenewNetwork(CommonTechnology& c) { return c.cplRenewNetwork; }
+inline int& cplCarriedValue(CommonTechnology& c) { return c.PwrClass; }
+inline int& wcdmaSpeechCall(CommonTechnology& c) { return c.wcdmaSpeechCallMode; }
+inline int& wcdmaLoopbackMode1(CommonTechnology& c) { return c.wcdmaLoopbackMode1; }
+inline int& gsmVoiceCapable(CommonTechnology& c) { return c.gsmVoiceCapable; }
+// The Model Editor's ticked carriers and its phone model, as the A-GPS calibration hands them on.
+inline std::string& cdmaCarrierList(CommonTechnology& c) { return c.workTextsC[0]; }
+inline std::string& cdmaModelName(CommonTechnology& c) { return c.workTextsC[1]; }
 
 // Adds a failure code ("9-0,") unless its first three characters are already in the codes.
 inline void addFailureCodeOnce(CommonTechnology& c, const std::string& code) {

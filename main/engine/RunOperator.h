@@ -25,6 +25,10 @@ class RunOperator {
   virtual int decisionBox(const std::string& text, bool messageOnly, const std::string& leftLabel,
                           const std::string& rightLabel) = 0;
 
+  // A question box with Yes and No and the question icon: true for Yes. Without a box of its own
+  // an operator asks through the decision box.
+  virtual bool yesNoQuestion(const std::string& text) { return decisionBox(text, false, "&Yes", "&No") == 1; }
+
   // The three-button decision box: 1 left, 3 middle, 2 right, 0 closed otherwise.
   virtual int decision3Box(const std::string& text, const std::string& leftLabel, const std::string& middleLabel,
                            const std::string& rightLabel) = 0;

@@ -254,10 +254,11 @@ void RunController::ShowStepProgress(int percent, const std::string& text) {
 void RunController::SetMeasurementProgress(int first, const std::string& text, int second) {
   if (state.scriptRunning == 0) return;
   try {
-    int mode = state.couplingMode;
+    if (couplingWizard == nullptr) return;
+    int mode = couplingWizard->CouplingWizardMode();
     if (mode != 1 && mode != 2 && mode != 4) return;
     int firstPosition = mode == 4 ? first % 100 : std::min(first, 100);
-    display.setMeasurementProgress(firstPosition, std::min(second, 100), text);
+    couplingWizard->setMeasurementProgress(firstPosition, std::min(second, 100), text);
   } catch (...) {
   }
 }

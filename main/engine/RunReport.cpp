@@ -142,9 +142,9 @@ void RunController::WriteResultFileHeader() {
   state.headerCompany = format.company ? format.companyText : std::string();
   state.headerAdditional = format.additional ? format.additionalText : std::string();
   state.headerDateFormat = format.date;
-  state.headerCplInfo = format.cplInfo ? 1 : 0;
-  state.headerCplFactors = format.cplFactor ? 1 : 0;
-  state.headerCalibration = format.calibration ? 1 : 0;
+  state.headerCplInfo = format.cplInfo;
+  state.headerCplFactors = format.cplFactor;
+  state.headerCalibration = format.calibration;
 }
 
 int RunController::RunBasicProgram(const std::string& programName) {

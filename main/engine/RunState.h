@@ -49,13 +49,6 @@ struct RunState {
   bool configLocked = false;
   bool couplingMeasurementActive = false;
   int wizardCheckState = 0;
-  // Which editor started the coupling-factor wizard: 1 the coupling tab, 2 and 4 the Model Editor
-  // (3 and 5 its user-file path); 0 none.
-  int couplingMode = 0;
-  // The coupling-factor wizard's repetition counter (above 1 on a repeated automatic measurement)
-  // and its stored result text, which carries the phone's power class as "UEPWRCLS=<class>".
-  int wizardRepetitionCount = 0;
-  std::string wizardStoredResult;
 
   // Stopwatch markers: a FIXTEXT "SPLIT" step used the stopwatch; the print-out evaluated it.
   bool stopwatchInUse = false;
@@ -110,6 +103,14 @@ struct RunState {
   bool t790Ready = false;
   bool t790DualCard = false;
   std::string t790SerialNumber, t790FirmwareVersion, t790IpAddress;
+  // The LTE session runs a TDD band.
+  int lteTddMode = 0;
+
+  // A-GPS: the trial cable loss handed to the GPS proxy (dB), the carrier-to-noise ratio of the last
+  // session (0: none) and the proxy's start status (4: started).
+  double agpsCableLoss = 0.0;
+  double agpsMobileCNo = 0.0;
+  short agpsStartStatus = 0;
 
   // X2T test selection: the group, a blank and the subgroup of the MEID2TEST entry that chose the
   // phone's script, and the look-up of the phone's LTE bands by its TAC (installed by the T790

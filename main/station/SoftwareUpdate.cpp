@@ -364,6 +364,7 @@ bool SoftwareUpdate::ExtractArchive(const std::string& path, const std::string& 
 
 SoftwareUpdate::Outcome SoftwareUpdate::InstallDownloaded(std::vector<UpdateRow>& rows) {
   ui_.installing();
+  bool phoneConfiguration = false;
   for (UpdateRow& row : rows) {
     if (!row.ticked) continue;
     const std::string& path = row.text;
@@ -401,11 +402,24 @@ SoftwareUpdate::Outcome SoftwareUpdate::InstallDownloaded(std::vector<UpdateRow>
       }
       showNote = true;
     } else if (swupdate::contains(path, ".pcf")) {
-      // The package import is not part of this build: nothing is changed or recorded.
+      // A phone configuration goes through the import: backup, checked unpacking, group merge, and
+      // the station restored when a question is declined.
+      phoneConfiguration = true;
       ui_.windowCaption("Installing...");
       ui_.progressLine("Installing...   " + row.name);
-      ui_.messageBox(updatetext::kPcfNotBuilt, UpdateBox::Information);
-      ui_.progressLine("Canceled");
+      PackageImportUi importUi;
+      importUi.groupExists = [this](const std::string& text) { return ui_.phoneGroupExists(text); };
+      importUi.fileQuestion = [this](const std::string& text) { return ui_.question(text); };
+      importUi.error = [this](const std::string& text) { ui_.messageBox(text, UpdateBox::Error); };
+      importUi.inform = [this](const std::string& text) { ui_.messageBox(text, UpdateBox::Information); };
+      PhoneConfigPackages packages(std::move(importUi));
+      if (packages.Import(swupdate::localPath(path), false) == PhoneConfigPackages::ImportResult::Imported) {
+        ui_.phoneConfigurationImported();
+        RecordInstalledVersion(row);
+        ui_.progressLine("Complete");
+      } else {
+        ui_.progressLine("Canceled");
+      }
       ++completedSteps;
       ui_.overallBar(-1, completedSteps * 100);
       showNote = true;
@@ -424,6 +438,7 @@ SoftwareUpdate::Outcome SoftwareUpdate::InstallDownloaded(std::vector<UpdateRow>
       if (!row.note.file.empty()) ui_.openDocument(swupdate::localPath(programFolder + row.note.file));
     }
   }
+  if (phoneConfiguration) ui_.activateGroups();
   ui_.windowCaption("Installation complete");
   return Outcome::Installed;
 }

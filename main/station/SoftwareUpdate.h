@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PhoneConfigPackages.h"
 #include "platform/download/updateagent.h"
 
 class CommonTechnology;
@@ -31,6 +32,10 @@ class UpdateUi {
   virtual void openDocument(const std::string& path) = 0;
   // The phone-group dialog after phone configurations were installed.
   virtual void activateGroups() = 0;
+  // The question when a phone group of an installed package exists on the station already.
+  virtual GroupAnswer phoneGroupExists(const std::string& text) = 0;
+  // A phone-configuration package was merged into the station's files (the pages read them again).
+  virtual void phoneConfigurationImported() {}
   // The decision between two buttons; 1 for the first, 2 for the second.
   virtual int decision(const std::string& text, const std::string& first, const std::string& second) = 0;
   // A folder chooser; empty when nothing was chosen.
@@ -76,7 +81,6 @@ constexpr const char* kCantGetInfo = "Can't get update information";
 constexpr const char* kNoUpdates =
     "There are currently no new updates available.\nTalvir may check periodically for new updates.          ";
 constexpr const char* kInstallExeMissing = "Install.exe not found.         ";
-constexpr const char* kPcfNotBuilt = "The import of phone-configuration packages is not part of this build.";
 }  // namespace updatetext
 
 class SoftwareUpdate {

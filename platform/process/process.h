@@ -9,10 +9,15 @@ struct RunResult {
   bool started = false;
   int exitCode = -1;  // the program's exit status; -1 when it did not start or ended on a signal
   std::string error;  // why it did not start
+  bool timedOut = false;  // runAndWaitAtMost: the time was up and the program was killed
 };
 
 // Starts the program and waits for its end.
 RunResult runAndWait(const std::string& program, const std::vector<std::string>& arguments = {});
+
+// Starts the program in a process group of its own and waits at most limitMs for its end; a
+// program still running then is killed with everything it started (the group of its pid).
+RunResult runAndWaitAtMost(const std::string& program, const std::vector<std::string>& arguments, int limitMs);
 
 // Starts the program without waiting; a reaper thread collects its end. False (error set) when it
 // could not start.

@@ -1,5 +1,7 @@
 // appfront: appwire's plain-named exports with one connection handle kept for the process; the RAPI
 // version text comes from the registry.
+#include "appfront.h"
+
 #include <cstdio>
 #include <cstring>
 

@@ -1,5 +1,7 @@
 // bsefront: bsewire's plain-named exports with one connection handle kept for the process; the
 // result calls take their result handle as they stand.
+#include "bsefront.h"
+
 #include "bsewire.h"
 #include "frontgen.h"
 

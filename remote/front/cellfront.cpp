@@ -1,4 +1,6 @@
 // cellfront: cellwire's plain-named exports with one connection handle kept for the process.
+#include "cellfront.h"
+
 #include "cellwire.h"
 #include "frontgen.h"
 

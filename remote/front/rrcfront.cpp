@@ -1,4 +1,6 @@
 // rrcfront: rrcwire's plain-named exports with one connection handle kept for the process.
+#include "rrcfront.h"
+
 #include "frontgen.h"
 #include "rrcwire.h"
 

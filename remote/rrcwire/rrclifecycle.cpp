@@ -14,11 +14,7 @@ ConnectionRegistry registry({6001, 6011});
 
 // Remote mode on (-1) or off (0) inside initialise and shutdown: a failure reaches their frame.
 qint32 remoteModeStep(qint32 handle, qint32 mode) {
-  RemoteCall call;
-  call.name = "rrcwire_RemoteConnection_Set";
-  call.arguments = [mode](RapiStreamBase& s) { s.writeInt32(mode); };
-  call.propagateFailures = true;
-  return rrcwire::remoteCall(handle, call);
+  return rapiRemoteModeStep(registry, rrcwire::logger(), "rrcwire_RemoteConnection_Set", handle, mode);
 }
 
 void answerCallsBack(RAPIConnection& connection) {
@@ -42,18 +38,9 @@ int32_t remoteCall(int32_t handle, const RemoteCall& call) { return runRemoteCal
 }  // namespace rrcwire
 
 int32_t rrcwire_Initialise(int32_t o1, int32_t o2, int32_t o3, int32_t o4, int32_t* handle) {
-  // Without a place for the handle the connection would be lost: refused before anything happens.
-  if (handle == nullptr) return -16;
   return rapiInitialise(lifecycle(), "rrcwire_Initialise", o1, o2, o3, o4, handle);
 }
 
 int32_t rrcwire_Shutdown(int32_t handle) { return rapiShutdown(lifecycle(), "rrcwire_Shutdown", handle); }
 
-int32_t rrcwire_GetServerVersion(int32_t /*handle*/, int32_t* version) {
-  if (version == nullptr) return -16;
-  version[0] = 2;
-  version[1] = 0;
-  version[2] = 0;
-  version[3] = 0;
-  return 0;
-}
+int32_t rrcwire_GetServerVersion(int32_t /*handle*/, int32_t* version) { return rapiWriteVersion(version, 2); }

@@ -34,3 +34,22 @@ TEST(Process, StartDetachedPassesArgumentsUnchanged) {
   EXPECT_FALSE(platform::process::startDetached("/nonexistent/x", {}, &error));
   EXPECT_FALSE(error.empty());
 }
+
+TEST(Process, RunAndWaitAtMostKillsAProgramThatOutlivesItsTime) {
+  testsupport::TempDir dir;
+  const auto marker = dir.path() / "late";
+  // A program that ends in time gives its exit code.
+  const auto quick = platform::process::runAndWaitAtMost("/bin/sh", {"-c", "exit 3"}, 5000);
+  EXPECT_TRUE(quick.started);
+  EXPECT_FALSE(quick.timedOut);
+  EXPECT_EQ(quick.exitCode, 3);
+  // One that does not is killed with the program it started: its child never writes the marker.
+  const auto slow = platform::process::runAndWaitAtMost(
+      "/bin/sh", {"-c", "(sleep 0.3; touch \"$1\") & wait", "sh", marker.string()}, 100);
+  EXPECT_TRUE(slow.started);
+  EXPECT_TRUE(slow.timedOut);
+  EXPECT_EQ(slow.exitCode, -1);
+  const auto after = platform::process::runAndWaitAtMost("/bin/sh", {"-c", "sleep 0.5"}, 5000);
+  EXPECT_FALSE(after.timedOut);
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}

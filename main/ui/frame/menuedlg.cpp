@@ -29,6 +29,7 @@
 #include "config/tabconfigtestchannels.h"
 #include "controls/imagebuttonwithstyle.h"
 #include "filehelpers.h"
+#include "frame/accesspointwindow.h"
 #include "frame/compactdlg.h"
 #include "frame/framedisplay.h"
 #include "frame/frameglobals.h"
@@ -73,9 +74,12 @@ CMenueDlg::CMenueDlg(FrameParts parts, QWidget* parent)
                                          parts_.registry ? parts_.registry : modHubRegistryFactory());
   buildWindow();
   buildMenu();
+  accessPointProgress_ = std::make_unique<FrameAccessPointProgress>(*this);
+  setAccessPointProgressWindow(accessPointProgress_.get());
 }
 
 CMenueDlg::~CMenueDlg() {
+  setAccessPointProgressWindow(nullptr);
   CloseInfoScreen();
   delete ::compactRunPanel;
   ::compactRunPanel = nullptr;

@@ -14,6 +14,7 @@
 #include "settingsfiles.h"
 
 class CCompactDlg;
+class FrameAccessPointProgress;
 class CDlgProgress;
 class CTabRunning;
 class FrameRunDisplay;
@@ -189,6 +190,8 @@ class CMenueDlg : public QDialog {
   ConfigurationPageLink* configurationPage() const;
   QAction* commandAction(CommandId id) const;
   QMenu* updateMenu() const { return updateMenu_; }
+  // Program > Script Package (the import's Undo item is added to it and taken off again).
+  QMenu* packageMenu() const { return packageMenu_; }
   CInfoScreen* infoScreen() const { return infoScreen_; }
   CDlgProgress* progressWindow() const { return progress_; }
   CCompactDlg* compactWindow() const { return compact_; }
@@ -253,6 +256,8 @@ class CMenueDlg : public QDialog {
   QLabel* calibrationText_ = nullptr;
   CInfoScreen* infoScreen_ = nullptr;
   CDlgProgress* progress_ = nullptr;
+  // Shows the access point's restart waits while the window lives.
+  std::unique_ptr<FrameAccessPointProgress> accessPointProgress_;
   CCompactDlg* compact_ = nullptr;
   QMap<int, int> timers_;        // window timer id -> Qt timer id
   QMap<int, int> timerPeriods_;  // window timer id -> period

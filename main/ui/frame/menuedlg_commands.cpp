@@ -167,7 +167,7 @@ void CMenueDlg::OnTxtResultFormat() { parts_.dialogs->TxtResultFormat(*this); }
 void CMenueDlg::OnHelpDocument() { parts_.openDocument(menuedlg_commands::programFile("Help.pdf")); }
 void CMenueDlg::OnDeltaList() { parts_.openDocument(menuedlg_commands::programFile("DeltaList T55X.pdf")); }
 void CMenueDlg::OnSupportedPhones() { parts_.openDocument(menuedlg_commands::programFile("Supported Phones.pdf")); }
-void CMenueDlg::OnShowLogfile() { parts_.engine->ShowLogfile(*this); }
+void CMenueDlg::OnShowLogfile() { parts_.openDocument(menuedlg_commands::programFile("log.txt")); }
 void CMenueDlg::OnCollectTroubleshootingData() { parts_.engine->CollectTroubleshootingData(*this); }
 
 void CMenueDlg::OnLastInformationMessage() {

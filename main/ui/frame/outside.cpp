@@ -10,6 +10,7 @@
 
 #include "ModHub.h"
 #include "RunController.h"
+#include "Troubleshooting.h"
 #include "common/boxservice.h"
 #include "connection/talvirconnectionnew.h"
 #include "frame/compactdlg.h"
@@ -18,8 +19,7 @@
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
 #include "DataFileMerge.h"
-#include "modeleditor/activatedlg.h"
-#include "modeleditor/tabmodeleditor.h"
+#include "packages/packagelink.h"
 #include "packages/synclink.h"
 #include "reports/failurecodesdlg.h"
 #include "reports/htmlexportdlg.h"
@@ -53,35 +53,17 @@ class Engine : public EngineLink {
   void ShowConnectionInfo(CMenueDlg& window) override { window.run().ShowConnectionInfo(); }
   void MergeDataFiles(CMenueDlg&) override { ::MergeDataFiles(); }
   void CheckTacUserFiles(CMenueDlg&) override { ::CheckTacUserFiles(); }
-  void ShowLogfile(CMenueDlg& window) override { notBuilt(&window, "The log-file display"); }
-  void CollectTroubleshootingData(CMenueDlg& window) override { notBuilt(&window, "The troubleshooting archive"); }
-};
-
-// The activation dialog of the Script Package menu: which groups the run panel offers, or which
-// groups leave the catalogue; afterwards the run panel and the Model Editor start at their first
-// group again.
-void runActivation(CMenueDlg& window, bool deletion) {
-  CActivateDlg dialog(&window);
-  dialog.m_strCaption = deletion ? QStringLiteral("Delete Phone Configuration")
-                                 : QStringLiteral("Activate Displayed Phone Configuration");
-  dialog.m_strDescription =
-      deletion ? QStringLiteral("Please select groups which will deleted.")
-               : QStringLiteral("Please select the groups which should be displayed in the running register card.");
-  dialog.m_strOkText = deletion ? QStringLiteral("Delete") : QStringLiteral("OK");
-  dialog.onCatalogueChanged = [&window] {
-    if (mainRunPanel) mainRunPanel->ResetComboSettings();
-    if (auto* editor = qobject_cast<CTabModelEditor*>(window.tabPage(tabpage::kModelEditor))) editor->ResetSelection();
-  };
-  dialog.DoModal();
-}
-
-class Packages : public PackageLink {
- public:
-  void OnImportScriptPackage(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
-  void OnDeleteScriptPackage(CMenueDlg& window) override { runActivation(window, true); }
-  void OnExportScriptPackage(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
-  void OnActivateScriptPackage(CMenueDlg& window) override { runActivation(window, false); }
-  void OnUndoScriptPackageImport(CMenueDlg& window) override { notBuilt(&window, "Phone-configuration packages"); }
+  // The support archive of the Help menu, and the box that says where it went.
+  void CollectTroubleshootingData(CMenueDlg& window) override {
+    const RunState& state = window.run().state;
+    TroubleshootingSources sources;
+    sources.t790Initialized = state.t790Initialised;
+    sources.t790QuotedAddress = "\"" + state.t790IpAddress + "\"";
+    sources.desktopFolder = TroubleshootingDesktopFolder();
+    sources.password = TroubleshootingArchivePassword();
+    const std::string text = ::CollectTroubleshootingData(sources);
+    MessageBox(&window, QString::fromStdString(text), applicationCaption(), win::MB_ICONINFORMATION | win::MB_OK);
+  }
 };
 
 class T790 : public T790Link {
@@ -169,7 +151,7 @@ FrameParts FrameParts::thisBuild() {
   parts.engine = std::make_unique<outside::Engine>();
   parts.update = makeUpdateLink();
   parts.sync = std::make_unique<StationSync>();
-  parts.packages = std::make_unique<outside::Packages>();
+  parts.packages = std::make_unique<StationPackages>();
   parts.t790 = std::make_unique<outside::T790>();
   parts.dialogs = std::make_unique<outside::Dialogs>();
   parts.pages = [](const TabEntry& entry, QWidget* parent) { return createTabPage(entry, parent); };

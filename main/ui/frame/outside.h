@@ -30,7 +30,6 @@ class EngineLink {
   virtual void ShowConnectionInfo(CMenueDlg& window) = 0;
   virtual void MergeDataFiles(CMenueDlg& window) = 0;
   virtual void CheckTacUserFiles(CMenueDlg& window) = 0;
-  virtual void ShowLogfile(CMenueDlg& window) = 0;
   virtual void CollectTroubleshootingData(CMenueDlg& window) = 0;
 };
 
@@ -52,6 +51,12 @@ class UpdateLink {
 // How the start of the built-in FTP server ended.
 enum class FtpStart { Started, CannotListen, NotBuilt };
 
+// Whether the built-in FTP server runs, and its account as the operator is told it.
+struct FtpServerInfo {
+  bool running = false;
+  std::string user, password;
+};
+
 // Synchronisation with the shared folder and the built-in FTP server.
 class SyncLink {
  public:
@@ -64,6 +69,7 @@ class SyncLink {
   virtual void OnSyncSettings(CMenueDlg& window) = 0;
   // Starts the FTP server on the port for at most maxUsers users at a time.
   virtual FtpStart StartFtpServer(int port, int maxUsers) = 0;
+  virtual FtpServerInfo FtpServerState() = 0;
 };
 
 // Phone-configuration packages.
@@ -128,7 +134,8 @@ struct FrameParts {
   RunOperatorFactory runOperator;
   RegistryFactory registry;
 
-  // The parts of this build: every link "not built" but the synchronisation, the Stop question (dialog 268),
+  // The parts of this build: every link "not built" but the update, the synchronisation, the
+  // phone-configuration packages, the Stop question (dialog 268),
   // the tab pages of the tab table, the run panel of dialog 161, the desktop's document handler,
   // and the run controller over the ModHub with plain boxes for its operator.
   static FrameParts thisBuild();

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 
+class CMenueDlg;
 class QLabel;
 
 // The pages of the main tab control, in the order the main window adds them. A page whose
@@ -102,4 +103,21 @@ class CplPageLink {
  public:
   virtual ~CplPageLink() = default;
   virtual void ReloadDatabases() = 0;
+};
+
+// The Model Editor page.
+class ModelEditorPageLink {
+ public:
+  virtual ~ModelEditorPageLink() = default;
+  // The first group and subgroup again, the catalogue read anew (after an activation).
+  virtual void ResetSelection() = 0;
+  // ResetSelection, the entry shown then with its coupling record.
+  virtual void ResetAndReload() = 0;
+  // The carrier and the channel-setup file read anew; unsaved edits of their rows are dropped.
+  virtual void LoadCarrierSettings() = 0;
+  virtual void LoadChannelSettings() = 0;
+  // The one entry for code that changed the station's files behind the page (a package import, its
+  // undo): the main window's Model Editor reads the carrier file, the channel-setup file and the
+  // catalogue anew and shows its first entry. Nothing when the window has no such page.
+  static void ReloadPages(const CMenueDlg& window);
 };

@@ -75,6 +75,7 @@ CTabModelEditor::CTabModelEditor(QWidget* parent) : QWidget(parent) {
   resize(dlu::toPixels(543, 311));
   buildControls();
   buildCouplingControls();
+  connectLinkedLists();
   OnInitDialog();
 }
 
@@ -403,6 +404,7 @@ const EntrySettings& CTabModelEditor::shownEntries() const {
 
 void CTabModelEditor::showEntries() {
   const EntrySettings& shown = shownEntries();
+  QSignalBlocker block(names_);
   names_->clear();
   for (const std::string& name : shown.Names()) {
     auto* item = new QListWidgetItem(modeleditor::latin(name), names_);
@@ -421,6 +423,7 @@ void CTabModelEditor::tickNames(const std::string& entry, const char* key) {
   std::string value;
   std::vector<std::string> ticked;
   if (phonecatalogue::KeyValue(entry, key, value)) ticked = phonecatalogue::ListItems(value);
+  QSignalBlocker block(names_);
   for (int row = 0; row < names_->count(); ++row) {
     const std::string name = modeleditor::bytes(names_->item(row)->text());
     const bool tick = std::find(ticked.begin(), ticked.end(), name) != ticked.end();
@@ -485,6 +488,8 @@ void CTabModelEditor::OnSelchangeSubgroup() {
 }
 
 void CTabModelEditor::ResetSelection() {
+  // The files changed behind the page: an entry being made is dropped as by Cancel.
+  if (newMode()) leaveNewMode();
   currentGroup_ = currentSubgroup_ = 0;
   ReloadCatalogue();
 }

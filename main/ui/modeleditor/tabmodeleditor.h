@@ -5,14 +5,17 @@
 
 #include "CarrierSettings.h"
 #include "CouplerBlocks.h"
+#include "ModelEditorQuery.h"
 #include "PhoneCatalogue.h"
 #include "SettingRows.h"
+#include "frame/tabpages.h"
 
 class CCouplingWizard;
 class CReportCtrl;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTabBar;
 
@@ -21,8 +24,9 @@ class QTabBar;
 // rows and mobile settings (1081), the carriers or channel setups (names 1178, fields 1179) and
 // the LTE coupling losses (1084). New mode (1029) types or picks a group and subgroup and takes an
 // existing entry as a template; Save (1127) writes the entry and the files it depends on; Delete
-// (1123) removes a subgroup or a whole group everywhere.
-class CTabModelEditor : public QWidget {
+// (1123) removes a subgroup or a whole group everywhere. The run asks it for the ticked carriers
+// and the shown model; the main window reloads it after other code changed its files.
+class CTabModelEditor : public QWidget, public ModelEditorQuery, public ModelEditorPageLink {
   Q_OBJECT
 
  public:
@@ -75,12 +79,14 @@ class CTabModelEditor : public QWidget {
   bool ShowTemplateEntry();
   void SelectScriptRow(int row);
   std::string BuildEntryText() const;
-  // The ticked carriers or channel setups joined by ",".
-  std::string GetSelectedBands() const;
-  // The first group and subgroup again (after an activation or an import).
-  void ResetSelection();
-  void LoadCarrierSettings();
-  void LoadChannelSettings();
+  // ModelEditorQuery
+  std::string GetSelectedBands() const override;
+  std::string GetSelectedSubgroup() const override;
+  // ModelEditorPageLink
+  void ResetSelection() override;
+  void ResetAndReload() override;
+  void LoadCarrierSettings() override;
+  void LoadChannelSettings() override;
   // The Coupling Factors tab: the coupler blocks of the shown model in MPCUSER.DAT (CDMA) or
   // MPTUSER.DAT (TETRA), their values edited in place and saved back into the record.
   bool ShowCouplingRecord();
@@ -122,13 +128,24 @@ class CTabModelEditor : public QWidget {
   void OnNewCarrier();
   void OnDeleteCarrier();
   void OnClickCouplerList();
+  // A key on the coupler list (before the selection moves): Up and Down show and select the row
+  // above or below, any other key the selected row again; the save question comes first.
+  void OnKeydownCouplerList(int key);
+  // A click on the name list: for a TETRA entry a ticked channel setup unticks the others; the
+  // field list selects the clicked entry's "Name" row and scrolls its fields into view.
+  void OnClickNameList();
   void OnDeleteValues();
   void OnCalculateNewValues();
   void OnAddValues();
   void OnAddValuesManually();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void buildControls();
+  void connectLinkedLists();
+  void keepOneChannelTicked(QListWidgetItem* item);
   void fillSubgroups();
   void setTabs(const std::vector<std::pair<QString, int>>& tabs);
   void resetTextRows();

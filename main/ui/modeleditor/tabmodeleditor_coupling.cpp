@@ -31,6 +31,7 @@ void CTabModelEditor::buildCouplingControls() {
   setControlId(couplers_, kCouplers);
   couplers_->setGeometry(dlu::toPixels(17, 164, 87, 133));
   couplers_->SetColumnHeader(QStringLiteral("Coupler, 100;"));
+  couplers_->ForceReportStyle(0, ListControl::LVS_SINGLESEL | ListControl::LVS_SHOWSELALWAYS);
   couplingValues_ = new CReportCtrl(this);
   setControlId(couplingValues_, kCouplingValues);
   couplingValues_->setGeometry(dlu::toPixels(117, 164, 270, 133));

@@ -75,6 +75,15 @@ FtpStart StationSync::StartFtpServer(int port, int maxUsers) {
   return ftpServer().IsRunning() || ftpServer().Start(port, maxUsers) ? FtpStart::Started : FtpStart::CannotListen;
 }
 
+FtpServerInfo StationSync::FtpServerState() {
+  FtpServerInfo info;
+  info.running = server_ && server_->IsRunning();
+  const CUser account = accounts().Account();
+  info.user = account.m_strName;
+  info.password = account.m_strPassword;
+  return info;
+}
+
 void StationSync::read(CMenueDlg& window, bool onlyNewer) {
   if (GetUpdateSettingNumber(updatesetting::kSyncUpdateMethod) == 0 &&
       AfxMessageBox(QStringLiteral("Are you really sure to synchronize? This synchroization will overwrite your local "

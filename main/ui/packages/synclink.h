@@ -20,6 +20,7 @@ class StationSync : public SyncLink {
   void OnSyncSingle(CMenueDlg& window) override;
   void OnSyncSettings(CMenueDlg& window) override;
   FtpStart StartFtpServer(int port, int maxUsers) override;
+  FtpServerInfo FtpServerState() override;
 
   // The account store and server (made at first use, the home being UpdatePath then).
   CFtpAccountStore& accounts();

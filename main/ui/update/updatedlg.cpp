@@ -15,6 +15,7 @@
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
 #include "modeleditor/activatedlg.h"
+#include "packages/packagelink.h"
 #include "run/agreementdialogs.h"
 #include "run/promptdialogs.h"
 #include "update/updateinfo.h"
@@ -177,6 +178,20 @@ void CUpdate::activateGroups() {
             QStringLiteral("Please select the groups which should be displayed in the running register card.");
         dialog.m_strOkText = QStringLiteral("OK");
         dialog.DoModal();
+      },
+      true);
+}
+
+GroupAnswer CUpdate::phoneGroupExists(const std::string& text) {
+  GroupAnswer answer = GroupAnswer::Cancel;
+  onWindow([&] { answer = AskGroupExists(this, text); }, true);
+  return answer;
+}
+
+void CUpdate::phoneConfigurationImported() {
+  onWindow(
+      [this] {
+        if (onPhoneConfigurationImported) onPhoneConfigurationImported();
       },
       true);
 }

@@ -41,6 +41,8 @@ class CUpdate : public CRunDialog, private UpdateUi {
   SoftwareUpdate::CheckResult listInfo;
   // "Finish" after an installation: the main window hides its update button.
   std::function<void()> onFinished;
+  // An installed phone-configuration package changed the station's files (on this window's thread).
+  std::function<void()> onPhoneConfigurationImported;
   // Opens a document (the note's file); unset: the desktop's handler.
   std::function<void(const QString&)> openDocumentWith;
 
@@ -63,6 +65,8 @@ class CUpdate : public CRunDialog, private UpdateUi {
   void note(const platform::download::AdditionalNote& note, bool offerShowAgain) override;
   void openDocument(const std::string& path) override;
   void activateGroups() override;
+  GroupAnswer phoneGroupExists(const std::string& text) override;
+  void phoneConfigurationImported() override;
   int decision(const std::string& text, const std::string& first, const std::string& second) override;
   std::string chooseFolder(const std::string& prompt) override;
   void progressLine(const std::string& line) override;

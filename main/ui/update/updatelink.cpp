@@ -1,5 +1,7 @@
 #include "update/updatelink.h"
 
+#include <log4cxx/logger.h>
+
 #include <QGuiApplication>
 #include <fstream>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "frame/menuedlg.h"
 #include "frame/outside.h"
 #include "frame/runtimewindows.h"
+#include "packages/packagelink.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "run/promptdialogs.h"
@@ -43,6 +46,7 @@ class WindowUi : public UpdateUi {
   void note(const platform::download::AdditionalNote&, bool) override {}
   void openDocument(const std::string&) override {}
   void activateGroups() override {}
+  GroupAnswer phoneGroupExists(const std::string& text) override { return AskGroupExists(window_, text); }
   int decision(const std::string& text, const std::string& first, const std::string& second) override {
     CDecisionDlg dialog(window_);
     dialog.m_strText = qt(text);
@@ -66,6 +70,27 @@ class WindowUi : public UpdateUi {
 
 void showButton(CMenueDlg& window, int id, bool shown) {
   if (QWidget* button = window.findChild<QWidget*>(QString::number(id))) button->setVisible(shown);
+}
+
+log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
+
+// The end of a T635 update that an exception of the instrument layer left: the device let go, the
+// information window closed, the error shown (text null: none), the run panel idle.
+void failed(CMenueDlg& window, bool hooked, const QString* text) {
+  RunController& run = window.run();
+  try {
+    if (run.currentCommon != nullptr) run.currentCommon->disconnectTransport();
+  } catch (BasicException* e) {
+    delete e;
+  } catch (const std::exception&) {
+  }
+  window.CloseInfoScreen();
+  if (text) MessageBox(&window, *text, stationCaption(), win::MB_ICONERROR);
+  run.display.setRunState("Run Test Script", false);
+  run.display.setCompleteProgressText("Finished");
+  run.state.scriptRunning = 0;
+  if (hooked) run.unhookRunningEvents();
+  run.currentCommon = nullptr;
 }
 
 class Link : public UpdateLink {
@@ -102,6 +127,7 @@ class Link : public UpdateLink {
   void OpenUpdate(CMenueDlg& window) override {
     CUpdate dialog(&window, platform::programFolderText());
     dialog.onFinished = [&window] { showButton(window, CMenueDlg::kUpdateButton, false); };
+    dialog.onPhoneConfigurationImported = [&window] { ReloadPagesAfterPackage(window); };
     dialog.DoModal();
     if (dialog.listInfo.hasInfo) {
       if (dialog.listInfo.infoNewer) window.m_strInfoVersion = qt(dialog.listInfo.infoVersion);
@@ -114,28 +140,55 @@ class Link : public UpdateLink {
     return dialog.DoModal() == win::IDOK;
   }
 
+  // The T635's coupling-database update: the program is in the state of a test run while it talks
+  // to the device (break flag cleared, run state running, the Running tab's events hooked), and
+  // leaves it on every way out.
   void CheckFerrimoCplUpdate(CMenueDlg& window) override {
     WindowUi ui(&window);
     SoftwareUpdate update(ui, platform::programFolderText());
     RunController& run = window.run();
-    CommonTechnology* common = nullptr;
+    run.state.userBreakRequested = 0;
+    g_scriptRunState = 1;
+    run.state.scriptRunning = 1;
+    bool hooked = false;
     try {
       run.RecreateEngine();
       if (run.currentProduct != nullptr && run.currentProduct->supportsTechnology("COMMON")) {
         run.currentProduct->selectTechnology("COMMON");
-        common = static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
+        run.currentCommon = static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
       }
-      SoftwareUpdate::FtpServerState ftp;
-      RunFerrimoCplUpdate(common, update, ftp, ui);
-      if (common) common->disconnectTransport();
+      if (run.currentCommon != nullptr) {
+        run.hookRunningEvents();
+        hooked = true;
+        const FtpServerInfo server = window.parts().sync->FtpServerState();
+        SoftwareUpdate::FtpServerState ftp;
+        ftp.running = server.running;
+        ftp.user = server.user;
+        ftp.password = server.password;
+        RunFerrimoCplUpdate(run.currentCommon, update, ftp, ui);
+        run.unhookRunningEvents();
+        hooked = false;
+        run.currentCommon->disconnectTransport();
+      }
     } catch (BasicException* e) {
-      if (common) common->disconnectTransport();
-      MessageBox(&window, qt(GetEngineErrorText(e->code)), QStringLiteral("T55X Talvir"), win::MB_ICONERROR);
+      if (dynamic_cast<ProductModuleException*>(e) != nullptr)
+        LOG4CXX_ERROR(updatelink::logger(), "T635 update: " << e->text);
+      else
+        LOG4CXX_INFO(updatelink::logger(), "T635 update: " << e->text);
+      const QString text = qt(GetEngineErrorText(e->code));
       delete e;
+      failed(window, hooked, &text);
     } catch (const std::exception& e) {
-      if (common) common->disconnectTransport();
-      MessageBox(&window, qt(e.what()), QStringLiteral("T55X Talvir"), win::MB_ICONERROR);
+      LOG4CXX_INFO(updatelink::logger(), "T635 update: " << e.what());
+      const QString text = QString::fromLocal8Bit(e.what());
+      failed(window, hooked, &text);
+    } catch (...) {
+      LOG4CXX_INFO(updatelink::logger(), "Unknown exception.");
+      failed(window, hooked, nullptr);
     }
+    run.state.userBreakRequested = 0;
+    run.state.scriptRunning = 0;
+    g_scriptRunState = 3;
   }
 
   bool ShowInformationMessage(CMenueDlg& window) override {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -29,6 +30,14 @@ QLineEdit* edit(QWidget* parent, int id, const QRect& geometry) {
   return line;
 }
 
+// The static text beside a control (its buddy), ending where the control begins.
+QLabel* label(QWidget* parent, const QString& text, QWidget* buddy, const QRect& geometry) {
+  auto* caption = new QLabel(text, parent);
+  caption->setGeometry(geometry);
+  caption->setBuddy(buddy);
+  return caption;
+}
+
 QString setting(const UpdateSettingKey& key) { return QString::fromStdString(GetUpdateSetting(key)); }
 
 }  // namespace updsettings
@@ -46,6 +55,7 @@ CUpdateSettings::CUpdateSettings(QWidget* parent) : CRunDialog(parent) {
   setControlId(cycle_, kTimeCycle);
   cycle_->setGeometry(dlu::toPixels(200, 34, 80, 14));
   cycle_->addItems({QStringLiteral("12 hours"), QStringLiteral("24 hours")});
+  updsettings::label(this, QStringLiteral("Time Cycle:"), cycle_, dlu::toPixels(150, 36, 48, 10));
 
   auto* method = new QGroupBox(QStringLiteral("Update Method"), this);
   method->setGeometry(dlu::toPixels(7, 72, 360, 100));
@@ -63,6 +73,7 @@ CUpdateSettings::CUpdateSettings(QWidget* parent) : CRunDialog(parent) {
   group->addButton(copy_, 1);
   group->addButton(offline_, 2);
   path_ = updsettings::edit(this, kUpdatePath, dlu::toPixels(70, 130, 250, 14));
+  updsettings::label(this, QStringLiteral("Update Path:"), path_, dlu::toPixels(16, 132, 52, 10));
   QPushButton* browse = addButton(QStringLiteral("..."), kBrowse, dlu::toPixels(325, 130, 20, 14));
   changesOnly_ =
       updsettings::checkBox(this, QStringLiteral("changes only"), kChangesOnly, dlu::toPixels(70, 150, 100, 10));
@@ -77,6 +88,10 @@ CUpdateSettings::CUpdateSettings(QWidget* parent) : CRunDialog(parent) {
   user_ = updsettings::edit(this, kProxyUser, dlu::toPixels(60, 224, 120, 14));
   password_ = updsettings::edit(this, kProxyPassword, dlu::toPixels(230, 224, 120, 14));
   password_->setEchoMode(QLineEdit::Password);
+  updsettings::label(this, QStringLiteral("URL"), url_, dlu::toPixels(16, 206, 40, 10));
+  updsettings::label(this, QStringLiteral("Port"), port_, dlu::toPixels(270, 206, 28, 10));
+  updsettings::label(this, QStringLiteral("User"), user_, dlu::toPixels(16, 226, 40, 10));
+  updsettings::label(this, QStringLiteral("Password"), password_, dlu::toPixels(188, 226, 40, 10));
   for (QLineEdit* e : {url_, port_, user_, password_}) e->setEnabled(false);
 
   QPushButton* ok = addButton(QStringLiteral("OK"), 1, dlu::toPixels(260, 270, 50, 14));

@@ -106,9 +106,9 @@ class FakeCommon : public CommonTechnology {
   void svReset() override { record("svReset"); }
   void svCheckOption() override { record("svCheckOption"); }
   std::bitset<86> svGetMobileDbEntry(std::string) override { return {}; }
-  void COMMON_ChScan(std::string) override {}
+  void COMMON_ChScan(std::string request) override { record("COMMON_ChScan|" + request); }
   int COMMON_ScanChannel(double) override { return 0; }
-  void COMMON_ReadChannelLimits(std::string) override {}
+  void COMMON_ReadChannelLimits(std::string text) override { record("COMMON_ReadChannelLimits|" + text); }
   void COMMON_StoragePath(std::string path) override { record("COMMON_StoragePath|" + path); }
   SYSTEMTIME COMMON_CalibrationAsk() override {
     record("COMMON_CalibrationAsk");

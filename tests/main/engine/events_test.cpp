@@ -4,6 +4,7 @@
 
 #include "RunEvents.h"
 #include "RunHooks.h"
+#include "coupling_fakes.h"
 #include "engine_fixture.h"
 #include "filehelpers.h"
 #include "platform/profile/profile.h"
@@ -155,16 +156,25 @@ TEST_F(EventKeys, AnswersReturnInTheirSlots) {
 
   // A repeated automatic coupling measurement takes the power class from the wizard's result.
   const std::string powerClassPrompt = "Please enter WCDMA Power Class of the tested mobile: ";
-  run.state.wizardStoredResult = "CPL=1\nUEPWRCLS=3\nEND";
-  run.state.wizardRepetitionCount = 2;
+  couplingfakes::FakeCouplingWizard wizard;
+  run.couplingWizard = &wizard;
+  wizard.text = "CPL=1\nUEPWRCLS=3\nEND";
+  wizard.runCount = 2;
   size_t promptsBefore = op.shown.size();
   common.LISTBOXENTRYEVENT(powerClassPrompt, "1~2~3~4", &answer);
   EXPECT_EQ(answer, "3");
   EXPECT_EQ(op.shown.size(), promptsBefore);
-  run.state.wizardRepetitionCount = 1;
+  wizard.runCount = 1;
   op.expect({"list", powerClassPrompt, 3});
   common.LISTBOXENTRYEVENT(powerClassPrompt, "1~2~3~4", &answer);
   EXPECT_EQ(answer, "4");
+  // A closed wizard no longer answers for the phone.
+  wizard.runCount = 2;
+  wizard.mode = 0;
+  op.expect({"list", powerClassPrompt, 1});
+  common.LISTBOXENTRYEVENT(powerClassPrompt, "1~2~3~4", &answer);
+  EXPECT_EQ(answer, "2");
+  run.couplingWizard = nullptr;
 
   op.expect({"assign", "35693803", 1, "Maker X100"});
   common.ASSIGNDLGEVENT("356938035643809", "Maker\xA7Other", "m", "p", &answer);
@@ -253,17 +263,17 @@ TEST_F(EventKeys, TacAssignmentTakesTwentyOneMakersOfFiftyCharacters) {
 }
 
 TEST_F(EventKeys, CouplingMeasurementProgressByWizardMode) {
-  const std::pair<int, const char*> cases[] = {{1, "measurement|100|40|CPL"},
-                                               {2, "measurement|100|40|CPL"},
-                                               {4, "measurement|50|40|CPL"},
-                                               {3, nullptr},
-                                               {0, nullptr}};
+  const std::pair<int, const char*> cases[] = {
+      {1, "100|40|CPL"}, {2, "100|40|CPL"}, {4, "50|40|CPL"}, {3, nullptr}, {0, nullptr}};
+  couplingfakes::FakeCouplingWizard wizard;
+  run.couplingWizard = &wizard;
   for (const auto& [mode, shown] : cases) {
-    display.calls.clear();
-    run.state.couplingMode = mode;
+    wizard.calls.clear();
+    wizard.mode = mode;
     common.SETAUTOCOUPLINGPROGRESSEVENT(250, "CPL", 40);
-    EXPECT_EQ(display.calls, shown ? vs{shown} : vs{}) << mode;
+    EXPECT_EQ(wizard.callsOf("progress"), shown ? vs{shown} : vs{}) << mode;
   }
+  run.couplingWizard = nullptr;
 }
 
 TEST_F(EventKeys, ModuleWaitsPumpTheWindowAndSeeTheStop) {

@@ -6,6 +6,7 @@
 
 #include "ResultFormatSettings.h"
 #include "engine_fixture.h"
+#include "filehelpers.h"
 #include "tests/support/tempdir.h"
 
 namespace enginetest {
@@ -109,6 +110,40 @@ TEST_F(EngineTest, TheResultFileHeaderReadsTheTxtFileFormatRecord) {
   EXPECT_EQ(run.state.headerDateFormat, 2);
   EXPECT_EQ(run.state.headerCplInfo, 0);
   EXPECT_EQ(run.state.headerCplFactors, 1);
+}
+
+// The header values the print program reads: the user-name rules, flags that switch texts off,
+// numbers as written and the defaults of a missing file.
+TEST_F(EngineTest, TheResultFileHeaderValues) {
+  std::string networkUser;
+  ASSERT_TRUE(GetNetworkUserName(networkUser));
+  struct Case {
+    const char* ini;  // nullptr: no file
+    std::string user, company, additional;
+    int cplInfo, cplFactors, calibration, date;
+  };
+  const Case cases[] = {
+      {nullptr, "", "", "", 1, 1, 0, 0},
+      {"[Header]\r\nUser=1\r\n[Text]\r\nUsername= <win Login>\r\n", networkUser, "", "", 1, 1, 0, 0},
+      {"[Header]\r\nUser=1\r\n[Text]\r\nUsername=Max  muster\r\n", "Max  muster", "", "", 1, 1, 0, 0},
+      {"[Header]\r\nUser=0\r\nCompany=1\r\nAdditional=x\r\n[Text]\r\nUsername=Max\r\nCompany=ACME\r\n",
+       "", "ACME", "", 1, 1, 0, 0},
+      {"[Header]\r\nCPLInfo=2\r\nCPLFactor=0\r\nCalibration=3 days\r\nDate=1\r\n", "", "", "", 2, 0, 3, 1},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.path() / "Data/Init/txtfileformat.ini");
+    if (c.ini != nullptr) dir.write("Data/Init/txtfileformat.ini", c.ini);
+    run.state.headerUserName = "stale";
+    run.WriteResultFileHeader();
+    const std::string label = c.ini ? c.ini : "no file";
+    EXPECT_EQ(run.state.headerUserName, c.user) << label;
+    EXPECT_EQ(run.state.headerCompany, c.company) << label;
+    EXPECT_EQ(run.state.headerAdditional, c.additional) << label;
+    EXPECT_EQ(run.state.headerCplInfo, c.cplInfo) << label;
+    EXPECT_EQ(run.state.headerCplFactors, c.cplFactors) << label;
+    EXPECT_EQ(run.state.headerCalibration, c.calibration) << label;
+    EXPECT_EQ(run.state.headerDateFormat, c.date) << label;
+  }
 }
 
 }  // namespace

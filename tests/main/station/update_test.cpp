@@ -16,6 +16,7 @@
 #include "httpfileserver.h"
 #include "platform/ftp/ftpserver.h"
 #include "platform/profile/profile.h"
+#include "scrambler.h"
 #include "settingsfiles.h"
 #include "tests/support/envscope.h"
 #include "tests/support/tempdir.h"
@@ -45,6 +46,13 @@ struct ScriptedUi : UpdateUi {
   void note(const platform::download::AdditionalNote& n, bool) override { notes.push_back(n.titel); }
   void openDocument(const std::string& path) override { opened.push_back(path); }
   void activateGroups() override { ++activations; }
+  GroupAnswer groupAnswer = GroupAnswer::Cancel;
+  int imports = 0;
+  GroupAnswer phoneGroupExists(const std::string& text) override {
+    boxes.push_back(text);
+    return groupAnswer;
+  }
+  void phoneConfigurationImported() override { ++imports; }
   int decision(const std::string&, const std::string&, const std::string&) override { return route; }
   std::string chooseFolder(const std::string&) override { return folder; }
   void progressLine(const std::string& line) override { lines.push_back(line); }
@@ -218,6 +226,53 @@ TEST(UpdateOverHttp, CancelMidDownloadLeavesNoPartFile) {
   EXPECT_EQ(station.recorded("CPL"), "0.00");
 }
 
+// A phone-configuration package fetched over HTTP goes through the import: a declined group question
+// restores the station and records nothing; Overwrite All merges, records and offers the groups.
+TEST(UpdateOverHttp, PhoneConfigurationPackageIsImportedWithItsQuestion) {
+  Station station;
+  station.dir.write("prog/Data/Init/phonesall.ini",
+                    descrambleTextLines("[OWN]\n(OLD)\nTST=.\\OLD.RBT\n", kDefaultDataFileKey));
+  station.dir.write("prog/Data/Scripts/OLD.RBT", "old");
+  station.dir.write("pack/Data/Init/phonesimport.ini",
+                    descrambleTextLines("[OWN]\n(NEW)\nTST=.\\NEW.RBT\n", kDefaultDataFileKey));
+  station.dir.write("pack/Data/Scripts/NEW.RBT", "new script");
+  CZipHelper zip;
+  ASSERT_TRUE(zip.CompressFolder((station.dir.path() / "pack/Data").string() + "/",
+                                 (station.dir.path() / "phones.pcf").string(), ""));
+  station.package("PCF", "6.00", "phones.pcf", readFile(station.dir.path() / "phones.pcf"));
+  sim::HttpFileServer http(station.source().string());
+  station.setting({"UpdateServer", "Server", "", 200}, http.url());
+  auto install = [&](ScriptedUi& ui) {
+    SoftwareUpdate update(ui, station.programText());
+    std::vector<UpdateRow> rows;
+    SoftwareUpdate::CheckResult info;
+    EXPECT_TRUE(update.BuildList(rows, info));
+    return update.DownloadSelected(rows);
+  };
+  const std::string question = "The Group \"OWN\" exists already.\nYou have the following options:";
+
+  ScriptedUi declining;
+  EXPECT_EQ(install(declining), SoftwareUpdate::Outcome::Installed);
+  EXPECT_NE(std::find(declining.boxes.begin(), declining.boxes.end(), question), declining.boxes.end());
+  EXPECT_EQ(declining.lines.back(), "Canceled");
+  EXPECT_EQ(station.recorded("PCF"), "0.00");
+  EXPECT_FALSE(fs::exists(station.program() / "Data/Scripts/NEW.RBT"));
+  EXPECT_EQ(descrambleTextLines(readFile(station.program() / "Data/Init/phonesall.ini"), kDefaultDataFileKey),
+            "[OWN]\n(OLD)\nTST=.\\OLD.RBT\n");
+  EXPECT_EQ(declining.imports, 0);
+
+  ScriptedUi overwriting;
+  overwriting.groupAnswer = GroupAnswer::OverwriteAll;
+  EXPECT_EQ(install(overwriting), SoftwareUpdate::Outcome::Installed);
+  EXPECT_EQ(overwriting.lines.back(), "Complete");
+  EXPECT_EQ(station.recorded("PCF"), "6.00");
+  EXPECT_EQ(readFile(station.program() / "Data/Scripts/NEW.RBT"), "new script");
+  EXPECT_EQ(descrambleTextLines(readFile(station.program() / "Data/Init/phonesall.ini"), kDefaultDataFileKey),
+            "[OWN]\n(NEW)\nTST=.\\NEW.RBT\n");
+  EXPECT_EQ(overwriting.imports, 1);
+  EXPECT_EQ(overwriting.activations, 1);
+}
+
 // Install kinds from a folder source (method 2).
 class UpdateKinds : public ::testing::Test {
  protected:
@@ -250,8 +305,9 @@ TEST_F(UpdateKinds, ArchivesExecutablesAndRecordsByKind) {
   EXPECT_EQ(station.recorded("GZ"), "3.00");
   EXPECT_EQ(station.recorded("BAD"), "0.00");
   EXPECT_EQ(station.recorded("GOOD"), "5.00");
-  EXPECT_EQ(station.recorded("PCF"), "0.00");
-  EXPECT_NE(std::find(ui.boxes.begin(), ui.boxes.end(), updatetext::kPcfNotBuilt), ui.boxes.end());
+  EXPECT_EQ(station.recorded("PCF"), "0.00");  // not an archive: nothing imported
+  EXPECT_NE(std::find(ui.lines.begin(), ui.lines.end(), "Canceled"), ui.lines.end());
+  EXPECT_EQ(ui.imports, 0);
   EXPECT_EQ(ui.caption, "Installation complete");
 }
 

@@ -100,6 +100,7 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
   // A FER progress caption at which Stop is pressed, and the captions of the progress events.
   std::string stopAtCaption;
   vs captions;
+  std::function<void(const std::string&)> onCaption;
 
   explicit CdmaCouplingSimTest(int serviceOption = 55) {
     fixtures::writeCarrierIni(dir.path(), {"[VZW]", "CDMA BAND&=US800", "CDMA CONTROL CHANNEL=283", "CDMA SID=4145",
@@ -128,6 +129,7 @@ struct CdmaCouplingSimTest : drivertest::SimRig {
 
   void onProgress(int, std::string caption, int) {
     captions.push_back(caption);
+    if (onCaption) onCaption(caption);
     if (!stopAtCaption.empty() && caption == stopAtCaption) StopButton::pressed = true;
   }
   // The base levels sent, in order.
@@ -328,5 +330,178 @@ TEST_F(CdmaCouplingSimTest, EvdoSearchGivesUpWhenTheConnectionCannotBeReEstablis
   EXPECT_EQ(m.couplingAbortFlag, 1);
   EXPECT_EQ(host->only("CONTINUE|Mobile failed a Handoff").size(), 1u) << ::testing::PrintToString(host->events);
 }
+
+}  // namespace cplcsim
+
+namespace cplcsim {
+
+// The EV-DO auto position after the coupling run's start (option check, operator's settings,
+// carrier): an EV-DO phone on US800 whose maximum power the test set measures per slot.
+struct EvdoAutoPositionTest : CdmaCouplingSimTest {
+  EvdoAutoPositionTest() {
+    phone.evdo = true;
+    phone.averageIsMaxPower = false;
+    m.sv_option_evdo = 1;
+    m.EvEVDOUSCellularMidChannel = 384;
+    m.EvEVDOUSPCSMidchannel = 600;
+    m.couplingText.clear();
+    set.setAnswer("MEASure:EVDO:ARRay:RFTX:POWer?", "3.5");
+  }
+  // The run's start as the coupling entry makes it, then the search.
+  void search(const std::string& setupText) {
+    m.couplingSetupText = setupText;
+    coupling::CouplingSettings settings;
+    coupling::prepareCouplingRun(m, settings);
+    set.clearCommands();
+    captions.clear();
+    coupling::evEVDOAutoPos(m);
+  }
+  // The lines in this order among those the test set received.
+  bool inOrder(const vs& lines) const {
+    const vs all = sent();
+    auto at = all.begin();
+    for (const std::string& line : lines) {
+      at = std::find(at, all.end(), line);
+      if (at == all.end()) return false;
+      ++at;
+    }
+    return true;
+  }
+  // The slot's power once the technician has moved the phone to the row ("Position \n<row>").
+  void powersByRow(const std::map<std::string, std::string>& powerOfRow) {
+    host->onContinueText = [this, powerOfRow](const std::string& text) {
+      const std::string prefix = "Position \n";
+      if (text.rfind(prefix, 0) == 0) set.setAnswer("MEASure:EVDO:ARRay:RFTX:POWer?", powerOfRow.at(text.substr(prefix.size(), 1)));
+    };
+  }
+};
+
+TEST_F(EvdoAutoPositionTest, ReportsTheSlotWithTheHighestMaximumPower) {
+  powersByRow({{"2", "10.0"}, {"3", "14.5"}, {"4", "12.0"}, {"5", "9.0"}});
+  search("EV-DO US800");
+  EXPECT_EQ(m.couplingAbortFlag, 0) << ::testing::PrintToString(host->events);
+  EXPECT_EQ(m.couplingText, "POSITION=3\n");
+  EXPECT_EQ(host->only("RESULT|Overall"), vs{"RESULT|Overall best position is ,,,3"});
+  EXPECT_EQ(host->only("CONTINUE|Starting"), vs{"CONTINUE|Starting Position Finder Test (EVDO)"});
+  EXPECT_EQ(host->only("RESULT|Connection is active"), vs{"RESULT|Connection is active now, test starts"});
+  // One session, one connection, one hand-off to the mid channel; both closed at the end.
+  EXPECT_EQ(count(":CALL:EVDO:SESS:OPEN:ENAB 1"), 1u);
+  EXPECT_EQ(count(":CALL:EVDO:CONN:OPEN"), 1u);
+  EXPECT_EQ(count(":CALL:EVDO:HAND:ARFC 384"), 1u);
+  EXPECT_EQ(count(":CALL:EVDO:HAND:BAND?"), 5u);
+  EXPECT_TRUE(inOrder({"*RST;*OPC?", ":CONF:CSYS EVDO", ":CALL:EVDO:SESS:OPEN:ENAB 1", ":CALL:EVDO:CONN:OPEN",
+                       ":CALL:EVDO:HAND:ARFC 384", ":MEAS:EVDO:ARR:RFTX:POW? 1", ":CALL:EVDO:CONN:CLOS",
+                       ":CALL:EVDO:SESS:CLOS"}));
+  // Each slot reports its steps under the slot's caption.
+  EXPECT_EQ(std::count(captions.begin(), captions.end(), "Initialize"), 1);
+}
+
+TEST_F(EvdoAutoPositionTest, CouplerXyAddsTheLetterScan) {
+  // Row 2 is the strongest; of the letters only B and D are accepted, D stronger. The power
+  // follows the slot whose measurement starts.
+  onCaption = [this](const std::string& caption) {
+    const std::map<std::string, std::string> powers = {{"Meas Pos 1", "3.0"}, {"Meas Pos 2C", "11.0"},
+                                                       {"Meas Pos 3C", "4.0"}, {"Meas Pos 4C", "5.0"},
+                                                       {"Meas Pos 5C", "6.0"}, {"Meas Pos 2A", "20.0"},
+                                                       {"Meas Pos 2B", "8.0"}, {"Meas Pos 2D", "9.5"},
+                                                       {"Meas Pos 2E", "20.0"}};
+    if (powers.count(caption)) set.setAnswer("MEASure:EVDO:ARRay:RFTX:POWer?", powers.at(caption));
+  };
+  host->decisions = {2, 1, 2, 1, 2};
+  search("EV-DO US800 CouplerXY");
+  EXPECT_EQ(m.couplingAbortFlag, 0) << ::testing::PrintToString(host->only("CONTINUE|"));
+  EXPECT_EQ(host->only("CONTINUE|Set Slider"), vs{"CONTINUE|Set Slider Position to\n1C\n please.\n"});
+  EXPECT_EQ(host->only("DECISION|").size(), 5u);
+  EXPECT_EQ(m.couplingText, "POSITION=2D\n");
+}
+
+// A connection that cannot be had or kept ends the search with the failure prompt and no result.
+struct EvdoConnectionFailure {
+  const char* name;
+  std::function<void(EvdoAutoPositionTest&)> arrange;
+  const char* message;
+};
+
+const EvdoConnectionFailure kEvdoConnectionFailures[] = {
+    {"SessionNeverOpens",
+     [](EvdoAutoPositionTest& t) {
+       t.set.setAnswer("CALL:EVDO:SESSion:OPEN:ENABle 1", "@set:CALL:EVDO:SESSion:OPEN:ENABle=1");
+     },
+     "Mobile failed to Open a Session"},
+    // The state must read "CONNECTED" with its quotes.
+    {"StateWithoutQuotes",
+     [](EvdoAutoPositionTest& t) {
+       t.set.setAnswer("CALL:EVDO:CONNection:OPEN",
+                       "@set:CALL:EVDO:STATe=CONNECTED @set:CALL:EVDO:CONNection:OPEN:STATus=1 "
+                       "@set:STATus:OPERation:SIGNalling:EVDO:CONDition=8");
+     },
+     "Mobile failed to Connect"},
+    // Lost when the phone is moved to row 2, and never re-established.
+    {"DroppedAtASlot",
+     [](EvdoAutoPositionTest& t) {
+       t.host->onContinueText = [&t](const std::string& text) {
+         if (text.rfind("Position \n2\n", 0) != 0) return;
+         t.set.setAnswer("CALL:EVDO:CONNection:OPEN", "@set:CALL:EVDO:STATe=\"IDLE\"");
+         t.set.setState("CALL:EVDO:STATe", "\"IDLE\"");
+         t.set.setState("CALL:EVDO:CONNection:OPEN:STATus", "0");
+         t.set.setState("STATus:OPERation:SIGNalling:EVDO:CONDition", "4");
+       };
+     },
+     "Mobile Dropped the Connection"},
+};
+
+struct EvdoAutoPositionFails : EvdoAutoPositionTest, ::testing::WithParamInterface<size_t> {};
+
+TEST_P(EvdoAutoPositionFails, WithoutAResultAndWithTheConnectionLeftAsItIs) {
+  const EvdoConnectionFailure& c = kEvdoConnectionFailures[GetParam()];
+  c.arrange(*this);
+  m.couplingText = "KEPT\n";
+  search("EV-DO US800");
+  EXPECT_EQ(m.couplingAbortFlag, 1);
+  EXPECT_EQ(m.couplingText, "KEPT\n");
+  EXPECT_EQ(host->only(std::string("CONTINUE|") + c.message).size(), 1u)
+      << ::testing::PrintToString(host->only("CONTINUE|"));
+  EXPECT_TRUE(host->only("RESULT|Overall").empty());
+  EXPECT_EQ(count(":CALL:EVDO:SESS:CLOS"), 0u);
+  EXPECT_EQ(count(":CALL:EVDO:CONN:CLOS"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EvdoAutoPositionFails, ::testing::Range<size_t>(0, std::size(kEvdoConnectionFailures)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return std::string(kEvdoConnectionFailures[info.param].name);
+                         });
+
+// The hand-off's check: the band word "USPC" stands for USPCS; a channel that is never confirmed
+// costs a second attempt, and the slot is measured all the same.
+struct EvdoHandOffCase {
+  const char* name;
+  const char* setup;
+  const char* bandAnswer;
+  const char* channelAnswer;
+  size_t checksPerSlot;
+};
+
+const EvdoHandOffCase kEvdoHandOffCases[] = {
+    {"UspcConfirmsUspcs", "EV-DO USPCS", "\"USPC\"", "600", 1},
+    {"ChannelNeverConfirmed", "EV-DO US800", "\"US800\"", "999", 2},
+};
+
+struct EvdoAutoPositionHandOff : EvdoAutoPositionTest, ::testing::WithParamInterface<size_t> {};
+
+TEST_P(EvdoAutoPositionHandOff, IsCheckedAtMostTwicePerSlot) {
+  const EvdoHandOffCase& c = kEvdoHandOffCases[GetParam()];
+  set.setAnswer("CALL:EVDO:HAND:BAND?", c.bandAnswer);
+  set.setAnswer("CALL:EVDO:HAND:ARFC?", c.channelAnswer);
+  powersByRow({{"2", "10.0"}, {"3", "9.0"}, {"4", "12.0"}, {"5", "9.0"}});
+  search(c.setup);
+  EXPECT_EQ(m.couplingAbortFlag, 0) << ::testing::PrintToString(host->only("CONTINUE|"));
+  EXPECT_EQ(m.couplingText, "POSITION=4\n");
+  EXPECT_EQ(count(":CALL:EVDO:HAND:BAND?"), 5 * c.checksPerSlot);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EvdoAutoPositionHandOff, ::testing::Range<size_t>(0, std::size(kEvdoHandOffCases)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return std::string(kEvdoHandOffCases[info.param].name);
+                         });
 
 }  // namespace cplcsim

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "RunController.h"
+#include "ZipHelper.h"
 #include "common/boxservice.h"
 #include "frame/compactdlg.h"
 #include "frame/dialogs.h"
@@ -19,10 +20,12 @@
 #include "frame/frameglobals.h"
 #include "frame/tabctrl.h"
 #include "modeleditor/activatedlg.h"
+#include "platform/registry/registry.h"
 #include "platform/waits/waits.h"
 #include "scrambler.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/envscope.h"
 #include "tests/support/logcapture.h"
 
 using uitest::Station;
@@ -120,7 +123,6 @@ TEST(MainWindowCommands, CommandsReachTheirHandlers) {
       {CommandId::CalibrationCheck, "dialogs.calibration"},
       {CommandId::HtmlResultFormat, "dialogs.html"},
       {CommandId::TxtResultFormat, "dialogs.txt"},
-      {CommandId::ShowLogfile, "engine.logfile"},
       {CommandId::CollectData, "engine.collect"},
       {CommandId::T790Settings, "t790.settings 32866"},
       {CommandId::T790SecondSettings, "t790.settings 32869"},
@@ -152,7 +154,7 @@ TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
   Station station;
   auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
   const std::pair<CommandId, const char*> cases[] = {
-      {CommandId::ImportScriptPackage, "Phone-configuration packages is not part of this build."},
+      {CommandId::ShowLogfile, "The log-file display is not part of this build."},
   };
   for (const auto& [id, text] : cases) {
     station.boxes.boxes.clear();
@@ -228,9 +230,10 @@ TEST(MainWindowCommands, DocumentsAndTheLastInformationMessage) {
   window->OnCommand(CommandId::HelpDocument);
   window->OnCommand(CommandId::DeltaList);
   window->OnCommand(CommandId::SupportedPhones);
+  window->OnCommand(CommandId::ShowLogfile);
   const QString folder = QString::fromStdString(station.folder().string()) + QLatin1Char('/');
   const std::vector<QString> expected = {folder + "Help.pdf", folder + "DeltaList T55X.pdf",
-                                         folder + "Supported Phones.pdf"};
+                                         folder + "Supported Phones.pdf", folder + "log.txt"};
   EXPECT_EQ(station.openedDocuments, expected);
 
   window->OnCommand(CommandId::LastInformationMessage);
@@ -240,6 +243,34 @@ TEST(MainWindowCommands, DocumentsAndTheLastInformationMessage) {
   ASSERT_EQ(station.boxes.boxes.size(), 1u);
   EXPECT_EQ(station.boxes.boxes[0].text, QString::fromUtf8("New limits\nfor the T610\xC2\xB5\n"));
   EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONINFORMATION | win::MB_OK);
+}
+
+// "Collect Data" of this build: the archive with the T790's logs, and the box that names it.
+TEST(MainWindowCommands, CollectDataPacksTheArchiveAndSaysWhereItIs) {
+  Station station;
+  auto window = station.window();
+  const std::filesystem::path desktop = station.folder() / "desk";
+  testsupport::EnvScope desktopScope{"XDG_DESKTOP_DIR", desktop.string()};
+  testsupport::EnvScope driveC{"TALVIR_DRIVE_C", (station.folder() / "c").string()};
+  ASSERT_TRUE(platform::appWriteProfileString("Support", "ArchivePassword", "Tulpex"));
+  station.write("log.txt", "today");
+  station.write("T790_Log_Fetch.bat", "#!/bin/sh\nprintf '%s' \"$1\" > \"$2/address.txt\"\n");
+  std::filesystem::permissions(station.folder() / "T790_Log_Fetch.bat", std::filesystem::perms::owner_all);
+  window->run().state.t790Initialised = true;
+  window->run().state.t790IpAddress = "10.1.2.3";
+
+  FrameParts::thisBuild().engine->CollectTroubleshootingData(*window);
+
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONINFORMATION | win::MB_OK);
+  EXPECT_TRUE(station.boxes.boxes[0].text.contains(QStringLiteral("Troubleshooting.zip")));
+  EXPECT_TRUE(station.boxes.boxes[0].text.contains(QString::fromStdString(desktop.string())));
+  EXPECT_EQ(station.read("c/T790_logs/address.txt"), "10.1.2.3");
+  CZipHelper zip;
+  const std::string out = (station.folder() / "out").string();
+  ASSERT_TRUE(zip.Unzip((desktop / "Troubleshooting.zip").string(), out, "Tulpex"));
+  EXPECT_EQ(station.read("out/TroubleshootData/log.txt"), "today");
+  EXPECT_TRUE(std::filesystem::exists(station.folder() / "out/TroubleshootData/T790.zip"));
 }
 
 TEST(MainWindowCommands, InformationButtonStoresTheVersionShown) {

@@ -36,7 +36,6 @@ class Engine : public EngineLink {
   void ShowConnectionInfo(CMenueDlg&) override { s_.log.calls.push_back("engine.connectionInfo"); }
   void MergeDataFiles(CMenueDlg&) override { s_.log.calls.push_back("engine.merge"); }
   void CheckTacUserFiles(CMenueDlg&) override { s_.log.calls.push_back("engine.tac"); }
-  void ShowLogfile(CMenueDlg&) override { s_.log.calls.push_back("engine.logfile"); }
   void CollectTroubleshootingData(CMenueDlg&) override { s_.log.calls.push_back("engine.collect"); }
 
  private:
@@ -80,6 +79,7 @@ class Sync : public SyncLink {
     s_.log.calls.push_back("sync.ftp " + std::to_string(port) + " " + std::to_string(users));
     return s_.ftpAnswer;
   }
+  FtpServerInfo FtpServerState() override { return s_.ftpState; }
 
  private:
   Station& s_;

@@ -59,6 +59,8 @@ class Station {
   CallLog log;
   // The sync link's answer to the FTP server start.
   FtpStart ftpAnswer = FtpStart::Started;
+  // The sync link's FTP server state (the T635 update's FTP route reads it).
+  FtpServerInfo ftpState;
   // The dialog link's answer to "Define Interface...".
   bool defineInterfaceAnswer = false;
   // The dialog link's answer to the Stop question, and whether the "Phone Under Test" window is open.

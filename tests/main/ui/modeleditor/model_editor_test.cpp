@@ -6,7 +6,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
+#include <QTest>
 #include <filesystem>
 
 #include "LteLossFile.h"
@@ -387,14 +390,24 @@ TEST_F(ModelEditor, AddValuesManuallyStoresTheDefaultValues) {
   EXPECT_EQ(page.couplerBlocks().tags, std::vector<std::string>{"C716XY"});
 }
 
-TEST(ModelEditorInWindow, TheConnectedProductMustOfferTheBands) {
+// The Model Editor inside a started main window, over the catalogue, the carriers given and one
+// channel setup.
+class ModelEditorInWindow : public ::testing::Test {
+ protected:
+  CTabModelEditor* start(const std::string& carriers) {
+    station.write("Data/Init/phonesall.ini", scrambled(kFull));
+    station.write("Data/Init/carrier.ini", scrambled(carriers));
+    station.write("Data/Init/channelsettings.ini", scrambled("[T2]\nMCC=263\n"));
+    window = station.window();
+    window->OnInitDialog();
+    return qobject_cast<CTabModelEditor*>(window->tabPage(tabpage::kModelEditor));
+  }
   Station station;
-  station.write("Data/Init/phonesall.ini", scrambled(kFull));
-  station.write("Data/Init/carrier.ini", scrambled("[VZ]\nCDMA SID=80\n"));
-  station.write("Data/Init/channelsettings.ini", scrambled("[T2]\nMCC=263\n"));
-  auto window = station.window();
-  window->OnInitDialog();
-  auto* page = qobject_cast<CTabModelEditor*>(window->tabPage(tabpage::kModelEditor));
+  std::unique_ptr<CMenueDlg> window;
+};
+
+TEST_F(ModelEditorInWindow, TheConnectedProductMustOfferTheBands) {
+  CTabModelEditor* page = start("[VZ]\nCDMA SID=80\n");
   ASSERT_NE(page, nullptr);
   auto* group = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kGroup));
   auto* subgroup = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup));
@@ -427,6 +440,164 @@ TEST(ModelEditorInWindow, TheConnectedProductMustOfferTheBands) {
   EXPECT_EQ(modes, (std::vector<int>{5, 4}));
   EXPECT_EQ(window->run().couplingWizard, nullptr);
   window->run().currentProduct = nullptr;
+}
+
+// The centre of a name-list row's tick box, or of its text beside the box.
+QPoint nameListPoint(QListWidget* list, int row, bool tickBox) {
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.rect = list->visualItemRect(list->item(row));
+  option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+  return tickBox ? box.center() : QPoint(box.right() + 20, option.rect.center().y());
+}
+
+void clickName(QListWidget* list, int row, bool tickBox) {
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, nameListPoint(list, row, tickBox));
+}
+
+int selectedRow(CReportCtrl* list) { return list->GetNextItem(-1, ListControl::LVNI_SELECTED); }
+
+TEST_F(ModelEditor, ANameListClickTicksOneChannelSetupAndSelectsTheEntrysFields) {
+  CTabModelEditor page(nullptr);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  auto* names = child<QListWidget>(page, CTabModelEditor::kNames);
+  auto* fields = child<CReportCtrl>(page, CTabModelEditor::kFields);
+  auto* tabs = child<QTabBar>(page, CTabModelEditor::kTabs);
+
+  // CDMA: ticks add up; a tick box leaves the selection where it was.
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  tabs->setCurrentIndex(1);
+  ASSERT_TRUE(names->isVisible());
+  clickName(names, 1, true);
+  EXPECT_EQ(page.GetSelectedBands(), "VZ,SPRINT");
+  EXPECT_EQ(names->currentRow(), 0);
+  EXPECT_EQ(selectedRow(fields), 0);
+  clickName(names, 1, false);
+  EXPECT_EQ(selectedRow(fields), 2);
+
+  // TETRA: a ticked channel setup unticks the other; a click beside the box leaves the ticks.
+  choose(page, CTabModelEditor::kGroup, QStringLiteral("MAKER B"));
+  tabs->setCurrentIndex(1);
+  ASSERT_EQ(page.GetSelectedBands(), "T2");
+  clickName(names, 0, true);
+  EXPECT_EQ(page.GetSelectedBands(), "T1");
+  EXPECT_EQ(selectedRow(fields), 0);
+  EXPECT_EQ(fields->GetItemText(selectedRow(fields), 1), QStringLiteral("T1"));
+  clickName(names, 1, false);
+  EXPECT_EQ(page.GetSelectedBands(), "T1");
+  EXPECT_EQ(selectedRow(fields), 2);
+  clickName(names, 0, true);
+  EXPECT_EQ(page.GetSelectedBands(), "");
+}
+
+TEST_F(ModelEditor, ANameListClickScrollsToTheEntrysOwnNameRow) {
+  // Four carriers of thirteen fields; the first one's SID equals the third one's name.
+  std::string carriers;
+  for (const char* name : {"VZ", "SPRINT", "80", "KT"}) {
+    carriers += std::string("[") + name + "]\n";
+    for (int field = 1; field <= 13; ++field)
+      carriers += (field == 2 ? std::string("CDMA SID") : "F" + std::to_string(field)) + "=80\n";
+  }
+  dir.write("Data/Init/carrier.ini", scrambled(carriers));
+  CTabModelEditor page(nullptr);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  child<QTabBar>(page, CTabModelEditor::kTabs)->setCurrentIndex(1);
+  auto* names = child<QListWidget>(page, CTabModelEditor::kNames);
+  auto* fields = child<CReportCtrl>(page, CTabModelEditor::kFields);
+  ASSERT_EQ(fields->GetItemCount(), 56);
+  ASSERT_EQ(fields->GetTopIndex(), 0);
+  auto visible = [fields](int row) {
+    const QRect rect = fields->GetItemRect(row);
+    return rect.top() >= 0 && rect.bottom() < fields->viewport()->height();
+  };
+
+  clickName(names, 2, false);
+  EXPECT_EQ(selectedRow(fields), 28);
+  EXPECT_EQ(fields->currentIndex().row(), 28);
+  // The list scrolled on to the entry's last field.
+  EXPECT_TRUE(visible(41));
+  EXPECT_GT(fields->GetTopIndex(), 0);
+  // The last entry: its thirteenth field is the list's last row.
+  clickName(names, 3, false);
+  EXPECT_EQ(selectedRow(fields), 42);
+  EXPECT_TRUE(visible(55));
+  // An entry above the top row: the list scrolls back to its name.
+  clickName(names, 0, false);
+  EXPECT_EQ(selectedRow(fields), 0);
+  EXPECT_EQ(fields->GetTopIndex(), 0);
+}
+
+TEST_F(ModelEditor, UpAndDownOnTheCouplerListShowTheNextCouplersValues) {
+  dir.write("Data/CPL_DB/MPCUSER.DAT",
+            "{MAKER A}\r\n[A2]\r\n(C716)\r\nPOSITION=1\r\n(C716XY)\r\nPOSITION=2B\r\nRXAWS=3.0,3.0,3.0\r\n"
+            "TXAWS=4.0,4.0,4.0\r\n(SBC733)\r\nPOSITION=3\r\n");
+  CTabModelEditor page(nullptr);
+  choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+  auto* couplers = child<CReportCtrl>(page, CTabModelEditor::kCouplers);
+  auto* values = child<CReportCtrl>(page, CTabModelEditor::kCouplingValues);
+  ASSERT_EQ(couplers->GetItemCount(), 3);
+  auto shownPosition = [values] { return values->GetItemText(0, 1); };
+  struct Step {
+    Qt::Key key;
+    int selected;
+    const char* position;
+  };
+  // From the first row: down twice, down on the last row, up, a key that moves nothing, up twice.
+  for (Step step :
+       {Step{Qt::Key_Down, 1, "2B"}, Step{Qt::Key_Down, 2, "3"}, Step{Qt::Key_Down, 2, "3"}, Step{Qt::Key_Up, 1, "2B"},
+        Step{Qt::Key_Home, 1, "2B"}, Step{Qt::Key_Up, 0, "1"}, Step{Qt::Key_Up, 0, "1"}}) {
+    QTest::keyClick(couplers, step.key);
+    EXPECT_EQ(selectedRow(couplers), step.selected) << step.key;
+    EXPECT_EQ(shownPosition(), QLatin1String(step.position)) << step.key;
+  }
+  EXPECT_EQ(couplers->GetSelectedCount(), 1);
+
+  // A changed value is offered for saving before the next coupler shows.
+  QTest::keyClick(couplers, Qt::Key_Down);
+  values->SetItemText(1, 1, QStringLiteral("3.5"));
+  ASSERT_TRUE(values->BeginEdit(1, 2));
+  values->GetEditControl()->setText(QStringLiteral("3.6"));
+  ASSERT_TRUE(values->EndEdit(true));
+  boxes.answers.push_back(win::IDYES);
+  QTest::keyClick(couplers, Qt::Key_Down);
+  EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Save changed coupler value(s)?"));
+  EXPECT_EQ(selectedRow(couplers), 2);
+  EXPECT_EQ(shownPosition(), QStringLiteral("3"));
+  EXPECT_EQ(testsupport::readFile(dir.path() / "Data/CPL_DB/MPCUSER.DAT"),
+            "{MAKER A}\r\n[A2]\r\n(C716)\r\nPOSITION=1\r\n(C716XY)\r\nPOSITION=2B\r\nRXAWS=3.5,3.6,3.0\r\n"
+            "TXAWS=4.0,4.0,4.0\r\n(SBC733)\r\nPOSITION=3\r\n");
+}
+
+TEST_F(ModelEditorInWindow, ThePageAnswersForTheShownModelAndAnImportReloadsIt) {
+  CTabModelEditor* page = start("[VZ]\nCDMA SID=80\n[SPRINT]\nCDMA SID=81\n");
+  ASSERT_NE(page, nullptr);
+  auto* subgroup = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup));
+  subgroup->setCurrentIndex(subgroup->findText(QStringLiteral("A2")));
+  emit subgroup->activated(subgroup->currentIndex());
+  const ModelEditorQuery& query = *page;
+  EXPECT_EQ(query.GetSelectedBands(), "VZ");
+  EXPECT_EQ(query.GetSelectedSubgroup(), "A2");
+
+  // Another part of the program replaced the files while an entry was being made: one call drops
+  // that entry and shows the files from the first entry on.
+  page->findChild<QPushButton*>(QString::number(CTabModelEditor::kNewOrCancel))->click();
+  ASSERT_TRUE(page->newMode());
+  station.write("Data/Init/phonesall.ini",
+                scrambled("[MAKER Z]\n(Z1)\nTECH=CDMA 2000\nCAR=NEW\n(Z2)\nTECH=GSM / WCDMA\n"));
+  station.write("Data/Init/carrier.ini", scrambled("[NEW]\nCDMA SID=90\n[OLD]\nCDMA SID=91\n"));
+  ModelEditorPageLink::ReloadPages(*window);
+  EXPECT_FALSE(page->newMode());
+  EXPECT_TRUE(subgroup->isVisibleTo(page));
+  EXPECT_EQ(page->findChild<QComboBox*>(QString::number(CTabModelEditor::kGroup))->currentText(),
+            QStringLiteral("MAKER Z"));
+  EXPECT_EQ(subgroup->currentText(), QStringLiteral("Z1"));
+  EXPECT_EQ(page->shownEntries().Names(), (std::vector<std::string>{"NEW", "OLD"}));
+  EXPECT_EQ(query.GetSelectedBands(), "NEW");
+  EXPECT_EQ(query.GetSelectedSubgroup(), "Z1");
 }
 
 class Activation : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -176,6 +177,31 @@ TEST(UpdateWindow, SettingsDefaultsCycleAndProxyFields) {
                                          (station.folder() / "Data/Init/updatesetting.ini").string()) == "<none>",
               false)
         << key;
+}
+
+TEST(UpdateWindow, SettingsFieldsCarryTheirCaptions) {
+  uitest::Station station;
+  CUpdateSettings dialog;
+  runtest::onModal([](QWidget* d) {
+    const std::pair<const char*, const char*> captions[] = {{"1260", "Time Cycle:"}, {"1263", "Update Path:"},
+                                                            {"1282", "URL"},         {"1283", "Port"},
+                                                            {"1284", "User"},        {"1285", "Password"}};
+    for (const auto& [id, text] : captions) {
+      QWidget* field = d->findChild<QWidget*>(QLatin1String(id));
+      ASSERT_NE(field, nullptr) << id;
+      QLabel* caption = nullptr;
+      for (QLabel* label : d->findChildren<QLabel*>())
+        if (label->buddy() == field) caption = label;
+      ASSERT_NE(caption, nullptr) << id;
+      EXPECT_EQ(caption->text(), QLatin1String(text));
+      EXPECT_TRUE(caption->isVisible());
+      // Beside the field, not over it.
+      EXPECT_FALSE(caption->geometry().intersects(field->geometry())) << id;
+      EXPECT_LE(caption->geometry().right(), field->geometry().left()) << id;
+    }
+    runtest::press(d, 2);
+  });
+  dialog.DoModal();
 }
 
 TEST(UpdateWindow, InfoRowsShowVersionThenLines) {

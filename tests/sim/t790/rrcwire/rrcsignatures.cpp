@@ -1,6 +1,6 @@
 #include "rrcsignatures.h"
 
-#include <stdexcept>
+#include <iterator>
 
 namespace t790sim::rrcwire {
 
@@ -66,73 +66,23 @@ const char* const kExports[] = {
     "SetSystemMode ii>", "ConfigSCFGMode ii>", "setModeConfigEvent >", "setConfigInformation ii>",
     "getConfigInformation i>i"};
 
-std::vector<Signature> build() {
-  std::vector<Signature> all;
-  for (const char* entry : kExports) {
-    std::string text(entry);
-    if (text.rfind("Install:", 0) == 0) {
-      std::string name = "rrcwire_Install_" + text.substr(8) + "_HandlerCallback";
-      all.push_back({name, name, "ii", ""});
-      continue;
-    }
-    size_t blank = text.find(' ');
-    if (blank == std::string::npos) {
-      all.push_back({"rrcwire_" + text, "", "", ""});
-      continue;
-    }
-    size_t arrow = text.find('>');
-    std::string name = "rrcwire_" + text.substr(0, blank);
-    all.push_back({name, name, text.substr(blank + 1, arrow - blank - 1), text.substr(arrow + 1)});
-  }
-  return all;
-}
-
 }  // namespace
 
-const std::vector<Signature>& signatures() {
-  static const std::vector<Signature> all = build();
+const SignatureTable& table() {
+  static const SignatureTable all("rrcwire_", std::vector<std::string>(std::begin(kExports), std::end(kExports)));
   return all;
 }
 
-const Signature& signature(const std::string& exportName) {
-  static const std::map<std::string, const Signature*> byName = [] {
-    std::map<std::string, const Signature*> map;
-    for (const Signature& s : signatures()) map[s.exportName] = &s;
-    return map;
-  }();
-  auto found = byName.find(exportName);
-  if (found == byName.end()) throw std::out_of_range("no rrcwire signature for " + exportName);
-  return *found->second;
-}
+const std::vector<Signature>& signatures() { return table().all(); }
 
-Value sample(char kind, double number, int count) {
-  switch (kind) {
-    case 'i':
-      return Value::int32(static_cast<int64_t>(number));
-    case 'd':
-      return Value::float64(number);
-    case 'B': {
-      std::vector<int64_t> bytes;
-      for (int i = 0; i < count; ++i) bytes.push_back((static_cast<int64_t>(number) + i) & 0x7f);
-      return Value::integerArray(1, bytes);
-    }
-    default:
-      return Value::str(std::string(static_cast<size_t>(count), 'x'));
-  }
-}
+const Signature& signature(const std::string& exportName) { return table().of(exportName); }
 
-void scriptAll(T790Server& server, int32_t code) {
-  for (const Signature& s : signatures()) {
-    if (s.wireName.empty()) continue;
-    std::vector<Value> outs;
-    for (char kind : s.outs) outs.push_back(sample(kind, 0));
-    server.onCall(s.wireName, static_cast<int>(s.args.size()), Reply::result(code, outs));
-  }
-}
+Value sample(char kind, double number, int count) { return sampleOf(kind, number, count); }
+
+void scriptAll(T790Server& server, int32_t code) { table().scriptAll(server, code); }
 
 void script(T790Server& server, const std::string& exportName, int32_t code, const std::vector<Value>& outs) {
-  const Signature& s = signature(exportName);
-  server.onCall(s.wireName, static_cast<int>(s.args.size()), Reply::result(code, outs));
+  table().script(server, exportName, code, outs);
 }
 
 ParameterStore::ParameterStore(T790Server& server, std::map<std::string, std::string> values)

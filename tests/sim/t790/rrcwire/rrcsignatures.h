@@ -8,18 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "signaturetable.h"
 #include "t790sim.h"
 
 namespace t790sim::rrcwire {
 
-struct Signature {
-  std::string exportName;
-  std::string wireName;  // empty: the export makes no remote call
-  std::string args;
-  std::string outs;
-};
+using Signature = ExportSignature;
 
-// Every export, in the order of the interface.
+// The table of every export, in the order of the interface.
+const SignatureTable& table();
 const std::vector<Signature>& signatures();
 const Signature& signature(const std::string& exportName);  // throws std::out_of_range
 

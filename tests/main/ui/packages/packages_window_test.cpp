@@ -1,0 +1,451 @@
+// Phone-configuration packages and the T635 coupling-database update as a technician reaches them
+// through the main window (offscreen; dialogs answered by the modal watcher, boxes and pickers by
+// the recording service).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "ZipHelper.h"
+#include "basicinterpreter.h"
+#include "frame/menuedlg.h"
+#include "httpfileserver.h"
+#include "packages/packagelink.h"
+#include "packages/pcfdialogs.h"
+#include "platform/download/updateagent.h"
+#include "scrambler.h"
+#include "tests/main/engine/engine_fakes.h"
+#include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/envscope.h"
+#include "update/updatelink.h"
+
+using uitest::Station;
+
+namespace pcfwindow {
+
+namespace fs = std::filesystem;
+
+class FakeLimitPage : public QWidget, public LimitEditorPageLink {
+ public:
+  explicit FakeLimitPage(QWidget* parent) : QWidget(parent) {}
+  void LoadLimitFiles() override { ++loads; }
+  int loads = 0;
+};
+
+void scrambled(Station& station, const std::string& relative, const std::string& plain) {
+  station.write(relative, descrambleTextLines(plain, kDefaultDataFileKey));
+}
+std::string plainOf(Station& station, const std::string& relative) {
+  return descrambleTextLines(station.read(relative), kDefaultDataFileKey);
+}
+
+bool undoOffered(CMenueDlg& window) {
+  return window.packageMenu()->actions().contains(window.commandAction(CommandId::UndoScriptPackageImport));
+}
+
+QListWidget* list(QWidget* dialog, int id) { return dialog->findChild<QListWidget*>(QString::number(id)); }
+QLineEdit* edit(QWidget* dialog, int id) { return dialog->findChild<QLineEdit*>(QString::number(id)); }
+
+// Acts on the next modal dialog of a control id, leaving other modal dialogs alone; fails the test
+// when none comes within the modal driver's wait.
+void onModalWithId(int id, std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer(qApp);
+  auto deadline = std::make_shared<QDeadlineTimer>(runtest::kModalWait.count());
+  QObject::connect(timer, &QTimer::timeout, [timer, id, action, deadline] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->objectName() == QString::number(id)) {
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+    } else if (deadline->hasExpired()) {
+      ADD_FAILURE() << "Dialog " << id << " did not open";
+      timer->stop();
+      timer->deleteLater();
+    }
+  });
+  timer->start(1);
+}
+
+// A station whose OWN group links a script with its own limit and channel files.
+void ownGroup(Station& station) {
+  scrambled(station, "Data/Init/phonesall.ini", "[OWN]\n(ALPHA)\nPIC=A.JPG\nTST=.\\OWN\\X.RBT\nTECH=GSM\n");
+  scrambled(station, "Data/Init/phones.ini", "[OWN]\n(ALPHA)\nPIC=A.JPG\nTST=.\\OWN\\X.RBT\nTECH=GSM\n");
+  station.write("Data/Scripts/OWN/X.RBT", "LIMIT,OWN.LIM\r\nTEST_CHANNEL,OWN.TCF\r\n");
+  station.write("Data/Limits/OWN.LIM", "own limits");
+  station.write("Data/Channels/OWN.TCF", "own channels");
+  station.write("Data/CPL_DB/Pictures/A.JPG", "picture");
+}
+
+TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
+  Station station;
+  ownGroup(station);
+  uitest::FakeConfigurationPage* configuration = nullptr;
+  FakeLimitPage* limits = nullptr;
+  station.usePage(tabpage::kConfiguration, configuration);
+  station.usePage(tabpage::kLimitEditor, limits);
+  FrameParts parts = station.parts();
+  parts.packages = std::make_unique<StationPackages>();
+  auto window = std::make_unique<CMenueDlg>(std::move(parts));
+  window->OnInitDialog();
+  const fs::path package = station.folder() / "own.pcf";
+
+  uitest::whenModal([&](QWidget* d) {
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Export Phone Configuration"));
+    ASSERT_EQ(list(d, CExportDialog::kGroups)->count(), 1);
+    list(d, CExportDialog::kGroups)->item(0)->setCheckState(Qt::Checked);
+    edit(d, CExportDialog::kPath)->setText(QString::fromStdString(package.string()));
+    runtest::press(d, win::IDOK);
+  });
+  window->OnCommand(CommandId::ExportScriptPackage);
+  ASSERT_TRUE(fs::exists(package));
+  EXPECT_FALSE(fs::exists(station.folder() / "Export"));
+  EXPECT_FALSE(undoOffered(*window));
+
+  // The station changes; the import asks about OWN, adds its subgroup and offers the groups.
+  scrambled(station, "Data/Init/phonesall.ini", "[OWN]\n(BETA)\nTST=.\\B.RBT\n");
+  station.write("Data/Scripts/OWN/X.RBT", "changed");
+  fs::remove(station.folder() / "Data/Limits/OWN.LIM");
+  const size_t channelLoads = configuration->channelFileLoads.size();
+  const int limitLoads = limits->loads;
+  QString question;
+  uitest::whenModal([&](QWidget* d) {
+    EXPECT_FALSE(runtest::button(d, win::IDOK)->isEnabled());
+    edit(d, CImport::kPath)->clear();
+    QTest::keyClicks(edit(d, CImport::kPath), QString::fromStdString(package.string()));
+    EXPECT_TRUE(runtest::button(d, win::IDOK)->isEnabled());
+    uitest::whenModal([&](QWidget* groupQuestion) {
+      question = groupQuestion->findChild<QLabel*>("2176")->text();
+      uitest::whenModal([](QWidget* activation) {
+        EXPECT_EQ(activation->windowTitle(), QStringLiteral("Activate Displayed Phone Configuration"));
+        runtest::press(activation, win::IDCANCEL);
+      });
+      runtest::press(groupQuestion, 1026);  // Add New
+    });
+    runtest::press(d, win::IDOK);
+  });
+  window->OnCommand(CommandId::ImportScriptPackage);
+  EXPECT_EQ(question, QStringLiteral("The Group \"OWN\" exists already.\nYou have the following options:"));
+  EXPECT_EQ(plainOf(station, "Data/Init/phonesall.ini"),
+            "[OWN]\n(BETA)\nTST=.\\B.RBT\n(ALPHA)\nPIC=A.JPG\nTST=.\\OWN\\X.RBT\nTECH=GSM\n");
+  EXPECT_EQ(station.read("Data/Scripts/OWN/X.RBT"), "LIMIT,OWN.LIM\r\nTEST_CHANNEL,OWN.TCF\r\n");
+  EXPECT_EQ(station.read("Data/Limits/OWN.LIM"), "own limits");
+  EXPECT_EQ(station.updateSetting("Import", "ImportFilePath"), package.string());
+  EXPECT_TRUE(undoOffered(*window));
+  EXPECT_EQ(window->packageMenu()->actions().back(), window->commandAction(CommandId::UndoScriptPackageImport));
+  ASSERT_GT(configuration->channelFileLoads.size(), channelLoads);
+  EXPECT_TRUE(configuration->channelFileLoads.back());
+  EXPECT_GT(limits->loads, limitLoads);
+  EXPECT_EQ(window->progressWindow(), nullptr);
+
+  // Undo gives back the station from before the import and takes its item off the menu.
+  window->OnCommand(CommandId::UndoScriptPackageImport);
+  EXPECT_FALSE(undoOffered(*window));
+  EXPECT_EQ(plainOf(station, "Data/Init/phonesall.ini"), "[OWN]\n(BETA)\nTST=.\\B.RBT\n");
+  EXPECT_EQ(station.read("Data/Scripts/OWN/X.RBT"), "changed");
+  EXPECT_FALSE(fs::exists(station.folder() / "Data/Limits/OWN.LIM"));
+
+  // Cancel at the group question restores the station and offers no Undo.
+  uitest::whenModal([&](QWidget* d) {
+    EXPECT_EQ(edit(d, CImport::kPath)->text(), QString::fromStdString(package.string()));
+    QTest::keyClicks(edit(d, CImport::kPath), QStringLiteral(" "));  // typing enables Import
+    edit(d, CImport::kPath)->setText(QString::fromStdString(package.string()));
+    uitest::whenModal([](QWidget* groupQuestion) { runtest::press(groupQuestion, win::IDCANCEL); });
+    runtest::press(d, win::IDOK);
+  });
+  window->OnCommand(CommandId::ImportScriptPackage);
+  EXPECT_FALSE(undoOffered(*window));
+  EXPECT_EQ(plainOf(station, "Data/Init/phonesall.ini"), "[OWN]\n(BETA)\nTST=.\\B.RBT\n");
+  EXPECT_EQ(station.read("Data/Scripts/OWN/X.RBT"), "changed");
+  EXPECT_TRUE(station.boxes.boxes.empty());
+}
+
+TEST(PackageDialogs, ImportEnablesOnPcfAndRefusesAMissingFile) {
+  Station station;
+  station.setUpdateSetting("Import", "ImportFilePath", "/stored/last.pcf");
+  struct Case {
+    const char* typed;
+    bool enabled;
+  };
+  for (const Case& c : {Case{".pcf", false}, Case{"a.pcf", true}, Case{"/x/y.PCF", false}, Case{"/x/.pcfs", true}}) {
+    CImport dialog;
+    uitest::whenModal([&](QWidget* d) {
+      EXPECT_EQ(edit(d, CImport::kPath)->text(), QStringLiteral("/stored/last.pcf"));
+      edit(d, CImport::kPath)->clear();
+      QTest::keyClicks(edit(d, CImport::kPath), QString::fromLatin1(c.typed));
+      EXPECT_EQ(runtest::button(d, win::IDOK)->isEnabled(), c.enabled) << c.typed;
+      runtest::press(d, win::IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), win::IDCANCEL);
+  }
+  EXPECT_TRUE(station.boxes.boxes.empty());
+
+  CImport missing;
+  uitest::whenModal([](QWidget* d) {
+    edit(d, CImport::kPath)->clear();
+    QTest::keyClicks(edit(d, CImport::kPath), QStringLiteral("/nowhere/none.pcf"));
+    runtest::press(d, win::IDOK);
+  });
+  EXPECT_EQ(missing.DoModal(), win::IDCANCEL);
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("File /nowhere/none.pcf not found!"));
+  EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONSTOP | win::MB_OK);
+  EXPECT_EQ(station.updateSetting("Import", "ImportFilePath"), "/stored/last.pcf");
+
+  // "..." takes a chosen package and enables Import.
+  station.write("chosen.pcf", "x");
+  station.boxes.fileAnswers.push_back(QString::fromStdString((station.folder() / "chosen.pcf").string()));
+  CImport browsed;
+  uitest::whenModal([](QWidget* d) {
+    runtest::press(d, CImport::kBrowse);
+    EXPECT_TRUE(runtest::button(d, win::IDOK)->isEnabled());
+    runtest::press(d, win::IDOK);
+  });
+  EXPECT_EQ(browsed.DoModal(), win::IDOK);
+  EXPECT_EQ(station.updateSetting("Import", "ImportFilePath"), (station.folder() / "chosen.pcf").string());
+}
+
+TEST(PackageDialogs, ExportListsTickAsTheRulesSayAndChecksBeforeWriting) {
+  Station station;
+  ownGroup(station);
+  scrambled(station, "Data/Init/phonesall.ini", "[OWN]\n(ALPHA)\nTST=.\\OWN\\X.RBT\n[REM]\n(R)\nINF$=a:b\n");
+  station.write("existing.pcf", "old package");
+  const QString existing = QString::fromStdString((station.folder() / "existing.pcf").string());
+  CExportDialog dialog;
+  uitest::whenModal([&](QWidget* d) {
+    QListWidget* groups = list(d, CExportDialog::kGroups);
+    QListWidget* data = list(d, CExportDialog::kData);
+    ASSERT_EQ(groups->count(), 2);
+    ASSERT_EQ(data->count(), 8);
+    EXPECT_EQ(data->item(7)->text(), QStringLiteral("TETRA System Settings"));
+    // One group at most.
+    groups->item(0)->setCheckState(Qt::Checked);
+    groups->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(groups->item(0)->checkState(), Qt::Unchecked);
+    // "(Select All)" ticks every row; clearing one row clears it.
+    data->item(0)->setCheckState(Qt::Checked);
+    for (int row = 1; row < 8; ++row) EXPECT_EQ(data->item(row)->checkState(), Qt::Checked) << row;
+    data->item(3)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(data->item(0)->checkState(), Qt::Unchecked);
+    data->item(3)->setCheckState(Qt::Checked);
+    EXPECT_EQ(data->item(0)->checkState(), Qt::Checked);
+
+    // No path; then a ":" in the group: the dialog stays open, nothing is written.
+    runtest::press(d, win::IDOK);
+    edit(d, CExportDialog::kPath)->setText(existing);
+    runtest::press(d, win::IDOK);
+    EXPECT_TRUE(d->isVisible());
+    // An existing package declined at the overwrite question.
+    groups->item(0)->setCheckState(Qt::Checked);
+    station.boxes.answers.push_back(win::IDNO);
+    runtest::press(d, win::IDOK);
+    EXPECT_TRUE(d->isVisible());
+    runtest::press(d, win::IDOK);  // Yes: written
+  });
+  EXPECT_EQ(dialog.DoModal(), win::IDOK);
+  ASSERT_EQ(station.boxes.boxes.size(), 5u);
+  EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("Please enter a name for the phone configuration, before!"));
+  EXPECT_EQ(station.boxes.boxes[1].text, existing + QStringLiteral(" already exists.            \nOverwrite?"));
+  EXPECT_EQ(station.boxes.boxes[2].text.left(60),
+            QStringLiteral("There is an absolute path used for linking a test script fil"));
+  EXPECT_EQ(station.boxes.boxes[3].result, win::IDNO);
+  EXPECT_EQ(station.boxes.boxes[4].result, win::IDYES);
+  testsupport::TempDir unpacked;
+  CZipHelper zip;
+  ASSERT_TRUE(zip.Unzip(existing.toStdString(), unpacked.path().string() + "/", ""));
+  EXPECT_TRUE(fs::exists(unpacked.path() / "Data/Limits/OWN.LIM"));
+  EXPECT_TRUE(fs::exists(unpacked.path() / "Data/Init/carrier.new") ==
+              fs::exists(station.folder() / "Data/Init/carrier.ini"));
+
+  // Without a ticked group: the information box, the dialog stays.
+  CExportDialog none;
+  station.boxes.boxes.clear();
+  uitest::whenModal([](QWidget* d) {
+    runtest::press(d, win::IDOK);
+    EXPECT_TRUE(d->isVisible());
+    runtest::press(d, win::IDCANCEL);
+  });
+  EXPECT_EQ(none.DoModal(), win::IDCANCEL);
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("Please select one group which will be exported, before!"));
+  EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONINFORMATION);
+}
+
+// The update installs a phone-configuration package served over HTTP: the group question and the
+// activation come up over the update dialog, the pages read the station's files again.
+TEST(PackageWindow, UpdateInstallsAPhoneConfigurationPackage) {
+  Station station;
+  ownGroup(station);
+  uitest::FakeConfigurationPage* configuration = nullptr;
+  station.usePage(tabpage::kConfiguration, configuration);
+  scrambled(station, "pack/Data/Init/phonesimport.ini", "[OWN]\n(GAMMA)\nTST=.\\G.RBT\n");
+  station.write("pack/Data/Scripts/G.RBT", "gamma");
+  fs::create_directories(station.folder() / "server");
+  CZipHelper zip;
+  ASSERT_TRUE(zip.CompressFolder((station.folder() / "pack/Data").string() + "/",
+                                 (station.folder() / "server/phones.pcf").string(), ""));
+  const std::string sha = platform::download::sha256OfFile((station.folder() / "server/phones.pcf").string());
+  station.write("server/catalogue.ini", "[PCF]\nName=Phones\nVersion=6.00\nFile=phones.pcf\nSHA256=" + sha + "\n");
+  sim::HttpFileServer http((station.folder() / "server").string());
+  station.setUpdateSetting("UpdateServer", "Server", http.url());
+  FrameParts parts = station.parts();
+  parts.update = makeUpdateLink();
+  auto window = std::make_unique<CMenueDlg>(std::move(parts));
+  window->OnInitDialog();
+  const size_t channelLoads = configuration->channelFileLoads.size();
+
+  QString finished;
+  bool activated = false;
+  uitest::whenModal([&](QWidget* update) {
+    // The installation's dialogs open over the update dialog, which stays the modal below them.
+    onModalWithId(278, [](QWidget* groupQuestion) { runtest::press(groupQuestion, 1026); });  // Add New
+    onModalWithId(212, [&](QWidget* activation) {
+      activated = activation->windowTitle() == QLatin1String("Activate Displayed Phone Configuration");
+      runtest::press(activation, win::IDCANCEL);
+    });
+    runtest::press(update, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runtest::button(update, 1)->text() == QLatin1String("Finish"); }, 10000));
+    auto* progress = update->findChild<QListWidget*>("1276");
+    finished = progress->item(progress->count() - 1)->text();
+    runtest::press(update, 1);
+  });
+  window->OnCommand(CommandId::CheckForUpdate);
+  EXPECT_EQ(finished, QStringLiteral("Complete"));
+  EXPECT_TRUE(activated);
+  EXPECT_EQ(plainOf(station, "Data/Init/phonesall.ini"),
+            "[OWN]\n(ALPHA)\nPIC=A.JPG\nTST=.\\OWN\\X.RBT\nTECH=GSM\n(GAMMA)\nTST=.\\G.RBT\n");
+  EXPECT_EQ(station.read("Data/Scripts/G.RBT"), "gamma");
+  EXPECT_GT(configuration->channelFileLoads.size(), channelLoads);
+}
+
+// The T635 command of the main window against a fake T630 whose common interface answers the
+// device's queries: run flags and the Running tab's events while it talks to the device, the USB
+// route or the FTP-information route by the station's FTP server.
+class FerrimoWindow : public ::testing::Test {
+ protected:
+  Station station;
+  enginetest::FakeCommon common;
+  uitest::FakeProduct t630{"T630", &common};
+  uitest::FakeRunningPage* running = nullptr;
+  testsupport::EnvScope drive{"TALVIR_DRIVE_E", (station.folder() / "usb").string()};
+  std::unique_ptr<CMenueDlg> window;
+  std::vector<std::string> duringQuery;
+
+  void SetUp() override {
+    fs::create_directories(station.folder() / "usb/sub");
+    station.write("source/Ferrimo_CPL_DB/cpldbs.tar.gz", "db");
+    const std::string sha =
+        platform::download::sha256OfFile((station.folder() / "source/Ferrimo_CPL_DB/cpldbs.tar.gz").string());
+    station.write("source/catalogue.ini",
+                  "[FerrimoCPL]\nName=Ferrimo\nVersion=2.00\nFile=Ferrimo_CPL_DB/cpldbs.tar.gz\n"
+                  "SHA256=" +
+                      sha + "\n");
+    station.setUpdateSetting("Section1", "UpdateMethod", "2");
+    station.setUpdateSetting("Section1", "UpdatePath", (station.folder() / "source").string() + "\\");
+    station.startupProduct = &t630;
+    station.usePage(tabpage::kRunning, running);
+    common.scpiAnswers = {"0,\"No error\"", "\"1.00\"", "", "0,\"No error\""};
+    // While the device is asked for its version, a result the module sends reaches the Running tab.
+    common.onCall = [this](const std::string& call) {
+      if (call != "COMMON_ScpiAsk|CONFigure:COUPloss:AUTo:VERSion?") return;
+      duringQuery.push_back("scriptRunning " + std::to_string(window->run().state.scriptRunning));
+      duringQuery.push_back("runState " + std::to_string(g_scriptRunState));
+      common.SENDRESULTEVENT("Version query,,,,,PASS");
+    };
+    FrameParts parts = station.parts();
+    parts.update = makeUpdateLink();
+    window = std::make_unique<CMenueDlg>(std::move(parts));
+    window->OnInitDialog();
+    window->run().state.userBreakRequested = 1;
+  }
+  void expectIdleAfterwards() {
+    EXPECT_EQ(duringQuery, (std::vector<std::string>{"scriptRunning 1", "runState 1"}));
+    EXPECT_EQ(running->rows.size(), 1u);
+    EXPECT_EQ(window->run().state.scriptRunning, 0);
+    EXPECT_EQ(window->run().state.userBreakRequested, 0);
+    EXPECT_EQ(g_scriptRunState, 3);
+    const size_t rows = running->rows.size();
+    common.SENDRESULTEVENT("After the update,,,,,PASS");  // unhooked: nothing arrives
+    EXPECT_EQ(running->rows.size(), rows);
+  }
+  std::vector<QString> boxTexts() const {
+    std::vector<QString> texts;
+    for (const auto& box : station.boxes.boxes) texts.push_back(box.text);
+    return texts;
+  }
+};
+
+TEST_F(FerrimoWindow, UsbRouteCommandsTheDevice) {
+  station.boxes.folderAnswers.push_back(QStringLiteral("E:\\sub"));
+  uitest::whenModal([](QWidget* decision) { runtest::press(decision, 1); });  // USB
+  window->OnCommand(CommandId::FerrimoCplUpdate);
+  EXPECT_EQ(common.calls, (std::vector<std::string>{
+                              "COMMON_ScpiAsk|SYST:ERR?", "COMMON_ScpiAsk|CONFigure:COUPloss:AUTo:VERSion?",
+                              "COMMON_ScpiAsk|SYST:ERR:CODE:ALL?",
+                              "COMMON_ScpiCmd|SYSTem:UPDate:USB \"sub/Ferrimo_CPL_DB/cpldbs.tar.gz\"",
+                              "COMMON_ScpiCmd|SYSTem:UPDate", "COMMON_ScpiAsk|SYST:ERR?", "disconnectTransport"}));
+  ASSERT_FALSE(station.boxes.boxes.empty());
+  EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The database has been updated successfully."));
+  expectIdleAfterwards();
+}
+
+TEST_F(FerrimoWindow, FtpRouteFollowsTheStationsFtpServer) {
+  station.setUpdateSetting("SyncSettings", "UpdatePath", (station.folder() / "sync").string() + "/");
+  fs::create_directories(station.folder() / "sync");
+  // The server stopped: the FTP information only, nothing fetched.
+  uitest::whenModal([](QWidget* decision) { runtest::press(decision, 1026); });  // FTP
+  window->OnCommand(CommandId::FerrimoCplUpdate);
+  EXPECT_EQ(station.boxes.boxes.back().text,
+            QStringLiteral("Please start the FTP - Server in Extras->Synchronize->Sync Settings... before."));
+  EXPECT_FALSE(fs::exists(station.folder() / "sync/cpldbs.tar.gz"));
+  expectIdleAfterwards();
+
+  // The server running: the database lands in the synchronisation path and the operator is told
+  // the station's account.
+  station.ftpState = {true, "qvz", "secret"};
+  common.scpiAnswers = {"0,\"No error\"", "\"1.00\""};
+  common.calls.clear();
+  duringQuery.clear();
+  running->rows.clear();
+  uitest::whenModal([](QWidget* decision) { runtest::press(decision, 1026); });
+  window->OnCommand(CommandId::FerrimoCplUpdate);
+  EXPECT_EQ(station.read("sync/cpldbs.tar.gz"), "db");
+  const QString instructions = station.boxes.boxes.back().text;
+  EXPECT_TRUE(instructions.startsWith(QStringLiteral("Please start the CPL update on the Ferrimo now:")))
+      << instructions.toStdString();
+  EXPECT_TRUE(instructions.endsWith(
+      QStringLiteral("\nUser:\t\tqvz\nPassword:\tsecret\n\nPress SW Update and select cpldbs.tar.gz")));
+  EXPECT_EQ(common.calls.back(), "disconnectTransport");
+  EXPECT_EQ(common.calls.size(), 3u);  // two queries, no device command
+  expectIdleAfterwards();
+}
+
+TEST_F(FerrimoWindow, AnInstrumentErrorEndsTheCommandWithItsBox) {
+  common.onCall = [this](const std::string& call) {
+    if (call != "COMMON_ScpiAsk|CONFigure:COUPloss:AUTo:VERSion?") return;
+    auto* e = new TransportException;
+    e->code = 10001;
+    e->text = "link lost";
+    throw e;
+  };
+  window->OnCommand(CommandId::FerrimoCplUpdate);
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].caption, QStringLiteral("T55X Talvir"));
+  EXPECT_EQ(station.boxes.boxes[0].text.toStdString(), GetEngineErrorText(10001));
+  EXPECT_EQ(common.calls.back(), "disconnectTransport");
+  EXPECT_EQ(window->run().state.scriptRunning, 0);
+  EXPECT_EQ(g_scriptRunState, 3);
+  EXPECT_EQ(window->run().currentCommon, nullptr);
+  common.SENDRESULTEVENT("After the error,,,,,PASS");
+  EXPECT_TRUE(running->rows.empty());
+}
+
+}  // namespace pcfwindow

@@ -1,0 +1,92 @@
+package com.kestrova.rrcfront;
+
+import javatest.*;
+
+// The native methods of rrcjava, declared as a Java caller declares them.
+public class rrcctl {
+  static {
+    System.loadLibrary("rrcjava");
+  }
+
+  public static native int GetServerVersion(int[] p1);
+  public static native int Shutdown();
+  public static native int CloseConnection();
+  public static native int SourceFilePath_Get(StringHolder p1);
+  public static native int InitialiseNAS();
+  public static native int ComputeAKAKeys();
+  public static native int CalculateKasme();
+  public static native int CalculateNasIntegrityAndEncryptionKeys();
+  public static native int NasCountReset();
+  public static native int CalculateKEnbInitial();
+  public static native int Initialise(int p1, int p2, int p3, int p4);
+  public static native int GetErrorMsgLength(int p1, IntHolder p2);
+  public static native int GetErrorMsg(int p1, StringHolder p2);
+  public static native int InitializeSystem(int p1);
+  public static native int ResetSystem(int p1);
+  public static native int MultiBoxConfig_Set(boolean p1, int p2);
+  public static native int ConnectionStatus_Get(IntHolder p1);
+  public static native int SystemStatus_Get(IntHolder p1);
+  public static native int ErrorStatus_Get(IntHolder p1);
+  public static native int UserSourceFilePath_Set(String p1);
+  public static native int SourceFilePath_Set(String p1);
+  public static native int SourceFilePath_GetLength(IntHolder p1);
+  public static native int CellType_Set(int p1);
+  public static native int SendCommand(String p1, int p2);
+  public static native int SendMessage(int p1, int p2, String p3, boolean p4, int p5);
+  public static native int SendCommandXML(String p1, int p2, String p3, int p4, String p5, int p6);
+  public static native int ReceiveMessage_Length(int p1, IntHolder p2, int p3);
+  public static native int ReceiveMessage(int p1, StringHolder p2, int p3);
+  public static native int WaitForMessagewithID(int p1, int p2, int p3);
+  public static native int StartTimer(String p1, int p2);
+  public static native int StopTimer(String p1);
+  public static native int TimerStatus(String p1, IntHolder p2, IntHolder p3);
+  public static native int IsTimerExpired(String p1);
+  public static native int Wait(int p1);
+  public static native int LoadUserParameterFile(String p1);
+  public static native int LoadTestCaseParameterFile(String p1);
+  public static native int LoadMasterParameterFile(String p1);
+  public static native int GetParameterValue_Length(String p1, IntHolder p2);
+  public static native int GetParameterValue(String p1, StringHolder p2);
+  public static native int SetParameterValue(String p1, String p2);
+  public static native int ExecuteTxtCmdsFromFile(String p1);
+  public static native int ExecuteXMLCmdsFromFile(String p1);
+  public static native int SetNASParams(int p1, String p2);
+  public static native int EncodeNASXML_Length(String p1, int p2, IntHolder p3);
+  public static native int EncodeNASXML(String p1, int p2, StringHolder p3);
+  public static native int GetXmlNodeValue_Length(String p1, String p2, IntHolder p3);
+  public static native int GetXmlNodeValue(String p1, String p2, StringHolder p3);
+  public static native int SetXmlNodeValue(String p1, String p2, String p3);
+  public static native int ParseXML_Length(String p1, IntHolder p2);
+  public static native int ParseXML(String p1, StringHolder p2);
+  public static native int LogMessage(int p1, int p2, int p3, int p4, String p5);
+  public static native int TxPower_Set(int p1, double p2, int p3);
+  public static native int TxPower_Get(int p1, DoubleHolder p2, int p3);
+  public static native int Tx_PowerStepUpdate(int p1, int p2);
+  public static native int SendMMIandATCommand(String p1, IntHolder p2, boolean p3, StringHolder p4, boolean p5);
+  public static native int SendMMIandATCommandResponse(String p1, int p2, String p3);
+  public static native int GetMMIandATCommandResponse(String p1, IntHolder p2, StringHolder p3);
+  public static native int SetSystemMode(int p1, int p2);
+  public static native int CalculateRrcIntegrityAndEncryptionKeys(int p1, int p2);
+  public static native int CalculateKEnbUpdated(int p1, int p2, int p3);
+  public static native int PdcpConfigSecurity(int p1);
+  public static native int PdcpActivateSecurity(int p1, int p2, int p3);
+  public static native int ReceiveMessageWithId_Length(int p1, int p2, int p3, IntHolder p4);
+  public static native int SaveToParamFile(String p1);
+  public static native int ReceiveNASMessage(int p1, int p2, int p3, int p4);
+  public static native int loadAndApplyParameterFile(int p1, String p2, String p3);
+  public static native int SetNasCount(int p1, int p2);
+  public static native int GetNasCount(int p1, IntHolder p2);
+  public static native int setRRCVersionForBothCells(int p1, int p2);
+  public static native int AddXmlNode(String p1, String p2, String p3, int p4, int p5, String p6);
+  public static native int AddXmlNodeSiblingProvided(String p1, String p2, String p3, String p4, int p5, String p6);
+  public static native int DeleteXmlNode(String p1, String p2, int p3, int p4);
+  public static native int IsXmlNodePresent(String p1, String p2, BooleanHolder p3);
+  public static native int ReceiveMessageWithId(int p1, int p2, int p3, IntHolder p4, BytesHolder p5, int p6);
+  public static native int DecodeNASMsg(byte[] p1, IntHolder p2);
+  public static native int ValidateULNASMsg(String p1, byte[] p2, int p3);
+  public static native int ExtractNASFromRRC_Length(int p1, byte[] p2, IntHolder p3);
+  public static native int ExtractNASFromRRC(int p1, byte[] p2, BytesHolder p3, int p4);
+  public static native int GetRRCMsgID(int p1, byte[] p2, IntHolder p3);
+  public static native int DecodeMsg_Length(int p1, byte[] p2, IntHolder p3);
+  public static native int DecodeMsg(int p1, byte[] p2, BytesHolder p3, int p4);
+}

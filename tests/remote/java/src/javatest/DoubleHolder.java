@@ -1,0 +1,6 @@
+package javatest;
+
+// An out value of a native method.
+public class DoubleHolder {
+  public double _value;
+}
