@@ -19,6 +19,7 @@
 #include "controls/tooltiplistctrl.h"
 #include "coupling/couplingwizard.h"
 #include "filehelpers.h"
+#include "platform/fs/paths.h"
 
 namespace couplingpages {
 

@@ -15,8 +15,6 @@
 #include "ConfigIniDocument.h"
 #include "CplUserDatabase.h"
 #include "PhoneDbText.h"
-#include "ProductModule.h"
-#include "RunController.h"
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
 #include "common/picture.h"
@@ -429,32 +427,15 @@ void CTabCalculateCPL::OnDeleteCoupler() {
   OnSelchangePhone();
 }
 
-void CTabCalculateCPL::linkWizard() {
+void CTabCalculateCPL::runWizard() {
   CouplingWizardLinks& links = wizard_->links;
-  auto* main = qobject_cast<CMenueDlg*>(window());
-  links.productName = [main]() -> std::string {
-    ProductModule* product = main ? main->run().currentProduct : nullptr;
-    return product ? product->getModuleName() : std::string();
-  };
   links.configuredCoupler = [] {
     ConfigIniDocument configuration;
     return configuration.Load() ? configuration.GeneralValue("Coupler") : std::string();
   };
-  links.openShieldBox = [main] {
-    if (main) main->run().OpenShieldBox();
-  };
   links.writer = writer_;
   wizard_->model().tacFile = GetCplDbPath("TAC6USER.DAT");
-}
-
-void CTabCalculateCPL::runWizard() {
-  linkWizard();
-  // While the wizard is open the engine and the interpreter reach it through the run controller.
-  auto* main = qobject_cast<CMenueDlg*>(window());
-  if (main) main->run().couplingWizard = wizard_;
-  const int result = wizard_->DoModal();
-  if (main && main->run().couplingWizard == wizard_) main->run().couplingWizard = nullptr;
-  if (result != win::IDOK) return;
+  if (RunCouplingWizardFrom(*wizard_, qobject_cast<CMenueDlg*>(window())) != win::IDOK) return;
   ReadUserDatabase();
   SelectPhone(wizard_->model().savedModelName);
 }
