@@ -112,12 +112,12 @@ class CplStation : public ::testing::Test {
     runhooks::setSleeper(nullptr);
     std::filesystem::current_path(savedFolder);
   }
-  std::unique_ptr<CMenueDlg> window() {
-    FrameParts parts = station.parts();
-    parts.registry = modHubRegistryFactory();
-    auto w = std::make_unique<CMenueDlg>(std::move(parts));
-    w->OnInitDialog();
-    return w;
+  // The main window and its CPL tab, saving into the recording writer.
+  CTabCalculateCPL* openTab() {
+    w = station.moduleWindow();
+    auto* page = dynamic_cast<CTabCalculateCPL*>(w->tabPage(tabpage::kCpl));
+    if (page) page->setRecordWriter(&writer);
+    return page;
   }
   // Bands ticked, Next up to the measurement.
   static void walkToTheMeasurement(QWidget* dialog) {
@@ -136,14 +136,13 @@ class CplStation : public ::testing::Test {
   sim::TcpServer server{set};
   uitest::Station station;
   Technician* technician = nullptr;
+  RecordingWriter writer;
+  std::unique_ptr<CMenueDlg> w;
 };
 
 TEST_F(CplStation, ModeOneFindsThePositionMeasuresBothBandsAveragesAndSaves) {
-  auto w = window();
-  auto* page = dynamic_cast<CTabCalculateCPL*>(w->tabPage(tabpage::kCpl));
+  CTabCalculateCPL* page = openTab();
   ASSERT_NE(page, nullptr);
-  RecordingWriter writer;
-  page->setRecordWriter(&writer);
   std::vector<int> averages;
   onModal([&](QWidget* dialog) {
     walkToTheMeasurement(dialog);
@@ -194,11 +193,8 @@ TEST_F(CplStation, ModeOneFindsThePositionMeasuresBothBandsAveragesAndSaves) {
 // Cancel while the finder runs: the measurement notices the break, resets the instrument and closes
 // the transport after it has returned; nothing is handed over or written.
 TEST_F(CplStation, CancelDuringTheMeasurementResetsTheTestSetAndWritesNothing) {
-  auto w = window();
-  auto* page = dynamic_cast<CTabCalculateCPL*>(w->tabPage(tabpage::kCpl));
+  CTabCalculateCPL* page = openTab();
   ASSERT_NE(page, nullptr);
-  RecordingWriter writer;
-  page->setRecordWriter(&writer);
   int cancels = 0;
   technician->whileDeciding = [&](const std::string& text) {
     if (text.rfind("Position \n3", 0) != 0 || cancels++ > 0) return;
