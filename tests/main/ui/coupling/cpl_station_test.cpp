@@ -5,10 +5,12 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <filesystem>
 
 #include "CouplingRecordWriter.h"
 #include "RunController.h"
+#include "PrintProgramHost.h"
 #include "RunHooks.h"
 #include "common/boxservice.h"
 #include "controls/reportctrl.h"
@@ -188,6 +190,33 @@ TEST_F(CplStation, ModeOneFindsThePositionMeasuresBothBandsAveragesAndSaves) {
   EXPECT_NE(log.find("\nIMEI: ") , std::string::npos);
   EXPECT_EQ(log.substr(log.size() - values.size()), values);
   EXPECT_EQ(w->run().couplingWizard, nullptr);
+}
+
+// What the print program's GETAUTOCPLDATA and GETCDMAPARAMETER read of the open wizard: its bands,
+// ",AUTO" while the position is found automatically, no CDMA parameters in mode 1; nothing once it
+// has closed.
+TEST_F(CplStation, ThePrintProgramReadsTheOpenWizard) {
+  CTabCalculateCPL* page = openTab();
+  ASSERT_NE(page, nullptr);
+  PrintProgramHost host(w->run());
+  std::vector<std::string> seen;
+  onModal([&](QWidget* dialog) {
+    auto* bands = CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(
+        QString::number(CCouplingWizardChild1::kBands));
+    bands->SetCheck(1);
+    press(dialog, CCouplingWizard::kNext);
+    press(dialog, CCouplingWizard::kNext);
+    seen.push_back(std::to_string(host.couplingMode()) + " " + host.couplingPageBands(1) + " " +
+                   std::to_string(host.couplingSecondPageFlag()) + " [" + host.modelEditorSelectedBands() + "]");
+    CCouplingWizard::pages().child2->findChild<QRadioButton*>(QString::number(CCouplingWizardChild2::kManual))
+        ->click();
+    seen.push_back(std::to_string(host.couplingSecondPageFlag()));
+    press(dialog, CCouplingWizard::kCancel);
+  });
+  page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 GSM1800 0 []", "1"}));
+  EXPECT_EQ(host.couplingMode(), 0);
+  EXPECT_EQ(host.couplingPageBands(1), "");
 }
 
 // Cancel while the finder runs: the measurement notices the break, resets the instrument and closes
