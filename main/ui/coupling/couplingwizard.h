@@ -7,6 +7,7 @@
 #include "CouplingWizardModel.h"
 #include "run/rundialog.h"
 
+class CMenueDlg;
 class CCouplingWizardChild1;
 class CCouplingWizardChild2;
 class CCouplingWizardChild3;
@@ -151,3 +152,8 @@ class CCouplingWizard : public CRunDialog, public CouplingWizardHost {
   bool measuring_ = false;
   bool ended_ = false;
 };
+
+// Links the wizard to the main window's run controller (connected product, shield box, measurement,
+// Cancel and Save Values) and runs it modally; while it is open the controller reaches it. Without
+// a main window it runs with its own links.
+int RunCouplingWizardFrom(CCouplingWizard& wizard, CMenueDlg* main);

@@ -19,6 +19,7 @@
 #include "controls/tooltiplistctrl.h"
 #include "coupling/couplingwizard.h"
 #include "filehelpers.h"
+#include "platform/fs/paths.h"
 
 namespace couplingpages {
 
@@ -279,6 +280,8 @@ CCouplingWizardChild3::CCouplingWizardChild3(CCouplingWizard& wizard, QWidget* p
     wizard_.model().ChooseCableAndCoupler();
     pushData();
   });
+  // The model's values from the start: every step switch takes the fields back into it.
+  pushData();
 }
 
 void CCouplingWizardChild3::EnableBandClassFields() {

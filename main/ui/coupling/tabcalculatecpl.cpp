@@ -15,8 +15,6 @@
 #include "ConfigIniDocument.h"
 #include "CplUserDatabase.h"
 #include "PhoneDbText.h"
-#include "ProductModule.h"
-#include "RunController.h"
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
 #include "common/picture.h"
@@ -79,14 +77,14 @@ void CTabCalculateCPL::buildControls() {
   label(QStringLiteral("This tab offers the possibility to calculate or change coupling factors for GSM and WCDMA. The "
                        "automatic coupling loss calculation for CDMA2000 and TETRA is available in the Model Editor "
                        "tab of T555 Quintora."),
-        220, 9, 120, 60);
-  group(QStringLiteral("Coupling Factors"), 7, 42, 333, 190);
+        220, 5, 120, 62);
+  group(QStringLiteral("Coupling Factors"), 7, 70, 333, 162);
   couplers_ = cpltab::withId(new CReportCtrl(this), kCouplers);
-  couplers_->setGeometry(dlu::toPixels(14, 54, 70, 172));
+  couplers_->setGeometry(dlu::toPixels(14, 82, 70, 144));
   couplers_->SetColumnHeader(QStringLiteral("Coupler, 100;"));
   couplers_->SetCheckStyle(CReportCtrl::CHECK_NONE);
   values_ = cpltab::withId(new CReportCtrl(this), kValues);
-  values_->setGeometry(dlu::toPixels(90, 54, 243, 172));
+  values_->setGeometry(dlu::toPixels(90, 82, 243, 144));
   values_->SetColumnHeader(QStringLiteral("Band, 100;Low, 100;Mid, 100;High, 100;"));
   values_->SetGridLines(true);
   values_->SetCheckStyle(CReportCtrl::CHECK_NONE);
@@ -96,6 +94,7 @@ void CTabCalculateCPL::buildControls() {
   picture_ = cpltab::withId(new QLabel(this), kPicture);
   picture_->setGeometry(QRect(dlu::toPixels(353, 16, 0, 0).topLeft(), QSize(145, 180)));
   picture_->setAlignment(Qt::AlignCenter);
+  picture_->setPixmap(bitmapResource(resource::kBitmapNoPhone));
   label(QStringLiteral("Pictures:"), 353, 150, 60, 10);
   pictures_ = cpltab::withId(new ListControl(this), kPictures);
   pictures_->setGeometry(dlu::toPixels(353, 161, 150, 40));
@@ -428,32 +427,15 @@ void CTabCalculateCPL::OnDeleteCoupler() {
   OnSelchangePhone();
 }
 
-void CTabCalculateCPL::linkWizard() {
+void CTabCalculateCPL::runWizard() {
   CouplingWizardLinks& links = wizard_->links;
-  auto* main = qobject_cast<CMenueDlg*>(window());
-  links.productName = [main]() -> std::string {
-    ProductModule* product = main ? main->run().currentProduct : nullptr;
-    return product ? product->getModuleName() : std::string();
-  };
   links.configuredCoupler = [] {
     ConfigIniDocument configuration;
     return configuration.Load() ? configuration.GeneralValue("Coupler") : std::string();
   };
-  links.openShieldBox = [main] {
-    if (main) main->run().OpenShieldBox();
-  };
   links.writer = writer_;
   wizard_->model().tacFile = GetCplDbPath("TAC6USER.DAT");
-}
-
-void CTabCalculateCPL::runWizard() {
-  linkWizard();
-  // While the wizard is open the engine and the interpreter reach it through the run controller.
-  auto* main = qobject_cast<CMenueDlg*>(window());
-  if (main) main->run().couplingWizard = wizard_;
-  const int result = wizard_->DoModal();
-  if (main && main->run().couplingWizard == wizard_) main->run().couplingWizard = nullptr;
-  if (result != win::IDOK) return;
+  if (RunCouplingWizardFrom(*wizard_, qobject_cast<CMenueDlg*>(window())) != win::IDOK) return;
   ReadUserDatabase();
   SelectPhone(wizard_->model().savedModelName);
 }

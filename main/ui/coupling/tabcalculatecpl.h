@@ -81,7 +81,6 @@ class CTabCalculateCPL : public QWidget, public CplPageLink {
   void setModified(bool modified);
   void rememberPhone();
   void runWizard();
-  void linkWizard();
   std::string pictureNames() const;
   std::string pictureFile(const std::string& name) const;
   std::vector<CouplingValueRow> shownRows() const;

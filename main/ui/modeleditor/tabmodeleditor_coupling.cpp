@@ -245,17 +245,9 @@ void CTabModelEditor::runCouplingWizard(int button) {
   model.tacFile = GetCplDbPath("TAC6USER.DAT");
   CouplingWizardLinks& links = wizard.links;
   links.technologyText = [this] { return modeleditorcoupling::bytes(system_->currentText()); };
-  auto* main = qobject_cast<CMenueDlg*>(window());
-  links.productName = [main]() -> std::string {
-    ProductModule* product = main ? main->run().currentProduct : nullptr;
-    return product ? product->getModuleName() : std::string();
-  };
   links.modelEditorSelectedBands = [this] { return GetSelectedBands(); };
   links.modelEditorPhoneModel = [this] { return selectedSubgroup(); };
-  if (main) main->run().couplingWizard = &wizard;
-  const int result = wizard.DoModal();
-  if (main && main->run().couplingWizard == &wizard) main->run().couplingWizard = nullptr;
-  if (result != win::IDOK) return;
+  if (RunCouplingWizardFrom(wizard, qobject_cast<CMenueDlg*>(window())) != win::IDOK) return;
   std::string& text = cdmaKind() ? cdmaDbText_ : tetraDbText_;
   text.clear();
   std::string read;

@@ -343,3 +343,59 @@ TEST_F(CplTab, AddValuesTakesThePresetsOfTheShownCoupler) {
 }
 
 }  // namespace cpltabtest
+
+namespace cpltabtest {
+
+// Pictures of every wizard page and the tab, to be looked at by eye: made when TALVIR_GALLERY names a
+// folder, skipped otherwise.
+TEST_F(CplTab, Gallery) {
+  const QString folder = qEnvironmentVariable("TALVIR_GALLERY");
+  if (folder.isEmpty()) GTEST_SKIP() << "TALVIR_GALLERY names the folder for the pictures";
+  CTabCalculateCPL page(nullptr);
+  page.grab().save(folder + QStringLiteral("/cpl_tab_phone.png"));
+  CCouplingWizard& wizard = page.wizard();
+  auto shoot = [&](const char* name) { wizard.grab().save(folder + QStringLiteral("/cpl_wizard_%1.png").arg(name)); };
+  wizard.links.calculateCouplingLoss = [&] {
+    wizard.setMeasurementProgress(40, 20, "Measure Pos 3");
+    shoot("7_progress");
+    for (const char* run : {"RX900=10.0,20.0,20.0\nTX900=11.0,12.0,13.0\n", "RX900=20.0,20.0,25.0\nTX900=11,12,45\n"}) {
+      const std::string values = wizard.SplitResultText(run);
+      wizard.AddMeasurement(values, true);
+      wizard.addRunText(values);
+      wizard.AccumulateValues(values);
+      if (wizard.averagingRunCount() == 1) wizard.model().ContinueAverage();
+    }
+    wizard.SetWizardStep(8);
+    shoot("8_average");
+    wizard.ShowCouplingFactors("RX900=12.5,40.0,-1.0\nTX900=1.0,2.0,3.0\n");
+    wizard.SetWizardStep(9);
+    shoot("9_factors");
+  };
+  onModal([&](QWidget* dialog) {
+    child<CToolTipListCtrl>(*CCouplingWizard::pages().child1, CCouplingWizardChild1::kBands)->SetCheck(0);
+    press(dialog, CCouplingWizard::kNext);
+    shoot("2_features");
+    press(dialog, CCouplingWizard::kNext);
+    shoot("4_coupler");
+    CCouplingWizard::pages().child2->kindRadio(8)->click();
+    shoot("4_coupler_shield");
+    press(dialog, CCouplingWizard::kNext);
+    shoot("6_picture");
+    child<QLineEdit>(*CCouplingWizard::pages().child4, CCouplingWizardChild4::kName)->setText("X");
+    press(dialog, CCouplingWizard::kNext);
+    press(dialog, CCouplingWizard::kCancel);
+  });
+  click(page, CTabCalculateCPL::kCalculateNewValues);
+  // The CDMA calculation-type page through the Model Editor's mode.
+  CCouplingWizard cdma(nullptr);
+  cdma.model().mode = 3;
+  onModal([&](QWidget* dialog) {
+    CCouplingWizard::pages().child3->show();
+    CCouplingWizard::pages().child1->hide();
+    dialog->grab().save(folder + QStringLiteral("/cpl_wizard_5_calculation.png"));
+    press(dialog, CCouplingWizard::kCancel);
+  });
+  cdma.DoModal();
+}
+
+}  // namespace cpltabtest

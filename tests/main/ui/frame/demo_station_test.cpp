@@ -80,13 +80,7 @@ class DemoStation : public ::testing::Test {
       return op;
     };
   }
-  std::unique_ptr<CMenueDlg> window() {
-    FrameParts parts = station.parts();
-    parts.registry = modHubRegistryFactory();
-    auto w = std::make_unique<CMenueDlg>(std::move(parts));
-    w->OnInitDialog();
-    return w;
-  }
+  std::unique_ptr<CMenueDlg> window() { return station.moduleWindow(); }
 
   sim::TestSet set{"T610"};
   sim::TcpServer server{set};

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <cstdlib>
 
+#include "RunController.h"
 #include "frame/frameglobals.h"
 #include "platform/profile/profile.h"
 #include "platform/waits/waits.h"
@@ -201,6 +202,14 @@ FrameParts Station::parts() {
 }
 
 std::unique_ptr<CMenueDlg> Station::window() { return std::make_unique<CMenueDlg>(parts()); }
+
+std::unique_ptr<CMenueDlg> Station::moduleWindow() {
+  FrameParts frameParts = parts();
+  frameParts.registry = modHubRegistryFactory();
+  auto window = std::make_unique<CMenueDlg>(std::move(frameParts));
+  window->OnInitDialog();
+  return window;
+}
 
 FakeRunningPage::FakeRunningPage(QWidget* parent) : QWidget(parent) {
   step = new QProgressBar(this);

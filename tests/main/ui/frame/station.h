@@ -54,6 +54,8 @@ class Station {
   FrameParts parts();
   // A main window over parts(), not yet initialised.
   std::unique_ptr<CMenueDlg> window();
+  // A main window that loads the program folder's modules through ModHub, initialised.
+  std::unique_ptr<CMenueDlg> moduleWindow();
 
   RecordingBoxService boxes;
   CallLog log;

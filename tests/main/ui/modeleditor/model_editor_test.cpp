@@ -366,6 +366,9 @@ TEST_F(ModelEditor, AddValuesManuallyStoresTheDefaultValues) {
     EXPECT_EQ(model.presetCoupler, 1);
     EXPECT_EQ(model.presetPosition, 3);
     EXPECT_EQ(model.presetLetter, 2);
+    // The calculation-type page's defaults as the engine reads them.
+    EXPECT_EQ(page.couplingWizard().maxTxPower()[0], 25.0);
+    EXPECT_EQ(page.couplingWizard().channelSensitivity()[5], -109.0);
     CCouplingWizardChild1* first = CCouplingWizard::pages().child1;
     first->findChild<CToolTipListCtrl*>(QString::number(CCouplingWizardChild1::kBands))->SetCheck(1);
     first->findChild<ListControl*>(QString::number(CCouplingWizardChild1::kFeatures))->SetCheck(0);

@@ -1,0 +1,252 @@
+// The coupling-factor wizard as a technician uses it from the CPL tab of the main window: the T610
+// plug-in and the TCP transport loaded through ModHub, the simulated test set behind the transport,
+// every CONTINUE and question of the measurement answered by the technician.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "CouplingRecordWriter.h"
+#include "RunController.h"
+#include "PrintProgramHost.h"
+#include "RunHooks.h"
+#include "common/boxservice.h"
+#include "controls/reportctrl.h"
+#include "controls/tooltiplistctrl.h"
+#include "coupling/couplingwizard.h"
+#include "coupling/couplingwizardpages.h"
+#include "coupling/tabcalculatecpl.h"
+#include "demostation.h"
+#include "frame/menuedlg.h"
+#include "scpisim.h"
+#include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/run/modaldriver.h"
+
+namespace cplstationtest {
+
+using runtest::onModal;
+using runtest::press;
+
+// Every wait of the module advances this clock at once.
+struct StationClock {
+  static inline int64_t now = 0;
+  static int64_t read() { return now; }
+  static void sleep(int ms) { now += ms; }
+};
+
+// The technician: CONTINUE and Yes to everything, every text recorded.
+class Technician : public RunOperator {
+ public:
+  void messageBox(const std::string& text, Icon) override { texts.push_back("message:" + text); }
+  bool okCancelBox(const std::string& text) override {
+    texts.push_back("okcancel:" + text);
+    return true;
+  }
+  int decisionBox(const std::string& text, bool, const std::string&, const std::string&) override {
+    texts.push_back("decision:" + text);
+    if (whileDeciding) whileDeciding(text);
+    return 1;
+  }
+  int decision3Box(const std::string& text, const std::string&, const std::string&, const std::string&) override {
+    texts.push_back("decision3:" + text);
+    return 1;
+  }
+  Input inputBox(const std::string& prompt, const std::string&, bool) override {
+    texts.push_back("input:" + prompt);
+    return Input{Input::Button::Ok, "3"};
+  }
+  int listBox(const std::string& prompt, const std::vector<std::string>&) override {
+    texts.push_back("list:" + prompt);
+    return 0;
+  }
+  std::optional<std::string> assignBox(const std::string&, const std::vector<std::string>&, const std::string&,
+                                       const std::string&) override {
+    return std::nullopt;
+  }
+  int imeiCompareBox(const std::string&, const std::string&, const std::string&) override { return 1; }
+  void missingOptionBox(const std::string& option, const std::string&, const std::string&) override {
+    texts.push_back("option:" + option);
+  }
+  void pictureBox(const Pictures&) override {}
+
+  std::vector<std::string> texts;
+  std::function<void(const std::string&)> whileDeciding;
+};
+
+class RecordingWriter : public CouplingRecordWriter {
+ public:
+  CouplingWriteResult SaveValues(CouplingRecord& record) override {
+    records.push_back(record);
+    return {true, ""};
+  }
+  CouplingWriteResult AddValues(CouplingRecord& record) override {
+    records.push_back(record);
+    return {true, ""};
+  }
+  std::vector<CouplingRecord> records;
+};
+
+class CplStation : public ::testing::Test {
+ protected:
+  CplStation() {
+    station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
+    demo::writeStation(station.folder(), server.port());
+    station.write("Data/Init/calculate.ini", "#B,GSM 900\r\n#B,GSM 1800\r\n#F,GPRS\r\n");
+    station.runOperator = [this](CMenueDlg&) {
+      auto op = std::make_unique<Technician>();
+      technician = op.get();
+      return op;
+    };
+    set.setAnswer(":CALL:MSINFo:RXLevel?", "45");
+    set.setAnswer(":CALL:MSINFo:RXQual?", "0");
+    set.setAnswer(":CALL:MSINFo:RXLEVel?", "45");
+    set.setAnswer(":CALC:MAV?", "31.5");
+    set.setAnswer(":MEAS:RFTX:POWER?", "31.5");
+    runhooks::setClock(&StationClock::read);
+    runhooks::setSleeper(&StationClock::sleep);
+    // The loss log is written in the current folder: the station's.
+    std::filesystem::current_path(station.folder());
+  }
+  ~CplStation() override {
+    runhooks::setClock(nullptr);
+    runhooks::setSleeper(nullptr);
+    std::filesystem::current_path(savedFolder);
+  }
+  // The main window and its CPL tab, saving into the recording writer.
+  CTabCalculateCPL* openTab() {
+    w = station.moduleWindow();
+    auto* page = dynamic_cast<CTabCalculateCPL*>(w->tabPage(tabpage::kCpl));
+    if (page) page->setRecordWriter(&writer);
+    return page;
+  }
+  // Bands ticked, Next up to the measurement.
+  static void walkToTheMeasurement(QWidget* dialog) {
+    auto* bands = CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(
+        QString::number(CCouplingWizardChild1::kBands));
+    bands->SetCheck(0);
+    bands->SetCheck(1);
+    for (int i = 0; i < 3; ++i) press(dialog, CCouplingWizard::kNext);
+    CCouplingWizard::pages().child4->findChild<QLineEdit*>(QString::number(CCouplingWizardChild4::kName))
+        ->setText(QStringLiteral("Phone S"));
+    press(dialog, CCouplingWizard::kNext);
+  }
+
+  std::filesystem::path savedFolder = std::filesystem::current_path();
+  sim::TestSet set{"T610"};
+  sim::TcpServer server{set};
+  uitest::Station station;
+  Technician* technician = nullptr;
+  RecordingWriter writer;
+  std::unique_ptr<CMenueDlg> w;
+};
+
+TEST_F(CplStation, ModeOneFindsThePositionMeasuresBothBandsAveragesAndSaves) {
+  CTabCalculateCPL* page = openTab();
+  ASSERT_NE(page, nullptr);
+  std::vector<int> averages;
+  onModal([&](QWidget* dialog) {
+    walkToTheMeasurement(dialog);
+    CCouplingWizard* wizard = CCouplingWizard::openWizard();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->model().step, 8) << (technician ? technician->texts.size() : 0);
+    averages.push_back(wizard->averagingRunCount());
+    press(CCouplingWizard::pages().child7, CCouplingWizardChild7::kContinue);
+    EXPECT_EQ(wizard->model().step, 8);
+    averages.push_back(wizard->averagingRunCount());
+    press(dialog, CCouplingWizard::kSaveValues);
+  });
+  page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
+
+  EXPECT_EQ(averages, (std::vector<int>{1, 2}));
+  ASSERT_EQ(writer.records.size(), 1u);
+  const CouplingRecord& record = writer.records[0];
+  EXPECT_EQ(record.modelName, "Phone S");
+  EXPECT_EQ(record.bands, "GSM900,GSM1800");
+  EXPECT_EQ(record.wizardMode, 1);
+  EXPECT_EQ(record.couplerKind, 2);
+  EXPECT_EQ(record.tac, "35432198");  // the simulated phone's IMEI
+  // The finder's position heads the text; two equal runs average to themselves.
+  const std::string values =
+      "RXE900=5.0,5.0,5.0\nTXE900=1.5,1.5,1.5\nRX900=5.0,5.0,5.0\nTX900=1.5,1.5,1.5\nRX1800=5.0,5.0,5.0\n"
+      "TX1800=-1.5,-1.5,-1.5\n";
+  EXPECT_EQ(record.couplingText, "POSITION=1\n" + values);
+  EXPECT_EQ(record.singleValueLines, std::vector<std::string>{"POSITION=1"});
+  // The second run kept the phone where the first found it.
+  EXPECT_TRUE(record.manualPosition);
+  // The finder and both bands reached the test set; the technician was asked to place the phone.
+  const std::vector<std::string> commands = set.commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), ":CALL:GSM:BSOriginate"), commands.end());
+  ASSERT_NE(technician, nullptr);
+  EXPECT_EQ(technician->texts.front(), "decision:Starting Position Finder Test (GSM)");
+  EXPECT_EQ(std::count(technician->texts.begin(), technician->texts.end(),
+                       "decision:Please ensure the Shield Box is closed\n"),
+            2);
+  // Date, identity and the value lines per accepted run in the loss log.
+  const std::string log = station.read("CPL_Loss_Log.Log");
+  const size_t second = log.find("IMEI: ", log.find("IMEI: ") + 1);
+  ASSERT_NE(second, std::string::npos) << log;
+  EXPECT_NE(log.find("\nIMEI: ") , std::string::npos);
+  EXPECT_EQ(log.substr(log.size() - values.size()), values);
+  EXPECT_EQ(w->run().couplingWizard, nullptr);
+}
+
+// What the print program's GETAUTOCPLDATA and GETCDMAPARAMETER read of the open wizard: its bands,
+// ",AUTO" while the position is found automatically, no CDMA parameters in mode 1; nothing once it
+// has closed.
+TEST_F(CplStation, ThePrintProgramReadsTheOpenWizard) {
+  CTabCalculateCPL* page = openTab();
+  ASSERT_NE(page, nullptr);
+  PrintProgramHost host(w->run());
+  std::vector<std::string> seen;
+  onModal([&](QWidget* dialog) {
+    auto* bands = CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(
+        QString::number(CCouplingWizardChild1::kBands));
+    bands->SetCheck(1);
+    press(dialog, CCouplingWizard::kNext);
+    press(dialog, CCouplingWizard::kNext);
+    seen.push_back(std::to_string(host.couplingMode()) + " " + host.couplingPageBands(1) + " " +
+                   std::to_string(host.couplingSecondPageFlag()) + " [" + host.modelEditorSelectedBands() + "]");
+    CCouplingWizard::pages().child2->findChild<QRadioButton*>(QString::number(CCouplingWizardChild2::kManual))
+        ->click();
+    seen.push_back(std::to_string(host.couplingSecondPageFlag()));
+    press(dialog, CCouplingWizard::kCancel);
+  });
+  page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 GSM1800 0 []", "1"}));
+  EXPECT_EQ(host.couplingMode(), 0);
+  EXPECT_EQ(host.couplingPageBands(1), "");
+}
+
+// Cancel while the finder runs: the measurement notices the break, resets the instrument and closes
+// the transport after it has returned; nothing is handed over or written.
+TEST_F(CplStation, CancelDuringTheMeasurementResetsTheTestSetAndWritesNothing) {
+  CTabCalculateCPL* page = openTab();
+  ASSERT_NE(page, nullptr);
+  int cancels = 0;
+  technician->whileDeciding = [&](const std::string& text) {
+    if (text.rfind("Position \n3", 0) != 0 || cancels++ > 0) return;
+    ASSERT_NE(CCouplingWizard::openWizard(), nullptr);
+    press(CCouplingWizard::openWizard(), CCouplingWizard::kCancel);
+  };
+  onModal([&](QWidget* dialog) { walkToTheMeasurement(dialog); });
+  page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
+
+  EXPECT_EQ(cancels, 1);
+  EXPECT_TRUE(writer.records.empty());
+  EXPECT_EQ(page->wizard().CouplingWizardMode(), 0);
+  EXPECT_EQ(w->run().couplingWizard, nullptr);
+  EXPECT_EQ(w->run().currentCommon, nullptr);
+  ASSERT_FALSE(set.commands().empty());
+  // The instrument's reset ("*RST;*OPC?" and its audio settings) is the last the test set heard.
+  const std::vector<std::string> commands = set.commands();
+  const auto reset = std::find(commands.rbegin(), commands.rend(), "*RST;*OPC?");
+  ASSERT_NE(reset, commands.rend());
+  for (auto after = commands.rbegin(); after != reset; ++after) EXPECT_EQ(after->rfind(":AF", 0), 0u) << *after;
+  // No band was measured after the break, and no run reached the loss log.
+  for (const std::string& text : technician->texts) EXPECT_EQ(text.find("Starting CPL for GSM"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(station.folder() / "CPL_Loss_Log.Log"));
+}
+
+}  // namespace cplstationtest
