@@ -154,7 +154,7 @@ TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
   Station station;
   auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
   const std::pair<CommandId, const char*> cases[] = {
-      {CommandId::ShowLogfile, "The log-file display is not part of this build."},
+      {CommandId::T790Settings, "The T790 is not part of this build."},
   };
   for (const auto& [id, text] : cases) {
     station.boxes.boxes.clear();

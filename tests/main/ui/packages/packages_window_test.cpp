@@ -41,6 +41,16 @@ class FakeLimitPage : public QWidget, public LimitEditorPageLink {
   int loads = 0;
 };
 
+class FakeModelEditorPage : public QWidget, public ModelEditorPageLink {
+ public:
+  explicit FakeModelEditorPage(QWidget* parent) : QWidget(parent) {}
+  void ResetSelection() override { calls.push_back("reset"); }
+  void ResetAndReload() override { calls.push_back("reload"); }
+  void LoadCarrierSettings() override { calls.push_back("carriers"); }
+  void LoadChannelSettings() override { calls.push_back("channels"); }
+  std::vector<std::string> calls;
+};
+
 void scrambled(Station& station, const std::string& relative, const std::string& plain) {
   station.write(relative, descrambleTextLines(plain, kDefaultDataFileKey));
 }
@@ -90,8 +100,10 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   ownGroup(station);
   uitest::FakeConfigurationPage* configuration = nullptr;
   FakeLimitPage* limits = nullptr;
+  FakeModelEditorPage* editor = nullptr;
   station.usePage(tabpage::kConfiguration, configuration);
   station.usePage(tabpage::kLimitEditor, limits);
+  station.usePage(tabpage::kModelEditor, editor);
   FrameParts parts = station.parts();
   parts.packages = std::make_unique<StationPackages>();
   auto window = std::make_unique<CMenueDlg>(std::move(parts));
@@ -116,6 +128,7 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   fs::remove(station.folder() / "Data/Limits/OWN.LIM");
   const size_t channelLoads = configuration->channelFileLoads.size();
   const int limitLoads = limits->loads;
+  editor->calls.clear();
   QString question;
   uitest::whenModal([&](QWidget* d) {
     EXPECT_FALSE(runtest::button(d, win::IDOK)->isEnabled());
@@ -145,10 +158,14 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   EXPECT_TRUE(configuration->channelFileLoads.back());
   EXPECT_GT(limits->loads, limitLoads);
   EXPECT_EQ(window->progressWindow(), nullptr);
+  // The Model Editor reads its files anew: carriers and channel setups, then everything.
+  EXPECT_EQ(editor->calls, (std::vector<std::string>{"carriers", "channels", "carriers", "channels", "reload"}));
+  editor->calls.clear();
 
   // Undo gives back the station from before the import and takes its item off the menu.
   window->OnCommand(CommandId::UndoScriptPackageImport);
   EXPECT_FALSE(undoOffered(*window));
+  EXPECT_EQ(editor->calls, (std::vector<std::string>{"carriers", "channels", "reload"}));
   EXPECT_EQ(plainOf(station, "Data/Init/phonesall.ini"), "[OWN]\n(BETA)\nTST=.\\B.RBT\n");
   EXPECT_EQ(station.read("Data/Scripts/OWN/X.RBT"), "changed");
   EXPECT_FALSE(fs::exists(station.folder() / "Data/Limits/OWN.LIM"));
