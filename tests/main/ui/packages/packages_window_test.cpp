@@ -20,12 +20,14 @@
 #include "httpfileserver.h"
 #include "packages/packagelink.h"
 #include "packages/pcfdialogs.h"
+#include "packages/synclink.h"
 #include "platform/download/updateagent.h"
 #include "scrambler.h"
 #include "tests/main/engine/engine_fakes.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/envscope.h"
+#include "tests/support/freeport.h"
 #include "update/updatelink.h"
 
 using uitest::Station;
@@ -379,6 +381,7 @@ class FerrimoWindow : public ::testing::Test {
     };
     FrameParts parts = station.parts();
     parts.update = makeUpdateLink();
+    parts.sync = std::make_unique<StationSync>();
     window = std::make_unique<CMenueDlg>(std::move(parts));
     window->OnInitDialog();
     window->run().state.userBreakRequested = 1;
@@ -415,6 +418,7 @@ TEST_F(FerrimoWindow, UsbRouteCommandsTheDevice) {
 }
 
 TEST_F(FerrimoWindow, FtpRouteFollowsTheStationsFtpServer) {
+  station.setUpdateSetting("FtpServer", "Password", "secret");
   station.setUpdateSetting("SyncSettings", "UpdatePath", (station.folder() / "sync").string() + "/");
   fs::create_directories(station.folder() / "sync");
   // The server stopped: the FTP information only, nothing fetched.
@@ -427,7 +431,7 @@ TEST_F(FerrimoWindow, FtpRouteFollowsTheStationsFtpServer) {
 
   // The server running: the database lands in the synchronisation path and the operator is told
   // the station's account.
-  station.ftpState = {true, "qvz", "secret"};
+  ASSERT_EQ(window->parts().sync->StartFtpServer(testsupport::freeLoopbackPort(), 2), FtpStart::Started);
   common.scpiAnswers = {"0,\"No error\"", "\"1.00\""};
   common.calls.clear();
   duringQuery.clear();
@@ -443,6 +447,7 @@ TEST_F(FerrimoWindow, FtpRouteFollowsTheStationsFtpServer) {
   EXPECT_EQ(common.calls.back(), "disconnectTransport");
   EXPECT_EQ(common.calls.size(), 3u);  // two queries, no device command
   expectIdleAfterwards();
+  window.reset();  // stops the server
 }
 
 TEST_F(FerrimoWindow, AnInstrumentErrorEndsTheCommandWithItsBox) {
