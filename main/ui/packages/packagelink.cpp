@@ -11,7 +11,6 @@
 #include "frame/runtimewindows.h"
 #include "frame/tabpages.h"
 #include "modeleditor/activatedlg.h"
-#include "modeleditor/tabmodeleditor.h"
 #include "packages/pcfdialogs.h"
 #include "run/agreementdialogs.h"
 
@@ -19,8 +18,8 @@ namespace packagelink {
 
 QString qt(const std::string& text) { return QString::fromLocal8Bit(text.c_str()); }
 
-CTabModelEditor* modelEditor(CMenueDlg& window) {
-  return qobject_cast<CTabModelEditor*>(window.tabPage(tabpage::kModelEditor));
+ModelEditorPageLink* modelEditor(CMenueDlg& window) {
+  return dynamic_cast<ModelEditorPageLink*>(window.tabPage(tabpage::kModelEditor));
 }
 
 // The boxes and dialogs of an import, shown over the main window.
@@ -68,7 +67,7 @@ GroupAnswer AskGroupExists(QWidget* parent, const std::string& text) {
 void ReloadPagesAfterPackage(CMenueDlg& window) {
   packagelink::reloadLimitFiles(window);
   packagelink::reloadChannelFiles(window);
-  ReloadModelEditorPages(window);
+  ModelEditorPageLink::ReloadPages(window);
 }
 
 void RunGroupActivation(CMenueDlg& window, bool deletion) {
@@ -81,17 +80,9 @@ void RunGroupActivation(CMenueDlg& window, bool deletion) {
   dialog.m_strOkText = deletion ? QStringLiteral("Delete") : QStringLiteral("OK");
   dialog.onCatalogueChanged = [&window] {
     if (mainRunPanel) mainRunPanel->ResetComboSettings();
-    if (CTabModelEditor* editor = packagelink::modelEditor(window)) editor->ResetSelection();
+    if (ModelEditorPageLink* editor = packagelink::modelEditor(window)) editor->ResetSelection();
   };
   dialog.DoModal();
-}
-
-void ReloadModelEditorPages(CMenueDlg& window) {
-  if (CTabModelEditor* editor = packagelink::modelEditor(window)) {
-    editor->ResetSelection();
-    editor->LoadCarrierSettings();
-    editor->LoadChannelSettings();
-  }
 }
 
 void StationPackages::OnImportScriptPackage(CMenueDlg& window) {
@@ -101,7 +92,7 @@ void StationPackages::OnImportScriptPackage(CMenueDlg& window) {
   PhoneConfigPackages packages(packagelink::importUi(window));
   const PhoneConfigPackages::ImportResult result = packages.Import(dialog.m_strPath.toLocal8Bit().toStdString(), true);
   if (result == PhoneConfigPackages::ImportResult::Imported) {
-    if (CTabModelEditor* editor = packagelink::modelEditor(window)) {
+    if (ModelEditorPageLink* editor = packagelink::modelEditor(window)) {
       editor->LoadCarrierSettings();
       editor->LoadChannelSettings();
     }
@@ -115,7 +106,7 @@ void StationPackages::OnImportScriptPackage(CMenueDlg& window) {
     packagelink::reloadChannelFiles(window);
   }
   packagelink::reloadLimitFiles(window);
-  ReloadModelEditorPages(window);
+  ModelEditorPageLink::ReloadPages(window);
 }
 
 void StationPackages::OnUndoScriptPackageImport(CMenueDlg& window) {

@@ -21,11 +21,6 @@ class StationPackages : public PackageLink {
 // the run panel and the Model Editor start at their first group again.
 void RunGroupActivation(CMenueDlg& window, bool deletion);
 
-// The Model Editor read anew after its files changed (an import, its undo, an installed package):
-// its selection reset and its carrier and channel-setup lists read again. The one place to connect
-// the editor's own complete reload.
-void ReloadModelEditorPages(CMenueDlg& window);
-
 // The question when an imported phone group exists already (the three-button box over parent).
 GroupAnswer AskGroupExists(QWidget* parent, const std::string& text);
 

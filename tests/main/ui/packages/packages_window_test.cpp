@@ -20,12 +20,14 @@
 #include "httpfileserver.h"
 #include "packages/packagelink.h"
 #include "packages/pcfdialogs.h"
+#include "packages/synclink.h"
 #include "platform/download/updateagent.h"
 #include "scrambler.h"
 #include "tests/main/engine/engine_fakes.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/envscope.h"
+#include "tests/support/freeport.h"
 #include "update/updatelink.h"
 
 using uitest::Station;
@@ -39,6 +41,16 @@ class FakeLimitPage : public QWidget, public LimitEditorPageLink {
   explicit FakeLimitPage(QWidget* parent) : QWidget(parent) {}
   void LoadLimitFiles() override { ++loads; }
   int loads = 0;
+};
+
+class FakeModelEditorPage : public QWidget, public ModelEditorPageLink {
+ public:
+  explicit FakeModelEditorPage(QWidget* parent) : QWidget(parent) {}
+  void ResetSelection() override { calls.push_back("reset"); }
+  void ResetAndReload() override { calls.push_back("reload"); }
+  void LoadCarrierSettings() override { calls.push_back("carriers"); }
+  void LoadChannelSettings() override { calls.push_back("channels"); }
+  std::vector<std::string> calls;
 };
 
 void scrambled(Station& station, const std::string& relative, const std::string& plain) {
@@ -90,8 +102,10 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   ownGroup(station);
   uitest::FakeConfigurationPage* configuration = nullptr;
   FakeLimitPage* limits = nullptr;
+  FakeModelEditorPage* editor = nullptr;
   station.usePage(tabpage::kConfiguration, configuration);
   station.usePage(tabpage::kLimitEditor, limits);
+  station.usePage(tabpage::kModelEditor, editor);
   FrameParts parts = station.parts();
   parts.packages = std::make_unique<StationPackages>();
   auto window = std::make_unique<CMenueDlg>(std::move(parts));
@@ -116,6 +130,7 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   fs::remove(station.folder() / "Data/Limits/OWN.LIM");
   const size_t channelLoads = configuration->channelFileLoads.size();
   const int limitLoads = limits->loads;
+  editor->calls.clear();
   QString question;
   uitest::whenModal([&](QWidget* d) {
     EXPECT_FALSE(runtest::button(d, win::IDOK)->isEnabled());
@@ -145,10 +160,14 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   EXPECT_TRUE(configuration->channelFileLoads.back());
   EXPECT_GT(limits->loads, limitLoads);
   EXPECT_EQ(window->progressWindow(), nullptr);
+  // The Model Editor reads its files anew: carriers and channel setups, then everything.
+  EXPECT_EQ(editor->calls, (std::vector<std::string>{"carriers", "channels", "carriers", "channels", "reload"}));
+  editor->calls.clear();
 
   // Undo gives back the station from before the import and takes its item off the menu.
   window->OnCommand(CommandId::UndoScriptPackageImport);
   EXPECT_FALSE(undoOffered(*window));
+  EXPECT_EQ(editor->calls, (std::vector<std::string>{"carriers", "channels", "reload"}));
   EXPECT_EQ(plainOf(station, "Data/Init/phonesall.ini"), "[OWN]\n(BETA)\nTST=.\\B.RBT\n");
   EXPECT_EQ(station.read("Data/Scripts/OWN/X.RBT"), "changed");
   EXPECT_FALSE(fs::exists(station.folder() / "Data/Limits/OWN.LIM"));
@@ -362,6 +381,7 @@ class FerrimoWindow : public ::testing::Test {
     };
     FrameParts parts = station.parts();
     parts.update = makeUpdateLink();
+    parts.sync = std::make_unique<StationSync>();
     window = std::make_unique<CMenueDlg>(std::move(parts));
     window->OnInitDialog();
     window->run().state.userBreakRequested = 1;
@@ -398,6 +418,7 @@ TEST_F(FerrimoWindow, UsbRouteCommandsTheDevice) {
 }
 
 TEST_F(FerrimoWindow, FtpRouteFollowsTheStationsFtpServer) {
+  station.setUpdateSetting("FtpServer", "Password", "secret");
   station.setUpdateSetting("SyncSettings", "UpdatePath", (station.folder() / "sync").string() + "/");
   fs::create_directories(station.folder() / "sync");
   // The server stopped: the FTP information only, nothing fetched.
@@ -410,7 +431,7 @@ TEST_F(FerrimoWindow, FtpRouteFollowsTheStationsFtpServer) {
 
   // The server running: the database lands in the synchronisation path and the operator is told
   // the station's account.
-  station.ftpState = {true, "qvz", "secret"};
+  ASSERT_EQ(window->parts().sync->StartFtpServer(testsupport::freeLoopbackPort(), 2), FtpStart::Started);
   common.scpiAnswers = {"0,\"No error\"", "\"1.00\""};
   common.calls.clear();
   duringQuery.clear();
@@ -426,6 +447,7 @@ TEST_F(FerrimoWindow, FtpRouteFollowsTheStationsFtpServer) {
   EXPECT_EQ(common.calls.back(), "disconnectTransport");
   EXPECT_EQ(common.calls.size(), 3u);  // two queries, no device command
   expectIdleAfterwards();
+  window.reset();  // stops the server
 }
 
 TEST_F(FerrimoWindow, AnInstrumentErrorEndsTheCommandWithItsBox) {

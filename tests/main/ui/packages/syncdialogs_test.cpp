@@ -26,6 +26,7 @@
 #include "run/promptdialogs.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/freeport.h"
 #include "tests/support/ftpclient.h"
 
 using uitest::Station;
@@ -63,19 +64,6 @@ struct RecordingHost {
   std::vector<std::string> calls;
   bool running = false;
 };
-
-// A loopback port nobody listens on at the moment.
-int freePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(s);
-  return ntohs(address.sin_port);
-}
 
 // A main window of the station with the real synchronisation link.
 std::unique_ptr<CMenueDlg> syncWindow(Station& station) {
@@ -287,7 +275,7 @@ TEST(SyncThroughTheWindow, AConnectedT630ReachesTheSharedFolderThroughTheFtpServ
   Station station;
   uitest::FakeProduct t630("T630");
   station.startupProduct = &t630;
-  const int port = freePort();
+  const int port = testsupport::freeLoopbackPort();
   station.setUpdateSetting("SyncSettings", "UpdatePath", share.path().string());
   station.setUpdateSetting("SyncSettings", "ActivateT630Synch", "1");
   station.setUpdateSetting("FtpServer", "Port", std::to_string(port));
