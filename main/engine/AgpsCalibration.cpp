@@ -61,13 +61,13 @@ void CouplingMeasurement::calibrateAgps() {
     vs answers;
     run_.dispatchScriptCommand("GETCDMAPARAMETEREVENT", &answers);
     answers.resize(5);
-    rundatanames::cdmaModelName(c) = answers[4];
-    rundatanames::cdmaCarrierList(c) = answers[0];
+    rundatanames::mobileSettingsName(c) = answers[4];
+    rundatanames::carrierChoices(c) = answers[0];
     if (tries == 0) {
       vs carriers;
-      Tokenize(rundatanames::cdmaCarrierList(c), ",", carriers);
+      Tokenize(rundatanames::carrierChoices(c), ",", carriers);
       if (carriers.size() < 2) {
-        carrier = rundatanames::cdmaCarrierList(c);
+        carrier = rundatanames::carrierChoices(c);
       } else {
         std::string choices;
         for (size_t i = 0; i < carriers.size(); ++i) choices += (i ? "~" : "") + carriers[i];

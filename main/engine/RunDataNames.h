@@ -90,9 +90,6 @@ inline int& cplCarriedValue(CommonTechnology& c) { return c.PwrClass; }
 inline int& wcdmaSpeechCall(CommonTechnology& c) { return c.wcdmaSpeechCallMode; }
 inline int& wcdmaLoopbackMode1(CommonTechnology& c) { return c.wcdmaLoopbackMode1; }
 inline int& gsmVoiceCapable(CommonTechnology& c) { return c.gsmVoiceCapable; }
-// The Model Editor's ticked carriers and its phone model, as the A-GPS calibration hands them on.
-inline std::string& cdmaCarrierList(CommonTechnology& c) { return c.workTextsC[0]; }
-inline std::string& cdmaModelName(CommonTechnology& c) { return c.workTextsC[1]; }
 
 // Adds a failure code ("9-0,") unless its first three characters are already in the codes.
 inline void addFailureCodeOnce(CommonTechnology& c, const std::string& code) {
