@@ -3,6 +3,7 @@
 #include "coupling/couplingwizard.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -293,4 +294,12 @@ void CCouplingWizard::reject() { OnBnClickedCancel(); }
 void CCouplingWizard::closeEvent(QCloseEvent* event) {
   OnBnClickedCancel();
   event->accept();
+}
+
+void CCouplingWizard::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    OnEnter();
+    return;
+  }
+  CRunDialog::keyPressEvent(event);
 }

@@ -243,6 +243,10 @@ TEST_F(CplTab, CalculateNewValuesRunsTheWizardToSave) {
     EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please select a band!"));
     bands->SetCheck(0);
     bands->SetCheck(1);
+    // Enter acts as Next on the band page.
+    QTest::keyClick(dialog, Qt::Key_Return);
+    EXPECT_EQ(wizard.model().step, 2);
+    press(dialog, CCouplingWizard::kBack);
     for (int i = 0; i < 3; ++i) {
       steps.push_back(wizard.model().step);
       press(dialog, CCouplingWizard::kNext);
