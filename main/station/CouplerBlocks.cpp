@@ -231,8 +231,8 @@ int ModelEditorPresetCoupler(const std::string& tag, bool cdma, bool byHand) {
     const char* name;
     int index;
   };
-  static const Tag kStandard[] = {{"C716", 0}, {"C716XY", 1}, {"C716SBC721", 2}, {"C716SBC721XY", 3},
-                                  {"SBC733", 8}, {"SBC73132TCK", 9}};
+  static const Tag kStandard[] = {{"C716", 0},         {"C716XY", 1}, {"C716SBC721", 2},
+                                  {"C716SBC721XY", 3}, {"SBC733", 8}, {"SBC73132TCK", 9}};
   static const Tag kTetra[] = {{"C714XY", 5}, {"C714SBC721XY", 6}, {"SBC733", 8}, {"SBC73132TCK", 9}};
   auto find = [&tag](const auto& table, int other) {
     for (const Tag& entry : table)

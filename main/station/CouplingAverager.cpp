@@ -39,7 +39,8 @@ void splitLine(const std::string& line, std::string& key, std::vector<std::strin
   const std::string rest = line.substr(equals + 1);
   for (size_t start = 0;;) {
     const size_t comma = rest.find(',', start);
-    const std::string value = trimmed(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    const std::string value =
+        trimmed(rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (comma == std::string::npos) {
       if (!value.empty()) values.push_back(value);
       break;
@@ -138,8 +139,7 @@ void CouplingAverager::AccumulateValues(const std::string& text) {
 void CouplingAverager::DropLastMeasurement() {
   --nextRunNumber;
   --runCount;
-  if (runCount >= 0 && static_cast<size_t>(runCount) < runList.size())
-    runList.erase(runList.begin() + runCount);
+  if (runCount >= 0 && static_cast<size_t>(runCount) < runList.size()) runList.erase(runList.begin() + runCount);
 }
 
 void CouplingAverager::ContinueAverage() {

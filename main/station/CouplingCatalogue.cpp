@@ -49,9 +49,9 @@ CatalogueBranch CatalogueBranchOf(int mode, const std::string& technology) {
 
 std::string WcdmaBandToolTip(const std::string& entry) {
   static const std::pair<const char*, const char*> kTips[] = {
-      {"WCDMA BAND I", "UMTS 2100"},    {"WCDMA BAND II", "UMTS 1900"}, {"WCDMA BAND III", "UMTS 1800"},
-      {"WCDMA BAND IV", "UMTS 1700"},   {"WCDMA BAND V", "UMTS 850"},   {"WCDMA BAND VI", "UMTS 800"},
-      {"WCDMA BAND VII", "UMTS 2600"},  {"WCDMA BAND VIII", "UMTS 900"}, {"WCDMA BAND IX", "UMTS 1800"},
+      {"WCDMA BAND I", "UMTS 2100"},   {"WCDMA BAND II", "UMTS 1900"},  {"WCDMA BAND III", "UMTS 1800"},
+      {"WCDMA BAND IV", "UMTS 1700"},  {"WCDMA BAND V", "UMTS 850"},    {"WCDMA BAND VI", "UMTS 800"},
+      {"WCDMA BAND VII", "UMTS 2600"}, {"WCDMA BAND VIII", "UMTS 900"}, {"WCDMA BAND IX", "UMTS 1800"},
       {"WCDMA BAND X", "UMTS 1700"}};
   for (const auto& [band, tip] : kTips)
     if (entry == band) return tip;

@@ -73,10 +73,10 @@ struct CalculationPage {
 
 // What a button of the wizard frame leads to.
 struct StepOutcome {
-  int step = -1;            // the step to switch to, -1 to stay
-  std::string refusal;      // the error box to show; the wizard stays
-  bool endOk = false;       // the dialog ends with OK
-  bool endCancel = false;   // the dialog ends with Cancel
+  int step = -1;             // the step to switch to, -1 to stay
+  std::string refusal;       // the error box to show; the wizard stays
+  bool endOk = false;        // the dialog ends with OK
+  bool endCancel = false;    // the dialog ends with Cancel
   bool showFactors = false;  // the factors page shows the coupling text first
 };
 

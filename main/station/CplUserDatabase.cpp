@@ -10,8 +10,7 @@ namespace cpluserdb {
 namespace {
 
 // Where the line holding key starts and ends (its "\n" excluded) in text; false when none.
-bool lineWith(const std::string& text, const std::string& key, size_t& lineStart, size_t& valueStart,
-              size_t& lineEnd) {
+bool lineWith(const std::string& text, const std::string& key, size_t& lineStart, size_t& valueStart, size_t& lineEnd) {
   const size_t at = text.find(key);
   if (at == std::string::npos) return false;
   const size_t newline = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
@@ -127,7 +126,8 @@ std::string CplRemoveTacLines(const std::string& text, const std::string& name) 
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const bool ends = line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
+    const bool ends =
+        line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0;
     if (!ends) kept += line + "\n";
     start = end + 1;
   }

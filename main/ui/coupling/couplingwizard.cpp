@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <exception>
@@ -87,7 +88,7 @@ int CCouplingWizard::DoModal() {
 // The pages go when the modal run is over, never under a measurement that still runs.
 void CCouplingWizard::destroyPages() {
   for (QWidget* page : std::initializer_list<QWidget*>{s_pages.child1, s_pages.child2, s_pages.child3, s_pages.child4,
-                                                        s_pages.child5, s_pages.child6, s_pages.child7})
+                                                       s_pages.child5, s_pages.child6, s_pages.child7})
     delete page;
   s_pages = CouplingWizardPages();
   if (s_open == this) s_open = nullptr;
@@ -109,7 +110,7 @@ void CCouplingWizard::OnInitDialog() {
   s_pages.child6 = new CCouplingWizardChild6(*this, this);
   s_pages.child7 = new CCouplingWizardChild7(*this, this);
   for (QWidget* page : std::initializer_list<QWidget*>{s_pages.child1, s_pages.child2, s_pages.child3, s_pages.child4,
-                                                        s_pages.child5, s_pages.child6, s_pages.child7}) {
+                                                       s_pages.child5, s_pages.child6, s_pages.child7}) {
     page->setGeometry(15, 39, 600, page == s_pages.child3 ? 350 : 250);
     page->hide();
   }
@@ -133,7 +134,6 @@ void CCouplingWizard::LoadBandLists() {
   SetWizardStep(0);
 }
 
-
 void CCouplingWizard::retrieveData() {
   if (!s_pages.child1 || s_open != this) return;
   s_pages.child1->retrieveData();
@@ -154,7 +154,7 @@ void CCouplingWizard::pushData() {
 
 void CCouplingWizard::showPage(QWidget* page) {
   for (QWidget* each : std::initializer_list<QWidget*>{s_pages.child1, s_pages.child2, s_pages.child3, s_pages.child4,
-                                                        s_pages.child5, s_pages.child6, s_pages.child7})
+                                                       s_pages.child5, s_pages.child6, s_pages.child7})
     each->setVisible(each == page);
 }
 
@@ -183,8 +183,9 @@ void CCouplingWizard::SetWizardStep(int step) {
       save_->hide();
       if (step == 5) s_pages.child3->EnableBandClassFields();
       pushData();
-      showPage(step == 4 ? static_cast<QWidget*>(s_pages.child2)
-                         : step == 5 ? static_cast<QWidget*>(s_pages.child3) : s_pages.child4);
+      showPage(step == 4   ? static_cast<QWidget*>(s_pages.child2)
+               : step == 5 ? static_cast<QWidget*>(s_pages.child3)
+                           : s_pages.child4);
       break;
     case 7: {
       back_->hide();
@@ -264,7 +265,6 @@ void CCouplingWizard::OnSaveValues() {
   applyOutcome(model_.SaveValues(links.writer ? *links.writer : *userWriters_));
 }
 
-
 void CCouplingWizard::endDialog(int result) {
   if (ended_) return;
   ended_ = true;
@@ -293,4 +293,12 @@ void CCouplingWizard::reject() { OnBnClickedCancel(); }
 void CCouplingWizard::closeEvent(QCloseEvent* event) {
   OnBnClickedCancel();
   event->accept();
+}
+
+void CCouplingWizard::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    OnEnter();
+    return;
+  }
+  CRunDialog::keyPressEvent(event);
 }

@@ -129,6 +129,8 @@ class CCouplingWizard : public CRunDialog, public CouplingWizardHost {
  protected:
   void OnInitDialog() override;
   void closeEvent(QCloseEvent* event) override;
+  // The Enter key is command 1 (the hidden default button).
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void showPage(QWidget* page);

@@ -68,7 +68,8 @@ CCouplingWizardChild1::CCouplingWizardChild1(CCouplingWizard& wizard, QWidget* p
   instruction_ = couplingpages::wrappedLabel(this, kInstruction, QRect(280, 35, 310, 60));
   second_ = couplingpages::wrappedLabel(this, kSecondInstruction, QRect(280, 105, 310, 50));
   hint_ = couplingpages::wrappedLabel(this, kWcdmaHint, QRect(175, 165, 415, 50));
-  connect(bands_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) { OnClickBandList(index.row()); });
+  connect(bands_, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& index) { OnClickBandList(index.row()); });
 }
 
 void CCouplingWizardChild1::fillLists() {
@@ -111,8 +112,9 @@ void CCouplingWizardChild1::SetPageMode(int mode) {
     instruction_->move(280, 35);
     second_->move(280, 105);
     title_->setText(QStringLiteral("Bands"));
-    instruction_->setText(QStringLiteral("Please select all frequency bands and systems which are supported by the "
-                                         "mobile phone for the coupling factor calculation."));
+    instruction_->setText(
+        QStringLiteral("Please select all frequency bands and systems which are supported by the "
+                       "mobile phone for the coupling factor calculation."));
     second_->setText(QStringLiteral("For measuring coupling factors a golden mobile should be used."));
   } else if (mode == 2) {
     bands_->hide();
@@ -166,14 +168,15 @@ CCouplingWizardChild2::CCouplingWizardChild2(CCouplingWizard& wizard, QWidget* p
                         QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")});
   positions_->setGeometry(345, 145, 160, 24);
   letters_ = couplingpages::withId(new QComboBox(this), kLetters);
-  letters_->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                      QStringLiteral("E")});
+  letters_->addItems(
+      {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E")});
   letters_->setGeometry(515, 145, 60, 24);
   tabletGroup_ = couplingpages::withId(new QGroupBox(this), kTabletGroup);
   tabletGroup_->setGeometry(320, 190, 275, 58);
   tabletHint_ = couplingpages::wrappedLabel(this, kTabletHint, QRect(330, 196, 260, 32));
-  tabletHint_->setText(QStringLiteral("Select below option for tablets which doesn't have an option to pick up GSM "
-                                      "voice call."));
+  tabletHint_->setText(
+      QStringLiteral("Select below option for tablets which doesn't have an option to pick up GSM "
+                     "voice call."));
   tablet_ = couplingpages::withId(new QCheckBox(QStringLiteral("Tablet with no GSM voice Capability"), this), kTablet);
   tablet_->setGeometry(330, 227, 260, 20);
   instructionLabel_ = couplingpages::wrappedLabel(this, kInstructionLabel, QRect(330, 20, 250, 20));
@@ -348,15 +351,16 @@ void CCouplingWizardChild4::OnBrowse() {
   FilePickRequest request;
   request.title = QStringLiteral("Open");
   request.startFolder = QString::fromStdString(platform::resolvePath(couplingpages::picturesFolder()));
-  request.filter = QStringLiteral("Supported files (*.bmp *.jpg *.gif);;BMP - Windows Bitmap (*.bmp);;JPG/JPEG - JPG "
-                                  "Files (*.jpg *.jpeg);;GIF - Compuserve GIF (*.gif)");
+  request.filter = QStringLiteral(
+      "Supported files (*.bmp *.jpg *.gif);;BMP - Windows Bitmap (*.bmp);;JPG/JPEG - JPG "
+      "Files (*.jpg *.jpeg);;GIF - Compuserve GIF (*.gif)");
   const QString chosen = boxService().pickFile(this, request);
   if (chosen.isEmpty()) return;
   const QFileInfo info(chosen);
   const QString folder = QString::fromStdString(platform::resolvePath(couplingpages::picturesFolder()));
-  wizard_.model().pictureText =
-      info.absolutePath() == QFileInfo(folder).absoluteFilePath() ? couplingpages::bytes(info.fileName())
-                                                                  : couplingpages::bytes(chosen);
+  wizard_.model().pictureText = info.absolutePath() == QFileInfo(folder).absoluteFilePath()
+                                    ? couplingpages::bytes(info.fileName())
+                                    : couplingpages::bytes(chosen);
   ShowPicture();
   pushData();
 }

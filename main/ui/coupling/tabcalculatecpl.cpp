@@ -131,10 +131,14 @@ void CTabCalculateCPL::buildControls() {
   connect(instructions_, &QLineEdit::textEdited, this, &CTabCalculateCPL::OnChangeInstructions);
   connect(comment_edit_, &QLineEdit::textEdited, this, &CTabCalculateCPL::OnChangeComment);
   const std::pair<int, void (CTabCalculateCPL::*)()> handlers[] = {
-      {kSaveSettings, &CTabCalculateCPL::OnSaveSettings},     {kCalculateNewValues, &CTabCalculateCPL::OnCalculateNewValues},
-      {kAddValues, &CTabCalculateCPL::OnAddValues},           {kDeleteValues, &CTabCalculateCPL::OnDeleteValues},
-      {kDeleteCoupler, &CTabCalculateCPL::OnDeleteCoupler},   {kAddPictures, &CTabCalculateCPL::OnAddPictures},
-      {kRemovePicture, &CTabCalculateCPL::OnRemovePicture},   {kSwapPictures, &CTabCalculateCPL::OnSwapPictures}};
+      {kSaveSettings, &CTabCalculateCPL::OnSaveSettings},
+      {kCalculateNewValues, &CTabCalculateCPL::OnCalculateNewValues},
+      {kAddValues, &CTabCalculateCPL::OnAddValues},
+      {kDeleteValues, &CTabCalculateCPL::OnDeleteValues},
+      {kDeleteCoupler, &CTabCalculateCPL::OnDeleteCoupler},
+      {kAddPictures, &CTabCalculateCPL::OnAddPictures},
+      {kRemovePicture, &CTabCalculateCPL::OnRemovePicture},
+      {kSwapPictures, &CTabCalculateCPL::OnSwapPictures}};
   for (const auto& [id, handler] : handlers)
     connect(findChild<QPushButton*>(QString::number(id)), &QPushButton::clicked, this, handler);
   couplers_->installEventFilter(this);
@@ -195,7 +199,7 @@ void CTabCalculateCPL::FillPhoneList() {
   phones_->clear();
   for (const std::string& name : CplPhoneNames(dbText_)) phones_->addItem(cpltab::latin(name));
   phones_->setCurrentIndex(remembered >= 0 && remembered < phones_->count() ? remembered
-                                                                              : (phones_->count() > 0 ? 0 : -1));
+                                                                            : (phones_->count() > 0 ? 0 : -1));
 }
 
 std::string CTabCalculateCPL::pictureFile(const std::string& name) const {
@@ -463,7 +467,8 @@ void CTabCalculateCPL::OnAddValues() {
   const std::string name = cpltab::bytes(phones_->currentText());
   const int row = couplers_->GetNextItem(-1, CReportCtrl::ROW_SELECTED);
   const std::string tag = row < 0 ? std::string() : cpltab::bytes(couplers_->GetItemText(row, 0));
-  const CouplerPresets presets = StoredCouplerPresets(phoneDbCompact(dbText_), phoneDbCompact(name), tag, CplPresetCoupler(tag));
+  const CouplerPresets presets =
+      StoredCouplerPresets(phoneDbCompact(dbText_), phoneDbCompact(name), tag, CplPresetCoupler(tag));
   model.modelName = name;
   model.presetCoupler = presets.coupler;
   model.presetPosition = presets.position;
@@ -480,8 +485,9 @@ void CTabCalculateCPL::OnAddPictures() {
   request.title = QStringLiteral("Open");
   request.multiple = true;
   request.startFolder = QString::fromStdString(platform::resolvePath(cpltab::picturesFolder()));
-  request.filter = QStringLiteral("Supported files (*.bmp *.jpg *.gif);;BMP - Windows Bitmap (*.bmp);;JPG/JPEG - JPG "
-                                  "Files (*.jpg *.jpeg);;GIF - Compuserve GIF (*.gif)");
+  request.filter = QStringLiteral(
+      "Supported files (*.bmp *.jpg *.gif);;BMP - Windows Bitmap (*.bmp);;JPG/JPEG - JPG "
+      "Files (*.jpg *.jpeg);;GIF - Compuserve GIF (*.gif)");
   const QString answer = boxService().pickFile(this, request);
   if (answer.isEmpty()) return;
   rememberPhone();

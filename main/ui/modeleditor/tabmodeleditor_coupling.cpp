@@ -221,8 +221,8 @@ void CTabModelEditor::runCouplingWizard(int button) {
       copy.clear();
     copy = phoneDbCompact(copy);
     const size_t group = copy.find("{" + phoneDbCompact(selectedGroup()) + "}");
-    const size_t record =
-        group == std::string::npos ? std::string::npos : copy.find("[" + phoneDbCompact(selectedSubgroup()) + "]", group);
+    const size_t record = group == std::string::npos ? std::string::npos
+                                                     : copy.find("[" + phoneDbCompact(selectedSubgroup()) + "]", group);
     const int row = couplers_->GetNextItem(-1, CReportCtrl::ROW_SELECTED);
     const std::string tag = row < 0 ? std::string() : modeleditorcoupling::bytes(couplers_->GetItemText(row, 0));
     if (record == std::string::npos && !byHand) {

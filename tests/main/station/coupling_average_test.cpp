@@ -57,8 +57,7 @@ TEST(CouplingAverage, PowerScaleAveragesAndDeviationColours) {
   // 20, 20, 26: 23.0, yellow in the averages grid (every run differs by 3.0).
   CouplingWizardModel three;
   three.mode = 2;
-  for (const char* value : {"20.0", "20.0", "26.0"})
-    run(three, std::string("RXUS800=") + value + ",1,1\n", "");
+  for (const char* value : {"20.0", "20.0", "26.0"}) run(three, std::string("RXUS800=") + value + ",1,1\n", "");
   EXPECT_EQ(three.averager.averages[0].cells[0].text, "23.0");
   EXPECT_EQ(three.averager.averages[0].cells[0].backColour, cplcolour::kYellow);
   EXPECT_EQ(three.averager.tacList, "");

@@ -50,7 +50,7 @@ TEST(CplCouplingRows, BandListOfTheBlockKeys) {
 }
 
 TEST(CplCouplingRows, PresetsOfTheStoredCoupler) {
-  const std::pair<const char*, int> tags[] = {{"C716", 0},   {"C716XY", 1},       {"C716SBC721", 2},
+  const std::pair<const char*, int> tags[] = {{"C716", 0},         {"C716XY", 1},       {"C716SBC721", 2},
                                               {"C716SBC721XY", 3}, {"C718SBC721XY", 7}, {"SBC733", 8},
                                               {"SBC73132TCK", 9},  {"C714XY", 4},       {"USER", 4}};
   for (const auto& [tag, index] : tags) EXPECT_EQ(CplPresetCoupler(tag), index) << tag;

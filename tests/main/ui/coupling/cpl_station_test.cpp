@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "CouplingRecordWriter.h"
-#include "RunController.h"
 #include "PrintProgramHost.h"
+#include "RunController.h"
 #include "RunHooks.h"
 #include "common/boxservice.h"
 #include "controls/reportctrl.h"
@@ -123,12 +123,13 @@ class CplStation : public ::testing::Test {
   }
   // Bands ticked, Next up to the measurement.
   static void walkToTheMeasurement(QWidget* dialog) {
-    auto* bands = CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(
-        QString::number(CCouplingWizardChild1::kBands));
+    auto* bands =
+        CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(QString::number(CCouplingWizardChild1::kBands));
     bands->SetCheck(0);
     bands->SetCheck(1);
     for (int i = 0; i < 3; ++i) press(dialog, CCouplingWizard::kNext);
-    CCouplingWizard::pages().child4->findChild<QLineEdit*>(QString::number(CCouplingWizardChild4::kName))
+    CCouplingWizard::pages()
+        .child4->findChild<QLineEdit*>(QString::number(CCouplingWizardChild4::kName))
         ->setText(QStringLiteral("Phone S"));
     press(dialog, CCouplingWizard::kNext);
   }
@@ -187,7 +188,7 @@ TEST_F(CplStation, ModeOneFindsThePositionMeasuresBothBandsAveragesAndSaves) {
   const std::string log = station.read("CPL_Loss_Log.Log");
   const size_t second = log.find("IMEI: ", log.find("IMEI: ") + 1);
   ASSERT_NE(second, std::string::npos) << log;
-  EXPECT_NE(log.find("\nIMEI: ") , std::string::npos);
+  EXPECT_NE(log.find("\nIMEI: "), std::string::npos);
   EXPECT_EQ(log.substr(log.size() - values.size()), values);
   EXPECT_EQ(w->run().couplingWizard, nullptr);
 }
@@ -201,15 +202,14 @@ TEST_F(CplStation, ThePrintProgramReadsTheOpenWizard) {
   PrintProgramHost host(w->run());
   std::vector<std::string> seen;
   onModal([&](QWidget* dialog) {
-    auto* bands = CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(
-        QString::number(CCouplingWizardChild1::kBands));
+    auto* bands =
+        CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(QString::number(CCouplingWizardChild1::kBands));
     bands->SetCheck(1);
     press(dialog, CCouplingWizard::kNext);
     press(dialog, CCouplingWizard::kNext);
     seen.push_back(std::to_string(host.couplingMode()) + " " + host.couplingPageBands(1) + " " +
                    std::to_string(host.couplingSecondPageFlag()) + " [" + host.modelEditorSelectedBands() + "]");
-    CCouplingWizard::pages().child2->findChild<QRadioButton*>(QString::number(CCouplingWizardChild2::kManual))
-        ->click();
+    CCouplingWizard::pages().child2->findChild<QRadioButton*>(QString::number(CCouplingWizardChild2::kManual))->click();
     seen.push_back(std::to_string(host.couplingSecondPageFlag()));
     press(dialog, CCouplingWizard::kCancel);
   });

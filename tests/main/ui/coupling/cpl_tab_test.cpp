@@ -7,8 +7,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "CouplingRecordWriter.h"
 #include "common/boxservice.h"
@@ -138,11 +138,12 @@ TEST_F(CplTab, DeleteValuesInPairsAndSaveWithThePositionQuestion) {
   click(page, CTabCalculateCPL::kSaveSettings);
   ASSERT_EQ(boxes.boxes.size(), 3u);
   EXPECT_EQ(boxes.boxes[2].style, win::MB_OKCANCEL | win::MB_ICONINFORMATION);
-  EXPECT_EQ(database(),
-            "[REMARKS]\r\nA=1\r\n[PHONE B]\r\nBANDS=GSM850\r\nAUDIO=1\r\nNORMALPIC=\r\n(C716XY)\r\nPOSITION=4B\r\n"
-            "UEPWRCLS=3\r\nRX900=1.5,1.6,1.7\r\nTX900=1.4,1.5,1.6\r\n[PHONE A]\r\nBANDS=GSM900\r\nAUDIO=1\r\n"
-            "USERINSTRUCT=LAY FLAT\r\nCOMMENT=OLD\r\nNORMALPIC=\r\n(C716)\r\nPOSITION=3\r\nRX900=2,9.9,2\r\nTX900=3,3,3\r\n"
-            "(SBC733)\r\nPOSITION=\r\nRX1800=4,4,4\r\nTX1800=5,5,5\r\n");
+  EXPECT_EQ(
+      database(),
+      "[REMARKS]\r\nA=1\r\n[PHONE B]\r\nBANDS=GSM850\r\nAUDIO=1\r\nNORMALPIC=\r\n(C716XY)\r\nPOSITION=4B\r\n"
+      "UEPWRCLS=3\r\nRX900=1.5,1.6,1.7\r\nTX900=1.4,1.5,1.6\r\n[PHONE A]\r\nBANDS=GSM900\r\nAUDIO=1\r\n"
+      "USERINSTRUCT=LAY FLAT\r\nCOMMENT=OLD\r\nNORMALPIC=\r\n(C716)\r\nPOSITION=3\r\nRX900=2,9.9,2\r\nTX900=3,3,3\r\n"
+      "(SBC733)\r\nPOSITION=\r\nRX1800=4,4,4\r\nTX1800=5,5,5\r\n");
   EXPECT_EQ(values->GetItemText(0, 1), QStringLiteral("3"));
   EXPECT_FALSE(page.modified());
 
@@ -155,9 +156,11 @@ TEST_F(CplTab, DeleteValuesInPairsAndSaveWithThePositionQuestion) {
   page.OnChangeComment();
   click(page, CTabCalculateCPL::kSaveSettings);
   const std::string saved = database();
-  EXPECT_NE(saved.find("[PHONE A]\r\nBANDS=\r\nAUDIO=1\r\nUSERINSTRUCT=LAY FLAT\r\nCOMMENT=NEW NOTE\r\nNORMALPIC=\r\n(C716)\r\n"
-                       "POSITION=3\r\n(SBC733)\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      saved.find(
+          "[PHONE A]\r\nBANDS=\r\nAUDIO=1\r\nUSERINSTRUCT=LAY FLAT\r\nCOMMENT=NEW NOTE\r\nNORMALPIC=\r\n(C716)\r\n"
+          "POSITION=3\r\n(SBC733)\r\n"),
+      std::string::npos)
       << saved;
 }
 
@@ -177,8 +180,7 @@ TEST_F(CplTab, DeletingTheLastCouplerTakesThePhoneAndItsTacLines) {
   click(page, CTabCalculateCPL::kDeleteCoupler);
   EXPECT_EQ(database().find("PHONE B]"), std::string::npos);
   EXPECT_NE(database().find("[PHONE A]"), std::string::npos);
-  EXPECT_EQ(testsupport::readFile(dir.path() / "Data/CPL_DB/TAC6USER.DAT"),
-            "-6,Compare\r\n35222222,PHONE BB\r\n");
+  EXPECT_EQ(testsupport::readFile(dir.path() / "Data/CPL_DB/TAC6USER.DAT"), "-6,Compare\r\n35222222,PHONE BB\r\n");
   EXPECT_EQ(child<QComboBox>(page, CTabCalculateCPL::kPhones)->count(), 1);
   // A coupler of a phone with two: only that block goes.
   choosePhone(page, QStringLiteral("PHONE A"));
@@ -197,8 +199,8 @@ TEST_F(CplTab, AtMostTwoPictures) {
   dir.write("Data/CPL_DB/Pictures/ONE.JPG", "");
   CTabCalculateCPL page(nullptr);
   const std::string pictures = (dir.path() / "Data/CPL_DB/Pictures").string();
-  boxes.fileAnswers.push_back(QString::fromStdString(pictures + "/ONE.JPG\n/elsewhere/TWO.JPG\n" + pictures +
-                                                     "/THREE.JPG\n"));
+  boxes.fileAnswers.push_back(
+      QString::fromStdString(pictures + "/ONE.JPG\n/elsewhere/TWO.JPG\n" + pictures + "/THREE.JPG\n"));
   click(page, CTabCalculateCPL::kAddPictures);
   ASSERT_FALSE(boxes.fileRequests.empty());
   EXPECT_TRUE(boxes.fileRequests[0].multiple);
@@ -224,8 +226,8 @@ TEST_F(CplTab, CalculateNewValuesRunsTheWizardToSave) {
     EXPECT_EQ(wizard.CouplingWizardMode(), 1);
     EXPECT_EQ(wizard.model().step, 7);
     // The engine's hand-over.
-    const std::string values = wizard.SplitResultText(measurements == 1 ? "POSITION=3\nRX900=10.0,20.0,20.0\n"
-                                                                        : "RX900=20.0,20.0,25.0\n");
+    const std::string values =
+        wizard.SplitResultText(measurements == 1 ? "POSITION=3\nRX900=10.0,20.0,20.0\n" : "RX900=20.0,20.0,25.0\n");
     wizard.setPhoneIdentity("35111111123456");
     wizard.AddMeasurement(values, true);
     wizard.addRunText(values);
@@ -243,6 +245,10 @@ TEST_F(CplTab, CalculateNewValuesRunsTheWizardToSave) {
     EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please select a band!"));
     bands->SetCheck(0);
     bands->SetCheck(1);
+    // Enter acts as Next on the band page.
+    QTest::keyClick(dialog, Qt::Key_Return);
+    EXPECT_EQ(wizard.model().step, 2);
+    press(dialog, CCouplingWizard::kBack);
     for (int i = 0; i < 3; ++i) {
       steps.push_back(wizard.model().step);
       press(dialog, CCouplingWizard::kNext);
