@@ -64,10 +64,10 @@ CCouplingWizardChild1::CCouplingWizardChild1(CCouplingWizard& wizard, QWidget* p
   bands_ = couplingpages::withId(new CToolTipListCtrl(this), kBands);
   couplingpages::prepareCheckList(*bands_, QRect(10, 28, 250, 215));
   features_ = couplingpages::withId(new ListControl(this), kFeatures);
-  couplingpages::prepareCheckList(*features_, QRect(10, 28, 150, 215));
+  couplingpages::prepareCheckList(*features_, QRect(10, 28, 195, 215));
   instruction_ = couplingpages::wrappedLabel(this, kInstruction, QRect(280, 35, 310, 60));
   second_ = couplingpages::wrappedLabel(this, kSecondInstruction, QRect(280, 105, 310, 50));
-  hint_ = couplingpages::wrappedLabel(this, kWcdmaHint, QRect(175, 165, 415, 50));
+  hint_ = couplingpages::wrappedLabel(this, kWcdmaHint, QRect(220, 165, 370, 50));
   connect(bands_, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& index) { OnClickBandList(index.row()); });
 }
@@ -120,9 +120,9 @@ void CCouplingWizardChild1::SetPageMode(int mode) {
     bands_->hide();
     features_->show();
     hint_->setVisible(wizard_.model().mode == 1);
-    instruction_->move(175, 35);
-    second_->move(175, 105);
-    hint_->move(175, 165);
+    instruction_->move(220, 35);
+    second_->move(220, 105);
+    hint_->move(220, 165);
     title_->setText(QStringLiteral("Features"));
     instruction_->setText(QStringLiteral("Please select all available features for the connected phone."));
     second_->setText(QStringLiteral("The entries are stored in the phone information database."));

@@ -352,6 +352,30 @@ TEST_F(CplTab, AddValuesTakesThePresetsOfTheShownCoupler) {
 
 namespace cpltabtest {
 
+// The band and feature lists of the first page show every entry whole beside its check box.
+TEST_F(CplTab, WizardListsShowTheirEntriesWhole) {
+  CTabCalculateCPL page(nullptr);
+  int checkedLists = 0;
+  auto checkWhole = [&](ListControl* list) {
+    ++checkedLists;
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+      const QString text = list->GetItemText(row, 0);
+      EXPECT_GE(list->GetColumnWidth(0), list->fontMetrics().horizontalAdvance(text) + 24) << text.toStdString();
+    }
+    EXPECT_GT(list->GetItemCount(), 0);
+  };
+  onModal([&](QWidget* dialog) {
+    CCouplingWizardChild1& first = *CCouplingWizard::pages().child1;
+    checkWhole(child<CToolTipListCtrl>(first, CCouplingWizardChild1::kBands));
+    child<CToolTipListCtrl>(first, CCouplingWizardChild1::kBands)->SetCheck(0);
+    press(dialog, CCouplingWizard::kNext);
+    checkWhole(child<ListControl>(first, CCouplingWizardChild1::kFeatures));
+    press(dialog, CCouplingWizard::kCancel);
+  });
+  click(page, CTabCalculateCPL::kCalculateNewValues);
+  EXPECT_EQ(checkedLists, 2);
+}
+
 // Pictures of every wizard page and the tab, to be looked at by eye: made when TALVIR_GALLERY names a
 // folder, skipped otherwise.
 TEST_F(CplTab, Gallery) {
