@@ -1,0 +1,242 @@
+// A CDMA model's coupling factors measured from the Model Editor of the main window, as a technician
+// does it: the T610 plug-in and the TCP transport loaded through ModHub, the simulated test set with
+// a CDMA reference phone behind the transport, the wizard walked to its measurement, every question
+// of the measurement answered, the averaged values saved into the user database.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "PhoneModelDatabases.h"
+#include "RunController.h"
+#include "RunHooks.h"
+#include "cdmareferencephone.h"
+#include "controls/reportctrl.h"
+#include "controls/tooltiplistctrl.h"
+#include "coupling/couplingwizard.h"
+#include "coupling/couplingwizardpages.h"
+#include "demostation.h"
+#include "frame/menuedlg.h"
+#include "frame/tabpages.h"
+#include "modeleditor/tabmodeleditor.h"
+#include "scpisim.h"
+#include "scrambler.h"
+#include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/run/modaldriver.h"
+
+namespace cdmacplstationtest {
+
+using runtest::onModal;
+using runtest::press;
+
+// Every wait of the module advances this clock at once.
+struct CdmaStationClock {
+  static inline int64_t now = 0;
+  static int64_t read() { return now; }
+  static void sleep(int ms) { now += ms; }
+};
+
+// The technician: CONTINUE and Yes to everything, the second carrier offered, every text recorded.
+class CdmaTechnician : public RunOperator {
+ public:
+  void messageBox(const std::string& text, Icon) override { texts.push_back("message:" + text); }
+  bool okCancelBox(const std::string& text) override {
+    texts.push_back("okcancel:" + text);
+    return true;
+  }
+  int decisionBox(const std::string& text, bool, const std::string&, const std::string&) override {
+    texts.push_back("decision:" + text);
+    return 1;
+  }
+  int decision3Box(const std::string& text, const std::string&, const std::string&, const std::string&) override {
+    texts.push_back("decision3:" + text);
+    return 1;
+  }
+  Input inputBox(const std::string& prompt, const std::string&, bool) override {
+    texts.push_back("input:" + prompt);
+    return Input{Input::Button::Ok, "3"};
+  }
+  int listBox(const std::string& prompt, const std::vector<std::string>& choices) override {
+    lists.push_back({prompt, choices});
+    return static_cast<int>(choices.size()) - 1;
+  }
+  std::optional<std::string> assignBox(const std::string&, const std::vector<std::string>&, const std::string&,
+                                       const std::string&) override {
+    return std::nullopt;
+  }
+  int imeiCompareBox(const std::string&, const std::string&, const std::string&) override { return 1; }
+  void missingOptionBox(const std::string& option, const std::string&, const std::string&) override {
+    texts.push_back("option:" + option);
+  }
+  void pictureBox(const Pictures&) override {}
+
+  std::vector<std::string> texts;
+  std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+};
+
+std::string scrambledText(const std::string& plain) { return descrambleTextLines(plain, kDefaultDataFileKey); }
+
+std::string demoConfig() {
+  std::ifstream in(demo::sourceFolder() / "config.ini", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class CdmaCouplingStation : public ::testing::Test {
+ protected:
+  CdmaCouplingStation() {
+    station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
+    demo::writeStation(station.folder(), server.port());
+    // The US800 channels of the measurement.
+    station.write("Data/Init/config.ini",
+                  scrambledText(demoConfig() + "\n[CDMA]\nCDMA LOW Channel_US800%=1013\nCDMA MID Channel_US800%=384\n"
+                                               "CDMA HIGH Channel_US800%=777\n"));
+    station.write("Data/Init/phonesall.ini",
+                  scrambledText("[MAKER A]\n(A1)\nTST=A.RBT\nTECH=GSM / WCDMA\n(A2)\nTST=B.RBT\nTECH=CDMA 2000\n"
+                                "CAR=VZ,SPRINT\n"));
+    // Three carriers, two of them the model's; each with its own control channel and SID.
+    station.write("Data/Init/carrier.ini",
+                  scrambledText("[VZ]\nCDMA BAND&=US800\nCDMA CONTROL CHANNEL=283\nCDMA SID=4145\nCDMA MCC=310\n"
+                                "CDMA MNC=00\nCDMA NID=65535\n"
+                                "[THIRD]\nCDMA BAND&=US800\nCDMA CONTROL CHANNEL=466\nCDMA SID=4147\nCDMA MCC=310\n"
+                                "CDMA MNC=00\nCDMA NID=65535\n"
+                                "[SPRINT]\nCDMA BAND&=US800\nCDMA CONTROL CHANNEL=779\nCDMA SID=4146\nCDMA MCC=310\n"
+                                "CDMA MNC=00\nCDMA NID=65535\n"));
+    // Only the shown model's settings name a loop-back service option: the measurement needs them.
+    station.write("Data/Init/mobilesettings.ini",
+                  scrambledText("[DEFAULT]\n(DEFAULT)\nCDMA SERVICE OPTION&=3\n[TETRADEFAULT]\n(TETRADEFAULT)\n"
+                                "POWER CLASS&=4,1\n[MAKER A]\n(A2)\nCDMA RADIO CONFIGURATION&=3\n"
+                                "CDMA SERVICE OPTION&=55\nCDMA FER TEST TRAFFIC LEVEL\xA7=-15.6\n"));
+    station.write("Data/Init/calculate.ini", "#C,US800\r\n#C,USPCS\r\n#E,CDMA\r\n");
+    station.write("Data/CPL_DB/MPCUSER.DAT", "{MAKER B}\r\n[B1]\r\n(C716)\r\nPOSITION=1\r\n");
+    station.runOperator = [this](CMenueDlg&) {
+      auto op = std::make_unique<CdmaTechnician>();
+      technician = op.get();
+      return op;
+    };
+    set.setAnswer("CALL:CDMA:MSINfo:CAP? US800", "YES");
+    set.setAnswer("FETCh:CDMA:RFTX:POWer?", "-25.0");
+    set.setObserver([this](const std::string& line) { phone.follow(line); });
+    runhooks::setClock(&CdmaStationClock::read);
+    runhooks::setSleeper(&CdmaStationClock::sleep);
+    std::filesystem::current_path(station.folder());
+  }
+  ~CdmaCouplingStation() override {
+    set.setObserver(nullptr);
+    runhooks::setClock(nullptr);
+    runhooks::setSleeper(nullptr);
+    std::filesystem::current_path(savedFolder);
+  }
+  // The main window with the Model Editor showing the CDMA model A2.
+  CTabModelEditor* showModel() {
+    w = station.moduleWindow();
+    auto* page = qobject_cast<CTabModelEditor*>(w->tabPage(tabpage::kModelEditor));
+    if (page == nullptr) return nullptr;
+    auto* subgroup = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup));
+    subgroup->setCurrentIndex(subgroup->findText(QStringLiteral("A2")));
+    emit subgroup->activated(subgroup->currentIndex());
+    return page;
+  }
+  // US800 and the CDMA data mode ticked, the position set by hand on the coupler page, the US800
+  // cable values changed on the calculation page; Next up to the measurement.
+  static void walkToTheMeasurement(QWidget* dialog) {
+    const CouplingWizardPages& pages = CCouplingWizard::pages();
+    pages.child1->findChild<CToolTipListCtrl*>(QString::number(CCouplingWizardChild1::kBands))->SetCheck(0);
+    pages.child1->findChild<ListControl*>(QString::number(CCouplingWizardChild1::kFeatures))->SetCheck(0);
+    press(dialog, CCouplingWizard::kNext);
+    press(dialog, CCouplingWizard::kNext);
+    pages.child2->findChild<QRadioButton*>(QString::number(CCouplingWizardChild2::kManual))->click();
+    press(dialog, CCouplingWizard::kNext);
+    pages.child3->findChild<QDoubleSpinBox*>(QString::number(CCouplingWizardChild3::kMaxTxPower[0]))->setValue(24.0);
+    pages.child3->findChild<QDoubleSpinBox*>(QString::number(CCouplingWizardChild3::kSensitivity[0]))
+        ->setValue(-104.0);
+    press(dialog, CCouplingWizard::kNext);
+  }
+  // The rows of a result grid: name and the three values.
+  static std::vector<std::string> gridRows(int id) {
+    auto* grid = CCouplingWizard::pages().child7->findChild<CReportCtrl*>(QString::number(id));
+    std::vector<std::string> rows;
+    if (grid == nullptr) return rows;
+    for (int r = 0; r < grid->GetItemCount(); ++r) {
+      std::string row = grid->GetItemText(r, 0).toStdString();
+      for (int c = 1; c <= 3; ++c) row += " " + grid->GetItemText(r, c).toStdString();
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  std::filesystem::path savedFolder = std::filesystem::current_path();
+  sim::TestSet set{"T610"};
+  sim::TcpServer server{set};
+  // Near its FER limit at -80.6, -82.6 and -79.6 dBm on the low, mid and high channel, with maximum
+  // powers of 4.0, 3.5 and 5.1 dBm there.
+  sim::CdmaReferencePhone phone{
+      set, {{1013, -80.6}, {384, -82.6}, {777, -79.6}}, {{1013, 4.0}, {384, 3.5}, {777, 5.1}}, 1013};
+  uitest::Station station;
+  CdmaTechnician* technician = nullptr;
+  std::unique_ptr<CMenueDlg> w;
+};
+
+TEST_F(CdmaCouplingStation, CalculateNewValuesMeasuresWithTheEditorsCarriersAndModelAndSavesTheAverage) {
+  CTabModelEditor* page = showModel();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetSelectedBands(), "VZ,SPRINT");
+  std::vector<int> runs;
+  std::vector<std::string> averages;
+  int stepAfterMeasurement = -1;
+  onModal([&](QWidget* dialog) {
+    walkToTheMeasurement(dialog);
+    CCouplingWizard* wizard = CCouplingWizard::openWizard();
+    ASSERT_NE(wizard, nullptr);
+    stepAfterMeasurement = wizard->model().step;
+    runs.push_back(wizard->averagingRunCount());
+    press(CCouplingWizard::pages().child7, CCouplingWizardChild7::kContinue);
+    runs.push_back(wizard->averagingRunCount());
+    averages = gridRows(CCouplingWizardChild7::kAverages);
+    press(dialog, CCouplingWizard::kSaveValues);
+  });
+  page->findChild<QPushButton*>(QString::number(CTabModelEditor::kCalculateNewValues))->click();
+
+  ASSERT_NE(technician, nullptr);
+  EXPECT_EQ(stepAfterMeasurement, 8) << ::testing::PrintToString(technician->texts);
+  EXPECT_EQ(runs, (std::vector<int>{1, 2}));
+  // Each run offered exactly the carriers ticked in the editor; the technician took SPRINT, whose
+  // control channel the test set was given.
+  ASSERT_EQ(technician->lists.size(), 2u) << ::testing::PrintToString(technician->lists) << ::testing::PrintToString(technician->texts);
+  for (const auto& [prompt, choices] : technician->lists) {
+    EXPECT_EQ(prompt, "Please choose the carrier ");
+    EXPECT_EQ(choices, (std::vector<std::string>{"VZ", "SPRINT"}));
+  }
+  const std::vector<std::string> commands = set.commands();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), ":CONFIGURE:CDMA:BS:CCH:ARFCN 779"), commands.end());
+  // The shown model's mobile settings gave the loop-back service option (the default's 3 would have
+  // ended the measurement); the page's cable values of 24 dBm and -104 dBm gave these losses, the
+  // same in both runs.
+  for (const std::string& text : technician->texts)
+    EXPECT_EQ(text.find("Loop Back Service Option"), std::string::npos) << text;
+  EXPECT_EQ(averages, (std::vector<std::string>{"RXUS800 23.4 21.4 24.4", "TXUS800 20.0 20.5 18.9"}));
+
+  // Save Values wrote the model into its group of the user database; the other group stays.
+  const std::string stored = station.read("Data/CPL_DB/MPCUSER.DAT");
+  EXPECT_EQ(stored.rfind("{MAKER B}\r\n[B1]\r\n(C716)\r\nPOSITION=1\r\n", 0), 0u) << stored;
+  EXPECT_NE(stored.find("{MAKER A}\r\n[A2]\r\n"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("RXUS800=23.4,21.4,24.4\r\nTXUS800=20.0,20.5,18.9\r\n"), std::string::npos) << stored;
+  EXPECT_EQ(w->run().couplingWizard, nullptr);
+  // The page shows the stored record again.
+  EXPECT_FALSE(page->couplerBlocks().tags.empty());
+
+  // What the module's GETMSPARAMEVENT gets for the model during a run: the saved record.
+  w->run().state.scriptRunning = 1;
+  const std::string record = LoadPhoneDatabase(w->run(), "MPCUSER.DAT", "[A2]", "User", "MAKER A");
+  w->run().state.scriptRunning = 0;
+  EXPECT_EQ(record.rfind("[A2]\n", 0), 0u) << record;
+  EXPECT_NE(record.find("RXUS800=23.4,21.4,24.4\nTXUS800=20.0,20.5,18.9\n"), std::string::npos) << record;
+}
+
+}  // namespace cdmacplstationtest
