@@ -21,6 +21,7 @@
 #include "demostation.h"
 #include "frame/menuedlg.h"
 #include "scpisim.h"
+#include "tests/main/ui/coupling/stationtechnician.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 
@@ -29,51 +30,8 @@ namespace cplstationtest {
 using runtest::onModal;
 using runtest::press;
 
-// Every wait of the module advances this clock at once.
-struct StationClock {
-  static inline int64_t now = 0;
-  static int64_t read() { return now; }
-  static void sleep(int ms) { now += ms; }
-};
-
-// The technician: CONTINUE and Yes to everything, every text recorded.
-class Technician : public RunOperator {
- public:
-  void messageBox(const std::string& text, Icon) override { texts.push_back("message:" + text); }
-  bool okCancelBox(const std::string& text) override {
-    texts.push_back("okcancel:" + text);
-    return true;
-  }
-  int decisionBox(const std::string& text, bool, const std::string&, const std::string&) override {
-    texts.push_back("decision:" + text);
-    if (whileDeciding) whileDeciding(text);
-    return 1;
-  }
-  int decision3Box(const std::string& text, const std::string&, const std::string&, const std::string&) override {
-    texts.push_back("decision3:" + text);
-    return 1;
-  }
-  Input inputBox(const std::string& prompt, const std::string&, bool) override {
-    texts.push_back("input:" + prompt);
-    return Input{Input::Button::Ok, "3"};
-  }
-  int listBox(const std::string& prompt, const std::vector<std::string>&) override {
-    texts.push_back("list:" + prompt);
-    return 0;
-  }
-  std::optional<std::string> assignBox(const std::string&, const std::vector<std::string>&, const std::string&,
-                                       const std::string&) override {
-    return std::nullopt;
-  }
-  int imeiCompareBox(const std::string&, const std::string&, const std::string&) override { return 1; }
-  void missingOptionBox(const std::string& option, const std::string&, const std::string&) override {
-    texts.push_back("option:" + option);
-  }
-  void pictureBox(const Pictures&) override {}
-
-  std::vector<std::string> texts;
-  std::function<void(const std::string&)> whileDeciding;
-};
+using cplstation::StationClock;
+using cplstation::Technician;
 
 class RecordingWriter : public CouplingRecordWriter {
  public:

@@ -26,6 +26,7 @@
 #include "modeleditor/tabmodeleditor.h"
 #include "scpisim.h"
 #include "scrambler.h"
+#include "tests/main/ui/coupling/stationtechnician.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 
@@ -33,51 +34,6 @@ namespace cdmacplstationtest {
 
 using runtest::onModal;
 using runtest::press;
-
-// Every wait of the module advances this clock at once.
-struct CdmaStationClock {
-  static inline int64_t now = 0;
-  static int64_t read() { return now; }
-  static void sleep(int ms) { now += ms; }
-};
-
-// The technician: CONTINUE and Yes to everything, the second carrier offered, every text recorded.
-class CdmaTechnician : public RunOperator {
- public:
-  void messageBox(const std::string& text, Icon) override { texts.push_back("message:" + text); }
-  bool okCancelBox(const std::string& text) override {
-    texts.push_back("okcancel:" + text);
-    return true;
-  }
-  int decisionBox(const std::string& text, bool, const std::string&, const std::string&) override {
-    texts.push_back("decision:" + text);
-    return 1;
-  }
-  int decision3Box(const std::string& text, const std::string&, const std::string&, const std::string&) override {
-    texts.push_back("decision3:" + text);
-    return 1;
-  }
-  Input inputBox(const std::string& prompt, const std::string&, bool) override {
-    texts.push_back("input:" + prompt);
-    return Input{Input::Button::Ok, "3"};
-  }
-  int listBox(const std::string& prompt, const std::vector<std::string>& choices) override {
-    lists.push_back({prompt, choices});
-    return static_cast<int>(choices.size()) - 1;
-  }
-  std::optional<std::string> assignBox(const std::string&, const std::vector<std::string>&, const std::string&,
-                                       const std::string&) override {
-    return std::nullopt;
-  }
-  int imeiCompareBox(const std::string&, const std::string&, const std::string&) override { return 1; }
-  void missingOptionBox(const std::string& option, const std::string&, const std::string&) override {
-    texts.push_back("option:" + option);
-  }
-  void pictureBox(const Pictures&) override {}
-
-  std::vector<std::string> texts;
-  std::vector<std::pair<std::string, std::vector<std::string>>> lists;
-};
 
 std::string scrambledText(const std::string& plain) { return descrambleTextLines(plain, kDefaultDataFileKey); }
 
@@ -116,15 +72,16 @@ class CdmaCouplingStation : public ::testing::Test {
     station.write("Data/Init/calculate.ini", "#C,US800\r\n#C,USPCS\r\n#E,CDMA\r\n");
     station.write("Data/CPL_DB/MPCUSER.DAT", "{MAKER B}\r\n[B1]\r\n(C716)\r\nPOSITION=1\r\n");
     station.runOperator = [this](CMenueDlg&) {
-      auto op = std::make_unique<CdmaTechnician>();
+      auto op = std::make_unique<cplstation::Technician>();
+      op->listChoice = 1;  // the second carrier offered
       technician = op.get();
       return op;
     };
     set.setAnswer("CALL:CDMA:MSINfo:CAP? US800", "YES");
     set.setAnswer("FETCh:CDMA:RFTX:POWer?", "-25.0");
     set.setObserver([this](const std::string& line) { phone.follow(line); });
-    runhooks::setClock(&CdmaStationClock::read);
-    runhooks::setSleeper(&CdmaStationClock::sleep);
+    runhooks::setClock(&cplstation::StationClock::read);
+    runhooks::setSleeper(&cplstation::StationClock::sleep);
     std::filesystem::current_path(station.folder());
   }
   ~CdmaCouplingStation() override {
@@ -154,8 +111,7 @@ class CdmaCouplingStation : public ::testing::Test {
     pages.child2->findChild<QRadioButton*>(QString::number(CCouplingWizardChild2::kManual))->click();
     press(dialog, CCouplingWizard::kNext);
     pages.child3->findChild<QDoubleSpinBox*>(QString::number(CCouplingWizardChild3::kMaxTxPower[0]))->setValue(24.0);
-    pages.child3->findChild<QDoubleSpinBox*>(QString::number(CCouplingWizardChild3::kSensitivity[0]))
-        ->setValue(-104.0);
+    pages.child3->findChild<QDoubleSpinBox*>(QString::number(CCouplingWizardChild3::kSensitivity[0]))->setValue(-104.0);
     press(dialog, CCouplingWizard::kNext);
   }
   // The rows of a result grid: name and the three values.
@@ -179,7 +135,7 @@ class CdmaCouplingStation : public ::testing::Test {
   sim::CdmaReferencePhone phone{
       set, {{1013, -80.6}, {384, -82.6}, {777, -79.6}}, {{1013, 4.0}, {384, 3.5}, {777, 5.1}}, 1013};
   uitest::Station station;
-  CdmaTechnician* technician = nullptr;
+  cplstation::Technician* technician = nullptr;
   std::unique_ptr<CMenueDlg> w;
 };
 
@@ -208,7 +164,8 @@ TEST_F(CdmaCouplingStation, CalculateNewValuesMeasuresWithTheEditorsCarriersAndM
   EXPECT_EQ(runs, (std::vector<int>{1, 2}));
   // Each run offered exactly the carriers ticked in the editor; the technician took SPRINT, whose
   // control channel the test set was given.
-  ASSERT_EQ(technician->lists.size(), 2u) << ::testing::PrintToString(technician->lists) << ::testing::PrintToString(technician->texts);
+  ASSERT_EQ(technician->lists.size(), 2u)
+      << ::testing::PrintToString(technician->lists) << ::testing::PrintToString(technician->texts);
   for (const auto& [prompt, choices] : technician->lists) {
     EXPECT_EQ(prompt, "Please choose the carrier ");
     EXPECT_EQ(choices, (std::vector<std::string>{"VZ", "SPRINT"}));
