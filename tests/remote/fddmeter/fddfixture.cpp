@@ -1,37 +1,19 @@
 #include "fddfixture.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
 
 #include "rapitestseam.h"
-#include "tests/remote/rapilogentries.h"
-#include "tests/support/tempdir.h"
+#include "tests/remote/clientlogfolder.h"
 
 namespace fddtest {
 
-namespace {
-// The client log goes to "RAPI4_Client.log" in the working folder, switched on by the settings
-// file; both are fixed before the library's logger first runs.
-const std::filesystem::path& processFolder() {
-  static const std::unique_ptr<testsupport::TempDir> folder = [] {
-    auto dir = std::make_unique<testsupport::TempDir>();
-    std::filesystem::path settings = dir->write("RAPILoggingSetting.ini", "[LogLevels]\nRAPILogging=On\n");
-    setenv("TALVIR_RAPI_LOGGING_INI", settings.c_str(), 1);
-    if (chdir(dir->path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir->path();
-    return dir;
-  }();
-  return folder->path();
-}
-}  // namespace
-
-std::vector<std::string> logEntries() { return rapitest::logEntries(processFolder() / "RAPI4_Client.log"); }
+std::vector<std::string> logEntries() { return rapitest::clientLogEntries(); }
 
 int FddTest::connectionsMade = 0;
 
 FddTest::FddTest() {
-  processFolder();
+  rapitest::clientLogFolder();
   fddmeter::logger();
   t790sim::fddmeter::scriptAll(sim_);
   RapiTestSeam seam;

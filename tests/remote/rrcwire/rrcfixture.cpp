@@ -1,32 +1,14 @@
 #include "rrcfixture.h"
 
-#include <unistd.h>
-
 #include <memory>
 
 #include "rapiconnection.h"
 #include "rapitestseam.h"
-#include "tests/remote/rapilogentries.h"
-#include "tests/support/tempdir.h"
+#include "tests/remote/clientlogfolder.h"
 
 namespace rrctest {
 
-namespace {
-// The client log goes to "RAPI4_Client.log" in the working folder, switched on by the settings
-// file; both are fixed before the library's logger first runs.
-const std::filesystem::path& processFolder() {
-  static const std::unique_ptr<testsupport::TempDir> folder = [] {
-    auto dir = std::make_unique<testsupport::TempDir>();
-    std::filesystem::path settings = dir->write("RAPILoggingSetting.ini", "[LogLevels]\nRAPILogging=On\n");
-    setenv("TALVIR_RAPI_LOGGING_INI", settings.c_str(), 1);
-    if (chdir(dir->path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir->path();
-    return dir;
-  }();
-  return folder->path();
-}
-}  // namespace
-
-std::vector<std::string> logEntries() { return rapitest::logEntries(processFolder() / "RAPI4_Client.log"); }
+std::vector<std::string> logEntries() { return rapitest::clientLogEntries(); }
 
 std::vector<std::string> callEntries(size_t from) {
   std::vector<std::string> all = logEntries();
@@ -46,7 +28,7 @@ std::vector<std::string> callEntries(size_t from) {
 int RrcTest::handlesIssued = 0;
 
 RrcTest::RrcTest() {
-  processFolder();
+  rapitest::clientLogFolder();
   rrcwire::logger();
   t790sim::rrcwire::scriptAll(sim_);
   RapiTestSeam seam;

@@ -72,4 +72,12 @@ std::optional<std::vector<std::string>> measuredLine(const std::vector<std::stri
   return std::nullopt;
 }
 
+cplsearch::Reading searchReading(const std::vector<std::string>& results, const std::string& tag,
+                                 const std::string& dropTag) {
+  const auto line = measuredLine(results, {tag}, dropTag);
+  if (!line) return cplsearch::Reading::none();
+  if (line->front() == dropTag) return cplsearch::Reading::dropped();
+  return cplsearch::Reading::of(stringToDouble(line->back(), 0));
+}
+
 }  // namespace coupling

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "CdmaSensitivitySearch.h"
+
 namespace coupling {
 
 // A band class of the working set: its name (crefBand) and its index in the per-band-class lists
@@ -42,5 +44,10 @@ std::string lossKeyLine(const std::string& key, const double losses[3]);
 // Returns its non-empty fields, or nullopt when there is none.
 std::optional<std::vector<std::string>> measuredLine(const std::vector<std::string>& results,
                                                      const std::vector<std::string>& tags, const std::string& dropTag);
+
+// The sensitivity search's reading of one measurement: the measured line's last field as the value,
+// a drop when the line is the drop tag, no line when there is none.
+cplsearch::Reading searchReading(const std::vector<std::string>& results, const std::string& tag,
+                                 const std::string& dropTag);
 
 }  // namespace coupling

@@ -98,12 +98,7 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
       }
       progress += 4;
       if (progress > 100) progress = 0;
-      const auto line = measuredLine(results, {"CDMA_FER"}, "CDMA_DROPPED");
-      cplsearch::Reading reading;
-      if (line) {
-        reading = line->front() == "CDMA_DROPPED" ? cplsearch::Reading::dropped()
-                                                  : cplsearch::Reading::of(stringToDouble(line->back(), 0));
-      }
+      const cplsearch::Reading reading = searchReading(results, "CDMA_FER", "CDMA_DROPPED");
       const cplsearch::Next next = search.feed(reading);
       switch (next.kind) {
         case cplsearch::Next::kDone:

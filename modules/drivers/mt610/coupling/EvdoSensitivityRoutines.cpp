@@ -72,12 +72,7 @@ void crefFindSensEVDO(MT610& m, double start, double low, double high, bool wide
       }
       progress += 4;
       if (progress > 100) progress = 0;
-      const auto line = measuredLine(results, {"CDMA_EVDO_PER"}, "CDMA_EVDO_DROPPED");
-      cplsearch::Reading reading;
-      if (line) {
-        reading = line->front() == "CDMA_EVDO_DROPPED" ? cplsearch::Reading::dropped()
-                                                       : cplsearch::Reading::of(stringToDouble(line->back(), 0));
-      }
+      const cplsearch::Reading reading = searchReading(results, "CDMA_EVDO_PER", "CDMA_EVDO_DROPPED");
       const cplsearch::Next next = search.feed(reading);
       if (next.kind == cplsearch::Next::kDone) {
         sensitivity = next.level;
