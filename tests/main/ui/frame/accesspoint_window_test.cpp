@@ -1,6 +1,9 @@
 // The access point's restart wait of a WIFI_TEST step, shown in the main window's progress window.
 #include <gtest/gtest.h>
 
+#include <QPixmap>
+#include <QString>
+
 #include "AccessPoint.h"
 #include "RunConfigFields.h"
 #include "RunController.h"
@@ -26,6 +29,10 @@ struct WaitRecord {
     seen.push_back(progress->windowTitle().toStdString() + "|" + std::to_string(progress->GetRangeUpper()) + "|" +
                    std::to_string(progress->GetPos()) + "|" + (progress->IsClosable() ? "closable" : "fixed") + "|" +
                    (progress->isVisible() ? "shown" : "hidden") + "|" + std::to_string(ms));
+    // With TALVIR_GALLERY naming a folder, one picture of the window halfway through, for the eye.
+    const QString gallery = qEnvironmentVariable("TALVIR_GALLERY");
+    if (!gallery.isEmpty() && progress->GetPos() == 13)
+      progress->grab().save(gallery + QStringLiteral("/accesspoint_progress.png"));
   }
 };
 
