@@ -65,6 +65,7 @@ TEST_F(WildNumberRun, AConditionRegisterWithoutAWholeNumberEndsTheIdentityUnread
     set.clearCommands();
     runScript({"EVDO_NETWORK", "EVDO_OPEN_SESSION", "EVDO_MOBILE_ID,4,1"});
     EXPECT_TRUE(shown("EVDO Mobile Info not avaliable|FAIL")) << answer;
+    EXPECT_FALSE(shown("EVDO Session not Open")) << answer << ": an unread register says nothing of the session";
     EXPECT_EQ(sentCount(":CALL:EVDO:MSIN:HARD:IDV?"), 0u) << answer;
     EXPECT_EQ(display.result, "FAIL") << answer;
   }
