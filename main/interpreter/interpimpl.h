@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "basicinterpreter.h"
@@ -62,7 +63,9 @@ struct VarElement {
 struct VarRecord {
   std::string name;
   VarElement self;
-  std::vector<std::unique_ptr<VarElement>> elements;
+  std::vector<std::unique_ptr<VarElement>> elements;  // in the order they were first used
+  // The elements by their two indices, so that an element is found in constant time.
+  std::unordered_map<int64_t, VarElement*> elementAt;
   VarElement* aliasOf = nullptr;  // by-reference parameter: the caller's element
 };
 using VarList = std::vector<std::unique_ptr<VarRecord>>;
@@ -196,8 +199,7 @@ struct BasicInterpreter::Impl {
 
   // ---- variables (variables.cpp) ----
   VarElement* resolveVariable(Scanner& s, int& type);
-  VarElement* findVariable(Scanner& s, const std::string& name, int32_t i1, int32_t i2, bool erase,
-                           bool globalsOnly);
+  VarElement* findVariable(Scanner& s, const std::string& name, int32_t i1, int32_t i2, bool erase, bool globalsOnly);
   VarElement* findOrAddElement(VarRecord* rec, int32_t i1, int32_t i2);
   VarElement* dummyElement();
   void checkDeclaration(Scanner& s, const std::string& name);

@@ -39,14 +39,16 @@ BasicInterpreter::Impl::VarElement* BasicInterpreter::Impl::findOrAddElement(Var
     rec = target->owner;
   }
   if (i1 == kNoIndex && i2 == kNoIndex) return &rec->self;
-  for (auto& e : rec->elements)
-    if (e->i1 == i1 && e->i2 == i2) return e.get();
+  const int64_t key = (static_cast<int64_t>(i1) << 32) | static_cast<uint32_t>(i2);
+  VarElement*& slot = rec->elementAt[key];
+  if (slot) return slot;
   auto e = std::make_unique<VarElement>();
   e->i1 = i1;
   e->i2 = i2;
   e->owner = rec;
+  slot = e.get();
   rec->elements.push_back(std::move(e));
-  return rec->elements.back().get();
+  return slot;
 }
 
 BasicInterpreter::Impl::VarElement* BasicInterpreter::Impl::resolveVariable(Scanner& s, int& type) {
@@ -171,8 +173,10 @@ void BasicInterpreter::Impl::checkDeclaration(Scanner& s, const std::string& nam
       reportScriptError(&s, 59);
       return;
     }
-    if (mode == DECL_GLOBAL) globalNames.insert(name);
-    else scopes.back().insert(name);
+    if (mode == DECL_GLOBAL)
+      globalNames.insert(name);
+    else
+      scopes.back().insert(name);
   } else if (!found) {
     reportScriptError(&s, 58);
   }

@@ -85,40 +85,57 @@ size_t headerLine(const std::string& text, const std::string& header) {
 
 std::string FilePath() { return GetInitDataPath("mobilesettings.ini"); }
 
+namespace {
+
+// Repairs one subgroup block (its header line first, its settings after it); true when it changed.
+// Every search stays inside the block's body, below the header: a model whose name holds a field
+// ("(X EVDO POWER CLASS NMT450&)") still gets its own lines, once.
+bool repairBlock(std::string& block) {
+  if (hasLineBeginning(block, "POWER CLASS&")) return false;  // a TETRA block stays as it is
+  bool changed = false;
+  const size_t headerEnd = block.find('\n');
+  const size_t body = headerEnd == std::string::npos ? block.size() : headerEnd + 1;
+  const std::string oldClass = kOldPowerClass;
+  for (size_t at = block.find(oldClass, body); at != std::string::npos; at = block.find(oldClass, at)) {
+    const std::string replacement = kSplitPowerClass;
+    block.replace(at, oldClass.size(), replacement);
+    at += replacement.size();
+    changed = true;
+  }
+  for (const RequiredSetting& setting : kRequiredSettings) {
+    if (block.find(setting.field, body) != std::string::npos) continue;
+    size_t insertAt = block.size();
+    if (std::string(setting.field) == "EVDO POWER CLASS IMT2000&") {
+      const size_t nmt = block.find("EVDO POWER CLASS NMT450&", body);
+      if (nmt != std::string::npos) insertAt = block.rfind('\n', nmt - 1) + 1;
+    }
+    block.insert(insertAt, std::string(setting.line) + "\n");
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace
+
+// One pass over the text: each block is repaired on its own and the result is built up as it goes,
+// so the time grows with the file's size.
 std::string Repaired(std::string text, bool& changed) {
   changed = false;
   endWithLineBreak(text);
+  std::string result;
+  result.reserve(text.size());
+  size_t copied = 0;
   for (size_t start = lineStartWith(text, "(", 0); start != std::string::npos;) {
-    size_t end = endOr(lineStartWith(text, "([", start + 1), text);
-    if (hasLineBeginning(text.substr(start, end - start), "POWER CLASS&")) {
-      start = lineStartWith(text, "(", end);
-      continue;
-    }
-    // Only this block's old power class is split: a TETRA block's lines stay as they are.
-    for (size_t at = text.find(kOldPowerClass, start); at != std::string::npos && at < end;
-         at = text.find(kOldPowerClass, at)) {
-      const std::string replacement = kSplitPowerClass;
-      text.replace(at, std::string(kOldPowerClass).size(), replacement);
-      end += replacement.size() - std::string(kOldPowerClass).size();
-      at += replacement.size();
-      changed = true;
-    }
-    for (const RequiredSetting& setting : kRequiredSettings) {
-      const std::string block = text.substr(start, end - start);
-      if (block.find(setting.field) != std::string::npos) continue;
-      size_t insertAt = end;
-      if (std::string(setting.field) == "EVDO POWER CLASS IMT2000&") {
-        const size_t nmt = block.find("EVDO POWER CLASS NMT450&");
-        if (nmt != std::string::npos) insertAt = start + block.rfind('\n', nmt) + 1;
-      }
-      const std::string line = std::string(setting.line) + "\n";
-      text.insert(insertAt, line);
-      end += line.size();
-      changed = true;
-    }
+    const size_t end = endOr(lineStartWith(text, "([", start + 1), text);
+    result.append(text, copied, start - copied);
+    std::string block = text.substr(start, end - start);
+    if (repairBlock(block)) changed = true;
+    result += block;
+    copied = end;
     start = lineStartWith(text, "(", end);
   }
-  return text;
+  result.append(text, copied, std::string::npos);
+  return result;
 }
 
 std::string Regrouped(const std::string& text, const std::string& catalogue) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
 #include "RunHooks.h"
 
 namespace {
@@ -21,7 +21,7 @@ const char kThreeButtonQuestion[] =
 int milliAmps(const std::string& amps) {
   double value = stringToDouble(amps, 0) * 1000.0;
   value += value >= 0 ? 1e-9 : -1e-9;
-  return std::isfinite(value) && std::fabs(value) < 2147483647.0 ? static_cast<int>(value) : 0;
+  return wholeNumber<int>(value).value_or(0);
 }
 
 std::string charAt(const std::string& text, size_t index) {

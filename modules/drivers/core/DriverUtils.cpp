@@ -6,6 +6,7 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <stdexcept>
 
 #include "filehelpers.h"
 #include "numberhelpers.h"
@@ -129,6 +130,15 @@ int roundToInt(double x) {
   int result = static_cast<int>(whole);
   if (x - whole > 0.5) ++result;
   return result;
+}
+
+std::optional<int> wholeNumberOf(const std::string& text) { return wholeNumber<int>(stringToDouble(text, 0)); }
+
+int wholeAnswer(const std::string& answer, const std::string& query) {
+  const std::optional<int> value = wholeNumberOf(answer);
+  if (!value)
+    throw new std::runtime_error("Answer '" + keepPrintable(answer) + "' to " + query + " is no whole number");
+  return *value;
 }
 
 double absValue(double x) { return std::fabs(x); }

@@ -184,6 +184,33 @@ TEST_F(ContinuedMeasurement, SameSelectionAddsTheMissingBandsToTheRememberedResu
   EXPECT_TRUE(measurement().former.bands.empty());
 }
 
+// The continuation measures band II and is refused at band III: the remembered selection is still
+// the whole one the wizard gives, so the next run offers to continue again and measures band III only.
+TEST_F(ContinuedMeasurement, AContinuationRefusedAgainIsOfferedAgainForTheWholeSelection) {
+  refuseAtBandTwo();
+  module.identities["CPL_WCDMA_measWcdma"] = {kPhone, ""};
+  module.results["CPL_WCDMA_measWcdma"] = {kBandTwo, ""};
+  op.expectDecision("There are attenuation values from", 1);
+  op.expectDecision("repeat the measurements on\n WCDMA?", 2);
+  run.CalculateCouplingLoss();
+  op.verify();
+  EXPECT_EQ(module.callsOf("CPL_WCDMA_measWcdma"), (vs{"2|1", "3|0"}));
+  EXPECT_EQ(measurement().former.bands, "WCDMABANDI,WCDMABANDII,WCDMABANDIII");
+  EXPECT_EQ(measurement().former.results, std::string(kBandOne) + kBandTwo);
+
+  module.log.clear();
+  wizard.calls.clear();
+  module.identities["CPL_WCDMA_measWcdma"] = {kPhone};
+  module.results["CPL_WCDMA_measWcdma"] = {kBandThree};
+  op.expectDecision("There are attenuation values from", 1);
+  run.CalculateCouplingLoss();
+  op.verify();
+  EXPECT_EQ(module.callsOf("CPL_WCDMA_measWcdma"), (vs{"3|0"}));
+  EXPECT_EQ(common.couplingSetupText, "WCDMABANDIII");
+  EXPECT_EQ(wizard.callsOf("add"), vs{std::string(kBandOne) + kBandTwo + kBandThree});
+  EXPECT_TRUE(measurement().former.bands.empty());
+}
+
 TEST_F(ContinuedMeasurement, DecliningMeasuresEverythingAndForgetsThePhone) {
   refuseAtBandTwo();
   module.identities["CPL_WCDMA_measWcdma"] = {kPhone, kPhone, kPhone};

@@ -3,6 +3,8 @@
 // session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "evdo_station_run.h"
 
 namespace enginetest {
@@ -27,6 +29,30 @@ TEST_F(EvdoSessionRun, OpenSessionEnablesOpeningAndPollsUntilTheSessionIsUp) {
   const vs rows = display.rowItems();
   for (const char* line : {"EVDO Session Open|", "EVDO Connected|", "EVDO Connection Closed|", "EVDO Session Closed|"})
     EXPECT_NE(std::find(rows.begin(), rows.end(), line), rows.end()) << line;
+  EXPECT_NE(display.result, "FAIL");
+}
+
+// The phone opens its session at the second poll of the first pass: the second pass still asks once
+// before it ends, then the verdict asks: four state queries, and nothing else goes to the test set.
+TEST_F(EvdoSessionRun, OpeningAtTheSecondPollAsksTheSecondPassAndTheVerdictToo) {
+  runScript({"EVDO_NETWORK", "EVDO_OPEN_SESSION"});
+  // The step's own commands: from the question whether opening is enabled up to the error-queue
+  // check that ends the verdict (the run's end follows).
+  const vs expected = {":CALL:EVDO:SESS:OPEN:ENAB?",
+                       ":CALL:EVDO:SESS:OPEN:ENAB 1",
+                       ":CALL:EVDO:SESS:OPEN:STAT? 0",
+                       ":CALL:EVDO:SESS:OPEN:STAT? 0",
+                       ":CALL:EVDO:SESS:OPEN:STAT? 0",
+                       ":CALL:EVDO:SESS:OPEN:STAT? 0",
+                       ":SYSTEM:ERROR?"};
+  const vs commands = set.commands();
+  const auto at = std::search(commands.begin(), commands.end(), expected.begin(), expected.begin() + 2);
+  ASSERT_NE(at, commands.end()) << ::testing::PrintToString(commands);
+  ASSERT_GE(static_cast<size_t>(commands.end() - at), expected.size() + 1) << ::testing::PrintToString(commands);
+  EXPECT_EQ(vs(at, at + static_cast<std::ptrdiff_t>(expected.size())), expected) << ::testing::PrintToString(commands);
+  EXPECT_EQ(*(at + static_cast<std::ptrdiff_t>(expected.size())), ":CONF:COUP:STAT OFF") << "the run's end follows";
+  EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 1000), 1) << "one wait between the two polls";
+  EXPECT_TRUE(shown("EVDO Session Open|"));
   EXPECT_NE(display.result, "FAIL");
 }
 

@@ -2,6 +2,7 @@
 // loads, what edits regenerate and what saves write.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "CarrierSettings.h"
@@ -115,6 +116,38 @@ TEST(MobileSettingsText, RegroupingKeepsUnlistedModelsInTheirOwnGroups) {
   EXPECT_EQ(mobilesettings::Regrouped(old, "[G1]\n(M1)\n[G2]\n(M1)\n"),
             "[DEFAULT]\n(DEFAULT)\nA=1\n[G1]\n(M1)\nB=2\n[G2]\n(M1)\nB=2\n[TETRADEFAULT]\n(TETRADEFAULT)\nC=3\n"
             "[LOST]\n(LOST)\nD=4\n");
+}
+
+// A model whose name holds a setting's field: the repair looks for the settings below the header
+// only, so the block gets its own lines once and a second load neither adds a line nor rewrites.
+TEST_F(SettingFiles, MobileSettingsRepairOfAModelNamedLikeASettingIsDoneOnce) {
+  const std::string required =
+      "EVDO POWER CLASS US800&=3,1,2,4,5\nEVDO POWER CLASS USPCS&=2,1,3,4,5\nEVDO POWER CLASS AWS&=2,1,3,4,5\n"
+      "EVDO POWER CLASS KPCS&=2,1,3,4,5\nEVDO POWER CLASS IMT2000&=2,1,3,4,5\nEVDO POWER CLASS NMT450&=3,1,2,4,5\n"
+      "EVDO PHONE MODE&=HYBRID MODE,EVDO ONLY MODE\n"
+      "CDMA REGISTRATION POPUP$=CDMA REGISTRATION POPUP TEXT HAS NOT BEEN SET FOR THIS MODEL* * *\n"
+      "EVDO OPEN SESSION POPUP$=EVDO OPEN SESSION POPUP TEXT HAS NOT BEEN SET FOR THIS MODEL* * *\n"
+      "EVDO CONNECT TYPE&=PAGE,FAST CONNECT\n";
+  writeScrambled("Data/Init/mobilesettings.ini",
+                 "[G]\n(A)\n" + required + "(X EVDO POWER CLASS NMT450&)\nCDMA TEXT$=HI\n");
+  std::string text;
+  SettingRows rows;
+  ASSERT_TRUE(mobilesettings::Load(mobilesettings::FilePath(), "[G]", "(X EVDO POWER CLASS NMT450&)", "", text, rows));
+  EXPECT_EQ(plain("Data/Init/mobilesettings.ini"),
+            "[G]\n(A)\n" + required + "(X EVDO POWER CLASS NMT450&)\nCDMA TEXT$=HI\n" + required);
+  EXPECT_EQ(rows.rows.size(), 11u);
+  const std::string once = bytes("Data/Init/mobilesettings.ini");
+  std::filesystem::last_write_time(dir.path() / "Data/Init/mobilesettings.ini",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto written = std::filesystem::last_write_time(dir.path() / "Data/Init/mobilesettings.ini");
+  std::string again;
+  SettingRows rowsAgain;
+  ASSERT_TRUE(
+      mobilesettings::Load(mobilesettings::FilePath(), "[G]", "(X EVDO POWER CLASS NMT450&)", "", again, rowsAgain));
+  EXPECT_EQ(bytes("Data/Init/mobilesettings.ini"), once);
+  EXPECT_EQ(std::filesystem::last_write_time(dir.path() / "Data/Init/mobilesettings.ini"), written) << "rewritten";
+  EXPECT_EQ(again, text);
+  EXPECT_EQ(rowsAgain.rows, rows.rows);
 }
 
 TEST_F(SettingFiles, MobileSettingsLoadRepairsRegroupsAndShowsDbm) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "DriverUtils.h"
 #include "MT610.h"
@@ -91,6 +92,46 @@ TEST(DriverUtils, NumberParsingWithUnits) {
   std::string now = currentTimeText();
   EXPECT_EQ(now.size(), 8u);
   EXPECT_EQ(now[2], ':');
+}
+
+// The checked conversion every routine uses to turn a number into an integer: the whole part when it
+// fits, nothing for the instruments' "no value", infinities, not-a-number and out-of-range numbers.
+TEST(DriverUtils, WholeNumbersAreCheckedBeforeTheyBecomeIntegers) {
+  struct Case {
+    const char* text;
+    std::optional<int> asInt;
+    std::optional<unsigned long long> asUnsigned;
+  };
+  const Case cases[] = {
+      {"9.91E+37", std::nullopt, std::nullopt},
+      {"-9.91E+37", std::nullopt, std::nullopt},
+      {"inf", std::nullopt, std::nullopt},
+      {"-inf", std::nullopt, std::nullopt},
+      {"NaN", std::nullopt, std::nullopt},
+      {"-66", -66, std::nullopt},
+      {"66.9", 66, 66},
+      {"-0.9", 0, 0},
+      {"2147483647.9", 2147483647, 2147483647ULL},
+      {"2147483648", std::nullopt, 2147483648ULL},
+      {"-2147483648", -2147483647 - 1, std::nullopt},
+      {"-2147483649", std::nullopt, std::nullopt},
+      {"2701131776", std::nullopt, 2701131776ULL},
+      {"18446744073709551616", std::nullopt, std::nullopt},
+      {"", 0, 0},
+      {"12abc", 12, 12},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wholeNumberOf(c.text), c.asInt) << c.text;
+    EXPECT_EQ(wholeNumber<unsigned long long>(stringToDouble(c.text, 0)), c.asUnsigned) << c.text;
+  }
+  EXPECT_EQ(wholeAnswer("+4", ":STAT?"), 4);
+  try {
+    wholeAnswer("9.91E+37\r\n", ":STAT:OPER:SIGN:EVDO:COND?");
+    ADD_FAILURE() << "no exception";
+  } catch (std::exception* e) {
+    EXPECT_STREQ(e->what(), "Answer '9.91E+37' to :STAT:OPER:SIGN:EVDO:COND? is no whole number");
+    delete e;
+  }
 }
 
 TEST(DriverUtils, SettingsLines) {

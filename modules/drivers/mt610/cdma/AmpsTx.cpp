@@ -80,8 +80,16 @@ void MT610::evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results
       if (cdmaPhoneBands.find("AMPS") == std::string::npos) return true;
       if (count.empty()) count = "1";
       if (stringToDouble(itemMask, 0) == 0) itemMask = "15";
-      const int n = static_cast<int>(stringToDouble(count, 0));
-      const int mask = static_cast<int>(stringToDouble(itemMask, 0));
+      const std::optional<int> checkedCount = wholeNumberOf(count), checkedMask = wholeNumberOf(itemMask);
+      if (!checkedCount || !checkedMask) {
+        const bool badCount = !checkedCount;
+        rejectCdmaParameter(badCount ? "strCount" : "strItemMask", badCount ? count : itemMask,
+                            badCount ? "ILLEGAL COUNT" : "ILLEGAL ITEM MASK", ",,FAIL",
+                            badCount ? "ILLEGAL COUNT" : "ILLEGAL ITEM MASK", results);
+        return false;
+      }
+      const int n = *checkedCount;
+      const int mask = *checkedMask;
       if ((mask & ampsTxItemMasks[0]) != 0) {
         evCdmaResultsBufferAdd("AMPS_STDTX", blankText, "", "", "", results);
         SENDRESULTEVENT("AMPS TX Tests");

@@ -54,6 +54,16 @@ std::string MT610::cdmaBandLine() {
          " ; RC: " + record(cdma::kTrafficRadioConfig) + " ; SO: " + record(cdma::kTrafficServiceOption);
 }
 
+namespace cdmacalls {
+
+// A call time-out that is no whole number of seconds (out of range, infinite, not a number) stops
+// the test as an illegal parameter.
+void rejectTimeOut(MT610& m, const std::string& timeOut, std::vector<std::string>& results) {
+  m.rejectCdmaParameter("strTimeOut", timeOut, "ILLEGAL CALL TIMEOUT", ",s,FAIL", "ILLEGAL CALL TIMEOUT", results);
+}
+
+}  // namespace cdmacalls
+
 void MT610::addCdmaBandFailureCode(const std::string& group) {
   const std::string code = cdma::bandFailureCode(group, record(cdma::kTrafficBand));
   if (!code.empty()) addFailureCode(code);
@@ -64,7 +74,9 @@ void MT610::evCdmaCallByBS(std::string printFlag, std::string callingNumber, std
     auto trace = [&](const std::string& text) {
       if (debugTrace() == 1) SENDRESULTEVENT(text);
     };
-    const int timeout = static_cast<int>(stringToDouble(timeOut, 0));
+    const std::optional<int> checkedTimeout = wholeNumberOf(timeOut);
+    if (!checkedTimeout) return cdmacalls::rejectTimeOut(*this, timeOut, results);
+    const int timeout = *checkedTimeout;
     int pass = 0, progress = 0;
     bool ringShown = false, missedConfirmed = false;
     trace("CDMA BS Origination");
@@ -181,7 +193,9 @@ void MT610::evCdmaCallByMS(std::string keypadFlag, std::string timeOut, std::str
     auto trace = [&](const std::string& text) {
       if (debugTrace() == 1) SENDRESULTEVENT(text);
     };
-    int remaining = static_cast<int>(stringToDouble(timeOut, 0));
+    const std::optional<int> checkedTimeout = wholeNumberOf(timeOut);
+    if (!checkedTimeout) return cdmacalls::rejectTimeOut(*this, timeOut, results);
+    int remaining = *checkedTimeout;
     cdmaCallProgress = 0;
     trace("CDMA MS Origination, KeyTest" + keypadFlag);
     send2SBC733Event("LOCK:RELease");
@@ -279,7 +293,9 @@ void MT610::evCdmaRelByMS(int, std::string timeOut, vs& results) {
     if (debugTrace() == 1) SENDRESULTEVENT("CDMA MS Release");
     int condition = cdma::conditionValue(sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?"));
     if (!(condition & 8) && !(condition & 64)) return;
-    const int timeout = static_cast<int>(stringToDouble(timeOut, 0));
+    const std::optional<int> checkedTimeout = wholeNumberOf(timeOut);
+    if (!checkedTimeout) return cdmacalls::rejectTimeOut(*this, timeOut, results);
+    const int timeout = *checkedTimeout;
     CLEANINFOEVENT();
     PRINTINFOEVENT("\n" + getSpecialUserEntry("InformationBoxes", "CDMA Mobile Release",
                                               "Please hang up the call by pressing the * * END key on the phone."));

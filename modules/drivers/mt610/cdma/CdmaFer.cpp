@@ -49,15 +49,18 @@ void MT610::evCdmaSetFerParameters(std::string maxFrames, std::string confidence
       const char* item;
       const char* tail;
     };
-    auto whole = [](const std::string& t) { return static_cast<int>(stringToDouble(t, 0)); };
+    auto within = [](const std::string& t, int low, int high) {
+      const std::optional<int> whole = wholeNumberOf(t);
+      return whole && *whole >= low && *whole <= high;
+    };
     const double confidenceValue = stringToDouble(confidence, 0);
     const Parameter parameters[] = {
-        {maxFrames, whole(maxFrames) >= 10 && whole(maxFrames) <= 10000, ":CONF:CDMA:MEAS:RFRX:FER:MAX ", "strMaxFram",
-         "ILLEGAL MAX FRAMES", ",,FAIL"},
+        {maxFrames, within(maxFrames, 10, 10000), ":CONF:CDMA:MEAS:RFRX:FER:MAX ", "strMaxFram", "ILLEGAL MAX FRAMES",
+         ",,FAIL"},
         {confidence, confidenceValue >= 90 && confidenceValue <= 100, ":CONF:CDMA:MEAS:RFRX:FER:CONF ", "strConfLev",
          "ILLEGAL CONFIDENCE LEVEL", ",%,FAIL"},
-        {ferLimit, whole(ferLimit) >= 0 && whole(ferLimit) <= 5, ":CONF:CDMA:MEAS:RFRX:FER:LIM:MAX ", "strLimLev",
-         "ILLEGAL FER LIMIT", ",%,FAIL"},
+        {ferLimit, within(ferLimit, 0, 5), ":CONF:CDMA:MEAS:RFRX:FER:LIM:MAX ", "strLimLev", "ILLEGAL FER LIMIT",
+         ",%,FAIL"},
         {enable, enable == "ON" || enable == "OFF", ":CONF:CDMA:MEAS:RFRX:FER:ENAB ", "strEnabOnOff",
          "ILLEGAL FER ENABLE STATE", ",,FAIL"},
     };
@@ -86,6 +89,11 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
     if (txqCode.empty()) txqCode = "0";
     if (resetPowerControl.empty()) resetPowerControl = "FALSE";
     if (stringToDouble(itemMask, 0) == 0) itemMask = "2047";
+    const std::optional<int> mask = wholeNumberOf(itemMask);
+    if (!mask) {
+      rejectCdmaParameter("strItemMask", itemMask, "ILLEGAL ITEM MASK", ",,FAIL", "ILLEGAL ITEM MASK", results);
+      return;
+    }
 
     // What the test changes and puts back at its end.
     const std::string savedSelection = cdma::unquoted(sendSCPIAsk(":CONF:CDMA:BS:TCH:PCON:SEL?"));
@@ -95,7 +103,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
     const int code = std::atoi(txqCode.c_str());
     int txqMode = 0;
     if (code != 0) {
-      const cdma::FerTxqPlan plan = cdma::ferTxqPlan(code, static_cast<int>(stringToDouble(itemMask, 0)));
+      const cdma::FerTxqPlan plan = cdma::ferTxqPlan(code, *mask);
       if (*plan.powerControl) sendSCPICmd(plan.powerControl);
       itemMask = std::to_string(plan.mask);
       txqMode = plan.powerMode;

@@ -219,7 +219,8 @@ void MT610::evCdmaOpenEstLimits(double& upper, double& lower) {
       lower = -4.5;
       return;
     }
-    const int mobileClass = static_cast<int>(stringToDouble(sendSCPIAsk(":call:cdma:msin:mscl? " + band), 0));
+    // A class that is no whole number is an unknown class, with the band's common limits.
+    const int mobileClass = wholeNumberOf(sendSCPIAsk(":call:cdma:msin:mscl? " + band)).value_or(0);
     cdma::openLoopClassLimits(band, mobileClass, vzwLimits == 1, upper, lower);
   });
 }
@@ -265,9 +266,9 @@ void MT610::evCdmaGetMaxPowerLimits(double& upper, double& lower) {
                               : band == "AWS"     ? &evdoPowerClassAws
                               : band == "IMT2000" ? &evdoPowerClassImt2000
                                                   : nullptr;
-      if (setting != nullptr) powerClass = static_cast<int>(*setting);
+      if (setting != nullptr) powerClass = wholeNumber<int>(*setting).value_or(0);
     } else if (!band.empty()) {
-      powerClass = static_cast<int>(stringToDouble(sendSCPIAsk(cdma::maxPowerClassQuery(band)), 0));
+      powerClass = wholeNumberOf(sendSCPIAsk(cdma::maxPowerClassQuery(band))).value_or(0);
     }
     const cdma::MaxPowerLimits limits = cdma::maxPowerLimits(*this, band, powerClass, vzwLimits == 1);
     upper = limits.upper;

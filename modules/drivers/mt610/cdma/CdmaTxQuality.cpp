@@ -218,7 +218,12 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaMeasVectorErrorEmbedded", [&] {
     const bool trace = debugTrace() == 1;
     if (trace) SENDRESULTEVENT("CDMA Vector Error Embedded");
-    const int mask = static_cast<int>(stringToDouble(itemMask, 0));
+    const std::optional<int> checkedMask = wholeNumberOf(itemMask);
+    if (!checkedMask) {
+      rejectCdmaParameter("strItemMask", itemMask, "ILLEGAL ITEM MASK", ",,FAIL", "ILLEGAL ITEM MASK", results);
+      return;
+    }
+    const int mask = *checkedMask;
     const bool powerOnly = itemMask == "1024";
     if (mask != 1024) {
       evCdmaResultsBufferAdd("BASIC_RF", blankText, "", "", "", results);
@@ -226,6 +231,10 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
     }
     if (count.empty()) count = "1";
     const double n = stringToDouble(count, 0);
+    if (!wholeNumber<int>(n)) {
+      rejectCdmaParameter("strCount", count, "ILLEGAL COUNT", ",,FAIL", "ILLEGAL COUNT", results);
+      return;
+    }
     std::vector<double> sums(cdmatxq::kPositions, 0.0);
     if (!powerOnly) sendSCPICmd(cdmatxq::kGroup);
 

@@ -21,7 +21,8 @@ bool resumeAfterStep(MT610& m) {
 void couplingStep(MT610& m) { m.autoCouplingProgress() += m.autoCouplingStep(); }
 
 int cdmaSignalCondition(MT610& m) {
-  return static_cast<int>(stringToDouble(m.sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?"), 0));
+  // An answer that is no whole number sets no bit: the wait it belongs to fails.
+  return wholeNumberOf(m.sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?")).value_or(0);
 }
 
 void setCdmaBaseLevel(MT610& m, double level, vs& results) {

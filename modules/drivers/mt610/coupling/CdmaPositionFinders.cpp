@@ -67,7 +67,8 @@ bool finder(MT610& m, const std::string& setupArgument, bool bestXY) {
   vs results;
   if (!setUpCdmaPositionCall(m, results)) return false;
   if (!bestXY) m.evPrintCdmaMobileInfo("Print_NOT", results);
-  const int mobileClass = static_cast<int>(stringToDouble(m.sendSCPIAsk(":CALL:CDMA:MSINfo:MSCLass?"), 0));
+  // A class that is no whole number is an unknown class.
+  const int mobileClass = wholeNumberOf(m.sendSCPIAsk(":CALL:CDMA:MSINfo:MSCLass?")).value_or(0);
   double nominal[6];
   for (int b = 0; b < 6; ++b) nominal[b] = nominalMaxPower(mobileClass, b);
   progressEvent(m, 0, " ");

@@ -57,7 +57,10 @@ struct Progress {
   }
 };
 
-int conditionOf(MT610& m) { return static_cast<int>(stringToDouble(m.sendSCPIAsk(":STAT:OPER:SIGN:EVDO:COND?"), 0)); }
+int conditionOf(MT610& m) {
+  static const char* const kQuery = ":STAT:OPER:SIGN:EVDO:COND?";
+  return wholeAnswer(m.sendSCPIAsk(kQuery), kQuery);
+}
 
 }  // namespace evdoconn
 

@@ -12,7 +12,8 @@ int printMask(const std::string& word, bool numeric) {
   if (word == "CONFIG" || word == "DEF" || word == "DEFAULT") return 3;
   if (word == "ALL" || word == "0") return 63;
   if (!numeric) return -1;
-  return static_cast<int>(stringToDouble(word, 0)) | 3;
+  const std::optional<int> mask = wholeNumberOf(word);
+  return mask && *mask >= 0 ? *mask | 3 : -1;
 }
 
 std::string checkDigit(const std::string& text, bool hexadecimal) {
@@ -88,7 +89,9 @@ void MT610::evdoGetMobileInfo(std::string printValue, std::string checkType, vs&
       stopFlag = true;
       evdoAbort();
     };
-    if ((static_cast<int>(stringToDouble(sendSCPIAsk(":STAT:OPER:SIGN:EVDO:COND?"), 0)) & 4) == 0) {
+    const std::optional<int> condition = wholeNumberOf(sendSCPIAsk(":STAT:OPER:SIGN:EVDO:COND?"));
+    if (!condition) return notAvailable();
+    if ((*condition & 4) == 0) {
       SENDRESULTEVENT("EVDO Session not Open");
       return notAvailable();
     }
@@ -129,8 +132,11 @@ void MT610::evdoGetMobileInfo(std::string printValue, std::string checkType, vs&
     if (hexRaw.find('-') == std::string::npos && hexRaw.find(' ') == std::string::npos) {
       hex = hexRaw;
       if (!maker.empty() && isNumeric(maker) == 1) {
+        // A maker code that is no whole number from 0 up has no hexadecimal form: no identity.
+        const std::optional<unsigned long long> code = wholeNumber<unsigned long long>(stringToDouble(maker, 0));
+        if (!code) return notAvailable();
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(stringToDouble(maker, 0)));
+        std::snprintf(buffer, sizeof buffer, "%llX", *code);
         const std::string makerHex = buffer;
         std::string collected;
         size_t at = 0;

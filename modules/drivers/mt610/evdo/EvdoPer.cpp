@@ -106,7 +106,7 @@ void MT610::SetPerVerParams(std::string count, std::string powerType, std::strin
       printOut = "1031";
     } else if (printOut == "0") {
       printOut = "2047";
-    } else if (isNumeric(printOut) != 1) {
+    } else if (isNumeric(printOut) != 1 || !wholeNumberOf(printOut)) {
       rejectEvdoParameter("PintOut$", printOut, "ILLEGAL Print Out Value,,," + printOut + ",,FAIL",
                           "ILLEGAL Print Out Value '" + printOut, results);
       return;
@@ -116,7 +116,8 @@ void MT610::SetPerVerParams(std::string count, std::string powerType, std::strin
 }
 
 int MT610::InterimPER(int&) {
-  const int condition = static_cast<int>(stringToDouble(sendSCPIAsk(":STAT:OPER:MEAS:COND?"), 0));
+  static const char* const kCondition = ":STAT:OPER:MEAS:COND?";
+  const int condition = wholeAnswer(sendSCPIAsk(kCondition), kCondition);
   if (condition & 2) {
     sendSCPIAsk(":FETC:EVDO:RFRX:PER:FRAM:TRAN?");
     return 1;

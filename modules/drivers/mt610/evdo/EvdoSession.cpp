@@ -11,9 +11,9 @@ namespace evdosess {
 std::string timeOutSeconds(MT610& m, std::string& word, int high) {
   if (word.empty()) word = "SAME";
   if (word == "SAME" || word == "SKIP" || word == "CONFIG" || word == "DEF" || word == "DEFAULT") return "30";
-  const int seconds = static_cast<int>(stringToDouble(word, 0));
-  if (m.isNumeric(word) != 1 || seconds < 0 || seconds > high) return "";
-  return std::to_string(seconds);
+  const std::optional<int> seconds = wholeNumberOf(word);
+  if (m.isNumeric(word) != 1 || !seconds || *seconds < 0 || *seconds > high) return "";
+  return std::to_string(*seconds);
 }
 
 bool isOpen(MT610& m) { return m.sendSCPIAsk(":CALL:EVDO:SESS:OPEN:STAT? 0") == "1"; }
@@ -88,14 +88,14 @@ void MT610::evdoOpenSession(std::string timeOut, std::string secondChannel, std:
       };
       for (;;) {
         if (!poll(std::stoi(first))) return;
-        if (!open) {
-          open = evdosess::isOpen(*this);
-          if (!open && !secondChannel.empty()) {
-            SENDRESULTEVENT("Open Session on Second Channel,,," + secondChannel + ",,");
-            logMessage("Open Session on Second Channel '" + secondChannel + "'");
-            moveTo(secondChannel);
-            if (!poll(std::stoi(second))) return;
-          }
+        // The second pass always starts with its own look at the session, also when the first
+        // pass saw it open.
+        open = evdosess::isOpen(*this);
+        if (!open && !secondChannel.empty()) {
+          SENDRESULTEVENT("Open Session on Second Channel,,," + secondChannel + ",,");
+          logMessage("Open Session on Second Channel '" + secondChannel + "'");
+          moveTo(secondChannel);
+          if (!poll(std::stoi(second))) return;
         }
         if (open || !retryLeft) break;
         retryLeft = false;
@@ -165,7 +165,8 @@ void MT610::evdoCloseSession(std::string timeOut, vs& results) {
           sendSCPICmd(":CALL:EVDO:SESS:CLOS");
           for (int k = 0; k <= std::stoi(seconds); ++k) {
             raise();
-            if (static_cast<int>(stringToDouble(sendSCPIAsk(":STAT:OPER:SIGN:EVDO:COND?"), 0)) & 2) break;
+            static const char* const kCondition = ":STAT:OPER:SIGN:EVDO:COND?";
+            if (wholeAnswer(sendSCPIAsk(kCondition), kCondition) & 2) break;
             runhooks::sleepMs(1000);
             if (stopFlag) {
               SETCURRENTPROGRESSEVENT(-1, "");

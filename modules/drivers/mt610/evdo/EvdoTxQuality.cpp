@@ -186,7 +186,7 @@ void MT610::evdoMeasTxWqu(std::string count, std::string level, std::string powe
     runhooks::sleepMs(200);
     if (!connected(true)) return startFailure("     Could not Start TX Measurement");
     if (!powerChecked()) return;
-    const int mask = static_cast<int>(stringToDouble(printOut, 0));
+    const int mask = wholeNumberOf(printOut).value_or(0);  // checked by SetPerVerParams
     const bool powerOnly = mask == 1024;
     if (!powerOnly) sendSCPICmd(evdotxq::kGroup);
     const bool statusWait = evdoUseStatusWait() == 1;

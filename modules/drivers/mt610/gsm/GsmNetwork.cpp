@@ -27,10 +27,7 @@ int leadingInt(const std::string& text) {
   return static_cast<int>(value);
 }
 
-int truncated(double value) {
-  if (!std::isfinite(value) || value >= 2147483648.0 || value <= -2147483649.0) return 0;
-  return static_cast<int>(value);
-}
+int truncated(double value) { return wholeNumber<int>(value).value_or(0); }
 
 std::string scpiString(const std::string& text) { return "\"" + replaceAll(text, "\"", "\"\"") + "\""; }
 
