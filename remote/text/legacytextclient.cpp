@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "legacytrace.h"
+#include "rapilogtext.h"
 
 namespace net = platform::net;
 
@@ -147,7 +148,7 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
     return -1;
   }
   reply.append(chunk, static_cast<size_t>(n));
-  legacyTrace("RECV [%d bytes]: '%s'\n", static_cast<int>(n), reply.c_str());
+  legacyTrace("RECV [%d bytes]: '%s'\n", static_cast<int>(n), rapiLogText(reply.c_str()).c_str());
   return 0;
 }
 

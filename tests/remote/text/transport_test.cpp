@@ -56,6 +56,16 @@ TEST_F(LegacyTransport, OneChunkEndingInParenthesisCompletes) {
   EXPECT_EQ(lines.back(), "RECV [44 bytes]: 'tddmeter_CellID_Get=(n=00000000)(n=05000000)'\n");
 }
 
+TEST_F(LegacyTransport, TheReplyInTheTraceIsOneLine) {
+  sim_.onCall("f", 0, raw("f=(n=00000000)(s=a\r\nRECV [2 bytes]: 'forged'\n\tb)"));
+  LegacyTextClient* client = connect();
+  std::string reply;
+  EXPECT_EQ(client->exchange("f=", reply), 0);
+  EXPECT_EQ(reply, "f=(n=00000000)(s=a\r\nRECV [2 bytes]: 'forged'\n\tb)");
+  EXPECT_EQ(texttest::TraceCapture::lines().back(),
+            "RECV [48 bytes]: 'f=(n=00000000)(s=a\\r\\nRECV [2 bytes]: 'forged'\\n\\tb)'\n");
+}
+
 TEST_F(LegacyTransport, AFullChunkOrAnOpenGroupReadsOn) {
   // Exactly 4096 bytes ending in ')' never end a reply; the rest follows after a pause.
   std::string first = "f=(n=00000000)(s=" + std::string(4096 - 18, 'a') + ")";
