@@ -236,6 +236,19 @@ TEST_F(UpdateOverFtp, GroupNamesWithMarkupCharactersSurviveTheNamesFile) {
   EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front();
 }
 
+TEST_F(UpdateOverFtp, AnOversizedCatalogueIsRefusedWithItsReason) {
+  station.package("CPL", "7.92", "cpl.gz", "c");
+  station.dir.write("source/catalogue.ini", station.catalogueText + ";" + std::string(1024 * 1024, '-') + "\n");
+  SoftwareUpdate update(ui, station.programText());
+  std::vector<UpdateRow> rows;
+  SoftwareUpdate::CheckResult info;
+  EXPECT_FALSE(update.BuildList(rows, info));
+  EXPECT_TRUE(rows.empty());
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back(),
+            "fetchagent:                  \nThe update catalogue catalogue.ini is larger than 1048576 bytes");
+}
+
 TEST(UpdateOverHttp, CancelMidDownloadLeavesNoPartFile) {
   Station station;
   station.package("CPL", "7.92", "cpl.zip", std::string(400000, 'q'));
