@@ -165,7 +165,7 @@ bool Session::readLine(std::string& line) {
     int waitMs = context_.options->idleTimeoutMs;
     if (!loggedIn_) {
       const auto open =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - opened_);
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - loginSince_);
       const int64_t left = context_.options->loginTimeoutMs - open.count();
       if (left <= 0) {
         if (!aborted_) {
@@ -271,6 +271,8 @@ std::string Session::virtualPath(const fs::path& real) const {
 void Session::handle(const std::string& verb, const std::string& argument) {
   namespace fs = std::filesystem;
   if (verb == "USER") {
+    // A new login on a logged-in connection gets its own login time.
+    if (loggedIn_) loginSince_ = std::chrono::steady_clock::now();
     user_ = argument;
     userGiven_ = true;
     loggedIn_ = false;
@@ -629,9 +631,11 @@ void Session::store(const std::string& argument) {
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     if (entries[1].revents != 0) {
-      end = watchControl();
-      if (end != Upload::Complete) break;
-      end = Upload::Failed;
+      const Upload control = watchControl();
+      if (control != Upload::Running) {
+        end = control;
+        break;
+      }
     }
     if (entries[0].revents == 0) continue;
     const ssize_t n = ::recv(data, chunk.data(), chunk.size(), 0);
@@ -639,7 +643,8 @@ void Session::store(const std::string& argument) {
     if (n < 0) break;
     if (n == 0) {
       // An abort or a lost client may have arrived together with the end of the data.
-      end = ftpsession::waitFor(control_, POLLIN, 0) ? watchControl() : Upload::Complete;
+      end = ftpsession::waitFor(control_, POLLIN, 0) ? watchControl() : Upload::Running;
+      if (end == Upload::Running) end = Upload::Complete;
       break;
     }
     file.write(chunk.data(), n);
@@ -676,7 +681,8 @@ void Session::store(const std::string& argument) {
 Session::Upload Session::watchControl() {
   char bytes[1024];
   const ssize_t n = ::recv(control_, bytes, sizeof bytes, MSG_DONTWAIT);
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Upload::Complete;
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Upload::Running;
+  // A closed connection, or one that floods it with text during the upload.
   if (n <= 0 || buffer_.size() > ftpsession::kMaxLine) {
     controlLost_ = true;
     return Upload::ControlLost;
@@ -691,7 +697,7 @@ Session::Upload Session::watchControl() {
       return Upload::Aborted;
     }
   }
-  return Upload::Complete;
+  return Upload::Running;
 }
 
 }  // namespace platform::ftp::detail

@@ -70,10 +70,10 @@ class Session {
   void closePassive();
   bool sendData(int data, const std::string& bytes);
 
-  // How an upload's data connection ended.
-  enum class Upload { Complete, Aborted, ControlLost, Failed };
+  // Where an upload stands: still running, or how it ended.
+  enum class Upload { Running, Complete, Aborted, ControlLost, Failed };
   // Reads what the client sent on the control connection during an upload: ControlLost when it
-  // closed, Aborted for an ABOR, else Complete (nothing that ends the transfer).
+  // closed, Aborted for an ABOR, else Running (other commands wait in the buffer).
   Upload watchControl();
   // Waits out a failed login's delay; abort() cuts it short.
   void waitAfterFailure(int delayMs);
@@ -90,7 +90,8 @@ class Session {
   std::atomic<bool> done_{false};
   std::atomic<bool> aborted_{false};
   bool controlLost_ = false;
-  std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
+  // Since when the connection has been without a login.
+  std::chrono::steady_clock::time_point loginSince_ = std::chrono::steady_clock::now();
   std::mutex waitMutex_;
   std::condition_variable wake_;
 
