@@ -83,6 +83,7 @@ bool StationFtpServer::Start(int port, int maxUsers) {
   options.maxUsers = maxUsers;
   options.idleTimeoutMs = idleTimeoutMs;
   options.dataTimeoutMs = dataTimeoutMs;
+  options.loginTimeoutMs = loginTimeoutMs;
   options.listingDate = [](std::time_t time) { return FormatListingDate(time); };
   const platform::ftp::StartResult result = server_.start(options);
   return result != platform::ftp::StartResult::CannotListen;

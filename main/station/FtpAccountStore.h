@@ -59,6 +59,7 @@ class StationFtpServer {
   // Time-outs of the connections (the defaults serve a test set; tests shorten them).
   int idleTimeoutMs = 300000;
   int dataTimeoutMs = 30000;
+  int loginTimeoutMs = 30000;
 
  private:
   const CFtpAccountStore& accounts_;

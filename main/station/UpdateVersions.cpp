@@ -4,6 +4,7 @@
 
 #include "filehelpers.h"
 #include "platform/profile/profile.h"
+#include "platform/xml/xml.h"
 #include "scrambler.h"
 
 namespace versioncheck {
@@ -35,6 +36,15 @@ bool IsNewerVersion(const std::string& current, const std::string& candidate) {
 
 std::vector<std::string> ReadFetchAgentFile(const std::string& path) {
   std::vector<std::string> groups;
+  // The agent writes the names as XML attributes, so they are read back through the parser: a name
+  // holding & < > " ' or "Name=" comes back as it was. A file that is not XML falls back to the
+  // text rule (the text between the quotes after each "Name=").
+  platform::xml::Document document;
+  if (document.load(path)) {
+    for (const platform::xml::Node& name : document.documentElement().selectNodes("//@Name"))
+      groups.push_back(name.text());
+    return groups;
+  }
   ReadQuotedNames(path, groups);
   return groups;
 }

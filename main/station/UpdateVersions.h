@@ -10,8 +10,9 @@ bool IsNewerVersion(const std::string& current, const std::string& candidate);
 
 #include <vector>
 
-// The group names of fetchagent.xml: after every "Name=", the text between the next two double
-// quotes, in file order (missing file: none).
+// The group names of fetchagent.xml: the value of every "Name" attribute, in document order; a file
+// that is not XML gives, after every "Name=", the text between the next two double quotes (missing
+// file: none).
 std::vector<std::string> ReadFetchAgentFile(const std::string& path);
 
 // Sections of Version.dat.

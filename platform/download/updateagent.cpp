@@ -1,9 +1,14 @@
 #include "platform/download/updateagent.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -69,12 +74,35 @@ bool safeRelative(const std::string& file) {
   return file.find(':') == std::string::npos;
 }
 
-std::string readWholeFile(const fs::path& path) {
+std::string catalogueTooLarge(const std::string& name, size_t limit) {
+  return "The update catalogue " + name + " is larger than " + std::to_string(limit) + " bytes";
+}
+
+// Reads a catalogue file of the source folder, refusing one above limit bytes.
+std::string readCatalogueFile(const fs::path& path, size_t limit) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw AgentError("Cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text(limit + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  const size_t got = static_cast<size_t>(in.gcount());
+  if (got > limit) throw AgentError(catalogueTooLarge(path.filename().string(), limit));
+  text.resize(got);
+  return text;
+}
+
+// Creates "<name>.part" afresh: whatever stands there (a link included) is removed, never
+// followed, and the new file is created exclusively.
+FILE* createPartFile(const fs::path& part) {
+  std::error_code ec;
+  fs::remove(part, ec);
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) throw AgentError("Cannot write " + part.string() + ": " + std::strerror(errno));
+  FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::close(fd);
+    throw AgentError("Cannot write " + part.string());
+  }
+  return file;
 }
 
 }  // namespace updagent
@@ -189,16 +217,60 @@ struct UpdateAgent::Impl {
 namespace updagent {
 
 struct Transfer {
+  std::string name;  // what the errors name
   FILE* file = nullptr;
   std::string* text = nullptr;
+  size_t maxText = 0;  // text only: more is refused
   std::atomic<int>* progress = nullptr;
   std::atomic<bool>* cancelled = nullptr;
+  const TransferLimits* limits = nullptr;
+  bool started = false;
+  int64_t windowStart = 0;
+  int64_t windowBytes = 0;
+  bool tooLarge = false;
+  bool tooSlow = false;
+
+  int64_t now() const {
+    if (limits && limits->clockMs) return limits->clockMs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  // Ends the transfer (true) when a full window brought less than the minimum rate.
+  bool slowerThanMinimum(int64_t done) {
+    if (!limits || limits->minBytesPerSecond <= 0 || limits->rateWindowMs <= 0) return false;
+    const int64_t at = now();
+    if (!started) {
+      started = true;
+      windowStart = at;
+      windowBytes = done;
+      return false;
+    }
+    const int64_t elapsed = at - windowStart;
+    if (elapsed < limits->rateWindowMs) return false;
+    if ((done - windowBytes) * 1000 < limits->minBytesPerSecond * elapsed) {
+      tooSlow = true;
+      return true;
+    }
+    windowStart = at;
+    windowBytes = done;
+    return false;
+  }
+
+  std::string slowText() const {
+    return "The transfer of " + name + " is too slow (less than " + std::to_string(limits->minBytesPerSecond) +
+           " bytes/s for " + std::to_string(limits->rateWindowMs / 1000) + " s)";
+  }
 };
 
 size_t onData(char* data, size_t size, size_t count, void* user) {
   Transfer* t = static_cast<Transfer*>(user);
   const size_t bytes = size * count;
   if (t->text) {
+    if (t->text->size() + bytes > t->maxText) {
+      t->tooLarge = true;
+      return 0;
+    }
     t->text->append(data, bytes);
     return bytes;
   }
@@ -208,6 +280,7 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
 int onProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
   Transfer* t = static_cast<Transfer*>(user);
   if (t->cancelled && t->cancelled->load()) return 1;
+  if (t->slowerThanMinimum(static_cast<int64_t>(done))) return 1;
   if (t->progress && total > 0) t->progress->store(static_cast<int>(done * 100 / total));
   return 0;
 }
@@ -227,8 +300,6 @@ void fetch(const UpdateAgent::Impl& impl, const std::string& url, Transfer& tran
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
   if (!s.user.empty()) {
     curl_easy_setopt(curl, CURLOPT_USERNAME, s.user.c_str());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, s.password.c_str());
@@ -248,6 +319,8 @@ void fetch(const UpdateAgent::Impl& impl, const std::string& url, Transfer& tran
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
+  if (transfer.tooSlow) throw AgentError(transfer.slowText());
+  if (transfer.tooLarge) throw AgentError(catalogueTooLarge(transfer.name, transfer.maxText));
   if (code == CURLE_ABORTED_BY_CALLBACK) throw AgentError("Canceled");
   if (code != CURLE_OK) throw AgentError(std::string(error[0] ? error : curl_easy_strerror(code)) + " (" + url + ")");
 }
@@ -267,6 +340,7 @@ void copyFromFolder(const fs::path& from, FILE* to, Transfer& transfer) {
     if (got > 0 && std::fwrite(buffer, 1, got, to) != got) throw AgentError("Cannot write the update file");
     done += got;
     if (total > 0) transfer.progress->store(static_cast<int>(done * 100 / total));
+    if (transfer.slowerThanMinimum(static_cast<int64_t>(done))) throw AgentError(transfer.slowText());
   }
 }
 
@@ -278,6 +352,8 @@ UpdateAgent::UpdateAgent(std::string programFolder)
 UpdateAgent::~UpdateAgent() = default;
 
 void UpdateAgent::setCatalogueKey(const std::string& publicKeyHex) { catalogueKey_ = publicKeyHex; }
+
+void UpdateAgent::setTransferLimits(TransferLimits limits) { limits_ = std::move(limits); }
 
 bool UpdateAgent::isFolderForm() const { return impl_->folderForm; }
 
@@ -300,19 +376,20 @@ void UpdateAgent::loadCatalogue() {
   const bool wantSignature = !catalogueKey_.empty();
   if (impl_->folderForm) {
     const updagent::fs::path folder = impl_->source;
-    text = updagent::readWholeFile(folder / "catalogue.ini");
-    if (wantSignature) signature = updagent::readWholeFile(folder / "catalogue.ini.sig");
+    text = updagent::readCatalogueFile(folder / "catalogue.ini", limits_.maxCatalogueBytes);
+    if (wantSignature) signature = updagent::readCatalogueFile(folder / "catalogue.ini.sig", limits_.maxCatalogueBytes);
   } else {
-    updagent::Transfer transfer;
-    transfer.text = &text;
-    transfer.cancelled = &cancelled_;
-    updagent::fetch(*impl_, impl_->baseUrl() + "catalogue.ini", transfer);
-    if (wantSignature) {
-      updagent::Transfer signed_;
-      signed_.text = &signature;
-      signed_.cancelled = &cancelled_;
-      updagent::fetch(*impl_, impl_->baseUrl() + "catalogue.ini.sig", signed_);
-    }
+    const auto fetchText = [this](const std::string& name, std::string& into) {
+      updagent::Transfer transfer;
+      transfer.name = name;
+      transfer.text = &into;
+      transfer.maxText = limits_.maxCatalogueBytes;
+      transfer.cancelled = &cancelled_;
+      transfer.limits = &limits_;
+      updagent::fetch(*impl_, impl_->baseUrl() + name, transfer);
+    };
+    fetchText("catalogue.ini", text);
+    if (wantSignature) fetchText("catalogue.ini.sig", signature);
   }
   if (wantSignature && !verifyEd25519(text, signature, catalogueKey_))
     throw AgentError("The update catalogue's signature does not verify");
@@ -352,9 +429,10 @@ std::string UpdateAgent::downloadUpdateFiles(const std::string& group) {
   std::error_code ec;
   updagent::fs::create_directories(final.parent_path(), ec);
   progress_.store(0);
-  FILE* file = std::fopen(part.c_str(), "wb");
-  if (!file) throw AgentError("Cannot write " + part.string());
+  FILE* file = updagent::createPartFile(part);
   updagent::Transfer transfer;
+  transfer.name = e.file;
+  transfer.limits = &limits_;
   transfer.file = file;
   transfer.progress = &progress_;
   transfer.cancelled = &cancelled_;

@@ -1,5 +1,8 @@
 #pragma once
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -9,8 +12,10 @@
 // The download agent of the software update. It reads our package catalogue ("catalogue.ini")
 // from an update server (ftp, ftps, http, https, optionally through a proxy) or from a folder,
 // keeps the program folder's fetchagent.xml naming its groups, and fetches one group's file into
-// a target folder. Every fetched file lands as "<name>.part" and is renamed only after its SHA-256
-// matched the catalogue; a mismatch deletes it. When a catalogue key is set the catalogue's
+// a target folder. Every fetched file lands as "<name>.part" (always created afresh, never through
+// a link found there) and is renamed only after its SHA-256 matched the catalogue; a mismatch
+// deletes it. A catalogue larger than the limit is refused, and a transfer slower than the minimum
+// rate is ended with an error. When a catalogue key is set the catalogue's
 // Ed25519 signature ("catalogue.ini.sig", hex) must verify as well.
 //
 // Catalogue format (one section per group, values on one line, "\n" standing for a line break):
@@ -75,6 +80,16 @@ std::string sha256OfFile(const std::string& path);
 // Whether signatureHex (128 hex digits) is an Ed25519 signature of data under publicKeyHex (64).
 bool verifyEd25519(const std::string& data, const std::string& signatureHex, const std::string& publicKeyHex);
 
+// Limits of the agent's transfers. A transfer (catalogue or package) that brings fewer than
+// minBytesPerSecond on average over a window of rateWindowMs is ended as too slow.
+struct TransferLimits {
+  size_t maxCatalogueBytes = 1024 * 1024;
+  int64_t minBytesPerSecond = 1024;
+  int64_t rateWindowMs = 60000;
+  // Milliseconds of a steady clock; empty: the system's steady clock.
+  std::function<int64_t()> clockMs;
+};
+
 class UpdateAgent {
  public:
   // programFolder: where fetchagent.xml is kept.
@@ -85,6 +100,8 @@ class UpdateAgent {
 
   // Signature check of every later catalogue (empty: none).
   void setCatalogueKey(const std::string& publicKeyHex);
+  // Limits of every later transfer.
+  void setTransferLimits(TransferLimits limits);
 
   // Folder form: reads from source, writes into target. Reads the catalogue and rewrites
   // fetchagent.xml; throws AgentError when it cannot.
@@ -121,6 +138,7 @@ class UpdateAgent {
   std::string programFolder_;
   std::string target_;
   std::string catalogueKey_;
+  TransferLimits limits_;
   std::unique_ptr<Impl> impl_;
   std::vector<CatalogueEntry> catalogue_;
   std::atomic<int> progress_{0};

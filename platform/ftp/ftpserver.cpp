@@ -34,6 +34,7 @@ struct Server::Impl {
   std::thread acceptor;
   mutable std::mutex mutex;
   std::list<Connection> connections;
+  detail::LoginFailures failures;
 
   void record(LogLevel level, const std::string& text) const {
     if (log) log(level, text);
@@ -78,7 +79,7 @@ struct Server::Impl {
       record(LogLevel::Warning, "FTP connection from " + peerText + " refused: too many users");
       return;
     }
-    detail::SessionContext context{&options, &lookup, &log};
+    detail::SessionContext context{&options, &lookup, &log, &failures};
     connections.push_back(Connection{std::make_unique<detail::Session>(control, peer, context), {}});
     detail::Session* session = connections.back().session.get();
     connections.back().thread = std::thread([session] { session->run(); });

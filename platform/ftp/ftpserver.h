@@ -11,7 +11,12 @@
 // below the home folder of its account, symlinks followed; anything outside is refused with 550.
 //
 // Commands: USER, PASS, QUIT, NOOP, SYST, TYPE, MODE, STRU, PWD, CWD, CDUP, PASV, EPSV, PORT, LIST,
-// NLST, RETR, SIZE, MDTM, STOR, DELE, MKD, RMD; any other command is answered 502.
+// NLST, RETR, SIZE, MDTM, STOR, DELE, MKD, RMD, ABOR; any other command is answered 502.
+//
+// An upload goes to a temporary file that replaces the target only when the transfer completed:
+// an ABOR, a lost control connection or a failed data connection leave the earlier file as it was.
+// A connection that does not log in within its time is closed, and failed passwords from one
+// address wait longer each time.
 namespace platform::ftp {
 
 // The record of one account, as the account store gives it at a login.
@@ -52,6 +57,15 @@ struct Options {
   // A data connection that does not open, or a transfer that makes no progress, for this long
   // fails the command (425 or 426).
   int dataTimeoutMs = 30000;
+  // A connection not logged in this long after it opened is answered 421 and closed.
+  int loginTimeoutMs = 30000;
+  // A failed password waits before its 530 answer: the first failure from an address in a row
+  // loginDelayMs, each further one twice the one before, at most loginDelayCapMs. A login from the
+  // address starts the count again.
+  int loginDelayMs = 1000;
+  int loginDelayCapMs = 30000;
+  // Waits out one such delay (on the connection's thread); empty: a wait that stop() cuts short.
+  std::function<void(int delayMs)> loginDelayWait;
   // The date column of a LIST line for a last-write time (" Jan 05 13:07 ").
   std::function<std::string(std::time_t)> listingDate;
 };

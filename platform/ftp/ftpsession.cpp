@@ -73,10 +73,47 @@ std::string listingLine(const fs::path& path, const std::string& name, const Opt
   return head + date + name + "\r\n";
 }
 
+// The command line without Telnet commands (IAC and the byte after it): a client that aborts
+// sends "IP" and "Synch" before its ABOR.
+std::string withoutTelnetCommands(const std::string& line) {
+  std::string out;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (static_cast<unsigned char>(line[i]) == 0xFF && i + 1 < line.size() &&
+        static_cast<unsigned char>(line[i + 1]) != 0xFF) {
+      ++i;
+      continue;
+    }
+    if (static_cast<unsigned char>(line[i]) == 0xFF) ++i;  // an escaped 0xFF stands for itself
+    if (i < line.size()) out += line[i];
+  }
+  return out;
+}
+
+std::string verbOf(const std::string& line) { return upper(line.substr(0, line.find(' '))); }
+
 }  // namespace ftpsession
 
+int LoginFailures::failed(uint32_t address, const Options& options) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  // The table stays small whatever the number of addresses that try.
+  if (counts_.size() >= 4096 && counts_.count(address) == 0) counts_.clear();
+  const int count = ++counts_[address];
+  int64_t delay = std::max(options.loginDelayMs, 0);
+  for (int i = 1; i < count && delay < options.loginDelayCapMs; ++i) delay *= 2;
+  return static_cast<int>(std::min<int64_t>(delay, std::max(options.loginDelayCapMs, 0)));
+}
+
+void LoginFailures::succeeded(uint32_t address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  counts_.erase(address);
+}
+
 Session::Session(int control, const sockaddr_in& peer, SessionContext context)
-    : control_(control), peer_(peer), peerText_(ftpsession::addressText(peer.sin_addr)), context_(context) {}
+    : control_(control), peer_(peer), peerText_(ftpsession::addressText(peer.sin_addr)), context_(context) {
+  // The urgent byte of an abort stays in the command stream.
+  const int on = 1;
+  ::setsockopt(control_, SOL_SOCKET, SO_OOBINLINE, &on, sizeof on);
+}
 
 Session::~Session() {
   std::lock_guard<std::mutex> lock(sockets_);
@@ -87,9 +124,23 @@ Session::~Session() {
 
 void Session::abort() {
   aborted_ = true;
+  {
+    std::lock_guard<std::mutex> lock(waitMutex_);
+    wake_.notify_all();
+  }
   std::lock_guard<std::mutex> lock(sockets_);
   for (int socket : {control_, passive_, data_})
     if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+}
+
+void Session::waitAfterFailure(int delayMs) {
+  if (delayMs <= 0) return;
+  if (context_.options->loginDelayWait) {
+    context_.options->loginDelayWait(delayMs);
+    return;
+  }
+  std::unique_lock<std::mutex> lock(waitMutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(delayMs), [this] { return aborted_.load(); });
 }
 
 void Session::log(LogLevel level, const std::string& text) const {
@@ -110,6 +161,23 @@ void Session::reply(const std::string& line) {
 
 bool Session::readLine(std::string& line) {
   for (;;) {
+    if (controlLost_) return false;
+    int waitMs = context_.options->idleTimeoutMs;
+    if (!loggedIn_) {
+      const auto open =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - loginSince_);
+      const int64_t left = context_.options->loginTimeoutMs - open.count();
+      if (left <= 0) {
+        if (!aborted_) {
+          reply("421 Login time-out, closing the connection.");
+          const int ms = context_.options->loginTimeoutMs;
+          log(LogLevel::Info, "FTP connection from " + peerText_ + " closed: no login within " +
+                                  (ms % 1000 ? std::to_string(ms) + " ms" : std::to_string(ms / 1000) + " s"));
+        }
+        return false;
+      }
+      if (left < waitMs) waitMs = static_cast<int>(left);
+    }
     const size_t end = buffer_.find('\n');
     if (end != std::string::npos) {
       line = buffer_.substr(0, end);
@@ -122,7 +190,8 @@ bool Session::readLine(std::string& line) {
       return false;
     }
     if (aborted_) return false;
-    if (!ftpsession::waitFor(control_, POLLIN, context_.options->idleTimeoutMs)) {
+    if (!ftpsession::waitFor(control_, POLLIN, waitMs)) {
+      if (!loggedIn_ && waitMs < context_.options->idleTimeoutMs) continue;  // the login time is up
       if (!aborted_) {
         reply("421 Timeout, closing the connection.");
         log(LogLevel::Info, "FTP connection from " + peerText_ + " closed after its idle time-out");
@@ -141,6 +210,7 @@ void Session::run() {
   reply("220 Talvir FTP server ready.");
   std::string line;
   while (!aborted_ && readLine(line)) {
+    line = ftpsession::withoutTelnetCommands(line);
     const size_t blank = line.find(' ');
     const std::string verb = ftpsession::upper(line.substr(0, blank));
     const std::string argument = blank == std::string::npos ? std::string() : line.substr(blank + 1);
@@ -165,6 +235,7 @@ bool Session::login(const std::string& password) {
   // An account without a password lets nobody in.
   if (!found || account.disabled || account.password.empty() || password != account.password) {
     log(LogLevel::Warning, "FTP login of user \"" + user_ + "\" from " + peerText_ + " refused");
+    waitAfterFailure(context_.failures->failed(peer_.sin_addr.s_addr, *context_.options));
     return false;
   }
   std::error_code error;
@@ -174,6 +245,7 @@ bool Session::login(const std::string& password) {
                                account.home + "\" not found");
     return false;
   }
+  context_.failures->succeeded(peer_.sin_addr.s_addr);
   account_ = account;
   home_ = home;
   cwd_ = "/";
@@ -199,6 +271,8 @@ std::string Session::virtualPath(const fs::path& real) const {
 void Session::handle(const std::string& verb, const std::string& argument) {
   namespace fs = std::filesystem;
   if (verb == "USER") {
+    // A new login on a logged-in connection gets its own login time.
+    if (loggedIn_) loginSince_ = std::chrono::steady_clock::now();
     user_ = argument;
     userGiven_ = true;
     loggedIn_ = false;
@@ -222,9 +296,9 @@ void Session::handle(const std::string& verb, const std::string& argument) {
     reply("215 UNIX Type: L8");
     return;
   }
-  static const char* const kKnown[] = {"TYPE", "MODE", "STRU", "PWD",  "XPWD", "CWD",  "CDUP",
-                                       "PASV", "EPSV", "PORT", "LIST", "NLST", "RETR", "SIZE",
-                                       "MDTM", "STOR", "DELE", "MKD",  "XMKD", "RMD",  "XRMD"};
+  static const char* const kKnown[] = {"TYPE", "MODE", "STRU", "PWD",  "XPWD", "CWD",  "CDUP", "PASV",
+                                       "EPSV", "PORT", "LIST", "NLST", "RETR", "SIZE", "MDTM", "STOR",
+                                       "DELE", "MKD",  "XMKD", "RMD",  "XRMD", "ABOR"};
   if (std::find(std::begin(kKnown), std::end(kKnown), verb) == std::end(kKnown)) {
     reply("502 Command not implemented.");
     return;
@@ -237,7 +311,9 @@ void Session::handle(const std::string& verb, const std::string& argument) {
   const std::string missing = "550 " + argument + ": No such file or directory.";
   fs::path real;
   std::error_code error;
-  if (verb == "TYPE") {
+  if (verb == "ABOR") {
+    reply("226 No transfer to abort.");
+  } else if (verb == "TYPE") {
     const std::string type = ftpsession::upper(argument);
     if (type == "A" || type == "A N" || type == "I" || type == "L 8")
       reply("200 Type set to " + type.substr(0, 1) + ".");
@@ -544,15 +620,31 @@ void Session::store(const std::string& argument) {
     return;
   }
   reply("150 Opening BINARY mode data connection for " + argument + ".");
-  bool complete = false;
+  // The control connection is watched as well: the end of the data is the end of the file only
+  // while the client is still there and has not aborted.
+  Upload end = Upload::Failed;
   std::vector<char> chunk(ftpsession::kChunk);
   for (;;) {
-    if (aborted_ || !ftpsession::waitFor(data, POLLIN, context_.options->dataTimeoutMs)) break;
+    if (aborted_) break;
+    pollfd entries[2] = {{data, POLLIN, 0}, {control_, POLLIN, 0}};
+    const int ready = ::poll(entries, 2, context_.options->dataTimeoutMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    if (entries[1].revents != 0) {
+      const Upload control = watchControl();
+      if (control != Upload::Running) {
+        end = control;
+        break;
+      }
+    }
+    if (entries[0].revents == 0) continue;
     const ssize_t n = ::recv(data, chunk.data(), chunk.size(), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
     if (n == 0) {
-      complete = true;
+      // An abort or a lost client may have arrived together with the end of the data.
+      end = ftpsession::waitFor(control_, POLLIN, 0) ? watchControl() : Upload::Running;
+      if (end == Upload::Running) end = Upload::Complete;
       break;
     }
     file.write(chunk.data(), n);
@@ -560,7 +652,7 @@ void Session::store(const std::string& argument) {
   }
   closeData(data);
   file.close();
-  if (complete && file) {
+  if (end == Upload::Complete && file) {
     fs::rename(temporary, real, error);
     if (!error) {
       reply("226 Transfer complete.");
@@ -568,7 +660,44 @@ void Session::store(const std::string& argument) {
     }
   }
   fs::remove(temporary, error);
-  reply(complete ? "451 Cannot write the file." : "426 Connection closed; transfer aborted.");
+  switch (end) {
+    case Upload::Complete:
+      reply("451 Cannot write the file.");
+      break;
+    case Upload::Aborted:
+      reply("426 Connection closed; transfer aborted.");
+      reply("226 Abort successful.");
+      break;
+    case Upload::ControlLost:
+      log(LogLevel::Info, "FTP upload of " + virtualPath(real) + " from " + peerText_ +
+                              " ended with its connection; the earlier file is kept");
+      break;
+    case Upload::Failed:
+      reply("426 Connection closed; transfer aborted.");
+      break;
+  }
+}
+
+Session::Upload Session::watchControl() {
+  char bytes[1024];
+  const ssize_t n = ::recv(control_, bytes, sizeof bytes, MSG_DONTWAIT);
+  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return Upload::Running;
+  // A closed connection, or one that floods it with text during the upload.
+  if (n <= 0 || buffer_.size() > ftpsession::kMaxLine) {
+    controlLost_ = true;
+    return Upload::ControlLost;
+  }
+  buffer_.append(bytes, static_cast<size_t>(n));
+  // An ABOR line is taken out of the commands; other commands wait for the transfer's end.
+  for (size_t start = 0, end; (end = buffer_.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string line = ftpsession::withoutTelnetCommands(buffer_.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (ftpsession::verbOf(line) == "ABOR") {
+      buffer_.erase(start, end + 1 - start);
+      return Upload::Aborted;
+    }
+  }
+  return Upload::Running;
 }
 
 }  // namespace platform::ftp::detail

@@ -2,7 +2,11 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -10,11 +14,24 @@
 
 namespace platform::ftp::detail {
 
+// Failed logins in a row per peer address, shared by the server's connections.
+class LoginFailures {
+ public:
+  // Counts a failure of the address and gives the wait before its answer.
+  int failed(uint32_t address, const Options& options);
+  void succeeded(uint32_t address);
+
+ private:
+  std::mutex mutex_;
+  std::map<uint32_t, int> counts_;
+};
+
 // What a connection shares with its server.
 struct SessionContext {
   const Options* options;
   const AccountLookup* lookup;
   const LogSink* log;
+  LoginFailures* failures;
 };
 
 // One control connection: reads commands and answers them until QUIT, a time-out, the peer's
@@ -53,6 +70,14 @@ class Session {
   void closePassive();
   bool sendData(int data, const std::string& bytes);
 
+  // Where an upload stands: still running, or how it ended.
+  enum class Upload { Running, Complete, Aborted, ControlLost, Failed };
+  // Reads what the client sent on the control connection during an upload: ControlLost when it
+  // closed, Aborted for an ABOR, else Running (other commands wait in the buffer).
+  Upload watchControl();
+  // Waits out a failed login's delay; abort() cuts it short.
+  void waitAfterFailure(int delayMs);
+
   void list(const std::string& argument, bool namesOnly);
   void retrieve(const std::string& argument);
   void store(const std::string& argument);
@@ -64,6 +89,11 @@ class Session {
   std::string buffer_;
   std::atomic<bool> done_{false};
   std::atomic<bool> aborted_{false};
+  bool controlLost_ = false;
+  // Since when the connection has been without a login.
+  std::chrono::steady_clock::time_point loginSince_ = std::chrono::steady_clock::now();
+  std::mutex waitMutex_;
+  std::condition_variable wake_;
 
   std::string user_;
   bool userGiven_ = false;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "rapierrortext.h"
+#include "rapilogtext.h"
 
 namespace {
 const char kSemaphoreKey[] = "KESTROVA_RAPI_LOGS_SYNC_SEMAPHORE";
@@ -62,7 +63,8 @@ void RapiLogger::write(const QByteArray& text, bool withHead) {
     if (withHead) {
       entry = "\r\n" + QDateTime::currentDateTime().toString(Qt::TextDate).toLocal8Bit() + ": ";
     }
-    entry += text;
+    // Every text is one line, whatever a peer put into the names and values it carries.
+    entry += QByteArray::fromStdString(rapiLogText(std::string_view(text.constData(), size_t(text.size()))));
     file_.write(entry);
     file_.flush();
     file_.close();

@@ -7,7 +7,8 @@
 // The client log shared by every client library and process on the machine. Logging stays off
 // unless the settings file turns it on (then an entry costs nothing); entries up to the threshold are
 // then appended to the log file, each one under a system-wide semaphore so that entries of different
-// processes never mix.
+// processes never mix. Control characters in an entry's text are escaped (rapiLogText): an entry is
+// one line whatever a peer sent.
 // Levels: 1 start and end of calls, exceptions, connection life cycle; 2 the steps of a call;
 // 3 detail lines.
 class RapiLogger {

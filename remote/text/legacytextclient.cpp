@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "legacytrace.h"
+#include "rapilogtext.h"
 
 namespace net = platform::net;
 
@@ -70,13 +71,35 @@ int LegacyTextClient::connectToServer(int port) {
   if (socket_ != net::kInvalidSocket) net::closeSocket(socket_);
   socket_ = socket;
   connected_ = true;
+  address_ = address;
+  port_ = static_cast<uint16_t>(port);
+  abandoned_ = false;
   g_trustedPeer.store(address);
   return 0;
+}
+
+bool LegacyTextClient::reconnect() {
+  net::Socket socket = net::createTcpSocket();
+  if (socket == net::kInvalidSocket) {
+    legacyTrace("socket() failed: %d\n", net::lastError());
+    return false;
+  }
+  if (!net::connectIPv4Within(socket, address_, port_, legacyTextLimits().replyWaitMs)) {
+    legacyTrace("connect() failed: %d\n", net::lastError());
+    net::closeSocket(socket);
+    return false;
+  }
+  net::closeSocket(socket_);
+  socket_ = socket;
+  abandoned_ = false;
+  return true;
 }
 
 int LegacyTextClient::exchange(std::string request, std::string& reply) {
   legacyTrace("Inside Send Data\n");
   if (!connected_) return -1;
+  // The rest of an abandoned reply may come at any time: only a new connection is clean.
+  if (abandoned_ && !reconnect()) return -1;
   // A reply that came after its call gave up must not answer this request.
   net::takePending(socket_);
   long sent = net::sendOnce(socket_, request);
@@ -107,6 +130,7 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
     received += static_cast<size_t>(n);
     if (received > limits.maxReplyBytes) {
       legacyTrace("recv() failed: %d\n", net::WSAEMSGSIZE);
+      abandoned_ = true;
       return -1;
     }
     reply.append(chunk, static_cast<size_t>(n));
@@ -116,6 +140,7 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
   if (n == 0) return -1;
   if (n < 0) {
     legacyTrace("recv() failed: %d\n", n == net::kTimedOut ? static_cast<int>(net::WSAETIMEDOUT) : net::lastError());
+    abandoned_ = n == net::kTimedOut;
     return -1;
   }
   if (received + static_cast<size_t>(n) > limits.maxReplyBytes) {
@@ -123,7 +148,7 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
     return -1;
   }
   reply.append(chunk, static_cast<size_t>(n));
-  legacyTrace("RECV [%d bytes]: '%s'\n", static_cast<int>(n), reply.c_str());
+  legacyTrace("RECV [%d bytes]: '%s'\n", static_cast<int>(n), rapiLogText(reply.c_str()).c_str());
   return 0;
 }
 
@@ -131,5 +156,6 @@ int LegacyTextClient::disconnect() {
   if (socket_ != net::kInvalidSocket) net::closeSocket(socket_);
   socket_ = net::kInvalidSocket;
   connected_ = false;
+  abandoned_ = false;
   return 0;
 }

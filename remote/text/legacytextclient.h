@@ -1,7 +1,9 @@
 #pragma once
 // The request connection of a text-protocol client library: one per library, reached through
 // instance(). A request goes out in one send without terminator; the reply ends with a chunk shorter
-// than 4096 bytes whose last byte is ')'.
+// than 4096 bytes whose last byte is ')'. A reply given up on (time-out, size limit) may still be
+// arriving, so the next request goes out on a new connection to the same server: every call reads
+// its own reply.
 #include <cstdint>
 #include <string>
 
@@ -29,7 +31,7 @@ class LegacyTextClient {
   // 0 connected, -1 failed (one diagnostic line).
   int connectToServer(int port);
   // 0 with the reply appended, -1 when not connected, the send failed, the peer closed before the
-  // reply ended, or a limit was passed.
+  // reply ended, a limit was passed, or the new connection after an abandoned reply failed.
   int exchange(std::string request, std::string& reply);
   // Closes the socket; the connected flag clears. Returns 0 (there is no socket library to clean up).
   int disconnect();
@@ -38,8 +40,16 @@ class LegacyTextClient {
  private:
   LegacyTextClient() = default;
 
+  // Replaces the connection by a new one to the same server; false (one diagnostic line) when that
+  // fails.
+  bool reconnect();
+
   platform::net::Socket socket_ = platform::net::kInvalidSocket;
   bool connected_ = false;
+  uint32_t address_ = 0;
+  uint16_t port_ = 0;
+  // A reply was abandoned on the current connection.
+  bool abandoned_ = false;
   std::string host_ = "127.0.0.1";
 };
 

@@ -132,14 +132,26 @@ void LegacyTextCodec::splitReply(const std::string& reply, std::string* name, st
   groups->clear();
   size_t equals = reply.find('=');
   *name = reply.substr(0, equals);
-  std::string rest = equals == std::string::npos ? reply : reply.substr(equals + 1);
-  while (!rest.empty()) {
-    long start = 0;
-    long end = 0;
-    findGroup(rest, &start, &end);
-    if (end < 0) break;
-    groups->push_back(rest.substr(0, static_cast<size_t>(end)));
-    rest.erase(0, static_cast<size_t>(end));
+  // Each group is what findGroup gives on the rest of the reply, found in place: the reply is read
+  // once, however many groups it holds. nextOpen is the first "(" at or after some earlier position,
+  // still valid while it does not lie before the group's start.
+  size_t from = equals == std::string::npos ? 0 : equals + 1;
+  size_t nextOpen = reply.find('(', from);
+  while (from < reply.size()) {
+    if (nextOpen != std::string::npos && nextOpen < from) nextOpen = reply.find('(', from);
+    size_t end = std::string::npos;
+    long depth = 1;
+    for (size_t i = nextOpen == std::string::npos ? from : nextOpen + 1; i < reply.size(); ++i) {
+      if (reply[i] == '(') {
+        ++depth;
+      } else if (reply[i] == ')' && --depth == 0) {
+        end = i + 1;
+        break;
+      }
+    }
+    if (end == std::string::npos) break;
+    groups->push_back(reply.substr(from, end - from));
+    from = end;
   }
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -231,6 +233,111 @@ TEST(UpdateAgentServer, HttpFormFetchesAndCancelLeavesNoPartFile) {
   http.release();
   EXPECT_FALSE(anyPartFile(source.target()));
   EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip.part"));
+}
+
+// A catalogue padded with comment lines to exactly size bytes.
+std::string paddedCatalogue(size_t size) {
+  std::string text = catalogue(packageSha());
+  const std::string line = ";" + std::string(1023, '-') + "\n";
+  while (text.size() + line.size() <= size) text += line;
+  if (text.size() < size) text += ";" + std::string(size - text.size() - 1, '-');
+  return text;
+}
+
+TEST(UpdateAgentLimits, CatalogueAboveOneMebibyteIsRefusedByName) {
+  const size_t limit = 1024 * 1024;
+  for (const bool overHttp : {false, true}) {
+    for (const size_t size : {limit, limit + 1}) {
+      Source source;
+      source.dir.write("source/catalogue.ini", paddedCatalogue(size));
+      ASSERT_EQ(fs::file_size(source.root() / "catalogue.ini"), size);
+      sim::HttpFileServer http(source.root().string());
+      platform::download::ServerSettings settings;
+      settings.server = http.url();
+      UpdateAgent agent(source.program().string());
+      const auto load = [&] {
+        if (overHttp)
+          agent.setDwndSettings(settings, source.target().string());
+        else
+          agent.setDwndSettings(source.root().string(), source.target().string());
+      };
+      SCOPED_TRACE((overHttp ? "http, " : "folder, ") + std::to_string(size));
+      if (size <= limit) {
+        EXPECT_NO_THROW(load());
+        continue;
+      }
+      try {
+        load();
+        ADD_FAILURE() << "an oversized catalogue was read";
+      } catch (const AgentError& e) {
+        EXPECT_EQ(std::string(e.what()), "The update catalogue catalogue.ini is larger than 1048576 bytes");
+      }
+      EXPECT_FALSE(fs::exists(source.program() / "fetchagent.xml"));
+    }
+  }
+}
+
+TEST(UpdateAgentLimits, TrickledPackageEndsAsTooSlow) {
+  const std::string big(20000, 'z');
+  testsupport::TempDir shaDir;
+  Source source(big, platform::download::sha256OfFile(shaDir.write("b", big).string()));
+  sim::HttpFileServer http(source.root().string());
+  platform::download::ServerSettings settings;
+  settings.server = http.url();
+  UpdateAgent agent(source.program().string());
+  std::atomic<int64_t> now{0};
+  platform::download::TransferLimits limits;
+  limits.clockMs = [&] { return now.load(); };
+  agent.setTransferLimits(limits);
+  agent.setDwndSettings(settings, source.target().string());
+
+  // A few hundred bytes at once, then one byte every 5 ms (a stalled server looks the same).
+  http.holdAfter(300);
+  http.trickle(5);
+  auto download = std::async(std::launch::async, [&] { return agent.downloadUpdateFiles("CPL"); });
+  ASSERT_TRUE(http.waitHeld(10000));
+  // Each step of the injected clock is a minute: the trickle cannot keep 1024 bytes/s.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (download.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready &&
+         std::chrono::steady_clock::now() < until)
+    now += 61000;
+  if (download.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    agent.cancel();
+    http.stop();
+    download.wait();
+    FAIL() << "the trickled download did not end";
+  }
+  try {
+    download.get();
+    FAIL() << "the trickled download returned";
+  } catch (const AgentError& e) {
+    EXPECT_EQ(std::string(e.what()), "The transfer of pkg/cpl.zip is too slow (less than 1024 bytes/s for 60 s)");
+  }
+  http.stop();
+  EXPECT_FALSE(anyPartFile(source.target()));
+  EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip"));
+}
+
+TEST(UpdateAgentFolder, LinkStandingAsPartFileIsReplacedNotFollowed) {
+  for (const bool tampered : {false, true}) {
+    SCOPED_TRACE(tampered ? "tampered package" : "good package");
+    Source source(tampered ? "PK-tampered" : kPackage);
+    const fs::path victim = source.dir.write("outside/victim.txt", "keep me");
+    fs::create_directories(source.target() / "pkg");
+    fs::create_symlink(victim, source.target() / "pkg/cpl.zip.part");
+    UpdateAgent agent(source.program().string());
+    agent.setDwndSettings(source.root().string(), source.target().string());
+    if (tampered) {
+      EXPECT_THROW(agent.downloadUpdateFiles("CPL"), AgentError);
+      EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip"));
+    } else {
+      const fs::path path = agent.downloadUpdateFiles("CPL");
+      EXPECT_FALSE(fs::is_symlink(path));
+      EXPECT_EQ(readFile(path), kPackage);
+    }
+    EXPECT_EQ(readFile(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(source.target() / "pkg/cpl.zip.part")));
+  }
 }
 
 }  // namespace dltest

@@ -1,10 +1,15 @@
 // The FTP server against curl and a raw control connection, on an ephemeral loopback port.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,6 +38,7 @@ class FtpServerTest : public ::testing::Test {
     options.port = 0;
     options.bindAddress = "127.0.0.1";
     options.listingDate = [](std::time_t) { return std::string(" Jan 05 13:07 "); };
+    options.loginDelayWait = [](int) {};  // failed logins answer at once unless a test watches
   }
   ~FtpServerTest() override { server_.stop(); }
 
@@ -63,6 +69,20 @@ class FtpServerTest : public ::testing::Test {
     std::string all;
     for (const auto& r : records) all += r + "\n";
     return all;
+  }
+
+  // Waits (at most 10 s) until no control connection is served.
+  bool allConnectionsEnded() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (server_.connections() > 0 && std::chrono::steady_clock::now() < until) ::usleep(2000);
+    return server_.connections() == 0;
+  }
+  // The names in the home folder.
+  std::vector<std::string> homeNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   ftp::Account account;
@@ -279,6 +299,145 @@ TEST_F(FtpServerTest, AnotherPeerThanTheAllowedOneIsNotServed) {
   FtpControl control(server().port());
   EXPECT_EQ(control.greeting(), "");
   EXPECT_NE(allRecords().find("FTP connection from 127.0.0.1 refused: not the allowed peer"), std::string::npos);
+}
+
+// Sends bytes on a data connection.
+void sendAll(int data, const std::string& bytes) {
+  ASSERT_EQ(::send(data, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
+TEST_F(FtpServerTest, AnUploadInProgressLeavesTheEarlierFileWholeUntilItCompletes) {
+  std::ofstream(home() / "limits.ini") << "earlier";
+  start();
+  FtpControl control(server().port());
+  ASSERT_EQ(control.login("qvz", "Secret").substr(0, 3), "230");
+  const int data = control.openPassiveData();
+  ASSERT_GE(data, 0);
+  EXPECT_EQ(control.command("STOR limits.ini"), "150 Opening BINARY mode data connection for limits.ini.");
+  sendAll(data, "half of the new");
+  // Mid-transfer a reader still finds the earlier file as it was.
+  EXPECT_EQ(testsupport::readFile(home() / "limits.ini"), "earlier");
+  sendAll(data, " content");
+  ::close(data);
+  EXPECT_EQ(control.reply(), "226 Transfer complete.");
+  EXPECT_EQ(testsupport::readFile(home() / "limits.ini"), "half of the new content");
+  EXPECT_EQ(homeNames(), std::vector<std::string>{"limits.ini"});
+}
+
+TEST_F(FtpServerTest, AnUploadCutInTheMiddleKeepsTheEarlierFile) {
+  enum class Cut { ControlClosed, Abor, AborAfterTelnetInterrupt };
+  for (const Cut cut : {Cut::ControlClosed, Cut::Abor, Cut::AborAfterTelnetInterrupt}) {
+    SCOPED_TRACE(static_cast<int>(cut));
+    std::ofstream(home() / "limits.ini") << "earlier";
+    start();
+    auto control = std::make_unique<FtpControl>(server().port());
+    ASSERT_EQ(control->login("qvz", "Secret").substr(0, 3), "230");
+    const int data = control->openPassiveData();
+    ASSERT_GE(data, 0);
+    ASSERT_EQ(control->command("STOR limits.ini").substr(0, 3), "150");
+    sendAll(data, "partial");
+    if (cut == Cut::ControlClosed) {
+      control.reset();
+      ::close(data);
+      ASSERT_TRUE(allConnectionsEnded());
+    } else {
+      const std::string abort = cut == Cut::Abor ? "ABOR"
+                                                 : "\xff\xf4\xff\xf2"
+                                                   "ABOR";
+      const std::string first = control->command(abort);
+      ::close(data);
+      EXPECT_EQ(first, "426 Connection closed; transfer aborted.");
+      EXPECT_EQ(control->reply(), "226 Abort successful.");
+      // The connection goes on.
+      EXPECT_EQ(control->command("NOOP"), "200 NOOP command successful.");
+      EXPECT_EQ(control->command("ABOR"), "226 No transfer to abort.");
+    }
+    EXPECT_EQ(testsupport::readFile(home() / "limits.ini"), "earlier");
+    EXPECT_EQ(homeNames(), std::vector<std::string>{"limits.ini"});
+    control.reset();
+    server().stop();
+  }
+}
+
+// NOOPs until the answer is something else (at most 5 s); that answer.
+std::string noopUntilRefused(FtpControl& control) {
+  std::string answer;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < until) {
+    answer = control.command("NOOP");
+    if (answer.rfind("200", 0) != 0) break;
+    ::usleep(10000);
+  }
+  return answer;
+}
+
+TEST_F(FtpServerTest, AConnectionNotLoggedInWithinItsTimeIsClosed) {
+  options.loginTimeoutMs = 150;
+  start();
+  // Two connections that never log in take both places, one silent, one busy: both are closed.
+  FtpControl silent(server().port());
+  FtpControl busy(server().port());
+  EXPECT_EQ(silent.greeting().substr(0, 3), "220");
+  EXPECT_EQ(noopUntilRefused(busy), "421 Login time-out, closing the connection.");
+  EXPECT_EQ(silent.reply(), "421 Login time-out, closing the connection.");
+  EXPECT_EQ(silent.reply(), "");
+  ASSERT_TRUE(allConnectionsEnded());
+  // The places are free again; a logged-in connection outlasts the login time of a later one.
+  FtpControl member(server().port());
+  ASSERT_EQ(member.login("qvz", "Secret").substr(0, 3), "230");
+  FtpControl late(server().port());
+  EXPECT_EQ(noopUntilRefused(late), "421 Login time-out, closing the connection.");
+  EXPECT_EQ(member.command("NOOP"), "200 NOOP command successful.");
+  EXPECT_NE(allRecords().find("FTP connection from 127.0.0.1 closed: no login within 150 ms"), std::string::npos);
+}
+
+TEST_F(FtpServerTest, FailedPasswordsFromOneAddressWaitLongerEachTime) {
+  std::vector<int> waits;
+  std::mutex waitsMutex;
+  options.loginDelayWait = [&](int ms) {
+    std::lock_guard<std::mutex> lock(waitsMutex);
+    waits.push_back(ms);
+  };
+  options.maxUsers = 3;
+  const auto taken = [&] {
+    std::lock_guard<std::mutex> lock(waitsMutex);
+    return std::exchange(waits, {});
+  };
+  start();
+  FtpControl first(server().port());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(first.login("qvz", "guess" + std::to_string(i)), "530 Login incorrect.");
+  // A new connection from the same address goes on counting; an unknown user counts the same.
+  FtpControl second(server().port());
+  for (int i = 4; i < 8; ++i)
+    EXPECT_EQ(second.login(i % 2 ? "nobody" : "qvz", "guess" + std::to_string(i)).substr(0, 3), "530");
+  EXPECT_EQ(taken(), (std::vector<int>{1000, 2000, 4000, 8000, 16000, 30000, 30000, 30000}));
+  // Another address has its own count.
+  FtpControl other(server().port(), "127.0.0.2");
+  ASSERT_EQ(other.greeting().substr(0, 3), "220");
+  EXPECT_EQ(other.login("qvz", "guess8"), "530 Login incorrect.");
+  EXPECT_EQ(taken(), std::vector<int>{1000});
+  // A login clears the count of its address.
+  EXPECT_EQ(first.login("qvz", "Secret").substr(0, 3), "230");
+  EXPECT_EQ(second.login("qvz", "guess9").substr(0, 3), "530");
+  EXPECT_EQ(taken(), std::vector<int>{1000});
+  const std::string log = allRecords();
+  for (const std::string secret : {"guess", "Secret"}) EXPECT_EQ(log.find(secret), std::string::npos) << log;
+  EXPECT_NE(log.find("FTP login of user \"nobody\" from 127.0.0.1 refused"), std::string::npos) << log;
+}
+
+TEST_F(FtpServerTest, StopCutsAFailedLoginsWaitShort) {
+  options.loginDelayMs = 60000;
+  options.loginDelayWait = nullptr;  // the server's own wait
+  start();
+  FtpControl control(server().port());
+  control.command("USER qvz");
+  auto answer = std::async(std::launch::async, [&] { return control.command("PASS wrong"); });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (allRecords().find("refused") == std::string::npos && std::chrono::steady_clock::now() < until) ::usleep(2000);
+  const auto stopping = std::chrono::steady_clock::now();
+  server().stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(10));
+  answer.wait();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct HttpFileServer::Impl {
   std::condition_variable changed;
   bool stopping = false;
   long hold = -1;
+  int trickleMs = 0;
   bool held = false;
   std::vector<std::string> requests;
 
@@ -94,14 +95,24 @@ struct HttpFileServer::Impl {
       std::unique_lock<std::mutex> lock(mutex);
       held = true;
       changed.notify_all();
-      changed.wait(lock, [this] { return stopping || hold < 0; });
+      size_t sent = static_cast<size_t>(limit);
+      while (trickleMs > 0 && sent < body.size() && !stopping && hold >= 0) {
+        changed.wait_for(lock, std::chrono::milliseconds(trickleMs));
+        if (stopping) break;
+        lock.unlock();
+        const bool ok = ::send(fd, body.data() + sent, 1, MSG_NOSIGNAL) == 1;
+        lock.lock();
+        if (!ok) break;
+        ++sent;
+      }
+      changed.wait(lock, [this] { return stopping || hold < 0 || trickleMs > 0; });
       held = false;
       if (stopping) {
         ::close(fd);
         return;
       }
       lock.unlock();
-      sendAll(fd, body.data() + limit, body.size() - static_cast<size_t>(limit));
+      if (sent < body.size()) sendAll(fd, body.data() + sent, body.size() - sent);
     } else if (found) {
       sendAll(fd, body.data(), body.size());
     }
@@ -134,6 +145,11 @@ std::string HttpFileServer::url() const { return "http://127.0.0.1:" + std::to_s
 void HttpFileServer::holdAfter(long bytes) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->hold = bytes;
+}
+
+void HttpFileServer::trickle(int intervalMs) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->trickleMs = intervalMs;
 }
 
 void HttpFileServer::release() {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,8 +24,18 @@ namespace ftpclient {
 constexpr int kReplyWaitMs = 10000;
 }
 
-FtpControl::FtpControl(uint16_t port) {
+FtpControl::FtpControl(uint16_t port, const std::string& sourceAddress) {
   socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (!sourceAddress.empty()) {
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (inet_pton(AF_INET, sourceAddress.c_str(), &local.sin_addr) != 1 ||
+        ::bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      ::close(socket_);
+      socket_ = -1;
+      return;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -69,6 +80,23 @@ std::string FtpControl::command(const std::string& line) {
 std::string FtpControl::login(const std::string& user, const std::string& password) {
   command("USER " + user);
   return command("PASS " + password);
+}
+
+int FtpControl::openPassiveData() {
+  const std::string answer = command("EPSV");
+  const size_t bars = answer.find("(|||");
+  if (answer.rfind("229", 0) != 0 || bars == std::string::npos) return -1;
+  const int port = std::atoi(answer.c_str() + bars + 4);
+  const int data = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(data, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(data);
+    return -1;
+  }
+  return data;
 }
 
 CurlResult runCurl(const std::vector<std::string>& arguments) {

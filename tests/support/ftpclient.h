@@ -8,8 +8,9 @@ namespace testsupport {
 // A raw FTP control connection to a loopback port, for checking the server's exact replies.
 class FtpControl {
  public:
-  // Connects and reads the greeting (greeting()).
-  explicit FtpControl(uint16_t port);
+  // Connects and reads the greeting (greeting()); sourceAddress (dotted IPv4) is the local address
+  // the connection comes from (empty: the system's choice).
+  explicit FtpControl(uint16_t port, const std::string& sourceAddress = "");
   ~FtpControl();
   FtpControl(const FtpControl&) = delete;
   FtpControl& operator=(const FtpControl&) = delete;
@@ -22,6 +23,8 @@ class FtpControl {
   std::string reply();
   // USER then PASS; the reply to PASS.
   std::string login(const std::string& user, const std::string& password);
+  // EPSV and a connection to the port it names; the data socket, or -1.
+  int openPassiveData();
 
  private:
   int socket_ = -1;

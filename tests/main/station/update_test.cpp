@@ -115,8 +115,15 @@ TEST(UpdateVersions, TablesOfPeriodsNamesAndProxyPassword) {
 
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope program{dir.path()};  // the failed open writes its note there
-  const fs::path xml = dir.write("fetchagent.xml", "<a Name=\"INFO\"/><b Name= \"CPL\"/>Name=\"FerrimoCPL\"");
-  EXPECT_EQ(ReadFetchAgentFile(xml.string()), (std::vector<std::string>{"INFO", "CPL", "FerrimoCPL"}));
+  // XML: attribute values unescaped, names in document order, text outside attributes ignored.
+  const fs::path xml =
+      dir.write("fetchagent.xml",
+                "<?xml version=\"1.0\"?>\n<fetchagent><a Name=\"INFO\"/><b Name= \"R&amp;D &lt;&quot;x&apos;&gt;\"/>"
+                "<c Name='Name=\"CPL\"'>Name=\"Text\"</c></fetchagent>");
+  EXPECT_EQ(ReadFetchAgentFile(xml.string()), (std::vector<std::string>{"INFO", "R&D <\"x'>", "Name=\"CPL\""}));
+  // Not XML: the text rule.
+  const fs::path text = dir.write("other.xml", "<a Name=\"INFO\"/> Name=\"FerrimoCPL\" <unclosed");
+  EXPECT_EQ(ReadFetchAgentFile(text.string()), (std::vector<std::string>{"INFO", "FerrimoCPL"}));
   EXPECT_TRUE(ReadFetchAgentFile((dir.path() / "none.xml").string()).empty());
 
   const std::string stored = ProtectProxyPassword("s3cret pass");
@@ -203,6 +210,43 @@ TEST_F(UpdateOverFtp, CheckFindsTheNewerPackageAndStopsAtAnError) {
   const auto failed = refused.CheckForUpdates();
   EXPECT_FALSE(failed.agentReady);
   EXPECT_EQ(ui.boxes.back().rfind("fetchagent:                  \n", 0), 0u);
+}
+
+// Group names with XML's special characters and "Name=" go through fetchagent.xml unchanged: every
+// group is listed under its own name and a later group's newer package is still found.
+TEST_F(UpdateOverFtp, GroupNamesWithMarkupCharactersSurviveTheNamesFile) {
+  const std::string lab = "R&D <\"lab's\">";
+  station.package(lab, "7.00", "lab.gz", "lab");
+  station.package("Name=CPL", "1.00", "namecpl.gz", "n");
+  station.package("CPL", "7.92", "cpl.gz", "c");
+  SoftwareUpdate update(ui, station.programText());
+  std::vector<UpdateRow> rows;
+  SoftwareUpdate::CheckResult info;
+  ASSERT_TRUE(update.BuildList(rows, info)) << (ui.boxes.empty() ? "" : ui.boxes.back());
+  std::vector<std::string> groups;
+  for (const UpdateRow& row : rows) groups.push_back(row.group);
+  EXPECT_EQ(groups, (std::vector<std::string>{lab, "Name=CPL", "CPL"}));
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front();
+
+  // The lab package is installed: the check passes it and finds the newer CPL behind it.
+  ASSERT_TRUE(WriteRecordedVersion(versiondat::kInstalled, lab, "7.00", station.programText() + "Version.dat"));
+  EXPECT_EQ(station.recorded(lab), "7.00");
+  SoftwareUpdate check(ui, station.programText());
+  EXPECT_TRUE(check.CheckForUpdates().updateFound);
+  EXPECT_TRUE(ui.boxes.empty()) << ui.boxes.front();
+}
+
+TEST_F(UpdateOverFtp, AnOversizedCatalogueIsRefusedWithItsReason) {
+  station.package("CPL", "7.92", "cpl.gz", "c");
+  station.dir.write("source/catalogue.ini", station.catalogueText + ";" + std::string(1024 * 1024, '-') + "\n");
+  SoftwareUpdate update(ui, station.programText());
+  std::vector<UpdateRow> rows;
+  SoftwareUpdate::CheckResult info;
+  EXPECT_FALSE(update.BuildList(rows, info));
+  EXPECT_TRUE(rows.empty());
+  ASSERT_FALSE(ui.boxes.empty());
+  EXPECT_EQ(ui.boxes.back(),
+            "fetchagent:                  \nThe update catalogue catalogue.ini is larger than 1048576 bytes");
 }
 
 TEST(UpdateOverHttp, CancelMidDownloadLeavesNoPartFile) {

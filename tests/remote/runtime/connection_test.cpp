@@ -124,6 +124,26 @@ TEST_F(RuntimeTest, TheInstrumentCallsIntoTheClient) {
   EXPECT_NE(std::find(entries.begin(), entries.end(), "Fail threw with error code = -8"), entries.end());
 }
 
+// Turns every call away as unknown (-8).
+class Refuser : public IncomingCallHandler {
+ public:
+  void handleCall(const QString&, RapiStreamPtr) override { throwRapiCode(-8); }
+};
+
+TEST_F(RuntimeTest, AnIncomingCallsNameCannotForgeLogEntries) {
+  int handle = connect();
+  auto connection = registry_.getConnection(handle);
+  connection->setCallHandler(std::make_shared<Refuser>());
+  const std::string name = "Bogus\r\nThu Dec 17 10:00:00 2026: Forged entry\x1b[2J";
+  auto refused = t790sim::callClient(connection->listeningPort(), 3, name, {}, 3);
+  EXPECT_EQ(refused.values, (std::vector<Value>{Value::str(name), Value::str(""), Value::int32(-8)}));
+  auto entries = log();
+  EXPECT_NE(std::find(entries.begin(), entries.end(),
+                      "Bogus\\r\\nThu Dec 17 10:00:00 2026: Forged entry\\x1B[2J threw with error code = -8"),
+            entries.end());
+  for (const std::string& entry : entries) EXPECT_EQ(entry.rfind("Forged entry", 0), std::string::npos) << entry;
+}
+
 TEST_F(RuntimeTest, AClosedIncomingConnectionFreesItsSocket) {
   int handle = connect();
   auto connection = registry_.getConnection(handle);

@@ -218,4 +218,24 @@ TEST(SgenctlStaged, ExportsExactlyItsNamesAndPlaysAWaveform) {
                       }));
 }
 
+TEST_F(SgenTest, ALateReplyNeverAnswersTheNextCall) {
+  connect();
+  answer("sgenctl_Frequency_Get", "sgenctl_Frequency_Get=(n=00000000)(d=000000000000f03f)");
+  answer("sgenctl_Level_Get", "sgenctl_Level_Get=(n=00000000)(d=00000000000000c0)");
+  t790sim::Fault late;
+  late.delayMs = 300;
+  late.times = 1;
+  sim_.setFault("sgenctl_Frequency_Get", late);
+  LegacyTextLimits limits;
+  limits.replyWaitMs = 100;
+  setLegacyTextLimits(limits);
+  double value = 0;
+  EXPECT_EQ(sgenctl_Frequency_Get(1, &value), -14);
+  setLegacyTextLimits(LegacyTextLimits{});
+  EXPECT_EQ(sgenctl_Level_Get(1, &value), 0);
+  EXPECT_EQ(value, -2.0);
+  EXPECT_EQ(sgenctl_Frequency_Get(1, &value), 0);
+  EXPECT_EQ(value, 1.0);
+}
+
 }  // namespace

@@ -55,6 +55,27 @@ TEST_F(TddTest, InitialiseRefusesBadOctetsAndFailsOnAClosedPort) {
   EXPECT_EQ(tddmeter_KestrovaPrivateData_Set(1), -17);
 }
 
+TEST_F(TddTest, ALateReplyNeverAnswersTheNextCall) {
+  connect();
+  answer("tddmeter_Frequency_Get", "tddmeter_Frequency_Get=(n=00000000)(d=000000000000f03f)");
+  answer("tddmeter_CellID_Get", "tddmeter_CellID_Get=(n=00000000)(n=05000000)");
+  t790sim::Fault late;
+  late.delayMs = 300;
+  late.times = 1;
+  sim_.setFault("tddmeter_Frequency_Get", late);
+  LegacyTextLimits limits;
+  limits.replyWaitMs = 100;
+  setLegacyTextLimits(limits);
+  double frequency = -1;
+  EXPECT_EQ(tddmeter_Frequency_Get(3, &frequency), -14);
+  setLegacyTextLimits(LegacyTextLimits{});
+  int32_t cell = 0;
+  EXPECT_EQ(tddmeter_CellID_Get(3, &cell), 0);
+  EXPECT_EQ(cell, 5);
+  EXPECT_EQ(tddmeter_Frequency_Get(3, &frequency), 0);
+  EXPECT_EQ(frequency, 1.0);
+}
+
 struct VersionCase {
   const char* reply;
   int32_t result;

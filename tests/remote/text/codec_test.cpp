@@ -119,6 +119,32 @@ TEST(LegacyTextCodec, SplitsRepliesIntoBalancedGroups) {
   EXPECT_EQ(LegacyTextCodec::decodeInt32(groups[1], &value), -5);
 }
 
+// The groups as findGroup gives them on what is left of the reply, one group after the other.
+std::vector<std::string> groupsByFindGroup(const std::string& reply) {
+  size_t equals = reply.find('=');
+  std::string rest = equals == std::string::npos ? reply : reply.substr(equals + 1);
+  std::vector<std::string> groups;
+  while (!rest.empty()) {
+    long start = 0;
+    long end = 0;
+    LegacyTextCodec::findGroup(rest, &start, &end);
+    if (end < 0) break;
+    groups.push_back(rest.substr(0, static_cast<size_t>(end)));
+    rest.erase(0, static_cast<size_t>(end));
+  }
+  return groups;
+}
+
+TEST(LegacyTextCodec, SplittingOddRepliesFollowsFindGroup) {
+  for (const std::string reply : {"f=)))", "f=a)b)(c", "f=((a)(b))(c)x", "f=(a))(b", "x)(y)", "f=(a)=(b)",
+                                  "f=((((n=1))))((", "f=)(", "=()", "f=(s=a(b)c)tail)", "f=x(y)z)w"}) {
+    std::string name;
+    std::vector<std::string> groups;
+    LegacyTextCodec::splitReply(reply, &name, &groups);
+    EXPECT_EQ(groups, groupsByFindGroup(reply)) << reply;
+  }
+}
+
 TEST(LegacyTextCodec, DecodesTexts) {
   std::optional<std::string> text = "old";
   EXPECT_EQ(LegacyTextCodec::decodeText("(s=NULL)", &text), 0);

@@ -56,6 +56,16 @@ TEST_F(LegacyTransport, OneChunkEndingInParenthesisCompletes) {
   EXPECT_EQ(lines.back(), "RECV [44 bytes]: 'tddmeter_CellID_Get=(n=00000000)(n=05000000)'\n");
 }
 
+TEST_F(LegacyTransport, TheReplyInTheTraceIsOneLine) {
+  sim_.onCall("f", 0, raw("f=(n=00000000)(s=a\r\nRECV [2 bytes]: 'forged'\n\tb)"));
+  LegacyTextClient* client = connect();
+  std::string reply;
+  EXPECT_EQ(client->exchange("f=", reply), 0);
+  EXPECT_EQ(reply, "f=(n=00000000)(s=a\r\nRECV [2 bytes]: 'forged'\n\tb)");
+  EXPECT_EQ(texttest::TraceCapture::lines().back(),
+            "RECV [48 bytes]: 'f=(n=00000000)(s=a\\r\\nRECV [2 bytes]: 'forged'\\n\\tb)'\n");
+}
+
 TEST_F(LegacyTransport, AFullChunkOrAnOpenGroupReadsOn) {
   // Exactly 4096 bytes ending in ')' never end a reply; the rest follows after a pause.
   std::string first = "f=(n=00000000)(s=" + std::string(4096 - 18, 'a') + ")";
@@ -104,6 +114,37 @@ TEST_F(LegacyTransport, ASilentServerGivesUpAfterTheLimitAndLateBytesAreDropped)
   // The late answer arrives before the next request goes out; it must not answer that request.
   sim_.sendRaw("f=(n=09000000)");
   EXPECT_EQ(legacyCall("f", ""), 0);
+}
+
+TEST_F(LegacyTransport, AfterAGivenUpReplyEveryCallReadsItsOwnReply) {
+  sim_.onCall("f", 0, Reply::result(0, {Value::int32(1)}));
+  sim_.onCall("g", 0, Reply::result(0, {Value::int32(2)}));
+  sim_.onCall("big", 0, raw("big=(n=00000000)(s=" + std::string(20000, 'b') + ")"));
+  // A reply the client gives up on: one that comes too late, one over the size limit.
+  Fault late;
+  late.delayMs = 300;
+  late.times = 1;
+  sim_.setFault("f", late);
+  connect();
+  for (const char* abandoned : {"f", "big"}) {
+    SCOPED_TRACE(abandoned);
+    LegacyTextLimits limits;
+    limits.replyWaitMs = 100;
+    limits.maxReplyBytes = 6000;
+    setLegacyTextLimits(limits);
+    int32_t value = 0;
+    EXPECT_EQ(legacyCall(abandoned, "", {&value}), -14);
+    // The rest of that reply still comes; the next calls wait long enough to see it if it reached them.
+    limits.replyWaitMs = 5000;
+    setLegacyTextLimits(limits);
+    EXPECT_EQ(legacyCall("g", "", {&value}), 0);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(legacyCall("f", "", {&value}), 0);
+    EXPECT_EQ(value, 1);
+  }
+  // Each abandoned reply retired its connection.
+  EXPECT_EQ(sim_.connections(), 3);
+  EXPECT_EQ(sim_.calls().back().connection, 3);
 }
 
 TEST_F(LegacyTransport, AReplyOverTheSizeLimitFails) {

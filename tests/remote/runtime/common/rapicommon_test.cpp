@@ -4,9 +4,25 @@
 #include <string>
 
 #include "rapierrortext.h"
+#include "rapilogtext.h"
 #include "rapiportmap.h"
 
 namespace rapicommontest {
+
+TEST(RapiLogText, MakesControlCharactersVisibleAndLeavesTheRest) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"Fn", "Fn"},
+      {"a\r\nb", "a\\r\\nb"},
+      {"tab\there", "tab\\there"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"\x1b[2J\x7f\x1f", "\\x1B[2J\\x7F\\x1F"},
+      {"C:\\Data \xc2\xb5 (s=1)", "C:\\Data \xc2\xb5 (s=1)"},  // backslash and bytes above 0x7F stay
+  };
+  for (const Case& c : cases) EXPECT_EQ(rapiLogText(c.in), c.out) << c.in;
+}
 
 TEST(RapiErrorText, GivesTheFixedTextOfEachCode) {
   EXPECT_STREQ(rapiErrorText(0), "No Error");
