@@ -27,7 +27,7 @@ WrapForm wrapFormOf(const char* operation) {
       {"COMMON_ScpiCmd", WrapForm::CheckCatch},
       {"GSM_WorldhandoverPrepare", WrapForm::CheckCatch},
       {"GSM_Worldhandover", WrapForm::CheckCatch},
-      {"WCDMA_Registration", WrapForm::CheckCatch},  // reads its mode before connect_ (WcdmaOperations.cpp)
+      {"WCDMA_Registration", WrapForm::CheckCatch},    // reads its mode before connect_ (WcdmaOperations.cpp)
       {"TDSCDMA_Registration", WrapForm::CheckCatch},  // the same (TdscdmaOperations.cpp)
       {"EDGE_Worldhandover", WrapForm::CheckCatch},
       {"CPL_GSM_positionFinder", WrapForm::CheckCatch},
@@ -82,6 +82,22 @@ bool DriverCore::supportsTechnology(std::string name) {
   for (const char* t : profile_->technologies)
     if (name == t) return true;
   return false;
+}
+
+bool profileListHolds(std::span<const char* const> list, const std::string& name) {
+  for (const char* entry : list)
+    if (name == entry) return true;
+  return false;
+}
+
+bool DriverCore::knowsCdmaBand(const std::string& name) const {
+  for (const CdmaBandRow& row : profile_->cdmaBands)
+    if (name == row.name) return true;
+  return false;
+}
+
+bool DriverCore::isNotAvailable(const char* operation) const {
+  return profileListHolds(profile_->notAvailable, operation);
 }
 
 bool DriverCore::supportsTransport(std::string name) {
