@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
-#include "phonedbheads.h"
+#include "DriverUtils.h"
 #include "TacTableScanner.h"
+#include "phonedbheads.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
 
@@ -64,7 +64,6 @@ bool writeLinesIfMissing(const std::string& folder, const std::string& name, con
   for (const std::string& line : lines) out << line << "\r\n";
   return true;
 }
-
 
 }  // namespace
 
@@ -202,6 +201,7 @@ void DriverCore::couplingAuto(std::string network, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "couplingAuto", [&] {
     prt_cpl = 1;
     std::string name = networkName(network, false);
+    if (name == "TDSCDMA" && !offersTechnology("TDSCDMA")) name.clear();  // a network the model lacks
     if (name.empty()) {
       refuseNetwork(*this);
       return;
@@ -222,7 +222,9 @@ void DriverCore::svSetAutoCpl(vs& results) {
     if (autoCouplingEnabled != 1) return;
 
     if (Imei == kImeiPlaceholder) {
-      if (const char* query = imeiQuery(Sv_network_type)) {
+      const char* query = imeiQuery(Sv_network_type);
+      if (Sv_network_type == "TDSCDMA" && !offersTechnology("TDSCDMA")) query = nullptr;
+      if (query != nullptr) {
         logMessage("Get_MS_INFO_AUTO_CPL()");
         Imei = sendSCPIAsk(query);
       }

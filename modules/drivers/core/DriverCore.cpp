@@ -96,6 +96,10 @@ bool DriverCore::knowsCdmaBand(const std::string& name) const {
   return false;
 }
 
+bool DriverCore::offersTechnology(const std::string& name) const {
+  return profileListHolds(profile_->technologies, name);
+}
+
 bool DriverCore::isNotAvailable(const char* operation) const {
   return profileListHolds(profile_->notAvailable, operation);
 }

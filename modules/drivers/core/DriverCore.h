@@ -156,6 +156,8 @@ class DriverCore : public ProductModule, public CommonTechnology {
   bool isNotAvailable(const char* operation) const;
   // Whether the model has the CDMA band class of this canonical name ("US800", "IMT2000").
   bool knowsCdmaBand(const std::string& name) const;
+  // Whether the model offers the technology (its profile's list).
+  bool offersTechnology(const std::string& name) const;
   std::string removeSpaces(std::string text);
   int isNumeric(std::string text);
 

@@ -15,11 +15,8 @@ void MT620::svCheckOption() {
   // place of the identity's second field. Missing fields read as empty texts.
   std::vector<std::string> items;
   tokenize(optionAnswer, ",", items);
-  std::string model = items.empty() ? std::string() : items[0];
-  if (model.empty())
-    model = " ";
-  else
-    model[0] = ' ';
+  const std::string first = items.empty() ? std::string() : items[0];
+  const std::string model = " " + (first.empty() ? std::string() : first.substr(1));
   std::vector<std::string> fields;
   tokenize(identityAnswer, ",", fields);
   fields.resize(std::max<size_t>(fields.size(), 4));

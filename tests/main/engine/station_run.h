@@ -86,6 +86,14 @@ class StationRun : public ::testing::Test {
     }
     return ::testing::AssertionSuccess();
   }
+  // The phone's result file as written, whatever its name.
+  std::string resultFileText() const {
+    std::string text;
+    if (!std::filesystem::exists(dir.path() / "Results")) return text;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "Results"))
+      if (entry.path().extension() == ".txt") text += testsupport::readFile(entry.path());
+    return text;
+  }
   size_t sentCount(const std::string& line) const {
     const vs commands = set.commands();
     return static_cast<size_t>(std::count(commands.begin(), commands.end(), line));

@@ -2,6 +2,8 @@
 // products folder) and the TCP transport loaded through ModHub, the simulated T620 behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BasicException.h"
 #include "CommonTechnology.h"
 #include "ModHub.h"
@@ -101,6 +103,17 @@ TEST_F(T620Run, LimitFilesSetOnlyTheItemsOfTheT620Table) {
   for (double upper : {c.Li_wcdma_Freq_H1_2, c.Li_wcdma_Freq_H3_4_9_10, c.Li_wcdma_Freq_H5_6_8}) EXPECT_EQ(upper, 0.1);
   EXPECT_EQ(c.Li_wcdma_Freq_L7, -0.7);
   EXPECT_EQ(c.Li_wcdma_Freq_H7, 0.7);
+}
+
+// TD-SCDMA is no network of the T620's automatic coupling: the step is refused and stops the run.
+TEST_F(T620Run, AutoCouplingRefusesTdscdma) {
+  op.expect({"decision", "No network for auto-coupling defined in the script!", 1});
+  runScript({"GSM_TYPE,900", "COUPLING_AUTO,TDSCDMA", "FIXTEXT,After"});
+  const vs items = display.rowItems();
+  EXPECT_NE(std::find(items.begin(), items.end(), "Network for Auto-Coupling|FAIL"), items.end());
+  EXPECT_EQ(std::find(items.begin(), items.end(), "After|"), items.end());
+  EXPECT_NE(resultFile().find("9-0,"), std::string::npos);
+  EXPECT_EQ(sentCount(":CALL:TDSCdma:UE:IMEI?"), 0u);
 }
 
 }  // namespace

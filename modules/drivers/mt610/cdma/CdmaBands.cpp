@@ -201,9 +201,11 @@ void catchingAll(MT610& m, Work&& work) {
 }
 
 void lookUp(MT610& m, int queryKind, std::string band, double& channel, int table) {
+  // A band class the model lacks is an unknown name, whatever the band resolution makes of it.
+  const bool lacked = bandClass(upperAscii(band)) >= 0 && !m.knowsCdmaBand(upperAscii(band));
   m.evCdmaGetMissingBand(queryKind, band);
   const std::string b = upperAscii(band);
-  const int k = modelBandClass(m, b);
+  const int k = lacked ? -1 : modelBandClass(m, b);
   static const double kFallback[] = {25, 300, 575, 300};
   if (k < 0) {
     channel = kFallback[table];
