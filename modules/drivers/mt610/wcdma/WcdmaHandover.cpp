@@ -28,7 +28,7 @@ void handoverFailed(MT610& m, const std::string& tagGroup, vs& results) {
     results.push_back(handoverFailLine("Handover WCDMA to GSM 900/1800"));
   else if (m.bandNumber == 850 || m.bandNumber == 1900)
     results.push_back(handoverFailLine("Handover WCDMA to GSM 850/900/1900"));
-  if (m.rows().handoverGroup8Codes) wcdmameasure::addBandTag(m, tagGroup);
+  if (tagGroup != "8-" || m.rows().handoverGroup8Codes) wcdmameasure::addBandTag(m, tagGroup);
   m.ClearSysErrors(results);
   m.svReset();
   ++m.Sv_Pfc;
