@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "DriverCore.h"
 #include "DriverUtils.h"
-#include "TacTableScanner.h"
+#include "DriverCore.h"
 #include "phonedbheads.h"
+#include "TacTableScanner.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
 
@@ -64,6 +64,7 @@ bool writeLinesIfMissing(const std::string& folder, const std::string& name, con
   for (const std::string& line : lines) out << line << "\r\n";
   return true;
 }
+
 
 }  // namespace
 

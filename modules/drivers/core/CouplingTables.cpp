@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "DriverCore.h"
 #include "DriverUtils.h"
+#include "DriverCore.h"
 
 namespace {
 

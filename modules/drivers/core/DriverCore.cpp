@@ -27,7 +27,7 @@ WrapForm wrapFormOf(const char* operation) {
       {"COMMON_ScpiCmd", WrapForm::CheckCatch},
       {"GSM_WorldhandoverPrepare", WrapForm::CheckCatch},
       {"GSM_Worldhandover", WrapForm::CheckCatch},
-      {"WCDMA_Registration", WrapForm::CheckCatch},    // reads its mode before connect_ (WcdmaOperations.cpp)
+      {"WCDMA_Registration", WrapForm::CheckCatch},  // reads its mode before connect_ (WcdmaOperations.cpp)
       {"TDSCDMA_Registration", WrapForm::CheckCatch},  // the same (TdscdmaOperations.cpp)
       {"EDGE_Worldhandover", WrapForm::CheckCatch},
       {"CPL_GSM_positionFinder", WrapForm::CheckCatch},

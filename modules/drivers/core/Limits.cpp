@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "DataFileReader.h"
-#include "DriverCore.h"
 #include "DriverUtils.h"
 #include "LimitCatalogue.h"
+#include "DriverCore.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "DriverCore.h"
 #include "DriverUtils.h"
+#include "DriverCore.h"
 #include "RunHooks.h"
 #include "platform/text/numtext.h"
 

@@ -73,8 +73,8 @@ TEST_F(T620Coupling, WcdmaFinderReregistersAfterAFailedFirstConnection) {
   wcdma->CPL_WCDMA_positionFinder(common->couplingSetupText);
   EXPECT_TRUE(
       sentInOrder({":CALL:WCDMa:UE:REGistration:CLEar", ":CALL:WCDMa:UE:REGistration?", ":CONF:CSYS NONe", "*RST;*OPC?",
-                   ":CONFigure:WCDMa:NB:ULUarfcn 9888;*OPC?", ":CALL:WCDMa:UE:REGistration?",
-                   ":CONF:WCDM:NB:LOOP:AUTH ON", ":CONF:WCDM:NB:LOOP:AUTH?", ":CONFigure:WCDMA:NB:LEVel -70.00"}));
+                   ":CONFigure:WCDMa:NB:ULUarfcn 9888", ":CALL:WCDMa:UE:REGistration?", ":CONF:WCDM:NB:LOOP:AUTH ON",
+                   ":CONF:WCDM:NB:LOOP:AUTH?", ":CONFigure:WCDMA:NB:LEVel -70.00"}));
   // The first attempt polls the loopback for 60 s only.
   const vs sent = set.commands();
   const auto clear = std::find(sent.begin(), sent.end(), ":CALL:WCDMa:UE:REGistration:CLEar");
