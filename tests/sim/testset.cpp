@@ -114,7 +114,12 @@ struct TestSet::Impl {
   std::vector<FaultRule> faults;  // newest first
   std::function<void(const std::string&)> observer;
 
-  void load(const std::string& path);
+  // Loads a model table; a base table (depth > 0) adds its rules after those already loaded and
+  // gives its ack, model and undefined-header entry only where the tables before it gave none.
+  void load(const std::string& path, int depth = 0);
+  bool ackGiven = false;
+  bool modelGiven = false;
+  bool undefinedHeaderGiven = false;
   Rule makeRule(const std::string& pattern, const std::string& answer, bool escapes);
   void push(const std::string& entry);
   std::string key(const ScpiUnit& unit) const;
@@ -147,11 +152,13 @@ Rule TestSet::Impl::makeRule(const std::string& pattern, const std::string& answ
   return rule;
 }
 
-void TestSet::Impl::load(const std::string& path) {
+void TestSet::Impl::load(const std::string& path, int depth) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("test-set model not found: " + path);
   std::string line;
   int number = 0;
+  std::string base;
+  int baseLine = 0;
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -172,14 +179,23 @@ void TestSet::Impl::load(const std::string& path) {
         if (rule.pattern.query()) throw std::invalid_argument("a setting is written without '?'");
         rule.pattern.addMnemonics(mnemonics);
         rules.push_back(std::move(rule));
+      } else if (t.rfind("base ", 0) == 0) {
+        if (!base.empty()) throw std::invalid_argument("a second base");
+        base = trim(t.substr(5));
+        baseLine = number;
       } else if (t.rfind("ack ", 0) == 0 || t == "ack") {
         std::string text = trim(t.substr(3));
-        hasAck = text != "@none";
-        ack = hasAck ? unescape(text) : "";
+        if (!ackGiven) {
+          hasAck = text != "@none";
+          ack = hasAck ? unescape(text) : "";
+        }
+        ackGiven = true;
       } else if (t.rfind("model ", 0) == 0) {
-        model = trim(t.substr(6));
+        if (!modelGiven) model = trim(t.substr(6));
+        modelGiven = true;
       } else if (t.rfind("undefined-header ", 0) == 0) {
-        undefinedHeader = trim(t.substr(17));
+        if (!undefinedHeaderGiven) undefinedHeader = trim(t.substr(17));
+        undefinedHeaderGiven = true;
       } else {
         throw std::invalid_argument("neither a rule nor a directive");
       }
@@ -187,6 +203,13 @@ void TestSet::Impl::load(const std::string& path) {
       throw std::runtime_error(path + ":" + std::to_string(number) + ": " + e.what());
     }
   }
+  if (base.empty()) return;
+  // The base table lies beside this one.
+  const size_t slash = path.find_last_of('/');
+  const std::string basePath = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + base + ".txt";
+  if (depth >= 8 || !std::ifstream(basePath, std::ios::binary))
+    throw std::runtime_error(path + ":" + std::to_string(baseLine) + ": base model not found: " + basePath);
+  load(basePath, depth + 1);
 }
 
 void TestSet::Impl::push(const std::string& entry) {

@@ -3,7 +3,7 @@
 #include "DriverCore.h"
 
 void DriverCore::rememberCoupling(double channel) {
-  if (Sv_network_type == "TDSCDMA") {
+  if (Sv_network_type == "TDSCDMA" && offersTechnology("TDSCDMA")) {
     r_cpl |= 0x100;
     if (tdscdmaBand >= 33 && tdscdmaBand <= 40) rw_cpl |= 1 << (tdscdmaBand - 33);
     return;
@@ -27,7 +27,7 @@ void DriverCore::rememberCoupling(double channel) {
         r_cpl |= 0x800;
         break;
       case 7:
-        r_cpl |= 0x1000;
+        if (knowsCdmaBand("IMT2000")) r_cpl |= 0x1000;
         break;
       default:
         break;

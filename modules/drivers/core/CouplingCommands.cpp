@@ -202,6 +202,7 @@ void DriverCore::couplingAuto(std::string network, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "couplingAuto", [&] {
     prt_cpl = 1;
     std::string name = networkName(network, false);
+    if (name == "TDSCDMA" && !offersTechnology("TDSCDMA")) name.clear();  // a network the model lacks
     if (name.empty()) {
       refuseNetwork(*this);
       return;
@@ -222,7 +223,9 @@ void DriverCore::svSetAutoCpl(vs& results) {
     if (autoCouplingEnabled != 1) return;
 
     if (Imei == kImeiPlaceholder) {
-      if (const char* query = imeiQuery(Sv_network_type)) {
+      const char* query = imeiQuery(Sv_network_type);
+      if (Sv_network_type == "TDSCDMA" && !offersTechnology("TDSCDMA")) query = nullptr;
+      if (query != nullptr) {
         logMessage("Get_MS_INFO_AUTO_CPL()");
         Imei = sendSCPIAsk(query);
       }

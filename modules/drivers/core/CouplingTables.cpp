@@ -230,14 +230,14 @@ void DriverCore::tacCpl(std::string) {
     } else if (net == "WCDMA") {
       if (WCDMA_Band >= 1 && WCDMA_Band <= 10)
         missing = anyMissing({wcdmaUplink(*this, WCDMA_Band), wcdmaDownlink(*this, WCDMA_Band)});
-    } else if (net == "TDSCDMA") {
+    } else if (net == "TDSCDMA" && offersTechnology("TDSCDMA")) {
       if (tdscdmaDownlink(*this, tdscdmaBand) != nullptr)
         missing = anyMissing({tdscdmaUplink(*this, tdscdmaBand), tdscdmaDownlink(*this, tdscdmaBand)});
     }
     if (missing) messageWrongCpl();
 
     const std::string& type = Sv_network_type;
-    if (type.find("TDSCDMA") != std::string::npos) {
+    if (type.find("TDSCDMA") != std::string::npos && offersTechnology("TDSCDMA")) {
       struct TdBand {
         int band;
         const char* header;

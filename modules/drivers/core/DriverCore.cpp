@@ -84,6 +84,26 @@ bool DriverCore::supportsTechnology(std::string name) {
   return false;
 }
 
+bool profileListHolds(std::span<const char* const> list, const std::string& name) {
+  for (const char* entry : list)
+    if (name == entry) return true;
+  return false;
+}
+
+bool DriverCore::knowsCdmaBand(const std::string& name) const {
+  for (const CdmaBandRow& row : profile_->cdmaBands)
+    if (name == row.name) return true;
+  return false;
+}
+
+bool DriverCore::offersTechnology(const std::string& name) const {
+  return profileListHolds(profile_->technologies, name);
+}
+
+bool DriverCore::isNotAvailable(const char* operation) const {
+  return profileListHolds(profile_->notAvailable, operation);
+}
+
 bool DriverCore::supportsTransport(std::string name) {
   for (const char* t : profile_->transports)
     if (name == t) return true;

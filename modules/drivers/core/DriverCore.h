@@ -28,8 +28,8 @@ struct CdmaBandRow {
 
 // What distinguishes one product module built on this core: its model name (the registry files
 // the object under it), version and logger name, the instrument's name in texts shown to the
-// operator, the technologies and transports it offers, and the CDMA band classes it knows. A model
-// is its profile plus the technology routines it links.
+// operator, the technologies and transports it offers, the CDMA band classes it knows, and what it
+// leaves out of the family's tables. A model is its profile plus the technology routines it links.
 struct ProductProfile {
   const char* moduleName;
   const char* moduleVersion;
@@ -38,7 +38,27 @@ struct ProductProfile {
   std::span<const char* const> technologies;  // supportsTechnology; "COMMON" and "PRODUCTMODULE" too
   std::span<const char* const> transports;    // supportsTransport
   std::span<const CdmaBandRow> cdmaBands;
+  // Limit items the model's limit table lacks: their lines change nothing.
+  std::span<const char* const> excludedLimitKeys = {};
+  // "WCDMA Frequency Error" and "HSDPA Frequency Error" also set the Band VII bounds.
+  bool combinedFrequencyErrorSetsBandVII = true;
+  // Phone-record keys the model ignores (upper case, as the record reader compares them).
+  std::span<const char* const> excludedRecordKeys = {};
+  // Mobile-settings keys the model does not know.
+  std::span<const char* const> excludedSettingsKeys = {};
+  // An "EVDO TEXT$" value may start with "FAIL_POPUP=", which asks for a pop-up on an EV-DO failure.
+  bool evdoTextFailPopup = true;
+  // Operations this version of the module does not offer: each throws 10101 naming itself.
+  std::span<const char* const> notAvailable = {};
+  // svReset and disconnectTransport without a transport throw 10103 instead of doing nothing.
+  bool transportRequired = false;
+  // A record without values for "(SBC73132TCK)" offers the X-Y shuttle in a shield box that the
+  // record has values for, instead of the standard shuttle.
+  bool tckOffersXyShuttle = false;
 };
+
+// Whether the name is one of the list's (exact comparison).
+bool profileListHolds(std::span<const char* const> list, const std::string& name);
 
 // How an interface operation is wrapped (see DriverCore::wrapped).
 enum class WrapForm {
@@ -132,6 +152,12 @@ class DriverCore : public ProductModule, public CommonTechnology {
   // Throws ProductModuleException 10101 with a text naming an operation this module does not have
   // yet (its routine belongs to a technology that is still to come; notAvailableOperations).
   [[noreturn]] void notBuilt(const char* operation);
+  // Whether the profile lists the operation as not available in this version of the module.
+  bool isNotAvailable(const char* operation) const;
+  // Whether the model has the CDMA band class of this canonical name ("US800", "IMT2000").
+  bool knowsCdmaBand(const std::string& name) const;
+  // Whether the model offers the technology (its profile's list).
+  bool offersTechnology(const std::string& name) const;
   std::string removeSpaces(std::string text);
   int isNumeric(std::string text);
 
@@ -310,6 +336,11 @@ class DriverCore : public ProductModule, public CommonTechnology {
  private:
   void logError(const char* operation, const char* file, int line, const std::string& message);
   const ProductProfile* profile_;
+
+ public:
+  // The answers of "*IDN?" and "*OPT?" that the last option check read.
+  std::string identityAnswer;
+  std::string optionAnswer;
 };
 
 // ---- The wrapper ----

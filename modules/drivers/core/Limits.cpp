@@ -31,7 +31,19 @@ std::string reachableFolder(const std::string& folder) {
 
 }  // namespace
 
-void DriverCore::initLimit(std::string item) { limitcatalogue::applyItem(*this, item, settingsLines); }
+void DriverCore::initLimit(std::string item) {
+  // An item the model's limit table lacks keeps its bounds.
+  if (profileListHolds(profile_->excludedLimitKeys, item)) return;
+  const double band7[] = {Li_wcdma_Freq_L7, Li_wcdma_Freq_H7, Li_HSDPA_Freq_L7, Li_HSDPA_Freq_H7};
+  limitcatalogue::applyItem(*this, item, settingsLines);
+  if (!profile_->combinedFrequencyErrorSetsBandVII &&
+      (item == "WCDMA Frequency Error" || item == "HSDPA Frequency Error")) {
+    Li_wcdma_Freq_L7 = band7[0];
+    Li_wcdma_Freq_H7 = band7[1];
+    Li_HSDPA_Freq_L7 = band7[2];
+    Li_HSDPA_Freq_H7 = band7[3];
+  }
+}
 
 void DriverCore::COMMON_limit(std::string name) { loadLimitFile(name); }
 

@@ -37,6 +37,7 @@ void DriverCore::svCheckOption() {
   MT610_WRAP(wrapFormOf("svCheckOption"), "svCheckOption", [&] {
     // The wrapper has connected the transport.
     std::string identity = sendSCPIAsk("*IDN?");
+    identityAnswer = identity;
     std::vector<std::string> fields;
     tokenize(identity, ",", fields);
     // An identity of fewer than four fields leaves the missing ones empty.
@@ -49,6 +50,7 @@ void DriverCore::svCheckOption() {
     equip = fields[0] + fields[1] + ", SN:" + fields[2] + ", FW:" + fields[3];
 
     std::string options = sendSCPIAsk("*OPT?");
+    optionAnswer = options;
     transport->disconnect();
 
     struct Option {

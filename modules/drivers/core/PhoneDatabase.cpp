@@ -429,6 +429,7 @@ void DriverCore::getMobileParameter(std::string model) {
     bool blockSelected = false;
     bool blockMatched = false;
     bool seenC716 = false, seenC716XY = false, seenStandardSbc = false, seenXySbc = false;
+    std::string xySbcTag;  // the first X-Y-shuttle shield-box tag the record holds
 
     std::ifstream in;
     if (openFile(in, programFolder + "Data\\CPL_DB\\" + phoneDbFile)) {
@@ -454,7 +455,10 @@ void DriverCore::getMobileParameter(std::string model) {
           if (tag == "(C716)") seenC716 = true;
           if (tag == "(C716XY)") seenC716XY = true;
           if (tag == "(C716SBC721)" || tag == "(SBC73132TCK)") seenStandardSbc = true;
-          if (tag == "(C716SBC721XY)" || tag == "(C718SBC721XY)") seenXySbc = true;
+          if (tag == "(C716SBC721XY)" || tag == "(C718SBC721XY)") {
+            if (!seenXySbc) xySbcTag = tag;
+            seenXySbc = true;
+          }
           continue;
         }
         const size_t equals = line.find('=');
@@ -462,6 +466,7 @@ void DriverCore::getMobileParameter(std::string model) {
         const std::string compact = withoutBlanks(line);
         const size_t compactEquals = compact.find('=');
         const std::string key = upper(compact.substr(0, compactEquals));
+        if (profileListHolds(profile_->excludedRecordKeys, key)) continue;  // a key the model does not know
         std::vector<std::string> values;
         tokenize(compact.substr(compactEquals + 1), ",", values);
         if (values.size() > 15) values.resize(15);
@@ -537,7 +542,10 @@ void DriverCore::getMobileParameter(std::string model) {
     const char* alternative = nullptr;
     if (couplerType == "(C716SBC721)" && seenXySbc) {
       key = "No standard shuttle", defaultText = kNoStandardShuttle, alternative = "(C716SBC721XY)";
-    } else if ((couplerType == "(C716SBC721XY)" || couplerType == "(SBC73132TCK)") && seenStandardSbc) {
+    } else if (profile_->tckOffersXyShuttle && couplerType == "(SBC73132TCK)" && seenXySbc) {
+      key = "No standard shuttle", defaultText = kNoStandardShuttle, alternative = xySbcTag.c_str();
+    } else if ((couplerType == "(C716SBC721XY)" || (couplerType == "(SBC73132TCK)" && !profile_->tckOffersXyShuttle)) &&
+               seenStandardSbc) {
       key = "No xy shuttle", defaultText = kNoXyShuttle, alternative = "(C716SBC721)";
     } else if (couplerType == "(C716)" && seenC716XY) {
       key = "No standard shuttle", defaultText = kNoStandardShuttle, alternative = "(C716XY)";

@@ -207,6 +207,7 @@ std::string DriverCore::identifyDevice() {
 
 void DriverCore::disconnectTransport() {
   MT610_WRAP(WrapForm::CatchOnly, "disconnectTransport", [&] {
+    if (transport == nullptr && profile_->transportRequired) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
     if (transport != nullptr) transport->disconnect();
   });
 }
@@ -221,6 +222,7 @@ std::string DriverCore::COMMON_ScpiAsk(std::string command) {
 
 void DriverCore::svReset() {
   MT610_WRAP(WrapForm::CatchOnly, "svReset", [&] {
+    if (transport == nullptr && profile_->transportRequired) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
     if (transport == nullptr) return;
     transport->connect_();
     sendSCPIAsk("*RST;*OPC?");

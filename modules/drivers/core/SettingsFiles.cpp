@@ -127,6 +127,7 @@ void DriverCore::svReadMobileSettings(std::string group) {
 
 void DriverCore::svReadMobileSettingsSwitch(std::string key) {
   if (settingsLines.empty() || settingsLines[0].empty()) return;
+  if (profileListHolds(profile_->excludedSettingsKeys, key)) return;
   const std::string& value = settingsLines[0];
   struct PowerClassKey {
     const char* key;
@@ -158,7 +159,7 @@ void DriverCore::svReadMobileSettingsSwitch(std::string key) {
     cdmaFerTestTrafficLevel = platform::atofC(value.c_str());
   } else if (key == "EVDO TEXT$") {
     static const std::string kFailPopup = "FAIL_POPUP=";
-    if (value.compare(0, kFailPopup.size(), kFailPopup) == 0) {
+    if (profile_->evdoTextFailPopup && value.compare(0, kFailPopup.size(), kFailPopup) == 0) {
       runFlags[kEvdoFailPopup] = true;
       evdoStatusText = value.substr(kFailPopup.size());
     } else {

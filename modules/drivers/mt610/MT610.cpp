@@ -1,6 +1,6 @@
 #include "MT610.h"
 
-MT610::MT610(const ProductProfile& profile) : DriverCore(profile) {
+MT610::MT610(const ProductProfile& profile, const FamilyRows& rows) : DriverCore(profile), rows_(&rows) {
   // The CDMA and EV-DO steps add their results-buffer lines from the start.
   resultsBufferOn() = 1;
 }
@@ -9,6 +9,7 @@ MT610::~MT610() = default;
 
 void* MT610::getModuleReference() {
   const std::string& t = technologyName;
+  if (t != "PRODUCTMODULE" && t != "COMMON" && !profileListHolds(profile().technologies, t)) return nullptr;
   if (t == "EDGE") return static_cast<EDGETechnology*>(this);
   if (t == "GSM") return static_cast<GSMTechnology*>(this);
   if (t == "GPRS") return static_cast<GPRSTechnology*>(this);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DriverCore.h"
+#include "FamilyRows.h"
 #include "TechnologyInterfaces.h"
 
 // The T610's profile (T610Profile.cpp).
@@ -25,11 +26,15 @@ class MT610 : public DriverCore,
               public AMPSTechnology,
               public TDSCDMATechnology {
  public:
-  explicit MT610(const ProductProfile& profile = t610Profile());
+  explicit MT610(const ProductProfile& profile = t610Profile(), const FamilyRows& rows = t610Rows());
   MT610(const MT610&) = default;
   MT610& operator=(const MT610&) = default;
   ~MT610() override;
 
+  // The model's rows of the family's shared routines.
+  const FamilyRows& rows() const { return *rows_; }
+
+  // The interface of the selected technology when the model offers it, else null.
   void* getModuleReference() override;
   virtual void EVDO_AtComSend(void* port, bool appendCrLf, std::string text);
   virtual std::string EVDO_AtComReceive(void* port);
@@ -454,4 +459,7 @@ class MT610 : public DriverCore,
   void* secondTestSetPort = nullptr;
   bool secondTestSetCrLf = false;
   int gprsNetworkValue = 0;
+
+ private:
+  const FamilyRows* rows_;
 };

@@ -1,5 +1,6 @@
 // The coupling host: the main program's side of an automatic coupling run around one coupler
-// operation. The T610 plug-in and the TCP transport are staged in a program folder and loaded
+// operation. A product plug-in (the T610's unless a test names another, with its product name and
+// model table) and the TCP transport are staged in a program folder and loaded
 // through ModHub, the simulated test set sits behind the transport, a fake clock advances with
 // every wait. A test writes the set-up words and flags, clears couplingText, calls the operation
 // through the technology interface, and reads couplingText, the run data and the events back; the
@@ -61,9 +62,11 @@ struct HostClock {
 
 class CouplingHost : public ::testing::Test {
  protected:
-  CouplingHost() {
+  explicit CouplingHost(std::vector<std::filesystem::path> plugins = {MT610_PLUGIN},
+                        const std::string& productName = "T610", const std::string& table = "T610")
+      : set(table) {
     testsupport::stageProgramFolder(
-        dir, {MT610_PLUGIN}, {TCPLINK_PLUGIN},
+        dir, plugins, {TCPLINK_PLUGIN},
         testsupport::transportsSettingsXml({testsupport::loopbackTcpSettings(server.port())}));
     HostClock::sleeps.clear();
     HostClock::stopPressed = false;
@@ -71,7 +74,7 @@ class CouplingHost : public ::testing::Test {
     runhooks::setSleeper(&HostClock::sleep);
     runhooks::setStopQuery(&HostClock::stopQuery);
     hub = std::make_unique<ModHub>();
-    product = hub->getProductReference("T610");
+    product = hub->getProductReference(productName);
     if (product == nullptr || !product->selectTransport("TCP")) return;
     common = reference<CommonTechnology>("COMMON");
     gsm = reference<GSMTechnology>("GSM");
@@ -164,7 +167,7 @@ class CouplingHost : public ::testing::Test {
     return std::filesystem::exists(path) ? testsupport::readFile(path) : std::string();
   }
 
-  sim::TestSet set{"T610"};
+  sim::TestSet set;
   sim::TcpServer server{set};
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};

@@ -95,7 +95,7 @@ class OlderSecondTestSetRun : public SecondTestSetRun {
 
 class NewerSecondTestSetRun : public SecondTestSetRun {
  protected:
-  NewerSecondTestSetRun() : SecondTestSetRun("T620") {}
+  NewerSecondTestSetRun() : SecondTestSetRun("T620-second") {}
 };
 
 TEST_F(OlderSecondTestSetRun, SyncSetsTheT610ClockToTheSecondTestSets) {

@@ -1,5 +1,6 @@
-// The station-run fixture: the T610 plug-in and the TCP transport staged in a program folder and
-// loaded through ModHub, the simulated test set behind the transport, the scrambled standard limit
+// The station-run fixture: a product plug-in (the T610's unless a test names another, with its
+// model table and product name) and the TCP transport staged in a program folder and loaded
+// through ModHub, the simulated test set behind the transport, the scrambled standard limit
 // file, the print program, and a fake clock that the run's waits advance.
 #pragma once
 
@@ -34,11 +35,13 @@ struct Waits {
 
 class StationRun : public ::testing::Test {
  protected:
-  StationRun() {
+  explicit StationRun(std::vector<std::filesystem::path> plugins = {MT610_PLUGIN}, const std::string& model = "T610",
+                      const std::string& product = "T610")
+      : set(model) {
     testsupport::stageProgramFolder(
-        dir, {MT610_PLUGIN}, {TCPLINK_PLUGIN},
+        dir, plugins, {TCPLINK_PLUGIN},
         testsupport::transportsSettingsXml({testsupport::loopbackTcpSettings(server.port())}));
-    writeDeviceSettings(dir, "T610", "TCP");
+    writeDeviceSettings(dir, product, "TCP");
     writeConfig(dir, basicConfig());
     writeLimits({"Phase Error RMS=-5,5,deg"});
     dir.write("Data/Utils/wa_PRT.rbs", testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs"));
@@ -83,6 +86,14 @@ class StationRun : public ::testing::Test {
     }
     return ::testing::AssertionSuccess();
   }
+  // The phone's result file as written, whatever its name.
+  std::string resultFileText() const {
+    std::string text;
+    if (!std::filesystem::exists(dir.path() / "Results")) return text;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "Results"))
+      if (entry.path().extension() == ".txt") text += testsupport::readFile(entry.path());
+    return text;
+  }
   size_t sentCount(const std::string& line) const {
     const vs commands = set.commands();
     return static_cast<size_t>(std::count(commands.begin(), commands.end(), line));
@@ -94,7 +105,7 @@ class StationRun : public ::testing::Test {
   }
 
   std::filesystem::path savedFolder_;
-  sim::TestSet set{"T610"};
+  sim::TestSet set;
   sim::TcpServer server{set};
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};

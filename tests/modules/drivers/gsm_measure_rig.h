@@ -34,7 +34,8 @@ struct MeasureSimTest : SimRig {
   // for the reply).
   std::function<void(const std::string&)> onLine;
 
-  MeasureSimTest() {
+  explicit MeasureSimTest(std::unique_ptr<MT610> module = std::make_unique<MT610>(), const std::string& table = "T610")
+      : SimRig(std::move(module), table) {
     events = std::make_unique<HookedEventLog>(m);
     m.resultPrefix = "-85.0,5,5,62,";
     m.bandNumber = 900;

@@ -1,7 +1,8 @@
 #pragma once
 // The module on the TCP transport (loaded through ModHub from a staged program folder) against the
 // simulated test set, connected, with the fake clock and sleeper and the run started "now": the
-// base of the driver tests that talk to the simulator.
+// base of the driver tests that talk to the simulator. The model is a T610 on the T610's table
+// unless a test gives another model object and its table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,16 +22,18 @@ namespace drivertest {
 
 struct SimRig : ::testing::Test {
   FakeTime time;
-  sim::TestSet set{"T610"};
+  sim::TestSet set;
   sim::TcpServer server{set};
   testsupport::TempDir dir;
   testsupport::LogCapture log;
   std::unique_ptr<testsupport::ProgramFolderScope> scope;
   std::unique_ptr<ModHub> hub;
-  MT610 m;
+  std::unique_ptr<MT610> model;
+  MT610& m;
   std::vector<std::string> results;
 
-  SimRig() {
+  explicit SimRig(std::unique_ptr<MT610> module = std::make_unique<MT610>(), const std::string& table = "T610")
+      : set(table), model(std::move(module)), m(*model) {
     fixtures::stageSimulatorFolder(dir, server.port(), {}, {TCPLINK_PLUGIN});
     scope = std::make_unique<testsupport::ProgramFolderScope>(dir.path());
     hub = std::make_unique<ModHub>();

@@ -206,4 +206,45 @@ TEST(TestSetModel, ReadsAFileAndReportsWhereItIsMalformed) {
   EXPECT_THROW(sim::TestSet("NoSuchModel"), std::runtime_error);
 }
 
+// A table built on another: its own rules and directives first, the base's after them.
+TEST(TestSetModel, ABaseTableAnswersWhatTheOwnTableDoesNotName) {
+  testsupport::TempDir dir;
+  dir.write("B1.txt",
+            "model B1\nack OK\nundefined-header -100,\"Base\"\n"
+            "*IDN? -> base identity\nMEAS:POW? -> -1\nstate SOURce:FREQuency = 900E6\n");
+  auto own = dir.write("D1.txt", "base B1\nmodel D1\nundefined-header -113,\"Own\"\n*IDN? -> own identity\n");
+  sim::TestSet set(own.string());
+  EXPECT_EQ(set.model(), "D1");
+  EXPECT_EQ(set.receive("*IDN?"), "own identity");
+  EXPECT_EQ(set.receive("MEAS:POW?"), "-1");         // the base's rule
+  EXPECT_EQ(set.receive("SOUR:FREQ 1800E6"), "OK");  // the base's ack, as the own table names none
+  EXPECT_EQ(set.receive("SOUR:FREQ?"), "1800E6");
+  EXPECT_EQ(set.receive("NOSUCH?"), std::nullopt);
+  EXPECT_EQ(set.receive("SYST:ERR?"), std::nullopt);  // not in either table
+  EXPECT_EQ(set.errors(), (std::vector<std::string>{"-113,\"Own\"", "-113,\"Own\""}));
+
+  auto orphan = dir.write("D2.txt", "# no base\nbase NoSuchTable\n*IDN? -> x\n");
+  try {
+    sim::TestSet broken(orphan.string());
+    FAIL() << "a table with a missing base was accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("D2.txt:2"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("NoSuchTable"), std::string::npos) << e.what();
+  }
+}
+
+// The T620 is the T610's command set with its own identity and options.
+TEST(TestSetModel, TheT620AnswersAsTheT610WithItsOwnIdentity) {
+  sim::TestSet t620("T620");
+  EXPECT_EQ(t620.model(), "T620");
+  EXPECT_EQ(t620.receive("*IDN?"), "DORNWEL, T620, 200456, 3.1.0");
+  const std::string options = t620.receive("*OPT?").value_or("");
+  EXPECT_EQ(options.rfind("T620,", 0), 0u) << options;
+  EXPECT_EQ(options.find("TDSCDMA"), std::string::npos) << options;
+  EXPECT_EQ(t620.receive("*OPC?"), "1");  // a T610 rule
+  sim::TestSet second("T620-second");
+  EXPECT_EQ(second.receive("SOUR:FREQ 1800E6"), std::nullopt);  // no ack
+  EXPECT_EQ(second.receive("*OPC?"), "1");
+}
+
 }  // namespace

@@ -128,6 +128,12 @@ int bandClass(const std::string& band) {
   return -1;
 }
 
+// The band's class when the model has the band; -1 otherwise.
+int modelBandClass(const MT610& m, const std::string& band) {
+  const int k = bandClass(band);
+  return k >= 0 && m.knowsCdmaBand(cdma::kBandNames[k]) ? k : -1;
+}
+
 }  // namespace
 
 double* MT610::cdmaLowChannel(const std::string& band) {
@@ -157,11 +163,13 @@ void MT610::evCdmaGetMissingBand(int queryKind, std::string& band) {
     if (band.empty() || asked == "SAME" || asked == "SKIP") {
       const std::string found =
           cdma::bandInAnswer(sendSCPIAsk(queryKind == 1 ? ":CALL:CDMA:HAND:BAND?" : ":CONFIGURE:CDMA:BS:CCH:BAND?"));
-      if (!found.empty()) band = found;
+      if (!found.empty() && knowsCdmaBand(found)) band = found;
     }
     if (band.empty()) throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "no CDMA band");
     if (band.front() == '"') band = band.size() >= 2 ? band.substr(1, band.size() - 2) : std::string();
     std::string resolved = cdma::resolvedBandWord(upperAscii(band));
+    // A band class the model lacks is an unknown name.
+    if (bandClass(resolved) >= 0 && !knowsCdmaBand(resolved)) resolved = "US800";
     if (resolved == "PRIMARY") resolved = cdmaBand;
     if (resolved == "SECONDARY") resolved = cdmaSecondBand;
     band = resolved;
@@ -172,7 +180,7 @@ void MT610::evCdmaGetMissingBand(int queryKind, std::string& band) {
 int MT610::evCdmaChannelIsValid(int queryKind, std::string band, std::string channel) {
   evCdmaGetMissingBand(queryKind, band);
   const std::string b = upperAscii(band);
-  if (bandClass(b) < 0) return 0;
+  if (modelBandClass(*this, b) < 0) return 0;
   return cdma::channelIsValid(b, channel) ? 1 : 0;
 }
 
@@ -193,9 +201,11 @@ void catchingAll(MT610& m, Work&& work) {
 }
 
 void lookUp(MT610& m, int queryKind, std::string band, double& channel, int table) {
+  // A band class the model lacks is an unknown name, whatever the band resolution makes of it.
+  const bool lacked = bandClass(upperAscii(band)) >= 0 && !m.knowsCdmaBand(upperAscii(band));
   m.evCdmaGetMissingBand(queryKind, band);
   const std::string b = upperAscii(band);
-  const int k = bandClass(b);
+  const int k = lacked ? -1 : modelBandClass(m, b);
   static const double kFallback[] = {25, 300, 575, 300};
   if (k < 0) {
     channel = kFallback[table];
@@ -261,7 +271,7 @@ void MT610::evPrintCdmaMobileInfoSwitch(std::string band) {
   };
   for (const Entry& e : kEntries)
     for (const char* w : e.words)
-      if (band == w) {
+      if (band == w && knowsCdmaBand(*e.words.begin())) {
         printoutBandName() = e.printout;
         cdmaPhoneBands += e.bands;
         return;

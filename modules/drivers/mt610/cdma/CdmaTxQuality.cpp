@@ -319,7 +319,8 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
     if (complete && averages[cdmatxq::kPpha] == 45.0 && averages[cdmatxq::kPeak] == 200.0 &&
         averages[cdmatxq::kWqua] < 0.2) {
       logMessage("PPHA = 45, PEAK = 200, rho < 0.2 (Recurring CDMA Low rho condition)");
-      logMessage("Reboot the T610 by Forcing a System Error with the following command");
+      logMessage("Reboot the " + std::string(profile().instrumentName) +
+                 " by Forcing a System Error with the following command");
       sendSCPICmd("SOUR:CDMA:DEB:FORC:LCR");
     }
     svCheckSystemError(results);

@@ -92,7 +92,7 @@ class RefCouplingRun {
       if (!resumeAfterStep(m_)) return false;
       progressEvent(m_, 60, band);
       progressStep(m_, 0, "");
-      crefConnect(m_, "Connect Mobile Directly\nto T610 with an RF Cable");
+      crefConnect(m_, "Connect Mobile Directly\nto " + std::string(m_.profile().instrumentName) + " with an RF Cable");
       progressEvent(m_, 70, band);
     } else {
       progressEvent(m_, 40, band);
@@ -111,7 +111,8 @@ class RefCouplingRun {
                                           results_);
     if (!cable) {
       progressEvent(m_, 90, band);
-      if (!couplerOnly_) crefConnect(m_, "Connect Mobile to T610\nwith the RF Coupler");
+      if (!couplerOnly_)
+        crefConnect(m_, "Connect Mobile to " + std::string(m_.profile().instrumentName) + "\nwith the RF Coupler");
     }
     return true;
   }

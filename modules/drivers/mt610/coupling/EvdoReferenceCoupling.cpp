@@ -86,7 +86,7 @@ class EvdoRefCouplingRun {
     if (!resumeAfterStep(m_)) return false;
     progressEvent(m_, 60, band);
     progressStep(m_, 0, "");
-    crefConnect(m_, "Connect Mobile Directly\nto T610 with an RF Cable");
+    crefConnect(m_, "Connect Mobile Directly\nto " + std::string(m_.profile().instrumentName) + " with an RF Cable");
     progressEvent(m_, 70, band);
     progressEvent(m_, 80, band);
     progressEvent(m_, 90, band);
@@ -111,7 +111,8 @@ class EvdoRefCouplingRun {
     const std::string& band = crefBand(m_);
     setUp();
     for (int step : {30, 40, 50, 70, 90}) progressEvent(m_, step, band);
-    if (!couplerOnly_) crefConnect(m_, "Connect Mobile to T610\nwith the RF Coupler");
+    if (!couplerOnly_)
+      crefConnect(m_, "Connect Mobile to " + std::string(m_.profile().instrumentName) + "\nwith the RF Coupler");
     progressStep(m_, 0, band);
     if (!openEvdoSession(m_, results_) || !connectEvdo(m_, results_)) return;
     progressStep(m_, 0, "");

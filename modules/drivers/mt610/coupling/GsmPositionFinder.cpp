@@ -44,6 +44,7 @@ class Finder {
   explicit Finder(MT610& m) : m_(m), text_(m.couplingSetupText), xy_(has("CouplerXY")) {}
 
   bool run() {
+    if (m_.rows().gsmFinderConnectsFirst && m_.transport != nullptr) m_.transport->connect_();
     progressEvent(m_, 5, "Initialize");
     m_.svReset();
     m_.sendSCPICmd("FORM:RES 2");
@@ -95,7 +96,7 @@ class Finder {
       m_.phoneTac() = stringLeft(m_.sendSCPIAsk(":CALL:MSINFO:IMEI?"), 8);
     } else {
       const std::string answer = m_.sendSCPIAsk(":CALL:MSINFO:IMEI?");
-      m_.SENDRESULTEVENT("IMEI = " + answer);
+      if (m_.rows().gsmFinderImeiLine) m_.SENDRESULTEVENT("IMEI = " + answer);
       m_.phoneTac() = stringLeft(answer, 8);
     }
     if (!errorCheck()) return false;
@@ -208,6 +209,10 @@ class Finder {
     m_.SENDRESULTEVENT("Overall best position is ,,," + position);
     log_.line("Overall best position is " + position);
     m_.couplingText = "POSITION=" + position + "\n";
+    if (m_.rows().gsmFinderClosingLines) {
+      m_.SENDRESULTEVENT("Test finished.");
+      m_.SENDRESULTEVENT(std::string(31, '-'));
+    }
     m_.CONTINUEEVENT("Please,\nset slider to position\n" + position +
                      "\nand press CONTINUE to start the\nAuto-Coupling measurement\n");
     m_.svCheckSystemError(results_);

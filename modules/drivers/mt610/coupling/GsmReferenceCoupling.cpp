@@ -97,7 +97,8 @@ bool trafficChannel(MT610& m, const Variant& v, int k, vs& results) {
     m.svWcdmaNetwork(results);
     const int band = m.WCDMA_Band >= 0 && m.WCDMA_Band <= 10 ? m.WCDMA_Band : 0;
     m.svConfigWChannel(-50.0, -35.0, m.WcdmaUlHighChannel[band], m.WcdmaDlHighChannel[band], results);
-    m.svWcdmaHandoverGsm(v.handover, -70.0, 0.0, channels[0], "RMC", "120", results);
+    const std::string handover = std::string(v.name) == "850" ? m.rows().meas850HandoverBand : v.handover;
+    m.svWcdmaHandoverGsm(handover, -70.0, 0.0, channels[0], "RMC", "120", results);
     return true;
   }
   progressEvent(m, 5, "Initialize");

@@ -142,11 +142,36 @@ class Finder {
       m_.svConfigWChannel(level, power, entry.ul, entry.dl, results_);
   }
 
-  int connect() {
-    if (s_.tdscdma) return tdscdma::svEstablishTDLoopbackByNB(m_, "120", results_);
-    if (m_.wcdmaSpeechCallMode != 0) return m_.svEstablishCallByNB("120", results_);
-    if (m_.wcdmaLoopbackMode1 != 0) return m_.svEstablishLoopback1CallByNB("120", results_);
-    return m_.svEstablishLoopbackByNB("120", results_);
+  int connect(const std::string& timeOut = "120") {
+    if (s_.tdscdma) return tdscdma::svEstablishTDLoopbackByNB(m_, timeOut, results_);
+    if (m_.wcdmaSpeechCallMode != 0) return m_.svEstablishCallByNB(timeOut, results_);
+    if (m_.wcdmaLoopbackMode1 != 0) return m_.svEstablishLoopback1CallByNB(timeOut, results_);
+    return m_.svEstablishLoopbackByNB(timeOut, results_);
+  }
+
+  // The WCDMA connection as the coupling measurement makes it: 60 s, and after a failure a new
+  // registration on the band's high channel and a second try with loopback authentication.
+  bool reregisteringConnection() {
+    m_.callState = connect("60");
+    if (m_.callState != 0) return true;
+    m_.sendSCPICmd(":CALL:WCDMa:UE:REGistration:CLEar");
+    m_.sendSCPIAsk(":CALL:WCDMa:UE:REGistration?");
+    if (!clearStopForCoupling(m_)) return false;
+    m_.sendSCPICmd(":CONF:CSYS NONe");
+    m_.svReset();
+    m_.svWcdmaNetwork(results_);
+    const int band = m_.WCDMA_Band >= 1 && m_.WCDMA_Band <= 10 ? m_.WCDMA_Band : 0;
+    m_.svConfigWChannel(-50.0, -35.0, m_.WcdmaUlHighChannel[band], m_.WcdmaDlHighChannel[band], results_);
+    m_.registerUe(120, results_);
+    if (m_.sendSCPIAsk(s_.registration).find("YES") == std::string::npos) return false;
+    m_.sendSCPICmd(":CONF:WCDM:NB:LOOP:AUTH ON");
+    m_.sendSCPIAsk(":CONF:WCDM:NB:LOOP:AUTH?");
+    if (!clearStopForCoupling(m_)) return false;
+    m_.callState = connect("60");
+    if (m_.callState == 0) return false;
+    m_.loopbackAuthentication() = true;
+    m_.couplingText += "AUTHENTICATION = ON\n";
+    return true;
   }
 
   // Instrument, network, search coupling table, registration, power class, connection, log.
@@ -179,8 +204,9 @@ class Finder {
     if (m_.sendSCPIAsk(s_.registration).find("YES") == std::string::npos) return false;
 
     if (loss()) powerClass();
-    m_.callState = connect();
-    if (m_.callState == 0) {
+    if (kind_ == FinderKind::Full && !s_.tdscdma && m_.rows().wcdmaFinderReregisters) {
+      if (!reregisteringConnection()) return false;
+    } else if ((m_.callState = connect()) == 0) {
       m_.sendSCPICmd(s_.authentication);
       m_.callState = connect();
       if (m_.callState == 0) return false;

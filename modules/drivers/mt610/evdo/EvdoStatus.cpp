@@ -180,8 +180,9 @@ void MT610::evdoAbort() {
 }
 
 void MT610::evdoRestart() {
-  SENDRESULTEVENT("Restarting the T610 !");
-  logMessage("     Restarting the T610 !");
+  const std::string name = profile().instrumentName;
+  SENDRESULTEVENT("Restarting the " + name + " !");
+  logMessage("     Restarting the " + name + " !");
   sendSCPICmd("REB");
 }
 

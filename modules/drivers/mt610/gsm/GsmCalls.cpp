@@ -207,7 +207,10 @@ void MT610::svTerminateCallByMs(vs& results) {
 void MT610::svTerminateCallByBs(vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svTerminateCallByBs", [&] {
     logMessage("TerminateCallByBs()");
-    int condition = gsmCondition();
+    auto releaseCondition = [&] {
+      return gsm::truncated(stringToDouble(sendSCPIAsk(rows().releaseConditionQuery), 0));
+    };
+    int condition = releaseCondition();
     if ((condition & 4) == 0 && (condition & 8) == 0) {
       gsmCallReleased = 1;
       logMessage("ERR:WARNING:Call already terminated");
@@ -221,7 +224,7 @@ void MT610::svTerminateCallByBs(vs& results) {
     for (;;) {
       gsmProgress(k, "Terminating Call", "Terminating");
       k += 5;
-      condition = gsmCondition();
+      condition = releaseCondition();
       gsm::pause(500);
       if ((condition & 1) != 0) {
         idle = true;
@@ -368,7 +371,7 @@ void MT610::svGetMsInfo(vs& results) {
     Dialed_no = unquoted(field(fields, 3));
     if (Dialed_no.find("  ") == std::string::npos && Sv_network_type.find("GSM") != std::string::npos) {
       const std::string verdict = checkDialledNumber(*this);
-      SENDRESULTEVENT("Dialed No .," + expected_no + ",," + Dialed_no + ",," + verdict);
+      SENDRESULTEVENT(rows().dialedNumberItem + expected_no + ",," + Dialed_no + ",," + verdict);
       results.push_back(measurementDataLine("MS_INFO,", answer));
     }
     CalcImeiCd(Imei);

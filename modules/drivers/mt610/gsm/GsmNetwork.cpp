@@ -163,7 +163,7 @@ double MT610::channelOrNumber(const std::string& text) {
 void MT610::setChannelAllocation(std::string allocation) {
   if (allocation == "WCDMA" || allocation == "HSDPA") {
     svWchannelAllocation();
-  } else if (allocation == "TDSCDMA") {
+  } else if (allocation == "TDSCDMA" && offersTechnology("TDSCDMA")) {
     svTchannelAllocation();
   } else {
     bandName = allocation;

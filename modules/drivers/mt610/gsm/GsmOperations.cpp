@@ -69,14 +69,21 @@ void selectNetworkType(MT610& m, bool report, vs& results) {
 
 void TechRoutine<TechOp::GSM_audio>::run(MT610& m, const char*, vs& args, vs& results, vs& audioArgs, void* handle) {
   if (args.empty() || args[0] != "LOOPBACK") return;
+  // The model's speech test: with phone commands, or only the two-button box.
+  auto speech = [&](const std::string& text) {
+    if (m.rows().twoButtonSpeechOnly)
+      m.AudioSpeechLoopback_2Btn(results, text);
+    else
+      m.svAudioSpeechLoopback(text, results, audioArgs, handle);
+  };
   if (args.size() == 1) {
-    m.svAudioSpeechLoopback("", results, audioArgs, handle);
+    speech("");
     return;
   }
   auto at = [&](size_t i) { return i < args.size() ? args[i] : std::string(); };
   switch (gsm::leadingInt(args[1])) {
     case 0:
-      m.svAudioSpeechLoopback(args[1], results, audioArgs, handle);
+      speech(args[1]);
       break;
     case 1:
       m.svAudioVolume(at(1), at(2), at(3), results);

@@ -42,7 +42,7 @@ void svMeasureHsdpaAclr(MT610& m, int count, Results& results) {
     m.sendSCPIAsk(":MEASure:WCDMa:ARRay:RFSP:ACLR? " + doubleToString(count));
     const std::string answer = m.sendSCPIAsk("CALC:MAV?");
     if (m.svCheckSystemError(results) != 0) return;
-    results.push_back(m.measurementDataLine("HSDPA_ACLR,", answer));
+    results.push_back(m.measurementDataLine(m.rows().hsdpaAclrTag, answer));
     if (reportAclr(m, answer, {m.Li_Hsdpaaclr_L[0], m.Li_Hsdpaaclr_H[0]}, {m.Li_Hsdpaaclr_L[1], m.Li_Hsdpaaclr_H[1]}))
       addBandTag(m, "4-");
   });
@@ -50,7 +50,7 @@ void svMeasureHsdpaAclr(MT610& m, int count, Results& results) {
 
 void svMeasureHsdpaObw(MT610& m, int count, Results& results) {
   m.wrapped(WrapForm::CatchOnly, "svMeasureHsdpaObw", __FILE__, __LINE__, [&] {
-    occupiedBandwidth(m, count, "HSDPA_OBW,", {m.Li_hsdpa_OBW_L, m.Li_hsdpa_OBW_H}, "4-", results);
+    occupiedBandwidth(m, count, m.rows().hsdpaObwTag, {m.Li_hsdpa_OBW_L, m.Li_hsdpa_OBW_H}, "4-", results);
   });
 }
 

@@ -168,7 +168,7 @@ int MT610::svEstablishCallByNB(std::string timeOut, vs& results) {
           // The origination was lost: start it again.
           CLEANINFOEVENT();
           sendSCPIAsk(":CALL:WCDMa:NB:ORIGinate;*OPC?");
-          gsm::pause(1000);
+          if (rows().originationWait) gsm::pause(1000);
           ringing = false;
         }
         gsm::pause(1000);
@@ -236,7 +236,7 @@ int MT610::svEstablishLoopbackByNB(std::string timeOut, vs& results) {
         *this, kLoopbackMode2, timeOut, false, results,
         [&] {
           if (runFlags[8]) sendSCPICmd(":CONF:WCDM:NB:LOOP:AUTH ON");
-          sendSCPIAsk(":CONF:WCDM:NB:LOOP:AUTH?");
+          if (rows().loopbackReadBacks) sendSCPIAsk(":CONF:WCDM:NB:LOOP:AUTH?");
         },
         [&] { sendSCPICmd(":CONF:WCDM:NB:LOOP:MOD TM2"); });
   });
@@ -251,7 +251,7 @@ int MT610::svEstablishLoopback1CallByNB(std::string timeOut, vs& results) {
         },
         [&] {
           sendSCPICmd(":CONF:WCDM:NB:LOOP:MOD TM1");
-          sendSCPIAsk(":CONF:WCDM:NB:LOOP:MOD?");
+          if (rows().loopbackReadBacks) sendSCPIAsk(":CONF:WCDM:NB:LOOP:MOD?");
         });
   });
 }

@@ -209,7 +209,7 @@ void MT610::svWcdmaRMC(std::string rate, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svWcdmaRMC", [&] {
     sendSCPICmd("CONFigure:WCDMA:NB:RMC RMC" + rate);
     const std::string answer = sendSCPIAsk("CONFigure:WCDMA:NB:RMC?");
-    if (svCheckSystemError(results) != 0) return;
+    if (rows().rmcChecksErrorsFirst && svCheckSystemError(results) != 0) return;
     // The answer is the channel's name in quotes ("RMC12"): the rate stands between RMC and the
     // closing quote. A shorter answer names no rate.
     const std::string shownRate =

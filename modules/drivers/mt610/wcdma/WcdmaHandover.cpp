@@ -28,7 +28,7 @@ void handoverFailed(MT610& m, const std::string& tagGroup, vs& results) {
     results.push_back(handoverFailLine("Handover WCDMA to GSM 900/1800"));
   else if (m.bandNumber == 850 || m.bandNumber == 1900)
     results.push_back(handoverFailLine("Handover WCDMA to GSM 850/900/1900"));
-  wcdmameasure::addBandTag(m, tagGroup);
+  if (tagGroup != "8-" || m.rows().handoverGroup8Codes) wcdmameasure::addBandTag(m, tagGroup);
   m.ClearSysErrors(results);
   m.svReset();
   ++m.Sv_Pfc;
@@ -151,7 +151,7 @@ void TechRoutine<TechOp::WCDMA_WcdmaHandoverToGsm>::run(MT610& m, const char* op
   const int word = m.getTchType(args[3]);
   const double channel = word != 99 && word % 4 != 0 ? m.channelOrNumber(args[3]) : stringToDouble(args[3], 0);
   const std::string mode = args.size() >= 5 ? args[4] : "VOICE";
-  if (!m.ueCallStarted) m.expected_no = args.size() >= 6 ? args[5] : "1234567890";
+  if (!m.ueCallStarted || m.rows().handoverNumberAlways) m.expected_no = args.size() >= 6 ? args[5] : "1234567890";
   const size_t timeOutIndex = mode == "VOICE_BY_UE" ? 6 : 5;
   const std::string timeOut = args.size() > timeOutIndex ? args[timeOutIndex] : "120";
   m.svWcdmaHandoverGsm(args[0], stringToDouble(args[1], 0), stringToDouble(args[2], 0), channel, mode, timeOut,

@@ -16,7 +16,7 @@ using Results = std::vector<std::string>;
 // The log line comes before the transport check, so this operation runs unwrapped (MT610.cpp) and
 // wraps its work here.
 void TechRoutine<TechOp::WCDMA_OpenLoop>::run(MT610& module, const char* operation, Results& results) {
-  module.logMessage("TESTING OPENLOOP");
+  if (module.rows().openLoopTrace) module.logMessage("TESTING OPENLOOP");
   module.wrapped(WrapForm::Full, operation, __FILE__, __LINE__, [&] { svMeasureOpenLoop(module, results); });
 }
 

@@ -63,7 +63,10 @@ void TechRoutine<TechOp::WCDMA_Audio>::run(MT610& m, const char*, vs& args, vs& 
   const std::string second = argumentAt(args, 1);
   switch (gsm::leadingInt(second)) {
     case 0:
-      m.svAudioSpeechLoopback(second, results, audioArgs, handle);
+      if (m.rows().twoButtonSpeechOnly)
+        m.AudioSpeechLoopback_2Btn(results, second);
+      else
+        m.svAudioSpeechLoopback(second, results, audioArgs, handle);
       break;
     case 1:
       // The volume goes out as the second argument again, not the fourth.
@@ -90,7 +93,7 @@ void TechRoutine<TechOp::WCDMA_Rmc>::run(MT610& m, const char*, std::string& arg
 }
 
 void TechRoutine<TechOp::WCDMA_HsdpaAttach>::run(MT610& m, const char*, vs& args, vs& results) {
-  m.hsdpaAttach(args.empty() ? 140 : truncatedNumber(args[0]), results);
+  m.hsdpaAttach(args.empty() ? m.rows().hsdpaAttachPolls : truncatedNumber(args[0]), results);
 }
 
 void TechRoutine<TechOp::WCDMA_HsdpaDetach>::run(MT610& m, const char*, vs& args, vs& results) {

@@ -219,11 +219,12 @@ void svMeasureOpenLoop(MT610& m, Results& results) {
   m.wrapped(WrapForm::CatchOnly, "svMeasureOpenLoop", __FILE__, __LINE__, [&] {
     const std::string preamble = m.sendSCPIAsk(":CALL:WCDMa:POWer:PREAmble?");
     m.sendSCPICmd(":MEASure:WCDMa:RFTX:OPENloop");
-    m.logMessage(" Start TESTING - Dialed,TEST:");
-    m.logMessage(" Start - Init_Cmd,COM:" + (results.empty() ? std::string() : results.front()));
-    m.logMessage("TESTING MEASURE OPEN LOOP  1");
+    if (m.rows().openLoopTrace) m.logMessage(" Start TESTING - Dialed,TEST:");
+    if (m.rows().openLoopTrace)
+      m.logMessage(" Start - Init_Cmd,COM:" + (results.empty() ? std::string() : results.front()));
+    if (m.rows().openLoopTrace) m.logMessage("TESTING MEASURE OPEN LOOP  1");
     m.svEstablishLoopbackByNB("120", results);
-    m.logMessage("TESTING MEASURE OPEN LOOP  2");
+    if (m.rows().openLoopTrace) m.logMessage("TESTING MEASURE OPEN LOOP  2");
     const std::string answer = m.sendSCPIAsk(":FETCh:WCDMa:RFTX:OPENloop?");
     const std::string item = "OLPC (Ior = " + doubleToFixedString(cellLevel(m), 0) + "dBm)";
     if (answer.find("-9999") != std::string::npos) {
@@ -231,11 +232,11 @@ void svMeasureOpenLoop(MT610& m, Results& results) {
       results.push_back(m.measurementDataLine("WCDMA_OPEN_LOOP,", answer));
       m.SENDRESULTEVENT(item + ",,,not tested");
       m.sendSCPIAsk(":System:Error?");
-      m.logMessage("TESTING MEASURE OPEN LOOP  3");
+      if (m.rows().openLoopTrace) m.logMessage("TESTING MEASURE OPEN LOOP  3");
     } else {
       const double value = numberOrNaN(preamble) - numberOrNaN(answer);
       results.push_back(m.measurementDataLine("WCDMA_OPEN_LOOP,", shown(value)));
-      m.logMessage("TESTING MEASURE OPEN LOOP  4");
+      if (m.rows().openLoopTrace) m.logMessage("TESTING MEASURE OPEN LOOP  4");
       const std::string verdict = m.svPfCheck(value, m.Li_Open_Loop_L, m.Li_Open_Loop_H, "<>");
       m.SENDRESULTEVENT(item + "," + doubleToFixedString(m.Li_Open_Loop_L, 1) + "," +
                         doubleToFixedString(m.Li_Open_Loop_H, 1) + "," + shown(value) + ",dB," + verdict);

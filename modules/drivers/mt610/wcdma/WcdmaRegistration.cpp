@@ -276,7 +276,7 @@ void MT610::hsdpaDetach(int timeoutSeconds, vs& results) {
 void MT610::svGetUeInfo(vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svGetUeInfo", [&] {
     logMessage("Get_UE_INFO()");
-    const std::string answer = replaceAll(sendSCPIAsk(kIdentity), ";", ",");
+    const std::string answer = replaceAll(sendSCPIAsk(rows().ueInfoQuery), ";", ",");
     vs fields;
     tokenize(answer, ",", fields);
     // Fields: 1 IMSI, 2 IMEISV (quoted), 3 power class.

@@ -107,10 +107,11 @@ void svMeasureWcdmaBer(MT610& m, int arrayLength, double level, Results& results
       }
       return answer;
     };
-    // A rate above the limit is measured again, 200 ms later, up to four times; a stop ends it.
+    // A rate above the limit is measured again (the model's repeats, each after its pause); a stop
+    // ends it.
     std::string result = measure();
-    for (int repeat = 0; repeat < 4 && numberOrNaN(result) > limits.upper && !m.stopFlag; ++repeat) {
-      runhooks::sleepMs(200);
+    for (int repeat = 0; repeat < m.rows().berRepeats && numberOrNaN(result) > limits.upper && !m.stopFlag; ++repeat) {
+      if (m.rows().berRepeatPauseMs > 0) runhooks::sleepMs(m.rows().berRepeatPauseMs);
       result = measure();
     }
     reportRate(m, "BER", start, level, limits, result, results);

@@ -1,0 +1,50 @@
+#pragma once
+// The texts and flags in which the models of the T610 family differ inside the family's shared
+// routines: one constant record per model, read where the routine differs. The T610's record keeps
+// the T610's own behaviour.
+
+struct FamilyRows {
+  // Phone information: the WCDMA UE's identity query, and the item of the dialled-number result.
+  const char* ueInfoQuery;
+  const char* dialedNumberItem;
+  // The GSM signalling condition that the release by the base station polls.
+  const char* releaseConditionQuery;
+
+  // WCDMA and HSDPA measurements: the data-line tags of the HSDPA occupied bandwidth and leakage;
+  // whether the reference channel's result waits for a clean error queue; the BER repeats of a
+  // reading above the limit and the pause before each; the open-loop trace lines.
+  const char* hsdpaObwTag;
+  const char* hsdpaAclrTag;
+  bool rmcChecksErrorsFirst;
+  int berRepeats;
+  int berRepeatPauseMs;
+  bool openLoopTrace;
+  // WCDMA calls: the loopback set-ups read back the authentication and test mode they set; a lost
+  // origination waits a second before the poll's own wait; the HSDPA attach polls without a script
+  // argument; a failed handover to GSM adds the band's "8-" code; the handover always takes its
+  // number argument (else only while no call by the UE was started).
+  bool loopbackReadBacks;
+  bool originationWait;
+  int hsdpaAttachPolls;
+  bool handoverGroup8Codes;
+  bool handoverNumberAlways;
+  // The speech loop-back of the GSM and WCDMA audio steps is always the two-button test, with no
+  // phone commands.
+  bool twoButtonSpeechOnly;
+
+  // Coupler position finders. GSM: the finder connects the transport before it starts; the 850/1900
+  // pass shows the phone's IMEI; a finder without an XY coupler closes with "Test finished." and a
+  // dashed line before the slider box. WCDMA: the first connection waits 60 s and a failed one is
+  // recovered by a new registration, as the coupling measurement does (else 120 s and one repeat
+  // with loopback authentication).
+  bool gsmFinderConnectsFirst;
+  bool gsmFinderImeiLine;
+  bool gsmFinderClosingLines;
+  bool wcdmaFinderReregisters;
+  // The GSM band to which the 850 coupling measurement hands a WCDMA call over.
+  const char* meas850HandoverBand;
+};
+
+// The models' rows (FamilyRows.cpp).
+const FamilyRows& t610Rows();
+const FamilyRows& t620Rows();
