@@ -10,6 +10,12 @@
 #include "platform/fs/programfolder.h"
 
 namespace t790 {
+namespace entries {
+#define T790_ENTRY(library, name, level, bytes, kind) void* library##_##name = nullptr;
+#include "bindings.def"
+#undef T790_ENTRY
+}  // namespace entries
+
 namespace {
 
 // The size of a parameter on the libraries' 32-bit interface: doubles 8 bytes, everything else
@@ -42,7 +48,7 @@ struct Row {
 
 const Row kRows[] = {
 #define T790_ENTRY(library, name, level, bytes, kind) \
-  {Library::library, #library "_" #name, &slots::library##_##name, level},
+  {Library::library, #library "_" #name, &entries::library##_##name, level},
 #include "bindings.def"
 #undef T790_ENTRY
 };

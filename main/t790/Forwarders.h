@@ -47,16 +47,17 @@ struct Forward<int32_t (*)(Args...)> {
 
 }  // namespace detail
 
-// The entry-point pointers: empty until a binder resolves them, never cleared afterwards.
-namespace slots {
-#define T790_ENTRY(library, name, level, bytes, kind) inline void* library##_##name = nullptr;
+// The entry-point pointers (defined with the binders): empty until a binder resolves them, never
+// cleared afterwards.
+namespace entries {
+#define T790_ENTRY(library, name, level, bytes, kind) extern void* library##_##name;
 #include "bindings.def"
 #undef T790_ENTRY
-}  // namespace slots
+}  // namespace entries
 
 #define T790_ENTRY(library, name, level, bytes, kind) \
   inline constexpr auto& library##_##name =           \
-      detail::Forward<decltype(&::library##_##name)>::template kind<slots::library##_##name>;
+      detail::Forward<decltype(&::library##_##name)>::template kind<entries::library##_##name>;
 #include "bindings.def"
 #undef T790_ENTRY
 

@@ -14,17 +14,10 @@
 
 #include "Session.h"
 #include "engine_fixture.h"
+#include "t790_servers.h"
 #include "t790sim.h"
 
 namespace enginetest {
-
-struct T790Servers {
-  t790sim::T790Server rrc, bse, cell, app, fdd, tdd, sgen;
-  static T790Servers& get();
-
- private:
-  T790Servers();
-};
 
 // The session's boxes and its settings dialog as the technician meets them.
 class RecordingSessionWindow : public t790::SessionWindow {
