@@ -1,12 +1,12 @@
 // The run start, its checks and the run end (the "Run Test Script" path of the main window).
 #include "RunController.h"
-#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
 #include "BasicException.h"
 #include "CommonTechnology.h"
 #include "CouplingMeasurement.h"
+#include "MenueLogger.h"
 #include "ProductModule.h"
 #include "RunDataNames.h"
 #include "RunEvents.h"
@@ -111,6 +111,7 @@ RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFacto
   tables_.add(inertSteps());
   tables_.add(technologySteps());
   tables_.add(accessorySteps());
+  tables_.add(unbuiltSteps());
   hookedRun = this;
   runhooks::setMessagePump(&pumpThroughTheWindow);
   runhooks::setStopQuery(&technicianStopped);

@@ -57,7 +57,10 @@ void RunController::AddResult(const std::array<std::string, 6>& row) {
     text = platform::formatC("FAIL (%d)", state.failedResultCount);
   }
   display.setResultText(text);
-  if (mode != 0 && currentProduct != nullptr && currentProduct->getModuleName() == "T610")
+  // Without an A-GPS session in this build there is nothing to stop (and no failed row to add for
+  // the stop itself).
+  if (mode != 0 && currentProduct != nullptr && currentProduct->getModuleName() == "T610" &&
+      hasStepHandler("AGPS_STOP"))
     dispatchScriptCommand("AGPS_STOP", nullptr);
 }
 

@@ -1,6 +1,8 @@
 #include "StepTables.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "CommonTechnology.h"
@@ -58,7 +60,14 @@ void StepTables::add(const std::vector<StepEntry>& table) {
   for (const StepEntry& entry : table) {
     char letter = entry.word[0];
     if (!hasGroup(letter)) throw std::logic_error(std::string("step word outside the letter groups: ") + entry.word);
-    groups_[static_cast<size_t>(letter - 'A')].push_back(&entry);
+    std::vector<const StepEntry*>& group = groups_[static_cast<size_t>(letter - 'A')];
+    auto same = std::find_if(group.begin(), group.end(),
+                             [&](const StepEntry* known) { return std::strcmp(known->word, entry.word) == 0; });
+    if (same == group.end()) {
+      group.push_back(&entry);
+    } else if ((*same)->handler == nullptr && entry.handler != nullptr) {
+      *same = &entry;
+    }
   }
 }
 
@@ -67,4 +76,15 @@ const StepEntry* StepTables::find(const std::string& word) const {
   for (const StepEntry* entry : groups_[static_cast<size_t>(word[0] - 'A')])
     if (word == entry->word) return entry;
   return nullptr;
+}
+
+const std::vector<StepEntry>& unbuiltSteps() {
+  // The A-GPS position session needs the GPS interface proxy, which this build does not have.
+  static const std::vector<StepEntry> table = {
+      {"AGPS_START", 0, nullptr},
+      {"AGPS_ESTABLISH_SESSION", 0, nullptr},
+      {"AGPS_LIMIT_CHECK", 0, nullptr},
+      {"AGPS_STOP", 0, nullptr},
+  };
+  return table;
 }

@@ -152,7 +152,6 @@ TEST_F(Dispatcher, AUserBreakMarksTheRunStateStopped) {
 
 TEST_F(Dispatcher, T790WordsGoToTheT790Dispatcher) {
   vs seen;
-  dispatch("T790_CMD", {"x"});  // none installed: nothing happens
   run.t790Dispatcher = [&](const std::string& word, vs* fields, vs* results) {
     seen.push_back(word + "|" + (*fields)[0]);
     results->push_back("T790 line");
@@ -160,7 +159,31 @@ TEST_F(Dispatcher, T790WordsGoToTheT790Dispatcher) {
   dispatch("t790_anything", {"1"});
   EXPECT_EQ(seen, vs{"T790_ANYTHING|1"});
   EXPECT_EQ(run.state.runResults, vs{"T790 line"});
-  EXPECT_EQ(pumps, 2);
+  EXPECT_TRUE(display.rowItems().empty());
+  EXPECT_EQ(pumps, 1);
+}
+
+// A routed word that this build cannot carry out fails its step with a row naming it; a table that
+// brings the word's handler replaces the failure, whichever table was added first.
+TEST_F(Dispatcher, ARoutedWordWithoutAHandlerFailsUntilItsHandlerIsAdded) {
+  dispatch("t790_connect", {"x"});  // no T790 dispatcher installed
+  dispatch("AGPS_STOP");
+  EXPECT_EQ(display.rowItems(),
+            (vs{"T790_CONNECT is not part of this build|FAIL", "AGPS_STOP is not part of this build|FAIL"}));
+  EXPECT_EQ(common.Sv_Pfc, 2);
+  EXPECT_EQ(common.failureCodes, "9-0,");
+
+  static int stops = 0;
+  static const std::vector<StepEntry> agps = {{"AGPS_STOP", 0, [](StepCall&) { ++stops; }}};
+  static const std::vector<StepEntry> placeholder = {{"AGPS_STOP", 0, nullptr}};
+  run.stepTables().add(agps);
+  run.stepTables().add(placeholder);
+  EXPECT_TRUE(run.hasStepHandler("AGPS_STOP"));
+  display.rows.clear();
+  dispatch("AGPS_STOP");
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(display.rowItems().empty());
+  EXPECT_EQ(common.Sv_Pfc, 2);
 }
 
 }  // namespace
