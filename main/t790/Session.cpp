@@ -141,8 +141,10 @@ void Session::DispatchT790Command(std::string word, std::vector<std::string>& ar
   for (size_t i = 0; i < kWords.size(); ++i) {
     if (word != kWords[i]) continue;
     if (!commands_[i]) {
-      // A command this build does not carry out yet fails its step visibly.
-      run_.recordFailLine(word + " is not part of this build,,,,,FAIL", "");
+      // A command this build does not carry out yet fails its step visibly, as every routed word
+      // without a handler does.
+      LOG4CXX_INFO(menue(), word + " is not part of this build.");
+      run_.recordFailLine(word + " is not part of this build,,,,,FAIL", "9-0,");
       return;
     }
     T790Call call{word, args, results};

@@ -265,11 +265,18 @@ TEST_F(ProtChkRun, ACommandThisBuildLacksFailsItsStep) {
                               std::vector<std::string>* results) {
     session.DispatchT790Command(word, *fields, *results);
   };
-  runScript({"T790_POWER_MAX,1", "T790_FOO"});
+  // Every word of the dispatcher, none of whose commands this build has yet, and a word it does
+  // not know.
+  std::vector<std::string> script;
+  for (const char* word : t790::Session::kWords) script.push_back(std::string(word) + ",1");
+  script.push_back("T790_FOO");
+  runScript(script);
   std::vector<std::string> rows = display.rowItems();
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), "T790_POWER_MAX is not part of this build|FAIL"), 1);
+  for (const char* word : t790::Session::kWords)
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), std::string(word) + " is not part of this build|FAIL"), 1) << word;
   for (const std::string& row : rows)
     EXPECT_EQ(row.find("T790_FOO"), std::string::npos) << "an unknown word does nothing";
+  EXPECT_NE(rundatanames::failureCodes(common).find("9-0,"), std::string::npos);
 }
 
 TEST_F(T790SessionTest, CheckUeConnection) {
