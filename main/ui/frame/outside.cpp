@@ -1,12 +1,8 @@
 #include "frame/outside.h"
 
-#include <log4cxx/logger.h>
-
 #include <QDesktopServices>
 #include <QUrl>
 #include <exception>
-#include <mutex>
-#include <set>
 
 #include "CouplingMeasurement.h"
 #include "DataFileMerge.h"
@@ -35,22 +31,6 @@
 #include "x2t/assigndlg.h"
 
 namespace outside {
-
-log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
-
-// A feature this build does not have: a box when the user asked for it, otherwise one INFO record
-// per feature.
-void notBuilt(CMenueDlg* window, const char* feature) {
-  const QString text = notBuiltText(QString::fromLatin1(feature));
-  if (window && window->IsUserCommand()) {
-    MessageBox(window, text, applicationCaption(), win::MB_ICONINFORMATION | win::MB_OK);
-    return;
-  }
-  static std::mutex mutex;
-  static std::set<std::string> logged;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (logged.insert(feature).second) LOG4CXX_INFO(logger(), text.toStdString());
-}
 
 class Engine : public EngineLink {
  public:

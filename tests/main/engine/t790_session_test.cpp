@@ -433,6 +433,37 @@ TEST_F(T790SessionTest, ParametersAreWrittenOnlyWhenTheyDifferAndKeysNeverReachT
   }
 }
 
+TEST_F(T790SessionTest, CellParameterGettersAndSignalQuality) {
+  scriptHealthyT790();
+  initialise();
+  t790sim::rrcwire::ParameterStore store(servers.rrc, {{"cellID_cell1", "abc"}, {"px_uldlConfig", "2"}});
+  int value = 9;
+  EXPECT_EQ(session.GetCellId(&value), 0);
+  EXPECT_EQ(value, 0) << "text that is no number reads 0";
+  EXPECT_EQ(session.GetUlDlConfig(&value), 0);
+  EXPECT_EQ(value, 2);
+  value = 9;
+  EXPECT_EQ(session.GetSpecialSubframePattern(&value), -1);
+  EXPECT_EQ(value, 9) << "left untouched";
+  EXPECT_TRUE(logged("|Error obtaining the value of parameter px_spSfPattern."));
+  EXPECT_TRUE(logged("|px_uldlConfig: 2"));
+
+  t790sim::cellwire::signatures().script(servers.cell, "cellwire_getRSRP_RSRQ", 0,
+                                         {Value::float64(-85.4), Value::float64(-10.2)});
+  double rsrp = 1, rsrq = 1;
+  EXPECT_EQ(session.GetRsrpRsrq(&rsrp, &rsrq), 0);
+  EXPECT_EQ(rsrp, -85.4);
+  EXPECT_EQ(rsrq, -10.2);
+  EXPECT_TRUE(logged("Success to get RSRP-RSRQ values-85"));
+  onScenario("GET RSRP/RSRQ", {-7});
+  rsrp = rsrq = 3;
+  EXPECT_EQ(session.GetRsrpRsrq(&rsrp, &rsrq), -7);
+  EXPECT_EQ(rsrp, 3);
+  EXPECT_EQ(rsrq, 3);
+  EXPECT_TRUE(logged("Failure to get RSRP-RSRQ values3"));
+  EXPECT_EQ(scenariosRun(), (std::vector<std::string>{"GET RSRP/RSRQ", "GET RSRP/RSRQ"}));
+}
+
 // The shut-down over libraries whose every entry point answers -7.
 int32_t refuse() { return -7; }
 class RefusingLoader : public t790::LibraryLoader {
