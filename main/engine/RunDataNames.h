@@ -23,6 +23,12 @@ inline bool& configLocked(CommonTechnology& c) { return c.runFlags[CommonTechnol
 // The mobile settings' fail pop-up and its text.
 inline bool& failPopupEnabled(CommonTechnology& c) { return c.runFlags[CommonTechnology::kEvdoFailPopup]; }
 inline std::string& failPopupText(CommonTechnology& c) { return c.evdoStatusText; }
+// Set beside stopFlag by the T790 session's errors (a lost link, a call drop), so that the stopped
+// run may still execute its closing "TIME_STAMP" step.
+inline int& systemErrorFlag(CommonTechnology& c) { return c.hostWords[0]; }
+inline int& runTimeStampOnStop(CommonTechnology& c) { return c.hostWords[1]; }
+// The phone's IMSI as decimal text (the LTE cell's MCC and MNC are taken from it).
+inline std::string& imsiText(CommonTechnology& c) { return c.workTextsC[3]; }
 // Failed results of the pass, and the run's failure codes (each ending in ",").
 inline int& failCount(CommonTechnology& c) { return c.Sv_Pfc; }
 inline std::string& failureCodes(CommonTechnology& c) { return c.failureCodes; }

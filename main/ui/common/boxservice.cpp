@@ -68,6 +68,7 @@ int QtBoxService::messageBox(QWidget* parent, const QString& text, const QString
   const auto choices = boxservice::buttonsOf(style);
   for (const auto& choice : choices) box.addButton(choice.button);
   box.setDefaultButton(choices.front().button);
+  if (style & win::MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
   int clicked = box.exec();
   for (const auto& choice : choices)
     if (choice.button == clicked) return choice.result;

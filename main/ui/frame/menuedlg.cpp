@@ -306,7 +306,7 @@ bool CMenueDlg::OnInitDialog() {
   logoButton_->setIcon(QIcon(bitmapResource(resource::kBitmapLogo)));
   logoButton_->setIconSize(bitmapResource(resource::kBitmapLogo).size());
 
-  parts_.t790->InitT790ParameterTable();
+  parts_.t790->InitT790ParameterTable(*this);
   return false;
 }
 

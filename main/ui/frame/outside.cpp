@@ -1,24 +1,25 @@
 #include "frame/outside.h"
 
-#include <log4cxx/logger.h>
-
 #include <QDesktopServices>
 #include <QUrl>
 #include <exception>
-#include <mutex>
-#include <set>
 
+#include "CouplingMeasurement.h"
+#include "DataFileMerge.h"
+#include "Forwarders.h"
 #include "ModHub.h"
 #include "RunController.h"
+#include "Session.h"
 #include "Troubleshooting.h"
 #include "common/boxservice.h"
+#include "connection/parameterdialogs.h"
 #include "connection/talvirconnectionnew.h"
+#include "frame/commandtable.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
-#include "DataFileMerge.h"
 #include "packages/packagelink.h"
 #include "packages/synclink.h"
 #include "reports/failurecodesdlg.h"
@@ -31,22 +32,6 @@
 
 namespace outside {
 
-log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
-
-// A feature this build does not have: a box when the user asked for it, otherwise one INFO record
-// per feature.
-void notBuilt(CMenueDlg* window, const char* feature) {
-  const QString text = notBuiltText(QString::fromLatin1(feature));
-  if (window && window->IsUserCommand()) {
-    MessageBox(window, text, applicationCaption(), win::MB_ICONINFORMATION | win::MB_OK);
-    return;
-  }
-  static std::mutex mutex;
-  static std::set<std::string> logged;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (logged.insert(feature).second) LOG4CXX_INFO(logger(), text.toStdString());
-}
-
 class Engine : public EngineLink {
  public:
   // Asks the connected test set who it is; the run's operator shows the answer.
@@ -58,7 +43,7 @@ class Engine : public EngineLink {
     const RunState& state = window.run().state;
     TroubleshootingSources sources;
     sources.t790Initialized = state.t790Initialised;
-    sources.t790QuotedAddress = "\"" + state.t790IpAddress + "\"";
+    sources.t790QuotedAddress = state.t790IpAddress;  // the session keeps it between double quotes
     sources.desktopFolder = TroubleshootingDesktopFolder();
     sources.password = TroubleshootingArchivePassword();
     const std::string text = ::CollectTroubleshootingData(sources);
@@ -66,20 +51,73 @@ class Engine : public EngineLink {
   }
 };
 
+// The T790 session's boxes and its "Settings for TCP/IP" dialog.
+class T790Window : public t790::SessionWindow {
+ public:
+  explicit T790Window(CMenueDlg& window) : window_(window) {}
+  void messageBox(const std::string& text, const std::string& caption, Icon icon, bool topMost) override {
+    unsigned style = win::MB_OK;
+    if (icon != Icon::None) style |= win::MB_ICONSTOP;
+    if (topMost) style |= win::MB_TOPMOST;
+    MessageBox(&window_, QString::fromLatin1(text.c_str()), QString::fromLatin1(caption.c_str()), style);
+  }
+  std::optional<std::string> tcpSettingsDialog(const std::string& interfaceText) override {
+    CTcpConnection dialog(1, 0, nullptr, interfaceText);
+    if (dialog.DoModal() != win::IDOK) return std::nullopt;
+    return dialog.m_strInterface;
+  }
+
+ private:
+  CMenueDlg& window_;
+};
+
+// The window's T790 session, made at the window's start-up; it takes the run's T790 words, the
+// T790's output mode and the coupling measurement's call release.
 class T790 : public T790Link {
  public:
-  void InitT790ParameterTable() override { notBuilt(nullptr, "The T790"); }
-  void DetachAndDeleteCell() override { notBuilt(nullptr, "The T790"); }
-  void ShutdownT790() override { notBuilt(nullptr, "The T790"); }
-  void OnT790Settings(CMenueDlg& window, int) override { notBuilt(&window, "The T790"); }
+  void InitT790ParameterTable(CMenueDlg& window) override {
+    if (!session_) {
+      RunController& run = window.run();
+      sessionWindow_ = std::make_unique<T790Window>(window);
+      session_ = std::make_unique<t790::Session>(run, *sessionWindow_);
+      t790::Session* session = session_.get();
+      run.t790Dispatcher = [session](const std::string& word, std::vector<std::string>* fields,
+                                     std::vector<std::string>* results) {
+        std::vector<std::string> none, noResults;
+        session->DispatchT790Command(word, fields ? *fields : none, results ? *results : noResults);
+      };
+      run.t790OutputModeSet = [](int mode) { return t790::appfront_OutputMode_Set(mode); };
+      run.couplingMeasurement().t790.detachAndDeleteCell = [session] { session->DetachAndDeleteCell(); };
+    }
+    session_->InitT790ParameterTable();
+  }
+  void DetachAndDeleteCell() override {
+    if (session_) session_->DetachAndDeleteCell();
+  }
+  void ShutdownT790() override {
+    if (session_) session_->ShutdownT790();
+  }
+  void OnT790Settings(CMenueDlg& window, int command) override {
+    if (!session_) InitT790ParameterTable(window);
+    if (command == static_cast<int>(CommandId::T790SecondSettings))
+      session_->OnT790SettingsSkipHoSetup();
+    else
+      session_->OnT790Settings();
+  }
+  t790::Session* session() { return session_.get(); }
+
+ private:
+  std::unique_ptr<T790Window> sessionWindow_;
+  std::unique_ptr<t790::Session> session_;
 };
 
 class Dialogs : public DialogLink {
-  NoT790Session t790_;
+  T790& t790_;
 
  public:
-  // The connection dialog works on the run's registry and connection; the T790 session is not
-  // part of this build, so its box is stored "UnChecked".
+  explicit Dialogs(T790& t790) : t790_(t790) {}
+  // The connection dialog works on the run's registry and connection and on the window's T790
+  // session, whose flags are the run state's.
   bool DefineInterface(CMenueDlg& window) override {
     RunController& run = window.run();
     if (!run.hasRegistry()) run.RecreateEngine();
@@ -97,11 +135,17 @@ class Dialogs : public DialogLink {
       if (productList) products = *productList;
       if (transportList) transports = *transportList;
     }
-    CTalvirConnectionNew dialog(program, t790_, products, transports, &window);
+    if (t790_.session() == nullptr) t790_.InitT790ParameterTable(window);
+    t790::Session& session = *t790_.session();
+    program.showT790InitSuccess = session.showT790InitSuccess;
+    session.attachConnectionPage(&program);
+    CTalvirConnectionNew dialog(program, session, products, transports, &window);
     const bool confirmed = dialog.DoModal() == win::IDOK;
     run.currentProduct = program.currentProduct;
     run.currentTransport = program.currentTransport;
     if (confirmed) run.state.defaultTransportSet = program.instrumentEnabled;
+    session.attachConnectionPage(nullptr);
+    if (program.showT790InitSuccess) session.showT790InitSuccess = true;
     run.state.t790Initialised = program.t790Initialized;
     run.state.t790Ready = program.t790Ready;
     return confirmed;
@@ -152,8 +196,9 @@ FrameParts FrameParts::thisBuild() {
   parts.update = makeUpdateLink();
   parts.sync = std::make_unique<StationSync>();
   parts.packages = std::make_unique<StationPackages>();
-  parts.t790 = std::make_unique<outside::T790>();
-  parts.dialogs = std::make_unique<outside::Dialogs>();
+  auto t790 = std::make_unique<outside::T790>();
+  parts.dialogs = std::make_unique<outside::Dialogs>(*t790);
+  parts.t790 = std::move(t790);
   parts.pages = [](const TabEntry& entry, QWidget* parent) { return createTabPage(entry, parent); };
   parts.runPanels = [](QWidget* parent) { return new CRunTestScript(parent); };
   parts.openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };

@@ -87,7 +87,8 @@ class PackageLink {
 class T790Link {
  public:
   virtual ~T790Link() = default;
-  virtual void InitT790ParameterTable() = 0;
+  // The window's start-up: the T790 session is made for the window's run and its tables filled.
+  virtual void InitT790ParameterTable(CMenueDlg& window) = 0;
   virtual void DetachAndDeleteCell() = 0;
   virtual void ShutdownT790() = 0;
   virtual void OnT790Settings(CMenueDlg& window, int command) = 0;

@@ -14,6 +14,8 @@
 #include "RunController.h"
 #include "ZipHelper.h"
 #include "common/boxservice.h"
+#include "connection/parameterdialogs.h"
+#include "controls/xipaddressctrl.h"
 #include "frame/compactdlg.h"
 #include "frame/dialogs.h"
 #include "frame/framedisplay.h"
@@ -23,6 +25,7 @@
 #include "platform/registry/registry.h"
 #include "platform/waits/waits.h"
 #include "scrambler.h"
+#include "tests/main/ui/findcontrol.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/envscope.h"
@@ -150,22 +153,35 @@ TEST(MainWindowCommands, CommandsReachTheirHandlers) {
   EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), -1);
 }
 
-TEST(MainWindowCommands, CommandsOfPartsThisBuildLacksSayWhatIsMissing) {
+// The T790 connection settings (commands 32866 and 32869, no menu item): the "Settings for TCP/IP"
+// dialog on "T790-settings.ini".
+TEST(MainWindowCommands, T790SettingsDialogStoresTheAddressOnOkOnly) {
   Station station;
   auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
-  const std::pair<CommandId, const char*> cases[] = {
-      {CommandId::T790Settings, "The T790 is not part of this build."},
-  };
-  for (const auto& [id, text] : cases) {
-    station.boxes.boxes.clear();
-    window->OnCommand(id);
-    ASSERT_EQ(station.boxes.boxes.size(), 1u) << text;
-    EXPECT_EQ(station.boxes.boxes[0].text, QLatin1String(text));
-    EXPECT_EQ(station.boxes.boxes[0].caption, QStringLiteral("Talvir3"));
-  }
-  // Called by the program itself, the same features show nothing at start-up.
-  station.boxes.boxes.clear();
   window->OnInitDialog();
+  const std::string file = "Data/Init/T790-settings.ini";
+  ASSERT_FALSE(std::filesystem::exists(station.folder() / file));
+
+  runtest::onModal([&](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Settings for TCP/IP"));
+    QString address;
+    uitest::control<CXIPAddressCtrl>(dialog, CTcpConnection::kAddress)->GetAddressText(address);
+    EXPECT_EQ(address, QStringLiteral("192.168.0.100")) << "the default address";
+    EXPECT_EQ(uitest::control<QLineEdit>(dialog, CTcpConnection::kPort)->text(), QStringLiteral("49200"));
+    runtest::press(dialog, CTcpConnection::kCancel);
+  });
+  window->OnCommand(CommandId::T790Settings);
+  EXPECT_FALSE(std::filesystem::exists(station.folder() / file)) << "Cancel changes nothing";
+  EXPECT_FALSE(window->run().state.t790InUse);
+
+  runtest::onModal([&](QWidget* dialog) {
+    uitest::control<CXIPAddressCtrl>(dialog, CTcpConnection::kAddress)->SetAddressText(QStringLiteral("010.0.0.2"));
+    uitest::control<QLineEdit>(dialog, CTcpConnection::kPort)->setText(QStringLiteral("49201"));
+    runtest::press(dialog, CTcpConnection::kOk);
+  });
+  window->OnCommand(CommandId::T790SecondSettings);
+  EXPECT_EQ(station.read(file), "[T790]\r\nAdr=10.0.0.2\r\nPort=49201\r\n");
+  EXPECT_TRUE(window->run().state.t790InUse);
   EXPECT_TRUE(station.boxes.boxes.empty());
 }
 
@@ -257,7 +273,7 @@ TEST(MainWindowCommands, CollectDataPacksTheArchiveAndSaysWhereItIs) {
   station.write("T790_Log_Fetch.bat", "#!/bin/sh\nprintf '%s' \"$1\" > \"$2/address.txt\"\n");
   std::filesystem::permissions(station.folder() / "T790_Log_Fetch.bat", std::filesystem::perms::owner_all);
   window->run().state.t790Initialised = true;
-  window->run().state.t790IpAddress = "10.1.2.3";
+  window->run().state.t790IpAddress = "\"10.1.2.3\"";
 
   FrameParts::thisBuild().engine->CollectTroubleshootingData(*window);
 

@@ -102,7 +102,7 @@ class Packages : public PackageLink {
 class T790 : public T790Link {
  public:
   explicit T790(Station& s) : s_(s) {}
-  void InitT790ParameterTable() override { s_.log.calls.push_back("t790.table"); }
+  void InitT790ParameterTable(CMenueDlg&) override { s_.log.calls.push_back("t790.table"); }
   void DetachAndDeleteCell() override { s_.log.calls.push_back("t790.detach"); }
   void ShutdownT790() override { s_.log.calls.push_back("t790.shutdown"); }
   void OnT790Settings(CMenueDlg&, int command) override {

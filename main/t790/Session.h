@@ -1,0 +1,155 @@
+#pragma once
+// The T790 session of the main window: the state the T790 commands share, the T790 initialisation,
+// its connection settings, the T790 command dispatcher and the routines the T790 commands share
+// (result-code check, call check and release, cell parameters, scheduler texts, security, shut-down).
+// Everything runs on the window's thread, inside or outside a run.
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ConnectionController.h"
+
+class RunController;
+class CommonTechnology;
+
+namespace t790 {
+
+// What the session asks of the windows.
+class SessionWindow {
+ public:
+  enum class Icon { None, Stop, Error };
+  virtual ~SessionWindow() = default;
+  // A modal box with an OK button and this caption; topMost keeps it above every window.
+  virtual void messageBox(const std::string& text, const std::string& caption, Icon icon, bool topMost) = 0;
+  // The "Settings for TCP/IP" dialog shown with the interface text; the dialog's interface text
+  // after OK, nothing after Cancel.
+  virtual std::optional<std::string> tcpSettingsDialog(const std::string& interfaceText) = 0;
+};
+
+// One T790 command of the dispatcher: the word, the step's fields after it, the run's result lines.
+struct T790Call {
+  const std::string& word;
+  std::vector<std::string>& args;
+  std::vector<std::string>& results;
+  // The parameter file the commands hand to the RRC library's scenarios.
+  std::string parameterFile = "T790_system_param.xml";
+};
+using T790Command = std::function<void(T790Call&)>;
+
+class Session : public T790Session {
+ public:
+  static constexpr const char* kCaption = "Talvir3";
+  static constexpr const char* kParameterFile = "T790_system_param.xml";
+  // The words of the dispatcher, in the order they are compared.
+  static const std::array<const char*, 28> kWords;
+
+  Session(RunController& run, SessionWindow& window);
+  ~Session() override;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // ---- Session state. The identity and the flags the windows and the run read are the run
+  // state's own members (one storage); the rest lives here. ----
+  bool& m_bT790Initialized;        // the initialisation succeeded; a lost link clears it
+  bool& m_bT790ConnectionDefined;  // the T790 is the test set in use
+  bool& m_bT790Ready;              // ready for the runs (set with a successful initialisation)
+  bool& m_bDualCardT790;           // dual-set hardware (handover output mode)
+  std::string& m_strT790SwVersion;
+  std::string& m_strT790SerialNumber;
+  std::string& m_strT790IpAddress;    // dotted, between double quotes
+  bool m_bLteUeRegistered = false;    // the phone is registered on the LTE cell
+  bool m_bLteCellCreated = false;     // the primary cell exists
+  bool m_bLteHandoverPassed = false;  // a channel change by handover has passed
+  bool m_bTddAvailable = false;
+  bool m_bSkipChannelHoSetup = false;  // set while the second settings command runs
+  bool m_bCouplingAuto = false, m_bCouplingModel = false;
+  int m_iLteDuplexMode = 0;  // 0 FDD, 1 TDD
+  int m_iLteBand = 1;
+  int g_iT790Band = 0;
+  double g_dLteUlFrequencyHz = 1950000000.0;
+  double g_dLteUlBandwidth = 10000000.0;
+  int g_iLteUlBandwidthIndex = 3;
+  int g_iCarrierLeakageMaxAttempts = 5, g_iInBandEmissionMaxAttempts = 5;
+  int m_iCouplingUeRegistered = 0;
+  // The T790's address octets as the settings store them, and the request for a box after a
+  // successful initialisation (set by the connection page, never cleared).
+  std::array<int, 4> g_aT790IpOctets{};
+  bool showT790InitSuccess = false;
+  // The test set's address offered when the settings file holds none.
+  std::string defaultT790Address = "192.168.0.100";
+  // Cell-parameter names by index, and per band its uplink and downlink centre (Hz, six decimals)
+  // and its width (Hz); filled by InitT790ParameterTable.
+  std::map<int, std::string> g_mapT790Parameters;
+  std::map<int, std::vector<std::string>> FreqMap;
+
+  // ---- Initialisation and settings ----
+  void InitializeT790(int a, int b, int c, int d);
+  void OnT790Settings() override;
+  void OnT790SettingsSkipHoSetup();
+  // The address of "T790-settings.ini" into g_aT790IpOctets: 0 when the file exists and the address
+  // has four parts, else -1.
+  int ReadT790Settings() override;
+  // The connection page's initialisation: the stored octets; true when initialised.
+  bool InitializeT790() override;
+  // The connection page whose request for the success box the next initialisation honours.
+  void attachConnectionPage(const ProgramConnection* page) { page_ = page; }
+
+  // ---- Dispatcher ----
+  void DispatchT790Command(std::string word, std::vector<std::string>& args, std::vector<std::string>& results);
+  // Gives a word its command (the later commands install themselves here).
+  void setCommand(const std::string& word, T790Command command);
+  bool hasCommand(const std::string& word) const;
+
+  // ---- Conventions of the commands ----
+  // The elapsed run time and the text, to "Menue" at INFO (or ERROR).
+  void logStep(const std::string& text, bool error = false);
+  void showLine(const std::string& line);
+  // Shows the FAIL line, sets stopFlag and counts a failure.
+  void failStep(const std::string& line);
+  // The stop-icon box captioned word + "Error"; then stopFlag.
+  void errorBox(const std::string& word, const std::string& text);
+  // "|**********<word> start*****************" (START with upperCase) or " END".
+  void banner(const std::string& word, bool start, bool upperCase);
+
+  // ---- Shared routines ----
+  int PROT_CHK(int code, const char* name);
+  void CheckUeConnection(double unused = 0.0);
+  void DetachAndDeleteCell();
+  void RapiErrorName(int code, std::string& text, bool box);
+  void AppendImeiCheckDigit(std::string& imei);
+  void IncrementTac();
+  int ConfigureUlScheduler(int a, int b, int c, int d, int e);
+  int ConfigureDlScheduler(int a, int b, int c, int d);
+  // The TDD forms of the two scheduler routines; they come with the TDD scheduler commands.
+  std::function<int(int, int, int, int, int)> ConfigureUlSchedulerTdd;
+  std::function<int(int, int, int, int)> ConfigureDlSchedulerTdd;
+  void InitT790ParameterTable();
+  int SetT790Parameter(const char* name, const char* value);
+  int GetDuplexingScheme(int* value);
+  int GetCellId(int* value);
+  int GetUlDlConfig(int* value);
+  int GetSpecialSubframePattern(int* value);
+  int GetUlBandwidth(int* value);
+  int getULMessageParams(const char* message, unsigned type, char* out, int* length);
+  int _CleanReceieveBuffer();
+  void SetSecurityParameters();
+  int GetRsrpRsrq(double* rsrp, double* rsrq);
+  void ShutdownT790();
+
+ private:
+  CommonTechnology* common() const;
+  bool couplingMeasurementRunning() const;
+  void lostLinkBox();
+  int readParameter(const char* name, int* value, bool logFailure, bool logSuccess);
+  void writeClientLogStamp();
+
+  RunController& run_;
+  SessionWindow& window_;
+  const ProgramConnection* page_ = nullptr;
+  std::array<T790Command, 28> commands_;
+};
+
+}  // namespace t790
