@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "DataFileMerge.h"
 #include "ModHub.h"
 #include "RunController.h"
 #include "Troubleshooting.h"
@@ -18,7 +19,6 @@
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
-#include "DataFileMerge.h"
 #include "packages/packagelink.h"
 #include "packages/synclink.h"
 #include "reports/failurecodesdlg.h"
@@ -156,7 +156,7 @@ FrameParts FrameParts::thisBuild() {
   parts.dialogs = std::make_unique<outside::Dialogs>();
   parts.pages = [](const TabEntry& entry, QWidget* parent) { return createTabPage(entry, parent); };
   parts.runPanels = [](QWidget* parent) { return new CRunTestScript(parent); };
-  parts.openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  parts.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
   parts.registry = modHubRegistryFactory();
   // The run asks the technician through the run's own dialogs, owned by the main window and
   // centred on the compact window while it is open.
