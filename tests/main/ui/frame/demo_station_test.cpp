@@ -321,6 +321,10 @@ std::set<std::string> choices(const std::string& list) {
 // the model catalogue (the Model Editor offers it, an activation keeps it) and the configuration is
 // typed as the default configuration types it.
 TEST_F(DemoStation, TheStationsSettingsServeTheTechniciansDialogs) {
+  // The station as a copy of the program folder: with the delivered model catalogue.
+  station.write("Data/Init/phonesall.ini",
+                testsupport::readFile(std::filesystem::path(STAGE_DIR) / "Data/Init/phonesall.ini"));
+  demo::writeStation(station.folder(), server.port());
   testsupport::LogCapture log;
   auto w = window();
   QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);

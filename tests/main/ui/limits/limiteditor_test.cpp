@@ -98,11 +98,11 @@ TEST_F(LimitEditor, ASaveOverAnExistingFileAsksOneQuestion) {
   BoxServiceScope real{qt};
   CTabLimitEditor page(nullptr);
   const QString target = QString::fromStdString((dir.path() / "Data/Limits/Other.lim").string());
-  std::vector<QString> questions;
+  std::vector<std::string> questions;
   std::function<void(QWidget*)> answer = [&](QWidget* shown) {
     auto* box = qobject_cast<QMessageBox*>(shown);
     ASSERT_NE(box, nullptr);
-    questions.push_back(box->text());
+    questions.push_back(box->text().toStdString());
     // Any other question comes before the program's: answer that one too.
     if (questions.size() == 1 && box->text() != QStringLiteral("File already exists. Overwrite it?   "))
       runtest::onModal(answer);
@@ -116,7 +116,7 @@ TEST_F(LimitEditor, ASaveOverAnExistingFileAsksOneQuestion) {
     static_cast<QDialog*>(picker)->accept();  // the dialog's own accept, as its Save button
   });
   button(page, CTabLimitEditor::kSave)->click();
-  EXPECT_EQ(questions, std::vector<QString>{QStringLiteral("File already exists. Overwrite it?   ")});
+  EXPECT_EQ(questions, std::vector<std::string>{"File already exists. Overwrite it?   "});
 }
 
 TEST_F(LimitEditor, AVanishedFileLeavesTheListAndDefaultsComeBack) {
