@@ -44,8 +44,10 @@ endfunction()
 
 # Copy dist/ (the files a fresh program folder starts with) into the stage on every build.
 function(talvir_stage_dist)
+  # The folders the default configuration (config.def) names hold no delivered file: made here.
   add_custom_target(stage_dist ALL
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/dist ${TALVIR_STAGE_DIR}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${TALVIR_STAGE_DIR}/Results "${TALVIR_STAGE_DIR}/Report Summary"
     COMMENT "Staging dist/ into the program folder")
 endfunction()
 

@@ -56,6 +56,8 @@ bool ReportListPrinter::PrintList(const PrintTable& table, const std::string& ti
   titleFont_ = font(18);
   bodyFont_ = font(10);
   headingFont_ = font(12);
+  // The same margin on the right as on the left.
+  surface_->fitWidth(TableWidth(table) + 50);
   if (!surface_->startDocument("Periodical List")) return false;
   surface_->startPage();
   pageWidth_ = surface_->horizontalResolution();
@@ -81,6 +83,12 @@ int ReportListPrinter::ColumnWidth(size_t column, const PrintTable& table) {
     widest = std::max(widest, textSize_.width);
   }
   return widest + 30;
+}
+
+int ReportListPrinter::TableWidth(const PrintTable& table) {
+  int x = 50;
+  for (size_t column = 0; column < table.headings.size(); ++column) x += ColumnWidth(column, table) + 2 * cellMargin_;
+  return x;
 }
 
 int ReportListPrinter::TitleBlockHeight() {

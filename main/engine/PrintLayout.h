@@ -32,6 +32,10 @@ class PrintSurface {
   virtual int verticalResolution() = 0;
   virtual int pixelsPerInchY() = 0;
 
+  // Called before the document starts with the width a drawing needs on every page, so that all of
+  // it reaches the paper: a printer may turn its pages or draw smaller (the resolutions above then
+  // give the page in the drawing's units). Nothing by default.
+  virtual void fitWidth(int width) { (void)width; }
   // False when the document cannot be started.
   virtual bool startDocument(const std::string& name) = 0;
   virtual void endDocument() = 0;
@@ -63,13 +67,16 @@ struct PrintTable {
 };
 
 // Prints a report list with a title: a framed title block, grey heading boxes and one box per cell;
-// rows go on to further pages (the headings are not repeated).
+// rows go on to further pages (the headings are not repeated). Every column reaches the paper: the
+// surface is asked to fit the table's width.
 class ReportListPrinter {
  public:
   // False when the list is empty or there is no surface (no printer chosen).
   bool PrintList(const PrintTable& table, const std::string& title, PrintSurface* surface);
 
   int ColumnWidth(size_t column, const PrintTable& table);
+  // The width of the title block and the table, from the left edge of the page.
+  int TableWidth(const PrintTable& table);
   int TitleBlockHeight();
   void PrintHeader(const PrintTable& table, const std::string& title);
   void PrintRows(const PrintTable& table);

@@ -78,7 +78,10 @@ int QtBoxService::messageBox(QWidget* parent, const QString& text, const QString
 QString QtBoxService::pickFile(QWidget* parent, const FilePickRequest& request) {
   QString start = request.startFile;
   if (!request.startFolder.isEmpty()) start = QDir(request.startFolder).filePath(request.startFile);
-  if (request.save) return QFileDialog::getSaveFileName(parent, request.title, start, request.filter);
+  // The callers ask their own overwrite question: the picker asks none, so a save asks once.
+  if (request.save)
+    return QFileDialog::getSaveFileName(parent, request.title, start, request.filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
   if (request.multiple) {
     QString paths;
     for (const QString& path : QFileDialog::getOpenFileNames(parent, request.title, start, request.filter))

@@ -19,7 +19,8 @@ QString qtFileFilter(const QString& mfcFilter);
 QString BrowseOpenFile(const QString& title, const QString& startFile, const QString& defaultExtension,
                        const QString& filter, QString& fileTitle, const QString& startFolder);
 
-// The file-save picker with the filter as given. Cancel gives an empty result. A name chosen without
+// The file-save picker with the filter as given; it asks no overwrite question of its own (the
+// caller asks). Cancel gives an empty result. A name chosen without
 // an extension gets the default extension. When the name typed (or chosen) equals the default extension
 // exactly (case-sensitive), the picker is shown again. After OK fileName receives the chosen name
 // with extension and the result is the full path.

@@ -1,7 +1,10 @@
 #include "frame/menueapp.h"
 
+#include <log4cxx/helpers/fileinputstream.h>
+#include <log4cxx/helpers/properties.h>
 #include <log4cxx/propertyconfigurator.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -27,10 +30,22 @@ CMenueApp::~CMenueApp() {
 }
 
 void CMenueApp::configureLogging() {
-  const std::filesystem::path properties = platform::programFolder() / "logging.properties";
+  const std::filesystem::path folder = platform::programFolder();
+  const std::filesystem::path properties = folder / "logging.properties";
   std::error_code error;
-  if (std::filesystem::is_regular_file(properties, error))
-    log4cxx::PropertyConfigurator::configure(log4cxx::File(properties.string()));
+  if (!std::filesystem::is_regular_file(properties, error)) return;
+  log4cxx::helpers::Properties values;
+  values.load(std::make_shared<log4cxx::helpers::FileInputStream>(log4cxx::File(properties.string())));
+  // An appender's relative file ("log.txt") lies in the program folder, where Show Logfile and
+  // Collect Data look for it, whatever the current folder is.
+  for (const log4cxx::LogString& key : values.propertyNames()) {
+    const bool appenderFile =
+        key.starts_with("log4j.appender.") && key.ends_with(".File") && std::count(key.begin(), key.end(), '.') == 3;
+    if (!appenderFile) continue;
+    const std::filesystem::path file(values.getProperty(key));
+    if (!file.empty() && file.is_relative()) values.setProperty(key, (folder / file).string());
+  }
+  log4cxx::PropertyConfigurator::configure(values);
 }
 
 bool CMenueApp::InitInstance(FrameParts parts) {

@@ -23,8 +23,8 @@ class CMenueApp {
   // returns false (0). The command line is not read.
   bool InitInstance(FrameParts parts = FrameParts::thisBuild());
 
-  // Configures log4cxx from the program folder's "logging.properties"; without the file logging
-  // stays as it is.
+  // Configures log4cxx from the program folder's "logging.properties"; an appender's relative file
+  // name counts from the program folder. Without the file logging stays as it is.
   static void configureLogging();
 
   std::vector<std::string>* m_pProductList = nullptr;

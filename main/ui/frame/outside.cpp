@@ -201,7 +201,7 @@ FrameParts FrameParts::thisBuild() {
   parts.t790 = std::move(t790);
   parts.pages = [](const TabEntry& entry, QWidget* parent) { return createTabPage(entry, parent); };
   parts.runPanels = [](QWidget* parent) { return new CRunTestScript(parent); };
-  parts.openDocument = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  parts.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
   parts.registry = modHubRegistryFactory();
   // The run asks the technician through the run's own dialogs, owned by the main window and
   // centred on the compact window while it is open.

@@ -116,8 +116,9 @@ using PageFactory = std::function<QWidget*(const TabEntry& entry, QWidget* paren
 using RunPanelFactory = std::function<CRunTestScript*(QWidget* parent)>;
 // Creates the operator of the runs (the run's prompt and picture dialogs) for the main window.
 using RunOperatorFactory = std::function<std::unique_ptr<RunOperator>(CMenueDlg& window)>;
-// Opens a document with the desktop's handler (the shell's "open" verb); the result is not used.
-using DocumentOpener = std::function<void(const QString& path)>;
+// Opens a document with the desktop's handler (the shell's "open" verb); false when it could not be
+// opened.
+using DocumentOpener = std::function<bool(const QString& path)>;
 
 // Everything above, as the main window is given it.
 struct FrameParts {

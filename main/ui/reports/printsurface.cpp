@@ -22,14 +22,24 @@ QtPrintSurface::~QtPrintSurface() {
   if (painter_.isActive()) painter_.end();
 }
 
-int QtPrintSurface::horizontalResolution() { return printer_.width(); }
-int QtPrintSurface::verticalResolution() { return printer_.height(); }
+int QtPrintSurface::horizontalResolution() { return static_cast<int>(printer_.width() / scale_); }
+int QtPrintSurface::verticalResolution() { return static_cast<int>(printer_.height() / scale_); }
 int QtPrintSurface::pixelsPerInchY() { return printer_.logicalDpiY(); }
+
+void QtPrintSurface::fitWidth(int width) {
+  scale_ = 1.0;
+  if (width <= printer_.width()) return;
+  if (printer_.pageLayout().orientation() == QPageLayout::Portrait) printer_.setPageOrientation(QPageLayout::Landscape);
+  if (width > printer_.width()) scale_ = static_cast<double>(printer_.width()) / width;
+}
 
 bool QtPrintSurface::startDocument(const std::string& name) {
   printer_.setDocName(QString::fromStdString(name));
   pagesStarted_ = 0;
-  return painter_.begin(&printer_);
+  if (!painter_.begin(&printer_)) return false;
+  painter_.scale(scale_, scale_);
+  painter_.setFont(font_);
+  return true;
 }
 
 void QtPrintSurface::endDocument() {
@@ -43,14 +53,14 @@ int QtPrintSurface::startPage() {
 }
 
 void QtPrintSurface::selectFont(const PrintFont& font) {
-  QFont qfont(QString::fromStdString(font.face));
-  qfont.setPixelSize(std::max(1, std::abs(font.height)));
-  qfont.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
-  painter_.setFont(qfont);
+  font_ = QFont(QString::fromStdString(font.face));
+  font_.setPixelSize(std::max(1, std::abs(font.height)));
+  font_.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
+  if (painter_.isActive()) painter_.setFont(font_);
 }
 
 PrintSize QtPrintSurface::textExtent(const std::string& text) {
-  QFontMetrics metrics(painter_.font(), &printer_);
+  QFontMetrics metrics(font_, &printer_);
   return {metrics.horizontalAdvance(stationtext::text(text)), metrics.height()};
 }
 
@@ -58,7 +68,7 @@ void QtPrintSurface::setTextColour(unsigned colour) { textColour_ = toColour(col
 
 void QtPrintSurface::textOut(int x, int y, const std::string& text) {
   painter_.setPen(textColour_);
-  QFontMetrics metrics(painter_.font(), &printer_);
+  QFontMetrics metrics(font_, &printer_);
   painter_.drawText(QPoint(x, y + metrics.ascent()), stationtext::text(text));
 }
 

@@ -17,6 +17,8 @@ class QtPrintSurface : public PrintSurface {
   int horizontalResolution() override;
   int verticalResolution() override;
   int pixelsPerInchY() override;
+  // A drawing wider than the page turns the page to landscape and, wider still, is drawn smaller.
+  void fitWidth(int width) override;
   bool startDocument(const std::string& name) override;
   void endDocument() override;
   int startPage() override;
@@ -33,6 +35,10 @@ class QtPrintSurface : public PrintSurface {
   QPrinter& printer_;
   QPainter painter_;
   QColor textColour_ = Qt::black;
+  // The font selected (also before the document starts, for measuring).
+  QFont font_;
+  // Page pixels per drawing unit.
+  double scale_ = 1.0;
   int pagesStarted_ = 0;
 };
 

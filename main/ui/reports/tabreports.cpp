@@ -160,20 +160,27 @@ void CTabReports::OnListDblClk(const QPoint& point) {
     }
   }
   if (row < 0) return;
-  QString path = m_list->GetItemText(row, reportcolumn::kPath);
+  const QString link = m_list->GetItemText(row, reportcolumn::kPath);
+  if (link.isEmpty()) {
+    MessageBox(this,
+               QStringLiteral("There is no stored file available. Please check your storage settings in the "
+                              "configuration tab."),
+               stationCaption(), win::MB_ICONSTOP);
+    return;
+  }
+  QString path = link;
   std::string program;
   GetAppDirectory(program);
   path.replace(QStringLiteral(".\\"), stationtext::text(program));
-  // Only a stored result file is opened: a text or HTML page that exists.
-  const QFileInfo file(QString::fromStdString(platform::resolvePathFrom(".", stationtext::bytes(path))));
+  // A relative link ("Results\123.txt", "./Results/123.txt") counts from the program folder, whatever
+  // the current folder is. Only a stored result file is opened: a text or HTML page that exists.
+  const QFileInfo file(QString::fromStdString(platform::resolvePath(stationtext::bytes(path))));
   const QString suffix = file.suffix().toLower();
-  if (!path.isEmpty() && file.isFile() && (suffix == QLatin1String("txt") || suffix == QLatin1String("html"))) {
-    if (auto* frame = qobject_cast<CMenueDlg*>(window())) frame->parts().openDocument(file.filePath());
+  auto* frame = qobject_cast<CMenueDlg*>(window());
+  if (file.isFile() && (suffix == QLatin1String("txt") || suffix == QLatin1String("html")) && frame != nullptr &&
+      frame->parts().openDocument(file.absoluteFilePath()))
     return;
-  }
-  MessageBox(this,
-             QStringLiteral("There is no stored file available. Please check your storage settings in the "
-                            "configuration tab."),
+  MessageBox(this, QStringLiteral("The file ") + file.absoluteFilePath() + QStringLiteral(" cannot be opened."),
              stationCaption(), win::MB_ICONSTOP);
 }
 

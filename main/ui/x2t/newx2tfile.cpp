@@ -1,9 +1,11 @@
 #include "x2t/newx2tfile.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <fstream>
 #include <iterator>
 
@@ -40,12 +42,12 @@ CNewX2TFile::CNewX2TFile(QWidget* parent) : CRunDialog(parent) {
   kinds_ = new QComboBox(this);
   setControlId(kinds_, kKind);
   kinds_->setGeometry(92, 38, 260, 22);
-  auto* technologiesLabel = new QLabel(
+  technologiesLabel_ = new QLabel(
       QStringLiteral("Technologies which need to be tested (If phones support more technologies they will not "
                      "be tested)"),
       this);
-  technologiesLabel->setWordWrap(true);  // one line is wider than the dialog
-  technologiesLabel->setGeometry(10, 76, 530, 34);
+  technologiesLabel_->setWordWrap(true);  // one line is wider than the dialog
+  technologiesLabel_->setGeometry(10, 76, 530, 34);
   technologies_ = new QListWidget(this);
   setControlId(technologies_, kTechnologies);
   technologies_->setGeometry(10, 112, 530, 170);
@@ -73,12 +75,30 @@ void CNewX2TFile::OnInitDialog() {
   }
 }
 
+int CNewX2TFile::DecorationHeight() const {
+  // Known once the window is shown on a platform that decorates it; until then the style's title
+  // bar and borders.
+  const int shown = frameGeometry().height() - height();
+  if (shown > 0) return shown;
+  return style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
 void CNewX2TFile::LayOutForKind(int kind) {
   const bool tall = kind == kTech2Test || kind == kHealth2Test;
   const int top = tall ? 294 : 50;
-  setFixedSize(kDialogWidth, tall ? kTallHeight : kShortHeight);
+  // The heights are the window's, title bar and borders included. The short form hides the
+  // technologies below its lower edge, and hides them outright where the platform's decoration is
+  // thinner.
+  setFixedSize(kDialogWidth, (tall ? kTallHeight : kShortHeight) - DecorationHeight());
+  technologiesLabel_->setVisible(tall);
+  technologies_->setVisible(tall);
   findChild<QPushButton*>(QString::number(win::IDOK))->move(462, top);
   findChild<QPushButton*>(QString::number(win::IDCANCEL))->move(370, top);
+}
+
+void CNewX2TFile::showEvent(QShowEvent* event) {
+  CRunDialog::showEvent(event);
+  LayOutForKind(kinds_->currentIndex());
 }
 
 void CNewX2TFile::OnSelchangeKind() { LayOutForKind(kinds_->currentIndex()); }

@@ -4,6 +4,7 @@
 #include "run/rundialog.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -20,7 +21,8 @@ class CNewX2TFile : public CRunDialog {
   static constexpr int kBrowse = 1305;
   static constexpr int kKind = 1304;
   static constexpr int kTechnologies = 1317;
-  // Dialog heights of the short (kinds 0, 1) and the tall form (kinds 2, 3).
+  // Window heights (title bar and borders included) of the short (kinds 0, 1) and the tall form
+  // (kinds 2, 3).
   static constexpr int kShortHeight = 114;
   static constexpr int kTallHeight = 354;
 
@@ -39,8 +41,12 @@ class CNewX2TFile : public CRunDialog {
  protected:
   void OnInitDialog() override;
   void LayOutForKind(int kind);
+  void showEvent(QShowEvent* event) override;
+  // The height of the title bar and the borders.
+  int DecorationHeight() const;
 
   QLineEdit* path_;
   QComboBox* kinds_;
   QListWidget* technologies_;
+  QLabel* technologiesLabel_;
 };

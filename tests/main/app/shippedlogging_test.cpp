@@ -30,5 +30,5 @@ TEST(ShippedLogging, AProcessLoggingThroughItEndsCleanly) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(testsupport::readFile(dir.path() / "Talvir3.log").find("[Menue] started"), std::string::npos);
+  EXPECT_NE(testsupport::readFile(dir.path() / "log.txt").find("[Menue] started"), std::string::npos);
 }

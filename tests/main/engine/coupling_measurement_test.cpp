@@ -86,6 +86,27 @@ TEST_F(CouplingMeasurementTest, WcdmaBandWithoutIdentityIsRepeatedOnRequestAndFo
   EXPECT_EQ(wizard.callsOf("progress"), vs{"0|100| "});
 }
 
+// The wizard's Cancel during a band: the measurement ends by resetting the instrument and only then
+// disconnecting its transport, and lets go of the module's common interface.
+TEST_F(CouplingMeasurementTest, CancelResetsBeforeDisconnectingAndReleasesTheModule) {
+  wizard.bands = "WCDMABANDI,WCDMABANDII";
+  module.identities["CPL_WCDMA_measWcdma"] = {kPhone, kPhone};
+  module.results["CPL_WCDMA_measWcdma"] = {kBandOne, kBandTwo};
+  module.onCall = [this](const std::string&) {
+    if (common.WCDMA_Band == 1) wizard.OnBnClickedCancel();
+  };
+  run.CalculateCouplingLoss();
+
+  // The module's last two calls: the reset, then the disconnect.
+  const vs& calls = common.calls;
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(vs(calls.end() - 2, calls.end()), (vs{"svReset", "disconnectTransport"}));
+  EXPECT_EQ(run.currentCommon, nullptr);
+  EXPECT_EQ(module.callsOf("CPL_WCDMA_measWcdma").size(), 1u);
+  EXPECT_TRUE(wizard.callsOf("step").empty());
+  EXPECT_FALSE(run.state.couplingMeasurementActive);
+}
+
 TEST_F(CouplingMeasurementTest, ModuleExceptionGoesToTheWizardAndKeepsTheGoodBands) {
   wizard.bands = "WCDMABANDI,WCDMABANDII";
   module.identities["CPL_WCDMA_measWcdma"] = {kPhone};

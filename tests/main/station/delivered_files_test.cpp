@@ -1,11 +1,15 @@
 // The delivered defaults as the staged program folder holds them: scrambled, and complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "CarrierSettings.h"
 #include "ConfigIniDocument.h"
 #include "LimitFile.h"
 #include "MobileSettings.h"
 #include "PhoneCatalogue.h"
+#include "TypedRows.h"
 #include "filehelpers.h"
 #include "scrambler.h"
 
@@ -73,6 +77,29 @@ TEST(DeliveredFiles, ConfigDefHoldsEveryGeneralKeyAndTheBandSections) {
   EXPECT_TRUE(password && parser);
   EXPECT_EQ(document.Values(0).reportSummaryStorage, 1);
   EXPECT_EQ(document.IdentifierText(), "");
+}
+
+// A fresh program folder holds every folder its default configuration names (".\\Results",
+// ".\\Report Summary" ...), so a first run can store its files there.
+TEST(DeliveredFiles, TheProgramFolderHoldsEveryFolderOfTheDefaultConfiguration) {
+  ConfigIniDocument document(STAGE_DIR "/Data/Init/config.def", "");
+  ASSERT_TRUE(document.Load());
+  std::vector<std::string> rows;
+  std::vector<ShownField> shown;
+  ReadSectionRows(document.sections().bodies.at(0), rows, shown);
+  int folders = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    int type = 0;
+    std::string name, values;
+    if (!SplitRow(rows[i], type, name, values) || type != typedrows::kFolder) continue;
+    ++folders;
+    const std::string& value = shown[i].value;
+    ASSERT_EQ(value.rfind(".\\", 0), 0u) << name << " names " << value;
+    std::string relative = value.substr(2);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(STAGE_DIR) / relative)) << name << ": " << value;
+  }
+  EXPECT_GE(folders, 3);
 }
 
 TEST(DeliveredFiles, LimitDefHoldsTheCataloguesItems) {

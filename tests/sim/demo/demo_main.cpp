@@ -1,14 +1,17 @@
 // talvir-demo: starts Talvir3 on the demonstration station.
-//   talvir-demo --stage DIR --station DIR
-// Copies the staged program folder DIR into the station folder, starts the simulated T610 test set
-// on a free loopback port, writes the station's files pointing at it, runs the station's Talvir3
-// and waits for it. When Talvir3 ends the simulator stops and its exit status is returned.
+//   talvir-demo --stage DIR --station DIR [--fresh]
+// Starts the simulated T610 test set on a free loopback port and makes the station folder ready for
+// it: a new station is a copy of the staged program folder DIR with the station's files; an existing
+// one keeps its data (scripts, limits, phones, settings, results) and only gets the program's own
+// files refreshed from the stage; --fresh starts the station afresh from the stage. Then it runs the
+// station's Talvir3 and waits for it. When Talvir3 ends the simulator stops and its exit status is
+// returned.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -33,7 +36,7 @@ void forwardSignal(int signal) {
 }
 
 int usage() {
-  std::cerr << "usage: talvir-demo --stage DIR --station DIR\n";
+  std::cerr << "usage: talvir-demo --stage DIR --station DIR [--fresh]\n";
   return 2;
 }
 
@@ -41,28 +44,28 @@ int usage() {
 
 int main(int argc, char** argv) {
   fs::path stage, station;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    std::string arg = argv[i];
-    if (arg == "--stage")
-      stage = argv[i + 1];
-    else if (arg == "--station")
-      station = argv[i + 1];
+  bool fresh = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--fresh")
+      fresh = true;
+    else if (arg == "--stage" && i + 1 < argc)
+      stage = argv[++i];
+    else if (arg == "--station" && i + 1 < argc)
+      station = argv[++i];
     else
       return usage();
   }
-  if (argc % 2 == 0 || stage.empty() || station.empty()) return usage();
+  if (stage.empty() || station.empty()) return usage();
   if (!fs::exists(stage / "Talvir3")) {
     std::cerr << "talvir-demo: " << (stage / "Talvir3").string() << " does not exist; build the dev preset first\n";
     return 1;
   }
 
   try {
-    fs::create_directories(station);
-    fs::copy(stage, station,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
     sim::TestSet testSet("T610");
     sim::TcpServer server(testSet);
-    demo::writeStation(station, server.port());
+    demo::prepareStation(stage, station, server.port(), fresh);
     std::cout << "Simulated T610 test set on 127.0.0.1:" << server.port() << "\n"
               << "Station folder: " << fs::absolute(station).string() << "\n"
               << "Choose group DEMO, subgroup DEMO PHONE, script DEMO.RBT and press \"Run Test Script\"." << std::endl;

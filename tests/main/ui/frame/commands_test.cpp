@@ -1,5 +1,7 @@
 // The main window's command table, its commands, the two locks and the shut-down.
 #include <gtest/gtest.h>
+#include <log4cxx/logmanager.h>
+#include <log4cxx/rolling/rollingfileappender.h>
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include "frame/dialogs.h"
 #include "frame/framedisplay.h"
 #include "frame/frameglobals.h"
+#include "frame/menueapp.h"
 #include "frame/tabctrl.h"
 #include "modeleditor/activatedlg.h"
 #include "platform/registry/registry.h"
@@ -34,6 +37,34 @@
 using uitest::Station;
 
 namespace commands_test {
+
+// The shipped logging configuration in force, as the program starts it in the station's folder;
+// the test's own appenders come back afterwards.
+class ShippedLogging {
+ public:
+  explicit ShippedLogging(const Station& station)
+      : root_(log4cxx::Logger::getRootLogger()), saved_(root_->getAllAppenders()), level_(root_->getLevel()) {
+    station.write("logging.properties", testsupport::readFile(std::filesystem::path(DIST_DIR) / "logging.properties"));
+    CMenueApp::configureLogging();
+  }
+  ~ShippedLogging() {
+    log4cxx::LogManager::resetConfiguration();
+    for (const log4cxx::AppenderPtr& appender : saved_) root_->addAppender(appender);
+    root_->setLevel(level_);
+  }
+  // The rolling file's turn: the current file becomes the first numbered copy.
+  void rollOver() const {
+    auto file = log4cxx::cast<log4cxx::rolling::RollingFileAppender>(root_->getAppender(LOG4CXX_STR("file")));
+    ASSERT_NE(file, nullptr);
+    log4cxx::helpers::Pool pool;
+    file->rollover(pool);
+  }
+
+ private:
+  log4cxx::LoggerPtr root_;
+  log4cxx::AppenderList saved_;
+  log4cxx::LevelPtr level_;
+};
 
 // The texts of the menu path down to a command's item.
 QStringList menuPathOf(QMenuBar* bar, QAction* action) {
@@ -261,7 +292,9 @@ TEST(MainWindowCommands, DocumentsAndTheLastInformationMessage) {
   EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONINFORMATION | win::MB_OK);
 }
 
-// "Collect Data" of this build: the archive with the T790's logs, and the box that names it.
+// "Collect Data" of this build: the archive with the program's log files as the shipped logging
+// configuration writes them and the T790's logs, and the box that names it; "Show Logfile" opens
+// the same log.
 TEST(MainWindowCommands, CollectDataPacksTheArchiveAndSaysWhereItIs) {
   Station station;
   auto window = station.window();
@@ -269,7 +302,11 @@ TEST(MainWindowCommands, CollectDataPacksTheArchiveAndSaysWhereItIs) {
   testsupport::EnvScope desktopScope{"XDG_DESKTOP_DIR", desktop.string()};
   testsupport::EnvScope driveC{"TALVIR_DRIVE_C", (station.folder() / "c").string()};
   ASSERT_TRUE(platform::appWriteProfileString("Support", "ArchivePassword", "Tulpex"));
-  station.write("log.txt", "today");
+  const commands_test::ShippedLogging logging(station);
+  const log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
+  LOG4CXX_INFO(logger, "record of yesterday");
+  logging.rollOver();
+  LOG4CXX_INFO(logger, "record of today");
   station.write("T790_Log_Fetch.bat", "#!/bin/sh\nprintf '%s' \"$1\" > \"$2/address.txt\"\n");
   std::filesystem::permissions(station.folder() / "T790_Log_Fetch.bat", std::filesystem::perms::owner_all);
   window->run().state.t790Initialised = true;
@@ -285,7 +322,12 @@ TEST(MainWindowCommands, CollectDataPacksTheArchiveAndSaysWhereItIs) {
   CZipHelper zip;
   const std::string out = (station.folder() / "out").string();
   ASSERT_TRUE(zip.Unzip((desktop / "Troubleshooting.zip").string(), out, "Tulpex"));
-  EXPECT_EQ(station.read("out/TroubleshootData/log.txt"), "today");
+  EXPECT_NE(station.read("out/TroubleshootData/log.txt").find("[Menue] record of today"), std::string::npos);
+  EXPECT_NE(station.read("out/TroubleshootData/log.txt.1").find("[Menue] record of yesterday"), std::string::npos);
+
+  window->OnCommand(CommandId::ShowLogfile);
+  ASSERT_EQ(station.openedDocuments.size(), 1u);
+  EXPECT_NE(testsupport::readFile(station.openedDocuments[0].toStdString()).find("record of today"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(station.folder() / "out/TroubleshootData/T790.zip"));
 }
 

@@ -5,49 +5,61 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QGroupBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QTest>
-#include <functional>
+#include <QTreeWidget>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
 
+#include "ConnectionController.h"
+#include "DeviceSettings.h"
+#include "PhoneCatalogue.h"
 #include "ReportSummary.h"
 #include "RunController.h"
+#include "TypedRows.h"
 #include "config/tabconfig.h"
-#include "ConnectionController.h"
+#include "config/tabconfigmain.h"
+#include "connection/talvirconnectiondlg.h"
 #include "connection/talvirconnectionnew.h"
 #include "controls/editlistitem.h"
+#include "controls/sortlistctrl.h"
+#include "demostation.h"
 #include "editor/edittestscript.h"
 #include "editor/scriptwizarddlg.h"
 #include "frame/framedisplay.h"
+#include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
+#include "frame/runpanel.h"
 #include "frame/tabctrl.h"
+#include "frame/tabpages.h"
+#include "frame/tabrunning.h"
+#include "modeleditor/tabmodeleditor.h"
 #include "reports/editcomment.h"
 #include "reports/failurecodesdlg.h"
 #include "reports/htmlexportdlg.h"
 #include "reports/printoutdlg.h"
 #include "reports/resultformattxt.h"
-#include "tests/main/ui/run/modaldriver.h"
-#include "x2t/newx2tfile.h"
-#include "x2t/tech2test.h"
-#include "config/tabconfigmain.h"
-#include "controls/sortlistctrl.h"
-#include "demostation.h"
-#include "frame/frameglobals.h"
-#include "frame/runpanel.h"
-#include "frame/tabpages.h"
-#include "frame/tabrunning.h"
 #include "reports/tabreports.h"
 #include "run/picturedialogs.h"
 #include "scpisim.h"
+#include "scrambler.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
+#include "x2t/newx2tfile.h"
+#include "x2t/tech2test.h"
 
 namespace {
 
@@ -265,14 +277,173 @@ TEST_F(DemoStation, AChangedReportSummaryFolderReloadsTheTab) {
 
   ConfigIniDocument& document = configuration->document();
   std::string body = document.sections().bodies.at(0);
-  const std::string from = "Report Summary Path$=.\\Results\\";
+  const std::string from = "Report Summary Path%=.\\Results\\";
   const size_t at = body.find(from);
   ASSERT_NE(at, std::string::npos) << body;
-  body.replace(at, from.size(), "Report Summary Path$=.\\Other\\");
+  body.replace(at, from.size(), "Report Summary Path%=.\\Other\\");
   ASSERT_TRUE(document.StoreSection(0, body));
   configuration->general()->LoadConfiguration(true);
   EXPECT_EQ(tab->list()->GetItemCount(), 0);
   reportsummary::setClock(nullptr);
+}
+
+// The type code of every [General] field of a plain configuration text, by name.
+std::map<std::string, int> generalTypes(const std::string& text, std::map<std::string, std::string>* values = nullptr) {
+  const size_t start = text.find("[General]");
+  if (start == std::string::npos) return {};
+  const size_t body = start + 9;
+  const size_t end = text.find('[', body);
+  std::vector<std::string> rows;
+  std::vector<ShownField> shown;
+  ReadSectionRows(text.substr(body, end == std::string::npos ? std::string::npos : end - body), rows, shown);
+  std::map<std::string, int> types;
+  for (const std::string& row : rows) {
+    int type = 0;
+    std::string name, list;
+    if (!SplitRow(row, type, name, list)) continue;
+    types[name] = type;
+    if (values) (*values)[name] = list;
+  }
+  return types;
+}
+
+std::set<std::string> choices(const std::string& list) {
+  std::set<std::string> all;
+  std::string rest = list;
+  for (size_t comma; (comma = rest.find(',')) != std::string::npos; rest.erase(0, comma + 1))
+    all.insert(rest.substr(0, comma));
+  all.insert(rest);
+  return all;
+}
+
+// The station's settings serve the technician's dialogs: the run log names the station's T610,
+// Define Interface shows it in its slot, the HTML settings are saved, the demonstration phone is in
+// the model catalogue (the Model Editor offers it, an activation keeps it) and the configuration is
+// typed as the default configuration types it.
+TEST_F(DemoStation, TheStationsSettingsServeTheTechniciansDialogs) {
+  // The station as a copy of the program folder: with the delivered model catalogue.
+  station.write("Data/Init/phonesall.ini",
+                testsupport::readFile(std::filesystem::path(STAGE_DIR) / "Data/Init/phonesall.ini"));
+  demo::writeStation(station.folder(), server.port());
+  testsupport::LogCapture log;
+  auto w = window();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  technician->verify();
+  const std::string connection = "Connection: T610 @ TCPIP:addr=127.0.0.1,port=" + std::to_string(server.port());
+  bool named = false;
+  for (const testsupport::LogRecord& record : log.records())
+    named = named || record.message.find(connection) != std::string::npos;
+  EXPECT_TRUE(named) << connection;
+
+  ProgramConnection program;
+  program.engine = w->run().registry();
+  program.currentProduct = w->run().currentProduct;
+  program.currentTransport = w->run().currentTransport;
+  NoT790Session t790;
+  CTalvirConnectionNew define(program, t790, {"T610"}, {"TCP"}, w.get());
+  runtest::onModal([&](QWidget* shown) {
+    CTalvirConnectionDlg* page = define.connectionPage();
+    auto* product = page->findChild<QComboBox*>(QString::number(CTalvirConnectionDlg::kProduct[0]));
+    auto* active = page->findChild<QRadioButton*>(QString::number(CTalvirConnectionDlg::kActive[0]));
+    auto* information = page->findChild<QLineEdit*>(QString::number(CTalvirConnectionDlg::kInformation[0]));
+    ASSERT_TRUE(product && active && information);
+    EXPECT_EQ(product->currentText(), QStringLiteral("T610"));
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_EQ(information->text().toStdString(), "\"TCPIP:addr=127.0.0.1,port=" + std::to_string(server.port()) + "\"");
+    runtest::press(shown, 2);
+  });
+  define.DoModal();
+
+  CHtmlExport html(w.get());
+  runtest::onModal([](QWidget* shown) {
+    shown->findChild<QLineEdit*>(QStringLiteral("1022"))->setText(QStringLiteral(".\\logo.bmp"));
+    runtest::press(shown, 1125);
+  });
+  html.DoModal();
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("Settings are saved correctly"));
+  EXPECT_EQ(DeviceSettings().Get(devicesettings::kPicturePath), ".\\logo.bmp");
+
+  CTabModelEditor models(nullptr);
+  auto* groups = models.findChild<QComboBox*>(QString::number(CTabModelEditor::kGroup));
+  ASSERT_NE(groups, nullptr);
+  groups->setCurrentIndex(groups->findText(QStringLiteral("DEMO")));
+  emit groups->activated(groups->currentIndex());
+  EXPECT_EQ(models.findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup))->currentText(),
+            QStringLiteral("DEMO PHONE"));
+  ASSERT_TRUE(phonecatalogue::RefreshDisplayedCatalogue(phonecatalogue::StationFiles()));
+  const std::string displayed = descrambleTextLines(station.read("Data/Init/phones.ini"), kDefaultDataFileKey);
+  EXPECT_NE(displayed.find("[DEMO]\n(DEMO PHONE)\nPIC=DEMO.BMP\nTST=DEMO.RBT\n"), std::string::npos) << displayed;
+
+  std::map<std::string, std::string> values, defaults;
+  const auto types =
+      generalTypes(descrambleTextLines(station.read("Data/Init/config.ini"), kDefaultDataFileKey), &values);
+  const auto defaultTypes =
+      generalTypes(testsupport::readFile(std::filesystem::path(DIST_DIR) / "Data/Init/config.def"), &defaults);
+  ASSERT_FALSE(types.empty());
+  for (const auto& [name, type] : types) EXPECT_EQ(type, defaultTypes.at(name)) << name;
+  EXPECT_EQ(types.at("Report Summary Storage"), typedrows::kChoice);
+  const std::string storage = values.at("Report Summary Storage");
+  EXPECT_EQ(storage.substr(0, storage.find(',')), "Fixed csv file");
+  EXPECT_EQ(choices(storage), choices(defaults.at("Report Summary Storage")));
+  EXPECT_EQ(static_cast<size_t>(std::count(storage.begin(), storage.end(), ',')) + 1, choices(storage).size());
+}
+
+// The demonstration station as scripts/run starts it (talvir-demo on a staged program folder, here
+// with a stand-in Talvir3 that notes its start): a second start keeps the technician's edit and
+// refreshes the program's own files; --fresh starts afresh.
+TEST(DemoStationStart, ASecondStartKeepsTheStationsDataAndFreshStartsAfresh) {
+  namespace fs = std::filesystem;
+  testsupport::TempDir root;
+  const fs::path stage = root.path() / "stage", station = root.path() / "demo";
+  root.write("stage/Talvir3", "#!/bin/sh\necho started >> \"$(dirname \"$0\")/starts.txt\"\n");
+  fs::permissions(stage / "Talvir3", fs::perms::owner_all);
+  root.write("stage/libtalvir_program.so", "first build");
+  root.write("stage/Config/Settings.xml", testsupport::readFile(fs::path(DIST_DIR) / "Config/Settings.xml"));
+  root.write("stage/transports/transportsSettings.xml",
+             testsupport::readFile(fs::path(DIST_DIR) / "transports/transportsSettings.xml"));
+  fs::create_directories(stage / "Data/Init");
+  fs::copy_file(fs::path(STAGE_DIR) / "Data/Init/phonesall.ini", stage / "Data/Init/phonesall.ini");
+
+  // Each start: its exit status and the simulator's port as talvir-demo reports it.
+  auto start = [&](const QStringList& extra) {
+    QProcess demo;
+    demo.start(QStringLiteral(TALVIR_DEMO),
+               QStringList{QStringLiteral("--stage"), QString::fromStdString(stage.string()),
+                           QStringLiteral("--station"), QString::fromStdString(station.string())} +
+                   extra);
+    EXPECT_TRUE(demo.waitForFinished(60000));
+    EXPECT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+    std::smatch port;
+    const std::string out = demo.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(std::regex_search(out, port, std::regex("127\\.0\\.0\\.1:([0-9]+)"))) << out;
+    return port.size() > 1 ? port[1].str() : std::string();
+  };
+  auto read = [&](const char* relative) { return testsupport::readFile(station / relative); };
+  auto pointsAt = [&](const std::string& port) {
+    EXPECT_NE(read("transports/transportsSettings.xml").find("value=\"" + port + "\""), std::string::npos);
+    EXPECT_EQ(DeviceSettings((station / "Config/Settings.xml").string()).GetSlotSettings(0),
+              "\"TCPIP:addr=127.0.0.1,port=" + port + "\"");
+  };
+
+  pointsAt(start({}));
+  const std::string script = read("Data/Scripts/DEMO.RBT");
+  EXPECT_NE(descrambleTextLines(read("Data/Init/phonesall.ini"), kDefaultDataFileKey).find("[DEMO]\n(DEMO PHONE)\n"),
+            std::string::npos);
+  // The technician edits the script; the program is built anew.
+  root.write("demo/Data/Scripts/DEMO.RBT", script + "TIME_STAMP,Edited at the station\n");
+  root.write("stage/libtalvir_program.so", "second build");
+  root.write("stage/Config/Template.txt", "sample");
+
+  pointsAt(start({}));
+  EXPECT_EQ(read("Data/Scripts/DEMO.RBT"), script + "TIME_STAMP,Edited at the station\n");
+  EXPECT_EQ(read("libtalvir_program.so"), "second build");
+  EXPECT_EQ(read("Config/Template.txt"), "sample");
+  EXPECT_EQ(read("starts.txt"), "started\nstarted\n");
+
+  pointsAt(start({QStringLiteral("--fresh")}));
+  EXPECT_EQ(read("Data/Scripts/DEMO.RBT"), script);
+  EXPECT_EQ(read("starts.txt"), "started\n");
 }
 
 // The picture of the main window for the README, after the demonstration phone's run: made when
@@ -344,7 +515,7 @@ TEST_F(DemoStation, Gallery) {
   QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
   technician->verify();
   CTabCtrlSSL* tabs = w->tabControl();
-  const char* names[] = {"tab_configuration", "tab_running", "tab_reports", "tab_cpl",
+  const char* names[] = {"tab_configuration", "tab_running",    "tab_reports",     "tab_cpl",
                          "tab_modeleditor",   "tab_testeditor", "tab_limiteditor", "tab_x2teditor"};
   for (int i = 0; i < tabs->count(); ++i) {
     tabs->setCurrentIndex(i);
@@ -357,8 +528,8 @@ TEST_F(DemoStation, Gallery) {
   }
 
   // The delivered failure-code descriptions, as a program folder has them.
-  station.write("Data/Init/FailureCodes.ini",
-                testsupport::readFile(std::filesystem::path(UI_FIXTURES) / "../../../../dist/Data/Init/FailureCodes.ini"));
+  station.write("Data/Init/FailureCodes.ini", testsupport::readFile(std::filesystem::path(UI_FIXTURES) /
+                                                                    "../../../../dist/Data/Init/FailureCodes.ini"));
   shootModal("dlg_failurecodes", [&] {
     CFailureCodes dialog(w.get());
     dialog.m_strFailureCodes = QStringLiteral("9-0;4-1;0");

@@ -197,7 +197,10 @@ FrameParts Station::parts() {
   p.runPanels = runPanels;
   p.runOperator = runOperator;
   p.registry = [this] { return std::make_unique<station::Registry>(startupProduct); };
-  p.openDocument = [this](const QString& path) { openedDocuments.push_back(path); };
+  p.openDocument = [this](const QString& path) {
+    openedDocuments.push_back(path);
+    return documentsOpen;
+  };
   return p;
 }
 

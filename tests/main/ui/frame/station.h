@@ -84,6 +84,8 @@ class Station {
   // Run panels to use (null: the plain panel).
   RunPanelFactory runPanels;
   std::vector<QString> openedDocuments;
+  // The desktop's answer to opening a document.
+  bool documentsOpen = true;
 
  private:
   testsupport::TempDir dir_;

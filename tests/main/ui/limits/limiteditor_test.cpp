@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <functional>
 
 #include "LimitFile.h"
 #include "common/boxservice.h"
@@ -12,6 +15,7 @@
 #include "controls/reportctrl.h"
 #include "limits/tablimiteditor.h"
 #include "scrambler.h"
+#include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -85,6 +89,34 @@ TEST_F(LimitEditor, NoToTheOverwriteQuestionLeavesTheFileAsItWas) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("File already exists. Overwrite it?   "));
   EXPECT_EQ(testsupport::readFile(dir.path() / "Data/Limits/Other.lim"), before);
+}
+
+// Through the program's real file dialog and boxes, a save over an existing file asks once: the
+// program's question, not the file dialog's own as well.
+TEST_F(LimitEditor, ASaveOverAnExistingFileAsksOneQuestion) {
+  QtBoxService qt;
+  BoxServiceScope real{qt};
+  CTabLimitEditor page(nullptr);
+  const QString target = QString::fromStdString((dir.path() / "Data/Limits/Other.lim").string());
+  std::vector<std::string> questions;
+  std::function<void(QWidget*)> answer = [&](QWidget* shown) {
+    auto* box = qobject_cast<QMessageBox*>(shown);
+    ASSERT_NE(box, nullptr);
+    questions.push_back(box->text().toStdString());
+    // Any other question comes before the program's: answer that one too.
+    if (questions.size() == 1 && box->text() != QStringLiteral("File already exists. Overwrite it?   "))
+      runtest::onModal(answer);
+    box->button(QMessageBox::Yes)->click();
+  };
+  runtest::onModal([&](QWidget* shown) {
+    auto* picker = qobject_cast<QFileDialog*>(shown);
+    ASSERT_NE(picker, nullptr);
+    runtest::onModal(answer);
+    picker->selectFile(target);
+    static_cast<QDialog*>(picker)->accept();  // the dialog's own accept, as its Save button
+  });
+  button(page, CTabLimitEditor::kSave)->click();
+  EXPECT_EQ(questions, std::vector<std::string>{"File already exists. Overwrite it?   "});
 }
 
 TEST_F(LimitEditor, AVanishedFileLeavesTheListAndDefaultsComeBack) {

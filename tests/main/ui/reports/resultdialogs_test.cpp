@@ -188,6 +188,27 @@ TEST_F(ResultDialogs, HtmlPreviewAndPictureBrowse) {
   EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Problems in generating html file"));
 }
 
+// A program folder as the build stages it: the preview renders the sample result text it ships.
+TEST_F(ResultDialogs, ThePreviewRendersTheShippedSampleOfAStagedProgramFolder) {
+  fs::copy(fs::path(STAGE_DIR) / "Config", dir.path() / "Config", fs::copy_options::recursive);
+  CHtmlExport dialog;
+  bool shown = false;
+  QString page;
+  runtest::onModal([&](QWidget* d) {
+    expectControl<QCheckBox>(d, 1282)->setChecked(false);
+    runtest::press(d, 1127);
+    auto* browser = expectControl<QTextBrowser>(d, 1283);
+    shown = browser->isVisibleTo(d);
+    page = browser->toPlainText();
+    runtest::press(d, 1126);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().text.toStdString();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(page.contains(QStringLiteral("GSM 900/1800"))) << page.toStdString();
+  EXPECT_TRUE(page.contains(QStringLiteral("Result: PASS")));
+}
+
 std::vector<bool> checks(CPrintOut& dialog) {
   std::vector<bool> out;
   for (int i = 0; i < dialog.list()->GetItemCount(); ++i) out.push_back(dialog.list()->GetCheck(i));

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <filesystem>
 
 #include "ReportSummary.h"
@@ -102,26 +103,44 @@ TEST_F(ReportsTab, ADoubleClickOpensOnlyAStoredTextOrHtmlFile) {
   station.write("Results/a.TXT", "result");
   station.write("Results/x.exe", "program");
   const std::string folder = station.folder().string() + "/Results/";
-  tab->AddReport(run("1", folder + "a.TXT"), passingRows(), "");
-  tab->AddReport(run("2", folder + "x.exe"), passingRows(), "");
-  tab->AddReport(run("3", ""), passingRows(), "");
-  tab->AddReport(run("4", ".\\Results\\a.TXT"), passingRows(), "");
+  // Relative links count from the program folder, not from the current folder.
+  fs::create_directories(station.folder() / "elsewhere");
+  const fs::path current = fs::current_path();
+  fs::current_path(station.folder() / "elsewhere");
+  const std::string links[] = {folder + "a.TXT",  folder + "x.exe",   "", ".\\Results\\a.TXT", "Results\\a.TXT",
+                               "./Results/a.TXT", "Results\\gone.txt"};
+  for (const std::string& link : links) tab->AddReport(run("1", link), passingRows(), "");
   // No row selected: nothing happens.
   tab->OnListDblClk(cellCentre(0, 0));
   EXPECT_TRUE(station.openedDocuments.empty());
   EXPECT_TRUE(station.boxes.boxes.empty());
 
-  for (int row : {0, 1, 2, 3}) {
+  for (int row = 0; row < 7; ++row) {
     select(row);
     tab->OnListDblClk(cellCentre(row, 0));
   }
-  ASSERT_EQ(station.openedDocuments.size(), 2u);
-  EXPECT_EQ(fs::path(station.openedDocuments[0].toStdString()), fs::path(folder + "a.TXT"));
-  EXPECT_EQ(fs::path(station.openedDocuments[1].toStdString()), fs::path(folder + "a.TXT"));
-  ASSERT_EQ(station.boxes.boxes.size(), 2u);
-  EXPECT_EQ(station.boxes.boxes[0].text,
-            QStringLiteral("There is no stored file available. Please check your storage settings in the "
-                           "configuration tab."));
+  // A file the desktop cannot open is named too.
+  station.documentsOpen = false;
+  tab->OnListDblClk(cellCentre(6, 0));
+  select(0);
+  tab->OnListDblClk(cellCentre(0, 0));
+  fs::current_path(current);
+
+  ASSERT_EQ(station.openedDocuments.size(), 5u);
+  for (const QString& opened : station.openedDocuments)
+    EXPECT_EQ(fs::path(opened.toStdString()), fs::path(folder + "a.TXT"));
+  const QString cannot = QStringLiteral(" cannot be opened.");
+  std::vector<QString> texts;
+  for (const auto& box : station.boxes.boxes) texts.push_back(box.text);
+  const std::vector<QString> expected = {
+      QStringLiteral("The file ") + QString::fromStdString(folder) + QStringLiteral("x.exe") + cannot,
+      QStringLiteral("There is no stored file available. Please check your storage settings in the "
+                     "configuration tab."),
+      QStringLiteral("The file ") + QString::fromStdString(folder) + QStringLiteral("gone.txt") + cannot,
+      QStringLiteral("The file ") + QString::fromStdString(folder) + QStringLiteral("gone.txt") + cannot,
+      QStringLiteral("The file ") + QString::fromStdString(folder) + QStringLiteral("a.TXT") + cannot};
+  EXPECT_EQ(texts, expected);
+  EXPECT_EQ(station.boxes.boxes[0].style & win::kIconMask, win::MB_ICONSTOP);
 }
 
 TEST_F(ReportsTab, FailureCodesAndCommentsOfARow) {
@@ -172,6 +191,17 @@ TEST_F(ReportsTab, SaveAsExportsByTheNamesExtension) {
   EXPECT_EQ(station.read("Results/x.doc"), "");
 }
 
+// The text of a PDF file's pages as a reader of the paper sees it.
+std::string pdfText(const fs::path& pdf) {
+  QProcess reader;
+  reader.start(QStringLiteral(PDFTOTEXT), {QString::fromStdString(pdf.string()), QStringLiteral("-")});
+  if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
+    ADD_FAILURE() << "pdftotext (" PDFTOTEXT ", installed by scripts/install-deps) could not read " << pdf;
+    return {};
+  }
+  return reader.readAllStandardOutput().toStdString();
+}
+
 TEST_F(ReportsTab, PrintSummaryOnAPdfPrinter) {
   const fs::path pdf = station.folder() / "summary.pdf";
   int asked = 0;
@@ -186,13 +216,19 @@ TEST_F(ReportsTab, PrintSummaryOnAPdfPrinter) {
   // An empty list prints nothing and asks for no printer.
   tab->OnPrintSummary();
   EXPECT_EQ(asked, 0);
-  tab->AddReport(run("111"), passingRows(), "");
+  tab->AddReport(run("111", ".\\Results\\DEMO\\490154203237518.txt", "9-0;4-0"),
+                 {{"Power", "", "", "1", "dBm", "FAIL"}}, "");
+  tab->AddReport(run("222", ".\\Results\\DEMO\\490154203237519.txt"), passingRows(), "");
   tab->OnPrintSummary();
   EXPECT_EQ(asked, 1);
-  const std::string bytes = station.read("summary.pdf");
-  EXPECT_GT(bytes.size(), 100u);
-  EXPECT_EQ(bytes.substr(0, 4), "%PDF");
   CTabReports::choosePrinter = previous;
+  EXPECT_EQ(station.read("summary.pdf").substr(0, 4), "%PDF");
+
+  // Every column reaches the paper, the last ones too.
+  const std::string text = pdfText(pdf);
+  for (const char* shown :
+       {"Test Report", "DEMO PHONE", "Result", "FAIL", "PASS", "Failure Codes", "9-0;4-0", "490154203237519.txt"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " is not on the paper:\n" << text;
 }
 
 // The print program's file print reaches the main printer through the window's run display.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -13,6 +14,37 @@
 #include "tests/support/tempdir.h"
 
 namespace {
+
+// The dialog as shown: its inside height, and whether the technologies' label and list show.
+struct Form {
+  int height = 0;
+  bool technologiesShown = false;
+  bool labelShown = false;
+  bool buttonsInside = false;
+};
+
+Form formOf(QWidget* open) {
+  Form form;
+  form.height = open->height();
+  form.technologiesShown = open->findChild<QListWidget*>("1317")->isVisible();
+  for (QLabel* label : open->findChildren<QLabel*>())
+    if (label->text().startsWith(QStringLiteral("Technologies which"))) form.labelShown = label->isVisible();
+  form.buttonsInside = true;
+  for (int id : {1, 2})
+    form.buttonsInside = form.buttonsInside && runtest::button(open, id)->geometry().bottom() < form.height;
+  return form;
+}
+
+// The form's heights are the window's, title bar and borders included: the inside is lower, and the
+// short form shows nothing of the technologies under its buttons.
+void expectForm(const Form& form, int windowHeight) {
+  const bool tall = windowHeight == CNewX2TFile::kTallHeight;
+  EXPECT_LT(form.height, windowHeight);
+  EXPECT_GT(form.height, windowHeight - 60);
+  EXPECT_EQ(form.technologiesShown, tall);
+  EXPECT_EQ(form.labelShown, tall);
+  EXPECT_TRUE(form.buttonsInside);
+}
 
 using runtest::onModal;
 using runtest::press;
@@ -50,9 +82,9 @@ TEST(NewX2TFileDialog, KindDecidesFormAndTechnologies) {
     CNewX2TFile dialog;
     dialog.m_nKind = c.kind;
     QStringList rows;
-    int height = 0;
+    Form form;
     onModal([&](QWidget* open) {
-      height = open->height();
+      form = formOf(open);
       auto* list = open->findChild<QListWidget*>("1317");
       for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
       if (c.tickFirstTwo)
@@ -61,7 +93,7 @@ TEST(NewX2TFileDialog, KindDecidesFormAndTechnologies) {
       press(open, 1);
     });
     EXPECT_EQ(dialog.DoModal(), 1);
-    EXPECT_EQ(height, c.height);
+    expectForm(form, c.height);
     EXPECT_EQ(rows, (QStringList{"GSM900", "GSM1800", "LTE BAND 3"}));
     EXPECT_EQ(dialog.m_nKind, c.kind);
     EXPECT_EQ(dialog.m_strPath, folder.path("New.X2T"));
@@ -76,19 +108,23 @@ TEST(NewX2TFileDialog, OkWithoutAPathStaysOpenAndAKindChangeResizes) {
   BoxServiceScope scope(boxes);
   CNewX2TFile dialog;
   bool stayedOpen = false;
-  int tallHeight = 0;
+  Form tall, shortAgain;
   onModal([&](QWidget* open) {
     press(open, 1);
     stayedOpen = open->isVisible();
     auto* kinds = open->findChild<QComboBox*>("1304");
     kinds->setCurrentIndex(3);
     emit kinds->activated(3);
-    tallHeight = open->height();
+    tall = formOf(open);
+    kinds->setCurrentIndex(0);
+    emit kinds->activated(0);
+    shortAgain = formOf(open);
     press(open, 2);
   });
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_TRUE(stayedOpen);
-  EXPECT_EQ(tallHeight, CNewX2TFile::kTallHeight);
+  expectForm(tall, CNewX2TFile::kTallHeight);
+  expectForm(shortAgain, CNewX2TFile::kShortHeight);
   EXPECT_TRUE(dialog.m_strPath.isEmpty());
 }
 
