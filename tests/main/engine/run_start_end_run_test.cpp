@@ -41,15 +41,15 @@ TEST_F(CalibrationCheckRun, AnUnansweredDateQueryFailsTheRunWithItsReason) {
   silent.silent = true;
   set.setFault("DEVI:SET:CALI:DATE?", silent);
   platform::setWaitScale(0.002);  // ten unanswered reads of 14 ms
-  int pumps = 0;
+  int pumpsDuringTheWait = 0;
   setMessagePumpHook([&] {
-    ++pumps;
+    if (sentCount("DEVI:SET:CALI:DATE?") == 1 && display.callsOf("calibration").empty()) ++pumpsDuringTheWait;
     return false;
   });
   runScript({"FIXTEXT,Never run"});
-  EXPECT_GT(pumps, 0);
+  EXPECT_GT(pumpsDuringTheWait, 0);
   EXPECT_EQ(sentCount("FIXTEXT"), 0u);
-  EXPECT_EQ(display.rowItems(), (vs{"Calibration Check|FAIL", "Print-out|FAIL", "Test finished|"}));
+  ASSERT_EQ(display.rowItems(), (vs{"Calibration Check|FAIL", "Print-out|FAIL", "Test finished|"}));
   EXPECT_EQ(display.rows[0],
             (std::array<std::string, 6>{"Calibration Check", "", "", "Device not responding", "", "FAIL"}));
   EXPECT_EQ(display.result, "FAIL");
