@@ -47,16 +47,24 @@ RunController* hookedRun = nullptr;
 void pumpThroughTheWindow() { PumpPendingMessages(); }
 bool technicianStopped() { return hookedRun != nullptr && hookedRun->state.userBreakRequested == 1; }
 
-// Marks a run as in progress for its whole life, its unwinding after a Stop included.
+// Marks a run as in progress for its whole life, its unwinding after a Stop included, and tells
+// ended once the mark is gone.
 class InProgressMark {
  public:
-  explicit InProgressMark(bool& flag) : flag_(flag) { flag_ = true; }
-  ~InProgressMark() { flag_ = false; }
+  InProgressMark(bool& flag, std::function<void()> ended) : flag_(flag), ended_(std::move(ended)) { flag_ = true; }
+  ~InProgressMark() {
+    flag_ = false;
+    try {
+      ended_();
+    } catch (...) {
+    }
+  }
   InProgressMark(const InProgressMark&) = delete;
   InProgressMark& operator=(const InProgressMark&) = delete;
 
  private:
   bool& flag_;
+  std::function<void()> ended_;
 };
 
 // Runs work; an exception it throws goes to failed with the text of its box (empty: none), the
@@ -155,7 +163,9 @@ void RunController::ClearFormerCouplingImei() { coupling_->ClearFormerCouplingIm
 
 bool RunController::StartTestRun() {
   if (state.runInProgress) return false;
-  const InProgressMark mark(state.runInProgress);
+  const InProgressMark mark(state.runInProgress, [this] {
+    if (runEnded) runEnded();
+  });
   state.userBreakRequested = 0;
   state.failedResultCount = 0;
   bool connected = true;
@@ -182,7 +192,9 @@ void RunController::OnRunTestScript() {
   // A run that is still unwinding (stopped, but inside its step) owns the step table and the
   // module objects: no second run may start inside it.
   if (state.runInProgress) return;
-  const InProgressMark mark(state.runInProgress);
+  const InProgressMark mark(state.runInProgress, [this] {
+    if (runEnded) runEnded();
+  });
   runTestScript();
 }
 
@@ -281,6 +293,18 @@ void RunController::runConnected() {
   // The box is open for every kind of run, the X2T station loops included.
   OpenShieldBox();
 
+  if (!calibrationFailure_.empty()) {
+    // The calibration date could not be asked: the phone is not tested against a test set of
+    // unknown calibration; the run ends with its verdict and the reason as its row.
+    recordFailLine("Calibration Check,,," + calibrationFailure_ + ",,FAIL", "9-0,");
+    state.elapsedSeconds = GetElapsedSeconds();
+    state.runSeconds = static_cast<int>(state.elapsedSeconds);
+    rundatanames::stopFlag(common) = true;
+    reportGeneration();
+    endRun(RunExit::Finished);
+    return;
+  }
+
   const std::string& path = state.scriptPath;
   rundatanames::x2tRunFlag(common) = 0;
   if (path.size() >= 3 && path.compare(path.size() - 3, 3, "X2T") == 0) {
@@ -339,9 +363,24 @@ void RunController::checkCalibration() {
   std::string txtFormat = GetInitDataPath("txtfileformat.ini");
   int calHeader = std::atoi(platform::getProfileString("Header", "Calibration", "0", txtFormat, 21).c_str());
   int calCheck = std::atoi(GetUpdateSetting("Section2", "CalibrationCheck", "0", 21).c_str());
-  SYSTEMTIME calibration;
+  SYSTEMTIME calibration{};
+  calibrationFailure_.clear();
   if (calHeader != 0 || calCheck != 0) {
-    calibration = currentCommon->COMMON_CalibrationAsk();
+    try {
+      // The window stays alive through the wait, and Stop ends it.
+      const runhooks::PumpedReplyWaits pumped;
+      calibration = currentCommon->COMMON_CalibrationAsk();
+    } catch (BasicException* e) {
+      // A stopped run ends as every stop does; otherwise the check that could not be made fails
+      // the run with its reason.
+      if (state.userBreakRequested != 1) {
+        calibrationFailure_ = GetEngineErrorText(e->code);
+        if (calibrationFailure_.empty()) calibrationFailure_ = e->text;
+        LOG4CXX_ERROR(menueLogger(), "Calibration check: " << calibrationFailure_);
+      }
+      delete e;
+      calibration = SYSTEMTIME{};
+    }
     state.calibrationDate =
         platform::formatC("Cal: %d-%02d-%02d", calibration.wYear, calibration.wMonth, calibration.wDay);
   }

@@ -76,6 +76,9 @@ class RunController {
   void OnRunTestScript();
   // The run panel's Stop, after the technician confirmed it: breaks the running test off.
   void requestUserBreak();
+  // Called when a test run (StartTestRun, OnRunTestScript) has ended and unwound, once the run is
+  // no longer in progress.
+  std::function<void()> runEnded;
   // Reports the break: stop flags, ">> USER BREAK <<" FAIL row, "USER_BREAK" line, "4-0,".
   void OnUserBreak();
   std::string GetAdminPassword() const;
@@ -262,6 +265,8 @@ class RunController {
   void* common2_ = nullptr;
   // The configuration names a result folder (set by ApplyGeneralConfiguration).
   bool resultFolderConfigured_ = false;
+  // Why the run start could not ask the test set for its calibration date (empty: it could).
+  std::string calibrationFailure_;
 
   RegistryFactory registryFactory_;
   std::unique_ptr<ModuleRegistry> theEngine_;

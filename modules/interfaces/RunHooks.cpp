@@ -10,6 +10,7 @@ std::atomic<PumpFunction> pumpHook{nullptr};
 std::atomic<SleepFunction> sleepHook{nullptr};
 std::atomic<ClockFunction> clockHook{nullptr};
 std::atomic<StopQueryFunction> stopHook{nullptr};
+std::atomic<int> pumpedReplyWaits{0};
 }  // namespace
 
 void setMessagePump(PumpFunction pump) { pumpHook = pump; }
@@ -36,5 +37,9 @@ bool stopRequested() {
   StopQueryFunction query = stopHook.load();
   return query && query();
 }
+
+PumpedReplyWaits::PumpedReplyWaits() { ++pumpedReplyWaits; }
+PumpedReplyWaits::~PumpedReplyWaits() { --pumpedReplyWaits; }
+bool replyWaitsPump() { return pumpedReplyWaits.load() > 0; }
 
 }  // namespace runhooks

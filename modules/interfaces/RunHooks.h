@@ -28,4 +28,17 @@ int64_t msSinceStart();
 void setStopQuery(StopQueryFunction query);
 bool stopRequested();
 
+// While one of these lives (on the window thread), the transports wait for a reply in short
+// slices, pump the window's messages between them and give the wait up with their "no answer"
+// error once the operator has stopped the run. For a wait the window must stay alive through
+// (the calibration-date query at the run start).
+class PumpedReplyWaits {
+ public:
+  PumpedReplyWaits();
+  ~PumpedReplyWaits();
+  PumpedReplyWaits(const PumpedReplyWaits&) = delete;
+  PumpedReplyWaits& operator=(const PumpedReplyWaits&) = delete;
+};
+bool replyWaitsPump();
+
 }  // namespace runhooks

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QWindowStateChangeEvent>
 
+#include "RunController.h"
 #include "common/dialogunits.h"
 #include "common/resources.h"
 #include "frame/menuedlg.h"
@@ -124,6 +125,12 @@ void CCompactDlg::OnSysCommand(unsigned command) {
         owner_, [owner = owner_] { owner->LeaveCompactView(); }, Qt::QueuedConnection);
   } else if (command == CMenueDlg::SC_CLOSE) {
     if (closing_) return;
+    // During a run the main window asks and closes both windows once the run has ended: this
+    // window's run panel may be the one whose run is on the stack.
+    if (owner_->run().state.runInProgress) {
+      owner_->OnClose();
+      return;
+    }
     closing_ = true;
     owner_->m_nCompactLeft = pos().x();
     owner_->m_nCompactTop = pos().y();

@@ -6,6 +6,7 @@
 #include <log4cxx/logger.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,6 +73,12 @@ CMenueDlg::CMenueDlg(FrameParts parts, QWidget* parent)
   display_ = std::make_unique<FrameRunDisplay>(*this);
   run_ = std::make_unique<RunController>(*operator_, *display_,
                                          parts_.registry ? parts_.registry : modHubRegistryFactory());
+  // Queued: the run's own frames (the run panel's handler) are still on the stack.
+  run_->runEnded = [this] {
+    if (closeAfterRun_)
+      QMetaObject::invokeMethod(
+          this, [this] { closeAfterRun(); }, Qt::QueuedConnection);
+  };
   buildWindow();
   buildMenu();
   accessPointProgress_ = std::make_unique<FrameAccessPointProgress>(*this);
@@ -372,8 +379,9 @@ void CMenueDlg::OnUpdateCheckTimer() {
 void CMenueDlg::OnSyncTimer() {
   const std::string method = GetUpdateSetting(updatesetting::kSyncUpdateMethodForTimer);
   const int cycle = GetUpdateSettingNumber(updatesetting::kSyncTimeCycle);
-  const QString runText = ::mainRunPanel ? ::mainRunPanel->GetRunButtonText() : QString();
-  if (runText == QLatin1String("Run Test Script")) {
+  // The run's owner knows whether a run is in progress; the run button already reads "Run Test
+  // Script" while a stopped run is still unwinding.
+  if (!run_->state.runInProgress) {
     syncWaitingButton_->hide();
     if (method == "0")
       parts_.sync->OnSyncWrite(*this);
@@ -475,6 +483,15 @@ void CMenueDlg::OnDestroy() {
   WriteUpdateSetting(updatesetting::kStartView, compact_ ? "1" : "0");
   WriteUpdateSettingNumber(updatesetting::kStartLeft, m_nCompactLeft);
   WriteUpdateSettingNumber(updatesetting::kStartTop, m_nCompactTop);
+}
+
+void CMenueDlg::keyPressEvent(QKeyEvent* event) {
+  // Escape never closes the main window, whichever page has the focus.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void CMenueDlg::EndDialog(int result) {

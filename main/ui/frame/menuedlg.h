@@ -174,8 +174,9 @@ class CMenueDlg : public QDialog {
   void OnInfoButton();
   void OnUpdateButton();
   void OnTabClick();
-  // The close handling (close box, Escape and "Exit"): the shut-down sequence, then the end of the
-  // dialog with the cancel result.
+  // The close handling (close box, Alt+F4, the compact window's close and "Exit"): the shut-down
+  // sequence, then the end of the dialog with the cancel result. During a run it asks as Stop asks;
+  // confirmed, the run is broken off and the window closes once the run has ended.
   void OnClose();
 
   // --- Timer handlers (the timer table maps each id to one of these).
@@ -217,6 +218,7 @@ class CMenueDlg : public QDialog {
  protected:
   friend class FrameRunDisplay;
   void reject() override;
+  void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
@@ -227,6 +229,8 @@ class CMenueDlg : public QDialog {
   void createTabPages(int first, int last);
   void placeRunPanel();
   void EndDialog(int result);
+  // The close that waited for the end of the run.
+  void closeAfterRun();
   // Runs one step of the shut-down; an exception ends that step only (logged at ERROR).
   template <class Step>
   void shutdownStep(const char* what, Step step);
@@ -265,6 +269,8 @@ class CMenueDlg : public QDialog {
   int userCommandDepth_ = 0;
   bool initialised_ = false;
   bool closing_ = false;
+  // Closed during a run: the window closes when the run has ended.
+  bool closeAfterRun_ = false;
   bool ended_ = false;
   bool destroyed_ = false;
   // Set while the window changes its own state, so that the change is not taken for the user's.

@@ -10,7 +10,7 @@
 #include "common/boxservice.h"
 #include "controls/imagebuttonwithstyle.h"
 #include "filehelpers.h"
-#include "controls/imagebuttonwithstyle.h"
+#include "frame/compactdlg.h"
 #include "frame/dialogs.h"
 #include "frame/framedisplay.h"
 #include "frame/frameglobals.h"
@@ -109,7 +109,8 @@ void CMenueDlg::OnPrinterSetup() {
 
 void CMenueDlg::OnExit() {
   OnClose();
-  EndDialog(win::IDOK);
+  // A close that waits for the end of a run ends the dialog itself.
+  if (closing_) EndDialog(win::IDOK);
 }
 
 void CMenueDlg::OnDefineInterface() {
@@ -238,8 +239,29 @@ bool CMenueDlg::askFerrimoShutDown() {
 
 void CMenueDlg::reject() { OnClose(); }
 
+void CMenueDlg::closeAfterRun() {
+  if (run_->state.runInProgress || closing_) return;
+  if (compact_) {
+    m_nCompactLeft = compact_->pos().x();
+    m_nCompactTop = compact_->pos().y();
+    DestroyCompactWindow();
+  }
+  OnClose();
+}
+
 void CMenueDlg::OnClose() {
   if (closing_) return;
+  if (run_->state.runInProgress) {
+    // The run is broken off as Stop does it (with its question); the window closes once the run
+    // has ended through its own end, so nothing is reset or cleared under a running step.
+    if (closeAfterRun_) return;
+    if (run_->state.scriptRunning != 0) {
+      CRunTestScript* panel = runPanel();
+      if (!panel || !panel->stopRun()) return;
+    }
+    closeAfterRun_ = true;
+    return;
+  }
   closing_ = true;
   int rememberedAnswer = 0;
   shutdownStep("reading the remembered T635 answer",

@@ -216,9 +216,10 @@ void CRunTestScript::startRun() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
-void CRunTestScript::stopRun() {
+bool CRunTestScript::stopRun() {
+  if (!window_) return false;
   CMenueDlg& window = *window_;
-  if (RunSelection::stopNeedsQuestion() && !window.ConfirmUserBreak()) return;
+  if (RunSelection::stopNeedsQuestion() && !window.ConfirmUserBreak()) return false;
   run_->setFocus();
   window.runDisplay().closePhoneUnderTestWindow();
   window.run().clinInfo();
@@ -226,6 +227,7 @@ void CRunTestScript::stopRun() {
   window.runDisplay().setStepProgressText("");
   window.runDisplay().setCompleteProgressText("");
   window.StopRun();
+  return true;
 }
 
 void CRunTestScript::keyPressEvent(QKeyEvent* event) {

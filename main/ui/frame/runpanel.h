@@ -74,6 +74,11 @@ class CRunTestScript : public QDialog {
   virtual void OnSelchangeScript();
   virtual void OnRunButton();
 
+ public:
+  // Stop: asks the technician (unless the answer is remembered) and breaks the running test off;
+  // false when the technician kept the run going.
+  bool stopRun();
+
  protected:
   // Fills the three choices from the phone list; false when it cannot be read.
   virtual bool LoadPhoneList(bool keepInfo);
@@ -83,7 +88,6 @@ class CRunTestScript : public QDialog {
 
  private:
   void startRun();
-  void stopRun();
   // The choice as the model holds it, into the three lists and the run button.
   void showSelection();
   // The compact panel's test entry is the main panel's too.

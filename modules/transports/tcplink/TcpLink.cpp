@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ProductModule.h"
+#include "RunHooks.h"
 #include "common/TransportWaits.h"
 #include "platform/clock/clock.h"
 
@@ -132,6 +133,10 @@ bool TcpLink::readAttempt(std::string& reply, int64_t deadline) {
     int wait = platform::scaledWaitMs(transportwaits::kTcpReadable);
     bool cutByDeadline = left < wait;
     if (!boundReceives(cutByDeadline ? static_cast<int>(left) : wait)) break;
+    if (runhooks::replyWaitsPump() && !pumpedWaitReadable(cutByDeadline ? static_cast<int>(left) : wait)) {
+      if (cutByDeadline) throwTransportException(10005);
+      break;
+    }
     long n = receive(socketHandle, buffer, sizeof buffer);
     if (n == kTimedOut && cutByDeadline) throwTransportException(10005);
     if (n == kTimedOut) break;
@@ -155,6 +160,19 @@ bool TcpLink::readAttempt(std::string& reply, int64_t deadline) {
   if (text.empty()) return false;
   reply = text;
   return true;
+}
+
+bool TcpLink::pumpedWaitReadable(int waitMs) {
+  constexpr int kSliceMs = 50;
+  const int64_t until = platform::msSinceStart() + waitMs;
+  for (;;) {
+    // A Stop pumped in here may have reset the instrument and closed this link.
+    if (runhooks::stopRequested() || !connected) throwTransportException(10005);
+    const int64_t left = until - platform::msSinceStart();
+    if (left <= 0) return false;
+    if (waitReadable(socketHandle, static_cast<int>(std::min<int64_t>(left, kSliceMs))) != Wait::TimedOut) return true;
+    runhooks::pumpMessages();
+  }
 }
 
 bool TcpLink::boundReceives(int waitMs) {

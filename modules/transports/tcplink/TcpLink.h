@@ -25,6 +25,9 @@ class TcpLink : public TransportBase {
   bool readAttempt(std::string& reply, int64_t deadline);
   // Makes the socket's receives wait at most waitMs; the option is set only when the wait changes.
   bool boundReceives(int waitMs);
+  // Sits out at most waitMs for input in short slices, pumping the window's messages between
+  // them; true once input (or an error) is there. Throws "no answer" once the run is stopped.
+  bool pumpedWaitReadable(int waitMs);
   [[noreturn]] void throwSocketError(int winsockError);
 
   platform::net::Socket socketHandle = platform::net::kInvalidSocket;

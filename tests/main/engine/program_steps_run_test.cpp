@@ -7,8 +7,10 @@
 #include <regex>
 
 #include "AccessPoint.h"
+#include "TransportInterface.h"
 #include "WifiSteps.h"
 #include "accesspointsim.h"
+#include "filehelpers.h"
 #include "linedevice.h"
 #include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
@@ -55,6 +57,16 @@ TEST_F(ProgramStepsRun, AnAccessoryThatNeverEndsItsLineEndsTheRunWithABoxNamingT
   ASSERT_FALSE(op.icons.empty());
   EXPECT_EQ(op.icons.back(), RunOperator::Icon::Error);
   EXPECT_EQ(run.state.scriptRunning, 0);
+  // The run that ended on the exception lets the test set's transport go.
+  ASSERT_NE(run.currentTransport, nullptr);
+  EXPECT_FALSE(run.currentTransport->connected);
+}
+
+// A script that opens the command channel and never ends it: the run's end closes it.
+TEST_F(ProgramStepsRun, TheRunsEndClosesTheCommandChannel) {
+  runScript({"INIT_CMD,12,9600,NONE,200", "SND_CMD,HELLO"});
+  EXPECT_FALSE(run.commandChannel().isOpen());
+  EXPECT_EQ(display.result, "PASS");
 }
 
 struct StoppedQuery {
@@ -63,10 +75,21 @@ struct StoppedQuery {
   bool overTheTestSet;  // else over the command channel
 };
 
-class AQueryStoppedMidWait : public ProgramStepsRun, public ::testing::WithParamInterface<StoppedQuery> {};
+class AQueryStoppedMidWait : public ProgramStepsRun, public ::testing::WithParamInterface<StoppedQuery> {
+ protected:
+  // The query was sent once and wrote no line; the stop is the run's record.
+  void expectEndedAtTheFirstPoll() {
+    vs sent = GetParam().overTheTestSet ? set.commands() : accessory.lines();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "STATE?"), 1);
+    EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL", "Print-out|FAIL"}));
+    // The time line depends on how far the run had come; the query adds no line of its own.
+    EXPECT_EQ(std::regex_replace(resultFile(), std::regex("TIME,[^\r]*\r\n"), ""),
+              "TEST REPORT xxxxxxxxxxxxxxx\r\nUSER_BREAK\r\nResult: FAIL (1 failed) 4-0,\r\n");
+  }
+};
 
 // The Stop button during the first pause of a query that waits 30 s for an answer that never
-// comes: the query is not sent again and writes no line; the stop is the run's record.
+// comes: the query is not sent again.
 TEST_P(AQueryStoppedMidWait, EndsAtTheNextPoll) {
   set.setAnswer("STATE?", "BUSY");
   bool stopped = false;
@@ -78,12 +101,28 @@ TEST_P(AQueryStoppedMidWait, EndsAtTheNextPoll) {
   };
   runScript(GetParam().script);
   ASSERT_TRUE(stopped);
-  vs sent = GetParam().overTheTestSet ? set.commands() : accessory.lines();
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), "STATE?"), 1);
-  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL", "Print-out|FAIL"}));
-  // The time line depends on how far the run had come; the query adds no line of its own.
-  EXPECT_EQ(std::regex_replace(resultFile(), std::regex("TIME,[^\r]*\r\n"), ""),
-            "TEST REPORT xxxxxxxxxxxxxxx\r\nUSER_BREAK\r\nResult: FAIL (1 failed) 4-0,\r\n");
+  expectEndedAtTheFirstPoll();
+}
+
+// The click on Stop arrives during the first pause and is dispatched by the query's own message
+// pump after it: the query ends there, before it asks again.
+TEST_P(AQueryStoppedMidWait, EndsWhenItsPumpDeliversTheClick) {
+  set.setAnswer("STATE?", "BUSY");
+  bool clickWaiting = false, stopped = false;
+  Waits::onSleep = [&] {
+    if (Waits::sleeps.back() == 500 && !stopped) clickWaiting = true;
+  };
+  setMessagePumpHook([&] {
+    if (!clickWaiting) return false;
+    clickWaiting = false;
+    stopped = true;
+    run.requestUserBreak();
+    return true;
+  });
+  runScript(GetParam().script);
+  setMessagePumpHook(nullptr);
+  ASSERT_TRUE(stopped);
+  expectEndedAtTheFirstPoll();
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, AQueryStoppedMidWait,
@@ -131,7 +170,8 @@ TEST_F(WifiStationRun, TheConnectedPhoneFailsOnItsReceivePacketErrorRate) {
   runScript({"WIFI_TEST"});
   EXPECT_EQ(ap.requests().size(), 6u);  // switched into the test set-up and back
   vs lines = adapter.lines();
-  EXPECT_EQ(vs(lines.end() - 6, lines.end()), (vs{"PING 192.168.0.10", "ARP?", "WLAN?", "PORT 3 CLR", "WLAN SLEEP", "ERR?"}));
+  EXPECT_EQ(vs(lines.end() - 6, lines.end()),
+            (vs{"PING 192.168.0.10", "ARP?", "WLAN?", "PORT 3 CLR", "WLAN SLEEP", "ERR?"}));
   EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "WiFi connect|PASS", "WiFi TX PER(100)|PASS",
                                     "WiFi RX PER(100)|FAIL", "Print-out|FAIL", "Test finished|"}));
   EXPECT_EQ(display.rows[3], (std::array<std::string, 6>{"WiFi RX PER(100)", "0.0", "4.0", "5.0", "%", "FAIL"}));

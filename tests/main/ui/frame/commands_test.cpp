@@ -488,13 +488,13 @@ TEST(MainWindowShutDown, CloseBoxEndsWithTheCancelResultAndKeepsTheCompactView) 
   EXPECT_EQ(station.updateSetting("Talvir_Start", "View"), "1");
   EXPECT_EQ(station.updateSetting("Talvir_Start", "Left"), "-999");
 
-  // Escape takes the same road: the shut-down runs (the run selection is saved).
+  // Escape does not take that road: the window stays and no shut-down runs.
   Station other;
   auto second = other.window();
   second->OnInitDialog();
   QTest::keyClick(second.get(), Qt::Key_Escape);
-  EXPECT_FALSE(second->isVisible());
-  EXPECT_FALSE(other.read("Data/Init/run_combo.ini").empty());
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_TRUE(other.read("Data/Init/run_combo.ini").empty());
 }
 
 TEST(MainWindowShutDown, ClosingTheCompactWindowClosesTheProgram) {

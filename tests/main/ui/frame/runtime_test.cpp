@@ -336,12 +336,12 @@ TEST(RunTimeWindows, PeriodicSynchronisationWaitsForTheEndOfATest) {
     window->OnInitDialog();
     station.log.calls.clear();
     QWidget* waiting = window->findChild<QWidget*>(QStringLiteral("1258"));
-    mainRunPanel->SetRunButtonText(QStringLiteral("Stop Test Script"));
+    window->run().state.runInProgress = true;
     window->OnTimer(CMenueDlg::kSyncTimer);
     EXPECT_TRUE(station.log.calls.empty());
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_EQ(window->timerPeriod(CMenueDlg::kSyncTimer), 30000);
-    mainRunPanel->SetRunButtonText(QStringLiteral("Run Test Script"));
+    window->run().state.runInProgress = false;
     window->OnTimer(CMenueDlg::kSyncTimer);
     EXPECT_EQ(station.log.calls, std::vector<std::string>{c.call});
     EXPECT_FALSE(waiting->isVisible());

@@ -1,0 +1,215 @@
+// The main window while a run is in progress, at the demonstration station (the T610 plug-in over
+// TCP against the simulated test set): closing the window breaks the run off as Stop does and closes
+// once the run has ended; the periodic synchronisation waits for a stopped run to unwind; Escape
+// never closes the window.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+#include "ReportSummary.h"
+#include "RunController.h"
+#include "demostation.h"
+#include "frame/compactdlg.h"
+#include "frame/frameglobals.h"
+#include "frame/menuedlg.h"
+#include "frame/runpanel.h"
+#include "frame/tabctrl.h"
+#include "frame/tabrunning.h"
+#include "scpisim.h"
+#include "tests/main/engine/scripted_operator.h"
+#include "tests/main/ui/frame/station.h"
+
+namespace {
+
+using uitest::Station;
+using vs = std::vector<std::string>;
+
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+SYSTEMTIME pinnedTime() {
+  SYSTEMTIME t{};
+  t.wYear = 2026;
+  t.wMonth = 12;
+  t.wDay = 17;
+  t.wHour = 9;
+  t.wMinute = 5;
+  return t;
+}
+
+// What a run broken off at its prompt left behind.
+struct Outcome {
+  vs rows;           // the Running tab's rows, "item|verdict"
+  vs commandsAfter;  // what the test set received after the prompt
+  std::string resultFile;
+  std::string summary;
+  bool windowOpen = true;
+};
+
+// The demonstration station with a script whose prompt comes before the steps that reach the test
+// set; the technician breaks the run off while the prompt is open.
+class RunInProgress : public ::testing::Test {
+ protected:
+  RunInProgress() {
+    station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
+    demo::writeStation(station.folder(), server.port());
+    station.write("Data/Scripts/DEMO.RBT",
+                  "FIXTEXT,Demonstration station\nMESSAGE,Place the phone in the test fixture and press CONTINUE.\n"
+                  "SCPI_CMD,:SYST:BEEP,1\nPOW_MEAS,AVG\nTIME_STAMP,Test finished\n");
+    reportsummary::setClock(&pinnedTime);
+  }
+  ~RunInProgress() override { reportsummary::setClock(nullptr); }
+
+  // Runs the script; at the prompt, breakOff acts on the window (the prompt then answers CONTINUE).
+  Outcome runBrokenOff(const std::function<void(CMenueDlg&)>& breakOff) {
+    std::unique_ptr<CMenueDlg> w;
+    size_t sentBefore = 0;
+    station.runOperator = [&](CMenueDlg&) {
+      auto op = std::make_unique<enginetest::ScriptedOperator>();
+      enginetest::ScriptedOperator::Expectation prompt("decision", "Place the phone in the test fixture", 1);
+      prompt.action = [&] {
+        sentBefore = set.commands().size();
+        breakOff(*w);
+      };
+      op->expect(prompt);
+      return op;
+    };
+    w = station.moduleWindow();
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+
+    Outcome outcome;
+    CTabRunning* tab = w->runningTab();
+    for (int row = 0; row < tab->GetResultCount(); ++row)
+      outcome.rows.push_back(tab->GetResultItemText(row, 0).toStdString() + "|" +
+                             tab->GetResultItemText(row, 5).toStdString());
+    const vs commands = set.commands();
+    outcome.commandsAfter.assign(commands.begin() + static_cast<std::ptrdiff_t>(sentBefore), commands.end());
+    outcome.resultFile = std::regex_replace(station.read("Results/xxxxxxxxxxxxxxx.txt"),
+                                            std::regex("[0-9]{2}:[0-9]{2}:[0-9]{2}"), "hh:mm:ss");
+    outcome.summary = station.read("Results/report summary.csv");
+    outcome.windowOpen = w->isVisible();
+    std::filesystem::remove_all(station.folder() / "Results");
+    return outcome;
+  }
+
+  sim::TestSet set{"T610"};
+  sim::TcpServer server{set};
+  Station station;
+  CurrentFolder current{station.folder()};
+};
+
+// The title bar's close (and Alt+F4, which reaches the window as the same close) during a run asks
+// as Stop asks; confirmed, the run ends as a stopped run does, and only then the window closes.
+TEST_F(RunInProgress, ClosingTheWindowEndsTheRunAsStopDoesBeforeItCloses) {
+  const Outcome stopped =
+      runBrokenOff([](CMenueDlg&) { QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton); });
+  ASSERT_TRUE(stopped.windowOpen);
+  ASSERT_NE(std::find(stopped.rows.begin(), stopped.rows.end(), ">> USER BREAK <<|FAIL"), stopped.rows.end());
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+
+  bool openAtTheRunEnd = false;
+  const Outcome closed = runBrokenOff([&](CMenueDlg& window) {
+    window.run().runEnded = [&, &run = window.run(), chained = window.run().runEnded] {
+      openAtTheRunEnd = window.isVisible() && run.currentProduct != nullptr;
+      chained();
+    };
+    window.close();
+    EXPECT_TRUE(window.isVisible());  // the run is still unwinding
+  });
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 2);
+  EXPECT_TRUE(openAtTheRunEnd);
+  EXPECT_FALSE(closed.windowOpen);
+  // Nothing more, and nothing else, for the abandoned phone than a Stop writes.
+  EXPECT_EQ(closed.rows, stopped.rows);
+  EXPECT_EQ(closed.resultFile, stopped.resultFile);
+  EXPECT_EQ(closed.summary, stopped.summary);
+  EXPECT_EQ(std::count(closed.commandsAfter.begin(), closed.commandsAfter.end(), ":SYST:BEEP"), 0);
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+}
+
+// Kept running: the window stays open and the run goes on to its end.
+TEST_F(RunInProgress, ARefusedCloseLetsTheRunGoOn) {
+  station.userBreakAnswer = false;
+  const Outcome kept = runBrokenOff([](CMenueDlg& window) { window.close(); });
+  EXPECT_TRUE(kept.windowOpen);
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+  EXPECT_NE(std::find(kept.commandsAfter.begin(), kept.commandsAfter.end(), ":SYST:BEEP,1"), kept.commandsAfter.end());
+  EXPECT_EQ(std::find(kept.rows.begin(), kept.rows.end(), ">> USER BREAK <<|FAIL"), kept.rows.end());
+}
+
+// The compact window's close during a run takes the same road, and closes both windows at the end.
+TEST_F(RunInProgress, TheCompactWindowsCloseEndsTheRunFirst) {
+  const Outcome closed = runBrokenOff([](CMenueDlg& window) {
+    window.m_bUseCompactView = true;
+    window.EnterCompactView();
+    ASSERT_NE(window.compactWindow(), nullptr);
+    window.compactWindow()->close();
+    EXPECT_NE(window.compactWindow(), nullptr);
+  });
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+  EXPECT_NE(std::find(closed.rows.begin(), closed.rows.end(), ">> USER BREAK <<|FAIL"), closed.rows.end());
+  EXPECT_FALSE(closed.windowOpen);
+}
+
+// The synchronisation timer asks the run whether it is in progress: after Stop the run button reads
+// "Run Test Script" at once, but the stopped run is still unwinding out of its step.
+TEST_F(RunInProgress, TheSynchronisationWaitsUntilAStoppedRunHasUnwound) {
+  station.setUpdateSetting("SyncSettings", "UpdateMethod", "0");
+  station.setUpdateSetting("SyncSettings", "TimeCycle", "1");
+  QString caption;
+  bool waitingShown = false;
+  int retry = 0;
+  vs callsDuringUnwinding;
+  const Outcome stopped = runBrokenOff([&](CMenueDlg& window) {
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    caption = mainRunPanel->GetRunButtonText();
+    station.log.calls.clear();
+    window.OnTimer(CMenueDlg::kSyncTimer);
+    callsDuringUnwinding = station.log.calls;
+    waitingShown = window.findChild<QWidget*>(QStringLiteral("1258"))->isVisible();
+    retry = window.timerPeriod(CMenueDlg::kSyncTimer);
+  });
+  EXPECT_EQ(caption, QStringLiteral("Run Test Script"));
+  EXPECT_EQ(callsDuringUnwinding, vs{});
+  EXPECT_TRUE(waitingShown);
+  EXPECT_EQ(retry, 30000);
+  EXPECT_TRUE(stopped.windowOpen);
+}
+
+// Escape, from whichever page has the focus, leaves the window open; the title bar still closes it.
+TEST(MainWindowKeys, EscapeNeverClosesTheMainWindow) {
+  Station station;
+  auto window = station.window();
+  window->OnInitDialog();
+  ASSERT_TRUE(window->isVisible());
+  CTabCtrlSSL* tabs = window->tabControl();
+  for (int page = 0; page < tabs->count(); ++page) {
+    SCOPED_TRACE(page);
+    tabs->setCurrentIndex(page);
+    QWidget* target = window->tabPage(page);
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+  }
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_TRUE(window->isVisible());
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
