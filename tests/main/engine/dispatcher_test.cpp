@@ -2,6 +2,8 @@
 // protocol of technology words, the "isn't supported" box and the end of every step.
 #include <gtest/gtest.h>
 
+#include "AgpsSteps.h"
+#include "RunConfigFields.h"
 #include "RunDataNames.h"
 #include "engine_fixture.h"
 #include "filehelpers.h"
@@ -161,6 +163,27 @@ TEST_F(Dispatcher, T790WordsGoToTheT790Dispatcher) {
   EXPECT_EQ(seen, vs{"T790_ANYTHING|1"});
   EXPECT_EQ(run.state.runResults, vs{"T790 line"});
   EXPECT_EQ(pumps, 2);
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// The A-GPS words ask the product for CDMA before anything else: without it, the not-supported box
+// and nothing of the step (no proxy, no row).
+TEST_F(Dispatcher, AgpsWordsNeedAProductWithCdma) {
+  runconfig::agpsTestEnabled(common) = 1;
+  for (const char* word : {"AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_LIMIT_CHECK", "AGPS_STOP"}) {
+    // The start reads the GPS simulator settings first, which this station does not have.
+    if (std::string(word) == "AGPS_START") op.expectMessage("Transport of T610 isn't TCPIP!");
+    op.expect({"okcancel", std::string("The command ") + word + " isn't supported by T610!", 1});
+    dispatch(word, {"1", "2"});
+  }
+  EXPECT_TRUE(display.rows.empty());
+  EXPECT_EQ(common.Sv_Pfc, 0);
+  EXPECT_EQ(run.agps().agpsProxyState, 1);
 }
 
 }  // namespace
