@@ -5,7 +5,9 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "agpsclock.h"
 #include "is801errors.h"
 
 namespace {
@@ -109,6 +111,29 @@ TEST(Is801Errors, EveryCodeOnceWithItsTextByteForByte) {
   EXPECT_EQ(empty, 4);
   EXPECT_EQ(agps::Is801ErrorText(128), nullptr);
   EXPECT_EQ(agps::Is801ErrorText(-1), nullptr);
+}
+
+// The libraries' time of day and waits go through hooks a test installs; null restores the
+// defaults.
+SYSTEMTIME fixedTime() {
+  SYSTEMTIME t;
+  t.wYear = 2026, t.wMonth = 12, t.wDay = 18, t.wHour = 4, t.wMinute = 5;
+  return t;
+}
+std::vector<uint32_t> slept;
+void recordSleep(uint32_t ms) { slept.push_back(ms); }
+
+TEST(AgpsClock, TimeOfDayAndSleepThroughTheirHooks) {
+  agps::setTimeOfDay(&fixedTime);
+  agps::setSleeper(&recordSleep);
+  EXPECT_EQ(agps::timeOfDay().wMinute, 5);
+  agps::sleepMs(1500);
+  EXPECT_EQ(slept, std::vector<uint32_t>{1500});
+  agps::setTimeOfDay(nullptr);
+  agps::setSleeper(nullptr);
+  EXPECT_GE(agps::timeOfDay().wYear, 2020);
+  agps::sleepMs(0);
+  EXPECT_EQ(slept.size(), 1u);
 }
 
 }  // namespace

@@ -155,6 +155,19 @@ TEST(ComClassTable, CreatesByClassIdAndProgIdAndCountsObjects) {
     Ptr<IDispatch> asDispatch;
     ASSERT_EQ(counter.queryInto(IID_IDispatch, asDispatch), S_OK);
     EXPECT_EQ(static_cast<IDispatch*>(counter.get()), asDispatch.get());
+    // Values holding the interface keep the object alive on their own.
+    {
+      Variant held(asDispatch.get());
+      Variant copy;
+      ASSERT_EQ(held.changeType(VT_DISPATCH, &copy), S_OK);
+      EXPECT_EQ(copy.dispatch(), asDispatch.get());
+      EXPECT_EQ(copy.changeType(VT_I4, &held), DISP_E_TYPEMISMATCH);
+      asDispatch.reset();
+      counter.reset();
+      EXPECT_EQ(testModule.objects(), 1);
+      ASSERT_EQ(copy.dispatch()->QueryInterface(ICounter::iid, counter.putVoid()), S_OK);
+    }
+    EXPECT_EQ(testModule.objects(), 1);
     Ptr<IClassFactory> wrong;
     EXPECT_EQ(counter.queryInto(IID_IClassFactory, wrong), E_NOINTERFACE);
     EXPECT_FALSE(wrong);

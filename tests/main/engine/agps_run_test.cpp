@@ -137,6 +137,18 @@ TEST_F(AgpsRun, ASessionThatNeverSucceedsFailsAfterEveryAttemptAndItsWait) {
   EXPECT_EQ(run.state.agpsStartStatus, 0);
 }
 
+// Without the GPS simulator's settings the start says why and takes the step's addresses; the debug
+// level is clamped to 16 bits.
+TEST_F(AgpsRun, WithoutSimulatorSettingsTheStepsAddressesServe) {
+  writeDeviceSettings(dir, "T610", "TCP");
+  dir.write("Data/Init/updatesetting.ini", "[AGPSLogging]\r\nLoggingMethod=70000\r\n");
+  op.expectMessage("Transport of T610 isn't TCPIP!");
+  runScript({"AGPS_START,10.0.0.1,10.0.0.2,4001.7", "AGPS_STOP"});
+  const auto calls = proxy.calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[1].arguments, (vs{"10.0.0.1", "10.0.0.2", "4001", "40", "32767"}));
+}
+
 TEST_F(AgpsRun, AStartThatDoesNotReachStatusFourFails) {
   proxy.startStatus = 1;
   runScript({"AGPS_START"});
