@@ -197,7 +197,7 @@ const std::vector<StepEntry>& inertSteps() {
                              "USR_RBER_ALL",
                              "WIFI_START",
                              "WIFI_STOP"})
-      words.push_back({word, 0, nullptr});
+      words.push_back({word, 0, [](StepCall&) {}});
     return words;
   }();
   return table;

@@ -1,6 +1,5 @@
 // The run start, its checks and the run end (the "Run Test Script" path of the main window).
 #include "RunController.h"
-#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
@@ -8,6 +7,7 @@
 #include "BasicException.h"
 #include "CommonTechnology.h"
 #include "CouplingMeasurement.h"
+#include "MenueLogger.h"
 #include "ProductModule.h"
 #include "RunDataNames.h"
 #include "RunEvents.h"
@@ -114,6 +114,7 @@ RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFacto
   tables_.add(technologySteps());
   tables_.add(accessorySteps());
   tables_.add(agpsSteps());
+  tables_.add(unbuiltSteps());
   hookedRun = this;
   runhooks::setMessagePump(&pumpThroughTheWindow);
   runhooks::setStopQuery(&technicianStopped);

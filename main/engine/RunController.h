@@ -90,6 +90,12 @@ class RunController {
   // ---- Dispatcher ----
   int dispatchScriptCommand(std::string word, std::vector<std::string>* fields);
   StepTables& stepTables() { return tables_; }
+  // Whether the dispatcher routes the upper-cased word to a handler of its own, or to another
+  // dispatcher (the T790 group); an unrecognised word is not routed.
+  bool routesStep(const std::string& word) const;
+  // Whether this build can carry out a routed word: its handler exists (for the T790 group: the
+  // T790 dispatcher is installed). A routed word without one fails its step visibly.
+  bool hasStepHandler(const std::string& word) const;
   // The T790 dispatcher that words beginning with "T790_" go to (with the field list and the run's
   // result lines); none is installed until the T790 session exists.
   std::function<void(const std::string&, std::vector<std::string>*, std::vector<std::string>*)> t790Dispatcher;

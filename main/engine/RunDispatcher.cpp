@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "CommonTechnology.h"
+#include "MenueLogger.h"
 #include "ProductModule.h"
 #include "RunController.h"
 #include "RunDataNames.h"
@@ -18,7 +19,19 @@ std::string upperCased(std::string word) {
   return word;
 }
 
+bool isT790Word(const std::string& word) { return word.compare(0, 5, "T790_") == 0; }
+
 }  // namespace
+
+bool RunController::routesStep(const std::string& word) const {
+  return isT790Word(word) || tables_.find(word) != nullptr;
+}
+
+bool RunController::hasStepHandler(const std::string& word) const {
+  if (isT790Word(word)) return static_cast<bool>(t790Dispatcher);
+  const StepEntry* entry = tables_.find(word);
+  return entry != nullptr && entry->handler != nullptr;
+}
 
 int RunController::dispatchScriptCommand(std::string word, std::vector<std::string>* fieldList) {
   word = upperCased(std::move(word));
@@ -32,18 +45,21 @@ int RunController::dispatchScriptCommand(std::string word, std::vector<std::stri
   if (state.scriptRunning == 0) return 0;
 
   StepCall call(*this, word, fields);
-  if (word.compare(0, 5, "T790_") == 0) {
-    if (t790Dispatcher) t790Dispatcher(word, &fields, &state.runResults);
+  if (routesStep(word) && !hasStepHandler(word)) {
+    // A word of the vocabulary that this build cannot carry out fails, so that a script holding it
+    // never passes without having tested anything.
+    LOG4CXX_INFO(menueLogger(), word + " is not part of this build.");
+    recordFailLine(word + " is not part of this build,,,,,FAIL", "9-0,");
+  } else if (isT790Word(word)) {
+    t790Dispatcher(word, &fields, &state.runResults);
   } else if (const StepEntry* entry = tables_.find(word)) {
-    if (entry->handler != nullptr) {
-      if (fields.size() < entry->fields) {
+    if (fields.size() < entry->fields) {
+      recordFailLine(word + ": missing parameter,,,,,FAIL", "");
+    } else {
+      try {
+        entry->handler(call);
+      } catch (const MissingField&) {
         recordFailLine(word + ": missing parameter,,,,,FAIL", "");
-      } else {
-        try {
-          entry->handler(call);
-        } catch (const MissingField&) {
-          recordFailLine(word + ": missing parameter,,,,,FAIL", "");
-        }
       }
     }
   }

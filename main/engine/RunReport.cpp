@@ -61,7 +61,8 @@ void RunController::AddResult(const std::array<std::string, 6>& row) {
     text = platform::formatC("FAIL (%d)", state.failedResultCount);
   }
   display.setResultText(text);
-  if (mode != 0 && currentProduct != nullptr && currentProduct->getModuleName() == "T610" && !stoppingAgpsAfterFail) {
+  if (mode != 0 && currentProduct != nullptr && currentProduct->getModuleName() == "T610" &&
+      hasStepHandler("AGPS_STOP") && !stoppingAgpsAfterFail) {
     stoppingAgpsAfterFail = true;
     try {
       dispatchScriptCommand("AGPS_STOP", nullptr);

@@ -1,6 +1,8 @@
 #include "StepTables.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "CommonTechnology.h"
@@ -58,7 +60,14 @@ void StepTables::add(const std::vector<StepEntry>& table) {
   for (const StepEntry& entry : table) {
     char letter = entry.word[0];
     if (!hasGroup(letter)) throw std::logic_error(std::string("step word outside the letter groups: ") + entry.word);
-    groups_[static_cast<size_t>(letter - 'A')].push_back(&entry);
+    std::vector<const StepEntry*>& group = groups_[static_cast<size_t>(letter - 'A')];
+    auto same = std::find_if(group.begin(), group.end(),
+                             [&](const StepEntry* known) { return std::strcmp(known->word, entry.word) == 0; });
+    if (same == group.end()) {
+      group.push_back(&entry);
+    } else if ((*same)->handler == nullptr && entry.handler != nullptr) {
+      *same = &entry;
+    }
   }
 }
 
@@ -67,4 +76,11 @@ const StepEntry* StepTables::find(const std::string& word) const {
   for (const StepEntry* entry : groups_[static_cast<size_t>(word[0] - 'A')])
     if (word == entry->word) return entry;
   return nullptr;
+}
+
+const std::vector<StepEntry>& unbuiltSteps() {
+  // None at present: the A-GPS words have their steps (AgpsSteps), and the T790 group goes to the
+  // T790 dispatcher, whose absence fails those steps.
+  static const std::vector<StepEntry> table;
+  return table;
 }

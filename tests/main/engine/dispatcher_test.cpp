@@ -154,7 +154,6 @@ TEST_F(Dispatcher, AUserBreakMarksTheRunStateStopped) {
 
 TEST_F(Dispatcher, T790WordsGoToTheT790Dispatcher) {
   vs seen;
-  dispatch("T790_CMD", {"x"});  // none installed: nothing happens
   run.t790Dispatcher = [&](const std::string& word, vs* fields, vs* results) {
     seen.push_back(word + "|" + (*fields)[0]);
     results->push_back("T790 line");
@@ -162,7 +161,32 @@ TEST_F(Dispatcher, T790WordsGoToTheT790Dispatcher) {
   dispatch("t790_anything", {"1"});
   EXPECT_EQ(seen, vs{"T790_ANYTHING|1"});
   EXPECT_EQ(run.state.runResults, vs{"T790 line"});
-  EXPECT_EQ(pumps, 2);
+  EXPECT_TRUE(display.rowItems().empty());
+  EXPECT_EQ(pumps, 1);
+}
+
+// A routed word that this build cannot carry out fails its step with a row naming it; a table that
+// brings the word's handler replaces the failure, whichever table was added first.
+TEST_F(Dispatcher, ARoutedWordWithoutAHandlerFailsUntilItsHandlerIsAdded) {
+  static int probes = 0;
+  static const std::vector<StepEntry> placeholder = {{"BUILD_PROBE", 0, nullptr}};
+  static const std::vector<StepEntry> built = {{"BUILD_PROBE", 0, [](StepCall&) { ++probes; }}};
+  run.stepTables().add(placeholder);
+  dispatch("t790_connect", {"x"});  // no T790 dispatcher installed
+  dispatch("BUILD_PROBE");
+  EXPECT_EQ(display.rowItems(),
+            (vs{"T790_CONNECT is not part of this build|FAIL", "BUILD_PROBE is not part of this build|FAIL"}));
+  EXPECT_EQ(common.Sv_Pfc, 2);
+  EXPECT_EQ(common.failureCodes, "9-0,");
+
+  run.stepTables().add(built);
+  run.stepTables().add(placeholder);
+  EXPECT_TRUE(run.hasStepHandler("BUILD_PROBE"));
+  display.rows.clear();
+  dispatch("BUILD_PROBE");
+  EXPECT_EQ(probes, 1);
+  EXPECT_TRUE(display.rowItems().empty());
+  EXPECT_EQ(common.Sv_Pfc, 2);
 }
 
 }  // namespace
