@@ -53,8 +53,9 @@ void CouplingMeasurement::calibrateAgps() {
     progress(90, "Starting AGPS");
     if (state.agpsStartStatus != 4) {
       // Without a started proxy no session can give a ratio: the calibration ends here and the
-      // measurement with its error box.
+      // measurement with its error box. A proxy that was created but did not start is released.
       rundatanames::stopFlag(c) = true;
+      dispatch("AGPS_STOP");
       return;
     }
 

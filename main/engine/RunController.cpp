@@ -3,6 +3,7 @@
 
 #include <log4cxx/logger.h>
 
+#include "AgpsSteps.h"
 #include "BasicException.h"
 #include "CommonTechnology.h"
 #include "CouplingMeasurement.h"
@@ -112,6 +113,7 @@ RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFacto
       registryFactory_(std::move(registryFactory)),
       events_(std::make_unique<RunEventHandlers>(*this)),
       coupling_(std::make_unique<CouplingMeasurement>(*this)),
+      agps_(std::make_unique<AgpsSteps>(*this)),
       channel_([this] { return GetElapsedTimeText(); }, [this] { return state.scriptName; }) {
   tables_.add(eventKeySteps());
   tables_.add(commonInterfaceSteps());
@@ -119,6 +121,7 @@ RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFacto
   tables_.add(inertSteps());
   tables_.add(technologySteps());
   tables_.add(accessorySteps());
+  tables_.add(agpsSteps());
   tables_.add(unbuiltSteps());
   hookedRun = this;
   runhooks::setMessagePump(&pumpThroughTheWindow);

@@ -16,6 +16,7 @@
 #include "StepTables.h"
 #include "portchannel.h"
 
+class AgpsSteps;
 class CommonTechnology;
 class CouplingMeasurement;
 class ProductModule;
@@ -116,6 +117,9 @@ class RunController {
   // The wizard's Save Values: no later measurement offers to add to the remembered phone's values.
   void ClearFormerCouplingImei();
   CouplingMeasurement& couplingMeasurement() { return *coupling_; }
+
+  // ---- A-GPS steps (their proxy outlives a run) ----
+  AgpsSteps& agps() { return *agps_; }
 
   // ---- Run events ----
   void hookRunningEvents();
@@ -273,6 +277,7 @@ class RunController {
   StepTables tables_;
   std::unique_ptr<RunEventHandlers> events_;
   std::unique_ptr<CouplingMeasurement> coupling_;
+  std::unique_ptr<AgpsSteps> agps_;
   CommandChannel channel_;
   // Shared with the shut-down's connect thread, which clears it when the connect returns.
   std::shared_ptr<std::atomic<bool>> shutDownConnectBusy_ = std::make_shared<std::atomic<bool>>(false);

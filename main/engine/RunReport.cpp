@@ -31,6 +31,10 @@ bool validFileNameIdentity(const std::string& text) {
   return true;
 }
 
+// Set while a failed result's AGPS_STOP runs: a FAIL row that this stop itself writes (its
+// "not supported" line when the technician cancels the box) does not dispatch it again.
+bool stoppingAgpsAfterFail = false;
+
 }  // namespace
 
 void RunController::AddResult(const std::array<std::string, 6>& row) {
@@ -57,11 +61,17 @@ void RunController::AddResult(const std::array<std::string, 6>& row) {
     text = platform::formatC("FAIL (%d)", state.failedResultCount);
   }
   display.setResultText(text);
-  // Without an A-GPS session in this build there is nothing to stop (and no failed row to add for
-  // the stop itself).
   if (mode != 0 && currentProduct != nullptr && currentProduct->getModuleName() == "T610" &&
-      hasStepHandler("AGPS_STOP"))
-    dispatchScriptCommand("AGPS_STOP", nullptr);
+      hasStepHandler("AGPS_STOP") && !stoppingAgpsAfterFail) {
+    stoppingAgpsAfterFail = true;
+    try {
+      dispatchScriptCommand("AGPS_STOP", nullptr);
+    } catch (...) {
+      stoppingAgpsAfterFail = false;
+      throw;
+    }
+    stoppingAgpsAfterFail = false;
+  }
 }
 
 std::string RunController::askFileNameIdentity(const std::string& prompt, const std::string& current) {

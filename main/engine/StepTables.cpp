@@ -79,12 +79,8 @@ const StepEntry* StepTables::find(const std::string& word) const {
 }
 
 const std::vector<StepEntry>& unbuiltSteps() {
-  // The A-GPS position session needs the GPS interface proxy, which this build does not have.
-  static const std::vector<StepEntry> table = {
-      {"AGPS_START", 0, nullptr},
-      {"AGPS_ESTABLISH_SESSION", 0, nullptr},
-      {"AGPS_LIMIT_CHECK", 0, nullptr},
-      {"AGPS_STOP", 0, nullptr},
-  };
+  // None at present: the A-GPS words have their steps (AgpsSteps), and the T790 group goes to the
+  // T790 dispatcher, whose absence fails those steps.
+  static const std::vector<StepEntry> table;
   return table;
 }

@@ -12,10 +12,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
 namespace platform::ftp::detail {
+
+namespace fs = std::filesystem;
 
 namespace ftpsession {
 

@@ -13,6 +13,7 @@
 #include "basicinterpreter.h"
 #include "coupling_fakes.h"
 #include "engine_fixture.h"
+#include "gpsproxysim.h"
 
 namespace cplmeasuretest {
 
@@ -443,34 +444,31 @@ TEST_F(CouplingMeasurementTest, CdmaParametersOfTheModelEditorWizard) {
   EXPECT_TRUE(answer.empty());
 }
 
-// The A-GPS steps as a scripted session: the proxy's start status, the ratio each session reports
-// and the trial cable loss each step saw.
-struct AgpsSession {
-  static inline short startStatus = 4;
-  static inline std::deque<double> ratios;
-  static inline vs log;
-  static void start(StepCall& c) {
-    log.push_back("start|" + std::to_string(static_cast<int>(c.run.state.agpsCableLoss)));
-    c.run.state.agpsStartStatus = startStatus;
+// What the simulated GPS proxy saw of the A-GPS steps: each start with its trial cable loss, each
+// session and each stop.
+vs agpsSessionLog(const sim::GpsProxySim& proxy) {
+  vs log;
+  for (const sim::GpsProxySim::Call& call : proxy.calls()) {
+    if (call.member == "InitailiseAGPSSystem") log.push_back("start|" + call.arguments[3]);
+    if (call.member == "EstablishAGPSSession") log.push_back("session");
+    if (call.member == "DeInitailiseAGPSSystem") log.push_back("stop");
   }
-  static void session(StepCall& c) {
-    log.push_back("session|" + std::to_string(static_cast<int>(c.run.state.agpsCableLoss)));
-    c.run.state.agpsMobileCNo = ratios.empty() ? 0.0 : ratios.front();
-    if (!ratios.empty()) ratios.pop_front();
-  }
-  static void stop(StepCall&) { log.push_back("stop"); }
-};
+  return log;
+}
+
+// Sessions that deliver a position and report these ratios, in order.
+std::vector<sim::GpsProxySim::Session> sessionsWithRatios(const std::vector<double>& ratios) {
+  std::vector<sim::GpsProxySim::Session> sessions;
+  for (double ratio : ratios) sessions.push_back({com::VARIANT_TRUE, 37, -122, 37, -122, ratio});
+  return sessions;
+}
 
 class AgpsCalibration : public CouplingMeasurementTest {
  protected:
   AgpsCalibration() {
-    static const std::vector<StepEntry> table = {{"AGPS_START", 0, &AgpsSession::start},
-                                                 {"AGPS_ESTABLISH_SESSION", 0, &AgpsSession::session},
-                                                 {"AGPS_STOP", 0, &AgpsSession::stop}};
-    run.stepTables().add(table);
-    AgpsSession::startStatus = 4;
-    AgpsSession::ratios.clear();
-    AgpsSession::log.clear();
+    // The session's addresses: the test set over TCP and the GPS simulator.
+    enginetest::writeGpsSessionSettings(dir);
+    proxy.sessions = sessionsWithRatios({0.0});
     wizard.mode = 2;
     wizard.bands = "US800";
     wizard.dataModes = "AGPS,CDMA";
@@ -482,15 +480,18 @@ class AgpsCalibration : public CouplingMeasurementTest {
     common.cdmaMcc = "310", common.cdmaMnc = "00", common.cdmaNid = "65535";
     common.cdmaRadioConfiguration = 1, common.cdmaServiceOption = 55;
   }
+  sim::GpsProxySim proxy;
 };
 
 TEST_F(AgpsCalibration, SessionsMoveTheTrialLossUntilARatioGivesTheAgpsLoss) {
-  AgpsSession::ratios = {0.0, 0.0, 37.0};
+  proxy.sessions = sessionsWithRatios({0.0, 0.0, 37.0});
   run.CalculateCouplingLoss();
 
-  EXPECT_EQ(AgpsSession::log,
-            (vs{"start|44", "session|44", "stop", "start|54", "session|54", "stop", "start|34", "session|34", "stop"}));
+  EXPECT_EQ(agpsSessionLog(proxy),
+            (vs{"start|44", "session", "stop", "start|54", "session", "stop", "start|34", "session", "stop"}));
   EXPECT_EQ(common.couplingText, "AGPS=31\n");
+  // The measurement's sessions judge no position.
+  for (const std::string& result : run.state.runResults) EXPECT_EQ(result.find("AGPS_POSITION"), std::string::npos);
   EXPECT_EQ(module.callsOf("CDMA_setCarr"), (vs{"Verizon", "Verizon", "Verizon"}));
   EXPECT_EQ(module.callsOf("CDMA_changeCcch")[0], "PRIMARY|PRIMARY,384,300,-50.0,310,00,65535");
   EXPECT_EQ(module.callsOf("CDMA_cdmaTraf")[0], "PRIMARY|PRIMARY,CONTROL,1,55");
@@ -508,7 +509,7 @@ TEST_F(AgpsCalibration, SessionsMoveTheTrialLossUntilARatioGivesTheAgpsLoss) {
 
 TEST_F(AgpsCalibration, CarrierChosenOnceFromSeveral) {
   wizard.editorBands = "Verizon,Sprint,Alltel";
-  AgpsSession::ratios = {0.0, 40.0};
+  proxy.sessions = sessionsWithRatios({0.0, 40.0});
   op.expect({"list", "Please choose the carrier ", 1});
   run.CalculateCouplingLoss();
   EXPECT_EQ(op.shown.front().extra, (vs{"Verizon", "Sprint", "Alltel"}));
@@ -517,10 +518,12 @@ TEST_F(AgpsCalibration, CarrierChosenOnceFromSeveral) {
 }
 
 TEST_F(AgpsCalibration, FailingStartEndsTheCalibrationWithTheErrorBox) {
-  AgpsSession::startStatus = 0;
+  proxy.startStatus = 0;
   op.expectMessage(kErrorBox);
   run.CalculateCouplingLoss();
-  EXPECT_EQ(AgpsSession::log, vs{"start|44"});
+  // The proxy that did not start is stopped again.
+  EXPECT_EQ(agpsSessionLog(proxy), (vs{"start|44", "stop"}));
+  EXPECT_EQ(proxy.liveObjects(), 0);
   EXPECT_EQ(common.couplingText, "");
   EXPECT_TRUE(module.callsOf("CPL_CDMA_evSetCRefCpl").empty());
   // The Model Editor's wizard is cancelled after a failed measurement; nothing is handed over.
@@ -533,18 +536,19 @@ TEST_F(AgpsCalibration, NoRatioAfterFourSessionsFailsAndLaterAveragingRunsSkipIt
   run.CalculateCouplingLoss();
   op.verify();
   EXPECT_EQ(common.couplingText, "");
-  EXPECT_EQ(AgpsSession::log.size(), 12u);
-  EXPECT_EQ(AgpsSession::log[9], "start|64");
+  const vs sessions = agpsSessionLog(proxy);
+  ASSERT_EQ(sessions.size(), 12u);
+  EXPECT_EQ(sessions[9], "start|64");
 
   // A third averaging run does not calibrate again.
   wizard = FakeCouplingWizard();
   wizard.run = &run;
   wizard.mode = 2, wizard.bands = "US800", wizard.dataModes = "AGPS,CDMA", wizard.runCount = 2;
-  AgpsSession::log.clear();
+  const size_t calls = proxy.calls().size();
   // A new measurement has fresh module objects; the fake keeps its one, so its flags start again here.
   common.stopFlag = false;
   run.CalculateCouplingLoss();
-  EXPECT_TRUE(AgpsSession::log.empty());
+  EXPECT_EQ(proxy.calls().size(), calls);
   EXPECT_EQ(module.callsOf("CPL_CDMA_evSetCRefCpl").size(), 1u);
 }
 

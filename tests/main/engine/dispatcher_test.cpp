@@ -2,6 +2,8 @@
 // protocol of technology words, the "isn't supported" box and the end of every step.
 #include <gtest/gtest.h>
 
+#include "AgpsSteps.h"
+#include "RunConfigFields.h"
 #include "RunDataNames.h"
 #include "engine_fixture.h"
 #include "filehelpers.h"
@@ -166,24 +168,46 @@ TEST_F(Dispatcher, T790WordsGoToTheT790Dispatcher) {
 // A routed word that this build cannot carry out fails its step with a row naming it; a table that
 // brings the word's handler replaces the failure, whichever table was added first.
 TEST_F(Dispatcher, ARoutedWordWithoutAHandlerFailsUntilItsHandlerIsAdded) {
+  static int probes = 0;
+  static const std::vector<StepEntry> placeholder = {{"BUILD_PROBE", 0, nullptr}};
+  static const std::vector<StepEntry> built = {{"BUILD_PROBE", 0, [](StepCall&) { ++probes; }}};
+  run.stepTables().add(placeholder);
   dispatch("t790_connect", {"x"});  // no T790 dispatcher installed
-  dispatch("AGPS_STOP");
+  dispatch("BUILD_PROBE");
   EXPECT_EQ(display.rowItems(),
-            (vs{"T790_CONNECT is not part of this build|FAIL", "AGPS_STOP is not part of this build|FAIL"}));
+            (vs{"T790_CONNECT is not part of this build|FAIL", "BUILD_PROBE is not part of this build|FAIL"}));
   EXPECT_EQ(common.Sv_Pfc, 2);
   EXPECT_EQ(common.failureCodes, "9-0,");
 
-  static int stops = 0;
-  static const std::vector<StepEntry> agps = {{"AGPS_STOP", 0, [](StepCall&) { ++stops; }}};
-  static const std::vector<StepEntry> placeholder = {{"AGPS_STOP", 0, nullptr}};
-  run.stepTables().add(agps);
+  run.stepTables().add(built);
   run.stepTables().add(placeholder);
-  EXPECT_TRUE(run.hasStepHandler("AGPS_STOP"));
+  EXPECT_TRUE(run.hasStepHandler("BUILD_PROBE"));
   display.rows.clear();
-  dispatch("AGPS_STOP");
-  EXPECT_EQ(stops, 1);
+  dispatch("BUILD_PROBE");
+  EXPECT_EQ(probes, 1);
   EXPECT_TRUE(display.rowItems().empty());
   EXPECT_EQ(common.Sv_Pfc, 2);
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// The A-GPS words ask the product for CDMA before anything else: without it, the not-supported box
+// and nothing of the step (no proxy, no row).
+TEST_F(Dispatcher, AgpsWordsNeedAProductWithCdma) {
+  runconfig::agpsTestEnabled(common) = 1;
+  for (const char* word : {"AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_LIMIT_CHECK", "AGPS_STOP"}) {
+    // The start reads the GPS simulator settings first, which this station does not have.
+    if (std::string(word) == "AGPS_START") op.expectMessage("Transport of T610 isn't TCPIP!");
+    op.expect({"okcancel", std::string("The command ") + word + " isn't supported by T610!", 1});
+    dispatch(word, {"1", "2"});
+  }
+  EXPECT_TRUE(display.rows.empty());
+  EXPECT_EQ(common.Sv_Pfc, 0);
+  EXPECT_EQ(run.agps().agpsProxyState, 1);
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ struct TestClock {
 // Config\Settings.xml naming the default product and transport; more is put in after the devices.
 void writeDeviceSettings(const testsupport::TempDir& dir, const std::string& product, const std::string& transport,
                          const std::string& more = "");
+// Config\Settings.xml of an A-GPS station: the T610 over TCP in slot 1 (the data pipe at
+// 192.168.0.20) and the GPS simulator at 192.168.0.30, port 5025.
+void writeGpsSessionSettings(const testsupport::TempDir& dir);
 // Data\Init\config.ini: the lines of one "[General]" section, stored scrambled.
 void writeConfig(const testsupport::TempDir& dir, const std::vector<std::string>& lines);
 // The configuration every run test starts from: a result folder and no further settings.

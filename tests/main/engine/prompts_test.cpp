@@ -127,6 +127,8 @@ TEST_F(Prompts, StopAfterFailModesOverItemNames) {
       {2, "bluetooth", "FAIL", "StopOnFail", true},
       {2, "Wifi", "FAIL", "StopOnFail", true},
   };
+  // A T610 with CDMA: a stopping mode also dispatches AGPS_STOP, which finds no A-GPS session.
+  product.technologies.insert("CDMA");
   for (const StopCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + c.item + " " + c.verdict);
     run.state.stopOnFailMode = c.mode;
@@ -180,6 +182,18 @@ TEST(ScopeBitsWords, WordsAndText) {
   EXPECT_EQ(ScopeBitsToText(ScopeBits().set(81).set(0).set(21)), "GSM850+LTE BAND 1+ISSUE 1");
   EXPECT_EQ(ScopeBitsToText(ScopeBits().set(26).set(14)), "GPRS");
   EXPECT_EQ(ScopeBitsToText(ScopeBits()), "");
+}
+
+// A failed result's AGPS_STOP on a product without CDMA: the not-supported box, and when the
+// technician cancels it, its one FAIL line ends the run; that line dispatches no second stop.
+TEST_F(Prompts, AStopOnFailAgpsStopThatIsNotSupportedIsAskedOnce) {
+  run.state.stopOnFailMode = 1;
+  op.expect({"okcancel", "The command AGPS_STOP isn't supported by T610!", 0});
+  run.AddResult({"Power", "", "", "", "", "FAIL"});
+  std::vector<std::string> items;
+  for (const auto& row : display.rows) items.push_back(row[0] + "|" + row[5]);
+  EXPECT_EQ(items, (vs{"Power|FAIL", "AGPS_STOP not supported|FAIL"}));
+  EXPECT_EQ(run.state.scriptRunning, 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "AgpsSteps.h"
 #include "StepTables.h"
 #include "WifiSteps.h"
 #include "station_run.h"
@@ -14,16 +15,14 @@
 namespace enginetest {
 namespace {
 
-// The words of the editor's step command table, of the engine's step tables, and the A-GPS words
-// the dispatcher routes to the A-GPS steps.
+// The words of the editor's step command table and of the engine's step tables.
 std::set<std::string> allStepWords() {
   std::set<std::string> words;
   for (const editing::StepCommandEntry& entry : editing::StepCommandTable())
     if (entry.handler != nullptr) words.insert(entry.word);
   for (const auto* table : {&eventKeySteps(), &commonInterfaceSteps(), &programSteps(), &inertSteps(),
-                            &technologySteps(), &accessorySteps(), &unbuiltSteps()})
+                            &technologySteps(), &accessorySteps(), &agpsSteps(), &unbuiltSteps()})
     for (const StepEntry& entry : *table) words.insert(entry.word);
-  for (const char* word : {"AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_LIMIT_CHECK", "AGPS_STOP"}) words.insert(word);
   return words;
 }
 
@@ -68,14 +67,14 @@ TEST_F(StepVocabularyRun, TheEditorOffersNoOtherWordTheDispatcherDoesNotRoute) {
 }
 
 // Stop after the first failure: the stop-on-fail handling stops the A-GPS session after a failed
-// row; with no A-GPS session in this build it adds nothing (no row of its own, no endless chain of
-// failed stops), so the run stops after one row.
+// row; without a session the stop only logs (no row of its own, no endless chain of stops), so the
+// run stops after one row.
 TEST_F(StepVocabularyRun, StopAfterTheFirstFailEndsOnTheFirstUnbuiltStep) {
   vs config = basicConfig();
   config.push_back("Stop Test After Fail&=After 1st Fail");
   writeConfig(dir, config);
-  runScript({"AGPS_START", "AGPS_STOP", "T790_CONNECT"});
-  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "AGPS_START is not part of this build|FAIL",
+  runScript({"T790_CONNECT", "AGPS_STOP", "T790_DISCONNECT"});
+  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "T790_CONNECT is not part of this build|FAIL",
                                     "Print-out|FAIL", "Test finished|"}));
 }
 

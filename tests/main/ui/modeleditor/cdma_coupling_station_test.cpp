@@ -23,6 +23,7 @@
 #include "demostation.h"
 #include "frame/menuedlg.h"
 #include "frame/tabpages.h"
+#include "gpsproxysim.h"
 #include "modeleditor/tabmodeleditor.h"
 #include "scpisim.h"
 #include "scrambler.h"
@@ -194,6 +195,55 @@ TEST_F(CdmaCouplingStation, CalculateNewValuesMeasuresWithTheEditorsCarriersAndM
   w->run().state.scriptRunning = 0;
   EXPECT_EQ(record.rfind("[A2]\n", 0), 0u) << record;
   EXPECT_NE(record.find("RXUS800=23.4,21.4,24.4\nTXUS800=20.0,20.5,18.9\n"), std::string::npos) << record;
+}
+
+// The A-GPS data mode ticked too: before the band class, the wizard's measurement calibrates the
+// GPS cable loss with whole A-GPS sessions through the simulated GPS proxy, which reports a ratio
+// only in the third session.
+TEST_F(CdmaCouplingStation, TheAgpsSelectionCalibratesTheGpsCableLossThroughTheProxy) {
+  station.write("Data/Init/calculate.ini", "#C,US800\r\n#C,USPCS\r\n#E,CDMA\r\n#E,AGPS\r\n");
+  station.write("Config/Settings.xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n  <Devices>\n"
+                "    <Device_1_Product>T610</Device_1_Product>\n    <Device_1_Transport>TCP</Device_1_Transport>\n"
+                "    <Device_1_Settings>\"TCPIP:addr=192.168.0.20,port=49200\"</Device_1_Settings>\n"
+                "    <DefaultDevice>Device_1</DefaultDevice>\n    <DefaultProduct>T610</DefaultProduct>\n"
+                "    <DefaultTransport>TCP</DefaultTransport>\n  </Devices>\n  <Add_Ext_Device>\n"
+                "    <Vexor_1000_Settings>\"TCPIP:addr=192.168.0.30,port=5025\"</Vexor_1000_Settings>\n"
+                "  </Add_Ext_Device>\n  <GUIConfig></GUIConfig>\n</Settings>\n");
+  sim::GpsProxySim proxy;
+  proxy.sessions.clear();
+  for (double ratio : {0.0, 0.0, 37.0}) proxy.sessions.push_back({com::VARIANT_TRUE, 37, -122, 37, -122, ratio});
+
+  CTabModelEditor* page = showModel();
+  ASSERT_NE(page, nullptr);
+  int stepAfterMeasurement = -1;
+  std::vector<std::string> averages;
+  onModal([&](QWidget* dialog) {
+    CCouplingWizard::pages()
+        .child1->findChild<ListControl*>(QString::number(CCouplingWizardChild1::kFeatures))
+        ->SetCheck(1);
+    walkToTheMeasurement(dialog);
+    CCouplingWizard* wizard = CCouplingWizard::openWizard();
+    ASSERT_NE(wizard, nullptr);
+    stepAfterMeasurement = wizard->model().step;
+    averages = gridRows(CCouplingWizardChild7::kAverages);
+    press(dialog, CCouplingWizard::kSaveValues);
+  });
+  page->findChild<QPushButton*>(QString::number(CTabModelEditor::kCalculateNewValues))->click();
+
+  ASSERT_NE(technician, nullptr);
+  EXPECT_EQ(stepAfterMeasurement, 8) << ::testing::PrintToString(technician->texts);
+  // Three sessions at 44, 54 and 34 dB; the third one's ratio of 37 gives 2 x 34 - 37 = 31 dB.
+  std::vector<std::string> sessions;
+  for (const auto& call : proxy.calls())
+    if (call.member == "InitailiseAGPSSystem") sessions.push_back(call.arguments[3]);
+  EXPECT_EQ(sessions, (std::vector<std::string>{"44", "54", "34"}));
+  EXPECT_EQ(proxy.liveObjects(), 0);
+  const std::string stored = station.read("Data/CPL_DB/MPCUSER.DAT");
+  EXPECT_NE(stored.find("AGPS=31"), std::string::npos) << stored;
+  // The measurement's sessions judge no position.
+  for (const std::string& result : w->run().state.runResults)
+    EXPECT_EQ(result.find("AGPS_POSITION"), std::string::npos) << result;
 }
 
 }  // namespace cdmacplstationtest

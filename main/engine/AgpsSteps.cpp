@@ -1,0 +1,358 @@
+// The A-GPS steps and the worker thread that owns the GPS interface proxy.
+#include "AgpsSteps.h"
+
+#include <log4cxx/logger.h>
+
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "AdditionalDevices.h"
+#include "CommonTechnology.h"
+#include "MenueLogger.h"
+#include "ProductModule.h"
+#include "RunConfigFields.h"
+#include "RunController.h"
+#include "RunDataNames.h"
+#include "RunHooks.h"
+#include "filehelpers.h"
+#include "gpsproxymain.h"
+#include "numberhelpers.h"
+#include "platform/com/com.h"
+#include "settingsfiles.h"
+
+// Runs the proxy's calls on one thread of its own, which creates the proxy object, keeps it and
+// releases it. A call waits for its task with the window's messages pumped; an exception the task
+// throws comes back to the caller.
+class AgpsSteps::ProxyThread {
+ public:
+  ProxyThread() : thread_([this] { loop(); }) {}
+  ~ProxyThread() {
+    // No pumping here: the thread may end while its window is being destroyed.
+    submit(
+        [this] {
+          proxy.reset();
+          com::CoUninitialize();
+        },
+        false);
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  ProxyThread(const ProxyThread&) = delete;
+  ProxyThread& operator=(const ProxyThread&) = delete;
+
+  void run(const std::function<void()>& task) { submit(task, true); }
+
+  // Touched on the worker thread only.
+  com::Ptr<agps::_GpsProxyMain> proxy;
+
+ private:
+  void submit(const std::function<void()>& task, bool pump) {
+    WaitableEvent done;
+    std::exception_ptr failure;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      tasks_.push_back([&] {
+        try {
+          task();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        done.set();
+      });
+    }
+    wake_.notify_one();
+    while (!(pump ? WaitWithMessageLoop(done, 1000) : done.wait(1000))) {
+    }
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  void loop() {
+    com::CoInitialize();
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock<std::mutex> guard(lock_);
+        wake_.wait(guard, [this] { return quit_ || !tasks_.empty(); });
+        if (tasks_.empty()) return;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
+namespace {
+
+constexpr double kPi = 3.14159265;
+constexpr int kPositionCheckWaitMs = 1500;
+
+// A proxy call's failure: its description (taken on the worker thread, whose error information it
+// is) as the exception.
+void checkProxyCall(com::HRESULT hr) {
+  if (com::FAILED(hr)) throw com::ComError(hr);
+}
+
+// A step field read as a number with its fraction cut off; fallback when it is missing or outside
+// the 32-bit range.
+int32_t wholeNumber(const StepCall& call, size_t n, int32_t fallback) {
+  if (!call.hasField(n)) return fallback;
+  const double value = std::trunc(ParseScaledNumber(call.fields[n - 1], 0));
+  if (!(value >= -2147483648.0 && value <= 2147483647.0)) return fallback;
+  return static_cast<int32_t>(value);
+}
+
+// "LoggingMethod" as a whole number, clamped to the 16-bit range.
+int16_t debugLevel() {
+  const std::string text = GetUpdateSetting(updatesetting::kAgpsLoggingMethod);
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (value < -32768) return -32768;
+  if (value > 32767) return 32767;
+  return static_cast<int16_t>(value);
+}
+
+}  // namespace
+
+double AgpsPositionError(double trueLatitude, double trueLongitude, double calcLatitude, double calcLongitude) {
+  const double toRadians = kPi / 180.0;
+  const double phi1 = trueLatitude * toRadians, phi2 = calcLatitude * toRadians;
+  const double dPhi = (trueLatitude - calcLatitude) * toRadians;
+  const double dLambda = (trueLongitude - calcLongitude) * toRadians;
+  const double a =
+      std::pow(std::sin(dPhi / 2), 2) + std::cos(phi1) * std::cos(phi2) * std::pow(std::sin(dLambda / 2), 2);
+  return 2 * std::asin(std::sqrt(a)) * 6371.1 * 1000;
+}
+
+AgpsSteps::AgpsSteps(RunController& run) : run_(run) {}
+
+AgpsSteps::~AgpsSteps() = default;
+
+bool AgpsSteps::cdmaSupported(StepCall& call) const {
+  if (run_.currentProduct != nullptr && run_.currentProduct->supportsTechnology("CDMA")) return true;
+  call.notSupported = true;
+  return false;
+}
+
+void AgpsSteps::log(const std::string& text) const { LOG4CXX_INFO(menueLogger(), run_.GetElapsedTimeText() + text); }
+
+void AgpsSteps::clearStatus() const { run_.ShowStepProgress(0, ""); }
+
+void AgpsSteps::Start(StepCall& call) {
+  RunState& state = run_.state;
+  CommonTechnology& common = call.common();
+  int16_t level = debugLevel();
+
+  std::string simulator, dataPipe;
+  int port = 0;
+  if (ReadGpsSimulatorSettings(simulator, dataPipe, port, [this](const std::string& text) {
+        run_.op.messageBox(text, RunOperator::Icon::Information);
+      })) {
+    agpsSimulatorIp = simulator;
+    agpsDataPipeIp = dataPipe;
+    agpsDataPipePort = port;
+  } else {
+    if (call.hasField(1)) agpsSimulatorIp = call.fields[0];
+    if (call.hasField(2)) agpsDataPipeIp = call.fields[1];
+    agpsDataPipePort = wholeNumber(call, 3, agpsDataPipePort);
+  }
+  if (rundatanames::autoCouplingRunning(common) == 0) state.agpsCableLoss = rundatanames::agpsCouplingLoss(common);
+
+  if (!cdmaSupported(call)) return;
+  run_.ShowStepProgress(0, "Starting AGPS-System...");
+  log("|AGPS Start");
+  log(" NAV_IP: " + agpsSimulatorIp);
+  log(" Data_Pipe_IP: " + agpsDataPipeIp);
+  log(" Data_Pipe_Port: " + DoubleToStringPrec(agpsDataPipePort, 0));
+  log(" Cable Loss: " + DoubleToStringPrec(state.agpsCableLoss, 0));
+
+  // A proxy that an earlier start left goes with its thread; the new one gets a thread of its own.
+  proxy_.reset();
+  proxy_ = std::make_unique<ProxyThread>();
+  std::string simulatorIp = agpsSimulatorIp, dataPipeIp = agpsDataPipeIp;
+  int32_t dataPipePort = agpsDataPipePort;
+  double cableLoss = state.agpsCableLoss;
+  com::HRESULT created = com::S_OK;
+  int16_t status = state.agpsStartStatus;
+  try {
+    proxy_->run([&] {
+      created = com::CoCreateInstance(agps::CLSID_GpsProxyMain, nullptr, com::CLSCTX_ALL, agps::_GpsProxyMain::iid,
+                                      proxy_->proxy.putVoid());
+      if (created != com::S_OK) return;
+      checkProxyCall(
+          proxy_->proxy->InitailiseAGPSSystem(&simulatorIp, &dataPipeIp, &dataPipePort, &cableLoss, &level, &status));
+    });
+  } catch (const com::ComError& e) {
+    agpsProxyState = created;
+    LOG4CXX_ERROR(menueLogger(),
+                  "InitailiseAGPSSystem failed: " + e.description() + " (" + com::hresultText(e.error()) + ")");
+    throw;
+  }
+  agpsProxyState = created;
+  if (created != com::S_OK) {
+    LOG4CXX_INFO(menueLogger(), "The GPS proxy could not be created: " + com::hresultText(created));
+    proxy_.reset();
+  } else {
+    state.agpsStartStatus = status;
+  }
+
+  const std::string statusText = DoubleToStringPrec(state.agpsStartStatus, 0);
+  if (state.agpsStartStatus == 4) {
+    run_.SendResultLine("AGPS-System started,,," + statusText + ",,PASS");
+    log("|AGPS Start passed");
+  } else {
+    run_.SendResultLine("AGPS-System,,," + statusText + ",,FAIL");
+    log("|AGPS Start failed");
+    state.runResults.push_back("AGPS_POSITION,FAIL");
+    ++rundatanames::failCount(common);
+  }
+  clearStatus();
+}
+
+void AgpsSteps::EstablishSession(StepCall& call) {
+  RunState& state = run_.state;
+  CommonTechnology& common = call.common();
+  agpsCalcLatitude = agpsCalcLongitude = -9999;
+  agpsTrueLatitude = agpsTrueLongitude = 0;
+  state.agpsMobileCNo = 0;
+  int32_t attempts = wholeNumber(call, 1, 0);
+  const int32_t wait = wholeNumber(call, 2, 0);
+
+  if (!cdmaSupported(call)) return;
+  run_.ShowStepProgress(0, "Establishing AGPS connection...");
+  log("|AGPS Establish");
+
+  if (agpsProxyState != 0 || !proxy_) {
+    const com::ComError error(com::E_POINTER, "No GPS proxy: AGPS_START has not started one");
+    LOG4CXX_ERROR(menueLogger(), "EstablishAGPSSession failed: " + error.description());
+    throw error;
+  }
+  com::VARIANT_BOOL established = com::VARIANT_FALSE;
+  for (;;) {
+    double values[5] = {agpsCalcLatitude, agpsCalcLongitude, agpsTrueLatitude, agpsTrueLongitude, state.agpsMobileCNo};
+    try {
+      proxy_->run([&] {
+        checkProxyCall(proxy_->proxy->EstablishAGPSSession(&values[0], &values[1], &values[2], &values[3], &values[4],
+                                                           &established));
+      });
+    } catch (const com::ComError& e) {
+      LOG4CXX_ERROR(menueLogger(),
+                    "EstablishAGPSSession failed: " + e.description() + " (" + com::hresultText(e.error()) + ")");
+      throw;
+    }
+    agpsCalcLatitude = values[0], agpsCalcLongitude = values[1];
+    agpsTrueLatitude = values[2], agpsTrueLongitude = values[3];
+    state.agpsMobileCNo = values[4];
+    if (established == com::VARIANT_TRUE) break;
+    --attempts;
+    runhooks::sleepMs(wait > 0 ? wait : 0);
+    if (attempts <= 0) break;
+  }
+
+  log(" Calc-Latitude: " + DoubleToString(agpsCalcLatitude) +
+      " , Calc-Longitude: " + DoubleToString(agpsCalcLongitude));
+  log(" True-Latitude: " + DoubleToString(agpsTrueLatitude) +
+      " , True-Longitude: " + DoubleToString(agpsTrueLongitude));
+  log(" CN-Ratio: " + DoubleToString(state.agpsMobileCNo));
+
+  if (established == com::VARIANT_TRUE) {
+    run_.SendResultLine("Establish AGPS connection,,,,,PASS");
+    log("|AGPS Establish passed");
+    if (rundatanames::autoCouplingRunning(common) == 0) {
+      if (CheckAgpsPositionLimits()) {
+        state.runResults.push_back("AGPS_POSITION,PASS");
+      } else {
+        state.runResults.push_back("AGPS_POSITION,FAIL");
+        ++rundatanames::failCount(common);
+      }
+    }
+  } else {
+    run_.SendResultLine("Establish AGPS connection,,,,,FAIL");
+    log("|AGPS Establish failed");
+    state.runResults.push_back("AGPS_POSITION,FAIL");
+    ++rundatanames::failCount(common);
+  }
+  clearStatus();
+}
+
+void AgpsSteps::LimitCheck(StepCall& call) {
+  if (runconfig::agpsTestEnabled(call.common()) != 1) return;
+  if (!cdmaSupported(call)) return;
+  CheckAgpsPositionLimits();
+}
+
+bool AgpsSteps::CheckAgpsPositionLimits() {
+  CommonTechnology& common = *run_.currentCommon;
+  log("|AGPS LIMIT CHECK");
+  runhooks::sleepMs(kPositionCheckWaitMs);
+  run_.SendResultLine("AGPS Position");
+  run_.SendResultLine("Latitude (" + DoubleToString(agpsTrueLatitude) + " deg),,," + DoubleToString(agpsCalcLatitude) +
+                      ",deg,");
+  run_.SendResultLine("Longitude (" + DoubleToString(agpsTrueLongitude) + " deg),,," +
+                      DoubleToString(agpsCalcLongitude) + ",deg,");
+  const double error = AgpsPositionError(agpsTrueLatitude, agpsTrueLongitude, agpsCalcLatitude, agpsCalcLongitude);
+  const double lower = common.Li_cdma_AGPS_2D_Error_L, upper = common.Li_cdma_AGPS_2D_Error_H;
+  const std::string verdict = CheckLimit(error, lower, upper, "<>");
+  run_.SendResultLine("2D Error," + DoubleToStringPrec(lower, 3) + "," + DoubleToStringPrec(upper, 3) + "," +
+                      DoubleToStringPrec(error, 3) + ",m," + verdict);
+  return verdict == "PASS";
+}
+
+void AgpsSteps::Stop(StepCall& call) {
+  if (!cdmaSupported(call)) return;
+  log("|AGPS Stop");
+  if (agpsProxyState != 0 || !proxy_) return;
+
+  run_.ShowStepProgress(0, "Stopping AGPS-System...");
+  com::VARIANT_BOOL stopped = com::VARIANT_FALSE;
+  std::exception_ptr failure;
+  try {
+    proxy_->run([&] {
+      const com::HRESULT hr = proxy_->proxy->DeInitailiseAGPSSystem(&stopped);
+      proxy_->proxy.reset();
+      checkProxyCall(hr);
+    });
+  } catch (const com::ComError& e) {
+    LOG4CXX_ERROR(menueLogger(),
+                  "DeInitailiseAGPSSystem failed: " + e.description() + " (" + com::hresultText(e.error()) + ")");
+    failure = std::current_exception();
+  }
+  // The proxy is gone whatever the call answered.
+  proxy_.reset();
+  run_.state.agpsStartStatus = 0;
+  agpsProxyState = 1;
+  if (failure) std::rethrow_exception(failure);
+
+  if (stopped == com::VARIANT_TRUE) {
+    run_.SendResultLine("AGPS-System stopped,,,,,PASS");
+    log("|AGPS Stop passed");
+  } else {
+    log("|AGPS Stop failed");
+  }
+  clearStatus();
+}
+
+const std::vector<StepEntry>& agpsSteps() {
+  static const std::vector<StepEntry> table = {
+      {"AGPS_START", 0, [](StepCall& c) { c.run.agps().Start(c); }},
+      {"AGPS_ESTABLISH_SESSION", 0, [](StepCall& c) { c.run.agps().EstablishSession(c); }},
+      {"AGPS_LIMIT_CHECK", 0, [](StepCall& c) { c.run.agps().LimitCheck(c); }},
+      {"AGPS_STOP", 0, [](StepCall& c) { c.run.agps().Stop(c); }},
+  };
+  return table;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "StepTables.h"
+
+class RunController;
+
+// The A-GPS steps: AGPS_START creates the GPS interface proxy and starts it with the addresses of
+// the GPS simulator and of the test set's GPS data pipe, AGPS_ESTABLISH_SESSION runs a position
+// session and judges the phone's position, AGPS_LIMIT_CHECK judges it again, AGPS_STOP ends the
+// session and releases the proxy. The proxy and its session outlive a run; only AGPS_STOP ends
+// them. The proxy lives on a worker thread of its own that makes every call to it; the step waits
+// for each call with the window alive. A failing proxy call, and a session without a proxy, raise
+// com::ComError out of the step after logging its description.
+class AgpsSteps {
+ public:
+  explicit AgpsSteps(RunController& run);
+  ~AgpsSteps();
+  AgpsSteps(const AgpsSteps&) = delete;
+  AgpsSteps& operator=(const AgpsSteps&) = delete;
+
+  void Start(StepCall& call);
+  void EstablishSession(StepCall& call);
+  void LimitCheck(StepCall& call);
+  void Stop(StepCall& call);
+  // The position check: four result lines; true when the 2D error is inside the limits of
+  // "CDMA AGPS 2D Error".
+  bool CheckAgpsPositionLimits();
+
+  // 0 while a proxy created by AGPS_START exists; otherwise none (the creation's error result, or
+  // 1 after AGPS_STOP and at the start).
+  int32_t agpsProxyState = 1;
+  std::string agpsSimulatorIp, agpsDataPipeIp;
+  int32_t agpsDataPipePort = 0;
+  double agpsCalcLatitude = 0.0, agpsCalcLongitude = 0.0;
+  double agpsTrueLatitude = 0.0, agpsTrueLongitude = 0.0;
+
+ private:
+  class ProxyThread;
+  bool cdmaSupported(StepCall& call) const;
+  void log(const std::string& text) const;
+  void clearStatus() const;
+
+  RunController& run_;
+  std::unique_ptr<ProxyThread> proxy_;
+};
+
+// The great-circle distance in metres between the true and the calculated position (degrees), with
+// pi taken as 3.14159265 and the earth's radius as 6371.1 km.
+double AgpsPositionError(double trueLatitude, double trueLongitude, double calcLatitude, double calcLongitude);
+
+// AGPS_START, AGPS_ESTABLISH_SESSION, AGPS_LIMIT_CHECK and AGPS_STOP.
+const std::vector<StepEntry>& agpsSteps();
