@@ -1,9 +1,11 @@
 // A stand-in for the station's programs in tests: "wait" sleeps until a signal ends it; without
-// arguments it reports its start through the FIFO "started.fifo" beside it and ends.
+// arguments it reports its start through the FIFO "started.fifo" beside it and ends, or, with
+// TALVIR_STUB_STAY set, sleeps on until a signal ends it.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -20,5 +22,8 @@ int main(int argc, char** argv) {
   const std::string text = std::string(argv[0]) + "\n";
   const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   close(fd);
+  if (ok && getenv("TALVIR_STUB_STAY")) {
+    for (;;) pause();
+  }
   return ok ? 0 : 1;
 }
