@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "platform/registry/registry.h"
-#include "platform/xml/xml.h"
 
 namespace {
 
@@ -116,23 +116,25 @@ CXMLParser& parser() {
 
 bool ReadParameterFileWrapper(const char* path, ParamMap& params, LogMap& log) {
   if (!path || !*path) return false;
-  platform::xml::Document document;
-  if (!document.load(path)) {
-    LOG4CXX_ERROR(logger(), "Failed to load DOM from given xml:" << path << ".");
+  // The parser is used directly: the log is walked once, element by element, in linear time.
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_file(path, pugi::parse_default, pugi::encoding_latin1);
+  if (!parsed) {
+    LOG4CXX_ERROR(logger(), "Failed to load DOM from given xml:" << path << ": " << parsed.description());
     return false;
   }
-  const platform::xml::Node root = document.documentElement();
-  if (!root.valid()) return false;
+  const pugi::xml_node root = document.document_element();
+  if (!root) return false;
   ParamMap newParams;
   LogMap newLog;
-  for (int i = 0; i < root.childCount(); ++i) {
-    const platform::xml::Node child = root.child(i);
-    if (child.typeText() != "element") continue;
+  for (const pugi::xml_node child : root.children()) {
+    if (child.type() != pugi::node_element) continue;
     ParamStructure record;
-    for (int a = 0; a < child.attributeCount(); ++a)
-      if (std::string* member = memberOf(record, child.attributeName(a))) *member = child.attributeValue(a);
+    for (const pugi::xml_attribute attribute : child.attributes())
+      if (std::string* member = memberOf(record, attribute.name())) *member = attribute.value();
+    const std::string key = record.Message_Type + record.Protocol_Type + record.Dir;
     newParams.emplace(record.LogID, record);
-    newLog.emplace(record.Message_Type + record.Protocol_Type + record.Dir, record);
+    newLog.emplace_hint(newLog.upper_bound(key), key, std::move(record));
   }
   params.swap(newParams);
   log.swap(newLog);
