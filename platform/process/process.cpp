@@ -1,12 +1,19 @@
 #include "platform/process/process.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 extern char** environ;
@@ -91,6 +98,68 @@ bool startDetached(const std::string& program, const std::vector<std::string>& a
   }
   std::thread([pid] { spawnproc::waitFor(pid); }).detach();
   return true;
+}
+
+}  // namespace platform::process
+
+namespace platform::process {
+
+namespace {
+
+bool isZombieOrGone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' || text[close + 2] == 'X';
+}
+
+// Waits at most limitMs for the process to end; a child that ended but is not reaped counts as ended.
+bool waitEnded(pid_t pid, int limitMs) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return errno == ESRCH || isZombieOrGone(pid);
+  pollfd p{fd, POLLIN, 0};
+  const int ready = ::poll(&p, 1, limitMs);
+  ::close(fd);
+  return ready > 0 || isZombieOrGone(pid);
+}
+
+}  // namespace
+
+std::vector<ProcessInfo> listProcesses() {
+  std::vector<ProcessInfo> list;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string pidText = entry.path().filename().string();
+    if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos) continue;
+    ProcessInfo info;
+    info.pid = static_cast<pid_t>(std::stol(pidText));
+    struct stat st;
+    if (::stat(entry.path().c_str(), &st) != 0 || isZombieOrGone(info.pid)) continue;
+    info.owner = st.st_uid;
+    std::error_code linkError;
+    const std::filesystem::path exe = std::filesystem::read_symlink(entry.path() / "exe", linkError);
+    if (!linkError) {
+      info.path = exe.string();
+      // A replaced or removed executable shows as "path (deleted)".
+      if (info.path.size() > 10 && info.path.ends_with(" (deleted)")) info.path.resize(info.path.size() - 10);
+      info.name = std::filesystem::path(info.path).filename().string();
+    } else {
+      std::ifstream comm(entry.path() / "comm");
+      std::getline(comm, info.name);
+    }
+    list.push_back(info);
+  }
+  std::sort(list.begin(), list.end(), [](const ProcessInfo& a, const ProcessInfo& b) { return a.pid < b.pid; });
+  return list;
+}
+
+TerminateResult terminate(pid_t pid, int graceMs) {
+  if (pid <= 0) return TerminateResult::NoSuchProcess;
+  if (::kill(pid, SIGTERM) != 0) return errno == ESRCH ? TerminateResult::NoSuchProcess : TerminateResult::NotPermitted;
+  if (waitEnded(pid, graceMs)) return TerminateResult::Ended;
+  if (::kill(pid, SIGKILL) != 0 && errno != ESRCH) return TerminateResult::Failed;
+  return waitEnded(pid, graceMs) ? TerminateResult::Ended : TerminateResult::Failed;
 }
 
 }  // namespace platform::process

@@ -1,0 +1,58 @@
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "platform/fs/programfolder.h"
+#include "services/appmessages.h"
+#include "services/settingsfiles.h"
+#include "tools/setuplauncher/launcher.h"
+
+namespace {
+
+// The password the update archives are made with: the update's own setting.
+const UpdateSettingKey kArchivePassword{"UpdateServer", "ArchivePassword", "morvanq", 200};
+
+class Dialog : public QDialog, public setuplauncher::LauncherUi {
+ public:
+  Dialog() {
+    setWindowTitle("Installing...");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    bar_ = new QProgressBar(this);
+    bar_->setTextVisible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(bar_);
+    resize(390, 50);
+  }
+  void stopBox(const std::string& text) override {
+    QMessageBox::critical(this, "Installing...", QString::fromStdString(text));
+  }
+  bool askYesNo(const std::string& text) override {
+    return QMessageBox::critical(this, "Installing...", QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  }
+  void showDialog() override { show(); }
+  void caption(const std::string& text) override { setWindowTitle(QString::fromStdString(text)); }
+  void progress(int done, int total) override {
+    bar_->setRange(0, std::max(total, 1));
+    bar_->setValue(std::min(done, std::max(total, 1)));
+  }
+  void pump() override { QCoreApplication::processEvents(); }
+
+ private:
+  QProgressBar* bar_;
+};
+
+}  // namespace
+
+// setuplauncher UPDATEFILE (staged as "Install.exe"): installs the update and ends.
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  Dialog dialog;
+  setAppMessageHook([&dialog](const std::string& text, AppMessageKind) { dialog.stopBox(text); });
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  setuplauncher::Launcher launcher(dialog, platform::programFolderText(), GetUpdateSetting(kArchivePassword));
+  launcher.run(setuplauncher::updateFileArgument(arguments));
+  return 0;
+}
