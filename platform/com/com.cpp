@@ -1,6 +1,5 @@
 #include "platform/com/com.h"
 
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -14,24 +13,9 @@ std::string hresultText(HRESULT hr) {
 }
 
 std::optional<GUID> GUID::parse(const std::string& input) {
-  std::string t = input;
+  std::string_view t = input;
   if (t.size() == 38 && t.front() == '{' && t.back() == '}') t = t.substr(1, 36);
-  if (t.size() != 36) return std::nullopt;
-  for (size_t i = 0; i < t.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? t[i] != '-' : !std::isxdigit(static_cast<unsigned char>(t[i]))) return std::nullopt;
-  }
-  auto field = [&](size_t from, size_t digits) {
-    return static_cast<uint32_t>(std::stoul(t.substr(from, digits), nullptr, 16));
-  };
-  GUID g;
-  g.data1 = field(0, 8);
-  g.data2 = static_cast<uint16_t>(field(9, 4));
-  g.data3 = static_cast<uint16_t>(field(14, 4));
-  g.data4[0] = static_cast<uint8_t>(field(19, 2));
-  g.data4[1] = static_cast<uint8_t>(field(21, 2));
-  for (size_t i = 0; i < 6; ++i) g.data4[2 + i] = static_cast<uint8_t>(field(24 + 2 * i, 2));
-  return g;
+  return guidFromText(t);
 }
 
 std::string GUID::text() const {

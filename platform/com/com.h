@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -70,28 +71,40 @@ struct GUID {
 using IID = GUID;
 using CLSID = GUID;
 
-// A GUID from its canonical text in a constant expression (a malformed text does not compile).
-consteval GUID makeGuid(const char (&t)[37]) {
-  auto hex = [](char c) -> uint32_t {
-    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
-    if (c >= 'A' && c <= 'F') return static_cast<uint32_t>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
-    throw "not a hexadecimal digit";
+// A GUID from its 36-character canonical text (any letter case); nullopt for anything else. Both
+// the run-time parser and the constant-expression form read the fields here.
+constexpr std::optional<GUID> guidFromText(std::string_view t) {
+  if (t.size() != 36) return std::nullopt;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
   };
-  auto field = [&](int from, int digits) {
+  for (size_t i = 0; i < t.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? t[i] != '-' : hex(t[i]) < 0) return std::nullopt;
+  }
+  auto field = [&](size_t from, size_t digits) {
     uint32_t v = 0;
-    for (int i = 0; i < digits; ++i) v = v * 16 + hex(t[from + i]);
+    for (size_t i = 0; i < digits; ++i) v = v * 16 + static_cast<uint32_t>(hex(t[from + i]));
     return v;
   };
-  if (t[8] != '-' || t[13] != '-' || t[18] != '-' || t[23] != '-') throw "not a GUID";
   GUID g;
   g.data1 = field(0, 8);
   g.data2 = static_cast<uint16_t>(field(9, 4));
   g.data3 = static_cast<uint16_t>(field(14, 4));
   g.data4[0] = static_cast<uint8_t>(field(19, 2));
   g.data4[1] = static_cast<uint8_t>(field(21, 2));
-  for (int i = 0; i < 6; ++i) g.data4[2 + i] = static_cast<uint8_t>(field(24 + 2 * i, 2));
+  for (size_t i = 0; i < 6; ++i) g.data4[2 + i] = static_cast<uint8_t>(field(24 + 2 * i, 2));
   return g;
+}
+
+// A GUID from its canonical text in a constant expression (a malformed text does not compile).
+consteval GUID makeGuid(const char (&t)[37]) {
+  const std::optional<GUID> g = guidFromText(std::string_view(t, 36));
+  if (!g) throw "not a GUID";
+  return *g;
 }
 
 constexpr IID IID_IUnknown = makeGuid("00000000-0000-0000-C000-000000000046");
