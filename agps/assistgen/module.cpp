@@ -1,0 +1,126 @@
+// The server module: its class table (registered in the automation layer's class table when the
+// library loads), the class factories, the module's count of live objects and locks, and the
+// generators' debug-log hook.
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include <log4cxx/logger.h>
+
+#include "generators.h"
+
+namespace assistgen {
+
+com::Module& module() {
+  static com::Module m;
+  return m;
+}
+
+void debugLog(const std::string& text) {
+  static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("assistgen");
+  LOG4CXX_DEBUG(logger, text);
+}
+
+std::string formatText(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+namespace {
+
+struct ClassRow {
+  const char* name;
+  com::Creator create;
+};
+
+// In registration order.
+const std::vector<ClassRow>& classRows() {
+  static const std::vector<ClassRow> rows = {
+      {"Acquisition", &createAcquisition},   {"Sensitivity", &createSensitivity},
+      {"TruthData", &createTruthData},       {"Almanac", &createAlmanac},
+      {"LocationResp", &createLocationResp}, {"Ephemeris", &createEphemeris},
+      {"RefLocation", &createRefLocation},   {"SVHealth", &createSVHealth},
+      {"ScenInfo", &createScenInfo},         {"SphericalLocAssist", &createSphericalLocAssist},
+      {"CartesianLocAssist", &createCartesianLocAssist}, {"BaseAlmanac", &createBaseAlmanac},
+  };
+  return rows;
+}
+
+class ClassFactory : public com::IClassFactory {
+ public:
+  explicit ClassFactory(com::Creator create) : create_(std::move(create)) {}
+  HRESULT QueryInterface(const com::IID& iid, void** object) override {
+    if (object == nullptr) return com::E_POINTER;
+    *object = nullptr;
+    if (iid != com::IID_IUnknown && iid != com::IID_IClassFactory) return com::E_NOINTERFACE;
+    *object = static_cast<com::IClassFactory*>(this);
+    AddRef();
+    return com::S_OK;
+  }
+  uint32_t AddRef() override { return ++refs_; }
+  uint32_t Release() override {
+    const uint32_t left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT CreateInstance(com::IUnknown* outer, const com::IID& iid, void** object) override {
+    if (object == nullptr) return com::E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr) return com::CLASS_E_NOAGGREGATION;
+    return create_(iid, object);
+  }
+  HRESULT LockServer(bool lock) override {
+    lock ? module().lock() : module().unlock();
+    return com::S_OK;
+  }
+
+ private:
+  virtual ~ClassFactory() = default;
+  com::Creator create_;
+  std::atomic<uint32_t> refs_{0};
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(const com::CLSID& clsid,
+                                                                             const com::IID& iid, void** object) {
+  if (object == nullptr) return com::E_POINTER;
+  *object = nullptr;
+  for (const ClassRow& row : classRows()) {
+    const GeneratorIdentity* identity = findGenerator(row.name);
+    if (identity == nullptr || identity->clsid != clsid) continue;
+    com::Ptr<com::IClassFactory> factory(new ClassFactory(row.create));
+    return factory->QueryInterface(iid, object);
+  }
+  return com::CLASS_E_CLASSNOTAVAILABLE;
+}
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
+  for (const ClassRow& row : classRows()) {
+    const GeneratorIdentity* identity = findGenerator(row.name);
+    if (identity == nullptr) return com::E_UNEXPECTED;
+    com::RegisterClass({identity->clsid, progId(*identity), versionedProgId(*identity),
+                        std::string(row.name) + " Class", row.create});
+  }
+  return com::S_OK;
+}
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {
+  for (const ClassRow& row : classRows())
+    if (const GeneratorIdentity* identity = findGenerator(row.name)) com::UnregisterClass(identity->clsid);
+  return com::S_OK;
+}
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() { return module().canUnloadNow(); }
+
+namespace {
+// The library fills the class table when it loads.
+const bool registeredAtLoad = com::SUCCEEDED(DllRegisterServer());
+}  // namespace
+
+}  // namespace assistgen
