@@ -21,12 +21,23 @@ class Acquisition : public com::Object<IAcquisition> {
   HRESULT setDOPPLER_WIN(float size) override {
     if (!(size > -2147483648.0f && size < 2147483648.0f)) return core_.fail(104);
     switch (static_cast<int>(size)) {
-      case 12: dopplerWindow_ = "100"; break;
-      case 25: dopplerWindow_ = "011"; break;
-      case 50: dopplerWindow_ = "010"; break;
-      case 100: dopplerWindow_ = "001"; break;
-      case 200: dopplerWindow_ = "000"; break;
-      default: return core_.fail(104);
+      case 12:
+        dopplerWindow_ = "100";
+        break;
+      case 25:
+        dopplerWindow_ = "011";
+        break;
+      case 50:
+        dopplerWindow_ = "010";
+        break;
+      case 100:
+        dopplerWindow_ = "001";
+        break;
+      case 200:
+        dopplerWindow_ = "000";
+        break;
+      default:
+        return core_.fail(104);
     }
     return com::S_OK;
   }
@@ -106,8 +117,8 @@ HRESULT Acquisition::Generate(double time) {
     }
     const double a = e + startTime_;
     const double a320 = static_cast<int>(a * 0.003125) * 320.0;
-    std::string body = b.IntToBits(n - 1, 4, false) + b.IntToBits(static_cast<int32_t>((a - a320) * 0.78125), 8, false) +
-                       flags + sats;
+    std::string body =
+        b.IntToBits(n - 1, 4, false) + b.IntToBits(static_cast<int32_t>((a - a320) * 0.78125), 8, false) + flags + sats;
     b.PadToOctet(body);
     message_.set(std::move(body));
     return com::S_OK;

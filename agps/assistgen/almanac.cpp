@@ -8,7 +8,8 @@
 namespace assistgen {
 
 // The satellites of every almanac message, in this order.
-constexpr int kAlmanacPrns[26] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 17, 18, 20, 21, 23, 24, 25, 27, 28, 29, 30, 31, 1};
+constexpr int kAlmanacPrns[26] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 13, 14, 15,
+                                  17, 18, 20, 21, 23, 24, 25, 27, 28, 29, 30, 31, 1};
 // Part sizing: the first part's estimate, the bits counted a satellite and a part's header.
 constexpr int kAlmanacFirstEstimate = 207;
 constexpr int kAlmanacSatelliteBits = 171;
@@ -65,8 +66,8 @@ HRESULT Almanac::Generate() {
     std::vector<std::string> built;
     int first = 0, last = m - 1;
     for (int p = 0; p < total; ++p) {
-      std::string part = b.IntToBits(last - first, 6, false) + almanac.week() + almanac.toa() + b.IntToBits(p, 5, false) +
-                         b.IntToBits(total - 1, 5, false);
+      std::string part = b.IntToBits(last - first, 6, false) + almanac.week() + almanac.toa() +
+                         b.IntToBits(p, 5, false) + b.IntToBits(total - 1, 5, false);
       for (int inPart = 0; inPart < last - first + 1 && q < count; ++inPart, ++q) {
         const int prn = kAlmanacPrns[q];
         const int sv = prn - 1;
@@ -84,8 +85,8 @@ HRESULT Almanac::Generate() {
     parts_.resetHandout();
     return com::S_OK;
   } catch (const std::exception&) {
-    debugLog(formatText("ERROR - Almanac - failure when encoding SVid %d, %d out of %d", kAlmanacPrns[q < count ? q : count - 1],
-                        q, count));
+    debugLog(formatText("ERROR - Almanac - failure when encoding SVid %d, %d out of %d",
+                        kAlmanacPrns[q < count ? q : count - 1], q, count));
     parts_.set(std::vector<std::string>(static_cast<size_t>(total)));
     parts_.release();
     return core_.failGeneration(113, true);

@@ -104,8 +104,8 @@ HRESULT Ephemeris::Generate(double) {
         ++inPart;
         ++i;
       }
-      std::string part = b.IntToBits(inPart - 1, 4, false) + b.IntToBits(p, 5, false) + b.IntToBits(total - 1, 5, false) +
-                         body;
+      std::string part =
+          b.IntToBits(inPart - 1, 4, false) + b.IntToBits(p, 5, false) + b.IntToBits(total - 1, 5, false) + body;
       b.PadToOctet(part);
       built.push_back(std::move(part));
       first = last + 1;

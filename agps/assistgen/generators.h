@@ -10,6 +10,12 @@ namespace assistgen {
 
 com::Module& module();
 
+// The server's entry points.
+HRESULT DllGetClassObject(const com::CLSID& clsid, const com::IID& iid, void** object);
+HRESULT DllRegisterServer();
+HRESULT DllUnregisterServer();
+HRESULT DllCanUnloadNow();
+
 // The generators' debug-log hook: their diagnostic texts go to the "assistgen" logger at DEBUG.
 void debugLog(const std::string& text);
 std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -14,13 +14,14 @@ namespace {
 constexpr int kMaxPilots = 3;
 constexpr int kPilotFixedValue = 189;
 
-
 double fraction(double v) { return v - static_cast<double>(static_cast<int64_t>(v)); }
 
 // The scenario as both location-assistance forms read it.
 struct Scenario {
   explicit Scenario(const std::string& folder)
-      : info(folder), solver(folder, std::max(info.numSatellites(), 0), 0), acquisition(std::max(info.numSatellites(), 0)) {
+      : info(folder),
+        solver(folder, std::max(info.numSatellites(), 0), 0),
+        acquisition(std::max(info.numSatellites(), 0)) {
     if (info.numSatellites() < 0) throw ScenarioReadError("Example.acq not found");
     if (EphemerisFileReader(folder).failed() != 0) throw ScenarioReadError("Example.nav not found");
     acquisition.open(folder);
@@ -45,8 +46,10 @@ class LocAssistCore {
   }
   std::string pilotFields(int satellites) const {
     const agps::BitConverter& b = core.bits();
-    std::string bits = b.IntToBits(static_cast<int32_t>(pilots_.size()), 3, false) + b.IntToBits(satellites - 1, 4, false);
-    for (double pn : pilots_) bits += b.IntToBits(truncatedInt(pn), 9, false) + b.IntToBits(kPilotFixedValue, 11, false);
+    std::string bits =
+        b.IntToBits(static_cast<int32_t>(pilots_.size()), 3, false) + b.IntToBits(satellites - 1, 4, false);
+    for (double pn : pilots_)
+      bits += b.IntToBits(truncatedInt(pn), 9, false) + b.IntToBits(kPilotFixedValue, 11, false);
     return bits;
   }
   HRESULT getNumParts(int* num) const {

@@ -12,10 +12,7 @@
 
 namespace assistgen {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 int uncertaintyCode(double x) {
   if (x < 0.875) return std::fabs(x - 0.75) <= 0.125 ? 1 : 0;

@@ -1,12 +1,12 @@
 // The server module: its class table (registered in the automation layer's class table when the
 // library loads), the class factories, the module's count of live objects and locks, and the
 // generators' debug-log hook.
+#include <log4cxx/logger.h>
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
-
-#include <log4cxx/logger.h>
 
 #include "generators.h"
 
@@ -41,12 +41,18 @@ struct ClassRow {
 // In registration order.
 const std::vector<ClassRow>& classRows() {
   static const std::vector<ClassRow> rows = {
-      {"Acquisition", &createAcquisition},   {"Sensitivity", &createSensitivity},
-      {"TruthData", &createTruthData},       {"Almanac", &createAlmanac},
-      {"LocationResp", &createLocationResp}, {"Ephemeris", &createEphemeris},
-      {"RefLocation", &createRefLocation},   {"SVHealth", &createSVHealth},
-      {"ScenInfo", &createScenInfo},         {"SphericalLocAssist", &createSphericalLocAssist},
-      {"CartesianLocAssist", &createCartesianLocAssist}, {"BaseAlmanac", &createBaseAlmanac},
+      {"Acquisition", &createAcquisition},
+      {"Sensitivity", &createSensitivity},
+      {"TruthData", &createTruthData},
+      {"Almanac", &createAlmanac},
+      {"LocationResp", &createLocationResp},
+      {"Ephemeris", &createEphemeris},
+      {"RefLocation", &createRefLocation},
+      {"SVHealth", &createSVHealth},
+      {"ScenInfo", &createScenInfo},
+      {"SphericalLocAssist", &createSphericalLocAssist},
+      {"CartesianLocAssist", &createCartesianLocAssist},
+      {"BaseAlmanac", &createBaseAlmanac},
   };
   return rows;
 }
@@ -87,8 +93,7 @@ class ClassFactory : public com::IClassFactory {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(const com::CLSID& clsid,
-                                                                             const com::IID& iid, void** object) {
+HRESULT DllGetClassObject(const com::CLSID& clsid, const com::IID& iid, void** object) {
   if (object == nullptr) return com::E_POINTER;
   *object = nullptr;
   for (const ClassRow& row : classRows()) {
@@ -100,23 +105,23 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(cons
   return com::CLASS_E_CLASSNOTAVAILABLE;
 }
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
+HRESULT DllRegisterServer() {
   for (const ClassRow& row : classRows()) {
     const GeneratorIdentity* identity = findGenerator(row.name);
     if (identity == nullptr) return com::E_UNEXPECTED;
-    com::RegisterClass({identity->clsid, progId(*identity), versionedProgId(*identity),
-                        std::string(row.name) + " Class", row.create});
+    com::RegisterClass(
+        {identity->clsid, progId(*identity), versionedProgId(*identity), std::string(row.name) + " Class", row.create});
   }
   return com::S_OK;
 }
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {
+HRESULT DllUnregisterServer() {
   for (const ClassRow& row : classRows())
     if (const GeneratorIdentity* identity = findGenerator(row.name)) com::UnregisterClass(identity->clsid);
   return com::S_OK;
 }
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() { return module().canUnloadNow(); }
+HRESULT DllCanUnloadNow() { return module().canUnloadNow(); }
 
 namespace {
 // The library fills the class table when it loads.

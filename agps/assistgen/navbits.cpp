@@ -75,8 +75,8 @@ bool wordParityOk(const uint8_t* w, uint8_t d29, uint8_t d30, uint8_t* data) {
   for (int k = 1; k <= 30; ++k) d[k] = d30 ? static_cast<uint8_t>(w[k - 1] ^ 1) : w[k - 1];
   if (data != nullptr)
     for (int k = 1; k <= 30; ++k) data[k - 1] = d[k];
-  const int p = d29 ^ d[1] ^ d[2] ^ d[3] ^ d[5] ^ d[6] ^ d[10] ^ d[11] ^ d[12] ^ d[13] ^ d[14] ^ d[17] ^ d[18] ^
-                d[20] ^ d[23];
+  const int p =
+      d29 ^ d[1] ^ d[2] ^ d[3] ^ d[5] ^ d[6] ^ d[10] ^ d[11] ^ d[12] ^ d[13] ^ d[14] ^ d[17] ^ d[18] ^ d[20] ^ d[23];
   return w[24] == p;
 }
 
@@ -135,8 +135,9 @@ void NavBitsChannel::window(double x, int count, int* referenceBit, uint8_t* des
     c = count;
     say("REDUCED VALIDITY bof: Shifting bit offset to %d\n", static_cast<int>(b));
   }
-  if (c + count > length_) {
-    c = length_ - count;
+  // The window ends at bit c + count, which must lie inside the file (bits 0 to L - 1).
+  if (c + count > length_ - 1) {
+    c = length_ - 1 - count;
     // The bit at c lies c - a bits after the sub-frame start, as everywhere else.
     b = c - preamble_;
     say("REDUCED VALIDITY eof: Shifting bit offset to %d\n", static_cast<int>(c));
@@ -144,7 +145,8 @@ void NavBitsChannel::window(double x, int count, int* referenceBit, uint8_t* des
   *referenceBit = static_cast<int>((b + subframeOffset_) % 1500);
   file_.seek(c - count + 1);
   if (file_.read(destination, 2 * count) != 2 * count)
-    throw ScenarioReadError("navigation bits: the window of " + std::to_string(2 * count) + " bits lies outside the file");
+    throw ScenarioReadError("navigation bits: the window of " + std::to_string(2 * count) +
+                            " bits lies outside the file");
 }
 
 bool NavBitsChannelSet::open(int channel, int satelliteId, const std::string& path) {

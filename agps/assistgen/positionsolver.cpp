@@ -1,12 +1,12 @@
 #include "positionsolver.h"
 
+#include <log4cxx/logger.h>
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
-
-#include <log4cxx/logger.h>
 
 #include "scenarioreaders.h"
 
@@ -73,20 +73,26 @@ void ecefToGeodetic(const Ecef& p, double* latDeg, double* lonDeg, double* heigh
   constexpr double a = kSemiMajor, b = kSemiMinor, b2 = 40408299930690.33;
   const double e2 = (a * a - b2) / (a * a), ep2 = (a * a - b2) / b2;
   const double rho = std::sqrt(p.x * p.x + p.y * p.y);
-  const double theta = atanRatio(p.z * a, rho * b);
-  const double st = std::sin(theta), ct = std::cos(theta);
-  const double phi = atanRatio(p.z + ep2 * b * st * st * st, rho - e2 * a * ct * ct * ct);
   double lambda;
   if (p.x == 0.0) {
     lambda = p.y >= 0 ? 90.0 * kDegToRad : -90.0 * kDegToRad;
   } else {
     lambda = std::atan2(p.y, p.x);
   }
+  *lonDeg = lambda * kRadToDeg;
+  // On the axis the closed form divides by zero: the pole itself.
+  if (rho == 0.0) {
+    *latDeg = p.z >= 0 ? 90.0 : -90.0;
+    *height = std::fabs(p.z) - b;
+    return;
+  }
+  const double theta = atanRatio(p.z * a, rho * b);
+  const double st = std::sin(theta), ct = std::cos(theta);
+  const double phi = atanRatio(p.z + ep2 * b * st * st * st, rho - e2 * a * ct * ct * ct);
   const double n = a / std::sqrt(1.0 - e2 * std::sin(phi) * std::sin(phi));
   const double cphi = std::cos(phi);
   *height = cphi == 0.0 ? std::fabs(p.z) - b : rho / cphi - n;
   *latDeg = phi * kRadToDeg;
-  *lonDeg = lambda * kRadToDeg;
 }
 
 }  // namespace geo
@@ -465,8 +471,8 @@ int PositionSolver::solveHybrid(double time, std::vector<SatelliteRecord>& recor
     geo::ecefToGeodetic(u, &lat_, &lon_, &height_);
     size = std::sqrt((d(0, 0) * d(0, 0) + d(1, 0) * d(1, 0) + d(2, 0) * d(2, 0) + d(3, 0) * d(3, 0)) * 0.25);
     if (size < geo::kConvergence) break;
-    LOG4CXX_INFO(logger(), "ITERATION = " << iteration << " " << number(lat_) << "\t: " << number(lon_) << "\t: "
-                                          << number(height_));
+    LOG4CXX_INFO(logger(), "ITERATION = " << iteration << " " << number(lat_) << "\t: " << number(lon_)
+                                          << "\t: " << number(height_));
   }
   solvedSatellites_ = sats;
   solvedStations_ = stationPos;
@@ -475,12 +481,11 @@ int PositionSolver::solveHybrid(double time, std::vector<SatelliteRecord>& recor
   computeUncertainty();
   double north, east, up;
   getPositionError(&north, &east, &up);
-  LOG4CXX_INFO(logger(), "ITERATIONS NEEDED = " << iteration << " " << number(north) << " " << number(east) << " "
-                                                << number(up));
+  LOG4CXX_INFO(logger(),
+               "ITERATIONS NEEDED = " << iteration << " " << number(north) << " " << number(east) << " " << number(up));
   LOG4CXX_INFO(logger(), "Update Error = " << number(size));
   LOG4CXX_INFO(logger(), "Absolute Location Error = " << number(std::sqrt(east * east + north * north)) << " : "
-                                                      << number(east) << " : " << number(north) << " : "
-                                                      << number(up));
+                                                      << number(east) << " : " << number(north) << " : " << number(up));
   LOG4CXX_INFO(logger(), "m_ang: " << number(angle_) << "  m_parl: " << number(parallel_)
                                    << "  m_perp: " << number(perpendicular_) << "  m_vert: " << number(vertical_));
   return 0;
@@ -528,8 +533,8 @@ int PositionSolver::solveStations(std::vector<BaseStationRecord>& stations) {
     geo::ecefToGeodetic(u, &lat_, &lon_, &height_);
     size = std::sqrt((d(0, 0) * d(0, 0) + d(1, 0) * d(1, 0) + d(2, 0) * d(2, 0)) * 0.25);
     if (size < geo::kConvergence) break;
-    LOG4CXX_INFO(logger(), "ITERATION = " << iteration << " " << number(lat_) << "\t: " << number(lon_) << "\t: "
-                                          << number(height_));
+    LOG4CXX_INFO(logger(), "ITERATION = " << iteration << " " << number(lat_) << "\t: " << number(lon_)
+                                          << "\t: " << number(height_));
   }
   solvedSatellites_.clear();
   solvedStations_ = pos;
@@ -538,8 +543,8 @@ int PositionSolver::solveStations(std::vector<BaseStationRecord>& stations) {
   computeUncertainty();
   double north, east, up;
   getPositionError(&north, &east, &up);
-  LOG4CXX_INFO(logger(), "ITERATIONS NEEDED = " << iteration << " " << number(north) << " " << number(east) << " "
-                                                << number(up));
+  LOG4CXX_INFO(logger(),
+               "ITERATIONS NEEDED = " << iteration << " " << number(north) << " " << number(east) << " " << number(up));
   LOG4CXX_INFO(logger(), "Update Error = " << number(size));
   return 0;
 }

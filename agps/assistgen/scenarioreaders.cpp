@@ -10,7 +10,8 @@ namespace {
 
 // Up to count bytes at offset; fewer at the end of the file. A negative offset is a failed seek.
 std::string readAt(std::ifstream& file, int64_t offset, size_t count, const char* what) {
-  if (offset < 0) throw ScenarioReadError(std::string(what) + ": position " + std::to_string(offset) + " before the file");
+  if (offset < 0)
+    throw ScenarioReadError(std::string(what) + ": position " + std::to_string(offset) + " before the file");
   file.clear();
   file.seekg(offset);
   std::string bytes(count, '\0');
@@ -68,9 +69,10 @@ bool AcquisitionFileReader::open(const std::string& folder) {
 
 std::string AcquisitionFileReader::record(int channel, int epoch) {
   if (!file_.is_open()) throw ScenarioReadError("Example.acq is not open");
-  const int64_t position = kAcqFirstEpochByte +
-                           static_cast<int64_t>(epoch) * (kAcqRecordBytes * int64_t{numSatellites_} + kAcqEpochGapBytes) +
-                           int64_t{kAcqRecordBytes} * channel;
+  const int64_t position =
+      kAcqFirstEpochByte +
+      static_cast<int64_t>(epoch) * (kAcqRecordBytes * int64_t{numSatellites_} + kAcqEpochGapBytes) +
+      int64_t{kAcqRecordBytes} * channel;
   const std::string bytes = readAt(file_, position, kAcqRecordBytes, "Example.acq");
   return bytesAsBits(bytes.data(), bytes.size());
 }

@@ -99,13 +99,13 @@ struct AcqField {
   int start, width;
 };
 constexpr AcqField kAcqPrn{0, 6};
-constexpr AcqField kAcqDoppler{87, 12};      // two's complement, 2.5 Hz
-constexpr AcqField kAcqDopplerRate{99, 7};   // two's complement, 1/64 Hz/s
-constexpr AcqField kAcqCodePhase{109, 10};   // chips
+constexpr AcqField kAcqDoppler{87, 12};     // two's complement, 2.5 Hz
+constexpr AcqField kAcqDopplerRate{99, 7};  // two's complement, 1/64 Hz/s
+constexpr AcqField kAcqCodePhase{109, 10};  // chips
 constexpr AcqField kAcqIntCodePhase{119, 5};
 constexpr AcqField kAcqGpsBitNumber{124, 2};
-constexpr AcqField kAcqAzimuth{131, 5};      // 11.25 degrees
-constexpr AcqField kAcqElevation{136, 3};    // 11.25 degrees
+constexpr AcqField kAcqAzimuth{131, 5};    // 11.25 degrees
+constexpr AcqField kAcqElevation{136, 3};  // 11.25 degrees
 
 // A field of a record, its bits beyond the end of a short record read as '0'.
 std::string fieldBits(const std::string& record, const AcqField& field);

@@ -22,7 +22,8 @@ class TruthData : public com::Object<ITruthData> {
   }
   HRESULT setTime(double time) override;
   HRESULT getDoppler(int channel, double* data) override {
-    return query(channel, data, &AcquisitionFileReader::doppler, "ERROR - TruthData - access error for Doppler, check time, %f");
+    return query(channel, data, &AcquisitionFileReader::doppler,
+                 "ERROR - TruthData - access error for Doppler, check time, %f");
   }
   // The scenario files hold no range or acceleration records: these queries fail as a query
   // without data does.
@@ -39,7 +40,8 @@ class TruthData : public com::Object<ITruthData> {
     return core_.fail(107);
   }
   HRESULT getAzimuth(int channel, double* data) override {
-    return query(channel, data, &AcquisitionFileReader::azimuth, "ERROR - TruthData - access error for Azimuth, check time, %f");
+    return query(channel, data, &AcquisitionFileReader::azimuth,
+                 "ERROR - TruthData - access error for Azimuth, check time, %f");
   }
   HRESULT getDopplerRate(int channel, double* data) override {
     return query(channel, data, &AcquisitionFileReader::dopplerRate,
@@ -176,7 +178,8 @@ HRESULT RefLocation::Generate(double time, double* lat, double* lon, double* alt
     }
     PositionSolver solver(core_.scenario(), static_cast<int>(records.size()), 0);
     solver.setInitialLocation(lat_, lon_, alt_);
-    debugLog(formatText("Value of base station lication Latitude = %f \t Longitude = %f \t Height = %f ", lat_, lon_, alt_));
+    debugLog(
+        formatText("Value of base station lication Latitude = %f \t Longitude = %f \t Height = %f ", lat_, lon_, alt_));
     std::vector<BaseStationRecord> none;
     const int result = solver.solve(time, records, none);
     if (result == -2) return core_.fail(88);
