@@ -29,7 +29,7 @@ class ServerEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     platform::setProgramFolder(TALVIR_STAGE);
-    library = platform::loadLibrary("libassistgen.so");
+    library = platform::loadLibrary(platform::programFolderText() + "libassistgen.so");
     ASSERT_NE(library, nullptr) << platform::libraryError();
     platform::setProgramFolder("");
   }
@@ -398,7 +398,9 @@ TEST(AssistgenServer, BaseStationAlmanacHasOneBlockPerFurtherPilot) {
     EXPECT_EQ(bits.substr(0, 9), "111111101");  // -3 in two's complement
     const int further = c.pilot2 ? 2 : (c.pilot1 ? 1 : 0);
     EXPECT_EQ(field(bits, 81, 9), further);
-    if (c.pilot1 == 0 && c.pilot2 != 0) EXPECT_EQ(bits.substr(99, 16), "0000000000000010");
+    if (c.pilot1 == 0 && c.pilot2 != 0) {
+      EXPECT_EQ(bits.substr(99, 16), "0000000000000010");
+    }
   }
   Ptr<IBaseAlmanac> twice = create<IBaseAlmanac>("assistgen.BaseAlmanac");
   twice->Generate();
@@ -542,7 +544,9 @@ TEST_F(Generators, LocationResponseNeedsEnoughRecords) {
   for (bool fresh : {true, false}) {
     Ptr<ILocationResp> r = create<ILocationResp>("assistgen.LocationResp");
     r->setBS_LOC(37.0, -122.0, 0.0);
-    if (!fresh) EXPECT_EQ(r->Generate(kWeek), com::generatorError(127));
+    if (!fresh) {
+      EXPECT_EQ(r->Generate(kWeek), com::generatorError(127));
+    }
     r->setBS_RECORD(37.1, -122.0, 0.0, 0.0, 50.0);
     r->setBS_RECORD(36.9, -122.1, 0.0, 0.0, 50.0);
     r->setBS_RECORD(36.95, -121.85, 0.0, 0.0, 50.0);
