@@ -3,10 +3,12 @@
 // sensitivity Generate with its four parts.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
 #include "assistgen.h"
+#include "navbits.h"
 #include "positionsolver.h"
 #include "scenariofixture.h"
 
@@ -26,6 +28,8 @@ struct Scenario {
   std::string folder;
 };
 Scenario& scenario() {
+  // The channel readers' console lines are not part of the measurement.
+  assistgen::setNavBitsSink([](const std::string&) {});
   static Scenario s;
   return s;
 }
@@ -42,7 +46,9 @@ void BM_PositionFix_8Satellites(benchmark::State& state) {
     r.rmsError = 10.0;
     records.push_back(r);
   }
+  std::chrono::duration<double> spent{0};
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     std::vector<assistgen::SatelliteRecord> work = records;
     std::vector<assistgen::BaseStationRecord> none;
     assistgen::PositionSolver solver(s.folder, 8, 0);
@@ -51,10 +57,11 @@ void BM_PositionFix_8Satellites(benchmark::State& state) {
     double lat, lon, h;
     solver.getLocation(&lat, &lon, &h);
     benchmark::DoNotOptimize(lat);
+    spent += std::chrono::steady_clock::now() - start;
   }
-  // The fix's time as a share of the session loop's 20-ms turn.
-  state.counters["share_of_20ms_turn"] =
-      benchmark::Counter(50.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  // The fix's wall time as a share of the session loop's 20-ms turn.
+  if (state.iterations() > 0)
+    state.counters["share_of_20ms_turn"] = spent.count() / static_cast<double>(state.iterations()) / 0.020;
 }
 BENCHMARK(BM_PositionFix_8Satellites)->Unit(benchmark::kMillisecond);
 
