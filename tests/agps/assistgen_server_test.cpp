@@ -185,6 +185,11 @@ TEST_F(Generators, AcquisitionFailuresLeaveNoMessage) {
   int size = -1;
   acq->getMsgSize(0, &size);
   EXPECT_EQ(size, 0);
+  // Past the end of the scenario data every field reads 0: PRN 0 - 1 is written 111111.
+  ASSERT_EQ(acq->Generate(kWeek + 320320 + 1000.5), S_OK);
+  std::string bits;
+  acq->getMsgPart(0, &bits);
+  EXPECT_EQ(bits.substr(15, 6 * 8), std::string(48, '1'));
   Ptr<IAcquisition> fresh = create<IAcquisition>("assistgen.Acquisition");
   fresh->setSCENARIO(folder());
   EXPECT_EQ(fresh->Generate(kWeek + 320300.5), com::generatorError(103));
@@ -302,6 +307,17 @@ TEST_F(Generators, EphemerisWithIonosphereAndBrokenNavigationFiles) {
             "1");
   EXPECT_EQ(first.substr(15, 16), "0001000100100010");
   EXPECT_EQ(first.size(), (79u + 434u + 7) / 8 * 8);
+
+  // The first part is sized with 433 bits a satellite: a room of 892 takes two satellites (458,
+  // 891 < 892), where the 434 bits written would take one.
+  Ptr<IEphemeris> sized = create<IEphemeris>("assistgen.Ephemeris");
+  sized->setSCENARIO(folder());
+  sized->continuePDDM(892);
+  ASSERT_EQ(sized->Generate(0), S_OK);
+  sized->getNumParts(&parts);
+  EXPECT_EQ(parts, 3);
+  sized->getMsgPart(0, &first);
+  EXPECT_EQ(first.substr(0, 4), "0001");
 
   // A file that ends inside the sixth record, and no file at all.
   const std::string nav = testsupport::readFile(dir.path() / "s/Example.nav");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "generators.h"
 #include "locationresp.h"
 #include "scenariofixture.h"
 #include "tests/support/logcapture.h"
@@ -16,6 +17,8 @@ using namespace assistgen;
 using agpsfixture::ScenarioFixture;
 using agpsfixture::ScenarioOptions;
 using testsupport::TempDir;
+
+com::CLSID pdrecordsLikeClsid() { return com::makeGuid("9463C0D4-9005-4042-AFF7-B67588F3BBA1"); }
 
 // GPS time of a second of the scenario week (week 2000).
 double gpsTime(double secondsOfWeek) { return 2000.0 * 604800.0 + secondsOfWeek; }
@@ -216,6 +219,25 @@ TEST(SolverMath, CoordinatesPseudorangesAndOrbitTimes) {
   satelliteState(eph, 302400.0 + 1.0, c);
   EXPECT_DOUBLE_EQ(a.x, b.x);
   EXPECT_NE(a.x, c.x);
+}
+
+TEST(AssistgenModule, ClassObjectsAndUnloading) {
+  ASSERT_EQ(DllCanUnloadNow(), com::S_OK);
+  com::Ptr<com::IClassFactory> factory;
+  ASSERT_EQ(DllGetClassObject(findGenerator("RefLocation")->clsid, com::IID_IClassFactory, factory.putVoid()),
+            com::S_OK);
+  {
+    com::Ptr<IRefLocation> object;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IRefLocation::iid, object.putVoid()), com::S_OK);
+    EXPECT_EQ(DllCanUnloadNow(), com::S_FALSE);
+  }
+  EXPECT_EQ(DllCanUnloadNow(), com::S_OK);
+  factory->LockServer(true);
+  EXPECT_EQ(DllCanUnloadNow(), com::S_FALSE);
+  factory->LockServer(false);
+  EXPECT_EQ(DllCanUnloadNow(), com::S_OK);
+  void* none = nullptr;
+  EXPECT_EQ(DllGetClassObject(pdrecordsLikeClsid(), com::IID_IClassFactory, &none), com::CLASS_E_CLASSNOTAVAILABLE);
 }
 
 TEST(LocationEncoding, UncertaintyCodesAndFieldsThatDoNotFit) {
