@@ -1,9 +1,11 @@
 // The server module: its class table (registered in the automation layer's class table when the
 // library loads), the class factories, the module's count of live objects and locks, and the
 // generators' debug-log hook.
+#include <locale.h>
 #include <log4cxx/logger.h>
 
 #include <atomic>
+#include <clocale>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -23,11 +25,15 @@ void debugLog(const std::string& text) {
 }
 
 std::string formatText(const char* format, ...) {
+  // Numbers in the C locale whatever locale the process runs in.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const locale_t previous = uselocale(cLocale);
   char text[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
+  uselocale(previous);
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "navbits.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <iostream>
@@ -128,6 +129,7 @@ bool NavBitsChannel::open(int satelliteId, const std::string& path) {
 }
 
 void NavBitsChannel::window(double x, int count, int* referenceBit, uint8_t* destination) {
+  if (!std::isfinite(x) || count <= 0) throw ScenarioReadError("navigation bits: no window at this time");
   int64_t b = static_cast<int64_t>((x - subframeStart_) * 50);
   int64_t c = preamble_ + b;
   if (c - count < 0) {

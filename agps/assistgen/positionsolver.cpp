@@ -261,6 +261,10 @@ void satelliteState(const BroadcastEphemeris& eph, double t, SatelliteRecord& ou
 }
 
 double resolvePseudorange(double chips, double predictedRange) {
+  // A code phase far outside the code (or not a number) is no measurement: bringing it into the
+  // code's range would not end.
+  if (!(std::fabs(chips) < 1e9) || !std::isfinite(predictedRange))
+    throw SolveError("code phase " + number(chips) + " chips cannot be resolved");
   while (chips > geo::kCodeChips) chips -= geo::kCodeChips;
   while (chips < 0) chips += geo::kCodeChips;
   const double f = chips / geo::kCodeChips;

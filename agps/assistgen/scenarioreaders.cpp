@@ -88,33 +88,40 @@ double AcquisitionFileReader::field(const std::string& record, int start, int wi
   return isSigned ? static_cast<double>(bits_.SignedBitsToInt(f)) : static_cast<double>(bits_.BitsToInt(f));
 }
 
+namespace {
+// The whole second of a time into the scenario; a time beyond any epoch fails like a bad seek.
+int epochOf(double t) {
+  if (!(std::fabs(t) < 2147483647.0)) throw ScenarioReadError("time " + std::to_string(t) + " s outside the scenario");
+  return static_cast<int>(t);
+}
+}  // namespace
+
 double AcquisitionFileReader::interpolated(int channel, double t, int epoch1, int start, int width, bool isSigned,
                                            double scale) {
-  const int b = static_cast<int>(t);
+  const int b = epochOf(t);
   const double q0 = field(record(channel, b), start, width, isSigned) * scale;
   const double q1 = field(record(channel, epoch1), start, width, isSigned) * scale;
   return q0 + (q1 - q0) * (t - b);
 }
 
 double AcquisitionFileReader::codePhase(int channel, double t) {
-  return interpolated(channel, t, static_cast<int>(t) + 1, kAcqCodePhase.start, kAcqCodePhase.width, false, 1.0);
+  return interpolated(channel, t, epochOf(t) + 1, kAcqCodePhase.start, kAcqCodePhase.width, false, 1.0);
 }
 
 double AcquisitionFileReader::doppler(int channel, double t) {
-  return interpolated(channel, t, static_cast<int>(t) + 1, kAcqDoppler.start, kAcqDoppler.width, true, 2.5);
+  return interpolated(channel, t, epochOf(t) + 1, kAcqDoppler.start, kAcqDoppler.width, true, 2.5);
 }
 
 double AcquisitionFileReader::dopplerRate(int channel, double t) {
-  return interpolated(channel, t, static_cast<int>(t + 1.0), kAcqDopplerRate.start, kAcqDopplerRate.width, true,
-                      1.0 / 64.0);
+  return interpolated(channel, t, epochOf(t + 1.0), kAcqDopplerRate.start, kAcqDopplerRate.width, true, 1.0 / 64.0);
 }
 
 double AcquisitionFileReader::azimuth(int channel, double t) {
-  return field(record(channel, static_cast<int>(t)), kAcqAzimuth.start, kAcqAzimuth.width, false) * 11.25;
+  return field(record(channel, epochOf(t)), kAcqAzimuth.start, kAcqAzimuth.width, false) * 11.25;
 }
 
 double AcquisitionFileReader::elevation(int channel, double t) {
-  return field(record(channel, static_cast<int>(t)), kAcqElevation.start, kAcqElevation.width, false) * 11.25;
+  return field(record(channel, epochOf(t)), kAcqElevation.start, kAcqElevation.width, false) * 11.25;
 }
 
 EphemerisFileReader::EphemerisFileReader(const std::string& folder) {

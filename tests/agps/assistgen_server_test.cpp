@@ -11,6 +11,7 @@
 #include "platform/dynlib/dynlib.h"
 #include "platform/fs/programfolder.h"
 #include "scenariofixture.h"
+#include "tests/support/envscope.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -78,6 +79,27 @@ class Generators : public ::testing::Test {
   TempDir dir;
   std::unique_ptr<ScenarioFixture> fixture;
 };
+
+TEST_F(Generators, ScenarioFoldersOnTheCDriveResolveUnderTheProgramFoldersParent) {
+  ScenarioFixture().write(dir.path() / "ConformanceTests/C.S0036 1X/Scenarios/Scen1");
+  std::filesystem::create_directories(dir.path() / "app");
+  testsupport::ProgramFolderScope programFolder(dir.path() / "app");
+  const testsupport::EnvScope noDriveSetting("TALVIR_DRIVE_C", std::nullopt);
+  // The folder as a script writes it, in another letter case.
+  const std::string folder = "C:\\ConformanceTests\\c.s0036 1x\\SCENARIOS\\Scen1\\";
+  Ptr<IScenInfo> info = create<IScenInfo>("assistgen.ScenInfo");
+  info->setSCENARIO(folder);
+  double start = 0;
+  int n = 0;
+  info->getStartTime(&start);
+  info->getSatellites(&n);
+  EXPECT_EQ(start, 320320.0);
+  EXPECT_EQ(n, 8);
+  // The navigation-bit files are named by appending to the folder text.
+  Ptr<ISensitivity> sens = create<ISensitivity>("assistgen.Sensitivity");
+  sens->setSCENARIO(folder);
+  EXPECT_EQ(sens->Generate(kWeek + 320400), S_OK);
+}
 
 TEST(AssistgenServer, LoadingTheLibraryRegistersItsTwelveClasses) {
   const char* names[] = {"Acquisition",  "Sensitivity",        "Ephemeris",          "Almanac",
@@ -455,6 +477,9 @@ TEST_F(Generators, TruthDataAnswersFromTheAcquisitionRecords) {
     EXPECT_DOUBLE_EQ(value, f0.azimuth * 11.25);
   }
   EXPECT_EQ(truth->getDoppler(8, &value), com::generatorError(107));
+  // A time no epoch of the file can hold.
+  ASSERT_EQ(truth->setTime(1e12), S_OK);
+  EXPECT_EQ(truth->getCodePhase(0, &value), com::generatorError(107));
   EXPECT_EQ(truth->getSVid(12, &id), com::generatorError(107));
   truth->setSCENARIO(missing());
   EXPECT_EQ(truth->setTime(10), com::generatorError(105));
@@ -543,6 +568,9 @@ TEST_F(Generators, LocationResponseNeedsEnoughRecords) {
   resp->setRECORD(15, 200.0, 1.0, 5.0, 10.0);
   resp->setBS_RECORD(37.1, -122.0, 0.0, 16.0, 50.0);
   EXPECT_EQ(resp->Generate(kWeek + 320400), com::hresult(0x8011007F));
+  // A code phase that is no measurement fails the computation.
+  for (int k = 0; k < 4; ++k) resp->setRECORD(14 + k, k == 2 ? 1e30 : 100.0 * (k + 1), 1.0, 5.0, 10.0);
+  EXPECT_EQ(resp->Generate(kWeek + 320400), com::hresult(0x8011004F));
   // Three base stations are, with the clock field limited for a station-only fix.
   resp->setBS_LOC(37.0, -122.0, 0.0);
   resp->setCLOCK_INCL(1);
