@@ -261,6 +261,35 @@ TEST_F(Generators, SensitivityPartsCarryEachSatellitesNavigationBits) {
   EXPECT_EQ(sens->getMsgSize(0, &size), com::generatorError(101));
 }
 
+TEST_F(Generators, SensitivityInOnePartTakesTheReferenceBitOfItsFirstSatellite) {
+  ScenarioOptions options;
+  options.prns = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  options.navPreambleBits = {100, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  writeScenario(options);
+  Ptr<ISensitivity> sens = create<ISensitivity>("assistgen.Sensitivity");
+  sens->setSCENARIO(folder());
+  sens->setDR_SIZE(50);
+  sens->continuePDDM(0);  // no room given: a full part of 1547 / 110 = 14 records
+  const double w = 320320 + 33;
+  ASSERT_EQ(sens->Generate(kWeek + w), S_OK);
+  int parts = 0;
+  sens->getNumParts(&parts);
+  ASSERT_EQ(parts, 1);
+  std::string bits;
+  ASSERT_EQ(sens->getMsgPart(0, &bits), S_OK);
+  EXPECT_EQ(bits.size(), (29u + 10 * 110 + 7) / 8 * 8);
+  const int b = static_cast<int>((w - 320256) * 50);
+  EXPECT_EQ(field(bits, 0, 11), (b + 300) % 1500);
+  EXPECT_EQ(bits.substr(11, 18), "1001" + binary(50, 8) +
+                                     "000"
+                                     "000");
+  // Channel 1's window is cut at its own preamble's offset.
+  const std::vector<uint8_t> stream = ScenarioFixture::navigationBits(7, 320256, 0, 400 + 120, 2);
+  std::string expected;
+  for (int i = 7 + b - 49; i <= 7 + b + 50; ++i) expected += stream[static_cast<size_t>(i)] ? '1' : '0';
+  EXPECT_EQ(bits.substr(29 + 110, 100), expected);
+}
+
 TEST_F(Generators, SensitivityFailsForAChannelWithoutNavigationBits) {
   writeScenario();
   std::ofstream(dir.path() / "s/NavBits3.dat", std::ios::trunc).close();

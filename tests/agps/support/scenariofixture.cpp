@@ -389,8 +389,10 @@ void ScenarioFixture::write(const std::filesystem::path& folder) const {
   const int firstSubframe = (options_.startTime - 60) / 6 * 6;
   for (int c = 0; c < n; ++c)
     save("NavBits" + std::to_string(c) + ".dat",
-         packBits(navigationBits(options_.navPreambleBit, firstSubframe, 0, options_.duration + 120,
-                                 static_cast<uint32_t>(options_.prns[static_cast<size_t>(c)]))));
+         packBits(navigationBits(
+             static_cast<size_t>(c) < options_.navPreambleBits.size() ? options_.navPreambleBits[static_cast<size_t>(c)]
+                                                                      : options_.navPreambleBit,
+             firstSubframe, 0, options_.duration + 120, static_cast<uint32_t>(options_.prns[static_cast<size_t>(c)]))));
 
   if (options_.writeCorrections) {
     std::string text;

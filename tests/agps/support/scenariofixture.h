@@ -49,6 +49,8 @@ struct ScenarioOptions {
   std::vector<int> badHealth;
   // Navigation-bit files: the first preamble's bit in the file.
   int navPreambleBit = 40;
+  // Per channel, in place of navPreambleBit where given.
+  std::vector<int> navPreambleBits;
   // Per channel c1..c4 (m) written for every second; channels not named get zeros.
   std::map<int, std::array<double, 4>> corrections;
   bool writeCorrections = true;
