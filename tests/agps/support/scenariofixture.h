@@ -30,7 +30,7 @@ struct AcqFields {
   int elevation = 0;  // 11.25 degrees
 };
 
-// One satellite's broadcast orbit as integers of the ephemeris record (IS-GPS-200 scale factors).
+// One satellite's broadcast orbit as integers of the ephemeris record (the broadcast scale factors).
 struct OrbitWords {
   int32_t crs, deltaN, m0, cuc;
   uint32_t e;
