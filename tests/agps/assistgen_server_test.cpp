@@ -304,6 +304,14 @@ TEST_F(Generators, SensitivityFailsForAChannelWithoutNavigationBits) {
   EXPECT_EQ(sens->getMsgPart(0, &bits), com::generatorError(100));
   sens->setSCENARIO(missing());
   EXPECT_EQ(sens->Generate(kWeek + 320400), com::generatorError(95));
+
+  // Data-record sizes with no record length (2 x -5 + 10 = 0) or a record longer than a part.
+  for (int drSize : {-5, 1000}) {
+    Ptr<ISensitivity> odd = create<ISensitivity>("assistgen.Sensitivity");
+    odd->setSCENARIO(folder());
+    odd->setDR_SIZE(drSize);
+    EXPECT_EQ(odd->Generate(kWeek + 320400), com::generatorError(98)) << drSize;
+  }
 }
 
 // ---- Ephemeris, almanac, health ----
