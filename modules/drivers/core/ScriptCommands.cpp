@@ -3,8 +3,8 @@
 // end-of-test preloading of the last network, and the syntax help of the CDMA commands.
 #include <cstdlib>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
 #include "RunHooks.h"
 
 void DriverCore::COMMON_description(std::string text) { sv_Test_description = text; }
@@ -240,7 +240,7 @@ void DriverCore::PrintParameterErrorMessage(std::string syntax, int count) {
   stopFlag = true;
   runFlags[kCouplingMessageShown] = true;
   SENDRESULTEVENT("Parameter Error,,,,,FAIL");
-  logMessage("Parameter Error StopTest");
+  if (profile_->parameterErrorLogLine) logMessage("Parameter Error StopTest");
   addFailureCode("9-0,");
   ++Sv_Pfc;
 }

@@ -22,6 +22,8 @@ const FamilyRows& t610Rows() {
       .gsmFinderClosingLines = false,
       .wcdmaFinderReregisters = false,
       .meas850HandoverBand = "1900",
+      .configChParameterReport = false,
+      .emptyCdmaBandCode = 10101,
   };
   return rows;
 }
@@ -48,6 +50,8 @@ const FamilyRows& t620Rows() {
       .gsmFinderClosingLines = true,
       .wcdmaFinderReregisters = true,
       .meas850HandoverBand = "850",
+      .configChParameterReport = true,
+      .emptyCdmaBandCode = 10100,
   };
   return rows;
 }

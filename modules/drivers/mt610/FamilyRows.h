@@ -43,6 +43,12 @@ struct FamilyRows {
   bool wcdmaFinderReregisters;
   // The GSM band to which the 850 coupling measurement hands a WCDMA call over.
   const char* meas850HandoverBand;
+
+  // Channel configuration and band look-up: a channel step with fewer than three words gets the
+  // parameter-error report (else error 10101); the code of an empty CDMA band that the test set's
+  // answer does not fill.
+  bool configChParameterReport;
+  int emptyCdmaBandCode;
 };
 
 // The models' rows (FamilyRows.cpp).

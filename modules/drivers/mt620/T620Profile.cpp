@@ -63,6 +63,8 @@ const ProductProfile& t620Profile() {
       .notAvailable = kNotAvailable,
       .transportRequired = true,
       .tckOffersXyShuttle = true,
+      .rereadsRecordAfterShuttleSwitch = true,
+      .parameterErrorLogLine = false,
   };
   return profile;
 }

@@ -9,6 +9,7 @@
 #include "MT620.h"
 #include "fake_transport.h"
 #include "fixture_files.h"
+#include "phone_host.h"
 
 namespace {
 
@@ -262,6 +263,74 @@ TEST(T620CdmaBands, Imt2000IsAnUnknownBandOnTheT620) {
   EXPECT_EQ(t610.cdmaPhoneBands, "IMT2000,");
   t620.evPrintCdmaMobileInfoSwitch("AWS");
   EXPECT_EQ(t620.cdmaPhoneBands, "AWS,");
+}
+
+// An empty band that the test set's answer does not fill: 10100 on the T620, 10101 on the T610.
+TEST(T620CdmaBands, AnEmptyBandWithoutAnAnswerIsError10100) {
+  drivertest::FakeTime time;
+  drivertest::FakeTransport fake{"TCP"};
+  fake.connected = true;
+  fake.answer(":CONFIGURE:CDMA:BS:CCH:BAND?", "\"NONE\"");
+  MT620 t620;
+  MT610 t610;
+  t620.transport = t610.transport = &fake;
+  std::string band;
+  EXPECT_EQ(codeOf([&] { t620.evCdmaGetMissingBand(0, band); }), 10100);
+  band.clear();
+  EXPECT_EQ(codeOf([&] { t610.evCdmaGetMissingBand(0, band); }), 10101);
+  band = "SAME";
+  EXPECT_EQ(codeOf([&] { t620.evCdmaGetMissingBand(0, band); }), 0);
+  EXPECT_EQ(band, "US800");
+}
+
+// The record of a phone without values for the selected shuttle: the T620 takes the shuttle the
+// operator switches to and reads the record again for it, in the same call.
+struct T620ShuttleSwitch : ::testing::Test, drivertest::TempProgramFolder {
+  drivertest::FakeTime time;
+  drivertest::FakeTransport fake{"TCP"};
+  MT620 m;
+  drivertest::HookedPhoneHost host{m, dir.path().string()};
+  T620ShuttleSwitch() {
+    m.transport = &fake;
+    m.phoneDbFile = "xxx.1";
+    m.Imei = "490154203237518";
+    host.decisions = {1};
+  }
+  void cplFile(const std::string& name, const vs& lines) { fixtures::writeCplDbFile(dir.path(), name, lines); }
+  std::string readCpl(const std::string& name) { return testsupport::readFile(dir.path() / "Data" / "CPL_DB" / name); }
+};
+
+TEST_F(T620ShuttleSwitch, TheRecordIsReadAgainForTheNewShuttle) {
+  cplFile("xxx.1", {"[M]", "(C716SBC721XY)", "RX900=9,8,7", "POSITION=2A"});
+  cplFile("luc.1", {"(C716SBC721)"});
+  m.couplerType = "(C716SBC721)";
+  m.getMobileParameter("M");
+  EXPECT_EQ(m.couplerType, "(C716SBC721XY)");
+  EXPECT_EQ(m.RX900[0], 9.0);
+  EXPECT_EQ(m.RX900[2], 7.0);
+  EXPECT_EQ(m.CoupPos, "2A");
+  EXPECT_EQ(host.only("DECISION").size(), 1u);
+  const vs exchange = host.only("CONTINUE");
+  ASSERT_EQ(exchange.size(), 1u);
+  EXPECT_NE(exchange[0].find("Please exchange the standard shuttle"), std::string::npos);
+  EXPECT_EQ(readCpl("luc.1"), "(C716SBC721XY)");
+}
+
+// The C718's X-Y shuttle offered for the TCK coupler: no exchange box and no shield-box query, the
+// last-used file keeps its tag, and the C718 values are read.
+TEST_F(T620ShuttleSwitch, TheC718ShuttleIsTakenWithoutTheExchangeBox) {
+  cplFile("xxx.1", {"[M]", "(C718SBC721XY)", "RX900=9", "TX900=4,5,6"});
+  cplFile("luc.1", {"(C716SBC721)"});
+  m.couplerType = "(SBC73132TCK)";
+  m.getMobileParameter("M");
+  EXPECT_EQ(m.couplerType, "(C718SBC721XY)");
+  EXPECT_EQ(host.only("DECISION").size(), 1u);
+  EXPECT_TRUE(host.only("CONTINUE").empty());
+  EXPECT_TRUE(host.only("QUERY733").empty());
+  EXPECT_EQ(readCpl("luc.1"), "(C716SBC721)\n");  // as the fixture wrote it
+  EXPECT_EQ(m.RX900[0], 9.0);
+  EXPECT_EQ(m.TX900[1], 5.0);
+  EXPECT_FALSE(m.stopFlag);
 }
 
 }  // namespace
