@@ -68,23 +68,23 @@ TEST_F(T620Run, TdscdmaWordsAreNotSupported) {
   EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "After|", "Print-out|PASS", "Test finished|"}));
 }
 
-// A CDMA operation whose T620 form is still to come ends the run with the error box, after the
+// An EV-DO operation whose T620 form is still to come ends the run with the error box, after the
 // call reached the module (the module's text names the operation and the model).
-TEST_F(T620Run, ANotAvailableCdmaOperationEndsTheRunWithTheErrorBox) {
+TEST_F(T620Run, ANotAvailableEvdoOperationEndsTheRunWithTheErrorBox) {
   op.expectMessage(GetEngineErrorText(10101));
-  runScript({"CDMA_CALL_BY_BS", "FIXTEXT,After"});
+  runScript({"EVDO_NETWORK", "EVDO_PER", "FIXTEXT,After"});
   EXPECT_EQ(run.state.scriptRunning, 0);
   for (const auto& row : display.rowItems()) EXPECT_NE(row, "After|");
-  run.currentProduct->selectTechnology("CDMA");
-  auto* cdma = static_cast<CDMATechnology*>(run.currentProduct->getModuleReference());
-  ASSERT_NE(cdma, nullptr);
+  run.currentProduct->selectTechnology("EVDO");
+  auto* evdo = static_cast<EVDOTechnology*>(run.currentProduct->getModuleReference());
+  ASSERT_NE(evdo, nullptr);
   vs results;
   try {
-    cdma->CDMA_callByBs("", {}, results);
-    ADD_FAILURE() << "CDMA_callByBs ran";
+    evdo->EVDO_evdoPer("", {}, results);
+    ADD_FAILURE() << "EVDO_evdoPer ran";
   } catch (ProductModuleException* e) {
     EXPECT_EQ(e->code, 10101);
-    EXPECT_EQ(e->text, "CDMA_callByBs is not available in this version of the T620 module");
+    EXPECT_EQ(e->text, "EVDO_evdoPer is not available in this version of the T620 module");
     delete e;
   }
 }
@@ -133,7 +133,9 @@ TEST_P(T620Transports, ChannelStepOnBandOneSetsTheDownlinkFromTheUplink) {
   const vs items = display.rowItems();
   EXPECT_NE(std::find(items.begin(), items.end(), "After|"), items.end());
   // Over the serial line the commands went through the pseudo-terminal.
-  if (pty) EXPECT_NE(pty->rawReceived().find(":CONFigure:WCDMa:NB:ULUarfcn 9612"), std::string::npos);
+  if (pty) {
+    EXPECT_NE(pty->rawReceived().find(":CONFigure:WCDMa:NB:ULUarfcn 9612"), std::string::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, T620Transports, ::testing::Values("TCP", "USB/RS232"),
