@@ -154,6 +154,27 @@ const ModelCase kCases[] = {
      {},
      {{}, {{":FETC:CDMA:RFTX:POW?", 3}, {":FETCH:CDMA:RFTX:POW?", 0}}, {"MS Max Power|FAIL"}, {}, {}, {}},
      {{}, {{":FETC:CDMA:RFTX:POW?", 0}, {":FETCH:CDMA:RFTX:POW?", 1}}, {"MS Max Power|FAIL"}, {}, {}, {}}},
+    // The printout of a paged call asks for the other band classes of the model only.
+    {"CdmaPrintoutBandClasses",
+     {"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,US800,384,3,2",
+      "MS_REG", "CDMA_CALL_BY_BS"},
+     {},
+     {},
+     {{":CALL:CDMA:MSIN:CAP? IMT2000"}, {}, {"Mobile page to channel: |PASS"}, {}, {}, {}},
+     {{},
+      {{":CALL:CDMA:MSIN:CAP? IMT2000", 0}, {":CALL:CDMA:MSIN:CAP? USPC", 1}},
+      {"Mobile page to channel: |PASS"},
+      {},
+      {},
+      {}}},
+    // A test set in its low-rho state (PPHA 45, PEAK 200, rho below 0.2): only the T610 restarts it.
+    {"CdmaTxQualityLowRho",
+     {"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,US800,384,3,2",
+      "MS_REG", "CDMA_CALL_BY_BS", "CDMA_TX_WQU,1"},
+     {{":FETCH:CDMA:RFTX:GRO?", "45,1.5,200,3.1,-12.3,12.5,4.2,2.3,0.12,0.1,-35.2,-40.1"}},
+     {},
+     {{}, {{"SOUR:CDMA:DEB:FORC:LCR", 1}}, {"TX Quality Tests|"}, {}, {}, {}},
+     {{}, {{"SOUR:CDMA:DEB:FORC:LCR", 0}}, {"TX Quality Tests|"}, {}, {}, {}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Family, ModelTable,

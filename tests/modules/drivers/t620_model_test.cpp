@@ -319,4 +319,30 @@ TEST_F(T620ShuttleSwitch, TheC718ShuttleIsTakenWithoutTheExchangeBox) {
   EXPECT_FALSE(m.stopFlag);
 }
 
+// The user coupling table: the configured offset only, no splitter loss, no IMT-2000 block.
+TEST_F(T620ShuttleSwitch, UserCouplingTableTakesTheOffsetWithoutTheSplitterLoss) {
+  fake.connected = true;
+  m.couplerType = "(C716)";
+  m.Subgroup = "Phone 9";
+  m.Sv_network_type = "CDMA";
+  host.msParam["MPCUSER.DAT|[Phone 9]"] = "1;Phone 9;1";
+  host.records["MPCUSER.DAT|[Phone 9]"] = {"[Phone 9]",        "(C716)",          "RXUSPCS=30,31,32",
+                                           "TXUSPCS=20,21,22", "RXIMT2000=5,5,5", "TXIMT2000=6,6,6"};
+  m.cdmaCouplingOffsets[1] = 1.5;  // US PCS
+  m.cdmaSplitterLosses[2] = 0.25;  // US PCS uplink and downlink: not taken
+  m.cdmaSplitterLosses[3] = 0.5;
+  m.EvUspcsLowChannel = 25;
+  m.EvUspcsMidChannel = 600;
+  m.EvUspcsHighChannel = 1175;
+  vs results;
+  m.evCdmaUserCplData(results);
+  vs commands;
+  for (const std::string& e : fake.exchanges())
+    if (e.rfind("CMD ", 0) == 0) commands.push_back(e.substr(4));
+  ASSERT_EQ(commands.size(), 2u) << ::testing::PrintToString(fake.exchanges());
+  EXPECT_EQ(commands[0],
+            "CONFigure:COUPloss:DATA User_cpl,1851.25,21.5,1880,22.5,1908.75,23.5,1931.25,31.5,1960,32.5,1988.75,33.5");
+  EXPECT_EQ(commands[1], "CONFigure:COUPloss:STATe ON");
+}
+
 }  // namespace
