@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DriverCore.h"
 #include "DriverUtils.h"
-#include "TacTableScanner.h"
+#include "DriverCore.h"
 #include "phonedbheads.h"
+#include "TacTableScanner.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
 
@@ -40,6 +40,7 @@ bool writeLines(const std::string& windowsPath, const std::vector<std::string>& 
   for (const std::string& line : lines) out << line << "\r\n";
   return static_cast<bool>(out);
 }
+
 
 const char* labelOfDbFile(const std::string& name) {
   static const struct {
@@ -238,7 +239,8 @@ int DriverCore::identifyMobileNeu(std::string imei) {
     const std::string cplDb = cplDbPath();
     const std::string programDir = getModuleDirectory();
     setCurrentDir(programDir);
-    if (!fileExists(cplDb, "TAC6USER.DAT")) writeLines(cplDb + "TAC6USER.DAT", Tac6UserHead());
+    if (!fileExists(cplDb, "TAC6USER.DAT"))
+      writeLines(cplDb + "TAC6USER.DAT", Tac6UserHead());
     if (!fileExists(cplDb, "MPUSER.DAT")) writeLines(cplDb + "MPUSER.DAT", UserDatabaseHead("MPUSER.DAT"));
 
     phoneTableCount = 0;

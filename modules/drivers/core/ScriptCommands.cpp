@@ -3,8 +3,8 @@
 // end-of-test preloading of the last network, and the syntax help of the CDMA commands.
 #include <cstdlib>
 
-#include "DriverCore.h"
 #include "DriverUtils.h"
+#include "DriverCore.h"
 #include "RunHooks.h"
 
 void DriverCore::COMMON_description(std::string text) { sv_Test_description = text; }
