@@ -345,4 +345,28 @@ TEST_F(T620ShuttleSwitch, UserCouplingTableTakesTheOffsetWithoutTheSplitterLoss)
   EXPECT_EQ(commands[1], "CONFigure:COUPloss:STATe ON");
 }
 
+// GSM band 900 on the allocation "GSM850": the 850 parts and the 1800 parts, 24 pairs; a second
+// table for the same phone sends the same text (the offsets are added once).
+TEST_F(T620ShuttleSwitch, CouplingTableOfThe850AllocationIsTheSameTheSecondTime) {
+  fake.connected = true;
+  auto set3 = [](double* a, double x, double y, double z) { a[0] = x, a[1] = y, a[2] = z; };
+  set3(m.TX850, 1, 2, 3);
+  set3(m.RX850, 4, 5, 6);
+  set3(m.TX1800, 7, 8, 9);
+  set3(m.RX1800, 10, 11, 12);
+  m.Sv_network_type = "GSM 850/900/1900";
+  m.autoCouplingNetwork = "GSM850";
+  m.bandNumber = 900;
+  m.bandName = "GSM850";
+  const std::string table =
+      ":CONFigure:COUPloss:DATA \"auto_cpl.cpl\",824.2,1,832.4,1,832.6,2,840.8,2,841.0,3,848.8,3,869.2,4,877.4,4,877.6,"
+      "5,885.8,5,886.0,6,893.8,6,1710.2,7,1735.0,7,1735.2,8,1760.0,8,1760.2,9,1784.8,9,1805.2,10,1830.0,10,1830.2,11,"
+      "1855.0,11,1855.2,12,1879.8,12";
+  for (int run = 0; run < 2; ++run) {
+    fake.log.clear();
+    m.tacCpl("");
+    EXPECT_EQ(fake.exchanges(), (vs{"CMD " + table, "CMD :CONF:COUP:STAT ON"})) << "run " << run;
+  }
+}
+
 }  // namespace
