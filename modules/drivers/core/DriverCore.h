@@ -55,6 +55,10 @@ struct ProductProfile {
   // A record without values for "(SBC73132TCK)" offers the X-Y shuttle in a shield box that the
   // record has values for, instead of the standard shuttle.
   bool tckOffersXyShuttle = false;
+  // After the operator switched the shuttle, the record is read again for the new coupler.
+  bool rereadsRecordAfterShuttleSwitch = false;
+  // The parameter-error report also logs "Parameter Error StopTest".
+  bool parameterErrorLogLine = true;
 };
 
 // Whether the name is one of the list's (exact comparison).

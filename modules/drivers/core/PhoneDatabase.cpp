@@ -407,7 +407,9 @@ std::string DriverCore::assignTac(std::string imei) {
 }
 
 void DriverCore::getMobileParameter(std::string model) {
-  MT610_WRAP(WrapForm::CatchOnly, "getMobileParameter", [&] {
+  // One pass over the record; true when the routine is done, false when the record is to be read
+  // again for the coupler the operator switched to.
+  auto readPass = [&]() -> bool {
     programFolder = getModuleDirectory();
     normalPicture.clear();
     normalPicture2.clear();  // a second picture of the previous phone must not show with this one
@@ -534,7 +536,7 @@ void DriverCore::getMobileParameter(std::string model) {
       in.close();
     }
 
-    if (blockMatched || RPT_FLG_HLTH_CHCK) return;
+    if (blockMatched || RPT_FLG_HLTH_CHCK) return true;
     // No values for the coupler in use: offer the other shuttle of the same coupler when the
     // record has values for it.
     const char* key = nullptr;
@@ -552,7 +554,7 @@ void DriverCore::getMobileParameter(std::string model) {
     } else if (couplerType == "(C716XY)" && seenC716) {
       key = "No xy shuttle", defaultText = kNoXyShuttle, alternative = "(C716)";
     } else {
-      return;
+      return true;
     }
     const std::string question =
         "IMEI: " + Imei + "\n" + "\n" + getSpecialUserEntry("InformationBoxes", key, defaultText);
@@ -560,9 +562,9 @@ void DriverCore::getMobileParameter(std::string model) {
     const int answer = DECISIONEVENT(question);
     if (answer == 2) {
       stopFlag = true;
-      return;
+      return true;
     }
-    if (answer != 1) return;
+    if (answer != 1) return true;
     send2SBC733Event("LOCK:RELease");
     const std::string lastUsed = cplDbPath() + "luc.1";
     if (fileExists(cplDbPath(), "luc.1")) {
@@ -575,9 +577,14 @@ void DriverCore::getMobileParameter(std::string model) {
       }
     }
     couplerType = alternative;
-    if (lastCouplerType != couplerType) {
+    const bool xyTag = couplerType == "(C716XY)" || couplerType == "(C716SBC721XY)";
+    const bool standardTag = couplerType == "(C716)" || couplerType == "(C716SBC721)" || couplerType == "(SBC73132TCK)";
+    // A shuttle with no exchange text of its own (the C718's) is taken as mounted: no box, and the
+    // last-used file keeps its tag.
+    const bool exchangeAsked = xyTag || standardTag;
+    if (lastCouplerType != couplerType && exchangeAsked) {
       logMessage("switching coupler/slider...");
-      if (couplerType == "(C716)" || couplerType == "(C716SBC721)")
+      if (standardTag)
         CONTINUEEVENT(getSpecialUserEntry(
             "InformationBoxes", "Exchange XY shuttle",
             "Please exchange the X-Y shuttle * with the standard shuttle for * the C716 antenna coupler. * * During "
@@ -595,7 +602,16 @@ void DriverCore::getMobileParameter(std::string model) {
                         "");
       CLEANINFOEVENT();
     }
-    std::ofstream out(platform::resolvePath(lastUsed), std::ios::binary | std::ios::trunc);
-    out << couplerType;
+    if (lastCouplerType == couplerType || exchangeAsked) {
+      std::ofstream out(platform::resolvePath(lastUsed), std::ios::binary | std::ios::trunc);
+      out << couplerType;
+    }
+    return !profile_->rereadsRecordAfterShuttleSwitch;
+  };
+  MT610_WRAP(WrapForm::CatchOnly, "getMobileParameter", [&] {
+    // A model that reads the record again after a shuttle switch takes the new coupler's values in
+    // the same call; every switch needs the record to hold the new tag, so two passes end it.
+    for (int pass = 0; pass < 3; ++pass)
+      if (readPass()) return;
   });
 }

@@ -240,7 +240,7 @@ void DriverCore::PrintParameterErrorMessage(std::string syntax, int count) {
   stopFlag = true;
   runFlags[kCouplingMessageShown] = true;
   SENDRESULTEVENT("Parameter Error,,,,,FAIL");
-  logMessage("Parameter Error StopTest");
+  if (profile_->parameterErrorLogLine) logMessage("Parameter Error StopTest");
   addFailureCode("9-0,");
   ++Sv_Pfc;
 }

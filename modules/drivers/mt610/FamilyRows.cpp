@@ -22,6 +22,22 @@ const FamilyRows& t610Rows() {
       .gsmFinderClosingLines = false,
       .wcdmaFinderReregisters = false,
       .meas850HandoverBand = "1900",
+      .configChParameterReport = false,
+      .emptyCdmaBandCode = 10101,
+      // CDMA calls and measurements
+      .cdmaRegistrationSecondChannel = true,
+      .cdmaRegisteredReadsIdentity = true,
+      .callByBsBound = 1.3,
+      .callByBsVoiceBound = 1.0,
+      .callByBsCompletionQuery = "STAT:OPER:COMP:COND?",
+      .callByBsRepage = ":CALL:CDMA:BSORiginate",
+      .callByBsAppsRestartEveryTime = true,
+      .txqMaxPowerBox = true,
+      .txqMaxPowerReadingCheck = true,
+      .txqPowerFetch = ":FETC:CDMA:RFTX:POW?",
+      .txqLowRhoRecovery = true,
+      .userCouplingSplitterLoss = true,
+      .cdmaFinderSearch = true,
   };
   return rows;
 }
@@ -48,6 +64,22 @@ const FamilyRows& t620Rows() {
       .gsmFinderClosingLines = true,
       .wcdmaFinderReregisters = true,
       .meas850HandoverBand = "850",
+      .configChParameterReport = true,
+      .emptyCdmaBandCode = 10100,
+      // CDMA calls and measurements
+      .cdmaRegistrationSecondChannel = false,
+      .cdmaRegisteredReadsIdentity = false,
+      .callByBsBound = 1.0,
+      .callByBsVoiceBound = 0.7,
+      .callByBsCompletionQuery = ":STAT:OPER:COMP:COND?",
+      .callByBsRepage = ":CALL:CDMA:BSOR",
+      .callByBsAppsRestartEveryTime = false,
+      .txqMaxPowerBox = false,
+      .txqMaxPowerReadingCheck = false,
+      .txqPowerFetch = ":FETCH:CDMA:RFTX:POW?",
+      .txqLowRhoRecovery = false,
+      .userCouplingSplitterLoss = false,
+      .cdmaFinderSearch = false,
   };
   return rows;
 }

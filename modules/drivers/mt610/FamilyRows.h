@@ -43,6 +43,37 @@ struct FamilyRows {
   bool wcdmaFinderReregisters;
   // The GSM band to which the 850 coupling measurement hands a WCDMA call over.
   const char* meas850HandoverBand;
+
+  // Channel configuration and band look-up: a channel step with fewer than three words gets the
+  // parameter-error report (else error 10101); the code of an empty CDMA band that the test set's
+  // answer does not fill.
+  bool configChParameterReport;
+  int emptyCdmaBandCode;
+
+  // CDMA calls and measurements.
+  // Registration: the step's second band, channel and SID and the "Null Call" retry (else at most
+  // two numbers, and the first time-out fails); an already registered phone has its identity read
+  // (else the routine ends at once).
+  bool cdmaRegistrationSecondChannel;
+  bool cdmaRegisteredReadsIdentity;
+  // Call by the base station: the wait's bound in time-outs; the share of it after which a voice
+  // call's completion "0" ends the wait; the completion query and the re-page command of a voice
+  // call; the phone's application registration restarts the wait every time (else once).
+  double callByBsBound;
+  double callByBsVoiceBound;
+  const char* callByBsCompletionQuery;
+  const char* callByBsRepage;
+  bool callByBsAppsRestartEveryTime;
+  // TX quality: the maximum-power box (the step's extra word) and the maximum-power check of each
+  // reading; the power-only fetch; the restart of a test set stuck in its low-rho state.
+  bool txqMaxPowerBox;
+  bool txqMaxPowerReadingCheck;
+  const char* txqPowerFetch;
+  bool txqLowRhoRecovery;
+  // The user coupling table adds the splitter losses to the offsets.
+  bool userCouplingSplitterLoss;
+  // The CDMA position finders search (else they report whether the last reference coupling failed).
+  bool cdmaFinderSearch;
 };
 
 // The models' rows (FamilyRows.cpp).

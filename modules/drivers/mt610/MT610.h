@@ -291,6 +291,8 @@ class MT610 : public DriverCore,
   std::string cdmaBandLine();
   // Adds the failure code of the traffic band (record entry 3) in a group ("3-" -> "3-16," ...).
   void addCdmaBandFailureCode(const std::string& group);
+  // The failure code of a group ("0-", "1-", "3-", "8-") for a band class of the model, else empty.
+  std::string cdmaBandFailureCode(const std::string& group, const std::string& band);
   // Hand-offs (CdmaHandoff.cpp).
   void evCdmaPerformHandoff(std::string band, std::string channel, std::string radioConfiguration,
                             std::string serviceOption, vs& results);

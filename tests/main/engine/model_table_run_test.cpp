@@ -6,7 +6,7 @@
 #include <map>
 #include <tuple>
 
-#include "station_run.h"
+#include "cdma_station_run.h"
 
 namespace enginetest {
 namespace {
@@ -36,9 +36,9 @@ std::vector<std::filesystem::path> pluginsOf(const std::string& model) {
 
 void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
 
-class ModelTable : public StationRun, public ::testing::WithParamInterface<std::tuple<const char*, ModelCase>> {
+class ModelTable : public CdmaStationRun, public ::testing::WithParamInterface<std::tuple<const char*, ModelCase>> {
  protected:
-  ModelTable() : StationRun(pluginsOf(std::get<0>(GetParam())), std::get<0>(GetParam()), std::get<0>(GetParam())) {}
+  ModelTable() : CdmaStationRun(pluginsOf(std::get<0>(GetParam())), std::get<0>(GetParam()), std::get<0>(GetParam())) {}
 };
 
 TEST_P(ModelTable, StepsSendAndRecordWhatTheModelDoes) {
@@ -119,6 +119,62 @@ const ModelCase kCases[] = {
      {{"CALL:WCDMa:UE:ATTach:CS", "0"}},
      {{}, {{":CALL:WCDMa:UE:ATTach:CS?", 141}}, {"HSDPA CS-Attach failed !|FAIL"}, {}, {}, {}},
      {{}, {{":CALL:WCDMa:UE:ATTach:CS?", 121}}, {"HSDPA CS-Attach failed !|FAIL"}, {}, {}, {}}},
+    // CDMA calls and measurements
+    // A phone that is paged but never reached: the wait's bound in time-outs (and two condition
+    // reads after the wait).
+    {"CdmaPageNeverAnswered",
+     {"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,US800,384,3,2",
+      "CDMA_CALL_BY_BS,0,,10"},
+     {{"CALL:CDMA:BSORiginate", "@set:STATus:OPERation:COMPlete:CONDition=1"}},
+     {},
+     {{}, {{":STAT:OPER:SIGN:CDMA:COND?", 13 + 2}}, {"Mobile page to channel: |FAIL"}, {}, {"2-0,"}, {}},
+     {{}, {{":STAT:OPER:SIGN:CDMA:COND?", 10 + 2}}, {"Mobile page to channel: |FAIL"}, {}, {"2-0,"}, {}}},
+    // A phone already registered: only the T610 reads its identity.
+    {"CdmaAlreadyRegistered",
+     {"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,US800,384,3,1",
+      "MS_REG"},
+     {},
+     {{"STAT:OPER:SIGN:CDMA:COND", "258"}},
+     {{}, {{":CALL:CDMA:MSIN:MEID:DEC?", 1}, {":CALL:CDMA:REGistration", 0}}, {}, {"Mobile Registration"}, {}, {}},
+     {{}, {{":CALL:CDMA:MSIN:MEID:DEC?", 0}, {":CALL:CDMA:REGistration", 0}}, {}, {"Mobile Registration"}, {}, {}}},
+    // The IMT-2000 band class: a hand-off band of the T610 only.
+    {"CdmaHandOffToImt2000",
+     {"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,US800,384,3,2",
+      "MS_REG", "CDMA_CALL_BY_BS", "CDMA_HOFF_TRAF,IMT2000,100,3,2"},
+     {},
+     {},
+     {{":CALL:CDMA:HAND:BAND IMT2000;TCH 100;RCON 3;SOPT 2"}, {}, {}, {"Incorrect CDMA Band"}, {}, {}},
+     {{}, {{":CALL:CDMA:HAND:BAND IMT2000;TCH 100;RCON 3;SOPT 2", 0}}, {"Incorrect CDMA Band|FAIL"}, {}, {}, {}}},
+    // Maximum power read above the limits: the T610 refuses the reading and tries twice more with
+    // its short fetch, the T620 takes the first reading; both fail the result.
+    {"CdmaMaximumPowerAboveTheLimits",
+     {"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,USPC,25,3,2",
+      "MS_REG", "CDMA_CALL_BY_BS", "CDMA_POW,1,MAX POWER"},
+     {{":FETC:CDMA:RFTX:POW?", "40"}, {":FETCH:CDMA:RFTX:POW?", "40"}},
+     {},
+     {{}, {{":FETC:CDMA:RFTX:POW?", 3}, {":FETCH:CDMA:RFTX:POW?", 0}}, {"MS Max Power|FAIL"}, {}, {}, {}},
+     {{}, {{":FETC:CDMA:RFTX:POW?", 0}, {":FETCH:CDMA:RFTX:POW?", 1}}, {"MS Max Power|FAIL"}, {}, {}, {}}},
+    // The printout of a paged call asks for the other band classes of the model only.
+    {"CdmaPrintoutBandClasses",
+     {"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,US800,384,3,2",
+      "MS_REG", "CDMA_CALL_BY_BS"},
+     {},
+     {},
+     {{":CALL:CDMA:MSIN:CAP? IMT2000"}, {}, {"Mobile page to channel: |PASS"}, {}, {}, {}},
+     {{},
+      {{":CALL:CDMA:MSIN:CAP? IMT2000", 0}, {":CALL:CDMA:MSIN:CAP? USPC", 1}},
+      {"Mobile page to channel: |PASS"},
+      {},
+      {},
+      {}}},
+    // A test set in its low-rho state (PPHA 45, PEAK 200, rho below 0.2): only the T610 restarts it.
+    {"CdmaTxQualityLowRho",
+     {"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,US800,384,3,2",
+      "MS_REG", "CDMA_CALL_BY_BS", "CDMA_TX_WQU,1"},
+     {{":FETCH:CDMA:RFTX:GRO?", "45,1.5,200,3.1,-12.3,12.5,4.2,2.3,0.12,0.1,-35.2,-40.1"}},
+     {},
+     {{}, {{"SOUR:CDMA:DEB:FORC:LCR", 1}}, {"TX Quality Tests|"}, {}, {}, {}},
+     {{}, {{"SOUR:CDMA:DEB:FORC:LCR", 0}}, {"TX Quality Tests|"}, {}, {}, {}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Family, ModelTable,

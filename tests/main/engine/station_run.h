@@ -1,7 +1,8 @@
 // The station-run fixture: a product plug-in (the T610's unless a test names another, with its
-// model table and product name) and the TCP transport staged in a program folder and loaded
-// through ModHub, the simulated test set behind the transport, the scrambled standard limit
-// file, the print program, and a fake clock that the run's waits advance.
+// model table and product name) and the TCP transport (or the serial one, when a test names it and
+// its plug-in) staged in a program folder and loaded through ModHub, the simulated test set behind
+// the transport (on a pseudo-terminal for the serial line), the scrambled standard limit file, the
+// print program, and a fake clock that the run's waits advance.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +10,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "RunHooks.h"
 #include "engine_fixture.h"
+#include "platform/serial/serial.h"
 #include "scpisim.h"
 #include "scrambler.h"
 #include "tests/support/programstage.h"
@@ -35,13 +38,28 @@ struct Waits {
 
 class StationRun : public ::testing::Test {
  protected:
+  // The serial line's COM port number when the run goes over the serial transport.
+  static constexpr int kTestSetCom = 31;
+
   explicit StationRun(std::vector<std::filesystem::path> plugins = {MT610_PLUGIN}, const std::string& model = "T610",
-                      const std::string& product = "T610")
+                      const std::string& product = "T610", const std::string& transport = "TCP",
+                      const std::filesystem::path& serialPlugin = {})
       : set(model) {
-    testsupport::stageProgramFolder(
-        dir, plugins, {TCPLINK_PLUGIN},
-        testsupport::transportsSettingsXml({testsupport::loopbackTcpSettings(server.port())}));
-    writeDeviceSettings(dir, product, "TCP");
+    std::vector<std::filesystem::path> transports = {TCPLINK_PLUGIN};
+    std::vector<testsupport::SettingsModule> settings = {testsupport::loopbackTcpSettings(server.port())};
+    if (transport == "USB/RS232") {
+      pty = std::make_unique<sim::PtyDevice>(set);
+      platform::serial::setComDevice(kTestSetCom, pty->path());
+      transports.push_back(serialPlugin);
+      settings.push_back({"USB/RS232",
+                          "0.1",
+                          {{"BAUDRATE", "int", "57600"},
+                           {"COM_PORT", "int", std::to_string(kTestSetCom)},
+                           {"HANDSHAKE", "int", "0"},
+                           {"TIME", "int", "1000"}}});
+    }
+    testsupport::stageProgramFolder(dir, plugins, transports, testsupport::transportsSettingsXml(settings));
+    writeDeviceSettings(dir, product, transport);
     writeConfig(dir, basicConfig());
     writeLimits({"Phase Error RMS=-5,5,deg"});
     dir.write("Data/Utils/wa_PRT.rbs", testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs"));
@@ -55,6 +73,7 @@ class StationRun : public ::testing::Test {
     run.RecreateEngine();
   }
   ~StationRun() override {
+    if (pty) platform::serial::setComDevice(kTestSetCom, "");
     std::filesystem::current_path(savedFolder_);
     runhooks::setClock(nullptr);
     runhooks::setSleeper(nullptr);
@@ -107,6 +126,7 @@ class StationRun : public ::testing::Test {
   std::filesystem::path savedFolder_;
   sim::TestSet set;
   sim::TcpServer server{set};
+  std::unique_ptr<sim::PtyDevice> pty;
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
   ScriptedOperator op;

@@ -83,5 +83,30 @@ TEST_F(T620Coupling, WcdmaFinderReregistersAfterAFailedFirstConnection) {
   EXPECT_EQ(common->couplingText.rfind("AUTHENTICATION = ON\n", 0), 0u) << common->couplingText;
 }
 
+// The automatic coupling of a phone of the known type on the 850 allocation, with GSM band 900:
+// the 850 and 1800 parts (24 pairs) and the switch, and the same text on the second step.
+TEST_F(T620Coupling, AutoCouplingOnThe850AllocationSendsTheSameTableTwice) {
+  auto set3 = [](double* a, double x, double y, double z) { a[0] = x, a[1] = y, a[2] = z; };
+  set3(common->TX850, 1, 2, 3);
+  set3(common->RX850, 4, 5, 6);
+  set3(common->TX1800, 7, 8, 9);
+  set3(common->RX1800, 10, 11, 12);
+  common->Imei = "351234567890124";
+  common->imeiTac8 = "35123456";
+  common->Sv_network_type = "GSM 850/900/1900";
+  common->bandNumber = 900;
+  common->bandName = "GSM850";
+  const std::string table =
+      ":CONFigure:COUPloss:DATA \"auto_cpl.cpl\",824.2,1,832.4,1,832.6,2,840.8,2,841.0,3,848.8,3,869.2,4,877.4,4,877.6,"
+      "5,885.8,5,886.0,6,893.8,6,1710.2,7,1735.0,7,1735.2,8,1760.0,8,1760.2,9,1784.8,9,1805.2,10,1830.0,10,1830.2,11,"
+      "1855.0,11,1855.2,12,1879.8,12";
+  for (int step = 0; step < 2; ++step) {
+    prepare("");
+    vs results;
+    gsm->GSM_couplingAuto("850", results);
+    EXPECT_EQ(set.commands(), (vs{table, ":CONF:COUP:STAT ON"})) << "step " << step;
+  }
+}
+
 }  // namespace
 }  // namespace couplinghost

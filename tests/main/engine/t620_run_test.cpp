@@ -10,7 +10,9 @@
 #include "ProductModule.h"
 #include "TechnologyInterfaces.h"
 #include "basicinterpreter.h"
+#include "linedevice.h"
 #include "station_run.h"
+#include "tests/support/logcapture.h"
 
 namespace enginetest {
 namespace {
@@ -66,23 +68,23 @@ TEST_F(T620Run, TdscdmaWordsAreNotSupported) {
   EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "After|", "Print-out|PASS", "Test finished|"}));
 }
 
-// A CDMA operation whose T620 form is still to come ends the run with the error box, after the
+// An EV-DO operation whose T620 form is still to come ends the run with the error box, after the
 // call reached the module (the module's text names the operation and the model).
-TEST_F(T620Run, ANotAvailableCdmaOperationEndsTheRunWithTheErrorBox) {
+TEST_F(T620Run, ANotAvailableEvdoOperationEndsTheRunWithTheErrorBox) {
   op.expectMessage(GetEngineErrorText(10101));
-  runScript({"CDMA_CALL_BY_BS", "FIXTEXT,After"});
+  runScript({"EVDO_NETWORK", "EVDO_PER", "FIXTEXT,After"});
   EXPECT_EQ(run.state.scriptRunning, 0);
   for (const auto& row : display.rowItems()) EXPECT_NE(row, "After|");
-  run.currentProduct->selectTechnology("CDMA");
-  auto* cdma = static_cast<CDMATechnology*>(run.currentProduct->getModuleReference());
-  ASSERT_NE(cdma, nullptr);
+  run.currentProduct->selectTechnology("EVDO");
+  auto* evdo = static_cast<EVDOTechnology*>(run.currentProduct->getModuleReference());
+  ASSERT_NE(evdo, nullptr);
   vs results;
   try {
-    cdma->CDMA_callByBs("", {}, results);
-    ADD_FAILURE() << "CDMA_callByBs ran";
+    evdo->EVDO_evdoPer("", {}, results);
+    ADD_FAILURE() << "EVDO_evdoPer ran";
   } catch (ProductModuleException* e) {
     EXPECT_EQ(e->code, 10101);
-    EXPECT_EQ(e->text, "CDMA_callByBs is not available in this version of the T620 module");
+    EXPECT_EQ(e->text, "EVDO_evdoPer is not available in this version of the T620 module");
     delete e;
   }
 }
@@ -114,6 +116,76 @@ TEST_F(T620Run, AutoCouplingRefusesTdscdma) {
   EXPECT_EQ(std::find(items.begin(), items.end(), "After|"), items.end());
   EXPECT_NE(resultFile().find("9-0,"), std::string::npos);
   EXPECT_EQ(sentCount(":CALL:TDSCdma:UE:IMEI?"), 0u);
+}
+
+// A WCDMA channel step without a downlink channel takes band 1's offset; the run goes over either
+// transport of the station.
+class T620Transports : public StationRun, public ::testing::WithParamInterface<const char*> {
+ protected:
+  T620Transports() : StationRun({MT610_PLUGIN, MT620_PLUGIN}, "T620", "T620", GetParam(), USBLINK_PLUGIN) {}
+};
+
+TEST_P(T620Transports, ChannelStepOnBandOneSetsTheDownlinkFromTheUplink) {
+  runScript({"WCDMA_TYPE,1", "CONFIG_CH,-60,21,9612", "FIXTEXT,After"});
+  ASSERT_NE(run.currentTransport, nullptr);
+  EXPECT_TRUE(sentInOrder({":CONFigure:WCDMa:NB:ULUarfcn 9612", ":CONFigure:WCDMa:NB:DLUarfcn 10562"}));
+  EXPECT_NE(display.result, "");
+  const vs items = display.rowItems();
+  EXPECT_NE(std::find(items.begin(), items.end(), "After|"), items.end());
+  // Over the serial line the commands went through the pseudo-terminal.
+  if (pty) {
+    EXPECT_NE(pty->rawReceived().find(":CONFigure:WCDMa:NB:ULUarfcn 9612"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, T620Transports, ::testing::Values("TCP", "USB/RS232"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "TCP" ? std::string("Tcp") : std::string("Serial");
+                         });
+
+// A channel step with fewer than three words: the parameter-error report, nothing sent, the run
+// stops; the T620 writes no log line for it.
+TEST_F(T620Run, AChannelStepWithTooFewWordsGetsTheParameterError) {
+  testsupport::LogCapture log;
+  op.expect({"decision", "Error - wrong number of parameters.", 1});
+  runScript({"WCDMA_TYPE,1", "CONFIG_CH,-60,21", "FIXTEXT,After"});
+  const vs items = display.rowItems();
+  EXPECT_NE(std::find(items.begin(), items.end(), "Parameter Error|FAIL"), items.end());
+  EXPECT_EQ(std::find(items.begin(), items.end(), "After|"), items.end());
+  EXPECT_EQ(sentCount(":CONFigure:WCDMa:NB:LEVel -60"), 0u);
+  for (const std::string& c : set.commands()) EXPECT_EQ(c.find("ULUarfcn"), std::string::npos) << c;
+  EXPECT_NE(resultFile().find("9-0,"), std::string::npos);
+  const vs messages = log.messages("T620", "INFO");
+  EXPECT_FALSE(messages.empty());
+  EXPECT_EQ(std::find(messages.begin(), messages.end(), "Parameter Error StopTest"), messages.end());
+}
+
+// The module's records go to the T620's logger, none to the T610's, though both plug-ins are loaded.
+TEST_F(T620Run, LogRecordsNameTheT620) {
+  testsupport::LogCapture log;
+  runScript({"GSM_TYPE,900", "FIXTEXT,Hello"});
+  const vs messages = log.messages("T620", "INFO");
+  EXPECT_NE(std::find_if(messages.begin(), messages.end(),
+                         [](const std::string& m) { return m.find("|>>SCPI| *IDN?") != std::string::npos; }),
+            messages.end());
+  EXPECT_TRUE(log.recordsOf("T610").empty());
+}
+
+// The speech loop-back is the two-button question on the T620: the phone commands the step brings
+// never reach the command channel.
+TEST_F(T620Run, AudioLoopbackIsTheTwoButtonQuestion) {
+  constexpr int kCom = 12;
+  sim::LineDevice phone{[](const std::string&) { return vs{"OK"}; }};
+  platform::serial::setComDevice(kCom, phone.path());
+  op.expect({"decision", "speak into the microphone", 1});
+  runScript({"INIT_CMD,12,9600,NONE,200", "GSM_TYPE,900", "AUDIO,LOOPBACK,START,SEND_CMD,AT+LOOP=1", "END_CMD"});
+  platform::serial::setComDevice(kCom, "");
+  EXPECT_TRUE(phone.lines().empty());
+  const vs items = display.rowItems();
+  EXPECT_NE(std::find_if(items.begin(), items.end(),
+                         [](const std::string& i) { return i.rfind("Speech Test|PASS", 0) == 0; }),
+            items.end())
+      << ::testing::PrintToString(items);
 }
 
 }  // namespace

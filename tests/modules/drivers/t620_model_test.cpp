@@ -9,6 +9,7 @@
 #include "MT620.h"
 #include "fake_transport.h"
 #include "fixture_files.h"
+#include "phone_host.h"
 
 namespace {
 
@@ -56,23 +57,8 @@ TEST(T620Product, ResetAndDisconnectNeedATransport) {
 // The table holds exactly the CDMA and EV-DO operations whose T620 form is still to come; each
 // names itself and the model, and no other operation does.
 TEST(T620Product, TheNotAvailableTableHoldsExactlyTheOperationsStillToCome) {
-  const std::set<std::string> expected = {"CDMA_msReg",
-                                          "CDMA_callByBs",
-                                          "CDMA_cdmaHoffTraf",
-                                          "CDMA_cdmaFerVerr",
-                                          "CDMA_cdmaPow",
-                                          "CDMA_cdmaTxw",
-                                          "CDMA_cdmaVoiceCheck",
-                                          "CDMA_cdmaVoiceCheck_3Btn",
-                                          "CDMA_CouplingAuto",
-                                          "CPL_CDMA_evSetCRefCpl",
-                                          "CPL_CDMA_positionFinderYOnly",
-                                          "CPL_CDMA_positionFinderBestXY",
-                                          "EVDO_EvdoOpenSession",
-                                          "EVDO_evdoMobileId",
-                                          "EVDO_evdoTxWqu",
-                                          "EVDO_evdoPer",
-                                          "EVDO_EvdoHoff"};
+  const std::set<std::string> expected = {"CPL_CDMA_evSetCRefCpl", "EVDO_EvdoOpenSession", "EVDO_evdoMobileId",
+                                          "EVDO_evdoTxWqu",        "EVDO_evdoPer",         "EVDO_EvdoHoff"};
   const auto& table = t620Profile().notAvailable;
   EXPECT_EQ(std::set<std::string>(table.begin(), table.end()), expected);
   EXPECT_EQ(table.size(), expected.size());
@@ -83,14 +69,15 @@ TEST(T620Product, TheNotAvailableTableHoldsExactlyTheOperationsStillToCome) {
   m.transport = &fake;
   vs results;
   std::string text;
-  EXPECT_EQ(codeOf([&] { static_cast<CDMATechnology&>(m).CDMA_callByBs("", {}, results); }, &text), 10101);
-  EXPECT_EQ(text, "CDMA_callByBs is not available in this version of the T620 module");
+  EXPECT_EQ(codeOf([&] { static_cast<EVDOTechnology&>(m).EVDO_EvdoHoff("", {}, results); }, &text), 10101);
+  EXPECT_EQ(text, "EVDO_EvdoHoff is not available in this version of the T620 module");
   EXPECT_EQ(codeOf([&] { static_cast<EVDOTechnology&>(m).EVDO_evdoPer("", {}, results); }, &text), 10101);
   EXPECT_EQ(text, "EVDO_evdoPer is not available in this version of the T620 module");
   // The wrapper connects; nothing reaches the test set.
   for (const std::string& line : fake.log)
     if (line != "CONNECT") ADD_FAILURE() << "sent: " << line;
-  EXPECT_FALSE(MT610().isNotAvailable("CDMA_callByBs"));
+  EXPECT_FALSE(MT610().isNotAvailable("EVDO_evdoPer"));
+  EXPECT_FALSE(m.isNotAvailable("CDMA_callByBs"));
 }
 
 // Each limit item the T620's table lacks leaves its bounds on the T620 and sets them on the T610.
@@ -262,6 +249,124 @@ TEST(T620CdmaBands, Imt2000IsAnUnknownBandOnTheT620) {
   EXPECT_EQ(t610.cdmaPhoneBands, "IMT2000,");
   t620.evPrintCdmaMobileInfoSwitch("AWS");
   EXPECT_EQ(t620.cdmaPhoneBands, "AWS,");
+}
+
+// An empty band that the test set's answer does not fill: 10100 on the T620, 10101 on the T610.
+TEST(T620CdmaBands, AnEmptyBandWithoutAnAnswerIsError10100) {
+  drivertest::FakeTime time;
+  drivertest::FakeTransport fake{"TCP"};
+  fake.connected = true;
+  fake.answer(":CONFIGURE:CDMA:BS:CCH:BAND?", "\"NONE\"");
+  MT620 t620;
+  MT610 t610;
+  t620.transport = t610.transport = &fake;
+  std::string band;
+  EXPECT_EQ(codeOf([&] { t620.evCdmaGetMissingBand(0, band); }), 10100);
+  band.clear();
+  EXPECT_EQ(codeOf([&] { t610.evCdmaGetMissingBand(0, band); }), 10101);
+  band = "SAME";
+  EXPECT_EQ(codeOf([&] { t620.evCdmaGetMissingBand(0, band); }), 0);
+  EXPECT_EQ(band, "US800");
+}
+
+// The record of a phone without values for the selected shuttle: the T620 takes the shuttle the
+// operator switches to and reads the record again for it, in the same call.
+struct T620ShuttleSwitch : ::testing::Test, drivertest::TempProgramFolder {
+  drivertest::FakeTime time;
+  drivertest::FakeTransport fake{"TCP"};
+  MT620 m;
+  drivertest::HookedPhoneHost host{m, dir.path().string()};
+  T620ShuttleSwitch() {
+    m.transport = &fake;
+    m.phoneDbFile = "xxx.1";
+    m.Imei = "490154203237518";
+    host.decisions = {1};
+  }
+  void cplFile(const std::string& name, const vs& lines) { fixtures::writeCplDbFile(dir.path(), name, lines); }
+  std::string readCpl(const std::string& name) { return testsupport::readFile(dir.path() / "Data" / "CPL_DB" / name); }
+};
+
+TEST_F(T620ShuttleSwitch, TheRecordIsReadAgainForTheNewShuttle) {
+  cplFile("xxx.1", {"[M]", "(C716SBC721XY)", "RX900=9,8,7", "POSITION=2A"});
+  cplFile("luc.1", {"(C716SBC721)"});
+  m.couplerType = "(C716SBC721)";
+  m.getMobileParameter("M");
+  EXPECT_EQ(m.couplerType, "(C716SBC721XY)");
+  EXPECT_EQ(m.RX900[0], 9.0);
+  EXPECT_EQ(m.RX900[2], 7.0);
+  EXPECT_EQ(m.CoupPos, "2A");
+  EXPECT_EQ(host.only("DECISION").size(), 1u);
+  const vs exchange = host.only("CONTINUE");
+  ASSERT_EQ(exchange.size(), 1u);
+  EXPECT_NE(exchange[0].find("Please exchange the standard shuttle"), std::string::npos);
+  EXPECT_EQ(readCpl("luc.1"), "(C716SBC721XY)");
+}
+
+// The C718's X-Y shuttle offered for the TCK coupler: no exchange box and no shield-box query, the
+// last-used file keeps its tag, and the C718 values are read.
+TEST_F(T620ShuttleSwitch, TheC718ShuttleIsTakenWithoutTheExchangeBox) {
+  cplFile("xxx.1", {"[M]", "(C718SBC721XY)", "RX900=9", "TX900=4,5,6"});
+  cplFile("luc.1", {"(C716SBC721)"});
+  m.couplerType = "(SBC73132TCK)";
+  m.getMobileParameter("M");
+  EXPECT_EQ(m.couplerType, "(C718SBC721XY)");
+  EXPECT_EQ(host.only("DECISION").size(), 1u);
+  EXPECT_TRUE(host.only("CONTINUE").empty());
+  EXPECT_TRUE(host.only("QUERY733").empty());
+  EXPECT_EQ(readCpl("luc.1"), "(C716SBC721)\n");  // as the fixture wrote it
+  EXPECT_EQ(m.RX900[0], 9.0);
+  EXPECT_EQ(m.TX900[1], 5.0);
+  EXPECT_FALSE(m.stopFlag);
+}
+
+// The user coupling table: the configured offset only, no splitter loss, no IMT-2000 block.
+TEST_F(T620ShuttleSwitch, UserCouplingTableTakesTheOffsetWithoutTheSplitterLoss) {
+  fake.connected = true;
+  m.couplerType = "(C716)";
+  m.Subgroup = "Phone 9";
+  m.Sv_network_type = "CDMA";
+  host.msParam["MPCUSER.DAT|[Phone 9]"] = "1;Phone 9;1";
+  host.records["MPCUSER.DAT|[Phone 9]"] = {"[Phone 9]",        "(C716)",          "RXUSPCS=30,31,32",
+                                           "TXUSPCS=20,21,22", "RXIMT2000=5,5,5", "TXIMT2000=6,6,6"};
+  m.cdmaCouplingOffsets[1] = 1.5;  // US PCS
+  m.cdmaSplitterLosses[2] = 0.25;  // US PCS uplink and downlink: not taken
+  m.cdmaSplitterLosses[3] = 0.5;
+  m.EvUspcsLowChannel = 25;
+  m.EvUspcsMidChannel = 600;
+  m.EvUspcsHighChannel = 1175;
+  vs results;
+  m.evCdmaUserCplData(results);
+  vs commands;
+  for (const std::string& e : fake.exchanges())
+    if (e.rfind("CMD ", 0) == 0) commands.push_back(e.substr(4));
+  ASSERT_EQ(commands.size(), 2u) << ::testing::PrintToString(fake.exchanges());
+  EXPECT_EQ(commands[0],
+            "CONFigure:COUPloss:DATA User_cpl,1851.25,21.5,1880,22.5,1908.75,23.5,1931.25,31.5,1960,32.5,1988.75,33.5");
+  EXPECT_EQ(commands[1], "CONFigure:COUPloss:STATe ON");
+}
+
+// GSM band 900 on the allocation "GSM850": the 850 parts and the 1800 parts, 24 pairs; a second
+// table for the same phone sends the same text (the offsets are added once).
+TEST_F(T620ShuttleSwitch, CouplingTableOfThe850AllocationIsTheSameTheSecondTime) {
+  fake.connected = true;
+  auto set3 = [](double* a, double x, double y, double z) { a[0] = x, a[1] = y, a[2] = z; };
+  set3(m.TX850, 1, 2, 3);
+  set3(m.RX850, 4, 5, 6);
+  set3(m.TX1800, 7, 8, 9);
+  set3(m.RX1800, 10, 11, 12);
+  m.Sv_network_type = "GSM 850/900/1900";
+  m.autoCouplingNetwork = "GSM850";
+  m.bandNumber = 900;
+  m.bandName = "GSM850";
+  const std::string table =
+      ":CONFigure:COUPloss:DATA \"auto_cpl.cpl\",824.2,1,832.4,1,832.6,2,840.8,2,841.0,3,848.8,3,869.2,4,877.4,4,877.6,"
+      "5,885.8,5,886.0,6,893.8,6,1710.2,7,1735.0,7,1735.2,8,1760.0,8,1760.2,9,1784.8,9,1805.2,10,1830.0,10,1830.2,11,"
+      "1855.0,11,1855.2,12,1879.8,12";
+  for (int run = 0; run < 2; ++run) {
+    fake.log.clear();
+    m.tacCpl("");
+    EXPECT_EQ(fake.exchanges(), (vs{"CMD " + table, "CMD :CONF:COUP:STAT ON"})) << "run " << run;
+  }
 }
 
 }  // namespace

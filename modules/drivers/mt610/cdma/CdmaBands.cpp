@@ -165,7 +165,7 @@ void MT610::evCdmaGetMissingBand(int queryKind, std::string& band) {
           cdma::bandInAnswer(sendSCPIAsk(queryKind == 1 ? ":CALL:CDMA:HAND:BAND?" : ":CONFIGURE:CDMA:BS:CCH:BAND?"));
       if (!found.empty() && knowsCdmaBand(found)) band = found;
     }
-    if (band.empty()) throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "no CDMA band");
+    if (band.empty()) throw getProductModuleException(rows().emptyCdmaBandCode, "no CDMA band");
     if (band.front() == '"') band = band.size() >= 2 ? band.substr(1, band.size() - 2) : std::string();
     std::string resolved = cdma::resolvedBandWord(upperAscii(band));
     // A band class the model lacks is an unknown name.

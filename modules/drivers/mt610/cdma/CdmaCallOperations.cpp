@@ -20,6 +20,11 @@ std::string cdmaTextArg(const cdmaops_vs& a, size_t k) { return a.size() > k ? a
 
 void TechRoutine<TechOp::CDMA_msReg>::run(MT610& m, const char*, cdmaops_vs a, cdmaops_vs& results) {
   const int timeout = cdmaIntArg(a, 0, 199);
+  // A model without the second channel reads at most two numbers; further words change nothing.
+  if (!m.rows().cdmaRegistrationSecondChannel) {
+    m.evCdmaRegisterMobile(timeout, cdmaIntArg(a, 1, 0), "", "", "", timeout, results);
+    return;
+  }
   m.evCdmaRegisterMobile(timeout, cdmaIntArg(a, 1, 0), cdmaTextArg(a, 2), cdmaTextArg(a, 3), cdmaTextArg(a, 4),
                          cdmaIntArg(a, 5, timeout), results);
 }

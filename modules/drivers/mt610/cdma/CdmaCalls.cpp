@@ -64,8 +64,13 @@ void rejectTimeOut(MT610& m, const std::string& timeOut, std::vector<std::string
 
 }  // namespace cdmacalls
 
+std::string MT610::cdmaBandFailureCode(const std::string& group, const std::string& band) {
+  // A band class the model lacks has no code.
+  return knowsCdmaBand(band) ? cdma::bandFailureCode(group, band) : std::string();
+}
+
 void MT610::addCdmaBandFailureCode(const std::string& group) {
-  const std::string code = cdma::bandFailureCode(group, record(cdma::kTrafficBand));
+  const std::string code = cdmaBandFailureCode(group, record(cdma::kTrafficBand));
   if (!code.empty()) addFailureCode(code);
 }
 
@@ -100,18 +105,20 @@ void MT610::evCdmaCallByBS(std::string printFlag, std::string callingNumber, std
     }
     sendSCPIAsk(":STAT:OPER:SIGN:CDMA:EVENT?");
     const bool voice = cdma::oneOf(record(cdma::kTrafficServiceOption), {"1", "3", "17", "32768"});
+    const FamilyRows& r = rows();
+    bool appsRestarted = false;
     for (;;) {
       gsmProgress(nextCdmaProgress(progress), "Establish call by BS", "Establish call by BS");
-      // Every service option waits at most the time-out x 1.3 passes.
-      if (pass >= timeout * 1.3) {
+      // Every service option waits at most the model's bound of time-outs.
+      if (pass >= timeout * r.callByBsBound) {
         stopFlag = true;
         break;
       }
       ++pass;
       if (voice) {
-        if (sendSCPIAsk("STAT:OPER:COMP:COND?") == "0") {
-          if (pass >= timeout) break;
-          sendSCPICmd(":CALL:CDMA:BSORiginate");
+        if (sendSCPIAsk(r.callByBsCompletionQuery) == "0") {
+          if (pass >= timeout * r.callByBsVoiceBound) break;
+          sendSCPICmd(r.callByBsRepage);
         }
       } else if (pass % 40 == 0) {
         sendSCPICmd(":CALL:CDMA:ABORT");
@@ -153,7 +160,9 @@ void MT610::evCdmaCallByBS(std::string printFlag, std::string callingNumber, std
         CLEANINFOEVENT();
         PRINTINFOEVENT(getSpecialUserEntry("InformationBoxes", "Phone Registering Apps",
                                            "The phone is Registering Applications * * Please wait ..."));
-        pass = 0;
+        // The wait starts again (once on models that bound it).
+        if (r.callByBsAppsRestartEveryTime || !appsRestarted) pass = 0;
+        appsRestarted = true;
       }
       if ((event & 8) || stopFlag) break;
     }

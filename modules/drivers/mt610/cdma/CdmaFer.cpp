@@ -231,7 +231,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
     sendSCPICmd(":CONF:CDMA:BS:TCH:PCON:SEL " + savedSelection);
     if (resetPowerControl == "TRUE") evCdmaSetPowerControl("RESET", results);
     record(cdma::kTrafficLevel) = savedFch;
-    if (failed) addFailureCode(cdma::bandFailureCode("0-", record(cdma::kTrafficBand)));
+    if (failed) addFailureCode(cdmaBandFailureCode("0-", record(cdma::kTrafficBand)));
     if (trace) SENDRESULTEVENT("Finished CDMA Fer Meas");
     svCheckSystemError(results);
   });

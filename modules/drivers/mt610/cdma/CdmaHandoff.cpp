@@ -86,6 +86,7 @@ void MT610::evCdmaPerformHandoff(std::string band, std::string channel, std::str
       band = "AMPS";
     } else {
       std::string mapped = cdma::setupBandWord(bandWord);
+      if (mapped != "PRIMARY" && mapped != "SECONDARY" && !knowsCdmaBand(mapped)) mapped.clear();
       if (mapped.empty()) {
         rejectCdmaParameter("Band$", band, "Incorrect CDMA Band", ",,FAIL", "Incorrect CDMA Band", results);
         return;

@@ -24,7 +24,9 @@ void TechRoutine<TechOp::CDMA_cdmaFerVerr>::run(MT610& m, const char*, std::stri
   }
   if (n == 3 && word == "CDMA_FER") return;
   auto at = [&](size_t i, const char* fallback) { return i < n ? a[i] : std::string(fallback); };
-  m.evCdmaMeasFer(a[0], a[1], a[2], at(3, "7"), at(4, "FALSE"), at(5, "2047"), 50, at(6, "0"), results);
+  // The seventh word is the TX quality's maximum-power box switch, on models that have the box.
+  const std::string box = m.rows().txqMaxPowerBox ? at(6, "0") : std::string("0");
+  m.evCdmaMeasFer(a[0], a[1], a[2], at(3, "7"), at(4, "FALSE"), at(5, "2047"), 50, box, results);
 }
 
 void TechRoutine<TechOp::CDMA_cdmaPowerControl>::run(MT610& m, const char*, std::string word, vs a, vs& results) {
@@ -75,7 +77,8 @@ void TechRoutine<TechOp::CDMA_cdmaPow>::run(MT610& m, const char*, std::string w
   const std::string saved = answer.size() < 2 ? std::string() : answer.substr(1, answer.size() - 2);
   m.evCdmaSetPowerControl(max ? "UP" : "DOWN", results);
   runhooks::sleepMs(500);
-  m.evCdmaMeasVectorErrorEmbedded(a[0], "1024", max ? 1 : 2, max && n == 3 ? a[2] : "0", results);
+  const bool box = max && n == 3 && m.rows().txqMaxPowerBox;
+  m.evCdmaMeasVectorErrorEmbedded(a[0], "1024", max ? 1 : 2, box ? a[2] : "0", results);
   m.evCdmaSetPowerControl(saved, results);
   if (saved == "ALT") m.evCdmaSetPowerControl("RESET", results);
 }
@@ -86,7 +89,8 @@ void TechRoutine<TechOp::CDMA_cdmaTxw>::run(MT610& m, const char*, vs a, std::st
     m.PrintParameterErrorMessage(word, 1);
     return;
   }
-  m.evCdmaMeasVectorErrorEmbedded(a[0], n >= 2 ? a[1] : "2047", 0, n == 3 ? a[2] : "0", results);
+  const bool box = n == 3 && m.rows().txqMaxPowerBox;
+  m.evCdmaMeasVectorErrorEmbedded(a[0], n >= 2 ? a[1] : "2047", 0, box ? a[2] : "0", results);
 }
 
 // Runs only for a phone whose printout reported AMPS; such a step with fewer than two words gets the

@@ -139,7 +139,7 @@ void judgePower(MT610& m, const std::string& bufferItem, const std::string& line
   m.SENDRESULTEVENT(lineItem + lowerText + "," + upperText + "," + value + (pass ? ",dBm,PASS" : ",dBm,FAIL"));
   if (!pass) {
     ++m.Sv_Pfc;
-    m.addFailureCode(cdma::bandFailureCode("0-", m.record(cdma::kTrafficBand)));
+    m.addFailureCode(m.cdmaBandFailureCode("0-", m.record(cdma::kTrafficBand)));
   }
 }
 
@@ -210,7 +210,7 @@ void MT610::evCdmaOpenEstLimits(double& upper, double& lower) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaOpenEstLimits", [&] {
     std::string band;
     for (const char* name : {"US800", "USPC", "KPCS", "IMT2000", "NMT450", "AWS"})
-      if (record(cdma::kTrafficBand).find(name) != std::string::npos) {
+      if (record(cdma::kTrafficBand).find(name) != std::string::npos && knowsCdmaBand(name)) {
         band = name;
         break;
       }
@@ -256,7 +256,8 @@ void MT610::evCdmaGetMaxPowerLimits(double& upper, double& lower) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaGetMaxPowerLimits", [&] {
     if (debugTrace() == 1) SENDRESULTEVENT("Getting Max Power Limits");
     const bool evdo = sendSCPIAsk("CONF:CSYS?").find("EVDO") != std::string::npos;
-    const std::string band = cdma::maxPowerBand(evdo ? record(36) : record(cdma::kTrafficBand));
+    std::string band = cdma::maxPowerBand(evdo ? record(36) : record(cdma::kTrafficBand));
+    if (band == "IMT2000" && !knowsCdmaBand(band)) band.clear();  // no class query, the common limits
     int powerClass = 0;
     if (evdo) {
       const double* setting = band == "US800"     ? &evdoPowerClassUs800

@@ -59,9 +59,10 @@ void MT610::evPrintCdmaMobileInfo(std::string name, vs& results) {
     bool supported[kPrCount] = {};
     if (state == cdma::kCallUp) {
       for (int k : cdmaBandsToAsk(current))
-        answers[k] = k == kPrAws && !knowsAws
-                         ? std::string("NO")
-                         : sendSCPIAsk(std::string(":CALL:CDMA:MSIN:CAP? ") + kCdmaPrintBands[k].word);
+        if (k != kPrImt2000 || knowsCdmaBand("IMT2000"))
+          answers[k] = k == kPrAws && !knowsAws
+                           ? std::string("NO")
+                           : sendSCPIAsk(std::string(":CALL:CDMA:MSIN:CAP? ") + kCdmaPrintBands[k].word);
       for (int k : {kPrUspc, kPrKpcs, kPrUs800, kPrImt2000, kPrNmt450, kPrAws, kPrAmps}) {
         if (answers[k].find("YES") == std::string::npos) continue;
         supported[k] = true;

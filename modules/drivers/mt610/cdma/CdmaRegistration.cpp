@@ -45,7 +45,8 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
     if (debugTrace() == 1) SENDRESULTEVENT("Registering CDMA Mobile");
     std::string& status = record(cdma::kRegistrationStatus);
     if (cdma::conditionValue(sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?")) & 256) {
-      // Already registered: no prompt and no line, but the identity is read.
+      // Already registered: no prompt and no line; the identity is read where the model does so.
+      if (!rows().cdmaRegisteredReadsIdentity) return;
       status = cdmaRegistrationAnswer;
       cdmaSetEsn(0);
       return;
@@ -55,7 +56,10 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
     cdmaCallProgress = 0;
     CdmaRegWait w;
     w.timeout = timeoutSeconds;
-    const bool secondMode = !secondBand.empty() || !secondChannel.empty() || !secondSid.empty();
+    // Models without the second channel and the "Null Call" retry fail at the first time-out.
+    const bool secondChannelRow = rows().cdmaRegistrationSecondChannel;
+    if (!secondChannelRow) nullCallRetry = 0;
+    const bool secondMode = secondChannelRow && (!secondBand.empty() || !secondChannel.empty() || !secondSid.empty());
     std::string firstBand, firstChannel, firstSid;
     if (secondMode) {
       firstBand = record(cdma::kControlBand);
@@ -106,7 +110,8 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
         const bool retryLeft = nullCallRetry == 1 && !w.nullCallShown;
         if (!secondMode || w.onSecond) {
           if (!retryLeft) {
-            ++Sv_Pfc;
+            // Models with the second channel count the time-out besides the FAIL line.
+            if (secondChannelRow) ++Sv_Pfc;
             break;
           }
           w.nullCallShown = true;

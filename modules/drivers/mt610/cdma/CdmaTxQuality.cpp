@@ -156,9 +156,9 @@ std::vector<cdma::TxqRow> cdmaRows(MT610& m, int powerMode, const std::string& m
   };
   Limits frequency{-300.0, 300.0, "", "ELSE Frequency Error Lower Limit,,"};
   for (const FrequencyBand& f : kFrequency)
-    if (band == f.band) frequency = {m.*(f.lower), m.*(f.upper), f.upperTrace, f.lowerTrace};
+    if (band == f.band && m.knowsCdmaBand(f.band)) frequency = {m.*(f.lower), m.*(f.upper), f.upperTrace, f.lowerTrace};
   cdma::TxqRow frequencyRow = rowOf(items[1], frequency);
-  frequencyRow.failCode = cdma::bandFailureCode("1-", band);
+  frequencyRow.failCode = m.cdmaBandFailureCode("1-", band);
   frequencyRow.marksCall = false;
   rows.push_back(frequencyRow);
   rows.push_back(rowOf(items[2], {m.Li_cdma_TimeError_L, m.Li_cdma_TimeError_H, "Time Error Upper Limit,,,",
@@ -186,7 +186,7 @@ std::vector<cdma::TxqRow> cdmaRows(MT610& m, int powerMode, const std::string& m
     powerItem.lineItem = "MS Max Power";
     powerItem.bufferItem = "MAXIMUM";
     m.evCdmaGetMaxPowerLimits(power.upper, power.lower);
-    if (maxPowerHint == "1")
+    if (maxPowerHint == "1" && m.rows().txqMaxPowerBox)
       power.failBox = getSpecialUserEntry("InformationBoxes", "Fail CDMA Max Power",
                                           "Max Power failed * Check the position of the phone on the coupler * and "
                                           "check the battery level. **");
@@ -262,7 +262,7 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
         if (!callUp()) return;
         std::string answer;
         if (powerOnly) {
-          const std::string power = sendSCPIAsk(":FETC:CDMA:RFTX:POW?");
+          const std::string power = sendSCPIAsk(rows().txqPowerFetch);
           for (int k = 0; k < cdmatxq::kPositions; ++k) answer += (k ? "," : "") + power;
         } else {
           answer = sendSCPIAsk(":FETCH:CDMA:RFTX:GRO?");
@@ -272,7 +272,7 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
         if (values.size() == cdmatxq::kPositions) {
           if (trace) SENDRESULTEVENT("Verr Results OK,,," + std::to_string(attempt));
           accepted = true;
-          if (powerMode == 1) {
+          if (powerMode == 1 && rows().txqMaxPowerReadingCheck) {
             double upper = 0, lower = 0;
             evCdmaGetMaxPowerLimits(upper, lower);
             const double power = stringToDouble(values[cdmatxq::kPow], 0);
@@ -310,13 +310,13 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
       ferNotDone() = done ? 0 : 1;
       if (trace) SENDRESULTEVENT(done ? "...FER Done" : "...FER not Done");
     }
-    if (callFailed) addFailureCode(cdma::bandFailureCode("0-", record(cdma::kTrafficBand)));
+    if (callFailed) addFailureCode(cdmaBandFailureCode("0-", record(cdma::kTrafficBand)));
     if (trace) {
       SENDRESULTEVENT("Verr_FER_Done,,," + std::to_string(ferNotDone()));
       SENDRESULTEVENT("Finished CDMA Vector Error Embedded");
     }
     // A test set stuck in its low-rho state is restarted by a forced system error.
-    if (complete && averages[cdmatxq::kPpha] == 45.0 && averages[cdmatxq::kPeak] == 200.0 &&
+    if (rows().txqLowRhoRecovery && complete && averages[cdmatxq::kPpha] == 45.0 && averages[cdmatxq::kPeak] == 200.0 &&
         averages[cdmatxq::kWqua] < 0.2) {
       logMessage("PPHA = 45, PEAK = 200, rho < 0.2 (Recurring CDMA Low rho condition)");
       logMessage("Reboot the " + std::string(profile().instrumentName) +

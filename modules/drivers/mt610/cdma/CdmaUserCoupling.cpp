@@ -85,6 +85,13 @@ const Band kBands[] = {
 };
 #undef CT
 
+// Whether the model knows the band class of a table block (by its frequency code).
+bool modelHasBand(const MT610& m, const Band& band) {
+  for (const CdmaBandRow& row : m.profile().cdmaBands)
+    if (row.frequencyCode == band.frequencyCode) return true;
+  return false;
+}
+
 }  // namespace
 
 void MT610::evCdmaUserCplData(vs& results) {
@@ -123,25 +130,29 @@ void MT610::evCdmaUserCplData(vs& results) {
 
     bool anyReceiveLoss = false;
     for (const Band& band : kBands)
-      for (int i = 0; i < 3; ++i)
+      for (int i = 0; i < 3 && modelHasBand(*this, band); ++i)
         anyReceiveLoss = anyReceiveLoss || (this->*band.cdma.rx)[i] != 0.0 || (this->*band.evdo.rx)[i] != 0.0;
     if (!anyReceiveLoss) messageNoCdmaCpl(results);
 
     rememberCoupling(0.0);
 
+    // The splitter losses count only on models whose table takes them.
+    auto splitter = [&](int index) { return rows().userCouplingSplitterLoss ? cdmaSplitterLosses[index] : 0.0; };
     for (const Band& band : kBands) {
+      if (!modelHasBand(*this, band)) continue;
       const double offset = cdmaCouplingOffsets[band.offset];
       for (int i = 0; i < 3; ++i) {
         for (const Technology* tech : {&band.cdma, &band.evdo}) {
-          (this->*tech->rx)[i] += offset + cdmaSplitterLosses[band.downlink];
-          (this->*tech->tx)[i] += offset + cdmaSplitterLosses[band.uplink];
+          (this->*tech->rx)[i] += offset + splitter(band.downlink);
+          (this->*tech->tx)[i] += offset + splitter(band.uplink);
         }
       }
     }
 
     std::string table = "User_cpl";
     for (const Band& band : kBands) {
-      const double rxBase = cdmaCouplingOffsets[band.offset] + cdmaSplitterLosses[band.downlink];
+      if (!modelHasBand(*this, band)) continue;
+      const double rxBase = cdmaCouplingOffsets[band.offset] + splitter(band.downlink);
       for (const Technology* tech : {&band.cdma, &band.evdo}) {
         const double* rx = this->*tech->rx;
         const double* tx = this->*tech->tx;

@@ -7,10 +7,14 @@ bool TechRoutine<TechOp::CPL_CDMA_evSetCRefCpl>::run(MT610& m, const char*, std:
   return m.couplingAbortFlag == 0;
 }
 
+// A model whose finders do not search answers whether the last reference coupling or auto position
+// ran to its end, and sends nothing.
 bool TechRoutine<TechOp::CPL_CDMA_positionFinderYOnly>::run(MT610& m, const char*, std::string arg) {
+  if (!m.rows().cdmaFinderSearch) return m.couplingAbortFlag == 0;
   return coupling::cdmaPositionFinderYOnly(m, arg);
 }
 
 bool TechRoutine<TechOp::CPL_CDMA_positionFinderBestXY>::run(MT610& m, const char*, std::string arg) {
+  if (!m.rows().cdmaFinderSearch) return m.couplingAbortFlag == 0;
   return coupling::cdmaPositionFinderBestXY(m, arg);
 }

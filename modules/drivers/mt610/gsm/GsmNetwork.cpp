@@ -334,7 +334,13 @@ double MT610::tdscdmaChannelOf(const std::string& word) {
 
 void MT610::configCh(vs args, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "configCh", [&] {
-    if (args.size() < 3) throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "configCh needs 3 arguments");
+    if (args.size() < 3) {
+      if (!rows().configChParameterReport)
+        throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "configCh needs 3 arguments");
+      // Nothing is sent: the step's syntax goes to the operator and the test stops.
+      PrintParameterErrorMessage("CONFIG_CH;BS_LEVEL;MS_LEVEL;CHANNEL", 0);
+      return;
+    }
     const double level = stringToDouble(args[0], 0);
     const double power = stringToDouble(args[1], 0);
     const std::string& system = Sv_network_type;
