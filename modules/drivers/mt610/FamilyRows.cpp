@@ -22,6 +22,17 @@ const FamilyRows& t610Rows() {
       .gsmFinderClosingLines = false,
       .wcdmaFinderReregisters = false,
       .meas850HandoverBand = "1900",
+      // EV-DO and reference coupling
+      .evdoNullCallRetry = true,
+      .evdoSessionCouplingProgress = true,
+      .evdoMobileIdCheckDigit = true,
+      .evdoIdentityEveryCall = false,
+      .evdoTxqStatusWaits = true,
+      .evdoTxqMaxPowerRepeat = true,
+      .evdoTxqInfoBox = true,
+      .crefSplitterCorrection = true,
+      .crefEntryEndsProgress = false,
+      .cdmaFinderSearch = true,
   };
   return rows;
 }
@@ -48,6 +59,17 @@ const FamilyRows& t620Rows() {
       .gsmFinderClosingLines = true,
       .wcdmaFinderReregisters = true,
       .meas850HandoverBand = "850",
+      // EV-DO and reference coupling
+      .evdoNullCallRetry = false,
+      .evdoSessionCouplingProgress = false,
+      .evdoMobileIdCheckDigit = false,
+      .evdoIdentityEveryCall = true,
+      .evdoTxqStatusWaits = false,
+      .evdoTxqMaxPowerRepeat = false,
+      .evdoTxqInfoBox = false,
+      .crefSplitterCorrection = false,
+      .crefEntryEndsProgress = true,
+      .cdmaFinderSearch = false,
   };
   return rows;
 }

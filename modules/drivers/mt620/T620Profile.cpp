@@ -25,23 +25,8 @@ const char* const kExcludedRecordKeys[] = {
 };
 const char* const kExcludedSettingsKeys[] = {"EVDO POWER CLASS IMT2000&"};
 const char* const kNotAvailable[] = {
-    "CDMA_msReg",
-    "CDMA_callByBs",
-    "CDMA_cdmaHoffTraf",
-    "CDMA_cdmaFerVerr",
-    "CDMA_cdmaPow",
-    "CDMA_cdmaTxw",
-    "CDMA_cdmaVoiceCheck",
-    "CDMA_cdmaVoiceCheck_3Btn",
-    "CDMA_CouplingAuto",
-    "CPL_CDMA_evSetCRefCpl",
-    "CPL_CDMA_positionFinderYOnly",
-    "CPL_CDMA_positionFinderBestXY",
-    "EVDO_EvdoOpenSession",
-    "EVDO_evdoMobileId",
-    "EVDO_evdoTxWqu",
-    "EVDO_evdoPer",
-    "EVDO_EvdoHoff",
+    "CDMA_msReg",   "CDMA_callByBs",       "CDMA_cdmaHoffTraf",        "CDMA_cdmaFerVerr",  "CDMA_cdmaPow",
+    "CDMA_cdmaTxw", "CDMA_cdmaVoiceCheck", "CDMA_cdmaVoiceCheck_3Btn", "CDMA_CouplingAuto",
 };
 
 }  // namespace

@@ -56,23 +56,9 @@ TEST(T620Product, ResetAndDisconnectNeedATransport) {
 // The table holds exactly the CDMA and EV-DO operations whose T620 form is still to come; each
 // names itself and the model, and no other operation does.
 TEST(T620Product, TheNotAvailableTableHoldsExactlyTheOperationsStillToCome) {
-  const std::set<std::string> expected = {"CDMA_msReg",
-                                          "CDMA_callByBs",
-                                          "CDMA_cdmaHoffTraf",
-                                          "CDMA_cdmaFerVerr",
-                                          "CDMA_cdmaPow",
-                                          "CDMA_cdmaTxw",
-                                          "CDMA_cdmaVoiceCheck",
-                                          "CDMA_cdmaVoiceCheck_3Btn",
-                                          "CDMA_CouplingAuto",
-                                          "CPL_CDMA_evSetCRefCpl",
-                                          "CPL_CDMA_positionFinderYOnly",
-                                          "CPL_CDMA_positionFinderBestXY",
-                                          "EVDO_EvdoOpenSession",
-                                          "EVDO_evdoMobileId",
-                                          "EVDO_evdoTxWqu",
-                                          "EVDO_evdoPer",
-                                          "EVDO_EvdoHoff"};
+  const std::set<std::string> expected = {
+      "CDMA_msReg",   "CDMA_callByBs",       "CDMA_cdmaHoffTraf",        "CDMA_cdmaFerVerr", "CDMA_cdmaPow",
+      "CDMA_cdmaTxw", "CDMA_cdmaVoiceCheck", "CDMA_cdmaVoiceCheck_3Btn", "CDMA_CouplingAuto"};
   const auto& table = t620Profile().notAvailable;
   EXPECT_EQ(std::set<std::string>(table.begin(), table.end()), expected);
   EXPECT_EQ(table.size(), expected.size());
@@ -85,8 +71,8 @@ TEST(T620Product, TheNotAvailableTableHoldsExactlyTheOperationsStillToCome) {
   std::string text;
   EXPECT_EQ(codeOf([&] { static_cast<CDMATechnology&>(m).CDMA_callByBs("", {}, results); }, &text), 10101);
   EXPECT_EQ(text, "CDMA_callByBs is not available in this version of the T620 module");
-  EXPECT_EQ(codeOf([&] { static_cast<EVDOTechnology&>(m).EVDO_evdoPer("", {}, results); }, &text), 10101);
-  EXPECT_EQ(text, "EVDO_evdoPer is not available in this version of the T620 module");
+  EXPECT_EQ(codeOf([&] { static_cast<CDMATechnology&>(m).CDMA_CouplingAuto("", results); }, &text), 10101);
+  EXPECT_EQ(text, "CDMA_CouplingAuto is not available in this version of the T620 module");
   // The wrapper connects; nothing reaches the test set.
   for (const std::string& line : fake.log)
     if (line != "CONNECT") ADD_FAILURE() << "sent: " << line;

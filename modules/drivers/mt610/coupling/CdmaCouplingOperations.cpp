@@ -7,10 +7,13 @@ bool TechRoutine<TechOp::CPL_CDMA_evSetCRefCpl>::run(MT610& m, const char*, std:
   return m.couplingAbortFlag == 0;
 }
 
+// A model whose finders do not search reports whether the last coupling procedure succeeded.
 bool TechRoutine<TechOp::CPL_CDMA_positionFinderYOnly>::run(MT610& m, const char*, std::string arg) {
+  if (!m.rows().cdmaFinderSearch) return m.couplingAbortFlag == 0;
   return coupling::cdmaPositionFinderYOnly(m, arg);
 }
 
 bool TechRoutine<TechOp::CPL_CDMA_positionFinderBestXY>::run(MT610& m, const char*, std::string arg) {
+  if (!m.rows().cdmaFinderSearch) return m.couplingAbortFlag == 0;
   return coupling::cdmaPositionFinderBestXY(m, arg);
 }
