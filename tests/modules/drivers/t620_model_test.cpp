@@ -79,6 +79,27 @@ TEST(T620Product, TheNotAvailableTableHoldsExactlyTheOperationsStillToCome) {
   EXPECT_FALSE(MT610().isNotAvailable("CDMA_callByBs"));
 }
 
+// The T620's CDMA position finders search nothing: without a transport 10103 and the coupling's
+// outcome untouched; with one, the last coupling's outcome and no command.
+TEST(T620Product, PositionFindersReportTheLastCouplingOutcome) {
+  drivertest::FakeTime time;
+  MT620 m;
+  auto& cdma = static_cast<CDMATechnology&>(m);
+  m.couplingAbortFlag = 1;
+  EXPECT_EQ(codeOf([&] { cdma.CPL_CDMA_positionFinderYOnly("CDMA US800"); }), 10103);
+  EXPECT_EQ(codeOf([&] { cdma.CPL_CDMA_positionFinderBestXY("CDMA US800"); }), 10103);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
+
+  drivertest::FakeTransport fake{"TCP"};
+  m.transport = &fake;
+  EXPECT_FALSE(cdma.CPL_CDMA_positionFinderYOnly("CDMA US800"));
+  EXPECT_FALSE(cdma.CPL_CDMA_positionFinderBestXY(""));
+  m.couplingAbortFlag = 0;
+  EXPECT_TRUE(cdma.CPL_CDMA_positionFinderYOnly(""));
+  EXPECT_TRUE(cdma.CPL_CDMA_positionFinderBestXY("CDMA US800 LTE CouplerXY"));
+  EXPECT_EQ(fake.log, (vs{"CONNECT", "CONNECT", "CONNECT", "CONNECT"}));
+}
+
 // Each limit item the T620's table lacks leaves its bounds on the T620 and sets them on the T610.
 TEST(T620Limits, ExcludedItemsChangeNothingOnTheT620AndAreReadOnTheT610) {
   using CT = CommonTechnology;
