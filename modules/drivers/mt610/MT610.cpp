@@ -30,7 +30,8 @@ bool MT610::knowsCdmaBand(const std::string& band) const {
 }
 
 std::string MT610::evdoBandFailureCode() {
-  const std::string& band = record(evdo::kTrafficBand);  // as the last CDMA or EV-DO band selection recorded it
+  // The band as the last CDMA or EV-DO band selection recorded it.
+  const std::string& band = record(evdo::kTrafficBand);
   for (const CdmaBandRow& row : profile().cdmaBands)
     if (band == row.name) return std::string("5-") + row.failureCode + ",";
   return "";

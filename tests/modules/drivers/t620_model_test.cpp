@@ -53,7 +53,7 @@ TEST(T620Product, ResetAndDisconnectNeedATransport) {
   EXPECT_EQ(codeOf([&] { t610.disconnectTransport(); }), 0);
 }
 
-// The table holds exactly the CDMA and EV-DO operations whose T620 form is still to come; each
+// The table holds exactly the CDMA operations whose T620 form is still to come; each
 // names itself and the model, and no other operation does.
 TEST(T620Product, TheNotAvailableTableHoldsExactlyTheOperationsStillToCome) {
   const std::set<std::string> expected = {
