@@ -37,6 +37,16 @@ const FamilyRows& t610Rows() {
       .txqPowerFetch = ":FETC:CDMA:RFTX:POW?",
       .txqLowRhoRecovery = true,
       .userCouplingSplitterLoss = true,
+      // EV-DO and reference coupling
+      .evdoNullCallRetry = true,
+      .evdoSessionCouplingProgress = true,
+      .evdoMobileIdCheckDigit = true,
+      .evdoIdentityEveryCall = false,
+      .evdoTxqStatusWaits = true,
+      .evdoTxqMaxPowerRepeat = true,
+      .evdoTxqInfoBox = true,
+      .crefSplitterCorrection = true,
+      .crefEntryEndsProgress = false,
       .cdmaFinderSearch = true,
   };
   return rows;
@@ -79,6 +89,16 @@ const FamilyRows& t620Rows() {
       .txqPowerFetch = ":FETCH:CDMA:RFTX:POW?",
       .txqLowRhoRecovery = false,
       .userCouplingSplitterLoss = false,
+      // EV-DO and reference coupling
+      .evdoNullCallRetry = false,
+      .evdoSessionCouplingProgress = false,
+      .evdoMobileIdCheckDigit = false,
+      .evdoIdentityEveryCall = true,
+      .evdoTxqStatusWaits = false,
+      .evdoTxqMaxPowerRepeat = false,
+      .evdoTxqInfoBox = false,
+      .crefSplitterCorrection = false,
+      .crefEntryEndsProgress = true,
       .cdmaFinderSearch = false,
   };
   return rows;

@@ -72,7 +72,24 @@ struct FamilyRows {
   bool txqLowRhoRecovery;
   // The user coupling table adds the splitter losses to the offsets.
   bool userCouplingSplitterLoss;
-  // The CDMA position finders search (else they report whether the last reference coupling failed).
+  // EV-DO and reference coupling. The session opening retries once after a "Null Call" box when
+  // asked, and reports its polls to the automatic coupling too; the mobile-ID word takes a
+  // check-digit mode; the mobile information reports the phone's identity a second time on every
+  // call (else only when it has just built it from the decimal ID). TX quality: status-register
+  // waits during the passes, another pass for a maximum power outside its limits, and the
+  // maximum-power failure box (whose switch the auto position passes as a sixth word). Reference
+  // coupling: the band's splitter losses correct the coupling losses; the entry leaves the
+  // automatic-coupling progress off on every exit; the CDMA position finders search (else they
+  // report the last coupling's outcome and send nothing).
+  bool evdoNullCallRetry;
+  bool evdoSessionCouplingProgress;
+  bool evdoMobileIdCheckDigit;
+  bool evdoIdentityEveryCall;
+  bool evdoTxqStatusWaits;
+  bool evdoTxqMaxPowerRepeat;
+  bool evdoTxqInfoBox;
+  bool crefSplitterCorrection;
+  bool crefEntryEndsProgress;
   bool cdmaFinderSearch;
 };
 

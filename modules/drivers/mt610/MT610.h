@@ -33,6 +33,11 @@ class MT610 : public DriverCore,
 
   // The model's rows of the family's shared routines.
   const FamilyRows& rows() const { return *rows_; }
+  // Whether the model has the CDMA band class (a band row of its profile; exact name).
+  bool knowsCdmaBand(const std::string& band) const;
+  // The EV-DO failure code of the current band ("5-" and the band row's number), "" for a band
+  // the model does not have.
+  std::string evdoBandFailureCode();
 
   // The interface of the selected technology when the model offers it, else null.
   void* getModuleReference() override;

@@ -1,5 +1,5 @@
 // The T620's profile: the T610 family without TD-SCDMA and without the IMT-2000 band class; the
-// CDMA and EV-DO operations whose T620 form is still to come report themselves as not available.
+// CDMA operations whose T620 form is still to come report themselves as not available.
 #include "MT620.h"
 
 namespace {
@@ -24,11 +24,6 @@ const char* const kExcludedRecordKeys[] = {
     "ULTDSCDMA36", "DLTDSCDMA37", "ULTDSCDMA37",   "DLTDSCDMA39",   "ULTDSCDMA39",
 };
 const char* const kExcludedSettingsKeys[] = {"EVDO POWER CLASS IMT2000&"};
-const char* const kNotAvailable[] = {
-    "CPL_CDMA_evSetCRefCpl", "EVDO_EvdoOpenSession", "EVDO_evdoMobileId",
-    "EVDO_evdoTxWqu",        "EVDO_evdoPer",         "EVDO_EvdoHoff",
-};
-
 }  // namespace
 
 const ProductProfile& t620Profile() {
@@ -45,7 +40,6 @@ const ProductProfile& t620Profile() {
       .excludedRecordKeys = kExcludedRecordKeys,
       .excludedSettingsKeys = kExcludedSettingsKeys,
       .evdoTextFailPopup = false,
-      .notAvailable = kNotAvailable,
       .transportRequired = true,
       .tckOffersXyShuttle = true,
       .rereadsRecordAfterShuttleSwitch = true,

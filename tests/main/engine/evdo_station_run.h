@@ -11,7 +11,9 @@ namespace enginetest {
 
 class EvdoRun : public StationRun {
  protected:
-  EvdoRun() {
+  // The T610's station unless the plug-ins and model are named.
+  explicit EvdoRun(std::vector<std::filesystem::path> plugins = {MT610_PLUGIN}, const std::string& model = "T610")
+      : StationRun(std::move(plugins), model, model) {
     std::string carriers;
     for (const char* line : {"[VZW]", "CDMA BAND&=US800", "EVDO CONTROL CHANNEL=283"})
       carriers += descrambleText(line, kDefaultDataFileKey) + "\n";

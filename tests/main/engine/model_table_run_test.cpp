@@ -175,6 +175,34 @@ const ModelCase kCases[] = {
      {},
      {{}, {{"SOUR:CDMA:DEB:FORC:LCR", 1}}, {"TX Quality Tests|"}, {}, {}, {}},
      {{}, {{"SOUR:CDMA:DEB:FORC:LCR", 0}}, {"TX Quality Tests|"}, {}, {}, {}}},
+    // EV-DO and reference coupling
+    // The T620 knows no IMT2000 band: its hand-off refuses the band and moves nothing.
+    {"EvdoHandoffToImt2000",
+     {"EVDO_NETWORK", "EVDO_CONNECT", "EVDO_HOFF,IMT2000,100"},
+     {},
+     {{"CALL:EVDO:STAT", "\"SESSION\""}, {"STAT:OPER:SIGN:EVDO:COND", "4"}},
+     {{":CALL:EVDO:HAND:BAND IMT2000", ":CALL:EVDO:HAND:ARFC 100", ":CALL:EVDO:HAND;*WAI"},
+      {},
+      {"EVDO Hand Off to:|"},
+      {"ILLEGAL BAND|FAIL"},
+      {},
+      {}},
+     {{}, {{":CALL:EVDO:HAND:BAND IMT2000", 0}, {":CALL:EVDO:HAND;*WAI", 0}}, {"ILLEGAL BAND|FAIL"}, {}, {}, {}}},
+    // A maximum power outside its limits (frequency error and power selected): the T610 measures
+    // again, six passes in all; the T620 judges the first pass.
+    {"EvdoTxQualityMaxPowerOutsideItsLimits",
+     {"EVDO_NETWORK", "EVDO_CONNECT", "EVDO_TX_WQU,1,-70,MAX,FALSE,1026"},
+     {{"MEASure:EVDO:ARRay:RFTX:GROup?", "0.998,12.5,0.5,-35.2,-40.1,5.2,2.1,3.1,4.2,2.3,-20.5"}},
+     {{"CALL:EVDO:STAT", "\"SESSION\""}, {"STAT:OPER:SIGN:EVDO:COND", "4"}},
+     {{}, {{":MEAS:EVDO:ARR:RFTX:GRO? 1", 6}}, {"MS Max Power|FAIL"}, {}, {}, {}},
+     {{}, {{":MEAS:EVDO:ARR:RFTX:GRO? 1", 1}}, {"MS Max Power|FAIL"}, {}, {}, {}}},
+    // The mobile ID's second word is the T610's check-digit mode; the T620 takes none.
+    {"EvdoMobileIdCheckDigit",
+     {"EVDO_NETWORK", "EVDO_OPEN_SESSION", "EVDO_MOBILE_ID,4,1"},
+     {},
+     {{"CALL:EVDO:STAT", "\"SESSION\""}, {"STAT:OPER:SIGN:EVDO:COND", "4"}},
+     {{}, {}, {"DEC ID|", "ID Type|"}, {}, {"MEIDA10000001234563,2701131776011930466"}, {}},
+     {{}, {}, {"DEC ID|", "ID Type|"}, {}, {"MEIDA1000000123456,270113177601193046"}, {}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Family, ModelTable,

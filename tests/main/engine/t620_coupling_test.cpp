@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "cdmareferencephone.h"
 #include "coupling_host.h"
 
 namespace couplinghost {
@@ -106,6 +107,104 @@ TEST_F(T620Coupling, AutoCouplingOnThe850AllocationSendsTheSameTableTwice) {
     gsm->GSM_couplingAuto("850", results);
     EXPECT_EQ(set.commands(), (vs{table, ":CONF:COUP:STAT ON"})) << "step " << step;
   }
+}
+
+// The CDMA reference coupling and the CDMA position finders on the T620: a reference phone on the
+// US PCS channels 25, 600 and 1175, near its FER limit at -80.6, -82.6 and -79.6 dBm there, with
+// maximum powers of 4.0, 3.5 and 5.1 dBm.
+class T620CdmaCoupling : public CouplingHost {
+ protected:
+  explicit T620CdmaCoupling(int serviceOption = 55) : CouplingHost({MT610_PLUGIN, MT620_PLUGIN}, "T620", "T620") {
+    if (common == nullptr) return;
+    writeDataFile("Data/Init/carrier.ini", {"[VZW]", "CDMA BAND&=USPCS", "CDMA CONTROL CHANNEL=25", "CDMA SID=4145",
+                                            "CDMA MCC=310", "CDMA MNC=00", "CDMA NID=65535"});
+    writeDataFile("Data/Init/mobilesettings.ini",
+                  {"(PHONES)", "CDMA RADIO CONFIGURATION&=3", "CDMA SERVICE OPTION&=" + std::to_string(serviceOption),
+                   "CDMA FER TEST TRAFFIC LEVEL\xA7=-15.6"});
+    common->EvUspcsLowChannel = 25;
+    common->EvUspcsMidChannel = 600;
+    common->EvUspcsHighChannel = 1175;
+    // Splitter losses of every band: the T620 corrects nothing by them.
+    for (double& loss : common->cdmaSplitterLosses) loss = 1.5;
+    set.setAnswer("CALL:CDMA:MSINfo:CAP? USPC", "YES");
+    set.setAnswer("FETCh:CDMA:RFTX:POWer?", "-25.0");
+    set.setAnswer("CALCulate:MAV?", "-25.0");
+    set.setObserver([this](const std::string& line) { phone.follow(line); });
+  }
+  ~T620CdmaCoupling() override { set.setObserver(nullptr); }
+  // The operator's coupling settings: one carrier, the calculation type, cable values of 24 dBm and
+  // -104 dBm in every band class.
+  void settings(const std::string& calculation) {
+    cdmaParameters.push_back(
+        {"VZW", calculation, "24.0,24.0,24.0,24.0,24.0,24.0;", "-104.0,-104.0,-104.0,-104.0,-104.0,-104.0;", "PHONES"});
+  }
+
+  sim::CdmaReferencePhone phone{
+      set, {{25, -80.6}, {600, -82.6}, {1175, -79.6}}, {{25, 4.0}, {600, 3.5}, {1175, 5.1}}, 25};
+};
+
+class T620CdmaCouplingSo32 : public T620CdmaCoupling {
+ protected:
+  T620CdmaCouplingSo32() : T620CdmaCoupling(32) {}
+};
+
+TEST_F(T620CdmaCoupling, CouplerOnlyUsPcsAppendsTheLossesWithoutCorrection) {
+  settings("Coupler only");
+  prepare("CDMA USPCS");
+  EXPECT_TRUE(cdma->CPL_CDMA_evSetCRefCpl("US PCS", 0)) << ::testing::PrintToString(eventsOf("CONTINUE"));
+  EXPECT_EQ(common->couplingText, "RXUSPCS= 23.4,21.4,24.4\nTXUSPCS= 20,20.5,18.9\n");
+  EXPECT_EQ(common->autoCouplingActive, 0);
+  EXPECT_TRUE(sentInOrder({"CONF:COUP:STAT OFF", ":CALL:CDMA:BSORiginate", ":CALL:CDMA:BSR"}));
+  // Coupler only: no prompt at all.
+  for (const std::string& text : eventsOf("CONTINUE")) EXPECT_EQ(text.find("Connect Mobile"), std::string::npos);
+}
+
+// Cable and coupler: the two prompts name the T620.
+TEST_F(T620CdmaCoupling, CableAndCouplerPromptsNameTheT620) {
+  settings("Cable + Coupler");
+  prepare("CDMA USPCS");
+  EXPECT_TRUE(cdma->CPL_CDMA_evSetCRefCpl("US PCS", 0)) << ::testing::PrintToString(eventsOf("CONTINUE"));
+  vs prompts;
+  for (const std::string& text : eventsOf("CONTINUE"))
+    if (text.rfind("Connect Mobile", 0) == 0) prompts.push_back(text);
+  EXPECT_EQ(prompts, (vs{"Connect Mobile Directly\nto T620 with an RF Cable\npress CONTINUE\n",
+                         "Connect Mobile to T620\nwith the RF Coupler\npress CONTINUE\n"}));
+}
+
+// The T620 has no IMT2000 band class: "Wrong band", nothing sent, and the coupling progress off.
+TEST_F(T620CdmaCoupling, Imt2000IsAWrongBand) {
+  settings("Coupler only");
+  prepare("CDMA IMT2000");
+  EXPECT_FALSE(cdma->CPL_CDMA_evSetCRefCpl("IMT2000", 0));
+  EXPECT_EQ(eventsOf("CONTINUE"), vs{"Wrong band"});
+  EXPECT_EQ(common->autoCouplingActive, 0);
+  EXPECT_EQ(sentCountStarting(":CONF:CDMA:BS"), 0u);
+}
+
+// A service option that is no loop-back one ends the coupling before the registration; the
+// finders then report the failure, sending nothing.
+TEST_F(T620CdmaCouplingSo32, ANonLoopbackServiceOptionFailsAndTheFindersReportIt) {
+  settings("Coupler only");
+  prepare("CDMA USPCS");
+  EXPECT_FALSE(cdma->CPL_CDMA_evSetCRefCpl("US PCS", 0));
+  EXPECT_EQ(eventsOf("CONTINUE").back(), "Service Option = 32\nPlease Select a Loop Back Service Option\n");
+  EXPECT_EQ(sentCountStarting(":CALL:CDMA:REG"), 0u);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+  prepare("CDMA USPCS");
+  EXPECT_FALSE(cdma->CPL_CDMA_positionFinderYOnly("CDMA USPCS"));
+  EXPECT_FALSE(cdma->CPL_CDMA_positionFinderBestXY("anything"));
+  EXPECT_TRUE(set.commands().empty()) << ::testing::PrintToString(set.commands());
+  EXPECT_TRUE(events.empty());
+}
+
+// A fresh T620's finders search nothing: true, no command, no event.
+TEST_F(T620CdmaCoupling, FindersOfAFreshModuleAnswerTrueAndSendNothing) {
+  prepare("CDMA US800 LTE CouplerXY");
+  EXPECT_TRUE(cdma->CPL_CDMA_positionFinderYOnly("CDMA US800 LTE CouplerXY"));
+  EXPECT_TRUE(cdma->CPL_CDMA_positionFinderBestXY(""));
+  EXPECT_TRUE(set.commands().empty()) << ::testing::PrintToString(set.commands());
+  EXPECT_TRUE(events.empty()) << ::testing::PrintToString(events);
+  EXPECT_EQ(common->couplingText, "");
 }
 
 }  // namespace

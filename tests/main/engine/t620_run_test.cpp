@@ -68,27 +68,6 @@ TEST_F(T620Run, TdscdmaWordsAreNotSupported) {
   EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "After|", "Print-out|PASS", "Test finished|"}));
 }
 
-// An EV-DO operation whose T620 form is still to come ends the run with the error box, after the
-// call reached the module (the module's text names the operation and the model).
-TEST_F(T620Run, ANotAvailableEvdoOperationEndsTheRunWithTheErrorBox) {
-  op.expectMessage(GetEngineErrorText(10101));
-  runScript({"EVDO_NETWORK", "EVDO_PER", "FIXTEXT,After"});
-  EXPECT_EQ(run.state.scriptRunning, 0);
-  for (const auto& row : display.rowItems()) EXPECT_NE(row, "After|");
-  run.currentProduct->selectTechnology("EVDO");
-  auto* evdo = static_cast<EVDOTechnology*>(run.currentProduct->getModuleReference());
-  ASSERT_NE(evdo, nullptr);
-  vs results;
-  try {
-    evdo->EVDO_evdoPer("", {}, results);
-    ADD_FAILURE() << "EVDO_evdoPer ran";
-  } catch (ProductModuleException* e) {
-    EXPECT_EQ(e->code, 10101);
-    EXPECT_EQ(e->text, "EVDO_evdoPer is not available in this version of the T620 module");
-    delete e;
-  }
-}
-
 // The T620's limit table lacks the A-GPS, IMT-2000 and TD-SCDMA SEM items, and its combined
 // frequency-error lines leave Band VII alone.
 TEST_F(T620Run, LimitFilesSetOnlyTheItemsOfTheT620Table) {

@@ -54,30 +54,37 @@ TEST(T620Product, ResetAndDisconnectNeedATransport) {
   EXPECT_EQ(codeOf([&] { t610.disconnectTransport(); }), 0);
 }
 
-// The table holds exactly the CDMA and EV-DO operations whose T620 form is still to come; each
-// names itself and the model, and no other operation does.
-TEST(T620Product, TheNotAvailableTableHoldsExactlyTheOperationsStillToCome) {
-  const std::set<std::string> expected = {"CPL_CDMA_evSetCRefCpl", "EVDO_EvdoOpenSession", "EVDO_evdoMobileId",
-                                          "EVDO_evdoTxWqu",        "EVDO_evdoPer",         "EVDO_EvdoHoff"};
-  const auto& table = t620Profile().notAvailable;
-  EXPECT_EQ(std::set<std::string>(table.begin(), table.end()), expected);
-  EXPECT_EQ(table.size(), expected.size());
-
-  drivertest::FakeTime time;
-  drivertest::FakeTransport fake{"TCP"};
+// The T620 has every operation of its technologies: none reports itself as not available.
+TEST(T620Product, NoOperationIsLeftNotAvailable) {
+  EXPECT_TRUE(t620Profile().notAvailable.empty());
   MT620 m;
+  for (const char* op :
+       {"CDMA_msReg", "CDMA_callByBs", "CDMA_cdmaHoffTraf", "CDMA_cdmaFerVerr", "CDMA_cdmaPow", "CDMA_cdmaTxw",
+        "CDMA_cdmaVoiceCheck", "CDMA_cdmaVoiceCheck_3Btn", "CDMA_CouplingAuto", "CPL_CDMA_evSetCRefCpl",
+        "CPL_CDMA_positionFinderYOnly", "CPL_CDMA_positionFinderBestXY", "EVDO_EvdoOpenSession", "EVDO_evdoMobileId",
+        "EVDO_evdoTxWqu", "EVDO_evdoPer", "EVDO_EvdoHoff"})
+    EXPECT_FALSE(m.isNotAvailable(op)) << op;
+}
+
+// The T620's CDMA position finders search nothing: without a transport 10103 and the coupling's
+// outcome untouched; with one, the last coupling's outcome and no command.
+TEST(T620Product, PositionFindersReportTheLastCouplingOutcome) {
+  drivertest::FakeTime time;
+  MT620 m;
+  auto& cdma = static_cast<CDMATechnology&>(m);
+  m.couplingAbortFlag = 1;
+  EXPECT_EQ(codeOf([&] { cdma.CPL_CDMA_positionFinderYOnly("CDMA US800"); }), 10103);
+  EXPECT_EQ(codeOf([&] { cdma.CPL_CDMA_positionFinderBestXY("CDMA US800"); }), 10103);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
+
+  drivertest::FakeTransport fake{"TCP"};
   m.transport = &fake;
-  vs results;
-  std::string text;
-  EXPECT_EQ(codeOf([&] { static_cast<EVDOTechnology&>(m).EVDO_EvdoHoff("", {}, results); }, &text), 10101);
-  EXPECT_EQ(text, "EVDO_EvdoHoff is not available in this version of the T620 module");
-  EXPECT_EQ(codeOf([&] { static_cast<EVDOTechnology&>(m).EVDO_evdoPer("", {}, results); }, &text), 10101);
-  EXPECT_EQ(text, "EVDO_evdoPer is not available in this version of the T620 module");
-  // The wrapper connects; nothing reaches the test set.
-  for (const std::string& line : fake.log)
-    if (line != "CONNECT") ADD_FAILURE() << "sent: " << line;
-  EXPECT_FALSE(MT610().isNotAvailable("EVDO_evdoPer"));
-  EXPECT_FALSE(m.isNotAvailable("CDMA_callByBs"));
+  EXPECT_FALSE(cdma.CPL_CDMA_positionFinderYOnly("CDMA US800"));
+  EXPECT_FALSE(cdma.CPL_CDMA_positionFinderBestXY(""));
+  m.couplingAbortFlag = 0;
+  EXPECT_TRUE(cdma.CPL_CDMA_positionFinderYOnly(""));
+  EXPECT_TRUE(cdma.CPL_CDMA_positionFinderBestXY("CDMA US800 LTE CouplerXY"));
+  EXPECT_EQ(fake.log, (vs{"CONNECT", "CONNECT", "CONNECT", "CONNECT"}));
 }
 
 // Each limit item the T620's table lacks leaves its bounds on the T620 and sets them on the T610.

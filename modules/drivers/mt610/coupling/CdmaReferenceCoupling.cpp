@@ -214,11 +214,11 @@ class RefCouplingRun {
 
   void appendKeyLines() {
     const std::string keyBand = lossKeyBand(crefBand(m_));
-    // The splitter losses of the band: uplink at 2k, downlink at 2k + 1 (US800, USPCS, KPCS,
-    // NMT450, IMT2000, AWS).
+    // The splitter losses of the band, where the model corrects by them: uplink at 2k, downlink at
+    // 2k + 1 (US800, USPCS, KPCS, NMT450, IMT2000, AWS).
     static const char* const kSplitterBands[6] = {"US800", "USPCS", "KPCS", "NMT450", "IMT2000", "AWS"};
     double uplink = 0.0, downlink = 0.0;
-    for (int k = 0; k < 6; ++k)
+    for (int k = 0; k < 6 && m_.rows().crefSplitterCorrection; ++k)
       if (keyBand == kSplitterBands[k]) {
         uplink = m_.cdmaSplitterLosses[2 * k];
         downlink = m_.cdmaSplitterLosses[2 * k + 1];

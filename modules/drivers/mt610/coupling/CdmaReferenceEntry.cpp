@@ -63,10 +63,19 @@ void fillWorkingSet(MT610& m, const BandChoice& choice, const CouplingSettings& 
 }
 
 void evSetCRefCpl(MT610& m, const std::string& bandText, unsigned char autoPosition) {
+  // Where the model asks for it, the automatic-coupling progress ends with the entry, however it
+  // ends: left on, it would keep later steps' waits reporting to the coupling run.
+  struct ProgressEnd {
+    MT610& m;
+    ~ProgressEnd() {
+      if (m.rows().crefEntryEndsProgress) m.autoCouplingActive = 0;
+    }
+  } progressEnd{m};
   m.wrapped(WrapForm::CatchOnly, "evSetCRefCpl", __FILE__, __LINE__, [&] {
     CouplingSettings settings;
     prepareCouplingRun(m, settings);
-    const std::optional<BandChoice> choice = bandOfText(bandText);
+    std::optional<BandChoice> choice = bandOfText(bandText);
+    if (choice && !m.knowsCdmaBand(choice->band)) choice.reset();
     if (!choice) {
       m.CONTINUEEVENT("Wrong band");
       // Nothing was measured: the caller must not take an earlier run's losses as this band's.

@@ -51,7 +51,8 @@ void evMeasEVDOAutoPos(MT610& m, const std::string& band, double channel, const 
     }
     progressEvent(m, 60, caption);
     results.clear();
-    m.evdoMeasTxWqu("1", "-70", "MAX", "TRUE", "1024", "FALSE", results);
+    // "FALSE" keeps the maximum-power failure box of a model that has one closed.
+    m.evdoMeasTxWqu("1", "-70", "MAX", "TRUE", "1024", m.rows().evdoTxqInfoBox ? "FALSE" : "", results);
     progressEvent(m, 50, caption);
     const auto line = measuredLine(results, {"CDMA_EVDO_MAXIMUM"}, "CDMA_EVDO_DROPPED");
     progressEvent(m, 80, caption);
@@ -87,6 +88,7 @@ void evEVDOAutoPos(MT610& m) {
         powers[b] = 0.0;
         const std::string band = kPositionBands[b];
         if (m.couplingSetupText.find(band) == std::string::npos) continue;
+        if (band == "IMT2000" && !m.knowsCdmaBand(band)) continue;
         double channels[3];
         bandChannels(m, band, true, channels);
         evMeasEVDOAutoPos(m, band, channels[1], caption, powers[b]);

@@ -169,6 +169,8 @@ void MT610::evdoCdmaSetTrafBand(std::string band, std::string target, vs& result
     std::string resolved = word == "SAME" ? upperAscii(record(evdo::kCchBand)) : evdo::trafficBandWord(word);
     if (resolved == "PRIMARY") resolved = cdmaBand;
     if (resolved == "SECONDARY") resolved = cdmaSecondBand;
+    // A model without the IMT-2000 band class has no such traffic band.
+    if (resolved == "IMT2000" && !knowsCdmaBand("IMT2000")) resolved.clear();
     if (resolved.empty()) {
       rejectEvdoParameter("band$", band, "ILLEGAL BAND,,," + band + ",,FAIL", "ILLEGAL BAND '" + band, results);
       return;

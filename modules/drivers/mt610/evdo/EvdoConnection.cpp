@@ -262,7 +262,7 @@ void MT610::evdoConnect(std::string timeOut, std::string testApp, vs& results) {
     } else {
       SENDRESULTEVENT("EVDO did not Connect,,,,,FAIL");
       ++Sv_Pfc;
-      addFailureCode(cdma::bandFailureCode("5-", record(evdo::kTrafficBand)));
+      addFailureCode(evdoBandFailureCode());
     }
     evCdmaResultsBufferAdd("EVDO_CONNECT", connected ? blankText : starText, "", "", "", results);
     evCdmaResultsBufferAdd("Band: " + band + " ; Chan: " + channel, "", "", "", "", results);
@@ -499,7 +499,7 @@ void MT610::evdoCloseConnect(std::string timeOut, vs& results) {
       ++Sv_Pfc;
     }
     evCdmaResultsBufferAdd("EVDO_CLOSE_CONNECT", still == 0 ? blankText : starText, "", "", "", results);
-    if (still != 0) addFailureCode(cdma::bandFailureCode("5-", record(evdo::kTrafficBand)));
+    if (still != 0) addFailureCode(evdoBandFailureCode());
     ClearSysErrors(results);
   });
 }

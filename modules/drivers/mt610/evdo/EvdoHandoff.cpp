@@ -66,7 +66,7 @@ void MT610::evdoHandoff(std::string band, std::string channel, vs& results) {
         // The re-attempt did not hold either.
         evCdmaResultsBufferAdd("EVDO_HANDOFF", starText, "", "", "", results);
         SENDRESULTEVENT("EVDO Handoff,,,,,FAIL");
-        addFailureCode(cdma::bandFailureCode("5-", record(evdo::kTrafficBand)));
+        addFailureCode(evdoBandFailureCode());
         endTest();
         return;
       }

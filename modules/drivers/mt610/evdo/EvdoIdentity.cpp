@@ -38,7 +38,7 @@ std::string checkDigit(const std::string& text, bool hexadecimal) {
   return std::string(1, "0123456789ABCDEF"[digit]);
 }
 
-std::string powerClassText(const std::string& bandMode, const double classes[6]) {
+std::string powerClassText(const std::string& bandMode, const double classes[6], bool withImt2000) {
   struct Row {
     std::vector<const char*> words;
     const char* prefix;
@@ -60,13 +60,15 @@ std::string powerClassText(const std::string& bandMode, const double classes[6])
       {{"CDMA_AWS", "EVDO_AWS", "EVDO_CDMA_AWS", "AWS"}, "AWS-", 4, -1},
       {{"CDMA_IMT2000", "EVDO_IMT2000", "EVDO_CDMA_IMT2000", "IMT2000"}, "IMT2000-", 5, -1},
   };
-  for (const Row& row : kRows)
+  for (const Row& row : kRows) {
+    if (row.index == 5 && !withImt2000) continue;
     for (const char* w : row.words)
       if (bandMode == w) {
         std::string text = row.prefix + doubleToString(classes[row.index]);
         if (row.dualIndex >= 0) text += "; US PCS-" + doubleToString(classes[row.dualIndex]);
         return text;
       }
+  }
   return "";
 }
 
@@ -166,13 +168,16 @@ void MT610::evdoGetMobileInfo(std::string printValue, std::string checkType, vs&
       if (withCheck) ESN += evdo::checkDigit(ESN, false);
       SETPHONEIMEIEVENT(ESN);
       Imei = ESN;
+    } else if (esnHex() == 0 && rows().evdoIdentityEveryCall) {
+      SETPHONEIMEIEVENT(ESN);
+      Imei = ESN;
     }
     if (meid) hex = "MEID" + hex;
     evCdmaResultsBufferAdd("EVDO_MOB_INFO", "", hex + "," + decimal, "", "", results);
 
     const double classes[6] = {evdoPowerClassUs800, evdoPowerClassUspcs, evdoPowerClassNmt450,
                                evdoPowerClassKpcs,  evdoPowerClassAws,   evdoPowerClassImt2000};
-    const std::string classText = evdo::powerClassText(evdoBandMode(), classes);
+    const std::string classText = evdo::powerClassText(evdoBandMode(), classes, knowsCdmaBand("IMT2000"));
     evCdmaResultsBufferAdd("EVDO_MOB_POW_CLASS", "", classText, "", "", results);
     SENDRESULTEVENT("Phone Class,,, " + classText);
 

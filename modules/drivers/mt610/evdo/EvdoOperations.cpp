@@ -116,7 +116,10 @@ void TechRoutine<TechOp::EVDO_evdoCloseSession>::run(MT610& m, const char*, std:
 }
 
 void TechRoutine<TechOp::EVDO_evdoMobileId>::run(MT610& m, const char*, vs a, vs& results) {
-  if (a.size() == 1) {
+  // A model without check digits reads the print word alone and ignores any further word.
+  if (!m.rows().evdoMobileIdCheckDigit) {
+    m.evdoGetMobileInfo(a.empty() ? std::string("DEF") : a[0], "0", results);
+  } else if (a.size() == 1) {
     m.evdoGetMobileInfo(a[0], "0", results);
   } else if (a.size() == 2) {
     m.evdoGetMobileInfo(a[0], a[1], results);

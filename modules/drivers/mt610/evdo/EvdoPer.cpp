@@ -334,7 +334,7 @@ void MT610::evdoMeasPER(std::string count, std::string level, std::string powerT
                       (pass ? ",%,PASS" : ",%,FAIL"));
       if (!pass) {
         ++Sv_Pfc;
-        addFailureCode(cdma::bandFailureCode("5-", record(evdo::kTrafficBand)));
+        addFailureCode(evdoBandFailureCode());
       }
       break;
     }

@@ -116,10 +116,10 @@ const std::vector<cdma::TxqItem>& evdoTxqItems();
 
 // The identity items a print word selects (bits 1 hex and 2 decimal identity always set; -1 for an
 // illegal word), the Luhn check digit of an identity in base 10 or 16, and the phone's power-class
-// text of a band word ("" for a word without one).
+// text of a band word ("" for a word without one; the IMT2000 words have none without that band).
 int printMask(const std::string& word, bool numeric);
 std::string checkDigit(const std::string& text, bool hexadecimal);
-std::string powerClassText(const std::string& bandMode, const double classes[6]);
+std::string powerClassText(const std::string& bandMode, const double classes[6], bool withImt2000 = true);
 
 // The model group of a second test set by its identity answer.
 enum class SecondTestSetGroup { Older, Newer, Unknown };

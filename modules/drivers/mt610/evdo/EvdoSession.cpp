@@ -1,6 +1,6 @@
 // EV-DO sessions: the operator switches the phone on, the test set opens the session (on a second
-// channel and once more after a "Null Call" box when asked), and closes it again as its firmware
-// allows.
+// channel, and once more after a "Null Call" box when asked and the model retries), and closes it
+// again as its firmware allows.
 #include "DriverUtils.h"
 #include "EvdoRoutines.h"
 #include "RunHooks.h"
@@ -44,7 +44,8 @@ void MT610::evdoOpenSession(std::string timeOut, std::string secondChannel, std:
     if (!secondChannel.empty() &&
         (isNumeric(secondChannel) != 1 || evdoCdmaChanIsValid(0, "", secondChannel, results) != 1))
       return reject("SecondChannel$", secondChannel, "ILLEGAL Open Session Second Channel");
-    bool retryLeft = popUp == "1";
+    // A model without the retry takes no null-call word.
+    bool retryLeft = rows().evdoNullCallRetry && popUp == "1";
 
     askSwitchPhoneOn();
     if (sendSCPIAsk(":CALL:EVDO:SESS:OPEN:ENAB?") == "0") sendSCPICmd(":CALL:EVDO:SESS:OPEN:ENAB 1");
@@ -68,7 +69,7 @@ void MT610::evdoOpenSession(std::string timeOut, std::string secondChannel, std:
         for (int k = 0; k < seconds; ++k) {
           if (progress >= 101) progress = 0;
           SETCURRENTPROGRESSEVENT(progress, "Opening EVDO Session");
-          if (autoCouplingActive == 1)
+          if (autoCouplingActive == 1 && rows().evdoSessionCouplingProgress)
             SETAUTOCOUPLINGPROGRESSEVENT(progress, "Open Session", static_cast<int>(hostLevels[1]));
           ++progress;
           open = evdosess::isOpen(*this);
@@ -121,7 +122,7 @@ void MT610::evdoOpenSession(std::string timeOut, std::string secondChannel, std:
       if (answer == "0") mark = starText;
       stopFlag = true;
       evdoAbort();
-      addFailureCode(cdma::bandFailureCode("5-", record(evdo::kTrafficBand)));
+      addFailureCode(evdoBandFailureCode());
     }
     evCdmaResultsBufferAdd("EVDO_SESS_OPEN", mark, "", "", "", results);
     SETCURRENTPROGRESSEVENT(-1, "");
@@ -206,7 +207,7 @@ void MT610::evdoCloseSession(std::string timeOut, vs& results) {
       SENDRESULTEVENT("EVDO Session Closed,,,,,FAIL");
       ++Sv_Pfc;
       mark = starText;
-      addFailureCode(cdma::bandFailureCode("5-", record(evdo::kTrafficBand)));
+      addFailureCode(evdoBandFailureCode());
     } else {
       SENDRESULTEVENT("Unknown Value returned,,," + answer + ",,FAIL");
       stopFlag = true;

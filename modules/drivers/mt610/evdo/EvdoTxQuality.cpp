@@ -79,7 +79,8 @@ std::vector<cdma::TxqRow> rows(MT610& m, const std::string& powerType, const std
   };
   cdma::TxqRow frequency = rowOf(items[1], -300.0, 300.0, "", "");
   for (const FrequencyBand& f : kFrequency)
-    if (band == f.band) frequency = rowOf(items[1], m.*(f.lower), m.*(f.upper), f.upperTrace, f.lowerTrace);
+    if (band == f.band && m.knowsCdmaBand(f.band))
+      frequency = rowOf(items[1], m.*(f.lower), m.*(f.upper), f.upperTrace, f.lowerTrace);
   out.push_back(frequency);
   out.push_back(rowOf(items[2], m.Li_evdo_TimeError_L, m.Li_evdo_TimeError_H, "Time Error Upper Limit,,",
                       "Time Error Lower Limit,"));
@@ -104,7 +105,7 @@ std::vector<cdma::TxqRow> rows(MT610& m, const std::string& powerType, const std
     powerItem.lineItem = "MS Max Power";
     powerItem.bufferItem = "EVDO_MAXIMUM";
     m.evCdmaGetMaxPowerLimits(power.upper, power.lower);
-    if (maxPowerHint == "1")
+    if (maxPowerHint == "1" && m.rows().evdoTxqInfoBox)
       power.failBox = getSpecialUserEntry("InformationBoxes", "Fail CDMA Max Power",
                                           "Max Power failed * Check the position of the phone on the coupler * and "
                                           "check the battery level. **");
@@ -189,8 +190,11 @@ void MT610::evdoMeasTxWqu(std::string count, std::string level, std::string powe
     const int mask = wholeNumberOf(printOut).value_or(0);  // checked by SetPerVerParams
     const bool powerOnly = mask == 1024;
     if (!powerOnly) sendSCPICmd(evdotxq::kGroup);
+    // The status register is armed again after the results; some models also wait on it while
+    // they measure.
     const bool statusWait = evdoUseStatusWait() == 1;
-    if (statusWait) {
+    const bool passWaits = statusWait && rows().evdoTxqStatusWaits;
+    if (passWaits) {
       evdoClrEvntSgnl();
       evdoSetStatusMsk("START_TX");
     }
@@ -210,7 +214,7 @@ void MT610::evdoMeasTxWqu(std::string count, std::string level, std::string powe
       if (pass >= 2) runhooks::sleepMs(200);
       const std::string answer =
           sendSCPIAsk((powerOnly ? ":MEAS:EVDO:ARR:RFTX:POW? " : ":MEAS:EVDO:ARR:RFTX:GRO? ") + count);
-      if (statusWait) {
+      if (passWaits) {
         logMessage("     Wait for TX Measurement to Start");
         const char* failure = nullptr;
         if (stopFlag) {
@@ -261,7 +265,7 @@ void MT610::evdoMeasTxWqu(std::string count, std::string level, std::string powe
       if (lastPass || pass == 6 || record(evdo::kPowerControlMode) == "DOWN") break;
       bool repeat = (mask & 1) && averages[0] < Li_evdo_WaveQuality_L;
       repeat = repeat || ((mask & 4) && (averages[2] < Li_evdo_TimeError_L || averages[2] > Li_evdo_TimeError_H));
-      if (maxType && (mask & 1024)) {
+      if (MT610::rows().evdoTxqMaxPowerRepeat && maxType && (mask & 1024)) {
         double upper = 0, lower = 0;
         evCdmaGetMaxPowerLimits(upper, lower);
         repeat = repeat || averages[10] < lower || averages[10] > upper;
@@ -273,8 +277,7 @@ void MT610::evdoMeasTxWqu(std::string count, std::string level, std::string powe
       evCdmaResultsBufferAdd("BASIC_RF", blankText, "", "", "", results);
       SENDRESULTEVENT("EVDO TX Quality Tests");
     }
-    if (cdma::judgeTxQuality(*this, rows, mask, averages, results))
-      addFailureCode(cdma::bandFailureCode("5-", record(evdo::kTrafficBand)));
+    if (cdma::judgeTxQuality(*this, rows, mask, averages, results)) addFailureCode(evdoBandFailureCode());
 
     if (statusWait) {
       evdoClrEvntSgnl();

@@ -8,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,11 +46,26 @@ std::string demoConfig() {
   return text.str();
 }
 
+// The T620's plug-in, staged beside the T610's (both are built into one folder).
+std::filesystem::path t620Plugin() { return std::filesystem::path(MT610_PLUGIN).parent_path() / "mt620.so"; }
+
 class CdmaCouplingStation : public ::testing::Test {
  protected:
-  CdmaCouplingStation() {
-    station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
+  // The demonstration station with the T610, or the T620 as its test set.
+  explicit CdmaCouplingStation(const std::string& model = "T610") : set(model) {
+    if (model == "T620")
+      station.stageModules({MT610_PLUGIN, t620Plugin()}, {TCPLINK_PLUGIN});
+    else
+      station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
     demo::writeStation(station.folder(), server.port());
+    if (model != "T610") {
+      std::string settings = station.read("Config/Settings.xml");
+      for (const char* tag : {"Device_0_Product>", "DefaultProduct>"})
+        for (size_t at = settings.find(std::string(tag) + "T610"); at != std::string::npos;
+             at = settings.find(std::string(tag) + "T610", at))
+          settings.replace(at + std::strlen(tag), 4, model);
+      station.write("Config/Settings.xml", settings);
+    }
     // The US800 channels of the measurement.
     station.write("Data/Init/config.ini",
                   scrambledText(demoConfig() + "\n[CDMA]\nCDMA LOW Channel_US800%=1013\nCDMA MID Channel_US800%=384\n"
@@ -129,7 +145,7 @@ class CdmaCouplingStation : public ::testing::Test {
   }
 
   std::filesystem::path savedFolder = std::filesystem::current_path();
-  sim::TestSet set{"T610"};
+  sim::TestSet set;
   sim::TcpServer server{set};
   // Near its FER limit at -80.6, -82.6 and -79.6 dBm on the low, mid and high channel, with maximum
   // powers of 4.0, 3.5 and 5.1 dBm there.
@@ -244,6 +260,39 @@ TEST_F(CdmaCouplingStation, TheAgpsSelectionCalibratesTheGpsCableLossThroughTheP
   // The measurement's sessions judge no position.
   for (const std::string& result : w->run().state.runResults)
     EXPECT_EQ(result.find("AGPS_POSITION"), std::string::npos) << result;
+}
+
+// The same measurement on a station whose test set is a T620: the wizard's run goes through the
+// T620 module, whose prompts name it, and gives the same losses.
+class T620CouplingStation : public CdmaCouplingStation {
+ protected:
+  T620CouplingStation() : CdmaCouplingStation("T620") {}
+};
+
+TEST_F(T620CouplingStation, CalculateNewValuesMeasuresThroughTheT620) {
+  CTabModelEditor* page = showModel();
+  ASSERT_NE(page, nullptr);
+  std::vector<std::string> averages;
+  int stepAfterMeasurement = -1;
+  onModal([&](QWidget* dialog) {
+    walkToTheMeasurement(dialog);
+    CCouplingWizard* wizard = CCouplingWizard::openWizard();
+    ASSERT_NE(wizard, nullptr);
+    stepAfterMeasurement = wizard->model().step;
+    press(CCouplingWizard::pages().child7, CCouplingWizardChild7::kContinue);
+    averages = gridRows(CCouplingWizardChild7::kAverages);
+    press(dialog, CCouplingWizard::kSaveValues);
+  });
+  page->findChild<QPushButton*>(QString::number(CTabModelEditor::kCalculateNewValues))->click();
+
+  ASSERT_NE(technician, nullptr);
+  EXPECT_EQ(stepAfterMeasurement, 8) << ::testing::PrintToString(technician->texts);
+  ASSERT_NE(w->run().currentProduct, nullptr);
+  EXPECT_EQ(w->run().currentProduct->getModuleName(), "T620");
+  for (const std::string& text : technician->texts) EXPECT_EQ(text.find("T610"), std::string::npos) << text;
+  EXPECT_EQ(averages, (std::vector<std::string>{"RXUS800 23.4 21.4 24.4", "TXUS800 20.0 20.5 18.9"}));
+  const std::string stored = station.read("Data/CPL_DB/MPCUSER.DAT");
+  EXPECT_NE(stored.find("RXUS800=23.4,21.4,24.4\r\nTXUS800=20.0,20.5,18.9\r\n"), std::string::npos) << stored;
 }
 
 }  // namespace cdmacplstationtest
