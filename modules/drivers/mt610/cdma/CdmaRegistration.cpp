@@ -46,9 +46,10 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
     std::string& status = record(cdma::kRegistrationStatus);
     if (cdma::conditionValue(sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?")) & 256) {
       // Already registered: no prompt and no line; the identity is read where the model does so.
-      if (!rows().cdmaRegisteredReadsIdentity) return;
+      // The status record says so either way, or a caller checking it (the reference coupling's
+      // second phase, after the first one registered the phone) would take the phone for lost.
       status = cdmaRegistrationAnswer;
-      cdmaSetEsn(0);
+      if (rows().cdmaRegisteredReadsIdentity) cdmaSetEsn(0);
       return;
     }
     askSwitchPhoneOn();
