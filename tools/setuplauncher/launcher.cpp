@@ -50,7 +50,10 @@ std::string updateFileArgument(const std::vector<std::string>& arguments) {
 }
 
 Launcher::Launcher(LauncherUi& ui, std::string ownFolder, std::string archivePassword)
-    : ui_(ui), ownFolder_(std::move(ownFolder)), password_(std::move(archivePassword)) {
+    : terminateProcess([](pid_t pid) { return platform::process::terminate(pid); }),
+      ui_(ui),
+      ownFolder_(std::move(ownFolder)),
+      password_(std::move(archivePassword)) {
   if (!ownFolder_.empty() && ownFolder_.back() != '/') ownFolder_ += '/';
 }
 
@@ -62,7 +65,7 @@ int Launcher::killProcessByName(const std::string& name) {
   for (const auto& process : platform::process::listProcesses()) {
     if (process.owner != geteuid() || process.name != name || process.path.empty()) continue;
     if (std::filesystem::path(process.path).parent_path() != own) continue;
-    switch (platform::process::terminate(process.pid)) {
+    switch (terminateProcess(process.pid)) {
       case platform::process::TerminateResult::Ended:
       case platform::process::TerminateResult::NoSuchProcess:
         LOG4CXX_INFO(logger(), "Stopped " << process.path << " (" << process.pid << ")");
