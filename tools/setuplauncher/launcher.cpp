@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/fs/paths.h"
 #include "platform/process/process.h"
 #include "services/ZipHelper.h"
 
@@ -134,8 +135,11 @@ bool Launcher::startProgram(const std::string& path) {
   return false;
 }
 
-void Launcher::run(const std::string& updateFile) {
+void Launcher::run(const std::string& argument) {
   std::error_code ec;
+  // The update hands over the path in the station's own form, with '\' separators: it is
+  // resolved as every path of the station is, a relative one from the current folder.
+  const std::string updateFile = argument.empty() ? argument : platform::resolvePathFrom("", argument);
   const std::string extension = extensionOf(updateFile);
   if (updateFile.empty() || !std::filesystem::is_regular_file(updateFile, ec)) {
     ui_.stopBox("No update file found.     ");
