@@ -1,11 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -17,62 +10,17 @@
 #include "services/appmessages.h"
 #include "tests/support/envscope.h"
 #include "tests/support/tempdir.h"
+#include "tests/tools/stagedprograms.h"
 #include "tools/setuplauncher/launcher.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::EnvScope;
 using testsupport::TempDir;
+using namespace stagedprograms;
 
 constexpr int kLimitMs = 20000;
-
-// Stub processes started by the test; whatever still runs at the end is killed and reaped.
-class Stubs {
- public:
-  ~Stubs() {
-    for (pid_t pid : pids_) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-  pid_t start(const fs::path& program) {
-    pid_t pid = 0;
-    std::string path = program.string();
-    std::string wait = "wait";
-    char* argv[] = {path.data(), wait.data(), nullptr};
-    EXPECT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
-    pids_.push_back(pid);
-    return pid;
-  }
-  // True when the stub has ended (it is reaped then).
-  bool ended(pid_t pid) {
-    int status = 0;
-    const pid_t got = ::waitpid(pid, &status, WNOHANG);
-    if (got == pid) std::erase(pids_, pid);
-    return got == pid;
-  }
-
- private:
-  std::vector<pid_t> pids_;
-};
-
-void copyProgram(const fs::path& from, const fs::path& to) {
-  fs::create_directories(to.parent_path());
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-  fs::permissions(to, fs::perms::owner_all);
-}
-
-// Waits at most limitMs for a line on the FIFO the stub programs report their start through.
-std::string waitForStart(int fifo, int limitMs) {
-  pollfd p{fifo, POLLIN, 0};
-  if (::poll(&p, 1, limitMs) <= 0 || !(p.revents & POLLIN)) return "";
-  char buffer[512];
-  const ssize_t n = ::read(fifo, buffer, sizeof buffer);
-  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";
-}
 
 class RecordingUi : public setuplauncher::LauncherUi {
  public:
@@ -105,11 +53,9 @@ TEST(SetupLauncher, InstallsAnArchiveBetweenStoppingAndRestartingTheMainProgram)
   fs::create_directories(archive.parent_path());
   CZipHelper packer;
   ASSERT_TRUE(packer.CompressFolder((dir.path() / "package" / "Data").string() + "/", archive.string(), "morvanq"));
-  ASSERT_EQ(::mkfifo((prog / "started.fifo").c_str(), 0600), 0);
-  const int fifo = ::open((prog / "started.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(fifo, 0);
+  StartReports started(prog);
 
-  Stubs stubs;
+  Processes stubs(dir.path());
   const pid_t main = stubs.start(prog / "Talvir3");
   const pid_t older = stubs.start(prog / "Talvir2");
   const pid_t foreign = stubs.start(dir.path() / "elsewhere" / "Talvir3");
@@ -125,8 +71,101 @@ TEST(SetupLauncher, InstallsAnArchiveBetweenStoppingAndRestartingTheMainProgram)
   EXPECT_FALSE(stubs.ended(foreign)) << "a program outside the own folder was stopped";
   EXPECT_EQ(testsupport::readFile(prog / "Data" / "Init" / "new.ini"), "[New]\r\nKey=1\r\n");
   EXPECT_FALSE(fs::exists(prog / "Update"));
-  EXPECT_EQ(waitForStart(fifo, kLimitMs), (prog / "Talvir3").string() + "\n");
-  ::close(fifo);
+  EXPECT_EQ(started.next(kLimitMs), (prog / "Talvir3").string() + "\n");
+}
+
+TEST(SetupLauncher, SetupProgramStartsWithTheOwnFolderAfterTheMainProgramsStop) {
+  TempDir dir;
+  const fs::path prog = dir.path() / "prog";
+  copyProgram(INSTALL_EXE_PATH, prog / "Install.exe");
+  copyProgram(STUB_PATH, prog / "Talvir3");
+  copyProgram(STUB_PATH, prog / "Talvir2");
+  dir.write("prog/Update/setup.part", "old download");
+  // A fetched setup program, without the execute permission, in a folder with a blank.
+  const fs::path setup = dir.path() / "down load" / "Setup 2.exe";
+  copyProgram(STUB_PATH, setup, false);
+  StartReports setupStarted(setup.parent_path());
+  StartReports mainStarted(prog);
+
+  Processes stubs(dir.path());
+  const pid_t main = stubs.start(prog / "Talvir3");
+  const pid_t older = stubs.start(prog / "Talvir2");
+  EnvScope platform("QT_QPA_PLATFORM", "offscreen");
+  EnvScope libraries("LD_LIBRARY_PATH", fs::path(INSTALL_EXE_PATH).parent_path().string());
+  // A started main program would stay, so the process list shows it.
+  EnvScope stay("TALVIR_STUB_STAY", "1");
+  const auto run =
+      platform::process::runAndWaitAtMost((prog / "Install.exe").string(), {"\"" + setup.string() + "\""}, kLimitMs);
+  ASSERT_TRUE(run.started) << run.error;
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(stubs.ended(main));
+  EXPECT_TRUE(stubs.ended(older));
+  EXPECT_EQ(setupStarted.next(kLimitMs), setup.string() + " /DIR=" + prog.string() + "/\n");
+  EXPECT_FALSE(fs::exists(prog / "Update"));
+  // The setup program starts the main program itself: the launcher does not.
+  EXPECT_TRUE(runningFrom(prog / "Talvir3").empty());
+  EXPECT_EQ(mainStarted.next(0), "");
+}
+
+// The older edition cannot be stopped: the question decides whether the update goes on. A main
+// program that cannot be stopped asks nothing.
+TEST(SetupLauncher, OlderEditionThatWillNotStopAsksWhetherToGoOn) {
+  using platform::process::TerminateResult;
+  struct Case {
+    const char* name;
+    const char* refusing;  // the program whose termination fails
+    TerminateResult failure;
+    bool answer;
+    std::string question;  // "" for none
+    bool installed;
+  };
+  const std::string head = "The following error occurred:              \n";
+  const std::string tail = "\n\nPlease close Talvir manually before continue update. \nContinue?";
+  const Case cases[] = {
+      {"no permission, No", "Talvir2", TerminateResult::NotPermitted, false,
+       head + "No permission to terminate process." + tail, false},
+      {"failed, Yes", "Talvir2", TerminateResult::Failed, true,
+       head + "Unable to terminate process for some other reason." + tail, true},
+      {"main program refuses", "Talvir3", TerminateResult::NotPermitted, false, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path prog = dir.path() / "prog";
+    copyProgram(STUB_PATH, prog / "Talvir3");
+    copyProgram(STUB_PATH, prog / "Talvir2");
+    dir.write("prog/Update/x.part", "old download");
+    dir.write("package/Data/new.txt", "new");
+    const fs::path archive = dir.path() / "update.zip";
+    CZipHelper packer;
+    ASSERT_TRUE(packer.CompressFolder((dir.path() / "package" / "Data").string() + "/", archive.string(), "pw"));
+    // A restarted main program reports its start and stays, so the process list shows it.
+    StartReports started(prog);
+    Processes stubs(dir.path());
+    const pid_t main = stubs.start(prog / "Talvir3");
+    const pid_t older = stubs.start(prog / "Talvir2");
+    const pid_t refusing = std::string(c.refusing) == "Talvir2" ? older : main;
+    EnvScope stay("TALVIR_STUB_STAY", "1");
+
+    RecordingUi ui;
+    ui.answer = c.answer;
+    setuplauncher::Launcher launcher(ui, prog.string(), "pw");
+    launcher.terminateProcess = [&](pid_t pid) {
+      return pid == refusing ? c.failure : platform::process::terminate(pid);
+    };
+    launcher.run(archive.string());
+    EXPECT_EQ(ui.boxes, c.question.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.question});
+    EXPECT_EQ(fs::exists(prog / "Data" / "new.txt"), c.installed);
+    EXPECT_EQ(ui.shown, c.installed);
+    // The main program is started again only after an installation, and the download folder goes
+    // in every case.
+    std::vector<pid_t> mains = runningFrom(prog / "Talvir3");
+    std::erase(mains, main);
+    EXPECT_EQ(mains.size(), c.installed ? 1u : 0u);
+    if (c.installed) EXPECT_EQ(started.next(kLimitMs), (prog / "Talvir3").string() + "\n");
+    EXPECT_FALSE(fs::exists(prog / "Update"));
+    EXPECT_EQ(stubs.ended(refusing), false) << "the refusing program keeps running";
+  }
 }
 
 // An archive whose entry climbs out of the destination.

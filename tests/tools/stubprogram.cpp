@@ -1,6 +1,7 @@
-// A stand-in for the station's programs in tests: "wait" sleeps until a signal ends it; without
-// arguments it reports its start through the FIFO "started.fifo" beside it and ends, or, with
-// TALVIR_STUB_STAY set, sleeps on until a signal ends it.
+// A stand-in for the station's programs in tests: "wait" sleeps until a signal ends it; otherwise
+// it reports its start (its arguments, argv[0] first, joined by blanks, and a line end) through the
+// FIFO "started.fifo" beside it and ends, or, with TALVIR_STUB_STAY set, sleeps on until a signal
+// ends it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
   folder.erase(folder.rfind('/'));
   const int fd = open((folder + "/started.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return 1;
-  const std::string text = std::string(argv[0]) + "\n";
+  std::string text = argv[0];
+  for (int i = 1; i < argc; ++i) text += std::string(" ") + argv[i];
+  text += "\n";
   const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   close(fd);
   if (ok && getenv("TALVIR_STUB_STAY")) {

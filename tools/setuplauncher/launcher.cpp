@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/fs/paths.h"
 #include "platform/process/process.h"
 #include "services/ZipHelper.h"
 
@@ -50,7 +51,10 @@ std::string updateFileArgument(const std::vector<std::string>& arguments) {
 }
 
 Launcher::Launcher(LauncherUi& ui, std::string ownFolder, std::string archivePassword)
-    : ui_(ui), ownFolder_(std::move(ownFolder)), password_(std::move(archivePassword)) {
+    : terminateProcess([](pid_t pid) { return platform::process::terminate(pid); }),
+      ui_(ui),
+      ownFolder_(std::move(ownFolder)),
+      password_(std::move(archivePassword)) {
   if (!ownFolder_.empty() && ownFolder_.back() != '/') ownFolder_ += '/';
 }
 
@@ -62,7 +66,7 @@ int Launcher::killProcessByName(const std::string& name) {
   for (const auto& process : platform::process::listProcesses()) {
     if (process.owner != geteuid() || process.name != name || process.path.empty()) continue;
     if (std::filesystem::path(process.path).parent_path() != own) continue;
-    switch (platform::process::terminate(process.pid)) {
+    switch (terminateProcess(process.pid)) {
       case platform::process::TerminateResult::Ended:
       case platform::process::TerminateResult::NoSuchProcess:
         LOG4CXX_INFO(logger(), "Stopped " << process.path << " (" << process.pid << ")");
@@ -131,8 +135,11 @@ bool Launcher::startProgram(const std::string& path) {
   return false;
 }
 
-void Launcher::run(const std::string& updateFile) {
+void Launcher::run(const std::string& argument) {
   std::error_code ec;
+  // The update hands over the path in the station's own form, with '\' separators: it is
+  // resolved as every path of the station is, a relative one from the current folder.
+  const std::string updateFile = argument.empty() ? argument : platform::resolvePathFrom("", argument);
   const std::string extension = extensionOf(updateFile);
   if (updateFile.empty() || !std::filesystem::is_regular_file(updateFile, ec)) {
     ui_.stopBox("No update file found.     ");

@@ -1,8 +1,11 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/process/process.h"
 
 // Installs an update of the main program: stops "Talvir3" and "Talvir2" of the launcher's own
 // folder, then starts a setup program (".exe") with "/DIR=<own folder>" or unpacks a password zip
@@ -52,6 +55,9 @@ class Launcher {
   void runSetup(const std::string& path);
   bool installArchive(const std::string& path);
   bool startProgram(const std::string& path);
+
+  // How one found process is ended (platform::process::terminate unless replaced).
+  std::function<platform::process::TerminateResult(pid_t)> terminateProcess;
 
  private:
   LauncherUi& ui_;

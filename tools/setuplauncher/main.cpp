@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <cstdlib>
+#include <fstream>
 
 #include "platform/fs/programfolder.h"
 #include "services/appmessages.h"
@@ -14,9 +16,17 @@ namespace {
 // The password the update archives are made with: the update's own setting.
 const UpdateSettingKey kArchivePassword{"UpdateServer", "ArchivePassword", "morvanq", 200};
 
+// Every box and question of an unattended run (TALVIR_INSTALL_BOX_FILE names a file) is appended
+// to that file instead of being shown, and a question is answered Yes: nobody is there to close a
+// box, and the run must still end and start the main program.
+std::string unattendedBoxFile() {
+  const char* file = std::getenv("TALVIR_INSTALL_BOX_FILE");
+  return file ? file : "";
+}
+
 class Dialog : public QDialog, public setuplauncher::LauncherUi {
  public:
-  Dialog() {
+  Dialog() : boxFile_(unattendedBoxFile()) {
     setWindowTitle("Installing...");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     bar_ = new QProgressBar(this);
@@ -26,9 +36,11 @@ class Dialog : public QDialog, public setuplauncher::LauncherUi {
     resize(390, 50);
   }
   void stopBox(const std::string& text) override {
+    if (record(text)) return;
     QMessageBox::critical(this, "Installing...", QString::fromStdString(text));
   }
   bool askYesNo(const std::string& text) override {
+    if (record(text)) return true;
     return QMessageBox::critical(this, "Installing...", QString::fromStdString(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   }
@@ -41,6 +53,14 @@ class Dialog : public QDialog, public setuplauncher::LauncherUi {
   void pump() override { QCoreApplication::processEvents(); }
 
  private:
+  // True when the run is unattended and the text went to the box file.
+  bool record(const std::string& text) const {
+    if (boxFile_.empty()) return false;
+    std::ofstream(boxFile_, std::ios::app | std::ios::binary) << text << '\n';
+    return true;
+  }
+
+  std::string boxFile_;
   QProgressBar* bar_;
 };
 
