@@ -331,7 +331,7 @@ void IS801_PDDMDecoder::extractResponseElement(double t, const std::string& resp
         throw stack_.error(11);
       }
       case 1: {
-        if (!stack_.locationResponseMode) break;
+        if (!stack_.IsLocationResponseMode()) break;
         requestTime = t0();
         if (!recordOpen) {
           openLocationRecord = std::make_shared<IS801_RxRespLocationRespMsg>(s);
@@ -364,7 +364,7 @@ void IS801_PDDMDecoder::extractResponseElement(double t, const std::string& resp
         break;
       }
       case 4: {
-        if (stack_.locationResponseMode) break;
+        if (stack_.IsLocationResponseMode()) break;
         requestTime = t0();
         if (!recordOpen) {
           openPseudorangeRecord = std::make_shared<IS801_RxRespPseudorangeMsg>(s);

@@ -2,16 +2,21 @@
 // One IS-801 position session with a mobile station: the queues between the data pipe and the
 // codec, the decoding and encoding passes, the PDDM assembler, the session's settings and state,
 // and the debug log.
+#include <array>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "is801exception.h"
+#include "platform/com/variant.h"
+#include "reportadapter.h"
 #include "rxmessages.h"
 #include "txmessages.h"
 
@@ -153,13 +158,42 @@ struct TxEntry {
   int id;
 };
 
+// RX_MSG_TYPE: what a received over-the-air message was.
+enum RxMsgType { DB_PDDM = 0, ORIG_RS1 = 1, ORIG_RS2 = 2, REL_ORD = 3, OTHER = 4 };
+
+struct SatelliteEntry {
+  int16_t prn;
+  int16_t level;
+};
+struct BaseStationEntry {
+  int16_t pilotPn;
+  float ecIor = 0, sumIor = 0;
+  double latitude = 0, longitude = 0, height = 0;
+  bool locationSet = false;
+};
+
+// The report's front page as the SetRepGen* calls give it.
+struct ReportFrontPage {
+  std::vector<com::Variant> mpsInfo, bsInfo, msInfo;
+  int bsPRev = 5;  // the base station's P_REV, 5 until SetRepGenBSInfo gives one
+};
+
+// Data-burst framing and extraction.
+std::string DataBurstHeader(const std::string& address, int ackReq);
+// The PDDM of a traffic-channel message (or the whole message) and its type.
+std::pair<std::string, RxMsgType> ExtractTrafficDataBurst(PdStack& stack, const std::string& bits);
+std::pair<std::string, RxMsgType> ExtractAccessDataBurst7(PdStack& stack, const std::string& bits);
+std::pair<std::string, RxMsgType> ExtractAccessDataBurst6(PdStack& stack, const std::string& bits);
+std::pair<std::string, RxMsgType> ExtractAccessDataBurst5(PdStack& stack, const std::string& bits);
+
 class PdStack {
  public:
   PdStack();
-  virtual ~PdStack() = default;
+  virtual ~PdStack();
   PdStack(const PdStack&) = delete;
   PdStack& operator=(const PdStack&) = delete;
 
+  // ---- debug log, state, errors
   // Appends one line to the debug log when debugLevel is 4 or more.
   void Log(const std::string& text) const;
   // The debug log's path as the system writes it.
@@ -168,7 +202,34 @@ class PdStack {
   int sessionState() const { return state.load(); }
   // Records the error as the stack's last one and returns it for throwing.
   IS801_Exception error(int code);
+  // The station clock: seconds of the day plus the clock offset, past midnight counted on.
+  double BSTime() const;
 
+  // ---- session control
+  void StartPdStack(int sessionType, int testType, double startTime, double clockOffset, int startMode);
+  int CheckSessionStatus();
+  bool Stop();
+  bool CheckPassFail();
+  void Shutdown();
+  bool IsLocationResponseMode() const;
+  // The supervision pass of the codec thread.
+  void checkStatus();
+  // Waits until the codec thread has run every pass asked of it so far (bounded; false on time-out
+  // or when no thread runs). Lets a caller observe the effect of a wake-up deterministically.
+  bool WaitForCodec(int timeoutMs = 10000);
+
+  // ---- traffic
+  void HandlePDDMsg(float receivedTime, const std::string& pddmBits);
+  RxMsgType HandleDB_Msg(const std::string& dbBits);
+  // The bits of a received over-the-air message, access or traffic channel.
+  RxMsgType HandleDBMessageBits(const std::string& bits, bool accessChannel);
+  std::string GetPDDMessage(int& msgId);
+  int GetDB_Msg(std::string& dbBits, int ackReq);
+  // The traffic or paging data burst as the bits written into a test-set message object.
+  int GetDBMessageBits(std::string& bits, int ackReq, const std::string& address, bool paging);
+  int16_t CheckRespMsgStatus() const;
+  void SetMsgSendTime(unsigned msgId);
+  double GetMsgSendTime(unsigned msgId);
   void AddReceivedMessage(double time, const std::string& bits);
   // Queues a finished PDDM; error 2 when it cannot be added.
   void AddResponseMessage(const std::string& bits, int id);
@@ -176,29 +237,77 @@ class PdStack {
   void SetSendTime(int id, double time);
   double SendTime(int id) const;
 
-  // Session settings.
+  // ---- parameters
+  void ValidateParameter(const std::string& name, unsigned value);
+  void SetMinSpecMSInfo(unsigned t1);
+  void SetMinSpecProvidePseudoRange(int n, int t2, float code1r, float code2r, float code1a, float code2a, int dpr1,
+                                    int dpr2, float cno1, float cno2, float deltaT, int r1, int r2);
+  void SetMinSpecLocationResp(int n, int t2, int latlong1, int latlong2);
+  void SetMinSpecProvidePilotPhase(int n, int t2, float pnphase1, float pnphase2, float rxpwr1, float rxpwr2,
+                                   float refps1, float refps2, float ps1, float ps2, float deltaT, int r1, int r2);
+  void SetReqPseudoRangeMsgParams(int prefRespQual, int numFixes, int tBetwFixes, int offsetReq);
+  void SetReqPilotPhaseParams(int prefRespQual, int numFixes, int tBetwFixes, int offsetReq, int desiPilPhRes);
+  void SetReqLocationRespParams(int prefRespQual, int numFixes, int tBetwFixes, int heightReq, int clkCorGpsReq,
+                                int velocityReq);
+  void SetRespAcquisitionAssistanceRespMsgParams(int pilotPn, int doppIncl, int addDoppIncl, int codePhParIncl,
+                                                 int azElIncl, float doppWin, float svCodePhWin);
+  void SetRespEphemerisMsgParams(int abParIncl);
+  void SetRespSensitivityAssistanceMsgParams(int drSize);
+  void SetRepGenMPSInfo(std::vector<com::Variant> values);
+  void SetRepGenBSInfo(std::vector<com::Variant> values);
+  void SetRepGenMSInfo(std::vector<com::Variant> values);
+  void SetMSNominalPositionParams(double latitude, double longitude, int32_t height);
+  void SetSatSigLevel(int16_t prn, int16_t level);
+  void SetReqBSSignalLevel(int16_t pilotPn, float ecIor, float sumIor);
+  void setReqBSLocation(int16_t pilotPn, double latitude, double longitude, double height);
+  com::Ptr<com::IDispatch> AddRecord();
+  void SetMaxRecordNum(unsigned value);
+  void SetMinRecordNum(unsigned value);
+  void SetScenarioPath(const std::string& path);
+  // Error 61 once Shutdown has run: nothing works on a shut-down stack.
+  void CheckAlive() const;
+
+  // ---- settings and session data (defaults as a fresh stack has them)
+  std::atomic<int> dataAddedFlag{0};
+  std::atomic<int> monitorState{1};
+  std::atomic<int> msSupportsLoc{0};
+  std::atomic<int> checkMSInfo{1};
   int sessionType = GPS_MT;
   int testType = 0;
-  std::string scenarioFolder = "\\ConformanceTests\\C.S0036 1X\\Scenarios\\";
-  std::string msScenarioName, bsScenarioName;
-  int numFixes = 0;
-  int tBetwFixes = 16;
-  bool locationResponseMode = false;
+  bool minRecordNumSet = false, maxRecordNumSet = false;
+  std::atomic<bool> addDataFlag{false};
   double startTime = 0;
-  double BSTime = 0;
+  double clockOffset = 0;
+  double msInfoResponseTime = 0;  // ms
+  double responseTime = 0;        // ms
+  double nominalLatitude = 0, nominalLongitude = 0;
+  double calcLatitude = 0, calcLongitude = 0, mobileCNo = 0;
+  int32_t nominalHeight = 0;
+  bool reportReady = false;
   int advanceTimeFactor = 0;
-
-  std::atomic<int> debugLevel{0};
-  std::atomic<int> lastErrorCode{0};
+  int minRecordNum = 45, maxRecordNum = 100;
+  int msInfoTimeOut = 5000;
+  int sessionTimeOut = 3300000;
   std::atomic<int> recordTimeOut{30000};  // ms
+  int recordCount = 0;
+  int numFixes = 0;
+  int tBetwFixes = 0;
+  int T2 = 3300000, T1 = 750;
+  MinSpec minSpec{};
+  std::atomic<int> debugLevel{0};
+  std::atomic<int> lastErrorCode{-1};
+  std::string bsScenarioName, msScenarioName, scenarioFolder;
+  int scenarioPathSet = 0;
+  int svCNo = 44;
+  bool msInfoSpecSet = false, pseudoRangeSpecSet = false, mpsInfoSet = false, bsInfoSet = false, msInfoSet = false,
+       pilotPhaseSpecSet = false, locationRespSpecSet = false, acquisitionSet = false, nominalPositionSet = false;
+  std::string messageSequence;
+  std::vector<SatelliteEntry> satellites;
+  std::vector<BaseStationEntry> baseStations;
+  ReportFrontPage reportHeader;
   std::atomic<int> state{0};
 
-  // Results of the running session.
-  double responseTime = 0;        // ms
-  double msInfoResponseTime = 0;  // ms
-  std::string messageSequence;
-
-  // Parameter records.
+  // Request parameter records and response holders.
   IS801_ReqLocationRespParams locationRespReq;
   IS801_ReqPilotPhaseParams pilotPhaseReq;
   IS801_ReqPseudorangeParams pseudoRangeReq;
@@ -207,16 +316,40 @@ class PdStack {
   IS801_SensitivityParams sensitivityParams;
   std::unique_ptr<IS801_AcquisitionParams> acquisitionParams;
 
+  // Where assistance and the stack's own location responses come from.
   std::shared_ptr<AssistanceSource> assistance;
+
+  // Records added by the script, kept until the report adapter exists.
+  com::Ptr<com::IDispatch> pseudoRangeRecord, pilotPhaseRecord, locationRecord;
+  std::array<std::unique_ptr<ReportAdapter>, kReportKinds> reportAdapters;
+  ReportAdapter* reportAdapter = nullptr;
 
   std::recursive_mutex sendTimeLock;
   mutable std::mutex rxLock, txLock;
   std::deque<RxEntry> rxQueue;
   std::deque<TxEntry> txQueue;
-  std::map<int, double> sendTimes;
+  std::map<unsigned, double> sendTimes;
 
   IS801_PDDMDecoder decoder;
   IS801_PDDMEncoder encoder;
+
+ private:
+  void createReportAdapter();
+  void attachPendingRecords();
+  void clearTraffic();
+  void startCodecThread();
+  void stopCodecThread();
+  void wakeCodec();
+  void codecLoop();
+  void enqueueReceived(double time, const std::string& pddm, const char* logText);
+
+  std::mutex codecMutex_;
+  std::condition_variable codecWake_, codecDone_;
+  uint64_t passesAsked_ = 0, passesDone_ = 0;
+  bool stopRequested_ = false;
+  bool codecRunning_ = false;
+  std::thread codecThread_;
+  std::atomic<bool> shutDown_{false};
 };
 
 }  // namespace pdstack
