@@ -19,11 +19,19 @@ com::Module& module() {
   return m;
 }
 
+std::mutex& serverLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::weak_ptr<PdStack>& serverStack() {
+  static std::weak_ptr<PdStack> current;
+  return current;
+}
+
 // The server's stack object: created with the first session object, dropped with the last.
 std::shared_ptr<PdStack> sharedStack() {
-  static std::mutex lock;
-  static std::weak_ptr<PdStack> current;
-  std::lock_guard<std::mutex> guard(lock);
+  std::lock_guard<std::mutex> guard(serverLock());
+  std::weak_ptr<PdStack>& current = serverStack();
   std::shared_ptr<PdStack> stack = current.lock();
   if (!stack) {
     stack = std::make_shared<PdStack>();
@@ -752,6 +760,11 @@ class ClassFactory : public com::IClassFactory {
 };
 
 }  // namespace
+
+std::shared_ptr<PdStack> currentServerStack() {
+  std::lock_guard<std::mutex> guard(serverLock());
+  return serverStack().lock();
+}
 
 HRESULT DllGetClassObject(const com::CLSID& clsid, const com::IID& iid, void** object) {
   if (object == nullptr) return com::E_POINTER;

@@ -552,6 +552,10 @@ class IHYBRIDTest : public IDispatch {
   ~IHYBRIDTest() = default;
 };
 
+class PdStack;
+// The stack object the session objects of the process share; null while no session object lives.
+std::shared_ptr<PdStack> currentServerStack();
+
 // The module's entry points.
 HRESULT DllGetClassObject(const com::CLSID& clsid, const com::IID& iid, void** object);
 HRESULT DllRegisterServer();

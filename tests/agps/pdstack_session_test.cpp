@@ -6,7 +6,7 @@
 #include "pdstack.h"
 #include "tests/support/tempdir.h"
 
-namespace {
+namespace session_tests {
 
 using namespace pdstack;
 
@@ -400,4 +400,4 @@ TEST(PdstackDataBursts, FirstMessageSetsTheReferenceTimeAndOnlyBurstsAreQueued) 
   agps::setSleeper(nullptr);
 }
 
-}  // namespace
+}  // namespace session_tests
