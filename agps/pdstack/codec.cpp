@@ -437,6 +437,8 @@ void IS801_PDDMDecoder::mergePart(IS801_RxRespPseudorangeMsg& part) {
     record.timeRef = part.timeRef;
   }
   record.PART_NUM = part.PART_NUM;
+  // The location computation works on at most 12 satellites: a fix with more is refused.
+  if (record.records.size() + part.records.size() > 12) throw stack_.error(50);
   for (auto& r : part.records) record.records.push_back(std::move(r));
   record.NUM_PS_RANGES_P = intToBits(static_cast<int64_t>(record.records.size()) - 1, 6);
 }

@@ -369,6 +369,19 @@ TEST_F(PdstackDecodingPass, PseudorangePartsMakeOneRecord) {
   EXPECT_EQ(answerType(0), "0010");
 }
 
+TEST_F(PdstackDecodingPass, FixOfMoreThanTwelveSatellitesIsRefused) {
+  receive(pddm(0, 1, responseElement("0100", pseudorangeParams(0, 1, 777, 7))));
+  receive(pddm(0, 1, responseElement("0100", pseudorangeParams(1, 1, 777, 6))));
+  decode();
+  EXPECT_EQ(stack.sessionState(), 9);
+  EXPECT_TRUE(stack.decoder.pseudorangeRecords.empty());
+  PdStack twelve;
+  twelve.AddReceivedMessage(1, pddm(0, 1, responseElement("0100", pseudorangeParams(0, 0, 777, 12))));
+  twelve.decoder.decodeReceivedMsg();
+  ASSERT_EQ(twelve.decoder.pseudorangeRecords.size(), 1u);
+  EXPECT_EQ(twelve.decoder.pseudorangeRecords[0]->getRecordCount(), 12);
+}
+
 TEST_F(PdstackDecodingPass, PartWithAnotherTimeReferenceIsError75) {
   receive(pddm(0, 1, responseElement("0100", pseudorangeParams(0, 1, 777, 1))));
   receive(pddm(0, 1, responseElement("0100", pseudorangeParams(1, 1, 778, 1))));
