@@ -265,6 +265,9 @@ com::Ptr<com::IDispatch> PdStack::AddRecord() {
     failure = 67;
     keep = &pilotPhaseRecord;
   }
+  // The record classes enter the class table with their library; this reference keeps it loaded.
+  static const bool recordClasses = com::SUCCEEDED(pdrecords::DllRegisterServer());
+  (void)recordClasses;
   com::Ptr<com::IDispatch> record;
   if (com::FAILED(com::CoCreateInstance(clsid, nullptr, com::CLSCTX_ALL, iid, record.putVoid())) || !record)
     throw error(failure);

@@ -37,11 +37,24 @@ void waitForCodec(uint32_t) {
 struct Recorded {
   size_t pseudorangeSets = 0;
   int satellites = 0;
+  int recordRuns = 0;
+  int attached = 0;
+  std::vector<double> latitudes;
+  std::vector<ReportKind> kinds;
 };
 class RecordingAdapter : public ReportAdapter {
  public:
-  explicit RecordingAdapter(Recorded& r) : r_(r) {}
+  RecordingAdapter(Recorded& r, ReportKind kind) : r_(r) { r_.kinds.push_back(kind); }
   void initialise(const MinSpec&) override {}
+  bool addRecordRun() override {
+    ++r_.recordRuns;
+    return true;
+  }
+  bool addLocationResponses(const LocationRecords& records) override {
+    for (const auto& l : records) r_.latitudes.push_back(l->getLatitude());
+    return true;
+  }
+  void attachPseudorangeRecord(com::Ptr<com::IDispatch> record) override { r_.attached += record ? 1 : 0; }
   void restart() override {}
   bool addPseudorangeMeasurements(const PseudorangeRecords& records) override {
     r_.pseudorangeSets += records.size();
@@ -70,11 +83,14 @@ class PdstackStation : public ::testing::Test {
     agps::setSleeper(waitForCodec);
     setClock(36000);
     fixture.write(dir.path() / "prog" / "Scenarios" / "Scen1");
-    setReportAdapterFactory(ReportKind::PseudorangePerformance,
-                            [this](PdStack&) { return std::make_unique<RecordingAdapter>(recorded); });
+    for (int k = 0; k < kReportKinds; ++k) {
+      const ReportKind kind = static_cast<ReportKind>(k);
+      setReportAdapterFactory(kind,
+                              [this, kind](PdStack&) { return std::make_unique<RecordingAdapter>(recorded, kind); });
+    }
   }
   void TearDown() override {
-    setReportAdapterFactory(ReportKind::PseudorangePerformance, nullptr);
+    for (int k = 0; k < kReportKinds; ++k) setReportAdapterFactory(static_cast<ReportKind>(k), nullptr);
     agps::setTimeOfDay(nullptr);
     agps::setSleeper(nullptr);
   }
@@ -323,6 +339,166 @@ TEST_F(PdstackStation, SessionObjectsShareOneStackForTheirLifetime) {
   Ptr<IGPSProtocolTest> fresh = create<IGPSProtocolTest>("pdstack.GPSProtocolTest");
   ASSERT_EQ(fresh->get_DebugLevel(&level), com::S_OK);
   EXPECT_EQ(level, 0u);
+}
+
+// The report header and the limits every class needs, through any of the five interfaces.
+template <class I>
+void header(I& test) {
+  const Variant v("x");
+  ASSERT_EQ(test.SetRepGenMSInfo(v, v, v, v, v, v, v, v, v), com::S_OK);
+  ASSERT_EQ(test.SetRepGenBSInfo(v, v, Variant(int32_t{6}), v, v, v), com::S_OK);
+  ASSERT_EQ(test.SetRepGenMPSInfo(v, v, v, v), com::S_OK);
+  ASSERT_EQ(test.SetMSNominalPositionParams(37.0, -122.0, 100), com::S_OK);
+}
+
+// A mobile-originated protocol test whose measurement never comes over the air: once T2 has
+// passed, the script adds the record by hand and the stack ends the session with it.
+TEST_F(PdstackStation, GpsProtocolTestTakesAScriptRecordWhenNoneArrives) {
+  Ptr<IGPSProtocolTest> test = create<IGPSProtocolTest>("pdstack.GPSProtocolTest");
+  header(*test.get());
+  ASSERT_EQ(test->SetMinSpecLocationResp(1, 16000), com::S_OK);
+  ASSERT_EQ(test->SetMinSpecProvidePseudoRange(1, 16000), com::S_OK);
+  ASSERT_EQ(test->SetRespAcquisitionAssistanceRespMsgParams(0), com::S_OK);
+  for (int16_t prn : {14, 15, 17}) ASSERT_EQ(test->SetSatSigLevel(prn, -130), com::S_OK);
+  ASSERT_EQ(test->StartPdStack(GPS_MO, kScenarioStart, clockOffset()), com::S_OK);
+  int16_t waiting = -1;
+  ASSERT_EQ(test->CheckRespMsgStatus(&waiting), com::S_OK);
+  EXPECT_EQ(waiting, 0);  // the phone opens a mobile-originated session
+
+  phonesim::SimulatedPhone phone(
+      fixture, [] { return kScenarioStart; }, phonesim::defaultTable(), true);
+  int32_t type = -1;
+  ASSERT_EQ(
+      test->HandleDB_Msg(phonesim::dataBurst(phone.originate({phonesim::Reply::RequestBSCapabilities})), 0, &type),
+      com::S_OK);
+  ASSERT_EQ(test->CheckRespMsgStatus(&waiting), com::S_OK);
+  ASSERT_EQ(waiting, 1);
+  std::string pddm;
+  int32_t id = 0;
+  ASSERT_EQ(test->GetPDDMessage(&pddm, &id), com::S_OK);
+  EXPECT_EQ(pddm.substr(0, 3), "001");  // SESS_SOURCE 1 in a mobile-originated session
+  EXPECT_EQ(pddm.substr(24),
+            "0000"
+            "0010"
+            "00000010"
+            "000000"
+            "1"
+            "1"
+            "00000000");
+  EXPECT_EQ(test->SetMsgSendTime(static_cast<uint32_t>(id)), com::S_OK);
+
+  int32_t flag = -1;
+  int16_t state = -1;
+  setClock(36000 + 16.5);  // T2 (16 s) passed
+  ASSERT_EQ(test->CheckSessionStatus(&state), com::S_OK);
+  currentServerStack()->WaitForCodec();
+  ASSERT_EQ(test->get_AddDataFlag(&flag), com::S_OK);
+  EXPECT_EQ(flag, 1);
+  IDispatch* record = nullptr;
+  ASSERT_EQ(test->AddRecord(&record), com::S_OK);
+  ASSERT_NE(record, nullptr);
+  record->Release();
+  ASSERT_EQ(test->get_AddDataFlag(&flag), com::S_OK);
+  EXPECT_EQ(flag, 0);
+  ASSERT_EQ(test->put_DataAddedFlag(1), com::S_OK);
+  ASSERT_EQ(test->CheckSessionStatus(&state), com::S_OK);
+  currentServerStack()->WaitForCodec();
+  ASSERT_EQ(test->CheckSessionStatus(&state), com::S_OK);
+  EXPECT_EQ(state, 1);
+  int32_t repeat = -1;
+  ASSERT_EQ(test->Stop(&repeat), com::S_OK);
+  EXPECT_EQ(repeat, 0);  // protocol tests run once
+  EXPECT_EQ(recorded.kinds, std::vector<ReportKind>{ReportKind::PseudorangeProtocol});
+  EXPECT_EQ(recorded.recordRuns, 1);
+  EXPECT_EQ(recorded.attached, 1);  // the script's record, kept until the adapter existed
+  EXPECT_EQ(test->Shutdown(), com::S_OK);
+}
+
+// Pilot-phase measurements are counted, never decoded: an AFLT protocol test runs into its record
+// time-out and reports it.
+TEST_F(PdstackStation, AfltProtocolTestReportsTheMissingPilotPhase) {
+  Ptr<IAFLTProtocolTest> test = create<IAFLTProtocolTest>("pdstack.AFLTProtocolTest");
+  header(*test.get());
+  ASSERT_EQ(test->SetMinSpecLocationResp(1, 16000), com::S_OK);
+  ASSERT_EQ(test->SetMinSpecProvidePilotPhase(1, 16000), com::S_OK);
+  for (float pn : {12.9f, 100.0f, 200.0f}) ASSERT_EQ(test->SetReqBSSignalLevel(pn, -7, -75), com::S_OK);
+  ASSERT_EQ(test->setReqBSLocation(12.2f, 37.01, -122.01, 10), com::S_OK);
+  EXPECT_TRUE(currentServerStack()->baseStations[0].locationSet);
+  EXPECT_EQ(currentServerStack()->baseStations[0].pilotPn, 12);
+  ASSERT_EQ(test->StartPdStack(AFLT_MT, kScenarioStart, clockOffset()), com::S_OK);
+  std::string pddm;
+  int32_t id = 0;
+  ASSERT_EQ(test->GetPDDMessage(&pddm, &id), com::S_OK);
+  ASSERT_EQ(test->SetMsgSendTime(static_cast<uint32_t>(id)), com::S_OK);
+  phonesim::SimulatedPhone phone(fixture, [] { return kScenarioStart; });
+  const std::string reply = phone.receive(pddm);
+  ASSERT_FALSE(reply.empty());
+  ASSERT_EQ(test->HandlePDDMsg(static_cast<float>(secondsOfDay + 0.5), reply), com::S_OK);
+  int16_t state = -1;
+  setClock(36000 + 31);
+  ASSERT_EQ(test->CheckRespMsgStatus(&state), com::S_OK);
+  EXPECT_EQ(state, 1);  // the pilot phase asked for pseudoranges and pilot phase again
+  ASSERT_EQ(test->GetPDDMessage(&pddm, &id), com::S_OK);
+  ASSERT_EQ(test->CheckSessionStatus(&state), com::S_OK);
+  currentServerStack()->WaitForCodec();
+  EXPECT_EQ(test->CheckSessionStatus(&state), com::DISP_E_EXCEPTION);
+  com::ErrorInfo info;
+  ASSERT_TRUE(com::GetErrorInfo(info));
+  EXPECT_EQ(info.description, "IS801 Error: Provide Pilot Phase not received in T2");
+  EXPECT_EQ(info.guid, IAFLTProtocolTest::iid);
+  EXPECT_EQ(test->Shutdown(), com::S_OK);
+}
+
+TEST_F(PdstackStation, HybridSessionReportsTheStacksLocationResponse) {
+  Ptr<IHYBRIDTest> test = create<IHYBRIDTest>("pdstack.HYBRIDTest");
+  header(*test.get());
+  ASSERT_EQ(test->put_ScenarioPath(agpsfixture::folderText(dir.path() / "prog" / "Scenarios")), com::S_OK);
+  ASSERT_EQ(test->put_BSScenarioName("Scen1"), com::S_OK);
+  ASSERT_EQ(test->put_MSScenarioName("Scen1"), com::S_OK);
+  ASSERT_EQ(test->SetMinSpecLocationResp(1, 16000, 100, 200), com::S_OK);
+  ASSERT_EQ(test->SetRespAcquisitionAssistanceRespMsgParams(0), com::S_OK);
+  EXPECT_EQ(test->StartPdStack(kScenarioStart, clockOffset(), 0), com::DISP_E_EXCEPTION);  // no MS info limit
+  ASSERT_EQ(test->SetMinSpecMSInfo(750), com::S_OK);
+  EXPECT_EQ(test->StartPdStack(kScenarioStart, clockOffset(), 0), com::DISP_E_EXCEPTION);  // no satellite
+  for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(test->SetSatSigLevel(static_cast<uint32_t>(fixture.options().prns[static_cast<size_t>(i)]), -130.5f),
+              com::S_OK);
+  EXPECT_EQ(test->StartPdStack(kScenarioStart, clockOffset(), 0), com::DISP_E_EXCEPTION);  // no base station
+  com::ErrorInfo info;
+  ASSERT_TRUE(com::GetErrorInfo(info));
+  EXPECT_EQ(info.description, "IS801 Error:Incorrect number of BaseStations set");
+  ASSERT_EQ(test->SetReqBSSignalLevel(30, -7, -75), com::S_OK);
+  ASSERT_EQ(test->StartPdStack(kScenarioStart, clockOffset(), 0), com::S_OK);  // HYBRID_PERF, HYBRID_MT
+  EXPECT_EQ(currentServerStack()->testType, 4);
+  EXPECT_EQ(currentServerStack()->sessionType, HYBRID_MT);
+
+  phonesim::SimulatedPhone phone(fixture, [&] { return currentServerStack()->BSTime(); });
+  for (int turn = 0; turn < 20; ++turn) {
+    int16_t waiting = 0;
+    ASSERT_EQ(test->CheckRespMsgStatus(&waiting), com::S_OK);
+    for (; waiting > 0; --waiting) {
+      std::string pddm;
+      int32_t id = 0;
+      ASSERT_EQ(test->GetPDDMessage(&pddm, &id), com::S_OK);
+      ASSERT_EQ(test->SetMsgSendTime(static_cast<uint32_t>(id)), com::S_OK);
+      const std::string reply = phone.receive(pddm);
+      if (reply.empty()) continue;
+      setClock(secondsOfDay + 0.4);
+      ASSERT_EQ(test->HandlePDDMsg(static_cast<float>(secondsOfDay), reply), com::S_OK);
+    }
+    int16_t state = -1;
+    ASSERT_EQ(test->CheckSessionStatus(&state), com::S_OK);
+    currentServerStack()->WaitForCodec();
+    if (state == 1) break;
+  }
+  ASSERT_FALSE(phone.received().empty());
+  EXPECT_EQ(phone.received().back(), "RESP 0001");
+  VARIANT_BOOL repeat = 0;
+  ASSERT_EQ(test->Stop(&repeat), com::S_OK);
+  EXPECT_EQ(recorded.kinds, std::vector<ReportKind>{ReportKind::LocationRespPerformance});
+  ASSERT_EQ(recorded.latitudes.size(), 1u);
+  EXPECT_NEAR(recorded.latitudes[0], 37.0, 0.01);
+  EXPECT_EQ(test->Shutdown(), com::S_OK);
 }
 
 TEST(PdstackModule, RegistersItsFiveClasses) {

@@ -127,6 +127,17 @@ std::string SimulatedPhone::receive(const std::string& pddm) {
   return writePddm(out, source_);
 }
 
+std::string SimulatedPhone::originate(const std::vector<Reply>& replies) {
+  std::vector<Element> out;
+  for (Reply reply : replies) {
+    Element e = build(reply);
+    e.unsolicited = !e.request;
+    sent_.push_back((e.request ? "REQ " : "RESP ") + e.type);
+    out.push_back(e);
+  }
+  return writePddm(out, source_);
+}
+
 Element SimulatedPhone::build(Reply reply) {
   Element e;
   switch (reply) {
@@ -164,6 +175,10 @@ Element SimulatedPhone::build(Reply reply) {
           "0"
           "0"
           "00000";
+      break;
+    case Reply::RequestBSCapabilities:
+      e.request = true;
+      e.type = "0010";
       break;
     case Reply::RequestEphemeris:
       e.request = true;

@@ -22,6 +22,7 @@ enum class Reply {
   RequestLocationResponse,    // height asked
   ProvidePseudorange,         // one part, every satellite of the scenario
   RequestEphemeris,
+  RequestBSCapabilities,
 };
 
 // One element as the phone's codec reads it.
@@ -61,6 +62,8 @@ class SimulatedPhone {
 
   // Handles one PDDM from the base station; the PDDM that answers it (empty when none).
   std::string receive(const std::string& pddm);
+  // A PDDM the phone sends of its own accord (responses in it marked unsolicited).
+  std::string originate(const std::vector<Reply>& replies);
 
   // What the phone has seen and sent, one name per element ("REQ 0010", "RESP 0100", ...).
   const std::vector<std::string>& received() const { return received_; }
