@@ -546,7 +546,9 @@ int IS801_PDDMEncoder::encodeResponseElement(const IS801_RxReqMsg& answer, std::
       case 12: {
         const std::vector<std::string> parts = assistanceParts(type.number, answer, assembler.intBudget);
         element = parts.empty() ? std::string() : parts.front();
-        if (type.number == 1 && element.size() > 16) {
+        // Only a Provide Location Response is a location: the Reject sent when none could be
+        // computed is not recorded as one.
+        if (type.number == 1 && element.size() > 16 && element.compare(4, 4, "0001") == 0) {
           auto record = std::make_shared<IS801_RxRespLocationRespMsg>(&stack_);
           record->decode(element.substr(16));
           stack_.decoder.locationRecords.push_back(record);
