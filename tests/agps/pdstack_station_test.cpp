@@ -501,6 +501,92 @@ TEST_F(PdstackStation, HybridSessionReportsTheStacksLocationResponse) {
   EXPECT_EQ(test->Shutdown(), com::S_OK);
 }
 
+// The test set's message object: bytes and a length in bits.
+class FakeMessage : public com::Object<ITestSetMessage> {
+ public:
+  static com::Module& fakeModule() {
+    static com::Module m;
+    return m;
+  }
+  FakeMessage() : Object(fakeModule()) {}
+  HRESULT getByte(int32_t i, Variant* v) override {
+    *v = Variant(static_cast<int16_t>(bytes.at(static_cast<size_t>(i))));
+    return com::S_OK;
+  }
+  HRESULT putByte(int32_t i, const Variant& v) override {
+    if (bytes.size() <= static_cast<size_t>(i)) bytes.resize(static_cast<size_t>(i) + 1);
+    bytes[static_cast<size_t>(i)] = v.i2();
+    writes.push_back(i);
+    return com::S_OK;
+  }
+  HRESULT getBitLength(int16_t* n) override {
+    *n = static_cast<int16_t>(length);
+    return com::S_OK;
+  }
+  HRESULT putBitLength(int32_t n) override {
+    length = n;
+    return com::S_OK;
+  }
+  void setBits(const std::string& bits) {
+    length = static_cast<int32_t>(bits.size());
+    bytes.clear();
+    for (size_t i = 0; i < bits.size(); i += 8) {
+      std::string octet = bits.substr(i, 8);
+      octet.resize(8, '0');
+      bytes.push_back(static_cast<int>(std::stoi(octet, nullptr, 2)));
+    }
+  }
+  std::string bits() const {
+    std::string out;
+    for (int b : bytes) out += intToBits(b, 8);
+    return out.substr(0, static_cast<size_t>(length));
+  }
+  std::vector<int> bytes;
+  std::vector<int32_t> writes;
+  int32_t length = 0;
+};
+
+TEST_F(PdstackStation, MessageObjectsCarryDataBurstsBothWays) {
+  Ptr<IGPSPerformanceTest> test = create<IGPSPerformanceTest>("pdstack.GPSPerformanceTest");
+  configure(*test.get());
+  ASSERT_EQ(test->StartPdStack(GPS_MT, kScenarioStart, clockOffset(), 0), com::S_OK);
+  Ptr<FakeMessage> message(new FakeMessage);
+  int32_t id = 0;
+  // Paging channel with an address: blanks dropped, padded to 2 bits past an octet.
+  ASSERT_EQ(test->GetDBMsg(1, message.get(), 1, "  010 0011", &id), com::S_OK);
+  EXPECT_EQ(id, 1);
+  EXPECT_EQ(message->length % 8, 2);
+  ASSERT_FALSE(message->writes.empty());
+  EXPECT_EQ(message->writes.front(), 0);
+  EXPECT_EQ(message->bits().substr(0, 16 + 7 + 22),
+            "00001001"
+            "000"
+            "000"
+            "1"
+            "0"
+            "0100011"
+            "00000001"
+            "000101"
+            "00000001");
+  EXPECT_EQ(test->GetDBMsg(1, message.get(), 0, "0", &id), com::DISP_E_EXCEPTION);  // queue empty
+
+  // An access-channel Origination at P_REV 6 for service option 5, and a traffic data burst.
+  FakeMessage* received = new FakeMessage;
+  Ptr<FakeMessage> holder(received);
+  received->setBits("00000100" + std::string(23, '0') + "1" + intToBits(5, 16));
+  int32_t type = -1;
+  ASSERT_EQ(test->HandleDBMsg(received, 1, &type), com::S_OK);
+  EXPECT_EQ(type, ORIG_RS2);
+  phonesim::SimulatedPhone phone(fixture, [] { return kScenarioStart; });
+  received->setBits(phonesim::dataBurst(phone.originate({phonesim::Reply::RequestBSCapabilities})));
+  ASSERT_EQ(test->HandleDBMsg(received, 0, &type), com::S_OK);
+  EXPECT_EQ(type, DB_PDDM);
+  int16_t waiting = 0;
+  ASSERT_EQ(test->CheckRespMsgStatus(&waiting), com::S_OK);
+  EXPECT_EQ(waiting, 1);  // the capabilities answer
+  EXPECT_EQ(test->Shutdown(), com::S_OK);
+}
+
 TEST(PdstackModule, RegistersItsFiveClasses) {
   const char* names[] = {"GPSPerformanceTest", "GPSProtocolTest", "AFLTPerformanceTest", "AFLTProtocolTest",
                          "HYBRIDTest"};
