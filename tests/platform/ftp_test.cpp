@@ -136,23 +136,31 @@ TEST_F(FtpServerTest, LoginsWithAWrongOrEmptyPasswordOrADisabledAccountAreRefuse
   start();
   auto wrong = runCurl({"-sS", "--user", "qvz:secret", url()});
   EXPECT_EQ(wrong.exitCode, 67) << wrong.output;  // login denied
+  // A connection the server greets: the place of one that has just gone is freed by the server's
+  // own thread, so a new one can meet the two-user limit for a moment.
+  auto greeted = [&] {
+    auto control = std::make_unique<FtpControl>(server().port());
+    for (int attempt = 0; attempt < 100 && control->greeting().substr(0, 3) != "220"; ++attempt)
+      control = std::make_unique<FtpControl>(server().port());
+    return control;
+  };
   {
-    FtpControl control(server().port());
-    EXPECT_EQ(control.login("qvz", "secret").substr(0, 3), "530");
-    EXPECT_EQ(control.command("PWD").substr(0, 3), "530");
-    EXPECT_EQ(control.login("nobody", "Secret").substr(0, 3), "530");
-    EXPECT_EQ(control.login("qvz", "Secret").substr(0, 3), "230");
+    auto control = greeted();
+    EXPECT_EQ(control->login("qvz", "secret").substr(0, 3), "530");
+    EXPECT_EQ(control->command("PWD").substr(0, 3), "530");
+    EXPECT_EQ(control->login("nobody", "Secret").substr(0, 3), "530");
+    EXPECT_EQ(control->login("qvz", "Secret").substr(0, 3), "230");
   }
   account.password.clear();
   {
-    FtpControl control(server().port());
-    EXPECT_EQ(control.login("qvz", "").substr(0, 3), "530");
-    EXPECT_EQ(control.login("qvz", "anything").substr(0, 3), "530");
+    auto control = greeted();
+    EXPECT_EQ(control->login("qvz", "").substr(0, 3), "530");
+    EXPECT_EQ(control->login("qvz", "anything").substr(0, 3), "530");
   }
   account.password = "Secret";
   account.disabled = true;
-  FtpControl control(server().port());
-  EXPECT_EQ(control.login("qvz", "Secret").substr(0, 3), "530");
+  auto control = greeted();
+  EXPECT_EQ(control->login("qvz", "Secret").substr(0, 3), "530");
 }
 
 TEST_F(FtpServerTest, AThirdUserIsAnswered421WhileTwoAreConnected) {

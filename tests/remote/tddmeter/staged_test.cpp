@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tddmeter.h"
 #include "tests/support/envscope.h"
@@ -67,7 +69,13 @@ TEST(TddmeterStaged, AMeasurementRunThroughTheLoadedLibrary) {
   }
   EXPECT_EQ(polls, 2);
   // The test set announces the results on the callback port.
-  auto notice = t790sim::callClient(callbackPort, 1, "tddmeter_ResultsAvailable", {t790sim::Value::int32(0)}, 1);
+  // The callback server listens from its own thread: connect once it does (a refused connect sent nothing).
+  t790sim::ClientReply notice;
+  for (int attempt = 0; attempt < 500 && !notice.connected; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    notice = t790sim::callClient(callbackPort, 1, "tddmeter_ResultsAvailable", {t790sim::Value::int32(0)}, 1);
+  }
+  ASSERT_TRUE(notice.connected);
   EXPECT_EQ(notice.raw, "tddmeter_ResultsAvailable=(n=f8ffffff)");
   EXPECT_EQ(g_stagedNotifications, 1);
   int32_t results = 0;
