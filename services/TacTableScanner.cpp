@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "DriverUtils.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
 
@@ -18,6 +17,20 @@ std::string tableIdentity(const std::filesystem::path& path) {
   return (ec ? path : real).string();
 }
 
+std::string withoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t') out.push_back(c);
+  return out;
+}
+
+// The text after the first '=' or, without one, after the first comma.
+std::string valueAfterSeparator(const std::string& line) {
+  size_t at = line.find('=');
+  if (at == std::string::npos) at = line.find(',');
+  return at == std::string::npos ? std::string() : line.substr(at + 1);
+}
+
 }  // namespace
 
 std::optional<long long> readTac(const std::string& field) {
@@ -28,7 +41,7 @@ std::optional<long long> readTac(const std::string& field) {
   return static_cast<long long>(value);
 }
 
-std::string TacLine::value() const { return settingValue(number < 0 ? withoutBlanks(text) : text); }
+std::string TacLine::value() const { return valueAfterSeparator(number < 0 ? withoutBlanks(text) : text); }
 
 std::string TacLine::model() const {
   size_t comma = text.find(',');
