@@ -52,6 +52,32 @@ std::string TacLine::model() const {
   return out;
 }
 
+TacDirective TacLine::directive() const {
+  if (!hasNumber || number >= 0 || number < -9) return TacDirective::None;
+  if (number == -5) return TacDirective::Comment;
+  return static_cast<TacDirective>(number);
+}
+
+TacAction TacLine::action() const {
+  if (directive() != TacDirective::Action) return TacAction::None;
+  const std::string word = value();
+  if (word == "ANT") return TacAction::Assign;
+  if (word == "STD") return TacAction::Standard;
+  if (word == "SUWN") return TacAction::SwitchToDelivered;
+  if (word == "SUWS") return TacAction::SkipNext;
+  return TacAction::None;
+}
+
+std::string tacDatabaseLabel(const std::string& fileName) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"MPN.DAT", "Nokia"},     {"MPMOT.DAT", "Motorola"}, {"MPSE.DAT", "Sony Ericsson"},   {"MPLG.DAT", "LG"},
+      {"MPSAM.DAT", "Samsung"}, {"MPSI.DAT", "Siemens"},   {"MPUSER.DAT", "User Database"}, {"MPHTC.DAT", "HTC"},
+      {"MPRIM.DAT", "RIM"}};
+  for (const auto& [file, label] : kLabels)
+    if (fileName == file) return label;
+  return "Various";
+}
+
 TacTableScanner::TacTableScanner(log4cxx::LoggerPtr logger, const std::string& path) : logger_(std::move(logger)) {
   open(path);
 }

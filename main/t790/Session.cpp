@@ -11,6 +11,7 @@
 
 #include "Binding.h"
 #include "CommonTechnology.h"
+#include "CouplingMeasurement.h"
 #include "Forwarders.h"
 #include "RunController.h"
 #include "RunDataNames.h"
@@ -93,9 +94,27 @@ Session::Session(RunController& run, SessionWindow& window)
       m_strT790SerialNumber(run.state.t790SerialNumber),
       m_strT790IpAddress(run.state.t790IpAddress),
       run_(run),
-      window_(window) {}
+      window_(window) {
+  installConnectionCommands();
+  // The run's T790 hooks: the coupling measurement's initialisation, the technology-scope
+  // selection's phone look-up and the print program's LTE coupling.
+  run_.couplingMeasurement().t790.readSettingsAndInitialize = [this] { ReadT790SettingsAndInitialize(); };
+  run_.state.findTacEntry = [this](const std::string& imei) { return FindTacEntry(imei); };
+  run_.state.lteCoupling = [this] {
+    RunState::LteCoupling lte;
+    lte.uplink = m_adLteUlCouplingLoss;
+    lte.downlink = m_adLteDlCouplingLoss;
+    lte.uplinkLoss = m_dT790_Loss_TX;
+    lte.downlinkLoss = m_dT790_Loss_RX;
+    return lte;
+  };
+}
 
-Session::~Session() = default;
+Session::~Session() {
+  run_.couplingMeasurement().t790.readSettingsAndInitialize = nullptr;
+  run_.state.findTacEntry = nullptr;
+  run_.state.lteCoupling = nullptr;
+}
 
 CommonTechnology* Session::common() const { return run_.currentCommon; }
 
