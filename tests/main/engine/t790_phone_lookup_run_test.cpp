@@ -9,7 +9,9 @@
 #include "CommonTechnology.h"
 #include "RunDataNames.h"
 #include "T790Names.h"
+#include "appsignatures.h"
 #include "scrambler.h"
+#include "stringhelpers.h"
 #include "t790_station.h"
 #include "tests/support/logcapture.h"
 
@@ -66,6 +68,10 @@ class T790PhoneLookupRun : public T790Station {
  protected:
   T790PhoneLookupRun() {
     run.state.t790Initialised = true;  // the T790 is the station's test set
+    run.t790Dispatcher = [this](const std::string& word, std::vector<std::string>* fields,
+                                std::vector<std::string>* results) {
+      session.DispatchT790Command(word, *fields, *results);
+    };
     writeScript(dir, "T.RBT", {"FIXTEXT,tech"});
     fs::create_directories(dir.path() / "Data/CPL_DB");
   }
@@ -216,6 +222,8 @@ TEST_F(T790PhoneLookupRun, TablesNamedByTheirLinesMustBePlainAndAreReadOnce) {
        false,
        nullptr},
   };
+  // A table outside the database folder, which a path in a table line would reach.
+  dir.write("Data/x.DAT", "351234,ACME OUTSIDE\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeCpl("TAC6USER.DAT", c.table);
@@ -242,6 +250,183 @@ TEST_F(T790PhoneLookupRun, TablesNamedByTheirLinesMustBePlainAndAreReadOnce) {
       EXPECT_EQ(t790::names::phoneDatabaseFile(common), "MPOTHER.DAT");
     }
   }
+}
+
+// ---------------------------------------------------------------- the coupling record
+
+class T790CouplingRecordRun : public T790PhoneLookupRun {
+ protected:
+  void selectCoupler(const std::string& coupler, const vs& more = {}) {
+    vs lines = {"Result Folder Path$=.\\Results\\", "Coupler=" + coupler};
+    lines.insert(lines.end(), more.begin(), more.end());
+    writeConfig(dir, lines);
+  }
+  void writePhone(const vs& record) {
+    vs lines = kUserDatabaseHead;
+    lines.push_back("[ACME X1]");
+    lines.insert(lines.end(), record.begin(), record.end());
+    writeCpl("MPUSER.DAT", lines);
+    writeCpl("TAC6USER.DAT", userTable({}, {"351234,ACME X1"}));
+  }
+  using Row = std::array<double, 3>;
+  Row ul(size_t band) const { return session.m_adLteUlCouplingLoss[band]; }
+  Row dl(size_t band) const { return session.m_adLteDlCouplingLoss[band]; }
+};
+
+TEST_F(T790CouplingRecordRun, OnlyTheSelectedCouplersBlockFillsTheTables) {
+  selectCoupler("C716 Antenna Coupler (XY Shuttle)");
+  writePhone({"BANDS=LTEBAND41", "(C716)", "ULLTE3=9,9,9", "POSITION=A1", "UEPWRCLS=3", "(C716XY)",
+              "ULLTE7=1.5,1.7,1.9,2.0", "DLLTE6=4,4,4", "DLLTE3=0.5,0.6", "POSITION=B2", "(C999)", "ULLTE1=8,8,8"});
+  phone("35123456789012");
+  endOfStation();
+  runStation();
+  EXPECT_EQ(phonesTested(), 1u);
+  EXPECT_EQ(ul(7), (Row{1.5, 1.7, 1.9})) << "the fourth value is ignored";
+  EXPECT_EQ(ul(3), (Row{0.0, 0.0, 0.0})) << "the (C716) block is not the selected one";
+  EXPECT_EQ(dl(3), (Row{0.5, 0.6, 0.0})) << "a short line stores the values it has";
+  EXPECT_EQ(dl(6), (Row{0.0, 0.0, 0.0})) << "band 6 has no loss key";
+  EXPECT_EQ(ul(1), (Row{0.0, 0.0, 0.0})) << "an unknown tag's block is skipped";
+  EXPECT_EQ(t790::names::couplerPosition(common), "B2");
+  EXPECT_EQ(t790::names::uePowerClass(common), 3.0) << "taken in any block";
+}
+
+TEST_F(T790CouplingRecordRun, TheOtherShuttlesValuesAreOfferedWithTheExchange) {
+  struct Case {
+    const char* name;
+    const char* mounted;  // "luc.1", or nullptr
+    int answer;
+    bool exchangePrompt;
+  };
+  const Case cases[] = {
+      {"yes, the X-Y shuttle is mounted", "(C716XY)", 1, true},
+      {"yes, the standard shuttle is mounted already", "(C716)", 1, false},
+      {"no", "(C716XY)", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    selectCoupler("C716 Antenna Coupler (XY Shuttle)");
+    writePhone({"BANDS=LTEBAND41", "(C716)", "ULLTE3=2.0,2.1,2.2"});
+    writeCpl("luc.1", {c.mounted});
+    session.m_adLteUlCouplingLoss = {};
+    common.calls.clear();
+    phone("35123456789012");
+    op.expectDecision("There are no coupling values for", c.answer);
+    if (c.exchangePrompt) op.expectDecision("Please exchange the X-Y shuttle", 1);
+    if (c.answer == 1)
+      endOfStation();
+    else
+      op.expectDecision("Please calculate CPL values", 0);
+    runStation();
+    op.verify();
+    const bool yes = c.answer == 1;
+    EXPECT_EQ(ul(3), yes ? (Row{2.0, 2.1, 2.2}) : (Row{0.0, 0.0, 0.0}));
+    EXPECT_EQ(readAll(cpl("luc.1")), yes ? "(C716)\r\n" : std::string(c.mounted) + "\r\n");
+    EXPECT_EQ(phonesTested(), yes ? 1u : 0u) << "NO stops the phone";
+  }
+}
+
+// The losses of band 3 composed after a look-up and handed to the T790, and what the print program
+// at the end of the run reads of them. The coupling command is not part of this change; a step
+// stands in for it: it chooses the look-up (or none), reads the phone's values and composes.
+TEST_F(T790CouplingRecordRun, ComposedLossesReachTheT790AndThePrintProgram) {
+  const std::string sign = "\xA7";
+  selectCoupler("C716 Antenna Coupler (XY Shuttle)", {"LTE Coupling Offset Uplink_Bd3" + sign + "=0.5"});
+  std::string splitter;
+  for (const std::string line : {"[Default]", "ULLTE3=1.0", "DLLTE3=0.25"})
+    splitter += descrambleText(line, kDefaultDataFileKey) + "\r\n";
+  dir.write("Data/Init/SplitterLoss.ini", splitter);
+  writePhone({"BANDS=LTEBAND41", "(C716XY)", "ULLTE3=2.0,2.1,2.2", "DLLTE3=0.5,0.5,0.5"});
+  const std::string facts = (dir.path() / "facts.txt").string();
+  writePrintProgram(dir, "iMerge = 0\nULLTE3(iMerge) = 0\nLTE_TX = 0\nLTE_RX = 0\nEndVariablesInit = 1\nOPEN \"" +
+                             facts + "\"\nPRINT #1, ULLTE3(0); \"|\"; LTE_TX; \"|\"; LTE_RX\nCLOSE\nEND\n");
+  initialise();
+  ASSERT_TRUE(session.m_bT790Initialized);
+  session.m_bDualCardT790 = false;
+
+  struct Case {
+    const char* name;
+    bool couplingChosen;
+    const char* position;
+    int code;  // the T790's answer to the external losses
+    double uplink, downlink;
+    double keptTx, keptRx;
+  };
+  const Case cases[] = {
+      {"LOW", true, "LOW", 0, 3.5, 0.75, 0.0, 0.0},
+      {"lower-case mid is MID", true, "mid", 0, 3.6, 0.75, 0.0, 0.0},
+      {"refused losses stay with the session", true, "LOW", -5, 3.5, 0.75, 3.5, 0.75},
+      {"no coupling command: offsets and splitter only", false, "LOW", -5, 1.5, 0.25, 1.5, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.setCommand("T790_COUPLING_AUTO", [&](t790::T790Call&) {
+      session.m_bCouplingAuto = c.couplingChosen;
+      t790::names::phoneImei(common) = "351234567890123";
+      session.ReadCPLValues();
+      session.ComposeLteLosses(3, c.position);
+    });
+    t790sim::appwire::signatures().script(servers.app, "appwire_ExternalLosses_Set", c.code, {});
+    if (!c.couplingChosen) op.expectDecision("The coupling values of this phone", 2);
+    const size_t before = callsSince(servers.app).size();
+    runScript({"T790_COUPLING_AUTO"});
+    op.verify();
+    std::vector<t790sim::RecordedCall> calls = callsSince(servers.app);
+    calls.erase(calls.begin(), calls.begin() + static_cast<long>(before));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].name, "appwire_ExternalLosses_Set");
+    EXPECT_EQ(calls[0].args,
+              (std::vector<t790sim::Value>{t790sim::Value::int32(1), t790sim::Value::float64(c.uplink)}));
+    if (c.code == 0) {
+      ASSERT_EQ(calls.size(), 2u);
+      EXPECT_EQ(calls[1].args,
+                (std::vector<t790sim::Value>{t790sim::Value::int32(2), t790sim::Value::float64(c.downlink)}));
+    } else {
+      EXPECT_EQ(calls.size(), 1u) << "the downlink is not set after a refusal";
+    }
+    EXPECT_DOUBLE_EQ(session.m_dT790_Loss_TX, c.keptTx);
+    EXPECT_DOUBLE_EQ(session.m_dT790_Loss_RX, c.keptRx);
+    // The print program: band 3's low uplink value with its offset and splitter loss, and the
+    // session's composed losses.
+    const double printed = c.couplingChosen ? 3.5 : 1.5;
+    std::string text = readAll(facts);
+    std::vector<std::string> fields;
+    SplitBySeparator(text.substr(0, text.find_first_of("\r\n")), "|", fields, true);
+    ASSERT_EQ(fields.size(), 3u) << text;
+    EXPECT_DOUBLE_EQ(std::stod(fields[0]), printed) << text;
+    EXPECT_DOUBLE_EQ(std::stod(fields[1]), c.keptTx) << text;
+    EXPECT_DOUBLE_EQ(std::stod(fields[2]), c.keptRx) << text;
+  }
+}
+
+TEST_F(T790CouplingRecordRun, AnImeiTooShortForATacOnlyLogs) {
+  session.setCommand("T790_COUPLING_AUTO", [&](t790::T790Call&) {
+    session.m_bCouplingAuto = true;
+    t790::names::phoneImei(common) = "3512345";
+    session.ReadCPLValues();
+  });
+  runScript({"T790_COUPLING_AUTO"});
+  bool logged = false;
+  for (const std::string& m : log.messages("Menue", "INFO"))
+    logged = logged || m == "Unable to retrieve TAC ID, IMEI not valid";
+  EXPECT_TRUE(logged);
+  EXPECT_FALSE(fs::exists(cpl("TAC6USER.DAT"))) << "no look-up ran";
+  EXPECT_EQ(op.shown.size(), 0u) << "no box";
+}
+
+// A record whose tags differ from the selected one only in letter case marks both shuttles present
+// but never matches: the exchange is offered once, not again and again.
+TEST_F(T790CouplingRecordRun, TheExchangeIsOfferedOncePerRecord) {
+  selectCoupler("C716 Antenna Coupler (XY Shuttle)");
+  session.setCommand("T790_COUPLING_AUTO", [&](t790::T790Call&) {
+    writeCpl("xxx.1", {"[ACMEX1]", "(c716)", "ULLTE3=1,1,1", "(c716xy)", "ULLTE3=2,2,2"});
+    t790::names::phoneDatabaseFile(common) = "xxx.1";
+    session.ReadLteCouplingRecord("ACMEX1");
+  });
+  op.expectDecision("There are no coupling values for", 1);
+  op.expectDecision("Please exchange the X-Y shuttle", 1);
+  runScript({"T790_COUPLING_AUTO"});
+  EXPECT_EQ(readAll(cpl("luc.1")), "(C716)\r\n");
+  EXPECT_EQ(ul(3), (Row{0.0, 0.0, 0.0}));
 }
 
 }  // namespace
