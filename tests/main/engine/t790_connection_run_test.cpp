@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CommonTechnology.h"
+#include "CouplingMeasurement.h"
 #include "RunDataNames.h"
 #include "appsignatures.h"
 #include "bsesignatures.h"
@@ -235,6 +236,29 @@ TEST_F(T790ConnectionRun, DisconnectReleasesTheCallBetweenItsBanners) {
                                                            "|**********T790_DISCONNECT END*****************"}));
   EXPECT_FALSE(session.m_bLteUeRegistered);
   EXPECT_EQ(stepRows(), (vs{"Delete Primary Cell|PASS"}));
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// The coupling measurement initialises the T790 through the session's settings reader; the
+// session's hooks leave the run with the session.
+TEST_F(T790ConnectionRun, TheCouplingMeasurementInitialisesThroughTheSessionsSettingsReader) {
+  writeT790Settings("127.0.0.1");
+  ASSERT_TRUE(static_cast<bool>(run.couplingMeasurement().t790.readSettingsAndInitialize));
+  run.couplingMeasurement().t790.readSettingsAndInitialize();
+  EXPECT_TRUE(session.m_bT790Initialized);
+  EXPECT_EQ(session.g_aT790IpOctets, (std::array<int, 4>{127, 0, 0, 1}));
+  {
+    t790::Session other(run, window);
+    EXPECT_TRUE(static_cast<bool>(run.state.findTacEntry));
+  }
+  EXPECT_FALSE(static_cast<bool>(run.couplingMeasurement().t790.readSettingsAndInitialize));
+  EXPECT_FALSE(static_cast<bool>(run.state.findTacEntry));
+  EXPECT_FALSE(static_cast<bool>(run.state.lteCoupling));
 }
 
 }  // namespace
