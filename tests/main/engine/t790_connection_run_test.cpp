@@ -72,12 +72,14 @@ class T790ConnectionRun : public T790Station {
   // A step that records the run's fail count and stop flag when it runs.
   void probeWith(const char* word) {
     session.setCommand(word, [this](t790::T790Call&) {
-      probed.push_back({rundatanames::failCount(common), rundatanames::stopFlag(common)});
+      probed.push_back({rundatanames::failCount(common), rundatanames::stopFlag(common),
+                        rundatanames::usedLteCouplingBands(common)});
     });
   }
   struct Probe {
     int failCount;
     bool stop;
+    int bandsTested;
   };
   std::vector<Probe> probed;
   testsupport::LogCapture log;
@@ -87,7 +89,8 @@ TEST_F(T790ConnectionRun, InitializeReadsTheAddressInitialisesOnceAndRestartsThe
   switchT790(true);
   writeT790Settings("127.0.0.1");
   probeWith("T790_UE_ON");
-  runScript({"T790_INITIALIZE", "T790_INITIALIZE", "T790_UE_ON"});
+  session.setCommand("T790_UE_OFF", [this](t790::T790Call&) { rundatanames::usedLteCouplingBands(common) = 6; });
+  runScript({"T790_UE_OFF", "T790_INITIALIZE", "T790_INITIALIZE", "T790_UE_ON"});
 
   EXPECT_TRUE(session.m_bT790Initialized);
   EXPECT_EQ(session.g_aT790IpOctets, (std::array<int, 4>{127, 0, 0, 1}));
@@ -102,6 +105,7 @@ TEST_F(T790ConnectionRun, InitializeReadsTheAddressInitialisesOnceAndRestartsThe
   ASSERT_EQ(probed.size(), 1u);
   EXPECT_EQ(probed[0].failCount, 0);
   EXPECT_FALSE(probed[0].stop);
+  EXPECT_EQ(probed[0].bandsTested, 0) << "the run's tested LTE bands start again";
 }
 
 TEST_F(T790ConnectionRun, InitializeWithTheT790SwitchedOffFailsTwice) {

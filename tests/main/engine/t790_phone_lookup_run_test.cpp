@@ -269,6 +269,11 @@ class T790CouplingRecordRun : public T790PhoneLookupRun {
     writeCpl("TAC6USER.DAT", userTable({}, {"351234,ACME X1"}));
   }
   using Row = std::array<double, 3>;
+  struct Probe {
+    std::string model;
+    int failCount = 0;
+    bool stop = false;
+  } probe;
   Row ul(size_t band) const { return session.m_adLteUlCouplingLoss[band]; }
   Row dl(size_t band) const { return session.m_adLteDlCouplingLoss[band]; }
 };
@@ -427,6 +432,50 @@ TEST_F(T790CouplingRecordRun, TheExchangeIsOfferedOncePerRecord) {
   runScript({"T790_COUPLING_AUTO"});
   EXPECT_EQ(readAll(cpl("luc.1")), "(C716)\r\n");
   EXPECT_EQ(ul(3), (Row{0.0, 0.0, 0.0}));
+}
+
+// The look-up by model: the run's group and subgroup name the model; a model with no record asks
+// whether to stop, and YES fails the phone.
+TEST_F(T790CouplingRecordRun, TheLookUpByModelTakesTheRunsGroupAndSubgroup) {
+  selectCoupler("C716 Antenna Coupler (XY Shuttle)");
+  vs records = kUserDatabaseHead;
+  records.insert(records.end(), {"[Maker X100]", "(C716XY)", "ULLTE20=4.0,4.1,4.2"});
+  writeCpl("MPUSER.DAT", records);
+  struct Case {
+    const char* name;
+    const char* table;  // the model's line in the user table
+    bool found;
+  };
+  const Case cases[] = {
+      {"the table's text is upper-cased before the comparison", "Maker x100", true},
+      {"no record of the model", "OTHER", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeCpl("TAC6USER.DAT", {"-7,MPUSER.DAT", "-5,models", std::string("123456,") + c.table, "-9,STD"});
+    if (!c.found) {
+      records.resize(kUserDatabaseHead.size());
+      writeCpl("MPUSER.DAT", records);
+      op.expectDecision("The coupling values of this phone", 1);
+    }
+    session.m_adLteUlCouplingLoss[20] = {9.0, 9.0, 9.0};
+    session.setCommand("T790_COUPLING_MODEL", [&](t790::T790Call&) {
+      t790::names::phoneModel(common).clear();
+      session.m_bCouplingAuto = false;
+      session.m_bCouplingModel = true;
+      t790::names::phoneImei(common) = "351234567890123";
+      session.ReadCPLValues();
+      probe = {t790::names::phoneModel(common), rundatanames::failCount(common), rundatanames::stopFlag(common)};
+    });
+    runScript({"T790_COUPLING_MODEL"});
+    op.verify();
+    EXPECT_EQ(probe.model, "Maker X100");
+    EXPECT_EQ(ul(20), c.found ? (Row{4.0, 4.1, 4.2}) : (Row{0.0, 0.0, 0.0})) << "the tables are cleared first";
+    EXPECT_EQ(probe.failCount, c.found ? 0 : 1);
+    EXPECT_EQ(probe.stop, !c.found);
+    const vs rows = display.rowItems();
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "No Coupling Values|FAIL"), c.found ? 0 : 1);
+  }
 }
 
 }  // namespace
