@@ -7,6 +7,7 @@
 #include <bitset>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -200,6 +201,8 @@ class Session : public T790Session {
   SessionWindow& window_;
   const ProgramConnection* page_ = nullptr;
   std::array<T790Command, 28> commands_;
+  // Expires with the session; the hooks the session leaves in the run test it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace t790

@@ -248,21 +248,22 @@ TEST_F(T790ConnectionRun, DisconnectReleasesTheCallBetweenItsBanners) {
 namespace enginetest {
 namespace {
 
-// The coupling measurement initialises the T790 through the session's settings reader; the
-// session's hooks leave the run with the session.
+// The coupling measurement initialises the T790 through the session's settings reader; hooks left
+// in the run by a session that is gone do nothing.
 TEST_F(T790ConnectionRun, TheCouplingMeasurementInitialisesThroughTheSessionsSettingsReader) {
   writeT790Settings("127.0.0.1");
   ASSERT_TRUE(static_cast<bool>(run.couplingMeasurement().t790.readSettingsAndInitialize));
   run.couplingMeasurement().t790.readSettingsAndInitialize();
   EXPECT_TRUE(session.m_bT790Initialized);
   EXPECT_EQ(session.g_aT790IpOctets, (std::array<int, 4>{127, 0, 0, 1}));
-  {
-    t790::Session other(run, window);
-    EXPECT_TRUE(static_cast<bool>(run.state.findTacEntry));
-  }
-  EXPECT_FALSE(static_cast<bool>(run.couplingMeasurement().t790.readSettingsAndInitialize));
-  EXPECT_FALSE(static_cast<bool>(run.state.findTacEntry));
-  EXPECT_FALSE(static_cast<bool>(run.state.lteCoupling));
+
+  session.m_bsPhoneProperties.set(61);
+  { t790::Session gone(run, window); }
+  EXPECT_EQ(run.state.findTacEntry("35123456789012"), ScopeBits()) << "no look-up after the session's end";
+  EXPECT_EQ(run.state.lteCoupling().uplinkLoss, 0.0);
+  const std::size_t calls = callsSince(servers.app).size();
+  run.couplingMeasurement().t790.readSettingsAndInitialize();
+  EXPECT_EQ(callsSince(servers.app).size(), calls) << "no initialisation after the session's end";
 }
 
 }  // namespace
