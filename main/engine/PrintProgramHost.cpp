@@ -20,6 +20,21 @@ PrintProgramHost::PrintProgramHost(RunController& run) : run_(run) {
   facts_.printCplFactors = s.headerCplFactors;
   facts_.printCalData = s.headerCalibration;
   facts_.printDataFormat = s.headerDateFormat;
+  // The LTE coupling variables read bands 1-41; offsets and splitter losses are the run's own.
+  RunState::LteCoupling lte;
+  if (s.lteCoupling) lte = s.lteCoupling();
+  for (size_t band = 1; band < 42; ++band) {
+    for (size_t i = 0; i < 3; ++i) {
+      facts_.lteUplinkCoupling[band][i] = lte.uplink[band][i];
+      facts_.lteDownlinkCoupling[band][i] = lte.downlink[band][i];
+    }
+    facts_.lteUplinkCouplingOffset[band] = s.lteUlCouplingOffset[band];
+    facts_.lteDownlinkCouplingOffset[band] = s.lteDlCouplingOffset[band];
+    facts_.lteUplinkSplitterLoss[band] = s.lteUlSplitterLoss[band];
+    facts_.lteDownlinkSplitterLoss[band] = s.lteDlSplitterLoss[band];
+  }
+  facts_.lteUplinkLoss = lte.uplinkLoss;
+  facts_.lteDownlinkLoss = lte.downlinkLoss;
 }
 
 void PrintProgramHost::showErrorBox(const std::string& text) {

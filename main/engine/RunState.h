@@ -118,6 +118,13 @@ struct RunState {
   // bands beyond its mobile-database entry.
   std::string phoneGroupText;
   std::function<ScopeBits(const std::string& imei)> findTacEntry;
+  // The phone's LTE coupling as the T790 session holds it: per band number 0-49 the low, mid and
+  // high coupling losses (dB) and the losses it composed last. Installed by the session.
+  struct LteCoupling {
+    std::array<std::array<double, 3>, 50> uplink{}, downlink{};
+    double uplinkLoss = 0.0, downlinkLoss = 0.0;
+  };
+  std::function<LteCoupling()> lteCoupling;
 
   // ---- The run configuration's parsed fields, its LTE settings and the phone-model databases ----
   // The fields of configSections, parsed again whenever the bodies change.

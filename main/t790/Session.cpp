@@ -11,6 +11,7 @@
 
 #include "Binding.h"
 #include "CommonTechnology.h"
+#include "CouplingMeasurement.h"
 #include "Forwarders.h"
 #include "RunController.h"
 #include "RunDataNames.h"
@@ -93,8 +94,31 @@ Session::Session(RunController& run, SessionWindow& window)
       m_strT790SerialNumber(run.state.t790SerialNumber),
       m_strT790IpAddress(run.state.t790IpAddress),
       run_(run),
-      window_(window) {}
+      window_(window) {
+  installConnectionCommands();
+  // The run's T790 hooks: the coupling measurement's initialisation, the technology-scope
+  // selection's phone look-up and the print program's LTE coupling. The run may outlive the
+  // session (and the session the run): each hook works only while the session lives.
+  std::weak_ptr<bool> alive = alive_;
+  run_.couplingMeasurement().t790.readSettingsAndInitialize = [this, alive] {
+    if (!alive.expired()) ReadT790SettingsAndInitialize();
+  };
+  run_.state.findTacEntry = [this, alive](const std::string& imei) {
+    return alive.expired() ? ScopeBits() : FindTacEntry(imei);
+  };
+  run_.state.lteCoupling = [this, alive] {
+    RunState::LteCoupling lte;
+    if (alive.expired()) return lte;
+    lte.uplink = m_adLteUlCouplingLoss;
+    lte.downlink = m_adLteDlCouplingLoss;
+    lte.uplinkLoss = m_dT790_Loss_TX;
+    lte.downlinkLoss = m_dT790_Loss_RX;
+    return lte;
+  };
+}
 
+// The hooks left in the run see the session gone through alive_; the run itself may be gone
+// already, so it is not touched here.
 Session::~Session() = default;
 
 CommonTechnology* Session::common() const { return run_.currentCommon; }

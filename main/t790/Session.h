@@ -4,8 +4,10 @@
 // (result-code check, call check and release, cell parameters, scheduler texts, security, shut-down).
 // Everything runs on the window's thread, inside or outside a run.
 #include <array>
+#include <bitset>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,6 +116,43 @@ class Session : public T790Session {
   // "|**********<word> start*****************" (START with upperCase) or " END".
   void banner(const std::string& word, bool start, bool upperCase);
 
+  // ---- Connection commands and settings readers ----
+  // Reads the T790's address from the settings file and initialises the T790 with it; opens the
+  // settings dialog when the file is missing.
+  void ReadT790SettingsAndInitialize();
+  // The T790's external losses: uplink on path 1, downlink on path 2 and, on dual-set hardware, the
+  // uplink again on path 3. The code of the last call made (0: accepted).
+  int SetT790ExternalLosses(double uplinkDb, double downlinkDb);
+
+  // ---- Phone look-up by TAC and the LTE coupling ----
+  // The phone's model from the TAC tables, its record read into the coupling tables: 1 when found
+  // and the run goes on, else 0.
+  int FindPhoneModelByTac(const std::string& imei);
+  // Makes the first listed database that holds the model the phone's database.
+  void SelectModelCandidate(const std::string& model);
+  // The operator's assignment of an unlisted phone to a model; empty when cancelled.
+  std::string AssignModelCandidates(const std::string& imei);
+  // The coupling commands' look-up: clears the tables, then by TAC or by model.
+  void ReadCPLValues();
+  int couplingModel();
+  void ReportMissingLteCoupling();
+  // Reads the record of the model (blanks removed) from the phone's database file into the tables.
+  void ReadLteCouplingRecord(const std::string& model);
+  // The uplink and downlink losses of a band and channel position ("LOW", "MID", "HIGH"), handed
+  // to the T790 as its external losses.
+  void ComposeLteLosses(int band, const std::string& position);
+  // The phone's property bits after a look-up by its IMEI (the technology-scope selection).
+  std::bitset<86> FindTacEntry(const std::string& imei);
+  // Sets the property bit a record's BANDS value names ("LTEBAND7", "ISSUE5").
+  void ReadLteBandSupport(const std::string& key);
+  void ShowCouplerPosition();
+
+  // Per LTE band number and channel position (low, mid, high), dB.
+  std::array<std::array<double, 3>, 50> m_adLteUlCouplingLoss{}, m_adLteDlCouplingLoss{};
+  // The losses composed last; zero once the T790 applies them itself.
+  double m_dT790_Loss_TX = 0.0, m_dT790_Loss_RX = 0.0;
+  std::bitset<86> m_bsPhoneProperties;
+
   // ---- Shared routines ----
   int PROT_CHK(int code, const char* name);
   void CheckUeConnection(double unused = 0.0);
@@ -141,6 +180,18 @@ class Session : public T790Session {
 
  private:
   CommonTechnology* common() const;
+  void installConnectionCommands();
+  void commandSendText(T790Call& call);
+  void commandSetParam(T790Call& call);
+  void commandInitialize(T790Call& call);
+  void commandProtocolLogging(T790Call& call);
+  void commandDisconnect(T790Call& call);
+  // The phone-database folder's path of a file (the folder the database loader reads).
+  std::string databasePath(const std::string& fileName) const;
+  bool databaseExists(const std::string& fileName) const;
+  void ensureUserFiles();
+  void declareDatabase(const std::string& name);
+  bool readRecordPass(const std::string& model, bool& standard, bool& xy, bool& box, bool& boxXy);
   bool couplingMeasurementRunning() const;
   void lostLinkBox();
   int readParameter(const char* name, int* value, bool logFailure, bool logSuccess);
@@ -150,6 +201,8 @@ class Session : public T790Session {
   SessionWindow& window_;
   const ProgramConnection* page_ = nullptr;
   std::array<T790Command, 28> commands_;
+  // Expires with the session; the hooks the session leaves in the run test it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace t790

@@ -8,7 +8,7 @@
 #include "DriverUtils.h"
 #include "DriverCore.h"
 #include "phonedbheads.h"
-#include "TacTableScanner.h"
+#include "services/TacTableScanner.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
 

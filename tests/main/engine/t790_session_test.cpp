@@ -265,15 +265,17 @@ TEST_F(ProtChkRun, ACommandThisBuildLacksFailsItsStep) {
                               std::vector<std::string>* results) {
     session.DispatchT790Command(word, *fields, *results);
   };
-  // Every word of the dispatcher, none of whose commands this build has yet, and a word it does
-  // not know.
-  std::vector<std::string> script;
-  for (const char* word : t790::Session::kWords) script.push_back(std::string(word) + ",1");
+  // Every word of the dispatcher whose command this build lacks, and a word it does not know.
+  std::vector<std::string> script, missing;
+  for (const char* word : t790::Session::kWords)
+    if (!session.hasCommand(word)) missing.push_back(word);
+  EXPECT_EQ(missing.size(), t790::Session::kWords.size() - 5) << "the five link commands are built";
+  for (const std::string& word : missing) script.push_back(word + ",1");
   script.push_back("T790_FOO");
   runScript(script);
   std::vector<std::string> rows = display.rowItems();
-  for (const char* word : t790::Session::kWords)
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), std::string(word) + " is not part of this build|FAIL"), 1) << word;
+  for (const std::string& word : missing)
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), word + " is not part of this build|FAIL"), 1) << word;
   for (const std::string& row : rows)
     EXPECT_EQ(row.find("T790_FOO"), std::string::npos) << "an unknown word does nothing";
   EXPECT_NE(rundatanames::failureCodes(common).find("9-0,"), std::string::npos);

@@ -11,6 +11,32 @@
 // number below 1e18: such a field equals no TAC, not even TAC 0.
 std::optional<long long> readTac(const std::string& field);
 
+// The directives of a TAC table: a line whose first field reads as one of these negative numbers.
+enum class TacDirective {
+  None = 0,       // a TAC entry (or a line without a number)
+  Continue = -1,  // go on at the start of the table named
+  UserList = -2,  // search the user-assigned list named, with the 8-digit TAC
+  Comment = -3,   // -3 and -5
+  Label = -4,     // the label of the database declared last
+  Compare6 = -6,  // compare 6-digit TACs from here on
+  Database = -7,  // the entries below belong to the database named
+  Compare8 = -8,  // compare 8-digit TACs from here on
+  Action = -9,    // an action word (TacAction)
+};
+
+// The action words of a "-9" line.
+enum class TacAction {
+  None,
+  Assign,             // "ANT": the operator assigns the phone to a model
+  Standard,           // "STD": the model "Unknown"
+  SwitchToDelivered,  // "SUWN": go on in the delivered table
+  SkipNext,           // "SUWS": skip the next line
+};
+
+// The label a TAC table gives a database it declares, by the database's file name ("Various" for a
+// name it does not know).
+std::string tacDatabaseLabel(const std::string& fileName);
+
 // One line of a TAC table, as the phone look-up and the model search read it.
 struct TacLine {
   std::string text;  // the line as read, its line end dropped
@@ -25,6 +51,10 @@ struct TacLine {
   std::string value() const;
   // The whole line upper-cased from the character after the first comma (empty without a comma).
   std::string model() const;
+  // The directive of the line; None for a TAC entry and for a negative number that is no directive.
+  TacDirective directive() const;
+  // The action word of a "-9" line; None for any other line or word.
+  TacAction action() const;
 };
 
 // Reads TAC tables line by line: the start table and the tables its control lines continue in.

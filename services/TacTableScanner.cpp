@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "DriverUtils.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
 
@@ -18,6 +17,20 @@ std::string tableIdentity(const std::filesystem::path& path) {
   return (ec ? path : real).string();
 }
 
+std::string withoutBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\t') out.push_back(c);
+  return out;
+}
+
+// The text after the first '=' or, without one, after the first comma.
+std::string valueAfterSeparator(const std::string& line) {
+  size_t at = line.find('=');
+  if (at == std::string::npos) at = line.find(',');
+  return at == std::string::npos ? std::string() : line.substr(at + 1);
+}
+
 }  // namespace
 
 std::optional<long long> readTac(const std::string& field) {
@@ -28,7 +41,7 @@ std::optional<long long> readTac(const std::string& field) {
   return static_cast<long long>(value);
 }
 
-std::string TacLine::value() const { return settingValue(number < 0 ? withoutBlanks(text) : text); }
+std::string TacLine::value() const { return valueAfterSeparator(number < 0 ? withoutBlanks(text) : text); }
 
 std::string TacLine::model() const {
   size_t comma = text.find(',');
@@ -37,6 +50,32 @@ std::string TacLine::model() const {
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
+}
+
+TacDirective TacLine::directive() const {
+  if (!hasNumber || number >= 0 || number < -9) return TacDirective::None;
+  if (number == -5) return TacDirective::Comment;
+  return static_cast<TacDirective>(number);
+}
+
+TacAction TacLine::action() const {
+  if (directive() != TacDirective::Action) return TacAction::None;
+  const std::string word = value();
+  if (word == "ANT") return TacAction::Assign;
+  if (word == "STD") return TacAction::Standard;
+  if (word == "SUWN") return TacAction::SwitchToDelivered;
+  if (word == "SUWS") return TacAction::SkipNext;
+  return TacAction::None;
+}
+
+std::string tacDatabaseLabel(const std::string& fileName) {
+  static const std::pair<const char*, const char*> kLabels[] = {
+      {"MPN.DAT", "Nokia"},     {"MPMOT.DAT", "Motorola"}, {"MPSE.DAT", "Sony Ericsson"},   {"MPLG.DAT", "LG"},
+      {"MPSAM.DAT", "Samsung"}, {"MPSI.DAT", "Siemens"},   {"MPUSER.DAT", "User Database"}, {"MPHTC.DAT", "HTC"},
+      {"MPRIM.DAT", "RIM"}};
+  for (const auto& [file, label] : kLabels)
+    if (fileName == file) return label;
+  return "Various";
 }
 
 TacTableScanner::TacTableScanner(log4cxx::LoggerPtr logger, const std::string& path) : logger_(std::move(logger)) {
