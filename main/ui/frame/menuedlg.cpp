@@ -288,6 +288,8 @@ bool CMenueDlg::OnInitDialog() {
   tabs_->SetActiveSSLPage(tabpage::kRunning);
 
   m_bConfigurationLocked = GetUpdateSettingFlag(updatesetting::kConfigurationLock);
+  // Every run copies the lock into its run flags (it guards the TAC assignment, among others).
+  run().state.configLocked = m_bConfigurationLocked;
   commandAction(CommandId::ConfigurationLocked)->setChecked(m_bConfigurationLocked);
   if (ConfigurationPageLink* configuration = configurationPage()) configuration->SetLocked(m_bConfigurationLocked);
 

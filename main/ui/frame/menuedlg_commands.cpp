@@ -77,6 +77,7 @@ void CMenueDlg::OnUndoScriptPackageImport() { parts_.packages->OnUndoScriptPacka
 void CMenueDlg::OnConfigurationLocked() {
   if (!menuedlg_commands::lockPasswordPassed(this)) return;
   m_bConfigurationLocked = !m_bConfigurationLocked;
+  run().state.configLocked = m_bConfigurationLocked;
   WriteUpdateSettingNumber(updatesetting::kConfigurationLock, m_bConfigurationLocked ? 1 : 0);
   commandAction(CommandId::ConfigurationLocked)->setChecked(m_bConfigurationLocked);
   if (ConfigurationPageLink* configuration = configurationPage()) configuration->SetLocked(m_bConfigurationLocked);

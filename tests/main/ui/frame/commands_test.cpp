@@ -380,6 +380,7 @@ TEST(MainWindowLocks, PasswordDecidesWhetherALockChanges) {
       EXPECT_EQ(station.updateSetting("BlockingSection", key), on ? "1" : "<missing>") << key;
       if (lock == CommandId::ConfigurationLocked) {
         EXPECT_EQ(window->m_bConfigurationLocked, on);
+        EXPECT_EQ(window->run().state.configLocked, on);
         EXPECT_EQ(configuration->locked, on ? std::vector<bool>{true} : std::vector<bool>{});
       } else {
         EXPECT_EQ(window->m_bCplTabLocked, on);

@@ -192,6 +192,7 @@ TEST(MainWindowStart, LocksFromTheSettings) {
     window->OnInitDialog();
     const bool on = std::string(value) != "0";
     EXPECT_EQ(window->m_bConfigurationLocked, on);
+    EXPECT_EQ(window->run().state.configLocked, on);
     EXPECT_EQ(window->commandAction(CommandId::ConfigurationLocked)->isChecked(), on);
     ASSERT_NE(configuration, nullptr);
     EXPECT_EQ(configuration->locked, std::vector<bool>{on});
