@@ -63,40 +63,6 @@ const std::vector<ClassRow>& classRows() {
   return rows;
 }
 
-class ClassFactory : public com::IClassFactory {
- public:
-  explicit ClassFactory(com::Creator create) : create_(std::move(create)) {}
-  HRESULT QueryInterface(const com::IID& iid, void** object) override {
-    if (object == nullptr) return com::E_POINTER;
-    *object = nullptr;
-    if (iid != com::IID_IUnknown && iid != com::IID_IClassFactory) return com::E_NOINTERFACE;
-    *object = static_cast<com::IClassFactory*>(this);
-    AddRef();
-    return com::S_OK;
-  }
-  uint32_t AddRef() override { return ++refs_; }
-  uint32_t Release() override {
-    const uint32_t left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT CreateInstance(com::IUnknown* outer, const com::IID& iid, void** object) override {
-    if (object == nullptr) return com::E_POINTER;
-    *object = nullptr;
-    if (outer != nullptr) return com::CLASS_E_NOAGGREGATION;
-    return create_(iid, object);
-  }
-  HRESULT LockServer(bool lock) override {
-    lock ? module().lock() : module().unlock();
-    return com::S_OK;
-  }
-
- private:
-  virtual ~ClassFactory() = default;
-  com::Creator create_;
-  std::atomic<uint32_t> refs_{0};
-};
-
 }  // namespace
 
 HRESULT DllGetClassObject(const com::CLSID& clsid, const com::IID& iid, void** object) {
@@ -105,7 +71,7 @@ HRESULT DllGetClassObject(const com::CLSID& clsid, const com::IID& iid, void** o
   for (const ClassRow& row : classRows()) {
     const GeneratorIdentity* identity = findGenerator(row.name);
     if (identity == nullptr || identity->clsid != clsid) continue;
-    com::Ptr<com::IClassFactory> factory(new ClassFactory(row.create));
+    com::Ptr<com::IClassFactory> factory(com::NewClassFactory(row.create, module()));
     return factory->QueryInterface(iid, object);
   }
   return com::CLASS_E_CLASSNOTAVAILABLE;

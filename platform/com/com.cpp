@@ -1,5 +1,6 @@
 #include "platform/com/com.h"
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -135,5 +136,46 @@ HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t, const II
     return E_OUTOFMEMORY;
   }
 }
+
+namespace {
+
+class ClassFactory : public IClassFactory {
+ public:
+  ClassFactory(Creator create, Module& module) : create_(std::move(create)), module_(module) {}
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
+    *object = static_cast<IClassFactory*>(this);
+    AddRef();
+    return S_OK;
+  }
+  uint32_t AddRef() override { return ++refs_; }
+  uint32_t Release() override {
+    const uint32_t left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    return create_(iid, object);
+  }
+  HRESULT LockServer(bool lock) override {
+    lock ? module_.lock() : module_.unlock();
+    return S_OK;
+  }
+
+ private:
+  virtual ~ClassFactory() = default;
+  Creator create_;
+  Module& module_;
+  std::atomic<uint32_t> refs_{0};
+};
+
+}  // namespace
+
+IClassFactory* NewClassFactory(Creator create, Module& module) { return new ClassFactory(std::move(create), module); }
 
 }  // namespace com

@@ -285,6 +285,10 @@ struct ClassEntry {
   Creator create;
 };
 
+// The class object of one class of a server library (no aggregation); LockServer locks the
+// library's module. It deletes itself on its last Release.
+IClassFactory* NewClassFactory(Creator create, Module& module);
+
 // Adds (or replaces) a class; a server library registers its classes when it loads.
 void RegisterClass(const ClassEntry& entry);
 void UnregisterClass(const CLSID& clsid);
