@@ -55,6 +55,10 @@ struct ProductProfile {
   // A record without values for "(SBC73132TCK)" offers the X-Y shuttle in a shield box that the
   // record has values for, instead of the standard shuttle.
   bool tckOffersXyShuttle = false;
+
+  // T630
+  // An answer holding "-nan" reads, and is logged, as "-9999" (the invalid reading).
+  bool nanAnswerInvalid = false;
 };
 
 // Whether the name is one of the list's (exact comparison).

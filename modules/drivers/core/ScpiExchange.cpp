@@ -63,6 +63,7 @@ std::string DriverCore::sendSCPIAsk(const std::string& command) {
   if (!transport->connected) return std::string();
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   std::string answer = transport->sendSCPIAsk(command);
+  if (profile_->nanAnswerInvalid && answer.find("-nan") != std::string::npos) answer = "-9999";
   logMessage(stopWatchTimeToString() + "|SCPI>>| " + answer);
   return keepPrintable(answer);
 }

@@ -51,3 +51,15 @@ const FamilyRows& t620Rows() {
   };
   return rows;
 }
+
+// T630: the T610's rows with the T630's differences.
+const FamilyRows& t630Rows() {
+  static const FamilyRows rows = [] {
+    FamilyRows r = t610Rows();
+    r.ueInfoQuery = "CALL:WCDMa:UE:IMSI?;IMEIsv?;POWC?";
+    r.dialedNumberItem = "Dialed No.,";
+    r.openLoopTrace = false;
+    return r;
+  }();
+  return rows;
+}

@@ -48,3 +48,5 @@ struct FamilyRows {
 // The models' rows (FamilyRows.cpp).
 const FamilyRows& t610Rows();
 const FamilyRows& t620Rows();
+// T630
+const FamilyRows& t630Rows();

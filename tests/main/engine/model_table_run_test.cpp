@@ -31,10 +31,42 @@ struct ModelCase {
 
 std::vector<std::filesystem::path> pluginsOf(const std::string& model) {
   if (model == "T620") return {MT610_PLUGIN, MT620_PLUGIN};
+  if (model == "T630") return {MT630_PLUGIN};
   return {MT610_PLUGIN};
 }
 
 void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+
+// T630: the T630's row of each case above, by the case's name.
+const std::map<std::string, ModelRow>& t630CaseRows() {
+  static const std::map<std::string, ModelRow> rows = {
+      {"TimeStampTestFinished", {{}, {{":CONF:COUP:STAT OFF", 0}}, {}, {"After|"}, {}, {}}},
+      {"UeInformationOnWcdma",
+       {{},
+        {{":CALL:WCDMa:UE:IMSI?;IMEIsv?;POWC?", 0}, {"CALL:WCDMa:UE:IMSI?;IMEIsv?;POWC?", 1}},
+        {},
+        {},
+        {"UE_INFO,"},
+        {}}},
+      {"ReleaseByTheBaseStation",
+       {{":CALL:GSM:BSR"},
+        {{":STATus:OPERation:SIGNalling:GSM:CONDition?", 22}, {":STAT:OPER:SIGN:COND?", 0}},
+        {},
+        {},
+        {"BS_RELEASE,0,0,0,"},
+        {}}},
+      {"HsdpaOccupiedBandwidth", {{}, {}, {}, {}, {"\nHSDPA_OBW,"}, {"\nWCDMA_OBW,"}}},
+      {"HsdpaAttachWithoutWords",
+       {{}, {{":CALL:WCDMa:UE:ATTach:CS?", 141}}, {"HSDPA CS-Attach failed !|FAIL"}, {}, {}, {}}},
+  };
+  return rows;
+}
+
+const ModelRow& t630RowOf(const std::string& name) {
+  static const ModelRow missing{{"<no T630 row for this case>"}, {}, {}, {}, {}, {}};
+  auto it = t630CaseRows().find(name);
+  return it == t630CaseRows().end() ? missing : it->second;
+}
 
 class ModelTable : public StationRun, public ::testing::WithParamInterface<std::tuple<const char*, ModelCase>> {
  protected:
@@ -44,7 +76,7 @@ class ModelTable : public StationRun, public ::testing::WithParamInterface<std::
 TEST_P(ModelTable, StepsSendAndRecordWhatTheModelDoes) {
   const std::string model = std::get<0>(GetParam());
   const ModelCase& c = std::get<1>(GetParam());
-  const ModelRow& row = model == "T620" ? c.t620 : c.t610;
+  const ModelRow& row = model == "T630" ? t630RowOf(c.name) : model == "T620" ? c.t620 : c.t610;
   for (const auto& [header, answer] : c.answers) set.setAnswer(header, answer);
   for (const auto& [header, value] : c.states) set.setState(header, value);
   runScript(c.script);
@@ -122,7 +154,7 @@ const ModelCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Family, ModelTable,
-                         ::testing::Combine(::testing::Values("T610", "T620"), ::testing::ValuesIn(kCases)),
+                         ::testing::Combine(::testing::Values("T610", "T620", "T630"), ::testing::ValuesIn(kCases)),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, ModelCase>>& info) {
                            return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param);
                          });

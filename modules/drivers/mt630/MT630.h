@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+#include "MT610.h"
+
+// The T630's profile (T630Profile.cpp).
+const ProductProfile& t630Profile();
+
+// The T630 test set: the T610 family's product object under the T630's profile and rows. It offers
+// GSM, GPRS, EDGE, WCDMA and TD-SCDMA; its own routines are those the T610 does not have.
+class MT630 : public MT610 {
+ public:
+  MT630();
+  MT630(const MT630&) = default;
+  MT630& operator=(const MT630&) = default;
+
+  // The T630 measures no TD-SCDMA coupling and finds no TD-SCDMA coupler position: both only tell
+  // the operator; the spectrum emission mask does nothing. None of them needs a transport.
+  void CPL_TDSCDMA_measTdscdma(std::string& text) override;
+  bool CPL_TDSCDMA_positionFinder(std::string arg) override;
+  void TDSCDMA_Sem(std::string arg, vs& results) override;
+};
