@@ -59,6 +59,11 @@ const FamilyRows& t630Rows() {
     r.ueInfoQuery = "CALL:WCDMa:UE:IMSI?;IMEIsv?;POWC?";
     r.dialedNumberItem = "Dialed No.,";
     r.openLoopTrace = false;
+    r.networkSwitchByFirmware = false;
+    r.gsmSetupOnGsmNetworkOnly = false;
+    r.multislotFirstLabel = "MS_1: ";
+    r.multislotSecondLabel = " ; MS_2: ";
+    r.gprsSlots34RepeatLevels = false;
     return r;
   }();
   return rows;

@@ -43,6 +43,22 @@ struct FamilyRows {
   bool wcdmaFinderReregisters;
   // The GSM band to which the 850 coupling measurement hands a WCDMA call over.
   const char* meas850HandoverBand;
+
+  // T630
+  // GSM and GPRS network set-ups: the system switch comes before the band type on firmware below 15
+  // (else after the new location area) and brings ":CONF:MEAS:PHAS:LENG 145"; without this row it
+  // always comes after the location area, alone.
+  bool networkSwitchByFirmware = true;
+  // Channel and level set-ups: the traffic channel and MS level go as one ":CONF:GSM:ASSALL", and
+  // the BS level, only on a GSM network; without this row as ":CONFigure:GSM:BS:TCH:ARFCn" and
+  // ":CONFigure:GSM:MSTAtion:PLEVel", and the BS level, on any network. The BCCH likewise goes to
+  // the GSM cell on a GSM network only, else on any network but GPRS and EGPRS.
+  bool gsmSetupOnGsmNetworkOnly = true;
+  // Multislot levels: the caption's labels; GPRS slots 3 and 4 repeat slots 1 and 2, else they get
+  // the band's lowest level (5 dBm GSM, 0 dBm DCS).
+  const char* multislotFirstLabel = "MS_1&3: ";
+  const char* multislotSecondLabel = " ; MS_2&4: ";
+  bool gprsSlots34RepeatLevels = true;
 };
 
 // The models' rows (FamilyRows.cpp).

@@ -19,4 +19,9 @@ class MT630 : public MT610 {
   void CPL_TDSCDMA_measTdscdma(std::string& text) override;
   bool CPL_TDSCDMA_positionFinder(std::string arg) override;
   void TDSCDMA_Sem(std::string arg, vs& results) override;
+
+  // The GSM attach: the operator switches the phone on, the test set's attach state is polled
+  // once a second for up to the time-out (120 s unless the step gives one).
+  void GSM_Attach(vs args, vs& results) override;
+  void svGSMAttach(int timeOut, vs& results);
 };

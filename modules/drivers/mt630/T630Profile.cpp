@@ -1,10 +1,20 @@
-// The T630's profile: the T610 family without CDMA, EV-DO and AMPS.
+// The T630's profile: the T610 family without CDMA, EV-DO and AMPS, with its own answers, error
+// check, option and firmware checks and COMMON refusals.
 #include "MT630.h"
 
 namespace {
 
 const char* const kTechnologies[] = {"GSM", "GPRS", "EDGE", "WCDMA", "TDSCDMA"};
 const char* const kTransports[] = {"TCP", "USB/RS232", "GPIB"};
+const CommonRefusal kRefusals[] = {
+    {"COMMON_powSupply", RefusalKind::ContinueBox, "POW_SUPPLY is not supported by T630."},
+    {"COMMON_powVolt", RefusalKind::ContinueBox, "POW_VOLT is not supported by T630."},
+};
+// The battery test knows GSM and WCDMA calls only, asked in the long form.
+const BatterySystemRow kBatterySystems[] = {
+    {"\"GSM\"", ":STATus:OPERation:SIGNalling:GSM:CONDition?", 4, false},
+    {"\"WCDM\"", ":STATus:OPERation:SIGNalling:WCDMA:CONDition?", 8, false},
+};
 
 }  // namespace
 
@@ -18,6 +28,15 @@ const ProductProfile& t630Profile() {
       .transports = kTransports,
       .cdmaBands = {},
       .nanAnswerInvalid = true,
+      .systemErrorRestartAdvice = true,
+      .resetAudioDefaults = false,
+      .readsHandoverOption = true,
+      .disconnectAfterOptions = false,
+      .calibrationYearMonthDay = true,
+      .versionCheckThirdArgument = true,
+      .commonRefusals = kRefusals,
+      .batterySystems = kBatterySystems,
+      .localAfterPreload = true,
   };
   return profile;
 }

@@ -58,6 +58,13 @@ const std::map<std::string, ModelRow>& t630CaseRows() {
       {"HsdpaOccupiedBandwidth", {{}, {}, {}, {}, {"\nHSDPA_OBW,"}, {"\nWCDMA_OBW,"}}},
       {"HsdpaAttachWithoutWords",
        {{}, {{":CALL:WCDMa:UE:ATTach:CS?", 141}}, {"HSDPA CS-Attach failed !|FAIL"}, {}, {}, {}}},
+      {"GprsMultislotLevels",
+       {{":CONFigure:GPRS:BS:TCH:ARFCn 62", ":CONFigure:GPRS:MSTA:PSL 33,29,5,5"},
+        {{":CONFigure:GPRS:MSTA:PSL 33,29,33,29", 0}},
+        {"MS_1: 5 ; MS_2: 7 ; TCH: 62"},
+        {"MS_1&3"},
+        {},
+        {}}},
   };
   return rows;
 }
@@ -151,6 +158,13 @@ const ModelCase kCases[] = {
      {{"CALL:WCDMa:UE:ATTach:CS", "0"}},
      {{}, {{":CALL:WCDMa:UE:ATTach:CS?", 141}}, {"HSDPA CS-Attach failed !|FAIL"}, {}, {}, {}},
      {{}, {{":CALL:WCDMa:UE:ATTach:CS?", 121}}, {"HSDPA CS-Attach failed !|FAIL"}, {}, {}, {}}},
+    // T630: the multislot levels of GPRS slots 3 and 4.
+    {"GprsMultislotLevels",
+     {"GPRS_TYPE,900", "CONFIG_GPRS_CH,-60,5,7,62"},
+     {},
+     {},
+     {{":CONFigure:GPRS:BS:TCH:ARFCn 62", ":CONFigure:GPRS:MSTA:PSL 33,29,33,29"}, {}, {"MS_1&3: 5 ; MS_2&4: 7 ; TCH: 62"}, {}, {}, {}},
+     {{":CONFigure:GPRS:BS:TCH:ARFCn 62", ":CONFigure:GPRS:MSTA:PSL 33,29,33,29"}, {}, {"MS_1&3: 5 ; MS_2&4: 7 ; TCH: 62"}, {}, {}, {}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Family, ModelTable,

@@ -54,6 +54,136 @@ TEST_F(T630Run, CdmaWordsAreNotSupported) {
   EXPECT_EQ(display.result, "PASS");
 }
 
+// An operating-system fault of the test set ends the run with the advice to restart it; the test
+// set is not rebooted.
+TEST_F(T630Run, AFatalErrorAdvisesARestartAndDoesNotReboot) {
+  set.setObserver([this](const std::string& line) {
+    if (line.rfind(":CONFigure:GSM:BS:LAI:LAC ", 0) == 0) set.pushError("-310,\"QNX: process fault\"");
+  });
+  op.expect({"message",
+             "An error occurred!\nThe test has to be stopped.\nIn case this happens again, please restart "
+             "your test equipment!\n"});
+  runScript({"GSM_TYPE,900", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("FATAL ERROR !!!|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(sentCount("REBoot") + sentCount("REStart"), 0u);
+  const std::string file = resultFile();
+  EXPECT_NE(file.find("(2 failed) 9-0,\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("SYST_ERROR,0,0,0,0,,! FATAL ERROR !"), std::string::npos) << file;
+}
+
+// The firmware check takes the third argument as the required version; "4.30a12" is 4.3 build 12.
+TEST_F(T630Run, TheFirmwareCheckReadsTheThirdArgument) {
+  struct Case {
+    const char* step;
+    bool fails;
+    const char* box;
+  } cases[] = {
+      {"CHECK_VERSION,x,y,4.30.15", true, "Please use firmware version 4.30.15 or later"},
+      {"CHECK_VERSION,x,y,4.40", true, "is too old to run this script !"},
+      {"CHECK_VERSION,x,y,4.30.10", false, nullptr},
+      {"CHECK_VERSION,9.9,9.9", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    display = RecordingDisplay();
+    if (c.box != nullptr) op.expect({"decision", c.box, 1});
+    runScript({c.step, "FIXTEXT,After"});
+    op.verify();
+    EXPECT_EQ(shown("Firmware Check|FAIL"), c.fails);
+    EXPECT_EQ(shown("After|"), !c.fails);
+    EXPECT_EQ(display.result, c.fails ? "FAIL" : "PASS");
+  }
+}
+
+// The T630 has no DC supply for the phone: the power-supply steps tell the operator and the run
+// goes on without a supply command.
+TEST_F(T630Run, PowerSupplyStepsAreRefusedAndTheRunGoesOn) {
+  op.expect({"decision", "POW_SUPPLY is not supported by T630.", 1});
+  op.expect({"decision", "POW_VOLT is not supported by T630.", 1});
+  runScript({"POW_SUPPLY,ON", "POW_VOLT,3.8", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find(":PSUP"), std::string::npos) << line;
+}
+
+// The end of the run sets the first network of the run up again and hands the test set back to
+// local operation; the reset sends only "*RST;*OPC?".
+TEST_F(T630Run, TheEndOfTheRunPreloadsTheNetworkAndGoesLocal) {
+  runScript({"GSM_TYPE,900"});
+  EXPECT_EQ(sentCount(":CONFigure:GSM:BS:LAI:LAC?"), 2u);
+  EXPECT_TRUE(sentInOrder(
+      {":CONFigure:GSM:BS:LAI:LAC?", ":CONFigure:GSM:BS:LAI:LAC?", ":CONF:GSM:BS:LEVEL -110", "SYST:COMM:LOC"}));
+  EXPECT_EQ(set.commands().back(), "SYST:COMM:LOC");
+  const vs sent = set.commands();
+  for (size_t i = 0; i + 1 < sent.size(); ++i)
+    if (sent[i] == "*RST;*OPC?") EXPECT_NE(sent[i + 1], ":AFGenerator:STATe OFF");
+}
+
+// The calibration date is "*CAL?" read as year, month and day.
+TEST_F(T630Run, TheCalibrationDateIsAskedWithCal) {
+  runScript({"FIXTEXT,Hello"});
+  auto* product = run.currentProduct;
+  ASSERT_NE(product, nullptr);
+  const SYSTEMTIME date = common().COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wYear, 2009);
+  EXPECT_EQ(date.wMonth, 7);
+  EXPECT_EQ(date.wDay, 15);
+  set.setAnswer("*CAL?", "2009");
+  const SYSTEMTIME partial = common().COMMON_CalibrationAsk();
+  EXPECT_EQ(partial.wYear, 2009);
+  EXPECT_EQ(partial.wMonth, 0);
+  EXPECT_EQ(partial.wDay, 0);
+  EXPECT_EQ(sentCount("DEVI:SET:CALI:DATE?"), 0u);
+}
+
+// The battery test waits for the phone to drop its call; Stop ends the wait without a battery time.
+TEST_F(T630Run, TheBatteryTestEndsOnStop) {
+  set.setAnswer(":CONF:CSYS?", "\"GSM\"");
+  set.setAnswer(":STATus:OPERation:SIGNalling:GSM:CONDition?", "4");
+  int polls = 0;
+  Waits::onSleep = [&] {
+    if (++polls == 5) run.requestUserBreak();
+  };
+  runScript({"BATTERY_TEST", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Beginning Battery Test|"));
+  EXPECT_FALSE(shown("Battery Time|PASS"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(sentCount(":STAT:OPER:SIGN:GSM:COND?"), 0u);
+  EXPECT_GE(sentCount(":STATus:OPERation:SIGNalling:GSM:CONDition?"), 1u);
+}
+
+// The GSM set-up switches the system after the new location area, without the phase length; the
+// channel and level go as two commands.
+TEST_F(T630Run, TheGsmSetUpSendsTheT630Forms) {
+  set.setState("CONFigure:CSYStem", "\"WCDMA\"");
+  runScript({"GSM_TYPE,900", "CONFIG_CH,-60,5,62"});
+  EXPECT_TRUE(sentInOrder({":CONFIGURE:CSYStem?", ":CONFIGURE:GSM:TYPE?", ":CONFigure:GSM:BS:LAI:LAC?",
+                           ":CONFIGURE:CSYStem GSM;*OPC?", ":CONF:GSM:BS:LEVEL -60", ":CONFigure:GSM:BS:TCH:ARFCn 62",
+                           ":CONFigure:GSM:MSTAtion:PLEVel 5"}));
+  EXPECT_EQ(sentCount(":CONF:MEAS:PHAS:LENG 145"), 0u);
+  EXPECT_EQ(sentCount(":CONF:GSM:ASSALL 62,5"), 0u);
+}
+
+// The attach polls the test set's attach state once a second; the simulated phone attaches at the
+// third poll, a phone that never attaches fails after the time-out.
+TEST_F(T630Run, TheGsmAttachWaitsForThePhone) {
+  runScript({"GSM_TYPE,900", "ATTACH", "FIXTEXT,After"});
+  EXPECT_EQ(sentCount(":CALL:GSM:MSINfo:ATT?"), 3u);
+  EXPECT_TRUE(shown("GSM Attach passed!|PASS"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_NE(resultFileText().find("GSM_ATTACH,"), std::string::npos);
+}
+
+TEST_F(T630Run, AGsmAttachThatNeverComesFailsAfterItsTimeOut) {
+  set.setState("CALL:GSM:MSINFo:ATTach", "0");
+  runScript({"GSM_TYPE,900", "ATTACH,5", "FIXTEXT,After"});
+  EXPECT_EQ(sentCount(":CALL:GSM:MSINfo:ATT?"), 6u);
+  EXPECT_TRUE(shown("GSM Attach failed!|FAIL"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "FAIL");
+}
+
 // An answer holding "-nan" is logged and read as the invalid reading "-9999" on the T630; the T610
 // passes it on as it came.
 class NanAnswer : public StationRun, public ::testing::WithParamInterface<std::array<const char*, 3>> {
