@@ -64,6 +64,10 @@ const FamilyRows& t630Rows() {
     r.multislotFirstLabel = "MS_1: ";
     r.multislotSecondLabel = " ; MS_2: ";
     r.gprsSlots34RepeatLevels = false;
+    r.berLoopConditionQuery = ":STATus:OPERation:SIGNalling:GSM:CONDition?";
+    r.berLoopResidualType1 = false;
+    r.berLoopWaitsForClose = true;
+    r.berLoopRxMeasResets = false;
     return r;
   }();
   return rows;

@@ -59,6 +59,13 @@ struct FamilyRows {
   const char* multislotFirstLabel = "MS_1&3: ";
   const char* multislotSecondLabel = " ; MS_2&4: ";
   bool gprsSlots34RepeatLevels = true;
+  // BER loop: the call-state query before it; loop type 1 closes the residual loop (else the
+  // non-residual one, as type 2); the closing waits up to ten polls for the loop-closed bit; an
+  // "RX Meas" error after the start resets the test set.
+  const char* berLoopConditionQuery = ":STAT:OPER:SIGN:COND?";
+  bool berLoopResidualType1 = true;
+  bool berLoopWaitsForClose = false;
+  bool berLoopRxMeasResets = true;
 };
 
 // The models' rows (FamilyRows.cpp).

@@ -24,4 +24,14 @@ class MT630 : public MT610 {
   // once a second for up to the time-out (120 s unless the step gives one).
   void GSM_Attach(vs args, vs& results) override;
   void svGSMAttach(int timeOut, vs& results);
+
+  // The GSM bit error rate by class (mask: 1 Class II, 2 Class Ib, 4 Class Ia; 0 all), one repeat
+  // when Class Ib reads above the Class II limit.
+  void GSM_rberAll(int value, vs& results) override;
+  void svMeasureBer(int mask, vs& results);
+
+  // The EGPRS adjacent channel power at -400 and +400 kHz: the modulation spectrum averaged
+  // ("AVG") or the switching transients at their maximum ("MAX").
+  void EDGE_AcpmEgprs(vs args, vs& results) override;
+  void svMeasureAcpmEgprs(const std::string& mode, int count, vs& results);
 };

@@ -184,6 +184,69 @@ TEST_F(T630Run, AGsmAttachThatNeverComesFailsAfterItsTimeOut) {
   EXPECT_EQ(display.result, "FAIL");
 }
 
+// The bit error rate by class: one fetch in the long result format, one line per class.
+TEST_F(T630Run, TheBitErrorRateIsReportedByClass) {
+  set.setAnswer(":FETCH:RFRX:BER:ALL?", "0.1,0.2,0.3");
+  // The BS level stays at 0 dBm: the limits above -80 dBm apply.
+  writeLimits({"Bit Error Rate Class 2(>-80dBm)=0,2.4", "Bit Error Rate Class 1b(>-80dBm)=0,0.4",
+               "Frame Erasure Rate(>-80dBm)=0,0.05"});
+  runScript({"GSM_TYPE,900", "RBER_ALL,0"});
+  EXPECT_TRUE(sentInOrder({":FORM:RES 3", ":FETCH:RFRX:BER:ALL?", ":FORM:RES 2"}));
+  EXPECT_EQ(sentCount(":FETCH:RFRX:BER:ALL?"), 1u);
+  EXPECT_EQ(sentCount(":FETCH:RFRX:RBER:ALL?"), 0u);
+  EXPECT_TRUE(shown("Class II error|PASS"));
+  EXPECT_TRUE(shown("Class Ib error|PASS"));
+  EXPECT_TRUE(shown("Class Ia error|FAIL"));
+  EXPECT_NE(resultFileText().find("BER_ALL,"), std::string::npos);
+}
+
+// A reading of fewer than three values fails the item and counts it.
+TEST_F(T630Run, AShortBitErrorRateReadingFails) {
+  set.setAnswer(":FETCH:RFRX:BER:ALL?", "0.1,0.2");
+  runScript({"GSM_TYPE,900", "RBER_ALL,0"});
+  EXPECT_TRUE(shown("BER|FAIL"));
+  EXPECT_EQ(display.result, "FAIL");
+  EXPECT_NE(resultFileText().find(",-9999,-9999,-9999,7"), std::string::npos);
+}
+
+// Loop type 1 closes the non-residual loop (count x 2.706) and waits for the loop-closed bit.
+TEST_F(T630Run, TheBerLoopClosesTheNonResidualLoop) {
+  set.setAnswer(":STATus:OPERation:SIGNalling:GSM:CONDition?", "12");
+  set.setAnswer(":STAT:OPER:SIGN:COND?", "12");
+  runScript({"GSM_TYPE,900", "BER_LOOP,1,100,0"});
+  EXPECT_TRUE(sentInOrder({":STATus:OPERation:SIGNalling:GSM:CONDition?", ":CONFIGURE:GSM:BER:LOOP NONResidual",
+                           ":CONFIGURE:GSM:BER:COUNT 270.6", ":CONFIGURE:GSM:BER:RTDelay 0", ":CALL:BERLOOP ON",
+                           ":STAT:OPER:SIGN:COND?", ":MEAS:RFRX:BER:ALL"}));
+  EXPECT_EQ(sentCount(":CONFIGURE:GSM:BER:LOOP RESidual"), 0u);
+}
+
+// The EGPRS adjacent channel power judges -400 kHz, then +400 kHz, of the modulation spectrum.
+TEST_F(T630Run, TheEgprsAdjacentChannelPowerJudgesTheFourHundredKilohertzOffsets) {
+  set.setAnswer(":MEAS:EGPRs:ARRay:RFSPectrum:ACPM:MODulation?",
+                "-70,-69,-68,-67,-66,-65,-64,-35.20,-30,-20,-10,0,-10,-20,-30,-36.10,-64,-65,-66,-67,-68,-69,-70");
+  writeLimits({"EDGE ACPM Modulation (400kHz)=-99,-30"});
+  runScript({"EGPRS_TYPE,900", "ACPM_EGPRS,AVG,0"});
+  EXPECT_EQ(sentCount(":MEAS:EGPRs:ARRay:RFSPectrum:ACPM:MODulation? 10"), 1u);
+  const vs items = display.rowItems();
+  auto at = [&](const std::string& item) { return std::find(items.begin(), items.end(), item) - items.begin(); };
+  const auto caption = at("ACPM-AVG|");
+  ASSERT_LT(caption, static_cast<long>(items.size()));
+  EXPECT_EQ(at("Due to Modulation :|"), caption + 1);
+  EXPECT_EQ(at("-400 kHz|PASS"), caption + 2);
+  EXPECT_EQ(at("+400 kHz|PASS"), caption + 3);
+  EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const std::string& i) { return i.find(" kHz|") != i.npos; }),
+            2);
+}
+
+// An answer too short for the offsets fails both items.
+TEST_F(T630Run, AShortAdjacentChannelPowerAnswerFails) {
+  set.setAnswer(":MEAS:EGPRs:ARRay:RFSPectrum:ACPM:TRANsient?", "-20,-21,-22");
+  runScript({"EGPRS_TYPE,900", "ACPM_EGPRS,MAX,5"});
+  EXPECT_TRUE(shown("-400 kHz|FAIL"));
+  EXPECT_TRUE(shown("+400 kHz|FAIL"));
+  EXPECT_EQ(display.result, "FAIL");
+}
+
 // An answer holding "-nan" is logged and read as the invalid reading "-9999" on the T630; the T610
 // passes it on as it came.
 class NanAnswer : public StationRun, public ::testing::WithParamInterface<std::array<const char*, 3>> {
