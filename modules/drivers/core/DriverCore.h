@@ -98,6 +98,11 @@ struct ProductProfile {
   std::span<const BatterySystemRow> batterySystems = {};
   // The end of the run hands the test set back to local operation ("SYST:COMM:LOC").
   bool localAfterPreload = false;
+  // The TD-SCDMA coupling table holds triples (frequency, receive loss, transmit loss) of the
+  // record values, without offsets, and is not switched on; the coupling model knows the TD-SCDMA
+  // network.
+  bool tdscdmaCouplingTriples = false;
+  bool couplingModelTdscdma = false;
 };
 
 // Whether the name is one of the list's (exact comparison).

@@ -68,6 +68,16 @@ const FamilyRows& t630Rows() {
     r.berLoopResidualType1 = false;
     r.berLoopWaitsForClose = true;
     r.berLoopRxMeasResets = false;
+    r.berRepeats = 1;
+    r.berRepeatPauseMs = 0;
+    r.loopbackReadBacks = false;
+    r.wcdmaSystemOffFirst = true;
+    r.rxSyncWord = "Synchronisation";
+    r.rscpReadsCellLevel = true;
+    r.handoverFirmware = 2.0;
+    r.handoverNeedsOption = true;
+    r.handoverTimeSlot = false;
+    r.handoverStatusFailResets = false;
     return r;
   }();
   return rows;

@@ -66,6 +66,19 @@ struct FamilyRows {
   bool berLoopResidualType1 = true;
   bool berLoopWaitsForClose = false;
   bool berLoopRxMeasResets = true;
+  // WCDMA: the cell set-up first switches the call system off and knows no protocol-stack
+  // preprocessing; the receiver measurements' failure texts spell "Synchronization" (else
+  // "Synchronisation"); the RSCP check reads the cell level from the test set first.
+  bool wcdmaSystemOffFirst = false;
+  const char* rxSyncWord = "Synchronization";
+  bool rscpReadsCellLevel = false;
+  // WCDMA handover to GSM: the firmware from which the call is handed over in the call (else a GSM
+  // network and call are set up), and whether that also needs the HANDOVER option; the GSM cell
+  // set-up names time slot 2; a handover the GSM side does not confirm resets the test set.
+  double handoverFirmware = 12.0;
+  bool handoverNeedsOption = false;
+  bool handoverTimeSlot = true;
+  bool handoverStatusFailResets = true;
 };
 
 // The models' rows (FamilyRows.cpp).

@@ -166,3 +166,7 @@ void MT630::svMeasureAcpmEgprs(const std::string& mode, int count, vs& results) 
   logMessage("*** EGPRS-ACPM-Test ended ! ***");
   svCheckSystemError(results);
 }
+
+void MT630::WCDMA_Sem(std::string, vs&) {
+  MT610_WRAP(wrapFormOf("WCDMA_Sem"), "WCDMA_Sem", [] {});
+}

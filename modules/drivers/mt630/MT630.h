@@ -34,4 +34,7 @@ class MT630 : public MT610 {
   // ("AVG") or the switching transients at their maximum ("MAX").
   void EDGE_AcpmEgprs(vs args, vs& results) override;
   void svMeasureAcpmEgprs(const std::string& mode, int count, vs& results);
+
+  // The T630 measures no WCDMA spectrum emission mask: the step only connects.
+  void WCDMA_Sem(std::string arg, vs& results) override;
 };

@@ -37,6 +37,8 @@ const ProductProfile& t630Profile() {
       .commonRefusals = kRefusals,
       .batterySystems = kBatterySystems,
       .localAfterPreload = true,
+      .tdscdmaCouplingTriples = true,
+      .couplingModelTdscdma = true,
   };
   return profile;
 }

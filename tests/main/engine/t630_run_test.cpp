@@ -247,6 +247,47 @@ TEST_F(T630Run, AShortAdjacentChannelPowerAnswerFails) {
   EXPECT_EQ(display.result, "FAIL");
 }
 
+// The WCDMA cell set-up switches the call system off first and reads no protocol-stack setting.
+TEST_F(T630Run, TheWcdmaSetUpStartsWithTheSystemOff) {
+  dir.write("Data/Init/PreProcessing.ini", "[Stack5]\r\nActivation=1\r\n");
+  set.setState("CONFigure:CSYStem", "\"GSM\"");
+  runScript({"WCDMA_TYPE,1"});
+  EXPECT_TRUE(sentInOrder({":CONFigure:CSYStem NONe", ":CONFIGURE:CSYStem?", ":CONFigure:CSYStem WCDMA;*OPC?"}));
+  EXPECT_EQ(sentCount("CONF:CSYS:WCDM:STAC REL5"), 0u);
+}
+
+// A bit error rate above the limit is measured once more, at once; the spectrum emission mask
+// measures nothing.
+TEST_F(T630Run, TheWcdmaBitErrorRateRepeatsOnceAndTheEmissionMaskIsSkipped) {
+  set.setAnswer(":CONFigure:WCDMA:MEASure:RFRX:SYNChronise?", "ON");
+  set.setState("CONFigure:WCDMA:NB:LEVel", "-60");
+  set.setAnswer(":MEAS:WCDMA:ARR:RFRX:BER?", "OK");
+  set.setAnswer("CALC:MAV?", "5");
+  writeLimits({"WCDMA Bit Error Rate=0,0.1"});
+  runScript({"WCDMA_TYPE,1", "WCDMA_BER,10000,-106", "SEM,10"});
+  EXPECT_EQ(sentCount(":MEAS:WCDMA:ARR:RFRX:BER? 10000"), 2u);
+  EXPECT_EQ(sentCount("CALC:MAV?"), 2u);
+  EXPECT_TRUE(shown("BER at -106.0dBm|FAIL"));
+  EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 200), 0);
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find("SEM"), std::string::npos) << line;
+  EXPECT_EQ(resultFileText().find("WCDMA_SEM,"), std::string::npos);
+}
+
+// With firmware 2.1 and the HANDOVER option the call is handed over in the call, without a time
+// slot; a handover the GSM side does not confirm fails without a reset.
+TEST_F(T630Run, TheHandoverToGsmIsMadeInTheCall) {
+  set.setAnswer("*IDN?", "DORNWEL, T630, 300123, 2.1");
+  set.setAnswer(":STATus:OPERation:SIGNalling:GSM:CONDition?", "0");
+  runScript({"WCDMA_TYPE,1", "WCDMA_HANDOVER_TO_GSM,GSM900,-60,5,62,RMC"});
+  EXPECT_EQ(sentCount("CALL:WCDMA:IRHO:PERF"), 1u);
+  EXPECT_EQ(sentCount("CONFigure:GSM:BS:TCH:TSLot 2"), 0u);
+  const vs sent = set.commands();
+  const auto handover = std::find(sent.begin(), sent.end(), "CALL:WCDMA:IRHO:PERF");
+  ASSERT_NE(handover, sent.end());
+  EXPECT_EQ(std::find(handover, sent.end(), "*RST;*OPC?"), sent.end());
+  EXPECT_TRUE(shown("Handover WCDMA to GSM 900/1800|FAIL"));
+}
+
 // An answer holding "-nan" is logged and read as the invalid reading "-9999" on the T630; the T610
 // passes it on as it came.
 class NanAnswer : public StationRun, public ::testing::WithParamInterface<std::array<const char*, 3>> {
