@@ -78,6 +78,8 @@ const FamilyRows& t630Rows() {
     r.handoverNeedsOption = true;
     r.handoverTimeSlot = false;
     r.handoverStatusFailResets = false;
+    r.tdAclrReadsMav = true;
+    r.tdRxStops = true;
     return r;
   }();
   return rows;

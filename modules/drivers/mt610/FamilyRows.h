@@ -79,6 +79,10 @@ struct FamilyRows {
   bool handoverNeedsOption = false;
   bool handoverTimeSlot = true;
   bool handoverStatusFailResets = true;
+  // TD-SCDMA: the ACLR result is read with "CALC:MAV?" after the measurement query (else the
+  // query's own answer); the receiver measurements stop the test set's measurement at their end.
+  bool tdAclrReadsMav = false;
+  bool tdRxStops = false;
 };
 
 // The models' rows (FamilyRows.cpp).

@@ -5,6 +5,7 @@
 
 #include "DriverUtils.h"
 #include "GsmRoutines.h"
+#include "TdscdmaRoutines.h"
 
 MT630::MT630() : MT610(t630Profile(), t630Rows()) {}
 
@@ -169,4 +170,17 @@ void MT630::svMeasureAcpmEgprs(const std::string& mode, int count, vs& results) 
 
 void MT630::WCDMA_Sem(std::string, vs&) {
   MT610_WRAP(wrapFormOf("WCDMA_Sem"), "WCDMA_Sem", [] {});
+}
+
+void MT630::GSM_mesTadv(vs&) {
+  MT610_WRAP(wrapFormOf("GSM_mesTadv"), "GSM_mesTadv", [] {});
+}
+
+void MT630::GSM_msInfo(vs& results) {
+  MT610_WRAP(wrapFormOf("GSM_msInfo"), "GSM_msInfo", [&] {
+    if (Sv_network_type == "TDSCDMA")
+      svGetTDUeInfo(*this, results);
+    else
+      MT610::GSM_msInfo(results);
+  });
 }

@@ -23,6 +23,10 @@ class MT630 : public MT610 {
   // The GSM attach: the operator switches the phone on, the test set's attach state is polled
   // once a second for up to the time-out (120 s unless the step gives one).
   void GSM_Attach(vs args, vs& results) override;
+  // The timing advance is not measured: the step only connects. The phone information also serves
+  // a TD-SCDMA phone.
+  void GSM_mesTadv(vs& results) override;
+  void GSM_msInfo(vs& results) override;
   void svGSMAttach(int timeOut, vs& results);
 
   // The GSM bit error rate by class (mask: 1 Class II, 2 Class Ib, 4 Class Ia; 0 all), one repeat

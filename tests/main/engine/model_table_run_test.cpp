@@ -65,6 +65,7 @@ const std::map<std::string, ModelRow>& t630CaseRows() {
         {"MS_1&3"},
         {},
         {}}},
+      {"TimingAdvance", {{}, {{":MEAS:RFTX:UTIMe?", 0}}, {}, {}, {}, {"\nTADV,"}}},
   };
   return rows;
 }
@@ -175,6 +176,13 @@ const ModelCase kCases[] = {
       {},
       {},
       {}}},
+    // T630: the timing advance.
+    {"TimingAdvance",
+     {"GSM_TYPE,900", "MES_TADV"},
+     {{":MEAS:RFTX:UTIMe?", "0.5"}},
+     {},
+     {{}, {{":MEAS:RFTX:UTIMe?", 1}}, {}, {}, {"\nTADV,"}, {}},
+     {{}, {{":MEAS:RFTX:UTIMe?", 1}}, {}, {}, {"\nTADV,"}, {}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Family, ModelTable,

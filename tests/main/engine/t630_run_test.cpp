@@ -288,6 +288,46 @@ TEST_F(T630Run, TheHandoverToGsmIsMadeInTheCall) {
   EXPECT_TRUE(shown("Handover WCDMA to GSM 900/1800|FAIL"));
 }
 
+// The T630's limit table lacks the T610's AWS, IMT-2000, A-GPS and TD-SCDMA SEM items; its combined
+// frequency-error line leaves Band VII alone.
+TEST_F(T630Run, LimitFilesSetOnlyTheItemsOfTheT630Table) {
+  writeLimits({"CDMA AWS Power Class 1=1,2", "CDMA AGPS 2D Error=0,50", "Phase Error RMS=-5,5",
+               "WCDMA Frequency Error Band VII=-0.7,0.7", "WCDMA Frequency Error=-0.1,0.1"},
+              "t630.lim");
+  runScript({"LIMIT,t630.lim"});
+  CommonTechnology& c = common();
+  EXPECT_EQ(c.Li_cdma_AGPS_2D_Error_L, 0.0);
+  EXPECT_EQ(c.Li_cdma_AGPS_2D_Error_H, 0.0);
+  EXPECT_EQ(c.Li_cdma_AWS_PC1_L, 0.0);
+  EXPECT_EQ(c.Li_cdma_AWS_PC1_H, 0.0);
+  EXPECT_EQ(c.Li_ph_rms_L, -5.0);
+  EXPECT_EQ(c.Li_ph_rms_H, 5.0);
+  EXPECT_EQ(c.Li_wcdma_Freq_L1_2, -0.1);
+  EXPECT_EQ(c.Li_wcdma_Freq_L7, -0.7);
+  EXPECT_EQ(c.Li_wcdma_Freq_H7, 0.7);
+}
+
+// TD-SCDMA: the ACLR reads its fields 2, 4, 1 and 5 from a second query; the BER restores the level
+// and stops the receiver measurement.
+TEST_F(T630Run, TdscdmaAclrAndBerUseTheT630Forms) {
+  writeLimits({"TDSCDMA ACLR(1.6MHz)=-60,-33,dBc", "TDSCDMA ACLR(3.2MHz)=-60,-33,dBc",
+               "TDSCDMA Bit Error Rate=0,1,%"});
+  set.setAnswer(":MEASure:TDSCdma:ARRay:RFSP:ACLR?", "OK");
+  set.setAnswer(":MEAS:TDSCdma:ARR:RFRX:BER?", "OK");
+  set.setAnswer("CALC:MAV?", "-50,-20,-10,-44,-51");
+  runScript({"TDSCDMA_TYPE,39", "ACLR,5"});
+  EXPECT_TRUE(sentInOrder({":MEASure:TDSCdma:ARRay:RFSP:ACLR? 5", "CALC:MAV?"}));
+  EXPECT_TRUE(shown("ACLR -1.6 MHz|FAIL"));
+  for (const char* row : {"ACLR +1.6 MHz|PASS", "ACLR -3.2 MHz|PASS", "ACLR +3.2 MHz|PASS"}) EXPECT_TRUE(shown(row)) << row;
+  EXPECT_NE(resultFileText().find(",-50,-20,-10,-44,-51"), std::string::npos);
+
+  set.setAnswer("CALC:MAV?", "0.5");
+  runScript({"TDSCDMA_TYPE,39", "TDSCDMA_BER,100,-105.3"});
+  EXPECT_TRUE(sentInOrder({":CONFigure:TDSCdma:NB:LEVel -105.30", ":CONFigure:TDSCdma:NB:LEVel -60.00",
+                           ":MEAS:TDSCdma:RFRX:STOP"}));
+  EXPECT_TRUE(shown("BER at -105.3dBm|PASS"));
+}
+
 // An answer holding "-nan" is logged and read as the invalid reading "-9999" on the T630; the T610
 // passes it on as it came.
 class NanAnswer : public StationRun, public ::testing::WithParamInterface<std::array<const char*, 3>> {
