@@ -80,6 +80,8 @@ const FamilyRows& t630Rows() {
     r.handoverStatusFailResets = false;
     r.tdAclrReadsMav = true;
     r.tdRxStops = true;
+    r.wcdmaFinderReregisters = true;
+    r.meas850HandoverBand = "850";
     return r;
   }();
   return rows;

@@ -179,7 +179,7 @@ void MT630::GSM_mesTadv(vs&) {
 void MT630::GSM_msInfo(vs& results) {
   MT610_WRAP(wrapFormOf("GSM_msInfo"), "GSM_msInfo", [&] {
     if (Sv_network_type == "TDSCDMA")
-      svGetTDUeInfo(*this, results);
+      tdscdma::svGetTDUeInfo(*this, results);
     else
       MT610::GSM_msInfo(results);
   });

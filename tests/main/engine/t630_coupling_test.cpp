@@ -11,7 +11,21 @@ namespace {
 
 class T630Module : public CouplingHost {
  protected:
-  T630Module() : CouplingHost({MT630_PLUGIN}, "T630", "T630") {}
+  T630Module() : CouplingHost({MT630_PLUGIN}, "T630", "T630") {
+    if (common == nullptr) return;
+    common->EGsm900LowChannel = 1, common->EGsm900MidChannel = 62, common->EGsm900HighChannel = 124;
+    common->EGsm900BcchChannel = 20;
+    common->Gsm850LowChannel = 128, common->Gsm850MidChannel = 190, common->Gsm850HighChannel = 251;
+    common->Gsm850BcchChannel = 190;
+    common->Gsm1900LowChannel = 512, common->Gsm1900MidChannel = 661, common->Gsm1900HighChannel = 810;
+    common->Gsm1900BcchChannel = 661;
+    common->WcdmaUlMidChannel[1] = 9750, common->WcdmaDlMidChannel[1] = 10700;
+    common->WcdmaUlHighChannel[1] = 9888, common->WcdmaDlHighChannel[1] = 10838;
+    common->WCDMA_Band = 1;
+    set.setAnswer(":CALL:MSINFo:RXLevel?", "45");
+    set.setAnswer(":CALL:MSINFo:RXQual?", "0");
+    set.setAnswer(":CALC:MAV?", "31.5");
+  }
   long at(const std::string& event) const {
     auto it = std::find(events.begin(), events.end(), event);
     return it == events.end() ? -1 : static_cast<long>(it - events.begin());
@@ -62,6 +76,38 @@ TEST_F(T630Module, AFatalErrorIsReportedWithoutReboot) {
     EXPECT_EQ(sentCount("REBoot") + sentCount("REStart") + sentCount("DEVIce:SYSTem:STATus?"), 0u);
     EXPECT_EQ(sentCount("*RST;*OPC?"), coupling == 0 ? 1u : 0u);
   }
+}
+
+// The 850 reference coupling of a phone without GSM voice hands its WCDMA call over to GSM in the
+// call (no time slot) on the LOW 850 channel, and the 850 channels are measured.
+TEST_F(T630Module, The850ReferenceCouplingHandsOverToGsm850) {
+  common->gsmVoiceCapable = 0;
+  set.setAnswer(":STATus:OPERation:SIGNalling:GSM:CONDition?", "4");
+  prepare("GSM850");
+  std::string imei;
+  gsm->CPL_GSM_meas850(imei);
+  EXPECT_TRUE(
+      sentInOrder({":CONFigure:CSYStem WCDMA;*OPC?", ":CONFIGURE:GSM:TYPE GSM9001900", "CONFigure:GSM:BS:TCH:ARFCn 128",
+                   "CALL:WCDMA:IRHO:PERF", ":CONFigure:GSM:BS:TCH:ARFCn 190", ":CONFigure:GSM:BS:TCH:ARFCn 251"}));
+  EXPECT_EQ(sentCount("CONFigure:GSM:BS:TCH:TSLot 2"), 0u);
+  EXPECT_EQ(common->couplingText, "RX850=5.0,5.0,5.0\nTX850=1.5,1.5,1.5\n");
+}
+
+// A first WCDMA connection that does not come up: the registration is cleared, the cell set up
+// again, the phone registered again and the loopback tried once more with authentication.
+TEST_F(T630Module, WcdmaFinderReregistersAfterAFailedFirstConnection) {
+  set.setAnswer(":CALL:WCDMA:NB:LOOPBACK?", "OFF");
+  set.setObserver([this](const std::string& line) {
+    if (line == ":CALL:WCDMa:UE:REGistration:CLEar") set.setAnswer(":CALL:WCDMA:NB:LOOPBACK?", "ON");
+  });
+  decisions = {1, 2, 2, 2, 2, 2};
+  prepare("WCDMABANDI");
+  wcdma->CPL_WCDMA_positionFinder(common->couplingSetupText);
+  EXPECT_TRUE(sentInOrder({":CALL:WCDMa:UE:REGistration:CLEar", ":CALL:WCDMa:UE:REGistration?", ":CONF:CSYS NONe",
+                           "*RST;*OPC?", ":CONFigure:CSYStem NONe", ":CONFigure:WCDMa:NB:ULUarfcn 9888",
+                           ":CALL:WCDMa:UE:REGistration?", ":CONF:WCDM:NB:LOOP:AUTH ON"}));
+  EXPECT_EQ(sentCount(":CALL:WCDMa:UE:REGistration:CLEar"), 1u);
+  EXPECT_EQ(common->couplingText.rfind("AUTHENTICATION = ON\n", 0), 0u) << common->couplingText;
 }
 
 }  // namespace

@@ -310,21 +310,21 @@ TEST_F(T630Run, LimitFilesSetOnlyTheItemsOfTheT630Table) {
 // TD-SCDMA: the ACLR reads its fields 2, 4, 1 and 5 from a second query; the BER restores the level
 // and stops the receiver measurement.
 TEST_F(T630Run, TdscdmaAclrAndBerUseTheT630Forms) {
-  writeLimits({"TDSCDMA ACLR(1.6MHz)=-60,-33,dBc", "TDSCDMA ACLR(3.2MHz)=-60,-33,dBc",
-               "TDSCDMA Bit Error Rate=0,1,%"});
+  writeLimits({"TDSCDMA ACLR(1.6MHz)=-60,-33,dBc", "TDSCDMA ACLR(3.2MHz)=-60,-33,dBc", "TDSCDMA Bit Error Rate=0,1,%"});
   set.setAnswer(":MEASure:TDSCdma:ARRay:RFSP:ACLR?", "OK");
   set.setAnswer(":MEAS:TDSCdma:ARR:RFRX:BER?", "OK");
   set.setAnswer("CALC:MAV?", "-50,-20,-10,-44,-51");
   runScript({"TDSCDMA_TYPE,39", "ACLR,5"});
   EXPECT_TRUE(sentInOrder({":MEASure:TDSCdma:ARRay:RFSP:ACLR? 5", "CALC:MAV?"}));
   EXPECT_TRUE(shown("ACLR -1.6 MHz|FAIL"));
-  for (const char* row : {"ACLR +1.6 MHz|PASS", "ACLR -3.2 MHz|PASS", "ACLR +3.2 MHz|PASS"}) EXPECT_TRUE(shown(row)) << row;
+  for (const char* row : {"ACLR +1.6 MHz|PASS", "ACLR -3.2 MHz|PASS", "ACLR +3.2 MHz|PASS"})
+    EXPECT_TRUE(shown(row)) << row;
   EXPECT_NE(resultFileText().find(",-50,-20,-10,-44,-51"), std::string::npos);
 
   set.setAnswer("CALC:MAV?", "0.5");
   runScript({"TDSCDMA_TYPE,39", "TDSCDMA_BER,100,-105.3"});
-  EXPECT_TRUE(sentInOrder({":CONFigure:TDSCdma:NB:LEVel -105.30", ":CONFigure:TDSCdma:NB:LEVel -60.00",
-                           ":MEAS:TDSCdma:RFRX:STOP"}));
+  EXPECT_TRUE(sentInOrder(
+      {":CONFigure:TDSCdma:NB:LEVel -105.30", ":CONFigure:TDSCdma:NB:LEVel -60.00", ":MEAS:TDSCdma:RFRX:STOP"}));
   EXPECT_TRUE(shown("BER at -105.3dBm|PASS"));
 }
 

@@ -77,7 +77,8 @@ TEST_F(T635Update, AnEqualVersionIsUpToDate) {
   EXPECT_NE(std::find(sent.begin(), sent.end(), "CONFigure:COUPloss:AUTo:VERSion?"), sent.end());
   EXPECT_EQ(std::find(sent.begin(), sent.end(), "SYSTem:UPDate"), sent.end());
   ASSERT_EQ(station.boxes.boxes.size(), 1u);
-  EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("The coupling factor database of your T635 Ferrimo is up to date."));
+  EXPECT_EQ(station.boxes.boxes[0].text,
+            QStringLiteral("The coupling factor database of your T635 Ferrimo is up to date."));
 }
 
 }  // namespace
