@@ -116,8 +116,11 @@ TEST_F(T630Run, TheEndOfTheRunPreloadsTheNetworkAndGoesLocal) {
       {":CONFigure:GSM:BS:LAI:LAC?", ":CONFigure:GSM:BS:LAI:LAC?", ":CONF:GSM:BS:LEVEL -110", "SYST:COMM:LOC"}));
   EXPECT_EQ(set.commands().back(), "SYST:COMM:LOC");
   const vs sent = set.commands();
-  for (size_t i = 0; i + 1 < sent.size(); ++i)
-    if (sent[i] == "*RST;*OPC?") EXPECT_NE(sent[i + 1], ":AFGenerator:STATe OFF");
+  for (size_t i = 0; i + 1 < sent.size(); ++i) {
+    if (sent[i] == "*RST;*OPC?") {
+      EXPECT_NE(sent[i + 1], ":AFGenerator:STATe OFF");
+    }
+  }
 }
 
 // The calibration date is "*CAL?" read as year, month and day.
