@@ -108,19 +108,23 @@ TEST_F(T630Run, PowerSupplyStepsAreRefusedAndTheRunGoesOn) {
 }
 
 // The end of the run sets the first network of the run up again and hands the test set back to
-// local operation; the reset sends only "*RST;*OPC?".
+// local operation.
 TEST_F(T630Run, TheEndOfTheRunPreloadsTheNetworkAndGoesLocal) {
   runScript({"GSM_TYPE,900"});
   EXPECT_EQ(sentCount(":CONFigure:GSM:BS:LAI:LAC?"), 2u);
   EXPECT_TRUE(sentInOrder(
       {":CONFigure:GSM:BS:LAI:LAC?", ":CONFigure:GSM:BS:LAI:LAC?", ":CONF:GSM:BS:LEVEL -110", "SYST:COMM:LOC"}));
   EXPECT_EQ(set.commands().back(), "SYST:COMM:LOC");
+}
+
+// Without a network to preload, the end resets the test set with "*RST;*OPC?" alone (the audio
+// option is there: no audio defaults follow) and hands it back to local operation.
+TEST_F(T630Run, AnEndWithoutANetworkResetsAndGoesLocal) {
+  runScript({"FIXTEXT,Hello"});
   const vs sent = set.commands();
-  for (size_t i = 0; i + 1 < sent.size(); ++i) {
-    if (sent[i] == "*RST;*OPC?") {
-      EXPECT_NE(sent[i + 1], ":AFGenerator:STATe OFF");
-    }
-  }
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[sent.size() - 2], "*RST;*OPC?");
+  EXPECT_EQ(sent.back(), "SYST:COMM:LOC");
 }
 
 // The calibration date is "*CAL?" read as year, month and day.
