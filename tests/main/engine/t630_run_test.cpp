@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 
 #include "BasicException.h"
 #include "CommonTechnology.h"
@@ -333,6 +334,19 @@ TEST_F(T630Run, TdscdmaAclrAndBerUseTheT630Forms) {
   EXPECT_TRUE(sentInOrder(
       {":CONFigure:TDSCdma:NB:LEVel -105.30", ":CONFigure:TDSCdma:NB:LEVel -60.00", ":MEAS:TDSCdma:RFRX:STOP"}));
   EXPECT_TRUE(shown("BER at -105.3dBm|PASS"));
+}
+
+// The coupling model knows the TD-SCDMA network: without a user TAC table it creates one and goes
+// on, where the T610 refuses the network.
+TEST_F(T630Run, TheCouplingModelTakesTheTdscdmaNetwork) {
+  std::filesystem::remove(dir.path() / "Data/CPL_DB/TAC6USER.DAT");
+  // The phone is none the table knows: the technician goes on with the default compensation.
+  op.expect({"decision", "The coupling values of this phone", 2});
+  runScript({"TDSCDMA_TYPE,39", "COUPLING_MODEL,TDSCDMA", "FIXTEXT,After"});
+  EXPECT_FALSE(shown("Network for Auto-Coupling|FAIL"));
+  const std::string table = testsupport::readFile(dir.path() / "Data/CPL_DB/TAC6USER.DAT");
+  EXPECT_EQ(table.rfind("-5, This tac file should be edited carefully !!!\r\n", 0), 0u) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), std::count(table.begin(), table.end(), '\r'));
 }
 
 // An answer holding "-nan" is logged and read as the invalid reading "-9999" on the T630; the T610
