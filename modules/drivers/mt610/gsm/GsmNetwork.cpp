@@ -218,9 +218,8 @@ void MT610::svSetBcch(double channel) {
   MT610_WRAP(WrapForm::CatchOnly, "svSetBcch", [&] {
     rememberCoupling(channel);
     const std::string text = doubleToFixedString(channel, 0);
-    const bool gsmCell = rows().gsmSetupOnGsmNetworkOnly
-                             ? isGsmSystem(Sv_network_type)
-                             : Sv_network_type != "GPRS" && Sv_network_type != "EGPRS";
+    const bool gsmCell = rows().gsmSetupOnGsmNetworkOnly ? isGsmSystem(Sv_network_type)
+                                                         : Sv_network_type != "GPRS" && Sv_network_type != "EGPRS";
     if (gsmCell) {
       sendSCPICmd(":CONFigure:GSM:BS:BCH:ARFCn " + text);
       // The identity goes out again after every GSM BCCH change.

@@ -59,8 +59,8 @@ void MT610::svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel,
     else if (bandNumber == 1800 || bandNumber == 1900)
       bcch = allocatedChannels[1][3];
 
-    const bool inCall = firmwareVersionValue() >= rows().handoverFirmware &&
-                        (!rows().handoverNeedsOption || handoverOption != 0);
+    const bool inCall =
+        firmwareVersionValue() >= rows().handoverFirmware && (!rows().handoverNeedsOption || handoverOption != 0);
     if (!inCall) {
       svTerminateCallByNB();
       unregisterUe();
