@@ -82,6 +82,9 @@ const FamilyRows& t630Rows() {
     r.tdRxStops = true;
     r.wcdmaFinderReregisters = true;
     r.meas850HandoverBand = "850";
+    r.packetSlotResults = false;
+    r.gprsBurstDetection = false;
+    r.gprsSecondLevelSlot2Only = true;
     return r;
   }();
   return rows;

@@ -83,6 +83,12 @@ struct FamilyRows {
   // query's own answer); the receiver measurements stop the test set's measurement at their end.
   bool tdAclrReadsMav = false;
   bool tdRxStops = false;
+  // Packet transmitter measurements: the test set is told the timeslot to report, and the GPRS
+  // phase error switches burst detection on; GPRS slot 2 alone is judged against the second
+  // multislot level (else every slot but 1 and 3).
+  bool packetSlotResults = true;
+  bool gprsBurstDetection = true;
+  bool gprsSecondLevelSlot2Only = false;
 };
 
 // The models' rows (FamilyRows.cpp).

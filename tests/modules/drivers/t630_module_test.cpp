@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MT630.h"
+#include "PacketMeasurements.h"
 #include "fake_transport.h"
 #include "tests/support/logcapture.h"
 
@@ -84,6 +85,40 @@ TEST_F(T630Tables, TheGsmTableIsTheSameOnEveryCall) {
     if (call == 0) first = sent;
     EXPECT_EQ(sent, first);
   }
+}
+
+// The GPRS transmitter measurement names no timeslot and switches no burst detection; slot 4 is
+// judged against the first multislot level, as slot 1 is.
+TEST_F(T630Tables, GprsTransmitterSlotFourTakesTheFirstLevel) {
+  m.Sv_network_type = "GPRS";
+  m.mslTchChannel = 62;
+  m.msPowerLevel() = 5;  // 33 dBm
+  m.tchChannel() = 7;    // 29 dBm
+  fake.answer(":CALC:MAV?", "33.1,0.5,10,1.2,0,1");
+  struct Lines {
+    vs lines;
+    void onResult(std::string line) {
+      if (line.rfind("TX-ALL; Slot", 0) != 0) lines.push_back(line);
+    }
+  };
+  Lines bySlot[2];
+  for (int slot : {1, 4}) {
+    Lines& rec = bySlot[slot == 1 ? 0 : 1];
+    m.hook_SENDRESULTEVENT(&rec, &Lines::onResult);
+    fake.log.clear();
+    vs results;
+    svMeasureGprs(m, 5, slot, 0, results);
+    m.unhook_SENDRESULTEVENT(&rec, &Lines::onResult);
+    for (const std::string& e : fake.exchanges()) {
+      EXPECT_EQ(e.find("TBDE"), std::string::npos) << e;
+      EXPECT_EQ(e.find("MSLot:RESult"), std::string::npos) << e;
+    }
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results[0].find("TX_ALL_GPRS,"), 0u);
+  }
+  // The same expected level gives the same items and limits for both slots.
+  ASSERT_FALSE(bySlot[0].lines.empty());
+  EXPECT_EQ(bySlot[1].lines, bySlot[0].lines);
 }
 
 }  // namespace
