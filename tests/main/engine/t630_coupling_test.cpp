@@ -110,5 +110,17 @@ TEST_F(T630Module, WcdmaFinderReregistersAfterAFailedFirstConnection) {
   EXPECT_EQ(common->couplingText.rfind("AUTHENTICATION = ON\n", 0), 0u) << common->couplingText;
 }
 
+// The GSM finder with a band tag measures each position with the channel and level as two
+// commands, and ends with the position line.
+TEST_F(T630Module, GsmFinderSetsChannelAndLevelSeparately) {
+  prepare("GSM900");
+  EXPECT_TRUE(gsm->CPL_GSM_positionFinder(common->couplingSetupText));
+  EXPECT_EQ(sentCountStarting(":CONF:GSM:ASSALL"), 0u);
+  EXPECT_GT(sentCountStarting(":CONFigure:GSM:MSTAtion:PLEVel "), 0u);
+  EXPECT_TRUE(
+      sentInOrder({":CONFigure:GSM:BS:TCH:ARFCn 1", ":CONFigure:GSM:MSTAtion:PLEVel 5", ":MEAS:ARR:RFTX:POW 10"}));
+  EXPECT_EQ(common->couplingText.rfind("POSITION=", 0), 0u) << common->couplingText;
+}
+
 }  // namespace
 }  // namespace couplinghost
