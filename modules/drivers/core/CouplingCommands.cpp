@@ -19,7 +19,7 @@ namespace {
 const char* const kImeiPlaceholder = "xxxxxxxxxxxxxxx";
 
 // The stored network name of a coupling command's network word; empty when the word is refused.
-std::string networkName(const std::string& word, bool forModel) {
+std::string networkName(const std::string& word, bool forModel, bool modelKnowsTdscdma = false) {
   struct Entry {
     const char* word;
     const char* name;
@@ -29,7 +29,7 @@ std::string networkName(const std::string& word, bool forModel) {
       {"1900", "GSM1900"}, {"850/1900", "GSM850/1900"}, {"900/1800", "GSM900/1800"},
       {"WCDMA", "WCDMA"},  {"TDSCDMA", "TDSCDMA"},      {"CDMA/EVDO", "CDMA"},
   };
-  if (forModel && word == "TDSCDMA") return std::string();
+  if (forModel && word == "TDSCDMA" && !modelKnowsTdscdma) return std::string();
   for (const Entry& e : kWords)
     if (word == e.word) return e.name;
   return std::string();
@@ -276,7 +276,7 @@ void DriverCore::couplingModel(std::string network, vs& results) {
     couplerPictureText2.clear();
     couplerPictureText1.clear();
     prt_cpl = 1;
-    std::string name = networkName(network, true);
+    std::string name = networkName(network, true, profile().couplingModelTdscdma);
     if (name.empty()) {
       refuseNetwork(*this);
       return;

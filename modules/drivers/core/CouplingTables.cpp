@@ -250,6 +250,15 @@ void DriverCore::tacCpl(std::string) {
       };
       for (const TdBand& b : kBands) {
         if (b.band != tdscdmaBand) continue;
+        if (profile().tdscdmaCouplingTriples) {
+          const double* dl = tdscdmaDownlink(*this, b.band);
+          const double* ul = tdscdmaUplink(*this, b.band);
+          std::string table;
+          for (int i = 0; i < 3; ++i)
+            table += std::string(",") + b.f[i] + "," + doubleToString(dl[i]) + "," + doubleToString(ul[i]);
+          sendSCPICmd(kAutoTableRxTx + table);
+          continue;
+        }
         const Losses dl = compensate(*this, tdscdmaDownlink(*this, b.band), tdscdmaEntry(b.band));
         std::string table;
         for (int i = 0; i < 3; ++i) appendPoint(table, b.f[i], dl[i]);

@@ -26,6 +26,25 @@ struct CdmaBandRow {
   const char* txCouplingKey;
 };
 
+// T630
+// A COMMON operation a model refuses, and how: the operator is told in a CONTINUE box, the run goes
+// on, nothing is sent.
+enum class RefusalKind { ContinueBox };
+struct CommonRefusal {
+  const char* operation;  // "COMMON_powSupply"
+  RefusalKind kind;
+  const char* text;  // the box text, naming the model
+};
+// A call system of the battery test: the test set's answer to ":CONF:CSYS?" (quotes included),
+// the query of its signalling condition, the condition's "on a call" bit, and whether the result
+// goes to the CDMA results buffer (else to a data line).
+struct BatterySystemRow {
+  const char* answer;
+  const char* statusQuery;
+  int connectedMask;
+  bool cdmaBuffer;
+};
+
 // What distinguishes one product module built on this core: its model name (the registry files
 // the object under it), version and logger name, the instrument's name in texts shown to the
 // operator, the technologies and transports it offers, the CDMA band classes it knows, and what it
@@ -59,6 +78,35 @@ struct ProductProfile {
   bool rereadsRecordAfterShuttleSwitch = false;
   // The parameter-error report also logs "Parameter Error StopTest".
   bool parameterErrorLogLine = true;
+
+  // T630
+  // An answer holding "-nan" reads, and is logged, as "-9999" (the invalid reading).
+  bool nanAnswerInvalid = false;
+  // An operating-system fault ("QNX") in the error queue ends the run with the advice to restart the
+  // test set; the test set is neither reset first nor rebooted.
+  bool systemErrorRestartAdvice = false;
+  // The reset also switches the audio generator and analyser to their defaults (audio option).
+  bool resetAudioDefaults = true;
+  // The option check: ",HANDOVER" raises the handover option; the transport is closed after
+  // "*OPT?".
+  bool readsHandoverOption = false;
+  bool disconnectAfterOptions = true;
+  // The calibration date is "*CAL?" read as year,month,day (else "DEVI:SET:CALI:DATE?" by length).
+  bool calibrationYearMonthDay = false;
+  // The firmware check takes one required version, the third argument; else the first applies
+  // below firmware 10 and the second above it.
+  bool versionCheckThirdArgument = false;
+  // COMMON operations the model refuses.
+  std::span<const CommonRefusal> commonRefusals = {};
+  // The battery test's call systems; empty: the family's GSM, CDMA, WCDMA, EV-DO and AMPS.
+  std::span<const BatterySystemRow> batterySystems = {};
+  // The end of the run hands the test set back to local operation ("SYST:COMM:LOC").
+  bool localAfterPreload = false;
+  // The TD-SCDMA coupling table holds triples (frequency, receive loss, transmit loss) of the
+  // record values, without offsets, and is not switched on; the coupling model knows the TD-SCDMA
+  // network.
+  bool tdscdmaCouplingTriples = false;
+  bool couplingModelTdscdma = false;
 };
 
 // Whether the name is one of the list's (exact comparison).
@@ -345,6 +393,11 @@ class DriverCore : public ProductModule, public CommonTechnology {
   // The answers of "*IDN?" and "*OPT?" that the last option check read.
   std::string identityAnswer;
   std::string optionAnswer;
+  // T630
+  // The handover option of the last option check (models whose profile reads it).
+  int handoverOption = 0;
+  // Whether the profile refuses the COMMON operation; a refused one tells the operator and is done.
+  bool refused(const char* operation);
 };
 
 // ---- The wrapper ----

@@ -51,7 +51,7 @@ void DriverCore::svCheckOption() {
 
     std::string options = sendSCPIAsk("*OPT?");
     optionAnswer = options;
-    transport->disconnect();
+    if (profile_->disconnectAfterOptions) transport->disconnect();
 
     struct Option {
       int CommonTechnology::*flag;
@@ -86,6 +86,7 @@ void DriverCore::svCheckOption() {
       else if (o.fallback != nullptr && contains(options, o.fallback))
         data.*o.flag = 1;
     }
+    if (profile_->readsHandoverOption && contains(options, ",HANDOVER")) handoverOption = 1;
     runFlags[kOptionsRead] = true;
   });
 }
@@ -119,6 +120,36 @@ void DriverCore::getMissingOption(std::string option) {
 }
 
 void DriverCore::COMMON_checkVersion(vs args) {
+  if (profile_->versionCheckThirdArgument) {
+    // One required version: the third argument, or none (the check then never fails).
+    const std::string requiredText = args.size() > 2 ? args[2] : std::string();
+    const double required = platform::atofC(requiredText.c_str());
+    const std::string firmware = replaceAll(firmwareVersionText, "a", ".");
+    std::string versionPart = firmware;
+    if (countDots(versionPart) >= 2) versionPart = versionPart.substr(0, versionPart.rfind('.'));
+    firmwareVersionNumber = platform::atofC(versionPart.c_str());
+    const bool compareBuild = countDots(requiredText) >= 2;
+    std::string text;
+    if (firmwareVersionNumber < required) {
+      text =
+          "\nThe firmware version of your tester\nis too old to run this script !\nThe test will be stopped ...\n"
+          "press 'CONTINUE'\n";
+    } else if (compareBuild && firmwareVersionNumber == required &&
+               numberAfterLastDot(firmware) < numberAfterLastDot(requiredText)) {
+      text =
+          "\nThe firmware version of your tester\nis older than the required one to run this script !\n"
+          "Please use firmware version " +
+          requiredText + " or later\nThe test will be stopped ...\npress 'CONTINUE'\n";
+    } else {
+      return;
+    }
+    CONTINUEEVENT(text);
+    SENDRESULTEVENT("Firmware Check,,,,,FAIL");
+    addFailureCode("9-0,");
+    ++Sv_Pfc;
+    stopFlag = true;
+    return;
+  }
   double low = args.size() > 0 ? platform::atofC(args[0].c_str()) : 0.0;
   double high = args.size() > 1 ? platform::atofC(args[1].c_str()) : 0.0;
   std::string requiredText = args.size() > 1 ? args[1] : std::string();

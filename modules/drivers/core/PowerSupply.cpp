@@ -1,6 +1,7 @@
 // The test set's DC supply for the phone: state, voltage, the supply current against fixed limits,
 // and the battery test that measures how long the phone holds a call.
 #include <cmath>
+#include <string_view>
 
 #include "DriverUtils.h"
 #include "DriverCore.h"
@@ -18,14 +19,7 @@ long long wholeNumber(const std::string& text) {
   return std::isfinite(value) && std::fabs(value) < 9e18 ? static_cast<long long>(value) : 0;
 }
 
-struct BatterySystem {
-  const char* answer;  // the test set's current system, quote characters included
-  const char* statusQuery;
-  int connectedMask;
-  bool cdmaBuffer;  // the result goes to the CDMA results buffer, else to a data line
-};
-
-constexpr BatterySystem kBatterySystems[] = {
+constexpr BatterySystemRow kBatterySystems[] = {
     {"\"GSM\"", ":STAT:OPER:SIGN:GSM:COND?", 4, false},   {"\"CDMA\"", ":STAT:OPER:SIGN:CDMA:COND?", 8, true},
     {"\"WCDM\"", ":STAT:OPER:SIGN:WCDM:COND?", 8, false}, {"\"EVDO\"", ":STAT:OPER:SIGN:EVDO:COND?", 8, true},
     {"\"AMPS\"", ":STAT:OPER:SIGN:CDMA:COND?", 64, true},
@@ -34,11 +28,15 @@ constexpr BatterySystem kBatterySystems[] = {
 }  // namespace
 
 void DriverCore::COMMON_powSupply(std::string state) {
-  MT610_WRAP(wrapFormOf("COMMON_powSupply"), "COMMON_powSupply", [&] { svPowSupply(state); });
+  MT610_WRAP(wrapFormOf("COMMON_powSupply"), "COMMON_powSupply", [&] {
+    if (!refused("COMMON_powSupply")) svPowSupply(state);
+  });
 }
 
 void DriverCore::COMMON_powVolt(std::string voltage) {
-  MT610_WRAP(wrapFormOf("COMMON_powVolt"), "COMMON_powVolt", [&] { svPowVoltage(voltage); });
+  MT610_WRAP(wrapFormOf("COMMON_powVolt"), "COMMON_powVolt", [&] {
+    if (!refused("COMMON_powVolt")) svPowVoltage(voltage);
+  });
 }
 
 void DriverCore::COMMON_powMeas(std::string mode, vs& results) {
@@ -72,8 +70,10 @@ void DriverCore::COMMON_BatteryTest(vs& results) {
     transport->connect_();
     logMessage("Battery Test");
     std::string system = sendSCPIAsk(":CONF:CSYS?");
-    const BatterySystem* found = nullptr;
-    for (const BatterySystem& s : kBatterySystems)
+    std::span<const BatterySystemRow> systems = profile_->batterySystems;
+    if (systems.empty()) systems = kBatterySystems;
+    const BatterySystemRow* found = nullptr;
+    for (const BatterySystemRow& s : systems)
       if (system == s.answer) found = &s;
     if (found == nullptr) {
       std::string text = "Battery Test in " + system + " is not supported";
@@ -120,4 +120,13 @@ void DriverCore::COMMON_BatteryTest(vs& results) {
       results.push_back("Battery Test Time is the Measurement Time," + resultPrefix +
                         doubleToFixedString(getClock(), 2) + ",");
   });
+}
+
+bool DriverCore::refused(const char* operation) {
+  for (const CommonRefusal& r : profile_->commonRefusals) {
+    if (std::string_view(r.operation) != operation) continue;
+    CONTINUEEVENT(r.text);
+    return true;
+  }
+  return false;
 }

@@ -63,6 +63,7 @@ std::string DriverCore::sendSCPIAsk(const std::string& command) {
   if (!transport->connected) return std::string();
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   std::string answer = transport->sendSCPIAsk(command);
+  if (profile_->nanAnswerInvalid && answer.find("-nan") != std::string::npos) answer = "-9999";
   logMessage(stopWatchTimeToString() + "|SCPI>>| " + answer);
   return keepPrintable(answer);
 }
@@ -104,6 +105,22 @@ int DriverCore::svCheckSystemError(vs& results) {
       results.push_back("SYST_ERROR," + resultPrefix + platform::formatC("%.2f", getClock()) + "," + entry);
     };
     for (const std::string& entry : getInternalErrorQueue()) {
+      if (entry.find("QNX") != std::string::npos && profile_->systemErrorRestartAdvice) {
+        // The operator restarts the test set; the run ends here.
+        systemErrorEvent(
+            "An error occurred!\nThe test has to be stopped.\nIn case this happens again, please restart your test "
+            "equipment!\n");
+        SENDRESULTEVENT("FATAL ERROR !!!,,,,,FAIL");
+        results.push_back("SYST_ERROR," + resultPrefix + ",,! FATAL ERROR !");
+        addFailureCode("9-0,");
+        ++Sv_Pfc;
+        found = 1;
+        stopFlag = true;
+        SETPROGRESSEVENT(-1, "");
+        CLEANINFOEVENT();
+        TESTOVEREVENT();
+        break;
+      }
       if (entry.find("QNX") != std::string::npos) {
         dataLine(entry);
         svReset();
@@ -228,7 +245,7 @@ void DriverCore::svReset() {
     sendSCPIAsk("*RST;*OPC?");
     // The reset cell holds none of the level, UL target and channel last sent: send them again.
     std::fill(std::begin(openLoopValues), std::end(openLoopValues), -999.0);
-    if (Sv_option_audio == 1) {
+    if (Sv_option_audio == 1 && profile_->resetAudioDefaults) {
       sendSCPICmd(":AFGenerator:STATe OFF");
       sendSCPICmd(":AFGenerator:AUXout:STATe OFF");
       sendSCPICmd(":AFANalyser:INPut AF");

@@ -1,6 +1,7 @@
 // The technology-independent script steps: messages and pauses, remarks, waits, free texts and
 // user inputs for the result file, the IMEI comparison, the calibration date, the storage path, the
 // end-of-test preloading of the last network, and the syntax help of the CDMA commands.
+#include <algorithm>
 #include <cstdlib>
 
 #include "DriverUtils.h"
@@ -51,6 +52,24 @@ void DriverCore::COMMON_ReadChannelLimits(std::string) {}
 SYSTEMTIME DriverCore::COMMON_CalibrationAsk() {
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
   transport->connect_();
+  auto field = [](const std::string& text) {
+    double value = stringToDouble(text, 0);
+    return value >= 0.0 && value < 65536.0 ? static_cast<uint16_t>(value) : uint16_t{0};
+  };
+  if (profile_->calibrationYearMonthDay) {
+    // "2009,07,15": year, month and day; missing fields read as 0.
+    std::string answer = sendSCPIAsk("*CAL?");
+    transport->disconnect();
+    answer = answer.substr(0, answer.find_first_of("\r\n"));
+    std::vector<std::string> fields;
+    tokenize(answer, ",", fields);
+    fields.resize(std::max<size_t>(fields.size(), 3));
+    SYSTEMTIME date{};
+    date.wYear = field(fields[0]);
+    date.wMonth = field(fields[1]);
+    date.wDay = field(fields[2]);
+    return date;
+  }
   std::string answer = sendSCPIAsk("DEVI:SET:CALI:DATE?");
   transport->disconnect();
 
@@ -83,10 +102,6 @@ SYSTEMTIME DriverCore::COMMON_CalibrationAsk() {
     month = answer.substr(layout.month, 2);
     year = answer.substr(layout.year, layout.yearLength);
   }
-  auto field = [](const std::string& text) {
-    double value = stringToDouble(text, 0);
-    return value >= 0.0 && value < 65536.0 ? static_cast<uint16_t>(value) : uint16_t{0};
-  };
   SYSTEMTIME date;
   date.wYear = field(year);
   date.wMonth = field(month);
@@ -147,6 +162,7 @@ void DriverCore::COMMON_getLocal(vs) {
   SENDRESULTEVENT("Test finished");
   if (preloadTechnology.empty()) {
     svReset();
+    if (profile_->localAfterPreload && transport != nullptr) sendSCPICmd("SYST:COMM:LOC");
     return;
   }
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
@@ -197,6 +213,7 @@ void DriverCore::COMMON_getLocal(vs) {
     progress(99);
   }
   SETCURRENTPROGRESSEVENT(-1, "");
+  if (profile_->localAfterPreload) sendSCPICmd("SYST:COMM:LOC");
 }
 
 void DriverCore::PrintParameterErrorMessage(std::string syntax, int count) {

@@ -103,3 +103,41 @@ const FamilyRows& t620Rows() {
   };
   return rows;
 }
+
+// T630: the T610's rows with the T630's differences.
+const FamilyRows& t630Rows() {
+  static const FamilyRows rows = [] {
+    FamilyRows r = t610Rows();
+    r.ueInfoQuery = "CALL:WCDMa:UE:IMSI?;IMEIsv?;POWC?";
+    r.dialedNumberItem = "Dialed No.,";
+    r.openLoopTrace = false;
+    r.networkSwitchByFirmware = false;
+    r.gsmSetupOnGsmNetworkOnly = false;
+    r.multislotFirstLabel = "MS_1: ";
+    r.multislotSecondLabel = " ; MS_2: ";
+    r.gprsSlots34RepeatLevels = false;
+    r.berLoopConditionQuery = ":STATus:OPERation:SIGNalling:GSM:CONDition?";
+    r.berLoopResidualType1 = false;
+    r.berLoopWaitsForClose = true;
+    r.berLoopRxMeasResets = false;
+    r.berRepeats = 1;
+    r.berRepeatPauseMs = 0;
+    r.loopbackReadBacks = false;
+    r.wcdmaSystemOffFirst = true;
+    r.rxSyncWord = "Synchronisation";
+    r.rscpReadsCellLevel = true;
+    r.handoverFirmware = 2.0;
+    r.handoverNeedsOption = true;
+    r.handoverTimeSlot = false;
+    r.handoverStatusFailResets = false;
+    r.tdAclrReadsMav = true;
+    r.tdRxStops = true;
+    r.wcdmaFinderReregisters = true;
+    r.meas850HandoverBand = "850";
+    r.packetSlotResults = false;
+    r.gprsBurstDetection = false;
+    r.gprsSecondLevelSlot2Only = true;
+    return r;
+  }();
+  return rows;
+}

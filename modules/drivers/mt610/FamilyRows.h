@@ -91,8 +91,56 @@ struct FamilyRows {
   bool crefSplitterCorrection;
   bool crefEntryEndsProgress;
   bool cdmaFinderSearch;
+
+  // T630
+  // GSM and GPRS network set-ups: the system switch comes before the band type on firmware below 15
+  // (else after the new location area) and brings ":CONF:MEAS:PHAS:LENG 145"; without this row it
+  // always comes after the location area, alone.
+  bool networkSwitchByFirmware = true;
+  // Channel and level set-ups: the traffic channel and MS level go as one ":CONF:GSM:ASSALL", and
+  // the BS level, only on a GSM network; without this row as ":CONFigure:GSM:BS:TCH:ARFCn" and
+  // ":CONFigure:GSM:MSTAtion:PLEVel", and the BS level, on any network. The BCCH likewise goes to
+  // the GSM cell on a GSM network only, else on any network but GPRS and EGPRS.
+  bool gsmSetupOnGsmNetworkOnly = true;
+  // Multislot levels: the caption's labels; GPRS slots 3 and 4 repeat slots 1 and 2, else they get
+  // the band's lowest level (5 dBm GSM, 0 dBm DCS).
+  const char* multislotFirstLabel = "MS_1&3: ";
+  const char* multislotSecondLabel = " ; MS_2&4: ";
+  bool gprsSlots34RepeatLevels = true;
+  // BER loop: the call-state query before it; loop type 1 closes the residual loop (else the
+  // non-residual one, as type 2); the closing waits up to ten polls for the loop-closed bit; an
+  // "RX Meas" error after the start resets the test set.
+  const char* berLoopConditionQuery = ":STAT:OPER:SIGN:COND?";
+  bool berLoopResidualType1 = true;
+  bool berLoopWaitsForClose = false;
+  bool berLoopRxMeasResets = true;
+  // WCDMA: the cell set-up first switches the call system off and knows no protocol-stack
+  // preprocessing; the receiver measurements' failure texts spell "Synchronization" (else
+  // "Synchronisation"); the RSCP check reads the cell level from the test set first.
+  bool wcdmaSystemOffFirst = false;
+  const char* rxSyncWord = "Synchronization";
+  bool rscpReadsCellLevel = false;
+  // WCDMA handover to GSM: the firmware from which the call is handed over in the call (else a GSM
+  // network and call are set up), and whether that also needs the HANDOVER option; the GSM cell
+  // set-up names time slot 2; a handover the GSM side does not confirm resets the test set.
+  double handoverFirmware = 12.0;
+  bool handoverNeedsOption = false;
+  bool handoverTimeSlot = true;
+  bool handoverStatusFailResets = true;
+  // TD-SCDMA: the ACLR result is read with "CALC:MAV?" after the measurement query (else the
+  // query's own answer); the receiver measurements stop the test set's measurement at their end.
+  bool tdAclrReadsMav = false;
+  bool tdRxStops = false;
+  // Packet transmitter measurements: the test set is told the timeslot to report, and the GPRS
+  // phase error switches burst detection on; GPRS slot 2 alone is judged against the second
+  // multislot level (else every slot but 1 and 3).
+  bool packetSlotResults = true;
+  bool gprsBurstDetection = true;
+  bool gprsSecondLevelSlot2Only = false;
 };
 
 // The models' rows (FamilyRows.cpp).
 const FamilyRows& t610Rows();
 const FamilyRows& t620Rows();
+// T630
+const FamilyRows& t630Rows();

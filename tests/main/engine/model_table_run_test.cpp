@@ -31,10 +31,50 @@ struct ModelCase {
 
 std::vector<std::filesystem::path> pluginsOf(const std::string& model) {
   if (model == "T620") return {MT610_PLUGIN, MT620_PLUGIN};
+  if (model == "T630") return {MT630_PLUGIN};
   return {MT610_PLUGIN};
 }
 
 void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+
+// T630: the T630's row of each case above, by the case's name.
+const std::map<std::string, ModelRow>& t630CaseRows() {
+  static const std::map<std::string, ModelRow> rows = {
+      {"TimeStampTestFinished", {{}, {{":CONF:COUP:STAT OFF", 0}}, {}, {"After|"}, {}, {}}},
+      {"UeInformationOnWcdma",
+       {{},
+        {{":CALL:WCDMa:UE:IMSI?;IMEIsv?;POWC?", 0}, {"CALL:WCDMa:UE:IMSI?;IMEIsv?;POWC?", 1}},
+        {},
+        {},
+        {"UE_INFO,"},
+        {}}},
+      {"ReleaseByTheBaseStation",
+       {{":CALL:GSM:BSR"},
+        {{":STATus:OPERation:SIGNalling:GSM:CONDition?", 22}, {":STAT:OPER:SIGN:COND?", 0}},
+        {},
+        {},
+        {"BS_RELEASE,0,0,0,"},
+        {}}},
+      {"HsdpaOccupiedBandwidth", {{}, {}, {}, {}, {"\nHSDPA_OBW,"}, {"\nWCDMA_OBW,"}}},
+      {"HsdpaAttachWithoutWords",
+       {{}, {{":CALL:WCDMa:UE:ATTach:CS?", 141}}, {"HSDPA CS-Attach failed !|FAIL"}, {}, {}, {}}},
+      {"GprsMultislotLevels",
+       {{":CONFigure:GPRS:BS:TCH:ARFCn 62", ":CONFigure:GPRS:MSTA:PSL 33,29,5,5"},
+        {{":CONFigure:GPRS:MSTA:PSL 33,29,33,29", 0}},
+        {"MS_1: 5 ; MS_2: 7 ; TCH: 62"},
+        {"MS_1&3"},
+        {},
+        {}}},
+      {"TimingAdvance", {{}, {{":MEAS:RFTX:UTIMe?", 0}}, {}, {}, {}, {"\nTADV,"}}},
+  };
+  return rows;
+}
+
+const ModelRow& t630RowOf(const std::string& name) {
+  static const ModelRow missing{{"<no T630 row for this case>"}, {}, {}, {}, {}, {}};
+  auto it = t630CaseRows().find(name);
+  return it == t630CaseRows().end() ? missing : it->second;
+}
 
 class ModelTable : public CdmaStationRun, public ::testing::WithParamInterface<std::tuple<const char*, ModelCase>> {
  protected:
@@ -44,7 +84,7 @@ class ModelTable : public CdmaStationRun, public ::testing::WithParamInterface<s
 TEST_P(ModelTable, StepsSendAndRecordWhatTheModelDoes) {
   const std::string model = std::get<0>(GetParam());
   const ModelCase& c = std::get<1>(GetParam());
-  const ModelRow& row = model == "T620" ? c.t620 : c.t610;
+  const ModelRow& row = model == "T630" ? t630RowOf(c.name) : model == "T620" ? c.t620 : c.t610;
   for (const auto& [header, answer] : c.answers) set.setAnswer(header, answer);
   for (const auto& [header, value] : c.states) set.setState(header, value);
   runScript(c.script);
@@ -203,10 +243,56 @@ const ModelCase kCases[] = {
      {{"CALL:EVDO:STAT", "\"SESSION\""}, {"STAT:OPER:SIGN:EVDO:COND", "4"}},
      {{}, {}, {"DEC ID|", "ID Type|"}, {}, {"MEIDA10000001234563,2701131776011930466"}, {}},
      {{}, {}, {"DEC ID|", "ID Type|"}, {}, {"MEIDA1000000123456,270113177601193046"}, {}}},
+    // T630: the multislot levels of GPRS slots 3 and 4.
+    {"GprsMultislotLevels",
+     {"GPRS_TYPE,900", "CONFIG_GPRS_CH,-60,5,7,62"},
+     {},
+     {},
+     {{":CONFigure:GPRS:BS:TCH:ARFCn 62", ":CONFigure:GPRS:MSTA:PSL 33,29,33,29"},
+      {},
+      {"MS_1&3: 5 ; MS_2&4: 7 ; TCH: 62"},
+      {},
+      {},
+      {}},
+     {{":CONFigure:GPRS:BS:TCH:ARFCn 62", ":CONFigure:GPRS:MSTA:PSL 33,29,33,29"},
+      {},
+      {"MS_1&3: 5 ; MS_2&4: 7 ; TCH: 62"},
+      {},
+      {},
+      {}}},
+    // T630: the timing advance.
+    {"TimingAdvance",
+     {"GSM_TYPE,900", "MES_TADV"},
+     {{":MEAS:RFTX:UTIMe?", "0.5"}},
+     {},
+     {{}, {{":MEAS:RFTX:UTIMe?", 1}}, {}, {}, {"\nTADV,"}, {}},
+     {{}, {{":MEAS:RFTX:UTIMe?", 1}}, {}, {}, {"\nTADV,"}, {}}},
 };
+
+// The T630 has no CDMA or EV-DO: it takes the cases that have a T630 row.
+std::vector<ModelCase> t630Cases() {
+  std::vector<ModelCase> cases;
+  for (const ModelCase& c : kCases)
+    if (t630CaseRows().count(c.name) != 0) cases.push_back(c);
+  return cases;
+}
+
+// Every T630 row belongs to a case (a misspelt name would leave the row unrun).
+TEST(ModelTableRows, EachT630RowNamesACase) {
+  for (const auto& [name, row] : t630CaseRows()) {
+    bool found = false;
+    for (const ModelCase& c : kCases) found = found || name == c.name;
+    EXPECT_TRUE(found) << name;
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Family, ModelTable,
                          ::testing::Combine(::testing::Values("T610", "T620"), ::testing::ValuesIn(kCases)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, ModelCase>>& info) {
+                           return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param);
+                         });
+INSTANTIATE_TEST_SUITE_P(T630, ModelTable,
+                         ::testing::Combine(::testing::Values("T630"), ::testing::ValuesIn(t630Cases())),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, ModelCase>>& info) {
                            return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param);
                          });

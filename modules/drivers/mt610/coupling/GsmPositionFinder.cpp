@@ -137,7 +137,12 @@ class Finder {
     const std::string caption = "Meas Pos " + label(position);
     for (int channel = plan.first; channel <= plan.last; channel += plan.step) {
       progressEvent(m_, stage, caption);
-      m_.sendSCPICmd(":CONF:GSM:ASSALL " + doubleToString(channel) + "," + plan.pcl);
+      if (m_.rows().gsmSetupOnGsmNetworkOnly) {
+        m_.sendSCPICmd(":CONF:GSM:ASSALL " + doubleToString(channel) + "," + plan.pcl);
+      } else {
+        m_.sendSCPICmd(":CONFigure:GSM:BS:TCH:ARFCn " + doubleToString(channel));
+        m_.sendSCPICmd(std::string(":CONFigure:GSM:MSTAtion:PLEVel ") + plan.pcl);
+      }
       m_.sendSCPICmd(":MEAS:ARR:RFTX:POW 10");
       const double tx = stringToDouble(m_.sendSCPIAsk(":CALC:MAV?"), 0);
       if (tx == -9999.0) {

@@ -2,6 +2,7 @@
 // the phone's information. The waits poll the test set's GSM signalling condition: bit 1 idle,
 // bit 4 call connected, 288 the phone ringing.
 #include <cmath>
+#include <cstdlib>
 
 #include "DriverUtils.h"
 #include "GsmRoutines.h"
@@ -240,7 +241,7 @@ void MT610::svTerminateCallByBs(vs& results) {
 
 void MT610::svSwitchBerLoop(int loopType, int frames, double roundTripDelay, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svSwitchBerLoop", [&] {
-    const int condition = gsm::truncated(stringToDouble(sendSCPIAsk(":STAT:OPER:SIGN:COND?"), 0));
+    const int condition = gsm::truncated(stringToDouble(sendSCPIAsk(rows().berLoopConditionQuery), 0));
     if ((condition & 4) == 0 && (condition & 8) == 0) {
       stopFlag = true;
       logMessage("ERR:WARNING:Call already terminated");
@@ -267,9 +268,12 @@ void MT610::svSwitchBerLoop(int loopType, int frames, double roundTripDelay, vs&
     double factor = 2.706;
     switch (loopType) {
       case 1:
-        loopCommand = ":CONFIGURE:GSM:BER:LOOP RESidual";
-        measurementStart = ":MEAS:RFRX:RBER:ALL";
-        break;
+        if (rows().berLoopResidualType1) {
+          loopCommand = ":CONFIGURE:GSM:BER:LOOP RESidual";
+          measurementStart = ":MEAS:RFRX:RBER:ALL";
+          break;
+        }
+        [[fallthrough]];
       case 2:
         loopCommand = ":CONFIGURE:GSM:BER:LOOP NONResidual";
         measurementStart = ":MEAS:RFRX:BER:ALL";
@@ -290,24 +294,40 @@ void MT610::svSwitchBerLoop(int loopType, int frames, double roundTripDelay, vs&
       if (sendSCPIAsk(":SYSTem:ERRor:COUNt?") == "0") return false;
       return sendSCPIAsk(":SYSTem:ERRor:NEXT?").find(text) != std::string::npos;
     };
-    auto loopFailed = [&] {
+    auto loopFailed = [&](bool reset) {
       logMessage("Close BER Loop failed");
       SENDRESULTEVENT("Close BER Loop,,,,,FAIL");
       results.push_back(gsm::failReportLine("Close BER Loop"));
       const std::string code = gsmBandFailureCode("0-");
       if (!code.empty()) addFailureCode(code);
       ClearSysErrors(results);
-      svReset();
+      if (reset) svReset();
       ++Sv_Pfc;
       stopFlag = true;
     };
     if (queueHolds("L2L3")) {
-      loopFailed();
+      loopFailed(true);
       return;
+    }
+    if (rows().berLoopWaitsForClose) {
+      // Up to ten polls a second apart for the loop-closed bit.
+      for (int attempt = 1;; ++attempt) {
+        const int state = std::atoi(sendSCPIAsk(":STAT:OPER:SIGN:COND?").c_str());
+        gsm::pause(1000);
+        if (attempt == 10 && (state & 8) == 0) {
+          stopFlag = true;
+          logMessage("ERR:WARNING:BER Loop not closed");
+          addFailureCode("1-0,");
+          SENDRESULTEVENT("BER_LOOP,,,,,FAIL");
+          ++Sv_Pfc;
+        }
+        if ((state & 8) != 0 || stopFlag) break;
+      }
+      if (stopFlag) return;
     }
     if (measurementStart != nullptr) sendSCPICmd(measurementStart);
     logMessage("BER loop closed");
-    if (queueHolds("RX Meas")) loopFailed();
+    if (queueHolds("RX Meas")) loopFailed(rows().berLoopRxMeasResets);
   });
 }
 

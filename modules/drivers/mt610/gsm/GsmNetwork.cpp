@@ -94,12 +94,13 @@ void MT610::svGsmNetwork(std::string networkType, vs& results) {
     const std::string type = sendSCPIAsk(":CONFIGURE:GSM:TYPE?");
     const bool olderFirmware = firmwareVersionValue() < 15;
     const bool switchSystem = system.find("GSM") == std::string::npos;
+    const bool byFirmware = rows().networkSwitchByFirmware;
     auto switchToGsm = [&] {
       sendSCPIAsk(":CONFIGURE:CSYStem GSM;*OPC?");
-      sendSCPICmd(":CONF:MEAS:PHAS:LENG 145");
+      if (byFirmware) sendSCPICmd(":CONF:MEAS:PHAS:LENG 145");
     };
     // Older firmware switches the system before the band type, newer firmware after the new LAC.
-    if (olderFirmware && switchSystem) switchToGsm();
+    if (byFirmware && olderFirmware && switchSystem) switchToGsm();
     if (band == 900 || band == 1800) {
       if (type.find("GSM9001800") == std::string::npos) sendSCPICmd(":CONFIGURE:GSM:TYPE GSM9001800");
       results.push_back("NETWORK,GSM 900/1800");
@@ -122,7 +123,7 @@ void MT610::svGsmNetwork(std::string networkType, vs& results) {
       lac = roundToInt(randomUnit() * 65535 + 1);
     } while (lac == currentLac || lac > 65535);
     sendSCPICmd(":CONFigure:GSM:BS:LAI:LAC " + doubleToFixedString(lac, 0));
-    if (!olderFirmware && switchSystem) switchToGsm();
+    if ((!byFirmware || !olderFirmware) && switchSystem) switchToGsm();
     if (preloadTechnology.empty()) {
       preloadTechnology = "GSM";
       preloadArgument = networkType;
@@ -217,7 +218,9 @@ void MT610::svSetBcch(double channel) {
   MT610_WRAP(WrapForm::CatchOnly, "svSetBcch", [&] {
     rememberCoupling(channel);
     const std::string text = doubleToFixedString(channel, 0);
-    if (isGsmSystem(Sv_network_type)) {
+    const bool gsmCell = rows().gsmSetupOnGsmNetworkOnly ? isGsmSystem(Sv_network_type)
+                                                         : Sv_network_type != "GPRS" && Sv_network_type != "EGPRS";
+    if (gsmCell) {
       sendSCPICmd(":CONFigure:GSM:BS:BCH:ARFCn " + text);
       // The identity goes out again after every GSM BCCH change.
       svSetIMSI(imsiText);
@@ -270,8 +273,12 @@ void MT610::svConfigTchMsLevel(double level, double channel, vs& results) {
       rememberCoupling(channel);
       SENDRESULTEVENT("MS: " + doubleToFixedString(level, 0) + " ; TCH: " + doubleToFixedString(channel, 0));
       logMessage("Config_TCH_MSlevel(" + doubleToString(level) + "," + doubleToString(channel) + ")");
-      if (isGsmSystem(Sv_network_type))
+      if (!rows().gsmSetupOnGsmNetworkOnly) {
+        sendSCPICmd(":CONFigure:GSM:BS:TCH:ARFCn " + doubleToFixedString(channel, 0));
+        sendSCPICmd(":CONFigure:GSM:MSTAtion:PLEVel " + doubleToFixedString(level, 0));
+      } else if (isGsmSystem(Sv_network_type)) {
         sendSCPICmd(":CONF:GSM:ASSALL " + doubleToFixedString(channel, 0) + "," + doubleToFixedString(level, 0));
+      }
     }
     tchChannel() = channel;
     msPowerLevel() = level;
@@ -296,7 +303,8 @@ void MT610::svConfigChannel(double baseLevel, double first, double second, vs& r
     logMessage("Config_Channel(" + doubleToFixedString(baseLevel, 1) + "," + doubleToString(first) + "," +
                doubleToString(second) + ")");
     logMessage("  BS_Level =" + doubleToFixedString(baseLevel, 1) + " dBm");
-    if (isGsmSystem(Sv_network_type)) sendSCPICmd(":CONF:GSM:BS:LEVEL " + doubleToString(baseLevel));
+    if (!rows().gsmSetupOnGsmNetworkOnly || isGsmSystem(Sv_network_type))
+      sendSCPICmd(":CONF:GSM:BS:LEVEL " + doubleToString(baseLevel));
     bsLevel() = baseLevel;
     SENDRESULTEVENT("BS-LEVEL: " + doubleToFixedString(baseLevel, 0) + "dBm");
     svConfigTchMsLevel(first, second, results);

@@ -89,12 +89,13 @@ void MT610::svGprsNetwork(int network, vs& results) {
     const std::string type = sendSCPIAsk(":CONFIGURE:GPRS:TYPE?");
     const bool olderFirmware = firmwareVersionValue() < 15;
     const bool switchSystem = system.find("GPRS") == std::string::npos;
+    const bool byFirmware = rows().networkSwitchByFirmware;
     auto switchToGprs = [&] {
       sendSCPIAsk(":CONFIGURE:CSYStem GPRS;*OPC?");
-      sendSCPICmd(":CONF:MEAS:PHAS:LENG 145");
+      if (byFirmware) sendSCPICmd(":CONF:MEAS:PHAS:LENG 145");
     };
     // Older firmware switches the system before the band type, newer firmware after the new LAC.
-    if (olderFirmware && switchSystem) switchToGprs();
+    if (byFirmware && olderFirmware && switchSystem) switchToGprs();
     if (network == 900 || network == 1800) {
       if (type.find("GSM9001800") == std::string::npos) sendSCPICmd(":CONFIGURE:GPRS:TYPE GSM9001800");
       results.push_back("NETWORK,GPRS 900/1800");
@@ -108,7 +109,7 @@ void MT610::svGprsNetwork(int network, vs& results) {
     }
     const int currentLac = std::atoi(sendSCPIAsk(":CONFigure:GPRS:BS:LAI:LAC?").c_str());
     sendSCPICmd(":CONFigure:GPRS:BS:LAI:LAC " + doubleToString(drawLac(*this, currentLac)));
-    if (!olderFirmware && switchSystem) switchToGprs();
+    if ((!byFirmware || !olderFirmware) && switchSystem) switchToGprs();
     Sv_network_type = "GPRS";
     sendSCPIAsk(":CONF:GPRS:BS:MSLot:LEVel:MODe?");
     if (preloadTechnology.empty()) {
@@ -236,7 +237,8 @@ void MT610::svConfigMslTchMSlevel(double channel, std::string msLevel13, std::st
     const double level13 = stringToDouble(msLevel13, 0);
     const double level24 = stringToDouble(msLevel24, 0);
     if (level13 != msPowerLevel() || level24 != tchChannel() || channel != mslTchChannel) {
-      SENDRESULTEVENT("MS_1&3: " + msLevel13 + " ; MS_2&4: " + msLevel24 + " ; TCH: " + channelText);
+      SENDRESULTEVENT(rows().multislotFirstLabel + msLevel13 + rows().multislotSecondLabel + msLevel24 +
+                      " ; TCH: " + channelText);
       const char* node = Sv_network_type == "GPRS" ? "GPRS" : Sv_network_type == "EGPRS" ? "EGPRs" : nullptr;
       if (node != nullptr) {
         // The slots get the nominal powers of their levels from the table of the channel's band; a
@@ -261,7 +263,10 @@ void MT610::svConfigMslTchMSlevel(double channel, std::string msLevel13, std::st
         const std::string p13 = doubleToString(table[index13]);
         const std::string p24 = doubleToString(table[index24]);
         sendSCPICmd(std::string(":CONFigure:") + node + ":BS:TCH:ARFCn " + channelText);
-        sendSCPICmd(std::string(":CONFigure:") + node + ":MSTA:PSL " + p13 + "," + p24 + "," + p13 + "," + p24);
+        // Without repeated levels, GPRS slots 3 and 4 carry the band's lowest nominal power.
+        const bool lowest34 = !rows().gprsSlots34RepeatLevels && Sv_network_type == "GPRS";
+        const std::string slots34 = lowest34 ? (dcs ? "0,0" : "5,5") : p13 + "," + p24;
+        sendSCPICmd(std::string(":CONFigure:") + node + ":MSTA:PSL " + p13 + "," + p24 + "," + slots34);
       }
     }
     mslTchChannel = channel;

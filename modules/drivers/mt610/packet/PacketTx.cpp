@@ -133,16 +133,18 @@ void svMeasureGprs(MT610& m, int arrayCount, int resultSlot, int itemMask, Resul
   m.wrapped(WrapForm::CatchOnly, "svMeasureGprs", __FILE__, __LINE__, [&] {
     if (resultSlot == 0) resultSlot = 1;
     if (itemMask == 0) itemMask = gprsitem::kAll;
-    m.sendSCPICmd(":CONF:MEAS:PHAS:TBDE ON");
-    m.sendSCPICmd("CONFigure:GPRS:MSLot:RESult " + doubleToString(resultSlot));
+    if (m.rows().gprsBurstDetection) m.sendSCPICmd(":CONF:MEAS:PHAS:TBDE ON");
+    if (m.rows().packetSlotResults) m.sendSCPICmd("CONFigure:GPRS:MSLot:RESult " + doubleToString(resultSlot));
     m.sendSCPIAsk(":MEASure:GPRS:ARRay:RFTX:ALL? " + doubleToFixedString(arrayCount, 0));
     const std::string answer = m.sendSCPIAsk(":CALC:MAV?");
     results.push_back(m.measurementDataLine("TX_ALL_GPRS,", doubleToString(resultSlot) + "," + answer + "," +
                                                                 doubleToString(m.bandNumber) + "," +
                                                                 doubleToString(itemMask)));
     m.SENDRESULTEVENT("TX-ALL; Slot " + doubleToString(resultSlot));
-    // Slots 1 and 3 take the level of slots 1 and 3, every other slot that of slots 2 and 4.
-    const double level = resultSlot == 1 || resultSlot == 3 ? m.msPowerLevel() : m.tchChannel();
+    // The expected level of the slot: the second multislot level for every slot but 1 and 3, or for
+    // slot 2 alone (the model's row).
+    const bool secondLevel = m.rows().gprsSecondLevelSlot2Only ? resultSlot == 2 : resultSlot != 1 && resultSlot != 3;
+    const double level = secondLevel ? m.tchChannel() : m.msPowerLevel();
     Results values;
     tokenize(answer, ",", values);
     bool failed = false;
@@ -162,7 +164,7 @@ void svMeasureEgprs(MT610& m, int arrayCount, int resultSlot, int itemMask, Resu
   m.wrapped(WrapForm::CatchOnly, "svMeasureEgprs", __FILE__, __LINE__, [&] {
     if (resultSlot == 0) resultSlot = 1;
     if (itemMask == 0) itemMask = egprsitem::kAll;
-    m.sendSCPICmd(":CONFigure:EGPRs:MSLot:RESult " + doubleToString(resultSlot));
+    if (m.rows().packetSlotResults) m.sendSCPICmd(":CONFigure:EGPRs:MSLot:RESult " + doubleToString(resultSlot));
     m.sendSCPIAsk(":MEASure:EGPRs:ARRay:RFTX:ALL? " + doubleToFixedString(arrayCount, 0));
     const std::string answer = m.sendSCPIAsk(":CALC:MAV?");
     m.SENDRESULTEVENT("TX-ALL; Slot " + doubleToString(resultSlot));

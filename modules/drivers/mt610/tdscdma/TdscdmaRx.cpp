@@ -32,6 +32,7 @@ void measureReceiver(MT610& m, const Receiver& r, int count, double level, vs& r
     std::string answer = measure(m, count);
     if (stringToDouble(answer, 0) > r.upper) answer = measure(m, count);
     m.sendSCPICmd(":CONFigure:TDSCdma:NB:LEVel " + doubleToFixedString(found, 2));
+    if (m.rows().tdRxStops) m.sendSCPICmd(":MEAS:TDSCdma:RFRX:STOP");
     const size_t comma = m.resultPrefix.find(',');
     m.resultPrefix = doubleToFixedString(level, 1) + (comma == std::string::npos ? "" : m.resultPrefix.substr(comma));
     results.push_back(tdscdma::dataLine(m, r.dataTag, answer));

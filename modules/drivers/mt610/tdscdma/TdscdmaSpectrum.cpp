@@ -29,7 +29,8 @@ namespace tdscdma {
 void svMeasureTDAclr(MT610& m, int count, vs& results) {
   m.wrapped(WrapForm::CatchOnly, "svMeasureTDAclr", "TDSCDMATechnology", __LINE__, [&] {
     m.logMessage("Measure_ACLR(" + std::to_string(count) + ")");
-    const std::string answer = m.sendSCPIAsk(":MEASure:TDSCdma:ARRay:RFSP:ACLR? " + doubleToFixedString(count, 0));
+    std::string answer = m.sendSCPIAsk(":MEASure:TDSCdma:ARRay:RFSP:ACLR? " + doubleToFixedString(count, 0));
+    if (m.rows().tdAclrReadsMav) answer = m.sendSCPIAsk("CALC:MAV?");
     results.push_back(dataLine(m, "ACLR,", answer));
     vs fields;
     tokenize(answer, ",", fields);

@@ -91,9 +91,13 @@ void MT610::svWcdmaNetwork(vs& results) {
       getMissingOption("WCDMA_CALL_MODE");
       return;
     }
-    const std::string stack =
-        platform::getProfileString("Stack5", "Activation", "0", getInitFilePath("PreProcessing.ini"), 80);
-    if (std::atoi(stack.c_str()) != 0) sendSCPICmd("CONF:CSYS:WCDM:STAC REL5");
+    if (rows().wcdmaSystemOffFirst) {
+      sendSCPICmd(":CONFigure:CSYStem NONe");
+    } else {
+      const std::string stack =
+          platform::getProfileString("Stack5", "Activation", "0", getInitFilePath("PreProcessing.ini"), 80);
+      if (std::atoi(stack.c_str()) != 0) sendSCPICmd("CONF:CSYS:WCDM:STAC REL5");
+    }
     initializeProgress(*this, 40);
     // A test set already in WCDMA keeps its cell identity, so a registered phone stays registered.
     if (sendSCPIAsk(":CONFIGURE:CSYStem?").find("WCDM") == std::string::npos) {

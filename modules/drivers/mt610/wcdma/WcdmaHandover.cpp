@@ -21,7 +21,7 @@ std::string handoverFailLine(const std::string& item) {
   return line + "FAIL  **";
 }
 
-void handoverFailed(MT610& m, const std::string& tagGroup, vs& results) {
+void handoverFailed(MT610& m, const std::string& tagGroup, vs& results, bool reset = true) {
   m.logMessage("WCDMA_Handover_GSM failed");
   m.SENDRESULTEVENT("Handover WCDMA to " + m.Sv_network_type + ",,,,,FAIL");
   if (m.bandNumber == 900 || m.bandNumber == 1800)
@@ -30,7 +30,7 @@ void handoverFailed(MT610& m, const std::string& tagGroup, vs& results) {
     results.push_back(handoverFailLine("Handover WCDMA to GSM 850/900/1900"));
   if (tagGroup != "8-" || m.rows().handoverGroup8Codes) wcdmameasure::addBandTag(m, tagGroup);
   m.ClearSysErrors(results);
-  m.svReset();
+  if (reset) m.svReset();
   ++m.Sv_Pfc;
 }
 
@@ -59,7 +59,9 @@ void MT610::svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel,
     else if (bandNumber == 1800 || bandNumber == 1900)
       bcch = allocatedChannels[1][3];
 
-    if (firmwareVersionValue() < 12.0) {
+    const bool inCall =
+        firmwareVersionValue() >= rows().handoverFirmware && (!rows().handoverNeedsOption || handoverOption != 0);
+    if (!inCall) {
       svTerminateCallByNB();
       unregisterUe();
       svGsmNetwork(std::to_string(bandNumber), results);
@@ -105,7 +107,7 @@ void MT610::svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel,
     sendSCPICmd("CONFigure:GSM:BS:BCH:ARFCn " + doubleToString(bcch));
     sendSCPICmd("CONFigure:GSM:BS:TCH:ARFCn " + doubleToString(tchChannel));
     sendSCPICmd("CONFigure:GSM:MSTAtion:PLEVel " + doubleToString(msLevel));
-    sendSCPICmd("CONFigure:GSM:BS:TCH:TSLot 2");
+    if (rows().handoverTimeSlot) sendSCPICmd("CONFigure:GSM:BS:TCH:TSLot 2");
     sendSCPICmd("CONFigure:GSM:BS:NCC 0");
     sendSCPICmd("CONFigure:GSM:BS:BCC 0");
     sendSCPICmd(":CONF:GSM:BS:LEVEL " + doubleToString(bsLevel));
@@ -120,7 +122,7 @@ void MT610::svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel,
     ClearSysErrors(results);
     sendSCPICmd("CALL:WCDMA:IRHO:PERF");
     if ((gsmCondition() & 4) == 0) {
-      handoverFailed(*this, "8-", results);
+      handoverFailed(*this, "8-", results, rows().handoverStatusFailResets);
       stopFlag = true;
       return;
     }

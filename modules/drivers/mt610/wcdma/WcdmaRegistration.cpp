@@ -331,6 +331,12 @@ void MT610::svGetUeCategory(vs& results) {
 void MT610::svGetRscp(vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svGetRscp", [&] {
     logMessage("RSCP(0)");
+    if (rows().rscpReadsCellLevel) {
+      // The check and its data line use the level the test set reports.
+      openLoopValues[0] = stringToDouble(sendSCPIAsk(":CONFigure:WCDMA:NB:LEVel?"), 0);
+      resultPrefix = doubleToFixedString(cellLevel(*this), 1) + "," + doubleToString(ueTargetPower(*this)) + "," +
+                     doubleToString(ulChannel(*this)) + "/" + doubleToString(dlChannel(*this)) + ",";
+    }
     const char* const reportQuery = "MEASure:WCDMa:ARRay:UEReport:CPICh:RSCP? 1";
     auto noReport = [](const std::string& answer) { return answer.find("-9999") != std::string::npos; };
     std::string report;

@@ -29,8 +29,9 @@ bool synchronised(MT610& m, const std::string& measurement, const std::string& r
   m.CONTINUEEVENT("\nSynchronisation for " + measurement +
                   " measurement failed !\nThe test will be stopped...\n"
                   "press 'CONTINUE'");
-  m.SENDRESULTEVENT(measurement + " Synchronization,,,,,FAIL");
-  results.push_back("  " + reportItem + std::string(39, ' ') + "FAIL  **");
+  m.SENDRESULTEVENT(measurement + " " + m.rows().rxSyncWord + ",,,,,FAIL");
+  results.push_back("  " + replaceAll(reportItem, "Synchronization", m.rows().rxSyncWord) + std::string(39, ' ') +
+                    "FAIL  **");
   m.ClearSysErrors(results);
   m.svReset();
   ++m.Sv_Pfc;

@@ -1,0 +1,126 @@
+// The T630's module operations through the coupling host: the T630 plug-in loaded through ModHub,
+// the simulated T630 behind the TCP transport, the events recorded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "coupling_host.h"
+
+namespace couplinghost {
+namespace {
+
+class T630Module : public CouplingHost {
+ protected:
+  T630Module() : CouplingHost({MT630_PLUGIN}, "T630", "T630") {
+    if (common == nullptr) return;
+    common->EGsm900LowChannel = 1, common->EGsm900MidChannel = 62, common->EGsm900HighChannel = 124;
+    common->EGsm900BcchChannel = 20;
+    common->Gsm850LowChannel = 128, common->Gsm850MidChannel = 190, common->Gsm850HighChannel = 251;
+    common->Gsm850BcchChannel = 190;
+    common->Gsm1900LowChannel = 512, common->Gsm1900MidChannel = 661, common->Gsm1900HighChannel = 810;
+    common->Gsm1900BcchChannel = 661;
+    common->WcdmaUlMidChannel[1] = 9750, common->WcdmaDlMidChannel[1] = 10700;
+    common->WcdmaUlHighChannel[1] = 9888, common->WcdmaDlHighChannel[1] = 10838;
+    common->WCDMA_Band = 1;
+    set.setAnswer(":CALL:MSINFo:RXLevel?", "45");
+    set.setAnswer(":CALL:MSINFo:RXQual?", "0");
+    set.setAnswer(":CALC:MAV?", "31.5");
+  }
+  long at(const std::string& event) const {
+    auto it = std::find(events.begin(), events.end(), event);
+    return it == events.end() ? -1 : static_cast<long>(it - events.begin());
+  }
+};
+
+// The refused TD-SCDMA coupling operations only tell the operator, and need no transport.
+TEST_F(T630Module, TdscdmaCouplingIsRefusedWithoutInstrumentTraffic) {
+  ASSERT_NE(tdscdma, nullptr);
+  EXPECT_EQ(cdma, nullptr);
+  prepare("TDSCDMA34");
+  ASSERT_TRUE(product->selectTransport("NULL"));
+  std::string text = "unchanged";
+  tdscdma->CPL_TDSCDMA_measTdscdma(text);
+  EXPECT_EQ(text, "xT630");
+  EXPECT_FALSE(tdscdma->CPL_TDSCDMA_positionFinder("TDSCDMA34"));
+  vs results{"kept"};
+  tdscdma->TDSCDMA_Sem("10055", results);
+  EXPECT_EQ(results, vs{"kept"});
+  EXPECT_EQ(events, (vs{"CONTINUE|TDSCDMA CPL_Wizard not supported with this Hardware",
+                        "CONTINUE|TDSCDMA Position Finder not Supported with this Hardware\n"}));
+  EXPECT_TRUE(set.commands().empty());
+}
+
+// The error check after a set-up: an operating-system fault gives the fatal result, the restart
+// advice and the abort result, two failures and one "9-0,"; no reboot. During a coupling
+// measurement only the fatal result and one failure.
+TEST_F(T630Module, AFatalErrorIsReportedWithoutReboot) {
+  for (const int coupling : {0, 1}) {
+    SCOPED_TRACE(coupling);
+    prepare("");
+    common->autoCouplingActive = coupling;
+    common->Sv_Pfc = 0;
+    common->failureCodes.clear();
+    common->stopFlag = false;
+    set.pushError("-310,\"QNX: process fault\"");
+    vs results;
+    gsm->GSM_gsmType("900", results);
+    vs expected{"RESULT|FATAL ERROR !!!,,,,,FAIL"};
+    if (coupling == 0) expected.push_back("RESULT|System Error - Test Aborted,,,,,FAIL");
+    EXPECT_EQ(eventsOf("RESULT").size(), expected.size() + 1);  // the network's caption first
+    for (const std::string& e : expected) EXPECT_TRUE(sawEvent(e)) << e;
+    EXPECT_TRUE(sawEvent("TESTOVER"));
+    EXPECT_EQ(common->Sv_Pfc, coupling == 0 ? 2 : 1);
+    EXPECT_EQ(common->failureCodes, "9-0,");
+    EXPECT_TRUE(common->stopFlag);
+    EXPECT_EQ(results.back(), "SYST_ERROR," + common->resultPrefix + ",,! FATAL ERROR !");
+    EXPECT_EQ(sentCount("REBoot") + sentCount("REStart") + sentCount("DEVIce:SYSTem:STATus?"), 0u);
+    EXPECT_EQ(sentCount("*RST;*OPC?"), coupling == 0 ? 1u : 0u);
+  }
+}
+
+// The 850 reference coupling of a phone without GSM voice hands its WCDMA call over to GSM in the
+// call (no time slot) on the LOW 850 channel, and the 850 channels are measured.
+TEST_F(T630Module, The850ReferenceCouplingHandsOverToGsm850) {
+  common->gsmVoiceCapable = 0;
+  set.setAnswer(":STATus:OPERation:SIGNalling:GSM:CONDition?", "4");
+  prepare("GSM850");
+  std::string imei;
+  gsm->CPL_GSM_meas850(imei);
+  EXPECT_TRUE(
+      sentInOrder({":CONFigure:CSYStem WCDMA;*OPC?", ":CONFIGURE:GSM:TYPE GSM9001900", "CONFigure:GSM:BS:TCH:ARFCn 128",
+                   "CALL:WCDMA:IRHO:PERF", ":CONFigure:GSM:BS:TCH:ARFCn 190", ":CONFigure:GSM:BS:TCH:ARFCn 251"}));
+  EXPECT_EQ(sentCount("CONFigure:GSM:BS:TCH:TSLot 2"), 0u);
+  EXPECT_EQ(common->couplingText, "RX850=5.0,5.0,5.0\nTX850=1.5,1.5,1.5\n");
+}
+
+// A first WCDMA connection that does not come up: the registration is cleared, the cell set up
+// again, the phone registered again and the loopback tried once more with authentication.
+TEST_F(T630Module, WcdmaFinderReregistersAfterAFailedFirstConnection) {
+  set.setAnswer(":CALL:WCDMA:NB:LOOPBACK?", "OFF");
+  set.setObserver([this](const std::string& line) {
+    if (line == ":CALL:WCDMa:UE:REGistration:CLEar") set.setAnswer(":CALL:WCDMA:NB:LOOPBACK?", "ON");
+  });
+  decisions = {1, 2, 2, 2, 2, 2};
+  prepare("WCDMABANDI");
+  wcdma->CPL_WCDMA_positionFinder(common->couplingSetupText);
+  EXPECT_TRUE(sentInOrder({":CALL:WCDMa:UE:REGistration:CLEar", ":CALL:WCDMa:UE:REGistration?", ":CONF:CSYS NONe",
+                           "*RST;*OPC?", ":CONFigure:CSYStem NONe", ":CONFigure:WCDMa:NB:ULUarfcn 9888",
+                           ":CALL:WCDMa:UE:REGistration?", ":CONF:WCDM:NB:LOOP:AUTH ON"}));
+  EXPECT_EQ(sentCount(":CALL:WCDMa:UE:REGistration:CLEar"), 1u);
+  EXPECT_EQ(common->couplingText.rfind("AUTHENTICATION = ON\n", 0), 0u) << common->couplingText;
+}
+
+// The GSM finder with a band tag measures each position with the channel and level as two
+// commands, and ends with the position line.
+TEST_F(T630Module, GsmFinderSetsChannelAndLevelSeparately) {
+  prepare("GSM900");
+  EXPECT_TRUE(gsm->CPL_GSM_positionFinder(common->couplingSetupText));
+  EXPECT_EQ(sentCountStarting(":CONF:GSM:ASSALL"), 0u);
+  EXPECT_GT(sentCountStarting(":CONFigure:GSM:MSTAtion:PLEVel "), 0u);
+  EXPECT_TRUE(
+      sentInOrder({":CONFigure:GSM:BS:TCH:ARFCn 1", ":CONFigure:GSM:MSTAtion:PLEVel 5", ":MEAS:ARR:RFTX:POW 10"}));
+  EXPECT_EQ(common->couplingText.rfind("POSITION=", 0), 0u) << common->couplingText;
+}
+
+}  // namespace
+}  // namespace couplinghost
