@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
 #include "phonedbheads.h"
-#include "services/TacTableScanner.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
+#include "services/TacTableScanner.h"
 
 namespace {
 
@@ -65,7 +65,6 @@ bool writeLinesIfMissing(const std::string& folder, const std::string& name, con
   return true;
 }
 
-
 }  // namespace
 
 // ---- Stored and script-written tables ----
@@ -77,7 +76,7 @@ void DriverCore::COMMON_couplingLoss(std::string name, vs& results) {
 void DriverCore::couplingLoss(std::string name, vs& results) {
   std::string upper = name;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (upper == "AUTO") {
+  if (upper == "AUTO" && !profile().noCdmaUserCouplingData) {
     evCdmaUserCplData(results);
     return;
   }
@@ -208,7 +207,7 @@ void DriverCore::couplingAuto(std::string network, vs& results) {
       return;
     }
     autoCouplingNetwork = name;
-    if (name == "CDMA")
+    if (name == "CDMA" && !profile().noCdmaUserCouplingData)
       evCdmaUserCplData(results);
     else
       svSetAutoCpl(results);

@@ -107,6 +107,9 @@ struct ProductProfile {
   // network.
   bool tdscdmaCouplingTriples = false;
   bool couplingModelTdscdma = false;
+  // The model keeps no CDMA user coupling data: "AUTO" is a stored table's name like any other, and
+  // automatic coupling on the CDMA network identifies the phone as on every other network.
+  bool noCdmaUserCouplingData = false;
 };
 
 // Whether the name is one of the list's (exact comparison).

@@ -51,6 +51,7 @@ const ProductProfile& t630Profile() {
       .localAfterPreload = true,
       .tdscdmaCouplingTriples = true,
       .couplingModelTdscdma = true,
+      .noCdmaUserCouplingData = true,
   };
   return profile;
 }

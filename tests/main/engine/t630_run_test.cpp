@@ -346,7 +346,25 @@ TEST_F(T630Run, TheCouplingModelTakesTheTdscdmaNetwork) {
   EXPECT_FALSE(shown("Network for Auto-Coupling|FAIL"));
   const std::string table = testsupport::readFile(dir.path() / "Data/CPL_DB/TAC6USER.DAT");
   EXPECT_EQ(table.rfind("-5, This tac file should be edited carefully !!!\r\n", 0), 0u) << table;
-  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), std::count(table.begin(), table.end(), '\r'));
+  // The same head as every model writes: the six-digit marker stands on its own line, where the
+  // model editor inserts new eight-digit entries before it.
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 12);
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\r'), 12);
+  EXPECT_NE(table.find("\r\n-6,Compare 6 digits\r\n-5, *** add"), std::string::npos) << table;
+}
+
+// The T630 keeps no CDMA user coupling data: "AUTO" selects the stored table of that name, in any
+// case, and switches coupling on.
+TEST_F(T630Run, AnAutoCouplingTableIsAStoredTableLikeAnyOther) {
+  for (const char* name : {"AUTO", "auto"}) {
+    set.clearCommands();
+    runScript({std::string("COUPLING_LOSS,") + name, "FIXTEXT,After"});
+    EXPECT_TRUE(sentInOrder({std::string("CONFigure:COUPloss:NAME \"") + name + "\"", "CONFigure:COUPloss:NAME?",
+                             "CONFigure:COUPloss:STATe ON"}))
+        << name;
+    EXPECT_TRUE(shown("After|")) << name;
+    EXPECT_EQ(display.result, "PASS") << name;
+  }
 }
 
 // An answer holding "-nan" is logged and read as the invalid reading "-9999" on the T630; the T610
