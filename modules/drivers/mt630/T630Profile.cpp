@@ -16,6 +16,10 @@ const char* const kExcludedLimitKeys[] = {
     "CDMA AGPS 2D Error",         "EVDO Freq. Error AWS",       "EVDO Freq. Error IMT2000",
     "TDSCDMA SEM Range1",         "TDSCDMA SEM Range2",         "TDSCDMA SEM Range3",
 };
+// Phone-record keys of bands and services the T630 does not measure.
+const char* const kExcludedRecordKeys[] = {
+    "RXAWS", "TXAWS", "RXIMT2000", "TXIMT2000", "EVDORXAWS", "EVDOTXAWS", "EVDORXIMT2000", "EVDOTXIMT2000", "AGPS",
+};
 const CommonRefusal kRefusals[] = {
     {"COMMON_powSupply", RefusalKind::ContinueBox, "POW_SUPPLY is not supported by T630."},
     {"COMMON_powVolt", RefusalKind::ContinueBox, "POW_VOLT is not supported by T630."},
@@ -39,6 +43,9 @@ const ProductProfile& t630Profile() {
       .cdmaBands = {},
       .excludedLimitKeys = kExcludedLimitKeys,
       .combinedFrequencyErrorSetsBandVII = false,
+      .excludedRecordKeys = kExcludedRecordKeys,
+      .tckOffersXyShuttle = true,
+      .rereadsRecordAfterShuttleSwitch = true,
       .nanAnswerInvalid = true,
       .systemErrorRestartAdvice = true,
       .resetAudioDefaults = false,

@@ -1,5 +1,5 @@
 // The T630 model's coupling tables beside the family's: the TD-SCDMA triples of record values and
-// the GSM table sent the same on every call.
+// the GSM table sent the same on every call; the phone record as the T630 reads it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,8 @@
 #include "MT630.h"
 #include "PacketMeasurements.h"
 #include "fake_transport.h"
+#include "fixture_files.h"
+#include "phone_host.h"
 #include "tests/support/logcapture.h"
 
 namespace {
@@ -119,6 +121,99 @@ TEST_F(T630Tables, GprsTransmitterSlotFourTakesTheFirstLevel) {
   // The same expected level gives the same items and limits for both slots.
   ASSERT_FALSE(bySlot[0].lines.empty());
   EXPECT_EQ(bySlot[1].lines, bySlot[0].lines);
+}
+
+// The phone record read for the T630: the shuttle switch of the TCK coupler, the keys it ignores,
+// and the offsets that a new load of the same record adds once.
+struct T630Record : ::testing::Test, drivertest::TempProgramFolder {
+  drivertest::FakeTime time;
+  testsupport::LogCapture log;
+  drivertest::FakeTransport fake{"TCP"};
+  MT630 m;
+  drivertest::HookedPhoneHost host{m, dir.path().string()};
+  T630Record() {
+    m.transport = &fake;
+    fake.connected = true;
+    m.phoneDbFile = "xxx.1";
+    m.Imei = "490154203237518";
+    host.decisions = {1};
+  }
+  void cplFile(const std::string& name, const vs& lines) { fixtures::writeCplDbFile(dir.path(), name, lines); }
+  std::string readCpl(const std::string& name) { return testsupport::readFile(dir.path() / "Data" / "CPL_DB" / name); }
+};
+
+// YES to the X-Y shuttle box for the TCK coupler takes the record's X-Y tag, asks for the exchange,
+// notes the tag as mounted and loads its values in the same call: one question, not one per pass.
+TEST_F(T630Record, TheTckCouplerSwitchesToTheRecordsXyShuttle) {
+  cplFile("xxx.1", {"[M]", "(C716SBC721)", "RX900=1,1,1", "(C716SBC721XY)", "RX900=9,8,7", "POSITION=2A"});
+  cplFile("luc.1", {"(SBC73132TCK)"});
+  m.couplerType = "(SBC73132TCK)";
+  m.getMobileParameter("M");
+  EXPECT_EQ(m.couplerType, "(C716SBC721XY)");
+  EXPECT_EQ(m.RX900[0], 9.0);
+  EXPECT_EQ(m.RX900[2], 7.0);
+  EXPECT_EQ(m.CoupPos, "2A");
+  const vs decisions = host.only("DECISION");
+  ASSERT_EQ(decisions.size(), 1u);
+  EXPECT_NE(decisions[0].find("values for the X-Y shuttle"), std::string::npos) << decisions[0];
+  const vs exchange = host.only("CONTINUE");
+  ASSERT_EQ(exchange.size(), 1u);
+  EXPECT_NE(exchange[0].find("Please exchange the standard shuttle"), std::string::npos);
+  EXPECT_EQ(readCpl("luc.1"), "(C716SBC721XY)");
+  EXPECT_FALSE(m.stopFlag);
+}
+
+// NO stops the test; a record with neither shuttle of the coupler asks nothing.
+TEST_F(T630Record, NoStopsTheTestAndARecordWithoutTheOtherShuttleAsksNothing) {
+  cplFile("xxx.1", {"[M]", "(C716SBC721XY)", "RX900=9,8,7"});
+  m.couplerType = "(SBC73132TCK)";
+  host.decisions = {2};
+  m.getMobileParameter("M");
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.couplerType, "(SBC73132TCK)");
+  EXPECT_EQ(m.RX900[0], 0.0);
+
+  m.stopFlag = false;
+  cplFile("xxx.1", {"[M]", "(C716)", "RX900=9,8,7"});
+  m.getMobileParameter("M");
+  EXPECT_EQ(host.only("DECISION").size(), 1u);  // the first case's only
+  EXPECT_FALSE(m.stopFlag);
+  EXPECT_EQ(m.RX900[0], 0.0);
+}
+
+// The AWS, IMT-2000 and A-GPS keys are not read; the other coupling keys are.
+TEST_F(T630Record, TheAwsImtAndAgpsKeysAreNotRead) {
+  cplFile("xxx.1", {"[M]", "(C716)", "RXAWS=1,2,3", "TXIMT2000=4,5,6", "EVDORXAWS=7", "EVDOTXIMT2000=8", "AGPS=12.5",
+                    "RXUSPCS=30,31,32", "DLTDSCDMA39=5,6,7"});
+  m.couplerType = "(C716)";
+  m.getMobileParameter("M");
+  for (const double* a : {m.RXAWS, m.TXIMT2000, m.EVDORX_AWS, m.EVDOTX_IMT2000}) EXPECT_EQ(a[0], 0.0);
+  EXPECT_EQ(m.couplingHostValue, 40.0);
+  EXPECT_EQ(m.RXUSPCS[1], 31.0);
+  EXPECT_EQ(m.DLTDSCDMA_39[2], 7.0);
+}
+
+// The table of a phone whose record is loaded again carries the offset once on the new values.
+TEST_F(T630Record, AReloadedRecordGetsItsOffsetsOnce) {
+  cplFile("xxx.1", {"[M]", "(C716)", "RX900=1,2,3", "TX900=1,2,3"});
+  m.couplerType = "(C716)";
+  m.Sv_network_type = "GSM 900/1800";
+  m.bandNumber = 900;
+  m.bandName = "GSM900";
+  m.couplingOffsets[2] = 0.5;  // GSM 900 downlink
+  vs tables;
+  for (int load = 0; load < 2; ++load) {
+    m.getMobileParameter("M");
+    EXPECT_EQ(m.RX900[0], 1.0) << load;
+    fake.log.clear();
+    m.tacCpl("");
+    const vs sent = fake.exchanges();
+    ASSERT_FALSE(sent.empty());
+    tables.push_back(sent[0]);
+    EXPECT_NE(sent[0].find(",935.0,1.5,"), std::string::npos) << sent[0];
+    EXPECT_EQ(m.RX900[0], 1.5) << load;
+  }
+  EXPECT_EQ(tables[0], tables[1]);
 }
 
 }  // namespace
