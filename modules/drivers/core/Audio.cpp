@@ -276,18 +276,19 @@ void DriverCore::svBluetooth(vs& results) {
       sendSCPIAsk(":SYST:COMM:SERA:REM?");
       svCheckSystemError(results);
     }
-    progress(5);
-    sendSCPICmd(":BLUetooth:CONFig:BAUD 9600");
-    progress(15);
+    const std::array<int, 5>& stage = profile().bluetoothProgress;
+    progress(stage[0]);
+    sendSCPICmd(std::string(":BLUetooth:CONFig:BAUD ") + profile().bluetoothBaud);
+    progress(stage[1]);
     sendSCPICmd(":BLUetooth:CONFig:DEFault");
     svCheckSystemError(results);
     sendSCPICmd(":BLUetooth:CONFig:INQuiry:TIMeout 15");
     svCheckSystemError(results);
     runhooks::sleepMs(1000);
-    progress(25);
+    progress(stage[2]);
     std::string status = sendSCPIAsk(":BLUetooth:STATus?");
-    progress(35);
-    int last = 35;
+    progress(stage[3]);
+    int last = stage[3];
     std::string device;
     std::string address;
     if (status.find("ok") == std::string::npos) {
@@ -301,8 +302,8 @@ void DriverCore::svBluetooth(vs& results) {
       addFailureCode("7-1,");
       sendSCPIAsk(":System:Error?");
     } else {
-      progress(45);
-      last = 45;
+      progress(stage[4]);
+      last = stage[4];
       std::vector<std::string> fields;
       tokenize(sendSCPIAsk(":BLUetooth:CONTrol:INQuiry?"), ",", fields);
       svCheckSystemError(results);

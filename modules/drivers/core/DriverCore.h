@@ -1,6 +1,7 @@
 #pragma once
 #include <log4cxx/logger.h>
 
+#include <array>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,10 @@ struct ProductProfile {
   // The model keeps no CDMA user coupling data: "AUTO" is a stored table's name like any other, and
   // automatic coupling on the CDMA network identifies the phone as on every other network.
   bool noCdmaUserCouplingData = false;
+  // The Bluetooth test: the module's baud rate and the progress shown at its five stages (set-up,
+  // defaults, status query, status answer, inquiry); the end shows the last stage's plus 5.
+  const char* bluetoothBaud = "9600";
+  std::array<int, 5> bluetoothProgress = {5, 15, 25, 35, 45};
 };
 
 // Whether the name is one of the list's (exact comparison).

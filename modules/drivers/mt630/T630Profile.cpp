@@ -59,6 +59,8 @@ const ProductProfile& t630Profile() {
       .tdscdmaCouplingTriples = true,
       .couplingModelTdscdma = true,
       .noCdmaUserCouplingData = true,
+      .bluetoothBaud = "115200",
+      .bluetoothProgress = {10, 20, 30, 40, 50},
   };
   return profile;
 }

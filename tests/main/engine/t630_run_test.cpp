@@ -395,5 +395,66 @@ INSTANTIATE_TEST_SUITE_P(Models, NanAnswer,
                                            std::array<const char*, 3>{"T610", "|SCPI>>| 12.5,-nan", "|SCPI>>| -9999"}),
                          [](const auto& info) { return std::string(info.param[0]); });
 
+// The Bluetooth test runs the family's steps at the model's baud rate and progress stages; a short
+// inquiry answer fails without reading past its fields.
+struct BluetoothCase {
+  const char* model;
+  const char* baud;
+  vs progress;
+};
+
+class BluetoothRun : public StationRun, public ::testing::WithParamInterface<BluetoothCase> {
+ protected:
+  BluetoothRun()
+      : StationRun({std::string(GetParam().model) == "T630" ? MT630_PLUGIN : MT610_PLUGIN}, GetParam().model,
+                   GetParam().model) {
+    writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Bluetooth Test&=Enabled (without pop-up messages)"});
+  }
+  vs progress() const {
+    vs out;
+    for (const std::string& call : display.calls)
+      if (call.rfind("measurement|", 0) == 0 || call.rfind("step|", 0) == 0) out.push_back(call);
+    return out;
+  }
+};
+
+TEST_P(BluetoothRun, FindsTheDeviceAtTheModelsBaudRate) {
+  runScript({"BLUETOOTH", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":SYST:COMM:SERA:REM OFF", std::string(":BLUetooth:CONFig:BAUD ") + GetParam().baud,
+                           ":BLUetooth:CONFig:DEFault", ":BLUetooth:STATus?", ":BLUetooth:CONTrol:INQuiry?",
+                           ":SYST:COMM:SERA:REM ON"}));
+  const std::vector<std::array<std::string, 6>> rows = display.rows;
+  EXPECT_NE(std::find(rows.begin(), rows.end(),
+                      std::array<std::string, 6>{"Bluetooth", "", "", "00:11:22:33:44:55", "", "PASS"}),
+            rows.end());
+  EXPECT_EQ(progress(), GetParam().progress);
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_P(BluetoothRun, AnInquiryAnswerWithOneFieldFails) {
+  const std::array<std::string, 6> failed{"Bluetooth", "", "", "------------", "", "FAIL"};
+  int runs = 0;
+  for (const char* answer : {"\"Phone-1\"", ""}) {
+    set.setAnswer(":BLUetooth:CONTrol:INQuiry?", answer);
+    runScript({"BLUETOOTH", "FIXTEXT,After"});
+    ++runs;
+    EXPECT_EQ(std::count(display.rows.begin(), display.rows.end(), failed), runs) << answer;
+    const vs items = display.rowItems();
+    EXPECT_EQ(std::count(items.begin(), items.end(), "After|"), runs) << answer;
+    EXPECT_EQ(display.result, "FAIL") << answer;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, BluetoothRun,
+                         ::testing::Values(BluetoothCase{"T630",
+                                                         "115200",
+                                                         {"step|0|100", "step|10|100", "step|20|100", "step|30|100",
+                                                          "step|40|100", "step|50|100", "step|55|100"}},
+                                           BluetoothCase{"T610",
+                                                         "9600",
+                                                         {"step|0|100", "step|5|100", "step|15|100", "step|25|100",
+                                                          "step|35|100", "step|45|100", "step|50|100"}}),
+                         [](const auto& info) { return std::string(info.param.model); });
+
 }  // namespace
 }  // namespace enginetest
