@@ -130,6 +130,7 @@ const FamilyRows& t630Rows() {
     r.handoverNeedsOption = true;
     r.handoverTimeSlot = false;
     r.handoverStatusFailResets = false;
+    r.handoverBlindGuarded = true;
     r.tdAclrReadsMav = true;
     r.tdRxStops = true;
     r.wcdmaFinderReregisters = true;

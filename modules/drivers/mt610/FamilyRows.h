@@ -127,6 +127,10 @@ struct FamilyRows {
   bool handoverNeedsOption = false;
   bool handoverTimeSlot = true;
   bool handoverStatusFailResets = true;
+  // The change-over without handover clears a failure's stop (never the operator's Stop), sets the
+  // BCCH, then the channel, the network and the call only while nothing stopped, and waits the
+  // script's time-out for the call (else it runs every set-up and waits 120 s).
+  bool handoverBlindGuarded = false;
   // TD-SCDMA: the ACLR result is read with "CALC:MAV?" after the measurement query (else the
   // query's own answer); the receiver measurements stop the test set's measurement at their end.
   bool tdAclrReadsMav = false;

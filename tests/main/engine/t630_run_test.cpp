@@ -296,6 +296,44 @@ TEST_F(T630Run, TheHandoverToGsmIsMadeInTheCall) {
   EXPECT_TRUE(shown("Handover WCDMA to GSM 900/1800|FAIL"));
 }
 
+// Without the in-call handover (firmware below 2) the GSM side is set up from scratch: the BCCH
+// first, then the channel, the network and the call, which waits the script's time-out.
+TEST_F(T630Run, TheChangeOverWithoutHandoverWaitsTheScriptsTimeOut) {
+  set.setAnswer("*IDN?", "DORNWEL, T630, 300123, 1.9");
+  runScript({"WCDMA_TYPE,1", "WCDMA_HANDOVER_TO_GSM,GSM900,-60,5,62,RMC,30"});
+  EXPECT_TRUE(sentInOrder({":CALL:WCDMa:UE:REGistration:CLEar", ":CONFigure:GSM:BS:BCH:ARFCn 0",
+                           ":CONFigure:GSM:BS:TCH:ARFCn 62", ":CONFIGURE:CSYStem GSM;*OPC?", ":CALL:GSM:BSOriginate"}));
+  EXPECT_EQ(sentCount("CALL:WCDMA:IRHO:PERF"), 0u);
+  EXPECT_TRUE(shown("GSM 900/1800|"));
+  EXPECT_EQ(display.result, "PASS");
+
+  // A call that never comes fails after the script's 30 s, not the family's 120 s.
+  set.setAnswer(":STATus:OPERation:SIGNalling:GSM:CONDition?", "0");
+  Waits::sleeps.clear();
+  runScript({"WCDMA_TYPE,1", "WCDMA_HANDOVER_TO_GSM,GSM900,-60,5,62,RMC,30"});
+  int waited = 0;
+  for (int ms : Waits::sleeps) waited += ms;
+  EXPECT_GE(waited, 30000);
+  EXPECT_LT(waited, 60000);
+  EXPECT_TRUE(shown("Handover WCDMA to GSM 900/1800|FAIL"));
+  EXPECT_EQ(display.result, "FAIL");
+}
+
+// The technician's Stop while the WCDMA call is released stays: the BCCH is set, nothing more.
+TEST_F(T630Run, TheChangeOverKeepsTheTechniciansStop) {
+  set.setAnswer("*IDN?", "DORNWEL, T630, 300123, 1.9");
+  Waits::onSleep = [this] {
+    const vs sent = set.commands();
+    if (std::find(sent.begin(), sent.end(), ":CALL:WCDMA:ACTive?") != sent.end())
+      run.state.userBreakRequested = 1;
+  };
+  runScript({"WCDMA_TYPE,1", "WCDMA_HANDOVER_TO_GSM,GSM900,-60,5,62,RMC,30"});
+  EXPECT_EQ(sentCount(":CONFigure:GSM:BS:BCH:ARFCn 0"), 1u);
+  EXPECT_EQ(sentCount(":CONFigure:GSM:BS:TCH:ARFCn 62"), 0u);
+  EXPECT_EQ(sentCount(":CALL:GSM:BSOriginate"), 0u);
+  EXPECT_FALSE(shown("GSM 900/1800|"));
+}
+
 // The T630's limit table lacks the T610's AWS, IMT-2000, A-GPS and TD-SCDMA SEM items; its combined
 // frequency-error line leaves Band VII alone.
 TEST_F(T630Run, LimitFilesSetOnlyTheItemsOfTheT630Table) {

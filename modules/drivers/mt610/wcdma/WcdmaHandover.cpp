@@ -7,6 +7,7 @@
 #include "DriverUtils.h"
 #include "GsmRoutines.h"
 #include "MT610.h"
+#include "RunHooks.h"
 #include "WcdmaCallRoutines.h"
 #include "WcdmaMeasurements.h"
 
@@ -37,7 +38,7 @@ void handoverFailed(MT610& m, const std::string& tagGroup, vs& results, bool res
 }  // namespace
 
 void MT610::svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel, double tchChannel, std::string mode,
-                               std::string, vs& results) {
+                               std::string timeOut, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svWcdmaHandoverGsm", [&] {
     if (sv_option_gsm != 1) {
       getMissingOption("GSM_CALL_MODE");
@@ -61,6 +62,27 @@ void MT610::svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel,
 
     const bool inCall =
         firmwareVersionValue() >= rows().handoverFirmware && (!rows().handoverNeedsOption || handoverOption != 0);
+    if (!inCall && rows().handoverBlindGuarded) {
+      svTerminateCallByNB();
+      unregisterUe();
+      stopFlag = runhooks::stopRequested();
+      svSetBcch(bcch);
+      if (!stopFlag) svConfigChannel(bsLevel, msLevel, tchChannel, results);
+      if (!stopFlag) svGsmNetwork(std::to_string(bandNumber), results);
+      const int seconds = static_cast<int>(stringToDouble(timeOut, 0));
+      if (!stopFlag) {
+        if (connectionMode == 1) {
+          svEstablishCallByMS(seconds, results);
+          wcdmacalls::reportDialledNumber(*this, sendSCPIAsk(":CALL:MSINFO:NUMBer?"));
+        } else {
+          int status = -1;
+          svEstablishCallByBS(status, seconds, results);
+        }
+      }
+      if (callActive != 1) stopFlag = true;
+      if (stopFlag) handoverFailed(*this, "8-", results);
+      return;
+    }
     if (!inCall) {
       svTerminateCallByNB();
       unregisterUe();
