@@ -131,6 +131,7 @@ const FamilyRows& t630Rows() {
     r.handoverTimeSlot = false;
     r.handoverStatusFailResets = false;
     r.handoverBlindGuarded = true;
+    r.finderNoPositionFails = true;
     r.tdAclrReadsMav = true;
     r.tdRxStops = true;
     r.wcdmaFinderReregisters = true;

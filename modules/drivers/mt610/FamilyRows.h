@@ -131,6 +131,10 @@ struct FamilyRows {
   // BCCH, then the channel, the network and the call only while nothing stopped, and waits the
   // script's time-out for the call (else it runs every set-up and waits 120 s).
   bool handoverBlindGuarded = false;
+  // A position finder that measured no position (a GSM set-up naming no band, a WCDMA or TD-SCDMA
+  // pass whose every column the operator refused) reports "Position Finder,,,,,FAIL" and counts it, instead of a
+  // default.
+  bool finderNoPositionFails = false;
   // TD-SCDMA: the ACLR result is read with "CALC:MAV?" after the measurement query (else the
   // query's own answer); the receiver measurements stop the test set's measurement at their end.
   bool tdAclrReadsMav = false;

@@ -122,5 +122,24 @@ TEST_F(T630Module, GsmFinderSetsChannelAndLevelSeparately) {
   EXPECT_EQ(common->couplingText.rfind("POSITION=", 0), 0u) << common->couplingText;
 }
 
+// A finder that measured no position gives none: false, a FAIL row and no position line, for a
+// GSM set-up naming no band and for a WCDMA finder whose every column the operator refused.
+TEST_F(T630Module, FindersWithoutAMeasuredPositionFail) {
+  prepare("CouplerXY");
+  common->couplingText.clear();
+  EXPECT_FALSE(gsm->CPL_GSM_positionFinder(common->couplingSetupText));
+  EXPECT_EQ(common->couplingText.find("POSITION="), std::string::npos) << common->couplingText;
+  EXPECT_EQ(std::count(events.begin(), events.end(), "RESULT|Position Finder,,,,,FAIL"), 1);
+  EXPECT_EQ(sentCountStarting(":MEAS:ARR:RFTX:POW"), 0u);
+
+  events.clear();
+  decisions = {2, 2, 2};  // columns C, B and A of the first row
+  prepare("WCDMABANDI");
+  common->couplingText.clear();
+  EXPECT_FALSE(wcdma->CPL_WCDMA_positionFinder(common->couplingSetupText));
+  EXPECT_EQ(common->couplingText.find("POSITION="), std::string::npos) << common->couplingText;
+  EXPECT_EQ(std::count(events.begin(), events.end(), "RESULT|Position Finder,,,,,FAIL"), 1);
+}
+
 }  // namespace
 }  // namespace couplinghost

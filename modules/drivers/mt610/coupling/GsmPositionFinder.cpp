@@ -55,6 +55,13 @@ class Finder {
 
     const bool pairA = has("GSM900") || has("GSM1800");
     const bool pairB = has("GSM850") || has("GSM1900");
+    if (!pairA && !pairB && m_.rows().finderNoPositionFails) {
+      // Nothing to measure gives no position: the slider is not sent to a default.
+      log_.line("No GSM band to measure");
+      m_.SENDRESULTEVENT("Position Finder,,,,,FAIL");
+      ++m_.Sv_Pfc;
+      return fail();
+    }
     if (pairA) {
       if (pairB) m_.autoCouplingStep() = 8.0f;
       if (!runPair(kPairA)) return fail();

@@ -246,8 +246,7 @@ class Finder {
         return true;
       }
     }
-    m_.CONTINUEEVENT("Test Not Possible");
-    return fail();
+    return noColumn();
   }
 
   void stage(int percent, const std::string& label) { progressEvent(m_, percent, "Meas Pos " + label); }
@@ -428,6 +427,10 @@ class Finder {
 
   bool noColumn() {
     m_.CONTINUEEVENT("Test Not Possible");
+    if (m_.rows().finderNoPositionFails) {
+      m_.SENDRESULTEVENT("Position Finder,,,,,FAIL");
+      ++m_.Sv_Pfc;
+    }
     return fail();
   }
 
