@@ -12,23 +12,7 @@ namespace {
 class T630Module : public CouplingHost {
  protected:
   T630Module() : CouplingHost({MT630_PLUGIN}, "T630", "T630") {
-    if (common == nullptr) return;
-    common->EGsm900LowChannel = 1, common->EGsm900MidChannel = 62, common->EGsm900HighChannel = 124;
-    common->EGsm900BcchChannel = 20;
-    common->Gsm850LowChannel = 128, common->Gsm850MidChannel = 190, common->Gsm850HighChannel = 251;
-    common->Gsm850BcchChannel = 190;
-    common->Gsm1900LowChannel = 512, common->Gsm1900MidChannel = 661, common->Gsm1900HighChannel = 810;
-    common->Gsm1900BcchChannel = 661;
-    common->WcdmaUlMidChannel[1] = 9750, common->WcdmaDlMidChannel[1] = 10700;
-    common->WcdmaUlHighChannel[1] = 9888, common->WcdmaDlHighChannel[1] = 10838;
-    common->WCDMA_Band = 1;
-    set.setAnswer(":CALL:MSINFo:RXLevel?", "45");
-    set.setAnswer(":CALL:MSINFo:RXQual?", "0");
-    set.setAnswer(":CALC:MAV?", "31.5");
-  }
-  long at(const std::string& event) const {
-    auto it = std::find(events.begin(), events.end(), event);
-    return it == events.end() ? -1 : static_cast<long>(it - events.begin());
+    if (common != nullptr) useFinderChannels();
   }
 };
 
