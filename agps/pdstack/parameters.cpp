@@ -14,7 +14,11 @@ std::mutex& factoryLock() {
   return lock;
 }
 std::array<ReportAdapterFactory, kReportKinds>& factories() {
-  static std::array<ReportAdapterFactory, kReportKinds> table;
+  static std::array<ReportAdapterFactory, kReportKinds> table = [] {
+    std::array<ReportAdapterFactory, kReportKinds> defaults;
+    for (int k = 0; k < kReportKinds; ++k) defaults[k] = defaultReportAdapterFactory(static_cast<ReportKind>(k));
+    return defaults;
+  }();
   return table;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What Stop hands a session's measurements to: one adapter per report kind, created through a
-// process-wide table that the report library fills (and tests fill with a recording adapter).
+// process-wide table that starts with the report objects' adapters (tests may install others).
 #include <array>
 #include <functional>
 #include <memory>
@@ -25,13 +25,15 @@ class ReportAdapter {
   virtual void initialise(const MinSpec& minSpec) = 0;
   virtual void restart() = 0;
   virtual bool addRecordRun() { return true; }
-  virtual bool addLocationResponses(const LocationRecords&) { return true; }
-  virtual bool addPilotPhaseMeasurements(const PilotPhaseRecords&) { return true; }
-  virtual bool addPseudorangeMeasurements(const PseudorangeRecords&) { return true; }
+  // Each takes the measurements it turns into runs out of the list, from its head.
+  virtual bool addLocationResponses(LocationRecords&) { return true; }
+  virtual bool addPilotPhaseMeasurements(PilotPhaseRecords&) { return true; }
+  virtual bool addPseudorangeMeasurements(PseudorangeRecords&) { return true; }
   virtual void continueRuns(int) {}
   virtual void attachLocationRecord(com::Ptr<com::IDispatch>) {}
   virtual void attachPilotPhaseRecord(com::Ptr<com::IDispatch>) {}
   virtual void attachPseudorangeRecord(com::Ptr<com::IDispatch>) {}
+  // The runs added since the last call, counted as the test's records.
   virtual int takeRunsAdded() { return 0; }
 };
 
@@ -50,5 +52,7 @@ using ReportAdapterFactory = std::function<std::unique_ptr<ReportAdapter>(PdStac
 // Installs (or, with an empty function, removes) the creator of one kind.
 void setReportAdapterFactory(ReportKind kind, ReportAdapterFactory factory);
 ReportAdapterFactory reportAdapterFactory(ReportKind kind);
+// The adapters that write into the report objects' server; the table starts with these.
+ReportAdapterFactory defaultReportAdapterFactory(ReportKind kind);
 
 }  // namespace pdstack

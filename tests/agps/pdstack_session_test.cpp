@@ -35,7 +35,7 @@ class RecordingAdapter : public ReportAdapter {
   explicit RecordingAdapter(Recorded& r) : r_(r) { ++r_.created; }
   void initialise(const MinSpec&) override { ++r_.initialised; }
   void restart() override { ++r_.restarts; }
-  bool addPseudorangeMeasurements(const PseudorangeRecords& records) override {
+  bool addPseudorangeMeasurements(PseudorangeRecords& records) override {
     r_.pseudoranges += records.size();
     return true;
   }

@@ -50,13 +50,13 @@ class RecordingAdapter : public ReportAdapter {
     ++r_.recordRuns;
     return true;
   }
-  bool addLocationResponses(const LocationRecords& records) override {
+  bool addLocationResponses(LocationRecords& records) override {
     for (const auto& l : records) r_.latitudes.push_back(l->getLatitude());
     return true;
   }
   void attachPseudorangeRecord(com::Ptr<com::IDispatch> record) override { r_.attached += record ? 1 : 0; }
   void restart() override {}
-  bool addPseudorangeMeasurements(const PseudorangeRecords& records) override {
+  bool addPseudorangeMeasurements(PseudorangeRecords& records) override {
     r_.pseudorangeSets += records.size();
     for (const auto& m : records) r_.satellites += m->getRecordCount();
     return true;
