@@ -1,3 +1,4 @@
+#include "render/ReportRender.h"
 #include "report/reportframe.h"
 #include "statistics/sigma.h"
 
@@ -162,6 +163,49 @@ void ReportBase::performSigmaSeries(const SigmaKind (&kinds)[4],
   addReportInfoField(181, fixed(rValue, 6));
 }
 
-HRESULT ReportBase::generateReport(const com::IID& iid, const char*, const char*) { return com::E_NOTIMPL; }
+namespace {
+
+// The test name as part of a file name: characters that would name another folder or that file
+// names cannot hold become '_'.
+std::string fileNamePart(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
+        static_cast<unsigned char>(c) < 32)
+      c = '_';
+  return out;
+}
+
+}  // namespace
+
+HRESULT ReportBase::generateReport(const com::IID& iid, const char* source, const char* fixedText) {
+  try {
+    if (!recordset_) fail("", "The report has no table yet: no run has been stored.");
+    const std::filesystem::path folder = userReportsFolder();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directory(folder, ec))
+      fail("", "Path not found: " + folder.string());
+    const std::filesystem::path templateFile = render::reportsFolder() / profile_.templateName;
+    const std::filesystem::path output = folder / (fileNamePart(h_.testName) + "_" + fileStamp(reportClock()) + ".rtf");
+    const Recordset& table = *recordset_;
+    const render::Result result = render::renderRtf(
+        templateFile,
+        render::Table{table.rows(),
+                      [&table](int row, int number) {
+                        Variant text;
+                        return com::SUCCEEDED(table.field(row, number).changeType(com::VT_BSTR, &text)) ? text.text()
+                                                                                                        : std::string();
+                      }},
+        output);
+    if (!result.ok) fail("", result.description);
+    // The previous document goes only once the new one is complete; a call within the same second
+    // has just replaced it under the same name.
+    if (!lastReportFile_.empty() && lastReportFile_ != output) std::filesystem::remove(lastReportFile_, ec);
+    lastReportFile_ = output;
+    return com::S_OK;
+  } catch (const Failure& f) {
+    return com::ReportError(fixedText ? fixedText : f.description, iid, source);
+  }
+}
 
 }  // namespace pdreport
