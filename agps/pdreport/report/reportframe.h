@@ -1,22 +1,22 @@
 #pragma once
-// What every report class shares: the object frame (reference counting, the two interfaces), the
-// header texts and their set-up flags, the test name and the run counters.
+// What every report class shares: the object frame (reference counting, the default interface and
+// the report-object interface), the header texts and their set-up flags, the trace, the report
+// table with its two writers and the front page, the location of the latest run, the run counters
+// and the rendering of the table into an RTF document.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "pdreport.h"
+#include "report/fieldmaps.h"
+#include "report/recordset.h"
+#include "report/support.h"
+#include "report/trace.h"
 #include "server/classes.h"
 
 namespace pdreport {
-
-// A Variant as text by the standard conversion (a reference is read through); fails for a value
-// without a text form.
-inline HRESULT variantText(const Variant& value, std::string* out) {
-  Variant converted;
-  if (HRESULT hr = value.changeType(com::VT_BSTR, &converted); com::FAILED(hr)) return hr;
-  *out = converted.text();
-  return com::S_OK;
-}
 
 // The header texts of the front page and the flags that tell they were given.
 struct HeaderTexts {
@@ -27,10 +27,115 @@ struct HeaderTexts {
   std::string mpsTitle, mpsVersion, mpsCommExcep;
 };
 
-template <class I>
-class ReportFrame : public com::Object<I, IReportObject> {
+// One row of the front page's list: a sector (pilot PN, Ec/Ior), a simulator satellite (PRN,
+// level) or a set-up row of the location-response classes.
+struct SetupEntry {
+  double first = 0;
+  double second = 0;
+};
+
+// How a class reports a failure of UpdateFrontPage (source "UpdateFrontPage").
+enum class FrontPageErrors {
+  SetupText,     // the set-up check's text for every failure
+  Caught,        // the caught description
+  PrefixCaught,  // "Error adding information to the Front Page of the report " + the caught description
+  Fixed          // "Error adding information to the Front Page of the report" for every failure
+};
+
+enum class FrontPageOrder {
+  PilotPhase,   // 129..143, 202, 203, 144..146
+  Pseudorange,  // 129..146, 202, 203
+  DeltaT        // 129..146, 202, 203, 210
+};
+
+// What differs between the classes in the shared parts.
+struct ClassProfile {
+  const char* templateName;  // the class's report template in the Reports folder
+  const FieldMap& (*map)();
+  int entryMax;  // base stations 1..6, satellites or set-up rows 1..12
+  int codeMax;   // the highest reference code accepted
+  const char* entryRangeText;
+  const char* codeText;
+  const char* infoFieldText;  // null: the caught description
+  const char* dataFieldText;  // null: the caught description
+  const char* setupCheckText;
+  FrontPageErrors frontPageErrors;
+  FrontPageOrder frontPageOrder;
+  int firstCode, secondCode;  // the front page's list
+  bool titleBeforeRecordset;  // the report title is derived before the table is created
+};
+
+class ReportBase {
  public:
-  ReportFrame() : com::Object<I, IReportObject>(module()) {}
+  virtual ~ReportBase() = default;
+
+ protected:
+  // Opens the trace; fails (Failure) when it cannot be created.
+  explicit ReportBase(const ClassProfile& profile);
+
+  // The report title from the test name.
+  virtual void setTestDescription() = 0;
+
+  void createRecordsetIfNecessary();
+  void addReportInfoField(int field, const Variant& value);
+  void addReportDataField(int code, int entry, const Variant& value);
+  void updateFrontPage();
+  // The first run's front page or a new row for a later one.
+  void frontPageOrNewRow();
+  // The location table of the trace, under the given title line.
+  void insertLocationInformation(const std::string& title);
+  // Run counting of the performance classes.
+  bool checkStatus(int16_t noErrorCount);
+  void continueRuns(int16_t runs);
+  // The front page's list from a rows x 2 array: first value, second value minus the offset.
+  void setupList(VariantArray* info, double secondOffset);
+
+  struct SigmaKind {
+    const char* title;
+    double limit1, limit2;
+    bool* flag;
+  };
+  // The four kinds' tests in order, their points into fields 177.. and 182.., R into 181.
+  void performSigmaSeries(const SigmaKind (&kinds)[4], const std::function<std::vector<double>(int kind)>& ordered,
+                          double rValue, const std::function<int16_t()>& noErrorCount);
+  // Renders the table through the class's template into UserReports; a failure is reported with
+  // the source and, unless fixedText is null, that text in place of the renderer's description.
+  HRESULT generateReport(const com::IID& iid, const char* source, const char* fixedText);
+
+  const ClassProfile& profile_;
+  HeaderTexts h_;
+  std::unique_ptr<ClsTrace> trace_;
+  std::unique_ptr<Recordset> recordset_;
+  bool frontPageWritten_ = false;
+  double deltaT_ = 0;  // the front page's field 210
+  std::vector<SetupEntry> setupEntries_;
+  int16_t iterationCount_ = 0, extraIterations_ = 0, requiredIterations_ = 0;
+  double msLatitude_ = 0, msLongitude_ = 0, msHeight_ = 0;
+  double trueLatitude_ = 0, trueLongitude_ = 0, trueHeight_ = 0;
+  double timeIntoScenario_ = 0;
+  std::filesystem::path lastReportFile_;
+};
+
+// Runs an operation and turns its Failure into the thread's error information.
+template <class F>
+HRESULT guarded(const com::IID& iid, F&& f) {
+  try {
+    f();
+    return com::S_OK;
+  } catch (const Failure& failure) {
+    return com::ReportError(failure.description, iid, failure.source);
+  } catch (const std::bad_alloc&) {
+    return com::ReportError("Out of memory", iid);
+  }
+}
+
+// The text of a failure passed on by an operation that reports the caught description.
+inline const std::string& caught(const Failure& f) { return f.description; }
+
+template <class I>
+class ReportFrame : public com::Object<I, IReportObject>, protected ReportBase {
+ public:
+  explicit ReportFrame(const ClassProfile& profile) : com::Object<I, IReportObject>(module()), ReportBase(profile) {}
 
   HRESULT SetupBSEInfo(Variant* Manufacturer, Variant* Model, Variant* P_REV, Variant* Software,
                        Variant* UpperSerialNumber, Variant* LowerSerialNumber) override {
@@ -59,13 +164,22 @@ class ReportFrame : public com::Object<I, IReportObject> {
     return storeTexts({{Title, &h_.mpsTitle}, {Version, &h_.mpsVersion}, {CommExcep, &h_.mpsCommExcep}},
                       &h_.mpsInfoSet);
   }
-  HRESULT put_Name(const Variant& value) override { return variantText(value, &h_.testName); }
-  HRESULT put_SetCorrectValues(const Variant& value) override { return variantText(value, &h_.correctValues); }
+  HRESULT put_Name(const Variant& value) override {
+    return guarded(I::iid, [&] { h_.testName = toText(value); });
+  }
+  HRESULT put_SetCorrectValues(const Variant& value) override {
+    return guarded(I::iid, [&] { h_.correctValues = toText(value); });
+  }
+  HRESULT CreateRecordsetIfNecessary() override {
+    return guarded(I::iid, [&] { createRecordsetIfNecessary(); });
+  }
+  HRESULT UpdateFrontPage() override {
+    return guarded(I::iid, [&] { updateFrontPage(); });
+  }
 
-  const ReportTable* reportTable() const override { return nullptr; }
-  std::filesystem::path traceFile() const override { return {}; }
-  HRESULT GenerateReport() override { return com::E_NOTIMPL; }
-  std::filesystem::path lastReportFile() const override { return {}; }
+  const ReportTable* reportTable() const override { return recordset_.get(); }
+  std::filesystem::path traceFile() const override { return trace_->file(); }
+  std::filesystem::path lastReportFile() const override { return lastReportFile_; }
 
  protected:
   struct TextSlot {
@@ -75,15 +189,27 @@ class ReportFrame : public com::Object<I, IReportObject> {
   // Converts the arguments in order; a failing one ends the call with the members before it
   // replaced and the flag unchanged.
   HRESULT storeTexts(std::initializer_list<TextSlot> slots, bool* flag) {
-    for (const TextSlot& slot : slots) {
-      if (slot.value == nullptr) return com::E_POINTER;
-      if (HRESULT hr = variantText(*slot.value, slot.member); com::FAILED(hr)) return hr;
-    }
-    *flag = true;
-    return com::S_OK;
+    return guarded(I::iid, [&] {
+      for (const TextSlot& slot : slots) {
+        if (slot.value == nullptr) fail("", standardText(com::E_POINTER));
+        *slot.member = toText(*slot.value);
+      }
+      *flag = true;
+    });
   }
-
-  HeaderTexts h_;
 };
+
+// Creates an object of a report class for the creator table; a failed creation (the trace could
+// not be opened) sets the error information.
+template <class C, class I>
+HRESULT createReport(const com::IID& iid, void** object) {
+  if (object == nullptr) return com::E_POINTER;
+  *object = nullptr;
+  C* created = nullptr;
+  const HRESULT hr = guarded(I::iid, [&] { created = new C; });
+  if (com::FAILED(hr)) return hr;
+  com::Ptr<I> instance(created);
+  return instance->QueryInterface(iid, object);
+}
 
 }  // namespace pdreport
