@@ -203,9 +203,12 @@ Element SimulatedPhone::build(Reply reply) {
         const int whole = static_cast<int>(std::floor(phase));
         const int fraction = static_cast<int>(std::lround((phase - whole) * 1024.0)) % 1024;
         const int64_t doppler = std::llround(fixture_.doppler(c, secondsOfWeek) / 0.2);
-        e.params += bits(static_cast<uint64_t>(prn - 1), 6) + bits(40, 6) + signedBits(doppler, 16) +
-                    bits(static_cast<uint64_t>(whole), 10) + bits(static_cast<uint64_t>(fraction), 10) + "000" +
-                    "000000";
+        const auto set = measurements_.find(prn);
+        const int cno = set == measurements_.end() ? 40 : set->second.first;
+        const int rms = set == measurements_.end() ? 0 : set->second.second;
+        e.params += bits(static_cast<uint64_t>(prn - 1), 6) + bits(static_cast<uint64_t>(cno), 6) +
+                    signedBits(doppler, 16) + bits(static_cast<uint64_t>(whole), 10) +
+                    bits(static_cast<uint64_t>(fraction), 10) + "000" + bits(static_cast<uint64_t>(rms), 6);
       }
       break;
     }

@@ -65,6 +65,10 @@ class SimulatedPhone {
   // A PDDM the phone sends of its own accord (responses in it marked unsolicited).
   std::string originate(const std::vector<Reply>& replies);
 
+  // The C/No (dB-Hz) and the PS_RANGE_RMS_ER code (0..63; 63 is the phone's error flag, 120 m)
+  // the phone reports for a satellite; 40 and 0 (0.5 m) unless set.
+  void setMeasurement(int prn, int cno, int rmsCode) { measurements_[prn] = {cno, rmsCode}; }
+
   // What the phone has seen and sent, one name per element ("REQ 0010", "RESP 0100", ...).
   const std::vector<std::string>& received() const { return received_; }
   const std::vector<std::string>& sent() const { return sent_; }
@@ -79,6 +83,7 @@ class SimulatedPhone {
   ScenarioTable table_;
   bool source_;
   std::vector<std::string> received_, sent_;
+  std::map<int, std::pair<int, int>> measurements_;
   double lastMeasurement_ = 0;
   bool ended_ = false;
 };
