@@ -831,13 +831,14 @@ class PseudorangeProtocolAdapter : public PseudorangeReportAdapter {
     return pass != com::VARIANT_FALSE;
   }
 
-  // Each run's table holds the rows of every run since the report was set up.
+  // Each run's table holds the rows of every run since the report was set up. A run counts its good
+  // satellites less those in error towards the test's records.
   bool addPseudorangeMeasurements(PseudorangeRecords& records) override {
     while (!records.empty()) {
       const std::shared_ptr<IS801_RxRespPseudorangeMsg> measurement = records.front();
       records.erase(records.begin());
       auto& report = require(report_);
-      const size_t before = rows_.size();
+      const int goodBefore = goodRows_;
       const int errorsBefore = errorRows_;
       const double timeOfApp = timeOfApplicability(measurement->getTimeRef());
       const int16_t msto = toInt16(measurement->MOB_SYS_T_OFFSET.empty() ? 0 : measurement->getMobSysTOffset());
@@ -849,7 +850,7 @@ class PseudorangeProtocolAdapter : public PseudorangeReportAdapter {
       setReportLocation(report, false);
       insert(report, msto, std::trunc(stack_.msInfoResponseTime), std::trunc(stack_.responseTime), toInt16(goodRows_),
              timeOfApp);
-      runsAdded_ += int(rows_.size() - before) - (errorRows_ - errorsBefore);
+      runsAdded_ += (goodRows_ - goodBefore) - (errorRows_ - errorsBefore);
     }
     return true;
   }
@@ -864,7 +865,7 @@ class PseudorangeProtocolAdapter : public PseudorangeReportAdapter {
     check(record.get_MOB_SYS_T_OFFSET(&msto));
     uint32_t count = 0;
     check(record.get_RecordCount(&count));
-    const size_t before = rows_.size();
+    const int goodBefore = goodRows_;
     const int errorsBefore = errorRows_;
     for (uint32_t i = 0; i < count; ++i) {
       Ptr<com::IDispatch> child;
@@ -884,7 +885,7 @@ class PseudorangeProtocolAdapter : public PseudorangeReportAdapter {
     uint32_t t2 = 0;
     check(record.get_T2(&t2));
     insert(report, toInt16(msto), std::trunc(stack_.msInfoResponseTime), double(t2), toInt16(count), timeOfApp);
-    runsAdded_ += int(rows_.size() - before) - (errorRows_ - errorsBefore);
+    runsAdded_ += (goodRows_ - goodBefore) - (errorRows_ - errorsBefore);
     stack_.Log("Data added successfully into the Report Generator");
     return true;
   }

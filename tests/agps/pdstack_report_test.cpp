@@ -529,7 +529,7 @@ TEST_F(ReportAdapters, PseudorangeProtocolRunFromTheScriptsRecord) {
   }
   EXPECT_EQ(heads, (Rows{{14, 12.5, 120}, {14, 13, 4}, {29, 1, 2}, {15, 0, 120}, {17, 0, 120}}));
   EXPECT_NEAR(run.rows[3][6], truthDoppler(15, 50), 1.0);
-  EXPECT_EQ(a.takeRunsAdded(), 4);  // five rows, the first in error
+  EXPECT_EQ(a.takeRunsAdded(), 1);  // two good satellites less the one in error
   rec.verdict = 1;                  // any non-zero verdict passes the protocol report
   EXPECT_TRUE(a.checkPassOrFail());
 }
