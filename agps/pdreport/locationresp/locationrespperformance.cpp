@@ -40,7 +40,7 @@ class LocationRespPerformance final : public ReportFrame<_LocationRespPerformanc
   HRESULT InsertParametersForCompleteRun(double T1, double T2, int16_t N, double TimeofApp, VariantArray* values,
                                          VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       bool nine = false;
       try {
         nine = upperBound(values, 1) == 8;
@@ -56,15 +56,15 @@ class LocationRespPerformance final : public ReportFrame<_LocationRespPerformanc
     });
   }
   HRESULT put_Description(const Variant& value) override {
-    return guarded(iid, [&] { h_.testDescription = toText(value); });
+    return call([&] { h_.testDescription = toText(value); });
   }
   HRESULT CheckPassOrFail(VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] { *result = checkPassOrFail() ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
+    return call([&] { *result = checkPassOrFail() ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
   }
   HRESULT Initialize(VariantArray* init, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       try {
         if (upperBound(init, 1) != 4) fail("", "Please pass 5 values in the initialize method.");
         t1Limit_ = toLong(element(*init, 0));
@@ -88,10 +88,10 @@ class LocationRespPerformance final : public ReportFrame<_LocationRespPerformanc
     });
   }
   HRESULT CheckOtherValues() override {
-    return guarded(iid, [&] { checkOtherValues(); });
+    return call([&] { checkOtherValues(); });
   }
   HRESULT PerformSigma1Sigma2TypeTests() override {
-    return guarded(iid, [&] { performSigmaTests(); });
+    return call([&] { performSigmaTests(); });
   }
   HRESULT GetNoErrorIndCount(int16_t* result) override {
     if (result == nullptr) return E_POINTER;
@@ -101,14 +101,14 @@ class LocationRespPerformance final : public ReportFrame<_LocationRespPerformanc
   HRESULT CheckSigma1Sigma2Limits(VariantArray* ordered, double sigma1, double sigma2, double* error67, double* error95,
                                   VARIANT_BOOL* result) override {
     if (result == nullptr || error67 == nullptr || error95 == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       const bool pass = checkSigma1Sigma2Limits(ordered, sigma1, sigma2, error67, error95, *trace_,
                                                 [this] { return countWithoutErrorIndication(runs_); });
       *result = pass ? com::VARIANT_TRUE : com::VARIANT_FALSE;
     });
   }
   HRESULT ContinueRuns(int16_t runs) override {
-    return guarded(iid, [&] { continueRuns(runs); });
+    return call([&] { continueRuns(runs); });
   }
   HRESULT GenerateReport() override { return generateReport(iid, "ExportReport", nullptr); }
 

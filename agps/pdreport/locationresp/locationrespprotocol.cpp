@@ -38,7 +38,7 @@ class LocationRespProtocol final : public ReportFrame<_LocationRespProtocol> {
   HRESULT InsertParametersForCompleteRun(double T1, double T2, int16_t N, double TimeofApp, VariantArray* values,
                                          VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       bool eight = false;
       try {
         eight = upperBound(values, 1) == 7;
@@ -54,15 +54,15 @@ class LocationRespProtocol final : public ReportFrame<_LocationRespProtocol> {
     });
   }
   HRESULT put_Description(const Variant& value) override {
-    return guarded(iid, [&] { h_.testDescription = toText(value); });
+    return call([&] { h_.testDescription = toText(value); });
   }
   HRESULT CheckPassOrFail(VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] { *result = checkPassOrFail() ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
+    return call([&] { *result = checkPassOrFail() ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
   }
   HRESULT Initialize(VariantArray* init, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       try {
         if (upperBound(init, 1) != 1) fail("", "Please pass 2 values in the initialize method.");
         t2Limit_ = toLong(element(*init, 0));
@@ -80,7 +80,7 @@ class LocationRespProtocol final : public ReportFrame<_LocationRespProtocol> {
     });
   }
   HRESULT CheckOtherValues() override {
-    return guarded(iid, [&] { checkOtherValues(); });
+    return call([&] { checkOtherValues(); });
   }
   HRESULT GenerateReport() override { return generateReport(iid, "ExportReport", nullptr); }
 

@@ -59,7 +59,7 @@ class PilotPhasePerformance final : public ReportFrame<_PilotPhasePerformance> {
   HRESULT InsertParametersForCompleteRun(int16_t MSTO, double T1, double T2, int16_t N, VariantArray* header,
                                          VariantArray* values, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       try {
         insertRun(MSTO, T1, T2, N, header, values);
       } catch (const Failure&) {
@@ -70,18 +70,18 @@ class PilotPhasePerformance final : public ReportFrame<_PilotPhasePerformance> {
   }
   HRESULT CheckStatus(VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] { *result = checkStatus(noErrorCount()) ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
+    return call([&] { *result = checkStatus(noErrorCount()) ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
   }
   HRESULT ContinueRuns(int16_t runs) override {
-    return guarded(iid, [&] { continueRuns(runs); });
+    return call([&] { continueRuns(runs); });
   }
   HRESULT CheckPassOrFail(VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] { *result = checkPassOrFail() ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
+    return call([&] { *result = checkPassOrFail() ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
   }
   HRESULT Initialize(VariantArray* init, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       try {
         initialize(init);
       } catch (const Failure&) {
@@ -96,22 +96,22 @@ class PilotPhasePerformance final : public ReportFrame<_PilotPhasePerformance> {
     return com::S_OK;
   }
   HRESULT PerformSigma1Sigma2TypeTests() override {
-    return guarded(iid, [&] { performSigmaTests(); });
+    return call([&] { performSigmaTests(); });
   }
   HRESULT CheckSigma1Sigma2Limits(VariantArray* ordered, double sigma1, double sigma2, double* error67, double* error95,
                                   VARIANT_BOOL* result) override {
     if (result == nullptr || error67 == nullptr || error95 == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       const bool pass = checkSigma1Sigma2Limits(ordered, sigma1, sigma2, error67, error95, *trace_,
                                                 [this] { return noErrorCount(); });
       *result = pass ? com::VARIANT_TRUE : com::VARIANT_FALSE;
     });
   }
   HRESULT CheckOtherValues() override {
-    return guarded(iid, [&] { checkOtherValues(); });
+    return call([&] { checkOtherValues(); });
   }
   HRESULT SetupSectorInfo(VariantArray* BSInfo) override {
-    return guarded(iid, [&] { setupList(BSInfo, 0); });
+    return call([&] { setupList(BSInfo, 0); });
   }
   HRESULT SetMSLocation(double msLat, double msLong, double msHeight, double trueLat, double trueLong,
                         double trueHeight) override {
@@ -120,7 +120,7 @@ class PilotPhasePerformance final : public ReportFrame<_PilotPhasePerformance> {
     return com::S_OK;
   }
   HRESULT InsertLocationInformation() override {
-    return guarded(iid, [&] { insertLocationInformation(kPilotLocationTitle); });
+    return call([&] { insertLocationInformation(kPilotLocationTitle); });
   }
   HRESULT GenerateReport() override { return generateReport(iid, "", "Unable to add Data to Report."); }
 

@@ -40,7 +40,7 @@ class PilotPhaseProtocol final : public ReportFrame<_PilotPhaseProtocol> {
 
   HRESULT Initialize(VariantArray* init, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       try {
         if (upperBound(init, 1) != 1) fail("", "Please pass 2 values in the initialize method.");
         t2Limit_ = toLong(element(*init, 0));
@@ -60,7 +60,7 @@ class PilotPhaseProtocol final : public ReportFrame<_PilotPhaseProtocol> {
   HRESULT InsertParametersForCompleteRun(int16_t MSTO, double T1, double T2, int16_t N, VariantArray* header,
                                          VariantArray* values, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       try {
         insertRun(MSTO, T1, T2, N, header, values);
       } catch (const Failure&) {
@@ -75,7 +75,7 @@ class PilotPhaseProtocol final : public ReportFrame<_PilotPhaseProtocol> {
     return com::S_OK;
   }
   HRESULT SetupSectorInfo(VariantArray* BSInfo) override {
-    return guarded(iid, [&] { setupList(BSInfo, 0); });
+    return call([&] { setupList(BSInfo, 0); });
   }
   HRESULT SetMSLocation(double msLat, double msLong, double msHeight, double trueLat, double trueLong,
                         double trueHeight) override {
@@ -84,7 +84,7 @@ class PilotPhaseProtocol final : public ReportFrame<_PilotPhaseProtocol> {
     return com::S_OK;
   }
   HRESULT InsertLocationInformation() override {
-    return guarded(iid, [&] { insertLocationInformation(kPilotLocationTitle); });
+    return call([&] { insertLocationInformation(kPilotLocationTitle); });
   }
   HRESULT GenerateReport() override { return generateReport(iid, "GenerateReport", nullptr); }
 

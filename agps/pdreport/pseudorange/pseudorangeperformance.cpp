@@ -57,12 +57,12 @@ class PseudorangePerformance final : public ReportFrame<_PseudorangePerformance>
     return com::S_OK;
   }
   HRESULT SetupGPSSimulatorInfo(VariantArray* GPSInfo) override {
-    return guarded(iid, [&] { setupList(GPSInfo, 130); });
+    return call([&] { setupList(GPSInfo, 130); });
   }
   HRESULT InsertParametersForCompleteRun(int16_t MSTO, double T1, double T2, int16_t N, double TimeofApp,
                                          VariantArray* values, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       try {
         insertRun(MSTO, T1, T2, N, TimeofApp, values);
       } catch (const Failure&) {
@@ -73,21 +73,21 @@ class PseudorangePerformance final : public ReportFrame<_PseudorangePerformance>
   }
   HRESULT CheckStatus(VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] { *result = checkStatus(noErrorCount()) ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
+    return call([&] { *result = checkStatus(noErrorCount()) ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
   }
   HRESULT ContinueRuns(int16_t runs) override {
-    return guarded(iid, [&] { continueRuns(runs); });
+    return call([&] { continueRuns(runs); });
   }
   HRESULT put_Description(const Variant& value) override {
-    return guarded(iid, [&] { h_.testDescription = toText(value); });
+    return call([&] { h_.testDescription = toText(value); });
   }
   HRESULT CheckPassOrFail(VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] { *result = checkPassOrFail() ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
+    return call([&] { *result = checkPassOrFail() ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
   }
   HRESULT Initialize(VariantArray* init, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       try {
         initialize(init);
       } catch (const Failure&) {
@@ -102,19 +102,19 @@ class PseudorangePerformance final : public ReportFrame<_PseudorangePerformance>
     return com::S_OK;
   }
   HRESULT PerformSigma1Sigma2TypeTests() override {
-    return guarded(iid, [&] { performSigmaTests(); });
+    return call([&] { performSigmaTests(); });
   }
   HRESULT CheckSigma1Sigma2Limits(VariantArray* ordered, double sigma1, double sigma2, double* error67, double* error95,
                                   VARIANT_BOOL* result) override {
     if (result == nullptr || error67 == nullptr || error95 == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       const bool pass = checkSigma1Sigma2Limits(ordered, sigma1, sigma2, error67, error95, *trace_,
                                                 [this] { return noErrorCount(); });
       *result = pass ? com::VARIANT_TRUE : com::VARIANT_FALSE;
     });
   }
   HRESULT CheckOtherValues() override {
-    return guarded(iid, [&] { checkOtherValues(); });
+    return call([&] { checkOtherValues(); });
   }
   HRESULT SetMSLocation(double msLat, double msLong, double msHeight, double trueLat, double trueLong,
                         double trueHeight) override {
@@ -123,11 +123,11 @@ class PseudorangePerformance final : public ReportFrame<_PseudorangePerformance>
     return com::S_OK;
   }
   HRESULT InsertLocationInformation() override {
-    return guarded(iid, [&] { insertLocationInformation(scenarioLocationTitle(timeIntoScenario_)); });
+    return call([&] { insertLocationInformation(scenarioLocationTitle(timeIntoScenario_)); });
   }
   HRESULT AddMessageSequenceInfo(std::string* sequence) override {
     if (sequence == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       messageSequence_ = expandMessageSequence(*sequence);
       trace_->StartTable({"Message Sequence"});
       trace_->AddTableRow({messageSequence_});

@@ -41,7 +41,7 @@ class PseudorangeProtocol final : public ReportFrame<_PseudorangeProtocol> {
   HRESULT InsertParametersForCompleteRun(int16_t MSTO, double T1, double T2, int16_t N, double TimeofApp,
                                          VariantArray* values, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       try {
         insertRun(MSTO, T1, T2, N, TimeofApp, values);
       } catch (const Failure&) {
@@ -57,7 +57,7 @@ class PseudorangeProtocol final : public ReportFrame<_PseudorangeProtocol> {
   }
   HRESULT Initialize(VariantArray* init, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
-    return guarded(iid, [&] {
+    return call([&] {
       try {
         if (upperBound(init, 1) != 1) fail("", "Please pass 2 values in the initialize method.");
         t2Limit_ = toLong(element(*init, 0));
@@ -75,10 +75,10 @@ class PseudorangeProtocol final : public ReportFrame<_PseudorangeProtocol> {
     });
   }
   HRESULT CheckOtherValues() override {
-    return guarded(iid, [&] { checkOtherValues(); });
+    return call([&] { checkOtherValues(); });
   }
   HRESULT SetupGPSSimulatorInfo(VariantArray* GPSInfo) override {
-    return guarded(iid, [&] { setupList(GPSInfo, 130); });
+    return call([&] { setupList(GPSInfo, 130); });
   }
   HRESULT SetMSLocation(double msLat, double msLong, double msHeight, double trueLat, double trueLong,
                         double trueHeight) override {
@@ -87,7 +87,7 @@ class PseudorangeProtocol final : public ReportFrame<_PseudorangeProtocol> {
     return com::S_OK;
   }
   HRESULT InsertLocationInformation() override {
-    return guarded(iid, [&] { insertLocationInformation(scenarioLocationTitle(timeIntoScenario_)); });
+    return call([&] { insertLocationInformation(scenarioLocationTitle(timeIntoScenario_)); });
   }
   HRESULT GenerateReport() override { return generateReport(iid, "GenerateReport", nullptr); }
 

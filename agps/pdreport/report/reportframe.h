@@ -165,16 +165,16 @@ class ReportFrame : public com::Object<I, IReportObject>, protected ReportBase {
                       &h_.mpsInfoSet);
   }
   HRESULT put_Name(const Variant& value) override {
-    return guarded(I::iid, [&] { h_.testName = toText(value); });
+    return call([&] { h_.testName = toText(value); });
   }
   HRESULT put_SetCorrectValues(const Variant& value) override {
-    return guarded(I::iid, [&] { h_.correctValues = toText(value); });
+    return call([&] { h_.correctValues = toText(value); });
   }
   HRESULT CreateRecordsetIfNecessary() override {
-    return guarded(I::iid, [&] { createRecordsetIfNecessary(); });
+    return call([&] { createRecordsetIfNecessary(); });
   }
   HRESULT UpdateFrontPage() override {
-    return guarded(I::iid, [&] { updateFrontPage(); });
+    return call([&] { updateFrontPage(); });
   }
 
   const ReportTable* reportTable() const override { return recordset_.get(); }
@@ -182,6 +182,15 @@ class ReportFrame : public com::Object<I, IReportObject>, protected ReportBase {
   std::filesystem::path lastReportFile() const override { return lastReportFile_; }
 
  protected:
+  // Runs an operation of the interface: its Failure becomes the error information, and the trace
+  // lines it wrote reach the file whether it succeeded or not.
+  template <class F>
+  HRESULT call(F&& f) {
+    const HRESULT hr = guarded(I::iid, std::forward<F>(f));
+    const HRESULT flushed = guarded(I::iid, [this] { trace_->flush(); });
+    return com::FAILED(hr) ? hr : flushed;
+  }
+
   struct TextSlot {
     Variant* value;
     std::string* member;
@@ -189,7 +198,7 @@ class ReportFrame : public com::Object<I, IReportObject>, protected ReportBase {
   // Converts the arguments in order; a failing one ends the call with the members before it
   // replaced and the flag unchanged.
   HRESULT storeTexts(std::initializer_list<TextSlot> slots, bool* flag) {
-    return guarded(I::iid, [&] {
+    return call([&] {
       for (const TextSlot& slot : slots) {
         if (slot.value == nullptr) fail("", standardText(com::E_POINTER));
         *slot.member = toText(*slot.value);

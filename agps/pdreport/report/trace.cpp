@@ -83,6 +83,7 @@ ClsTrace::ClsTrace() {
   const std::tm time = reportClock();
   const std::string longTime = two(time.tm_hour) + ":" + two(time.tm_min) + ":" + two(time.tm_sec);
   Output("Generated on " + longDate + " at " + longTime + "<BR><BR>");
+  flush();
 }
 
 ClsTrace::~ClsTrace() {
@@ -92,9 +93,12 @@ ClsTrace::~ClsTrace() {
 }
 
 void ClsTrace::Output(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fputs("\r\n", out_) == EOF ||
-      std::fflush(out_) != 0)
+  if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fputs("\r\n", out_) == EOF)
     fail("", "Unable to write the trace file " + file_.string());
+}
+
+void ClsTrace::flush() {
+  if (std::fflush(out_) != 0) fail("", "Unable to write the trace file " + file_.string());
 }
 
 void ClsTrace::OutputValue(const std::string& title, const std::string& value) {

@@ -35,7 +35,10 @@ class ClsTrace {
 
   const std::filesystem::path& file() const { return file_; }
 
+  // Lines are buffered; flush() puts them on disk (the report objects do so at the end of every
+  // call, so the file is complete between calls).
   void Output(const std::string& text);
+  void flush();
   void DebugOutput(const std::string&) {}
   void OutputLine(const std::string& text) { Output(text + "<BR>"); }
   void DebugOutputLine(const std::string&) {}
