@@ -35,7 +35,9 @@ class PdReportPseudorange : public ReportFolder {
     VariantArray a = rows(sats, 11);
     VARIANT_BOOL ok = 0;
     const HRESULT hr = r->InsertParametersForCompleteRun(msto, 10, t2, 9, time, &a, &ok);
-    if (hr == com::S_OK) EXPECT_EQ(ok, com::VARIANT_TRUE);
+    if (hr == com::S_OK) {
+      EXPECT_EQ(ok, com::VARIANT_TRUE);
+    }
     return hr;
   }
   static const ReportTable* table(const Ptr<_PseudorangePerformance>& r) { return reportObject(r)->reportTable(); }
