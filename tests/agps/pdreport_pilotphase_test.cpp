@@ -118,13 +118,18 @@ TEST_F(PdReportPilotPhase, FirstRunBeforeTheFrontPageIsSetUpFailsAndALaterRunWri
   EXPECT_EQ(info.source, "");
   Variant mps[3] = {"MPS title", "2", "none"};
   ASSERT_EQ(r->SetupMPSInfo(&mps[0], &mps[1], &mps[2]), com::S_OK);
+  // A second sector set-up replaces the first; a row without its second column keeps 0.
+  VariantArray sectors = rows({{20}, {24}}, 1);
+  ASSERT_EQ(r->SetupSectorInfo(&sectors), com::S_OK);
   ASSERT_EQ(run(r, {pilot(1, 4096, 4096)}), com::S_OK);
   const ReportTable* t = table(r);
   ASSERT_EQ(t->rows(), 1);
   EXPECT_EQ(field(t, 0, 144), "MPS title");
   EXPECT_EQ(field(t, 0, 203), "AFLT Accuracy Test");
-  EXPECT_EQ(field(t, 0, 190), "4");
-  EXPECT_EQ(field(t, 0, 195), "-13.000000");
+  EXPECT_EQ(field(t, 0, 190), "20");
+  EXPECT_EQ(field(t, 0, 193), "0.000000");
+  EXPECT_EQ(field(t, 0, 192), "");
+  EXPECT_EQ(field(t, 0, 195), "");
   EXPECT_EQ(field(t, 0, 228), "0.500000");
 }
 
