@@ -218,6 +218,11 @@ TEST_F(T790LteRun, StationSetsTheCellUpRegistersChecksTheLevelAndReleasesTheCell
   EXPECT_EQ(count(rows, "Test Equipment, , ,\"KESTROVA T790,  SN: SN0042  FW: v1.4 SM build 7\", "), 1u);
   EXPECT_EQ(count(rows, "Register,,,,,PASS"), 1u);
   EXPECT_EQ(common.equip, "\"KESTROVA T790,  SN: SN0042  FW: v1.4 SM build 7\"");
+  // The switch-off-and-on notice stays up while the phone registers.
+  const auto info = std::find(display.calls.begin(), display.calls.end(),
+                              "info|Going to Register on LTE\nPlease Switch Off and On the device\n");
+  ASSERT_NE(info, display.calls.end());
+  EXPECT_NE(std::find(info, display.calls.end(), "closeinfo"), display.calls.end());
 
   // The identity line: the placeholder IMEI's stand-in replaced by the registered phone's IMEI
   // with its check digit.
@@ -334,6 +339,24 @@ TEST_F(T790LteRun, LteTypeTddBandBeforeRegistrationAndAnUnknownBand) {
   EXPECT_EQ(store.value("px_BandID"), "33");
   EXPECT_EQ(store.value("ulBandwidth_cell1"), "1") << "the bandwidth is not set";
   EXPECT_EQ(store.value("TX1 Reference Level"), "-15") << "nor the reference level";
+}
+
+TEST_F(T790LteRun, CouplingModelChoosesTheModelsLossesAndComposesThemForTheChannel) {
+  initialise();
+  session.m_bCouplingAuto = true;
+  session.g_iT790Band = 3;
+  session.m_adLteUlCouplingLoss[3] = {1.0, 2.0, 3.0};  // cleared again by the look-up
+  common.Imei = "";                                    // no TAC: nothing is looked up
+  const size_t before = argsOf(servers.app, "appwire_ExternalLosses_Set").size();
+  runScript({"T790_COUPLING_MODEL"});
+  EXPECT_TRUE(session.m_bCouplingModel);
+  EXPECT_FALSE(session.m_bCouplingAuto);
+  EXPECT_EQ(logged("In T790_COUPLING_"), vs{"In T790_COUPLING_MODEL command"});
+  EXPECT_EQ(count(log.messages("Menue", "INFO"), "In T790_COUPLING_MODEL command"), 1u) << "no elapsed time";
+  EXPECT_EQ(session.m_adLteUlCouplingLoss[3][1], 0.0);
+  const auto losses = argsOf(servers.app, "appwire_ExternalLosses_Set");
+  ASSERT_EQ(losses.size(), before + 3);
+  EXPECT_EQ(losses[before], (std::vector<Value>{Value::int32(1), Value::float64(0.0)}));
 }
 
 TEST_F(T790LteRun, TddTypeAndExternalLossWithTheirDefaults) {
@@ -683,6 +706,22 @@ TEST_F(T790LteRun, CellPreparationOfAFddAndATddBand) {
       EXPECT_EQ(fresh.value("TX1 Frequency"), "2595000000");
     }
   }
+  // The uplink grant of the current cell.
+  t790sim::rrcwire::ParameterStore grant(servers.rrc, {{"px_duplexingscheme_cell1", "0"},
+                                                       {"ulBandwidth_cell1", "3"},
+                                                       {"RX1 Frequency", "1747500000"},
+                                                       {"cellID_cell1", "2"}});
+  EXPECT_EQ(session.SetupCellUlScheduler(), 0);
+  EXPECT_EQ(logged("|RX1 Frequency: ").back(), "|RX1 Frequency: 1747500000");
+  EXPECT_EQ(argsOf(servers.rrc, "rrcwire_SendCommand").back()[0].text, "FORW TE ACTIVATE -1");
+  const auto sends = argsOf(servers.rrc, "rrcwire_SendCommand");
+  EXPECT_EQ(sends[sends.size() - 2][0].text.rfind(
+                "FORW TE SCHEDULERADDULSCHCTRLTABLEENTRY 2 1 8 { 0 1 1 ( 0 0 0 50 9 3 0 0 )", 0),
+            0u);
+  t790sim::rrcwire::script(servers.rrc, "rrcwire_TxPower_Set", -2, {});
+  EXPECT_EQ(session.SetLteBsLevel(-80.5), -2);
+  EXPECT_EQ(logged("|Setting parameter dLTEBsLevel").back(), "|Setting parameter dLTEBsLevel failed = -2");
+
   // The first refused setting ends the preparation with its code.
   t790sim::rrcwire::ParameterStore without(servers.rrc, {{"TX1 Reference Level", "0"}, {"px_BandID", "0"}});
   EXPECT_EQ(session.SetLTEBandSelectedByUser(3), -6);
