@@ -441,6 +441,21 @@ TEST_F(T790LteRun, ASecondRegistrationReplacesTheIdentityLineAndClearsTheCouplin
   EXPECT_TRUE(argsOf(servers.app, "appwire_StartPlugin").size() == 1u) << "only the initialisation's";
 }
 
+TEST_F(T790LteRun, TheEquipmentLineNamesTheInstrumentAndAMissingIdentityWithoutFailingTheRun) {
+  writeDeviceSettings(dir, "T610", "TCP");
+  initialise();
+  session.m_strT790SerialNumber.clear();
+  session.m_strT790SwVersion.clear();
+  common.equip = "T610 SN 7";
+  runScript({"T790_CONNECT", "FIXTEXT,after"});
+  EXPECT_EQ(stepRows(),
+            (vs{"Create Primary Cell|PASS", "Serial Number (Value)|FAIL", "Application Software Version (Value)|FAIL",
+                "Test Equipment| ", "Register|PASS", "after|"}));
+  EXPECT_EQ(common.equip, "T610 SN 7\t\"KESTROVA T790,  SN:   FW: \"");
+  EXPECT_EQ(logged("|Test Equipment : "), vs{"|Test Equipment : T610 SN 7\t\"KESTROVA T790,  SN:   FW: \""});
+  EXPECT_EQ(rundatanames::failCount(common), 0);
+}
+
 TEST_F(T790LteRun, AnAnalyserThatCannotStartCountsAFailureWithoutStoppingTheRun) {
   initialise();
   ASSERT_TRUE(session.m_bDualCardT790);
