@@ -243,7 +243,8 @@ bool Session::ChangeLteChannelByHandover(int band, double uplinkMHz, double down
     } else if (code == kFrequencyOutsideBand) {
       run_.op.messageBox(kIncorrectFrequency, RunOperator::Icon::Warning);
     }
-    logStep("Handover Failed " + name);
+    logStep("Handover Failed");
+    logStep("|ChannelChange() error: " + name);
     return false;
   }
   logStep("|Frequency switch Passed: ");
