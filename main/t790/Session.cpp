@@ -96,6 +96,7 @@ Session::Session(RunController& run, SessionWindow& window)
       run_(run),
       window_(window) {
   installConnectionCommands();
+  installCellCommands();
   // The run's T790 hooks: the coupling measurement's initialisation, the technology-scope
   // selection's phone look-up and the print program's LTE coupling. The run may outlive the
   // session (and the session the run): each hook works only while the session lives.
@@ -260,6 +261,8 @@ void Session::CheckUeConnection(double) {
 
 void Session::DetachAndDeleteCell() {
   m_bLteHandoverPassed = false;
+  // The next channel set-up changes the channel whatever it was before.
+  m_dLastLteDlFrequency = 0.0;
   if (!m_bT790Initialized) return;
   run_.ShowStepProgress(85, "Disconnect");
   const int32_t fileLength = static_cast<int32_t>(std::strlen(kParameterFile));
@@ -354,9 +357,11 @@ void Session::IncrementTac() {
 }
 
 namespace {
-std::string schedulerText(const std::string& head, int cell, const std::function<std::string(int)>& entry) {
-  std::string text = head + std::to_string(cell) + " 1 8 { ";
-  for (int i = 0; i < 8; ++i) {
+// A scheduler control-table command: the head, the cell, the entry count and the entries between
+// braces (a count below 1 leaves the braces with two blanks between them).
+std::string schedulerText(const std::string& head, int cell, int count, const std::function<std::string(int)>& entry) {
+  std::string text = head + std::to_string(cell) + " 1 " + std::to_string(count) + " { ";
+  for (int i = 0; i < count; ++i) {
     if (i > 0) text += " , ";
     text += entry(i);
   }
@@ -367,11 +372,9 @@ std::string schedulerText(const std::string& head, int cell, const std::function
 int Session::ConfigureUlScheduler(int a, int b, int c, int d, int e) {
   int scheme = 0;
   if (GetDuplexingScheme(&scheme) == 0 && scheme == 1) {
-    if (ConfigureUlSchedulerTdd) return ConfigureUlSchedulerTdd(a, b, c, d, e);
-    logStep("|ConfigureUlSchedulerTdd is not part of this build", true);
-    return -1;
+    return ConfigureUlSchedulerTdd(a, b, c, d, e);
   }
-  const std::string text = schedulerText("FORW TE SCHEDULERADDULSCHCTRLTABLEENTRY ", a, [&](int i) {
+  const std::string text = schedulerText("FORW TE SCHEDULERADDULSCHCTRLTABLEENTRY ", a, 8, [&](int i) {
     return std::to_string(i) + " 1 1 ( 0 0 " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(d) +
            " " + std::to_string(e) + " 0 0 )";
   });
@@ -383,16 +386,53 @@ int Session::ConfigureUlScheduler(int a, int b, int c, int d, int e) {
 int Session::ConfigureDlScheduler(int a, int b, int c, int d) {
   int scheme = 0;
   if (GetDuplexingScheme(&scheme) == 0 && scheme == 1) {
-    if (ConfigureDlSchedulerTdd) return ConfigureDlSchedulerTdd(a, b, c, d);
-    logStep("|ConfigureDlSchedulerTdd is not part of this build", true);
-    return -1;
+    return ConfigureDlSchedulerTdd(a, b, c, d);
   }
-  const std::string text = schedulerText("FORW TE SCHEDULERADDDLSCHCTRLTABLEENTRY ", a, [&](int i) {
+  const std::string text = schedulerText("FORW TE SCHEDULERADDDLSCHCTRLTABLEENTRY ", a, 8, [&](int i) {
     return std::to_string(i) + " ( 2 ( " + std::to_string(b) + " " + std::to_string(c) + " ) 1 { 0 -2 " +
            std::to_string(d) + " } [ 0 ] [ 0 ] 1 1 1 2 1 1 )";
   });
   rrcfront_SendCommand(text.c_str(), static_cast<int32_t>(text.size()), 5000);
   rrcfront_SendCommand("FORW TE ACTIVATE -1", 19, 12000);
+  return 0;
+}
+
+namespace {
+// HARQ processes of a TDD cell by uplink-downlink configuration 0-6: uplink, downlink.
+int tddEntryCount(int configuration, bool uplink) {
+  static const int kCounts[7][2] = {{7, 4}, {4, 7}, {2, 10}, {3, 9}, {2, 12}, {1, 15}, {6, 6}};
+  if (configuration < 0 || configuration > 6) return -1;
+  return kCounts[configuration][uplink ? 0 : 1];
+}
+}  // namespace
+
+int Session::ConfigureUlSchedulerTdd(int cell, int start, int resourceBlocks, int mcs, int tpc) {
+  int configuration = 1;
+  if (GetUlDlConfig(&configuration) != 0) configuration = 1;
+  const std::string fields = " 0 0 " + std::to_string(start) + " " + std::to_string(resourceBlocks) + " " +
+                             std::to_string(mcs) + " " + std::to_string(tpc) + " 0 0 )";
+  const std::string text =
+      schedulerText("FORW TE SCHEDULERADDULSCHCTRLTABLEENTRY ", cell, tddEntryCount(configuration, true),
+                    [&](int i) { return std::to_string(i) + " -2 1 (" + fields; });
+  rrcfront_SendCommand(text.c_str(), static_cast<int32_t>(text.size()), 5000);
+  rrcfront_SendCommand("FORW TE ACTIVATE -1", 19, 20000);
+  return 0;
+}
+
+int Session::ConfigureDlSchedulerTdd(int cell, int start, int resourceBlocks, int mcs) {
+  int configuration = 1;
+  if (GetUlDlConfig(&configuration) != 0) configuration = 1;
+  int bandwidthIndex = 3;
+  if (GetUlBandwidth(&bandwidthIndex) != 0) bandwidthIndex = 3;
+  // 1.4 and 3 MHz cells take the narrow form of the entry.
+  const std::string narrow = bandwidthIndex == 0 || bandwidthIndex == 1 ? "1" : "2";
+  const std::string fields = " ( 2 ( " + std::to_string(start) + " " + std::to_string(resourceBlocks) + " ) 1 { 0 -2 " +
+                             std::to_string(mcs) + " } [ 0 ] [ 0 ] 1 1 2 " + narrow + " 1 1 )";
+  const std::string text =
+      schedulerText("FORW TE SCHEDULERADDDLSCHCTRLTABLEENTRY ", cell, tddEntryCount(configuration, false),
+                    [&](int i) { return std::to_string(i) + fields; });
+  rrcfront_SendCommand(text.c_str(), static_cast<int32_t>(text.size()), 5000);
+  rrcfront_SendCommand("FORW TE ACTIVATE -1", 19, 20000);
   return 0;
 }
 

@@ -162,9 +162,10 @@ class Session : public T790Session {
   void IncrementTac();
   int ConfigureUlScheduler(int a, int b, int c, int d, int e);
   int ConfigureDlScheduler(int a, int b, int c, int d);
-  // The TDD forms of the two scheduler routines; they come with the TDD scheduler commands.
-  std::function<int(int, int, int, int, int)> ConfigureUlSchedulerTdd;
-  std::function<int(int, int, int, int)> ConfigureDlSchedulerTdd;
+  // The TDD forms of the two scheduler routines: one entry per HARQ process of the cell's
+  // uplink-downlink configuration.
+  int ConfigureUlSchedulerTdd(int cell, int start, int resourceBlocks, int mcs, int tpc);
+  int ConfigureDlSchedulerTdd(int cell, int start, int resourceBlocks, int mcs);
   void InitT790ParameterTable();
   int SetT790Parameter(const char* name, const char* value);
   int GetDuplexingScheme(int* value);
@@ -178,6 +179,52 @@ class Session : public T790Session {
   int GetRsrpRsrq(double* rsrp, double* rsrq);
   void ShutdownT790();
 
+  // ---- Cell preparation, channel change and the battery test ----
+  // Band, frequencies, bandwidth and duplexing of cell 1 for a band: the code of the first setting
+  // that failed, else 0.
+  int SetLTEBandSelectedByUser(int band);
+  int SetupCellUlScheduler();
+  // The cell's downlink level in dBm: the library's code.
+  int SetLteBsLevel(double level);
+  // Marks the current band in the run's tested LTE bands (only while the technology is LTE).
+  void MarkLteBandTested();
+  // T790_CONFIG_CH: level, an unused number, "LOW"/"MID"/"HIGH" or an uplink frequency in MHz and
+  // optionally the downlink frequency in MHz.
+  void ConfigLTEChannel(std::vector<std::string> args, std::vector<std::string>& results);
+  void LoadLteBandChannels();
+  void Config_Channel(int band, double level, double uplinkMHz, double downlinkMHz);
+  // True when the channel change passed.
+  bool ChangeLteChannelByHandover(int band, double uplinkMHz, double downlinkMHz);
+  // The downlink channel number of a frequency in a band; 0 for a band without a numbering.
+  static int LteDownlinkEarfcn(int band, double downlinkMHz);
+  // Keeps the LTE call until the phone drops it and reports the time.
+  void LteBatteryTest(std::vector<std::string>& results);
+  // Switches the T790's protocol logging (-1 on, 0 off): -1 without a T790, else the last code.
+  int SetT790ProtocolLogging(int state);
+
+  // The receiver tests the T790_REF_SENS and T790_REF_BLER steps hand over to; a step fails while
+  // its routine is not installed.
+  std::function<void(std::vector<std::string>& results)> MeasureRefSensitivity;
+  std::function<void(std::vector<std::string>& results, double level)> MeasureBlerThroughput;
+
+  // ---- Cell state of the LTE commands ----
+  // The uplink bandwidth as T790_LTE_TYPE gave it ("10e6") and its index text ("3").
+  std::string g_sLteUlBandwidth = "10e6", g_sLteUlBandwidthIndex = "3";
+  // The channel position ("LOW", "MID", "HIGH") or frequency text of the last channel set-up.
+  std::string g_sLteChannelPosition = "MID";
+  // Added to the maximum-power limit: -1.5 dB for some bands.
+  float g_fLtePowerMaxOffset = 0.0f;
+  // The downlink frequency of the registration's band (MHz) and of the last passed handover (MHz;
+  // 0: none since the cell was created).
+  double m_dLteDlFrequency = 0.0;
+  double m_dLastLteDlFrequency = 0.0;
+  std::string m_sCurrentImei;
+  bool m_bFddPluginStarted = false, m_bTddPluginStarted = false;
+  int m_iLteKeepRegistered = 0;
+  // The channels of the current band in MHz (loaded from the run's LTE test channels).
+  double m_dLteChannelUlLow = 0, m_dLteChannelDlLow = 0, m_dLteChannelUlMid = 0, m_dLteChannelDlMid = 0,
+         m_dLteChannelUlHigh = 0, m_dLteChannelDlHigh = 0;
+
  private:
   CommonTechnology* common() const;
   void installConnectionCommands();
@@ -186,6 +233,24 @@ class Session : public T790Session {
   void commandInitialize(T790Call& call);
   void commandProtocolLogging(T790Call& call);
   void commandDisconnect(T790Call& call);
+  void installCellCommands();
+  void commandLteType(T790Call& call);
+  void commandTddType(T790Call& call);
+  void commandCoupling(T790Call& call, bool automatic);
+  void commandDlEpre(T790Call& call);
+  void commandUeSwitch(T790Call& call, bool on);
+  void commandRefBler(T790Call& call);
+  void commandConnect(T790Call& call);
+  // The registered phone's IMEI from the cell parameters into the identity line of the results.
+  void readRegisteredImei(std::vector<std::string>& results);
+  // "IMEIPRINT," and the IMEI in place of the results' identity line, or appended when none exists.
+  void recordIdentityLine(std::vector<std::string>& results, const std::string& imei);
+  // The operator's IMEI after a failed registration, asked until it is valid or empty.
+  void askImeiAfterFailedRegistration();
+  // The fail line of a step whose routine this build lacks.
+  void notBuilt(const std::string& word);
+  // Runs a scenario of the RRC library with the parameter file.
+  int runScenario(const std::string& name);
   // The phone-database folder's path of a file (the folder the database loader reads).
   std::string databasePath(const std::string& fileName) const;
   bool databaseExists(const std::string& fileName) const;

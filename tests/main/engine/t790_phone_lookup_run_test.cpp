@@ -331,8 +331,8 @@ TEST_F(T790CouplingRecordRun, TheOtherShuttlesValuesAreOfferedWithTheExchange) {
 }
 
 // The losses of band 3 composed after a look-up and handed to the T790, and what the print program
-// at the end of the run reads of them. The coupling command is not part of this change; a step
-// stands in for it: it chooses the look-up (or none), reads the phone's values and composes.
+// at the end of the run reads of them. A step stands in for the coupling command: it chooses the
+// look-up (or none), reads the phone's values and composes.
 TEST_F(T790CouplingRecordRun, ComposedLossesReachTheT790AndThePrintProgram) {
   const std::string sign = "\xA7";
   selectCoupler("C716 Antenna Coupler (XY Shuttle)", {"LTE Coupling Offset Uplink_Bd3" + sign + "=0.5"});

@@ -269,7 +269,10 @@ TEST_F(ProtChkRun, ACommandThisBuildLacksFailsItsStep) {
   std::vector<std::string> script, missing;
   for (const char* word : t790::Session::kWords)
     if (!session.hasCommand(word)) missing.push_back(word);
-  EXPECT_EQ(missing.size(), t790::Session::kWords.size() - 5) << "the five link commands are built";
+  EXPECT_EQ(missing.size(), t790::Session::kWords.size() - 19) << "link, cell and registration commands are built";
+  // The receiver steps are built, but their measurement routines are not installed.
+  missing.push_back("T790_REF_SENS");
+  missing.push_back("T790_REF_BLER");
   for (const std::string& word : missing) script.push_back(word + ",1");
   script.push_back("T790_FOO");
   runScript(script);
