@@ -112,6 +112,8 @@ const FamilyRows& t630Rows() {
     r.dialedNumberItem = "Dialed No.,";
     r.openLoopTrace = false;
     r.networkSwitchByFirmware = false;
+    r.testModeSetsMultislot = false;
+    r.gprsTestModeWait = false;
     r.gsmSetupOnGsmNetworkOnly = false;
     r.multislotFirstLabel = "MS_1: ";
     r.multislotSecondLabel = " ; MS_2: ";

@@ -95,8 +95,13 @@ struct FamilyRows {
   // T630
   // GSM and GPRS network set-ups: the system switch comes before the band type on firmware below 15
   // (else after the new location area) and brings ":CONF:MEAS:PHAS:LENG 145"; without this row it
-  // always comes after the location area, alone.
+  // always comes after the location area, alone. The EGPRS set-up orders its switch likewise (it
+  // never sends the phase length).
   bool networkSwitchByFirmware = true;
+  // GPRS and EGPRS test-mode starts: the step's multislot configuration is sent first ("0" read as
+  // "1"); the GPRS start waits 800 ms before its error check, as the EGPRS start always does.
+  bool testModeSetsMultislot = true;
+  bool gprsTestModeWait = true;
   // Channel and level set-ups: the traffic channel and MS level go as one ":CONF:GSM:ASSALL", and
   // the BS level, only on a GSM network; without this row as ":CONFigure:GSM:BS:TCH:ARFCn" and
   // ":CONFigure:GSM:MSTAtion:PLEVel", and the BS level, on any network. The BCCH likewise goes to

@@ -255,6 +255,72 @@ TEST_F(T630Run, AShortAdjacentChannelPowerAnswerFails) {
   EXPECT_EQ(display.result, "FAIL");
 }
 
+// The EGPRS set-up switches the call system after the new location area whatever the firmware
+// ("4.30a12" would be older firmware on the T610); the end of the run preloads the first band of
+// the run.
+TEST_F(T630Run, TheEgprsSetUpSwitchesTheSystemAfterTheNewLocationArea) {
+  set.setState("CONFigure:CSYStem", "\"GSM\"");
+  runScript({"EGPRS_TYPE,1900", "EGPRS_TYPE,900"});
+  const vs sent = set.commands();
+  const auto query = std::find(sent.begin(), sent.end(), ":CONFigure:EGPRs:BS:LAI:LAC?");
+  ASSERT_NE(query, sent.end());
+  const auto lac = std::find_if(query, sent.end(),
+                                [](const std::string& l) { return l.rfind(":CONFigure:EGPRs:BS:LAI:LAC ", 0) == 0; });
+  ASSERT_NE(lac, sent.end());
+  EXPECT_EQ(std::count(sent.begin(), query, ":CONFigure:CSYStem EGPRs;*OPC?"), 0);
+  EXPECT_EQ(*std::next(lac), ":CONFigure:CSYStem EGPRs;*OPC?");
+  EXPECT_TRUE(sentInOrder(
+      {"CONFigure:EGPRs:TYPE GSM9001900", "CONFigure:EGPRs:TYPE GSM9001800", "CONFigure:EGPRs:TYPE GSM9001900"}));
+  EXPECT_EQ(sent.back(), "SYST:COMM:LOC");
+  EXPECT_TRUE(shown("EDGE 850/1900|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// The test-mode starts send no multislot configuration (the step's field has no effect); the GPRS
+// start goes to its error check without the EGPRS start's 800 ms wait.
+TEST_F(T630Run, TheTestModeStartsSendNoMultislotConfiguration) {
+  std::vector<int> afterMode;
+  bool started = false;
+  set.setObserver([&](const std::string& line) {
+    if (line.find("MODE TX") != std::string::npos) started = true;
+    if (line.find("SYSTem:ERRor:COUNt?") != std::string::npos && started) {
+      afterMode = Waits::sleeps;
+      started = false;
+    }
+  });
+  struct Case {
+    vs script;
+    const char* mode;
+    const char* log;
+    int lastWait;
+  } cases[] = {
+      {{"GPRS_TYPE,900", "START_GPRS_TEST,0", "FIXTEXT,After"},
+       "CALL:GPRS:MODE TX",
+       "*** GPRS-Test running ! ***",
+       500},
+      {{"EGPRS_TYPE,900", "START_EGPRS_TEST,12", "FIXTEXT,After"},
+       ":CALL:EGPRS:MODE TX",
+       "*** EGPRS-Test running ! ***",
+       800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    set.clearCommands();
+    Waits::sleeps.clear();
+    afterMode.clear();
+    testsupport::LogCapture log;
+    runScript(c.script);
+    EXPECT_EQ(sentCount(c.mode), 1u);
+    for (const std::string& line : set.commands()) EXPECT_EQ(line.find("MSLot "), std::string::npos) << line;
+    const vs messages = log.messages("T630", "INFO");
+    EXPECT_NE(std::find(messages.begin(), messages.end(), c.log), messages.end());
+    ASSERT_FALSE(afterMode.empty());
+    EXPECT_EQ(afterMode.back(), c.lastWait);
+    EXPECT_TRUE(shown("After|"));
+    EXPECT_EQ(display.result, "PASS");
+  }
+}
+
 // The WCDMA cell set-up switches the call system off first and reads no protocol-stack setting.
 TEST_F(T630Run, TheWcdmaSetUpStartsWithTheSystemOff) {
   dir.write("Data/Init/PreProcessing.ini", "[Stack5]\r\nActivation=1\r\n");
@@ -324,8 +390,7 @@ TEST_F(T630Run, TheChangeOverKeepsTheTechniciansStop) {
   set.setAnswer("*IDN?", "DORNWEL, T630, 300123, 1.9");
   Waits::onSleep = [this] {
     const vs sent = set.commands();
-    if (std::find(sent.begin(), sent.end(), ":CALL:WCDMA:ACTive?") != sent.end())
-      run.state.userBreakRequested = 1;
+    if (std::find(sent.begin(), sent.end(), ":CALL:WCDMA:ACTive?") != sent.end()) run.state.userBreakRequested = 1;
   };
   runScript({"WCDMA_TYPE,1", "WCDMA_HANDOVER_TO_GSM,GSM900,-60,5,62,RMC,30"});
   EXPECT_EQ(sentCount(":CONFigure:GSM:BS:BCH:ARFCn 0"), 1u);
