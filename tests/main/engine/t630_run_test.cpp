@@ -65,9 +65,15 @@ TEST_F(T630Run, AFatalErrorAdvisesARestartAndDoesNotReboot) {
              "An error occurred!\nThe test has to be stopped.\nIn case this happens again, please restart "
              "your test equipment!\n"});
   runScript({"GSM_TYPE,900", "FIXTEXT,After"});
-  EXPECT_TRUE(shown("FATAL ERROR !!!|FAIL"));
+  // Both failures are shown, in this order, before the run ends; the test set is reset once.
+  const vs items = display.rowItems();
+  const auto fatal = std::find(items.begin(), items.end(), "FATAL ERROR !!!|FAIL");
+  ASSERT_NE(fatal, items.end());
+  EXPECT_NE(std::find(fatal, items.end(), "System Error - Test Aborted|FAIL"), items.end());
   EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(display.result, "FAIL");
   EXPECT_EQ(sentCount("REBoot") + sentCount("REStart"), 0u);
+  EXPECT_TRUE(sentInOrder({":CONFigure:GSM:BS:LAI:LAC?", "*RST;*OPC?"}));
   const std::string file = resultFile();
   EXPECT_NE(file.find("(2 failed) 9-0,\r\n"), std::string::npos) << file;
   EXPECT_NE(file.find("SYST_ERROR,0,0,0,0,,! FATAL ERROR !"), std::string::npos) << file;
