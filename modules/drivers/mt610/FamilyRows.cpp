@@ -114,6 +114,9 @@ const FamilyRows& t630Rows() {
     r.networkSwitchByFirmware = false;
     r.testModeSetsMultislot = false;
     r.gprsTestModeWait = false;
+    r.msReportFullTries = true;
+    r.infoMissingFieldFails = true;
+    r.msInfoAllDialedItem = "Dialed No.,";
     r.gsmSetupOnGsmNetworkOnly = false;
     r.multislotFirstLabel = "MS_1: ";
     r.multislotSecondLabel = " ; MS_2: ";

@@ -102,6 +102,13 @@ struct FamilyRows {
   // "1"); the GPRS start waits 800 ms before its error check, as the EGPRS start always does.
   bool testModeSetsMultislot = true;
   bool gprsTestModeWait = true;
+  // Phone information: the measurement report always asks four times, each followed by its 200 ms
+  // wait, unless a report is accepted (a Stop does not end the tries; else a Stop ends them and no
+  // wait follows the fourth); a mobile-station information line whose field the answer lacks fails
+  // with an empty value (else it shows an empty value); the item of its dialled-number line.
+  bool msReportFullTries = false;
+  bool infoMissingFieldFails = false;
+  const char* msInfoAllDialedItem = "Dialed No. ,";
   // Channel and level set-ups: the traffic channel and MS level go as one ":CONF:GSM:ASSALL", and
   // the BS level, only on a GSM network; without this row as ":CONFigure:GSM:BS:TCH:ARFCn" and
   // ":CONFigure:GSM:MSTAtion:PLEVel", and the BS level, on any network. The BCCH likewise goes to

@@ -327,6 +327,53 @@ TEST_F(T630Run, TheTestModeStartsSendNoMultislotConfiguration) {
   }
 }
 
+// The measurement report asks four times, waiting 200 ms after each, when the phone's report does
+// not fit the BS level; the technician's Stop does not cut the tries short. The last report is
+// judged: RXLEV 10 is -100 dBm.
+TEST_F(T630Run, TheMeasurementReportAsksFourTimesEvenAfterAStop) {
+  set.setAnswer(":CALL:MSINFO:RXLevel?", "10");
+  set.setAnswer(":CALL:MSINFO:RXQual?", "0");
+  writeLimits({"RX Level (-85dBm)=-90,-80", "RX Quality=0,3"});
+  runScript({"GSM_TYPE,900", "CONFIG_CH,-85,5,62", "MS_REPORT,2,1"});
+  EXPECT_EQ(sentCount(":CALL:MSINFO:RXLevel?;RXQual?"), 4u);
+  EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 200), 4);
+  EXPECT_NE(std::find(display.rows.begin(), display.rows.end(),
+                      std::array<std::string, 6>{"RX Level", "-90", "-80", "-100", "dBm", "FAIL"}),
+            display.rows.end());
+
+  set.clearCommands();
+  Waits::onSleep = [this] {
+    if (!Waits::sleeps.empty() && Waits::sleeps.back() == 200) run.OnUserBreak();
+  };
+  runScript({"GSM_TYPE,900", "CONFIG_CH,-85,5,62", "MS_REPORT,2,1"});
+  EXPECT_EQ(sentCount(":CALL:MSINFO:RXLevel?;RXQual?"), 4u);
+}
+
+// A mobile-station information answer too short for a line fails that line with an empty value;
+// the lines it holds are shown as reported.
+TEST_F(T630Run, MobileStationInformationLinesWithoutTheirFieldFail) {
+  using Row = std::array<std::string, 6>;
+  auto has = [&](const Row& row) {
+    return std::find(display.rows.begin(), display.rows.end(), row) != display.rows.end();
+  };
+  set.setAnswer(":CALL:MSINFO:ALL?", "0,1,\"123\",001010123456789,\"354321987654329\",4,5");
+  runScript({"GSM_TYPE,900", "MS_INFO_ALL,0"});
+  EXPECT_TRUE(has(Row{"IMSI", "", "", "001010123456789", "", ""}));
+  EXPECT_TRUE(has(Row{"PowerClass", "", "", "4", "", ""}));
+  EXPECT_TRUE(has(Row{"Rev. Level", "", "", "5", "", ""}));
+  for (const char* item : {"Ext.Freq.", "Enhanced FR", "SMS", "Encryption :  A5/", "Dual Band"})
+    EXPECT_TRUE(has(Row{item, "", "", "", "", "FAIL"})) << item;
+  EXPECT_TRUE(has(Row{"Dialed No.", "", "", "123", "", "FAIL"}));
+  EXPECT_NE(resultFileText().find("(6 failed)"), std::string::npos) << resultFileText();
+
+  set.setAnswer(":CALL:MSINFO:ALL?", "0,1");
+  display = RecordingDisplay();
+  runScript({"GSM_TYPE,900", "MS_INFO_ALL,3"});
+  EXPECT_TRUE(has(Row{"IMSI", "", "", "", "", "FAIL"}));
+  EXPECT_TRUE(has(Row{"IMEI", "", "", "", "", "FAIL"}));
+  EXPECT_FALSE(shown("PowerClass|FAIL"));
+}
+
 // The WCDMA cell set-up switches the call system off first and reads no protocol-stack setting.
 TEST_F(T630Run, TheWcdmaSetUpStartsWithTheSystemOff) {
   dir.write("Data/Init/PreProcessing.ini", "[Stack5]\r\nActivation=1\r\n");
