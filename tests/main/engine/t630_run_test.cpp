@@ -400,6 +400,42 @@ TEST_F(T630Run, TheWcdmaBitErrorRateRepeatsOnceAndTheEmissionMaskIsSkipped) {
   EXPECT_EQ(resultFileText().find("WCDMA_SEM,"), std::string::npos);
 }
 
+// The open-loop power is the preamble power minus the open-loop reading, judged without the trace
+// lines of the T610 and with a loopback set-up that reads nothing back; a reading of -9999 is
+// "not tested".
+TEST_F(T630Run, TheOpenLoopPowerIsThePreambleMinusTheReading) {
+  set.setAnswer(":CALL:WCDMa:POWer:PREAmble?", "-20.0");
+  set.setAnswer(":FETCh:WCDMa:RFTX:OPENloop?", "-22.5");
+  writeLimits({"Open Loop Power Control (OLPC)=-9,9"});
+  testsupport::LogCapture log;
+  runScript({"WCDMA_TYPE,1", "OPEN_LOOP", "FIXTEXT,After"});
+  auto olpc = [&] {
+    std::vector<std::array<std::string, 6>> rows;
+    for (const auto& row : display.rows)
+      if (row[0].rfind("OLPC (Ior = ", 0) == 0) rows.push_back(row);
+    return rows;
+  };
+  ASSERT_EQ(olpc().size(), 1u);
+  EXPECT_EQ(olpc()[0][1] + "|" + olpc()[0][2] + "|" + olpc()[0][3] + "|" + olpc()[0][4] + "|" + olpc()[0][5],
+            "-9.0|9.0|2.5|dB|PASS");
+  EXPECT_TRUE(sentInOrder({":CALL:WCDMa:POWer:PREAmble?", ":MEASure:WCDMa:RFTX:OPENloop",
+                           ":CALL:WCDMa:NB:LOOPBACK:STARt;*OPC?", ":FETCh:WCDMa:RFTX:OPENloop?"}));
+  EXPECT_EQ(sentCount(":CONF:WCDM:NB:LOOP:MOD?"), 0u);
+  for (const std::string& message : log.messages("T630"))
+    EXPECT_EQ(message.find("TESTING"), std::string::npos) << message;
+  EXPECT_NE(resultFileText().find(",2.5\r\n"), std::string::npos);
+  EXPECT_TRUE(shown("After|"));
+
+  set.setAnswer(":FETCh:WCDMa:RFTX:OPENloop?", "-9999");
+  display = RecordingDisplay();
+  runScript({"WCDMA_TYPE,1", "OPEN_LOOP", "FIXTEXT,After"});
+  ASSERT_EQ(olpc().size(), 1u);
+  EXPECT_EQ(olpc()[0][3], "not tested");
+  EXPECT_EQ(olpc()[0][5], "");
+  EXPECT_EQ(sentCount(":System:Error?"), 1u);
+  EXPECT_EQ(display.result, "PASS");
+}
+
 // With firmware 2.1 and the HANDOVER option the call is handed over in the call, without a time
 // slot; a handover the GSM side does not confirm fails without a reset.
 TEST_F(T630Run, TheHandoverToGsmIsMadeInTheCall) {
