@@ -139,6 +139,9 @@ const FamilyRows& t630Rows() {
     r.finderNoPositionFails = true;
     r.tdAclrReadsMav = true;
     r.tdRxStops = true;
+    r.gsmFinderConnectsFirst = true;
+    r.gsmFinderImeiLine = false;
+    r.gsmFinderClosingLines = true;
     r.wcdmaFinderReregisters = true;
     r.meas850HandoverBand = "850";
     r.packetSlotResults = false;

@@ -106,6 +106,32 @@ TEST_F(T630Module, GsmFinderSetsChannelAndLevelSeparately) {
   EXPECT_EQ(common->couplingText.rfind("POSITION=", 0), 0u) << common->couplingText;
 }
 
+// With both band pairs the finder opens the link itself, sets up and releases two calls, shows no
+// IMEI line, closes with "Test finished." and a dashed line, and writes the scores to PosLog.Log.
+TEST_F(T630Module, GsmFinderOverBothPairsWritesItsLogAndClosingLines) {
+  common->disconnectTransport();
+  prepare("GSM900 GSM850");
+  EXPECT_TRUE(gsm->CPL_GSM_positionFinder(common->couplingSetupText));
+  EXPECT_TRUE(sentInOrder({"*RST;*OPC?", "FORM:RES 2", ":CONFigure:GSM:BS:TCH:ARFCn 1", "CALL:BSR",
+                           ":CONFigure:GSM:BS:TCH:ARFCn 128", "CALL:BSR"}));
+  EXPECT_EQ(sentCount("CALL:BSR"), 2u);
+  const vs results = eventsOf("RESULT");
+  for (const std::string& line : results) EXPECT_EQ(line.rfind("IMEI = ", 0), std::string::npos) << line;
+  const auto best = std::find_if(results.begin(), results.end(), [](const std::string& line) {
+    return line.rfind("Overall best position is ,,,", 0) == 0;
+  });
+  ASSERT_NE(best, results.end());
+  const std::string position = best->substr(best->size() - 1);
+  EXPECT_EQ(vs(best + 1, results.end()), (vs{"Test finished.", std::string(31, '-')}));
+  EXPECT_EQ(common->couplingText, "POSITION=" + position + "\n");
+  const std::string log = programFile("PosLog.Log");
+  for (const std::string& line :
+       {std::string("All positions\t900\t1800\t1900\t850\tSum"), std::string("Best position for 900 is "),
+        std::string("Best position for 850 is "), "Overall best position is " + position})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_EQ(log.find("Best position for 1800"), std::string::npos) << log;
+}
+
 // A finder that measured no position gives none: false, a FAIL row and no position line, for a
 // GSM set-up naming no band and for a WCDMA finder whose every column the operator refused.
 TEST_F(T630Module, FindersWithoutAMeasuredPositionFail) {
