@@ -137,6 +137,7 @@ const FamilyRows& t630Rows() {
     r.handoverStatusFailResets = false;
     r.handoverBlindGuarded = true;
     r.finderNoPositionFails = true;
+    r.finderSkipsLostRscp = true;
     r.tdAclrReadsMav = true;
     r.tdRxStops = true;
     r.gsmFinderConnectsFirst = true;

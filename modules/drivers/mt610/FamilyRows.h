@@ -147,6 +147,10 @@ struct FamilyRows {
   // pass whose every column the operator refused) reports "Position Finder,,,,,FAIL" and counts it, instead of a
   // default.
   bool finderNoPositionFails = false;
+  // A WCDMA or TD-SCDMA finder channel whose RSCP report stays "-9999" after its repeat counts in
+  // none of its position's sums and the search goes on (else the search ends as on an invalid TX
+  // reading).
+  bool finderSkipsLostRscp = false;
   // TD-SCDMA: the ACLR result is read with "CALC:MAV?" after the measurement query (else the
   // query's own answer); the receiver measurements stop the test set's measurement at their end.
   bool tdAclrReadsMav = false;

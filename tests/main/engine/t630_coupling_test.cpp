@@ -94,6 +94,46 @@ TEST_F(T630Module, WcdmaFinderReregistersAfterAFailedFirstConnection) {
   EXPECT_EQ(common->couplingText.rfind("AUTHENTICATION = ON\n", 0), 0u) << common->couplingText;
 }
 
+// The technician's Stop during the failed first connection stays: no new registration, the
+// search ends.
+TEST_F(T630Module, WcdmaFinderKeepsTheTechniciansStop) {
+  set.setAnswer(":CALL:WCDMA:NB:LOOPBACK?", "OFF");
+  set.setObserver([this](const std::string& line) {
+    if (line == ":CALL:WCDMa:UE:REGistration:CLEar") {
+      HostClock::stopPressed = true;
+      common->stopFlag = true;
+    }
+  });
+  decisions = {1, 2, 2, 2, 2, 2};
+  prepare("WCDMABANDI");
+  EXPECT_FALSE(wcdma->CPL_WCDMA_positionFinder(common->couplingSetupText));
+  EXPECT_TRUE(common->stopFlag);
+  EXPECT_EQ(sentCount(":CONF:CSYS NONe"), 0u);
+  EXPECT_EQ(sentCount(":CONF:WCDM:NB:LOOP:AUTH ON"), 0u);
+}
+
+// A channel whose RSCP report stays "-9999" counts in none of its position's sums; the search goes
+// on, and a position without a counted channel cannot win.
+TEST_F(T630Module, WcdmaFinderLeavesALostRscpOutOfThePositionsSums) {
+  const char* const rscp = "MEASure:WCDMa:UEReport:CPICh:RSCP";
+  onContinueBox = [&](const std::string& text) {
+    if (text.rfind("Position \n2C", 0) == 0) set.setState(rscp, "-9999");
+    if (text.rfind("Position \n3C", 0) == 0) set.setState(rscp, "40");
+  };
+  decisions = {1, 1, 2, 2, 2, 2};  // column C for the Y pass; of the X pass only column A
+  prepare("WCDMABANDI");
+  EXPECT_TRUE(wcdma->CPL_WCDMA_positionFinder(common->couplingSetupText));
+  EXPECT_EQ(common->couplingText, "POSITION=1A\n");
+  const std::string log = programFile("PosLog.Log");
+  const size_t second = log.find("Position 2C");
+  ASSERT_NE(second, std::string::npos) << log;
+  const std::string block = log.substr(second, log.find("Position 3C") - second);
+  EXPECT_NE(block.find("Rx Value -9999: channel not counted"), std::string::npos) << block;
+  EXPECT_NE(block.find("RX/TX 0/0"), std::string::npos) << block;
+  EXPECT_NE(block.find("Sum = 0"), std::string::npos) << block;
+  EXPECT_NE(log.find("Best Y-Position = 1"), std::string::npos) << log;
+}
+
 // The GSM finder with a band tag measures each position with the channel and level as two
 // commands, and ends with the position line.
 TEST_F(T630Module, GsmFinderSetsChannelAndLevelSeparately) {
