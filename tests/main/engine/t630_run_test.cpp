@@ -100,6 +100,7 @@ TEST_F(T630Run, TheFirmwareCheckReadsTheThirdArgument) {
     EXPECT_EQ(shown("Firmware Check|FAIL"), c.fails);
     EXPECT_EQ(shown("After|"), !c.fails);
     EXPECT_EQ(display.result, c.fails ? "FAIL" : "PASS");
+    EXPECT_EQ(resultFile().find(" 9-0,\r\n") != std::string::npos, c.fails) << resultFile();
   }
 }
 
