@@ -96,6 +96,7 @@ void startTestMode(MT610& m, const TestModeForm& form, const std::string& multis
     m.stopFlag = true;
     countFailure(m, form);
   }
+  // The EGPRS start always waits before its error check, the GPRS start where the model says so.
   if (&form != &kGprs || m.rows().gprsTestModeWait) gsm::pause(800);
   m.svCheckSystemError(results);
 }
