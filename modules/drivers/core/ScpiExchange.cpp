@@ -101,6 +101,9 @@ void DriverCore::ClearSysErrors(vs&) {
 int DriverCore::svCheckSystemError(vs& results) {
   return MT610_WRAP(WrapForm::CatchOnly, "svCheckSystemError", [&] {
     int found = 0;
+    // The restart advice ends the run only after its results are out: the engine shows no result
+    // that comes after the test-over event.
+    bool testOver = false;
     auto dataLine = [&](const std::string& entry) {
       results.push_back("SYST_ERROR," + resultPrefix + platform::formatC("%.2f", getClock()) + "," + entry);
     };
@@ -118,7 +121,7 @@ int DriverCore::svCheckSystemError(vs& results) {
         stopFlag = true;
         SETPROGRESSEVENT(-1, "");
         CLEANINFOEVENT();
-        TESTOVEREVENT();
+        testOver = true;
         break;
       }
       if (entry.find("QNX") != std::string::npos) {
@@ -191,6 +194,7 @@ int DriverCore::svCheckSystemError(vs& results) {
         svReset();
       }
     }
+    if (testOver) TESTOVEREVENT();
     return found;
   });
 }

@@ -112,6 +112,11 @@ const FamilyRows& t630Rows() {
     r.dialedNumberItem = "Dialed No.,";
     r.openLoopTrace = false;
     r.networkSwitchByFirmware = false;
+    r.testModeSetsMultislot = false;
+    r.gprsTestModeWait = false;
+    r.msReportFullTries = true;
+    r.infoMissingFieldFails = true;
+    r.msInfoAllDialedItem = "Dialed No.,";
     r.gsmSetupOnGsmNetworkOnly = false;
     r.multislotFirstLabel = "MS_1: ";
     r.multislotSecondLabel = " ; MS_2: ";
@@ -132,8 +137,12 @@ const FamilyRows& t630Rows() {
     r.handoverStatusFailResets = false;
     r.handoverBlindGuarded = true;
     r.finderNoPositionFails = true;
+    r.finderSkipsLostRscp = true;
     r.tdAclrReadsMav = true;
     r.tdRxStops = true;
+    r.gsmFinderConnectsFirst = true;
+    r.gsmFinderImeiLine = false;
+    r.gsmFinderClosingLines = true;
     r.wcdmaFinderReregisters = true;
     r.meas850HandoverBand = "850";
     r.packetSlotResults = false;

@@ -95,8 +95,20 @@ struct FamilyRows {
   // T630
   // GSM and GPRS network set-ups: the system switch comes before the band type on firmware below 15
   // (else after the new location area) and brings ":CONF:MEAS:PHAS:LENG 145"; without this row it
-  // always comes after the location area, alone.
+  // always comes after the location area, alone. The EGPRS set-up orders its switch likewise (it
+  // never sends the phase length).
   bool networkSwitchByFirmware = true;
+  // GPRS and EGPRS test-mode starts: the step's multislot configuration is sent first ("0" read as
+  // "1"); the GPRS start waits 800 ms before its error check, as the EGPRS start always does.
+  bool testModeSetsMultislot = true;
+  bool gprsTestModeWait = true;
+  // Phone information: the measurement report always asks four times, each followed by its 200 ms
+  // wait, unless a report is accepted (a Stop does not end the tries; else a Stop ends them and no
+  // wait follows the fourth); a mobile-station information line whose field the answer lacks fails
+  // with an empty value (else it shows an empty value); the item of its dialled-number line.
+  bool msReportFullTries = false;
+  bool infoMissingFieldFails = false;
+  const char* msInfoAllDialedItem = "Dialed No. ,";
   // Channel and level set-ups: the traffic channel and MS level go as one ":CONF:GSM:ASSALL", and
   // the BS level, only on a GSM network; without this row as ":CONFigure:GSM:BS:TCH:ARFCn" and
   // ":CONFigure:GSM:MSTAtion:PLEVel", and the BS level, on any network. The BCCH likewise goes to
@@ -135,6 +147,10 @@ struct FamilyRows {
   // pass whose every column the operator refused) reports "Position Finder,,,,,FAIL" and counts it, instead of a
   // default.
   bool finderNoPositionFails = false;
+  // A WCDMA or TD-SCDMA finder channel whose RSCP report stays "-9999" after its repeat counts in
+  // none of its position's sums and the search goes on (else the search ends as on an invalid TX
+  // reading).
+  bool finderSkipsLostRscp = false;
   // TD-SCDMA: the ACLR result is read with "CALC:MAV?" after the measurement query (else the
   // query's own answer); the receiver measurements stop the test set's measurement at their end.
   bool tdAclrReadsMav = false;

@@ -66,6 +66,10 @@ const std::map<std::string, ModelRow>& t630CaseRows() {
         {},
         {}}},
       {"TimingAdvance", {{}, {{":MEAS:RFTX:UTIMe?", 0}}, {}, {}, {}, {"\nTADV,"}}},
+      {"GprsTestModeStart",
+       {{"CALL:GPRS:MODE TX"}, {{":CONFigure:GPRS:MSTAtion:MSLot 1", 0}}, {"After|"}, {"TX-Mode failed!"}, {}, {}}},
+      {"MobileStationInformationTooShort",
+       {{}, {}, {"Ext.Freq.|FAIL", "Dual Band|FAIL", "Dialed No.|"}, {"Dialed No. |"}, {"MS_INFO_ALL,"}, {}}},
   };
   return rows;
 }
@@ -259,6 +263,25 @@ const ModelCase kCases[] = {
       {"MS_1&3: 5 ; MS_2&4: 7 ; TCH: 62"},
       {},
       {},
+      {}}},
+    // T630: the test-mode start and the step's multislot configuration ("0" read as "1").
+    {"GprsTestModeStart",
+     {"GPRS_TYPE,900", "START_GPRS_TEST,0", "FIXTEXT,After"},
+     {},
+     {},
+     {{":CONFigure:GPRS:MSTAtion:MSLot 1", "CALL:GPRS:MODE TX"}, {}, {"After|"}, {"TX-Mode failed!"}, {}, {}},
+     {{":CONFigure:GPRS:MSTAtion:MSLot 1", "CALL:GPRS:MODE TX"}, {}, {"After|"}, {"TX-Mode failed!"}, {}, {}}},
+    // T630: a mobile-station information answer of seven fields (no Ext.Freq., dual band ...).
+    {"MobileStationInformationTooShort",
+     {"GSM_TYPE,900", "MS_INFO_ALL,0"},
+     {{":CALL:MSINFO:ALL?", "0,1,\"123\",001010123456789,\"354321987654329\",4,5"}},
+     {},
+     {{}, {}, {"Ext.Freq.|", "Dual Band|", "Dialed No. |"}, {"Ext.Freq.|FAIL", "Dual Band|FAIL"}, {"MS_INFO_ALL,"}, {}},
+     {{},
+      {},
+      {"Ext.Freq.|", "Dual Band|", "Dialed No. |"},
+      {"Ext.Freq.|FAIL", "Dual Band|FAIL"},
+      {"MS_INFO_ALL,"},
       {}}},
     // T630: the timing advance.
     {"TimingAdvance",

@@ -94,6 +94,46 @@ TEST_F(T630Module, WcdmaFinderReregistersAfterAFailedFirstConnection) {
   EXPECT_EQ(common->couplingText.rfind("AUTHENTICATION = ON\n", 0), 0u) << common->couplingText;
 }
 
+// The technician's Stop during the failed first connection stays: no new registration, the
+// search ends.
+TEST_F(T630Module, WcdmaFinderKeepsTheTechniciansStop) {
+  set.setAnswer(":CALL:WCDMA:NB:LOOPBACK?", "OFF");
+  set.setObserver([this](const std::string& line) {
+    if (line == ":CALL:WCDMa:UE:REGistration:CLEar") {
+      HostClock::stopPressed = true;
+      common->stopFlag = true;
+    }
+  });
+  decisions = {1, 2, 2, 2, 2, 2};
+  prepare("WCDMABANDI");
+  EXPECT_FALSE(wcdma->CPL_WCDMA_positionFinder(common->couplingSetupText));
+  EXPECT_TRUE(common->stopFlag);
+  EXPECT_EQ(sentCount(":CONF:CSYS NONe"), 0u);
+  EXPECT_EQ(sentCount(":CONF:WCDM:NB:LOOP:AUTH ON"), 0u);
+}
+
+// A channel whose RSCP report stays "-9999" counts in none of its position's sums; the search goes
+// on, and a position without a counted channel cannot win.
+TEST_F(T630Module, WcdmaFinderLeavesALostRscpOutOfThePositionsSums) {
+  const char* const rscp = "MEASure:WCDMa:UEReport:CPICh:RSCP";
+  onContinueBox = [&](const std::string& text) {
+    if (text.rfind("Position \n2C", 0) == 0) set.setState(rscp, "-9999");
+    if (text.rfind("Position \n3C", 0) == 0) set.setState(rscp, "40");
+  };
+  decisions = {1, 1, 2, 2, 2, 2};  // column C for the Y pass; of the X pass only column A
+  prepare("WCDMABANDI");
+  EXPECT_TRUE(wcdma->CPL_WCDMA_positionFinder(common->couplingSetupText));
+  EXPECT_EQ(common->couplingText, "POSITION=1A\n");
+  const std::string log = programFile("PosLog.Log");
+  const size_t second = log.find("Position 2C");
+  ASSERT_NE(second, std::string::npos) << log;
+  const std::string block = log.substr(second, log.find("Position 3C") - second);
+  EXPECT_NE(block.find("Rx Value -9999: channel not counted"), std::string::npos) << block;
+  EXPECT_NE(block.find("RX/TX 0/0"), std::string::npos) << block;
+  EXPECT_NE(block.find("Sum = 0"), std::string::npos) << block;
+  EXPECT_NE(log.find("Best Y-Position = 1"), std::string::npos) << log;
+}
+
 // The GSM finder with a band tag measures each position with the channel and level as two
 // commands, and ends with the position line.
 TEST_F(T630Module, GsmFinderSetsChannelAndLevelSeparately) {
@@ -104,6 +144,32 @@ TEST_F(T630Module, GsmFinderSetsChannelAndLevelSeparately) {
   EXPECT_TRUE(
       sentInOrder({":CONFigure:GSM:BS:TCH:ARFCn 1", ":CONFigure:GSM:MSTAtion:PLEVel 5", ":MEAS:ARR:RFTX:POW 10"}));
   EXPECT_EQ(common->couplingText.rfind("POSITION=", 0), 0u) << common->couplingText;
+}
+
+// With both band pairs the finder opens the link itself, sets up and releases two calls, shows no
+// IMEI line, closes with "Test finished." and a dashed line, and writes the scores to PosLog.Log.
+TEST_F(T630Module, GsmFinderOverBothPairsWritesItsLogAndClosingLines) {
+  common->disconnectTransport();
+  prepare("GSM900 GSM850");
+  EXPECT_TRUE(gsm->CPL_GSM_positionFinder(common->couplingSetupText));
+  EXPECT_TRUE(sentInOrder({"*RST;*OPC?", "FORM:RES 2", ":CONFigure:GSM:BS:TCH:ARFCn 1", "CALL:BSR",
+                           ":CONFigure:GSM:BS:TCH:ARFCn 128", "CALL:BSR"}));
+  EXPECT_EQ(sentCount("CALL:BSR"), 2u);
+  const vs results = eventsOf("RESULT");
+  for (const std::string& line : results) EXPECT_EQ(line.rfind("IMEI = ", 0), std::string::npos) << line;
+  const auto best = std::find_if(results.begin(), results.end(), [](const std::string& line) {
+    return line.rfind("Overall best position is ,,,", 0) == 0;
+  });
+  ASSERT_NE(best, results.end());
+  const std::string position = best->substr(best->size() - 1);
+  EXPECT_EQ(vs(best + 1, results.end()), (vs{"Test finished.", std::string(31, '-')}));
+  EXPECT_EQ(common->couplingText, "POSITION=" + position + "\n");
+  const std::string log = programFile("PosLog.Log");
+  for (const std::string& line :
+       {std::string("All positions\t900\t1800\t1900\t850\tSum"), std::string("Best position for 900 is "),
+        std::string("Best position for 850 is "), "Overall best position is " + position})
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  EXPECT_EQ(log.find("Best position for 1800"), std::string::npos) << log;
 }
 
 // A finder that measured no position gives none: false, a FAIL row and no position line, for a

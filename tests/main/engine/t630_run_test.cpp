@@ -65,9 +65,15 @@ TEST_F(T630Run, AFatalErrorAdvisesARestartAndDoesNotReboot) {
              "An error occurred!\nThe test has to be stopped.\nIn case this happens again, please restart "
              "your test equipment!\n"});
   runScript({"GSM_TYPE,900", "FIXTEXT,After"});
-  EXPECT_TRUE(shown("FATAL ERROR !!!|FAIL"));
+  // Both failures are shown, in this order, before the run ends; the test set is reset once.
+  const vs items = display.rowItems();
+  const auto fatal = std::find(items.begin(), items.end(), "FATAL ERROR !!!|FAIL");
+  ASSERT_NE(fatal, items.end());
+  EXPECT_NE(std::find(fatal, items.end(), "System Error - Test Aborted|FAIL"), items.end());
   EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(display.result, "FAIL");
   EXPECT_EQ(sentCount("REBoot") + sentCount("REStart"), 0u);
+  EXPECT_TRUE(sentInOrder({":CONFigure:GSM:BS:LAI:LAC?", "*RST;*OPC?"}));
   const std::string file = resultFile();
   EXPECT_NE(file.find("(2 failed) 9-0,\r\n"), std::string::npos) << file;
   EXPECT_NE(file.find("SYST_ERROR,0,0,0,0,,! FATAL ERROR !"), std::string::npos) << file;
@@ -94,6 +100,7 @@ TEST_F(T630Run, TheFirmwareCheckReadsTheThirdArgument) {
     EXPECT_EQ(shown("Firmware Check|FAIL"), c.fails);
     EXPECT_EQ(shown("After|"), !c.fails);
     EXPECT_EQ(display.result, c.fails ? "FAIL" : "PASS");
+    EXPECT_EQ(resultFile().find(" 9-0,\r\n") != std::string::npos, c.fails) << resultFile();
   }
 }
 
@@ -255,6 +262,119 @@ TEST_F(T630Run, AShortAdjacentChannelPowerAnswerFails) {
   EXPECT_EQ(display.result, "FAIL");
 }
 
+// The EGPRS set-up switches the call system after the new location area whatever the firmware
+// ("4.30a12" would be older firmware on the T610); the end of the run preloads the first band of
+// the run.
+TEST_F(T630Run, TheEgprsSetUpSwitchesTheSystemAfterTheNewLocationArea) {
+  set.setState("CONFigure:CSYStem", "\"GSM\"");
+  runScript({"EGPRS_TYPE,1900", "EGPRS_TYPE,900"});
+  const vs sent = set.commands();
+  const auto query = std::find(sent.begin(), sent.end(), ":CONFigure:EGPRs:BS:LAI:LAC?");
+  ASSERT_NE(query, sent.end());
+  const auto lac = std::find_if(query, sent.end(),
+                                [](const std::string& l) { return l.rfind(":CONFigure:EGPRs:BS:LAI:LAC ", 0) == 0; });
+  ASSERT_NE(lac, sent.end());
+  EXPECT_EQ(std::count(sent.begin(), query, ":CONFigure:CSYStem EGPRs;*OPC?"), 0);
+  EXPECT_EQ(*std::next(lac), ":CONFigure:CSYStem EGPRs;*OPC?");
+  EXPECT_TRUE(sentInOrder(
+      {"CONFigure:EGPRs:TYPE GSM9001900", "CONFigure:EGPRs:TYPE GSM9001800", "CONFigure:EGPRs:TYPE GSM9001900"}));
+  EXPECT_EQ(sent.back(), "SYST:COMM:LOC");
+  EXPECT_TRUE(shown("EDGE 850/1900|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// The test-mode starts send no multislot configuration (the step's field has no effect); the GPRS
+// start goes to its error check without the EGPRS start's 800 ms wait.
+TEST_F(T630Run, TheTestModeStartsSendNoMultislotConfiguration) {
+  std::vector<int> afterMode;
+  bool started = false;
+  set.setObserver([&](const std::string& line) {
+    if (line.find("MODE TX") != std::string::npos) started = true;
+    if (line.find("SYSTem:ERRor:COUNt?") != std::string::npos && started) {
+      afterMode = Waits::sleeps;
+      started = false;
+    }
+  });
+  struct Case {
+    vs script;
+    const char* mode;
+    const char* log;
+    int lastWait;
+  } cases[] = {
+      {{"GPRS_TYPE,900", "START_GPRS_TEST,0", "FIXTEXT,After"},
+       "CALL:GPRS:MODE TX",
+       "*** GPRS-Test running ! ***",
+       500},
+      {{"EGPRS_TYPE,900", "START_EGPRS_TEST,12", "FIXTEXT,After"},
+       ":CALL:EGPRS:MODE TX",
+       "*** EGPRS-Test running ! ***",
+       800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    set.clearCommands();
+    Waits::sleeps.clear();
+    afterMode.clear();
+    testsupport::LogCapture log;
+    runScript(c.script);
+    EXPECT_EQ(sentCount(c.mode), 1u);
+    for (const std::string& line : set.commands()) EXPECT_EQ(line.find("MSLot "), std::string::npos) << line;
+    const vs messages = log.messages("T630", "INFO");
+    EXPECT_NE(std::find(messages.begin(), messages.end(), c.log), messages.end());
+    ASSERT_FALSE(afterMode.empty());
+    EXPECT_EQ(afterMode.back(), c.lastWait);
+    EXPECT_TRUE(shown("After|"));
+    EXPECT_EQ(display.result, "PASS");
+  }
+}
+
+// The measurement report asks four times, waiting 200 ms after each, when the phone's report does
+// not fit the BS level; the technician's Stop does not cut the tries short. The last report is
+// judged: RXLEV 10 is -100 dBm.
+TEST_F(T630Run, TheMeasurementReportAsksFourTimesEvenAfterAStop) {
+  set.setAnswer(":CALL:MSINFO:RXLevel?", "10");
+  set.setAnswer(":CALL:MSINFO:RXQual?", "0");
+  writeLimits({"RX Level (-85dBm)=-90,-80", "RX Quality=0,3"});
+  runScript({"GSM_TYPE,900", "CONFIG_CH,-85,5,62", "MS_REPORT,2,1"});
+  EXPECT_EQ(sentCount(":CALL:MSINFO:RXLevel?;RXQual?"), 4u);
+  EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 200), 4);
+  EXPECT_NE(std::find(display.rows.begin(), display.rows.end(),
+                      std::array<std::string, 6>{"RX Level", "-90", "-80", "-100", "dBm", "FAIL"}),
+            display.rows.end());
+
+  set.clearCommands();
+  Waits::onSleep = [this] {
+    if (!Waits::sleeps.empty() && Waits::sleeps.back() == 200) run.OnUserBreak();
+  };
+  runScript({"GSM_TYPE,900", "CONFIG_CH,-85,5,62", "MS_REPORT,2,1"});
+  EXPECT_EQ(sentCount(":CALL:MSINFO:RXLevel?;RXQual?"), 4u);
+}
+
+// A mobile-station information answer too short for a line fails that line with an empty value;
+// the lines it holds are shown as reported.
+TEST_F(T630Run, MobileStationInformationLinesWithoutTheirFieldFail) {
+  using Row = std::array<std::string, 6>;
+  auto has = [&](const Row& row) {
+    return std::find(display.rows.begin(), display.rows.end(), row) != display.rows.end();
+  };
+  set.setAnswer(":CALL:MSINFO:ALL?", "0,1,\"123\",001010123456789,\"354321987654329\",4,5");
+  runScript({"GSM_TYPE,900", "MS_INFO_ALL,0"});
+  EXPECT_TRUE(has(Row{"IMSI", "", "", "001010123456789", "", ""}));
+  EXPECT_TRUE(has(Row{"PowerClass", "", "", "4", "", ""}));
+  EXPECT_TRUE(has(Row{"Rev. Level", "", "", "5", "", ""}));
+  for (const char* item : {"Ext.Freq.", "Enhanced FR", "SMS", "Encryption :  A5/", "Dual Band"})
+    EXPECT_TRUE(has(Row{item, "", "", "", "", "FAIL"})) << item;
+  EXPECT_TRUE(has(Row{"Dialed No.", "", "", "123", "", "FAIL"}));
+  EXPECT_NE(resultFileText().find("(6 failed)"), std::string::npos) << resultFileText();
+
+  set.setAnswer(":CALL:MSINFO:ALL?", "0,1");
+  display = RecordingDisplay();
+  runScript({"GSM_TYPE,900", "MS_INFO_ALL,3"});
+  EXPECT_TRUE(has(Row{"IMSI", "", "", "", "", "FAIL"}));
+  EXPECT_TRUE(has(Row{"IMEI", "", "", "", "", "FAIL"}));
+  EXPECT_FALSE(shown("PowerClass|FAIL"));
+}
+
 // The WCDMA cell set-up switches the call system off first and reads no protocol-stack setting.
 TEST_F(T630Run, TheWcdmaSetUpStartsWithTheSystemOff) {
   dir.write("Data/Init/PreProcessing.ini", "[Stack5]\r\nActivation=1\r\n");
@@ -279,6 +399,42 @@ TEST_F(T630Run, TheWcdmaBitErrorRateRepeatsOnceAndTheEmissionMaskIsSkipped) {
   EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 200), 0);
   for (const std::string& line : set.commands()) EXPECT_EQ(line.find("SEM"), std::string::npos) << line;
   EXPECT_EQ(resultFileText().find("WCDMA_SEM,"), std::string::npos);
+}
+
+// The open-loop power is the preamble power minus the open-loop reading, judged without the trace
+// lines of the T610 and with a loopback set-up that reads nothing back; a reading of -9999 is
+// "not tested".
+TEST_F(T630Run, TheOpenLoopPowerIsThePreambleMinusTheReading) {
+  set.setAnswer(":CALL:WCDMa:POWer:PREAmble?", "-20.0");
+  set.setAnswer(":FETCh:WCDMa:RFTX:OPENloop?", "-22.5");
+  writeLimits({"Open Loop Power Control (OLPC)=-9,9"});
+  testsupport::LogCapture log;
+  runScript({"WCDMA_TYPE,1", "OPEN_LOOP", "FIXTEXT,After"});
+  auto olpc = [&] {
+    std::vector<std::array<std::string, 6>> rows;
+    for (const auto& row : display.rows)
+      if (row[0].rfind("OLPC (Ior = ", 0) == 0) rows.push_back(row);
+    return rows;
+  };
+  ASSERT_EQ(olpc().size(), 1u);
+  EXPECT_EQ(olpc()[0][1] + "|" + olpc()[0][2] + "|" + olpc()[0][3] + "|" + olpc()[0][4] + "|" + olpc()[0][5],
+            "-9.0|9.0|2.5|dB|PASS");
+  EXPECT_TRUE(sentInOrder({":CALL:WCDMa:POWer:PREAmble?", ":MEASure:WCDMa:RFTX:OPENloop",
+                           ":CALL:WCDMa:NB:LOOPBACK:STARt;*OPC?", ":FETCh:WCDMa:RFTX:OPENloop?"}));
+  EXPECT_EQ(sentCount(":CONF:WCDM:NB:LOOP:MOD?"), 0u);
+  for (const std::string& message : log.messages("T630"))
+    EXPECT_EQ(message.find("TESTING"), std::string::npos) << message;
+  EXPECT_NE(resultFileText().find(",2.5\r\n"), std::string::npos);
+  EXPECT_TRUE(shown("After|"));
+
+  set.setAnswer(":FETCh:WCDMa:RFTX:OPENloop?", "-9999");
+  display = RecordingDisplay();
+  runScript({"WCDMA_TYPE,1", "OPEN_LOOP", "FIXTEXT,After"});
+  ASSERT_EQ(olpc().size(), 1u);
+  EXPECT_EQ(olpc()[0][3], "not tested");
+  EXPECT_EQ(olpc()[0][5], "");
+  EXPECT_EQ(sentCount(":System:Error?"), 1u);
+  EXPECT_EQ(display.result, "PASS");
 }
 
 // With firmware 2.1 and the HANDOVER option the call is handed over in the call, without a time
@@ -324,8 +480,7 @@ TEST_F(T630Run, TheChangeOverKeepsTheTechniciansStop) {
   set.setAnswer("*IDN?", "DORNWEL, T630, 300123, 1.9");
   Waits::onSleep = [this] {
     const vs sent = set.commands();
-    if (std::find(sent.begin(), sent.end(), ":CALL:WCDMA:ACTive?") != sent.end())
-      run.state.userBreakRequested = 1;
+    if (std::find(sent.begin(), sent.end(), ":CALL:WCDMA:ACTive?") != sent.end()) run.state.userBreakRequested = 1;
   };
   runScript({"WCDMA_TYPE,1", "WCDMA_HANDOVER_TO_GSM,GSM900,-60,5,62,RMC,30"});
   EXPECT_EQ(sentCount(":CONFigure:GSM:BS:BCH:ARFCn 0"), 1u);

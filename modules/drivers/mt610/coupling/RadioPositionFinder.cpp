@@ -80,6 +80,7 @@ const Shape kTdscdma = {true,
 // The sums of one position: raw TX power and RSCP, and (loss-based finders) their losses.
 struct Sums {
   double tx = 0, rx = 0, txLoss = 0, rxLoss = 0;
+  int channels = 0;  // channels counted in the sums
   double raw() const { return tx + rx; }
   double loss() const { return txLoss + rxLoss; }
 };
@@ -108,6 +109,8 @@ class Finder {
     }
     progressStep(m_, 0, " ");
     const int bestRow = bestRawRow(rows);
+    // No row with a counted channel: nothing was measured.
+    if (bestRow == 0) return noColumn();
     if (kind_ == FinderKind::YOnly) return yOnly(rows, bestRow, column);
     log_.line("Best Y-Position = " + std::to_string(bestRow));
     log_.line(std::string(55, '#'));
@@ -282,18 +285,18 @@ class Finder {
       m_.sendSCPIAsk(s_.forceNone);
       stage(60, label);
       const double tx = stringToDouble(m_.sendSCPIAsk(":CALC:MAV?"), 0);
-      sums.tx += tx;
       stage(75, label);
+      double txLoss = 0.0;
       if (loss()) {
-        const double txLoss = roundToInt((nominalPower_ - tx + 15.0) * 10.0) * 0.1;
+        txLoss = roundToInt((nominalPower_ - tx + 15.0) * 10.0) * 0.1;
         log_.line((kind_ == FinderKind::BestXY ? "Tx Value Loss " : "Tx Value Loss") + streamNumber(txLoss));
-        sums.txLoss += txLoss;
       } else {
         log_.line("Tx Value " + streamNumber(tx));
       }
 
-      // The RSCP report, tried once more after two error-queue reads; still invalid, the reading
-      // ends the search as an invalid TX reading does.
+      // The RSCP report, tried once more after two error-queue reads. Still invalid, the reading
+      // ends the search as an invalid TX reading does, or (where the model says so) the channel
+      // counts in none of the position's sums.
       const bool colonFirst = xPass && kind_ != FinderKind::YOnly;
       std::string answer = m_.sendSCPIAsk((colonFirst ? ":" : "") + std::string(s_.rscp));
       stage(90, label);
@@ -304,9 +307,17 @@ class Finder {
         if (answer.find("-9999") != std::string::npos) {
           m_.sendSCPIAsk(":System:Error?");
           m_.sendSCPIAsk(":System:Error?");
-          return invalidReading();
+          if (!m_.rows().finderSkipsLostRscp) return invalidReading();
+          log_.line("Rx Value -9999: channel not counted");
+          stage(100, label);
+          m_.svCheckSystemError(results_);
+          if (m_.stopFlag) return fail();
+          continue;
         }
       }
+      ++sums.channels;
+      sums.tx += tx;
+      sums.txLoss += txLoss;
       const double rscp = stringToDouble(answer, 0);
       sums.rx += rscp;
       if (loss()) {
@@ -340,11 +351,12 @@ class Finder {
     return fail();
   }
 
-  // The row with the largest raw sum; equal sums keep the lower row.
+  // The row with the largest raw sum among those with a counted channel; equal sums keep the lower
+  // row. 0 when no row counted a channel.
   static int bestRawRow(const Sums rows[5]) {
-    int best = 0;
-    for (int r = 1; r < 5; ++r)
-      if (rows[r].raw() > rows[best].raw()) best = r;
+    int best = -1;
+    for (int r = 0; r < 5; ++r)
+      if (rows[r].channels > 0 && (best < 0 || rows[r].raw() > rows[best].raw())) best = r;
     return best + 1;
   }
 
@@ -374,7 +386,7 @@ class Finder {
     // Only an accepted column can win; the largest raw sum, equal sums keep the earlier letter.
     int best = -1;
     for (int c = 0; c < 5; ++c)
-      if (accepted[c] && (best < 0 || columns[c].raw() > columns[best].raw())) best = c;
+      if (accepted[c] && columns[c].channels > 0 && (best < 0 || columns[c].raw() > columns[best].raw())) best = c;
     return columnChosen(row, best, "Best X-Position = ", "Best Overall-Position = ");
   }
 
@@ -391,7 +403,9 @@ class Finder {
       const double total = columns[c].loss() + lte[static_cast<size_t>(c)];
       log_.line("Total LOSS(LTE+WCDMA)" + doubleToString(row) + static_cast<char>('A' + c) + "= " +
                 streamNumber(total));
-      if (accepted[c] && (best < 0 || total < columns[best].loss() + lte[static_cast<size_t>(best)])) best = c;
+      if (accepted[c] && columns[c].channels > 0 &&
+          (best < 0 || total < columns[best].loss() + lte[static_cast<size_t>(best)]))
+        best = c;
     }
     return columnChosen(row, best, "Best X-Position Loss = ", "Best Overall-Position Based on Loss= ");
   }
@@ -409,9 +423,9 @@ class Finder {
   }
 
   bool yOnly(const Sums rows[5], int bestRawRow, const std::string& column) {
-    int bestLossRow = 0;
-    for (int r = 1; r < 5; ++r)
-      if (rows[r].loss() < rows[bestLossRow].loss()) bestLossRow = r;
+    int bestLossRow = -1;
+    for (int r = 0; r < 5; ++r)
+      if (rows[r].channels > 0 && (bestLossRow < 0 || rows[r].loss() < rows[bestLossRow].loss())) bestLossRow = r;
     log_.line("Best Y-Position Based on Loss = " + std::to_string(bestLossRow + 1));
     log_.line(std::string(55, '#'));
     log_.line("WCDMA LOSS Rx/Tx");

@@ -412,15 +412,22 @@ void MT610::svGetMSInfoAll(int itemMask, vs& results) {
                                           answer + "," + doubleToString(itemMask)));
     auto yesNo = [&](size_t index) { return field(fields, index) == "1" ? std::string("Yes") : std::string("No"); };
     auto wanted = [&](int bit) { return (itemMask & bit) == bit; };
-    if (wanted(1)) SENDRESULTEVENT("IMSI,,," + field(fields, 3));
-    if (wanted(2)) SENDRESULTEVENT("IMEI,,," + field(fields, 4));
-    if (wanted(4)) SENDRESULTEVENT("PowerClass,,," + field(fields, 5));
-    if (wanted(8)) SENDRESULTEVENT("Ext.Freq.,,," + yesNo(9));
-    if (wanted(16)) SENDRESULTEVENT("Rev. Level,,," + field(fields, 6));
-    if (wanted(32)) SENDRESULTEVENT("Enhanced FR,,," + yesNo(14));
-    if (wanted(64)) SENDRESULTEVENT("SMS,,," + yesNo(8));
-    if (wanted(128)) SENDRESULTEVENT("Encryption :  A5/,,," + field(fields, 10));
-    if (wanted(256)) {
+    // Where the model says so, a line whose field the answer lacks fails with an empty value.
+    auto missing = [&](const char* item, size_t index) {
+      if (!rows().infoMissingFieldFails || index < fields.size()) return false;
+      SENDRESULTEVENT(std::string(item) + ",,,,,FAIL");
+      ++Sv_Pfc;
+      return true;
+    };
+    if (wanted(1) && !missing("IMSI", 3)) SENDRESULTEVENT("IMSI,,," + field(fields, 3));
+    if (wanted(2) && !missing("IMEI", 4)) SENDRESULTEVENT("IMEI,,," + field(fields, 4));
+    if (wanted(4) && !missing("PowerClass", 5)) SENDRESULTEVENT("PowerClass,,," + field(fields, 5));
+    if (wanted(8) && !missing("Ext.Freq.", 9)) SENDRESULTEVENT("Ext.Freq.,,," + yesNo(9));
+    if (wanted(16) && !missing("Rev. Level", 6)) SENDRESULTEVENT("Rev. Level,,," + field(fields, 6));
+    if (wanted(32) && !missing("Enhanced FR", 14)) SENDRESULTEVENT("Enhanced FR,,," + yesNo(14));
+    if (wanted(64) && !missing("SMS", 8)) SENDRESULTEVENT("SMS,,," + yesNo(8));
+    if (wanted(128) && !missing("Encryption :  A5/", 10)) SENDRESULTEVENT("Encryption :  A5/,,," + field(fields, 10));
+    if (wanted(256) && !missing("Dual Band", 12)) {
       const double dualBand = stringToDouble(field(fields, 12), 0);
       if (dualBand < 5)
         dualBandText = "No";
@@ -429,8 +436,16 @@ void MT610::svGetMSInfoAll(int itemMask, vs& results) {
       SENDRESULTEVENT("Dual Band,,," + dualBandText);
     }
     if (wanted(512) && Dialed_no.find("  ") == std::string::npos) {
-      const std::string verdict = checkDialledNumber(*this);
-      SENDRESULTEVENT("Dialed No. ," + expected_no + ",," + Dialed_no + ",," + verdict);
+      const bool reported = !rows().infoMissingFieldFails || fields.size() > 2;
+      std::string verdict = "FAIL";
+      if (reported) {
+        verdict = checkDialledNumber(*this);
+      } else {
+        // No reported number: the check fails as a wrong number does.
+        ++Sv_Pfc;
+        addFailureCode("3-0,");
+      }
+      SENDRESULTEVENT(rows().msInfoAllDialedItem + expected_no + ",," + Dialed_no + ",," + verdict);
     }
     CalcImeiCd(Imei);
     SETPHONEIMEIEVENT(Imei);

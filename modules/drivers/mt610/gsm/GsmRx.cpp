@@ -149,6 +149,10 @@ void svGetMsReport(MT610& m, double highestQuality, int selection, Results& resu
         const double sum = valueOf(fields[0]) + magnitude;
         if (sum >= 106 && sum <= 114 && valueOf(fields[1]) <= highestQuality) break;
       }
+      if (m.rows().msReportFullTries) {
+        runhooks::sleepMs(200);
+        continue;
+      }
       if (m.stopFlag || ask == 4) break;
       runhooks::sleepMs(200);
     }

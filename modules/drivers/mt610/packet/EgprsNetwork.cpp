@@ -24,9 +24,10 @@ void MT610::svEgprsNetwork(int network, vs& results) {
     }
     const std::string system = sendSCPIAsk(":CONFIGURE:CSYStem?");
     const std::string type = sendSCPIAsk(":CONFIGURE:EGPRs:TYPE?");
-    const bool olderFirmware = firmwareVersionValue() < 15;
+    const bool olderFirmware = rows().networkSwitchByFirmware && firmwareVersionValue() < 15;
     const bool switchSystem = system.find("EGPR") == std::string::npos;
-    // Older firmware switches the system before the band type, newer firmware after the new LAC.
+    // Older firmware switches the system before the band type, newer firmware (and a model without
+    // the firmware rule) after the new LAC.
     if (olderFirmware && switchSystem) sendSCPIAsk(":CONFigure:CSYStem EGPRs;*OPC?");
     if (network == 850 || network == 1900) {
       if (type.find("GSM9001900") == std::string::npos) sendSCPICmd("CONFigure:EGPRs:TYPE GSM9001900");

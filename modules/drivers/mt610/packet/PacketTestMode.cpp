@@ -68,11 +68,10 @@ void identifyPhone(MT610& m) {
   m.identifyMobileNeu(m.Imei);
 }
 
-void startTestMode(MT610& m, const TestModeForm& form, std::string multislot, vs& results) {
+void startTestMode(MT610& m, const TestModeForm& form, const std::string& multislot, vs& results) {
   identifyPhone(m);
-  if (multislot == "0") multislot = "1";
   const std::string mode = std::string(form.modeCommand) + (m.phoneIut ? ",IUT" : "");
-  m.sendSCPICmd(form.multislotSet + multislot);
+  if (m.rows().testModeSetsMultislot) m.sendSCPICmd(form.multislotSet + (multislot == "0" ? "1" : multislot));
   m.sendSCPIAsk(form.powerLevelQuery);
   const std::string progressText = std::string("Starting ") + form.system + "-Test";
   int polls = 0;
@@ -97,7 +96,8 @@ void startTestMode(MT610& m, const TestModeForm& form, std::string multislot, vs
     m.stopFlag = true;
     countFailure(m, form);
   }
-  gsm::pause(800);
+  // The EGPRS start always waits before its error check, the GPRS start where the model says so.
+  if (&form != &kGprs || m.rows().gprsTestModeWait) gsm::pause(800);
   m.svCheckSystemError(results);
 }
 
