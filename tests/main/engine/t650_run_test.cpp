@@ -2,6 +2,7 @@
 // reduced commands, the limit table and the error-queue check.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "ModHub.h"
@@ -73,6 +74,91 @@ TEST_F(T650Run, RefusedCommandsTellTheOperatorOrEndTheRun) {
   EXPECT_NE(file.find("(1 failed)"), std::string::npos) << file;
   EXPECT_EQ(file.find("9-0"), std::string::npos) << file;
   for (const std::string& line : set.commands()) EXPECT_EQ(line.find("PSUP"), std::string::npos) << line;
+}
+
+// One limit item of the T650 and the print program's variables its two values reach (an index of
+// -1: a variable without one; the ACPM variables are indexed in kHz).
+struct LimitRow {
+  std::string name;
+  std::string lower, upper;
+  int index;
+};
+
+std::vector<LimitRow> t650LimitRows() {
+  std::vector<LimitRow> rows = {{"WiFi TX Power", "Li_Wifi_Pow_L", "Li_Wifi_Pow_H", -1},
+                                {"WiFi TX PER", "Li_Wifi_TxPer_L", "Li_Wifi_TxPer_H", -1},
+                                {"WiFi RX PER", "Li_Wifi_RxPer_L", "Li_Wifi_RxPer_H", -1},
+                                {"Phase Error RMS", "Li_ph_rms_L", "Li_ph_rms_H", -1},
+                                {"Phase Error Peak", "Li_ph_peak_L", "Li_ph_peak_H", -1},
+                                {"Frequency Error (GSM850,GSM900)", "Li_fr900_error_L", "Li_fr900_error_H", -1},
+                                {"Frequency Error (GSM1800)", "Li_fr1800_error_L", "Li_fr1800_error_H", -1},
+                                {"Frequency Error (GSM1900)", "Li_fr1900_error_L", "Li_fr1900_error_H", -1},
+                                {"Power Time Template", "Ptt_checkL", "Ptt_checkH", -1},
+                                {"Frame Erasure Rate", "Li_rber_fer_L", "Li_rber_fer_H", -1},
+                                {"Frame Erasure Rate(>-80dBm)", "Li_rber_fer_L_80", "Li_rber_fer_H_80", -1},
+                                {"Bit Error Rate Class 1b", "Li_rber_Ib_L", "Li_rber_Ib_H", -1},
+                                {"Bit Error Rate Class 1b(>-80dBm)", "Li_rber_Ib_L_80", "Li_rber_Ib_H_80", -1},
+                                {"Bit Error Rate Class 2", "Li_rber_II_L", "Li_rber_II_H", -1},
+                                {"Bit Error Rate Class 2(>-80dBm)", "Li_rber_II_L_80", "Li_rber_II_H_80", -1},
+                                {"Block Error Rate USF", "Li_bler_usf_L", "Li_bler_usf_H", -1},
+                                {"RX Quality", "Li_rx_qual_L", "Li_rx_qual_H", -1},
+                                {"Timing Advance", "Li_time_advance_L", "Li_time_advance_H", -1},
+                                {"Timing Advance Bits", "Li_tadv_bits_L", "Li_tadv_bits_H", -1}};
+  for (int pcl = 5; pcl <= 19; ++pcl)
+    rows.push_back({"Power Level " + std::to_string(pcl) + " (GSM850,GSM900)", "Li_pow_900_L", "Li_pow_900_H", pcl});
+  for (int pcl = 0; pcl <= 15; ++pcl)
+    rows.push_back(
+        {"Power Level " + std::to_string(pcl) + " (GSM1800,GSM1900)", "Li_pow_1800_L", "Li_pow_1800_H", pcl});
+  for (int level = 40; level <= 110; ++level)
+    rows.push_back({"RX Level (-" + std::to_string(level) + "dBm)", "Li_rx_lev_L", "Li_rx_lev_H", level});
+  for (int f : {0, 100, 200, 250, 400, 600, 800, 1000, 1200, 1400, 1600, 1800})
+    rows.push_back({"ACPM Modulation (" + std::to_string(f) + "kHz)", "Li_acpm_mod_L", "Li_acpm_mod_H", f});
+  for (int f : {0, 400, 600, 1200, 1800}) {
+    rows.push_back({"ACPM Transient 850/900 (" + std::to_string(f) + "kHz)", "Li_acpm_trans_L", "Li_acpm_trans_H", f});
+    rows.push_back(
+        {"ACPM Transient 1800/1900 (" + std::to_string(f) + "kHz)", "Li_acpm_trans_1800_L", "Li_acpm_trans_1800_H", f});
+  }
+  return rows;
+}
+
+double printVariable(CommonTechnology& data, const std::string& name, int index) {
+  const rundata::Field* field = rundata::find(name);
+  double value = -1.0;
+  EXPECT_NE(field, nullptr) << name;
+  if (field != nullptr) EXPECT_TRUE(rundata::getNumber(data, *field, value, index)) << name << "(" << index << ")";
+  return value;
+}
+
+// Each of the limit items, written in the limit file, reaches its print-program variables (the
+// print program's table of names); "WiFi Ping" gives the ping count and 10; an item of another
+// model changes nothing. The print program itself reads the 850/900 power level 10.
+TEST_F(T650Run, EveryLimitItemReachesItsPrintProgramVariables) {
+  const std::vector<LimitRow> rows = t650LimitRows();
+  ASSERT_EQ(rows.size() + 1, 144u);  // and "WiFi Ping"
+  vs entries = {"WiFi Ping=4.9,1", "GSM Sensitivity=1,2"};
+  for (size_t i = 0; i < rows.size(); ++i)
+    entries.push_back(rows[i].name + "=" + std::to_string(i) + ".5," + std::to_string(i + 1000) + ".25");
+  entries.push_back("Power Level 10 (GSM850,GSM900)=28,34");
+  writeLimits(entries);
+  std::string program = testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
+  program.replace(program.find("EndVariablesInit = 1"), 0,
+                  "iIndex = 10\nLi_pow_900_L(iIndex) = 0\nLi_pow_900_H(iIndex) = 0\n");
+  program.replace(program.find("SENDRESULT \"Print-out\""), 0,
+                  "L$ = \"Results\\limits.lst\"\nOPEN L$\nPRINT #1, Li_pow_900_L(iIndex)\n"
+                  "PRINT #1, Li_pow_900_H(iIndex)\nCLOSE\n");
+  dir.write("Data/Utils/wa_PRT.rbs", program);
+
+  runScript({"FIXTEXT,Hello"});
+  EXPECT_EQ(testsupport::readFile(dir.path() / "Results/limits.lst"), " 28.0\r\n 34.0\r\n");
+  CommonTechnology& data = common();
+  EXPECT_EQ(printVariable(data, "Li_GSM_SENS_L", -1), 0.0);
+  EXPECT_EQ(printVariable(data, "wifiCounts", 0), 4.0);
+  EXPECT_EQ(printVariable(data, "wifiCounts", 1), 10.0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].name == "Power Level 10 (GSM850,GSM900)") continue;
+    EXPECT_EQ(printVariable(data, rows[i].lower, rows[i].index), i + 0.5) << rows[i].name;
+    EXPECT_EQ(printVariable(data, rows[i].upper, rows[i].index), i + 1000.25) << rows[i].name;
+  }
 }
 
 }  // namespace
