@@ -231,5 +231,46 @@ TEST_F(T650Signalling, AutomaticCouplingNeedsAGsmNetworkWord) {
   EXPECT_FALSE(shown("After|"));
 }
 
+// ---- End of the run ----
+
+TEST_F(T650Signalling, TheEndOfTheRunPreloadsTheGsmNetworkAndGoesLocal) {
+  runRecorded({"GSM_TYPE,900"});
+  const vs end = sentFrom("*RST");
+  EXPECT_EQ(end,
+            (vs{"*RST", "CALL:CELL:LAI:MCC ", "CALL:CELL:LAI:MNC ", ":CONFigure:CSYStem?", ":CONFigure:CSYStem GSM,PCN",
+                "SYST:SETT:PATT:LEV?", "RFG:GSM:LEV -110.0;*ESR?", ":SYSTem:ERRor:COUNt?", "SYST:COMM:LOC"}));
+  EXPECT_EQ(progressOf("preloading system..."), (std::vector<int>{25, 75, 99}));
+  EXPECT_EQ(progress.current.back(), std::make_pair(-1, std::string()));
+}
+
+TEST_F(T650Signalling, AnEndWithoutANetworkResetsAndGoesLocal) {
+  runScript({"FIXTEXT,Hello"});
+  EXPECT_EQ(sentFrom("*RST"), (vs{"*RST", "SYST:COMM:LOC"}));
+}
+
+// ---- Transmitter ----
+
+TEST_F(T650Signalling, TheTxPowerIsJudgedAgainstTheLimitOfItsLevel) {
+  writeLimits({"Power Level 10 (GSM850,GSM900)=28,34", "Power Time Template=0,1"});
+  set.setAnswer("MEAsure:ARRay:RFTRansmit:POWer:MAVerage?", "31.234");
+  set.setAnswer("MEAS:RFTR:TEMPLATE?", "1,0");
+  runScript({"GSM_TYPE,900", "CONFIG_CH,-60,10,62", "TX_POWER,25", "TX_TEMPLATE,2", "FIXTEXT,After"});
+  EXPECT_EQ(sentCount("MEAsure:ARRay:RFTRansmit:POWer:MAVerage? 10"), 1u);
+  EXPECT_EQ(sentCount("MEAS:RFTR:TEMPLATE?"), 2u);
+  EXPECT_TRUE(shown("TX-Power|PASS"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_NE(resultFileText().find("TX_POWER,-60.0,10,62,"), std::string::npos) << resultFileText();
+}
+
+// A power-control level without limits fails the measurement and names the missing limit.
+TEST_F(T650Signalling, ALevelWithoutLimitsFailsAndNamesTheLimit) {
+  set.setAnswer("MEAsure:ARRay:RFTRansmit:POWer:MAVerage?", "31.2");
+  runScript({"GSM_TYPE,900", "CONFIG_CH,-60,25,62", "TX_POWER,1", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("TX-Power|FAIL"));
+  EXPECT_TRUE(shown("No limit for Power Level 25 (GSM850/GSM900)|FAIL"));
+  EXPECT_NE(resultFile().find("0-3,"), std::string::npos) << resultFile();
+}
+
 }  // namespace
 }  // namespace enginetest

@@ -37,10 +37,12 @@ void MT650::svMeasureTxPower(int count, vs& results) {
     const bool highBand = channel >= 512 && channel <= 954;
     // A power-control level outside the tables has no limits: the row names the missing limit.
     if (!(pclValue >= 0.0 && pclValue < 20.0)) {
-      const std::string name = "Power Level " + doubleToString(std::trunc(pclValue)) +
-                               (highBand ? " (GSM1800,GSM1900)" : " (GSM850,GSM900)");
+      // The result line cannot carry the limit's comma: its bands are joined with '/' there.
+      const std::string level = "Power Level " + doubleToString(std::trunc(pclValue));
+      const std::string bands = highBand ? "GSM1800,GSM1900" : "GSM850,GSM900";
+      logMessage("ERR: no limit \"" + level + " (" + bands + ")\"");
       SENDRESULTEVENT("TX-Power,,," + value + ",dBm,FAIL");
-      SENDRESULTEVENT("No limit \"" + name + "\",,,,,FAIL");
+      SENDRESULTEVENT("No limit for " + level + " (" + replaceAll(bands, ",", "/") + "),,,,,FAIL");
       ++Sv_Pfc;
       addFailureCode(txFailureCode(bandNumber));
       svCheckSystemError(results);
