@@ -107,6 +107,9 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   // The coupling steps: the network word to the coupling network, the phone by its IMEI.
   void couplingAuto(std::string network, vs& results);
   void svSetAutoCpl(vs& results);
+  void couplingModel(std::string network, vs& results);
+  // A coupling step without a network word of its table: the operator is told, the test stops.
+  void refuseCouplingNetwork();
   void messageNoCpl(vs& results);
 
   // A data line: tag, data-line prefix, run seconds with two decimals, verdict field.

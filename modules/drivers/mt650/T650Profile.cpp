@@ -97,8 +97,6 @@ const char* const kNotAvailable[] = {
     "GPRS_StopGprsTest",
     "GPRS_TxAllGprs",
     "svAudioSpeechLoopback",
-    "GSM_CouplingModel",
-    "GPRS_CouplingModel",
 };
 
 }  // namespace

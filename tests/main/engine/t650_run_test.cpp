@@ -125,7 +125,9 @@ double printVariable(CommonTechnology& data, const std::string& name, int index)
   const rundata::Field* field = rundata::find(name);
   double value = -1.0;
   EXPECT_NE(field, nullptr) << name;
-  if (field != nullptr) EXPECT_TRUE(rundata::getNumber(data, *field, value, index)) << name << "(" << index << ")";
+  if (field != nullptr) {
+    EXPECT_TRUE(rundata::getNumber(data, *field, value, index)) << name << "(" << index << ")";
+  }
   return value;
 }
 

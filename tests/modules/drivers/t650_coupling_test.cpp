@@ -115,5 +115,38 @@ TEST_F(T650CouplingTest, TheCableSetsTheCableValuesAndOneAndAHalfDecibel) {
   EXPECT_EQ(m.TX900[2], 1.5);
 }
 
+// The coupling by model: the model's record through the main program, the level limit 5 dB lower.
+TEST_F(T650CouplingTest, TheCouplingByModelTakesTheModelsRecord) {
+  m.PhoneType = "MODEL A";
+  phone.msParam["MPN.DAT|[MODEL A]"] = "1;S;2;(C716)";
+  phone.records["MPN.DAT|[MODEL A]"] = phone.records["MPN.DAT|[Model A]"];
+  vs results;
+  m.GSM_CouplingModel("900/1800", results);
+  EXPECT_EQ(phone.only("MSPARAM"), (vs{"MSPARAM|MPN.DAT|[MODEL A]|User|"}));
+  const vs sent = fake.exchanges();
+  EXPECT_EQ(vs(sent.end() - 2, sent.end()), (vs{"ASK RFG:GSM:LEV -65.0;*ESR?", "CMD SYST:SETT:PATT:LEV 20.0,6.0"}));
+  EXPECT_EQ(m.lastPhoneType, "S");
+  EXPECT_FALSE(m.stopFlag);
+
+  // The model word that only the coupling by model knows.
+  fake.log.clear();
+  phone.events.clear();
+  m.GSM_CouplingModel("WCDMA", results);
+  EXPECT_EQ(m.autoCouplingNetwork, "WCDMA");
+  EXPECT_TRUE(phone.only("RESULT").empty());
+}
+
+// A TAC table whose chain comes back to itself ends the search: no record is asked for, the
+// operator decides about the missing values.
+TEST_F(T650CouplingTest, ATableChainThatComesBackEndsTheSearch) {
+  fixtures::writeCplDbFile(dir.path(), "Standard\\TAC6N.DAT", {"-7,MPN.DAT", "-1,TAC6N.DAT", "123456,Model A"});
+  m.PhoneType = "MODEL B";
+  phone.decisions = {0};
+  vs results;
+  m.GSM_CouplingModel("900", results);
+  EXPECT_TRUE(phone.only("MSPARAM").empty());
+  EXPECT_EQ(phone.only("DECISION").size(), 1u);
+}
+
 }  // namespace
 }  // namespace drivertest

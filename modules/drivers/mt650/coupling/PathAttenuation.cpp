@@ -120,18 +120,19 @@ void MT650::couplingPathStep(double limit) {
                   "Setting Auto Coupling");
 }
 
+void MT650::refuseCouplingNetwork() {
+  CONTINUEEVENT(std::string("\n") + "No network for auto-coupling defined in the script!" + "\n" +
+                "The test will be stopped ..." + "\n" + "press 'CONTINUE'" + "\n");
+  SENDRESULTEVENT("Network for Auto-Coupling,,,,,FAIL");
+  addFailureCode("9-0,");
+  ++Sv_Pfc;
+  stopFlag = true;
+}
+
 void MT650::couplingAuto(std::string network, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "couplingAuto", [&] {
     const std::string name = couplingNetworkOf(network);
-    if (name.empty()) {
-      CONTINUEEVENT(std::string("\n") + "No network for auto-coupling defined in the script!" + "\n" +
-                    "The test will be stopped ..." + "\n" + "press 'CONTINUE'" + "\n");
-      SENDRESULTEVENT("Network for Auto-Coupling,,,,,FAIL");
-      addFailureCode("9-0,");
-      ++Sv_Pfc;
-      stopFlag = true;
-      return;
-    }
+    if (name.empty()) return refuseCouplingNetwork();
     autoCouplingNetwork = name;
     svSetAutoCpl(results);
   });
