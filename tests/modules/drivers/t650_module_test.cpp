@@ -84,6 +84,8 @@ class T650ModuleTest : public ::testing::Test {
     runhooks::setStopQuery(&Polls::stopped);
   }
   ~T650ModuleTest() override {
+    events.unhookAll(m);
+    m.unhook_SETCURRENTPROGRESSEVENT(&progress, &ProgressLog::on);
     fake.release();
     runhooks::setStopQuery(nullptr);
     Polls::transport = nullptr;
@@ -388,6 +390,54 @@ TEST_F(T650ModuleTest, TheBerLoopTimeOutFollowsTheFrameCount) {
   m.svSwitchBerLoop(200, results);
   EXPECT_EQ(fake.exchanges(), (vs{"CMD CONF:GSM:BER:ERR:COUN 200", "CMD CONF:GSM:BER:FER:COUN 200",
                                   "CMD CONF:PCS:BER:ERR:COUN 200", "CMD CONF:PCS:BER:FER:COUN 200"}));
+}
+
+// ---- GPRS channel ----
+
+TEST_F(T650ModuleTest, TheGprsChannelUsesThePacketFormsWithTheGprsOption) {
+  m.bandName = "GSM 900/1800";
+  m.currentBsLevel() = -60.0;
+  m.previousBand = m.bandNumber = 900;
+  for (int gprs : {1, 0}) {
+    SCOPED_TRACE(gprs);
+    m.sv_option_gprs = gprs;
+    m.currentMsLevel() = 0;
+    fake.log.clear();
+    vs results;
+    m.GPRS_ConfigGprsChannel({"-60", "5", "x", "62"}, results);
+    const std::string channel =
+        gprs ? "ASK CONF:GSM:BS:GPRS:PDTCH:ARFCn 62;*ESR?" : "ASK CONF:GSM:BS:TCH:ARFCn 62;*ESR?";
+    const std::string level = gprs ? "ASK CONF:GSM:MS:GPRS:PDTCH:PLEV 5;*ESR?" : "ASK CONF:GSM:MS:TCH:PLEV 5;*ESR?";
+    const vs sent = fake.exchanges();
+    ASSERT_GE(sent.size(), 3u);
+    EXPECT_EQ(vs(sent.begin(), sent.begin() + 3), (vs{channel, level, "CMD SYST:SETT:PATT:LEV 15.0,15.0"}));
+    EXPECT_EQ(m.resultPrefix, "-60.0,5,62,62,");
+  }
+  // The same channel and level again send nothing but the error check.
+  fake.log.clear();
+  vs results;
+  m.GPRS_ConfigGprsChannel({"-60", "5", "x", "62"}, results);
+  EXPECT_EQ(fake.exchanges(), (vs{"ASK :SYSTem:ERRor:COUNt?"}));
+}
+
+// The levels go to the test set as written, so they must be whole numbers; a stop of the
+// operator stays, a stop of an earlier step is cleared.
+TEST_F(T650ModuleTest, TheGprsChannelTakesWholeNumbersAndKeepsTheOperatorsStop) {
+  vs results;
+  m.GPRS_ConfigGprsChannel({"-60;*RST", "5", "x", "62"}, results);
+  EXPECT_TRUE(fake.exchanges().empty());
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Parameter Error,,,,,FAIL"}));
+  EXPECT_TRUE(m.stopFlag);
+
+  m.stopFlag = true;
+  m.GPRS_ConfigGprsChannel({"-60", "5", "x", "62"}, results);
+  EXPECT_FALSE(m.stopFlag);
+  EXPECT_FALSE(fake.exchanges().empty());
+
+  Polls::stopAt = 0;  // the operator has pressed Stop
+  m.stopFlag = true;
+  m.GPRS_ConfigGprsChannel({"-70", "7", "x", "64"}, results);
+  EXPECT_TRUE(m.stopFlag);
 }
 
 }  // namespace
