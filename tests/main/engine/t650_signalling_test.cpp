@@ -272,5 +272,21 @@ TEST_F(T650Signalling, ALevelWithoutLimitsFailsAndNamesTheLimit) {
   EXPECT_NE(resultFile().find("0-3,"), std::string::npos) << resultFile();
 }
 
+// The world handover releases the call, switches from 900/1800 to 850/1900 with the channels of
+// 850/1900, calls the phone again and takes its coupling for the new network (none here: the
+// operator stops the test).
+TEST_F(T650Signalling, TheWorldHandoverSwitchesToTheOtherBandPair) {
+  set.setState("STAT:OPER:SIGN", "64");
+  set.setState("CONFigure:CSYStem", "GSM,PCN");
+  op.expect({"decision", "The coupling values of this phone", 1});
+  runScript({"GSM_TYPE,900", "WORLDHANDOVER,-60,5,LOW,CALL_BY_BS", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"STAT:OPER:SIGN?", ":CALL:BSR", ":CONFigure:CSYStem GSM,PCS", "CONF:GSM:BS:CCH:ARFCn 0",
+                           ":CALL:BSORiginate", "CALL:MSIN:IMEI?"}));
+  EXPECT_TRUE(shown("GSM 850/1900|"));
+  EXPECT_TRUE(shown("No Coupling Values|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_NE(resultFileText().find("NETWORK,GSM 850/1900"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace enginetest
