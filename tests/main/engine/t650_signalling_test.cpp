@@ -2,6 +2,7 @@
 // network and cell set-up in the band-prefix dialect, calls, GPRS attach and the coupling step.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -14,20 +15,27 @@ namespace {
 // exchange then lasts that many 200 ms polls of the fake clock.
 class HeldLine {
  public:
-  HeldLine(sim::TestSet& set, std::string prefix, int polls) : prefix_(std::move(prefix)), polls_(polls) {
+  HeldLine(sim::TestSet& set, std::string prefix, int polls) : set_(set), prefix_(std::move(prefix)), polls_(polls) {
     set.setObserver([this](const std::string& line) {
       if (line.rfind(prefix_, 0) != 0) return;
       std::unique_lock<std::mutex> lock(mutex_);
       held_ = true;
-      released_.wait(lock, [&] { return polled_ >= polls_; });
+      // A guard against a run that never polls: the test then fails instead of hanging.
+      if (!released_.wait_for(lock, std::chrono::seconds(30), [&] { return polled_ >= polls_; }))
+        ADD_FAILURE() << "the run did not poll while \"" << prefix_ << "\" was held";
     });
     Waits::onSleep = [this] {
       std::lock_guard<std::mutex> lock(mutex_);
       if (held_ && ++polled_ >= polls_) released_.notify_all();
     };
   }
+  ~HeldLine() {
+    set_.setObserver(nullptr);
+    Waits::onSleep = nullptr;
+  }
 
  private:
+  sim::TestSet& set_;
   std::string prefix_;
   int polls_;
   int polled_ = 0;
