@@ -170,3 +170,9 @@ void MT650::COMMON_getLocal(vs args) {
   }
   sendSCPICmd("SYST:COMM:LOC");
 }
+
+void MT650::COMMON_BatteryTest(vs&) {
+  const std::string text = std::string("Battery Test not implmented for ") + rows().modelName;
+  SENDRESULTEVENT(text + ",,,,,FAIL");
+  logMessage(text);
+}

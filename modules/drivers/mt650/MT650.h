@@ -1,5 +1,4 @@
 #pragma once
-#include <bitset>
 #include <string>
 #include <vector>
 
@@ -31,6 +30,8 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   void svCheckOption() override;
   SYSTEMTIME COMMON_CalibrationAsk() override;
   void COMMON_getLocal(vs args) override;
+  // The test set measures no battery time: the step fails.
+  void COMMON_BatteryTest(vs& results) override;
 
   // ---- Technology interfaces (TechnologyOps.h) ----
 #define MT650_DECLARE_OP(name, pattern) TECH_RESULT_##pattern name TECH_PARAMS_##pattern override;
@@ -120,7 +121,6 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   int gprsOption2 = 0;
   int gsm850Option = 0;
   bool fullRateCodec = true;
-  std::bitset<86> mobileDbEntry;
   int previousBand = -1;
   int registrationCount = 0;
   int callLostFlag = 0;

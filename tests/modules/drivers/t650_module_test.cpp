@@ -280,6 +280,10 @@ TEST_F(T650ModuleTest, RefusalsKeepTheirTransportTests) {
   EXPECT_EQ(fake.connects, 0 + 1);  // only the audio step connects
   EXPECT_EQ(events.withPrefix("CONTINUE").size(), 4u);
   EXPECT_EQ(events.withPrefix("CONTINUE").back(), "CONTINUE Script command 'AUDIO' is not supported by T650.");
+  // The battery test is no test of the T650: a failure without a failure code.
+  m.COMMON_BatteryTest(results);
+  EXPECT_EQ(events.withPrefix("RESULT").back(), "RESULT Battery Test not implmented for T650,,,,,FAIL");
+  EXPECT_TRUE(m.failureCodes.empty());
 }
 
 // Every operation of the table reports itself as not available, once its transport test passed.
