@@ -296,5 +296,15 @@ TEST_F(T650Signalling, TheWorldHandoverSwitchesToTheOtherBandPair) {
   EXPECT_NE(resultFileText().find("NETWORK,GSM 850/1900"), std::string::npos);
 }
 
+// The timing advance and the BER loop carry the band word of the current band and network.
+TEST_F(T650Signalling, TimingAdvanceAndBerLoopCarryTheBandWords) {
+  runScript({"GSM_TYPE,1900", "SET_CHANNEL,GSM8501900", "CONFIG_CH,-60,5,600", "SET_TADV,3", "BER_LOOP,1,10000,0",
+             "FIXTEXT,After"});
+  EXPECT_TRUE(
+      sentInOrder({"CONF:PCS:BS:TCH:ARFC 600", ":CONF:PCS:MS:TADVance 3", "*STB?", "CONF:GSM:BER:ERR:COUN 10000",
+                   "CONF:GSM:BER:FER:COUN 10000", "CONF:PCS:BER:ERR:COUN 10000", "CONF:PCS:BER:FER:COUN 10000"}));
+  EXPECT_TRUE(shown("After|"));
+}
+
 }  // namespace
 }  // namespace enginetest
