@@ -72,6 +72,7 @@ void DriverCore::addAudioBandFailureCode() {
 }
 
 void DriverCore::COMMON_audioOption(std::string name, std::string frequency, std::string volume, vs& results) {
+  if (const CommonRefusal* r = refusalOf("COMMON_audioOption")) return refuse(*r);
   MT610_WRAP(wrapFormOf("COMMON_audioOption"), "COMMON_audioOption",
              [&] { svAudioVolume(name, frequency, volume, results); });
 }
@@ -243,6 +244,7 @@ void DriverCore::Query_CMD(std::vector<std::string> values) {
 }
 
 void DriverCore::COMMON_bluetooth(vs& results) {
+  if (const CommonRefusal* r = refusalOf("COMMON_bluetooth")) return refuse(*r);
   // Switched off: nothing at all, not even a connection.
   MT610_WRAP(WrapForm::CheckCatch, "COMMON_bluetooth", [&] {
     if (bluetoothTestMode == 0) return;

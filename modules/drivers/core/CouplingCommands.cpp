@@ -70,6 +70,7 @@ bool writeLinesIfMissing(const std::string& folder, const std::string& name, con
 // ---- Stored and script-written tables ----
 
 void DriverCore::COMMON_couplingLoss(std::string name, vs& results) {
+  if (const CommonRefusal* r = refusalOf("COMMON_couplingLoss")) return refuse(*r);
   MT610_WRAP(WrapForm::Full, "COMMON_couplingLoss", [&] { couplingLoss(name, results); });
 }
 
@@ -95,6 +96,7 @@ void DriverCore::svSetCouplingLoss(std::string name, vs& results) {
 }
 
 void DriverCore::COMMON_couplingData(vs args, vs& results) {
+  if (const CommonRefusal* r = refusalOf("COMMON_couplingData")) return refuse(*r);
   MT610_WRAP(WrapForm::CheckCatch, "COMMON_couplingData", [&] {
     // A step without a table name is refused before anything reaches the instrument.
     if (args.empty()) throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "COMMON_couplingData: no table name");

@@ -27,14 +27,33 @@ struct CdmaBandRow {
   const char* txCouplingKey;
 };
 
+// How an interface operation is wrapped (see DriverCore::wrapped).
+enum class WrapForm {
+  Full,          // transport check, connect_, then the work inside the four catch clauses
+  CatchOnly,     // catch clauses only
+  CheckCatch,    // transport check and catch clauses, no connect_
+  CheckConnect,  // transport check and connect_, exceptions pass unlogged
+  Direct,        // the routine runs directly, exceptions pass unchanged
+  Nothing,       // the operation does nothing
+};
+
 // T630
-// A COMMON operation a model refuses, and how: the operator is told in a CONTINUE box, the run goes
+// An operation a model refuses, and how: the operator is told in a CONTINUE box, the run goes
 // on, nothing is sent.
-enum class RefusalKind { ContinueBox };
+enum class RefusalKind {
+  ContinueBox,
+  // T650
+  Abort,         // the text as information for a second, "Command not supported,,,,,FAIL", the run stops
+  BluetoothBox,  // the CONTINUE box only while the Bluetooth test is switched on
+  Silent,        // nothing but the transport test of its wrap form
+};
 struct CommonRefusal {
   const char* operation;  // "COMMON_powSupply"
   RefusalKind kind;
   const char* text;  // the box text, naming the model
+  // T650
+  // The transport test before the refusal: Full, CheckCatch (no connect_) or CatchOnly (none).
+  WrapForm wrap = WrapForm::Full;
 };
 // A call system of the battery test: the test set's answer to ":CONF:CSYS?" (quotes included),
 // the query of its signalling condition, the condition's "on a call" bit, and whether the result
@@ -115,20 +134,22 @@ struct ProductProfile {
   // defaults, status query, status answer, inquiry); the end shows the last stage's plus 5.
   const char* bluetoothBaud = "9600";
   std::array<int, 5> bluetoothProgress = {5, 15, 25, 35, 45};
+
+  // T650
+  // The limit items the model's limit table has; empty: every item of the catalogue.
+  std::span<const char* const> limitKeys = {};
+  // An error found in the error queue is followed by "*RST" and the reset (no reboot); a fault of
+  // the operating system ("QNX") asks for a restart of program and test set. During automatic
+  // coupling only the error lines are written.
+  bool systemErrorResetAfterRst = false;
 };
+
+// A command as the SCPI trace shows it: the argument of a command that carries a subscriber key is
+// hidden.
+std::string traced(const std::string& command);
 
 // Whether the name is one of the list's (exact comparison).
 bool profileListHolds(std::span<const char* const> list, const std::string& name);
-
-// How an interface operation is wrapped (see DriverCore::wrapped).
-enum class WrapForm {
-  Full,          // transport check, connect_, then the work inside the four catch clauses
-  CatchOnly,     // catch clauses only
-  CheckCatch,    // transport check and catch clauses, no connect_
-  CheckConnect,  // transport check and connect_, exceptions pass unlogged
-  Direct,        // the routine runs directly, exceptions pass unchanged
-  Nothing,       // the operation does nothing
-};
 
 // The wrap form of an interface operation by its name; Full for every operation not listed.
 WrapForm wrapFormOf(const char* operation);
@@ -347,6 +368,22 @@ class DriverCore : public ProductModule, public CommonTechnology {
   int checkBand(std::string name);
   void CalcImeiCd(std::string& imei);
 
+  // ---- Channel words (ChannelWords.cpp) ----
+  // The channels of the last channel allocation: rows base, _UP, _TRI; columns LOW, MID, HIGH, BCCH.
+  double allocatedChannels[3][4] = {};
+  int getTchType(const std::string& word);          // index of a channel word, 99 for any other
+  double channelOfWord(const std::string& text);    // a channel word's ARFCN, else atoi
+  double channelOrNumber(const std::string& text);  // a channel word's ARFCN, else the number
+
+  // ---- Exchanges on a worker thread (WorkerExchange.cpp) ----
+  // For exchanges that keep the test set busy for seconds: one worker alone uses the transport
+  // while the caller raises SETCURRENTPROGRESSEVENT with a counter (1 .. 100, then 0, 1 ...) and
+  // the progress text every 200 ms, then once with 0 and an empty text. The caller's wait ends
+  // when the exchange has ended (a Stop of the operator is seen by the caller's next step); an
+  // exception of the worker reaches the caller. Traced as the plain exchanges.
+  void commandOnWorker(const std::string& command, const std::string& progressText);
+  std::string queryOnWorker(const std::string& command, const std::string& progressText);
+
   // ---- Coupling-loss tables and coupling commands (CouplingTables.cpp, CouplingCommands.cpp) ----
   // Sends the phone's table "auto_cpl.cpl" for the running network and band. The arrays it sends
   // hold the compensated values afterwards (record value + coupling offset + splitter loss); a
@@ -404,8 +441,12 @@ class DriverCore : public ProductModule, public CommonTechnology {
   // T630
   // The handover option of the last option check (models whose profile reads it).
   int handoverOption = 0;
-  // Whether the profile refuses the COMMON operation; a refused one tells the operator and is done.
-  bool refused(const char* operation);
+  // The profile's refusal row of an operation, null when the model does not refuse it; refuse runs
+  // the row inside its own wrap form.
+  const CommonRefusal* refusalOf(const char* operation) const;
+  void refuse(const CommonRefusal& refusal);
+  // The error-queue check of a model that resets with "*RST" (systemErrorResetAfterRst).
+  int checkSystemErrorWithRst(vs& results);
 };
 
 // ---- The wrapper ----

@@ -34,6 +34,7 @@ std::string reachableFolder(const std::string& folder) {
 void DriverCore::initLimit(std::string item) {
   // An item the model's limit table lacks keeps its bounds.
   if (profileListHolds(profile_->excludedLimitKeys, item)) return;
+  if (!profile_->limitKeys.empty() && !profileListHolds(profile_->limitKeys, item)) return;
   const double band7[] = {Li_wcdma_Freq_L7, Li_wcdma_Freq_H7, Li_HSDPA_Freq_L7, Li_HSDPA_Freq_H7};
   limitcatalogue::applyItem(*this, item, settingsLines);
   if (!profile_->combinedFrequencyErrorSetsBandVII &&

@@ -120,6 +120,7 @@ void DriverCore::getMissingOption(std::string option) {
 }
 
 void DriverCore::COMMON_checkVersion(vs args) {
+  if (const CommonRefusal* r = refusalOf("COMMON_checkVersion")) return refuse(*r);
   if (profile_->versionCheckThirdArgument) {
     // One required version: the third argument, or none (the check then never fails).
     const std::string requiredText = args.size() > 2 ? args[2] : std::string();

@@ -28,18 +28,17 @@ constexpr BatterySystemRow kBatterySystems[] = {
 }  // namespace
 
 void DriverCore::COMMON_powSupply(std::string state) {
-  MT610_WRAP(wrapFormOf("COMMON_powSupply"), "COMMON_powSupply", [&] {
-    if (!refused("COMMON_powSupply")) svPowSupply(state);
-  });
+  if (const CommonRefusal* r = refusalOf("COMMON_powSupply")) return refuse(*r);
+  MT610_WRAP(wrapFormOf("COMMON_powSupply"), "COMMON_powSupply", [&] { svPowSupply(state); });
 }
 
 void DriverCore::COMMON_powVolt(std::string voltage) {
-  MT610_WRAP(wrapFormOf("COMMON_powVolt"), "COMMON_powVolt", [&] {
-    if (!refused("COMMON_powVolt")) svPowVoltage(voltage);
-  });
+  if (const CommonRefusal* r = refusalOf("COMMON_powVolt")) return refuse(*r);
+  MT610_WRAP(wrapFormOf("COMMON_powVolt"), "COMMON_powVolt", [&] { svPowVoltage(voltage); });
 }
 
 void DriverCore::COMMON_powMeas(std::string mode, vs& results) {
+  if (const CommonRefusal* r = refusalOf("COMMON_powMeas")) return refuse(*r);
   MT610_WRAP(wrapFormOf("COMMON_powMeas"), "COMMON_powMeas", [&] { svPowMeasure(mode, results); });
 }
 
@@ -120,13 +119,4 @@ void DriverCore::COMMON_BatteryTest(vs& results) {
       results.push_back("Battery Test Time is the Measurement Time," + resultPrefix +
                         doubleToFixedString(getClock(), 2) + ",");
   });
-}
-
-bool DriverCore::refused(const char* operation) {
-  for (const CommonRefusal& r : profile_->commonRefusals) {
-    if (std::string_view(r.operation) != operation) continue;
-    CONTINUEEVENT(r.text);
-    return true;
-  }
-  return false;
 }

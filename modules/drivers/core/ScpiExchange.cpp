@@ -38,6 +38,8 @@ int errorQueueReads(int count) { return count < kMaxErrorQueueReads ? count : kM
 // the header with its argument hidden.
 const char* const kKeyHeaders[] = {":CONF:WCDM:NB:CELL:KI"};
 
+}  // namespace
+
 std::string traced(const std::string& command) {
   const size_t blank = command.find(' ');
   if (blank == std::string::npos) return command;
@@ -46,8 +48,6 @@ std::string traced(const std::string& command) {
     if (strcasecmp(header.c_str(), keyHeader) == 0) return header + " <hidden>";
   return command;
 }
-
-}  // namespace
 
 void DriverCore::logMessage(const std::string& text) {
   if (logger->isInfoEnabled()) LOG4CXX_INFO(logger, text);
@@ -100,6 +100,7 @@ void DriverCore::ClearSysErrors(vs&) {
 
 int DriverCore::svCheckSystemError(vs& results) {
   return MT610_WRAP(WrapForm::CatchOnly, "svCheckSystemError", [&] {
+    if (profile_->systemErrorResetAfterRst) return checkSystemErrorWithRst(results);
     int found = 0;
     // The restart advice ends the run only after its results are out: the engine shows no result
     // that comes after the test-over event.

@@ -91,7 +91,6 @@ class MT610 : public DriverCore,
   int gsmCallReleased = 0;              // 1 after a wrong band word or a release that found the phone idle
   std::string imsiText;                 // IMSI of the last IMSI step
   std::string dualBandText;             // "Yes"/"No" of the dual-band item, kept between readings
-  double allocatedChannels[3][4] = {};  // rows base, _UP, _TRI; columns LOW, MID, HIGH, BCCH
   double bcchChannel = 0.0;
   // BS level, MS power control level and TCH channel of the current set-up: the run data's
   // gsmLevelSettings, which InitProgram zeroes.
@@ -99,9 +98,6 @@ class MT610 : public DriverCore,
   double& msPowerLevel() { return gsmLevelSettings[1]; }
   double& tchChannel() { return gsmLevelSettings[2]; }
   // Network, channels, levels and identities.
-  int getTchType(const std::string& word);          // index of a channel word, 99 for any other
-  double channelOfWord(const std::string& text);    // a channel word's ARFCN, else atoi
-  double channelOrNumber(const std::string& text);  // a channel word's ARFCN, else the number
   void svChannelAllocation(const std::string& word);
   void svSetBcch(double channel);
   void svSetIMSI(const std::string& imsi);

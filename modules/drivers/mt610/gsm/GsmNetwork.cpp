@@ -132,35 +132,6 @@ void MT610::svGsmNetwork(std::string networkType, vs& results) {
   });
 }
 
-int MT610::getTchType(const std::string& word) {
-  static const char* const kWords[12] = {"BCCH",   "LOW",     "MID",      "HIGH",    "BCCH_UP", "LOW_UP",
-                                         "MID_UP", "HIGH_UP", "BCCH_TRI", "LOW_TRI", "MID_TRI", "HIGH_TRI"};
-  for (int i = 0; i < 12; ++i)
-    if (word == kWords[i]) return i;
-  return 99;
-}
-
-namespace {
-
-// The allocatedChannels entry of a channel-word index (0 BCCH, 1 LOW, 2 MID, 3 HIGH per row).
-double allocatedEntry(const MT610& m, int index) {
-  const int row = index / 4;
-  const int word = index % 4;
-  return m.allocatedChannels[row][word == 0 ? 3 : word - 1];
-}
-
-}  // namespace
-
-double MT610::channelOfWord(const std::string& text) {
-  const int index = getTchType(text);
-  return index == 99 ? std::atoi(text.c_str()) : allocatedEntry(*this, index);
-}
-
-double MT610::channelOrNumber(const std::string& text) {
-  const int index = getTchType(text);
-  return index == 99 ? stringToDouble(text, 0) : allocatedEntry(*this, index);
-}
-
 void MT610::setChannelAllocation(std::string allocation) {
   if (allocation == "WCDMA" || allocation == "HSDPA") {
     svWchannelAllocation();

@@ -1,0 +1,144 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "DriverCore.h"
+#include "Model650Rows.h"
+#include "TechnologyInterfaces.h"
+
+// The T650's profile (T650Profile.cpp).
+const ProductProfile& t650Profile();
+
+// The band-prefix family's product object: the driver core with the GSM and GPRS interfaces. The
+// test set addresses each GSM band by a word inside its commands ("GSM", "PCN", "PCS"), keeps one
+// path attenuation pair instead of coupling tables, and holds long exchanges (call set-up, attach)
+// for seconds, which run on a worker thread.
+class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
+ public:
+  explicit MT650(const ProductProfile& profile = t650Profile(), const Model650Rows& rows = t650Rows());
+  MT650(const MT650&) = default;
+  MT650& operator=(const MT650&) = default;
+  ~MT650() override;
+
+  const Model650Rows& rows() const { return *rows_; }
+
+  void* getModuleReference() override;
+
+  // ---- COMMON operations of the family ----
+  void InitProgram() override;
+  void svReset() override;
+  void svCheckOption() override;
+  SYSTEMTIME COMMON_CalibrationAsk() override;
+  void COMMON_getLocal(vs args) override;
+  // The test set measures no battery time: the step fails.
+  void COMMON_BatteryTest(vs& results) override;
+
+  // ---- Technology interfaces (TechnologyOps.h) ----
+#define MT650_DECLARE_OP(name, pattern) TECH_RESULT_##pattern name TECH_PARAMS_##pattern override;
+  TECHNOLOGY_OPS_GSM(MT650_DECLARE_OP)
+  TECHNOLOGY_OPS_GPRS(MT650_DECLARE_OP)
+#undef MT650_DECLARE_OP
+
+  // ---- The core's technology routines that the family builds ----
+  void svGsmNetwork(std::string network, vs& results) override;
+  void svGprsNetwork(int network, vs& results) override;
+  void svConfigBsLevel(double level, vs& results) override;
+  void setBcch(std::string channel) override;
+  void svConfigChannel(double level, double msLevel, double channel, vs& results) override;
+  void svTerminateCallByBs(vs& results) override;
+  void svGprsDetach(vs& results) override;
+
+  // ---- Network, cell and channels (gsm/GsmNetwork.cpp) ----
+  // The band of the channel (rememberCoupling), the band before it kept in previousBand.
+  void rememberBand(double channel);
+  // The level ceiling of the current band (the 850/900 one for a band without a word).
+  double levelCeiling() const;
+  // "RFG:<band word>:LEV " of the current band.
+  std::string bsLevelHead() const;
+  void setChannelAllocation(std::string network);
+  void svChannelAllocation(const std::string& network);
+  void svSetBcch(double channel);
+  void svSetIMSI(const std::string& imsi);
+  void svTchType(const std::string& type, vs& results);
+  void svSwitchBerLoop(int frames, vs& results);
+  void svConfigTchMsLevel(double msLevel, double channel, vs& results);
+  void configCh(vs args, vs& results);
+  void svConfigMSLChannel(std::string level, std::string msLevel, std::string third, double channel, vs& results);
+  void svConfigMslTchMSlevel(double channel, std::string msLevel, std::string third, vs& results);
+  void svSetTimingAdvance(int timingAdvance, vs& results);
+  // Sends a BS level that the path attenuation would push above the band's ceiling as the highest
+  // level allowed, then the attenuation pair.
+  void sendPathAttenuation(double rx, double tx);
+  // The path attenuation of the channel: the phone's coupling while it is in use, else 15.0 dB.
+  void applyChannelAttenuation(double channel);
+  // A GSM 850 channel without the GSM 850 option: the missing-option report, the test stops.
+  bool bandWithoutOption();
+  // A channel of no band of the test set (450, 800): a FAIL row, the test stops.
+  bool channelOutsideBands(double channel);
+  // A script value that is sent as written but is no whole number: the parameter report, the test
+  // stops and nothing is sent.
+  void numberParameterError(const std::string& step, const std::string& text);
+
+  // ---- Calls (gsm/GsmCalls.cpp) ----
+  void svEstablishCallByBS(int& status, int timeout, vs& results);
+  void svEstablishCallByMS(int timeout, vs& results);
+  void svTerminateCallByMs(vs& results);
+
+  // ---- Transmitter (gsm/GsmTx.cpp) ----
+  void svMeasureTxPower(int count, vs& results);
+  void svMeasureTxTemplate(int count, vs& results);
+
+  // ---- GPRS (gprs/GprsAttach.cpp) ----
+  bool hasGprsOption() const { return sv_option_gprs == 1 || gprsOption2 == 1; }
+  void svGprsAttach(vs& results);
+
+  // ---- Coupling (coupling/PathAttenuation.cpp) ----
+  // The downlink (rx) and uplink (tx) coupling of the channel's third of its band; false (outputs
+  // untouched) for a channel above 1023. Missing values of the coupling network's bands stop the
+  // test (messageWrongCpl) first.
+  bool GetChanAtten(double channel, int band, double& rx, double& tx);
+  // The test set is connected by cable: the four main bands take the cable values plus 1.5 dB
+  // (850, 900) or 2.0 dB (1800, 1900); the attenuation pair is 1.5,1.5.
+  void cablePathAttenuation();
+  // Adds the cable values to the record's coupling values of the GSM bands.
+  void addCableValues();
+  // The attenuation pair of the configured channel, the BS level lowered first when the downlink
+  // loss would take it above the limit.
+  void couplingPathStep(double limit);
+  // The coupling steps: the network word to the coupling network, the phone by its IMEI.
+  void couplingAuto(std::string network, vs& results);
+  void svSetAutoCpl(vs& results);
+  void couplingModel(std::string network, vs& results);
+  // A coupling step without a network word of its table: the operator is told, the test stops.
+  void refuseCouplingNetwork();
+  void messageNoCpl(vs& results);
+
+  // A data line: tag, data-line prefix, run seconds with two decimals, verdict field.
+  std::string callDataLine(const std::string& tag, const std::string& verdict);
+
+  // ---- Members of the family ----
+  int berTimeout = 0;
+  int gprsOption2 = 0;
+  int gsm850Option = 0;
+  bool fullRateCodec = true;
+  int previousBand = -1;
+  int registrationCount = 0;
+  int callLostFlag = 0;
+  std::string imsiText;
+  double currentGprsChannel = 0.0;
+  // The BS level a level step asked for last and the level sent for it (lowered to the ceiling).
+  double lastBsLevelRequest = 0.0;
+  double lastBsLevelSent = 0.0;
+  double& currentBsLevel() { return gsmLevelSettings[0]; }
+  double& currentMsLevel() { return gsmLevelSettings[1]; }
+  double& currentChannel() { return gsmLevelSettings[2]; }
+
+ private:
+  const Model650Rows* rows_;
+};
+
+// A whole number written by a script (levels, channels, counts): digits with an optional sign.
+bool isWholeNumberText(const std::string& text);
+
+// The operations of the T650 that report themselves as not available (T650Profile.cpp).
+const std::vector<std::string>& t650NotAvailableOperations();

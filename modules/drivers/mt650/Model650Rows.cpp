@@ -1,0 +1,29 @@
+#include "Model650Rows.h"
+
+const Model650Rows& t650Rows() {
+  static const Model650Rows rows{
+      .modelName = "T650",
+      .offersGprs = true,
+      .optionQuery = "SYST:TYPE:OPT?",
+      .calibrationQuery = "SYST:RFUN:CAL:DATE?",
+      .lowBandCeiling = -38.0,
+      .highBandCeiling = -44.0,
+  };
+  return rows;
+}
+
+const char* bandWord(int band) {
+  switch (band) {
+    case 850:
+    case 900:
+      return "GSM";
+    case 1800:
+      return "PCN";
+    case 1900:
+      return "PCS";
+    default:
+      return "";
+  }
+}
+
+const char* cellSystemOf(int band) { return band == 850 || band == 1900 ? "GSM,PCS" : "GSM,PCN"; }

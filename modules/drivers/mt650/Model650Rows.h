@@ -1,0 +1,21 @@
+#pragma once
+// The differences between the models of the band-prefix family (the T650 and the models after it),
+// one constant record per model.
+
+struct Model650Rows {
+  const char* modelName;         // in the texts shown to the operator ("... is not supported by T650.")
+  bool offersGprs;               // GSM and GPRS, else GSM only
+  const char* optionQuery;       // the option bits, read as a hexadecimal number; null: no query
+  const char* calibrationQuery;  // the calibration date as year,month,day
+  double lowBandCeiling;         // highest BS level plus downlink attenuation in the 850/900 bands, dBm
+  double highBandCeiling;        // the same in the 1800/1900 bands
+};
+
+// The T650's row (Model650Rows.cpp).
+const Model650Rows& t650Rows();
+
+// The band word of a band in MHz ("GSM" for 850 and 900, "PCN" for 1800, "PCS" for 1900); empty
+// for a band without one (450, 800, none).
+const char* bandWord(int band);
+// The cell system of a band pair: "GSM,PCN" for 900/1800, "GSM,PCS" for 850/1900.
+const char* cellSystemOf(int band);

@@ -1,0 +1,78 @@
+#pragma once
+// The routines behind the family's GSM and GPRS interface operations. Every operation has a slot,
+// Routine650<Op650::name>; an operation whose routine exists specialises it with
+// static run(MT650&, const char* operation, arguments...). An operation without one throws
+// ProductModuleException 10101 naming itself once its wrapper has checked the transport.
+#include <string>
+#include <vector>
+
+#include "MT650.h"
+
+using vs = std::vector<std::string>;
+
+enum class Op650 {
+#define MT650_OP_ENUM(name, pattern) name,
+  TECHNOLOGY_OPS_GSM(MT650_OP_ENUM) TECHNOLOGY_OPS_GPRS(MT650_OP_ENUM)
+#undef MT650_OP_ENUM
+};
+
+// Converts to the result of any operation; only produced by routines that never return.
+struct NoRoutine650Result {
+  template <class T>
+  operator T() const {
+    return T();
+  }
+};
+
+template <Op650 op>
+struct Routine650 {
+  template <class... A>
+  [[noreturn]] static NoRoutine650Result run(MT650& module, const char* operation, A&&...) {
+    module.notBuilt(operation);
+  }
+};
+
+#define MT650_ROUTINE(op, ...)                                       \
+  template <>                                                        \
+  struct Routine650<Op650::op> {                                     \
+    static void run(MT650& m, const char* operation, ##__VA_ARGS__); \
+  };
+
+// GSM (gsm/GsmOperations.cpp)
+MT650_ROUTINE(GSM_Attach, vs& args, vs& results)
+MT650_ROUTINE(GSM_audio, vs& args, vs& results, vs& more, void*& handle)
+MT650_ROUTINE(GSM_berLoop, vs& args, vs& results)
+MT650_ROUTINE(GSM_callByBs, vs& args, vs& results)
+MT650_ROUTINE(GSM_callByMs, vs& args, vs& results)
+MT650_ROUTINE(GSM_configBsLevel, vs& args, vs& results)
+MT650_ROUTINE(GSM_configCh, vs& args, vs& results)
+MT650_ROUTINE(GSM_configTchMslevel, vs& args, vs& results)
+MT650_ROUTINE(GSM_couplingAuto, std::string& arg, vs& results)
+MT650_ROUTINE(GSM_CouplingModel, std::string& arg, vs& results)
+MT650_ROUTINE(GSM_fastpower, int& value, vs& results)
+MT650_ROUTINE(GSM_fastpowerArray, int& value, vs& results)
+MT650_ROUTINE(GSM_gsmType, std::string& arg, vs& results)
+MT650_ROUTINE(GSM_imsi, std::string& arg)
+MT650_ROUTINE(GSM_setBcch, std::string& arg)
+MT650_ROUTINE(GSM_setChannel, std::string& arg)
+MT650_ROUTINE(GSM_setTadv, std::string& arg, vs& results)
+MT650_ROUTINE(GSM_tchType, std::string& arg, vs& results)
+MT650_ROUTINE(GSM_termByBs, vs& results)
+MT650_ROUTINE(GSM_termByMs, vs& results)
+MT650_ROUTINE(GSM_Worldhandover, vs& args, vs& results)
+MT650_ROUTINE(GSM_txPower, std::string& arg, vs& results)
+MT650_ROUTINE(GSM_txPowerAvg, std::string& arg, vs& results)
+MT650_ROUTINE(GSM_txTemplate, std::string& arg, vs& results)
+MT650_ROUTINE(GSM_SendSmsAfterTest, std::string& a, std::string& b, std::string& c, vs& results)
+
+// GPRS (gprs/GprsOperations.cpp)
+MT650_ROUTINE(GPRS_GprsType, int& value, vs& results)
+MT650_ROUTINE(GPRS_SetChannel, std::string& arg)
+MT650_ROUTINE(GPRS_SetBCCH, std::string& arg)
+MT650_ROUTINE(GPRS_ConfigGprsChannel, vs& args, vs& results)
+MT650_ROUTINE(GPRS_GprsAttach, vs& args, vs& results)
+MT650_ROUTINE(GPRS_GprsDetach, vs& results)
+MT650_ROUTINE(GPRS_CouplingAuto, std::string& arg, vs& results)
+MT650_ROUTINE(GPRS_CouplingModel, std::string& arg, vs& results)
+MT650_ROUTINE(GPRS_Imsi, std::string& arg)
+#undef MT650_ROUTINE

@@ -1,0 +1,51 @@
+// The station-run fixture of a T650: its plug-in and the serial transport loaded through ModHub, the
+// simulated T650 on a pseudo-terminal behind the serial line, and a recorder of the module's
+// progress events.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CommonTechnology.h"
+#include "ProductModule.h"
+#include "station_run.h"
+
+namespace enginetest {
+
+struct ProgressRecorder {
+  std::vector<std::pair<int, std::string>> current;
+  void onCurrent(int position, std::string text) { current.emplace_back(position, std::move(text)); }
+};
+
+class T650Run : public StationRun {
+ protected:
+  T650Run() : StationRun({MT650_PLUGIN}, "T650", "T650", "USB/RS232", USBLINK_PLUGIN) {}
+  CommonTechnology& common() {
+    run.currentProduct->selectTechnology("COMMON");
+    return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
+  }
+  bool shown(const std::string& item) const {
+    const vs items = display.rowItems();
+    return std::find(items.begin(), items.end(), item) != items.end();
+  }
+  // Runs the script with the module's SETCURRENTPROGRESSEVENT recorded.
+  void runRecorded(const vs& lines) {
+    run.RecreateEngine();
+    CommonTechnology& c = common();
+    c.hook_SETCURRENTPROGRESSEVENT(&progress, &ProgressRecorder::onCurrent);
+    runScript(lines);
+    c.unhook_SETCURRENTPROGRESSEVENT(&progress, &ProgressRecorder::onCurrent);
+  }
+  // The commands the test set received from the first one starting with from (inclusive).
+  vs sentFrom(const std::string& from) const {
+    const vs commands = set.commands();
+    auto at = std::find_if(commands.begin(), commands.end(),
+                           [&](const std::string& line) { return line.rfind(from, 0) == 0; });
+    return vs(at, commands.end());
+  }
+  ProgressRecorder progress;
+};
+
+}  // namespace enginetest

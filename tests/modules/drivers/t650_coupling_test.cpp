@@ -1,0 +1,152 @@
+// The T650's coupling from the phone database as path attenuation: the phone found by its IMEI,
+// the BS level lowered below the band's limit, the attenuation pair of the configured channel; the
+// operator's decision when the phone has no coupling values.
+#include <gtest/gtest.h>
+
+#include "MT650.h"
+#include "fake_transport.h"
+#include "fixture_files.h"
+#include "phone_host.h"
+
+namespace drivertest {
+namespace {
+
+using vs = std::vector<std::string>;
+
+class T650CouplingTest : public ::testing::Test, public TempProgramFolder {
+ protected:
+  T650CouplingTest() {
+    m.transport = &fake;
+    fake.connected = true;
+    for (const char* name : {"Standard\\TAC6N.DAT", "TAC6N.DAT"})
+      fixtures::writeCplDbFile(dir.path(), name, {"-7,MPN.DAT", "123456,Model A"});
+    fixtures::writeCplDbFile(dir.path(), "MPN.DAT", {"[REMARKS]"});
+    phone.msParam["MPN.DAT|[Model A]"] = "1;S;2;(C716)";
+    phone.records["MPN.DAT|[Model A]"] = {"[ModelA]",
+                                          "(C716)",
+                                          "RX900=20.0,20.0,20.0",
+                                          "TX900=5.0,6.0,7.0",
+                                          "RX1800=30.0,31.0,32.0",
+                                          "TX1800=8.0,9.0,10.0",
+                                          "POSITION=A1"};
+    m.couplingFactorSource = 1;
+    m.couplerType = "(C716)";
+    // A 900 traffic channel at -50 dBm.
+    m.Sv_network_type = m.bandName = "GSM 900/1800";
+    m.bandNumber = 900;
+    m.currentChannel() = 62;
+    m.currentBsLevel() = -50.0;
+  }
+  FakeTime time;
+  testsupport::LogCapture log;
+  FakeTransport fake{"USB/RS232"};
+  MT650 m;
+  HookedPhoneHost phone{m, dir.path().string()};
+};
+
+TEST_F(T650CouplingTest, ThePhonesCouplingLowersTheLevelAndSetsTheAttenuation) {
+  m.Imei = "123456000000000";
+  vs results;
+  m.GSM_couplingAuto("900/1800", results);
+  EXPECT_EQ(m.autoCouplingNetwork, "GSM900/1800");
+  const vs sent = fake.exchanges();
+  const vs tail(sent.end() - 2, sent.end());
+  // Channel 62 lies in the middle third; -50 + 20 = -30 lies above -38: the level becomes -38 - 20.
+  EXPECT_EQ(tail, (vs{"ASK RFG:GSM:LEV -58.0;*ESR?", "CMD SYST:SETT:PATT:LEV 20.0,6.0"}));
+  EXPECT_EQ(m.currentBsLevel(), -58.0);
+  EXPECT_EQ(m.autoCouplingEnabled, 1);
+  EXPECT_FALSE(m.stopFlag);
+
+  // With the phone's values in use, a traffic channel set-up sends its third's pair.
+  m.GSM_configTchMslevel({"HIGH", "5"}, results);  // no allocation: channel 0
+  m.GSM_configTchMslevel({"700", "3"}, results);
+  EXPECT_EQ(fake.exchanges().back().rfind("ASK :SYSTem:ERRor", 0), 0u);
+  bool sentPair = false;
+  for (const std::string& line : fake.exchanges()) sentPair = sentPair || line == "CMD SYST:SETT:PATT:LEV 31.0,9.0";
+  EXPECT_TRUE(sentPair);
+}
+
+// No record for the phone: the operator decides; NO continues with the cable values plus 15.0 dB
+// down and 16.0 dB up, the level lowered to at most -50 dBm with the downlink loss.
+TEST_F(T650CouplingTest, WithoutCouplingValuesTheOperatorMayContinueWithDefaults) {
+  m.Imei = "999999000000000";
+  m.cableLossBlocks[0][1] = 1.0;  // 900 RX cable loss
+  m.cableLossBlocks[1][1] = 2.0;  // 900 TX cable loss
+  phone.decisions = {2};
+  vs results;
+  m.GSM_couplingAuto("900", results);
+  EXPECT_EQ(phone.only("DECISION").size(), 1u);
+  EXPECT_NE(phone.only("DECISION")[0].find("The coupling values of this phone"), std::string::npos);
+  const vs sent = fake.exchanges();
+  const vs tail(sent.end() - 2, sent.end());
+  EXPECT_EQ(tail, (vs{"ASK RFG:GSM:LEV -66.0;*ESR?", "CMD SYST:SETT:PATT:LEV 16.0,18.0"}));
+  EXPECT_EQ(m.CoupPos, "default");
+  EXPECT_FALSE(m.stopFlag);
+}
+
+TEST_F(T650CouplingTest, WithoutCouplingValuesYesStopsTheTest) {
+  m.Imei = "999999000000000";
+  phone.decisions = {1};
+  vs results;
+  m.GSM_couplingAuto("900", results);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_EQ(phone.only("RESULT"), (vs{"RESULT|No Coupling Values,,,,,FAIL"}));
+  const vs sent = fake.exchanges();
+  EXPECT_EQ(vs(sent.end() - 3, sent.end()), (vs{"CMD SYST:UBR", "CMD *RST", "CMD *CLS"}));
+}
+
+TEST_F(T650CouplingTest, ACouplingStepNeedsAGsmNetworkWord) {
+  vs results;
+  m.GPRS_CouplingAuto("WCDMA", results);
+  EXPECT_EQ(phone.only("RESULT"), (vs{"RESULT|Network for Auto-Coupling,,,,,FAIL"}));
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_TRUE(fake.exchanges().empty());
+}
+
+TEST_F(T650CouplingTest, TheCableSetsTheCableValuesAndOneAndAHalfDecibel) {
+  m.couplerType = "(cable)";
+  m.Imei = "123456000000000";
+  m.cableLossBlocks[0][2] = 3.0;  // 1800 RX cable loss
+  vs results;
+  m.GSM_couplingAuto("1800", results);
+  EXPECT_EQ(fake.exchanges().back(), "CMD SYST:SETT:PATT:LEV 1.5,1.5");
+  EXPECT_EQ(m.RX1800[1], 5.0);
+  EXPECT_EQ(m.TX900[2], 1.5);
+}
+
+// The coupling by model: the model's record through the main program, the level limit 5 dB lower.
+TEST_F(T650CouplingTest, TheCouplingByModelTakesTheModelsRecord) {
+  m.PhoneType = "MODEL A";
+  phone.msParam["MPN.DAT|[MODEL A]"] = "1;S;2;(C716)";
+  phone.records["MPN.DAT|[MODEL A]"] = phone.records["MPN.DAT|[Model A]"];
+  vs results;
+  m.GSM_CouplingModel("900/1800", results);
+  EXPECT_EQ(phone.only("MSPARAM"), (vs{"MSPARAM|MPN.DAT|[MODEL A]|User|"}));
+  const vs sent = fake.exchanges();
+  EXPECT_EQ(vs(sent.end() - 2, sent.end()), (vs{"ASK RFG:GSM:LEV -65.0;*ESR?", "CMD SYST:SETT:PATT:LEV 20.0,6.0"}));
+  EXPECT_EQ(m.lastPhoneType, "S");
+  EXPECT_FALSE(m.stopFlag);
+
+  // The model word that only the coupling by model knows.
+  fake.log.clear();
+  phone.events.clear();
+  m.GSM_CouplingModel("WCDMA", results);
+  EXPECT_EQ(m.autoCouplingNetwork, "WCDMA");
+  EXPECT_TRUE(phone.only("RESULT").empty());
+}
+
+// A TAC table whose chain comes back to itself ends the search: no record is asked for, the
+// operator decides about the missing values.
+TEST_F(T650CouplingTest, ATableChainThatComesBackEndsTheSearch) {
+  fixtures::writeCplDbFile(dir.path(), "Standard\\TAC6N.DAT", {"-7,MPN.DAT", "-1,TAC6N.DAT", "123456,Model A"});
+  m.PhoneType = "MODEL B";
+  phone.decisions = {0};
+  vs results;
+  m.GSM_CouplingModel("900", results);
+  EXPECT_TRUE(phone.only("MSPARAM").empty());
+  EXPECT_EQ(phone.only("DECISION").size(), 1u);
+}
+
+}  // namespace
+}  // namespace drivertest
