@@ -243,6 +243,11 @@ void DriverCore::Query_CMD(std::vector<std::string> values) {
 }
 
 void DriverCore::COMMON_bluetooth(vs& results) {
+  // A model without the test tells the operator, with or without a transport.
+  if (refusalOf("COMMON_bluetooth") != nullptr) {
+    MT610_WRAP(WrapForm::CatchOnly, "COMMON_bluetooth", [&] { refused("COMMON_bluetooth"); });
+    return;
+  }
   // Switched off: nothing at all, not even a connection.
   MT610_WRAP(WrapForm::CheckCatch, "COMMON_bluetooth", [&] {
     if (bluetoothTestMode == 0) return;

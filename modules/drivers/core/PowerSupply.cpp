@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
 #include "RunHooks.h"
 
 namespace {
@@ -66,6 +66,7 @@ void DriverCore::svPowMeasure(std::string mode, vs& results) {
 
 void DriverCore::COMMON_BatteryTest(vs& results) {
   MT610_WRAP(wrapFormOf("COMMON_BatteryTest"), "COMMON_BatteryTest", [&] {
+    if (refused("COMMON_BatteryTest")) return;
     if (transport == nullptr) return;
     transport->connect_();
     logMessage("Battery Test");
@@ -122,11 +123,26 @@ void DriverCore::COMMON_BatteryTest(vs& results) {
   });
 }
 
+const CommonRefusal* DriverCore::refusalOf(const char* operation) const {
+  for (const CommonRefusal& r : profile_->commonRefusals)
+    if (std::string_view(r.operation) == operation) return &r;
+  return nullptr;
+}
+
 bool DriverCore::refused(const char* operation) {
-  for (const CommonRefusal& r : profile_->commonRefusals) {
-    if (std::string_view(r.operation) != operation) continue;
-    CONTINUEEVENT(r.text);
-    return true;
+  const CommonRefusal* r = refusalOf(operation);
+  if (r == nullptr) return false;
+  switch (r->kind) {
+    case RefusalKind::FailRow:
+      SENDRESULTEVENT(std::string(r->text) + ",,,,,FAIL");
+      logMessage(r->text);
+      break;
+    case RefusalKind::ContinueBoxWhenEnabled:
+      if (bluetoothTestMode != 0) CONTINUEEVENT(r->text);
+      break;
+    case RefusalKind::ContinueBox:
+      CONTINUEEVENT(r->text);
+      break;
   }
-  return false;
+  return true;
 }
