@@ -1,0 +1,458 @@
+// The T640 module on a recording transport: its SCPI dialect, identification, option word, error
+// queue and system-error check, calibration date, missing-option texts, COMMON commands and the
+// frame of its CDMA and AMPS operations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MT640.h"
+#include "T640Routines.h"
+#include "event_log.h"
+#include "fake_transport.h"
+
+namespace {
+
+using vs = std::vector<std::string>;
+using drivertest::codeOf;
+
+// A transport whose second read of an answer (receiveMessage) brings the late reply.
+class LateReplyTransport : public drivertest::FakeTransport {
+ public:
+  using FakeTransport::FakeTransport;
+  std::string late;
+  std::string receiveMessage() override {
+    log.push_back("RECEIVE");
+    return late;
+  }
+};
+
+struct T640Test : ::testing::Test {
+  drivertest::FakeTime time;
+  testsupport::LogCapture log;
+  LateReplyTransport fake{"USB/RS232"};
+  MT640 m;
+  drivertest::HookedEventLog events{m};
+  T640Test() {
+    m.transport = &fake;
+    fake.connected = true;
+    drivertest::FakeTime::sleeps.clear();
+  }
+  void useTransport(const std::string& name) {
+    fake = LateReplyTransport(name);
+    fake.connected = true;
+  }
+};
+
+// ":" goes before a text that starts with neither ":" nor "*"; GPIB gets "\r" behind it; no reply
+// is read after a command; the serial line's time-out is set to 10 before every query.
+TEST_F(T640Test, TheDialectPrefixesTerminatesAndReadsNoReplyAfterCommands) {
+  struct Case {
+    const char* transport;
+    const char* command;
+    const char* sent;
+  } cases[] = {
+      {"GPIB", "CALL:REG", "CMD :CALL:REG\r [noreply]"},
+      {"GPIB", "*RST", "CMD *RST\r [noreply]"},
+      {"GPIB", ":CAL:CABL:SEL 1", "CMD :CAL:CABL:SEL 1\r [noreply]"},
+      {"USB/RS232", "CALL:REG", "CMD :CALL:REG [noreply]"},
+      {"USB/RS232", "*CLS", "CMD *CLS [noreply]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.transport) + " " + c.command);
+    useTransport(c.transport);
+    m.sendSCPICmd(c.command);
+    EXPECT_EQ(fake.exchanges(), vs{c.sent});
+  }
+  useTransport("GPIB");
+  fake.answer(":SYST:ERR?\r", "0,\"No error\"");
+  EXPECT_EQ(m.sendSCPIAsk("SYST:ERR?"), "0,\"No error\"");
+  EXPECT_EQ(fake.timeOut, -1);
+  useTransport("USB/RS232");
+  fake.answer(":SYST:ERR?", "0,\"No error\"\r\n");
+  EXPECT_EQ(m.sendSCPIAsk("SYST:ERR?"), "0,\"No error\"");
+  EXPECT_EQ(fake.timeOut, 10);
+  EXPECT_EQ(fake.exchanges(), vs{"ASK :SYST:ERR?"});
+}
+
+TEST_F(T640Test, AnEmptyAnswerIsReadOnceMoreAndADisconnectedLineSendsNothing) {
+  fake.late = "4136\r\n";
+  EXPECT_EQ(m.sendSCPIAsk("DIAG:OPT:STAT?"), "4136");
+  EXPECT_EQ(fake.log, (vs{"ASK :DIAG:OPT:STAT?", "RECEIVE"}));
+  EXPECT_FALSE(log.messages("T640", "INFO").empty());
+  const auto logged = log.messages("T640", "INFO");
+  EXPECT_NE(std::find(logged.begin(), logged.end(), "NULL String returned"), logged.end());
+
+  fake.log.clear();
+  fake.connected = false;
+  EXPECT_EQ(m.sendSCPIAsk("*IDN?"), "");
+  m.sendSCPICmd("*RST");
+  EXPECT_TRUE(fake.log.empty());
+  m.transport = nullptr;
+  m.sendSCPICmd("*RST");
+  EXPECT_EQ(m.sendSCPIAsk("*IDN?"), "");
+}
+
+// The older sets' identities read as the T640's; the firmware loses its last character; an answer
+// of three fields fails with 10101 and reads nothing past it.
+TEST_F(T640Test, TheIdentificationRewritesOlderModelsAndDropsTheFirmwaresLastCharacter) {
+  struct Case {
+    const char* answer;
+    const char* info;
+    const char* firmware;
+  } cases[] = {
+      {"DRNW,T645,1234,V1.2A", "T640\nSerial Number:   1234\nFW-Version:      V1.2", "V1.2"},
+      {"HBX ,T645,77,B.01.02", "T640\nSerial Number:   77\nFW-Version:      B.01.0", "B.01.0"},
+      {"PZX, T695,9,2.0", " T640\nSerial Number:   9\nFW-Version:      2.", "2."},
+      {"DRNW,T640,US40123456,B.01.02", "T640\nSerial Number:   US40123456\nFW-Version:      B.01.0", "B.01.0"},
+      {"OTHER,T645,5,1.05", "T645\nSerial Number:   5\nFW-Version:      1.0", "1.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fake.log.clear();
+    fake.answer("*IDN?", c.answer);
+    EXPECT_EQ(m.identifyDevice(), c.info);
+    EXPECT_EQ(m.firmwareVersionText, c.firmware);
+    EXPECT_EQ(fake.exchanges(), (vs{"CMD *CLS [noreply]", "ASK *IDN?"}));
+    EXPECT_EQ(fake.timeOut, 10);  // set to 3 for the identification, then 10 before the query
+  }
+  fake.answer("*IDN?", "DRNW,T645,1234");
+  EXPECT_EQ(codeOf([&] { m.identifyDevice(); }), 10101);
+}
+
+// Option word bits set their flags; the PCS band flags follow the model family.
+TEST_F(T640Test, TheOptionWordSetsFlagsAndTheFamilyRuleChoosesThePcsBands) {
+  struct Case {
+    const char* model;
+    int word;
+    int us, korean;
+  } cases[] = {
+      {"T645", 4136, 1, 0},         {"T645", 4136 + 0x800, 0, 1}, {"T690", 4136 + 0x800, 1, 0},
+      {"T695", 4136, 0, 1},         {"T640", 4136 + 0x400, 1, 1}, {"T690", 4136 + 0x400, 1, 1},
+      {"T620", 4136 + 0x400, 0, 0}, {"T645", 0x20 + 0x800, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.word));
+    MT640 fresh;
+    fresh.transport = &fake;
+    fake.answer("*IDN?", std::string("DRNW,") + c.model + ",1234,1.05");
+    fake.answer(":DIAG:OPT:STAT?", std::to_string(c.word));
+    fresh.svCheckOption();
+    EXPECT_EQ(fresh.usPcsBand, c.us);
+    EXPECT_EQ(fresh.koreanPcsBand, c.korean);
+    EXPECT_EQ(fresh.sv_option_cdma, 1);
+    EXPECT_EQ(fresh.optionWordFlags[3], (c.word & 8) != 0 ? 1 : 0);
+    EXPECT_EQ(fresh.optionWordFlags[12], (c.word & 0x1000) != 0 ? 1 : 0);
+    EXPECT_TRUE(fresh.runFlags[CommonTechnology::kOptionsRead]);
+  }
+  // 4136 = 0x1000 + 0x20 + 0x8: radio configuration, CDMA (flag 5) and dual-band PCS only.
+  fake.log.clear();
+  fake.answer("*IDN?", "DRNW,T645,1234,1.05");
+  fake.answer(":DIAG:OPT:STAT?", "4136");
+  m.svCheckOption();
+  EXPECT_EQ(m.equip, "DRNWT645, SN:1234, FW:1.05");
+  EXPECT_EQ(m.firmwareVersionText, "1.0");
+  EXPECT_EQ(m.instrumentModel, "T645");
+  EXPECT_EQ(m.serialNumber, "1234");
+  for (int bit = 0; bit < 13; ++bit)
+    EXPECT_EQ(m.optionWordFlags[static_cast<size_t>(bit)], bit == 3 || bit == 5 || bit == 12 ? 1 : 0) << bit;
+  EXPECT_EQ(fake.log, (vs{"CONNECT", "CMD *CLS [noreply]", "ASK *IDN?", "ASK :DIAG:OPT:STAT?", "DISCONNECT"}));
+  // Flags are only ever set: a later word without the bits keeps them.
+  fake.answer(":DIAG:OPT:STAT?", "0");
+  m.svCheckOption();
+  EXPECT_EQ(m.optionWordFlags[12], 1);
+  EXPECT_EQ(m.usPcsBand, 1);
+}
+
+TEST_F(T640Test, TheErrorQueueIsReadUntilTheExactNoErrorAnswerAtMostTwentyTimes) {
+  fake.queue(":SYST:ERR?", {"-113,\"Undefined header\"", "-222,\"Data out of range\"", "0,\"No error\""});
+  EXPECT_EQ(m.getInternalErrorQueue(), (vs{"-113,\"Undefined header\"", "-222,\"Data out of range\""}));
+  fake.log.clear();
+  fake.answer(":SYST:ERR?", "No error");
+  EXPECT_EQ(m.getInternalErrorQueue().size(), 20u);
+  EXPECT_EQ(fake.exchanges().size(), 20u);
+}
+
+// An error: one data line, the abort row, one failure, the run stopped and no reset; during the
+// automatic coupling the data line only.
+TEST_F(T640Test, ASystemErrorAbortsTheTestWithoutAReset) {
+  m.Sv_Pfc = 0;
+  fake.queue(":SYST:ERR?", {"-222,\"Data out of range\"", "0,\"No error\""});
+  vs results;
+  EXPECT_EQ(m.svCheckSystemError(results), 1);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].rfind("SYST_ERROR,,,,", 0), 0u) << results[0];
+  EXPECT_NE(results[0].find(",-222,\"Data out of range\""), std::string::npos);
+  EXPECT_EQ(events.withPrefix("RESULT"), vs{"RESULT System Error - Test Aborted,,,,,FAIL"});
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  for (const std::string& e : fake.exchanges()) EXPECT_EQ(e.find("RST"), std::string::npos) << e;
+
+  MT640 coupling;
+  drivertest::HookedEventLog quiet{coupling};
+  coupling.transport = &fake;
+  coupling.autoCouplingActive = 1;
+  fake.queue(":SYST:ERR?", {"-222,\"Data out of range\"", "0,\"No error\""});
+  results.clear();
+  EXPECT_EQ(coupling.svCheckSystemError(results), 1);
+  EXPECT_EQ(results.size(), 1u);
+  EXPECT_TRUE(quiet.withPrefix("RESULT").empty());
+  EXPECT_FALSE(coupling.stopFlag);
+  EXPECT_EQ(coupling.Sv_Pfc, 0);
+
+  // An operating-system fault: the fatal row and the abort row, two failures, no data line.
+  MT640 fatal;
+  drivertest::HookedEventLog fatalEvents{fatal};
+  std::string box;
+  struct Box {
+    std::string* text;
+    void on(std::string t) { *text = t; }
+  } boxHook{&box};
+  fatal.hook_systemErrorEvent(&boxHook, &Box::on);
+  fatal.transport = &fake;
+  fake.queue(":SYST:ERR?", {"-300,\"QNX: process fault\"", "0,\"No error\""});
+  results.clear();
+  EXPECT_EQ(fatal.svCheckSystemError(results), 1);
+  fatal.unhook_systemErrorEvent(&boxHook, &Box::on);
+  EXPECT_TRUE(results.empty());
+  EXPECT_EQ(box,
+            "FATAL ERROR !\nPlease restart the program\nand reboot your test equipment!\nThe test will be stopped ...");
+  EXPECT_EQ(fatalEvents.withPrefix("RESULT"),
+            (vs{"RESULT FATAL ERROR !!!,,,,,FAIL", "RESULT System Error - Test Aborted,,,,,FAIL"}));
+  EXPECT_EQ(fatal.Sv_Pfc, 2);
+  EXPECT_EQ(fatal.failureCodes, "9-0,");
+
+  // An empty queue: nothing at all.
+  fake.answer(":SYST:ERR?", "0,\"No error\"");
+  results.clear();
+  MT640 clean;
+  clean.transport = &fake;
+  EXPECT_EQ(clean.svCheckSystemError(results), 0);
+  EXPECT_TRUE(results.empty());
+  EXPECT_FALSE(clean.stopFlag);
+}
+
+TEST_F(T640Test, TheCalibrationDateIsReadAsMonthNameDayAndYear) {
+  struct Case {
+    const char* answer;
+    int year, month, day;
+  } cases[] = {
+      {"\"MAR 07, 2008\"", 2008, 3, 7},
+      {"\"dec 31, 2010\"\n", 2010, 12, 31},
+      {"\"XYZ 07, 2008\"", 2008, 0, 7},
+      {"2008-03-07", 0, 0, 0},
+      {"", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    fake.log.clear();
+    fake.answer(":CAL:DATE?", c.answer);
+    const SYSTEMTIME date = m.COMMON_CalibrationAsk();
+    EXPECT_EQ(date.wYear, c.year);
+    EXPECT_EQ(date.wMonth, c.month);
+    EXPECT_EQ(date.wDay, c.day);
+    EXPECT_EQ(fake.log.back(), "DISCONNECT");
+  }
+  m.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { m.COMMON_CalibrationAsk(); }), 10103);
+}
+
+// The PCS, dual-band and handoff texts by the instrument's family and band flags; the built-in
+// texts stand in for a missing MissingOption.ini.
+TEST_F(T640Test, AMissingOptionIsReportedByTheFamilysTexts) {
+  struct Case {
+    const char* option;
+    const char* model;
+    int dual, us, korean;
+    vs texts;
+  } cases[] = {
+      {"US_PCS", "T640", 0, 0, 0, {"FEX (PCS) Option"}},
+      {"US_PCS", "T640", 1, 0, 0, {"Dual Band PCS Option"}},
+      {"US_PCS", "T690", 0, 0, 0, {"FEX (PCS) Option", "Dual Band PCS Option"}},
+      {"KOR_PCS", "T645", 0, 0, 0, {"FEX (PCS) Option", "Dual Band PCS Option"}},
+      {"KOR_PCS", "T690", 0, 0, 0, {"FEX (PCS) Option"}},
+      {"KOR_PCS", "T690", 1, 0, 0, {"Dual Band PCS Option"}},
+      {"HYPER_BAND_HANDOFF", "T640", 0, 1, 1, {"FEX (PCS) Option", "Hyper Band Handoff Option"}},
+      {"HYPER_BAND_HANDOFF", "T640", 1, 0, 1, {"Dual Band PCS Option", "Hyper Band Handoff Option"}},
+      {"HYPER_BAND_HANDOFF", "T640", 1, 1, 0, {"Hyper Band Handoff Option"}},
+      {"HYPER_BAND_HANDOFF", "T695", 1, 1, 0, {"Dual Band PCS Option", "Hyper Band Handoff Option"}},
+      {"CDMA2000", "T640", 1, 1, 1, {"CDMA2000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.model);
+    MT640 fresh;
+    drivertest::HookedEventLog seen{fresh};
+    fresh.instrumentModel = c.model;
+    fresh.serialNumber = "1234";
+    fresh.optionWordFlags[3] = c.dual;
+    fresh.usPcsBand = c.us;
+    fresh.koreanPcsBand = c.korean;
+    fresh.getMissingOption(c.option);
+    vs expected;
+    for (const std::string& text : c.texts)
+      expected.push_back("MISSINGOPTION " + std::string(c.model) + "|1234|" + text);
+    EXPECT_EQ(seen.withPrefix("MISSINGOPTION"), expected);
+    EXPECT_EQ(seen.withPrefix("RESULT"), vs{"RESULT Missing Option,,,,,FAIL"});
+    EXPECT_EQ(fresh.Sv_Pfc, 1);
+  }
+}
+
+// The script's start on the serial line: "*CLS", "*RST" and the call processing off, no reply
+// read after the commands, no audio or result-format commands and no error-queue read.
+TEST_F(T640Test, TheScriptStartResetsTheSetAndTheRunMembers) {
+  testsupport::TempDir dir;
+  testsupport::ProgramFolderScope scope{dir.path()};
+  MT640 fresh;
+  drivertest::HookedEventLog seen{fresh};
+  fresh.transport = &fake;
+  fresh.stopFlag = true;
+  fresh.Sv_Pfc = 4;
+  fresh.controlBand = "KPCS";
+  fresh.cdmaRegistrationAnswer = "kept";
+  fake.answer(":CALL:FCC OFF;*OPC?", "1");
+  fake.log.clear();
+  drivertest::FakeTime::sleeps.clear();
+  fresh.InitProgram();
+  EXPECT_EQ(fake.log, (vs{"CONNECT", "CMD *CLS [noreply]", "CMD *RST [noreply]", "ASK :CALL:FCC OFF;*OPC?"}));
+  EXPECT_EQ(drivertest::FakeTime::sleeps, (std::vector<int>{1000, 1000}));
+  EXPECT_FALSE(fresh.stopFlag);
+  EXPECT_EQ(fresh.controlBand, "US800");
+  EXPECT_EQ(fresh.resultPrefix, "0,0,0,0");
+  EXPECT_EQ(fresh.Imei, std::string(15, 'x'));
+  EXPECT_EQ(fresh.gsmLevelTables[1][29], 36);
+  EXPECT_EQ(fresh.cdmaRegistrationAnswer, "kept");
+  // The missing standard limit file is a failure of the run that starts.
+  EXPECT_EQ(fresh.Sv_Pfc, 1);
+  fresh.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { fresh.InitProgram(); }), 10103);
+}
+
+TEST_F(T640Test, TheResetTurnsEveryFailureIntoAProductModuleException) {
+  m.svReset();
+  EXPECT_EQ(fake.exchanges(), (vs{"ASK :CALL:FCC OFF;*OPC?", "ASK *RST;*OPC?"}));
+  fake.failing = true;
+  EXPECT_EQ(codeOf([&] { m.svReset(); }), 10100);
+}
+
+// The battery test is refused with a FAIL row that counts nothing; the Bluetooth test tells the
+// operator when it is switched on, without a transport too.
+TEST_F(T640Test, TheBatteryAndBluetoothTestsAreRefused) {
+  m.Sv_Pfc = 0;
+  vs results;
+  m.COMMON_BatteryTest(results);
+  m.COMMON_BatteryTest(results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Battery Test not implmented for T640,,,,,FAIL",
+                                             "RESULT Battery Test not implmented for T640,,,,,FAIL"}));
+  EXPECT_EQ(m.Sv_Pfc, 0);
+  EXPECT_TRUE(m.failureCodes.empty());
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(fake.log.empty());
+
+  m.transport = nullptr;
+  for (int mode : {0, 1, 2}) {
+    events.events.clear();
+    m.bluetoothTestMode = mode;
+    m.COMMON_bluetooth(results);
+    EXPECT_EQ(events.withPrefix("CONTINUE"),
+              mode == 0
+                  ? vs{}
+                  : vs{"CONTINUE Bluetooth test isn't supported by T640.\n\nPlease, disable it in the Config Tab."})
+        << mode;
+  }
+}
+
+TEST_F(T640Test, TimeStampsAreTakenWithoutATransportAndTestFinishedSwitchesTheCallProcessingOff) {
+  vs results;
+  m.transport = nullptr;
+  time.now = 5000;
+  m.callActive = 0;
+  EXPECT_EQ(codeOf([&] { m.COMMON_timeStamp("Call established", results); }), 10103);
+  EXPECT_EQ(m.callActive, 1);
+  EXPECT_GT(m.Start_measurement_time, 0.0);
+  EXPECT_EQ(codeOf([&] { m.COMMON_timeStamp("Test finished", results); }), 10103);
+  EXPECT_FALSE(m.stopFlag);
+
+  m.transport = &fake;
+  m.COMMON_timeStamp("Test finished", results);
+  EXPECT_EQ(fake.exchanges(), vs{"CMD :CALL:FCC OFF [noreply]"});
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_TRUE(results.empty());
+}
+
+// The end of the run preloads only a CDMA network; any other gives the progress at 25 and its end.
+TEST_F(T640Test, TheEndOfTheRunPreloadsNoOtherNetworkThanCdma) {
+  m.preloadTechnology = "GSM";
+  m.COMMON_getLocal({});
+  EXPECT_EQ(events.events, (vs{"RESULT Test finished", "CURRENT 25 preloading system...", "CURRENT -1 "}));
+  EXPECT_TRUE(fake.log.empty());
+  events.events.clear();
+  m.preloadTechnology.clear();
+  m.COMMON_getLocal({});
+  EXPECT_EQ(events.events, (vs{"RESULT Test finished", "CURRENT -1 "}));
+  m.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { m.COMMON_getLocal({}); }), 10103);
+}
+
+// The interfaces by technology; the CDMA and AMPS operations still to come name themselves.
+TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
+  for (const char* t : {"COMMON", "PRODUCTMODULE", "CDMA", "AMPS"}) EXPECT_TRUE(m.supportsTechnology(t)) << t;
+  for (const char* t : {"GSM", "GPRS", "EDGE", "WCDMA", "EVDO", "TDSCDMA", "cdma"}) {
+    EXPECT_FALSE(m.supportsTechnology(t)) << t;
+    m.selectTechnology(t);
+    EXPECT_EQ(m.getModuleReference(), nullptr) << t;
+  }
+  for (const char* t : {"USB/RS232", "GPIB"}) EXPECT_TRUE(m.supportsTransport(t)) << t;
+  EXPECT_FALSE(m.supportsTransport("TCP"));
+  m.selectTechnology("CDMA");
+  EXPECT_EQ(m.getModuleReference(), static_cast<CDMATechnology*>(&m));
+  m.selectTechnology("AMPS");
+  EXPECT_EQ(m.getModuleReference(), static_cast<AMPSTechnology*>(&m));
+
+  vs results;
+  std::string text;
+  EXPECT_EQ(codeOf([&] { m.CDMA_cdmaNetwork(results); }, &text), 10101);
+  EXPECT_EQ(text, "CDMA_cdmaNetwork is not available in this version of the T640 module");
+  EXPECT_EQ(codeOf([&] { m.AMPS_ampsStdTx({}, results); }, &text), 10101);
+  EXPECT_EQ(text, "AMPS_ampsStdTx is not available in this version of the T640 module");
+  EXPECT_EQ(codeOf([&] { m.CDMA_CouplingAuto("CDMA", results); }, &text), 10101);
+  EXPECT_EQ(codeOf([&] { m.CPL_CDMA_evSetCRefCpl("CELL", 0); }, &text), 10101);
+  EXPECT_EQ(text, "CPL_CDMA_evSetCRefCpl is not available in this version of the T640 module");
+  // The wrapper's transport check comes first.
+  m.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { m.CDMA_cdmaNetwork(results); }), 10103);
+}
+
+TEST(T640StepArguments, TheCallStepsFillInTheirWordDefaults) {
+  struct Reg {
+    vs args;
+    int timeout, retry;
+  } regs[] = {{{}, 115, 0}, {{""}, 115, 0}, {{"30"}, 30, 0}, {{"30", "2"}, 30, 2}, {{"", "1"}, 115, 1}};
+  for (const Reg& r : regs) {
+    const t640::RegistrationArguments a = t640::registrationArguments(r.args);
+    EXPECT_EQ(a.timeout, r.timeout) << ::testing::PrintToString(r.args);
+    EXPECT_EQ(a.retry, r.retry) << ::testing::PrintToString(r.args);
+  }
+  struct Call {
+    vs args;
+    bool ok;
+    const char *print, *number, *timeout;
+  } calls[] = {
+      {{}, true, "0", "", "120"},
+      {{"1"}, true, "1", "", "120"},
+      {{"1", "5551234"}, true, "1", "5551234", "120"},
+      {{"1", "5551234", "60"}, true, "1", "5551234", "60"},
+      {{"1", "2", "3", "4"}, false, "", "", ""},
+  };
+  for (const Call& c : calls) {
+    t640::CallArguments a;
+    ASSERT_EQ(t640::callArguments(c.args, a), c.ok) << ::testing::PrintToString(c.args);
+    if (!c.ok) continue;
+    EXPECT_EQ(a.printSwitch, c.print);
+    EXPECT_EQ(a.number, c.number);
+    EXPECT_EQ(a.timeout, c.timeout);
+  }
+  EXPECT_EQ(t640::kFerPollLimit, 50);
+}
+
+}  // namespace
