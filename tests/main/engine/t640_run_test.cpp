@@ -1,0 +1,143 @@
+// Runs on a station whose test set is a T640: the T640 plug-in and the serial transport loaded
+// through ModHub, the simulated T640 behind a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "BasicException.h"
+#include "CommonTechnology.h"
+#include "ModHub.h"
+#include "ProductModule.h"
+#include "basicinterpreter.h"
+#include "station_run.h"
+#include "tests/support/logcapture.h"
+
+namespace enginetest {
+namespace {
+
+class T640Run : public StationRun {
+ protected:
+  T640Run() : StationRun({MT640_PLUGIN}, "T640", "T640", "USB/RS232", USBLINK_PLUGIN) {}
+  CommonTechnology& common() {
+    run.currentProduct->selectTechnology("COMMON");
+    return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
+  }
+  bool shown(const std::string& item) const {
+    const vs items = display.rowItems();
+    return std::find(items.begin(), items.end(), item) != items.end();
+  }
+  size_t shownCount(const std::string& item) const {
+    const vs items = display.rowItems();
+    return static_cast<size_t>(std::count(items.begin(), items.end(), item));
+  }
+};
+
+TEST_F(T640Run, TheRegistryListsTheT640WithCdmaAndAmpsOnSerialAndGpibOnly) {
+  ModHub hub;
+  std::unique_ptr<std::vector<std::string>> products(hub.getProductList());
+  EXPECT_EQ(*products, (vs{"T640"}));
+  ProductModule* t640 = hub.getProductReference("T640");
+  ASSERT_NE(t640, nullptr);
+  EXPECT_EQ(t640->getModuleVersion(), "0.1");
+  EXPECT_TRUE(t640->supportsTransport("USB/RS232"));
+  EXPECT_TRUE(t640->supportsTransport("GPIB"));
+  EXPECT_FALSE(t640->supportsTransport("TCP"));
+  EXPECT_TRUE(t640->supportsTechnology("CDMA"));
+  EXPECT_TRUE(t640->supportsTechnology("AMPS"));
+  EXPECT_FALSE(t640->supportsTechnology("EVDO"));
+  EXPECT_FALSE(t640->supportsTechnology("GSM"));
+}
+
+// The script's start on the serial line, as the test set received it: the ":" prefixes, and no
+// reply waited for after a command (the set acknowledges none).
+TEST_F(T640Run, TheScriptStartGoesOutInTheT640Dialect) {
+  runScript({"FIXTEXT,Hello", "SCPI_CMD,CALL:REG"});
+  EXPECT_TRUE(shown("Hello|"));
+  // Nothing waits for a command to arrive: a query behind it does (the set answers in order).
+  EXPECT_EQ(common().COMMON_ScpiAsk("*OPC?"), "1");
+  // The option check, the script's start, the step's command with its ":"; the end of the run
+  // preloads no network and sends nothing.
+  EXPECT_EQ(set.commands(),
+            (vs{"*CLS", "*IDN?", ":DIAG:OPT:STAT?", "*CLS", "*RST", ":CALL:FCC OFF;*OPC?", ":CALL:REG", "*OPC?"}));
+  ASSERT_TRUE(pty);
+  EXPECT_NE(pty->rawReceived().find(":CALL:FCC OFF;*OPC?"), std::string::npos);
+  // The set acknowledges no command: a read after one would have waited for the serial time-out.
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// A GSM word is not the T640's; a CDMA word whose routine is still to come fails its step with
+// the module's text.
+TEST_F(T640Run, GsmWordsAreNotSupportedAndCdmaWordsStillToComeFailTheirStep) {
+  op.expect({"okcancel", "The command GSM_TYPE isn't supported by T640!", 1});
+  runScript({"GSM_TYPE,900", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_TRUE(shown("After|"));
+
+  // The run ends with the error box; the module's log names the operation.
+  display = RecordingDisplay();
+  testsupport::LogCapture log;
+  op.expectMessage(GetEngineErrorText(10101));
+  runScript({"CDMA_NETWORK", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_FALSE(shown("After|"));
+  const vs errors = log.messages("T640", "ERROR");
+  EXPECT_NE(
+      std::find(errors.begin(), errors.end(), "CDMA_cdmaNetwork is not available in this version of the T640 module"),
+      errors.end())
+      << ::testing::PrintToString(errors);
+}
+
+// The identity and option word of a T645: the run's information and the PCS band flag it has.
+TEST_F(T640Run, TheIdentityOfAT645AndItsOptionWord) {
+  set.setAnswer("*IDN?", "DRNW,T645,1234,1.05");
+  runScript({"FIXTEXT,Hello"});
+  CommonTechnology& c = common();
+  EXPECT_EQ(c.equip, "DRNWT645, SN:1234, FW:1.05");
+  EXPECT_EQ(c.firmwareVersionText, "1.0");
+  EXPECT_EQ(c.sv_option_cdma, 1);
+  EXPECT_EQ(c.instrumentModel, "T645");
+  EXPECT_EQ(run.currentProduct->getModuleName(), "T640");
+}
+
+// The calibration date is ":CAL:DATE?" read as month name, day and year.
+TEST_F(T640Run, TheCalibrationDateIsReadByMonthName) {
+  runScript({"FIXTEXT,Hello"});
+  SYSTEMTIME date = common().COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wYear, 2008);
+  EXPECT_EQ(date.wMonth, 3);
+  EXPECT_EQ(date.wDay, 7);
+  set.setAnswer(":CAL:DATE?", "\"XYZ 07, 2008\"");
+  date = common().COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wYear, 2008);
+  EXPECT_EQ(date.wMonth, 0);
+  EXPECT_EQ(date.wDay, 7);
+  set.setAnswer(":CAL:DATE?", "2008-03-07");
+  date = common().COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wYear + date.wMonth + date.wDay, 0);
+}
+
+// The battery test is refused twice with a FAIL row each and counts no failure; the run goes on.
+TEST_F(T640Run, TheBatteryTestIsRefusedAndCountsNoFailure) {
+  runScript({"BATTERY_TEST", "BATTERY_TEST", "FIXTEXT,After"});
+  EXPECT_EQ(shownCount("Battery Test not implmented for T640|FAIL"), 2u);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(common().Sv_Pfc, 0);
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find("CSYS"), std::string::npos) << line;
+}
+
+// A swapped phone: the comparison is marked SWAP, nothing fails and the run goes on.
+TEST_F(T640Run, AnImeiComparisonAnsweredSwapLetsTheRunGoOn) {
+  writeConfig(dir, {"Result Folder Path$=.\\Results\\", "IMEI Comparison&=Always"});
+  run.RecreateEngine();
+  op.expectInput("Please, Enter IMEI", "123456789012345");
+  op.expect({"imei", "Do you want to continue the test anyway?", 5});
+  runScript({"IMEI_RDCMP", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("IMEI comparison|")) << ::testing::PrintToString(display.rowItems());
+  EXPECT_EQ(common().Sv_Pfc, 0);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_NE(resultFile().find("IMEI_CMP,SWAP"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace enginetest
