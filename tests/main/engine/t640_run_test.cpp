@@ -139,5 +139,23 @@ TEST_F(T640Run, AnImeiComparisonAnsweredSwapLetsTheRunGoOn) {
   EXPECT_NE(resultFile().find("IMEI_CMP,SWAP"), std::string::npos);
 }
 
+// On GPIB every command and query carries "\r" before the transport's terminator.
+class T640GpibRun : public StationRun {
+ protected:
+  T640GpibRun() : StationRun({MT640_PLUGIN}, "T640", "T640", "GPIB", GPIBLINK_PLUGIN) {}
+};
+
+TEST_F(T640GpibRun, CommandsAndQueriesEndInACarriageReturnOnGpib) {
+  runScript({"SCPI_CMD,CALL:REG", "FIXTEXT,After"});
+  const vs writes = gpibWrites();
+  EXPECT_NE(std::find(writes.begin(), writes.end(), ":CALL:REG\r\n"), writes.end()) << ::testing::PrintToString(writes);
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "*RST\r\n"), writes.end());
+  EXPECT_NE(std::find(writes.begin(), writes.end(), ":CALL:FCC OFF;*OPC?\r\n"), writes.end());
+  // The simulated library strips the line end: the set read the plain texts, "*CLS" only on serial.
+  EXPECT_TRUE(sentInOrder({"*IDN?", ":DIAG:OPT:STAT?", "*RST", ":CALL:FCC OFF;*OPC?", ":CALL:REG"}));
+  EXPECT_EQ(sentCount("*CLS"), 0u);
+  EXPECT_EQ(display.result, "PASS");
+}
+
 }  // namespace
 }  // namespace enginetest
