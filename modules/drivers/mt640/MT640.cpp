@@ -1,6 +1,7 @@
 #include "MT640.h"
 
 #include "DriverUtils.h"
+#include "LimitCatalogue.h"
 #include "RunHooks.h"
 
 MT640::MT640() : DriverCore(t640Profile()) {
@@ -8,6 +9,11 @@ MT640::MT640() : DriverCore(t640Profile()) {
   // until the script's start sets them.
   cdmaCoreWords[0] = 1;
   resultPrefix = ",,,";
+  // The built-in limits: every limit 0.0 until a limit file sets it; the WiFi ping passes with one
+  // answer of ten.
+  limitcatalogue::resetLimits(*this);
+  wifiCounts[0] = 1;
+  wifiCounts[1] = 10;
 }
 
 MT640::~MT640() = default;

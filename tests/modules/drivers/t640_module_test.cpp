@@ -3,10 +3,14 @@
 // frame of its CDMA and AMPS operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "LimitCatalogue.h"
 #include "MT640.h"
+#include "RunDataTable.h"
 #include "T640Routines.h"
 #include "event_log.h"
 #include "fake_transport.h"
@@ -453,6 +457,77 @@ TEST(T640StepArguments, TheCallStepsFillInTheirWordDefaults) {
     EXPECT_EQ(a.timeout, c.timeout);
   }
   EXPECT_EQ(t640::kFerPollLimit, 50);
+}
+
+}  // namespace
+
+namespace {
+
+// Every number the print program can read, by print name and element.
+std::map<std::string, double> printNumbers(CommonTechnology& data) {
+  std::map<std::string, double> numbers;
+  for (const rundata::Field& f : rundata::fields()) {
+    if (f.kind == rundata::Kind::Text || f.kind == rundata::Kind::TextList || f.address == nullptr) continue;
+    const int rows = f.rows == 0 ? 1 : f.rows;
+    const int cols = f.cols == 0 ? 1 : f.cols;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < cols; ++j) {
+        double value = 0;
+        const int ii = f.rows == 0 ? -1 : i * (f.indexDivisor == 0 ? 1 : f.indexDivisor);
+        if (rundata::getNumber(data, f, value, ii, f.cols == 0 ? -1 : j))
+          numbers[std::string(f.printName) + "(" + std::to_string(i) + "," + std::to_string(j) + ")"] = value;
+      }
+  }
+  return numbers;
+}
+
+// The T640's limit table: the shared items less those of the technologies and band classes it does
+// not offer.
+bool t640Item(const std::string& name) {
+  for (const char* prefix : {"TDSCDMA", "HSDPA", "LTE", "Inner Loop (Sequence", "WCDMA Frequency Error", "WCDMA ACLR"})
+    if (name.rfind(prefix, 0) == 0) return false;
+  for (const char* part : {"AWS", "IMT2000", "AGPS"})
+    if (name.find(part) != std::string::npos) return false;
+  for (const char* other :
+       {"GSM Sensitivity", "EDGE Error Vector Magnitude 95th%", "EDGE Origin Offset", "EDGE Burst Length",
+        "EDGE Burst Length Bits", "EDGE Phase Error RMS", "EDGE Phase Error Peak"})
+    if (name == other) return false;
+  return true;
+}
+
+// Each item of the T640's table sets exactly its two print-program values from the line's first two
+// values (a third is ignored); every other item changes nothing.
+TEST(T640Limits, EachOfThe279ItemsReachesItsPrintValuesAndNoOtherItemChangesAnything) {
+  drivertest::FakeTime time;
+  MT640 m;
+  EXPECT_EQ(m.wifiCounts[0], 1);
+  EXPECT_EQ(m.wifiCounts[1], 10);
+  int accepted = 0;
+  int k = 0;
+  for (const std::string& name : limitcatalogue::itemNames()) {
+    SCOPED_TRACE(name);
+    const int lower = 1000 + k, upper = 3000 + k;
+    ++k;
+    const auto before = printNumbers(m);
+    m.settingsLines = {std::to_string(lower) + ".25", std::to_string(upper), "77"};
+    m.initLimit(name);
+    const auto after = printNumbers(m);
+    std::vector<double> changed;
+    for (const auto& [key, value] : after)
+      if (before.at(key) != value) changed.push_back(value);
+    if (!t640Item(name)) {
+      EXPECT_TRUE(changed.empty());
+      continue;
+    }
+    ++accepted;
+    std::sort(changed.begin(), changed.end());
+    if (name == "WiFi Ping")
+      EXPECT_EQ(changed, (std::vector<double>{double(lower)}));  // the count stays 10, the fraction is dropped
+    else
+      EXPECT_EQ(changed, (std::vector<double>{lower + 0.25, double(upper)}));
+  }
+  EXPECT_EQ(accepted, 279);
+  EXPECT_EQ(m.wifiCounts[1], 10);
 }
 
 }  // namespace
