@@ -170,6 +170,16 @@ struct ProductProfile {
   std::span<const MissingOptionText> missingOptionTexts = {};
   // The calibration date is ":CAL:DATE?" answered "MON DD, YYYY" in quotation marks.
   bool calibrationMonthName = false;
+  // The carrier key "CDMA BAND&" by rows: a value the rows lack changes nothing (none: the
+  // family's own rule). A null secondary band keeps it.
+  struct CarrierBandRow {
+    const char* value;
+    const char* primary;
+    const char* secondary;
+    const char* controlChannel;
+    const char* bandText;
+  };
+  std::span<const CarrierBandRow> carrierBandRows = {};
   // The script start: "*CLS" on the serial line, "*RST" and ":CALL:FCC OFF;*OPC?" only, with no
   // audio, result-format or error-queue commands.
   bool plainInitProgram = false;

@@ -9,6 +9,8 @@ MT640::MT640() : DriverCore(t640Profile()) {
   // until the script's start sets them.
   cdmaCoreWords[0] = 1;
   resultPrefix = ",,,";
+  // The carrier's control channel until carrier.ini names one.
+  cdmaControlChannel = 25.0;
   // The built-in limits: every limit 0.0 until a limit file sets it; the WiFi ping passes with one
   // answer of ten.
   limitcatalogue::resetLimits(*this);

@@ -136,6 +136,14 @@ const char* const kExcludedLimitKeys[] = {
     "TDSCDMA SEM Range2",
     "TDSCDMA SEM Range3",
 };
+// The carrier's band: the primary, secondary and control-channel bands and the band text.
+const ProductProfile::CarrierBandRow kCarrierBands[] = {
+    {"USPCS", "PCS", "CELL", "PCS", "PCS"}, {"US800", "CELL", "PCS", "CELL", "CELL"},
+    {"KPCS", "KOR", nullptr, "KOR", "KOR"}, {"NMT450", "NMT450", nullptr, "NMT450", "NMT450"},
+    {"AWS", "AWS", nullptr, "AWS", "AWS"},
+};
+// Phone-settings keys of the T610 family that the T640 does not know.
+const char* const kExcludedSettingsKeys[] = {"EVDO POWER CLASS AWS&", "EVDO POWER CLASS IMT2000&", "EVDO PHONE MODE&"};
 // The older sets that answer in the T640's dialect show as a T640.
 const ProductProfile::IdentityRewrite kIdentityRewrites[] = {
     {"DRNW,T645", "T645", "T640"},
@@ -208,6 +216,8 @@ const ProductProfile& t640Profile() {
       .transports = kTransports,
       .cdmaBands = kCdmaBands,
       .excludedLimitKeys = kExcludedLimitKeys,
+      .excludedSettingsKeys = kExcludedSettingsKeys,
+      .evdoTextFailPopup = false,
       .notAvailable = kNotAvailable,
       .systemErrorRestartAdvice = true,
       .resetAudioDefaults = false,
@@ -230,6 +240,7 @@ const ProductProfile& t640Profile() {
       .pcsFamilies = kPcsFamilies,
       .missingOptionTexts = kMissingOptionTexts,
       .calibrationMonthName = true,
+      .carrierBandRows = kCarrierBands,
       .plainInitProgram = true,
   };
   return profile;

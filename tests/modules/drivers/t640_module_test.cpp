@@ -531,3 +531,86 @@ TEST(T640Limits, EachOfThe279ItemsReachesItsPrintValuesAndNoOtherItemChangesAnyt
 }
 
 }  // namespace
+
+namespace {
+
+// The carrier keys: "CDMA BAND&" sets four band texts at once; the numbers and texts of the
+// control channel and the EV-DO network.
+TEST(T640Settings, CarrierKeysSetTheBandsAndTheNetworkValues) {
+  drivertest::FakeTime time;
+  MT640 m;
+  EXPECT_EQ(m.cdmaControlChannel, 25.0);
+  EXPECT_EQ(m.cdmaSid, 300);
+  EXPECT_EQ(m.controlBand, "US800");
+  auto carrier = [&](const std::string& key, const std::string& value) {
+    m.settingsLines = {value};
+    m.svReadCarrierSettingsSwitch(key);
+  };
+  struct Band {
+    const char* value;
+    const char *primary, *secondary, *control, *text;
+  } bands[] = {
+      {"US800", "CELL", "PCS", "CELL", "CELL"}, {"KPCS", "KOR", "PCS", "KOR", "KOR"},
+      {"USPCS", "PCS", "CELL", "PCS", "PCS"},   {"NMT450", "NMT450", "CELL", "NMT450", "NMT450"},
+      {"AWS", "AWS", "CELL", "AWS", "AWS"},     {"IMT2000", "AWS", "CELL", "AWS", "AWS"},
+      {"us800", "AWS", "CELL", "AWS", "AWS"},
+  };
+  for (const Band& b : bands) {
+    SCOPED_TRACE(b.value);
+    carrier("CDMA BAND&", b.value);
+    EXPECT_EQ(m.cdmaBand, b.primary);
+    EXPECT_EQ(m.cdmaSecondBand, b.secondary);
+    EXPECT_EQ(m.carrierBand, b.control);
+    EXPECT_EQ(m.controlBand, b.text);
+  }
+  carrier("CDMA CONTROL CHANNEL", "283.5");
+  EXPECT_EQ(m.cdmaControlChannel, 283.5);
+  carrier("EVDO CONTROL CHANNEL", "589.7");
+  EXPECT_EQ(m.evdoControlChannel, 589.0);
+  carrier("CDMA SID", "4145x");
+  EXPECT_EQ(m.cdmaSid, 4145);
+  carrier("CDMA NID", "65535");
+  EXPECT_EQ(m.cdmaNid, "65535");
+  carrier("EVDO SECTOR ID$", "ABC");
+  EXPECT_EQ(m.sectorId, "ABC");
+  carrier("cdma sid", "1");
+  EXPECT_EQ(m.cdmaSid, 4145);
+}
+
+// The phone keys: the T640 knows sixteen; the "\xA7" is part of the key; texts need a value.
+TEST(T640Settings, PhoneKeysOfTheT640) {
+  drivertest::FakeTime time;
+  MT640 m;
+  auto phone = [&](const std::string& key, const std::string& value) {
+    m.settingsLines = value.empty() ? std::vector<std::string>{} : std::vector<std::string>{value};
+    m.svReadMobileSettingsSwitch(key);
+  };
+  phone("CDMA MINIMUM BASE POWER\xA7", "-104.5");
+  EXPECT_EQ(m.cdmaMinimumBasePower, -104.5);
+  phone("CDMA MINIMUM BASE POWER", "-90");
+  EXPECT_EQ(m.cdmaMinimumBasePower, -104.5);
+  phone("CDMA TEXT$", "");
+  EXPECT_EQ(m.CM_Line, "CDMA network activated");
+  phone("CDMA TEXT$", "Switch the phone on");
+  EXPECT_EQ(m.CM_Line, "Switch the phone on");
+  EXPECT_TRUE(m.runFlags[CommonTechnology::kEvdoConnectByPage]);
+  phone("EVDO CONNECT TYPE&", "page");
+  EXPECT_FALSE(m.runFlags[CommonTechnology::kEvdoConnectByPage]);
+  phone("EVDO CONNECT TYPE&", "PAGE");
+  EXPECT_TRUE(m.runFlags[CommonTechnology::kEvdoConnectByPage]);
+  phone("EVDO POWER CLASS KPCS&", "3.9");
+  EXPECT_EQ(m.evdoPowerClassKpcs, 3.0);
+  // An EV-DO text starting with "FAIL_POPUP=" is a text like any other on the T640.
+  phone("EVDO TEXT$", "FAIL_POPUP=Look");
+  EXPECT_EQ(m.evdoStatusText, "FAIL_POPUP=Look");
+  EXPECT_FALSE(m.runFlags[CommonTechnology::kEvdoFailPopup]);
+  // Keys of the T610 family the T640 does not know.
+  const double aws = m.evdoPowerClassAws;
+  phone("EVDO POWER CLASS AWS&", "1");
+  EXPECT_EQ(m.evdoPowerClassAws, aws);
+  const bool evdoOnly = m.runFlags[CommonTechnology::kEvdoOnlyMode];
+  phone("EVDO PHONE MODE&", evdoOnly ? "BOTH" : "EVDO ONLY MODE");
+  EXPECT_EQ(m.runFlags[CommonTechnology::kEvdoOnlyMode], evdoOnly);
+}
+
+}  // namespace
