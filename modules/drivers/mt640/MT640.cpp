@@ -84,6 +84,31 @@ void MT640::COMMON_getLocal(vs args) {
   SETCURRENTPROGRESSEVENT(-1, "");
 }
 
+std::bitset<86> MT640::svGetMobileDbEntry(std::string imei) {
+  imei = imei.substr(0, 15);
+  programFolder = getModuleDirectory();
+  setCurrentDir(programFolder);
+  tacStartFile = ((couplingFactorSource == 1 || couplingFactorSource == 3) && couplerType != "(USER)") ? "TAC6N.DAT"
+                                                                                                       : "TAC6USER.DAT";
+  PRINTINFOEVENT("\n" + getSpecialUserEntry("InformationBoxes", "Reading mobile parameters",
+                                            "* Reading mobile parameters * * ...please wait..."));
+  phoneIdentified = fileExists(programFolder + "Data\\CPL_DB\\", tacStartFile) ? identifyMobileNeu(imei) : 0;
+  CLEANINFOEVENT();
+  // The picture shows for every phone (1) or when the phone model changed (2).
+  if (displayPhoneRecognition != 0 && (displayPhoneRecognition == 1 || lastPhoneType != PhoneType)) {
+    couplerPictureText2 = pictureFolder + "\\" + normalPicture;
+    if (!normalPicture2.empty()) couplerPictureText2 += "," + pictureFolder + "\\" + normalPicture2;
+    couplerPictureText1 = PhoneType;
+  }
+  SETPHONEDUTEVENT(PhoneType + "  ;  Pos: " + CoupPos + "\n\r" + "IMEI: " + imei, normalPicture);
+  svCouplerPos();
+  imeiTac8 = imei.substr(0, 8);
+  std::bitset<86> properties;
+  for (int bit = 0; bit < 86; ++bit)
+    if (bandFlags[bit / 32] & (1u << (bit % 32))) properties.set(static_cast<size_t>(bit));
+  return properties;
+}
+
 void MT640::evCdmaRegisterMobile(int, int, vs&) { notBuilt("evCdmaRegisterMobile"); }
 void MT640::evCdmaCallByBS(const std::string&, const std::string&, const std::string&, vs&) {
   notBuilt("evCdmaCallByBS");

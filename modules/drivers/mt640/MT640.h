@@ -34,6 +34,9 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   // "Test finished" switches the call processing off and ends the run (the stamps before it are
   // taken without a transport).
   void COMMON_timeStamp(std::string stamp, vs& results) override;
+  // The phone's entry in the phone database: its model, record and picture; the IMEI is taken as
+  // given (no check digit computed) and the coupler position is always shown.
+  std::bitset<86> svGetMobileDbEntry(std::string imei) override;
   // The end of the run sets the first network of the run up again (CDMA only).
   void COMMON_getLocal(vs args) override;
 

@@ -142,6 +142,14 @@ const ProductProfile::CarrierBandRow kCarrierBands[] = {
     {"KPCS", "KOR", nullptr, "KOR", "KOR"}, {"NMT450", "NMT450", nullptr, "NMT450", "NMT450"},
     {"AWS", "AWS", nullptr, "AWS", "AWS"},
 };
+// Phone-record keys of bands and services the T640 does not measure: the 52 coupling keys of the
+// GSM, WCDMA, CDMA and EV-DO bands it knows stay.
+const char* const kExcludedRecordKeys[] = {
+    "RXAWS",         "TXAWS",         "RXIMT2000",   "TXIMT2000",   "EVDORXAWS",      "EVDOTXAWS",
+    "EVDORXIMT2000", "EVDOTXIMT2000", "DLTDSCDMA33", "ULTDSCDMA33", "DLTDSCDMA34",    "ULTDSCDMA34",
+    "DLTDSCDMA35",   "ULTDSCDMA35",   "DLTDSCDMA36", "ULTDSCDMA36", "DLTDSCDMA37",    "ULTDSCDMA37",
+    "DLTDSCDMA39",   "ULTDSCDMA39",   "AGPS",        "SPECIALS",    "AUTHENTICATION",
+};
 // Phone-settings keys of the T610 family that the T640 does not know.
 const char* const kExcludedSettingsKeys[] = {"EVDO POWER CLASS AWS&", "EVDO POWER CLASS IMT2000&", "EVDO PHONE MODE&"};
 // The older sets that answer in the T640's dialect show as a T640.
@@ -216,9 +224,12 @@ const ProductProfile& t640Profile() {
       .transports = kTransports,
       .cdmaBands = kCdmaBands,
       .excludedLimitKeys = kExcludedLimitKeys,
+      .excludedRecordKeys = kExcludedRecordKeys,
       .excludedSettingsKeys = kExcludedSettingsKeys,
       .evdoTextFailPopup = false,
       .notAvailable = kNotAvailable,
+      .tckOffersXyShuttle = true,
+      .rereadsRecordAfterShuttleSwitch = true,
       .systemErrorRestartAdvice = true,
       .resetAudioDefaults = false,
       .commonRefusals = kRefusals,

@@ -32,13 +32,13 @@ void PhoneHost::onMsParam(std::string file, std::string model, std::string label
   X(SETPROGRESSEVENT, onProgress)   \
   X(TESTOVEREVENT, onTestOver)
 
-void PhoneHost::hook(MT610& m) {
+void PhoneHost::hook(CommonTechnology& m) {
 #define PH_HOOK(ev, fn) m.hook_##ev(this, &PhoneHost::fn);
   PH_EVENTS(PH_HOOK)
 #undef PH_HOOK
 }
 
-void PhoneHost::unhook(MT610& m) {
+void PhoneHost::unhook(CommonTechnology& m) {
 #define PH_UNHOOK(ev, fn) m.unhook_##ev(this, &PhoneHost::fn);
   PH_EVENTS(PH_UNHOOK)
 #undef PH_UNHOOK

@@ -62,16 +62,16 @@ struct PhoneHost {
   void onProgress(int p, std::string t) { events.push_back("PROGRESS|" + std::to_string(p) + "|" + t); }
   void onTestOver() { events.push_back("TESTOVER"); }
 
-  void hook(MT610& m);
-  void unhook(MT610& m);
+  void hook(CommonTechnology& m);
+  void unhook(CommonTechnology& m);
   // Events whose text starts with prefix.
   std::vector<std::string> only(const std::string& prefix) const;
 };
 
 // A PhoneHost hooked to a module for its own lifetime; folder is where it writes xxx.1.
 struct HookedPhoneHost : PhoneHost {
-  MT610& module;
-  explicit HookedPhoneHost(MT610& m, std::string folder = {}) : module(m) {
+  CommonTechnology& module;
+  explicit HookedPhoneHost(CommonTechnology& m, std::string folder = {}) : module(m) {
     programFolder = std::move(folder);
     hook(module);
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "T640Routines.h"
 #include "event_log.h"
 #include "fake_transport.h"
+#include "fixture_files.h"
+#include "phone_host.h"
 
 namespace {
 
@@ -611,6 +614,123 @@ TEST(T640Settings, PhoneKeysOfTheT640) {
   const bool evdoOnly = m.runFlags[CommonTechnology::kEvdoOnlyMode];
   phone("EVDO PHONE MODE&", evdoOnly ? "BOTH" : "EVDO ONLY MODE");
   EXPECT_EQ(m.runFlags[CommonTechnology::kEvdoOnlyMode], evdoOnly);
+}
+
+}  // namespace
+
+namespace {
+
+// The phone record as the T640 reads it, and its phone-database entry.
+struct T640Record : ::testing::Test, drivertest::TempProgramFolder {
+  drivertest::FakeTime time;
+  testsupport::LogCapture log;
+  drivertest::FakeTransport fake{"USB/RS232"};
+  MT640 m;
+  drivertest::HookedPhoneHost host{m, dir.path().string()};
+  T640Record() {
+    m.transport = &fake;
+    fake.connected = true;
+    m.phoneDbFile = "xxx.1";
+    m.Imei = "490154203237518";
+    host.decisions = {1};
+  }
+  void cplFile(const std::string& name, const vs& lines) { fixtures::writeCplDbFile(dir.path(), name, lines); }
+  std::string readCpl(const std::string& name) { return testsupport::readFile(dir.path() / "Data" / "CPL_DB" / name); }
+  std::vector<double> printArray(const std::string& name) {
+    const rundata::Field* f = rundata::find(name);
+    std::vector<double> values;
+    for (int i = 0; f != nullptr && i < 3; ++i) {
+      double v = -1;
+      rundata::getNumber(m, *f, v, i);
+      values.push_back(v);
+    }
+    return values;
+  }
+};
+
+// Each of the 52 coupling keys fills its table under the selected coupler (lower case taken); the
+// AWS, IMT-2000, TD-SCDMA and A-GPS keys of the family are not read.
+TEST_F(T640Record, TheFiftyTwoCouplingKeysAreReadAndTheOthersAreNot) {
+  struct Key {
+    const char* key;
+    const char* member;
+  };
+  std::vector<Key> keys;
+  static std::vector<std::string> names;
+  names.clear();
+  for (const char* band : {"450", "800", "850", "900", "1800", "1900", "E900", "R900"})
+    for (const char* side : {"RX", "TX"}) names.push_back(std::string(side) + band);
+  for (int band = 1; band <= 10; ++band)
+    for (const char* side : {"DL", "UL"})
+      names.push_back(std::string(side) + "WCDMA" + (band == 1 ? "" : std::to_string(band)));
+  for (const char* band : {"NMT450", "KPCS", "USPCS", "US800"})
+    for (const char* side : {"RX", "TX"}) names.push_back(std::string(side) + band);
+  const size_t plain = names.size();
+  for (const char* band : {"NMT450", "KPCS", "USPCS", "US800"})
+    for (const char* side : {"RX", "TX"}) names.push_back(std::string("EVDO") + side + band);
+  ASSERT_EQ(names.size(), 52u);
+  vs record = {"[M]", "RX900=99,99,99", "(C716)"};
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string key = names[i];
+    if (i % 5 == 0)
+      std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    record.push_back(key + "=" + std::to_string(i) + ".5," + std::to_string(i + 100) + "," + std::to_string(i + 200));
+  }
+  for (const char* other :
+       {"RXAWS=1,2,3", "TXIMT2000=4,5,6", "EVDORXAWS=7", "EVDOTXIMT2000=8", "DLTDSCDMA39=5,6,7", "AGPS=12.5"})
+    record.push_back(other);
+  cplFile("xxx.1", record);
+  m.couplerType = "(C716)";
+  m.getMobileParameter("M");
+  for (size_t i = 0; i < names.size(); ++i) {
+    // The EV-DO tables' print names put "_" before the band.
+    std::string member = names[i];
+    if (i >= plain) member = member.substr(0, 6) + "_" + member.substr(6);
+    EXPECT_EQ(printArray(member), (std::vector<double>{i + 0.5, i + 100.0, i + 200.0})) << names[i];
+  }
+  for (const char* member : {"RXAWS", "TXIMT2000", "EVDORX_AWS", "EVDOTX_IMT2000", "DLTDSCDMA_39"})
+    EXPECT_EQ(printArray(member), (std::vector<double>{0, 0, 0})) << member;
+  EXPECT_EQ(m.couplingHostValue, 40.0);
+}
+
+// YES to the X-Y shuttle question of the TCK coupler takes the record's X-Y tag; NO stops the test.
+TEST_F(T640Record, TheTckCouplerTakesTheRecordsXyShuttleOrStops) {
+  cplFile("xxx.1", {"[M]", "(C718SBC721XY)", "RXUS800=12,12.5,13", "POSITION=3B"});
+  cplFile("luc.1", {"(SBC73132TCK)"});
+  m.couplerType = "(SBC73132TCK)";
+  m.getMobileParameter("M");
+  EXPECT_EQ(m.couplerType, "(C718SBC721XY)");
+  EXPECT_EQ(m.RXUS800[1], 12.5);
+  EXPECT_EQ(m.CoupPos, "3B");
+  EXPECT_EQ(host.only("DECISION").size(), 1u);
+  EXPECT_FALSE(m.stopFlag);
+
+  m.couplerType = "(SBC73132TCK)";
+  host.decisions = {2};
+  m.getMobileParameter("M");
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.couplerType, "(SBC73132TCK)");
+  EXPECT_EQ(m.RXUS800[1], 0.0);
+}
+
+// The phone-database entry takes the first 15 characters as they are (no check digit), reads the
+// user's tables, and always shows the phone with its coupler position.
+TEST_F(T640Record, ThePhoneEntryIdentifiesThePhoneFromTheUserTables) {
+  cplFile("TAC6USER.DAT", {"-7,MPUSER.DAT", "-8,Compare 8 digits", "49015420,PHONE A", "-9,STD"});
+  host.msParam["MPUSER.DAT|[PHONE A]"] = "x;PHONE A;3B;(C716)";
+  host.records["MPUSER.DAT|[PHONE A]"] = {"[PHONE A]", "(C716)", "POSITION=3B", "RXUS800=1,2,3"};
+  m.couplerType = "(C716)";
+  m.couplingFactorSource = 0;
+  m.displayPhoneRecognition = 0;
+  m.svGetMobileDbEntry("49015420323751899");
+  EXPECT_EQ(m.phoneIdentified, 1);
+  EXPECT_EQ(m.PhoneType, "PHONE A");
+  EXPECT_EQ(m.imeiTac8, "49015420");
+  EXPECT_EQ(m.RXUS800[2], 3.0);
+  const vs shown = host.only("PHONEDUT");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "PHONEDUT|PHONE A  ;  Pos: 3B\n\rIMEI: 490154203237518|");
+  EXPECT_EQ(host.only("PRINTINFO").size(), 1u);
 }
 
 }  // namespace
