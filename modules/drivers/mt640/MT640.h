@@ -40,6 +40,47 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   // The end of the run sets the first network of the run up again (CDMA only).
   void COMMON_getLocal(vs args) override;
 
+  // ---- Cable compensation, base level and coupling commands (coupling/, cdma/) ----
+  // The script's frequency/loss pairs into the cellular and PCS cable compensation, saved in the
+  // three stores, set 1 selected and compensation on.
+  void COMMON_couplingData(vs args, vs& results) override;
+  void svSetCableData(const std::string& data, vs& results);
+  // Coupling-loss tables do not exist on the T640: the step fails and stops the test ("AUTO" loads
+  // the phone's user coupling data instead).
+  void COMMON_couplingLoss(std::string name, vs& results) override;
+  // Automatic coupling on "CDMA/EVDO": the phone's user coupling data; any other network fails.
+  void couplingAutoCdma(const std::string& network, vs& results);
+  // The phone's CDMA coupling values from MPCUSER.DAT and its record into the cable compensation.
+  void evCdmaUserCplData(vs& results) override;
+  // Missing (false) or limited (true) coupling values: the operator stops or goes on.
+  void messageNoCdmaCpl(bool high, vs& results);
+  // The cell's CDMA level by step word or number, and the level set and read back.
+  void evCdmaSetBaseLevel(const std::string& level, vs& results);
+  void CheckSetCDMALevel(std::string level, vs& results) override;
+  // The call state: 0 no call, 1 CDMA call, 2 AMPS call; expectation 1 reports a dropped call,
+  // 0 an unexpected one.
+  int evCdmaGetSignCondition(int expectation, const std::string& item, vs& results);
+  // The band of a step in the T640's names ("CELL", "PCS", "KOR", "NMT450"); an empty, "SAME" or
+  // "SKIP" band is asked from the test set (mode 1: the traffic band, else the control band).
+  void evCdmaGetMissingBand(int mode, std::string& band);
+  // A channel word or number of a band as a channel number, the cable-compensation set selected.
+  void evCdmaGetChannel(int mode, std::string band, std::string& channel);
+  void evCdmaGetTrafficChannel(int mode, std::string band, double& channel);
+  void evCdmaGetLowChannel(int mode, std::string band, double& channel);
+  void evCdmaGetMidChannel(int mode, std::string band, double& channel);
+  void evCdmaGetHighChannel(int mode, std::string band, double& channel);
+  // The phone's transmit frequency (MHz) of a CDMA traffic channel in band 1, 2, 3 or 5.
+  static double evFreqOfCdmaTch(double band, double channel);
+  // Releases the CDMA call from the test set's side (comes with the CDMA signalling).
+  void evCdmaRelByBS(vs& results);
+
+  // The cable compensation holds data (the base level then switches it around its check).
+  bool cableCompensation = false;
+  // The band the script's network names ("US800", "USPC", "KPCS", "CDMA_DUAL", ...).
+  std::string scriptNetwork;
+  // The last band evCdmaGetMissingBand gave.
+  std::string lastBand;
+
   // ---- Routines of the CDMA steps (their word defaults applied) that come with the CDMA
   // signalling; until then each reports itself as not available. ----
   void evCdmaRegisterMobile(int timeout, int retry, vs& results);

@@ -176,7 +176,8 @@ const CommonRefusal kRefusals[] = {
     {"COMMON_bluetooth", RefusalKind::ContinueBoxWhenEnabled,
      "Bluetooth test isn't supported by T640.\n\nPlease, disable it in the Config Tab."},
 };
-// The CDMA and AMPS operations whose routines come with the CDMA signalling and measurements.
+// The CDMA and AMPS operations whose routines come with the CDMA signalling and measurements (the
+// base level and the automatic coupling are here).
 const char* const kNotAvailable[] = {
     "CDMA_setCarr",
     "CDMA_cdmaNetwork",
@@ -185,13 +186,11 @@ const char* const kNotAvailable[] = {
     "CDMA_cdmaFerSetup",
     "CDMA_cdmaFerVerr",
     "CDMA_cdmaHoffTraf",
-    "CDMA_cdmaLevel",
     "CDMA_cdmaPowerControl",
     "CDMA_cdmaRelByBs",
     "CDMA_cdmaRelByMs",
     "CDMA_cdmaTraf",
     "CDMA_changeCcch",
-    "CDMA_CouplingAuto",
     "CDMA_setAwgn",
     "CDMA_measurementHeaders",
     "CDMA_cdmaVzwLimits",

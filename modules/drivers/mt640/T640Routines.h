@@ -39,6 +39,9 @@ struct T640Routine {
 MT640_ROUTINE(CDMA_msReg, std::vector<std::string> args, std::vector<std::string>& results)
 MT640_ROUTINE(CDMA_callByBs, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT640_ROUTINE(CDMA_cdmaFerVerr, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+// The base level and the automatic coupling (coupling/CableCompensation.cpp, cdma/CdmaLevels.cpp).
+MT640_ROUTINE(CDMA_cdmaLevel, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_CouplingAuto, std::string network, std::vector<std::string>& results)
 #undef MT640_ROUTINE
 
 namespace t640 {

@@ -422,7 +422,6 @@ TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
   EXPECT_EQ(text, "CDMA_cdmaNetwork is not available in this version of the T640 module");
   EXPECT_EQ(codeOf([&] { m.AMPS_ampsStdTx({}, results); }, &text), 10101);
   EXPECT_EQ(text, "AMPS_ampsStdTx is not available in this version of the T640 module");
-  EXPECT_EQ(codeOf([&] { m.CDMA_CouplingAuto("CDMA", results); }, &text), 10101);
   EXPECT_EQ(codeOf([&] { m.CPL_CDMA_evSetCRefCpl("CELL", 0); }, &text), 10101);
   EXPECT_EQ(text, "CPL_CDMA_evSetCRefCpl is not available in this version of the T640 module");
   // The wrapper's transport check comes first.
@@ -731,6 +730,295 @@ TEST_F(T640Record, ThePhoneEntryIdentifiesThePhoneFromTheUserTables) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "PHONEDUT|PHONE A  ;  Pos: 3B\n\rIMEI: 490154203237518|");
   EXPECT_EQ(host.only("PRINTINFO").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A test set whose level read-back follows the last level set, unless it sticks at a level.
+class LevelTransport : public drivertest::FakeTransport {
+ public:
+  using FakeTransport::FakeTransport;
+  std::string level = "-100";
+  std::string stuckAt;
+  std::string callType = "CDMA";
+  void sendSCPICmd(std::string command, bool readReply) override {
+    FakeTransport::sendSCPICmd(command, readReply);
+    const std::string head = ":SOUR:POW:LEV ";
+    if (command.rfind(head, 0) == 0 && level != stuckAt) level = command.substr(head.size());
+  }
+  std::string sendSCPIAsk(std::string command) override {
+    const std::string answer = FakeTransport::sendSCPIAsk(command);
+    if (command == ":SOUR:POW:LEV?") return level;
+    if (command == ":CALL:TYPE?") return callType;
+    return answer.empty() ? "0,\"No error\"" : answer;
+  }
+};
+
+struct T640Coupling : ::testing::Test, drivertest::TempProgramFolder {
+  drivertest::FakeTime time;
+  testsupport::LogCapture log;
+  LevelTransport fake{"USB/RS232"};
+  MT640 m;
+  drivertest::HookedPhoneHost host{m, dir.path().string()};
+  vs results;
+  T640Coupling() {
+    m.transport = &fake;
+    fake.connected = true;
+    m.Imei = "490154203237518";
+    drivertest::FakeTime::sleeps.clear();
+  }
+  // The commands sent, without the queries.
+  vs commands() const {
+    vs out;
+    for (const std::string& e : fake.exchanges())
+      if (e.rfind("CMD ", 0) == 0) out.push_back(e.substr(4, e.size() - 4 - std::string(" [noreply]").size()));
+    return out;
+  }
+  void cplFile(const std::string& name, const vs& lines) { fixtures::writeCplDbFile(dir.path(), name, lines); }
+};
+
+const vs kStoreAndSwitchOn = {":CAL:CABL:SAVE 1", ":CAL:CABL:SAVE 2", ":CAL:CABL:SAVE 3", ":CAL:CABL:SEL 1",
+                              ":CAL:CABL:COMP ON"};
+
+vs withStores(vs first) {
+  first.insert(first.end(), kStoreAndSwitchOn.begin(), kStoreAndSwitchOn.end());
+  return first;
+}
+
+// Frequency/loss pairs by band range; a missing direction takes the other's; PCS data only for a
+// set with a PCS band.
+TEST_F(T640Coupling, CouplingDataFillsTheCableCompensation) {
+  struct Case {
+    vs args;
+    int usPcs;
+    vs sent;
+  } cases[] = {
+      {{"836", "2.0", "881", "2.5"}, 0, withStores({":CAL:CABL:DATA:REC:CELL 2.0", ":CAL:CABL:DATA:TRAN:CELL 2.5"})},
+      {{"836", "2"}, 0, withStores({":CAL:CABL:DATA:REC:CELL 2.0", ":CAL:CABL:DATA:TRAN:CELL 2.0"})},
+      {{"1880", "3.1"}, 0, kStoreAndSwitchOn},
+      {{"1880", "3.1", "1960", "3.25"}, 1, withStores({":CAL:CABL:DATA:REC:PCS 3.1", ":CAL:CABL:DATA:TRAN:PCS 3.2"})},
+      {{"836", "2.0", "836", "4", "881"},
+       0,
+       withStores({":CAL:CABL:DATA:REC:CELL 4.0", ":CAL:CABL:DATA:TRAN:CELL 4.0"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    fake.log.clear();
+    m.usPcsBand = c.usPcs;
+    m.stopFlag = false;
+    m.COMMON_couplingData(c.args, results);
+    EXPECT_EQ(commands(), c.sent);
+    EXPECT_FALSE(m.stopFlag);
+    EXPECT_TRUE(m.cableCompensation);
+  }
+}
+
+// A phone without CDMA coupling tables: the coupling-loss step fails and stops the test.
+TEST_F(T640Coupling, TheCouplingLossStepIsRefused) {
+  m.Sv_Pfc = 0;
+  m.COMMON_couplingLoss("cable", results);
+  EXPECT_EQ(host.only("PRINTINFO"), vs{"PRINTINFO|COUPLING_LOSS Script command is not supported by T640.\nTest will "
+                                       "be aborted."});
+  EXPECT_EQ(host.only("RESULT"), vs{"RESULT|Command not supported,,,,,FAIL"});
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_TRUE(m.failureCodes.empty());
+  EXPECT_TRUE(commands().empty());
+  EXPECT_EQ(drivertest::FakeTime::sleeps, std::vector<int>{1000});
+}
+
+TEST_F(T640Coupling, AutomaticCouplingNeedsTheCdmaEvdoNetwork) {
+  m.Sv_Pfc = 0;
+  m.stopFlag = false;
+  vs r;
+  m.CDMA_CouplingAuto("CDMA", r);
+  EXPECT_EQ(host.only("RESULT"), vs{"RESULT|Network for Auto-Coupling,,,,,FAIL"});
+  EXPECT_EQ(host.only("CONTINUE").size(), 1u);
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_TRUE(commands().empty());
+}
+
+// The phone's values from its record: RX to the transmit side, TX to the receive side, one store
+// per channel index; the user file is created with CR LF lines.
+TEST_F(T640Coupling, TheUserCouplingDataWritesThePhonesValuesIntoTheThreeStores) {
+  m.Subgroup = "PHONE A";
+  m.Group = "Maker";
+  m.couplerType = "(C716)";
+  m.controlBand = "CELL";
+  host.msParam["MPCUSER.DAT|[PHONE A]"] = "x;PHONE A;3B";
+  cplFile("xxx.1", {"[PHONE A]", "DATAMODES=CDMA", "(C716)", "RXUS800=12.0,12.5,13.0", "TXUS800=11.0,11.5,12.0"});
+  m.CDMA_CouplingAuto("CDMA/EVDO", results);
+  EXPECT_EQ(commands(), (vs{":CAL:CABL:DATA:REC:CELL 11", ":CAL:CABL:DATA:TRANSMIT:CELL 12", ":CAL:CABL:SAVE 1",
+                            ":CAL:CABL:DATA:REC:CELL 11.5", ":CAL:CABL:DATA:TRANSMIT:CELL 12.5", ":CAL:CABL:SAVE 2",
+                            ":CAL:CABL:DATA:REC:CELL 12", ":CAL:CABL:DATA:TRANSMIT:CELL 13", ":CAL:CABL:SAVE 3",
+                            ":CAL:CABL:SEL 1", ":CAL:CABL:COMP ON"}));
+  EXPECT_EQ(m.autoCouplingNetwork, "CDMA");
+  EXPECT_TRUE(m.cableCompensation);
+  EXPECT_TRUE(host.only("DECISION").empty());
+  const std::string header = testsupport::readFile(dir.path() / "Data" / "CPL_DB" / "MPCUSER.DAT");
+  EXPECT_EQ(header.rfind("[REMARKS]\r\nA = ---", 0), 0u) << header;
+  EXPECT_NE(header.find("\r\nH = File : MPCUSER.DAT\r\n"), std::string::npos);
+  EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
+
+  // A loss above 30 dB goes out as 30, the operator told after that index and the next.
+  fake.log.clear();
+  host.events.clear();
+  host.decisions = {1, 1};
+  cplFile("xxx.1", {"[PHONE A]", "DATAMODES=CDMA", "(C716)", "RXUS800=12.0,12.5,13.0", "TXUS800=11.0,31.0,12.0"});
+  m.CDMA_CouplingAuto("CDMA/EVDO", results);
+  const vs sent = commands();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), ":CAL:CABL:DATA:REC:CELL 30"), sent.end());
+  EXPECT_EQ(host.only("DECISION").size(), 2u);
+  EXPECT_NE(host.only("DECISION")[0].find(" is > 30 dB. "), std::string::npos);
+  EXPECT_FALSE(m.stopFlag);
+
+  // The NMT-450 band gets 20 dB in every store.
+  fake.log.clear();
+  m.controlBand = "NMT450";
+  host.decisions = {2};
+  m.CDMA_CouplingAuto("CDMA/EVDO", results);
+  EXPECT_EQ(commands(), (vs{":CAL:CABL:DATA:REC:CELL 20", ":CAL:CABL:DATA:TRANSMIT:CELL 20", ":CAL:CABL:SAVE 1",
+                            ":CAL:CABL:DATA:REC:CELL 20", ":CAL:CABL:DATA:TRANSMIT:CELL 20", ":CAL:CABL:SAVE 2",
+                            ":CAL:CABL:DATA:REC:CELL 20", ":CAL:CABL:DATA:TRANSMIT:CELL 20", ":CAL:CABL:SAVE 3",
+                            ":CAL:CABL:SEL 1", ":CAL:CABL:COMP ON"}));
+}
+
+// Missing values: NO goes on with 20 dB everywhere, YES stops the test.
+TEST_F(T640Coupling, MissingCouplingValuesGoOnWithDefaultsOrStop) {
+  m.Subgroup = "PHONE A";
+  host.decisions = {2};
+  m.messageNoCdmaCpl(false, results);
+  for (const double* values : {m.RXUS800, m.TXUS800, m.RXUSPCS, m.TXUSPCS, m.RXKPCS, m.TXKPCS})
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(values[i], 20.0);
+  EXPECT_EQ(m.CoupPos, "default");
+  EXPECT_FALSE(m.stopFlag);
+
+  host.decisions = {1};
+  m.Sv_Pfc = 0;
+  m.messageNoCdmaCpl(false, results);
+  EXPECT_EQ(host.only("RESULT"), vs{"RESULT|No Coupling Values,,,,,FAIL"});
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(host.only("TESTOVER").size(), 1u);
+  EXPECT_EQ(fake.exchanges(), (vs{"ASK :CALL:FCC OFF;*OPC?", "ASK *RST;*OPC?"}));
+}
+
+// Below -105 dBm with a call up the level goes down one dB a second; a read-back that sticks ends
+// the stepping and is what is reported.
+TEST_F(T640Coupling, TheLevelIsLoweredStepByStepDuringACall) {
+  m.resultsBuffer[11] = "-100.0";
+  m.CheckSetCDMALevel("-110", results);
+  vs levels;
+  for (const std::string& c : commands()) levels.push_back(c);
+  EXPECT_EQ(levels, (vs{":SOUR:POW:LEV -105", ":SOUR:POW:LEV -106.0", ":SOUR:POW:LEV -107.0", ":SOUR:POW:LEV -108.0",
+                        ":SOUR:POW:LEV -109.0", ":SOUR:POW:LEV -110.0"}));
+  EXPECT_EQ(drivertest::FakeTime::sleeps, (std::vector<int>(6, 1000)));
+  EXPECT_EQ(host.only("RESULT"), vs{"RESULT|Base Level: -110.0"});
+  EXPECT_EQ(m.resultsBuffer[11], "-110.0");
+
+  fake.log.clear();
+  host.events.clear();
+  m.resultsBuffer[11] = "-100.0";
+  fake.stuckAt = "-105";
+  m.CheckSetCDMALevel("-110", results);
+  EXPECT_EQ(commands(), (vs{":SOUR:POW:LEV -105", ":SOUR:POW:LEV -106.0"}));
+  EXPECT_EQ(host.only("RESULT"), vs{"RESULT|Base Level: -105.0"});
+  EXPECT_EQ(m.resultsBuffer[11], "-105.0");
+}
+
+TEST_F(T640Coupling, ALevelThatDoesNotReadBackIsSetAgainAroundTheCompensationOrFails) {
+  fake.stuckAt = "-100";
+  m.Sv_Pfc = 0;
+  m.CheckSetCDMALevel("-60", results);
+  EXPECT_EQ(commands(), vs{":SOUR:POW:LEV -60"});
+  EXPECT_EQ(host.only("RESULT"), vs{"RESULT|Set Base Power: ,,,-60,,FAIL"});
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.Sv_Pfc, 1);
+
+  // With the compensation on the level is sent again between "OFF" and "ON"; no error counts.
+  fake.log.clear();
+  host.events.clear();
+  m.cableCompensation = true;
+  m.CheckSetCDMALevel("-60", results);
+  EXPECT_EQ(commands(), (vs{":SOUR:POW:LEV -60", ":CAL:CABL:COMP OFF", ":SOUR:POW:LEV -60", ":CAL:CABL:COMP ON"}));
+  EXPECT_EQ(host.only("RESULT"), vs{"RESULT|Base Level: -100.0"});
+
+  // The level already set is reported at once; without a call a low level is set once.
+  fake.log.clear();
+  host.events.clear();
+  fake.stuckAt.clear();
+  fake.callType = "CCCA";
+  m.resultsBuffer[11] = "-100.0";
+  m.CheckSetCDMALevel("-100", results);
+  EXPECT_TRUE(commands().empty());
+  m.CheckSetCDMALevel("-110", results);
+  EXPECT_EQ(commands(), vs{":SOUR:POW:LEV -110"});
+  EXPECT_EQ(host.only("RESULT"), (vs{"RESULT|Base Level: -100.0", "RESULT|Base Level: -110.0"}));
+}
+
+TEST_F(T640Coupling, TheBaseLevelStepTakesMinimumAndPassesOverWordsAndLevelsOutOfRange) {
+  fake.callType = "CCCA";
+  m.cdmaMinimumBasePower = -104.5;
+  vs r;
+  m.CDMA_cdmaLevel("CDMA_LEVEL", {"MIN"}, r);
+  EXPECT_EQ(commands(), vs{":SOUR:POW:LEV -104.5"});
+  fake.log.clear();
+  for (const char* level : {"SAME", "-130", "", "-104.5"}) {
+    m.CDMA_cdmaLevel("CDMA_LEVEL", {level}, r);
+    EXPECT_TRUE(commands().empty()) << level;
+  }
+  // Every step ends with the error queue.
+  EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK :SYST:ERR?"), 4);
+}
+
+// Channel words select the band's channel and the compensation set; other bands take the built-in
+// channels.
+TEST_F(T640Coupling, ChannelWordsGiveTheBandsChannelAndSelectTheCompensationSet) {
+  m.EvUsCellularLowChannel = 1013;
+  m.EvUspcsHighChannel = 1175;
+  m.EvKoreanPcsMidChannel = 300;
+  m.cdmaEvdoDoubles[0] = 384;
+  m.cdmaControlChannel = 283.7;
+  struct Case {
+    const char* band;
+    const char* channel;
+    const char* number;
+    const char* selected;  // null: none
+  } cases[] = {
+      {"US800", "low", "1013", ":CAL:CABL:SEL 1"},  {"USPCS", "HIGH", "1175", ":CAL:CABL:SEL 3"},
+      {"KPCS", "MEDIUM", "300", ":CAL:CABL:SEL 2"}, {"CELL", "TRAFFIC", "384", ":CAL:CABL:SEL 2"},
+      {"NMT450", "HI", "575", ":CAL:CABL:SEL 3"},   {"NMT450", "LO", "25", ":CAL:CABL:SEL 1"},
+      {"NMT450", "MID", "300", ":CAL:CABL:SEL 2"},  {"NMT450", "TRAF", "300", ":CAL:CABL:SEL 2"},
+      {"KOR", "384", "384", ":CAL:CABL:SEL 2"},     {"PCS", "CONF", "283", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.band) + " " + c.channel);
+    fake.log.clear();
+    std::string channel = c.channel;
+    m.evCdmaGetChannel(0, c.band, channel);
+    EXPECT_EQ(channel, c.number);
+    EXPECT_EQ(commands(), c.selected == nullptr ? vs{} : vs{c.selected});
+  }
+  // An empty band is asked from the test set.
+  fake.answer(":CALL:CONT:BAND?", "\"KPCS\"");
+  std::string band;
+  m.evCdmaGetMissingBand(0, band);
+  EXPECT_EQ(band, "PCS");
+}
+
+TEST(T640Frequencies, TrafficChannelsGiveThePhonesTransmitFrequency) {
+  struct Case {
+    double band, channel, mhz;
+  } cases[] = {
+      {1, 1013, 824.7},  {1, 1, 825.03}, {1, 800, 800},   {1, 0, 0},        {2, 25, 1851.25},  {2, 1200, 1200},
+      {3, 599, 1779.95}, {5, 1, 450.0},  {5, 1024, 1024}, {5, 1039, 451.3}, {5, 2016, 483.48}, {4, 384, 384},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(MT640::evFreqOfCdmaTch(c.band, c.channel), c.mhz, 1e-9) << c.band << " " << c.channel;
 }
 
 }  // namespace

@@ -42,3 +42,14 @@ void T640Routine<T640Op::CDMA_cdmaFerVerr>::run(MT640& m, const char*, std::stri
                                                 std::vector<std::string>& results) {
   m.evCdmaMeasFer(word, args, t640::kFerPollLimit, results);
 }
+
+void T640Routine<T640Op::CDMA_cdmaLevel>::run(MT640& m, const char*, std::string, std::vector<std::string> args,
+                                              std::vector<std::string>& results) {
+  // A step without a level keeps the level ("SAME").
+  m.evCdmaSetBaseLevel(args.empty() ? std::string() : args[0], results);
+}
+
+void T640Routine<T640Op::CDMA_CouplingAuto>::run(MT640& m, const char*, std::string network,
+                                                 std::vector<std::string>& results) {
+  m.couplingAutoCdma(network, results);
+}
