@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 
 #include "BasicException.h"
 #include "CommonTechnology.h"
@@ -137,6 +138,109 @@ TEST_F(T640Run, AnImeiComparisonAnsweredSwapLetsTheRunGoOn) {
   EXPECT_EQ(common().Sv_Pfc, 0);
   EXPECT_TRUE(shown("After|"));
   EXPECT_NE(resultFile().find("IMEI_CMP,SWAP"), std::string::npos);
+}
+
+// The script's coupling data goes into the cable compensation: the cellular losses, the three
+// stores, set 1 and compensation on.
+TEST_F(T640Run, CouplingDataLoadsTheCableCompensation) {
+  runScript({"COUPLING_DATA,836,2.0,881,2.5", "FIXTEXT,After"});
+  EXPECT_TRUE(
+      sentInOrder({":CAL:CABL:DATA:REC:CELL 2.0", ":CAL:CABL:DATA:TRAN:CELL 2.5", ":CAL:CABL:SAVE 1",
+                   ":CAL:CABL:SAVE 2", ":CAL:CABL:SAVE 3", ":CAL:CABL:SEL 1", ":CAL:CABL:COMP ON", ":SYST:ERR?"}));
+  EXPECT_EQ(set.stateOf("CALibration:CABLe:DATA:TRANsmit:CELL"), "2.5");
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// A test set without a PCS band gets no PCS losses, but the stores, the selection and the switch.
+TEST_F(T640Run, PcsCouplingDataOnASetWithoutAPcsBandSendsOnlyTheStores) {
+  set.setAnswer(":DIAG:OPT:STAT?", "32");
+  runScript({"COUPLING_DATA,1880,3.1"});
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find("CAL:CABL:DATA"), std::string::npos) << line;
+  EXPECT_TRUE(sentInOrder(
+      {":CAL:CABL:SAVE 1", ":CAL:CABL:SAVE 2", ":CAL:CABL:SAVE 3", ":CAL:CABL:SEL 1", ":CAL:CABL:COMP ON"}));
+}
+
+// Automatic coupling reads the phone's user entry: its receive losses go to the test set's transmit
+// side, its transmit losses to the receive side, one store per channel; 31 dB goes out as 30.
+TEST_F(T640Run, AutomaticCouplingLoadsThePhonesUserCouplingData) {
+  writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Coupler&=C716 Antenna Coupler (Standard Shuttle)"});
+  run.RecreateEngine();
+  dir.write("Data/CPL_DB/MPCUSER.DAT",
+            "{Maker\r\n[X100]\r\nDATAMODES=CDMA\r\n(C716)\r\nRXUS800=12.0,12.5,13.0\r\nTXUS800=11.0,31.0,12.0\r\n");
+  op.expect({"decision", " is > 30 dB. ", 1});
+  op.expect({"decision", " is > 30 dB. ", 1});
+  runScript({"COUPLING_AUTO,CDMA/EVDO", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_TRUE(sentInOrder({":CAL:CABL:DATA:REC:CELL 11", ":CAL:CABL:DATA:TRANSMIT:CELL 12", ":CAL:CABL:SAVE 1",
+                           ":CAL:CABL:DATA:REC:CELL 30", ":CAL:CABL:DATA:TRANSMIT:CELL 12.5", ":CAL:CABL:SAVE 2",
+                           ":CAL:CABL:DATA:REC:CELL 12", ":CAL:CABL:DATA:TRANSMIT:CELL 13", ":CAL:CABL:SAVE 3",
+                           ":CAL:CABL:SEL 1", ":CAL:CABL:COMP ON"}));
+  EXPECT_TRUE(shown("After|"));
+}
+
+// Without the user file the module creates it (CR LF lines); a phone without values asks, and NO
+// goes on; a phone whose entry lists no CDMA gets no values, but set 1 and compensation on.
+TEST_F(T640Run, AutomaticCouplingWithoutTheUserFileCreatesItAndGoesOnWithDefaults) {
+  std::filesystem::create_directories(dir.path() / "Data/CPL_DB");
+  op.expect({"decision", "no coupling data is available", 2});
+  runScript({"COUPLING_AUTO,CDMA/EVDO", "FIXTEXT,After"});
+  op.verify();
+  const std::string header = testsupport::readFile(dir.path() / "Data/CPL_DB/MPCUSER.DAT");
+  EXPECT_EQ(header.rfind("[REMARKS]\r\nA = ---", 0), 0u) << "[" << header << "]";
+
+  EXPECT_TRUE(sentInOrder({":CAL:CABL:SEL 1", ":CAL:CABL:COMP ON"}));
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find("CAL:CABL:DATA"), std::string::npos) << line;
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T640Run, AutomaticCouplingOnAnotherNetworkFailsTheRun) {
+  op.expect({"decision", "No network for auto-coupling defined in the script!", 1});
+  runScript({"COUPLING_AUTO,CDMA", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Network for Auto-Coupling|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(display.result, "FAIL");
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find("CAL:CABL"), std::string::npos) << line;
+}
+
+// With a call up the level goes down one dB a second on the fake clock; a level that sticks at
+// -105 stops the stepping.
+TEST_F(T640Run, TheBaseLevelIsLoweredStepByStepDuringACall) {
+  set.setAnswer(":CALL:TYPE?", "CDMA");
+  runScript({"CDMA_LEVEL,-100", "CDMA_LEVEL,-110", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":SOUR:POW:LEV -100", ":SOUR:POW:LEV -105", ":SOUR:POW:LEV -106.0", ":SOUR:POW:LEV -107.0",
+                           ":SOUR:POW:LEV -108.0", ":SOUR:POW:LEV -109.0", ":SOUR:POW:LEV -110.0"}));
+  EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 1000), 6 + 4);  // the steps, the starts
+  EXPECT_TRUE(shown("Base Level: -100.0|"));
+  EXPECT_TRUE(shown("Base Level: -110.0|"));
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T640Run, ALevelStuckAtTheBoundaryEndsTheStepping) {
+  set.setAnswer(":CALL:TYPE?", "CDMA");
+  set.setObserver([this](const std::string& line) {
+    if (line == ":SOUR:POW:LEV -105") set.setAnswer(":SOUR:POW:LEV?", "-105");
+  });
+  runScript({"CDMA_LEVEL,-100", "CDMA_LEVEL,-110"});
+  EXPECT_EQ(sentCount(":SOUR:POW:LEV -107.0"), 0u);
+  EXPECT_TRUE(sentInOrder({":SOUR:POW:LEV -105", ":SOUR:POW:LEV -106.0"}));
+  EXPECT_TRUE(shown("Base Level: -105.0|"));
+}
+
+// The editor's word list of the T640 offers only words this build carries out.
+TEST_F(T640Run, TheSystemsFileListsWordsWithHandlers) {
+  std::istringstream file(testsupport::readFile(T640_SYSTEMS_FILE));
+  vs words;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '#') words.push_back(line.substr(1));
+  }
+  EXPECT_GE(words.size(), 18u);
+  for (const std::string& word : words) EXPECT_TRUE(run.hasStepHandler(word)) << word;
+  for (const char* word : {"COUPLING_DATA", "COUPLING_AUTO", "CDMA_LEVEL"})
+    EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
+  for (const char* refused : {"BATTERY_TEST", "BLUETOOTH", "COUPLING_LOSS", "GSM_TYPE"})
+    EXPECT_EQ(std::find(words.begin(), words.end(), refused), words.end()) << refused;
 }
 
 // On GPIB every command and query carries "\r" before the transport's terminator.
