@@ -122,6 +122,8 @@ struct ProductProfile {
   // defaults, status query, status answer, inquiry); the end shows the last stage's plus 5.
   const char* bluetoothBaud = "9600";
   std::array<int, 5> bluetoothProgress = {5, 15, 25, 35, 45};
+  // The CDMA results-buffer lines are added whatever the run's results-buffer switch holds.
+  bool cdmaResultsBufferAlwaysOn = false;
 
   // T640
   // The exchange: ":" before a command or query that starts with neither ":" nor "*"; "\r" after the
@@ -349,6 +351,9 @@ class DriverCore : public ProductModule, public CommonTechnology {
   virtual void svTerminateLoopbackByNB();
   virtual void unregisterUe();
   virtual void evCdmaNet(vs& results);
+  // The CDMA control channel: band, channel, SID, base level, MCC, MNC and NID ("SAME" keeps one).
+  virtual void evCdmaCcch(std::string band, std::string channel, std::string sid, std::string level, std::string mcc,
+                          std::string mnc, std::string nid, vs& results);
   virtual void CheckSetCDMALevel(std::string level, vs& results);
   virtual void evCdmaResultsBufferAdd(std::string name, std::string a, std::string b, std::string c, std::string d,
                                       vs& results);

@@ -71,6 +71,9 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   void evCdmaGetHighChannel(int mode, std::string band, double& channel);
   // The phone's transmit frequency (MHz) of a CDMA traffic channel in band 1, 2, 3 or 5.
   static double evFreqOfCdmaTch(double band, double channel);
+  // The CDMA results-buffer line (always added on the T640).
+  void evCdmaResultsBufferAdd(std::string name, std::string mark, std::string c, std::string d, std::string e,
+                              vs& results) override;
   // Releases the CDMA call from the test set's side (comes with the CDMA signalling).
   void evCdmaRelByBS(vs& results);
 

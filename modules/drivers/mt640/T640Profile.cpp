@@ -232,6 +232,7 @@ const ProductProfile& t640Profile() {
       .systemErrorRestartAdvice = true,
       .resetAudioDefaults = false,
       .commonRefusals = kRefusals,
+      .cdmaResultsBufferAlwaysOn = true,
       .colonPrefix = true,
       .gpibCarriageReturn = true,
       .serialQueryTimeout = 10,

@@ -152,6 +152,21 @@ TEST_F(T640Run, CouplingDataLoadsTheCableCompensation) {
   EXPECT_EQ(display.result, "PASS");
 }
 
+// A loss above 30 dB or a frequency outside every band is illegal: the marked buffer line in the
+// result file, the FAIL row, the run stopped, no compensation command.
+TEST_F(T640Run, IllegalCouplingDataStopsTheRun) {
+  for (const char* step : {"COUPLING_DATA,836,35", "COUPLING_DATA,450,2", "COUPLING_DATA,836;*RST,2"}) {
+    SCOPED_TRACE(step);
+    display = RecordingDisplay();
+    runScript({step, "FIXTEXT,After"});
+    EXPECT_TRUE(shown("ILLEGAL COUPLING_DATA|FAIL"));
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_EQ(display.result, "FAIL");
+    EXPECT_NE(resultFileText().find("CDMA_COUPLING_DATA,"), std::string::npos);
+    for (const std::string& line : set.commands()) EXPECT_EQ(line.find("CAL:CABL"), std::string::npos) << line;
+  }
+}
+
 // A test set without a PCS band gets no PCS losses, but the stores, the selection and the switch.
 TEST_F(T640Run, PcsCouplingDataOnASetWithoutAPcsBandSendsOnlyTheStores) {
   set.setAnswer(":DIAG:OPT:STAT?", "32");

@@ -815,6 +815,57 @@ TEST_F(T640Coupling, CouplingDataFillsTheCableCompensation) {
   }
 }
 
+// Data without a usable pair, or with a field that is not wholly a number, is illegal: a marked
+// buffer line, the FAIL row, the test stopped and nothing sent.
+TEST_F(T640Coupling, IllegalCouplingDataSendsNothingAndStops) {
+  for (const vs& args : std::vector<vs>{
+           {"836", "35"}, {"450", "2"}, {"836;*RST", "2"}, {"836", "2\"0"}, {"836", "2\n"}, {"836", "-1"}, {}}) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    fake.log.clear();
+    host.events.clear();
+    results.clear();
+    m.stopFlag = false;
+    m.Sv_Pfc = 0;
+    m.COMMON_couplingData(args, results);
+    EXPECT_TRUE(commands().empty());
+    EXPECT_EQ(host.only("RESULT"), vs{"RESULT|ILLEGAL COUPLING_DATA,,,,,FAIL"});
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].rfind("CDMA_COUPLING_DATA,", 0), 0u) << results[0];
+    EXPECT_EQ(results[0].substr(results[0].size() - 5), ",*,,,") << results[0];
+    EXPECT_TRUE(m.stopFlag);
+    EXPECT_EQ(m.Sv_Pfc, 1);
+    EXPECT_FALSE(m.cableCompensation);
+  }
+}
+
+// A level out of range, or not wholly a number, is a bad parameter: nothing goes out; the level
+// is reported as read.
+TEST_F(T640Coupling, AnIllegalBaseLevelIsABadParameter) {
+  std::vector<std::string> illegal;
+  struct Hook {
+    std::vector<std::string>* texts;
+    void on(std::string t) { texts->push_back(t); }
+  } hook{&illegal};
+  m.hook_illegalLevelEvent(&hook, &Hook::on);
+  for (const char* level : {"-130", "-60;*RST", "-20"}) {
+    SCOPED_TRACE(level);
+    fake.log.clear();
+    results.clear();
+    m.stopFlag = false;
+    m.CheckSetCDMALevel(level, results);
+    EXPECT_TRUE(commands().empty());
+    EXPECT_TRUE(m.stopFlag);
+    EXPECT_EQ(m.resultsBuffer[15], "strLevel");
+    EXPECT_EQ(m.resultsBuffer[16], level);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].rfind("CDMA_BAD_PARAM,", 0), 0u);
+    EXPECT_EQ(illegal.back(), std::string("    ILLEGAL BASE LEVEL = ") + level + " !");
+  }
+  m.unhook_illegalLevelEvent(&hook, &Hook::on);
+  EXPECT_EQ(host.only("RESULT"),
+            (vs{"RESULT|Base Level: -130.0", "RESULT|Base Level: -60.0", "RESULT|Base Level: -20.0"}));
+}
+
 // A phone without CDMA coupling tables: the coupling-loss step fails and stops the test.
 TEST_F(T640Coupling, TheCouplingLossStepIsRefused) {
   m.Sv_Pfc = 0;

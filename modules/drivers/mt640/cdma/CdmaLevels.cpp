@@ -2,6 +2,7 @@
 // compensation, and lowered step by step while a call is up.
 #include <cstdlib>
 
+#include "CdmaCommon.h"
 #include "DriverUtils.h"
 #include "MT640.h"
 #include "RunHooks.h"
@@ -34,10 +35,6 @@ namespace {
 constexpr double kLowestLevel = -125;
 constexpr double kHighestLevel = -23;
 constexpr double kSteppingBoundary = -105;
-// The base-level entry of the CDMA state and the bad parameter's name and value.
-constexpr size_t kBaseLevel = 11;
-constexpr size_t kBadParamName = 15;
-constexpr size_t kBadParamValue = 16;
 
 }  // namespace
 
@@ -47,7 +44,8 @@ void MT640::evCdmaSetBaseLevel(const std::string& word, vs& results) {
     if (level == "MINIMUM" || level == "MIN") level = doubleToString(cdmaMinimumBasePower);
     const double value = stringToDouble(level, 0);
     // An empty level is "SAME"; a word reads as 0 and is passed over like a level out of range.
-    if (!level.empty() && level != resultsBuffer[kBaseLevel] && value >= kLowestLevel && value <= kHighestLevel)
+    if (!level.empty() && level != cdma::record(*this, cdma::kBaseLevel) && value >= kLowestLevel &&
+        value <= kHighestLevel)
       CheckSetCDMALevel(level, results);
     svCheckSystemError(results);
   });
@@ -59,7 +57,7 @@ void MT640::CheckSetCDMALevel(std::string level, vs& results) {
     auto report = [&](double value) {
       const std::string text = doubleToFixedString(value, 1);
       SENDRESULTEVENT("Base Level: " + text);
-      resultsBuffer[kBaseLevel] = text;
+      cdma::record(*this, cdma::kBaseLevel) = text;
     };
     auto set = [&](const std::string& text) { sendSCPICmd("SOUR:POW:LEV " + text); };
     auto readBack = [&] { return platform::atofC(sendSCPIAsk("SOUR:POW:LEV?").c_str()); };
@@ -73,14 +71,15 @@ void MT640::CheckSetCDMALevel(std::string level, vs& results) {
     // sent.
     if (!t640::isPlainNumber(level) || target < kLowestLevel || target > kHighestLevel) {
       stopFlag = true;
-      resultsBuffer[kBadParamName] = "strLevel";
-      resultsBuffer[kBadParamValue] = level;
+      cdma::record(*this, cdma::kErrorParamName) = "strLevel";
+      cdma::record(*this, cdma::kErrorParamValue) = level;
       evCdmaResultsBufferAdd("BAD_PARAM", starText, "", "", "", results);
       illegalLevelEvent("    ILLEGAL BASE LEVEL = " + level + " !");
       report(target);
       return;
     }
-    if (!resultsBuffer[kBaseLevel].empty() && target == stringToDouble(resultsBuffer[kBaseLevel], 0)) {
+    if (!cdma::record(*this, cdma::kBaseLevel).empty() &&
+        target == stringToDouble(cdma::record(*this, cdma::kBaseLevel), 0)) {
       report(target);
       return;
     }
@@ -107,7 +106,7 @@ void MT640::CheckSetCDMALevel(std::string level, vs& results) {
       return fail();
     }
     // A call is up: the level goes down one dB a second so that the phone keeps the call.
-    const double current = stringToDouble(resultsBuffer[kBaseLevel], 0);
+    const double current = stringToDouble(cdma::record(*this, cdma::kBaseLevel), 0);
     double step = current >= kSteppingBoundary ? kSteppingBoundary : std::max(current - 1, target);
     double value = 0;
     for (;;) {

@@ -3,6 +3,7 @@
 // is selected and compensation switched on. Coupling-loss tables do not exist on the T640.
 #include <fstream>
 
+#include "CdmaCommon.h"
 #include "DriverUtils.h"
 #include "MT640.h"
 #include "RunHooks.h"
@@ -265,6 +266,12 @@ void MT640::messageNoCdmaCpl(bool high, vs& results) {
   if (Sv_network_type == "CDMA") evCdmaRelByBS(results);
   svReset();
   TESTOVEREVENT();
+}
+
+void MT640::evCdmaResultsBufferAdd(std::string name, std::string mark, std::string c, std::string d, std::string e,
+                                   vs& results) {
+  cdma::evCdmaResultsBufferAdd(*this, std::move(name), std::move(mark), std::move(c), std::move(d), std::move(e),
+                               results);
 }
 
 void MT640::evCdmaRelByBS(vs&) { notBuilt("evCdmaRelByBS"); }
