@@ -180,6 +180,21 @@ TEST_F(T640Test, TheErrorQueueIsReadUntilTheExactNoErrorAnswerAtMostTwentyTimes)
   EXPECT_EQ(fake.exchanges().size(), 20u);
 }
 
+// Draining the queue stops the run after 20 errors; an emptied queue leaves an operator's Stop.
+TEST_F(T640Test, ClearingTheErrorQueueNeverClearsAStop) {
+  vs results;
+  fake.answer(":SYSTEM:ERROR?", "-222,\"Data out of range\"");
+  m.stopFlag = false;
+  m.ClearSysErrors(results);
+  EXPECT_EQ(fake.exchanges().size(), 20u);
+  EXPECT_TRUE(m.stopFlag);
+  fake.log.clear();
+  fake.answer(":SYSTEM:ERROR?", "0,\"No error\"");
+  m.ClearSysErrors(results);
+  EXPECT_EQ(fake.exchanges().size(), 1u);
+  EXPECT_TRUE(m.stopFlag);
+}
+
 // An error: one data line, the abort row, one failure, the run stopped and no reset; during the
 // automatic coupling the data line only.
 TEST_F(T640Test, ASystemErrorAbortsTheTestWithoutAReset) {
