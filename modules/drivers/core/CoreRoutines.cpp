@@ -15,6 +15,10 @@ void DriverCore::svWcdmaNetwork(vs&) { notBuilt("svWcdmaNetwork"); }
 void DriverCore::svTerminateLoopbackByNB() { notBuilt("svTerminateLoopbackByNB"); }
 void DriverCore::unregisterUe() { notBuilt("unregisterUe"); }
 void DriverCore::evCdmaNet(vs&) { notBuilt("evCdmaNet"); }
+void DriverCore::evCdmaCcch(std::string, std::string, std::string, std::string, std::string, std::string, std::string,
+                            vs&) {
+  notBuilt("evCdmaCcch");
+}
 void DriverCore::CheckSetCDMALevel(std::string, vs&) { notBuilt("CheckSetCDMALevel"); }
 void DriverCore::evCdmaResultsBufferAdd(std::string, std::string, std::string, std::string, std::string, vs&) {
   notBuilt("evCdmaResultsBufferAdd");

@@ -46,6 +46,9 @@ enum class RefusalKind {
   Abort,         // the text as information for a second, "Command not supported,,,,,FAIL", the run stops
   BluetoothBox,  // the CONTINUE box only while the Bluetooth test is switched on
   Silent,        // nothing but the transport test of its wrap form
+  // T640
+  // A FAIL result row of the text and a log record; nothing counts as failed.
+  FailRow,
 };
 struct CommonRefusal {
   const char* operation;  // "COMMON_powSupply"
@@ -142,6 +145,70 @@ struct ProductProfile {
   // the operating system ("QNX") asks for a restart of program and test set. During automatic
   // coupling only the error lines are written.
   bool systemErrorResetAfterRst = false;
+
+  // The CDMA results-buffer lines are added whatever the run's results-buffer switch holds.
+  bool cdmaResultsBufferAlwaysOn = false;
+
+  // T640
+  // The exchange: ":" before a command or query that starts with neither ":" nor "*"; "\r" after the
+  // text on GPIB; the serial line's time-out set before every query (0: left alone); whether a
+  // reply is read after a command; an empty answer read once more from the transport.
+  bool colonPrefix = false;
+  bool gpibCarriageReturn = false;
+  int serialQueryTimeout = 0;
+  bool commandReadsReply = true;
+  bool emptyAnswerReadAgain = false;
+  // The error queue is read with this query, up to 20 times, until the exact answer 0,"No error"
+  // (null: the count, then the next entries).
+  const char* errorQueueQuery = nullptr;
+  // The operating-system fault's box text (null: the restart advice above); a fault then writes no
+  // data line of its own.
+  const char* systemErrorFatalText = nullptr;
+  // After a system error the test set is reset; during automatic coupling the run stops.
+  bool systemErrorResets = true;
+  bool autoCouplingErrorStops = true;
+  // The identification waits 1000 ms after connecting and sends "*CLS" first on the serial line; a model number of an
+  // older set's identity replaced by the model's own; the firmware loses its last character; the TCP/IP address line.
+  struct IdentityRewrite {
+    const char* contains;
+    const char* from;
+    const char* to;
+  };
+  bool identifyClearsStatus = false;
+  std::span<const IdentityRewrite> identityRewrites = {};
+  bool firmwareDropsLastCharacter = false;
+  bool identityAddressLine = true;
+  // The option check reads this query's decimal option word (null: "*OPT?" and its texts); the
+  // PCS band flags follow the model family rows (model text prefix, whether the PCS band choice
+  // bit 0x800 means the Korean band).
+  const char* optionWordQuery = nullptr;
+  struct PcsFamilyRow {
+    const char* modelPrefix;
+    bool choiceMeansKorean;
+  };
+  std::span<const PcsFamilyRow> pcsFamilies = {};
+  // The missing-option report names the PCS, dual-band and handoff options by the instrument's band
+  // flags, with these built-in texts (key, text) when MissingOption.ini lacks them.
+  struct MissingOptionText {
+    const char* key;
+    const char* text;
+  };
+  std::span<const MissingOptionText> missingOptionTexts = {};
+  // The calibration date is ":CAL:DATE?" answered "MON DD, YYYY" in quotation marks.
+  bool calibrationMonthName = false;
+  // The carrier key "CDMA BAND&" by rows: a value the rows lack changes nothing (none: the
+  // family's own rule). A null secondary band keeps it.
+  struct CarrierBandRow {
+    const char* value;
+    const char* primary;
+    const char* secondary;
+    const char* controlChannel;
+    const char* bandText;
+  };
+  std::span<const CarrierBandRow> carrierBandRows = {};
+  // The script start: "*CLS" on the serial line, "*RST" and ":CALL:FCC OFF;*OPC?" only, with no
+  // audio, result-format or error-queue commands.
+  bool plainInitProgram = false;
 };
 
 // A command as the SCPI trace shows it: the argument of a command that carries a subscriber key is
@@ -302,6 +369,9 @@ class DriverCore : public ProductModule, public CommonTechnology {
   virtual void svTerminateLoopbackByNB();
   virtual void unregisterUe();
   virtual void evCdmaNet(vs& results);
+  // The CDMA control channel: band, channel, SID, base level, MCC, MNC and NID ("SAME" keeps one).
+  virtual void evCdmaCcch(std::string band, std::string channel, std::string sid, std::string level, std::string mcc,
+                          std::string mnc, std::string nid, vs& results);
   virtual void CheckSetCDMALevel(std::string level, vs& results);
   virtual void evCdmaResultsBufferAdd(std::string name, std::string a, std::string b, std::string c, std::string d,
                                       vs& results);
@@ -323,6 +393,10 @@ class DriverCore : public ProductModule, public CommonTechnology {
   void svReadMobileSettingsSwitch(std::string key);
   // Reports an instrument option a command needs and stops the run.
   void getMissingOption(std::string option);
+  // The MissingOption.ini keys reported for a missing option, in order.
+  std::vector<std::string> missingOptionKeys(const std::string& option) const;
+  // The option check of a model whose options come as one decimal word (optionWordQuery).
+  void readOptionWord();
   // Syntax help of a CDMA command given the wrong number of parameters; stops the run.
   void PrintParameterErrorMessage(std::string syntax, int count);
   // GSM network, BCCH and traffic channel set-up of the coupling measurements.
@@ -438,6 +512,15 @@ class DriverCore : public ProductModule, public CommonTechnology {
   // The answers of "*IDN?" and "*OPT?" that the last option check read.
   std::string identityAnswer;
   std::string optionAnswer;
+  // T640
+  // The option word's flags (bit n sets flag n; flags are only ever set) and the PCS band flags the
+  // model family rows derive from it: flag 3 dual-band PCS, 9 band handoff, 10 both PCS bands,
+  // 11 PCS band choice, 12 radio configuration.
+  std::array<int, 13> optionWordFlags{};
+  int usPcsBand = 0;
+  int koreanPcsBand = 0;
+  // The text a command or query goes out as (the profile's prefix rule).
+  std::string dialectText(const std::string& command) const;
   // T630
   // The handover option of the last option check (models whose profile reads it).
   int handoverOption = 0;

@@ -6,6 +6,7 @@
 
 #include "DriverCore.h"
 #include "DriverUtils.h"
+#include "RunHooks.h"
 #include "platform/profile/profile.h"
 #include "platform/text/numtext.h"
 
@@ -33,9 +34,50 @@ int numberAfterLastDot(const std::string& text) {
 
 }  // namespace
 
+void DriverCore::readOptionWord() {
+  runhooks::sleepMs(1000);
+  if (transport->getTransportName() == "USB/RS232") {
+    sendSCPICmd("*CLS");
+    runhooks::sleepMs(1000);
+  }
+  identityAnswer = sendSCPIAsk("*IDN?");
+  std::vector<std::string> fields;
+  tokenize(identityAnswer, ",", fields);
+  fields.resize(std::max<size_t>(fields.size(), 4));
+  equip = fields[0] + fields[1] + ", SN:" + fields[2] + ", FW:" + fields[3];
+  rememberFirmware(fields[3]);
+  std::string firmware = fields[3];
+  if (!firmware.empty()) firmware.pop_back();
+  firmwareVersionText = replaceAll(firmware, " ", "");
+  instrumentModel = replaceAll(fields[1], " ", "");
+  serialNumber = replaceAll(fields[2], " ", "");
+
+  optionAnswer = sendSCPIAsk(profile_->optionWordQuery);
+  transport->disconnect();
+  const long word = std::strtol(optionAnswer.c_str(), nullptr, 10);
+  for (size_t bit = 0; bit < optionWordFlags.size(); ++bit)
+    if ((word & (1L << bit)) != 0) optionWordFlags[bit] = 1;
+  if ((word & 0x20) != 0 || (word & 0x1000) != 0) sv_option_cdma = 1;
+  if ((word & 0x8) != 0) {
+    for (const ProductProfile::PcsFamilyRow& family : profile_->pcsFamilies) {
+      if (instrumentModel.rfind(family.modelPrefix, 0) != 0) continue;
+      if ((word & 0x400) != 0) {
+        usPcsBand = koreanPcsBand = 1;
+      } else if (((word & 0x800) != 0) == family.choiceMeansKorean) {
+        koreanPcsBand = 1;
+      } else {
+        usPcsBand = 1;
+      }
+      break;
+    }
+  }
+  runFlags[kOptionsRead] = true;
+}
+
 void DriverCore::svCheckOption() {
   MT610_WRAP(wrapFormOf("svCheckOption"), "svCheckOption", [&] {
     // The wrapper has connected the transport.
+    if (profile_->optionWordQuery != nullptr) return readOptionWord();
     std::string identity = sendSCPIAsk("*IDN?");
     identityAnswer = identity;
     std::vector<std::string> fields;
@@ -105,10 +147,35 @@ void DriverCore::rememberFirmware(const std::string& versionField) {
 
 double DriverCore::firmwareVersionValue() const { return stringToDouble(firmwareVersionText, 0); }
 
+std::vector<std::string> DriverCore::missingOptionKeys(const std::string& option) const {
+  if (profile_->missingOptionTexts.empty()) return {option};
+  // The model family: the model text's first three characters ("T64" for the T640 and T645).
+  const bool ownFamily = instrumentModel.rfind(std::string(profile_->moduleName).substr(0, 3), 0) == 0;
+  const bool dual = optionWordFlags[3] != 0;
+  if (option == "US_PCS" || option == "KOR_PCS") {
+    // The set without the dual-band option lacks the PCS extension on its own band only.
+    if (dual) return {"DUAL_BAND"};
+    if ((option == "US_PCS") == ownFamily) return {"FEX"};
+    return {"FEX", "DUAL_BAND"};
+  }
+  if (option == "HYPER_BAND_HANDOFF") {
+    if (!dual) return {"FEX", "HYPER_BAND_HANDOFF"};
+    const bool otherBand = ownFamily ? usPcsBand != 0 : koreanPcsBand != 0;
+    if (otherBand) return {"HYPER_BAND_HANDOFF"};
+    return {"DUAL_BAND", "HYPER_BAND_HANDOFF"};
+  }
+  return {option};
+}
+
 void DriverCore::getMissingOption(std::string option) {
-  std::string text =
-      platform::getProfileString(getModuleName(), option, option, getInitFilePath("MissingOption.ini"), 254);
-  MISSINGOPTIONEVENT(instrumentModel, serialNumber, text);
+  const std::string file = getInitFilePath("MissingOption.ini");
+  for (const std::string& key : missingOptionKeys(option)) {
+    std::string fallback = key;
+    for (const ProductProfile::MissingOptionText& row : profile_->missingOptionTexts)
+      if (key == row.key) fallback = row.text;
+    MISSINGOPTIONEVENT(instrumentModel, serialNumber,
+                       platform::getProfileString(getModuleName(), key, fallback, file, 254));
+  }
   SENDRESULTEVENT("Missing Option,,,,,FAIL");
   addFailureCode("9-0,");
   ++Sv_Pfc;
@@ -189,13 +256,23 @@ void DriverCore::COMMON_checkVersion(vs args) {
 void DriverCore::InitProgram() {
   MT610_WRAP(wrapFormOf("InitProgram"), "InitProgram", [&] {
     // The wrapper has connected the transport.
-    if (Sv_option_audio == 1) {
-      sendSCPICmd(":AFGenerator:STATe OFF");
-      sendSCPICmd(":AFGenerator:AUXout:STATe OFF");
-      sendSCPICmd(":AFANalyser:INPut AF");
-      sendSCPICmd(":AFGenerator:OUTPut AF");
+    if (profile_->plainInitProgram) {
+      runhooks::sleepMs(1000);
+      if (transport->getTransportName() == "USB/RS232") {
+        sendSCPICmd("*CLS");
+        runhooks::sleepMs(1000);
+      }
+      sendSCPICmd("*RST");
+      sendSCPIAsk(":CALL:FCC OFF;*OPC?");
+    } else {
+      if (Sv_option_audio == 1) {
+        sendSCPICmd(":AFGenerator:STATe OFF");
+        sendSCPICmd(":AFGenerator:AUXout:STATe OFF");
+        sendSCPICmd(":AFANalyser:INPut AF");
+        sendSCPICmd(":AFGenerator:OUTPut AF");
+      }
+      sendSCPICmd(":FORM:RES 2");
     }
-    sendSCPICmd(":FORM:RES 2");
     const bool limitsFound = loadLimitFile("limit.lim");
 
     for (int i = 1; i <= 5; ++i) testStartTimes[i] = testStopTimes[i] = 0.0;
@@ -242,6 +319,7 @@ void DriverCore::InitProgram() {
     // The inner-loop sequence limits hold values only after a later limit file of the script.
     std::fill(std::begin(innerLoopValues), std::end(innerLoopValues), 0.0);
     std::fill(std::begin(gprsTestModeFlags), std::end(gprsTestModeFlags), false);
+    if (profile_->plainInitProgram) return;
     cdmaRegistrationAnswer = "Yes";
     cdmaRegistrationResult = "No";
     r_cpl = 0;

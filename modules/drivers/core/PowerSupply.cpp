@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string_view>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
 #include "RunHooks.h"
 
 namespace {
@@ -64,6 +64,7 @@ void DriverCore::svPowMeasure(std::string mode, vs& results) {
 }
 
 void DriverCore::COMMON_BatteryTest(vs& results) {
+  if (const CommonRefusal* r = refusalOf("COMMON_BatteryTest")) return refuse(*r);
   MT610_WRAP(wrapFormOf("COMMON_BatteryTest"), "COMMON_BatteryTest", [&] {
     if (transport == nullptr) return;
     transport->connect_();

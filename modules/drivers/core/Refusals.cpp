@@ -33,6 +33,10 @@ void DriverCore::refuse(const CommonRefusal& refusal) {
         break;
       case RefusalKind::Silent:
         break;
+      case RefusalKind::FailRow:
+        SENDRESULTEVENT(std::string(refusal.text) + ",,,,,FAIL");
+        logMessage(refusal.text);
+        break;
     }
   });
 }

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
 #include "RunHooks.h"
 #include "platform/text/numtext.h"
 
@@ -53,16 +53,34 @@ void DriverCore::logMessage(const std::string& text) {
   if (logger->isInfoEnabled()) LOG4CXX_INFO(logger, text);
 }
 
-void DriverCore::sendSCPICmd(const std::string& command) {
-  if (!transport->connected) return;
-  logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
-  transport->sendSCPICmd(command, true);
+std::string DriverCore::dialectText(const std::string& command) const {
+  if (profile_->colonPrefix && (command.empty() || (command[0] != ':' && command[0] != '*'))) return ":" + command;
+  return command;
 }
 
-std::string DriverCore::sendSCPIAsk(const std::string& command) {
-  if (!transport->connected) return std::string();
+void DriverCore::sendSCPICmd(const std::string& text) {
+  const std::string command = dialectText(text);
+  if (transport == nullptr || !transport->connected) return;
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
-  std::string answer = transport->sendSCPIAsk(command);
+  const bool gpibEnd = profile_->gpibCarriageReturn && transport->getTransportName() == "GPIB";
+  transport->sendSCPICmd(gpibEnd ? command + "\r" : command, profile_->commandReadsReply);
+}
+
+std::string DriverCore::sendSCPIAsk(const std::string& text) {
+  const std::string command = dialectText(text);
+  if (transport == nullptr || !transport->connected) return std::string();
+  logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
+  std::string sent = command;
+  if (profile_->gpibCarriageReturn || profile_->serialQueryTimeout != 0) {
+    const std::string name = transport->getTransportName();
+    if (profile_->gpibCarriageReturn && name == "GPIB") sent += "\r";
+    if (profile_->serialQueryTimeout != 0 && name == "USB/RS232") transport->SetTimeOut(profile_->serialQueryTimeout);
+  }
+  std::string answer = transport->sendSCPIAsk(sent);
+  if (answer.empty() && profile_->emptyAnswerReadAgain) {
+    logMessage("NULL String returned");
+    answer = transport->receiveMessage();
+  }
   if (profile_->nanAnswerInvalid && answer.find("-nan") != std::string::npos) answer = "-9999";
   logMessage(stopWatchTimeToString() + "|SCPI>>| " + answer);
   return keepPrintable(answer);
@@ -71,6 +89,16 @@ std::string DriverCore::sendSCPIAsk(const std::string& command) {
 std::vector<std::string> DriverCore::getInternalErrorQueue() {
   return MT610_WRAP(WrapForm::CatchOnly, "getInternalErrorQueue", [&] {
     std::vector<std::string> entries;
+    if (profile_->errorQueueQuery != nullptr) {
+      // One entry per query until the test set answers that no error is left; an answer in
+      // another form counts as an entry, so a set that never gives it is read 20 times.
+      for (int i = 0; i < kMaxErrorQueueReads; ++i) {
+        std::string entry = sendSCPIAsk(profile_->errorQueueQuery);
+        if (entry == "0,\"No error\"") break;
+        entries.push_back(std::move(entry));
+      }
+      return entries;
+    }
     const int count = errorQueueReads(leadingWholeNumber(sendSCPIAsk(":SYSTem:ERRor:COUNt?"), -1));
     for (int i = 0; i < count; ++i) entries.push_back(sendSCPIAsk(":SYSTem:ERRor:NEXT?"));
     return entries;
@@ -111,11 +139,13 @@ int DriverCore::svCheckSystemError(vs& results) {
     for (const std::string& entry : getInternalErrorQueue()) {
       if (entry.find("QNX") != std::string::npos && profile_->systemErrorRestartAdvice) {
         // The operator restarts the test set; the run ends here.
-        systemErrorEvent(
-            "An error occurred!\nThe test has to be stopped.\nIn case this happens again, please restart your test "
-            "equipment!\n");
+        systemErrorEvent(profile_->systemErrorFatalText != nullptr
+                             ? profile_->systemErrorFatalText
+                             : "An error occurred!\nThe test has to be stopped.\nIn case this happens again, please "
+                               "restart your test equipment!\n");
         SENDRESULTEVENT("FATAL ERROR !!!,,,,,FAIL");
-        results.push_back("SYST_ERROR," + resultPrefix + ",,! FATAL ERROR !");
+        if (profile_->systemErrorFatalText == nullptr)
+          results.push_back("SYST_ERROR," + resultPrefix + ",,! FATAL ERROR !");
         addFailureCode("9-0,");
         ++Sv_Pfc;
         found = 1;
@@ -186,13 +216,13 @@ int DriverCore::svCheckSystemError(vs& results) {
     }
     if (found == 1) {
       if (autoCouplingActive != 0) {
-        stopFlag = true;
+        if (profile_->autoCouplingErrorStops) stopFlag = true;
       } else {
         SENDRESULTEVENT("System Error - Test Aborted,,,,,FAIL");
         addFailureCode("9-0,");
         ++Sv_Pfc;
         stopFlag = true;
-        svReset();
+        if (profile_->systemErrorResets) svReset();
       }
     }
     if (testOver) TESTOVEREVENT();
@@ -202,7 +232,17 @@ int DriverCore::svCheckSystemError(vs& results) {
 
 void DriverCore::getDeviceIdentificationInfo() {
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
+  if (profile_->identifyClearsStatus && transport->getTransportName() == "USB/RS232") {
+    sendSCPICmd("*CLS");
+    runhooks::sleepMs(1000);
+  }
   deviceIdentity = sendSCPIAsk("*IDN?");
+  // An older set's identity reads as the model's own (every occurrence of its model number).
+  for (const ProductProfile::IdentityRewrite& row : profile_->identityRewrites) {
+    if (deviceIdentity.find(row.contains) == std::string::npos) continue;
+    deviceIdentity = replaceAll(deviceIdentity, row.from, row.to);
+    break;
+  }
   std::vector<std::string> fields;
   tokenize(deviceIdentity, ",", fields);
   // Fewer than four fields: the standard library's out-of-range error, turned into a product
@@ -213,13 +253,18 @@ void DriverCore::getDeviceIdentificationInfo() {
   // The line end of the answer is gone already (sendSCPIAsk); only trailing blanks are cut for the
   // shown text, so the version keeps its last digit.
   std::string shownVersion = fields.at(3);
+  if (profile_->firmwareDropsLastCharacter) {
+    shownVersion.pop_back();
+    firmwareVersionText = shownVersion;
+  }
   while (!shownVersion.empty() && shownVersion.back() == ' ') shownVersion.pop_back();
-  deviceIdentity = model + "\n" + "Serial Number:   " + serialNumber + "\n" + "FW-Version:      " + shownVersion +
-                   "\nTCP/IP address:" + sendSCPIAsk("SYST:COMM:TCPIP:ADDR?");
+  deviceIdentity = model + "\n" + "Serial Number:   " + serialNumber + "\n" + "FW-Version:      " + shownVersion;
+  if (profile_->identityAddressLine) deviceIdentity += "\nTCP/IP address:" + sendSCPIAsk("SYST:COMM:TCPIP:ADDR?");
 }
 
 std::string DriverCore::identifyDevice() {
   return MT610_WRAP(WrapForm::Full, "identifyDevice", [&] {
+    if (profile_->identifyClearsStatus) runhooks::sleepMs(1000);
     if (transport->getTransportName() == "USB/RS232") transport->SetTimeOut(3);
     getDeviceIdentificationInfo();
     transport->disconnect();

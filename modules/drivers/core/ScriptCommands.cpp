@@ -2,10 +2,11 @@
 // user inputs for the result file, the IMEI comparison, the calibration date, the storage path, the
 // end-of-test preloading of the last network, and the syntax help of the CDMA commands.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
 #include "RunHooks.h"
 
 void DriverCore::COMMON_description(std::string text) { sv_Test_description = text; }
@@ -56,6 +57,26 @@ SYSTEMTIME DriverCore::COMMON_CalibrationAsk() {
     double value = stringToDouble(text, 0);
     return value >= 0.0 && value < 65536.0 ? static_cast<uint16_t>(value) : uint16_t{0};
   };
+  if (profile_->calibrationMonthName) {
+    // "\"MAR 07, 2008\"": 14 characters with the quotation marks, the month by its name; any other
+    // length reads as year, month and day 0.
+    runhooks::sleepMs(1000);
+    std::string answer = sendSCPIAsk(":CAL:DATE?");
+    transport->disconnect();
+    answer = answer.substr(0, answer.find_first_of("\r\n"));
+    std::transform(answer.begin(), answer.end(), answer.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    SYSTEMTIME date{};
+    if (answer.size() != 14) return date;
+    static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const std::string month = answer.substr(1, 3);
+    for (int m = 0; m < 12; ++m)
+      if (month == kMonths[m]) date.wMonth = static_cast<uint16_t>(m + 1);
+    date.wDay = field(answer.substr(5, 2));
+    date.wYear = field(answer.substr(9, 4));
+    return date;
+  }
   if (profile_->calibrationYearMonthDay) {
     // "2009,07,15": year, month and day; missing fields read as 0.
     std::string answer = sendSCPIAsk("*CAL?");

@@ -59,7 +59,15 @@ void DriverCore::svReadCarrierSettingsSwitch(std::string key) {
   // A recognised key without a value changes nothing.
   if (settingsLines.empty()) return;
   const std::string& value = settingsLines[0];
-  if (key == "CDMA BAND&") {
+  if (key == "CDMA BAND&" && !profile_->carrierBandRows.empty()) {
+    for (const ProductProfile::CarrierBandRow& row : profile_->carrierBandRows) {
+      if (value != row.value) continue;
+      cdmaBand = row.primary;
+      if (row.secondary != nullptr) cdmaSecondBand = row.secondary;
+      carrierBand = row.controlChannel;
+      controlBand = row.bandText;
+    }
+  } else if (key == "CDMA BAND&") {
     if (value == "USPCS") {
       cdmaBand = "USPC";
       cdmaSecondBand = "US800";

@@ -211,11 +211,11 @@ class MT610 : public DriverCore,
                           std::string timeOut, vs& results);
 
   // CDMA and AMPS state and routines
-  // (cdma/: CdmaBands.cpp, CdmaNetwork.cpp, CdmaLevels.cpp, CdmaResultsBuffer.cpp; tables in
-  // CdmaRoutines.h.) The set-up record is resultsBuffer (entries cdma::RecordEntry); the failed and
-  // passed marks are starText and blankText; the carrier's bands cdmaBand, cdmaSecondBand and
-  // carrierBand; its SID, MCC, MNC and NID cdmaSid, cdmaMcc, cdmaMnc, cdmaNid; the selected carrier
-  // CDMA_Curr_Carrier; the network text CM_Line. The rest lives in reserved run-data words:
+  // (cdma/: CdmaBands.cpp, CdmaNetwork.cpp, CdmaLevels.cpp; tables in CdmaRoutines.h; the results
+  // buffer in cdmacommon/CdmaResultsBuffer.cpp.) The set-up record is resultsBuffer (entries cdma::RecordEntry); the
+  // failed and passed marks are starText and blankText; the carrier's bands cdmaBand, cdmaSecondBand and carrierBand;
+  // its SID, MCC, MNC and NID cdmaSid, cdmaMcc, cdmaMnc, cdmaNid; the selected carrier CDMA_Curr_Carrier; the network
+  // text CM_Line. The rest lives in reserved run-data words:
   int& resultsBufferOn() { return cdmaCoreWords[0]; }       // buffer lines are added while 1
   int& debugTrace() { return cdmaCoreWords[1]; }            // step texts as result lines while 1
   int& meidSupported() { return cdmaWord[0]; }              // the test set took the MEID switch
@@ -244,16 +244,11 @@ class MT610 : public DriverCore,
   void evAMPSGetMissingSAT(std::string& sat);
   void evCdmaSetTrafBand(std::string band, vs& results);
   void evCdmaSetTrafChan(std::string channel, vs& results);
-  // Rejects a script parameter: record entries 15/16, stopFlag, "BAD_PARAM" buffer line, the
-  // routine's ILLEGAL line (item ",,," text tail), the log text and Sv_Pfc + 1.
-  void rejectCdmaParameter(const std::string& name, const std::string& text, const std::string& item,
-                           const std::string& tail, const std::string& logText, vs& results);
-  // Network, control channel, carrier.
+  // Network, control channel, carrier. (A script parameter is rejected by cdma::rejectCdmaParameter,
+  // the control channel set up for the couplers by cdma::evCdmaSetupCcch; CdmaCommon.h.)
   void evCdmaNet(vs& results) override;
   void evCdmaCcch(std::string band, std::string channel, std::string sid, std::string level, std::string mcc,
-                  std::string mnc, std::string nid, vs& results);
-  void evCdmaSetupCcch(std::string band, std::string channel, std::string sid, std::string level, std::string mcc,
-                       std::string mnc, std::string nid);
+                  std::string mnc, std::string nid, vs& results) override;
   void setCarr(std::string carrier);
   // Levels and traffic settings.
   void evCdmaSetBaseLevel(std::string level, vs& results);
@@ -305,7 +300,7 @@ class MT610 : public DriverCore,
   int powerAfterBsOrig = 0;
   int powerAfterHandoff = 0;
   std::string ampsVoiceChannel;
-  // Results buffer.
+  // Results buffer (cdma::evCdmaResultsBufferAdd).
   void evCdmaResultsBufferAdd(std::string name, std::string b, std::string c, std::string d, std::string e,
                               vs& results) override;
 

@@ -13,8 +13,9 @@ namespace enginetest {
 class CdmaStationRun : public StationRun {
  protected:
   explicit CdmaStationRun(std::vector<std::filesystem::path> plugins = {MT610_PLUGIN},
-                          const std::string& model = "T610", const std::string& product = "T610")
-      : StationRun(std::move(plugins), model, product) {
+                          const std::string& model = "T610", const std::string& product = "T610",
+                          const std::string& transport = "TCP", const std::filesystem::path& serialPlugin = {})
+      : StationRun(std::move(plugins), model, product, transport, serialPlugin) {
     // The carrier and mobile settings files, scrambled as the station keeps them.
     std::string carriers;
     for (const char* line : {"[VZW]", "CDMA BAND&=US800", "CDMA CONTROL CHANNEL=283", "CDMA SID=4145", "CDMA MCC=310",

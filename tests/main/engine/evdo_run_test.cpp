@@ -90,7 +90,7 @@ class SecondTestSetRun : public EvdoRun {
 
 class OlderSecondTestSetRun : public SecondTestSetRun {
  protected:
-  OlderSecondTestSetRun() : SecondTestSetRun("T640") {}
+  OlderSecondTestSetRun() : SecondTestSetRun("T640-second") {}
 };
 
 class NewerSecondTestSetRun : public SecondTestSetRun {

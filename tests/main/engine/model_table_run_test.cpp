@@ -32,6 +32,9 @@ struct ModelCase {
 std::vector<std::filesystem::path> pluginsOf(const std::string& model) {
   if (model == "T620") return {MT610_PLUGIN, MT620_PLUGIN};
   if (model == "T630") return {MT630_PLUGIN};
+#ifdef MT640_PLUGIN
+  if (model == "T640") return {MT640_PLUGIN};
+#endif
   return {MT610_PLUGIN};
 }
 
@@ -80,18 +83,43 @@ const ModelRow& t630RowOf(const std::string& name) {
   return it == t630CaseRows().end() ? missing : it->second;
 }
 
+// T640: the T640's row of each case above that a CDMA/AMPS test set on a serial line can run.
+const std::map<std::string, ModelRow>& t640CaseRows() {
+  static const std::map<std::string, ModelRow> rows = {
+      {"TimeStampTestFinished", {{":CALL:FCC OFF"}, {{":CONF:COUP:STAT OFF", 0}}, {}, {"After|"}, {}, {}}},
+  };
+  return rows;
+}
+
+const ModelRow& t640RowOf(const std::string& name) {
+  static const ModelRow missing{{"<no T640 row for this case>"}, {}, {}, {}, {}, {}};
+  auto it = t640CaseRows().find(name);
+  return it == t640CaseRows().end() ? missing : it->second;
+}
+
 class ModelTable : public CdmaStationRun, public ::testing::WithParamInterface<std::tuple<const char*, ModelCase>> {
  protected:
-  ModelTable() : CdmaStationRun(pluginsOf(std::get<0>(GetParam())), std::get<0>(GetParam()), std::get<0>(GetParam())) {}
+  ModelTable()
+      : CdmaStationRun(pluginsOf(std::get<0>(GetParam())), std::get<0>(GetParam()), std::get<0>(GetParam()),
+                       std::string(std::get<0>(GetParam())) == "T640" ? "USB/RS232" : "TCP", USBLINK_PLUGIN) {}
 };
 
 TEST_P(ModelTable, StepsSendAndRecordWhatTheModelDoes) {
   const std::string model = std::get<0>(GetParam());
   const ModelCase& c = std::get<1>(GetParam());
-  const ModelRow& row = model == "T630" ? t630RowOf(c.name) : model == "T620" ? c.t620 : c.t610;
+  const ModelRow& row = model == "T640"   ? t640RowOf(c.name)
+                        : model == "T630" ? t630RowOf(c.name)
+                        : model == "T620" ? c.t620
+                                          : c.t610;
   for (const auto& [header, answer] : c.answers) set.setAnswer(header, answer);
   for (const auto& [header, value] : c.states) set.setState(header, value);
   runScript(c.script);
+  if (pty) {
+    // Commands on the serial line are not answered: a query behind them waits until the set has read
+    // them all.
+    run.currentProduct->selectTechnology("COMMON");
+    static_cast<CommonTechnology*>(run.currentProduct->getModuleReference())->COMMON_ScpiAsk("*OPC?");
+  }
   EXPECT_TRUE(sentInOrder(row.sent));
   for (const auto& [line, count] : row.counts) EXPECT_EQ(sentCount(line), count) << line;
   const vs items = display.rowItems();
@@ -309,6 +337,22 @@ TEST(ModelTableRows, EachT630RowNamesACase) {
   }
 }
 
+// T640: the cases that have a T640 row.
+std::vector<ModelCase> t640Cases() {
+  std::vector<ModelCase> cases;
+  for (const ModelCase& c : kCases)
+    if (t640CaseRows().count(c.name) != 0) cases.push_back(c);
+  return cases;
+}
+
+TEST(ModelTableRows, EachT640RowNamesACase) {
+  for (const auto& [name, row] : t640CaseRows()) {
+    bool found = false;
+    for (const ModelCase& c : kCases) found = found || name == c.name;
+    EXPECT_TRUE(found) << name;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Family, ModelTable,
                          ::testing::Combine(::testing::Values("T610", "T620"), ::testing::ValuesIn(kCases)),
                          [](const ::testing::TestParamInfo<std::tuple<const char*, ModelCase>>& info) {
@@ -319,6 +363,14 @@ INSTANTIATE_TEST_SUITE_P(T630, ModelTable,
                          [](const ::testing::TestParamInfo<std::tuple<const char*, ModelCase>>& info) {
                            return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param);
                          });
+
+#ifdef MT640_PLUGIN
+INSTANTIATE_TEST_SUITE_P(T640, ModelTable,
+                         ::testing::Combine(::testing::Values("T640"), ::testing::ValuesIn(t640Cases())),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, ModelCase>>& info) {
+                           return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param);
+                         });
+#endif
 
 }  // namespace
 }  // namespace enginetest

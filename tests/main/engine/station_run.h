@@ -1,10 +1,11 @@
 // The station-run fixture: a product plug-in (the T610's unless a test names another, with its
 // model table and product name) and the TCP transport (or the serial one, when a test names it and
-// its plug-in) staged in a program folder and loaded through ModHub, the simulated test set behind
-// the transport (on a pseudo-terminal for the serial line), the scrambled standard limit file, the
-// print program, and a fake clock that the run's waits advance.
+// its plug-in, or the GPIB one on the simulated GPIB library) staged in a program folder and loaded through ModHub, the
+// simulated test set behind the transport (on a pseudo-terminal for the serial line), the scrambled standard limit
+// file, the print program, and a fake clock that the run's waits advance.
 #pragma once
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "RunHooks.h"
 #include "engine_fixture.h"
+#include "platform/gpib/gpib.h"
 #include "platform/serial/serial.h"
 #include "scpisim.h"
 #include "scrambler.h"
@@ -58,6 +60,14 @@ class StationRun : public ::testing::Test {
                            {"HANDSHAKE", "int", "0"},
                            {"TIME", "int", "1000"}}});
     }
+    if (transport == "GPIB") {
+      // The simulated GPIB library answers from the simulated test set at address 1.
+      gpibLibrary = dlopen(sim::simGpibLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (gpibLibrary != nullptr) gpibAttach(&set);
+      platform::gpib::setLibrary(sim::simGpibLibraryPath());
+      transports.push_back(serialPlugin);
+      settings.push_back({"GPIB", "0.1", {{"GPIB_ADDR", "int", "1"}, {"GPIB_TERM", "string", "LF"}}});
+    }
     testsupport::stageProgramFolder(dir, plugins, transports, testsupport::transportsSettingsXml(settings));
     writeDeviceSettings(dir, product, transport);
     writeConfig(dir, basicConfig());
@@ -74,6 +84,11 @@ class StationRun : public ::testing::Test {
   }
   ~StationRun() override {
     if (pty) platform::serial::setComDevice(kTestSetCom, "");
+    if (gpibLibrary != nullptr) {
+      gpibAttach(nullptr);
+      platform::gpib::setLibrary("");
+      dlclose(gpibLibrary);
+    }
     std::filesystem::current_path(savedFolder_);
     runhooks::setClock(nullptr);
     runhooks::setSleeper(nullptr);
@@ -123,7 +138,25 @@ class StationRun : public ::testing::Test {
     return std::regex_replace(text, std::regex(",[0-9]{2}:[0-9]{2}:[0-9]{2}\r"), ",hh:mm:ss\r");
   }
 
+  // The exact bytes of the GPIB writes that reached the test set, in order.
+  vs gpibWrites() const {
+    vs writes;
+    if (gpibLibrary == nullptr) return writes;
+    auto count = reinterpret_cast<int (*)()>(dlsym(gpibLibrary, "simgpib_write_count"));
+    auto at = reinterpret_cast<long (*)(int, char*, long)>(dlsym(gpibLibrary, "simgpib_write_at"));
+    for (int i = 0; i < count(); ++i) {
+      char buf[2048];
+      const long n = at(i, buf, sizeof buf);
+      if (n >= 0) writes.emplace_back(buf, static_cast<size_t>(std::min<long>(n, sizeof buf)));
+    }
+    return writes;
+  }
+  void gpibAttach(sim::TestSet* testSet) {
+    reinterpret_cast<void (*)(sim::TestSet*)>(dlsym(gpibLibrary, "simgpib_attach"))(testSet);
+  }
+
   std::filesystem::path savedFolder_;
+  void* gpibLibrary = nullptr;
   sim::TestSet set;
   sim::TcpServer server{set};
   std::unique_ptr<sim::PtyDevice> pty;

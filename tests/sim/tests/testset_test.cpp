@@ -247,4 +247,24 @@ TEST(TestSetModel, TheT620AnswersAsTheT610WithItsOwnIdentity) {
   EXPECT_EQ(second.receive("*OPC?"), "1");
 }
 
+// The T640 answers queries only; its second-set table keeps the registration poll and takes the
+// rest from the whole T640.
+TEST(TestSetModel, TheT640AnswersQueriesOnlyAndItsSecondSetBuildsOnIt) {
+  sim::TestSet t640("T640");
+  EXPECT_EQ(t640.receive(":CALL:FCC OFF"), std::nullopt);
+  EXPECT_EQ(t640.receive("*RST;*OPC?"), "1");
+  EXPECT_EQ(t640.receive(":DIAG:OPT:STAT?"), "4136");
+  EXPECT_EQ(t640.receive(":CAL:DATE?"), "\"MAR 07, 2008\"");
+  EXPECT_EQ(t640.receive(":CAL:CABL:DATA:REC:CELL 2.0"), std::nullopt);
+  EXPECT_EQ(t640.receive(":CAL:CABL:DATA:REC:CELL?"), "2.0");
+  EXPECT_EQ(t640.receive("SYST:ERR?"), "0,\"No error\"");
+  EXPECT_EQ(t640.receive(":NO:SUCH:HEADER?"), std::nullopt);
+  EXPECT_EQ(t640.receive("SYST:ERR?"), "-113,\"Undefined header\"");
+  sim::TestSet second("T640-second");
+  EXPECT_EQ(second.receive("CALL:ERR?"), "1");
+  EXPECT_EQ(second.receive("CALL:ERR?"), "0");
+  EXPECT_EQ(second.receive(":DIAG:OPT:STAT?"), "4136");
+  EXPECT_EQ(second.receive("CALL:REG"), std::nullopt);
+}
+
 }  // namespace

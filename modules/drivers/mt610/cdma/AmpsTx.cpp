@@ -83,9 +83,9 @@ void MT610::evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results
       const std::optional<int> checkedCount = wholeNumberOf(count), checkedMask = wholeNumberOf(itemMask);
       if (!checkedCount || !checkedMask) {
         const bool badCount = !checkedCount;
-        rejectCdmaParameter(badCount ? "strCount" : "strItemMask", badCount ? count : itemMask,
-                            badCount ? "ILLEGAL COUNT" : "ILLEGAL ITEM MASK", ",,FAIL",
-                            badCount ? "ILLEGAL COUNT" : "ILLEGAL ITEM MASK", results);
+        cdma::rejectCdmaParameter(*this, badCount ? "strCount" : "strItemMask", badCount ? count : itemMask,
+                                  badCount ? "ILLEGAL COUNT" : "ILLEGAL ITEM MASK", ",,FAIL",
+                                  badCount ? "ILLEGAL COUNT" : "ILLEGAL ITEM MASK", results);
         return false;
       }
       const int n = *checkedCount;

@@ -11,12 +11,6 @@ namespace cdma {
 
 const char* const kBandNames[6] = {"US800", "USPC", "KPCS", "NMT450", "AWS", "IMT2000"};
 
-bool oneOf(const std::string& word, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (word == w) return true;
-  return false;
-}
-
 namespace {
 
 struct Range {
@@ -299,17 +293,6 @@ void MT610::evAMPSGetMissingSAT(std::string& sat) {
   }
 }
 
-void MT610::rejectCdmaParameter(const std::string& name, const std::string& text, const std::string& item,
-                                const std::string& tail, const std::string& logText, vs& results) {
-  record(cdma::kErrorParamName) = name;
-  record(cdma::kErrorParamValue) = text;
-  stopFlag = true;
-  evCdmaResultsBufferAdd("BAD_PARAM", starText, "", "", "", results);
-  SENDRESULTEVENT(item + ",,," + text + tail);
-  logMessage(logText + " '" + text + "' StopTest");
-  ++Sv_Pfc;
-}
-
 void MT610::evCdmaSetTrafBand(std::string band, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaSetTrafBand", [&] {
     const std::string word = upperAscii(band.empty() ? std::string("SAME") : band);
@@ -322,7 +305,7 @@ void MT610::evCdmaSetTrafBand(std::string band, vs& results) {
         if (resolved == "PRIMARY") resolved = cdmaBand;
         if (resolved == "SECONDARY") resolved = cdmaSecondBand;
         if (cdma::setupBandWord(word).empty()) {
-          rejectCdmaParameter("strBand", band, "ILLEGAL BAND", ",,FAIL", "ILLEGAL BAND", results);
+          cdma::rejectCdmaParameter(*this, "strBand", band, "ILLEGAL BAND", ",,FAIL", "ILLEGAL BAND", results);
           svCheckSystemError(results);
           return;
         }
@@ -349,6 +332,7 @@ void MT610::evCdmaSetTrafChan(std::string channel, vs& results) {
     sendSCPICmd(":CALL:CDMA:HAND:TCH " + channel);
     record(cdma::kTrafficChannel) = channel;
   } else {
-    rejectCdmaParameter("Chan$", channel, "ILLEGAL TRAFFIC CHANNEL", ",,FAIL", "ILLEGAL TRAFFIC CHANNEL", results);
+    cdma::rejectCdmaParameter(*this, "Chan$", channel, "ILLEGAL TRAFFIC CHANNEL", ",,FAIL", "ILLEGAL TRAFFIC CHANNEL",
+                              results);
   }
 }

@@ -59,7 +59,8 @@ namespace cdmacalls {
 // A call time-out that is no whole number of seconds (out of range, infinite, not a number) stops
 // the test as an illegal parameter.
 void rejectTimeOut(MT610& m, const std::string& timeOut, std::vector<std::string>& results) {
-  m.rejectCdmaParameter("strTimeOut", timeOut, "ILLEGAL CALL TIMEOUT", ",s,FAIL", "ILLEGAL CALL TIMEOUT", results);
+  cdma::rejectCdmaParameter(m, "strTimeOut", timeOut, "ILLEGAL CALL TIMEOUT", ",s,FAIL", "ILLEGAL CALL TIMEOUT",
+                            results);
 }
 
 }  // namespace cdmacalls

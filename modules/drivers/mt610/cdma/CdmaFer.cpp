@@ -67,7 +67,7 @@ void MT610::evCdmaSetFerParameters(std::string maxFrames, std::string confidence
     for (const Parameter& p : parameters) {
       if (p.text == "SKIP" || p.text == "SAME") continue;
       if (!p.accepted || !cdma::sendableWord(p.text)) {
-        rejectCdmaParameter(p.name, p.text, p.item, p.tail, p.item, results);
+        cdma::rejectCdmaParameter(*this, p.name, p.text, p.item, p.tail, p.item, results);
         return;
       }
       sendSCPICmd(p.command + p.text);
@@ -91,7 +91,8 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
     if (stringToDouble(itemMask, 0) == 0) itemMask = "2047";
     const std::optional<int> mask = wholeNumberOf(itemMask);
     if (!mask) {
-      rejectCdmaParameter("strItemMask", itemMask, "ILLEGAL ITEM MASK", ",,FAIL", "ILLEGAL ITEM MASK", results);
+      cdma::rejectCdmaParameter(*this, "strItemMask", itemMask, "ILLEGAL ITEM MASK", ",,FAIL", "ILLEGAL ITEM MASK",
+                                results);
       return;
     }
 
@@ -114,8 +115,8 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
       const std::string text = minimum ? doubleToFixedString(cdmaMinimumBasePower, 0) : baseLevel;
       const int level = std::atoi(text.c_str());
       if (level < -120 || level > 0 || !cdma::sendableWord(text)) {
-        rejectCdmaParameter("strBSLevel", text, "ILLEGAL BASE POWER LEVEL", ",dBm,FAIL", "ILLEGAL BASE POWER LEVEL",
-                            results);
+        cdma::rejectCdmaParameter(*this, "strBSLevel", text, "ILLEGAL BASE POWER LEVEL", ",dBm,FAIL",
+                                  "ILLEGAL BASE POWER LEVEL", results);
         return;
       }
       CheckSetCDMALevel(text, results);
@@ -125,8 +126,8 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
       const std::string text = cdmafer::isDefaultWord(tchLevel) ? doubleToString(cdmaFerTestTrafficLevel) : tchLevel;
       const int level = std::atoi(text.c_str());
       if (level < -32 || level > -5 || !cdma::sendableWord(text)) {
-        rejectCdmaParameter("strTCHLevel", text, "ILLEGAL TRAFFIC CHANNEL LEVEL", ",dBm,FAIL",
-                            "ILLEGAL TRAFFIC CHANNEL LEVEL", results);
+        cdma::rejectCdmaParameter(*this, "strTCHLevel", text, "ILLEGAL TRAFFIC CHANNEL LEVEL", ",dBm,FAIL",
+                                  "ILLEGAL TRAFFIC CHANNEL LEVEL", results);
         return;
       }
       sendSCPICmd(":RFG:CDMA:FCH1 " + text);

@@ -88,7 +88,8 @@ void MT610::evCdmaPerformHandoff(std::string band, std::string channel, std::str
       std::string mapped = cdma::setupBandWord(bandWord);
       if (mapped != "PRIMARY" && mapped != "SECONDARY" && !knowsCdmaBand(mapped)) mapped.clear();
       if (mapped.empty()) {
-        rejectCdmaParameter("Band$", band, "Incorrect CDMA Band", ",,FAIL", "Incorrect CDMA Band", results);
+        cdma::rejectCdmaParameter(*this, "Band$", band, "Incorrect CDMA Band", ",,FAIL", "Incorrect CDMA Band",
+                                  results);
         return;
       }
       if (mapped == "PRIMARY") mapped = cdmaBand;
@@ -111,9 +112,9 @@ void MT610::evCdmaPerformHandoff(std::string band, std::string channel, std::str
     } else {
       const std::string item = cdma::handoffChannelError(upperAscii(band), channel);
       if (item == "ILLEGAL BAND")
-        rejectCdmaParameter("Band$", band, item, ",,FAIL", item, results);
+        cdma::rejectCdmaParameter(*this, "Band$", band, item, ",,FAIL", item, results);
       else if (!item.empty())
-        rejectCdmaParameter("Chan$", channel, item, ",,FAIL", item, results);
+        cdma::rejectCdmaParameter(*this, "Chan$", channel, item, ",,FAIL", item, results);
     }
     if (stopFlag) {
       dropped("Handoff");
@@ -128,11 +129,11 @@ void MT610::evCdmaPerformHandoff(std::string band, std::string channel, std::str
     } else if (cdma::oneOf(rcWord, {"CONFIG", "DEF", "DEFAULT"})) {
       rc = std::to_string(cdmaRadioConfiguration);
       if (cdmaRadioConfiguration < 1 || cdmaRadioConfiguration > 5)
-        rejectCdmaParameter("RC_Value", rc, "ILLEGAL RADIO CONFIGURATION", ",,FAIL", "ILLEGAL RADIO CONFIGURATION",
-                            results);
+        cdma::rejectCdmaParameter(*this, "RC_Value", rc, "ILLEGAL RADIO CONFIGURATION", ",,FAIL",
+                                  "ILLEGAL RADIO CONFIGURATION", results);
     } else if (!cdma::oneOf(rcWord, {"1", "2", "3", "4", "5"})) {
-      rejectCdmaParameter("strRcon", rc, "ILLEGAL RADIO CONFIGURATION", ",,FAIL", "ILLEGAL RADIO CONFIGURATION",
-                          results);
+      cdma::rejectCdmaParameter(*this, "strRcon", rc, "ILLEGAL RADIO CONFIGURATION", ",,FAIL",
+                                "ILLEGAL RADIO CONFIGURATION", results);
     }
     if (stopFlag) {
       dropped("Hand off");
@@ -147,9 +148,11 @@ void MT610::evCdmaPerformHandoff(std::string band, std::string channel, std::str
     else if (soWord == "SAME" || soWord == "SKIP")
       so = currentSo;
     if (!cdma::oneOf(rc, {"1", "2", "3", "4", "5"}))
-      rejectCdmaParameter("Rcon$", rc, "ILLEGAL RADIO CONFIGURATION", ",,FAIL", "ILLEGAL RADIO CONFIGURATION", results);
+      cdma::rejectCdmaParameter(*this, "Rcon$", rc, "ILLEGAL RADIO CONFIGURATION", ",,FAIL",
+                                "ILLEGAL RADIO CONFIGURATION", results);
     else if (!cdma::serviceOptionFits(std::atoi(rc.c_str()), so))
-      rejectCdmaParameter("Sopt$", so, "ILLEGAL SERVICE OPTION", ",,FAIL", "ILLEGAL SERVICE OPTION", results);
+      cdma::rejectCdmaParameter(*this, "Sopt$", so, "ILLEGAL SERVICE OPTION", ",,FAIL", "ILLEGAL SERVICE OPTION",
+                                results);
     if (stopFlag) {
       dropped("Hand off");
       return;
@@ -259,7 +262,8 @@ void MT610::evAmpsHandoff(std::string channel, std::string mac, std::string sat,
     else if (cdmaHandoffChannelWord(channelWord, false))
       evCdmaGetChannel(cdma::kCheckCallUp, "US800", channel);
     else if (!cdma::ampsChannelIsValid(channel))
-      rejectCdmaParameter("Chan$", channel, "ILLEGAL AMPS CHANNEL", ",,FAIL", "ILLEGAL AMPS CHANNEL", results);
+      cdma::rejectCdmaParameter(*this, "Chan$", channel, "ILLEGAL AMPS CHANNEL", ",,FAIL", "ILLEGAL AMPS CHANNEL",
+                                results);
     if (stopFlag) {
       dropped("AMPS Hand off");
       return;
@@ -269,7 +273,8 @@ void MT610::evAmpsHandoff(std::string channel, std::string mac, std::string sat,
     if (macWord == "SAME" || macWord == "SKIP") {
       mac = onAmps ? record(cdma::kAmpsMac) : sendSCPIAsk(":CONF:AMPS:BS:MAC?");
     } else if (!cdma::oneOf(macWord, {"0", "1", "2", "3", "4", "5", "6", "7"})) {
-      rejectCdmaParameter("MAC$", mac, "ILLEGAL AMPS MAC LEVEL", ",,FAIL", "ILLEGAL AMPS MAC LEVEL", results);
+      cdma::rejectCdmaParameter(*this, "MAC$", mac, "ILLEGAL AMPS MAC LEVEL", ",,FAIL", "ILLEGAL AMPS MAC LEVEL",
+                                results);
       dropped("Hand off");
       return;
     }
@@ -280,7 +285,7 @@ void MT610::evAmpsHandoff(std::string channel, std::string mac, std::string sat,
     } else if (!cdma::ampsSatCodeOf(satWord).empty()) {
       sat = cdma::ampsSatCodeOf(satWord);
     } else {
-      rejectCdmaParameter("SAT$", sat, "ILLEGAL SAT", ",,FAIL", "ILLEGAL SAT", results);
+      cdma::rejectCdmaParameter(*this, "SAT$", sat, "ILLEGAL SAT", ",,FAIL", "ILLEGAL SAT", results);
       dropped("Hand off");
       return;
     }

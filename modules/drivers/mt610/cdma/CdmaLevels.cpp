@@ -138,7 +138,7 @@ void MT610::evCdmaSetSectorOne(std::string pilot, std::string sync, std::string 
       const double v = stringToDouble(t, 0);
       const bool ok = status ? (t == "ON" || t == "OFF") : (cdma::sendableWord(t) && v >= it.low && v <= it.high);
       if (!ok) {
-        rejectCdmaParameter(it.name, t, it.item, ",,FAIL", it.item, own);
+        cdma::rejectCdmaParameter(*this, it.name, t, it.item, ",,FAIL", it.item, own);
         break;
       }
       sendSCPICmd(it.command + t);
@@ -154,13 +154,14 @@ void MT610::evCdmaSetAwgn(std::string mode, std::string level, vs& results) {
     if (upperMode == "ON" || upperMode == "OFF")
       sendSCPICmd(":RFG:CDMA:AWGN:STAT " + mode);
     else if (upperMode != "SKIP" && upperMode != "SAME")
-      rejectCdmaParameter("strMode", mode, "ILLEGAL AWGN MODE", ",,FAIL", "ILLEGAL AWGN MODE", results);
+      cdma::rejectCdmaParameter(*this, "strMode", mode, "ILLEGAL AWGN MODE", ",,FAIL", "ILLEGAL AWGN MODE", results);
     if (level != "SKIP" && level != "SAME") {
       const double v = stringToDouble(level, 0);
       if (cdma::sendableWord(level) && !level.empty() && v >= -10 && v <= 5)
         sendSCPICmd(":RFG:CDMA:AWGN " + level);
       else
-        rejectCdmaParameter("strBSLev", level, "ILLEGAL AWGN LEVEL", ",,FAIL", "ILLEGAL AWGN LEVEL", results);
+        cdma::rejectCdmaParameter(*this, "strBSLev", level, "ILLEGAL AWGN LEVEL", ",,FAIL", "ILLEGAL AWGN LEVEL",
+                                  results);
     }
     if (debugTrace() == 1) SENDRESULTEVENT("Finished CDMA Set AWGN: Mode$; BSLev$,," + mode + level);
     svCheckSystemError(results);

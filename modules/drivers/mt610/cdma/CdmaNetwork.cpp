@@ -87,7 +87,7 @@ void MT610::evCdmaCcch(std::string band, std::string channel, std::string sid, s
     for (std::string* w : {&band, &channel, &sid, &level, &mcc, &mnc, &nid})
       if (w->empty()) *w = "SAME";
     auto reject = [&](const char* name, const std::string& text, const char* item, const char* tail) {
-      rejectCdmaParameter(name, text, item, tail, item, results);
+      cdma::rejectCdmaParameter(*this, name, text, item, tail, item, results);
     };
     // 1. Band.
     const bool keep = band == "SAME" || band == "SKIP";
@@ -192,17 +192,6 @@ void MT610::evCdmaCcch(std::string band, std::string channel, std::string sid, s
     record(cdma::kControlBand) = cdmaControlBand();
     record(cdma::kControlChannel) = channel;
     record(cdma::kBaseLevel) = level;
-  });
-}
-
-void MT610::evCdmaSetupCcch(std::string band, std::string channel, std::string sid, std::string level, std::string mcc,
-                            std::string mnc, std::string nid) {
-  MT610_WRAP(WrapForm::CatchOnly, "evCdmaSetupCcch", [&] {
-    for (std::string* w : {&band, &channel, &sid, &level, &mcc, &mnc, &nid})
-      if (w->empty()) *w = "SAME";
-    vs own;
-    evCdmaNet(own);
-    evCdmaCcch(band, channel, sid, level, mcc, mnc, nid, own);
   });
 }
 

@@ -4,6 +4,11 @@
 
 using vs = std::vector<std::string>;
 
+void MT610::evCdmaResultsBufferAdd(std::string name, std::string b, std::string c, std::string d, std::string e,
+                                   vs& results) {
+  cdma::evCdmaResultsBufferAdd(*this, name, b, c, d, e, results);
+}
+
 void TechRoutine<TechOp::CDMA_setCarr>::run(MT610& m, const char*, std::string carrier) { m.setCarr(carrier); }
 
 void TechRoutine<TechOp::CDMA_cdmaNetwork>::run(MT610& m, const char*, vs& results) { m.evCdmaNet(results); }

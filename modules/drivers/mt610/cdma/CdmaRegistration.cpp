@@ -1,9 +1,26 @@
 // CDMA registration and the phone's identity: the registration wait with its second channel and
 // "Null Call" retry, the MEID/ESN reading, the signalling-condition check that the other CDMA
 // routines make, the null and all-ones identity checks and the area-code check.
+#include <cstdlib>
+
 #include "CdmaRoutines.h"
 #include "DriverUtils.h"
 #include "RunHooks.h"
+
+namespace cdma {
+
+int conditionValue(const std::string& answer) { return std::atoi(answer.c_str()); }
+
+int callStateOf(int condition) {
+  int state = kCallUp;
+  if (condition & 16) state = kNoCall;
+  if (condition & 64) state = kOnAmpsVoiceChannel;
+  if (condition & 2) state = kNoCall;
+  if (condition & 1) state = kNoCall;
+  return state;
+}
+
+}  // namespace cdma
 
 namespace {
 
@@ -280,7 +297,8 @@ void MT610::evCdmaCheckAreaCode(std::string areaCode, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaCheckAreaCode", [&] {
     const double expected = stringToDouble(areaCode, 0);
     if (expected < 0 || expected > 999)
-      rejectCdmaParameter("strAreaCode", areaCode, "Incorrect Area Code", ",,FAIL", "Incorrect Area Code", results);
+      cdma::rejectCdmaParameter(*this, "strAreaCode", areaCode, "Incorrect Area Code", ",,FAIL", "Incorrect Area Code",
+                                results);
     const std::string phoneCode = cdma::areaCodeOfImsi(sendSCPIAsk(":CALL:CDMA:MSIN:IMSI?"));
     if (stringToDouble(phoneCode, 0) > expected) {
       evCdmaResultsBufferAdd("MIN_CHECK", starText, phoneCode, "", doubleToString(expected), results);

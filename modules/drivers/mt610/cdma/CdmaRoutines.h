@@ -3,36 +3,18 @@
 // (free functions in cdma::), and the operations of the CDMA and AMPS interfaces that have routines
 // (CdmaOperations.cpp). The routines themselves are members of MT610 (MT610.h), one source file per
 // subject: bands and channels (CdmaBands.cpp), network and control channel (CdmaNetwork.cpp),
-// levels and traffic settings (CdmaLevels.cpp), the results buffer (CdmaResultsBuffer.cpp).
+// levels and traffic settings (CdmaLevels.cpp). The set-up record, the results-buffer line, the
+// parameter rejection, the control-channel set-up and the identity forms are shared with the other
+// models with CDMA (CdmaCommon.h, CdmaIdentity.h).
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "CdmaCommon.h"
+#include "CdmaIdentity.h"
 #include "TechnologyRoutines.h"
 
 namespace cdma {
-
-// Entries of the set-up record (resultsBuffer) that the CDMA and AMPS routines write.
-enum RecordEntry {
-  kRegistrationStatus = 0,  // "Yes"/"No" of the last registration, judged by the coupler routines
-  kTrafficBand = 3,
-  kControlBand = 4,
-  kTrafficChannel = 5,
-  kControlChannel = 6,
-  kTrafficRadioConfig = 7,
-  kTrafficServiceOption = 8,
-  kTrafficLevel = 9,
-  kTrafficDataRate = 10,
-  kBaseLevel = 11,
-  kAmpsMac = 12,
-  kAmpsSat = 13,
-  kAmpsSatFrequency = 14,
-  kErrorParamName = 15,
-  kErrorParamValue = 16,
-};
-
-// True when word is one of words (compared exactly).
-bool oneOf(const std::string& word, std::initializer_list<const char*> words);
 
 // The canonical band names.
 extern const char* const kBandNames[6];  // US800, USPC, KPCS, NMT450, AWS, IMT2000
@@ -165,7 +147,7 @@ MT610_CDMA_ROUTINE(CDMA_measurementHeaders, std::string name, std::vector<std::s
 MT610_CDMA_ROUTINE(CDMA_boxNew, std::string name, std::vector<std::string>& results)
 
 // ---- Registration, identity, printout, calls and hand-offs ----
-// (CdmaIdentity.cpp, CdmaRegistration.cpp, CdmaPrintout.cpp, CdmaCalls.cpp, CdmaHandoff.cpp; their
+// (CdmaRegistration.cpp, CdmaPrintout.cpp, CdmaCalls.cpp, CdmaHandoff.cpp; their
 // operations in CdmaCallOperations.cpp.)
 namespace cdma {
 
@@ -177,28 +159,6 @@ enum CallState { kNoCall = 0, kCallUp = 1, kOnAmpsVoiceChannel = 2 };
 int callStateOf(int condition);
 // A condition or event register answer as a number (its leading digits; 0 when none).
 int conditionValue(const std::string& answer);
-
-// The null identity (all '0', empty, or the all-zero MEID with the A0 prefix, hexadecimal or
-// decimal) and the all-ones identities (MEID with and without the A prefix, ESN; hexadecimal and
-// decimal).
-bool nullIdentity(const std::string& id);
-bool allOnesIdentity(const std::string& id);
-// The decimal ESN of a mobile-information answer: field 9 (manufacturer, last 3 characters) and
-// field 10 (serial number, last 8), each padded with '0' on the left.
-std::string esnFromInfoAnswer(const std::string& answer);
-std::string zeroPadded(const std::string& text, size_t width);
-std::string lastChars(const std::string& text, size_t n);  // the whole text when it is shorter
-std::string unquoted(const std::string& answer);           // first and last character dropped
-std::string withoutSeparators(const std::string& id);      // blanks and '-' dropped
-// The fields of a comma-separated answer, empty ones kept, and the first count of them joined again.
-std::vector<std::string> fieldsOf(const std::string& text);
-std::string joinedFields(const std::vector<std::string>& fields, size_t count);
-// The mobile-information answer with its second field (the phone number) in the quoted form
-// "(ddd) ddd-dddd" when it holds 13 or more digits starting with a country code 310 to 316 (the
-// last ten digits are kept); any other answer unchanged. newField receives the rewritten field.
-std::string formattedMin(const std::string& answer, std::string* newField);
-// The area code of the phone number in an IMSI answer.
-std::string areaCodeOfImsi(const std::string& answer);
 
 // The band failure code of a failed step: the group ("0-" power, FER and TX quality; "1-" TX
 // frequency error; "3-" calls; "5-" EV-DO) and the number of the band (16 US800, 17 USPC, 18 NMT450,
@@ -221,13 +181,11 @@ std::string ampsSatCodeOf(const std::string& word);
 // The operations of the registration, calls and hand-offs (CdmaCallOperations.cpp) and of power,
 // FER, TX quality and AMPS TX (CdmaMeasurementOps.cpp).
 MT610_CDMA_ROUTINE(CDMA_msReg, std::vector<std::string> args, std::vector<std::string>& results)
-MT610_CDMA_ROUTINE(CDMA_callByBs, std::string word, std::vector<std::string> args,
-                   std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_callByBs, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_cdmaCallByMs, std::string word, std::vector<std::string> args,
                    std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_cdmaRelByBs, std::string word, std::vector<std::string>& results)
-MT610_CDMA_ROUTINE(CDMA_cdmaRelByMs, std::vector<std::string> args, std::string word,
-                   std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaRelByMs, std::vector<std::string> args, std::string word, std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_cdmaVoiceCheck, std::vector<std::string> args, std::string word,
                    std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_cdmaVoiceCheck_3Btn, std::vector<std::string> args, std::string word,
@@ -241,7 +199,8 @@ MT610_CDMA_ROUTINE(CDMA_CheckAreaCode, std::vector<std::string> args, std::strin
 MT610_CDMA_ROUTINE(AMPS_ampsHoff, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_cdmaFerSetup, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_cdmaFerVerr, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
-MT610_CDMA_ROUTINE(CDMA_cdmaPowerControl, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT610_CDMA_ROUTINE(CDMA_cdmaPowerControl, std::string word, std::vector<std::string> args,
+                   std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_cdmaPow, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(CDMA_cdmaTxw, std::vector<std::string> args, std::string word, std::vector<std::string>& results)
 MT610_CDMA_ROUTINE(AMPS_ampsStdTx, std::vector<std::string> args, std::vector<std::string>& results)

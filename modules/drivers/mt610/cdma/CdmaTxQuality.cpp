@@ -220,7 +220,8 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
     if (trace) SENDRESULTEVENT("CDMA Vector Error Embedded");
     const std::optional<int> checkedMask = wholeNumberOf(itemMask);
     if (!checkedMask) {
-      rejectCdmaParameter("strItemMask", itemMask, "ILLEGAL ITEM MASK", ",,FAIL", "ILLEGAL ITEM MASK", results);
+      cdma::rejectCdmaParameter(*this, "strItemMask", itemMask, "ILLEGAL ITEM MASK", ",,FAIL", "ILLEGAL ITEM MASK",
+                                results);
       return;
     }
     const int mask = *checkedMask;
@@ -232,7 +233,7 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
     if (count.empty()) count = "1";
     const double n = stringToDouble(count, 0);
     if (!wholeNumber<int>(n)) {
-      rejectCdmaParameter("strCount", count, "ILLEGAL COUNT", ",,FAIL", "ILLEGAL COUNT", results);
+      cdma::rejectCdmaParameter(*this, "strCount", count, "ILLEGAL COUNT", ",,FAIL", "ILLEGAL COUNT", results);
       return;
     }
     std::vector<double> sums(cdmatxq::kPositions, 0.0);

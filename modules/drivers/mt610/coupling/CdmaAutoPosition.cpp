@@ -27,8 +27,8 @@ bool measureCdmaPosition(MT610& m, const std::string& caption, double powers[6],
 }
 
 bool setUpCdmaPositionCall(MT610& m, vs& results) {
-  m.evCdmaSetupCcch("PRIMARY", doubleToFixedString(crefControlChannel(m), 0), doubleToString(crefSid(m)), "-50.0",
-                    m.cdmaMcc, m.cdmaMnc, m.cdmaNid);
+  cdma::evCdmaSetupCcch(m, "PRIMARY", doubleToFixedString(crefControlChannel(m), 0), doubleToString(crefSid(m)),
+                        "-50.0", m.cdmaMcc, m.cdmaMnc, m.cdmaNid);
   m.evCdmaSetSectorOne("-7", "-16", "-5", "OFF", "-12", "-7.4", "-7.4");
   const std::string mid = doubleToFixedString(crefChannels(m)[1], 0);
   m.evCdmaSetTrafBand(crefBand(m), results);

@@ -79,8 +79,8 @@ class RefCouplingRun {
  private:
   bool cellSetup(bool cable) {
     const std::string& band = crefBand(m_);
-    m_.evCdmaSetupCcch("PRIMARY", doubleToFixedString(crefControlChannel(m_), 0), doubleToString(crefSid(m_)), "-50.0",
-                       m_.cdmaMcc, m_.cdmaMnc, m_.cdmaNid);
+    cdma::evCdmaSetupCcch(m_, "PRIMARY", doubleToFixedString(crefControlChannel(m_), 0), doubleToString(crefSid(m_)),
+                          "-50.0", m_.cdmaMcc, m_.cdmaMnc, m_.cdmaNid);
     progressEvent(m_, 30, band);
     if (cable) {
       if (!resumeAfterStep(m_)) return false;

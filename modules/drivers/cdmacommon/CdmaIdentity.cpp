@@ -1,10 +1,12 @@
 // The CDMA phone's identity as the test set reports it: ESN and MEID forms, the null and all-ones
-// identities, the phone number's form in the mobile information and its area code, and the
-// signalling condition word. Free functions, shared by the CDMA and EV-DO routines.
+// identities, the phone number's form in the mobile information and its area code. Free functions,
+// shared by the CDMA and EV-DO routines of every model with CDMA.
+#include "CdmaIdentity.h"
+
 #include <cctype>
 #include <cstdlib>
 
-#include "CdmaRoutines.h"
+#include "CdmaCommon.h"
 #include "DriverUtils.h"
 
 namespace cdma {
@@ -101,17 +103,6 @@ std::string areaCodeOfImsi(const std::string& a) {
   if (a.size() >= 10) return a.substr(6, 3);
   if (a.size() >= 8) return a.substr(6, a.size() - 7);
   return unquoted(a);
-}
-
-int conditionValue(const std::string& answer) { return std::atoi(answer.c_str()); }
-
-int callStateOf(int condition) {
-  int state = kCallUp;
-  if (condition & 16) state = kNoCall;
-  if (condition & 64) state = kOnAmpsVoiceChannel;
-  if (condition & 2) state = kNoCall;
-  if (condition & 1) state = kNoCall;
-  return state;
 }
 
 }  // namespace cdma

@@ -1,0 +1,65 @@
+#pragma once
+// The CDMA routines that every model with CDMA builds the same way on the driver core: the set-up
+// record's entries, the results-buffer line, the rejection of a script parameter, the control
+// channel's set-up over the model's own network and control-channel routines, and the VZW-limits
+// switch. Free functions over the model's DriverCore (CdmaResultsBuffer.cpp, CdmaCommon.cpp); the
+// identity forms are in CdmaIdentity.h.
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "DriverCore.h"
+
+namespace cdma {
+
+// Entries of the set-up record (resultsBuffer) that the CDMA and AMPS routines write.
+enum RecordEntry {
+  kRegistrationStatus = 0,  // "Yes"/"No" of the last registration, judged by the coupler routines
+  kTrafficBand = 3,
+  kControlBand = 4,
+  kTrafficChannel = 5,
+  kControlChannel = 6,
+  kTrafficRadioConfig = 7,
+  kTrafficServiceOption = 8,
+  kTrafficLevel = 9,
+  kTrafficDataRate = 10,
+  kBaseLevel = 11,
+  kAmpsMac = 12,
+  kAmpsSat = 13,
+  kAmpsSatFrequency = 14,
+  kErrorParamName = 15,
+  kErrorParamValue = 16,
+};
+
+// An entry of the set-up record.
+inline std::string& record(DriverCore& m, int entry) { return m.resultsBuffer[static_cast<size_t>(entry)]; }
+// The run's results-buffer switch: the lines are added while it is 1 (set when a T610-family module
+// is created), or always when the model's profile keeps the buffer on.
+inline int& resultsBufferSwitch(DriverCore& m) { return m.cdmaCoreWords[0]; }
+
+// True when word is one of words (compared exactly).
+bool oneOf(const std::string& word, std::initializer_list<const char*> words);
+
+// The results-buffer line: the step's tag (name, with "CDMA_" before it unless it starts with
+// "CDMA"), the set-up record's entries 2 to 42, then the mark b and the values in the order d, e, c.
+// A model's DriverCore::evCdmaResultsBufferAdd adds its lines through this.
+void evCdmaResultsBufferAdd(DriverCore& m, std::string name, std::string b, std::string c, std::string d, std::string e,
+                            std::vector<std::string>& results);
+
+// Rejects a script parameter: record entries 15/16 (name, text), stopFlag, a "BAD_PARAM" buffer
+// line (through the model's evCdmaResultsBufferAdd), the routine's ILLEGAL line (item ",,," text
+// tail), the log text and Sv_Pfc + 1.
+void rejectCdmaParameter(DriverCore& m, const std::string& name, const std::string& text, const std::string& item,
+                         const std::string& tail, const std::string& logText, std::vector<std::string>& results);
+
+// The control channel set up as the coupler routines need it: every empty word becomes "SAME", then
+// the model's evCdmaNet and evCdmaCcch run with the seven words; their result lines are dropped.
+void evCdmaSetupCcch(DriverCore& m, std::string band, std::string channel, std::string sid, std::string level,
+                     std::string mcc, std::string mnc, std::string nid);
+
+// CDMA_cdmaVzwLimits: the carrier's built-in limits are used while vzwLimits is 1, which an
+// argument reading as the number 1 sets; any other argument clears it.
+void CDMA_cdmaVzwLimits(DriverCore& m, std::string arg);
+
+}  // namespace cdma

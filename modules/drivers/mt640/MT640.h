@@ -1,0 +1,93 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "DriverCore.h"
+#include "TechnologyInterfaces.h"
+
+// The T640's profile (T640Profile.cpp).
+const ProductProfile& t640Profile();
+
+// The T640 test set (and the T645, T690 and T695, which answer in its dialect): the driver core
+// with the CDMA and AMPS interfaces. Its CDMA and AMPS operations run their routines
+// (T640Routines.h); an operation whose routine is still to come reports itself as not available.
+class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
+ public:
+  MT640();
+  MT640(const MT640&) = default;
+  MT640& operator=(const MT640&) = default;
+  ~MT640() override;
+
+  // The product, COMMON, CDMA and AMPS interfaces by the selected technology; else null.
+  void* getModuleReference() override;
+
+  // ---- Technology interfaces (TechnologyOps.h) ----
+#define MT640_DECLARE_OP(name, pattern) TECH_RESULT_##pattern name TECH_PARAMS_##pattern override;
+  TECHNOLOGY_OPS_CDMA(MT640_DECLARE_OP)
+  TECHNOLOGY_OPS_AMPS(MT640_DECLARE_OP)
+#undef MT640_DECLARE_OP
+
+  // ---- COMMON operations of the T640's own ----
+  // The reset: the call processing off, then "*RST"; every failure, the transport's included,
+  // becomes a product-module exception.
+  void svReset() override;
+  // "Test finished" switches the call processing off and ends the run (the stamps before it are
+  // taken without a transport).
+  void COMMON_timeStamp(std::string stamp, vs& results) override;
+  // The phone's entry in the phone database: its model, record and picture; the IMEI is taken as
+  // given (no check digit computed) and the coupler position is always shown.
+  std::bitset<86> svGetMobileDbEntry(std::string imei) override;
+  // The end of the run sets the first network of the run up again (CDMA only).
+  void COMMON_getLocal(vs args) override;
+
+  // ---- Cable compensation, base level and coupling commands (coupling/, cdma/) ----
+  // The script's frequency/loss pairs into the cellular and PCS cable compensation, saved in the
+  // three stores, set 1 selected and compensation on.
+  void COMMON_couplingData(vs args, vs& results) override;
+  void svSetCableData(const std::string& data, vs& results);
+  // Coupling-loss tables do not exist on the T640: the step fails and stops the test ("AUTO" loads
+  // the phone's user coupling data instead).
+  void COMMON_couplingLoss(std::string name, vs& results) override;
+  // Automatic coupling on "CDMA/EVDO": the phone's user coupling data; any other network fails.
+  void couplingAutoCdma(const std::string& network, vs& results);
+  // The phone's CDMA coupling values from MPCUSER.DAT and its record into the cable compensation.
+  void evCdmaUserCplData(vs& results) override;
+  // Missing (false) or limited (true) coupling values: the operator stops or goes on.
+  void messageNoCdmaCpl(bool high, vs& results);
+  // The cell's CDMA level by step word or number, and the level set and read back.
+  void evCdmaSetBaseLevel(const std::string& level, vs& results);
+  void CheckSetCDMALevel(std::string level, vs& results) override;
+  // The call state: 0 no call, 1 CDMA call, 2 AMPS call; expectation 1 reports a dropped call,
+  // 0 an unexpected one.
+  int evCdmaGetSignCondition(int expectation, const std::string& item, vs& results);
+  // The band of a step in the T640's names ("CELL", "PCS", "KOR", "NMT450"); an empty, "SAME" or
+  // "SKIP" band is asked from the test set (mode 1: the traffic band, else the control band).
+  void evCdmaGetMissingBand(int mode, std::string& band);
+  // A channel word or number of a band as a channel number, the cable-compensation set selected.
+  void evCdmaGetChannel(int mode, std::string band, std::string& channel);
+  void evCdmaGetTrafficChannel(int mode, std::string band, double& channel);
+  void evCdmaGetLowChannel(int mode, std::string band, double& channel);
+  void evCdmaGetMidChannel(int mode, std::string band, double& channel);
+  void evCdmaGetHighChannel(int mode, std::string band, double& channel);
+  // The phone's transmit frequency (MHz) of a CDMA traffic channel in band 1, 2, 3 or 5.
+  static double evFreqOfCdmaTch(double band, double channel);
+  // The CDMA results-buffer line (always added on the T640).
+  void evCdmaResultsBufferAdd(std::string name, std::string mark, std::string c, std::string d, std::string e,
+                              vs& results) override;
+  // Releases the CDMA call from the test set's side (comes with the CDMA signalling).
+  void evCdmaRelByBS(vs& results);
+
+  // The cable compensation holds data (the base level then switches it around its check).
+  bool cableCompensation = false;
+  // The band the script's network names ("US800", "USPC", "KPCS", "CDMA_DUAL", ...).
+  std::string scriptNetwork;
+  // The last band evCdmaGetMissingBand gave.
+  std::string lastBand;
+
+  // ---- Routines of the CDMA steps (their word defaults applied) that come with the CDMA
+  // signalling; until then each reports itself as not available. ----
+  void evCdmaRegisterMobile(int timeout, int retry, vs& results);
+  void evCdmaCallByBS(const std::string& printSwitch, const std::string& number, const std::string& timeout,
+                      vs& results);
+  void evCdmaMeasFer(const std::string& word, const vs& args, int pollLimit, vs& results);
+};

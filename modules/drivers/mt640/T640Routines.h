@@ -1,0 +1,64 @@
+#pragma once
+// The routines behind the T640's CDMA and AMPS operations. Every operation has a slot,
+// T640Routine<T640Op::name>; the operations whose routine exists specialise it with
+// static run(MT640&, const char* operation, arguments...). An operation without one throws
+// ProductModuleException 10101 naming itself once its wrapper has run.
+#include <string>
+#include <vector>
+
+#include "MT640.h"
+
+enum class T640Op {
+#define MT640_OP_ENUM(name, pattern) name,
+  TECHNOLOGY_OPS_CDMA(MT640_OP_ENUM) TECHNOLOGY_OPS_AMPS(MT640_OP_ENUM)
+#undef MT640_OP_ENUM
+};
+
+// Converts to the result of any operation; only produced by routines that never return.
+struct T640NoResult {
+  template <class T>
+  operator T() const {
+    return T();
+  }
+};
+
+template <T640Op op>
+struct T640Routine {
+  template <class... A>
+  [[noreturn]] static T640NoResult run(MT640& module, const char* operation, A&&...) {
+    module.notBuilt(operation);
+  }
+};
+
+#define MT640_ROUTINE(op, ...)                                          \
+  template <>                                                           \
+  struct T640Routine<T640Op::op> {                                      \
+    static void run(MT640& module, const char* operation, __VA_ARGS__); \
+  };
+// The call steps with their word defaults (cdma/CdmaStepArguments.cpp).
+MT640_ROUTINE(CDMA_msReg, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_callByBs, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_cdmaFerVerr, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+// The base level and the automatic coupling (coupling/CableCompensation.cpp, cdma/CdmaLevels.cpp).
+MT640_ROUTINE(CDMA_cdmaLevel, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_CouplingAuto, std::string network, std::vector<std::string>& results)
+#undef MT640_ROUTINE
+
+namespace t640 {
+// The registration step's time-out (115 s when the step gives none) and its second number (0).
+struct RegistrationArguments {
+  int timeout;
+  int retry;
+};
+RegistrationArguments registrationArguments(const std::vector<std::string>& args);
+// The call-by-base-station step's print switch, calling number and time-out ("0", "", "120");
+// false for more than three words.
+struct CallArguments {
+  std::string printSwitch;
+  std::string number;
+  std::string timeout;
+};
+bool callArguments(const std::vector<std::string>& args, CallArguments& out);
+// The FER step's poll limit.
+inline constexpr int kFerPollLimit = 50;
+}  // namespace t640

@@ -1,0 +1,280 @@
+// Runs on a station whose test set is a T640: the T640 plug-in and the serial transport loaded
+// through ModHub, the simulated T640 behind a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+#include "BasicException.h"
+#include "CommonTechnology.h"
+#include "ModHub.h"
+#include "ProductModule.h"
+#include "basicinterpreter.h"
+#include "station_run.h"
+#include "tests/support/logcapture.h"
+
+namespace enginetest {
+namespace {
+
+class T640Run : public StationRun {
+ protected:
+  T640Run() : StationRun({MT640_PLUGIN}, "T640", "T640", "USB/RS232", USBLINK_PLUGIN) {}
+  CommonTechnology& common() {
+    run.currentProduct->selectTechnology("COMMON");
+    return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
+  }
+  bool shown(const std::string& item) const {
+    const vs items = display.rowItems();
+    return std::find(items.begin(), items.end(), item) != items.end();
+  }
+  size_t shownCount(const std::string& item) const {
+    const vs items = display.rowItems();
+    return static_cast<size_t>(std::count(items.begin(), items.end(), item));
+  }
+};
+
+TEST_F(T640Run, TheRegistryListsTheT640WithCdmaAndAmpsOnSerialAndGpibOnly) {
+  ModHub hub;
+  std::unique_ptr<std::vector<std::string>> products(hub.getProductList());
+  EXPECT_EQ(*products, (vs{"T640"}));
+  ProductModule* t640 = hub.getProductReference("T640");
+  ASSERT_NE(t640, nullptr);
+  EXPECT_EQ(t640->getModuleVersion(), "0.1");
+  EXPECT_TRUE(t640->supportsTransport("USB/RS232"));
+  EXPECT_TRUE(t640->supportsTransport("GPIB"));
+  EXPECT_FALSE(t640->supportsTransport("TCP"));
+  EXPECT_TRUE(t640->supportsTechnology("CDMA"));
+  EXPECT_TRUE(t640->supportsTechnology("AMPS"));
+  EXPECT_FALSE(t640->supportsTechnology("EVDO"));
+  EXPECT_FALSE(t640->supportsTechnology("GSM"));
+}
+
+// The script's start on the serial line, as the test set received it: the ":" prefixes, and no
+// reply waited for after a command (the set acknowledges none).
+TEST_F(T640Run, TheScriptStartGoesOutInTheT640Dialect) {
+  runScript({"FIXTEXT,Hello", "SCPI_CMD,CALL:REG"});
+  EXPECT_TRUE(shown("Hello|"));
+  // Nothing waits for a command to arrive: a query behind it does (the set answers in order).
+  EXPECT_EQ(common().COMMON_ScpiAsk("*OPC?"), "1");
+  // The option check, the script's start, the step's command with its ":"; the end of the run
+  // preloads no network and sends nothing.
+  EXPECT_EQ(set.commands(),
+            (vs{"*CLS", "*IDN?", ":DIAG:OPT:STAT?", "*CLS", "*RST", ":CALL:FCC OFF;*OPC?", ":CALL:REG", "*OPC?"}));
+  ASSERT_TRUE(pty);
+  EXPECT_NE(pty->rawReceived().find(":CALL:FCC OFF;*OPC?"), std::string::npos);
+  // The set acknowledges no command: a read after one would have waited for the serial time-out.
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// A GSM word is not the T640's; a CDMA word whose routine is still to come fails its step with
+// the module's text.
+TEST_F(T640Run, GsmWordsAreNotSupportedAndCdmaWordsStillToComeFailTheirStep) {
+  op.expect({"okcancel", "The command GSM_TYPE isn't supported by T640!", 1});
+  runScript({"GSM_TYPE,900", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_TRUE(shown("After|"));
+
+  // The run ends with the error box; the module's log names the operation.
+  display = RecordingDisplay();
+  testsupport::LogCapture log;
+  op.expectMessage(GetEngineErrorText(10101));
+  runScript({"CDMA_NETWORK", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_FALSE(shown("After|"));
+  const vs errors = log.messages("T640", "ERROR");
+  EXPECT_NE(
+      std::find(errors.begin(), errors.end(), "CDMA_cdmaNetwork is not available in this version of the T640 module"),
+      errors.end())
+      << ::testing::PrintToString(errors);
+}
+
+// The identity and option word of a T645: the run's information and the PCS band flag it has.
+TEST_F(T640Run, TheIdentityOfAT645AndItsOptionWord) {
+  set.setAnswer("*IDN?", "DRNW,T645,1234,1.05");
+  runScript({"FIXTEXT,Hello"});
+  CommonTechnology& c = common();
+  EXPECT_EQ(c.equip, "DRNWT645, SN:1234, FW:1.05");
+  EXPECT_EQ(c.firmwareVersionText, "1.0");
+  EXPECT_EQ(c.sv_option_cdma, 1);
+  EXPECT_EQ(c.instrumentModel, "T645");
+  EXPECT_EQ(run.currentProduct->getModuleName(), "T640");
+}
+
+// The calibration date is ":CAL:DATE?" read as month name, day and year.
+TEST_F(T640Run, TheCalibrationDateIsReadByMonthName) {
+  runScript({"FIXTEXT,Hello"});
+  SYSTEMTIME date = common().COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wYear, 2008);
+  EXPECT_EQ(date.wMonth, 3);
+  EXPECT_EQ(date.wDay, 7);
+  set.setAnswer(":CAL:DATE?", "\"XYZ 07, 2008\"");
+  date = common().COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wYear, 2008);
+  EXPECT_EQ(date.wMonth, 0);
+  EXPECT_EQ(date.wDay, 7);
+  set.setAnswer(":CAL:DATE?", "2008-03-07");
+  date = common().COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wYear + date.wMonth + date.wDay, 0);
+}
+
+// The battery test is refused twice with a FAIL row each and counts no failure; the run goes on.
+TEST_F(T640Run, TheBatteryTestIsRefusedAndCountsNoFailure) {
+  runScript({"BATTERY_TEST", "BATTERY_TEST", "FIXTEXT,After"});
+  EXPECT_EQ(shownCount("Battery Test not implmented for T640|FAIL"), 2u);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(common().Sv_Pfc, 0);
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find("CSYS"), std::string::npos) << line;
+}
+
+// A swapped phone: the comparison is marked SWAP, nothing fails and the run goes on.
+TEST_F(T640Run, AnImeiComparisonAnsweredSwapLetsTheRunGoOn) {
+  writeConfig(dir, {"Result Folder Path$=.\\Results\\", "IMEI Comparison&=Always"});
+  run.RecreateEngine();
+  op.expectInput("Please, Enter IMEI", "123456789012345");
+  op.expect({"imei", "Do you want to continue the test anyway?", 5});
+  runScript({"IMEI_RDCMP", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("IMEI comparison|")) << ::testing::PrintToString(display.rowItems());
+  EXPECT_EQ(common().Sv_Pfc, 0);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_NE(resultFile().find("IMEI_CMP,SWAP"), std::string::npos);
+}
+
+// The script's coupling data goes into the cable compensation: the cellular losses, the three
+// stores, set 1 and compensation on.
+TEST_F(T640Run, CouplingDataLoadsTheCableCompensation) {
+  runScript({"COUPLING_DATA,836,2.0,881,2.5", "FIXTEXT,After"});
+  EXPECT_TRUE(
+      sentInOrder({":CAL:CABL:DATA:REC:CELL 2.0", ":CAL:CABL:DATA:TRAN:CELL 2.5", ":CAL:CABL:SAVE 1",
+                   ":CAL:CABL:SAVE 2", ":CAL:CABL:SAVE 3", ":CAL:CABL:SEL 1", ":CAL:CABL:COMP ON", ":SYST:ERR?"}));
+  EXPECT_EQ(set.stateOf("CALibration:CABLe:DATA:TRANsmit:CELL"), "2.5");
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// A loss above 30 dB or a frequency outside every band is illegal: the marked buffer line in the
+// result file, the FAIL row, the run stopped, no compensation command.
+TEST_F(T640Run, IllegalCouplingDataStopsTheRun) {
+  for (const char* step : {"COUPLING_DATA,836,35", "COUPLING_DATA,450,2", "COUPLING_DATA,836;*RST,2"}) {
+    SCOPED_TRACE(step);
+    display = RecordingDisplay();
+    runScript({step, "FIXTEXT,After"});
+    EXPECT_TRUE(shown("ILLEGAL COUPLING_DATA|FAIL"));
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_EQ(display.result, "FAIL");
+    EXPECT_NE(resultFileText().find("CDMA_COUPLING_DATA,"), std::string::npos);
+    for (const std::string& line : set.commands()) EXPECT_EQ(line.find("CAL:CABL"), std::string::npos) << line;
+  }
+}
+
+// A test set without a PCS band gets no PCS losses, but the stores, the selection and the switch.
+TEST_F(T640Run, PcsCouplingDataOnASetWithoutAPcsBandSendsOnlyTheStores) {
+  set.setAnswer(":DIAG:OPT:STAT?", "32");
+  runScript({"COUPLING_DATA,1880,3.1"});
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find("CAL:CABL:DATA"), std::string::npos) << line;
+  EXPECT_TRUE(sentInOrder(
+      {":CAL:CABL:SAVE 1", ":CAL:CABL:SAVE 2", ":CAL:CABL:SAVE 3", ":CAL:CABL:SEL 1", ":CAL:CABL:COMP ON"}));
+}
+
+// Automatic coupling reads the phone's user entry: its receive losses go to the test set's transmit
+// side, its transmit losses to the receive side, one store per channel; 31 dB goes out as 30.
+TEST_F(T640Run, AutomaticCouplingLoadsThePhonesUserCouplingData) {
+  writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Coupler&=C716 Antenna Coupler (Standard Shuttle)"});
+  run.RecreateEngine();
+  dir.write("Data/CPL_DB/MPCUSER.DAT",
+            "{Maker\r\n[X100]\r\nDATAMODES=CDMA\r\n(C716)\r\nRXUS800=12.0,12.5,13.0\r\nTXUS800=11.0,31.0,12.0\r\n");
+  op.expect({"decision", " is > 30 dB. ", 1});
+  op.expect({"decision", " is > 30 dB. ", 1});
+  runScript({"COUPLING_AUTO,CDMA/EVDO", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_TRUE(sentInOrder({":CAL:CABL:DATA:REC:CELL 11", ":CAL:CABL:DATA:TRANSMIT:CELL 12", ":CAL:CABL:SAVE 1",
+                           ":CAL:CABL:DATA:REC:CELL 30", ":CAL:CABL:DATA:TRANSMIT:CELL 12.5", ":CAL:CABL:SAVE 2",
+                           ":CAL:CABL:DATA:REC:CELL 12", ":CAL:CABL:DATA:TRANSMIT:CELL 13", ":CAL:CABL:SAVE 3",
+                           ":CAL:CABL:SEL 1", ":CAL:CABL:COMP ON"}));
+  EXPECT_TRUE(shown("After|"));
+}
+
+// Without the user file the module creates it (CR LF lines); a phone without values asks, and NO
+// goes on; a phone whose entry lists no CDMA gets no values, but set 1 and compensation on.
+TEST_F(T640Run, AutomaticCouplingWithoutTheUserFileCreatesItAndGoesOnWithDefaults) {
+  std::filesystem::create_directories(dir.path() / "Data/CPL_DB");
+  op.expect({"decision", "no coupling data is available", 2});
+  runScript({"COUPLING_AUTO,CDMA/EVDO", "FIXTEXT,After"});
+  op.verify();
+  const std::string header = testsupport::readFile(dir.path() / "Data/CPL_DB/MPCUSER.DAT");
+  EXPECT_EQ(header.rfind("[REMARKS]\r\nA = ---", 0), 0u) << "[" << header << "]";
+
+  EXPECT_TRUE(sentInOrder({":CAL:CABL:SEL 1", ":CAL:CABL:COMP ON"}));
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find("CAL:CABL:DATA"), std::string::npos) << line;
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T640Run, AutomaticCouplingOnAnotherNetworkFailsTheRun) {
+  op.expect({"decision", "No network for auto-coupling defined in the script!", 1});
+  runScript({"COUPLING_AUTO,CDMA", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Network for Auto-Coupling|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(display.result, "FAIL");
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find("CAL:CABL"), std::string::npos) << line;
+}
+
+// With a call up the level goes down one dB a second on the fake clock; a level that sticks at
+// -105 stops the stepping.
+TEST_F(T640Run, TheBaseLevelIsLoweredStepByStepDuringACall) {
+  set.setAnswer(":CALL:TYPE?", "CDMA");
+  runScript({"CDMA_LEVEL,-100", "CDMA_LEVEL,-110", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":SOUR:POW:LEV -100", ":SOUR:POW:LEV -105", ":SOUR:POW:LEV -106.0", ":SOUR:POW:LEV -107.0",
+                           ":SOUR:POW:LEV -108.0", ":SOUR:POW:LEV -109.0", ":SOUR:POW:LEV -110.0"}));
+  EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 1000), 6 + 4);  // the steps, the starts
+  EXPECT_TRUE(shown("Base Level: -100.0|"));
+  EXPECT_TRUE(shown("Base Level: -110.0|"));
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T640Run, ALevelStuckAtTheBoundaryEndsTheStepping) {
+  set.setAnswer(":CALL:TYPE?", "CDMA");
+  set.setObserver([this](const std::string& line) {
+    if (line == ":SOUR:POW:LEV -105") set.setAnswer(":SOUR:POW:LEV?", "-105");
+  });
+  runScript({"CDMA_LEVEL,-100", "CDMA_LEVEL,-110"});
+  EXPECT_EQ(sentCount(":SOUR:POW:LEV -107.0"), 0u);
+  EXPECT_TRUE(sentInOrder({":SOUR:POW:LEV -105", ":SOUR:POW:LEV -106.0"}));
+  EXPECT_TRUE(shown("Base Level: -105.0|"));
+}
+
+// The editor's word list of the T640 offers only words this build carries out.
+TEST_F(T640Run, TheSystemsFileListsWordsWithHandlers) {
+  std::istringstream file(testsupport::readFile(T640_SYSTEMS_FILE));
+  vs words;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '#') words.push_back(line.substr(1));
+  }
+  EXPECT_GE(words.size(), 18u);
+  for (const std::string& word : words) EXPECT_TRUE(run.hasStepHandler(word)) << word;
+  for (const char* word : {"COUPLING_DATA", "COUPLING_AUTO", "CDMA_LEVEL"})
+    EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
+  for (const char* refused : {"BATTERY_TEST", "BLUETOOTH", "COUPLING_LOSS", "GSM_TYPE"})
+    EXPECT_EQ(std::find(words.begin(), words.end(), refused), words.end()) << refused;
+}
+
+// On GPIB every command and query carries "\r" before the transport's terminator.
+class T640GpibRun : public StationRun {
+ protected:
+  T640GpibRun() : StationRun({MT640_PLUGIN}, "T640", "T640", "GPIB", GPIBLINK_PLUGIN) {}
+};
+
+TEST_F(T640GpibRun, CommandsAndQueriesEndInACarriageReturnOnGpib) {
+  runScript({"SCPI_CMD,CALL:REG", "FIXTEXT,After"});
+  const vs writes = gpibWrites();
+  EXPECT_NE(std::find(writes.begin(), writes.end(), ":CALL:REG\r\n"), writes.end()) << ::testing::PrintToString(writes);
+  EXPECT_NE(std::find(writes.begin(), writes.end(), "*RST\r\n"), writes.end());
+  EXPECT_NE(std::find(writes.begin(), writes.end(), ":CALL:FCC OFF;*OPC?\r\n"), writes.end());
+  // The simulated library strips the line end: the set read the plain texts, "*CLS" only on serial.
+  EXPECT_TRUE(sentInOrder({"*IDN?", ":DIAG:OPT:STAT?", "*RST", ":CALL:FCC OFF;*OPC?", ":CALL:REG"}));
+  EXPECT_EQ(sentCount("*CLS"), 0u);
+  EXPECT_EQ(display.result, "PASS");
+}
+
+}  // namespace
+}  // namespace enginetest
