@@ -202,6 +202,21 @@ class Session : public T790Session {
   // Switches the T790's protocol logging (-1 on, 0 off): -1 without a T790, else the last code.
   int SetT790ProtocolLogging(int state);
 
+  // ---- Uplink power control and HARQ feedback ----
+  // count TPC commands of stepDb dB (-1, 0, +1, +3; the sign of count is dropped), then the
+  // activation: the code of the last command sent, 0 when count is 0.
+  int SendUlTpcSequence(int first, int second, int count, int stepDb);
+  // As SendUlTpcSequence with direction -1, 0, +1 or 3 and the shorter time-outs; a refused sequence
+  // sets stopFlag.
+  int protocolstackapi_sendTpcSequence(int first, int second, int direction, int count);
+  // Steers the phone by target - measured dB in +1/-1 dB commands (rounded half away from zero).
+  void SendTpcSteps(double target, double measured);
+  // Waits for one HARQ statistics indication and sums its ACK, NACK and DTX counts: -1 when the
+  // exchange failed, else the code of the closing command.
+  int CountHarqAckNack(int unused, int* indications, int* acks, int* nacks, int* dtxs);
+  // The fixed downlink and uplink scheduler tables of a bandwidth class (0-5) and the activation.
+  void SetupFixedSchedulerTables(unsigned bandwidthClass, int mcs);
+
   // The receiver tests the T790_REF_SENS and T790_REF_BLER steps hand over to; a step fails while
   // its routine is not installed.
   std::function<void(std::vector<std::string>& results)> MeasureRefSensitivity;
