@@ -217,6 +217,46 @@ class Session : public T790Session {
   // The fixed downlink and uplink scheduler tables of a bandwidth class (0-5) and the activation.
   void SetupFixedSchedulerTables(unsigned bandwidthClass, int mcs);
 
+  // ---- LTE uplink analyser (fddmeter for an FDD cell, tddmeter for a TDD cell) ----
+  // Result polls wait at most this long per measurement; expiry and a stop give these codes.
+  static constexpr int kPollLimitMs = 30000;
+  static constexpr int kAnalyserNoResults = -9001, kAnalyserStopped = -9002;
+  // The first ACLR value (the channel power in dBm): the code of the last read.
+  int getACLRValue(double frequency, int bandwidthIndex, int cell, int cyclicPrefix, float refLevel, double captureTime,
+                   float* out, int unused);
+  // As getACLRValue; with retry a busy analyser (-16417, -16416) is measured again, ten times at most.
+  int getTddACLRValue(double frequency, int bandwidthIndex, int ulDlConfig, int specialSubframe, int cell,
+                      int cyclicPrefix, float refLevel, double captureTime, float* out, int unused, bool retry);
+  // The IQ origin offset, in up to g_iCarrierLeakageMaxAttempts + 1 attempts: the abort's code.
+  int getIQOriginOffset(double frequency, int bandwidthIndex, int cell, int cyclicPrefix, float refLevel,
+                        double captureTime, float* out);
+  int getTddIQOriginOffset(double frequency, int bandwidthIndex, int cell, int ulDlConfig, int specialSubframe,
+                           int cyclicPrefix, float refLevel, double captureTime, float* out);
+  // The emission of a non-allocated block relative to the allocation (dB), in up to
+  // g_iInBandEmissionMaxAttempts attempts: the abort's code.
+  int getInBandEmissionForNonAllocatedRB(double frequency, int bandwidthIndex, int cell, int cyclicPrefix,
+                                         float refLevel, double captureTime, int firstBlock, int blocks, float* out);
+  int getTddInBandEmissionForNonAllocatedRB(double frequency, int bandwidthIndex, int cell, int ulDlConfig,
+                                            int specialSubframe, int cyclicPrefix, float refLevel, double captureTime,
+                                            int firstBlock, int blocks, float* out);
+  // One mean power per configured channel into channels: the abort's code.
+  int getRectangularFilterMeanPower(double frequency, int bandwidthIndex, int cell, int cyclicPrefix, float refLevel,
+                                    double captureTime, float* channels, double* bandwidths, double* offsets,
+                                    float* alphas, int count);
+  int getTddRectangularFilterMeanPower(double frequency, int bandwidthIndex, int cell, int ulDlConfig,
+                                       int specialSubframe, int cyclicPrefix, float refLevel, double captureTime,
+                                       float* channels, double* bandwidths, double* offsets, float* alphas, int count);
+  // The four ripples (0.0 each when a read failed): the first failing code, else the abort's code.
+  int getSpectrumFlatnessValue(double frequency, int band, int bandwidthIndex, int cell, int cyclicPrefix,
+                               float refLevel, double captureTime, int mode, float* normalMax, float* normalMin,
+                               float* edgeMax, float* edgeMin);
+  int getTddSpectrumFlatnessValue(double frequency, int band, int bandwidthIndex, int cell, int ulDlConfig,
+                                  int specialSubframe, int cyclicPrefix, float refLevel, double captureTime, int mode,
+                                  float* normalMax, float* normalMin, float* edgeMax, float* edgeMin);
+  // stopFlag or the user's break.
+  bool stopRequested() const;
+  std::string elapsedText() const;
+
   // The receiver tests the T790_REF_SENS and T790_REF_BLER steps hand over to; a step fails while
   // its routine is not installed.
   std::function<void(std::vector<std::string>& results)> MeasureRefSensitivity;

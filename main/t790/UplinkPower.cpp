@@ -137,7 +137,7 @@ int passFailDecision(int errors, int samples) {
 // TPC sequences
 
 namespace {
-int sendCommand(const std::string& text, int timeoutMs) {
+int sendRrcCommand(const std::string& text, int timeoutMs) {
   return rrcfront_SendCommand(text.c_str(), static_cast<int32_t>(text.size()), timeoutMs);
 }
 }  // namespace
@@ -150,9 +150,9 @@ int Session::SendUlTpcSequence(int first, int second, int count, int stepDb) {
     return -1;
   }
   const int code =
-      sendCommand(tpcSequenceText("forw te PhySendUlTpcSequence ", first, second, std::abs(count), value), 10000);
+      sendRrcCommand(tpcSequenceText("forw te PhySendUlTpcSequence ", first, second, std::abs(count), value), 10000);
   if (code != 0) return code;
-  return sendCommand("FORW TE Activate -1", 50000);
+  return sendRrcCommand("FORW TE Activate -1", 50000);
 }
 
 int Session::protocolstackapi_sendTpcSequence(int first, int second, int direction, int count) {
@@ -163,12 +163,12 @@ int Session::protocolstackapi_sendTpcSequence(int first, int second, int directi
     return -1;
   }
   const int code =
-      sendCommand(tpcSequenceText("FORW TE PhySendUlTpcSequence ", first, second, std::abs(count), value), 5000);
+      sendRrcCommand(tpcSequenceText("FORW TE PhySendUlTpcSequence ", first, second, std::abs(count), value), 5000);
   if (code != 0) {
     if (CommonTechnology* c = common()) rundatanames::stopFlag(*c) = true;
     return code;
   }
-  return sendCommand("FORW TE Activate -1", 15000);
+  return sendRrcCommand("FORW TE Activate -1", 15000);
 }
 
 void Session::SendTpcSteps(double target, double measured) {
@@ -197,10 +197,10 @@ int Session::CountHarqAckNack(int /*unused*/, int* indications, int* acks, int* 
   };
   // Bypass mode off and status reporting off: the MAC's normal reporting state.
   auto restore = [&] {
-    sendCommand("RESETBYPASSMODE", 50000);
-    return sendCommand(kStatusOff, 50000);
+    sendRrcCommand("RESETBYPASSMODE", 50000);
+    return sendRrcCommand(kStatusOff, 50000);
   };
-  if (sendCommand("SETBYPASSMODE", 50000) != 0) return -1;
+  if (sendRrcCommand("SETBYPASSMODE", 50000) != 0) return -1;
   // Each pass waits up to 120 s for a message; a T790 that sends only other messages ends here.
   constexpr int kMaxReceivePasses = 71;
   for (int pass = 0; *indications == 0; ++pass) {
@@ -209,7 +209,7 @@ int Session::CountHarqAckNack(int /*unused*/, int* indications, int* acks, int* 
       report("RF::No HARQSTATSINDICATION received - Fail Verdict: %d, Continue verdict: %d\n");
       return -1;
     }
-    if (sendCommand(kStatusOn, 50000) != 0) {
+    if (sendRrcCommand(kStatusOn, 50000) != 0) {
       restore();
       report("RF::ERROR_SENDING_SENDHARQACKNACKSTATUS - Fail Verdict: %d, Continue verdict: %d\n");
       return -1;
@@ -222,7 +222,7 @@ int Session::CountHarqAckNack(int /*unused*/, int* indications, int* acks, int* 
     }
     std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
     const int read = rrcfront_ReceiveMessage(0, buffer.data(), length + 1, 120000);
-    sendCommand(kStatusOff, 50000);
+    sendRrcCommand(kStatusOff, 50000);
     if (read != 0) {
       restore();
       report("Test Case Fail Verdict: %d, Continue verdict: %d\n");
@@ -239,7 +239,7 @@ int Session::CountHarqAckNack(int /*unused*/, int* indications, int* acks, int* 
     const int verdict = passFailDecision(*nacks + *dtxs, *acks + *nacks + *dtxs);
     if (verdict == kHarqFail) ++fails;
     if (verdict == kHarqContinue) ++continues;
-    sendCommand(kStatusOff, 50000);
+    sendRrcCommand(kStatusOff, 50000);
   }
   const int code = restore();
   report("End - Fail Verdict: %d, Continue verdict: %d\n");
