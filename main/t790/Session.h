@@ -41,6 +41,9 @@ struct T790Call {
 };
 using T790Command = std::function<void(T790Call&)>;
 
+template <class Handle>
+struct ModulationMeter;
+
 class Session : public T790Session {
  public:
   static constexpr const char* kCaption = "Talvir3";
@@ -257,6 +260,19 @@ class Session : public T790Session {
   bool stopRequested() const;
   std::string elapsedText() const;
 
+  // ---- Uplink power steering ----
+  // Raises the registered phone towards its maximum power before the modulation measurement (at
+  // most five correction passes); stopFlag tells a lost call or a refused TPC sequence.
+  void MaxUEPower();
+  // The phone's maximum output power at a frequency (Hz): 0 and the power, or -1 (three passes
+  // while an automatic coupling measurement runs).
+  int MeasureMaxPower(double frequency, float& power);
+  // The ACLR power reading of the cell's duplexing scheme (1 TDD, else FDD).
+  int measureUplinkPower(int duplex, int bandwidthIndex, int ulDl, int specialSubframe, int cell, float refLevel,
+                         float* power, int unused, bool retry);
+  // The coupling adjustment of T790_POWER_MIN from its settings file (written with 2.5 when missing).
+  double readMinPowerAdjustment();
+
   // The receiver tests the T790_REF_SENS and T790_REF_BLER steps hand over to; a step fails while
   // its routine is not installed.
   std::function<void(std::vector<std::string>& results)> MeasureRefSensitivity;
@@ -296,6 +312,12 @@ class Session : public T790Session {
   void commandUeSwitch(T790Call& call, bool on);
   void commandRefBler(T790Call& call);
   void commandConnect(T790Call& call);
+  void installPowerCommands();
+  void commandMeasure(T790Call& call);
+  void commandPowerMax(T790Call& call);
+  void commandPowerMin(T790Call& call);
+  template <class Handle>
+  void modulationMeasurement(const ModulationMeter<Handle>& meter, T790Call& call, int bandwidthIndex);
   // The registered phone's IMEI from the cell parameters into the identity line of the results.
   void readRegisteredImei(std::vector<std::string>& results);
   // "IMEIPRINT," and the IMEI in place of the results' identity line, or appended when none exists.
