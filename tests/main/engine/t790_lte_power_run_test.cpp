@@ -293,3 +293,61 @@ TEST_F(T790PowerRun, MinimumPowerStepsDownAndCorrectsTheSecondReading) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The maximum-power loops
+
+TEST_F(T790PowerRun, ModulationMeasurementRaisesThePhoneBeforeMeasuring) {
+  common.Li_LTE_Pow_Max_L = 21.0;
+  // 20.4 dBm: 2.6 dB below the target, one sequence of two +3 dB commands, then in the window.
+  readings({20.4, 23.0});
+  runScript({"T790_MEAS"});
+  EXPECT_EQ(sequences(), vs{sequence(2, 3)});
+  EXPECT_EQ(logged("### T790_MEAS::MaxUEPower() power_diff"), vs{"### T790_MEAS::MaxUEPower() power_diff2.6"});
+  // A reading above the target with a negative path loss steps down by 1 dB.
+  rrcStart_ = callsSince(servers.rrc).size();
+  session.m_dT790_Loss_TX = -4.0;
+  readings({24.0, 23.0, 23.0, 23.0, 23.0, 23.0});
+  runScript({"T790_MEAS"});
+  const vs down = sequences();
+  ASSERT_FALSE(down.empty());
+  EXPECT_EQ(down.front(), sequence(1, 0));
+}
+
+TEST_F(T790PowerRun, CouplingMaximumPowerMakesThreePassesAndChecksTheCallAfterALowReading) {
+  session.m_bDualCardT790 = false;
+  rundatanames::autoCouplingRunning(common) = 1;
+  readings({-30.0, -10.0, 22.0});
+  servers.rrc.onCallAnswer("rrcwire_SendCommand", 3, [](const std::vector<Value>& args) {
+    return Reply::result(args.at(0).text.find("PhySendUlTpcSequence") != std::string::npos ? -1035 : 0);
+  });
+  float power = 0.0f;
+  EXPECT_EQ(session.MeasureMaxPower(1950e6, power), 0);
+  EXPECT_FLOAT_EQ(power, 22.0f);
+  EXPECT_EQ(sequences(), (vs{sequence(128, 3), sequence(128, 3), sequence(128, 3)}));
+  EXPECT_EQ(logged("RetVal == -1035").size(), 3u);
+  // Only the reading of -30 dBm (before the second pass) asks for the call's state.
+  size_t checks = 0;
+  for (const std::string& s : scenariosRun()) checks += s == "CHECK UE CONNECTION STATUS";
+  EXPECT_EQ(checks, 1u);
+  EXPECT_EQ(logged("Loop: 2 UE Output power: "), vs{"Loop: 2 UE Output power: 22.000000"});
+
+  // Outside a coupling measurement one pass is made.
+  rrcStart_ = callsSince(servers.rrc).size();
+  rundatanames::autoCouplingRunning(common) = 0;
+  readings({21.0});
+  EXPECT_EQ(session.MeasureMaxPower(1950e6, power), 0);
+  EXPECT_EQ(sequences().size(), 1u);
+  // A dropped call ends with -1 and the cell deleted.
+  fdd("Aclr_Get", -1, {Value::floatArray({0.0})});
+  EXPECT_EQ(session.MeasureMaxPower(1950e6, power), -1);
+  EXPECT_FLOAT_EQ(power, 999.0f);
+  EXPECT_TRUE(rundatanames::stopFlag(common));
+  EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+}
+
+}  // namespace
+}  // namespace enginetest
