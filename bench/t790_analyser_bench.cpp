@@ -26,7 +26,7 @@ double microsecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-class NoWindow : public t790::SessionWindow {
+class AnalyserBenchWindow : public t790::SessionWindow {
  public:
   void messageBox(const std::string&, const std::string&, Icon, bool) override {}
   std::optional<std::string> tcpSettingsDialog(const std::string&) override { return std::nullopt; }
@@ -67,7 +67,11 @@ int libraryCalls() {
 }  // namespace t790analyserbench
 
 static void BM_T790Analyser_AclrMeasurement(benchmark::State& state) {
-  using namespace t790analyserbench;
+  using t790analyserbench::AnalyserBenchWindow;
+  using t790analyserbench::Clock;
+  using t790analyserbench::libraryCalls;
+  using t790analyserbench::microsecondsSince;
+  using t790analyserbench::noSleep;
   const std::filesystem::path noSettings = std::filesystem::temp_directory_path() / "talvir-bench-no-rapi-logging.ini";
   std::filesystem::remove(noSettings);
   setenv("TALVIR_RAPI_LOGGING_INI", noSettings.c_str(), 1);
@@ -91,20 +95,34 @@ static void BM_T790Analyser_AclrMeasurement(benchmark::State& state) {
   benchfakes::SilentOperator op;
   benchfakes::NullDisplay display;
   RunController run(op, display, [] { return std::unique_ptr<ModuleRegistry>(); });
-  NoWindow window;
+  AnalyserBenchWindow window;
   t790::Session session(run, window);
   session.m_bDualCardT790 = true;
   runhooks::setSleeper(&noSleep);
   double measurementUs = 0, libraryUs = 0;
+  // The two take turns in leading, so that neither gains from the other's warm connection.
+  bool measurementFirst = true;
   for (auto _ : state) {
-    float power = 0.0f;
-    Clock::time_point start = Clock::now();
-    if (session.getACLRValue(1950e6, 3, 0, 0, 37.0f, 0.002, &power, 1) != 0 || power != 22.5f)
-      state.SkipWithError("measurement failed");
-    measurementUs += microsecondsSince(start);
-    start = Clock::now();
-    if (libraryCalls() != 0) state.SkipWithError("library calls failed");
-    libraryUs += microsecondsSince(start);
+    auto measure = [&] {
+      float power = 0.0f;
+      const Clock::time_point start = Clock::now();
+      if (session.getACLRValue(1950e6, 3, 0, 0, 37.0f, 0.002, &power, 1) != 0 || power != 22.5f)
+        state.SkipWithError("measurement failed");
+      measurementUs += microsecondsSince(start);
+    };
+    auto direct = [&] {
+      const Clock::time_point start = Clock::now();
+      if (libraryCalls() != 0) state.SkipWithError("library calls failed");
+      libraryUs += microsecondsSince(start);
+    };
+    if (measurementFirst) {
+      measure();
+      direct();
+    } else {
+      direct();
+      measure();
+    }
+    measurementFirst = !measurementFirst;
   }
   runhooks::setSleeper(nullptr);
   const double n = static_cast<double>(state.iterations());
@@ -113,4 +131,4 @@ static void BM_T790Analyser_AclrMeasurement(benchmark::State& state) {
   state.counters["frame_ratio"] = libraryUs > 0 ? (measurementUs - libraryUs) / libraryUs : 0;
   platform::setProgramFolder({});
 }
-BENCHMARK(BM_T790Analyser_AclrMeasurement)->Iterations(300)->UseRealTime();
+BENCHMARK(BM_T790Analyser_AclrMeasurement)->Iterations(1000)->UseRealTime();
