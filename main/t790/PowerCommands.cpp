@@ -624,3 +624,76 @@ void Session::commandPowerMin(T790Call& call) {
 }
 
 }  // namespace t790
+
+namespace t790 {
+
+// ---------------------------------------------------------------------------------------------
+// Average power through the analysers
+
+int Session::averagePowerFdd(float& power, const double* target) {
+  if (!m_bFddPluginStarted) {
+    if (!m_bDualCardT790 || appfront_StartPlugin(1, 1) == 0) m_bFddPluginStarted = true;
+  }
+  const bool dual = m_bDualCardT790;
+  FddObjectRecord* meter = nullptr;
+  FddObjectRecord* results = nullptr;
+  bool created = false, haveResults = false;
+  int code = fddmeter_CreateObject(dual ? 1 : 0, &meter);
+  created = code == 0;
+  if (code == 0) code = fddmeter_Measurement_Enabled_Set(meter, 21, -1);
+  if (code == 0 && target != nullptr) {
+    int32_t enabled = 0;
+    code = fddmeter_Measurement_Enabled_Get(meter, 21, &enabled);
+  }
+  if (code == 0) code = fddmeter_Measurement_Start(meter);
+  if (code == 0) {
+    int32_t available = 0;
+    code = fddmeter_Measurement_ResultsAvailable_Get(meter, &available);
+  }
+  if (code == 0) {
+    code = fddmeter_ResultsSet_Get(meter, &results);
+    haveResults = code == 0;
+  }
+  if (code == 0) code = fddmeter_AveragePower_Get(results, &power);
+  if (code == 0 && target != nullptr) {
+    SendTpcSteps(*target, power);
+    code = fddmeter_AveragePower_Get(results, &power);
+  }
+  // The meter and results set go on every path; the code stays the last reading's.
+  if (created) fddmeter_Measurement_Abort(meter);
+  if (haveResults) fddmeter_DeleteObject(results);
+  if (dual && created) fddmeter_DeleteObject(meter);
+  return code;
+}
+
+int Session::MeasureAveragePowerFdd(float& power) { return averagePowerFdd(power, nullptr); }
+
+int Session::AdjustUePowerFdd(double target) {
+  float power = 0.0f;
+  return averagePowerFdd(power, &target);
+}
+
+void Session::MeasureAveragePowerTdd(float& power) {
+  const bool dual = m_bDualCardT790;
+  int32_t meter = 0, results = 0;
+  int code = tddmeter_CreateObject(dual ? 1 : 0, &meter);
+  const bool created = code == 0;
+  bool haveResults = false;
+  if (code == 0) code = PROT_CHK(tddmeter_AnalysisMode_Set(meter, 0), "tddmeter_AnalysisMode_Set");
+  if (code == 0) code = tddmeter_Measurement_Enabled_Set(meter, 2, -1);
+  if (code == 0) code = tddmeter_Measurement_Start(meter);
+  if (code == 0) {
+    int32_t available = 0;
+    code = tddmeter_Measurement_ResultsAvailable_Get(meter, &available);
+  }
+  if (code == 0) {
+    code = tddmeter_ResultsSet_Get(meter, &results);
+    haveResults = code == 0;
+  }
+  if (code == 0) tddmeter_AveragePower_Get(results, &power);
+  if (created) tddmeter_Measurement_Abort(meter);
+  if (haveResults) tddmeter_DeleteObject(results);
+  if (dual && created) tddmeter_DeleteObject(meter);
+}
+
+}  // namespace t790

@@ -270,6 +270,13 @@ class Session : public T790Session {
   // The ACLR power reading of the cell's duplexing scheme (1 TDD, else FDD).
   int measureUplinkPower(int duplex, int bandwidthIndex, int ulDl, int specialSubframe, int cell, float refLevel,
                          float* power, int unused, bool retry);
+  // The phone's average power through fddmeter (starting the FDD plug-in once): the last fddmeter code.
+  int MeasureAveragePowerFdd(float& power);
+  // Reads the average power, steers the phone towards target (dBm) and reads it again: the last code.
+  int AdjustUePowerFdd(double target);
+  // The phone's average power through tddmeter (power unchanged when a call failed).
+  void MeasureAveragePowerTdd(float& power);
+  int averagePowerFdd(float& power, const double* target);
   // The coupling adjustment of T790_POWER_MIN from its settings file (written with 2.5 when missing).
   double readMinPowerAdjustment();
 

@@ -351,3 +351,38 @@ TEST_F(T790PowerRun, CouplingMaximumPowerMakesThreePassesAndChecksTheCallAfterAL
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(T790PowerRun, AveragePowerReadsOnceAndSteersTowardsTheTarget) {
+  session.m_bFddPluginStarted = false;
+  t790sim::fddmeter::resultsAvailableAfter(servers.fdd, 0);
+  const auto& s = t790sim::fddmeter::signature("fddmeter_AveragePower_Get");
+  servers.fdd.onCallAfter(s.wireName, static_cast<int>(s.args.size()), {Reply::result(0, {Value::float32(18.0f)})},
+                          Reply::result(0, {Value::float32(21.5f)}));
+  float power = 0.0f;
+  EXPECT_EQ(session.MeasureAveragePowerFdd(power), 0);
+  EXPECT_FLOAT_EQ(power, 18.0f);
+  EXPECT_TRUE(session.m_bFddPluginStarted);
+  EXPECT_EQ(fddNames(),
+            (vs{"CreateObject", "Measurement_Enabled_Set", "Measurement_Start", "Measurement_ResultsAvailable_Get",
+                "ResultsSet_Get", "AveragePower_Get", "Measurement_Abort", "DeleteObject", "DeleteObject"}));
+  // 21.5 dBm towards 23.0: 1.5 dB rounds half away from zero to two +1 dB commands.
+  fddStart_ = callsSince(servers.fdd).size();
+  EXPECT_EQ(session.AdjustUePowerFdd(23.0), 0);
+  EXPECT_EQ(sequences(), vs{"FORW TE PhySendUlTpcSequence 0 1 2{2, 2}"});
+  const vs names = fddNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "AveragePower_Get"), 2);
+  EXPECT_EQ(names[2], "Measurement_Enabled_Get");
+  // A failing start leaves the power, still aborts and deletes the meter.
+  fddStart_ = callsSince(servers.fdd).size();
+  fdd("Measurement_Start", -4);
+  power = 5.0f;
+  EXPECT_EQ(session.MeasureAveragePowerFdd(power), -4);
+  EXPECT_FLOAT_EQ(power, 5.0f);
+  EXPECT_EQ(fddNames().back(), "DeleteObject");
+}
+
+}  // namespace
+}  // namespace enginetest
