@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "Analyser.h"
 #include "UplinkPower.h"
 
 namespace t790 {
@@ -78,6 +80,41 @@ TEST(HarqDecision, TableBoundsAndEnds) {
         Case{153, 2470, kHarqPass}, Case{154, 100000, kHarqContinue}, Case{154, 1, kHarqContinue}}) {
     EXPECT_EQ(passFailDecision(c.errors, c.samples), c.verdict) << c.errors << " errors in " << c.samples;
   }
+}
+
+TEST(InBandEmission, MiddleOfTheFreeBlocksAgainstTheAllocationMean) {
+  std::vector<double> power(25, -30.0);
+  for (int i = 0; i < 8; ++i) power[static_cast<size_t>(i)] = 10.0 + i;  // mean 13.5
+  power[16] = -40.0;
+  ASSERT_TRUE(nonAllocatedEmission(power, 2, 0, 8).has_value());
+  EXPECT_DOUBLE_EQ(*nonAllocatedEmission(power, 2, 0, 8), -53.5);
+  // The position wraps behind the end: allocation 20-24 of 25 -> (25 + 10) mod 25 = block 10.
+  power[10] = -20.0;
+  EXPECT_DOUBLE_EQ(*nonAllocatedEmission(power, 2, 20, 5), -20.0 - (-30.0));
+  // No value when the allocation leaves the bandwidth, the index is unknown or the trace is short.
+  EXPECT_FALSE(nonAllocatedEmission(power, 2, 20, 6).has_value());
+  EXPECT_FALSE(nonAllocatedEmission(power, 6, 0, 8).has_value());
+  EXPECT_FALSE(nonAllocatedEmission(std::vector<double>(10, 0.0), 2, 0, 8).has_value());
+}
+
+TEST(SpectrumFlatness, EdgeRangeByBandAndMode) {
+  // Band 1 from 1920 MHz: at 1922 MHz the points below 1923 MHz (mode 0) are near the edge.
+  const std::vector<double> x{-40.0, 60.0, 100.0}, y{2.5, -1.5, 1.25};
+  FlatnessRipple r = flatnessRipple(x, y, 1922e6, 1, 0);
+  EXPECT_DOUBLE_EQ(r.normalMax, 1.25);
+  EXPECT_DOUBLE_EQ(r.normalMin, 0.0);
+  EXPECT_DOUBLE_EQ(r.edgeMax, 2.5);
+  EXPECT_DOUBLE_EQ(r.edgeMin, -1.5);
+  // Mode 1 widens the margin to 5 MHz: every point is near the edge.
+  r = flatnessRipple(x, y, 1922e6, 1, 1);
+  EXPECT_DOUBLE_EQ(r.normalMax, 0.0);
+  EXPECT_DOUBLE_EQ(r.edgeMax, 2.5);
+  // A band without an uplink row has both edges at 0: all points near the edge.
+  r = flatnessRipple(x, y, 3500e6, 22, 0);
+  EXPECT_DOUBLE_EQ(r.normalMax, 0.0);
+  EXPECT_DOUBLE_EQ(r.edgeMin, -1.5);
+  EXPECT_EQ(lteUplinkBandRange(40), (std::pair<double, double>{2300e6, 2400e6}));
+  EXPECT_EQ(lteUplinkBandRange(12), (std::pair<double, double>{698e6, 716e6}));
 }
 
 }  // namespace
