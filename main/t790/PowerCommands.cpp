@@ -338,7 +338,9 @@ void Session::modulationMeasurement(const ModulationMeter<Handle>& m, T790Call& 
     }
     if (code >= 0) {
       runhooks::sleepMs(600);
-      code = check(m.evm(results, &evm), name("Evm_Rms_Get"));
+      float value = 0.0f;
+      code = check(m.evm(results, &value), name("Evm_Rms_Get"));
+      if (code >= 0) evm = value;
     }
     if (code >= 0) break;
     if (haveResults) check(m.remove(results), name("DeleteObject"));
@@ -370,8 +372,11 @@ void Session::modulationMeasurement(const ModulationMeter<Handle>& m, T790Call& 
   run_.ShowStepProgress(80, "Frequency Error");
   const double lowerHz = f * 0.000001 * (c ? c->Li_LTE_Freq_L : 0.0);
   const double upperHz = f * 0.000001 * (c ? c->Li_LTE_Freq_H : 0.0);
-  if (haveResults && check(m.freqError(results, &freqError), name("FreqError_Get")) >= 0)
+  // A failed read keeps the start value.
+  if (float value = 0.0f; haveResults && check(m.freqError(results, &value), name("FreqError_Get")) >= 0) {
+    freqError = value;
     verdict = limit(freqError, lowerHz, upperHz);
+  }
   call.results.push_back("LTE_FREQUENCY_ERROR," + fmt2(freqError) + "," + fmt0(f));
   const std::string freqLine =
       "Frequency Error," + fmt1(lowerHz) + "," + fmt1(upperHz) + "," + fmt1(freqError) + ",Hz," + verdict;
@@ -385,8 +390,8 @@ void Session::modulationMeasurement(const ModulationMeter<Handle>& m, T790Call& 
   verdict = "FAIL";
   run_.ShowStepProgress(95, "Occupied Bandwidth");
   if (bandwidthIndex == 2 && c != nullptr) c->Li_LTE_Occ_Band_H = 5.0;
-  if (haveResults && check(m.bandwidth(results, &bandwidth), name("OccupiedBandwidth_Get")) >= 0) {
-    bandwidth /= 1000000.0;
+  if (double value = 0.0; haveResults && check(m.bandwidth(results, &value), name("OccupiedBandwidth_Get")) >= 0) {
+    bandwidth = value / 1000000.0;
     verdict = limit(bandwidth, c ? c->Li_LTE_Occ_Band_L : 0.0, c ? c->Li_LTE_Occ_Band_H : 0.0);
   }
   call.results.push_back("LTE_OCC_BANDWIDTH," + fmt2(bandwidth));
@@ -654,10 +659,16 @@ int Session::averagePowerFdd(float& power, const double* target) {
     code = fddmeter_ResultsSet_Get(meter, &results);
     haveResults = code == 0;
   }
-  if (code == 0) code = fddmeter_AveragePower_Get(results, &power);
+  // The caller's power changes only with a successful read.
+  auto read = [&] {
+    float value = 0.0f;
+    code = fddmeter_AveragePower_Get(results, &value);
+    if (code == 0) power = value;
+  };
+  if (code == 0) read();
   if (code == 0 && target != nullptr) {
     SendTpcSteps(*target, power);
-    code = fddmeter_AveragePower_Get(results, &power);
+    read();
   }
   // The meter and results set go on every path; the code stays the last reading's.
   if (created) fddmeter_Measurement_Abort(meter);
@@ -690,7 +701,7 @@ void Session::MeasureAveragePowerTdd(float& power) {
     code = tddmeter_ResultsSet_Get(meter, &results);
     haveResults = code == 0;
   }
-  if (code == 0) tddmeter_AveragePower_Get(results, &power);
+  if (float value = 0.0f; code == 0 && tddmeter_AveragePower_Get(results, &value) == 0) power = value;
   if (created) tddmeter_Measurement_Abort(meter);
   if (haveResults) tddmeter_DeleteObject(results);
   if (dual && created) tddmeter_DeleteObject(meter);

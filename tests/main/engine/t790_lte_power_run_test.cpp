@@ -386,3 +386,30 @@ TEST_F(T790PowerRun, AveragePowerReadsOnceAndSteersTowardsTheTarget) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+TEST_F(T790PowerRun, ModulationFailuresGiveTheirDescriptions) {
+  common.Li_LTE_EVM_RMS_H = 17.5;
+  common.Li_LTE_Freq_L = -0.1;
+  common.Li_LTE_Freq_H = 0.1;
+  common.Li_LTE_Occ_Band_H = 10.0;
+  common.Li_LTE_Pow_Max_L = 20.0;
+  readings({23.0});
+  fdd("Evm_Rms_Get", 0, {Value::float32(20.0f)});
+  fdd("FreqError_Get", 0, {Value::float32(12.5f)});
+  fdd("OccupiedBandwidth_Get", -6, {Value::float64(0.0)});
+  runScript({"T790_MEAS"});
+  EXPECT_EQ(common.callsOf("COMMON_description"),
+            (vs{"COMMON_description|RESULT:305", "COMMON_description|RESULT:308"}));
+  const vs lines = shown();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "EVM RMS Error,0,17.5,20,%,FAIL");
+  // A failed read keeps the start value and fails without a limit check.
+  EXPECT_EQ(lines[2], "Occupied Bandwidth,0.0,10.0,9999.0,MHz,FAIL");
+  EXPECT_EQ(recorded("LTE_OCC_BANDWIDTH,"), vs{"LTE_OCC_BANDWIDTH,9999.0"});
+}
+
+}  // namespace
+}  // namespace enginetest
