@@ -97,6 +97,7 @@ Session::Session(RunController& run, SessionWindow& window)
       window_(window) {
   installConnectionCommands();
   installCellCommands();
+  installPowerCommands();
   // The run's T790 hooks: the coupling measurement's initialisation, the technology-scope
   // selection's phone look-up and the print program's LTE coupling. The run may outlive the
   // session (and the session the run): each hook works only while the session lives.
@@ -395,6 +396,22 @@ int Session::ConfigureDlScheduler(int a, int b, int c, int d) {
   rrcfront_SendCommand(text.c_str(), static_cast<int32_t>(text.size()), 5000);
   rrcfront_SendCommand("FORW TE ACTIVATE -1", 19, 12000);
   return 0;
+}
+
+void Session::SetupFixedSchedulerTables(unsigned bandwidthClass, int mcs) {
+  static const int kResourceBlocks[6] = {6, 15, 25, 50, 75, 100};
+  if (bandwidthClass <= 5) {
+    const std::string blocks = std::to_string(kResourceBlocks[bandwidthClass]);
+    const std::string downlink = schedulerText("FORW TE SCHEDULERADDDLSCHCTRLTABLEENTRY ", 0, 8, [&](int i) {
+      return std::to_string(i) + " ( 2 ( 0 " + blocks + " ) 1 { 0 1 9 } [ 0 ] [ 0 ] 1 1 1 1 1 1 )";
+    });
+    const std::string uplink = schedulerText("FORW TE SCHEDULERADDULSCHCTRLTABLEENTRY ", 0, 8, [&](int i) {
+      return std::to_string(i) + " 1 1 ( 0 0 0 " + blocks + " 9 " + std::to_string(mcs) + " 0 0 )";
+    });
+    rrcfront_SendCommand(downlink.c_str(), static_cast<int32_t>(downlink.size()), 5000);
+    rrcfront_SendCommand(uplink.c_str(), static_cast<int32_t>(uplink.size()), 5000);
+  }
+  rrcfront_SendCommand("FORW TE ACTIVATE -1", 19, 12000);
 }
 
 namespace {

@@ -41,6 +41,9 @@ struct T790Call {
 };
 using T790Command = std::function<void(T790Call&)>;
 
+template <class Handle>
+struct ModulationMeter;
+
 class Session : public T790Session {
  public:
   static constexpr const char* kCaption = "Talvir3";
@@ -202,6 +205,81 @@ class Session : public T790Session {
   // Switches the T790's protocol logging (-1 on, 0 off): -1 without a T790, else the last code.
   int SetT790ProtocolLogging(int state);
 
+  // ---- Uplink power control and HARQ feedback ----
+  // count TPC commands of stepDb dB (-1, 0, +1, +3; the sign of count is dropped), then the
+  // activation: the code of the last command sent, 0 when count is 0.
+  int SendUlTpcSequence(int first, int second, int count, int stepDb);
+  // As SendUlTpcSequence with direction -1, 0, +1 or 3 and the shorter time-outs; a refused sequence
+  // sets stopFlag.
+  int protocolstackapi_sendTpcSequence(int first, int second, int direction, int count);
+  // Steers the phone by target - measured dB in +1/-1 dB commands (rounded half away from zero).
+  void SendTpcSteps(double target, double measured);
+  // Waits for one HARQ statistics indication and sums its ACK, NACK and DTX counts: -1 when the
+  // exchange failed, else the code of the closing command.
+  int CountHarqAckNack(int unused, int* indications, int* acks, int* nacks, int* dtxs);
+  // The fixed downlink and uplink scheduler tables of a bandwidth class (0-5) and the activation.
+  void SetupFixedSchedulerTables(unsigned bandwidthClass, int mcs);
+
+  // ---- LTE uplink analyser (fddmeter for an FDD cell, tddmeter for a TDD cell) ----
+  // Result polls wait at most this long per measurement; expiry and a stop give these codes.
+  static constexpr int kPollLimitMs = 30000;
+  static constexpr int kAnalyserNoResults = -9001, kAnalyserStopped = -9002;
+  // The first ACLR value (the channel power in dBm): the code of the last read.
+  int getACLRValue(double frequency, int bandwidthIndex, int cell, int cyclicPrefix, float refLevel, double captureTime,
+                   float* out, int unused);
+  // As getACLRValue; with retry a busy analyser (-16417, -16416) is measured again, ten times at most.
+  int getTddACLRValue(double frequency, int bandwidthIndex, int ulDlConfig, int specialSubframe, int cell,
+                      int cyclicPrefix, float refLevel, double captureTime, float* out, int unused, bool retry);
+  // The IQ origin offset, in up to g_iCarrierLeakageMaxAttempts + 1 attempts: the abort's code.
+  int getIQOriginOffset(double frequency, int bandwidthIndex, int cell, int cyclicPrefix, float refLevel,
+                        double captureTime, float* out);
+  int getTddIQOriginOffset(double frequency, int bandwidthIndex, int cell, int ulDlConfig, int specialSubframe,
+                           int cyclicPrefix, float refLevel, double captureTime, float* out);
+  // The emission of a non-allocated block relative to the allocation (dB), in up to
+  // g_iInBandEmissionMaxAttempts attempts: the abort's code.
+  int getInBandEmissionForNonAllocatedRB(double frequency, int bandwidthIndex, int cell, int cyclicPrefix,
+                                         float refLevel, double captureTime, int firstBlock, int blocks, float* out);
+  int getTddInBandEmissionForNonAllocatedRB(double frequency, int bandwidthIndex, int cell, int ulDlConfig,
+                                            int specialSubframe, int cyclicPrefix, float refLevel, double captureTime,
+                                            int firstBlock, int blocks, float* out);
+  // One mean power per configured channel into channels: the abort's code.
+  int getRectangularFilterMeanPower(double frequency, int bandwidthIndex, int cell, int cyclicPrefix, float refLevel,
+                                    double captureTime, float* channels, double* bandwidths, double* offsets,
+                                    float* alphas, int count);
+  int getTddRectangularFilterMeanPower(double frequency, int bandwidthIndex, int cell, int ulDlConfig,
+                                       int specialSubframe, int cyclicPrefix, float refLevel, double captureTime,
+                                       float* channels, double* bandwidths, double* offsets, float* alphas, int count);
+  // The four ripples (0.0 each when a read failed): the first failing code, else the abort's code.
+  int getSpectrumFlatnessValue(double frequency, int band, int bandwidthIndex, int cell, int cyclicPrefix,
+                               float refLevel, double captureTime, int mode, float* normalMax, float* normalMin,
+                               float* edgeMax, float* edgeMin);
+  int getTddSpectrumFlatnessValue(double frequency, int band, int bandwidthIndex, int cell, int ulDlConfig,
+                                  int specialSubframe, int cyclicPrefix, float refLevel, double captureTime, int mode,
+                                  float* normalMax, float* normalMin, float* edgeMax, float* edgeMin);
+  // stopFlag or the user's break.
+  bool stopRequested() const;
+  std::string elapsedText() const;
+
+  // ---- Uplink power steering ----
+  // Raises the registered phone towards its maximum power before the modulation measurement (at
+  // most five correction passes); stopFlag tells a lost call or a refused TPC sequence.
+  void MaxUEPower();
+  // The phone's maximum output power at a frequency (Hz): 0 and the power, or -1 (three passes
+  // while an automatic coupling measurement runs).
+  int MeasureMaxPower(double frequency, float& power);
+  // The ACLR power reading of the cell's duplexing scheme (1 TDD, else FDD).
+  int measureUplinkPower(int duplex, int bandwidthIndex, int ulDl, int specialSubframe, int cell, float refLevel,
+                         float* power, int unused, bool retry);
+  // The phone's average power through fddmeter (starting the FDD plug-in once): the last fddmeter code.
+  int MeasureAveragePowerFdd(float& power);
+  // Reads the average power, steers the phone towards target (dBm) and reads it again: the last code.
+  int AdjustUePowerFdd(double target);
+  // The phone's average power through tddmeter (power unchanged when a call failed).
+  void MeasureAveragePowerTdd(float& power);
+  int averagePowerFdd(float& power, const double* target);
+  // The coupling adjustment of T790_POWER_MIN from its settings file (written with 2.5 when missing).
+  double readMinPowerAdjustment();
+
   // The receiver tests the T790_REF_SENS and T790_REF_BLER steps hand over to; a step fails while
   // its routine is not installed.
   std::function<void(std::vector<std::string>& results)> MeasureRefSensitivity;
@@ -241,6 +319,12 @@ class Session : public T790Session {
   void commandUeSwitch(T790Call& call, bool on);
   void commandRefBler(T790Call& call);
   void commandConnect(T790Call& call);
+  void installPowerCommands();
+  void commandMeasure(T790Call& call);
+  void commandPowerMax(T790Call& call);
+  void commandPowerMin(T790Call& call);
+  template <class Handle>
+  void modulationMeasurement(const ModulationMeter<Handle>& meter, T790Call& call, int bandwidthIndex);
   // The registered phone's IMEI from the cell parameters into the identity line of the results.
   void readRegisteredImei(std::vector<std::string>& results);
   // "IMEIPRINT," and the IMEI in place of the results' identity line, or appended when none exists.

@@ -269,7 +269,8 @@ TEST_F(ProtChkRun, ACommandThisBuildLacksFailsItsStep) {
   std::vector<std::string> script, missing;
   for (const char* word : t790::Session::kWords)
     if (!session.hasCommand(word)) missing.push_back(word);
-  EXPECT_EQ(missing.size(), t790::Session::kWords.size() - 19) << "link, cell and registration commands are built";
+  EXPECT_EQ(missing.size(), t790::Session::kWords.size() - 22)
+      << "link, cell, registration and transmitter commands are built";
   // The receiver steps are built, but their measurement routines are not installed.
   missing.push_back("T790_REF_SENS");
   missing.push_back("T790_REF_BLER");
