@@ -88,6 +88,28 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   void svMeasureTxPower(int count, vs& results);
   void svMeasureTxTemplate(int count, vs& results);
 
+  // ---- Measurements during a call (gsm/GsmMeasure.cpp) ----
+  // The T650's verdict: "PASS" inside the limits, else "FAIL" counted; a value that is not a
+  // number fails. No forced pass.
+  std::string svPfCheck(double value, double lower, double upper, const std::string& mode);
+  // Adds the failure code of the current band within a group ("0-": 850 "0-2,", 900 "0-3,", 1800
+  // "0-4,", 1900 "0-5,"); a band of none adds nothing.
+  void addBandCode(const std::string& group);
+  // A FAIL row for a reading that has no limit item (the item's name given), counted.
+  void reportMissingLimit(const std::string& row, const std::string& value, const std::string& unit,
+                          const std::string& limitName);
+  // The power limits of a power-control level on a channel; false (and limitName set) when the
+  // limit table has no item for the level.
+  bool powerLimits(double pcl, double channel, double& lower, double& upper, std::string& limitName);
+  // ":STAT:OPER:SIGN?" bit 64: false after reporting the dropped call (stop, "1-0,").
+  bool callIsUp();
+  void svMeasureTx(int count, int mask, vs& results);
+  void svPhaseMax(int count, vs& results);
+  void svMeasureTimingAdvance(vs& results);
+  void svMeasureFber(vs& results);
+  void svMeasureRber(int selection, vs& results);
+  void svGetMsReport(double maxQuality, int selection, vs& results);
+
   // ---- GPRS (gprs/GprsAttach.cpp) ----
   bool hasGprsOption() const { return sv_option_gprs == 1 || gprsOption2 == 1; }
   void svGprsAttach(vs& results);

@@ -98,6 +98,26 @@ void Routine650<Op650::GSM_txTemplate>::run(MT650& m, const char*, std::string& 
   m.svMeasureTxTemplate(leadingDecimal(arg), results);
 }
 
+void Routine650<Op650::GSM_txAll>::run(MT650& m, const char*, std::string& arg, int& value, vs& results) {
+  m.svMeasureTx(leadingDecimal(arg), value, results);
+}
+
+void Routine650<Op650::GSM_phaseMax>::run(MT650& m, const char*, std::string& arg, vs& results) {
+  m.svPhaseMax(leadingDecimal(arg), results);
+}
+
+void Routine650<Op650::GSM_mesTadv>::run(MT650& m, const char*, vs& results) { m.svMeasureTimingAdvance(results); }
+
+void Routine650<Op650::GSM_fberAll>::run(MT650& m, const char*, vs& results) { m.svMeasureFber(results); }
+
+void Routine650<Op650::GSM_rberAll>::run(MT650& m, const char*, int& value, vs& results) {
+  m.svMeasureRber(value, results);
+}
+
+void Routine650<Op650::GSM_msReport>::run(MT650& m, const char*, std::string& arg, int& value, vs& results) {
+  m.svGetMsReport(stringToDouble(arg, 0), value, results);
+}
+
 void Routine650<Op650::GSM_SendSmsAfterTest>::run(MT650&, const char*, std::string&, std::string&, std::string&, vs&) {}
 
 // The switch between the 900/1800 and the 850/1900 networks during a call.
