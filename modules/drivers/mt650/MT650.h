@@ -110,6 +110,14 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   void svMeasureRber(int selection, vs& results);
   void svGetMsReport(double maxQuality, int selection, vs& results);
 
+  // ---- Phone information and speech loop-back (gsm/GsmInfo.cpp) ----
+  // The received number with "A" as "*" and "B" as "#" against the dialled number: its row, and
+  // "3-0," once on a mismatch.
+  void checkDialledNumber(const std::string& received);
+  void svGetMsInfo(vs& results);
+  void svGetMSInfoAll(int mask, vs& results);
+  void svAudioSpeechLoopback(const std::string& label, vs& results);
+
   // ---- GPRS (gprs/GprsAttach.cpp) ----
   bool hasGprsOption() const { return sv_option_gprs == 1 || gprsOption2 == 1; }
   void svGprsAttach(vs& results);
@@ -148,6 +156,9 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   int callLostFlag = 0;
   std::string imsiText;
   double currentGprsChannel = 0.0;
+  double currentBcch = 0.0;
+  std::string receivedNumber = " ";
+  std::string dualBandText;
   // The BS level a level step asked for last and the level sent for it (lowered to the ceiling).
   double lastBsLevelRequest = 0.0;
   double lastBsLevelSent = 0.0;

@@ -69,6 +69,8 @@ MT650_ROUTINE(GSM_mesTadv, vs& results)
 MT650_ROUTINE(GSM_fberAll, vs& results)
 MT650_ROUTINE(GSM_rberAll, int& value, vs& results)
 MT650_ROUTINE(GSM_msReport, std::string& arg, int& value, vs& results)
+MT650_ROUTINE(GSM_msInfo, vs& results)
+MT650_ROUTINE(GSM_msInfoAll, int& value, vs& results)
 MT650_ROUTINE(GSM_SendSmsAfterTest, std::string& a, std::string& b, std::string& c, vs& results)
 
 // GPRS (gprs/GprsOperations.cpp)

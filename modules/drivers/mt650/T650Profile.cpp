@@ -72,8 +72,6 @@ const CommonRefusal kRefusals[] = {
 // The GSM and GPRS operations whose routines belong to the T650's measurement issue: each reports
 // itself as not available in this version of the module.
 const char* const kNotAvailable[] = {
-    "GSM_msInfo",
-    "GSM_msInfoAll",
     "GSM_tripleband",
     "CPL_GSM_positionFinder",
     "CPL_GSM_positionFinderXY",
@@ -90,7 +88,6 @@ const char* const kNotAvailable[] = {
     "GPRS_StartGprsTest",
     "GPRS_StopGprsTest",
     "GPRS_TxAllGprs",
-    "svAudioSpeechLoopback",
 };
 
 }  // namespace

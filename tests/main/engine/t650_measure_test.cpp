@@ -163,3 +163,71 @@ TEST_F(T650Measure, AnRxLevelWithoutItsItemFailsAndNamesIt) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// ---- Phone information and speech loop-back ----
+
+TEST_F(T650Measure, TheInformationMaskSelectsTheLinesButEveryQueryGoesOut) {
+  runScript({"GSM_TYPE,900", "MS_INFO_ALL,3", "FIXTEXT,After"});
+  for (const char* query :
+       {":CALL:MSIN:IMSI?", ":CALL:MSIN:IMEI?", ":CALL:MSIN:MSCL?", ":CALL:MSIN:EFR?", ":CALL:MSIN:RLEV?",
+        ":CALL:MSIN:SMS?", ":CALL:MSIN:A5?", ":CALL:MSIN:MBAN?", ":CALL:MSIN:NUMB?"})
+    EXPECT_EQ(sentCount(query), 1u) << query;
+  EXPECT_TRUE(shown("IMSI|"));
+  EXPECT_TRUE(shown("IMEI|"));
+  for (const char* item :
+       {"PowerClass|", "Ext.Freq.|", "Rev. Level|", "SMS|", "Dual Band|", "Dialed No.|PASS", "Dialed No.|FAIL"})
+    EXPECT_FALSE(shown(item)) << item;
+  EXPECT_TRUE(inFile("MS_INFO_ALL,")) << resultFileText();
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T650Measure, TheReceivedNumberIsCheckedInTheDialledForm) {
+  set.setAnswer("CALL:MSIN:NUMB?", "12A34B");
+  runScript({"GSM_TYPE,900", "CALL_BY_MS,12*34#", "MS_INFO_ALL,512", "FIXTEXT,After"});
+  EXPECT_EQ(rowOf("Dialed No."), (vs{"Dialed No.", "12*34#", "", "12*34#", "", "PASS"}));
+  EXPECT_FALSE(inFile("3-0,")) << resultFileText();
+}
+
+TEST_F(T650Measure, AWrongReceivedNumberTwiceAddsItsCodeOnce) {
+  set.setAnswer("CALL:MSIN:NUMB?", "999");
+  runScript({"GSM_TYPE,900", "CALL_BY_MS,12*34#", "MS_INFO_ALL,512", "MS_INFO_ALL,512", "FIXTEXT,After"});
+  const vs items = display.rowItems();
+  EXPECT_EQ(std::count(items.begin(), items.end(), "Dialed No.|FAIL"), 2);
+  const std::string file = resultFileText();
+  EXPECT_NE(file.find("3-0,"), std::string::npos) << file;
+  EXPECT_EQ(file.find("3-0,"), file.rfind("3-0,")) << file;
+}
+
+// The answers as received in the data line; the phone's IMEI completed with its check digit.
+TEST_F(T650Measure, TheShortInformationChecksTheNumberAndCompletesTheImei) {
+  set.setAnswer("CALL:MSIN:NUMB?", "999");
+  runScript({"GSM_TYPE,900", "MS_INFO", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Dialed No.|FAIL"));
+  EXPECT_TRUE(inFile(",001010123456789,354321987654320,4,999")) << resultFileText();
+  EXPECT_TRUE(inFile("TEST REPORT 354321987654326")) << resultFileText();
+}
+
+TEST_F(T650Measure, TheSpeechLoopbackIsSwitchedAroundTheQuestion) {
+  op.expect({"decision", "speak into the microphone", 1});
+  runScript({"GSM_TYPE,1800", "AUDIO,LOOPBACK", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"CONF:PCN:AUD:LOOP ON", "CONF:PCN:AUD:LOOP OFF"}));
+  EXPECT_EQ(rowOf("Speech Test"), (vs{"Speech Test", "0", "0", "0", "stat", "PASS"}));
+  EXPECT_TRUE(inFile("AUDIO,")) << resultFileText();
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T650Measure, NoEchoFailsTheSpeechTestWithTheBandCode) {
+  op.expect({"decision", "speak into the microphone", 2});
+  runScript({"GSM_TYPE,900", "TCH_TYPE,EFR", "AUDIO,LOOPBACK", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"CONF:GSM:AUD:EFR:LOOP ON", "CONF:GSM:AUD:EFR:LOOP OFF"}));
+  EXPECT_EQ(rowOf("Speech Test"), (vs{"Speech Test", "0", "0", "1", "stat", "FAIL"}));
+  const std::string file = resultFileText();
+  EXPECT_NE(file.find("3-3,"), std::string::npos) << file;
+  EXPECT_NE(file.find(",0\r"), std::string::npos) << file;
+}
+
+}  // namespace
+}  // namespace enginetest
