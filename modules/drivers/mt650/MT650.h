@@ -103,12 +103,27 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   bool powerLimits(double pcl, double channel, double& lower, double& upper, std::string& limitName);
   // ":STAT:OPER:SIGN?" bit 64: false after reporting the dropped call (stop, "1-0,").
   bool callIsUp();
+  // A judged row (item, limits with their decimals, value, unit, verdict); true when it failed.
+  bool judgeRow(const std::string& item, const std::string& value, double lower, double upper, int decimalsLow,
+                int decimalsHigh, const std::string& unit);
+  // The five fields of a TX group answer (peak phase, RMS phase, frequency error, -, power) with
+  // two decimals; a missing one is empty and fails where it is judged.
+  std::vector<std::string> txGroup(const std::string& answer);
+  // The phase, frequency and power rows of a group answer selected by the mask (8, 16, 4, 1); the
+  // channel chooses the band's items. True when any failed.
+  bool judgeTxGroup(const std::vector<std::string>& field, int mask, double pcl, double channel);
   void svMeasureTx(int count, int mask, vs& results);
   void svPhaseMax(int count, vs& results);
   void svMeasureTimingAdvance(vs& results);
   void svMeasureFber(vs& results);
   void svMeasureRber(int selection, vs& results);
   void svGetMsReport(double maxQuality, int selection, vs& results);
+
+  // ---- GPRS measurements on one uplink slot (gprs/GprsMeasure.cpp) ----
+  void svMeasureTxAllUsf(int count, int slot, int mask, vs& results);
+  void svStartBlerUsf(int count, int slot, vs& results);
+  void svMesureBlerUsf(vs& results);
+  void svStopBlerUsf(vs& results);
 
   // ---- Phone information and speech loop-back (gsm/GsmInfo.cpp) ----
   // The received number with "A" as "*" and "B" as "#" against the dialled number: its row, and

@@ -81,13 +81,6 @@ const char* const kNotAvailable[] = {
     "CPL_GSM_meas8501900",
     "CPL_GSM_meas850",
     "CPL_GSM_meas1900",
-    "GPRS_StartBlerUsf",
-    "GPRS_StopBlerUsf",
-    "GPRS_BlerUsf",
-    "GPRS_TxAllUsf",
-    "GPRS_StartGprsTest",
-    "GPRS_StopGprsTest",
-    "GPRS_TxAllGprs",
 };
 
 }  // namespace

@@ -231,3 +231,69 @@ TEST_F(T650Measure, NoEchoFailsTheSpeechTestWithTheBandCode) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// ---- GPRS on one uplink slot ----
+
+TEST_F(T650Measure, TxAllUsfMeasuresTheSlotWithItsOwnLevel) {
+  writeLimits({"Phase Error RMS=0,5", "Phase Error Peak=0,20", "Frequency Error (GSM850,GSM900)=-90,90",
+               "Power Level 5 (GSM850,GSM900)=30,34"});
+  runScript({"GPRS_TYPE,900", "CONFIG_GPRS_CH,-60,5,62", "TX_ALL_USF,5,2", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"CALL:GPRS:TXSL 2", "MEAS:ARR:RFTR:GRO:ALL:MAV? 5"}));
+  EXPECT_TRUE(shown("TX-ALL-USF; Slot 2|"));
+  for (const char* item : {"Phase Error RMS|PASS", "Phase Error Peak|PASS", "Frequency Error|PASS"})
+    EXPECT_TRUE(shown(item)) << item;
+  // The second slot's level is where the set-up keeps the traffic channel: no limit for it.
+  EXPECT_TRUE(shown("TX-Power|FAIL"));
+  EXPECT_TRUE(shown("No limit for Power Level 62 (GSM850/GSM900)|FAIL"));
+  EXPECT_TRUE(rowOf("Timing Advance").empty());
+  EXPECT_TRUE(rowOf("Template Check").empty());
+  EXPECT_TRUE(inFile(",2,1.23,0.50,-12.35,0.00,,31.70,,0,9,18,27,36,45,54,63,72,81,90,99,900,29")) << resultFileText();
+  EXPECT_TRUE(inFile("4-3,")) << resultFileText();
+}
+
+TEST_F(T650Measure, TxAllUsfOnTheFirstSlotJudgesThePhonesLevel) {
+  writeLimits({"Power Level 5 (GSM850,GSM900)=30,34"});
+  runScript({"GPRS_TYPE,900", "CONFIG_GPRS_CH,-60,5,62", "TX_ALL_USF,5,0,1", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"CALL:GPRS:TXSL 1", "MEAS:ARR:RFTR:GRO:ALL:MAV? 5"}));
+  EXPECT_EQ(rowOf("TX-Power"), (vs{"TX-Power", "30.00", "34.00", "31.70", "dBm", "PASS"}));
+  EXPECT_TRUE(rowOf("Phase Error RMS").empty());
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T650Measure, AFailedSlotOn1900AddsItsCodeOnce) {
+  writeLimits({"Frequency Error (GSM1900)=-10,10", "Power Level 5 (GSM1800,GSM1900)=19,23"});
+  runScript({"GPRS_TYPE,1900", "CONFIG_GPRS_CH,-60,5,600", "TX_ALL_USF,1,1,5", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Frequency Error|FAIL"));
+  EXPECT_TRUE(shown("TX-Power|FAIL"));
+  const std::string file = resultFileText();
+  EXPECT_NE(file.find("4-5,"), std::string::npos) << file;
+  EXPECT_EQ(file.find("4-5,"), file.rfind("4-5,")) << file;
+}
+
+TEST_F(T650Measure, TheBlerUsfRunsFromItsStartToItsStop) {
+  writeLimits({"Block Error Rate USF=0,3"});
+  set.setState(":MEASURE:GPRS:BLER:USF", "5|2.5|9");
+  runScript({"GPRS_TYPE,1800", "START_BLER_USF,50,3", "BLER_USF", "STOP_BLER_USF", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"CONF:PCN:GPRS:ULSL 3", "CONF:PCN:GPRS:BLER:USF:COUN 100", ":CALL:GPRS:BLER:USF ON",
+                           ":MEASURE:GPRS:BLER:USF?", ":MEASURE:GPRS:BLER:USF?", ":CALL:GPRS:BLER:USF OFF"}));
+  // A first rate above the limit is read once more; the second one is judged.
+  EXPECT_EQ(sentCount(":MEASURE:GPRS:BLER:USF?"), 2u);
+  EXPECT_EQ(rowOf("Block error rate USF"), (vs{"Block error rate USF", "0.00", "3.00", "2.50", "%", "PASS"}));
+  EXPECT_TRUE(inFile("BLER_USF,")) << resultFileText();
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T650Measure, SlotMeasurementsNeedTheGprsOption) {
+  set.setAnswer("SYST:TYPE:OPT?", "8");
+  op.expect({"option", "GPRS_MEAS"});
+  runScript({"TX_ALL_USF,5,2", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Missing Option|FAIL"));
+  EXPECT_EQ(sentCount("CALL:GPRS:TXSL 2"), 0u);
+  EXPECT_TRUE(sentFrom("MEAS:ARR").empty());
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -85,6 +85,49 @@ bool MT650::callIsUp() {
   return false;
 }
 
+bool MT650::judgeRow(const std::string& item, const std::string& value, double lower, double upper, int decimalsLow,
+                     int decimalsHigh, const std::string& unit) {
+  const std::string verdict = svPfCheck(numberOrNaN(value), lower, upper, "<>");
+  SENDRESULTEVENT(row(item, doubleToFixedString(lower, decimalsLow), doubleToFixedString(upper, decimalsHigh), value,
+                      unit, verdict));
+  return verdict == "FAIL";
+}
+
+std::vector<std::string> MT650::txGroup(const std::string& answer) {
+  std::vector<std::string> raw;
+  tokenize(answer, ",", raw);
+  std::vector<std::string> field(5);
+  for (size_t i = 0; i < raw.size() && i < field.size(); ++i) field[i] = fixed(raw[i], 2);
+  if (raw.size() < field.size()) logMessage("ERR: TX ALL answer holds " + std::to_string(raw.size()) + " of 5 values");
+  return field;
+}
+
+bool MT650::judgeTxGroup(const std::vector<std::string>& field, int mask, double pcl, double channel) {
+  bool failed = false;
+  const bool highBand = channel > 511 && channel < 955;
+  if ((mask & 8) != 0) failed |= judgeRow("Phase Error RMS,", field[1], Li_ph_rms_L, Li_ph_rms_H, 0, 2, "deg");
+  if ((mask & 16) != 0) failed |= judgeRow("Phase Error Peak,", field[0], Li_ph_peak_L, Li_ph_peak_H, 0, 2, "deg");
+  if ((mask & 4) != 0) {
+    if (!highBand)
+      failed |= judgeRow("Frequency Error,", field[2], Li_fr900_error_L, Li_fr900_error_H, 2, 2, "Hz");
+    else if (bandNumber == 1900 || bandNumber == 850)
+      failed |= judgeRow("Frequency Error,", field[2], Li_fr1900_error_L, Li_fr1900_error_H, 2, 2, "Hz");
+    else
+      failed |= judgeRow("Frequency Error,", field[2], Li_fr1800_error_L, Li_fr1800_error_H, 2, 2, "Hz");
+  }
+  if ((mask & 1) != 0) {
+    double lower = 0.0, upper = 0.0;
+    std::string missing;
+    if (powerLimits(pcl, channel, lower, upper, missing)) {
+      failed |= judgeRow("TX-Power,", field[4], lower, upper, 2, 2, "dBm");
+    } else {
+      reportMissingLimit("TX-Power", field[4], "dBm", missing);
+      failed = true;
+    }
+  }
+  return failed;
+}
+
 void MT650::svMeasureTx(int count, int mask, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svMeasureTx", [&] {
     if (count > 10) count = 10;
@@ -92,46 +135,13 @@ void MT650::svMeasureTx(int count, int mask, vs& results) {
     if (!callIsUp()) return;
     SENDRESULTEVENT("TX ALL");
     logMessage("Measure_TX(" + doubleToFixedString(count, 0) + ")");
-    std::vector<std::string> raw;
-    tokenize(queryOnWorker("MEAS:ARR:RFTR:GRO:ALL:MAV? " + trimmed(count), "Measure TX All"), ",", raw);
-    // Fields: 1 peak phase error, 2 RMS phase error, 3 frequency error, 4 not judged, 5 power. A
-    // missing field stays empty and fails where it is judged.
-    std::vector<std::string> field(5);
-    for (size_t i = 0; i < raw.size() && i < field.size(); ++i) field[i] = fixed(raw[i], 2);
-    if (raw.size() < field.size())
-      logMessage("ERR: TX ALL answer holds " + std::to_string(raw.size()) + " of 5 values");
-
-    bool failed = false;
+    const std::vector<std::string> field =
+        txGroup(queryOnWorker("MEAS:ARR:RFTR:GRO:ALL:MAV? " + trimmed(count), "Measure TX All"));
+    bool failed = judgeTxGroup(field, mask, currentMsLevel(), currentChannel());
     auto judge = [&](const std::string& item, const std::string& value, double lower, double upper, int decimalsLow,
                      int decimalsHigh, const std::string& unit) {
-      const std::string verdict = svPfCheck(numberOrNaN(value), lower, upper, "<>");
-      SENDRESULTEVENT(row(item, doubleToFixedString(lower, decimalsLow), doubleToFixedString(upper, decimalsHigh),
-                          value, unit, verdict));
-      if (verdict == "FAIL") failed = true;
+      if (judgeRow(item, value, lower, upper, decimalsLow, decimalsHigh, unit)) failed = true;
     };
-    const double pcl = currentMsLevel();
-    const double channel = currentChannel();
-    const bool highBand = channel > 511 && channel < 955;
-    if ((mask & 8) != 0) judge("Phase Error RMS,", field[1], Li_ph_rms_L, Li_ph_rms_H, 0, 2, "deg");
-    if ((mask & 16) != 0) judge("Phase Error Peak,", field[0], Li_ph_peak_L, Li_ph_peak_H, 0, 2, "deg");
-    if ((mask & 4) != 0) {
-      if (!highBand)
-        judge("Frequency Error,", field[2], Li_fr900_error_L, Li_fr900_error_H, 2, 2, "Hz");
-      else if (bandNumber == 1900 || bandNumber == 850)
-        judge("Frequency Error,", field[2], Li_fr1900_error_L, Li_fr1900_error_H, 2, 2, "Hz");
-      else
-        judge("Frequency Error,", field[2], Li_fr1800_error_L, Li_fr1800_error_H, 2, 2, "Hz");
-    }
-    if ((mask & 1) != 0) {
-      double lower = 0.0, upper = 0.0;
-      std::string missing;
-      if (powerLimits(pcl, channel, lower, upper, missing)) {
-        judge("TX-Power,", field[4], lower, upper, 2, 2, "dBm");
-      } else {
-        reportMissingLimit("TX-Power", field[4], "dBm", missing);
-        failed = true;
-      }
-    }
     std::string timing;
     if ((mask & 32) != 0) {
       timing = fixed(queryOnWorker("MEAS:RFTR:UTIMe?", "Timing advance"), 3);
