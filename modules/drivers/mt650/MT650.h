@@ -157,6 +157,13 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   // A coupling step without a network word of its table: the operator is told, the test stops.
   void refuseCouplingNetwork();
   void messageNoCpl(vs& results);
+  // The coupling-loss measurement of the wizard's member ("GSM900", "GSM9001800" ...): the call
+  // at the member's BS level, TX and RX per channel, the member's lines appended to couplingText;
+  // the phone's IMEI as "-" + answer. An RX-level answer holding "255" stops it (stopFlag) with no
+  // text lines.
+  void gsmCouplingLoss(const std::string& member, std::string& imei);
+  // TX of channels 1-3 then RX of channels 1-3, per set: 900/850, 1800, 1900.
+  double couplingLossValues[3][6] = {};
 
   // A data line: tag, data-line prefix, run seconds with two decimals, verdict field.
   std::string callDataLine(const std::string& tag, const std::string& verdict);

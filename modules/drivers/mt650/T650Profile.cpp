@@ -75,12 +75,6 @@ const char* const kNotAvailable[] = {
     "GSM_tripleband",
     "CPL_GSM_positionFinder",
     "CPL_GSM_positionFinderXY",
-    "CPL_GSM_meas9001800",
-    "CPL_GSM_meas900",
-    "CPL_GSM_meas1800",
-    "CPL_GSM_meas8501900",
-    "CPL_GSM_meas850",
-    "CPL_GSM_meas1900",
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MT650.h"
+#include "event_log.h"
 #include "fake_transport.h"
 #include "fixture_files.h"
 #include "phone_host.h"
@@ -146,6 +147,85 @@ TEST_F(T650CouplingTest, ATableChainThatComesBackEndsTheSearch) {
   m.GSM_CouplingModel("900", results);
   EXPECT_TRUE(phone.only("MSPARAM").empty());
   EXPECT_EQ(phone.only("DECISION").size(), 1u);
+}
+
+// ---- Coupling losses of the coupling-factor wizard ----
+
+class T650CouplingLossTest : public ::testing::Test {
+ protected:
+  T650CouplingLossTest() {
+    m.transport = &fake;
+    fake.connected = true;
+    events.hookAll(m);
+    m.EGsm900LowChannel = 975, m.EGsm900MidChannel = 62, m.EGsm900HighChannel = 124, m.EGsm900BcchChannel = 20;
+    m.Gsm1800LowChannel = 512, m.Gsm1800MidChannel = 698, m.Gsm1800HighChannel = 885, m.Gsm1800BcchChannel = 700;
+    fake.answer(":CALL:MSINFO:IMEI?", "354321987654320");
+    fake.answer(":MEAS:RFTR:POWER? ", "15.25");
+    fake.answer(":CALL:MSINFO:RXLevel?", "29");
+  }
+  ~T650CouplingLossTest() override { events.unhookAll(m); }
+  vs lossLines() const {
+    vs lines;
+    for (const std::string& e : events.withPrefix("RESULT "))
+      if (e.rfind("RESULT TX,", 0) == 0 || e.rfind("RESULT RX,", 0) == 0) lines.push_back(e.substr(7));
+    return lines;
+  }
+  FakeTime time;
+  testsupport::LogCapture log;
+  FakeTransport fake{"USB/RS232"};
+  MT650 m;
+  EventLog events;
+};
+
+TEST_F(T650CouplingLossTest, The900LossesAreMeasuredExtendedChannelFirst) {
+  std::string imei = "old";
+  m.CPL_GSM_meas900(imei);
+  EXPECT_EQ(imei, "-354321987654320");
+  // TX: 33 - 15.25 = 17.75, rounded with .x5 down; RX: 110 - (60 + 29).
+  EXPECT_EQ(m.couplingText,
+            "RXE900=21.0,21.0,21.0\nTXE900=17.7,17.7,17.7\nRX900=21.0,21.0,21.0\nTX900=17.7,17.7,17.7\n");
+  EXPECT_EQ(lossLines(),
+            (vs{"TX,,,17.7,dB", "RX,,,21.0,dB", "TX,,,17.7,dB", "RX,,,21.0,dB", "TX,,,17.7,dB", "RX,,,21.0,dB"}));
+  vs channels;
+  for (const std::string& e : fake.exchanges())
+    if (e.rfind("CMD CONF:GSM:BS:TCH:ARFC ", 0) == 0) channels.push_back(e.substr(25));
+  EXPECT_EQ(channels, (vs{"975", "62", "124"}));
+  const vs sent = fake.exchanges();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "CMD SYST:SETT:PATT:LEV 0.0,0.0"), sent.end());
+  EXPECT_FALSE(m.stopFlag);
+}
+
+TEST_F(T650CouplingLossTest, AnRxLevelOf255StopsAfterTheChannelsTxLine) {
+  fake.queue(":CALL:MSINFO:RXLevel?", {"29", "255"});
+  std::string imei;
+  m.couplingText = "before\n";
+  m.CPL_GSM_meas900(imei);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(lossLines(), (vs{"TX,,,17.7,dB"}));
+  EXPECT_EQ(m.couplingText, "before\n");
+}
+
+TEST_F(T650CouplingLossTest, TwoMembersInARowBothAppend) {
+  std::string imei;
+  m.CPL_GSM_meas900(imei);
+  m.CPL_GSM_meas1800(imei);
+  // 1800: TX against 30 dBm: 14.75 gives 14.7 (x.x5 rounds down).
+  EXPECT_EQ(m.couplingText,
+            "RXE900=21.0,21.0,21.0\nTXE900=17.7,17.7,17.7\nRX900=21.0,21.0,21.0\nTX900=17.7,17.7,17.7\n"
+            "RX1800=21.0,21.0,21.0\nTX1800=14.7,14.7,14.7\n");
+}
+
+TEST_F(T650CouplingLossTest, TheDualBandMemberSetsTheSecondBandsLevelsBetween) {
+  std::string imei;
+  m.CPL_GSM_meas9001800(imei);
+  const vs sent = fake.exchanges();
+  const vs between = {"CMD RFG:PCN:LEV -70.00", "CMD CONF:PCN:MS:CCH:PLEV 0", "CMD CONF:PCN:MS:TCH:PLEV 0",
+                      "CMD CONF:PCN:BS:TCH:ARFC 512"};
+  auto at = std::search(sent.begin(), sent.end(), between.begin(), between.begin() + 3);
+  EXPECT_NE(at, sent.end());
+  // RX at -70 dBm: 110 - (70 + 29) = 11.
+  EXPECT_NE(m.couplingText.find("RX1800=11.0,11.0,11.0\n"), std::string::npos) << m.couplingText;
+  EXPECT_NE(m.couplingText.find("TX1800=14.7,14.7,14.7\n"), std::string::npos) << m.couplingText;
 }
 
 }  // namespace
