@@ -81,6 +81,16 @@ MT650_ROUTINE(CPL_GSM_meas8501900, std::string& imei)
 MT650_ROUTINE(CPL_GSM_meas850, std::string& imei)
 MT650_ROUTINE(CPL_GSM_meas1900, std::string& imei)
 
+// Coupler position finders (coupling/PositionFinder.cpp)
+template <>
+struct Routine650<Op650::CPL_GSM_positionFinder> {
+  static bool run(MT650& m, const char* operation, std::string& arg);
+};
+template <>
+struct Routine650<Op650::CPL_GSM_positionFinderXY> {
+  static bool run(MT650& m, const char* operation, int& y);
+};
+
 // GPRS (gprs/GprsOperations.cpp)
 MT650_ROUTINE(GPRS_GprsType, int& value, vs& results)
 MT650_ROUTINE(GPRS_SetChannel, std::string& arg)

@@ -73,8 +73,6 @@ const CommonRefusal kRefusals[] = {
 // itself as not available in this version of the module.
 const char* const kNotAvailable[] = {
     "GSM_tripleband",
-    "CPL_GSM_positionFinder",
-    "CPL_GSM_positionFinderXY",
 };
 
 }  // namespace

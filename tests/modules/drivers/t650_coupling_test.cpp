@@ -228,5 +228,111 @@ TEST_F(T650CouplingLossTest, TheDualBandMemberSetsTheSecondBandsLevelsBetween) {
   EXPECT_NE(m.couplingText.find("TX1800=14.7,14.7,14.7\n"), std::string::npos) << m.couplingText;
 }
 
+// ---- Coupler position finders ----
+
+// The main program's side of a finder: the phone's power per position (set when the technician is
+// asked for the position), the technician's answers to the X positions, the result lines.
+struct FinderHost {
+  FakeTransport* fake = nullptr;
+  vs powers;
+  size_t asked = 0;
+  int decision = 2;
+  vs continues;
+  vs decisions;
+  void onContinue(std::string text) {
+    continues.push_back(text);
+    if (text.rfind("Position \n", 0) == 0 && asked < powers.size()) fake->answer(":MEAS:RFTR:POWER?", powers[asked++]);
+  }
+  int onDecision(std::string text) {
+    decisions.push_back(text);
+    return decision;
+  }
+};
+
+class T650FinderTest : public ::testing::Test, public TempProgramFolder {
+ protected:
+  T650FinderTest() {
+    m.transport = &fake;
+    fake.connected = true;
+    events.hookAll(m);
+    host.fake = &fake;
+    m.hook_CONTINUEEVENT(&host, &FinderHost::onContinue);
+    m.hook_DECISIONEVENT(&host, &FinderHost::onDecision);
+    m.EGsm900BcchChannel = 20;
+    m.Gsm1800BcchChannel = 700;
+    fake.answer(":CALL:MSINFO:IMEI?", "354321987654320");
+    fake.answer("CALL:MSINFO:RXLEVEL?", "20");
+    fake.answer(":CALL:MSINFO:RXLEVEL?", "20");
+  }
+  ~T650FinderTest() override {
+    events.unhookAll(m);
+    m.unhook_CONTINUEEVENT(&host, &FinderHost::onContinue);
+    m.unhook_DECISIONEVENT(&host, &FinderHost::onDecision);
+  }
+  std::string posLog() const { return testsupport::readFile(dir.path() / "PosLog.Log"); }
+  FakeTime time;
+  testsupport::LogCapture log;
+  FakeTransport fake{"USB/RS232"};
+  MT650 m;
+  EventLog events;
+  FinderHost host;
+};
+
+// The 900 band at one position: RX 20 on every channel gives 30, the power P adds 33 - P. The best
+// position keeps the whole part of the best score so far: a later one wins only below it.
+TEST_F(T650FinderTest, TheBestPositionFollowsTheTruncatingRule) {
+  struct Case {
+    vs powers;  // 63 - score
+    const char* position;
+  };
+  for (const Case& c : {Case{{"22.3", "21.8", "23.1", "22.7", "25"}, "POSITION=5\n"},
+                        Case{{"22.3", "22.8", "22.1", "22.7", "22.5"}, "POSITION=1\n"}}) {
+    SCOPED_TRACE(c.position);
+    host.powers = c.powers;
+    host.asked = 0;
+    m.couplingSetupText = "GSM900";
+    m.couplingText.clear();
+    EXPECT_TRUE(m.CPL_GSM_positionFinder("GSM900"));
+    EXPECT_EQ(m.couplingText, c.position);
+  }
+  const std::string text = posLog();
+  EXPECT_NE(text.find("All positions\t900\t1800\t1900\t850\tSum\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("P5\t\t40.50\t0.00\t0.00\t0.00\t40.50\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Overall best position is 1\r\n"), std::string::npos) << text;
+  // Channels 1 to 124 in steps of 20 at every position, in the 900 band's dialect.
+  const vs sent = fake.exchanges();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "CMD CONF:GSM:BS:TCH:ARFC 121"), 10);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "CMD CONF:GSM:BS:TCH:ARFC 141"), 0);
+  EXPECT_EQ(events.withPrefix("RESULT Best position for 900 is,,,").size(), 2u);
+}
+
+TEST_F(T650FinderTest, ASetUpNamingNoBandGivesNoPosition) {
+  m.couplingSetupText = "WCDMA";
+  m.couplingText = "kept\n";
+  EXPECT_FALSE(m.CPL_GSM_positionFinder("WCDMA"));
+  EXPECT_EQ(m.couplingText, "kept\n");
+  EXPECT_EQ(events.withPrefix("RESULT Position Finder,,,,,FAIL").size(), 1u);
+  EXPECT_TRUE(fake.exchanges().empty());
+}
+
+TEST_F(T650FinderTest, EveryXPositionDeclinedGivesTheFirst) {
+  m.couplingSetupText = "GSM900,CouplerXY";
+  host.decision = 2;
+  EXPECT_TRUE(m.CPL_GSM_positionFinderXY(3));
+  EXPECT_EQ(m.couplingText, "POSITION=3A\n");
+  EXPECT_EQ(host.decisions.size(), 5u);
+  const vs sent = fake.exchanges();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "ASK :MEAS:RFTR:POWER?"), 0);
+}
+
+TEST_F(T650FinderTest, TheXPositionWithTheLargestReadingWins) {
+  m.couplingSetupText = "GSM900,CouplerXY";
+  host.decision = 1;
+  fake.queue(":MEAS:RFTR:POWER?", {"10", "12", "15", "15", "9"});
+  EXPECT_TRUE(m.CPL_GSM_positionFinderXY(2));
+  EXPECT_EQ(m.couplingText, "POSITION=2C\n");
+  EXPECT_NE(posLog().find("Pos2C: 35.00\r\n"), std::string::npos) << posLog();
+}
+
 }  // namespace
 }  // namespace drivertest
