@@ -88,6 +88,51 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   void svMeasureTxPower(int count, vs& results);
   void svMeasureTxTemplate(int count, vs& results);
 
+  // ---- Measurements during a call (gsm/GsmMeasure.cpp) ----
+  // The T650's verdict: "PASS" inside the limits, else "FAIL" counted; a value that is not a
+  // number fails. No forced pass.
+  std::string svPfCheck(double value, double lower, double upper, const std::string& mode);
+  // Adds the failure code of the current band within a group ("0-": 850 "0-2,", 900 "0-3,", 1800
+  // "0-4,", 1900 "0-5,"); a band of none adds nothing.
+  void addBandCode(const std::string& group);
+  // A FAIL row for a reading that has no limit item (the item's name given), counted.
+  void reportMissingLimit(const std::string& row, const std::string& value, const std::string& unit,
+                          const std::string& limitName);
+  // The power limits of a power-control level on a channel; false (and limitName set) when the
+  // limit table has no item for the level.
+  bool powerLimits(double pcl, double channel, double& lower, double& upper, std::string& limitName);
+  // ":STAT:OPER:SIGN?" bit 64: false after reporting the dropped call (stop, "1-0,").
+  bool callIsUp();
+  // A judged row (item, limits with their decimals, value, unit, verdict); true when it failed.
+  bool judgeRow(const std::string& item, const std::string& value, double lower, double upper, int decimalsLow,
+                int decimalsHigh, const std::string& unit);
+  // The five fields of a TX group answer (peak phase, RMS phase, frequency error, -, power) with
+  // two decimals; a missing one is empty and fails where it is judged.
+  std::vector<std::string> txGroup(const std::string& answer);
+  // The phase, frequency and power rows of a group answer selected by the mask (8, 16, 4, 1); the
+  // channel chooses the band's items. True when any failed.
+  bool judgeTxGroup(const std::vector<std::string>& field, int mask, double pcl, double channel);
+  void svMeasureTx(int count, int mask, vs& results);
+  void svPhaseMax(int count, vs& results);
+  void svMeasureTimingAdvance(vs& results);
+  void svMeasureFber(vs& results);
+  void svMeasureRber(int selection, vs& results);
+  void svGetMsReport(double maxQuality, int selection, vs& results);
+
+  // ---- GPRS measurements on one uplink slot (gprs/GprsMeasure.cpp) ----
+  void svMeasureTxAllUsf(int count, int slot, int mask, vs& results);
+  void svStartBlerUsf(int count, int slot, vs& results);
+  void svMesureBlerUsf(vs& results);
+  void svStopBlerUsf(vs& results);
+
+  // ---- Phone information and speech loop-back (gsm/GsmInfo.cpp) ----
+  // The received number with "A" as "*" and "B" as "#" against the dialled number: its row, and
+  // "3-0," once on a mismatch.
+  void checkDialledNumber(const std::string& received);
+  void svGetMsInfo(vs& results);
+  void svGetMSInfoAll(int mask, vs& results);
+  void svAudioSpeechLoopback(const std::string& label, vs& results);
+
   // ---- GPRS (gprs/GprsAttach.cpp) ----
   bool hasGprsOption() const { return sv_option_gprs == 1 || gprsOption2 == 1; }
   void svGprsAttach(vs& results);
@@ -112,6 +157,13 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   // A coupling step without a network word of its table: the operator is told, the test stops.
   void refuseCouplingNetwork();
   void messageNoCpl(vs& results);
+  // The coupling-loss measurement of the wizard's member ("GSM900", "GSM9001800" ...): the call
+  // at the member's BS level, TX and RX per channel, the member's lines appended to couplingText;
+  // the phone's IMEI as "-" + answer. An RX-level answer holding "255" stops it (stopFlag) with no
+  // text lines.
+  void gsmCouplingLoss(const std::string& member, std::string& imei);
+  // TX of channels 1-3 then RX of channels 1-3, per set: 900/850, 1800, 1900.
+  double couplingLossValues[3][6] = {};
 
   // A data line: tag, data-line prefix, run seconds with two decimals, verdict field.
   std::string callDataLine(const std::string& tag, const std::string& verdict);
@@ -126,6 +178,9 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   int callLostFlag = 0;
   std::string imsiText;
   double currentGprsChannel = 0.0;
+  double currentBcch = 0.0;
+  std::string receivedNumber = " ";
+  std::string dualBandText;
   // The BS level a level step asked for last and the level sent for it (lowered to the ceiling).
   double lastBsLevelRequest = 0.0;
   double lastBsLevelSent = 0.0;

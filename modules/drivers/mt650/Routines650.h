@@ -63,7 +63,33 @@ MT650_ROUTINE(GSM_Worldhandover, vs& args, vs& results)
 MT650_ROUTINE(GSM_txPower, std::string& arg, vs& results)
 MT650_ROUTINE(GSM_txPowerAvg, std::string& arg, vs& results)
 MT650_ROUTINE(GSM_txTemplate, std::string& arg, vs& results)
+MT650_ROUTINE(GSM_txAll, std::string& arg, int& value, vs& results)
+MT650_ROUTINE(GSM_phaseMax, std::string& arg, vs& results)
+MT650_ROUTINE(GSM_mesTadv, vs& results)
+MT650_ROUTINE(GSM_fberAll, vs& results)
+MT650_ROUTINE(GSM_rberAll, int& value, vs& results)
+MT650_ROUTINE(GSM_msReport, std::string& arg, int& value, vs& results)
+MT650_ROUTINE(GSM_msInfo, vs& results)
+MT650_ROUTINE(GSM_msInfoAll, int& value, vs& results)
 MT650_ROUTINE(GSM_SendSmsAfterTest, std::string& a, std::string& b, std::string& c, vs& results)
+
+// Coupling losses (coupling/CouplingLoss.cpp)
+MT650_ROUTINE(CPL_GSM_meas9001800, std::string& imei)
+MT650_ROUTINE(CPL_GSM_meas900, std::string& imei)
+MT650_ROUTINE(CPL_GSM_meas1800, std::string& imei)
+MT650_ROUTINE(CPL_GSM_meas8501900, std::string& imei)
+MT650_ROUTINE(CPL_GSM_meas850, std::string& imei)
+MT650_ROUTINE(CPL_GSM_meas1900, std::string& imei)
+
+// Coupler position finders (coupling/PositionFinder.cpp)
+template <>
+struct Routine650<Op650::CPL_GSM_positionFinder> {
+  static bool run(MT650& m, const char* operation, std::string& arg);
+};
+template <>
+struct Routine650<Op650::CPL_GSM_positionFinderXY> {
+  static bool run(MT650& m, const char* operation, int& y);
+};
 
 // GPRS (gprs/GprsOperations.cpp)
 MT650_ROUTINE(GPRS_GprsType, int& value, vs& results)
@@ -75,4 +101,11 @@ MT650_ROUTINE(GPRS_GprsDetach, vs& results)
 MT650_ROUTINE(GPRS_CouplingAuto, std::string& arg, vs& results)
 MT650_ROUTINE(GPRS_CouplingModel, std::string& arg, vs& results)
 MT650_ROUTINE(GPRS_Imsi, std::string& arg)
+MT650_ROUTINE(GPRS_StartBlerUsf, vs& args, vs& results)
+MT650_ROUTINE(GPRS_StopBlerUsf, vs& results)
+MT650_ROUTINE(GPRS_BlerUsf, vs& results)
+MT650_ROUTINE(GPRS_TxAllUsf, vs& args, vs& results)
+MT650_ROUTINE(GPRS_StartGprsTest, std::string& arg, vs& results)
+MT650_ROUTINE(GPRS_StopGprsTest, vs& results)
+MT650_ROUTINE(GPRS_TxAllGprs, vs& args, vs& results)
 #undef MT650_ROUTINE

@@ -72,31 +72,7 @@ const CommonRefusal kRefusals[] = {
 // The GSM and GPRS operations whose routines belong to the T650's measurement issue: each reports
 // itself as not available in this version of the module.
 const char* const kNotAvailable[] = {
-    "GSM_fberAll",
-    "GSM_mesTadv",
-    "GSM_msInfo",
-    "GSM_msInfoAll",
-    "GSM_msReport",
-    "GSM_phaseMax",
-    "GSM_rberAll",
     "GSM_tripleband",
-    "GSM_txAll",
-    "CPL_GSM_positionFinder",
-    "CPL_GSM_positionFinderXY",
-    "CPL_GSM_meas9001800",
-    "CPL_GSM_meas900",
-    "CPL_GSM_meas1800",
-    "CPL_GSM_meas8501900",
-    "CPL_GSM_meas850",
-    "CPL_GSM_meas1900",
-    "GPRS_StartBlerUsf",
-    "GPRS_StopBlerUsf",
-    "GPRS_BlerUsf",
-    "GPRS_TxAllUsf",
-    "GPRS_StartGprsTest",
-    "GPRS_StopGprsTest",
-    "GPRS_TxAllGprs",
-    "svAudioSpeechLoopback",
 };
 
 }  // namespace

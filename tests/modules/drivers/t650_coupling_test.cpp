@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MT650.h"
+#include "event_log.h"
 #include "fake_transport.h"
 #include "fixture_files.h"
 #include "phone_host.h"
@@ -146,6 +147,191 @@ TEST_F(T650CouplingTest, ATableChainThatComesBackEndsTheSearch) {
   m.GSM_CouplingModel("900", results);
   EXPECT_TRUE(phone.only("MSPARAM").empty());
   EXPECT_EQ(phone.only("DECISION").size(), 1u);
+}
+
+// ---- Coupling losses of the coupling-factor wizard ----
+
+class T650CouplingLossTest : public ::testing::Test {
+ protected:
+  T650CouplingLossTest() {
+    m.transport = &fake;
+    fake.connected = true;
+    events.hookAll(m);
+    m.EGsm900LowChannel = 975, m.EGsm900MidChannel = 62, m.EGsm900HighChannel = 124, m.EGsm900BcchChannel = 20;
+    m.Gsm1800LowChannel = 512, m.Gsm1800MidChannel = 698, m.Gsm1800HighChannel = 885, m.Gsm1800BcchChannel = 700;
+    fake.answer(":CALL:MSINFO:IMEI?", "354321987654320");
+    fake.answer(":MEAS:RFTR:POWER? ", "15.25");
+    fake.answer(":CALL:MSINFO:RXLevel?", "29");
+  }
+  ~T650CouplingLossTest() override { events.unhookAll(m); }
+  vs lossLines() const {
+    vs lines;
+    for (const std::string& e : events.withPrefix("RESULT "))
+      if (e.rfind("RESULT TX,", 0) == 0 || e.rfind("RESULT RX,", 0) == 0) lines.push_back(e.substr(7));
+    return lines;
+  }
+  FakeTime time;
+  testsupport::LogCapture log;
+  FakeTransport fake{"USB/RS232"};
+  MT650 m;
+  EventLog events;
+};
+
+TEST_F(T650CouplingLossTest, The900LossesAreMeasuredExtendedChannelFirst) {
+  std::string imei = "old";
+  m.CPL_GSM_meas900(imei);
+  EXPECT_EQ(imei, "-354321987654320");
+  // TX: 33 - 15.25 = 17.75, rounded with .x5 down; RX: 110 - (60 + 29).
+  EXPECT_EQ(m.couplingText,
+            "RXE900=21.0,21.0,21.0\nTXE900=17.7,17.7,17.7\nRX900=21.0,21.0,21.0\nTX900=17.7,17.7,17.7\n");
+  EXPECT_EQ(lossLines(),
+            (vs{"TX,,,17.7,dB", "RX,,,21.0,dB", "TX,,,17.7,dB", "RX,,,21.0,dB", "TX,,,17.7,dB", "RX,,,21.0,dB"}));
+  vs channels;
+  for (const std::string& e : fake.exchanges())
+    if (e.rfind("CMD CONF:GSM:BS:TCH:ARFC ", 0) == 0) channels.push_back(e.substr(25));
+  EXPECT_EQ(channels, (vs{"975", "62", "124"}));
+  const vs sent = fake.exchanges();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "CMD SYST:SETT:PATT:LEV 0.0,0.0"), sent.end());
+  EXPECT_FALSE(m.stopFlag);
+}
+
+TEST_F(T650CouplingLossTest, AnRxLevelOf255StopsAfterTheChannelsTxLine) {
+  fake.queue(":CALL:MSINFO:RXLevel?", {"29", "255"});
+  std::string imei;
+  m.couplingText = "before\n";
+  m.CPL_GSM_meas900(imei);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(lossLines(), (vs{"TX,,,17.7,dB"}));
+  EXPECT_EQ(m.couplingText, "before\n");
+}
+
+TEST_F(T650CouplingLossTest, TwoMembersInARowBothAppend) {
+  std::string imei;
+  m.CPL_GSM_meas900(imei);
+  m.CPL_GSM_meas1800(imei);
+  // 1800: TX against 30 dBm: 14.75 gives 14.7 (x.x5 rounds down).
+  EXPECT_EQ(m.couplingText,
+            "RXE900=21.0,21.0,21.0\nTXE900=17.7,17.7,17.7\nRX900=21.0,21.0,21.0\nTX900=17.7,17.7,17.7\n"
+            "RX1800=21.0,21.0,21.0\nTX1800=14.7,14.7,14.7\n");
+}
+
+TEST_F(T650CouplingLossTest, TheDualBandMemberSetsTheSecondBandsLevelsBetween) {
+  std::string imei;
+  m.CPL_GSM_meas9001800(imei);
+  const vs sent = fake.exchanges();
+  const vs between = {"CMD RFG:PCN:LEV -70.00", "CMD CONF:PCN:MS:CCH:PLEV 0", "CMD CONF:PCN:MS:TCH:PLEV 0",
+                      "CMD CONF:PCN:BS:TCH:ARFC 512"};
+  auto at = std::search(sent.begin(), sent.end(), between.begin(), between.begin() + 3);
+  EXPECT_NE(at, sent.end());
+  // RX at -70 dBm: 110 - (70 + 29) = 11.
+  EXPECT_NE(m.couplingText.find("RX1800=11.0,11.0,11.0\n"), std::string::npos) << m.couplingText;
+  EXPECT_NE(m.couplingText.find("TX1800=14.7,14.7,14.7\n"), std::string::npos) << m.couplingText;
+}
+
+// ---- Coupler position finders ----
+
+// The main program's side of a finder: the phone's power per position (set when the technician is
+// asked for the position), the technician's answers to the X positions, the result lines.
+struct FinderHost {
+  FakeTransport* fake = nullptr;
+  vs powers;
+  size_t asked = 0;
+  int decision = 2;
+  vs continues;
+  vs decisions;
+  void onContinue(std::string text) {
+    continues.push_back(text);
+    if (text.rfind("Position \n", 0) == 0 && asked < powers.size()) fake->answer(":MEAS:RFTR:POWER?", powers[asked++]);
+  }
+  int onDecision(std::string text) {
+    decisions.push_back(text);
+    return decision;
+  }
+};
+
+class T650FinderTest : public ::testing::Test, public TempProgramFolder {
+ protected:
+  T650FinderTest() {
+    m.transport = &fake;
+    fake.connected = true;
+    events.hookAll(m);
+    host.fake = &fake;
+    m.hook_CONTINUEEVENT(&host, &FinderHost::onContinue);
+    m.hook_DECISIONEVENT(&host, &FinderHost::onDecision);
+    m.EGsm900BcchChannel = 20;
+    m.Gsm1800BcchChannel = 700;
+    fake.answer(":CALL:MSINFO:IMEI?", "354321987654320");
+    fake.answer("CALL:MSINFO:RXLEVEL?", "20");
+    fake.answer(":CALL:MSINFO:RXLEVEL?", "20");
+  }
+  ~T650FinderTest() override {
+    events.unhookAll(m);
+    m.unhook_CONTINUEEVENT(&host, &FinderHost::onContinue);
+    m.unhook_DECISIONEVENT(&host, &FinderHost::onDecision);
+  }
+  std::string posLog() const { return testsupport::readFile(dir.path() / "PosLog.Log"); }
+  FakeTime time;
+  testsupport::LogCapture log;
+  FakeTransport fake{"USB/RS232"};
+  MT650 m;
+  EventLog events;
+  FinderHost host;
+};
+
+// The 900 band at one position: RX 20 on every channel gives 30, the power P adds 33 - P. The best
+// position keeps the whole part of the best score so far: a later one wins only below it.
+TEST_F(T650FinderTest, TheBestPositionFollowsTheTruncatingRule) {
+  struct Case {
+    vs powers;  // 63 - score
+    const char* position;
+  };
+  for (const Case& c : {Case{{"22.3", "21.8", "23.1", "22.7", "25"}, "POSITION=5\n"},
+                        Case{{"22.3", "22.8", "22.1", "22.7", "22.5"}, "POSITION=1\n"}}) {
+    SCOPED_TRACE(c.position);
+    host.powers = c.powers;
+    host.asked = 0;
+    m.couplingSetupText = "GSM900";
+    m.couplingText.clear();
+    EXPECT_TRUE(m.CPL_GSM_positionFinder("GSM900"));
+    EXPECT_EQ(m.couplingText, c.position);
+  }
+  const std::string text = posLog();
+  EXPECT_NE(text.find("All positions\t900\t1800\t1900\t850\tSum\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("P5\t\t40.50\t0.00\t0.00\t0.00\t40.50\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Overall best position is 1\r\n"), std::string::npos) << text;
+  // Channels 1 to 124 in steps of 20 at every position, in the 900 band's dialect.
+  const vs sent = fake.exchanges();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "CMD CONF:GSM:BS:TCH:ARFC 121"), 10);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "CMD CONF:GSM:BS:TCH:ARFC 141"), 0);
+  EXPECT_EQ(events.withPrefix("RESULT Best position for 900 is,,,").size(), 2u);
+}
+
+TEST_F(T650FinderTest, ASetUpNamingNoBandGivesNoPosition) {
+  m.couplingSetupText = "WCDMA";
+  m.couplingText = "kept\n";
+  EXPECT_FALSE(m.CPL_GSM_positionFinder("WCDMA"));
+  EXPECT_EQ(m.couplingText, "kept\n");
+  EXPECT_EQ(events.withPrefix("RESULT Position Finder,,,,,FAIL").size(), 1u);
+  EXPECT_TRUE(fake.exchanges().empty());
+}
+
+TEST_F(T650FinderTest, EveryXPositionDeclinedGivesTheFirst) {
+  m.couplingSetupText = "GSM900,CouplerXY";
+  host.decision = 2;
+  EXPECT_TRUE(m.CPL_GSM_positionFinderXY(3));
+  EXPECT_EQ(m.couplingText, "POSITION=3A\n");
+  EXPECT_EQ(host.decisions.size(), 5u);
+  const vs sent = fake.exchanges();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "ASK :MEAS:RFTR:POWER?"), 0);
+}
+
+TEST_F(T650FinderTest, TheXPositionWithTheLargestReadingWins) {
+  m.couplingSetupText = "GSM900,CouplerXY";
+  host.decision = 1;
+  fake.queue(":MEAS:RFTR:POWER?", {"10", "12", "15", "15", "9"});
+  EXPECT_TRUE(m.CPL_GSM_positionFinderXY(2));
+  EXPECT_EQ(m.couplingText, "POSITION=2C\n");
+  EXPECT_NE(posLog().find("Pos2C: 35.00\r\n"), std::string::npos) << posLog();
 }
 
 }  // namespace

@@ -317,12 +317,7 @@ TEST_F(T650ModuleTest, TheOperationsStillToComeReportThemselves) {
   TECHNOLOGY_OPS_GSM(T650_TRY)
   TECHNOLOGY_OPS_GPRS(T650_TRY)
 #undef T650_TRY
-  // The table's other entry is the speech loop-back behind the AUDIO step.
-  EXPECT_EQ(reported + 1, static_cast<int>(t650NotAvailableOperations().size()));
-  args = {"LOOPBACK"};
-  std::string message;
-  EXPECT_EQ(codeOf([&] { m.GSM_audio(args, results, more, handle); }, &message), 10101);
-  EXPECT_EQ(message, "svAudioSpeechLoopback is not available in this version of the T650 module");
+  EXPECT_EQ(reported, static_cast<int>(t650NotAvailableOperations().size()));
 }
 
 // ---- Channel tables ----

@@ -27,3 +27,39 @@ void Routine650<Op650::GPRS_Imsi>::run(MT650& m, const char*, std::string& arg) 
   m.imsiText = arg;
   m.svSetIMSI(arg);
 }
+
+namespace {
+
+// The decimal whole number a script text starts with (0 without digits).
+int leadingDecimal(const std::string& text) { return wholeNumberOf(text).value_or(0); }
+
+// TX_ALL_USF and TX_ALL_GPRS: count, slot (1 when not written), item mask (63 when not a number).
+void txAllUsf(MT650& m, const vs& args, vs& results) {
+  const int count = args.empty() ? 0 : leadingDecimal(args[0]);
+  const int slot = args.size() > 1 ? leadingDecimal(args[1]) : 1;
+  const int mask = args.size() > 2 && isWholeNumberText(args[2]) ? leadingDecimal(args[2]) : 63;
+  m.svMeasureTxAllUsf(count, slot, mask, results);
+}
+
+}  // namespace
+
+void Routine650<Op650::GPRS_TxAllUsf>::run(MT650& m, const char*, vs& args, vs& results) { txAllUsf(m, args, results); }
+
+void Routine650<Op650::GPRS_TxAllGprs>::run(MT650& m, const char*, vs& args, vs& results) {
+  txAllUsf(m, args, results);
+}
+
+void Routine650<Op650::GPRS_StartBlerUsf>::run(MT650& m, const char*, vs& args, vs& results) {
+  if (args.size() < 2) return m.numberParameterError("START_BLER_USF", "block count and slot");
+  m.svStartBlerUsf(leadingDecimal(args[0]), leadingDecimal(args[1]), results);
+}
+
+void Routine650<Op650::GPRS_StartGprsTest>::run(MT650& m, const char*, std::string& arg, vs& results) {
+  m.svStartBlerUsf(100, static_cast<int>(stringToDouble(arg, 0)), results);
+}
+
+void Routine650<Op650::GPRS_BlerUsf>::run(MT650& m, const char*, vs& results) { m.svMesureBlerUsf(results); }
+
+void Routine650<Op650::GPRS_StopBlerUsf>::run(MT650& m, const char*, vs& results) { m.svStopBlerUsf(results); }
+
+void Routine650<Op650::GPRS_StopGprsTest>::run(MT650& m, const char*, vs& results) { m.svStopBlerUsf(results); }

@@ -160,6 +160,7 @@ void MT650::svSetBcch(double channel) {
   MT610_WRAP(WrapForm::CatchOnly, "svSetBcch", [&] {
     rememberBand(channel);
     if (bandWithoutOption() || channelOutsideBands(channel)) return;
+    currentBcch = channel;
     commandOnWorker(std::string("CONF:") + bandWord(bandNumber) + ":BS:CCH:ARFCn " + fixed(channel, 0), "Set BCCH");
   });
 }

@@ -19,9 +19,9 @@ int leadingDecimal(const std::string& text) { return wholeNumberOf(text).value_o
 
 void Routine650<Op650::GSM_Attach>::run(MT650&, const char*, vs&, vs&) {}
 
-void Routine650<Op650::GSM_audio>::run(MT650& m, const char*, vs& args, vs&, vs&, void*&) {
+void Routine650<Op650::GSM_audio>::run(MT650& m, const char*, vs& args, vs& results, vs&, void*&) {
   // Only the speech loop-back, named alone, is an audio test of this test set.
-  if (args.size() == 1 && args[0] == "LOOPBACK") m.notBuilt("svAudioSpeechLoopback");
+  if (args.size() == 1 && args[0] == "LOOPBACK") return m.svAudioSpeechLoopback("", results);
   m.CONTINUEEVENT(std::string("Script command 'AUDIO' is not supported by ") + m.rows().modelName + ".");
 }
 
@@ -96,6 +96,32 @@ void Routine650<Op650::GSM_txPowerAvg>::run(MT650& m, const char*, std::string& 
 
 void Routine650<Op650::GSM_txTemplate>::run(MT650& m, const char*, std::string& arg, vs& results) {
   m.svMeasureTxTemplate(leadingDecimal(arg), results);
+}
+
+void Routine650<Op650::GSM_txAll>::run(MT650& m, const char*, std::string& arg, int& value, vs& results) {
+  m.svMeasureTx(leadingDecimal(arg), value, results);
+}
+
+void Routine650<Op650::GSM_phaseMax>::run(MT650& m, const char*, std::string& arg, vs& results) {
+  m.svPhaseMax(leadingDecimal(arg), results);
+}
+
+void Routine650<Op650::GSM_mesTadv>::run(MT650& m, const char*, vs& results) { m.svMeasureTimingAdvance(results); }
+
+void Routine650<Op650::GSM_fberAll>::run(MT650& m, const char*, vs& results) { m.svMeasureFber(results); }
+
+void Routine650<Op650::GSM_rberAll>::run(MT650& m, const char*, int& value, vs& results) {
+  m.svMeasureRber(value, results);
+}
+
+void Routine650<Op650::GSM_msReport>::run(MT650& m, const char*, std::string& arg, int& value, vs& results) {
+  m.svGetMsReport(stringToDouble(arg, 0), value, results);
+}
+
+void Routine650<Op650::GSM_msInfo>::run(MT650& m, const char*, vs& results) { m.svGetMsInfo(results); }
+
+void Routine650<Op650::GSM_msInfoAll>::run(MT650& m, const char*, int& value, vs& results) {
+  m.svGetMSInfoAll(value, results);
 }
 
 void Routine650<Op650::GSM_SendSmsAfterTest>::run(MT650&, const char*, std::string&, std::string&, std::string&, vs&) {}

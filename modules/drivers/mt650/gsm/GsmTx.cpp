@@ -4,26 +4,6 @@
 #include "DriverUtils.h"
 #include "MT650.h"
 
-namespace {
-
-// The failure code of a band's transmitter fault; empty for a band without one.
-std::string txFailureCode(int band) {
-  switch (band) {
-    case 850:
-      return "0-2,";
-    case 900:
-      return "0-3,";
-    case 1800:
-      return "0-4,";
-    case 1900:
-      return "0-5,";
-    default:
-      return "";
-  }
-}
-
-}  // namespace
-
 void MT650::svMeasureTxPower(int count, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svMeasureTxPower", [&] {
     if (count > 10) count = 10;
@@ -44,7 +24,7 @@ void MT650::svMeasureTxPower(int count, vs& results) {
       SENDRESULTEVENT("TX-Power,,," + value + ",dBm,FAIL");
       SENDRESULTEVENT("No limit for " + level + " (" + replaceAll(bands, ",", "/") + "),,,,,FAIL");
       ++Sv_Pfc;
-      addFailureCode(txFailureCode(bandNumber));
+      addBandCode("0-");
       svCheckSystemError(results);
       return;
     }
@@ -54,7 +34,7 @@ void MT650::svMeasureTxPower(int count, vs& results) {
     const std::string verdict = svPfCheck(stringToDouble(value, 0), lower, upper, "<>");
     SENDRESULTEVENT("TX-Power," + doubleToFixedString(lower, 2) + "," + doubleToFixedString(upper, 2) + "," + value +
                     ",dBm," + verdict);
-    if (verdict == "FAIL") addFailureCode(txFailureCode(bandNumber));
+    if (verdict == "FAIL") addBandCode("0-");
     svCheckSystemError(results);
   });
 }
@@ -71,7 +51,7 @@ void MT650::svMeasureTxTemplate(int count, vs& results) {
       const std::string verdict = svPfCheck(stringToDouble(first, 0), Ptt_checkL, Ptt_checkH, "<>");
       SENDRESULTEVENT("Template Check," + doubleToFixedString(Ptt_checkL, 0) + "," +
                       doubleToFixedString(Ptt_checkH, 0) + "," + first + ",stat," + verdict);
-      if (verdict == "FAIL") addFailureCode(txFailureCode(bandNumber));
+      if (verdict == "FAIL") addBandCode("0-");
     }
     svCheckSystemError(results);
   });
