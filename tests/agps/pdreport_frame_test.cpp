@@ -28,6 +28,14 @@ void expectNewObjectFails(const com::CLSID& clsid, const char* progId) {
   ASSERT_EQ(r->CheckPassOrFail(&verdict), com::S_OK);
   EXPECT_EQ(verdict, com::VARIANT_FALSE);
   EXPECT_EQ(reportObject(r)->reportTable(), nullptr);
+  // The classes that trace their verdict say FAIL; the pilot-phase and pseudorange protocol classes
+  // trace nothing.
+  const std::string last = lines(reportObject(r)->traceFile()).back();
+  if (clsid == CLSID_PilotPhaseProtocol || clsid == CLSID_PseudorangeProtocol) {
+    EXPECT_EQ(last.rfind("Generated on ", 0), 0u) << last;
+  } else {
+    EXPECT_EQ(last, "Checking for pass or failure: FAIL<BR>");
+  }
 }
 
 TEST_F(PdReportFrame, EveryClassIsCreatableAndANewObjectFails) {

@@ -25,7 +25,9 @@ class PdReportPilotPhase : public ReportFolder {
     EXPECT_EQ(r->put_Name(Variant("TS3_2_1")), com::S_OK);
     Variant bse[6], ms[9] = {"Phone", "M", "S", "ESN", "1", "2", "3", "4", "5"}, mps[3] = {"MPS", "1", "x"};
     EXPECT_EQ(r->SetupBSEInfo(&bse[0], &bse[1], &bse[2], &bse[3], &bse[4], &bse[5]), com::S_OK);
-    if (withMps) EXPECT_EQ(r->SetupMPSInfo(&mps[0], &mps[1], &mps[2]), com::S_OK);
+    if (withMps) {
+      EXPECT_EQ(r->SetupMPSInfo(&mps[0], &mps[1], &mps[2]), com::S_OK);
+    }
     EXPECT_EQ(r->SetupMSInfo(&ms[0], &ms[1], &ms[2], &ms[3], &ms[4], &ms[5], &ms[6], &ms[7], &ms[8]), com::S_OK);
     VariantArray sectors = rows({{4, -7}, {8, -10}, {12, -13}}, 2);
     EXPECT_EQ(r->SetupSectorInfo(&sectors), com::S_OK);
@@ -116,13 +118,18 @@ TEST_F(PdReportPilotPhase, FirstRunBeforeTheFrontPageIsSetUpFailsAndALaterRunWri
   EXPECT_EQ(info.source, "");
   Variant mps[3] = {"MPS title", "2", "none"};
   ASSERT_EQ(r->SetupMPSInfo(&mps[0], &mps[1], &mps[2]), com::S_OK);
+  // A second sector set-up replaces the first; a row without its second column keeps 0.
+  VariantArray sectors = rows({{20}, {24}}, 1);
+  ASSERT_EQ(r->SetupSectorInfo(&sectors), com::S_OK);
   ASSERT_EQ(run(r, {pilot(1, 4096, 4096)}), com::S_OK);
   const ReportTable* t = table(r);
   ASSERT_EQ(t->rows(), 1);
   EXPECT_EQ(field(t, 0, 144), "MPS title");
   EXPECT_EQ(field(t, 0, 203), "AFLT Accuracy Test");
-  EXPECT_EQ(field(t, 0, 190), "4");
-  EXPECT_EQ(field(t, 0, 195), "-13.000000");
+  EXPECT_EQ(field(t, 0, 190), "20");
+  EXPECT_EQ(field(t, 0, 193), "0.000000");
+  EXPECT_EQ(field(t, 0, 192), "");
+  EXPECT_EQ(field(t, 0, 195), "");
   EXPECT_EQ(field(t, 0, 228), "0.500000");
 }
 

@@ -35,7 +35,9 @@ class PdReportPseudorange : public ReportFolder {
     VariantArray a = rows(sats, 11);
     VARIANT_BOOL ok = 0;
     const HRESULT hr = r->InsertParametersForCompleteRun(msto, 10, t2, 9, time, &a, &ok);
-    if (hr == com::S_OK) EXPECT_EQ(ok, com::VARIANT_TRUE);
+    if (hr == com::S_OK) {
+      EXPECT_EQ(ok, com::VARIANT_TRUE);
+    }
     return hr;
   }
   static const ReportTable* table(const Ptr<_PseudorangePerformance>& r) { return reportObject(r)->reportTable(); }
@@ -46,9 +48,20 @@ class PdReportPseudorange : public ReportFolder {
 
 TEST_F(PdReportPseudorange, FirstRunWritesTheFrontPageFromTheSetUp) {
   Ptr<_PseudorangePerformance> r = performance();
+  ASSERT_EQ(r->CreateRecordsetIfNecessary(), com::S_OK);
+  ASSERT_EQ(r->CreateRecordsetIfNecessary(), com::S_OK);
+  EXPECT_EQ(table(r)->rows(), 0);
+  ASSERT_EQ(r->SetMSLocation(51.5, -0.25, 80, 51.12345, -0.5, 100), com::S_OK);
   ASSERT_EQ(run(r, {satellite(3), satellite(7)}), com::S_OK);
   const ReportTable* t = table(r);
   ASSERT_EQ(t->rows(), 1);
+  // The location goes into the trace only.
+  const std::vector<std::string> located = trace(r);
+  const auto trueLat = std::find(located.begin(), located.end(), "<TD>True Lat</TD>");
+  ASSERT_NE(trueLat, located.end());
+  EXPECT_EQ(*(trueLat + 1), "<TD>51.123</TD>");
+  EXPECT_TRUE(hasLine(located, "<TD>-0.25</TD>"));
+  EXPECT_TRUE(hasLine(located, "<TD>100.0</TD>"));
   EXPECT_EQ(field(t, 0, 186), "3");
   EXPECT_EQ(field(t, 0, 187), "7");
   EXPECT_EQ(field(t, 0, 194), "-130.000000");

@@ -30,7 +30,9 @@ TEST(PdReportSigmaTable, EveryRowHasTheBinomialNumberOfAlternativesInOrder) {
     ASSERT_EQ(static_cast<int>(s1.size()), 1 + largest) << n;
     for (size_t j = 0; j < s1.size(); ++j) {
       // Sigma-1 positions never fall and stay below the alternative's sigma-2 position.
-      if (j > 0) EXPECT_GE(s1[j], s1[j - 1]) << n;
+      if (j > 0) {
+        EXPECT_GE(s1[j], s1[j - 1]) << n;
+      }
       EXPECT_LT(s1[j], n - 1 - static_cast<int>(j)) << n;
     }
   }
