@@ -41,6 +41,7 @@ class ScpiPattern {
     std::string longForm;
     bool optional = false;
     bool wildcard = false;
+    bool glob = false;  // a node holding '*' matches one received node as a wildcard text ("$SETRFGAIN,*")
   };
   bool matchNodes(size_t p, const std::vector<std::string>& nodes, size_t r) const;
 
