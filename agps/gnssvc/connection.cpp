@@ -209,6 +209,7 @@ void SimulatorConnection::AddResponse(const std::string& text) {
     responses_.push_back(text);
     if (responses_.size() == 100) responses_.erase(responses_.begin(), responses_.begin() + 10);
   }
+  if (text.empty()) return;  // the end of a connection, not an answer
   {
     std::lock_guard<std::mutex> guard(filedLock);
     ++filedCount;

@@ -59,11 +59,13 @@ class IVexor : public com::IDispatch {
   ~IVexor() = default;
 };
 
-// Every answer the receivers of the process have filed so far, and a bounded wait until that count
+// Every answer (non-empty text) the receivers of the process have filed so far, and a bounded wait until that count
 // reaches a value: lets a caller with a fake clock see the simulator's answers arrive without
 // sleeping for real.
 uint64_t responsesFiled();
 bool waitForResponsesFiled(uint64_t count, int timeoutMs);
+// Bytes the clients of the process have sent to simulators so far.
+uint64_t bytesSent();
 
 com::HRESULT DllGetClassObject(const com::CLSID& clsid, const com::IID& iid, void** object);
 com::HRESULT DllRegisterServer();

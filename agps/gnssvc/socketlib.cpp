@@ -5,9 +5,17 @@
 #include <cstdio>
 #include <iostream>
 
+#include "gnssvc.h"
+
 namespace gnssvc {
 
 namespace net = platform::net;
+
+namespace {
+std::atomic<uint64_t> sentTotal{0};
+}  // namespace
+
+uint64_t bytesSent() { return sentTotal.load(); }
 
 SocketLib::SocketLib() = default;
 
@@ -68,6 +76,7 @@ com::HRESULT SocketLib::Send(const char* bytes, int length, int* sent) {
     Close();
     return com::E_FAIL;
   }
+  sentTotal += static_cast<uint64_t>(n);
   if (sent != nullptr) *sent = static_cast<int>(n);
   if (n == 0) Close();
   return com::S_OK;

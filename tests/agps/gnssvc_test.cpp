@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -281,11 +282,15 @@ TEST_F(Gnssvc, PlainCommandsAndTheAnswersComeBackNewestFirst) {
 }
 
 TEST_F(Gnssvc, APeerThatClosesMakesEveryReadFail) {
-  const uint64_t before = gnssvc::responsesFiled();
   peer.closeClient();
-  ASSERT_TRUE(gnssvc::waitForResponsesFiled(before + 1, 5000));
   std::string text;
-  EXPECT_EQ(outcome(vexor->ReceiveResponse(&text)), "Unable to read the Data");
+  HRESULT read = com::S_OK;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (read == com::S_OK && std::chrono::steady_clock::now() < deadline) {
+    read = vexor->ReceiveResponse(&text);
+    if (read == com::S_OK) std::this_thread::yield();
+  }
+  EXPECT_EQ(outcome(read), "Unable to read the Data");
   EXPECT_EQ(outcome(vexor->SendCommand(Variant("X"))), "Unable to send data over the Socket Connection");
   // A new connection on the same object files answers again.
   ASSERT_EQ(vexor->DisconnectVexorSim(), com::S_OK);
