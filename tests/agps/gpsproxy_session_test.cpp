@@ -228,6 +228,7 @@ TEST_F(GpsProxySession, ASimulatorAlreadyRunningIsStoppedAndStartedAgain) {
 
 TEST_F(GpsProxySession, ASyncThatIsNeverOrWronglyAcknowledgedFailsTheStart) {
   std::vector<double> waited;
+  std::string silentLog;
   for (auto fault : {sim::DataPipeSim::SyncFault::Silent, sim::DataPipeSim::SyncFault::WrongSequence}) {
     pipe.syncFault = fault;
     vexorSet.setState("GPS:SIM:TRUN", "\"Stopped\"");
@@ -235,6 +236,7 @@ TEST_F(GpsProxySession, ASyncThatIsNeverOrWronglyAcknowledgedFailsTheStart) {
     const double before = secondsOfDay;
     EXPECT_EQ(start(), 1);
     waited.push_back(secondsOfDay - before);
+    if (fault == sim::DataPipeSim::SyncFault::Silent) silentLog = debugLog();
     EXPECT_NE(debugLog().find("Err VexorSimulator.CreateVexorSimulatorSetup : Sync message not received"),
               std::string::npos);
     // The main program releases the proxy without stopping it.
@@ -243,9 +245,8 @@ TEST_F(GpsProxySession, ASyncThatIsNeverOrWronglyAcknowledgedFailsTheStart) {
   // A silent pipe costs the 41 one-second turns of the sync wait; a wrong answer ends it at once.
   EXPECT_GE(waited[0] - waited[1], 39.0);
   EXPECT_LE(waited[0] - waited[1], 43.0);
-  const std::string log = debugLog();
   size_t turns = 0;
-  for (size_t at = 0; (at = log.find("Inside sync : ", at)) != std::string::npos; ++at) ++turns;
+  for (size_t at = 0; (at = silentLog.find("Inside sync : ", at)) != std::string::npos; ++at) ++turns;
   EXPECT_EQ(turns, 41u);
 }
 
