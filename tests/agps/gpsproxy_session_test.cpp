@@ -59,9 +59,13 @@ void settle() {
       if ((!line.empty() && line.back() == '?') || (!line.empty() && line[0] == '$')) ++n;
     return n;
   };
-  while (std::chrono::steady_clock::now() < deadline &&
-         simulatorServer->rawReceived().size() < gnssvc::bytesSent() - simulatorBytesBase)
-    std::this_thread::yield();
+  // Every byte sent has arrived and every line of it has been taken by the simulator.
+  auto received = [] {
+    const std::string raw = simulatorServer->rawReceived();
+    return raw.size() >= gnssvc::bytesSent() - simulatorBytesBase &&
+           static_cast<size_t>(std::count(raw.begin(), raw.end(), '\n')) == simulatorSet->commands().size();
+  };
+  while (std::chrono::steady_clock::now() < deadline && !received()) std::this_thread::yield();
   gnssvc::waitForResponsesFiled(filedBase + answers(), 5000);
   dataPipe->waitHandled(gpsproxy::dataPipeBytesSent() - pipeBytesBase);
   if (auto stack = pdstack::currentServerStack()) stack->WaitForCodec();
@@ -209,7 +213,6 @@ TEST_F(GpsProxySession, APositionTestStartsTheScenarioRunsOneSessionAndStops) {
 
 TEST_F(GpsProxySession, ASimulatorAlreadyRunningIsStoppedAndStartedAgain) {
   vexorSet.setState("GPS:SIM:TRUN", "\"Running\"");
-  vexorSet.clearCommands();
   create();
   ASSERT_EQ(start(2.5, 0), 4);
   const vs lines = simulatorLines();
@@ -262,7 +265,7 @@ TEST_F(GpsProxySession, AnUnreachableDataPipeFailsTheStart) {
 
 TEST_F(GpsProxySession, ADataBurstCutOverTwoReadsStillReachesTheStack) {
   create();
-  ASSERT_EQ(start(), 4);
+  ASSERT_EQ(start(), 4) << debugLog();
   pipe.splitNextBurst = true;
   const Position p = session();
   EXPECT_EQ(p.result, com::VARIANT_TRUE) << debugLog();
@@ -272,7 +275,7 @@ TEST_F(GpsProxySession, ADataBurstCutOverTwoReadsStillReachesTheStack) {
 
 TEST_F(GpsProxySession, AClosedDataPipeEndsTheSessionAndTheStopReleasesEverything) {
   create();
-  ASSERT_EQ(start(), 4);
+  ASSERT_EQ(start(), 4) << debugLog();
   pipe.closeAfterBursts = 1;
   const Position p = session();
   EXPECT_EQ(p.result, com::VARIANT_FALSE);
