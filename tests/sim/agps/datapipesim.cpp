@@ -62,7 +62,7 @@ uint64_t DataPipeSim::bytesHandled() const {
 bool DataPipeSim::waitHandled(uint64_t count, int timeoutMs) const {
   std::unique_lock<std::mutex> guard(lock_);
   return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                           [&] { return handled_ >= count || !connected_; });
+                           [&] { return handled_ >= count || (connections_ > 0 && !connected_); });
 }
 
 void DataPipeSim::releaseHeld() {

@@ -44,7 +44,7 @@ class DataPipeSim {
   // Every byte received, and the bytes handled so far (their answers sent).
   std::string received() const;
   uint64_t bytesHandled() const;
-  // Waits (bounded, real time) until the bytes handled reach count or the connection is gone.
+  // Waits (bounded, real time) until the bytes handled reach count or a connection has come and gone.
   bool waitHandled(uint64_t count, int timeoutMs = 5000) const;
   int connections() const { return connections_; }
   int burstsFromProxy() const { return burstsIn_; }
