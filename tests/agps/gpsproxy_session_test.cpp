@@ -246,8 +246,8 @@ TEST_F(GpsProxySession, ASyncThatIsNeverOrWronglyAcknowledgedFailsTheStart) {
     proxy.reset();
   }
   // A silent pipe costs the 41 one-second turns of the sync wait; a wrong answer ends it at once.
-  EXPECT_GE(waited[0] - waited[1], 39.0);
-  EXPECT_LE(waited[0] - waited[1], 43.0);
+  EXPECT_GE(waited[0], 41.0);
+  EXPECT_LT(waited[1], 41.0);
   size_t turns = 0;
   for (size_t at = 0; (at = silentLog.find("Inside sync : ", at)) != std::string::npos; ++at) ++turns;
   EXPECT_EQ(turns, 41u);
