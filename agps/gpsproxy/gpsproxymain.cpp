@@ -57,6 +57,8 @@ class GpsProxyMain final : public com::Object<agps::_GpsProxyMain> {
             ", Datapipe Port no: " + std::to_string(s.dataPipePort) + ", Cableloss: " + numberText(s.cableLoss));
       MainProxyClassImpl& hub = s.main();
       hub.socket->StartWinsock();
+      // A data pipe left open by an earlier start is given up before the new connection.
+      if (s.dataPipeSocket != -1) hub.socket->ShutdownSocket();
       // A failed connect leaves -1: the synchronisation then fails and the code is 1.
       s.dataPipeSocket = hub.socket->ConnectSock(s.dataPipeAddress, s.dataPipePort);
       const std::vector<int16_t> prns = {14, 15, 17, 18, 21, 23, 29, 31};

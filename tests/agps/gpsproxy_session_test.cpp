@@ -286,3 +286,36 @@ TEST_F(GpsProxySession, AClosedDataPipeEndsTheSessionAndTheStopReleasesEverythin
 }
 
 }  // namespace gpsproxy_session_tests
+
+namespace gpsproxy_session_tests {
+
+// The stack gives the session up when the phone stays silent: the loop ends with a status other than
+// complete, and the session is not a position.
+TEST_F(GpsProxySession, ASessionTheStackGivesUpIsNotAPosition) {
+  create();
+  ASSERT_EQ(start(), 4) << debugLog();
+  pipe.phone = [](const std::string&) { return std::string(); };
+  const double before = secondsOfDay;
+  const Position p = session();
+  EXPECT_EQ(p.result, com::VARIANT_FALSE);
+  EXPECT_GT(secondsOfDay - before, 1.0);  // the loop waited on the clock, turn by turn
+  EXPECT_NE(debugLog().find("After Messaging Part. Stopping Protocol Stack"), std::string::npos);
+  EXPECT_EQ(stop(), com::VARIANT_TRUE);
+}
+
+}  // namespace gpsproxy_session_tests
+
+namespace gpsproxy_session_tests {
+
+// A second start on the same object: its sync frame carries the next sequence number, and that is
+// the acknowledgement expected.
+TEST_F(GpsProxySession, ASecondStartAcceptsTheAcknowledgementOfItsOwnSyncFrame) {
+  create();
+  ASSERT_EQ(start(), 4) << debugLog();
+  ASSERT_EQ(start(), 4) << debugLog();
+  EXPECT_NE(debugLog().find(" after is 111111110000001100000010"), std::string::npos);
+  EXPECT_EQ(pipe.connections(), 2);
+  EXPECT_EQ(stop(), com::VARIANT_TRUE);
+}
+
+}  // namespace gpsproxy_session_tests
