@@ -319,3 +319,23 @@ TEST_F(GpsProxySession, ASecondStartAcceptsTheAcknowledgementOfItsOwnSyncFrame) 
 }
 
 }  // namespace gpsproxy_session_tests
+
+namespace gpsproxy_session_tests {
+
+// A simulator that never reports "Stopped" at the stop fails the clean-up, but the stack, the
+// simulator connection and the data pipe are all released.
+TEST_F(GpsProxySession, AFailedSimulatorStopStillReleasesTheDataPipe) {
+  create();
+  ASSERT_EQ(start(), 4) << debugLog();
+  vexorSet.setAnswer("GPS:SIMulation:TRUN?", "\"Running\"");
+  EXPECT_EQ(stop(), com::VARIANT_FALSE);
+  const std::string log = debugLog();
+  EXPECT_NE(log.find("Err DeInitailiseAGPSSystem : PositionLocationProcedure.CleanupSetup : "
+                     "VexorSimulator.CleanupSimulatorSetup : TRUN Command Failed. at Deinitialise."),
+            std::string::npos);
+  EXPECT_NE(log.find("CleanUpPdStack Function."), std::string::npos);
+  EXPECT_TRUE(pipe.waitHandled(~0ull, 5000));  // the data pipe's connection is gone
+  EXPECT_EQ(pdstack::currentServerStack(), nullptr);
+}
+
+}  // namespace gpsproxy_session_tests
