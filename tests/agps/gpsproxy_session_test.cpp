@@ -339,3 +339,15 @@ TEST_F(GpsProxySession, AFailedSimulatorStopStillReleasesTheDataPipe) {
 }
 
 }  // namespace gpsproxy_session_tests
+
+namespace gpsproxy_session_tests {
+
+// A debug log that cannot be written does not fail the position test.
+TEST_F(GpsProxySession, AnUnwritableDebugLogDoesNotFailTheStart) {
+  dir.write("DebugLogs", "a file where the log folder should be");
+  create();
+  EXPECT_EQ(start(), 4);
+  EXPECT_EQ(stop(), com::VARIANT_TRUE);
+}
+
+}  // namespace gpsproxy_session_tests
