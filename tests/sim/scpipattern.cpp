@@ -119,7 +119,7 @@ ScpiPattern::ScpiPattern(const std::string& text) : text_(trim(text)) {
     node.optional = optional;
     if (mnemonic == "*") {
       node.wildcard = true;
-    } else if (mnemonic.find('*') != std::string::npos) {
+    } else if (mnemonic.find('*', 1) != std::string::npos) {
       node.glob = true;
       node.shortForm = node.longForm = upper(mnemonic);
     } else {
