@@ -119,6 +119,9 @@ ScpiPattern::ScpiPattern(const std::string& text) : text_(trim(text)) {
     node.optional = optional;
     if (mnemonic == "*") {
       node.wildcard = true;
+    } else if (mnemonic.find('*', 1) != std::string::npos) {
+      node.glob = true;
+      node.shortForm = node.longForm = upper(mnemonic);
     } else {
       size_t cut = 0;
       while (cut < mnemonic.size() && !std::islower(static_cast<unsigned char>(mnemonic[cut]))) ++cut;
@@ -137,6 +140,7 @@ bool ScpiPattern::matchNodes(size_t p, const std::vector<std::string>& nodes, si
   if (node.wildcard) return r < nodes.size();  // one or more remaining nodes
   if (node.optional && matchNodes(p + 1, nodes, r)) return true;
   if (r >= nodes.size()) return false;
+  if (node.glob) return globMatch(node.longForm, nodes[r]) && matchNodes(p + 1, nodes, r + 1);
   if (nodes[r] != node.shortForm && nodes[r] != node.longForm) return false;
   return matchNodes(p + 1, nodes, r + 1);
 }
@@ -155,7 +159,7 @@ bool ScpiPattern::matches(const ScpiUnit& unit) const {
 
 void ScpiPattern::addMnemonics(std::map<std::string, std::string>& dictionary) const {
   for (const Node& node : nodes_) {
-    if (node.wildcard) continue;
+    if (node.wildcard || node.glob) continue;
     dictionary[node.longForm] = node.shortForm;
     dictionary[node.shortForm] = node.shortForm;
   }

@@ -41,6 +41,8 @@ class ScpiPattern {
     std::string longForm;
     bool optional = false;
     bool wildcard = false;
+    bool glob = false;  // a node holding '*' after its first character matches one received node as a
+                        // wildcard text ("$SETRFGAIN,*"); "*IDN" stays a common command's name
   };
   bool matchNodes(size_t p, const std::vector<std::string>& nodes, size_t r) const;
 

@@ -141,7 +141,9 @@ Rule TestSet::Impl::makeRule(const std::string& pattern, const std::string& answ
     for (const std::string& action : rule.actions) {
       static const char* const known[] = {"@none", "@err:next", "@err:count", "@err:all", "@err:clear",
                                           "@cls",  "@reset",    "@esr",       "@stb",     "@opc"};
-      bool ok = action.rfind("@set:", 0) == 0 ? action.find('=') != std::string::npos : action.rfind("@read:", 0) == 0;
+      bool ok = action.rfind("@set:", 0) == 0 || action.rfind("@toggle:", 0) == 0
+                    ? action.find('=') != std::string::npos
+                    : action.rfind("@read:", 0) == 0;
       for (const char* k : known) ok = ok || action == k;
       if (!ok) throw std::invalid_argument("unknown action " + action);
     }
@@ -265,6 +267,18 @@ bool TestSet::Impl::runActions(const Rule& rule, const ScpiUnit& unit, std::vect
       size_t eq = a.find('=');
       ScpiUnit target = parseUnit(a.substr(5, eq - 5));
       if (target.valid) *settingOf(target, true) = a.substr(eq + 1);
+    } else if (a.rfind("@toggle:", 0) == 0) {
+      // "@toggle:HEADER=A,B": the setting becomes B when it holds A, else A.
+      size_t eq = a.find('=');
+      const std::string values = a.substr(eq + 1);
+      const size_t comma = values.find(',');
+      const std::string first = values.substr(0, comma);
+      const std::string second = comma == std::string::npos ? first : values.substr(comma + 1);
+      ScpiUnit target = parseUnit(a.substr(8, eq - 8));
+      if (target.valid) {
+        std::string& value = *settingOf(target, true);
+        value = value == first ? second : first;
+      }
     } else if (a.rfind("@read:", 0) == 0) {
       ScpiUnit target = parseUnit(a.substr(6));
       std::string* value = target.valid ? settingOf(target, false) : nullptr;

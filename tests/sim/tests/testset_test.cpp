@@ -268,3 +268,28 @@ TEST(TestSetModel, TheT640AnswersQueriesOnlyAndItsSecondSetBuildsOnIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The GPS simulator's table: the bare run command switches the run state, the "$"-commands are
+// answered with their acknowledgement, and plain commands get no answer.
+TEST(TestSetVexor, TheRunCommandTogglesAndDollarCommandsAreAcknowledged) {
+  sim::TestSet set("VEXOR");
+  const std::vector<Exchange> rows = {
+      {"GPS:SIM:TRUN?", "\"Stopped\""},
+      {"GPS:SIM:TRUN", std::nullopt},
+      {"GPS:SIM:TRUN?", "\"Running\""},
+      {"GPS:SIM:TRUN", std::nullopt},
+      {"gps:simulation:trun?", "\"Stopped\""},
+      {"GPS:SIM:RF:LEV -127.5", std::nullopt},
+      {"GPS:SIM:RF:LEV?", "-127.5"},
+      {"$SETRFGAIN,29", "$ACK,SETRFGAIN,MSGVALID,SIMMODEVALID"},
+      {"$STARTSCENSTARTPULSE,Scen1", "$ACK,STARTSCENSTARTPULSE,MSGVALID,SIMMODEVALID"},
+      {"$STARTSCEN,Scen1", "$ACK,STARTSCEN,MSGVALID,SIMMODEVALID"},
+      {"$STOP", "$ACK,STOP,MSGVALID,SIMMODEVALID"},
+      {"$SHUTDOWN", std::nullopt},
+  };
+  for (const Exchange& row : rows) EXPECT_EQ(set.receive(row.line), row.reply) << row.line;
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// The data pipe's TCP client: a blocking connect, then non-blocking reads of whatever has arrived.
+#include <cstdint>
+#include <string>
+
+namespace gpsproxy {
+
+class ServerState;
+
+class ClientSocket {
+ public:
+  explicit ClientSocket(ServerState& server) : server_(server) {}
+  bool StartWinsock();
+  void EndWinsock() { started_ = false; }
+  // The connected socket (also stored as the server's data-pipe socket), or -1.
+  int32_t ConnectSock(const std::string& host, int32_t port, std::string* retIpPort = nullptr);
+  // Bytes sent, -1 on a socket error, 0 when there was nothing to send.
+  int32_t SendDataToBuffer(int32_t socket, const std::string& bytes);
+  // Everything that has arrived, without waiting; closed tells whether the peer has closed.
+  std::string ReadDataToBuffer(int32_t socket, bool* closed = nullptr);
+  static int32_t GetHostByNameAlias(const std::string& host);
+  static std::string getascip(uint32_t address);
+  static int32_t SetSockLinger(int32_t socket, int16_t onOff, int16_t seconds);
+  void ShutdownSocket();
+
+ private:
+  ServerState& server_;
+  bool started_ = false;
+};
+
+}  // namespace gpsproxy

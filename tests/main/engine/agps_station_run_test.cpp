@@ -1,0 +1,151 @@
+// Whole A-GPS runs through the engine: the T610 plug-in against the simulated test set, and the GPS
+// interface proxy (libgpsproxy.so) against the simulated GPS simulator, the simulated data pipe and
+// the simulated phone, with the assistance generators' scenario in the program folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "agpspeers.h"
+#include "platform/fs/programfolder.h"
+#include "scenariofixture.h"
+#include "station_run.h"
+#include "tests/support/envscope.h"
+
+namespace enginetest {
+namespace {
+
+class AgpsStationRun : public StationRun {
+ protected:
+  AgpsStationRun() {
+    // The proxy's program folder one level down, so that its debug log and the stack's reports
+    // (beside the program folder) stay in the test's folder; the station's files stay reachable.
+    const std::filesystem::path app = dir.path() / "app";
+    std::filesystem::create_directories(app);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      if (entry.path().filename() != "app")
+        std::filesystem::create_symlink(entry.path(), app / entry.path().filename());
+    platform::setProgramFolder(app);
+    fixture.write(app / "Scenarios" / "CS0036_2_2_X_X_MS");
+    // The test set (and its data pipe) and the GPS simulator, as the station's settings give them:
+    // the data pipe's port is the simulator's entry, the simulator's own port comes from the
+    // environment.
+    dir.write("Config/Settings.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n  <Devices>\n"
+              "    <Device_1_Product>T610</Device_1_Product>\n    <Device_1_Transport>TCP</Device_1_Transport>\n"
+              "    <Device_1_Settings>\"TCPIP:addr=127.0.0.1,port=49200\"</Device_1_Settings>\n"
+              "    <DefaultDevice>Device_1</DefaultDevice>\n    <DefaultProduct>T610</DefaultProduct>\n"
+              "    <DefaultTransport>TCP</DefaultTransport>\n  </Devices>\n  <Add_Ext_Device>\n"
+              "    <Vexor_1000_Settings>\"TCPIP:addr=127.0.0.1,port=" +
+                  std::to_string(peers.pipe.port()) +
+                  "\"</Vexor_1000_Settings>\n"
+                  "  </Add_Ext_Device>\n  <GUIConfig></GUIConfig>\n</Settings>\n");
+    dir.write("Data/Init/updatesetting.ini", "[AGPSLogging]\r\nLoggingMethod=1\r\n");
+    writeLimits({"CDMA AGPS 2D Error=0,5,m"});
+    vs config = basicConfig();
+    config.push_back("AGPS Test&=Enabled");
+    writeConfig(dir, config);
+    peers.phone.setMeasurement(17, 47, 0);
+  }
+  ~AgpsStationRun() override { platform::setProgramFolder(dir.path()); }
+
+  vs agpsRows() const {
+    vs out;
+    for (const auto& r : display.rows) {
+      const std::string line = r[0] + "," + r[1] + "," + r[2] + "," + r[3] + "," + r[4] + "," + r[5];
+      if (line.find("AGPS") != std::string::npos || line.rfind("Latitude", 0) == 0 || line.rfind("Longitude", 0) == 0 ||
+          line.rfind("2D Error", 0) == 0)
+        out.push_back(line);
+    }
+    return out;
+  }
+  static std::string hex(const std::string& bytes) {
+    std::string out;
+    char b[4];
+    for (unsigned char c : bytes) {
+      std::snprintf(b, sizeof b, "%02x ", c);
+      out += b;
+    }
+    if (!out.empty()) out.pop_back();
+    return out;
+  }
+  std::string debugLog() const { return testsupport::readFile(dir.path() / "DebugLogs" / "GpsProxyDebug.txt"); }
+  vs simulatorLines() const { return peers.simulator.commands(); }
+
+  agpsfixture::ScenarioFixture fixture;
+  sim::AgpsPeers peers{fixture};
+  testsupport::EnvScope vexorPort{"TALVIR_VEXOR_PORT", std::to_string(peers.simulatorPort())};
+};
+
+TEST_F(AgpsStationRun, APositionTestRunsTheWholeChainAndPassesWithinFiveMetres) {
+  runScript({"AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_STOP"});
+
+  const vs rows = agpsRows();
+  ASSERT_EQ(rows.size(), 7u) << debugLog();
+  EXPECT_EQ(rows[0], "AGPS-System started,,,4,,PASS");
+  EXPECT_EQ(rows[1], "Establish AGPS connection,,,,,PASS");
+  EXPECT_EQ(rows[2], "AGPS Position,,,,,");
+  EXPECT_EQ(rows[3].rfind("Latitude (37 deg),,,", 0), 0u) << rows[3];
+  EXPECT_EQ(rows[4].rfind("Longitude (-122 deg),,,", 0), 0u) << rows[4];
+  EXPECT_EQ(rows[5].rfind("2D Error,0.0,5.0,", 0), 0u) << rows[5];
+  EXPECT_EQ(rows[5].substr(rows[5].size() - 7), ",m,PASS") << rows[5];
+  EXPECT_EQ(rows[6], "AGPS-System stopped,,,,,PASS");
+  EXPECT_EQ(run.state.agpsMobileCNo, 47);
+
+  // The simulator: the level from the run's A-GPS cable loss (40 dB unless the phone's coupling
+  // record names one), the run state queried, switched on, polled, and off at the stop.
+  const vs lines = simulatorLines();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "GPS:SIM:RF:LEV -90");
+  EXPECT_EQ(lines[1], "GPS:SIM:TRUN?");
+  EXPECT_EQ(lines[2], "GPS:SIM:TRUN");
+  EXPECT_EQ(lines[3], "GPS:SIM:TRUN?");
+  EXPECT_EQ(lines[lines.size() - 2], "GPS:SIM:TRUN");
+  EXPECT_EQ(lines.back(), "GPS:SIM:TRUN?");
+  EXPECT_EQ(peers.simulator.stateOf("GPS:SIM:TRUN").value_or(""), "\"Stopped\"");
+
+  // The data pipe: sync, time request, then the first data burst.
+  EXPECT_EQ(hex(peers.pipe.received().substr(0, 34)),
+            "03 01 02 02 01 03 1a 00 00 00 00 01 00 00 00 05 00 00 00 01 00 00 00 0a 80 00 20 02 00 05 03 60 02 18");
+  EXPECT_NE(debugLog().find("InitailiseAGPSSystem Function Result: 4\r\n"), std::string::npos);
+
+  // One trace of the stack's report in the user reports beside the program folder.
+  int traces = 0;
+  if (std::filesystem::exists(dir.path() / "UserReports"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path() / "UserReports"))
+      if (entry.is_regular_file()) ++traces;
+  EXPECT_EQ(traces, 1);
+
+  // The same run again in the same program starts afresh.
+  display.rows.clear();
+  runScript({"AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_STOP"});
+  const vs again = agpsRows();
+  ASSERT_FALSE(again.empty());
+  EXPECT_EQ(again.front(), "AGPS-System started,,,4,,PASS") << debugLog();
+  EXPECT_EQ(again.back(), "AGPS-System stopped,,,,,PASS");
+}
+
+TEST_F(AgpsStationRun, AClosedDataPipeFailsTheSessionAndTheStopReleasesEverything) {
+  peers.pipe.closeAfterBursts = 1;
+  runScript({"AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_STOP"});
+  const vs rows = agpsRows();
+  ASSERT_GE(rows.size(), 3u) << debugLog();
+  EXPECT_EQ(rows[0], "AGPS-System started,,,4,,PASS");
+  EXPECT_EQ(rows[1], "Establish AGPS connection,,,,,FAIL");
+  EXPECT_EQ(rows.back(), "AGPS-System stopped,,,,,PASS");
+  EXPECT_EQ(peers.simulator.stateOf("GPS:SIM:TRUN").value_or(""), "\"Stopped\"");
+  EXPECT_EQ(peers.simulatorServer.connections(), 1);
+  EXPECT_TRUE(peers.pipe.waitHandled(~0ull));
+}
+
+TEST_F(AgpsStationRun, ADataPipeThatNeverAcknowledgesTheSyncFailsTheStart) {
+  peers.pipe.syncFault = sim::DataPipeSim::SyncFault::Silent;
+  runScript({"AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_STOP"});
+  const vs rows = agpsRows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "AGPS-System,,,1,,FAIL");
+  EXPECT_NE(debugLog().find("Sync message not received"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace enginetest
