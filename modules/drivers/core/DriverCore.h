@@ -142,6 +142,13 @@ struct ProductProfile {
   // the operating system ("QNX") asks for a restart of program and test set. During automatic
   // coupling only the error lines are written.
   bool systemErrorResetAfterRst = false;
+
+  // T670
+  // A command reads (and drops) one reply only on the TCP transport; elsewhere none.
+  bool commandReplyOnTcpOnly = false;
+  // The error-queue check of systemErrorResetAfterRst without the reset: a fatal entry also writes
+  // the "! FATAL ERROR !" data line, and the run ends with the abort line alone.
+  bool systemErrorAbortWithoutReset = false;
 };
 
 // A command as the SCPI trace shows it: the argument of a command that carries a subscriber key is

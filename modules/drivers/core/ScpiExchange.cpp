@@ -56,7 +56,7 @@ void DriverCore::logMessage(const std::string& text) {
 void DriverCore::sendSCPICmd(const std::string& command) {
   if (!transport->connected) return;
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
-  transport->sendSCPICmd(command, true);
+  transport->sendSCPICmd(command, !profile_->commandReplyOnTcpOnly || transport->getTransportName() == "TCP");
 }
 
 std::string DriverCore::sendSCPIAsk(const std::string& command) {
@@ -100,7 +100,8 @@ void DriverCore::ClearSysErrors(vs&) {
 
 int DriverCore::svCheckSystemError(vs& results) {
   return MT610_WRAP(WrapForm::CatchOnly, "svCheckSystemError", [&] {
-    if (profile_->systemErrorResetAfterRst) return checkSystemErrorWithRst(results);
+    if (profile_->systemErrorResetAfterRst || profile_->systemErrorAbortWithoutReset)
+      return checkSystemErrorWithRst(results);
     int found = 0;
     auto dataLine = [&](const std::string& entry) {
       results.push_back("SYST_ERROR," + resultPrefix + platform::formatC("%.2f", getClock()) + "," + entry);

@@ -22,6 +22,16 @@ class MT670 : public DriverCore, public TETRATechnology {
 
   void* getModuleReference() override;
 
+  // ---- COMMON operations of the T670 (CommonCommands.cpp) ----
+  void InitProgram() override;
+  void svReset() override;
+  void svCheckOption() override;
+  SYSTEMTIME COMMON_CalibrationAsk() override;
+  void COMMON_getLocal(vs args) override;
+  void COMMON_timeStamp(std::string eventName, vs& results) override;
+  void COMMON_wait(std::string arg) override;
+  void COMMON_BatteryTest(vs& results) override;
+
   // ---- Technology interface (TechnologyOps.h) ----
 #define MT670_DECLARE_OP(name, pattern) TECH_RESULT_##pattern name TECH_PARAMS_##pattern override;
   TECHNOLOGY_OPS_TETRA(MT670_DECLARE_OP)

@@ -16,6 +16,25 @@ const char* const kNotAvailable[] = {
     "TETRA_TxAll",    "TETRA_pagingSensitivity", "TETRA_ber",         "TETRA_Audio",    "CPL_Tetra_meas",
 };
 
+// The COMMON operations the T670 refuses or leaves out.
+const CommonRefusal kRefusals[] = {
+    {"COMMON_audioOption", RefusalKind::Silent, "", WrapForm::Nothing},
+    {"COMMON_bluetooth", RefusalKind::BluetoothBox,
+     "Bluetooth test isn't supported by T670.\n\nPlease, disable it in the Config Tab.", WrapForm::CatchOnly},
+    {"COMMON_checkVersion", RefusalKind::ContinueBox, "CHECK_VERSION isn't supported by T670.", WrapForm::CatchOnly},
+    {"COMMON_channel", RefusalKind::ContinueBox,
+     "TEST_CHANNEL isn't supported by T670.\nThe test channels can only be defined by the Model Editor.",
+     WrapForm::CatchOnly},
+    {"COMMON_couplingData", RefusalKind::Abort,
+     "COUPLING_DATA command is not supported by T670.\nTest will be aborted.", WrapForm::CatchOnly},
+    {"COMMON_couplingLoss", RefusalKind::Abort, "COUPLING_LOSS is not supported by T670.\nTest will be aborted.",
+     WrapForm::CatchOnly},
+    {"COMMON_imeiRdcmp", RefusalKind::Silent, "", WrapForm::Nothing},
+    {"COMMON_powMeas", RefusalKind::Silent, "", WrapForm::Nothing},
+    {"COMMON_powSupply", RefusalKind::Silent, "", WrapForm::Nothing},
+    {"COMMON_powVolt", RefusalKind::Silent, "", WrapForm::Nothing},
+};
+
 }  // namespace
 
 const std::vector<std::string>& t670NotAvailableOperations() {
@@ -35,6 +54,9 @@ const ProductProfile& t670Profile() {
       .notAvailable = kNotAvailable,
       .transportRequired = true,
       .parameterErrorLogLine = false,
+      .commonRefusals = kRefusals,
+      .commandReplyOnTcpOnly = true,
+      .systemErrorAbortWithoutReset = true,
   };
   return profile;
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "BasicException.h"
 #include "MT670.h"
+#include "event_log.h"
 #include "fake_transport.h"
 
 namespace drivertest {
@@ -19,11 +21,14 @@ class T670ModuleTest : public ::testing::Test {
   T670ModuleTest() {
     m.transport = &fake;
     fake.connected = true;
+    events.hookAll(m);
   }
+  ~T670ModuleTest() override { events.unhookAll(m); }
   FakeTime time;
   testsupport::LogCapture log;
   FakeTransport fake;
   MT670 m;
+  EventLog events;
 };
 
 TEST_F(T670ModuleTest, TechnologiesAndTransportsAreComparedExactly) {
@@ -138,6 +143,178 @@ TEST_F(T670ModuleTest, WithoutATransportEveryTetraOperationThrows10103) {
   EXPECT_EQ(codeOf([&] { m.TETRA_configBsLevel({"-50"}, results); }), 10103);
   EXPECT_EQ(codeOf([&] { m.TETRA_releaseByBs(results); }), 10103);
   EXPECT_EQ(codeOf([&] { m.TETRA_getSystemSetup("S1"); }), 10103);
+}
+
+// ---- Exchange, options, calibration ----
+
+TEST_F(T670ModuleTest, ACommandReadsOneReplyOnTcpOnly) {
+  m.COMMON_ScpiCmd("X");
+  FakeTransport serial("USB/RS232");
+  serial.connected = true;
+  m.transport = &serial;
+  m.COMMON_ScpiCmd("X");
+  EXPECT_EQ(fake.exchanges(), (vs{"CMD X"}));
+  EXPECT_EQ(serial.exchanges(), (vs{"CMD X [noreply]"}));
+}
+
+TEST_F(T670ModuleTest, TheOptionT671SetsTheOptionFlagAndNothingClearsIt) {
+  fake.answer("*IDN?", "ROHDE,T670,123456,1.23x");
+  fake.queue("*OPT?", {"T670,T671,T672", "T670"});
+  m.svCheckOption();
+  EXPECT_EQ(m.optionFlag(), 1);
+  EXPECT_EQ(m.instrumentSerial, "123456");
+  EXPECT_EQ(m.instrumentModel, "T670");
+  EXPECT_EQ(m.equip, "ROHDET670, SN:123456, FW:1.23x");
+  EXPECT_TRUE(m.runFlags[CommonTechnology::kOptionsRead]);
+  m.svCheckOption();
+  EXPECT_EQ(m.optionFlag(), 1);
+  EXPECT_EQ(fake.log.back(), "DISCONNECT");
+
+  MT670 other;
+  FakeTransport plain;
+  plain.connected = true;
+  other.transport = &plain;
+  plain.answer("*OPT?", "T670,T6710");
+  other.svCheckOption();
+  EXPECT_EQ(other.optionFlag(), 1) << "the answer is searched for the text T671";
+  plain.answer("*OPT?", "T670,T672");
+  MT670 without;
+  without.transport = &plain;
+  without.svCheckOption();
+  EXPECT_EQ(without.optionFlag(), 0);
+}
+
+TEST_F(T670ModuleTest, TheCalibrationDateIsDayMonthYear) {
+  fake.queue("SERVice:DEVice:CHECk:LAST?", {"21,07,2009\r\n", "21,7"});
+  SYSTEMTIME date = m.COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wDay, 21);
+  EXPECT_EQ(date.wMonth, 7);
+  EXPECT_EQ(date.wYear, 2009);
+  date = m.COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wDay, 21);
+  EXPECT_EQ(date.wMonth, 7);
+  EXPECT_EQ(date.wYear, 0);
+  m.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { (void)m.COMMON_CalibrationAsk(); }), 10103);
+}
+
+// ---- Error queue ----
+
+TEST_F(T670ModuleTest, AnErrorEndsTheRunWithoutAReset) {
+  m.resultPrefix = "1,2,3,4";
+  fake.answer(":SYSTem:ERRor:COUNt?", "2");
+  fake.queue(":SYSTem:ERRor:NEXT?", {"-221,\"Settings conflict\"", "0,\"No error\""});
+  vs results;
+  EXPECT_EQ(m.svCheckSystemError(results), 1);
+  ASSERT_EQ(results.size(), 1u);
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%.2f", m.getClock());
+  EXPECT_EQ(results[0], std::string("SYST_ERROR,1,2,3,4") + clock + ",-221,\"Settings conflict\"");
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT System Error - Test Aborted,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_TRUE(m.stopFlag);
+  for (const std::string& line : fake.exchanges()) EXPECT_EQ(line.find("*RST"), std::string::npos) << line;
+
+  // During automatic coupling only the error line is written.
+  MT670 coupling;
+  coupling.transport = &fake;
+  coupling.autoCouplingActive = 1;
+  fake.queue(":SYSTem:ERRor:NEXT?", {"-221,\"Settings conflict\"", "0,\"No error\""});
+  vs lines;
+  EXPECT_EQ(coupling.svCheckSystemError(lines), 1);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_FALSE(coupling.stopFlag);
+  EXPECT_EQ(coupling.Sv_Pfc, 0);
+}
+
+TEST_F(T670ModuleTest, AFaultOfTheOperatingSystemIsFatal) {
+  fake.answer(":SYSTem:ERRor:COUNt?", "1");
+  fake.answer(":SYSTem:ERRor:NEXT?", "-300,\"QNX error\"");
+  vs results;
+  EXPECT_EQ(m.svCheckSystemError(results), 1);
+  EXPECT_EQ(results, (vs{"SYST_ERROR,0,0,0,0,,! FATAL ERROR !"}));
+  EXPECT_EQ(events.withPrefix("RESULT"),
+            (vs{"RESULT FATAL ERROR !!!,,,,,FAIL", "RESULT System Error - Test Aborted,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_TRUE(m.stopFlag);
+}
+
+TEST_F(T670ModuleTest, AQueueStartingWithNoErrorReportsNothing) {
+  fake.answer(":SYSTem:ERRor:COUNt?", "1");
+  fake.answer(":SYSTem:ERRor:NEXT?", "0,\"No error\"");
+  vs results;
+  EXPECT_EQ(m.svCheckSystemError(results), 0);
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(events.withPrefix("RESULT").empty());
+  EXPECT_FALSE(m.stopFlag);
+}
+
+// ---- COMMON operations ----
+
+TEST_F(T670ModuleTest, TheWaitShowsTwiceTheSecondsAndEndsTheProgress) {
+  m.COMMON_wait("2500");
+  EXPECT_EQ(events.withPrefix("CURRENT"), (vs{"CURRENT 2 Waiting...", "CURRENT 4 Waiting...", "CURRENT -1 "}));
+  EXPECT_EQ(FakeTime::sleeps, (std::vector<int>{1000, 1000}));
+  events.events.clear();
+  m.COMMON_wait("999");
+  EXPECT_EQ(events.withPrefix("CURRENT"), (vs{"CURRENT -1 "}));
+}
+
+TEST_F(T670ModuleTest, OnlyTheExactTestFinishedEndsTheRun) {
+  vs results;
+  m.COMMON_timeStamp("Test finished ", results);
+  EXPECT_FALSE(m.stopFlag);
+  m.COMMON_timeStamp("Test finished", results);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_FALSE(m.runFlags[CommonTechnology::kRunContinueFlag]);
+  EXPECT_TRUE(results.empty());
+  m.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { m.COMMON_timeStamp("Test finished", results); }), 10103);
+}
+
+TEST_F(T670ModuleTest, TheResetClearsWithoutConnecting) {
+  m.svReset();
+  EXPECT_EQ(fake.log, (vs{"CMD *RST", "CMD *CLS"}));
+  fake.connected = false;
+  fake.log.clear();
+  m.svReset();
+  EXPECT_TRUE(fake.log.empty());
+  m.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { m.svReset(); }), 10103);
+}
+
+TEST_F(T670ModuleTest, RefusedCommonCommandsAndThoseThatDoNothing) {
+  vs results;
+  m.COMMON_channel("x.chn");
+  m.COMMON_checkVersion({"1"});
+  m.bluetoothTestMode = 0;
+  m.COMMON_bluetooth(results);
+  m.bluetoothTestMode = 1;
+  m.COMMON_bluetooth(results);
+  EXPECT_EQ(events.withPrefix("CONTINUE"),
+            (vs{"CONTINUE TEST_CHANNEL isn't supported by T670.\nThe test channels can only be defined by the Model "
+                "Editor.",
+                "CONTINUE CHECK_VERSION isn't supported by T670.",
+                "CONTINUE Bluetooth test isn't supported by T670.\n\nPlease, disable it in the Config Tab."}));
+  m.COMMON_audioOption("a", "b", "c", results);
+  m.COMMON_powMeas("x", results);
+  m.COMMON_powSupply("ON");
+  m.COMMON_powVolt("4.0");
+  m.imeiCompareMode = 1;
+  m.COMMON_imeiRdcmp(results);
+  EXPECT_TRUE(fake.exchanges().empty());
+  EXPECT_TRUE(results.empty());
+  EXPECT_FALSE(m.stopFlag);
+
+  m.COMMON_couplingLoss("x", results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Command not supported,,,,,FAIL"}));
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_EQ(m.failureCodes, "");
+
+  events.events.clear();
+  m.COMMON_BatteryTest(results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Battery Test not implmented for T670,,,,,FAIL"}));
 }
 
 }  // namespace
