@@ -37,6 +37,30 @@ class MT670 : public DriverCore, public TETRATechnology {
   TECHNOLOGY_OPS_TETRA(MT670_DECLARE_OP)
 #undef MT670_DECLARE_OP
 
+  // ---- Settings files and channel set-up (tetra/TetraSettings.cpp) ----
+  // Loads the named set-up of channelsettings.ini (the name upper-cased by the caller).
+  void TetraReadChannelSettings(const std::string& setupName);
+  void TetraReadChannelSettingsSwitch(const std::string& key);
+  // Loads the power class of the radio model from mobilesettings.ini.
+  void TetraReadMobileSettings(const std::string& model);
+  void TetraReadMobileSettingsSwitch(const std::string& key);
+  // Sends the set-up to the test set (needs the option T671).
+  void TetraChannelSetup(vs& results);
+
+  // ---- Signalling system, levels and traffic channel (tetra/TetraSignalling.cpp) ----
+  void SetTetraSystem(std::string system, vs& results);
+  void TetraConfigBsLevel(double level, vs& results);
+  void TetraConfigChannel(double level, double timeslot, double channel, vs& results);
+  // The T1 and test-mode activations of the test modes.
+  void TetraActivateT1(const std::string& channelType, double mainControlChannel, vs& results);
+  void TetraActivateTTM(vs& results);
+  // "<level>,<timeslot>,<channel>," from the values sent last.
+  void rebuildDataLinePrefix();
+
+  // A script value the module does not take: the operator is told, the step fails, the test stops
+  // and nothing is sent.
+  void parameterError(const std::string& step, const std::string& text);
+
   // The built-in limits of the record; every coupling entry to 99.0 (no value known).
   void tetraLimitInitialization();
 

@@ -38,4 +38,8 @@ struct Routine670 {
     static void run(MT670& m, const char* operation, ##__VA_ARGS__); \
   };
 
+MT670_ROUTINE(TETRA_configCh, vs& args, vs& results)
+MT670_ROUTINE(TETRA_configBsLevel, vs& args, vs& results)
+MT670_ROUTINE(TETRA_systemType, vs& args, vs& results)
+MT670_ROUTINE(TETRA_getSystemSetup, std::string& arg)
 #undef MT670_ROUTINE

@@ -1,6 +1,18 @@
 // The TETRA interface operations, generated from TechnologyOps.h: each runs its routine
-// (Routines670.h) inside the full wrap form (transport check, connect_, error records).
+// (Routines670.h) inside its wrap form (transport check, connect_, error records).
+#include <cstring>
+
 #include "Routines670.h"
+
+namespace {
+
+// The system step converts its arguments before it checks the transport (its routine checks and
+// connects); every other operation checks and connects first.
+WrapForm wrapForm670(const char* operation) {
+  return std::strcmp(operation, "TETRA_systemType") == 0 ? WrapForm::CatchOnly : WrapForm::Full;
+}
+
+}  // namespace
 
 #define M670_ARGS_A args, results
 #define M670_ARGS_B arg, results
@@ -15,7 +27,7 @@
 #define MT670_DEFINE_OP(name, pattern)                                              \
   TECH_RESULT_##pattern MT670::name TECH_PARAMS_##pattern {                         \
     return MT610_WRAP(                                                              \
-        WrapForm::Full, #name, [&]() -> TECH_RESULT_##pattern {                     \
+        wrapForm670(#name), #name, [&]() -> TECH_RESULT_##pattern {                 \
           if (isNotAvailable(#name)) notBuilt(#name);                               \
           return static_cast<TECH_RESULT_##pattern>(                                \
               Routine670<Op670::name>::run(*this, #name MT670_CALL_ARGS(pattern))); \

@@ -10,6 +10,7 @@
 #include "MT670.h"
 #include "event_log.h"
 #include "fake_transport.h"
+#include "fixture_files.h"
 
 namespace drivertest {
 namespace {
@@ -26,9 +27,28 @@ class T670ModuleTest : public ::testing::Test {
   ~T670ModuleTest() override { events.unhookAll(m); }
   FakeTime time;
   testsupport::LogCapture log;
+  testsupport::TempDir dir;
+  testsupport::ProgramFolderScope scope{dir.path()};
   FakeTransport fake;
   MT670 m;
   EventLog events;
+};
+
+// A module with the option T671, a channel file with the set-ups S1 and S2 and a mobile settings
+// file with the model X100.
+class T670SetupTest : public T670ModuleTest {
+ protected:
+  T670SetupTest() {
+    m.optionFlag() = 1;
+    fixtures::writeScrambledLines(
+        dir.path(), "Data\\Init\\channelsettings.ini",
+        {"[S1]", "FREQUENCY BAND&=800MHZ", "CHANNEL OFFSET&=-6.25KHZ", "DUPLEX SPACING&=45MHZ", "MCC=901", "MNC=16383",
+         "BCC=5", "LAREA=77", "MAIN CARRIER CHANNEL=3600", "LOW CHANNEL=3700,3800", "MID CHANNEL=3750",
+         "HIGH CHANNEL=3799", "MCC =999", "[s2]", "FREQUENCY BAND&=800", "[S3]", "MCC=262;*RST"});
+    fixtures::writeMobileSettingsIni(dir.path(), {"(X100)", "", "POWER CLASS&=3L,x", "(X200)", "POWER CLASS&=4"});
+    m.PhoneType = "X100";
+  }
+  vs sent() const { return fake.exchanges(); }
 };
 
 TEST_F(T670ModuleTest, TechnologiesAndTransportsAreComparedExactly) {
@@ -315,6 +335,178 @@ TEST_F(T670ModuleTest, RefusedCommonCommandsAndThoseThatDoNothing) {
   events.events.clear();
   m.COMMON_BatteryTest(results);
   EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Battery Test not implmented for T670,,,,,FAIL"}));
+}
+
+// ---- Settings files and channel set-up ----
+
+TEST_F(T670SetupTest, ASetUpIsLoadedAndSentInItsWords) {
+  m.TETRA_getSystemSetup("s1");
+  EXPECT_EQ(m.channelSetupName(), "S1");
+  EXPECT_EQ(m.mcc, "901");
+  EXPECT_EQ(m.lowChannel(), 3700.0);
+  EXPECT_EQ(m.highChannel(), 3799.0);
+  EXPECT_EQ(m.powerClass, "3L");
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Channel Setup: S1"}));
+  vs results;
+  m.TetraChannelSetup(results);
+  EXPECT_EQ(sent(), (vs{"CMD :CONFigure:TETRa:FBANd FB800", "CMD :CONFigure:TETRa:FOFFset FOM6250",
+                        "CMD :CONFigure:TETRa:DUPLex DS45", "CMD :CONFigure:TETRa:MCC 901",
+                        "CMD :CONFigure:TETRa:MNC 16383", "CMD :CONFigure:TETRa:BCC 5", "CMD :CONFigure:TETRa:LARea 77",
+                        "CMD :CONFigure:TETRa:MCCH 3600", "ASK :SYSTem:ERRor:COUNt?"}));
+}
+
+// A set-up that names only its band keeps the cell of the set-up before; "800" is no band word.
+TEST_F(T670SetupTest, ABandWithoutItsUnitIsSentAsTheDefaultBand) {
+  m.TETRA_getSystemSetup("S2");
+  EXPECT_EQ(m.frequencyBand, "800");
+  vs results;
+  m.TetraChannelSetup(results);
+  EXPECT_EQ(sent().at(0), "CMD :CONFigure:TETRa:FBANd FB300");
+  EXPECT_EQ(sent().at(3), "CMD :CONFigure:TETRa:MCC 262");
+}
+
+TEST_F(T670SetupTest, AStoredValueThatIsNoNumberStopsTheSetUpBeforeAnythingIsSent) {
+  m.TETRA_getSystemSetup("S3");
+  vs results;
+  m.TetraChannelSetup(results);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(events.withPrefix("RESULT").back(), "RESULT ILLEGAL Channel Setup,,,MCC,,FAIL");
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_TRUE(m.stopFlag);
+}
+
+TEST_F(T670SetupTest, AMissingSetUpStopsTheTest) {
+  m.TETRA_getSystemSetup("S9");
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Selected Channel Setup not found,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_EQ(events.withPrefix("OVER").size(), 1u);
+  EXPECT_EQ(sent(), (vs{"CMD *RST", "CMD *CLS"}));
+}
+
+TEST_F(T670SetupTest, WithoutTheOptionNothingOfTheSetUpIsSent) {
+  m.optionFlag() = 0;
+  vs results;
+  m.TetraChannelSetup(results);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(events.withPrefix("MISSINGOPTION").size(), 1u);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Missing Option,,,,,FAIL"}));
+}
+
+TEST_F(T670SetupTest, TheVariableSetUpOffersTheRunsNames) {
+  m.channelSetupList() = "S1,S2";
+  std::string* answer = nullptr;
+  std::string prompt, choices;
+  struct Box {
+    std::string* prompt;
+    std::string* choices;
+    std::string** answer;
+    void on(std::string p, std::string c, std::string* a) {
+      *prompt = p;
+      *choices = c;
+      *answer = a;
+      *a = "S1";
+    }
+  } box{&prompt, &choices, &answer};
+  m.hook_LISTBOXENTRYEVENT(&box, &Box::on);
+  m.TETRA_getSystemSetup("var");
+  m.unhook_LISTBOXENTRYEVENT(&box, &Box::on);
+  EXPECT_EQ(prompt, "Please choose the channel setup ");
+  EXPECT_EQ(choices, "S1~S2");
+  EXPECT_EQ(answer, &m.channelSetupName());
+  EXPECT_EQ(m.mcc, "901");
+
+  m.channelSetupList() = "S2";
+  m.TETRA_getSystemSetup("VAR");
+  EXPECT_EQ(m.frequencyBand, "800");
+  m.channelSetupList() = "";
+  m.TETRA_getSystemSetup("VAR");
+  EXPECT_EQ(events.withPrefix("RESULT").back(), "RESULT No channel setup selected,,,,,FAIL");
+}
+
+// ---- System, levels and traffic channel ----
+
+TEST_F(T670SetupTest, TheSystemFollowsTheSetUpOnTheWorker) {
+  m.TETRA_getSystemSetup("S1");
+  fake.log.clear();
+  vs results;
+  m.TETRA_systemType({"TMO", "RESIDUAL"}, results);
+  const vs lines = sent();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front(), "CMD :CONFigure:TETRa:FBANd FB800");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "ASK :CONFigure:CSYStem TMO;*WAI;*OPC?"), lines.end());
+  EXPECT_EQ(m.Sv_network_type, "TETRA_TMO");
+  EXPECT_EQ(m.berLoopType, "RESIDUAL");
+  EXPECT_EQ(events.withPrefix("CURRENT").back(), "CURRENT 0 ");
+
+  // Without the option the system change still goes out.
+  m.optionFlag() = 0;
+  fake.log.clear();
+  m.TETRA_systemType({}, results);
+  EXPECT_EQ(sent().front(), "ASK :CONFigure:CSYStem TMO;*WAI;*OPC?");
+  EXPECT_EQ(m.berLoopType, "NONRESIDUAL");
+}
+
+TEST_F(T670SetupTest, ASystemOutsideTheThreeIsRefusedAndNothingSent) {
+  vs results;
+  m.TETRA_systemType({"XYZ;*RST"}, results);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Parameter Error,,,,,FAIL"}));
+  EXPECT_TRUE(m.stopFlag);
+}
+
+// The arguments are converted before the transport check.
+TEST_F(T670SetupTest, T1ModeTakesTheMainControlChannel) {
+  m.transport = nullptr;
+  vs results;
+  EXPECT_EQ(codeOf([&] { m.TETRA_systemType({"T1M", "5"}, results); }), 10103);
+  EXPECT_EQ(m.t1Parameter(), 5.0);
+  EXPECT_EQ(m.berLoopType, "NONRESIDUAL");
+}
+
+TEST_F(T670SetupTest, TheLevelStepBandsIncludeTheirLowerBound) {
+  const struct {
+    double level;
+    int step;
+  } cases[] = {{-95.1, 1}, {-95.0, 2}, {-90.0, 3}, {-85.5, 3}, {-80.0, 5}, {-70.1, 6}, {-70.0, 7}, {-20.0, 7}};
+  vs results;
+  for (const auto& c : cases) {
+    m.TETRA_configBsLevel({std::to_string(c.level)}, results);
+    EXPECT_EQ(m.bsLevelStep(), c.step) << c.level;
+  }
+  fake.log.clear();
+  events.events.clear();
+  m.TETRA_configBsLevel({"-20"}, results);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(events.withPrefix("RESULT").empty());
+  EXPECT_EQ(codeOf([&] { m.TETRA_configBsLevel({}, results); }), 10101);
+}
+
+TEST_F(T670SetupTest, ARepeatedChannelSendsNothing) {
+  vs results;
+  m.TETRA_configCh({"-60", "2", "3600"}, results);
+  EXPECT_EQ(sent(), (vs{"CMD :CONFigure:TETRa:LEVel -60.0", "ASK :SYSTem:ERRor:COUNt?", "CMD :CONFigure:TETRa:TCH 3600",
+                        "CMD :CONFigure:TETRa:TCH:TS 2", "ASK :SYSTem:ERRor:COUNt?"}));
+  EXPECT_EQ(m.resultPrefix, "-60.0,2,3600,");
+  fake.log.clear();
+  m.TETRA_configCh({"-60", "2", "3600"}, results);
+  EXPECT_TRUE(sent().empty());
+  // Only the timeslot changes: both commands again.
+  m.TETRA_configCh({"-60", "3", "3600"}, results);
+  EXPECT_EQ(sent(), (vs{"CMD :CONFigure:TETRa:TCH 3600", "CMD :CONFigure:TETRa:TCH:TS 3", "ASK :SYSTem:ERRor:COUNt?"}));
+  // The channel words are the set-up's test channels; other words are numbers.
+  m.TETRA_getSystemSetup("S1");
+  m.TETRA_configCh({"-60", "3", "MID"}, results);
+  EXPECT_EQ(m.currentChannel(), 3750.0);
+  m.TETRA_configCh({"-60", "3", "mid"}, results);
+  EXPECT_EQ(m.currentChannel(), 0.0);
+}
+
+TEST_F(T670SetupTest, AChannelStepWithoutItsThreeWordsIsAParameterError) {
+  vs results;
+  m.TETRA_configCh({"-60", "2"}, results);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Parameter Error,,,,,FAIL"}));
+  EXPECT_TRUE(m.stopFlag);
 }
 
 }  // namespace
