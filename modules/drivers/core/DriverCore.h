@@ -319,7 +319,8 @@ class DriverCore : public ProductModule, public CommonTechnology {
   // ---- Limits and channel files, settings files, option and firmware checks, script commands
   // (Limits.cpp, SettingsFiles.cpp, Options.cpp, ScriptCommands.cpp) ----
   // Stores the values in settingsLines into the limit members of the item (unknown items: nothing).
-  void initLimit(std::string item);
+  // A model with limit items of its own (T670) takes them first.
+  virtual void initLimit(std::string item);
   // COMMON_limit's work; false when the limit file is missing (reported as a failure of the run).
   bool loadLimitFile(const std::string& name);
   // Reads the carrier's section of Data\Init\carrier.ini (CDMA/EV-DO network settings).

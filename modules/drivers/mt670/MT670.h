@@ -32,6 +32,13 @@ class MT670 : public DriverCore, public TETRATechnology {
   void COMMON_wait(std::string arg) override;
   void COMMON_BatteryTest(vs& results) override;
 
+  // ---- Limits (tetra/TetraLimits.cpp) ----
+  // Loads the limit file and derives the TX power grids from its items.
+  void COMMON_limit(std::string name) override;
+  void initLimit(std::string item) override;
+  // The TX power grids by power class row (1-4: classes 1-4, 5-8: 1L-4L) and BS-level step column.
+  void buildTxPowerGrid();
+
   // ---- Technology interface (TechnologyOps.h) ----
 #define MT670_DECLARE_OP(name, pattern) TECH_RESULT_##pattern name TECH_PARAMS_##pattern override;
   TECHNOLOGY_OPS_TETRA(MT670_DECLARE_OP)

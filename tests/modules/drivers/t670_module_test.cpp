@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -507,6 +508,60 @@ TEST_F(T670SetupTest, AChannelStepWithoutItsThreeWordsIsAParameterError) {
   EXPECT_TRUE(sent().empty());
   EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Parameter Error,,,,,FAIL"}));
   EXPECT_TRUE(m.stopFlag);
+}
+
+// ---- Limits ----
+
+TEST_F(T670ModuleTest, TheLimitFileFillsTheRecordAndTheSharedItems) {
+  fixtures::writeLimitFile(dir.path(), "limit.lim",
+                           {"[TETRA]", "TT BER Class 1 (>-80dBm)=0,0.02", "MAX TX Power (Power Class 3)=30,35",
+                            "MAX TX Power (Power Class 3L)=27,32", "TX Power (Power Step 6)=20,25", "WiFi Ping=4,7",
+                            "Tetra Frequency Error=-100,100", "Tetra Vector Error RMS =1,2", "T1 MER= 0.5,1.5"});
+  m.COMMON_limit("limit.lim");
+  EXPECT_EQ(m.record.rxItems[kTetraBer1Above80][0], 0.0);
+  EXPECT_EQ(m.record.rxItems[kTetraBer1Above80][1], 0.02);
+  EXPECT_EQ(m.record.rxItems[kTetraT1Mer][0], 0.5);
+  EXPECT_EQ(m.wifiCounts[0], 4);
+  EXPECT_EQ(m.wifiCounts[1], 10);
+  EXPECT_EQ(m.Li_Tetra_FrequError_L, -100.0);
+  EXPECT_EQ(m.Li_Tetra_FrequError_H, 100.0);
+  EXPECT_EQ(m.Li_Tetra_VectRms_H, 0.0) << "a blank before = is another key";
+  // Grid row 3 (class 3): steps 1 to 3 take class 3, step 4 class 4, steps 5 to 7 the step items.
+  EXPECT_EQ(m.record.txPowerLower[3][6], 20.0);
+  EXPECT_EQ(m.record.txPowerUpper[3][6], 25.0);
+  EXPECT_EQ(m.record.txPowerLower[3][2], 30.0);
+  EXPECT_EQ(m.record.txPowerUpper[3][2], 35.0);
+  EXPECT_EQ(m.record.txPowerLower[7][1], 27.0) << "row 7 is class 3L";
+  EXPECT_EQ(m.record.txPowerLower[1][3], 30.0) << "class 1 at step 3 takes class 3";
+  EXPECT_EQ(m.record.txPowerUpper[3][4], 0.0) << "class 4 has no limits";
+  EXPECT_TRUE(events.withPrefix("RESULT").empty());
+}
+
+TEST_F(T670ModuleTest, AnotherLimitFileIsNamedAndAMissingOneReported) {
+  fixtures::writeLimitFile(dir.path(), "tetra.lim", {"[TETRA]", "T1 BER=0,0.04"});
+  m.COMMON_limit("tetra.lim");
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Used limit file: tetra.lim"}));
+  EXPECT_EQ(m.record.rxItems[kTetraT1Ber][1], 0.04);
+  EXPECT_EQ(m.LimitFile, "tetra.lim");
+  events.events.clear();
+  m.COMMON_limit("none.lim");
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT No Limit File,,,,,FAIL", "RESULT Used limit file: none.lim"}));
+  EXPECT_EQ(m.failureCodes, "9-0,");
+}
+
+TEST_F(T670ModuleTest, TheVerdictCountsFailuresOfTheLimitCheckOnly) {
+  const struct {
+    double value;
+    const char* mode;
+    const char* verdict;
+    int fails;
+  } cases[] = {{10.0, "<>", "PASS", 0},  {20.0, "<>", "PASS", 0}, {20.001, "<>", "FAIL", 1},
+               {9.999, "<>", "FAIL", 1}, {25.0, "", "", 0},       {std::nan(""), "<>", "FAIL", 1}};
+  for (const auto& c : cases) {
+    m.Sv_Pfc = 0;
+    EXPECT_EQ(m.svPfCheck(c.value, 10.0, 20.0, c.mode), c.verdict) << c.value;
+    EXPECT_EQ(m.Sv_Pfc, c.fails) << c.value;
+  }
 }
 
 }  // namespace
