@@ -199,5 +199,22 @@ TEST_F(T670Run, ThePrintProgramReadsTheTetraRecord) {
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(std::stod(lines[i]), std::stod(expected[i])) << i;
 }
 
+// Over the serial line the test set answers no command line: the module reads no reply after a
+// command there, so the set-up runs through without waiting.
+class T670SerialRun : public T670Run {
+ protected:
+  T670SerialRun() : T670Run("USB/RS232", USBLINK_PLUGIN) {}
+};
+
+TEST_F(T670SerialRun, TheSetUpAndTheSystemRunOverTheSerialLine) {
+  expectTei();
+  runScript({"SCPI_CMD,*CLS", "SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CONFIG_BS_LEVEL,-95", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"*CLS", ":CONFigure:TETRa:FBANd FB800", ":CONFigure:TETRa:MCCH 3600",
+                           ":CONFigure:CSYStem TMO;*WAI;*OPC?", ":CONFigure:TETRa:LEVel -95.0"}));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_EQ(common().tetraWords[0], 2) << "the BS-level step of -95 dBm";
+}
+
 }  // namespace
 }  // namespace enginetest
