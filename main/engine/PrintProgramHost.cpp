@@ -1,10 +1,14 @@
 #include "PrintProgramHost.h"
 
+#include <cstring>
+#include <iterator>
+
 #include "DeviceSettings.h"
 #include "HtmlExportGenerator.h"
 #include "RunController.h"
 #include "RunHooks.h"
 #include "SectionVerdicts.h"
+#include "TetraCommon2Record.h"
 #include "filehelpers.h"
 
 PrintProgramHost::PrintProgramHost(RunController& run) : run_(run) {
@@ -133,6 +137,21 @@ std::string PrintProgramHost::specialUserEntry(const std::string& section, const
 std::string PrintProgramHost::deviceSetting(const std::string& key) { return DeviceSettings().Get(key); }
 
 CommonTechnology* PrintProgramHost::commonTechnology() { return run_.currentCommon; }
+
+const TetraRecord* PrintProgramHost::tetraRecord() {
+  const auto* record = static_cast<const TetraCommon2Record*>(run_.common2());
+  if (record == nullptr) return nullptr;
+  std::memcpy(tetra_.coupling, record->coupling, sizeof tetra_.coupling);
+  double(*const limits[])[2] = {
+      &tetra_.pagingSensitivity, &tetra_.ber0,        &tetra_.ber1,        &tetra_.ber2,       &tetra_.mer,
+      &tetra_.ber0Above80,       &tetra_.ber1Above80, &tetra_.ber2Above80, &tetra_.merAbove80, &tetra_.t1Ber,
+      &tetra_.t1BerAbove80};
+  for (size_t i = 0; i < std::size(limits); ++i) {
+    (*limits[i])[0] = record->rxItems[i][0];
+    (*limits[i])[1] = record->rxItems[i][1];
+  }
+  return &tetra_;
+}
 
 CouplingWizardHost* PrintProgramHost::openWizard() const {
   CouplingWizardHost* wizard = run_.couplingWizard;

@@ -68,7 +68,8 @@ class PrintProgramHost : public InterpreterHost, public RunDataSource {
   // RunDataSource
   CommonTechnology* commonTechnology() override;
   const MainRunFacts& mainFacts() override { return facts_; }
-  const TetraRecord* tetraRecord() override { return nullptr; }
+  // The run's "COMMON2" record copied field by field; null without one.
+  const TetraRecord* tetraRecord() override;
 
  private:
   // The open coupling-factor wizard, or null.
@@ -76,5 +77,6 @@ class PrintProgramHost : public InterpreterHost, public RunDataSource {
 
   RunController& run_;
   MainRunFacts facts_;
+  TetraRecord tetra_;
   int pendingEvent_ = 0;
 };

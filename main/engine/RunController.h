@@ -40,6 +40,8 @@ RegistryFactory modHubRegistryFactory();
 // the module's events while a step runs.
 class RunController {
  public:
+  // The product's "COMMON2" record while a run is active, else null.
+  const void* common2() const { return common2_; }
   RunController(RunOperator& op, RunDisplay& display, RegistryFactory registryFactory = modHubRegistryFactory());
   ~RunController();
   RunController(const RunController&) = delete;

@@ -232,19 +232,20 @@
   X(CPL_TDSCDMA_measTdscdma, F)      \
   X(CPL_TDSCDMA_positionFinder, G)
 
-// TETRA: the interface of the TETRA test sets' modules (the T610 module does not offer it).
+// TETRA: the interface of the TETRA test sets' modules (the T610 module does not offer it), in the
+// slot order of its table.
 #define TECHNOLOGY_OPS_TETRA(X)   \
-  X(TETRA_Audio, A)               \
-  X(TETRA_CouplingAuto, B)        \
-  X(TETRA_TxAll, J)               \
-  X(TETRA_ber, A)                 \
-  X(TETRA_callByBs, N)            \
-  X(TETRA_callByMs, N)            \
-  X(TETRA_configBsLevel, A)       \
   X(TETRA_configCh, A)            \
-  X(TETRA_getSystemSetup, D)      \
-  X(TETRA_pagingSensitivity, A)   \
+  X(TETRA_configBsLevel, A)       \
+  X(TETRA_systemType, A)          \
+  X(TETRA_callByBs, N)            \
   X(TETRA_releaseByBs, C)         \
   X(TETRA_releaseByMs, C)         \
-  X(TETRA_systemType, A)          \
+  X(TETRA_callByMs, N)            \
+  X(TETRA_getSystemSetup, D)      \
+  X(TETRA_CouplingAuto, B)        \
+  X(TETRA_TxAll, J)               \
+  X(TETRA_pagingSensitivity, A)   \
+  X(TETRA_ber, A)                 \
+  X(TETRA_Audio, A)               \
   X(CPL_Tetra_meas, Q)

@@ -209,6 +209,13 @@ struct ProductProfile {
   // The script start: "*CLS" on the serial line, "*RST" and ":CALL:FCC OFF;*OPC?" only, with no
   // audio, result-format or error-queue commands.
   bool plainInitProgram = false;
+
+  // T670
+  // A command reads (and drops) one reply only on the TCP transport; elsewhere none.
+  bool commandReplyOnTcpOnly = false;
+  // The error-queue check of systemErrorResetAfterRst without the reset: a fatal entry also writes
+  // the "! FATAL ERROR !" data line, and the run ends with the abort line alone.
+  bool systemErrorAbortWithoutReset = false;
 };
 
 // A command as the SCPI trace shows it: the argument of a command that carries a subscriber key is
@@ -382,7 +389,8 @@ class DriverCore : public ProductModule, public CommonTechnology {
   // ---- Limits and channel files, settings files, option and firmware checks, script commands
   // (Limits.cpp, SettingsFiles.cpp, Options.cpp, ScriptCommands.cpp) ----
   // Stores the values in settingsLines into the limit members of the item (unknown items: nothing).
-  void initLimit(std::string item);
+  // A model with limit items of its own (T670) takes them first.
+  virtual void initLimit(std::string item);
   // COMMON_limit's work; false when the limit file is missing (reported as a failure of the run).
   bool loadLimitFile(const std::string& name);
   // Reads the carrier's section of Data\Init\carrier.ini (CDMA/EV-DO network settings).

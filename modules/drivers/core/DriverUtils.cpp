@@ -159,10 +159,10 @@ std::string settingValue(std::string line) {
   return line.substr(at + 1);
 }
 
-void splitSettingValues(std::string line, std::vector<std::string>& values) {
+void splitSettingValues(std::string line, std::vector<std::string>& values, size_t maxValues) {
   size_t eq = line.find('=');
   tokenize(eq == std::string::npos ? line : line.substr(eq + 1), ",", values);
-  if (values.size() > 15) values.resize(15);
+  if (values.size() > maxValues) values.resize(maxValues);
 }
 
 std::string descrambleLine(std::string line, std::string key) { return descrambleText(line, key); }

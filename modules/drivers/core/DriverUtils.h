@@ -59,7 +59,8 @@ std::string currentTimeText();  // local time of day, "HH:MM:SS"
 // ---- Settings lines (key=value1,value2,...) ----
 std::string settingKey(std::string line);
 std::string settingValue(std::string line);
-void splitSettingValues(std::string line, std::vector<std::string>& values);  // at most 15 values
+// At most maxValues values (15 unless a model keeps fewer).
+void splitSettingValues(std::string line, std::vector<std::string>& values, size_t maxValues = 15);
 // One data-file line descrambled with the key (the same call scrambles).
 std::string descrambleLine(std::string line, std::string key);
 // The key of the protected data files is the main program's dataFileKey() (scrambler.h).

@@ -78,6 +78,7 @@ bool DriverCore::loadLimitFile(const std::string& name) {
 }
 
 void DriverCore::COMMON_channel(std::string name) {
+  if (const CommonRefusal* r = refusalOf("COMMON_channel")) return refuse(*r);
   programFolder = getModuleDirectory();
   std::string folder, file;
   splitStepPath(name, programFolder + "Data\\channels\\", folder, file);

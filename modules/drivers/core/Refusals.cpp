@@ -48,6 +48,7 @@ int DriverCore::checkSystemErrorWithRst(vs& results) {
       systemErrorEvent(
           "FATAL ERROR !\nPlease restart the program\nand reboot your test equipment!\nThe test will be stopped ...");
       SENDRESULTEVENT("FATAL ERROR !!!,,,,,FAIL");
+      if (profile_->systemErrorAbortWithoutReset) results.push_back("SYST_ERROR," + resultPrefix + ",,! FATAL ERROR !");
       addFailureCode("9-0,");
       ++Sv_Pfc;
       stopFlag = true;
@@ -68,8 +69,10 @@ int DriverCore::checkSystemErrorWithRst(vs& results) {
     addFailureCode("9-0,");
     ++Sv_Pfc;
     stopFlag = true;
-    sendSCPICmd("*RST");
-    svReset();
+    if (!profile_->systemErrorAbortWithoutReset) {
+      sendSCPICmd("*RST");
+      svReset();
+    }
   }
   return found;
 }

@@ -63,7 +63,9 @@ void DriverCore::sendSCPICmd(const std::string& text) {
   if (transport == nullptr || !transport->connected) return;
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   const bool gpibEnd = profile_->gpibCarriageReturn && transport->getTransportName() == "GPIB";
-  transport->sendSCPICmd(gpibEnd ? command + "\r" : command, profile_->commandReadsReply);
+  const bool readsReply =
+      profile_->commandReadsReply && (!profile_->commandReplyOnTcpOnly || transport->getTransportName() == "TCP");
+  transport->sendSCPICmd(gpibEnd ? command + "\r" : command, readsReply);
 }
 
 std::string DriverCore::sendSCPIAsk(const std::string& text) {
@@ -128,7 +130,8 @@ void DriverCore::ClearSysErrors(vs&) {
 
 int DriverCore::svCheckSystemError(vs& results) {
   return MT610_WRAP(WrapForm::CatchOnly, "svCheckSystemError", [&] {
-    if (profile_->systemErrorResetAfterRst) return checkSystemErrorWithRst(results);
+    if (profile_->systemErrorResetAfterRst || profile_->systemErrorAbortWithoutReset)
+      return checkSystemErrorWithRst(results);
     int found = 0;
     // The restart advice ends the run only after its results are out: the engine shows no result
     // that comes after the test-over event.

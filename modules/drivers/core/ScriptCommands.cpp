@@ -131,6 +131,7 @@ SYSTEMTIME DriverCore::COMMON_CalibrationAsk() {
 }
 
 void DriverCore::COMMON_imeiRdcmp(vs& results) {
+  if (const CommonRefusal* r = refusalOf("COMMON_imeiRdcmp")) return refuse(*r);
   if (!(imeiCompareMode == 1 || (imeiCompareMode == 2 && x2tRun == 1))) return;
   if (barcode_imei.empty()) INPUTEVENT("Please, Enter IMEI", &barcode_imei);
   if (Imei == barcode_imei) {

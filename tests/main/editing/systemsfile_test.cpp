@@ -104,6 +104,18 @@ TEST(SystemsFile, LoadsTheScrambledFile) {
   EXPECT_TRUE(categories.empty());
 }
 
+// The T670's systems file lists the TETRA words, each a word of the step command table.
+TEST(EditorDataFiles, T670SystemsFileListsTheTetraWords) {
+  const auto categories = editing::parseSystemsText(testsupport::readFile(DIST_DIR "/Data/Init/T670-systems.ini"));
+  std::vector<std::string> tetra;
+  for (const auto& category : categories)
+    for (const auto& row : editing::commandRows(category)) {
+      EXPECT_GE(editing::FindStepCommand(row.name), 0) << row.name;
+      if (row.name.find("TETRA") != std::string::npos) tetra.push_back(row.name);
+    }
+  EXPECT_EQ(tetra.size(), 11u);
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,113 @@
+#pragma once
+#include <bitset>
+#include <string>
+#include <vector>
+
+#include "DriverCore.h"
+#include "TechnologyInterfaces.h"
+#include "TetraCommon2Record.h"
+#include "TetraRunData.h"
+
+// The T670's profile (T670Profile.cpp).
+const ProductProfile& t670Profile();
+
+// The TETRA test set's product object: the driver core with the TETRA interface. It hands out its
+// TETRA record (coupling table and limit block) as "COMMON2".
+class MT670 : public DriverCore, public TETRATechnology {
+ public:
+  explicit MT670(const ProductProfile& profile = t670Profile());
+  MT670(const MT670&) = default;
+  MT670& operator=(const MT670&) = default;
+  ~MT670() override;
+
+  void* getModuleReference() override;
+
+  // ---- COMMON operations of the T670 (CommonCommands.cpp) ----
+  void InitProgram() override;
+  void svReset() override;
+  void svCheckOption() override;
+  SYSTEMTIME COMMON_CalibrationAsk() override;
+  void COMMON_getLocal(vs args) override;
+  void COMMON_timeStamp(std::string eventName, vs& results) override;
+  void COMMON_wait(std::string arg) override;
+  void COMMON_BatteryTest(vs& results) override;
+
+  // ---- Limits (tetra/TetraLimits.cpp) ----
+  // Loads the limit file and derives the TX power grids from its items.
+  void COMMON_limit(std::string name) override;
+  void initLimit(std::string item) override;
+  // The TX power grids by power class row (1-4: classes 1-4, 5-8: 1L-4L) and BS-level step column.
+  void buildTxPowerGrid();
+
+  // ---- Technology interface (TechnologyOps.h) ----
+#define MT670_DECLARE_OP(name, pattern) TECH_RESULT_##pattern name TECH_PARAMS_##pattern override;
+  TECHNOLOGY_OPS_TETRA(MT670_DECLARE_OP)
+#undef MT670_DECLARE_OP
+
+  // ---- Settings files and channel set-up (tetra/TetraSettings.cpp) ----
+  // Loads the named set-up of channelsettings.ini (the name upper-cased by the caller).
+  void TetraReadChannelSettings(const std::string& setupName);
+  void TetraReadChannelSettingsSwitch(const std::string& key);
+  // Loads the power class of the radio model from mobilesettings.ini.
+  void TetraReadMobileSettings(const std::string& model);
+  void TetraReadMobileSettingsSwitch(const std::string& key);
+  // Sends the set-up to the test set (needs the option T671).
+  void TetraChannelSetup(vs& results);
+
+  // ---- Signalling system, levels and traffic channel (tetra/TetraSignalling.cpp) ----
+  void SetTetraSystem(std::string system, vs& results);
+  void TetraConfigBsLevel(double level, vs& results);
+  void TetraConfigChannel(double level, double timeslot, double channel, vs& results);
+  // The T1 and test-mode activations of the test modes.
+  void TetraActivateT1(const std::string& channelType, double mainControlChannel, vs& results);
+  void TetraActivateTTM(vs& results);
+  // "<level>,<timeslot>,<channel>," from the values sent last.
+  void rebuildDataLinePrefix();
+
+  // A script value the module does not take: the operator is told, the step fails, the test stops
+  // and nothing is sent.
+  void parameterError(const std::string& step, const std::string& text);
+
+  // The built-in limits of the record; every coupling entry to 99.0 (no value known).
+  void tetraLimitInitialization();
+
+  // ---- Named TETRA members of the shared run data (TetraRunData.h) ----
+  double& mainCarrier() { return tetra::mainCarrier(*this); }
+  double& lowChannel() { return tetra::lowChannel(*this); }
+  double& midChannel() { return tetra::midChannel(*this); }
+  double& highChannel() { return tetra::highChannel(*this); }
+  double& t1Parameter() { return tetra::t1Parameter(*this); }
+  int& bsLevelStep() { return tetra::bsLevelStep(*this); }
+  int& optionFlag() { return tetra::optionFlag(*this); }
+  double& currentBsLevel() { return tetra::currentBsLevel(*this); }
+  double& currentMsLevel() { return tetra::currentMsLevel(*this); }
+  double& currentChannel() { return tetra::currentChannel(*this); }
+  std::string& channelSetupList() { return tetra::channelSetupList(*this); }
+  std::string& channelSetupName() { return tetra::channelSetupName(*this); }
+
+  // ---- Members of the module ----
+  // The "COMMON2" record.
+  TetraCommon2Record record{};
+  // The cell of the channel set-up (channelsettings.ini) as texts.
+  std::string mcc = "262";
+  std::string mnc = "1234";
+  std::string bcc = "1";
+  std::string locationArea = "1";
+  std::string frequencyBand = "300MHZ";
+  std::string channelOffset = "12.5KHZ";
+  std::string duplexSpacing = "10MHZ";
+  // "RESIDUAL" or "NONRESIDUAL": the BER loop of the TTM system.
+  std::string berLoopType = "NONRESIDUAL";
+  // The radio's power class (mobilesettings.ini "POWER CLASS&").
+  std::string powerClass;
+  std::string instrumentSerial;
+  std::bitset<86> phonePropertyBits;
+  std::string phoneMakerModelText;
+  std::string couplerPromptText;
+  int useDatabaseCoupling = 0;
+  int callUpFlag = 0;
+  int callLostFlag = 0;
+};
+
+// The operations of the T670 that report themselves as not available (T670Profile.cpp).
+const std::vector<std::string>& t670NotAvailableOperations();

@@ -1,0 +1,45 @@
+#pragma once
+// The routines behind the TETRA interface operations. Every operation has a slot,
+// Routine670<Op670::name>; an operation whose routine exists specialises it with
+// static run(MT670&, const char* operation, arguments...). An operation without one throws
+// ProductModuleException 10101 naming itself once its wrapper has checked the transport.
+#include <string>
+#include <vector>
+
+#include "MT670.h"
+
+using vs = std::vector<std::string>;
+
+enum class Op670 {
+#define MT670_OP_ENUM(name, pattern) name,
+  TECHNOLOGY_OPS_TETRA(MT670_OP_ENUM)
+#undef MT670_OP_ENUM
+};
+
+// Converts to the result of any operation; only produced by routines that never return.
+struct NoRoutine670Result {
+  template <class T>
+  operator T() const {
+    return T();
+  }
+};
+
+template <Op670 op>
+struct Routine670 {
+  template <class... A>
+  [[noreturn]] static NoRoutine670Result run(MT670& module, const char* operation, A&&...) {
+    module.notBuilt(operation);
+  }
+};
+
+#define MT670_ROUTINE(op, ...)                                       \
+  template <>                                                        \
+  struct Routine670<Op670::op> {                                     \
+    static void run(MT670& m, const char* operation, ##__VA_ARGS__); \
+  };
+
+MT670_ROUTINE(TETRA_configCh, vs& args, vs& results)
+MT670_ROUTINE(TETRA_configBsLevel, vs& args, vs& results)
+MT670_ROUTINE(TETRA_systemType, vs& args, vs& results)
+MT670_ROUTINE(TETRA_getSystemSetup, std::string& arg)
+#undef MT670_ROUTINE

@@ -1,0 +1,73 @@
+// The routines of the TETRA steps built in this version: channel set-up choice, system, BS level
+// and traffic channel.
+#include "DriverUtils.h"
+#include "Routines670.h"
+
+void Routine670<Op670::TETRA_configCh>::run(MT670& m, const char*, vs& args, vs& results) {
+  if (args.size() < 3) {
+    m.parameterError("TETRA_CONFIG_CH", "level, timeslot and channel are needed");
+    return;
+  }
+  const std::string& word = args[2];
+  double channel = 0.0;
+  if (word == "LOW")
+    channel = m.lowChannel();
+  else if (word == "MID")
+    channel = m.midChannel();
+  else if (word == "HIGH")
+    channel = m.highChannel();
+  else
+    channel = stringToDouble(word, 0);
+  m.TetraConfigChannel(stringToDouble(args[0], 0), stringToDouble(args[1], 0), channel, results);
+}
+
+void Routine670<Op670::TETRA_configBsLevel>::run(MT670& m, const char*, vs& args, vs& results) {
+  m.TetraConfigBsLevel(stringToDouble(args.at(0), 0), results);
+}
+
+void Routine670<Op670::TETRA_systemType>::run(MT670& m, const char*, vs& args, vs& results) {
+  const std::string system = args.empty() ? std::string("TMO") : args[0];
+  if (system == "T1M") {
+    m.t1Parameter() = args.size() > 1 ? stringToDouble(args[1], 0) : 0.0;
+  } else {
+    m.berLoopType = args.size() > 1 ? args[1] : std::string("NONRESIDUAL");
+  }
+  if (m.transport == nullptr) throw m.getProductModuleException(PM_ERR_NO_TRANSPORT, "");
+  m.transport->connect_();
+  // Only the three systems of the test set go out: a script word is never sent as a command.
+  if (system != "TMO" && system != "T1M" && system != "TTM") {
+    m.parameterError("TETRA_TYPE", system + " (TMO, T1M or TTM)");
+    return;
+  }
+  m.TetraChannelSetup(results);
+  m.SetTetraSystem(system, results);
+}
+
+void Routine670<Op670::TETRA_getSystemSetup>::run(MT670& m, const char*, std::string& arg) {
+  const std::string name = upperAscii(arg);
+  if (name == "VAR") {
+    std::vector<std::string> names;
+    tokenize(m.channelSetupList(), ",", names);
+    if (names.size() > 1) {
+      std::string joined;
+      for (const std::string& n : names) joined += (joined.empty() ? "" : "~") + n;
+      m.LISTBOXENTRYEVENT("Please choose the channel setup ", joined, &m.channelSetupName());
+    } else {
+      m.channelSetupName() = m.channelSetupList();
+    }
+  } else {
+    m.channelSetupName() = name;
+  }
+  if (m.channelSetupName().empty()) {
+    m.CONTINUEEVENT("No channel setup selected !\nThe test will be stopped...\npress 'CONTINUE'");
+    m.SENDRESULTEVENT("No channel setup selected,,,,,FAIL");
+    ++m.Sv_Pfc;
+    m.SETPROGRESSEVENT(-1, "");
+    m.CLEANINFOEVENT();
+    m.svReset();
+    m.TESTOVEREVENT();
+    return;
+  }
+  m.TetraReadChannelSettings(m.channelSetupName());
+  m.TetraReadMobileSettings(m.PhoneType);
+}

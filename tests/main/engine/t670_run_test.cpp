@@ -1,0 +1,220 @@
+// Runs on a station whose test set is a T670 on TCP (and once on the serial line): the module frame,
+// the channel set-up and signalling system, levels and traffic channel, errors and the COMMON
+// commands, and the print program reading the TETRA record.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "ModHub.h"
+#include "TetraCommon2Record.h"
+#include "station_run.h"
+
+namespace enginetest {
+namespace {
+
+class T670Run : public StationRun {
+ protected:
+  explicit T670Run(const std::string& transport = "TCP", const std::filesystem::path& serial = {})
+      : StationRun({MT670_PLUGIN}, transport == "TCP" ? "T670" : "T670-serial", "T670", transport, serial) {
+    // A TETRA test set takes the cable or its own couplers only.
+    writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Coupler&=Cable"});
+    writeChannelSettings({"[S1]", "FREQUENCY BAND&=800MHZ", "CHANNEL OFFSET&=-6.25KHZ", "DUPLEX SPACING&=45MHZ",
+                          "MCC=262", "MNC=1234", "BCC=1", "LAREA=2", "MAIN CARRIER CHANNEL=3600", "LOW CHANNEL=3601",
+                          "MID CHANNEL=3700", "HIGH CHANNEL=3799", "[S2]", "MCC=901"});
+    dir.write("Data/Init/mobilesettings.ini", descrambleText("(X100)", kDefaultDataFileKey) + "\n" +
+                                                  descrambleText("POWER CLASS&=3", kDefaultDataFileKey) + "\n");
+  }
+  void writeChannelSettings(const vs& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += descrambleText(line, kDefaultDataFileKey) + "\n";
+    dir.write("Data/Init/channelsettings.ini", text);
+  }
+  CommonTechnology& common() {
+    run.currentProduct->selectTechnology("COMMON");
+    return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
+  }
+  TetraCommon2Record& record() {
+    run.currentProduct->selectTechnology("COMMON2");
+    return *static_cast<TetraCommon2Record*>(run.currentProduct->getModuleReference());
+  }
+  // A TETRA run names its result file by the radio's TEI, which the operator types when the test
+  // set has not read it.
+  void expectTei() { op.expectInput("Please, enter TEI", "1000000001"); }
+  bool shown(const std::string& item) const {
+    const vs items = display.rowItems();
+    return std::find(items.begin(), items.end(), item) != items.end();
+  }
+  vs sentFrom(const std::string& from) const {
+    const vs commands = set.commands();
+    auto at = std::find_if(commands.begin(), commands.end(),
+                           [&](const std::string& line) { return line.rfind(from, 0) == 0; });
+    return vs(at, commands.end());
+  }
+};
+
+TEST_F(T670Run, TheRegistryListsTheT670) {
+  ModHub hub;
+  std::unique_ptr<std::vector<std::string>> products(hub.getProductList());
+  EXPECT_EQ(*products, (vs{"T670"}));
+  ProductModule* t670 = hub.getProductReference("T670");
+  ASSERT_NE(t670, nullptr);
+  for (const char* name : {"TCP", "USB/RS232"}) EXPECT_TRUE(t670->supportsTransport(name)) << name;
+  EXPECT_FALSE(t670->supportsTransport("GPIB"));
+  for (const char* name : {"COMMON2", "TETRA"}) EXPECT_TRUE(t670->supportsTechnology(name)) << name;
+  for (const char* name : {"tetra", "GSM"}) EXPECT_FALSE(t670->supportsTechnology(name)) << name;
+}
+
+TEST_F(T670Run, AWordOfAnotherTechnologyIsNotSupported) {
+  op.expect({"okcancel", "The command GSM_TYPE isn't supported by T670!", 1});
+  runScript({"GSM_TYPE,900", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T670Run, TheSetUpAndTheSystemGoOutInTheirOrder) {
+  expectTei();
+  runScript({"SET_TETRA_SYSTEM,s1", "TETRA_TYPE,TMO", "TETRA_CONFIG_CH,-60,2,3600", "TETRA_CONFIG_CH,-60,2,3600",
+             "FIXTEXT,After"});
+  EXPECT_EQ(
+      sentFrom(":CONFigure:TETRa:FBANd"),
+      (vs{":CONFigure:TETRa:FBANd FB800", ":CONFigure:TETRa:FOFFset FOM6250", ":CONFigure:TETRa:DUPLex DS45",
+          ":CONFigure:TETRa:MCC 262", ":CONFigure:TETRa:MNC 1234", ":CONFigure:TETRa:BCC 1", ":CONFigure:TETRa:LARea 2",
+          ":CONFigure:TETRa:MCCH 3600", ":SYSTem:ERRor:COUNt?", ":CONFigure:CSYStem TMO;*WAI;*OPC?",
+          ":SYSTem:ERRor:COUNt?", ":CONFigure:TETRa:LEVel -60.0", ":SYSTem:ERRor:COUNt?", ":CONFigure:TETRa:TCH 3600",
+          ":CONFigure:TETRa:TCH:TS 2", ":SYSTem:ERRor:COUNt?", "SYST:COMM:LOC"}));
+  EXPECT_EQ(set.stateOf("CONFigure:TETRa:LEVel").value_or(""), "-60.0");
+  EXPECT_EQ(common().resultPrefix, "-60.0,2,3600,");
+  EXPECT_TRUE(shown("Channel Setup: S1|"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T670Run, AMissingSetUpStopsTheRun) {
+  runScript({"SET_TETRA_SYSTEM,S7", "TETRA_TYPE,TMO", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Selected Channel Setup not found|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_TRUE(sentFrom(":CONFigure:TETRa").empty());
+  EXPECT_EQ(common().failureCodes, "9-0,");
+}
+
+TEST_F(T670Run, WithoutTheOptionOnlyTheSystemChangeGoesOut) {
+  set.setAnswer("*OPT?", "T670,T672");
+  op.expect({"option", "AUTOTEST_OPTION"});
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO"});
+  EXPECT_TRUE(shown("Missing Option|FAIL"));
+  EXPECT_TRUE(sentFrom(":CONFigure:TETRa:").empty());
+  EXPECT_EQ(sentFrom(":CONFigure:CSYStem").front(), ":CONFigure:CSYStem TMO;*WAI;*OPC?");
+}
+
+TEST_F(T670Run, ASystemOutsideTheThreeIsRefused) {
+  op.expectDecision("wrong parameter in TETRA_TYPE: XYZ", 1);
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,XYZ", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Parameter Error|FAIL"));
+  EXPECT_TRUE(sentFrom(":CONFigure:CSYStem").empty());
+  EXPECT_TRUE(sentFrom(":CONFigure:TETRa:").empty());
+}
+
+// The fault ends the run at once: the system change of the step is the last line sent.
+TEST_F(T670Run, AFaultOfTheOperatingSystemAbortsTheRunOnce) {
+  op.expectMessage("FATAL ERROR !\nPlease restart the program");
+  // The fault appears once the set-up has been sent (the script start empties the queue).
+  set.setObserver([this](const std::string& line) {
+    if (line.rfind(":CONFigure:TETRa:MCCH", 0) == 0) set.pushError("-300,\"QNX: process crashed\"");
+  });
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("FATAL ERROR !!!|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(common().failureCodes, "9-0,");
+  EXPECT_TRUE(sentFrom("*RST").empty()) << "no reset after the fault";
+}
+
+TEST_F(T670Run, TheWaitShowsItsProgressWithoutSleepingForReal) {
+  runScript({"WAIT,2500", "TIME_STAMP,Test finished ", "FIXTEXT,After"});
+  EXPECT_EQ(Waits::sleeps, (std::vector<int>{1000, 1000}));
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T670Run, TheCalibrationDateIsDayMonthYear) {
+  runScript({"FIXTEXT,Hello"});
+  const SYSTEMTIME date = common().COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wDay, 21);
+  EXPECT_EQ(date.wMonth, 7);
+  EXPECT_EQ(date.wYear, 2009);
+}
+
+// The print program reads every coupling entry and receiver limit of the record through its
+// variables.
+TEST_F(T670Run, ThePrintProgramReadsTheTetraRecord) {
+  static const char* const kRows[] = {"RX900", "TX900", "RX800", "TX800", "RX400", "TX400", "RX300", "TX300"};
+  static const char* const kLimits[] = {"PagingSens", "BER0",  "BER1", "BER2",   "MER",    "BER0_",
+                                        "BER1_",      "BER2_", "MER_", "T1_BER", "T1_BER_"};
+  static const char* const kItems[] = {
+      "Tetra Paging Sensitivity", "TT BER Class 0",           "TT BER Class 1",           "TT BER Class 2",   "TT MER",
+      "TT BER Class 0 (>-80dBm)", "TT BER Class 1 (>-80dBm)", "TT BER Class 2 (>-80dBm)", "TT MER (>-80dBm)", "T1 BER",
+      "T1 BER (>-80dBm)"};
+  vs limits;
+  for (size_t i = 0; i < std::size(kItems); ++i)
+    limits.push_back(std::string(kItems[i]) + "=" + std::to_string(i + 1) + "," + std::to_string(i + 101));
+  writeLimits(limits);
+  // The print program takes the module's values into its variables in its declaration part.
+  std::string init, print;
+  for (const char* row : kRows)
+    for (int c = 0; c < 3; ++c) {
+      init += "iMerge = " + std::to_string(c) + "\nTETRA" + row + "(iMerge) = 0\n";
+      print += "PRINT #1, VAL$(TETRA" + std::string(row) + "(" + std::to_string(c) + "))\n";
+    }
+  for (const char* limit : kLimits) {
+    std::string base = limit;
+    const bool above80 = base.back() == '_';
+    if (above80) base.pop_back();
+    for (const char* side : {"_L", "_H"}) {
+      const std::string name = "Li_Tetra_" + base + side + (above80 ? "_80" : "");
+      init += name + " = 0\n";
+      print += "PRINT #1, VAL$(" + name + ")\n";
+    }
+  }
+  std::string program = init + "EndVariablesInit = 1\nOPEN \"Results\\tetra.txt\"\n" + print;
+  program += "CLOSE\nEND\n";
+  dir.write("Data/Utils/wa_PRT.rbs", program);
+  run.RecreateEngine();
+  TetraCommon2Record& r = record();
+  for (int i = 0; i < 24; ++i) r.coupling[i / 3][i % 3] = 0.5 + i;
+  runScript({"FIXTEXT,Hello"});
+
+  std::vector<std::string> expected;
+  for (int i = 0; i < 24; ++i) expected.push_back(std::to_string(0.5 + i));
+  for (size_t i = 0; i < std::size(kItems); ++i) {
+    expected.push_back(std::to_string(i + 1));
+    expected.push_back(std::to_string(i + 101));
+  }
+  const std::string text = testsupport::readFile(dir.path() / "Results/tetra.txt");
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), expected.size()) << text;
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(std::stod(lines[i]), std::stod(expected[i])) << i;
+}
+
+// Over the serial line the test set answers no command line: the module reads no reply after a
+// command there, so the set-up runs through without waiting.
+class T670SerialRun : public T670Run {
+ protected:
+  T670SerialRun() : T670Run("USB/RS232", USBLINK_PLUGIN) {}
+};
+
+TEST_F(T670SerialRun, TheSetUpAndTheSystemRunOverTheSerialLine) {
+  expectTei();
+  runScript({"SCPI_CMD,*CLS", "SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CONFIG_BS_LEVEL,-95", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"*CLS", ":CONFigure:TETRa:FBANd FB800", ":CONFigure:TETRa:MCCH 3600",
+                           ":CONFigure:CSYStem TMO;*WAI;*OPC?", ":CONFigure:TETRa:LEVel -95.0"}));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_EQ(common().tetraWords[0], 2) << "the BS-level step of -95 dBm";
+}
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,568 @@
+// The T670's product object on the recording transport: its interface table, the TETRA record
+// handed out as "COMMON2" and the operations of the TETRA interface.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "BasicException.h"
+#include "MT670.h"
+#include "event_log.h"
+#include "fake_transport.h"
+#include "fixture_files.h"
+
+namespace drivertest {
+namespace {
+
+using vs = std::vector<std::string>;
+
+class T670ModuleTest : public ::testing::Test {
+ protected:
+  T670ModuleTest() {
+    m.transport = &fake;
+    fake.connected = true;
+    events.hookAll(m);
+  }
+  ~T670ModuleTest() override { events.unhookAll(m); }
+  FakeTime time;
+  testsupport::LogCapture log;
+  testsupport::TempDir dir;
+  testsupport::ProgramFolderScope scope{dir.path()};
+  FakeTransport fake;
+  MT670 m;
+  EventLog events;
+};
+
+// A module with the option T671, a channel file with the set-ups S1 and S2 and a mobile settings
+// file with the model X100.
+class T670SetupTest : public T670ModuleTest {
+ protected:
+  T670SetupTest() {
+    m.optionFlag() = 1;
+    fixtures::writeScrambledLines(
+        dir.path(), "Data\\Init\\channelsettings.ini",
+        {"[S1]", "FREQUENCY BAND&=800MHZ", "CHANNEL OFFSET&=-6.25KHZ", "DUPLEX SPACING&=45MHZ", "MCC=901", "MNC=16383",
+         "BCC=5", "LAREA=77", "MAIN CARRIER CHANNEL=3600", "LOW CHANNEL=3700,3800", "MID CHANNEL=3750",
+         "HIGH CHANNEL=3799", "MCC =999", "[s2]", "FREQUENCY BAND&=800", "[S3]", "MCC=262;*RST"});
+    fixtures::writeMobileSettingsIni(dir.path(), {"(X100)", "", "POWER CLASS&=3L,x", "(X200)", "POWER CLASS&=4"});
+    m.PhoneType = "X100";
+  }
+  vs sent() const { return fake.exchanges(); }
+};
+
+TEST_F(T670ModuleTest, TechnologiesAndTransportsAreComparedExactly) {
+  EXPECT_EQ(m.getModuleName(), "T670");
+  EXPECT_EQ(m.getModuleVersion(), "0.1");
+  for (const char* name : {"COMMON", "COMMON2", "PRODUCTMODULE", "TETRA"})
+    EXPECT_TRUE(m.supportsTechnology(name)) << name;
+  for (const char* name : {"tetra", "GSM", "common2", "COMMON3"}) EXPECT_FALSE(m.supportsTechnology(name)) << name;
+  for (const char* name : {"TCP", "USB/RS232"}) EXPECT_TRUE(m.supportsTransport(name)) << name;
+  for (const char* name : {"GPIB", "tcp"}) EXPECT_FALSE(m.supportsTransport(name)) << name;
+}
+
+TEST_F(T670ModuleTest, EachTechnologyNameHandsOutItsPart) {
+  const struct {
+    const char* name;
+    void* expected;
+  } cases[] = {
+      {"PRODUCTMODULE", static_cast<ProductModule*>(&m)},
+      {"COMMON", static_cast<CommonTechnology*>(&m)},
+      {"COMMON2", &m.record},
+      {"TETRA", static_cast<TETRATechnology*>(&m)},
+      {"tetra", nullptr},
+      {"GSM", nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(m.selectTechnology(c.name));
+    EXPECT_EQ(m.getModuleReference(), c.expected) << c.name;
+  }
+}
+
+// The record read as the main program reads it: doubles at byte offsets from its start.
+TEST_F(T670ModuleTest, AFreshRecordKnowsNoCouplingAndTheDefaultCell) {
+  m.selectTechnology("COMMON2");
+  const auto* bytes = static_cast<const unsigned char*>(m.getModuleReference());
+  auto at = [&](size_t offset) {
+    double value;
+    std::memcpy(&value, bytes + offset, sizeof value);
+    return value;
+  };
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(at(8 * i), 99.0) << i;
+  for (size_t offset = 192; offset < 1712; offset += 8) ASSERT_EQ(at(offset), 0.0) << offset;
+  // Element 0 is RX900 at the low channel, element 23 TX300 at the high one.
+  m.record.coupling[0][0] = 1.25;
+  m.record.coupling[7][2] = 2.5;
+  m.record.rxItems[kTetraBer1Above80][1] = 0.02;
+  EXPECT_EQ(at(0), 1.25);
+  EXPECT_EQ(at(8 * 23), 2.5);
+  EXPECT_EQ(at(1624), 0.02);
+
+  EXPECT_EQ(m.mcc, "262");
+  EXPECT_EQ(m.mnc, "1234");
+  EXPECT_EQ(m.bcc, "1");
+  EXPECT_EQ(m.locationArea, "1");
+  EXPECT_EQ(m.frequencyBand, "300MHZ");
+  EXPECT_EQ(m.channelOffset, "12.5KHZ");
+  EXPECT_EQ(m.duplexSpacing, "10MHZ");
+  for (double channel : {m.mainCarrier(), m.lowChannel(), m.midChannel(), m.highChannel()}) EXPECT_EQ(channel, 3600.0);
+  EXPECT_EQ(m.ESN, "12345678");
+  EXPECT_EQ(m.Dialed_no, " ");
+  EXPECT_EQ(m.resultPrefix, "0,0,0,0");
+  EXPECT_EQ(m.optionFlag(), 0);
+}
+
+// The named TETRA members live in the shared block's reserved TETRA words: a copy through the
+// COMMON part sees them.
+TEST_F(T670ModuleTest, TheTetraChannelsAreSharedRunData) {
+  m.lowChannel() = 3601;
+  m.highChannel() = 3799;
+  m.optionFlag() = 1;
+  m.selectTechnology("COMMON");
+  auto& common = *static_cast<CommonTechnology*>(m.getModuleReference());
+  EXPECT_EQ(common.tetraDoubles[1], 3601.0);
+  EXPECT_EQ(common.tetraDoubles[3], 3799.0);
+  EXPECT_EQ(common.tetraWords[1], 1);
+}
+
+TEST_F(T670ModuleTest, OperationsOfTheNextVersionReportThemselvesAndSendNothing) {
+  vs results;
+  vs args = {"1"};
+  const std::vector<std::pair<std::string, std::function<void()>>> calls = {
+      {"TETRA_callByBs", [&] { m.TETRA_callByBs(args, results); }},
+      {"TETRA_releaseByBs", [&] { m.TETRA_releaseByBs(results); }},
+      {"TETRA_releaseByMs", [&] { m.TETRA_releaseByMs(results); }},
+      {"TETRA_callByMs", [&] { m.TETRA_callByMs(args, results); }},
+      {"TETRA_CouplingAuto", [&] { m.TETRA_CouplingAuto("TETRA", results); }},
+      {"TETRA_TxAll", [&] { m.TETRA_TxAll("1", 7, results); }},
+      {"TETRA_pagingSensitivity", [&] { m.TETRA_pagingSensitivity(args, results); }},
+      {"TETRA_ber", [&] { m.TETRA_ber(args, results); }},
+      {"TETRA_Audio", [&] { m.TETRA_Audio(args, results); }},
+      {"CPL_Tetra_meas", [&] { m.CPL_Tetra_meas("900", 0); }},
+  };
+  ASSERT_EQ(calls.size(), t670NotAvailableOperations().size());
+  for (const auto& [name, call] : calls) {
+    EXPECT_NE(std::find(t670NotAvailableOperations().begin(), t670NotAvailableOperations().end(), name),
+              t670NotAvailableOperations().end())
+        << name;
+    try {
+      call();
+      ADD_FAILURE() << name << " returned";
+    } catch (ProductModuleException* e) {
+      EXPECT_EQ(e->code, 10101) << name;
+      EXPECT_EQ(e->text, name + " is not available in this version of the T670 module");
+      delete e;
+    }
+  }
+  EXPECT_TRUE(fake.exchanges().empty());
+}
+
+TEST_F(T670ModuleTest, WithoutATransportEveryTetraOperationThrows10103) {
+  m.transport = nullptr;
+  vs results;
+  EXPECT_EQ(codeOf([&] { m.TETRA_configBsLevel({"-50"}, results); }), 10103);
+  EXPECT_EQ(codeOf([&] { m.TETRA_releaseByBs(results); }), 10103);
+  EXPECT_EQ(codeOf([&] { m.TETRA_getSystemSetup("S1"); }), 10103);
+}
+
+// ---- Exchange, options, calibration ----
+
+TEST_F(T670ModuleTest, ACommandReadsOneReplyOnTcpOnly) {
+  m.COMMON_ScpiCmd("X");
+  FakeTransport serial("USB/RS232");
+  serial.connected = true;
+  m.transport = &serial;
+  m.COMMON_ScpiCmd("X");
+  EXPECT_EQ(fake.exchanges(), (vs{"CMD X"}));
+  EXPECT_EQ(serial.exchanges(), (vs{"CMD X [noreply]"}));
+}
+
+TEST_F(T670ModuleTest, TheOptionT671SetsTheOptionFlagAndNothingClearsIt) {
+  fake.answer("*IDN?", "ROHDE,T670,123456,1.23x");
+  fake.queue("*OPT?", {"T670,T671,T672", "T670"});
+  m.svCheckOption();
+  EXPECT_EQ(m.optionFlag(), 1);
+  EXPECT_EQ(m.instrumentSerial, "123456");
+  EXPECT_EQ(m.instrumentModel, "T670");
+  EXPECT_EQ(m.equip, "ROHDET670, SN:123456, FW:1.23x");
+  EXPECT_TRUE(m.runFlags[CommonTechnology::kOptionsRead]);
+  m.svCheckOption();
+  EXPECT_EQ(m.optionFlag(), 1);
+  EXPECT_EQ(fake.log.back(), "DISCONNECT");
+
+  MT670 other;
+  FakeTransport plain;
+  plain.connected = true;
+  other.transport = &plain;
+  plain.answer("*OPT?", "T670,T6710");
+  other.svCheckOption();
+  EXPECT_EQ(other.optionFlag(), 1) << "the answer is searched for the text T671";
+  plain.answer("*OPT?", "T670,T672");
+  MT670 without;
+  without.transport = &plain;
+  without.svCheckOption();
+  EXPECT_EQ(without.optionFlag(), 0);
+}
+
+TEST_F(T670ModuleTest, TheCalibrationDateIsDayMonthYear) {
+  fake.queue("SERVice:DEVice:CHECk:LAST?", {"21,07,2009\r\n", "21,7"});
+  SYSTEMTIME date = m.COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wDay, 21);
+  EXPECT_EQ(date.wMonth, 7);
+  EXPECT_EQ(date.wYear, 2009);
+  date = m.COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wDay, 21);
+  EXPECT_EQ(date.wMonth, 7);
+  EXPECT_EQ(date.wYear, 0);
+  m.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { (void)m.COMMON_CalibrationAsk(); }), 10103);
+}
+
+// ---- Error queue ----
+
+TEST_F(T670ModuleTest, AnErrorEndsTheRunWithoutAReset) {
+  m.resultPrefix = "1,2,3,4";
+  fake.answer(":SYSTem:ERRor:COUNt?", "2");
+  fake.queue(":SYSTem:ERRor:NEXT?", {"-221,\"Settings conflict\"", "0,\"No error\""});
+  vs results;
+  EXPECT_EQ(m.svCheckSystemError(results), 1);
+  ASSERT_EQ(results.size(), 1u);
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "%.2f", m.getClock());
+  EXPECT_EQ(results[0], std::string("SYST_ERROR,1,2,3,4") + clock + ",-221,\"Settings conflict\"");
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT System Error - Test Aborted,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_TRUE(m.stopFlag);
+  for (const std::string& line : fake.exchanges()) EXPECT_EQ(line.find("*RST"), std::string::npos) << line;
+
+  // During automatic coupling only the error line is written.
+  MT670 coupling;
+  coupling.transport = &fake;
+  coupling.autoCouplingActive = 1;
+  fake.queue(":SYSTem:ERRor:NEXT?", {"-221,\"Settings conflict\"", "0,\"No error\""});
+  vs lines;
+  EXPECT_EQ(coupling.svCheckSystemError(lines), 1);
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_FALSE(coupling.stopFlag);
+  EXPECT_EQ(coupling.Sv_Pfc, 0);
+}
+
+TEST_F(T670ModuleTest, AFaultOfTheOperatingSystemIsFatal) {
+  fake.answer(":SYSTem:ERRor:COUNt?", "1");
+  fake.answer(":SYSTem:ERRor:NEXT?", "-300,\"QNX error\"");
+  vs results;
+  EXPECT_EQ(m.svCheckSystemError(results), 1);
+  EXPECT_EQ(results, (vs{"SYST_ERROR,0,0,0,0,,! FATAL ERROR !"}));
+  EXPECT_EQ(events.withPrefix("RESULT"),
+            (vs{"RESULT FATAL ERROR !!!,,,,,FAIL", "RESULT System Error - Test Aborted,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_TRUE(m.stopFlag);
+}
+
+TEST_F(T670ModuleTest, AQueueStartingWithNoErrorReportsNothing) {
+  fake.answer(":SYSTem:ERRor:COUNt?", "1");
+  fake.answer(":SYSTem:ERRor:NEXT?", "0,\"No error\"");
+  vs results;
+  EXPECT_EQ(m.svCheckSystemError(results), 0);
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(events.withPrefix("RESULT").empty());
+  EXPECT_FALSE(m.stopFlag);
+}
+
+// ---- COMMON operations ----
+
+TEST_F(T670ModuleTest, TheWaitShowsTwiceTheSecondsAndEndsTheProgress) {
+  m.COMMON_wait("2500");
+  EXPECT_EQ(events.withPrefix("CURRENT"), (vs{"CURRENT 2 Waiting...", "CURRENT 4 Waiting...", "CURRENT -1 "}));
+  EXPECT_EQ(FakeTime::sleeps, (std::vector<int>{1000, 1000}));
+  events.events.clear();
+  m.COMMON_wait("999");
+  EXPECT_EQ(events.withPrefix("CURRENT"), (vs{"CURRENT -1 "}));
+}
+
+TEST_F(T670ModuleTest, OnlyTheExactTestFinishedEndsTheRun) {
+  vs results;
+  m.COMMON_timeStamp("Test finished ", results);
+  EXPECT_FALSE(m.stopFlag);
+  m.COMMON_timeStamp("Test finished", results);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_FALSE(m.runFlags[CommonTechnology::kRunContinueFlag]);
+  EXPECT_TRUE(results.empty());
+  m.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { m.COMMON_timeStamp("Test finished", results); }), 10103);
+}
+
+TEST_F(T670ModuleTest, TheResetClearsWithoutConnecting) {
+  m.svReset();
+  EXPECT_EQ(fake.log, (vs{"CMD *RST", "CMD *CLS"}));
+  fake.connected = false;
+  fake.log.clear();
+  m.svReset();
+  EXPECT_TRUE(fake.log.empty());
+  m.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { m.svReset(); }), 10103);
+}
+
+TEST_F(T670ModuleTest, RefusedCommonCommandsAndThoseThatDoNothing) {
+  vs results;
+  m.COMMON_channel("x.chn");
+  m.COMMON_checkVersion({"1"});
+  m.bluetoothTestMode = 0;
+  m.COMMON_bluetooth(results);
+  m.bluetoothTestMode = 1;
+  m.COMMON_bluetooth(results);
+  EXPECT_EQ(events.withPrefix("CONTINUE"),
+            (vs{"CONTINUE TEST_CHANNEL isn't supported by T670.\nThe test channels can only be defined by the Model "
+                "Editor.",
+                "CONTINUE CHECK_VERSION isn't supported by T670.",
+                "CONTINUE Bluetooth test isn't supported by T670.\n\nPlease, disable it in the Config Tab."}));
+  m.COMMON_audioOption("a", "b", "c", results);
+  m.COMMON_powMeas("x", results);
+  m.COMMON_powSupply("ON");
+  m.COMMON_powVolt("4.0");
+  m.imeiCompareMode = 1;
+  m.COMMON_imeiRdcmp(results);
+  EXPECT_TRUE(fake.exchanges().empty());
+  EXPECT_TRUE(results.empty());
+  EXPECT_FALSE(m.stopFlag);
+
+  m.COMMON_couplingLoss("x", results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Command not supported,,,,,FAIL"}));
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_EQ(m.failureCodes, "");
+
+  events.events.clear();
+  m.COMMON_BatteryTest(results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Battery Test not implmented for T670,,,,,FAIL"}));
+}
+
+// ---- Settings files and channel set-up ----
+
+TEST_F(T670SetupTest, ASetUpIsLoadedAndSentInItsWords) {
+  m.TETRA_getSystemSetup("s1");
+  EXPECT_EQ(m.channelSetupName(), "S1");
+  EXPECT_EQ(m.mcc, "901");
+  EXPECT_EQ(m.lowChannel(), 3700.0);
+  EXPECT_EQ(m.highChannel(), 3799.0);
+  EXPECT_EQ(m.powerClass, "3L");
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Channel Setup: S1"}));
+  vs results;
+  m.TetraChannelSetup(results);
+  EXPECT_EQ(sent(), (vs{"CMD :CONFigure:TETRa:FBANd FB800", "CMD :CONFigure:TETRa:FOFFset FOM6250",
+                        "CMD :CONFigure:TETRa:DUPLex DS45", "CMD :CONFigure:TETRa:MCC 901",
+                        "CMD :CONFigure:TETRa:MNC 16383", "CMD :CONFigure:TETRa:BCC 5", "CMD :CONFigure:TETRa:LARea 77",
+                        "CMD :CONFigure:TETRa:MCCH 3600", "ASK :SYSTem:ERRor:COUNt?"}));
+}
+
+// A set-up that names only its band keeps the cell of the set-up before; "800" is no band word.
+TEST_F(T670SetupTest, ABandWithoutItsUnitIsSentAsTheDefaultBand) {
+  m.TETRA_getSystemSetup("S2");
+  EXPECT_EQ(m.frequencyBand, "800");
+  vs results;
+  m.TetraChannelSetup(results);
+  EXPECT_EQ(sent().at(0), "CMD :CONFigure:TETRa:FBANd FB300");
+  EXPECT_EQ(sent().at(3), "CMD :CONFigure:TETRa:MCC 262");
+}
+
+TEST_F(T670SetupTest, AStoredValueThatIsNoNumberStopsTheSetUpBeforeAnythingIsSent) {
+  m.TETRA_getSystemSetup("S3");
+  vs results;
+  m.TetraChannelSetup(results);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(events.withPrefix("RESULT").back(), "RESULT ILLEGAL Channel Setup,,,MCC,,FAIL");
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_TRUE(m.stopFlag);
+}
+
+TEST_F(T670SetupTest, AMissingSetUpStopsTheTest) {
+  m.TETRA_getSystemSetup("S9");
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Selected Channel Setup not found,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_EQ(events.withPrefix("OVER").size(), 1u);
+  EXPECT_EQ(sent(), (vs{"CMD *RST", "CMD *CLS"}));
+}
+
+TEST_F(T670SetupTest, WithoutTheOptionNothingOfTheSetUpIsSent) {
+  m.optionFlag() = 0;
+  vs results;
+  m.TetraChannelSetup(results);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(events.withPrefix("MISSINGOPTION").size(), 1u);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Missing Option,,,,,FAIL"}));
+}
+
+TEST_F(T670SetupTest, TheVariableSetUpOffersTheRunsNames) {
+  m.channelSetupList() = "S1,S2";
+  std::string* answer = nullptr;
+  std::string prompt, choices;
+  struct Box {
+    std::string* prompt;
+    std::string* choices;
+    std::string** answer;
+    void on(std::string p, std::string c, std::string* a) {
+      *prompt = p;
+      *choices = c;
+      *answer = a;
+      *a = "S1";
+    }
+  } box{&prompt, &choices, &answer};
+  m.hook_LISTBOXENTRYEVENT(&box, &Box::on);
+  m.TETRA_getSystemSetup("var");
+  m.unhook_LISTBOXENTRYEVENT(&box, &Box::on);
+  EXPECT_EQ(prompt, "Please choose the channel setup ");
+  EXPECT_EQ(choices, "S1~S2");
+  EXPECT_EQ(answer, &m.channelSetupName());
+  EXPECT_EQ(m.mcc, "901");
+
+  m.channelSetupList() = "S2";
+  m.TETRA_getSystemSetup("VAR");
+  EXPECT_EQ(m.frequencyBand, "800");
+  m.channelSetupList() = "";
+  m.TETRA_getSystemSetup("VAR");
+  EXPECT_EQ(events.withPrefix("RESULT").back(), "RESULT No channel setup selected,,,,,FAIL");
+}
+
+// ---- System, levels and traffic channel ----
+
+TEST_F(T670SetupTest, TheSystemFollowsTheSetUpOnTheWorker) {
+  m.TETRA_getSystemSetup("S1");
+  fake.log.clear();
+  vs results;
+  m.TETRA_systemType({"TMO", "RESIDUAL"}, results);
+  const vs lines = sent();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines.front(), "CMD :CONFigure:TETRa:FBANd FB800");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "ASK :CONFigure:CSYStem TMO;*WAI;*OPC?"), lines.end());
+  EXPECT_EQ(m.Sv_network_type, "TETRA_TMO");
+  EXPECT_EQ(m.berLoopType, "RESIDUAL");
+  EXPECT_EQ(events.withPrefix("CURRENT").back(), "CURRENT 0 ");
+
+  // Without the option the system change still goes out.
+  m.optionFlag() = 0;
+  fake.log.clear();
+  m.TETRA_systemType({}, results);
+  EXPECT_EQ(sent().front(), "ASK :CONFigure:CSYStem TMO;*WAI;*OPC?");
+  EXPECT_EQ(m.berLoopType, "NONRESIDUAL");
+}
+
+TEST_F(T670SetupTest, ASystemOutsideTheThreeIsRefusedAndNothingSent) {
+  vs results;
+  m.TETRA_systemType({"XYZ;*RST"}, results);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Parameter Error,,,,,FAIL"}));
+  EXPECT_TRUE(m.stopFlag);
+}
+
+// The arguments are converted before the transport check.
+TEST_F(T670SetupTest, T1ModeTakesTheMainControlChannel) {
+  m.transport = nullptr;
+  vs results;
+  EXPECT_EQ(codeOf([&] { m.TETRA_systemType({"T1M", "5"}, results); }), 10103);
+  EXPECT_EQ(m.t1Parameter(), 5.0);
+  EXPECT_EQ(m.berLoopType, "NONRESIDUAL");
+}
+
+TEST_F(T670SetupTest, TheLevelStepBandsIncludeTheirLowerBound) {
+  const struct {
+    double level;
+    int step;
+  } cases[] = {{-95.1, 1}, {-95.0, 2}, {-90.0, 3}, {-85.5, 3}, {-80.0, 5}, {-70.1, 6}, {-70.0, 7}, {-20.0, 7}};
+  vs results;
+  for (const auto& c : cases) {
+    m.TETRA_configBsLevel({std::to_string(c.level)}, results);
+    EXPECT_EQ(m.bsLevelStep(), c.step) << c.level;
+  }
+  fake.log.clear();
+  events.events.clear();
+  m.TETRA_configBsLevel({"-20"}, results);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_TRUE(events.withPrefix("RESULT").empty());
+  EXPECT_EQ(codeOf([&] { m.TETRA_configBsLevel({}, results); }), 10101);
+}
+
+TEST_F(T670SetupTest, ARepeatedChannelSendsNothing) {
+  vs results;
+  m.TETRA_configCh({"-60", "2", "3600"}, results);
+  EXPECT_EQ(sent(), (vs{"CMD :CONFigure:TETRa:LEVel -60.0", "ASK :SYSTem:ERRor:COUNt?", "CMD :CONFigure:TETRa:TCH 3600",
+                        "CMD :CONFigure:TETRa:TCH:TS 2", "ASK :SYSTem:ERRor:COUNt?"}));
+  EXPECT_EQ(m.resultPrefix, "-60.0,2,3600,");
+  fake.log.clear();
+  m.TETRA_configCh({"-60", "2", "3600"}, results);
+  EXPECT_TRUE(sent().empty());
+  // Only the timeslot changes: both commands again.
+  m.TETRA_configCh({"-60", "3", "3600"}, results);
+  EXPECT_EQ(sent(), (vs{"CMD :CONFigure:TETRa:TCH 3600", "CMD :CONFigure:TETRa:TCH:TS 3", "ASK :SYSTem:ERRor:COUNt?"}));
+  // The channel words are the set-up's test channels; other words are numbers.
+  m.TETRA_getSystemSetup("S1");
+  m.TETRA_configCh({"-60", "3", "MID"}, results);
+  EXPECT_EQ(m.currentChannel(), 3750.0);
+  m.TETRA_configCh({"-60", "3", "mid"}, results);
+  EXPECT_EQ(m.currentChannel(), 0.0);
+}
+
+TEST_F(T670SetupTest, AChannelStepWithoutItsThreeWordsIsAParameterError) {
+  vs results;
+  m.TETRA_configCh({"-60", "2"}, results);
+  EXPECT_TRUE(sent().empty());
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Parameter Error,,,,,FAIL"}));
+  EXPECT_TRUE(m.stopFlag);
+}
+
+// ---- Limits ----
+
+TEST_F(T670ModuleTest, TheLimitFileFillsTheRecordAndTheSharedItems) {
+  fixtures::writeLimitFile(dir.path(), "limit.lim",
+                           {"[TETRA]", "TT BER Class 1 (>-80dBm)=0,0.02", "MAX TX Power (Power Class 3)=30,35",
+                            "MAX TX Power (Power Class 3L)=27,32", "TX Power (Power Step 6)=20,25", "WiFi Ping=4,7",
+                            "Tetra Frequency Error=-100,100", "Tetra Vector Error RMS =1,2", "T1 MER= 0.5,1.5"});
+  m.COMMON_limit("limit.lim");
+  EXPECT_EQ(m.record.rxItems[kTetraBer1Above80][0], 0.0);
+  EXPECT_EQ(m.record.rxItems[kTetraBer1Above80][1], 0.02);
+  EXPECT_EQ(m.record.rxItems[kTetraT1Mer][0], 0.5);
+  EXPECT_EQ(m.wifiCounts[0], 4);
+  EXPECT_EQ(m.wifiCounts[1], 10);
+  EXPECT_EQ(m.Li_Tetra_FrequError_L, -100.0);
+  EXPECT_EQ(m.Li_Tetra_FrequError_H, 100.0);
+  EXPECT_EQ(m.Li_Tetra_VectRms_H, 0.0) << "a blank before = is another key";
+  // Grid row 3 (class 3): steps 1 to 3 take class 3, step 4 class 4, steps 5 to 7 the step items.
+  EXPECT_EQ(m.record.txPowerLower[3][6], 20.0);
+  EXPECT_EQ(m.record.txPowerUpper[3][6], 25.0);
+  EXPECT_EQ(m.record.txPowerLower[3][2], 30.0);
+  EXPECT_EQ(m.record.txPowerUpper[3][2], 35.0);
+  EXPECT_EQ(m.record.txPowerLower[7][1], 27.0) << "row 7 is class 3L";
+  EXPECT_EQ(m.record.txPowerLower[1][3], 30.0) << "class 1 at step 3 takes class 3";
+  EXPECT_EQ(m.record.txPowerUpper[3][4], 0.0) << "class 4 has no limits";
+  EXPECT_TRUE(events.withPrefix("RESULT").empty());
+}
+
+TEST_F(T670ModuleTest, AnotherLimitFileIsNamedAndAMissingOneReported) {
+  fixtures::writeLimitFile(dir.path(), "tetra.lim", {"[TETRA]", "T1 BER=0,0.04"});
+  m.COMMON_limit("tetra.lim");
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Used limit file: tetra.lim"}));
+  EXPECT_EQ(m.record.rxItems[kTetraT1Ber][1], 0.04);
+  EXPECT_EQ(m.LimitFile, "tetra.lim");
+  events.events.clear();
+  m.COMMON_limit("none.lim");
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT No Limit File,,,,,FAIL", "RESULT Used limit file: none.lim"}));
+  EXPECT_EQ(m.failureCodes, "9-0,");
+}
+
+TEST_F(T670ModuleTest, TheVerdictCountsFailuresOfTheLimitCheckOnly) {
+  const struct {
+    double value;
+    const char* mode;
+    const char* verdict;
+    int fails;
+  } cases[] = {{10.0, "<>", "PASS", 0},  {20.0, "<>", "PASS", 0}, {20.001, "<>", "FAIL", 1},
+               {9.999, "<>", "FAIL", 1}, {25.0, "", "", 0},       {std::nan(""), "<>", "FAIL", 1}};
+  for (const auto& c : cases) {
+    m.Sv_Pfc = 0;
+    EXPECT_EQ(m.svPfCheck(c.value, 10.0, 20.0, c.mode), c.verdict) << c.value;
+    EXPECT_EQ(m.Sv_Pfc, c.fails) << c.value;
+  }
+}
+
+}  // namespace
+}  // namespace drivertest
