@@ -1,0 +1,248 @@
+// The output-power steering of the LTE transmitter and receiver commands against the simulated T790:
+// the TPC traffic of each pass, the window, the tolerated refusal and the dropped call.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "CommonTechnology.h"
+#include "RunDataNames.h"
+#include "appsignatures.h"
+#include "fddsignatures.h"
+#include "rrcsignatures.h"
+#include "t790_station.h"
+#include "tests/support/logcapture.h"
+
+namespace enginetest {
+namespace {
+
+using t790sim::Reply;
+using t790sim::Value;
+using vs = std::vector<std::string>;
+
+// The text of a TPC sequence of count commands with the command value (0: -1 dB, 2: +1 dB).
+std::string tpcText(int count, int value) {
+  std::string text = "forw te PhySendUlTpcSequence 0 1 " + std::to_string(count) + "{";
+  for (int i = 0; i < count; ++i) text += (i ? ", " : "") + std::to_string(value);
+  return text + "}";
+}
+
+std::map<std::string, std::string> spectrumCellParameters(const char* duplex, const char* bandwidthIndex) {
+  return {{"hardwareMode", "0"},
+          {"TX1 Level Step", "0"},
+          {"px_duplexingscheme_cell1", duplex},
+          {"ulBandwidth_cell1", bandwidthIndex},
+          {"cellID_cell1", "0"},
+          {"px_uldlConfig", "1"},
+          {"px_spSfPattern", "4"},
+          {"px_BandID", "1"},
+          {"TX1 Reference Level", "0"},
+          {"px_IMEI", "35123456789012"},
+          {"px_TAC", "0041"}};
+}
+
+class T790SpectrumRun : public T790Station {
+ protected:
+  T790SpectrumRun() {
+    run.t790Dispatcher = [this](const std::string& word, std::vector<std::string>* fields,
+                                std::vector<std::string>* results) {
+      session.DispatchT790Command(word, *fields, *results);
+    };
+    t790sim::appwire::signatures().script(servers.app, "appwire_GetPXIConfig", 12, {});
+    t790sim::rrcwire::script(servers.rrc, "rrcwire_SystemStatus_Get", 0, {Value::int32(12)});
+    initialise();
+    session.m_bLteUeRegistered = session.m_bLteCellCreated = true;
+    session.m_bDualCardT790 = true;
+    t790sim::fddmeter::resultsAvailableAfter(servers.fdd, 1);
+    fdd("Aclr_GetLength", 0, {Value::int32(1)});
+    fddStart_ = callsSince(servers.fdd).size();
+    rrcStart_ = callsSince(servers.rrc).size();
+    sleeps.clear();
+  }
+  void fdd(const std::string& name, int code, const std::vector<Value>& outs = {}) {
+    t790sim::fddmeter::script(servers.fdd, "fddmeter_" + name, code, outs);
+  }
+  // The ACLR readings of the measurements, in order; the last one stays.
+  void readings(const std::vector<double>& powers) {
+    const auto& s = t790sim::fddmeter::signature("fddmeter_Aclr_Get");
+    std::vector<Reply> earlier;
+    for (size_t i = 0; i + 1 < powers.size(); ++i)
+      earlier.push_back(Reply::result(0, {Value::floatArray({powers[i]})}));
+    servers.fdd.onCallAfter(s.wireName, static_cast<int>(s.args.size()), earlier,
+                            Reply::result(0, {Value::floatArray({powers.back()})}));
+  }
+  size_t aclrReads() const {
+    size_t n = 0;
+    auto all = callsSince(servers.fdd);
+    for (size_t i = fddStart_; i < all.size(); ++i) n += all[i].name == "fddmeter_Aclr_Get";
+    return n;
+  }
+  // The TPC sequences sent (activations left out).
+  vs sequences() const {
+    vs out;
+    auto all = callsSince(servers.rrc);
+    for (size_t i = rrcStart_; i < all.size(); ++i)
+      if (all[i].name == "rrcwire_SendCommand" &&
+          all[i].args.at(0).text.find("PhySendUlTpcSequence") != std::string::npos)
+        out.push_back(all[i].args.at(0).text);
+    return out;
+  }
+  void tpcAnswers(int code) {
+    servers.rrc.onCallAnswer("rrcwire_SendCommand", 3, [code](const std::vector<Value>& args) {
+      return Reply::result(args.at(0).text.find("PhySendUlTpcSequence") != std::string::npos ? code : 0);
+    });
+  }
+  vs shown() const {
+    vs out;
+    for (const auto& r : display.rows) {
+      if (r[0].rfind("Script: ", 0) == 0 || r[0].rfind("Test finished", 0) == 0) continue;
+      std::string line = r[0];
+      for (size_t i = 1; i < r.size(); ++i) line += "," + r[i];
+      out.push_back(line);
+    }
+    return out;
+  }
+  vs recorded(const std::string& prefix) const {
+    vs out;
+    for (const std::string& r : run.state.runResults)
+      if (r.rfind(prefix, 0) == 0) out.push_back(r);
+    return out;
+  }
+  vs logged(const std::string& text) const {
+    vs out;
+    for (const std::string& m : log.messages("Menue"))
+      if (size_t at = m.find(text); at != std::string::npos) out.push_back(m.substr(at));
+    return out;
+  }
+  // The two steering callers' rows.
+  static t790::Session::SteerRow selectivityRow() {
+    t790::Session::SteerRow row;
+    row.word = "T790_ADJ_CH_SELECTIVITY";
+    row.target = 0.0;
+    row.lower = -2.0;
+    row.upper = 2.0;
+    row.refLevel = 14.0f;
+    row.after = t790::Session::SteerRow::After::PowerFirst;
+    return row;
+  }
+  static t790::Session::SteerRow maxPowerRow(double lower) {
+    t790::Session::SteerRow row;
+    row.word = "T790_ADJ_CH_POWER";
+    row.target = 23.0;
+    row.lower = lower;
+    row.upper = std::numeric_limits<double>::infinity();
+    row.waitMs = 800;
+    row.refLevel = 37.0f;
+    row.bandwidthIndex = 3;
+    row.logBefore = "### T790_POWER_MAX: Initial getFDDACLRValue with Ref as ";
+    row.after = t790::Session::SteerRow::After::PassFirst;
+    return row;
+  }
+  testsupport::LogCapture log;
+  t790sim::rrcwire::ParameterStore store{servers.rrc, spectrumCellParameters("0", "3")};
+  size_t fddStart_ = 0, rrcStart_ = 0;
+  vs results;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Output-power steering
+
+TEST_F(T790SpectrumRun, SteeringSendsTheDifferenceInBlocksAndARest) {
+  struct Case {
+    const char* name;
+    t790::Session::SteerRow row;
+    float first;
+    int firstCode;
+    std::vector<double> readings;  // after each pass
+    vs sequences;
+    size_t reads;
+    float power;
+  };
+  const Case cases[] = {
+      {"5.3 dBm against 0 dBm: five -1 dB commands", selectivityRow(), 5.3f, 0, {0.3}, {tpcText(5, 0)}, 1, 0.3f},
+      {"300.7 dB short: two blocks and 44",
+       maxPowerRow(21.0),
+       -277.7f,
+       0,
+       {23.0},
+       {tpcText(128, 2), tpcText(128, 2), tpcText(44, 2)},
+       1,
+       23.0f},
+      {"exactly 128 dB: no rest", maxPowerRow(21.0), -105.0f, 0, {23.0}, {tpcText(128, 2)}, 1, 23.0f},
+      {"already in the window", maxPowerRow(21.0), 22.0f, 0, {0.0}, {}, 0, 22.0f},
+      // Less than 1 dB short sends nothing: the pass counter ends the loop after eleven readings.
+      {"0.6 dB short of the target", maxPowerRow(22.5), 22.4f, 0, {22.4}, {}, 11, 22.4f},
+      // A failed first measurement sends nothing in the next pass, it only measures again.
+      {"failed first measurement", maxPowerRow(21.0), 10.0f, -5, {23.0}, {}, 1, 23.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rrcStart_ = callsSince(servers.rrc).size();
+    fddStart_ = callsSince(servers.fdd).size();
+    readings(c.readings);
+    const auto out = session.SteerUeOutputPower(c.row, c.first, c.firstCode, results);
+    EXPECT_FALSE(out.ended);
+    EXPECT_EQ(sequences(), c.sequences);
+    EXPECT_EQ(aclrReads(), c.reads);
+    EXPECT_NEAR(out.power, c.power, 1e-4);
+  }
+  EXPECT_TRUE(results.empty());
+  EXPECT_TRUE(scenariosRun().empty() || scenariosRun().back() != "DELETE PRIMARY CELL");
+}
+
+TEST_F(T790SpectrumRun, SteeringAddsThePathLossAfterTheFirstReadingAndLogsEachPass) {
+  session.m_dT790_Loss_TX = 1.5;
+  // 20.0 as read is below 21.0; 19.75 read again is 21.25 with the loss: in the window.
+  readings({19.75});
+  const auto out = session.SteerUeOutputPower(maxPowerRow(21.0), 20.0f, 0, results);
+  EXPECT_NEAR(out.power, 21.25, 1e-4);
+  EXPECT_EQ(sequences(), vs{tpcText(3, 2)});
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 800), 1);
+  EXPECT_EQ(logged("### T790_POWER_MAX: Initial getFDDACLRValue with Ref as "),
+            vs{"### T790_POWER_MAX: Initial getFDDACLRValue with Ref as 37.0"});
+  EXPECT_EQ(logged(" Loop: 0 UE Output power is "), vs{" Loop: 0 UE Output power is 21.250000"});
+  // The selectivity row counts its passes from 1 and waits nowhere.
+  sleeps.clear();
+  session.m_dT790_Loss_TX = 0.0;
+  readings({3.0, 1.0});
+  session.SteerUeOutputPower(selectivityRow(), 4.0f, 0, results);
+  EXPECT_EQ(logged("UE Output power: 1.000000  Loop: 2"), vs{"UE Output power: 1.000000  Loop: 2"});
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 800), 0);
+}
+
+TEST_F(T790SpectrumRun, SteeringGoesOnAfterTheToleratedRefusalAndEndsOnOthers) {
+  // -1035 on the first block skips the second block but still sends the rest.
+  tpcAnswers(-1035);
+  readings({23.0});
+  auto out = session.SteerUeOutputPower(maxPowerRow(21.0), -277.7f, 0, results);
+  EXPECT_FALSE(out.ended);
+  EXPECT_EQ(sequences(), (vs{tpcText(128, 2), tpcText(44, 2)}));
+  EXPECT_EQ(logged("RetVal == -1035, OK to continue").size(), 2u);
+  EXPECT_EQ(aclrReads(), 1u);
+
+  // Any other refusal ends the command with the detach.
+  rrcStart_ = callsSince(servers.rrc).size();
+  tpcAnswers(-7);
+  out = session.SteerUeOutputPower(maxPowerRow(21.0), 10.0f, 0, results);
+  EXPECT_TRUE(out.ended);
+  EXPECT_TRUE(rundatanames::stopFlag(common));
+  EXPECT_EQ(results, vs{"System Invalid state: Aborting.,,,,,FAIL"});
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().front(), "System Invalid state: Aborting.,,,,,FAIL");
+  EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+}
+
+TEST_F(T790SpectrumRun, SteeringEndsWithTheCallersWordWhenTheCallDrops) {
+  onScenario("CHECK UE CONNECTION STATUS", {-1});
+  const auto out = session.SteerUeOutputPower(maxPowerRow(21.0), -30.0f, 0, results);
+  EXPECT_TRUE(out.ended);
+  EXPECT_EQ(aclrReads(), 0u);
+  EXPECT_EQ(results, vs{"Dropped the call during T790_ADJ_CH_POWER,,,,,FAIL"});
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().front(), "Dropped the call during T790_ADJ_CH_POWER,,,,,FAIL");
+  EXPECT_EQ(logged("|ACLR Value: "), vs{"|ACLR Value: -30.0"});
+  EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+}
+
+}  // namespace
+}  // namespace enginetest
