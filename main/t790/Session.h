@@ -349,6 +349,11 @@ class Session : public T790Session {
   void commandRefBler(T790Call& call);
   void commandConnect(T790Call& call);
   void installPowerCommands();
+  void installSpectrumCommands();
+  void commandSpectrumFlatness(T790Call& call);
+  void commandCarrierLeakage(T790Call& call);
+  void commandEmissionNon(T790Call& call);
+  void commandAdjacentChannelPower(T790Call& call);
   void commandMeasure(T790Call& call);
   void commandPowerMax(T790Call& call);
   void commandPowerMin(T790Call& call);

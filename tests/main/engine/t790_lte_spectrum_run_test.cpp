@@ -71,6 +71,13 @@ class T790SpectrumRun : public T790Station {
     servers.fdd.onCallAfter(s.wireName, static_cast<int>(s.args.size()), earlier,
                             Reply::result(0, {Value::floatArray({powers.back()})}));
   }
+  // The fddmeter calls since fddStart_ whose name holds the text.
+  size_t fddCalls(const std::string& text) const {
+    size_t n = 0;
+    auto all = callsSince(servers.fdd);
+    for (size_t i = fddStart_; i < all.size(); ++i) n += all[i].name.find(text) != std::string::npos;
+    return n;
+  }
   size_t aclrReads() const {
     size_t n = 0;
     auto all = callsSince(servers.fdd);
@@ -241,6 +248,131 @@ TEST_F(T790SpectrumRun, SteeringEndsWithTheCallersWordWhenTheCallDrops) {
   ASSERT_FALSE(shown().empty());
   EXPECT_EQ(shown().front(), "Dropped the call during T790_ADJ_CH_POWER,,,,,FAIL");
   EXPECT_EQ(logged("|ACLR Value: "), vs{"|ACLR Value: -30.0"});
+  EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+}
+
+// ---------------------------------------------------------------------------------------------
+// T790_SPECTRUM_FLATNESS
+
+class T790FlatnessRun : public T790SpectrumRun {
+ protected:
+  T790FlatnessRun() {
+    session.g_iT790Band = 1;
+    common.Li_LTE_Pow_Max_L = 21.0;
+  }
+  // Equaliser points of band 1 at 1950 MHz: two inside the band's 3 MHz margins, two at its edge.
+  void trace(double maxR1, double minR1, double maxR2, double minR2) {
+    fdd("SpectrumFlatness_GetTraceLength", 0, {Value::int32(4)});
+    fdd("SpectrumFlatness_GetTrace", 0,
+        {Value::doubleArray({0.0, 1.0, 2000.0, 2001.0}), Value::doubleArray({maxR1, minR1, maxR2, minR2})});
+  }
+  void limits(double rp1, double rp2, double rp12, double rp21) {
+    common.Li_LTE_RIPPLE_RP1_H = rp1;
+    common.Li_LTE_RIPPLE_RP2_H = rp2;
+    common.Li_LTE_RIPPLE_RP12_H = rp12;
+    common.Li_LTE_RIPPLE_RP21_H = rp21;
+  }
+};
+
+TEST_F(T790FlatnessRun, FourFiguresAgainstStoredOrDefaultLimits) {
+  struct Case {
+    const char* name;
+    double limits[4];
+    vs lines;
+    int fails;
+  };
+  // Figures: ripple 1 3.0, ripple 2 5.0, max R1 - min R2 4.0, max R2 - min R1 4.0 (one decimal,
+  // a trailing ".0" cut).
+  const Case cases[] = {
+      {"no limit set: the defaults",
+       {0, 0, 0, 0},
+       {"Ripple 1,,5.4,3,dBpp,PASS", "Ripple 2,,9.4,5,dBpp,PASS", "Max R1 - Min R2,,6.4,4,dB,PASS",
+        "Max R2 - Min R1,,8.4,4,dB,PASS"},
+       0},
+      {"one limit set: no defaults",
+       {5.0, 0, 0, 0},
+       {"Ripple 1,,5,3,dBpp,PASS", "Ripple 2,,0,5,dBpp,FAIL", "Max R1 - Min R2,,0,4,dB,FAIL",
+        "Max R2 - Min R1,,0,4,dB,FAIL"},
+       3},
+      {"a figure equal to its limit fails",
+       {3.0, 9.0, 9.0, 9.0},
+       {"Ripple 1,,3,3,dBpp,FAIL", "Ripple 2,,9,5,dBpp,PASS", "Max R1 - Min R2,,9,4,dB,PASS",
+        "Max R2 - Min R1,,9,4,dB,PASS"},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    display.rows.clear();
+    run.state.runResults.clear();
+    limits(c.limits[0], c.limits[1], c.limits[2], c.limits[3]);
+    readings({23.0});
+    trace(2.0, -1.0, 3.0, -2.0);
+    runScript({"T790_SPECTRUM_FLATNESS"});
+    vs expected{"Spectrum Flatness Test ,,,,,"};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(rundatanames::failCount(common), c.fails);
+    const vs data = recorded("T790_SPECTRUM_FLATNESS");
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(data[0].substr(data[0].size() - 8), ",3,5,4,4");
+  }
+  EXPECT_EQ(recorded("T790_SPECTRUM_FLATNESS,"), vs{"T790_SPECTRUM_FLATNESS,3,9,9,9,3,5,4,4"});
+  EXPECT_TRUE(sequences().empty());
+  EXPECT_EQ(logged("T790_SPECTRUM_FLATNESS END").size(), 3u);
+}
+
+TEST_F(T790FlatnessRun, SteersToTheWindowInSixPassesAtMost) {
+  // 10.0 dBm: thirteen +1 dB commands in one sequence, then 500 ms.
+  readings({10.0, 23.0});
+  trace(1.0, -1.0, 1.0, -1.0);
+  runScript({"T790_SPECTRUM_FLATNESS"});
+  EXPECT_EQ(sequences(), vs{tpcText(13, 2)});
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 500), 1);
+  EXPECT_EQ(shown().size(), 5u);
+
+  // 22.0 dBm as read is already in a window starting at 21.0.
+  rrcStart_ = callsSince(servers.rrc).size();
+  session.m_dT790_Loss_TX = -5.0;
+  readings({22.0});
+  runScript({"T790_SPECTRUM_FLATNESS"});
+  EXPECT_TRUE(sequences().empty());
+
+  // Still below the window after six passes: no flatness measurement, no detach.
+  rrcStart_ = callsSince(servers.rrc).size();
+  fddStart_ = callsSince(servers.fdd).size();
+  session.m_dT790_Loss_TX = 0.0;
+  display.rows.clear();
+  run.state.runResults.clear();
+  readings({10.0});
+  const int failsBefore = rundatanames::failCount(common);
+  runScript({"T790_SPECTRUM_FLATNESS"});
+  EXPECT_EQ(sequences(), vs(6, tpcText(13, 2)));
+  EXPECT_EQ(aclrReads(), 7u);
+  EXPECT_EQ(shown(), (vs{"Spectrum Flatness Test ,,,,,", "Spectrum Flatness: Max Power Not Reached,,,,,FAIL"}));
+  EXPECT_EQ(run.state.runResults, vs{"T790_SPECTRUM_FLATNESS_FAIL,Max Power Not Reached,,,,,,,"});
+  EXPECT_EQ(rundatanames::failCount(common), failsBefore + 1);
+  EXPECT_EQ(fddCalls("SpectrumFlatness"), 0u);
+  EXPECT_TRUE(scenariosRun().empty() || scenariosRun().back() != "DELETE PRIMARY CELL");
+}
+
+TEST_F(T790FlatnessRun, AFailedReadOrADroppedCallFailsTheStep) {
+  readings({23.0});
+  fdd("SpectrumFlatness_GetTraceLength", -7, {Value::int32(0)});
+  const int failsBefore = rundatanames::failCount(common);
+  runScript({"T790_SPECTRUM_FLATNESS"});
+  EXPECT_EQ(shown(), (vs{"Spectrum Flatness Test ,,,,,", "Spectrum Flatness,,,,,FAIL"}));
+  EXPECT_TRUE(recorded("T790_SPECTRUM_FLATNESS").empty());
+  EXPECT_EQ(rundatanames::failCount(common), failsBefore + 1);
+
+  // The call is checked before anything is measured.
+  display.rows.clear();
+  fddStart_ = callsSince(servers.fdd).size();
+  onScenario("CHECK UE CONNECTION STATUS", {-1});
+  runScript({"T790_SPECTRUM_FLATNESS"});
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().front(), "Dropped the call during T790_SPECTRUM_FLATNESS,,,,,FAIL");
+  EXPECT_EQ(recorded("Dropped the call"), vs{"Dropped the call during T790_SPECTRUM_FLATNESS,,,,,FAIL"});
+  EXPECT_EQ(aclrReads(), 0u);
   EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
 }
 

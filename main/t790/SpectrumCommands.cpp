@@ -1,0 +1,159 @@
+// The LTE transmitter spectrum commands of the T790: T790_SPECTRUM_FLATNESS, T790_CARRIER_LEAKAGE,
+// T790_EMISSION_NON and T790_ADJ_CH_POWER. Each brings the phone to its test power with TPC commands
+// first and never lets an unmeasured value pass.
+#include <log4cxx/logger.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "CommonTechnology.h"
+#include "RunController.h"
+#include "RunDataNames.h"
+#include "RunHooks.h"
+#include "Session.h"
+#include "SessionSupport.h"
+#include "numberhelpers.h"
+
+namespace t790 {
+namespace {
+
+std::string decimals0(double v) { return DoubleToStringPrec(v, 0); }
+std::string decimals1(double v) { return DoubleToStringPrec(v, 1); }
+std::string decimals2(double v) { return DoubleToStringPrec(v, 2); }
+
+std::string formatted(const char* format, double value) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+void logWithoutTime(const std::string& text) { LOG4CXX_INFO(support::menueLogger(), text); }
+
+int allocatedBlocks(int bandwidthIndex) {
+  static const int kBlocks[6] = {6, 15, 25, 50, 75, 100};
+  return bandwidthIndex >= 0 && bandwidthIndex <= 5 ? kBlocks[bandwidthIndex] : 0;
+}
+
+constexpr double kMaxTarget = 23.0;
+constexpr float kMaxRefLevel = 37.0f;
+
+}  // namespace
+
+void Session::installSpectrumCommands() {
+  setCommand("T790_SPECTRUM_FLATNESS", [this](T790Call& call) { commandSpectrumFlatness(call); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// T790_SPECTRUM_FLATNESS
+
+void Session::commandSpectrumFlatness(T790Call& call) {
+  CommonTechnology* c = common();
+  const std::string word = "T790_SPECTRUM_FLATNESS";
+  banner(word, true, true);
+  logStep("|Starting RF Spectrum Flatness test");
+  run_.ShowStepProgress(25, "Spectrum Flatness");
+  int duplex = 0, bandwidthIndex = 0, cell = 0, ulDl = 1, specialSubframe = 4;
+  GetDuplexingScheme(&duplex);
+  GetUlBandwidth(&bandwidthIndex);
+  GetCellId(&cell);
+  GetUlDlConfig(&ulDl);
+  GetSpecialSubframePattern(&specialSubframe);
+  const bool tdd = duplex == 1;
+  auto dropOut = [&] {
+    const std::string line = "Dropped the call during " + word + ",,,,,FAIL";
+    showLine(line);
+    call.results.push_back(line);
+    DetachAndDeleteCell();
+  };
+  // The power starts at -100 dBm, below the connection-check threshold.
+  CheckUeConnection(-100.0);
+  if (stopRequested()) return dropOut();
+  logStep("|setupUplinkMeasurementChannel");
+  ConfigureUlScheduler(cell, 0, allocatedBlocks(bandwidthIndex), 9, 3);
+
+  const std::string powerLog = tdd ? "### T790_SPECTRUM_FLATNESS: Initial getTDDACLRValue with Ref as "
+                                   : "### T790_SPECTRUM_FLATNESS: Initial getFDDACLRValue with Ref as ";
+  logWithoutTime(powerLog + decimals2(kMaxRefLevel));
+  float power = -100.0f;
+  const int code = measureUplinkPower(tdd ? 1 : 0, bandwidthIndex, ulDl, specialSubframe, cell, kMaxRefLevel, &power,
+                                      tdd ? 1 : 0, false);
+  logStep("|" + formatted("UE Output power is %f", power));
+  if (stopRequested()) return dropOut();
+  showLine("Spectrum Flatness Test ,,,,,");
+  run_.ShowStepProgress(40, "Spectrum Flatness");
+
+  SteerRow row;
+  row.word = word;
+  row.target = kMaxTarget;
+  row.lower = (c ? c->Li_LTE_Pow_Max_L : 0.0) + g_fLtePowerMaxOffset;
+  row.upper = std::numeric_limits<double>::infinity();
+  row.passes = 6;
+  row.commandsOnlyAfterZero = true;
+  row.waitMs = 500;
+  row.tdd = tdd;
+  row.bandwidthIndex = bandwidthIndex;
+  row.ulDlConfig = ulDl;
+  row.specialSubframe = specialSubframe;
+  row.cell = cell;
+  row.tddIgnored = 1;
+  row.refLevel = kMaxRefLevel;
+  row.logValueOnDrop = false;
+  row.logBefore = powerLog;
+  const SteerResult steered = SteerUeOutputPower(row, power, code, call.results);
+  if (steered.ended) return;
+  run_.ShowStepProgress(70, "Spectrum Flatness");
+  if (steered.power < row.lower) {
+    if (c != nullptr) ++rundatanames::failCount(*c);
+    call.results.push_back("T790_SPECTRUM_FLATNESS_FAIL,Max Power Not Reached,,,,,,,");
+    showLine("Spectrum Flatness: Max Power Not Reached,,,,,FAIL");
+    return;
+  }
+
+  logWithoutTime(std::string(tdd ? "### T790_SPECTRUM_FLATNESS: Initial getTddSpectrumFlatnessValue with Ref as "
+                             : "### T790_SPECTRUM_FLATNESS: Initial getSpectrumFlatnessValue with Ref as ") +
+             decimals1(kMaxRefLevel));
+  float maxR1 = 10.0f, minR1 = -3.0f, maxR2 = 10.0f, minR2 = -6.0f;
+  const int flatness =
+      tdd ? getTddSpectrumFlatnessValue(g_dLteUlFrequencyHz, g_iT790Band, bandwidthIndex, cell, ulDl, specialSubframe,
+                                        0, kMaxRefLevel, 0.01, 0, &maxR1, &minR1, &maxR2, &minR2)
+          : getSpectrumFlatnessValue(g_dLteUlFrequencyHz, g_iT790Band, bandwidthIndex, cell, 0, kMaxRefLevel, 0.01, 0,
+                                     &maxR1, &minR1, &maxR2, &minR2);
+  if (flatness != 0 && flatness != 2) {
+    // Nothing was measured: the step fails visibly instead of ending without a line.
+    if (c != nullptr) ++rundatanames::failCount(*c);
+    showLine("Spectrum Flatness,,,,,FAIL");
+  } else {
+    float limits[4] = {
+        c ? static_cast<float>(c->Li_LTE_RIPPLE_RP1_H) : 0.0f, c ? static_cast<float>(c->Li_LTE_RIPPLE_RP2_H) : 0.0f,
+        c ? static_cast<float>(c->Li_LTE_RIPPLE_RP12_H) : 0.0f, c ? static_cast<float>(c->Li_LTE_RIPPLE_RP21_H) : 0.0f};
+    // The defaults stand in only when no limit is set at all.
+    if (limits[0] <= 0 && limits[1] <= 0 && limits[2] <= 0 && limits[3] <= 0) {
+      limits[0] = 5.4f;
+      limits[1] = 9.4f;
+      limits[2] = 6.4f;
+      limits[3] = 8.4f;
+    }
+    const float figures[4] = {maxR1 - minR1, maxR2 - minR2, maxR1 - minR2, maxR2 - minR1};
+    std::string data = "T790_SPECTRUM_FLATNESS";
+    for (float limit : limits) data += "," + decimals1(limit);
+    for (float figure : figures) data += "," + decimals1(figure);
+    call.results.push_back(data);
+    static const char* const kNames[4] = {"Ripple 1", "Ripple 2", "Max R1 - Min R2", "Max R2 - Min R1"};
+    static const char* const kUnits[4] = {"dBpp", "dBpp", "dB", "dB"};
+    for (int i = 0; i < 4; ++i) {
+      // A figure passes only strictly below its limit.
+      const bool pass = figures[i] < limits[i];
+      if (!pass && c != nullptr) ++rundatanames::failCount(*c);
+      showLine(std::string(kNames[i]) + ",," + decimals1(limits[i]) + "," + decimals1(figures[i]) + "," + kUnits[i] + "," +
+               (pass ? "PASS" : "FAIL"));
+      if (!pass && stopRequested()) return;
+    }
+  }
+  run_.ShowStepProgress(99, "");
+  banner(word, false, true);
+}
+
+}  // namespace t790
