@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,19 @@ int allocatedBlocks(int bandwidthIndex) {
   return bandwidthIndex >= 0 && bandwidthIndex <= 5 ? kBlocks[bandwidthIndex] : 0;
 }
 
+// A whole-number argument at index i: fallback when missing or empty, nothing when it is no number.
+std::optional<int> wholeArgument(const std::vector<std::string>& args, size_t i, int fallback) {
+  if (i >= args.size()) return fallback;
+  std::string text = args[i];
+  text.erase(0, text.find_first_not_of(" \t"));
+  text.erase(text.find_last_not_of(" \t") + 1);
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || value < 0 || value > 1000) return std::nullopt;
+  return static_cast<int>(value);
+}
+
 constexpr double kMaxTarget = 23.0;
 constexpr float kMaxRefLevel = 37.0f;
 
@@ -44,6 +58,7 @@ constexpr float kMaxRefLevel = 37.0f;
 
 void Session::installSpectrumCommands() {
   setCommand("T790_SPECTRUM_FLATNESS", [this](T790Call& call) { commandSpectrumFlatness(call); });
+  setCommand("T790_CARRIER_LEAKAGE", [this](T790Call& call) { commandCarrierLeakage(call); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -113,8 +128,8 @@ void Session::commandSpectrumFlatness(T790Call& call) {
   }
 
   logWithoutTime(std::string(tdd ? "### T790_SPECTRUM_FLATNESS: Initial getTddSpectrumFlatnessValue with Ref as "
-                             : "### T790_SPECTRUM_FLATNESS: Initial getSpectrumFlatnessValue with Ref as ") +
-             decimals1(kMaxRefLevel));
+                                 : "### T790_SPECTRUM_FLATNESS: Initial getSpectrumFlatnessValue with Ref as ") +
+                 decimals1(kMaxRefLevel));
   float maxR1 = 10.0f, minR1 = -3.0f, maxR2 = 10.0f, minR2 = -6.0f;
   const int flatness =
       tdd ? getTddSpectrumFlatnessValue(g_dLteUlFrequencyHz, g_iT790Band, bandwidthIndex, cell, ulDl, specialSubframe,
@@ -147,11 +162,154 @@ void Session::commandSpectrumFlatness(T790Call& call) {
       // A figure passes only strictly below its limit.
       const bool pass = figures[i] < limits[i];
       if (!pass && c != nullptr) ++rundatanames::failCount(*c);
-      showLine(std::string(kNames[i]) + ",," + decimals1(limits[i]) + "," + decimals1(figures[i]) + "," + kUnits[i] + "," +
-               (pass ? "PASS" : "FAIL"));
+      showLine(std::string(kNames[i]) + ",," + decimals1(limits[i]) + "," + decimals1(figures[i]) + "," + kUnits[i] +
+               "," + (pass ? "PASS" : "FAIL"));
       if (!pass && stopRequested()) return;
     }
   }
+  run_.ShowStepProgress(99, "");
+  banner(word, false, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// T790_CARRIER_LEAKAGE
+
+void Session::commandCarrierLeakage(T790Call& call) {
+  CommonTechnology* c = common();
+  const std::string word = "T790_CARRIER_LEAKAGE";
+  banner(word, true, true);
+  logStep("|T790_CARRIER_LEAKAGE");
+  const std::optional<int> attempts = wholeArgument(call.args, 0, 5);
+  if (!attempts) {
+    if (c != nullptr) ++rundatanames::failCount(*c);
+    showLine(word + ": the repeat count '" + call.args[0] + "' is not a whole number,,,,,FAIL");
+    return;
+  }
+  g_iCarrierLeakageMaxAttempts = *attempts;
+  int duplex = 0, bandwidthIndex = 0, cell = 0, ulDl = 1, specialSubframe = 4;
+  GetDuplexingScheme(&duplex);
+  GetUlBandwidth(&bandwidthIndex);
+  GetCellId(&cell);
+  GetUlDlConfig(&ulDl);
+  GetSpecialSubframePattern(&specialSubframe);
+  const bool tdd = duplex == 1;
+  run_.ShowStepProgress(15, "Carrier Leakage");
+  static const int kBlocks[6] = {5, 4, 8, 12, 16, 18};
+  const int blocks = bandwidthIndex >= 0 && bandwidthIndex <= 5 ? kBlocks[bandwidthIndex] : 0;
+  logStep("|setupUplinkMeasurementChannel");
+  auto endWith = [&](const std::string& line) {
+    showLine(line);
+    call.results.push_back(line);
+    DetachAndDeleteCell();
+  };
+  auto dropOut = [&] { endWith("Dropped the call during " + call.word + ",,,,,FAIL"); };
+  if (stopRequested()) return dropOut();
+  ConfigureUlScheduler(cell, 0, blocks, 9, 1);
+  showLine("Carrier Leakage,,,,,");
+
+  float power = 0.0f;
+  // The first reading is taken at 23 dBm + 14 dB; every later one and the IQ measurement at the
+  // base the loop sets (3.2 dBm once a pass ran, else 0).
+  float base = 23.0f;
+  auto measure = [&] {
+    const float ref = base + 14.0f;
+    logWithoutTime(decimals2(ref));
+    return measureUplinkPower(tdd ? 1 : 0, bandwidthIndex, ulDl, specialSubframe, cell, ref, &power, tdd ? 1 : 0,
+                              false);
+  };
+  int code = measure();
+  logStep("|" + formatted("UE Output power: %f", power));
+  if (stopRequested()) return dropOut();
+  base = 0.0f;
+  run_.ShowStepProgress(40, "Carrier Leakage");
+  logStep("|" + formatted("UE Output power is %f", power));
+  logStep("|Trying to get ACLR now between 0.0 and 6.4");
+  int direction = -1;
+  // A refused TPC sequence other than the tolerated -1035 ends the command.
+  auto accepted = [&] {
+    if (code >= 0) return true;
+    if (code == -1035) {
+      logStep("|RetVal == -1035, OK to continue");
+      return true;
+    }
+    if (c != nullptr) rundatanames::stopFlag(*c) = true;
+    endWith("System Invalid state: Aborting.,,,,,FAIL");
+    return false;
+  };
+  auto inWindow = [&] { return power > 0.0 && power <= 6.4; };
+  for (int n = 0; n <= 5 && !inWindow();) {
+    base = 3.2f;
+    float d = 3.2f - power;
+    if (code >= 0) {
+      if (d > 0) {
+        direction = 1;
+      } else {
+        direction = -1;
+        d = -d;
+      }
+      const long whole = static_cast<long>(d);
+      int rest = static_cast<int>(whole % 128);
+      if (d >= 128.0f) {
+        for (long i = 0; i < whole / 128 && code == 0; ++i) {
+          logStep("|T790_CARRIER_LEAKAGE, (1-2) tpc_numEntries::  128");
+          code = SendUlTpcSequence(0, 1, 128, direction);
+          logStep("|ts_enableTpcCommand (1-2) returned:: " + std::to_string(code));
+          if (!accepted()) return;
+        }
+      }
+      if (rest > 0) {
+        logStep("| T790_CARRIER_LEAKAGE, numTimes (2-2)::  " + std::to_string(rest));
+        ++rest;
+        logStep("| T790_CARRIER_LEAKAGE numTimes (2-2) after increment ::  " + std::to_string(rest));
+        code = SendUlTpcSequence(0, 1, rest, direction);
+        if (!accepted()) return;
+      }
+    }
+    if (power < -20.0) CheckUeConnection(power);
+    auto droppedHere = [&] {
+      if (!stopRequested()) return false;
+      logStep("|" + formatted("theACLRValue: %f", power));
+      dropOut();
+      return true;
+    };
+    if (droppedHere()) return;
+    code = measure();
+    // Single-set hardware reads twice and keeps the second reading.
+    if (!m_bDualCardT790) code = measure();
+    if (droppedHere()) return;
+    power = static_cast<float>(power + m_dT790_Loss_TX);
+    ++n;
+    char text[120];
+    std::snprintf(text, sizeof text, "UE Output power: %f  Loop: %i", power, n);
+    logStep(std::string("|") + text);
+  }
+  if (m_bDualCardT790) runhooks::sleepMs(1000);
+  run_.ShowStepProgress(70, "Carrier Leakage");
+  logStep("|" + formatted("UE Output power is %f", power));
+
+  const double lower = c ? c->Li_LTE_CAR_LEAK_OFF_1_L : 0.0, upper = c ? c->Li_LTE_CAR_LEAK_OFF_1_H : 0.0;
+  float offset = 0.0f;
+  std::string verdict;
+  if (power > 0.0) {
+    logStep("|Achieved ACLR > 0.0");
+    const float ref = base + 14.0f;
+    logWithoutTime(std::string(tdd ? "### T790_CARRIER_LEAKAGE: Initial getTddIQOriginOffset with Ref as "
+                                   : "### T790_CARRIER_LEAKAGE: Initial getIQOriginOffset with Ref as ") +
+                   decimals2(ref));
+    const int iq = tdd ? getTddIQOriginOffset(g_dLteUlFrequencyHz, bandwidthIndex, cell, ulDl, specialSubframe, 0, ref,
+                                              0.002, &offset)
+                       : getIQOriginOffset(g_dLteUlFrequencyHz, bandwidthIndex, cell, 0, ref, 0.002, &offset);
+    // Only a measured offset within the -25 dBc gate is judged by the limits.
+    if (iq >= 0 && offset <= -25.0) verdict = CheckLimit(offset, lower, upper, "<>", c);
+  }
+  if (verdict.empty()) {
+    verdict = "FAIL";
+    if (c != nullptr) ++rundatanames::failCount(*c);
+  }
+  logStep("|" + formatted("UE>0,  outIQOffset1: %f", offset));
+  call.results.push_back("T790_CARRIER_LEAKAGE," + decimals2(offset) + "," + verdict);
+  showLine("   UE > 0 ," + decimals1(lower) + "," + decimals1(upper) + "," + decimals1(offset) + ",dBc," + verdict);
+  if (stopRequested()) logStep("|Carrier Leakage (UE>0) failed; not performing further measurements");
   run_.ShowStepProgress(99, "");
   banner(word, false, true);
 }

@@ -9,6 +9,7 @@
 #include "RunDataNames.h"
 #include "appsignatures.h"
 #include "fddsignatures.h"
+#include "numberhelpers.h"
 #include "rrcsignatures.h"
 #include "t790_station.h"
 #include "tests/support/logcapture.h"
@@ -372,6 +373,107 @@ TEST_F(T790FlatnessRun, AFailedReadOrADroppedCallFailsTheStep) {
   ASSERT_FALSE(shown().empty());
   EXPECT_EQ(shown().front(), "Dropped the call during T790_SPECTRUM_FLATNESS,,,,,FAIL");
   EXPECT_EQ(recorded("Dropped the call"), vs{"Dropped the call during T790_SPECTRUM_FLATNESS,,,,,FAIL"});
+  EXPECT_EQ(aclrReads(), 0u);
+  EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+}
+
+// ---------------------------------------------------------------------------------------------
+// T790_CARRIER_LEAKAGE
+
+TEST_F(T790SpectrumRun, CarrierLeakageSteersIntoTheWindowAboveZero) {
+  struct Case {
+    const char* name;
+    std::vector<double> readings;
+    vs sequences;
+    const char* iqRef;  // the reference level of the IQ measurement
+  };
+  const Case cases[] = {
+      {"first reading in the window", {3.0}, {}, "14.0"},
+      {"exactly 0.0 starts the loop", {0.0, 3.0}, {tpcText(4, 2)}, "17.2"},
+      {"133.2 dB short: a block and six", {-130.0, 3.0}, {tpcText(128, 2), tpcText(6, 2)}, "17.2"},
+      {"5.9 dB short: six", {-2.7, 3.0}, {tpcText(6, 2)}, "17.2"},
+      {"above 6.4: down", {8.0, 3.0}, {tpcText(5, 0)}, "17.2"},
+  };
+  common.Li_LTE_CAR_LEAK_OFF_1_L = -100.0;
+  common.Li_LTE_CAR_LEAK_OFF_1_H = -25.0;
+  fdd("IQOriginOffset_Get", 0, {Value::float32(-32.0f)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rrcStart_ = callsSince(servers.rrc).size();
+    display.rows.clear();
+    run.state.runResults.clear();
+    log.clear();
+    readings(c.readings);
+    runScript({"T790_CARRIER_LEAKAGE"});
+    EXPECT_EQ(sequences(), c.sequences);
+    EXPECT_EQ(logged("Initial getIQOriginOffset with Ref as "),
+              vs{std::string("Initial getIQOriginOffset with Ref as ") + c.iqRef});
+    EXPECT_EQ(shown(), (vs{"Carrier Leakage,,,,,", "   UE > 0 ,-100,-25,-32,dBc,PASS"}));
+    EXPECT_EQ(recorded("T790_CARRIER_LEAKAGE,"), vs{"T790_CARRIER_LEAKAGE,-32.0,PASS"});
+  }
+  // Six passes ending outside the window still measure; at or below 0 dBm nothing is measured.
+  fddStart_ = callsSince(servers.fdd).size();
+  display.rows.clear();
+  readings({8.0});
+  runScript({"T790_CARRIER_LEAKAGE"});
+  EXPECT_EQ(aclrReads(), 7u);
+  EXPECT_EQ(fddCalls("IQOriginOffset_Get"), 1u);
+  display.rows.clear();
+  fddStart_ = callsSince(servers.fdd).size();
+  readings({-5.0});
+  runScript({"T790_CARRIER_LEAKAGE"});
+  EXPECT_EQ(fddCalls("IQOriginOffset_Get"), 0u);
+  EXPECT_EQ(shown().back(), "   UE > 0 ,-100,-25,0,dBc,FAIL");
+  EXPECT_EQ(rundatanames::failCount(common), 1);
+  // Single-set hardware reads twice per pass.
+  session.m_bDualCardT790 = false;
+  fddStart_ = callsSince(servers.fdd).size();
+  readings({0.0, 0.0, 3.0});
+  runScript({"T790_CARRIER_LEAKAGE"});
+  EXPECT_EQ(aclrReads(), 3u);
+}
+
+TEST_F(T790SpectrumRun, CarrierLeakageGatesAtMinus25AndStoresTheRepeatCount) {
+  struct Case {
+    const char* name;
+    float offset;
+    double lower, upper;
+    const char* verdict;
+  };
+  const Case cases[] = {
+      {"-24.9 dBc fails whatever the limits", -24.9f, -100.0, 0.0, "FAIL"},
+      {"-25.0 dBc is judged: inside", -25.0f, -30.0, -20.0, "PASS"},
+      {"-25.0 dBc is judged: outside", -25.0f, -40.0, -26.0, "FAIL"},
+  };
+  readings({3.0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run.state.runResults.clear();
+    common.Li_LTE_CAR_LEAK_OFF_1_L = c.lower;
+    common.Li_LTE_CAR_LEAK_OFF_1_H = c.upper;
+    fdd("IQOriginOffset_Get", 0, {Value::float32(c.offset)});
+    runScript({"T790_CARRIER_LEAKAGE"});
+    EXPECT_EQ(recorded("T790_CARRIER_LEAKAGE,"),
+              vs{"T790_CARRIER_LEAKAGE," + DoubleToStringPrec(c.offset, 2) + "," + c.verdict});
+    EXPECT_EQ(rundatanames::failCount(common), std::string(c.verdict) == "FAIL" ? 1 : 0);
+  }
+  EXPECT_EQ(session.g_iCarrierLeakageMaxAttempts, 5);
+  runScript({"T790_CARRIER_LEAKAGE,2"});
+  EXPECT_EQ(session.g_iCarrierLeakageMaxAttempts, 2);
+  display.rows.clear();
+  runScript({"T790_CARRIER_LEAKAGE,two"});
+  EXPECT_EQ(shown(), vs{"T790_CARRIER_LEAKAGE: the repeat count 'two' is not a whole number,,,,,FAIL"});
+  EXPECT_EQ(session.g_iCarrierLeakageMaxAttempts, 2);
+}
+
+TEST_F(T790SpectrumRun, CarrierLeakageWithTheStopSetOnlyDetaches) {
+  fddStart_ = callsSince(servers.fdd).size();
+  rundatanames::stopFlag(common) = true;
+  vs fields, out;
+  session.DispatchT790Command("T790_CARRIER_LEAKAGE", fields, out);
+  EXPECT_EQ(out, vs{"Dropped the call during T790_CARRIER_LEAKAGE,,,,,FAIL"});
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown().front(), "Dropped the call during T790_CARRIER_LEAKAGE,,,,,FAIL");
   EXPECT_EQ(aclrReads(), 0u);
   EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
 }
