@@ -59,6 +59,7 @@ constexpr float kMaxRefLevel = 37.0f;
 void Session::installSpectrumCommands() {
   setCommand("T790_SPECTRUM_FLATNESS", [this](T790Call& call) { commandSpectrumFlatness(call); });
   setCommand("T790_CARRIER_LEAKAGE", [this](T790Call& call) { commandCarrierLeakage(call); });
+  setCommand("T790_EMISSION_NON", [this](T790Call& call) { commandEmissionNon(call); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -310,6 +311,138 @@ void Session::commandCarrierLeakage(T790Call& call) {
   call.results.push_back("T790_CARRIER_LEAKAGE," + decimals2(offset) + "," + verdict);
   showLine("   UE > 0 ," + decimals1(lower) + "," + decimals1(upper) + "," + decimals1(offset) + ",dBc," + verdict);
   if (stopRequested()) logStep("|Carrier Leakage (UE>0) failed; not performing further measurements");
+  run_.ShowStepProgress(99, "");
+  banner(word, false, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// T790_EMISSION_NON
+
+void Session::commandEmissionNon(T790Call& call) {
+  CommonTechnology* c = common();
+  const std::string word = "T790_EMISSION_NON";
+  const char* progress = "In Band Emission for Non allocated RB";
+  banner(word, true, true);
+  logStep("|T790_EMISSION_NON");
+  logStep("|Staring In Band emissions for non allocated RB");
+  run_.ShowStepProgress(25, progress);
+  const std::optional<int> attempts = wholeArgument(call.args, 0, 5);
+  if (!attempts) {
+    if (c != nullptr) ++rundatanames::failCount(*c);
+    showLine(word + ": the attempt bound '" + call.args[0] + "' is not a whole number,,,,,FAIL");
+    return;
+  }
+  g_iInBandEmissionMaxAttempts = *attempts;
+  showLine("In-Band Emission (non allocated RB)");
+  int duplex = 0, bandwidthIndex = 0, cell = 0, ulDl = 1, specialSubframe = 4;
+  GetDuplexingScheme(&duplex);
+  GetUlBandwidth(&bandwidthIndex);
+  GetCellId(&cell);
+  GetUlDlConfig(&ulDl);
+  GetSpecialSubframePattern(&specialSubframe);
+  const bool tdd = duplex == 1;
+  static const int kBlocks[6] = {5, 4, 8, 12, 16, 18};
+  const int blocks = bandwidthIndex >= 0 && bandwidthIndex <= 5 ? kBlocks[bandwidthIndex] : 0;
+  ConfigureUlScheduler(cell, 0, blocks, 9, 1);
+  auto endWith = [&](const std::string& line) {
+    showLine(line);
+    call.results.push_back(line);
+    DetachAndDeleteCell();
+  };
+
+  float power = 0.0f;
+  // The first reading is logged as 37 dBm but taken at the base 2.0 + 14 dB; a pass raises the base
+  // to 3.2.
+  float base = 2.0f;
+  auto measure = [&](float logged) {
+    logWithoutTime(decimals2(logged));
+    return measureUplinkPower(tdd ? 1 : 0, bandwidthIndex, ulDl, specialSubframe, cell, base + 14.0f, &power,
+                              tdd ? 1 : 0, false);
+  };
+  int code = measure(37.0f);
+  run_.ShowStepProgress(40, progress);
+  logStep("|UE Output power : " + DoubleToString(power));
+  int direction = -1;
+  logStep("|Trying to now get Aclr Value between 0 and 6.4");
+  power = static_cast<float>(power + m_dT790_Loss_TX);
+  auto accepted = [&] {
+    if (code >= 0) return true;
+    if (code == -1035) {
+      logStep("|RetVal == -1035, OK to continue");
+      return true;
+    }
+    if (c != nullptr) rundatanames::stopFlag(*c) = true;
+    endWith("System Invalid state: Aborting.,,,,,FAIL");
+    return false;
+  };
+  auto dropped = [&] {
+    if (!stopRequested()) return false;
+    logStep("|ACLR Value: " + DoubleToString(power));
+    endWith("Dropped the call during " + call.word + ",,,,,FAIL");
+    return true;
+  };
+  for (int n = 0; n <= 10 && (power < 0.0 || power > 6.4);) {
+    base = 3.2f;
+    float d = 3.2f - power;
+    if (code >= 0) {
+      if (d > 0) {
+        direction = 1;
+      } else {
+        direction = -1;
+        d = -d;
+      }
+      const long whole = static_cast<long>(d);
+      int rest = static_cast<int>(whole % 128);
+      for (long i = 0; i < static_cast<long>(d / 128.0) && code == 0; ++i) {
+        code = SendUlTpcSequence(0, 1, 128, direction);
+        if (!accepted()) return;
+      }
+      if (rest > 0) {
+        logStep("| T790_EMISSION, numTimes (2-2)::  " + std::to_string(rest));
+        ++rest;
+        logStep("| T790_EMISSION,  numTimes (2-2) after increment ::  " + std::to_string(rest));
+        code = SendUlTpcSequence(0, 1, rest, direction);
+        if (!accepted()) return;
+      }
+    }
+    if (power < -20.0) CheckUeConnection(power);
+    if (dropped()) return;
+    code = measure(base + 14.0f);
+    if (!m_bDualCardT790) code = measure(base + 14.0f);
+    if (dropped()) return;
+    power = static_cast<float>(power + m_dT790_Loss_TX);
+    logStep("|UE Output power: " + DoubleToString(power) + "  count: " + std::to_string(n));
+    char text[160];
+    std::snprintf(text, sizeof text, "UE Output power : %f count: %d m_dT790_Loss_TX: %lf", power, n, m_dT790_Loss_TX);
+    logStep(std::string("|") + text);
+    ++n;
+  }
+  logStep("|UE Output power : " + DoubleToString(power));
+  run_.ShowStepProgress(70, progress);
+
+  const double lower = c ? c->Li_LTE_OUT_IMAGE_LEAK_1_L : 0.0, upper = c ? c->Li_LTE_OUT_IMAGE_LEAK_1_H : 0.0;
+  float emission = 0.0f;
+  std::string verdict = "FAIL";
+  if (power >= 0.0) {
+    logStep("|Got ACLR Value > 0 ");
+    const float ref = base + 14.0f;
+    logWithoutTime(std::string(tdd ? "### T790_EMISSION_NON: Initial getTddInBandEmissionForNonAllocatedRB with Ref as "
+                                   : "### T790_EMISSION_NON: Initial getInBandEmissionForNonAllocatedRB with Ref as ") +
+                   decimals2(ref));
+    if (tdd)
+      getTddInBandEmissionForNonAllocatedRB(g_dLteUlFrequencyHz, bandwidthIndex, cell, ulDl, specialSubframe, 0, ref,
+                                            0.002, 0, blocks, &emission);
+    else
+      getInBandEmissionForNonAllocatedRB(g_dLteUlFrequencyHz, bandwidthIndex, cell, 0, ref, 0.002, 0, blocks,
+                                         &emission);
+    verdict = CheckLimit(emission, lower, upper, "<>", c);
+  } else if (c != nullptr) {
+    // The power never reached the window: nothing was measured, so nothing can pass.
+    ++rundatanames::failCount(*c);
+  }
+  call.results.push_back("T790_EMISSION_NON," + decimals1(emission));
+  showLine("   UE > 0," + decimals1(lower) + "," + decimals1(upper) + "," + decimals1(emission) + ",dBc," + verdict);
+  if (stopRequested()) logStep("|In Band emission (UE>0) failed; not performing further measurements");
   run_.ShowStepProgress(99, "");
   banner(word, false, true);
 }

@@ -478,5 +478,68 @@ TEST_F(T790SpectrumRun, CarrierLeakageWithTheStopSetOnlyDetaches) {
   EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
 }
 
+// ---------------------------------------------------------------------------------------------
+// T790_EMISSION_NON
+
+class T790EmissionRun : public T790SpectrumRun {
+ protected:
+  // A 10 MHz trace of 50 blocks: the twelve allocated ones at 0 dB, the others at emission dB.
+  void emissionTrace(double emission) {
+    std::vector<double> x, y;
+    for (int i = 0; i < 50; ++i) {
+      x.push_back(i);
+      y.push_back(i < 12 ? 0.0 : emission);
+    }
+    fdd("PowerVsResourceBlock_GetTraceLength", 0, {Value::int32(50)});
+    fdd("PowerVsResourceBlock_GetTrace", 0, {Value::doubleArray(x), Value::doubleArray(y)});
+  }
+};
+
+TEST_F(T790EmissionRun, RecordsTheValueWithoutVerdictAndJudgesItByTheLimits) {
+  common.Li_LTE_OUT_IMAGE_LEAK_1_L = -40.0;
+  common.Li_LTE_OUT_IMAGE_LEAK_1_H = -30.0;
+  emissionTrace(-32.46);
+  readings({3.0});
+  runScript({"T790_EMISSION_NON"});
+  EXPECT_EQ(recorded("T790_EMISSION_NON"), vs{"T790_EMISSION_NON,-32.5"});
+  EXPECT_EQ(shown(), (vs{"In-Band Emission (non allocated RB),,,,,", "   UE > 0,-40,-30,-32.5,dBc,PASS"}));
+  EXPECT_TRUE(sequences().empty());
+  EXPECT_EQ(logged("Initial getInBandEmissionForNonAllocatedRB with Ref as "),
+            vs{"Initial getInBandEmissionForNonAllocatedRB with Ref as 16.0"});
+  EXPECT_EQ(session.g_iInBandEmissionMaxAttempts, 5);
+
+  // A first reading corrected to exactly 0.0 dBm is in the window; the argument bounds the attempts.
+  session.m_dT790_Loss_TX = -1.5;
+  readings({1.5});
+  runScript({"T790_EMISSION_NON,1"});
+  EXPECT_TRUE(sequences().empty());
+  EXPECT_EQ(session.g_iInBandEmissionMaxAttempts, 1);
+  EXPECT_EQ(fddCalls("PowerVsResourceBlock_GetTrace"), 4u);  // two measurements, length and trace each
+}
+
+TEST_F(T790EmissionRun, APowerNeverInTheWindowFailsInsteadOfJudgingZero) {
+  // Limits that hold 0: an unmeasured 0 must not pass.
+  common.Li_LTE_OUT_IMAGE_LEAK_1_L = -100.0;
+  common.Li_LTE_OUT_IMAGE_LEAK_1_H = 10.0;
+  readings({-5.0});
+  runScript({"T790_EMISSION_NON"});
+  // 8.2 dB short each pass: eight, plus one.
+  EXPECT_EQ(sequences(), vs(11, tpcText(9, 2)));
+  EXPECT_EQ(aclrReads(), 12u);
+  EXPECT_EQ(fddCalls("PowerVsResourceBlock"), 0u);
+  EXPECT_EQ(shown().back(), "   UE > 0,-100,10,0,dBc,FAIL");
+  EXPECT_EQ(recorded("T790_EMISSION_NON"), vs{"T790_EMISSION_NON,0"});
+  EXPECT_EQ(rundatanames::failCount(common), 1);
+
+  // A drop found by the connection check ends with the dropped-call line.
+  display.rows.clear();
+  onScenario("CHECK UE CONNECTION STATUS", {-1});
+  readings({-30.0});
+  runScript({"T790_EMISSION_NON"});
+  ASSERT_FALSE(shown().empty());
+  EXPECT_EQ(shown()[1], "Dropped the call during T790_EMISSION_NON,,,,,FAIL");
+  EXPECT_EQ(logged("|ACLR Value: ").back(), "|ACLR Value: -30");
+}
+
 }  // namespace
 }  // namespace enginetest
