@@ -3,6 +3,7 @@
 // first and never lets an unmeasured value pass.
 #include <log4cxx/logger.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -21,7 +22,6 @@
 namespace t790 {
 namespace {
 
-std::string decimals0(double v) { return DoubleToStringPrec(v, 0); }
 std::string decimals1(double v) { return DoubleToStringPrec(v, 1); }
 std::string decimals2(double v) { return DoubleToStringPrec(v, 2); }
 
@@ -51,6 +51,46 @@ std::optional<int> wholeArgument(const std::vector<std::string>& args, size_t i,
   return static_cast<int>(value);
 }
 
+// The seven channels of the adjacent channel power measurement: the carrier and three pairs, in MHz.
+struct ChannelLayout {
+  double bandwidths[7];
+  double offsets[7];
+  float rollOffs[7];
+};
+// By bandwidth index 0-5; the FDD and TDD rows differ from index 3 on.
+const ChannelLayout kFddLayouts[6] = {
+    {{1.08, 1.08, 1.08, 1.08, 3.84, 3.84, 3.84}, {0, -1.4, 1.4, -2.0, 2.0, -3.4, 3.4}, {0, 0, 0, 0, 0, 0.22f, 0.22f}},
+    {{2.7, 2.7, 2.7, 3.84, 3.84, 2.7, 2.7}, {0, -3.0, 3.0, -4.0, 4.0, -6.0, 6.0}, {0, 0, 0, 0.22f, 0.22f, 0, 0}},
+    {{4.5, 3.84, 3.84, 3.84, 3.84, 4.5, 4.5},
+     {0, -5.0, 5.0, -10.0, 10.0, -5.0, 5.0},
+     {0, 0.22f, 0.22f, 0.22f, 0.22f, 0, 0}},
+    {{9.0, 3.84, 3.84, 3.84, 3.84, 9.0, 9.0},
+     {0, -7.5, 7.5, -12.5, 12.5, -10.0, 10.0},
+     {0, 0.22f, 0.22f, 0.22f, 0.22f, 0, 0}},
+    {{13.5, 13.5, 13.5, 3.84, 3.84, 3.84, 3.84},
+     {0, -15.0, 15.0, -10.0, 10.0, -15.0, 15.0},
+     {0, 0, 0.22f, 0.22f, 0.22f, 0.22f, 0.22f}},
+    {{18.0, 18.0, 18.0, 3.84, 3.84, 3.84, 3.84},
+     {0, -20.0, 20.0, -12.5, 12.5, -17.5, 17.5},
+     {0, 0, 0, 0.22f, 0.22f, 0.22f, 0.22f}},
+};
+const ChannelLayout kTddLayouts[3] = {
+    {{9.0, 9.0, 9.0, 1.28, 1.28, 1.28, 1.28},
+     {0, -10.0, 10.0, -5.8, 5.8, -7.4, 7.4},
+     {0, 0, 0, 0.22f, 0.22f, 0.22f, 0.22f}},
+    {{13.5, 13.5, 13.5, 1.28, 1.28, 1.28, 1.28},
+     {0, -15.0, 15.0, -8.3, 8.3, -9.9, 9.9},
+     {0, 0, 0, 0.22f, 0.22f, 0.22f, 0.22f}},
+    {{18.0, 18.0, 18.0, 1.28, 1.28, 1.28, 1.28},
+     {0, -20.0, 20.0, -10.8, 10.8, -12.4, 12.4},
+     {0, 0, 0, 0.22f, 0.22f, 0.22f, 0.22f}},
+};
+const ChannelLayout* channelLayout(int bandwidthIndex, bool tdd) {
+  if (bandwidthIndex < 0 || bandwidthIndex > 5) return nullptr;
+  if (tdd && bandwidthIndex >= 3) return &kTddLayouts[bandwidthIndex - 3];
+  return &kFddLayouts[bandwidthIndex];
+}
+
 constexpr double kMaxTarget = 23.0;
 constexpr float kMaxRefLevel = 37.0f;
 
@@ -60,6 +100,7 @@ void Session::installSpectrumCommands() {
   setCommand("T790_SPECTRUM_FLATNESS", [this](T790Call& call) { commandSpectrumFlatness(call); });
   setCommand("T790_CARRIER_LEAKAGE", [this](T790Call& call) { commandCarrierLeakage(call); });
   setCommand("T790_EMISSION_NON", [this](T790Call& call) { commandEmissionNon(call); });
+  setCommand("T790_ADJ_CH_POWER", [this](T790Call& call) { commandAdjacentChannelPower(call); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -444,6 +485,144 @@ void Session::commandEmissionNon(T790Call& call) {
   showLine("   UE > 0," + decimals1(lower) + "," + decimals1(upper) + "," + decimals1(emission) + ",dBc," + verdict);
   if (stopRequested()) logStep("|In Band emission (UE>0) failed; not performing further measurements");
   run_.ShowStepProgress(99, "");
+  banner(word, false, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// T790_ADJ_CH_POWER
+
+void Session::commandAdjacentChannelPower(T790Call& call) {
+  CommonTechnology* c = common();
+  const std::string word = "T790_ADJ_CH_POWER";
+  const char* progress = "Tx Adjacent Channel Power";
+  banner(word, true, true);
+  run_.ShowStepProgress(25, progress);
+  // Three upper limits are needed: limits of 0 dB would pass every value at or below 0.
+  if (call.args.size() < 3 || call.args[0].empty() || call.args[1].empty() || call.args[2].empty()) {
+    if (c != nullptr) ++rundatanames::failCount(*c);
+    showLine(word + ": three limits needed,,,,,FAIL");
+    return;
+  }
+  const double limits[3] = {ParseScaledNumber(call.args[0], 0), ParseScaledNumber(call.args[1], 0),
+                            ParseScaledNumber(call.args[2], 0)};
+  showLine("Tx Adjacent Channel Power");
+  logStep("|Starting RF Adjacent Channel Power test");
+  int duplex = 0, bandwidthIndex = 0, cell = 0, ulDl = 1, specialSubframe = 4;
+  GetDuplexingScheme(&duplex);
+  GetUlBandwidth(&bandwidthIndex);
+  GetCellId(&cell);
+  GetUlDlConfig(&ulDl);
+  GetSpecialSubframePattern(&specialSubframe);
+  const bool tdd = duplex == 1;
+  const int blocks = allocatedBlocks(bandwidthIndex);
+  auto dropOut = [&] {
+    const std::string line = "Dropped the call during " + call.word + ",,,,,FAIL";
+    showLine(line);
+    call.results.push_back(line);
+    DetachAndDeleteCell();
+  };
+  // The power starts at -100 dBm, below the connection-check threshold.
+  CheckUeConnection(-100.0);
+  if (stopRequested()) return dropOut();
+  ConfigureUlScheduler(cell, 0, blocks, 9, 3);
+  run_.ShowStepProgress(50, progress);
+
+  const std::string powerLog = tdd ? "### T790_POWER_MAX: Initial getTDDACLRValue with Ref as "
+                                   : "### T790_POWER_MAX: Initial getFDDACLRValue with Ref as ";
+  logWithoutTime(powerLog + decimals2(kMaxRefLevel));
+  float power = -100.0f;
+  int code = measureUplinkPower(tdd ? 1 : 0, bandwidthIndex, ulDl, specialSubframe, cell, kMaxRefLevel, &power,
+                                tdd ? 1 : 0, false);
+  logStep("|UE Output power is " + DoubleToString(power));
+  if (stopRequested()) return dropOut();
+
+  SteerRow row;
+  row.word = call.word;
+  row.target = kMaxTarget;
+  row.lower = (c ? c->Li_LTE_Pow_Max_L : 0.0) + g_fLtePowerMaxOffset;
+  row.upper = std::numeric_limits<double>::infinity();
+  row.waitMs = 800;
+  row.tdd = tdd;
+  row.bandwidthIndex = bandwidthIndex;
+  row.ulDlConfig = ulDl;
+  row.specialSubframe = specialSubframe;
+  row.cell = cell;
+  row.tddIgnored = 1;
+  row.refLevel = kMaxRefLevel;
+  row.logBefore = powerLog;
+  row.after = SteerRow::After::PassFirst;
+  const SteerResult steered = SteerUeOutputPower(row, power, code, call.results);
+  if (steered.ended) return;
+  power = steered.power;
+  run_.ShowStepProgress(65, progress);
+
+  float channels[7] = {-15.0f, -15.0f, -15.0f, -15.0f, -15.0f, -15.0f, -15.0f};
+  bool measured[7] = {};
+  if (power >= row.lower) {
+    // The routine fills only what it read; NaN marks a channel it left, which then shows -10.0.
+    for (float& v : channels) v = std::numeric_limits<float>::quiet_NaN();
+    char text[120];
+    std::snprintf(text, sizeof text, "ulBandwidth: %d ACLR: %f", bandwidthIndex, power);
+    logStep(std::string("|") + text);
+    code = -1;
+    if (const ChannelLayout* layout = channelLayout(bandwidthIndex, tdd)) {
+      double bandwidths[7], offsets[7];
+      float rollOffs[7];
+      for (int i = 0; i < 7; ++i) {
+        bandwidths[i] = layout->bandwidths[i] * 1e6;
+        offsets[i] = layout->offsets[i] * 1e6;
+        rollOffs[i] = layout->rollOffs[i];
+      }
+      if (tdd) {
+        logWithoutTime("### T790_ADJ_CHANNEL_POWER: Initial getTDDACLRValue with Ref as " + decimals2(kMaxRefLevel));
+        code = getTddRectangularFilterMeanPower(g_dLteUlFrequencyHz, bandwidthIndex, cell, ulDl, specialSubframe, 0,
+                                                kMaxRefLevel, 0.002, channels, bandwidths, offsets, rollOffs, 7);
+      } else {
+        logWithoutTime("### T790_ADJ_CHANNEL_POWER: Initial getRectangularFilterMeanPower with Ref as " +
+                       decimals2(kMaxRefLevel));
+        code = getRectangularFilterMeanPower(g_dLteUlFrequencyHz, bandwidthIndex, cell, 0, kMaxRefLevel, 0.002,
+                                             channels, bandwidths, offsets, rollOffs, 7);
+      }
+      logStep("|" + formatted("getRectangularFilterMeanPower returned: %f", code));
+    }
+    for (int i = 0; i < 7; ++i) {
+      measured[i] = code >= 0 && !std::isnan(channels[i]);
+      if (std::isnan(channels[i])) channels[i] = -10.0f;
+    }
+  }
+  run_.ShowStepProgress(80, progress);
+  ConfigureUlScheduler(cell, 0, blocks, 9, 2);
+
+  std::string record = bandwidthIndex == 2 ? "LTE_ADJ_CH_POWER_5MHZ" : "LTE_ADJ_CH_POWER";
+  for (int i = 1; i <= 6; ++i) record += "," + decimals2(channels[i]);
+  for (double limit : limits) record += "," + decimals1(limit);
+  call.results.push_back(record);
+  static const char* const kLabels5[6] = {"-5.0", "+5.0", "-10.0", "+10.0", "-5.0", "+5.0"};
+  static const char* const kLabels[6] = {"-7.5", "+7.5", "-12.5", "+12.5", "-10.0", "+10.0"};
+  const char* const* labels = bandwidthIndex == 2 ? kLabels5 : kLabels;
+  for (int i = 1; i <= 6; ++i) {
+    char text[160];
+    std::snprintf(text, sizeof text, "ACLR %sMHz (rectFilAdjACLRValue[%d]): %f", labels[i - 1], i, channels[i]);
+    logStep(std::string("|") + text);
+  }
+  for (int i = 1; i <= 6; ++i) {
+    const double limit = limits[(i - 1) / 2];
+    // A channel that was not measured fails whatever its placeholder value.
+    std::string verdict = "FAIL";
+    if (measured[i])
+      verdict = CheckLimit(channels[i], 0.0, limit, "<", c);
+    else if (c != nullptr)
+      ++rundatanames::failCount(*c);
+    showLine(std::string("   ACLR ") + labels[i - 1] + "MHz, ," + decimals2(limit) + "," + decimals2(channels[i]) +
+             ",dB," + verdict);
+    if (verdict == "FAIL" && stopRequested()) {
+      logStep("|Adj Ch Power rectFilAdjACLRValue[" + std::to_string(i) +
+              "] failed; StopTest True; not continuing with further tests");
+      return;
+    }
+  }
+  run_.ShowStepProgress(99, "");
+  if (stopRequested()) logWithoutTime("LTE Adj Ch Power Test case failed");
   banner(word, false, true);
 }
 

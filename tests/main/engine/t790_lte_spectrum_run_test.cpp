@@ -541,5 +541,125 @@ TEST_F(T790EmissionRun, APowerNeverInTheWindowFailsInsteadOfJudgingZero) {
   EXPECT_EQ(logged("|ACLR Value: ").back(), "|ACLR Value: -30");
 }
 
+// ---------------------------------------------------------------------------------------------
+// T790_ADJ_CH_POWER
+
+class T790AdjacentPowerRun : public T790SpectrumRun {
+ protected:
+  T790AdjacentPowerRun() {
+    common.Li_LTE_Pow_Max_L = 21.0;
+    fdd("Aclr_GetLength", 0, {Value::int32(7)});
+  }
+  // The first ACLR array is the power reading (its first value), the last one stays.
+  void aclrArrays(const std::vector<std::vector<double>>& arrays) {
+    const auto& s = t790sim::fddmeter::signature("fddmeter_Aclr_Get");
+    std::vector<Reply> earlier;
+    for (size_t i = 0; i + 1 < arrays.size(); ++i) earlier.push_back(Reply::result(0, {Value::floatArray(arrays[i])}));
+    servers.fdd.onCallAfter(s.wireName, static_cast<int>(s.args.size()), earlier,
+                            Reply::result(0, {Value::floatArray(arrays.back())}));
+  }
+  // The channel offsets (MHz) and bandwidths (MHz) of the last channel configuration sent.
+  std::pair<std::vector<double>, std::vector<double>> layoutSent() const {
+    std::pair<std::vector<double>, std::vector<double>> out;
+    for (const auto& call : callsSince(servers.fdd))
+      if (call.name == "fddmeter_AclrConfig_Set" && call.args.at(1).reals.size() == 7) {
+        out = {};
+        for (double v : call.args.at(3).reals) out.first.push_back(v / 1e6);
+        for (double v : call.args.at(1).reals) out.second.push_back(v / 1e6);
+      }
+    return out;
+  }
+};
+
+TEST_F(T790AdjacentPowerRun, FiveMegahertzCellRecordsAndJudgesSixChannels) {
+  t790sim::rrcwire::ParameterStore fiveMegahertz(servers.rrc, spectrumCellParameters("0", "2"));
+  aclrArrays({{23.0}, {23.0, -40.0, -33.0, -36.0, -50.0, -29.0, -31.0}});
+  runScript({"T790_ADJ_CH_POWER,-33,-36,-30"});
+  EXPECT_EQ(recorded("LTE_ADJ_CH_POWER"), vs{"LTE_ADJ_CH_POWER_5MHZ,-40.0,-33.0,-36.0,-50.0,-29.0,-31.0,-33,-36,-30"});
+  // A value equal to its limit passes.
+  EXPECT_EQ(shown(), (vs{"Tx Adjacent Channel Power,,,,,", "   ACLR -5.0MHz, ,-33.0,-40.0,dB,PASS",
+                         "   ACLR +5.0MHz, ,-33.0,-33.0,dB,PASS", "   ACLR -10.0MHz, ,-36.0,-36.0,dB,PASS",
+                         "   ACLR +10.0MHz, ,-36.0,-50.0,dB,PASS", "   ACLR -5.0MHz, ,-30.0,-29.0,dB,FAIL",
+                         "   ACLR +5.0MHz, ,-30.0,-31.0,dB,PASS"}));
+  EXPECT_EQ(rundatanames::failCount(common), 1);
+  EXPECT_TRUE(sequences().empty());
+  const auto [offsets, bandwidths] = layoutSent();
+  EXPECT_EQ(offsets, (std::vector<double>{0, -5.0, 5.0, -10.0, 10.0, -5.0, 5.0}));
+  EXPECT_EQ(bandwidths, (std::vector<double>{4.5, 3.84, 3.84, 3.84, 3.84, 4.5, 4.5}));
+}
+
+TEST_F(T790AdjacentPowerRun, LayoutsAndLabelsFollowTheBandwidth) {
+  struct Case {
+    const char* index;
+    std::vector<double> offsets, bandwidths;
+  };
+  const Case cases[] = {
+      {"5", {0, -20.0, 20.0, -12.5, 12.5, -17.5, 17.5}, {18.0, 18.0, 18.0, 3.84, 3.84, 3.84, 3.84}},
+      {"3", {0, -7.5, 7.5, -12.5, 12.5, -10.0, 10.0}, {9.0, 3.84, 3.84, 3.84, 3.84, 9.0, 9.0}},
+      {"0", {0, -1.4, 1.4, -2.0, 2.0, -3.4, 3.4}, {1.08, 1.08, 1.08, 1.08, 3.84, 3.84, 3.84}},
+  };
+  aclrArrays({{23.0}, {23.0, -40.0, -40.0, -40.0, -40.0, -40.0, -40.0}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    display.rows.clear();
+    t790sim::rrcwire::ParameterStore cellStore(servers.rrc, spectrumCellParameters("0", c.index));
+    runScript({"T790_ADJ_CH_POWER,-30,-30,-30"});
+    const auto [offsets, bandwidths] = layoutSent();
+    EXPECT_EQ(offsets, c.offsets);
+    EXPECT_EQ(bandwidths, c.bandwidths);
+    // Every index but 2 shows the 10 MHz labels.
+    const vs lines = shown();
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[1], "   ACLR -7.5MHz, ,-30.0,-40.0,dB,PASS");
+    EXPECT_EQ(lines[6], "   ACLR +10.0MHz, ,-30.0,-40.0,dB,PASS");
+  }
+}
+
+TEST_F(T790AdjacentPowerRun, UnmeasuredChannelsAndMissingLimitsFail) {
+  // Maximum power missed in eleven passes: the placeholders -15.0 fail even against -5 dB.
+  aclrArrays({{10.0}});
+  runScript({"T790_ADJ_CH_POWER,-5,-5,-5"});
+  EXPECT_EQ(sequences().size(), 11u);
+  EXPECT_EQ(recorded("LTE_ADJ_CH_POWER"), vs{"LTE_ADJ_CH_POWER,-15.0,-15.0,-15.0,-15.0,-15.0,-15.0,-5,-5,-5"});
+  const vs lines = shown();
+  ASSERT_EQ(lines.size(), 7u);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(lines[i].size() - 21), ", ,-5.0,-15.0,dB,FAIL");
+  EXPECT_EQ(rundatanames::failCount(common), 6);
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 800), 11);
+
+  // A failed channel measurement leaves -10.0 placeholders, which fail too.
+  display.rows.clear();
+  aclrArrays({{23.0}});
+  fdd("AclrNumberOfChannels_Get", -4, {Value::int32(0)});
+  runScript({"T790_ADJ_CH_POWER,-5,-5,-5"});
+  ASSERT_EQ(shown().size(), 7u);
+  EXPECT_EQ(shown()[1], "   ACLR -7.5MHz, ,-5.0,-10.0,dB,FAIL");
+
+  // Missing limits are a parameter error, not limits of 0 dB.
+  display.rows.clear();
+  runScript({"T790_ADJ_CH_POWER,-33,-36"});
+  EXPECT_EQ(shown(), vs{"T790_ADJ_CH_POWER: three limits needed,,,,,FAIL"});
+  EXPECT_EQ(rundatanames::failCount(common), 1);
+}
+
+TEST_F(T790AdjacentPowerRun, TheBandOffsetLowersTheMaximumPowerWindow) {
+  session.g_fLtePowerMaxOffset = -1.5f;
+  aclrArrays({{19.5}, {19.5, -40.0, -40.0, -40.0, -40.0, -40.0, -40.0}});
+  runScript({"T790_ADJ_CH_POWER,-30,-30,-30"});
+  EXPECT_TRUE(sequences().empty());
+  EXPECT_EQ(recorded("LTE_ADJ_CH_POWER"), vs{"LTE_ADJ_CH_POWER,-40.0,-40.0,-40.0,-40.0,-40.0,-40.0,-30,-30,-30"});
+}
+
+TEST_F(T790AdjacentPowerRun, ADroppedCallDuringTheSteeringEndsTheStep) {
+  // The check at the start passes; the one in the loop, after a reading below -20 dBm, finds the drop.
+  onScenario("CHECK UE CONNECTION STATUS", {-1, 2});
+  aclrArrays({{-30.0}});
+  runScript({"T790_ADJ_CH_POWER,-30,-30,-30"});
+  EXPECT_EQ(recorded("Dropped the call"), vs{"Dropped the call during T790_ADJ_CH_POWER,,,,,FAIL"});
+  EXPECT_TRUE(recorded("LTE_ADJ_CH_POWER").empty());
+  EXPECT_EQ(sequences().size(), 1u);
+  EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+}
+
 }  // namespace
 }  // namespace enginetest
