@@ -260,6 +260,35 @@ class Session : public T790Session {
   bool stopRequested() const;
   std::string elapsedText() const;
 
+  // ---- Output-power steering before a transmitter or receiver measurement ----
+  // How one command steers the phone: the window, the TPC rule, the passes and its log lines.
+  struct SteerRow {
+    std::string word;  // the step's word, for the dropped-call line
+    double target = 0.0;
+    double lower = 0.0, upper = 0.0;  // the window: lower <= P <= upper
+    int passes = 11;
+    // TPC commands only after a first-reading code of exactly 0 (else any code >= 0).
+    bool commandsOnlyAfterZero = false;
+    int waitMs = 0;  // after the TPC commands of a pass
+    bool tdd = false;
+    int bandwidthIndex = 0, ulDlConfig = 0, specialSubframe = 0, cell = 0;
+    int tddIgnored = 0;
+    float refLevel = 0.0f;
+    bool logValueOnDrop = true;  // "|ACLR Value: " before the dropped-call line
+    std::string logBefore;       // before each re-measurement, without the time prefix; empty: none
+    // after each re-measurement (printf with the pass and P); empty: none
+    enum class After { None, PowerFirst, PassFirst } after = After::None;
+  };
+  struct SteerResult {
+    float power = 0.0f;  // the latest reading (with the path loss after the first pass)
+    int code = 0;        // the result code the loop kept
+    bool ended = false;  // the loop ended the command (dropped call or refused TPC sequence)
+  };
+  // Steers from the first reading (taken by the caller, without the path loss) towards the row's
+  // window in 1 dB TPC commands; results receives the FAIL line when the loop ends the command.
+  SteerResult SteerUeOutputPower(const SteerRow& row, float firstReading, int firstCode,
+                                 std::vector<std::string>& results);
+
   // ---- Uplink power steering ----
   // Raises the registered phone towards its maximum power before the modulation measurement (at
   // most five correction passes); stopFlag tells a lost call or a refused TPC sequence.
@@ -320,6 +349,11 @@ class Session : public T790Session {
   void commandRefBler(T790Call& call);
   void commandConnect(T790Call& call);
   void installPowerCommands();
+  void installSpectrumCommands();
+  void commandSpectrumFlatness(T790Call& call);
+  void commandCarrierLeakage(T790Call& call);
+  void commandEmissionNon(T790Call& call);
+  void commandAdjacentChannelPower(T790Call& call);
   void commandMeasure(T790Call& call);
   void commandPowerMax(T790Call& call);
   void commandPowerMin(T790Call& call);

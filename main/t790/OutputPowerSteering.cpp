@@ -1,0 +1,86 @@
+// The closed loop that holds the phone at a known output power before a measurement: read the power,
+// send the difference as 1 dB TPC commands (blocks of 128 and a rest), read again, per caller row.
+#include <log4cxx/logger.h>
+
+#include <cstdio>
+
+#include "CommonTechnology.h"
+#include "RunDataNames.h"
+#include "RunHooks.h"
+#include "Session.h"
+#include "SessionSupport.h"
+#include "UplinkPower.h"
+#include "numberhelpers.h"
+
+namespace t790 {
+
+Session::SteerResult Session::SteerUeOutputPower(const SteerRow& row, float firstReading, int firstCode,
+                                                 std::vector<std::string>& results) {
+  CommonTechnology* c = common();
+  SteerResult out{firstReading, firstCode, false};
+  float& power = out.power;
+  int& code = out.code;
+  auto inWindow = [&] { return power >= row.lower && power <= row.upper; };
+  auto endWith = [&](const std::string& line) {
+    showLine(line);
+    results.push_back(line);
+    DetachAndDeleteCell();
+    out.ended = true;
+    return out;
+  };
+  auto dropped = [&] {
+    if (row.logValueOnDrop) logStep("|ACLR Value: " + DoubleToStringPrec(power, 2));
+    return endWith("Dropped the call during " + row.word + ",,,,,FAIL");
+  };
+  // A refused sequence other than the tolerated -1035 ends the command.
+  auto tpcAccepted = [&] {
+    if (code >= 0) return true;
+    if (code == -1035) {
+      logStep("|RetVal == -1035, OK to continue");
+      return true;
+    }
+    if (c != nullptr) rundatanames::stopFlag(*c) = true;
+    return false;
+  };
+  for (int n = 0; n < row.passes && !inWindow(); ++n) {
+    double delta = row.target - power;
+    if (row.commandsOnlyAfterZero ? code == 0 : code >= 0) {
+      int direction = 1;
+      if (delta <= 0) {
+        direction = -1;
+        delta = -delta;
+      }
+      const TpcBlocks split = splitTpcBlocks(static_cast<long>(delta));
+      for (int i = 0; i < split.full; ++i) {
+        if (code != 0) break;  // a refused block skips the remaining ones
+        code = SendUlTpcSequence(0, 1, kTpcBlock, direction);
+        if (!tpcAccepted()) return endWith("System Invalid state: Aborting.,,,,,FAIL");
+      }
+      if (split.rest > 0) {
+        code = SendUlTpcSequence(0, 1, split.rest, direction);
+        if (!tpcAccepted()) return endWith("System Invalid state: Aborting.,,,,,FAIL");
+      }
+    }
+    if (row.waitMs > 0) runhooks::sleepMs(row.waitMs);
+    if (power < -20.0) CheckUeConnection(power);
+    if (stopRequested()) return dropped();
+    if (!row.logBefore.empty())
+      LOG4CXX_INFO(support::menueLogger(), row.logBefore + DoubleToStringPrec(row.refLevel, 2));
+    float reading = 0.0f;
+    code = measureUplinkPower(row.tdd ? 1 : 0, row.bandwidthIndex, row.ulDlConfig, row.specialSubframe, row.cell,
+                              row.refLevel, &reading, row.tdd ? row.tddIgnored : 0, false);
+    if (stopRequested()) return dropped();
+    power = static_cast<float>(reading + m_dT790_Loss_TX);
+    char text[160];
+    if (row.after == SteerRow::After::PowerFirst) {
+      std::snprintf(text, sizeof text, "UE Output power: %f  Loop: %i", power, n + 1);
+      logStep(std::string("|") + text);
+    } else if (row.after == SteerRow::After::PassFirst) {
+      std::snprintf(text, sizeof text, " Loop: %d UE Output power is %f", n, power);
+      logStep(std::string("|") + text);
+    }
+  }
+  return out;
+}
+
+}  // namespace t790
