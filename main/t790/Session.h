@@ -285,6 +285,19 @@ class Session : public T790Session {
   std::function<void(std::vector<std::string>& results)> MeasureRefSensitivity;
   std::function<void(std::vector<std::string>& results, double level)> MeasureBlerThroughput;
 
+  // ---- Signal generator and SIB2 ----
+  // Tunes the generator instance, makes the first ARB file whose name contains name active and plays
+  // it with the RF output on: 0, -1 when no file name contains it, else the failing call's code.
+  int playArbFileOnSigGen(int instance, double frequencyHz, double levelDbm, const std::string& name);
+  // Stops the play-back and switches the RF output off; 0 always.
+  int StopSignalGenerator(int instance);
+  // Writes value into the SIB2 template's additionalSpectrumEmission, broadcasts and activates it,
+  // then pages the phone and requests downlink signalling data: 0, or the failing step's code (-1
+  // for a failed paging step).
+  int SetSib2SpectrumEmission(int value);
+  // The paging identity of an IMSI text: its number modulo 1024 in decimal ("0" when empty).
+  static std::string pagingIdentity(const std::string& imsi);
+
   // ---- Cell state of the LTE commands ----
   // The uplink bandwidth as T790_LTE_TYPE gave it ("10e6") and its index text ("3").
   std::string g_sLteUlBandwidth = "10e6", g_sLteUlBandwidthIndex = "3";

@@ -1,0 +1,170 @@
+// The receiver tests' helpers against the simulated T790: the interferer played from the signal
+// generator's waveform list, and the SIB2 spectrum-emission value with the paging of the phone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "CommonTechnology.h"
+#include "RunConfigFields.h"
+#include "appsignatures.h"
+#include "rrcsignatures.h"
+#include "t790_station.h"
+#include "tests/support/logcapture.h"
+#include "textsignatures.h"
+
+namespace enginetest {
+namespace {
+
+using t790sim::Reply;
+using t790sim::Value;
+using vs = std::vector<std::string>;
+
+class T790ReceiverRun : public T790Station {
+ protected:
+  T790ReceiverRun() {
+    t790sim::appwire::signatures().script(servers.app, "appwire_GetPXIConfig", 12, {});
+    t790sim::rrcwire::script(servers.rrc, "rrcwire_SystemStatus_Get", 0, {Value::int32(12)});
+    initialise();
+    sgenStart_ = callsSince(servers.sgen).size();
+    rrcStart_ = callsSince(servers.rrc).size();
+  }
+  // The generator's waveform files, answered in index order; lengths without the NUL, as the
+  // instrument reports them.
+  void waveforms(const vs& names) {
+    t790sim::text::script(servers.sgen, "sgenctl_ArbWaveform_Count_Get", 0,
+                          {Value::int32(static_cast<int>(names.size()))});
+    std::vector<Reply> lengths, texts;
+    for (const std::string& name : names) {
+      lengths.push_back(Reply::result(0, {Value::int32(static_cast<int>(name.size()))}));
+      texts.push_back(Reply::result(0, {Value::str(name)}));
+    }
+    const std::string lengthWire = t790sim::text::signature("sgenctl_ArbWaveform_NameLength_Get").wireName;
+    const std::string nameWire = t790sim::text::signature("sgenctl_ArbWaveform_Name_Get").wireName;
+    servers.sgen.onCallAfter(lengthWire, 0, lengths, Reply::result(-8, {Value::int32(0)}));
+    servers.sgen.onCallAfter(nameWire, 0, texts, Reply::result(-8, {Value::str("")}));
+  }
+  // The generator calls since the test began: name (without the library prefix) and its argument
+  // items after the instance.
+  vs sgenCalls() const {
+    vs out;
+    const auto calls = callsSince(servers.sgen);
+    for (size_t i = sgenStart_; i < calls.size(); ++i) {
+      std::string line = calls[i].name;
+      if (line.rfind("sgenctl_", 0) == 0) line = line.substr(8);
+      for (size_t a = 1; a < calls[i].argBytes.size(); ++a) line += " " + decoded(calls[i].argBytes[a]);
+      out.push_back(line);
+    }
+    return out;
+  }
+  // An item of the text protocol, "(n=01000000)" (int32) or "(d=...)" (double), little-endian hex.
+  static std::string decoded(const std::string& item) {
+    if (item.size() < 4 || item[0] != '(' || item[2] != '=') return item;
+    uint64_t bits = 0;
+    const std::string hex = item.substr(3, item.size() - 4);
+    for (size_t at = 0; at + 1 < hex.size(); at += 2)
+      bits |= static_cast<uint64_t>(std::stoul(hex.substr(at, 2), nullptr, 16)) << (4 * at);
+    if (item[1] == 'n') return std::to_string(static_cast<int32_t>(static_cast<uint32_t>(bits)));
+    if (item[1] == 'd') {
+      double value = 0;
+      std::memcpy(&value, &bits, sizeof value);
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", value);
+      return text;
+    }
+    return item;
+  }
+  std::vector<t790sim::RecordedCall> rrcCalls() const {
+    auto all = callsSince(servers.rrc);
+    return {all.begin() + static_cast<long>(std::min(rrcStart_, all.size())), all.end()};
+  }
+  testsupport::LogCapture log;
+  size_t sgenStart_ = 0, rrcStart_ = 0;
+};
+
+bool contains(const vs& list, const std::string& prefix) {
+  for (const std::string& item : list)
+    if (item.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+TEST_F(T790ReceiverRun, PlayBackSelectsTheFirstMatchingWaveformAndSwitchesTheRfOn) {
+  waveforms({"A.aiq", "5MhzCell39_QPSK.aiq", "5MhzCell39_QPSK_b.aiq"});
+  EXPECT_EQ(session.playArbFileOnSigGen(1, 1950e6, -50.0, "5MhzCell39_QPSK"), 0);
+  // Each name is read into a buffer with room for its NUL; the third name is never read.
+  EXPECT_EQ(sgenCalls(),
+            (vs{"Frequency_Set 1.95e+09", "Level_Set -50", "ModulationSource_Set 1", "ArbWaveform_RescanAvailableFiles",
+                "ArbWaveform_Count_Get", "ArbWaveform_NameLength_Get 0", "ArbWaveform_Name_Get 0 7",
+                "ArbWaveform_NameLength_Get 1", "ArbWaveform_Name_Get 1 21", "ArbWaveform_ActiveIndex_Set 1",
+                "ArbWaveform_PlayingState_Set -1", "RFState_Set -1"}));
+}
+
+TEST_F(T790ReceiverRun, PlayBackWithoutAMatchingWaveformTunesButPlaysNothing) {
+  waveforms({"A.aiq", "B.aiq"});
+  EXPECT_EQ(session.playArbFileOnSigGen(1, 1950e6, -50.0, "5MhzCell39_QPSK"), -1);
+  const vs calls = sgenCalls();
+  EXPECT_TRUE(contains(calls, "Frequency_Set"));
+  EXPECT_TRUE(contains(calls, "ModulationSource_Set"));
+  EXPECT_FALSE(contains(calls, "ArbWaveform_ActiveIndex_Set"));
+  EXPECT_FALSE(contains(calls, "ArbWaveform_PlayingState_Set"));
+  EXPECT_FALSE(contains(calls, "RFState_Set"));
+}
+
+TEST_F(T790ReceiverRun, PlayBackFailuresReturnTheirCodes) {
+  // A refused play request still switches the RF on and gives its code.
+  waveforms({"5MhzCell39_QPSK.aiq"});
+  t790sim::text::script(servers.sgen, "sgenctl_ArbWaveform_PlayingState_Set", -7, {});
+  EXPECT_EQ(session.playArbFileOnSigGen(1, 1950e6, -50.0, "5MhzCell39_QPSK"), -7);
+  EXPECT_TRUE(contains(sgenCalls(), "RFState_Set -1"));
+
+  // A refused tuning ends the routine at once.
+  servers.reset();
+  sgenStart_ = callsSince(servers.sgen).size();
+  t790sim::text::script(servers.sgen, "sgenctl_Frequency_Set", -5, {});
+  EXPECT_EQ(session.playArbFileOnSigGen(1, 1950e6, -50.0, "x"), -5);
+  EXPECT_EQ(sgenCalls().size(), 1u);
+}
+
+TEST_F(T790ReceiverRun, StopSwitchesPlayBackAndRfOffAndAlwaysAnswersZero) {
+  EXPECT_EQ(session.StopSignalGenerator(1), 0);
+  const vs calls = sgenCalls();
+  EXPECT_EQ(calls, (vs{"ArbWaveform_PlayingState_Set 0", "RFState_Set 0"}));
+  t790sim::text::script(servers.sgen, "sgenctl_ArbWaveform_PlayingState_Set", -5, {});
+  t790sim::text::script(servers.sgen, "sgenctl_RFState_Set", -5, {});
+  EXPECT_EQ(session.StopSignalGenerator(1), 0);
+}
+
+TEST(T790PagingIdentity, IsTheImsiModulo1024) {
+  EXPECT_EQ(t790::Session::pagingIdentity("001010123456789"), "277");
+  EXPECT_EQ(t790::Session::pagingIdentity(""), "0");
+  EXPECT_EQ(t790::Session::pagingIdentity("1024"), "0");
+  EXPECT_EQ(t790::Session::pagingIdentity("1023"), "1023");
+}
+
+TEST_F(T790ReceiverRun, Sib2ValueIsBroadcastAndThePhonePaged) {
+  servers.rrc.onCallAnswer("rrcwire_SendCommand", 3, [](const std::vector<Value>&) { return Reply::result(0); });
+  runconfig::imsi(common) = "001010123456789";
+  EXPECT_EQ(session.SetSib2SpectrumEmission(3), 0);
+  vs sent;
+  for (const auto& call : rrcCalls()) {
+    std::string line = call.name;
+    for (const Value& v : call.args) line += " " + (v.text.empty() ? std::to_string(v.integer) : v.text);
+    sent.push_back(line);
+  }
+  EXPECT_EQ(sent, (vs{"rrcwire_SetXmlNodeValue systeminformationblocktype2.xml 31 additionalSpectrumEmission 26 3 1",
+                      "rrcwire_SendCommandXML MacConfigDlDBcch_SI_SIB2.xml 28 2 systeminformationblocktype2.xml "
+                      "31 -1 0 0 50000",
+                      "rrcwire_SendCommand FORW TE Activate -1 19 50000",
+                      "rrcwire_SetXmlNodeValue MacConfigDlPcch.xml 19 pagingDrxUeId 13 277 3",
+                      "rrcwire_SendCommandXML MacConfigDlPcch.xml 19 -1 0 0 -1 0 0 50000",
+                      "rrcwire_SendCommandXML Activate.xml 12 -1 0 0 -1 0 0 50000",
+                      "rrcwire_SendCommand FORW TE DLSIGDATAREQ 0 -1 0 1 20 32 50000"}));
+  bool logged = false;
+  for (const std::string& m : log.messages("Menue"))
+    logged |= m.find("rrcfront_SetXmlNodeValue::SIB2-additionalSpectrumEmission to3 successful") != std::string::npos;
+  EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace enginetest
