@@ -297,6 +297,10 @@ class Session : public T790Session {
   int SetSib2SpectrumEmission(int value);
   // The paging identity of an IMSI text: its number modulo 1024 in decimal ("0" when empty).
   static std::string pagingIdentity(const std::string& imsi);
+  // Counts the HARQ feedback of the scheduled downlink over statistics indications of n subframes
+  // until the early decision settles it (at most 71 indications, eleven restarts after a fail): the
+  // code of the last command, -1 when bypass mode or the reports were refused or nothing was counted.
+  int CollectHarqStatistics(int subframes, int& indications, int& acks, int& nacks, int& dtxs);
 
   // ---- Cell state of the LTE commands ----
   // The uplink bandwidth as T790_LTE_TYPE gave it ("10e6") and its index text ("3").

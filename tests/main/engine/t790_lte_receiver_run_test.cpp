@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "CommonTechnology.h"
+#include "ReceiverTests.h"
 #include "RunConfigFields.h"
 #include "appsignatures.h"
 #include "rrcsignatures.h"
@@ -164,6 +165,125 @@ TEST_F(T790ReceiverRun, Sib2ValueIsBroadcastAndThePhonePaged) {
   for (const std::string& m : log.messages("Menue"))
     logged |= m.find("rrcfront_SetXmlNodeValue::SIB2-additionalSpectrumEmission to3 successful") != std::string::npos;
   EXPECT_TRUE(logged);
+}
+
+// The HARQ statistics exchange: commands answered 0, messages handed over one after the other.
+class T790HarqRun : public T790ReceiverRun {
+ protected:
+  void commands(std::function<int(const std::string&)> answer) {
+    servers.rrc.onCallAnswer("rrcwire_SendCommand", 3, [answer](const std::vector<Value>& args) {
+      return Reply::result(answer(args.at(0).text));
+    });
+  }
+  // Afterwards every receive times out (-4).
+  void messages(const vs& texts) {
+    std::vector<Reply> bodies;
+    for (const std::string& text : texts) bodies.push_back(Reply::result(0, {Value::str(text)}));
+    servers.rrc.onCallAfter("rrcwire_ReceiveMessage", 3, bodies, Reply::result(-4, {Value::str("")}));
+  }
+  vs sent() const {
+    vs out;
+    for (const auto& call : rrcCalls())
+      if (call.name == "rrcwire_SendCommand") out.push_back(call.args.at(0).text);
+    return out;
+  }
+  size_t logged(const std::string& text) const {
+    size_t n = 0;
+    for (const std::string& m : log.messages("Menue")) n += m.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  int indications = -1, acks = -1, nacks = -1, dtxs = -1;
+};
+
+std::string harqIndication(const std::string& counts) {
+  std::string text = "HARQSTATSINDICATION ";
+  for (int i = 0; i < 8; ++i) text += "HARQ Process " + std::to_string(i) + ": " + counts;
+  return text;
+}
+
+const std::string kOn = "forw l2 mac SENDHARQACKNACKSTATUS 1 0 50";
+const std::string kOff = "forw l2 mac SENDHARQACKNACKSTATUS 0 0 10";
+
+TEST(T790HarqFigures, ExpectedDtxsAndAckCapFollowTheFrame) {
+  struct Case {
+    bool tdd;
+    int config, subframes, dtxs, cap;
+  };
+  for (const Case& c : {Case{false, 3, 50, 5, 45}, Case{true, 1, 50, 25, 25}, Case{true, 0, 50, 35, 15},
+                        Case{true, 6, 100, 60, 40}, Case{true, 7, 50, 5, 45}, Case{false, 0, 9, 0, 0}}) {
+    const t790::HarqExpectation e = t790::harqExpectation(c.tdd, c.config, c.subframes);
+    EXPECT_EQ(e.dtxs, c.dtxs) << c.tdd << " " << c.config;
+    EXPECT_EQ(e.ackCap, c.cap) << c.tdd << " " << c.config;
+  }
+}
+
+TEST_F(T790HarqRun, CountsCappedAcksUntilTheEarlyDecisionPasses) {
+  t790sim::rrcwire::ParameterStore store{servers.rrc, {{"px_duplexingscheme_cell1", "0"}, {"px_uldlConfig", "0"}}};
+  commands([](const std::string&) { return 0; });
+  // 48 ACKs and 4 DTXs per indication: 45 ACKs count, the DTXs are below the 5 expected.
+  const std::string full = harqIndication("6, 0, 0, ");
+  messages({full, "RRC CONNECTION RECONFIGURATION", full, full});
+  EXPECT_EQ(session.CollectHarqStatistics(50, indications, acks, nacks, dtxs), 0);
+  // The first decision fails on the starting 100 NACKs and restarts; 45 ACKs continue, 90 pass.
+  EXPECT_EQ(indications, 2);
+  EXPECT_EQ(acks, 90);
+  EXPECT_EQ(nacks, 0);
+  EXPECT_EQ(dtxs, 0);
+  EXPECT_EQ(sent(), (vs{"SETBYPASSMODE", kOn, kOn, kOn, kOff, kOn, kOff, "RESETBYPASSMODE", kOff}));
+  EXPECT_EQ(logged("|**********T790_REF_SENS PassRetryCount***************** 22"), 1u);
+  EXPECT_EQ(logged("|**********T790_REF_SENS ***************** 12"), 1u);
+  EXPECT_EQ(logged("|**********T790_REF_SENS ***************** 11"), 1u);
+  for (const auto& call : rrcCalls())
+    if (call.name == "rrcwire_ReceiveMessage") EXPECT_EQ(call.args.at(1).integer, 5094);
+}
+
+TEST_F(T790HarqRun, DtxsAboveTheExpectedOnesCountAsErrors) {
+  t790sim::rrcwire::ParameterStore store{servers.rrc, {{"px_duplexingscheme_cell1", "0"}, {"px_uldlConfig", "0"}}};
+  commands([](const std::string&) { return 0; });
+  messages({harqIndication("5, 0, 1, "), harqIndication("5, 0, 1, "), harqIndication("5, 0, 1, ")});
+  session.CollectHarqStatistics(50, indications, acks, nacks, dtxs);
+  EXPECT_EQ(acks, 80);  // 40 per indication after the restart
+  EXPECT_EQ(dtxs, 6);   // 8 reported - 5 expected, per indication
+}
+
+TEST_F(T790HarqRun, TwelveFailDecisionsEndWithTheLastAttemptsCounts) {
+  t790sim::rrcwire::ParameterStore store{servers.rrc, {{"px_duplexingscheme_cell1", "0"}, {"px_uldlConfig", "0"}}};
+  commands([](const std::string&) { return 0; });
+  messages(vs(13, harqIndication("0, 5, 0, ")));
+  EXPECT_EQ(session.CollectHarqStatistics(50, indications, acks, nacks, dtxs), 0);
+  EXPECT_EQ(indications, 1);
+  EXPECT_EQ(nacks, 40);
+  EXPECT_EQ(acks, 0);
+  EXPECT_EQ(logged("PassRetryCount***************** 22"), 12u);
+  const vs texts = sent();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), kOn), 12);
+}
+
+TEST_F(T790HarqRun, NothingCountedIsAFailure) {
+  t790sim::rrcwire::ParameterStore store{servers.rrc, {{"px_duplexingscheme_cell1", "0"}, {"px_uldlConfig", "0"}}};
+  commands([](const std::string&) { return 0; });
+  messages({});
+  EXPECT_EQ(session.CollectHarqStatistics(50, indications, acks, nacks, dtxs), -1);
+  EXPECT_EQ(indications, 0);
+  EXPECT_EQ(nacks, 100);
+  const vs texts = sent();
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), kOn), 71);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], "RESETBYPASSMODE");
+  EXPECT_EQ(texts.back(), kOff);
+}
+
+TEST_F(T790HarqRun, RefusedCommandsEndTheCollection) {
+  commands([](const std::string& text) { return text == "SETBYPASSMODE" ? -3 : 0; });
+  EXPECT_EQ(session.CollectHarqStatistics(50, indications, acks, nacks, dtxs), -1);
+  EXPECT_EQ(sent(), vs{"SETBYPASSMODE"});
+  EXPECT_EQ(nacks, 100);
+  EXPECT_EQ(logged("|**********T790_REF_SENS ***************** 2"), 1u);
+
+  rrcStart_ = callsSince(servers.rrc).size();
+  commands([](const std::string& text) { return text == kOn ? -3 : 0; });
+  EXPECT_EQ(session.CollectHarqStatistics(50, indications, acks, nacks, dtxs), -1);
+  EXPECT_EQ(sent(), (vs{"SETBYPASSMODE", kOn, "RESETBYPASSMODE", kOff}));
 }
 
 }  // namespace
