@@ -301,6 +301,14 @@ class Session : public T790Session {
   // until the early decision settles it (at most 71 indications, eleven restarts after a fail): the
   // code of the last command, -1 when bypass mode or the reports were refused or nothing was counted.
   int CollectHarqStatistics(int subframes, int& indications, int& acks, int& nacks, int& dtxs);
+  // The reference-sensitivity level (dBm) of a band and bandwidth index; -83.0 outside the table.
+  double GetRefSensLevel(int band, int bandwidthIndex, int variant);
+  // A protocol command with the short time-out; a refusal is logged. Its code.
+  int SendRrcCommand(const char* command);
+  // The cell's level for a reference level over the bandwidth's resource blocks.
+  void ConvertToCellLevel(double level, double& cellLevel, int bandwidthIndex);
+  // Set while SIB2 carries an additionalSpectrumEmission other than 1.
+  bool m_bSpectrumEmissionChanged = false;
 
   // ---- Cell state of the LTE commands ----
   // The uplink bandwidth as T790_LTE_TYPE gave it ("10e6") and its index text ("3").
@@ -337,6 +345,9 @@ class Session : public T790Session {
   void commandRefBler(T790Call& call);
   void commandConnect(T790Call& call);
   void installPowerCommands();
+  void installReceiverTests();
+  // The reference-sensitivity test, or with bler the BLER test at blerLevel dBm.
+  void measureReceiver(std::vector<std::string>& results, bool bler, double blerLevel);
   void commandMeasure(T790Call& call);
   void commandPowerMax(T790Call& call);
   void commandPowerMin(T790Call& call);

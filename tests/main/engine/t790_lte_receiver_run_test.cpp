@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -233,8 +234,9 @@ TEST_F(T790HarqRun, CountsCappedAcksUntilTheEarlyDecisionPasses) {
   EXPECT_EQ(logged("|**********T790_REF_SENS PassRetryCount***************** 22"), 1u);
   EXPECT_EQ(logged("|**********T790_REF_SENS ***************** 12"), 1u);
   EXPECT_EQ(logged("|**********T790_REF_SENS ***************** 11"), 1u);
-  for (const auto& call : rrcCalls())
+  for (const auto& call : rrcCalls()) {
     if (call.name == "rrcwire_ReceiveMessage") EXPECT_EQ(call.args.at(1).integer, 5094);
+  }
 }
 
 TEST_F(T790HarqRun, DtxsAboveTheExpectedOnesCountAsErrors) {
@@ -284,6 +286,153 @@ TEST_F(T790HarqRun, RefusedCommandsEndTheCollection) {
   commands([](const std::string& text) { return text == kOn ? -3 : 0; });
   EXPECT_EQ(session.CollectHarqStatistics(50, indications, acks, nacks, dtxs), -1);
   EXPECT_EQ(sent(), (vs{"SETBYPASSMODE", kOn, "RESETBYPASSMODE", kOff}));
+}
+
+// The receiver steps run through the engine on an FDD band 1 cell at 10 MHz, single set.
+class T790RefSensRun : public T790HarqRun {
+ protected:
+  T790RefSensRun() {
+    run.t790Dispatcher = [this](const std::string& word, std::vector<std::string>* fields,
+                                std::vector<std::string>* results) {
+      session.DispatchT790Command(word, *fields, *results);
+    };
+    session.m_bDualCardT790 = false;
+    session.m_iLteBand = session.g_iT790Band = 1;
+    commands([](const std::string&) { return 0; });
+    sleeps.clear();
+  }
+  vs fullRows() const {
+    vs out;
+    for (const auto& r : display.rows) {
+      if (r[0].rfind("Script: ", 0) == 0 || r[0].rfind("Test finished", 0) == 0) continue;
+      std::string line = r[0];
+      for (size_t i = 1; i < r.size(); ++i) line += "," + r[i];
+      while (!line.empty() && line.back() == ',') line.pop_back();
+      out.push_back(line);
+    }
+    return out;
+  }
+  std::vector<double> levels() const {
+    std::vector<double> out;
+    for (const auto& call : rrcCalls())
+      if (call.name == "rrcwire_TxPower_Set") out.push_back(call.args.at(1).real);
+    return out;
+  }
+  t790sim::rrcwire::ParameterStore store{
+      servers.rrc, {{"px_duplexingscheme_cell1", "0"}, {"ulBandwidth_cell1", "3"}, {"px_uldlConfig", "1"}}};
+};
+
+// 45 ACKs (45 of 50 subframes) and the 5 expected DTXs in one indication.
+std::string fortyFiveAcks() {
+  std::string text = "HARQSTATSINDICATION ";
+  for (int i = 0; i < 8; ++i) text += "HARQ Process " + std::to_string(i) + ": " + (i < 5 ? "6, 0, 1, " : "5, 0, 0, ");
+  return text;
+}
+
+TEST_F(T790RefSensRun, SensitivityAtTheReferenceLevelPassesWithFullThroughput) {
+  messages(vs(3, fortyFiveAcks()));
+  runScript({"T790_REF_SENS"});
+  EXPECT_EQ(run.state.runResults, vs{"LTE_REF_SENS,3952.8,3755.16,-89.3"}) << ::testing::PrintToString(fullRows());
+  const vs rows = fullRows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Receive Reference Sensitivity (-89.3dBm )"), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "    Throughput,3755.16, ,3952.8,kbps,PASS"), rows.end());
+  // The cell set-up, the measurement and the put-back, in order (the power-up commands left out).
+  vs key;
+  for (const std::string& text : sent())
+    if (text.rfind("FORW TE PhySendUlTpcSequence", 0) != 0 && text.rfind("forw te PhySendUlTpcSequence", 0) != 0)
+      key.push_back(text.substr(0, 44));
+  EXPECT_EQ(key, (vs{"FORW TE SCHEDULERADDDLSCHCTRLTABLEENTRY 0 1 ",
+                     "FORW TE ACTIVATE -1",
+                     "FORW TE SCHEDULERADDULSCHCTRLTABLEENTRY 0 1 ",
+                     "FORW TE ACTIVATE -1",
+                     "FORW TE PHYCONFIGOCNG 0 1 (0 [0 0 0])",
+                     "FORW TE CONFIGDLGRANT 0 10 {1,1,1,1,1,0,1,1,",
+                     "FORW TE CONFIGCFIVALUE 0 10 {2,2,2,2,2,2,2,2",
+                     "FORW TE ACTIVATE -1",
+                     "FORW TE Activate -1",
+                     "SETBYPASSMODE",
+                     kOn,
+                     kOn,
+                     kOff.substr(0, 44),
+                     kOn,
+                     kOff.substr(0, 44),
+                     "RESETBYPASSMODE",
+                     kOff.substr(0, 44),
+                     "FORW TE SCHEDULERADDULSCHCTRLTABLEENTRY 0 1 ",
+                     "FORW TE ACTIVATE -1",
+                     "FORW TE PHYCONFIGOCNG 0 0 (0 [0 0 0])",
+                     "FORW TE CONFIGDLGRANT 0 10 {1,1,1,1,1,1,1,1,",
+                     "FORW TE CONFIGCFIVALUE 0 10 {2,2,2,2,2,2,2,2",
+                     "FORW TE ACTIVATE -1"}))
+      << ::testing::PrintToString(sent());
+  const vs all = sent();
+  EXPECT_EQ(all[0].substr(0, 101),
+            "FORW TE SCHEDULERADDDLSCHCTRLTABLEENTRY 0 1 8 { 0 ( 2 ( 0 50 ) 1 { 0 -2 5 } [ 0 ] [ 0 ] 1 1 1 2 1 1 )");
+  EXPECT_NE(all[2].find("( 0 0 0 50 5 3 0 0 )"), std::string::npos);
+  EXPECT_NE(all[8].find("PhySendUlTpcSequence 0 1 127{2, 2"), std::string::npos);
+  const std::vector<double> ramp = levels();
+  ASSERT_EQ(ramp.size(), 6u);
+  const double cell = -89.3 - 10.0 * std::log10(600.0) + 2.0;
+  const std::vector<double> steps{10, 5, 2.5, 1, 0};
+  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(ramp[i], cell + steps[i], 1e-9);
+  EXPECT_DOUBLE_EQ(ramp[5], -85.0);
+  EXPECT_EQ(sleeps, (std::vector<int>{500, 200, 200, 200, 200, 1000}));
+}
+
+TEST_F(T790RefSensRun, NoHarqDataFailsBothTests) {
+  messages({});
+  runScript({"T790_REF_SENS", "T790_REF_BLER,-84.7"});
+  EXPECT_EQ(run.state.runResults, (vs{"LTE_REF_SENS,0.0,3755.16,-89.3", "LTE_REF_BLER,99.0,5.0,-84.0"}));
+  const vs rows = fullRows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "    Throughput,3755.16, ,0.0,kbps,FAIL"), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "BLER Measurement (-84.0dBm )"), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "    BLER,, 5.0,99.0,%,FAIL"), rows.end())
+      << ::testing::PrintToString(rows);
+}
+
+TEST_F(T790RefSensRun, BlerExactlyAtTheLimitPasses) {
+  // 38 ACKs and 2 NACKs per indication: 5 % exactly, settled after the restart and 18 indications.
+  std::string fivePercent = "HARQSTATSINDICATION ";
+  for (int i = 0; i < 8; ++i)
+    fivePercent += "HARQ Process " + std::to_string(i) + ": " + (i < 6 ? "5, 0, 0, " : "4, 1, 0, ");
+  messages(vs(19, fivePercent));
+  runScript({"T790_REF_BLER,-84"});
+  EXPECT_EQ(run.state.runResults, vs{"LTE_REF_BLER,5.0,5.0,-84.0"});
+  const vs rows = fullRows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "    BLER,, 5.0,5.0,%,PASS"), rows.end())
+      << ::testing::PrintToString(rows);
+}
+
+TEST(T790ReceiverTables, LevelsBlocksAndGrants) {
+  EXPECT_DOUBLE_EQ(t790::refSensLevel(1, 3, 1), -89.3);
+  EXPECT_DOUBLE_EQ(t790::refSensLevel(1, 3, 0), -90.0);
+  EXPECT_DOUBLE_EQ(t790::refSensLevel(9, 5, 1), -84.3);
+  EXPECT_DOUBLE_EQ(t790::refSensLevel(36, 0, 1), -98.5);
+  EXPECT_DOUBLE_EQ(t790::refSensLevel(22, 3, 1), -83.0);
+  EXPECT_DOUBLE_EQ(t790::refSensLevel(1, 6, 1), -83.0);
+  EXPECT_EQ(t790::sib2SpectrumEmission(2), 3);
+  EXPECT_EQ(t790::sib2SpectrumEmission(14), 6);
+  EXPECT_EQ(t790::sib2SpectrumEmission(19), 8);
+  EXPECT_EQ(t790::sib2SpectrumEmission(21), 9);
+  EXPECT_EQ(t790::sib2SpectrumEmission(22), 1);
+  struct Blocks {
+    int band, index, dl, ul;
+  };
+  for (const Blocks& b : {Blocks{7, 5, 100, 75}, Blocks{20, 5, 100, 25}, Blocks{14, 2, 25, 0}, Blocks{14, 5, 100, 0},
+                          Blocks{13, 3, 50, 20}, Blocks{1, 9, 50, 50}}) {
+    EXPECT_EQ(t790::downlinkAllocation(false, b.index).resourceBlocks, b.dl) << b.band << "/" << b.index;
+    EXPECT_EQ(t790::uplinkResourceBlocks(b.band, b.index), b.ul) << b.band << "/" << b.index;
+  }
+  // TDD configuration 1 at 10 MHz: 3931.2 bits per subframe; 25 ACKs per 50 subframes give the maximum.
+  const t790::DownlinkAllocation tdd = t790::downlinkAllocation(true, 3);
+  EXPECT_NEAR(tdd.averageBits(true), 3931.2f, 1e-3);
+  EXPECT_NEAR(25.0f * tdd.averageBits(true) / 1000.0f * 100.0f / 5.0f, 1965.6f, 1e-2);
+  EXPECT_EQ(t790::downlinkAllocation(true, 7).resourceBlocks, 0);
+  EXPECT_EQ(t790::grantCommands(true, 1, 0).grant, "FORW TE ConfigDLGrant 0 6 {1,0,1,0,0,1}");
+  EXPECT_EQ(t790::grantCommands(true, 1, 3).grant, "FORW TE ConfigDLGrant 0 6 {1,1,1,0,1,1}");
+  EXPECT_EQ(t790::grantCommands(true, 6, 3).cfi, "FORW TE ConfigCFIValue 0 5 {2,2,2,2,2}");
+  EXPECT_EQ(t790::grantCommands(true, 8, 3).grant, "FORW TE ConfigDLGrant 0 ");
+  EXPECT_NEAR(t790::cellLevel(-89.3, 3), -115.081, 1e-3);
 }
 
 }  // namespace
