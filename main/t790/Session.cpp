@@ -99,6 +99,7 @@ Session::Session(RunController& run, SessionWindow& window)
   installCellCommands();
   installPowerCommands();
   installSpectrumCommands();
+  installReceiverTests();
   // The run's T790 hooks: the coupling measurement's initialisation, the technology-scope
   // selection's phone look-up and the print program's LTE coupling. The run may outlive the
   // session (and the session the run): each hook works only while the session lives.

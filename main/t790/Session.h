@@ -314,6 +314,31 @@ class Session : public T790Session {
   std::function<void(std::vector<std::string>& results)> MeasureRefSensitivity;
   std::function<void(std::vector<std::string>& results, double level)> MeasureBlerThroughput;
 
+  // ---- Signal generator and SIB2 ----
+  // Tunes the generator instance, makes the first ARB file whose name contains name active and plays
+  // it with the RF output on: 0, -1 when no file name contains it, else the failing call's code.
+  int playArbFileOnSigGen(int instance, double frequencyHz, double levelDbm, const std::string& name);
+  // Stops the play-back and switches the RF output off; 0 always.
+  int StopSignalGenerator(int instance);
+  // Writes value into the SIB2 template's additionalSpectrumEmission, broadcasts and activates it,
+  // then pages the phone and requests downlink signalling data: 0, or the failing step's code (-1
+  // for a failed paging step).
+  int SetSib2SpectrumEmission(int value);
+  // The paging identity of an IMSI text: its number modulo 1024 in decimal ("0" when empty).
+  static std::string pagingIdentity(const std::string& imsi);
+  // Counts the HARQ feedback of the scheduled downlink over statistics indications of n subframes
+  // until the early decision settles it (at most 71 indications, eleven restarts after a fail): the
+  // code of the last command, -1 when bypass mode or the reports were refused or nothing was counted.
+  int CollectHarqStatistics(int subframes, int& indications, int& acks, int& nacks, int& dtxs);
+  // The reference-sensitivity level (dBm) of a band and bandwidth index; -83.0 outside the table.
+  double GetRefSensLevel(int band, int bandwidthIndex, int variant);
+  // A protocol command with the short time-out; a refusal is logged. Its code.
+  int SendRrcCommand(const char* command);
+  // The cell's level for a reference level over the bandwidth's resource blocks.
+  void ConvertToCellLevel(double level, double& cellLevel, int bandwidthIndex);
+  // Set while SIB2 carries an additionalSpectrumEmission other than 1.
+  bool m_bSpectrumEmissionChanged = false;
+
   // ---- Cell state of the LTE commands ----
   // The uplink bandwidth as T790_LTE_TYPE gave it ("10e6") and its index text ("3").
   std::string g_sLteUlBandwidth = "10e6", g_sLteUlBandwidthIndex = "3";
@@ -354,6 +379,9 @@ class Session : public T790Session {
   void commandCarrierLeakage(T790Call& call);
   void commandEmissionNon(T790Call& call);
   void commandAdjacentChannelPower(T790Call& call);
+  void installReceiverTests();
+  // The reference-sensitivity test, or with bler the BLER test at blerLevel dBm.
+  void measureReceiver(std::vector<std::string>& results, bool bler, double blerLevel);
   void commandMeasure(T790Call& call);
   void commandPowerMax(T790Call& call);
   void commandPowerMin(T790Call& call);

@@ -271,7 +271,9 @@ TEST_F(ProtChkRun, ACommandThisBuildLacksFailsItsStep) {
     if (!session.hasCommand(word)) missing.push_back(word);
   EXPECT_EQ(missing.size(), t790::Session::kWords.size() - 22)
       << "link, cell, registration and transmitter commands are built";
-  // The receiver steps are built, but their measurement routines are not installed.
+  // The receiver steps fail the same way while their measurement routines are not installed.
+  session.MeasureRefSensitivity = nullptr;
+  session.MeasureBlerThroughput = nullptr;
   missing.push_back("T790_REF_SENS");
   missing.push_back("T790_REF_BLER");
   for (const std::string& word : missing) script.push_back(word + ",1");
