@@ -69,7 +69,7 @@ int DriverCore::checkSystemErrorWithRst(vs& results) {
     ++Sv_Pfc;
     stopFlag = true;
     sendSCPICmd("*RST");
-    svReset();
+    if (profile_->systemErrorInstrumentReset) svReset();
   }
   return found;
 }
