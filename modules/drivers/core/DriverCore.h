@@ -145,6 +145,10 @@ struct ProductProfile {
   // the operating system ("QNX") asks for a restart of program and test set. During automatic
   // coupling only the error lines are written.
   bool systemErrorResetAfterRst = false;
+  // The information text of the phone look-up; null: the "InformationBoxes" entry.
+  const char* readingMobileText = nullptr;
+  // After that "*RST" the instrument reset (svReset) runs too.
+  bool systemErrorInstrumentReset = true;
 
   // The CDMA results-buffer lines are added whatever the run's results-buffer switch holds.
   bool cdmaResultsBufferAlwaysOn = false;

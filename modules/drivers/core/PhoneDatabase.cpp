@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
 #include "phonedbheads.h"
-#include "services/TacTableScanner.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
+#include "services/TacTableScanner.h"
 
 namespace {
 
@@ -40,7 +40,6 @@ bool writeLines(const std::string& windowsPath, const std::vector<std::string>& 
   for (const std::string& line : lines) out << line << "\r\n";
   return static_cast<bool>(out);
 }
-
 
 const char* labelOfDbFile(const std::string& name) {
   static const struct {
@@ -204,8 +203,11 @@ std::bitset<86> DriverCore::svGetMobileDbEntry(std::string imei) {
   setCurrentDir(programFolder);
   tacStartFile = ((couplingFactorSource == 1 || couplingFactorSource == 3) && couplerType != "(USER)") ? "TAC6N.DAT"
                                                                                                        : "TAC6USER.DAT";
-  PRINTINFOEVENT("\n" + getSpecialUserEntry("InformationBoxes", "Reading mobile parameters",
-                                            "* Reading mobile parameters * * ...please wait..."));
+  if (profile_->readingMobileText != nullptr)
+    PRINTINFOEVENT(profile_->readingMobileText);
+  else
+    PRINTINFOEVENT("\n" + getSpecialUserEntry("InformationBoxes", "Reading mobile parameters",
+                                              "* Reading mobile parameters * * ...please wait..."));
   if (fileExists(cplDbPath(), tacStartFile))
     phoneIdentified = identifyMobileNeu(imei);
   else
@@ -239,8 +241,7 @@ int DriverCore::identifyMobileNeu(std::string imei) {
     const std::string cplDb = cplDbPath();
     const std::string programDir = getModuleDirectory();
     setCurrentDir(programDir);
-    if (!fileExists(cplDb, "TAC6USER.DAT"))
-      writeLines(cplDb + "TAC6USER.DAT", Tac6UserHead());
+    if (!fileExists(cplDb, "TAC6USER.DAT")) writeLines(cplDb + "TAC6USER.DAT", Tac6UserHead());
     if (!fileExists(cplDb, "MPUSER.DAT")) writeLines(cplDb + "MPUSER.DAT", UserDatabaseHead("MPUSER.DAT"));
 
     phoneTableCount = 0;

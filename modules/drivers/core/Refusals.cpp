@@ -71,7 +71,7 @@ int DriverCore::checkSystemErrorWithRst(vs& results) {
     stopFlag = true;
     if (!profile_->systemErrorAbortWithoutReset) {
       sendSCPICmd("*RST");
-      svReset();
+      if (profile_->systemErrorInstrumentReset) svReset();
     }
   }
   return found;

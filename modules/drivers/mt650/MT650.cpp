@@ -55,6 +55,7 @@ void MT650::InitProgram() {
     clearSystemError();
     COMMON_limit("limit.lim");
     stopFlag = false;
+    idnFirmware = "0.0";
     Sv_Pfc = 0;
     failureCodes.clear();
     resultPrefix = "0,0,0,0";
@@ -104,6 +105,10 @@ void MT650::svCheckOption() {
     instrumentModel = fields[1];
     serialNumber = fields[2];
     equip = fields[0] + fields[1] + ", SN:" + fields[2] + ", FW:" + fields[3];
+    idnFirmware = fields[3];
+    sv_option_gsm = 1;
+    runFlags[kOptionsRead] = true;
+    if (rows().optionQuery == nullptr) return;
 
     const std::string options = sendSCPIAsk(rows().optionQuery);
     optionAnswer = options;
@@ -123,6 +128,7 @@ void MT650::svCheckOption() {
 
 SYSTEMTIME MT650::COMMON_CalibrationAsk() {
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
+  if (rows().calibrationFirmware != nullptr && idnFirmware != rows().calibrationFirmware) return SYSTEMTIME{};
   transport->connect_();
   std::string answer = sendSCPIAsk(rows().calibrationQuery);
   transport->disconnect();
@@ -150,7 +156,7 @@ void MT650::COMMON_getLocal(vs args) {
     sendSCPICmd("*RST");
   } else {
     SETCURRENTPROGRESSEVENT(25, label);
-    if (preloadTechnology == "GSM" || preloadTechnology == "GPRS") {
+    if (preloadTechnology == "GSM" || (preloadTechnology == "GPRS" && rows().offersGprs)) {
       if (preloadTechnology == "GSM") {
         logMessage("preloading GSM...");
         sendSCPICmd("*RST");

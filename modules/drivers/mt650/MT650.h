@@ -55,6 +55,10 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   double levelCeiling() const;
   // "RFG:<band word>:LEV " of the current band.
   std::string bsLevelHead() const;
+  // Sends a BS level (text with one decimal) to the generator(s) the model's row names.
+  void sendBsLevel(const std::string& level);
+  // The channel the test set is given in the current band (the model's parity rule, if any).
+  double channelWithParity(double channel) const;
   void setChannelAllocation(std::string network);
   void svChannelAllocation(const std::string& network);
   void svSetBcch(double channel);
@@ -172,6 +176,8 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   int berTimeout = 0;
   int gprsOption2 = 0;
   int gsm850Option = 0;
+  // The fourth "*IDN?" field as received: "0.0" after InitProgram until the next option check.
+  std::string idnFirmware;
   bool fullRateCodec = true;
   int previousBand = -1;
   int registrationCount = 0;

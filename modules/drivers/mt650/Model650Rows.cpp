@@ -12,6 +12,23 @@ const Model650Rows& t650Rows() {
   return rows;
 }
 
+const Model650Rows& t660Rows() {
+  static const Model650Rows rows{
+      .modelName = "T660",
+      .offersGprs = false,
+      .optionQuery = nullptr,
+      .calibrationQuery = "SYST:RFUN:CAL:DATE?",
+      .lowBandCeiling = -50.0,
+      .highBandCeiling = -50.0,
+      .calibrationFirmware = "3.43",
+      .pairedLevelCommands = true,
+      .channelParity = true,
+      .txMaskDefault = 29,
+      .txMaskAllowed = 29,
+  };
+  return rows;
+}
+
 const char* bandWord(int band) {
   switch (band) {
     case 850:

@@ -9,10 +9,24 @@ struct Model650Rows {
   const char* calibrationQuery;  // the calibration date as year,month,day
   double lowBandCeiling;         // highest BS level plus downlink attenuation in the 850/900 bands, dBm
   double highBandCeiling;        // the same in the 1800/1900 bands
+  // Only an instrument whose "*IDN?" firmware field is exactly this text is asked for its
+  // calibration date (others give 0-0-0); null: every instrument is asked.
+  const char* calibrationFirmware = nullptr;
+  // The BS level goes to both the "GSM" and the "PCN" generator in 850/900/1800 and to "PCS" alone in
+  // 1900 (none in another band); else to the band's own generator.
+  bool pairedLevelCommands = false;
+  // BCCH and traffic channels: odd DCS channels one lower, PCS 810 as 809 and even PCS channels one
+  // higher.
+  bool channelParity = false;
+  // The TX-all selection: mask 0 becomes txMaskDefault, any other is ANDed with txMaskAllowed.
+  int txMaskDefault = 63;
+  int txMaskAllowed = 63;
 };
 
 // The T650's row (Model650Rows.cpp).
 const Model650Rows& t650Rows();
+// The T660's row (GSM only).
+const Model650Rows& t660Rows();
 
 // The band word of a band in MHz ("GSM" for 850 and 900, "PCN" for 1800, "PCS" for 1900); empty
 // for a band without one (450, 800, none).

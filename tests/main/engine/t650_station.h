@@ -21,7 +21,10 @@ struct ProgressRecorder {
 
 class T650Run : public StationRun {
  protected:
-  T650Run() : StationRun({MT650_PLUGIN}, "T650", "T650", "USB/RS232", USBLINK_PLUGIN) {}
+  T650Run() : T650Run(MT650_PLUGIN, "T650") {}
+  // Another model of the family: its plug-in, and its name as simulator model and product.
+  T650Run(const std::filesystem::path& plugin, const std::string& model)
+      : StationRun({plugin}, model, model, "USB/RS232", USBLINK_PLUGIN) {}
   CommonTechnology& common() {
     run.currentProduct->selectTechnology("COMMON");
     return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());

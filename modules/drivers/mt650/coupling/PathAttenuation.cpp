@@ -113,7 +113,7 @@ void MT650::couplingPathStep(double limit) {
   if (stopFlag) return;
   if (*bandWord(bandNumber) != '\0' && rx + currentBsLevel() > limit) {
     const std::string level = doubleToFixedString(limit - rx, 1);
-    sendSCPIAsk(bsLevelHead() + level + ";*ESR?");
+    sendBsLevel(level);
     currentBsLevel() = stringToDouble(level, 0);
   }
   commandOnWorker("SYST:SETT:PATT:LEV " + doubleToFixedString(rx, 1) + "," + doubleToFixedString(tx, 1),
@@ -232,7 +232,7 @@ void MT650::messageNoCpl(vs& results) {
     if (stopFlag) return;
     if (rx + currentBsLevel() > -50.0) {
       const std::string level = doubleToFixedString(-50.0 - rx, 1);
-      sendSCPIAsk(bsLevelHead() + level + ";*ESR?");
+      sendBsLevel(level);
       currentBsLevel() = stringToDouble(level, 0);
     }
     sendSCPICmd("SYST:SETT:PATT:LEV " + doubleToFixedString(rx, 1) + "," + doubleToFixedString(tx, 1));

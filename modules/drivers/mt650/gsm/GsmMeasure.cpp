@@ -131,7 +131,7 @@ bool MT650::judgeTxGroup(const std::vector<std::string>& field, int mask, double
 void MT650::svMeasureTx(int count, int mask, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svMeasureTx", [&] {
     if (count > 10) count = 10;
-    if (mask == 0) mask = 63;
+    mask = mask == 0 ? rows().txMaskDefault : mask & rows().txMaskAllowed;
     if (!callIsUp()) return;
     SENDRESULTEVENT("TX ALL");
     logMessage("Measure_TX(" + doubleToFixedString(count, 0) + ")");

@@ -33,6 +33,33 @@ std::string MT650::bsLevelHead() const {
   return "RFG:" + (word.empty() ? std::string("GSM") : word) + ":LEV ";
 }
 
+void MT650::sendBsLevel(const std::string& level) {
+  if (!rows().pairedLevelCommands) {
+    sendSCPIAsk(bsLevelHead() + level + ";*ESR?");
+    return;
+  }
+  if (bandNumber == 850 || bandNumber == 900 || bandNumber == 1800) {
+    sendSCPIAsk("RFG:GSM:LEV " + level + ";*ESR?");
+    sendSCPIAsk("RFG:PCN:LEV " + level + ";*ESR?");
+  } else if (bandNumber == 1900) {
+    sendSCPIAsk("RFG:PCS:LEV " + level + ";*ESR?");
+  }
+}
+
+double MT650::channelWithParity(double channel) const {
+  if (!rows().channelParity) return channel;
+  long number = static_cast<long>(channel);
+  if (bandNumber == 1800) {
+    if (number % 2 != 0) --number;
+  } else if (bandNumber == 1900) {
+    if (number == 810) number = 809;
+    if (number % 2 == 0) ++number;
+  } else {
+    return channel;
+  }
+  return static_cast<double>(number);
+}
+
 void MT650::svGsmNetwork(std::string network, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svGsmNetwork", [&] {
     const int n = decimalValue(network);
@@ -160,6 +187,7 @@ void MT650::svSetBcch(double channel) {
   MT610_WRAP(WrapForm::CatchOnly, "svSetBcch", [&] {
     rememberBand(channel);
     if (bandWithoutOption() || channelOutsideBands(channel)) return;
+    channel = channelWithParity(channel);
     currentBcch = channel;
     commandOnWorker(std::string("CONF:") + bandWord(bandNumber) + ":BS:CCH:ARFCn " + fixed(channel, 0), "Set BCCH");
   });
@@ -200,7 +228,7 @@ void MT650::svConfigBsLevel(double level, vs& results) {
     const double requested = level;
     const double attenuation = stringToDouble(sendSCPIAsk("SYST:SETT:PATT:LEV?"), 0);
     if (level + attenuation > levelCeiling()) level = levelCeiling() - attenuation;
-    sendSCPIAsk(bsLevelHead() + fixed(level, 1) + ";*ESR?");
+    sendBsLevel(fixed(level, 1));
     currentBsLevel() = level;
     lastBsLevelRequest = requested;
     lastBsLevelSent = level;
@@ -213,7 +241,7 @@ void MT650::svConfigBsLevel(double level, vs& results) {
 void MT650::sendPathAttenuation(double rx, double tx) {
   if (rx + currentBsLevel() > levelCeiling()) {
     const std::string level = fixed(levelCeiling() - rx, 1);
-    sendSCPIAsk(bsLevelHead() + level + ";*ESR?");
+    sendBsLevel(level);
     currentBsLevel() = stringToDouble(level, 0);
   }
   sendSCPICmd("SYST:SETT:PATT:LEV " + fixed(rx, 1) + "," + fixed(tx, 1));
@@ -235,11 +263,12 @@ void MT650::svConfigTchMsLevel(double msLevel, double channel, vs& results) {
     if (msLevel != currentMsLevel() || channel != currentChannel()) {
       rememberBand(channel);
       if (bandWithoutOption() || channelOutsideBands(channel)) return;
-      SENDRESULTEVENT("MS: " + fixed(msLevel, 0) + " ; TCH: " + fixed(channel, 0));
+      const double sent = channelWithParity(channel);
+      SENDRESULTEVENT("MS: " + fixed(msLevel, 0) + " ; TCH: " + fixed(sent, 0));
       logMessage("Config_TCH_MSlevel(..)");
       if (isGsmNetwork(Sv_network_type)) {
         const std::string head = std::string("CONF:") + bandWord(bandNumber);
-        commandOnWorker(head + ":BS:TCH:ARFC " + fixed(channel, 0), "Config TCH");
+        commandOnWorker(head + ":BS:TCH:ARFC " + fixed(sent, 0), "Config TCH");
         commandOnWorker(head + ":MS:CCH:PLEV " + fixed(msLevel, 0), "Config_CCH_MSlevel");
         commandOnWorker(head + ":MS:TCH:PLEV " + fixed(msLevel, 0), "Config_TCH_MSlevel");
         applyChannelAttenuation(channel);
@@ -262,7 +291,10 @@ void MT650::svConfigChannel(double level, double msLevel, double channel, vs& re
     if (level != currentBsLevel() || bandNumber != previousBand) {
       const double attenuation = stringToDouble(sendSCPIAsk("SYST:SETT:PATT:LEV?"), 0);
       if (level + attenuation > levelCeiling()) level = levelCeiling() - attenuation;
-      queryOnWorker(bsLevelHead() + fixed(level, 1) + ";*ESR?", "Config Channel");
+      if (rows().pairedLevelCommands)
+        sendBsLevel(fixed(level, 1));
+      else
+        queryOnWorker(bsLevelHead() + fixed(level, 1) + ";*ESR?", "Config Channel");
       logMessage("  BS_Level =" + fixed(level, 1) + " dBm");
       currentBsLevel() = level;
       SENDRESULTEVENT("BS-LEVEL: " + fixed(level, 1) + "dBm");

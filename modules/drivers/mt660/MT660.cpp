@@ -1,0 +1,3 @@
+#include "MT660.h"
+
+MT660::MT660() : MT650(t660Profile(), t660Rows()) {}

@@ -1,0 +1,189 @@
+// Runs on a station whose test set is a T660 (GSM only) on the serial line, and the same steps on a
+// T650 station beside it: each model's transcript of the steps the two share.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ModHub.h"
+#include "t650_station.h"
+
+namespace enginetest {
+namespace {
+
+class T660Run : public T650Run {
+ protected:
+  T660Run() : T650Run(MT660_PLUGIN, "T660") {}
+};
+
+// ---- Module frame, options and calibration ----
+
+TEST_F(T660Run, TheRegistryListsTheT660AsAGsmOnlyModuleOnTheSerialLine) {
+  ModHub hub;
+  std::unique_ptr<std::vector<std::string>> products(hub.getProductList());
+  EXPECT_EQ(*products, (vs{"T660"}));
+  ProductModule* t660 = hub.getProductReference("T660");
+  ASSERT_NE(t660, nullptr);
+  EXPECT_EQ(t660->getModuleName(), "T660");
+  EXPECT_EQ(t660->getModuleVersion(), "0.1");
+  EXPECT_TRUE(t660->supportsTransport("USB/RS232"));
+  for (const char* name : {"TCP", "GPIB"}) EXPECT_FALSE(t660->supportsTransport(name)) << name;
+  for (const char* name : {"COMMON", "PRODUCTMODULE", "GSM"}) {
+    EXPECT_TRUE(t660->supportsTechnology(name)) << name;
+    t660->selectTechnology(name);
+    EXPECT_NE(t660->getModuleReference(), nullptr) << name;
+  }
+  for (const char* name : {"GPRS", "EDGE", "WCDMA"}) {
+    EXPECT_FALSE(t660->supportsTechnology(name)) << name;
+    t660->selectTechnology(name);
+    EXPECT_EQ(t660->getModuleReference(), nullptr) << name;
+  }
+}
+
+// The options are read from "*IDN?" alone; without a GSM 850 option every 850 channel stops the run.
+TEST_F(T660Run, NoOptionQueryAndAGsm850ChannelIsAMissingOption) {
+  op.expect({"option", "GSM_850"});
+  runScript({"GSM_TYPE,850", "SET_BCCH,128", "FIXTEXT,After"});
+  EXPECT_GE(sentCount("*IDN?"), 1u);
+  EXPECT_EQ(sentCount("SYST:TYPE:OPT?"), 0u);
+  EXPECT_TRUE(shown("Missing Option|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_TRUE(sentFrom("CONF:GSM:BS:CCH").empty());
+}
+
+TEST_F(T660Run, OnlyFirmware343IsAskedForItsCalibrationDate) {
+  struct Case {
+    const char* identity;
+    int year, month, day;
+  };
+  for (const Case& c : {Case{"DORNWEL,T660,100789,3.43", 2009, 11, 23}, Case{"DORNWEL,T660,100789,3.430", 0, 0, 0},
+                        Case{"DORNWEL,T660,100789,3.43 ", 0, 0, 0}}) {
+    SCOPED_TRACE(c.identity);
+    set.setAnswer("*IDN?", c.identity);
+    runScript({"FIXTEXT,Hello"});
+    common().svCheckOption();
+    set.clearCommands();
+    const SYSTEMTIME date = common().COMMON_CalibrationAsk();
+    EXPECT_EQ(date.wYear, c.year);
+    EXPECT_EQ(date.wMonth, c.month);
+    EXPECT_EQ(date.wDay, c.day);
+    EXPECT_EQ(sentCount("SYST:RFUN:CAL:DATE?"), c.year == 0 ? 0u : 1u);
+  }
+  // A new script start forgets the firmware until the next option check.
+  common().InitProgram();
+  set.clearCommands();
+  const SYSTEMTIME date = common().COMMON_CalibrationAsk();
+  EXPECT_EQ(date.wYear, 0);
+  EXPECT_EQ(sentCount("SYST:RFUN:CAL:DATE?"), 0u);
+}
+
+// ---- End of test, errors and refusals ----
+
+TEST_F(T660Run, WithoutANetworkTheEndOfTestResetsAndReturnsToLocal) {
+  runScript({"FIXTEXT,Hello"});
+  const vs tail = sentFrom("*RST");
+  ASSERT_GE(tail.size(), 2u);
+  EXPECT_EQ(tail.back(), "SYST:COMM:LOC");
+  EXPECT_TRUE(shown("Test finished|") || resultFileText().find("Test finished") != std::string::npos);
+}
+
+TEST_F(T660Run, AnInstrumentErrorAbortsWithRstButNoReboot) {
+  set.setObserver([this](const std::string& line) {
+    if (line == "RFG:PCN:LEV -80.0;*ESR?") set.pushError("-222,\"Data out of range\"");
+  });
+  runScript({"GSM_TYPE,900", "CONFIG_CH,-80,5,62", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("System Error - Test Aborted|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  const vs tail = sentFrom("RFG:PCN:LEV -80.0;*ESR?");
+  EXPECT_NE(std::find(tail.begin(), tail.end(), "*RST"), tail.end());
+  EXPECT_EQ(sentCount("SYST:UBR"), 0u);
+}
+
+TEST_F(T660Run, RefusalsNameTheT660) {
+  op.expect({"decision", "POW_VOLT is not supported by T660.", 1});
+  runScript({"POW_VOLT,3.8", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// ---- The steps both models share: each model's transcript ----
+
+struct ModelCase {
+  const char* name;
+  vs steps;
+  vs t650Sent;   // sent in this order by the T650
+  vs t660Sent;   // sent in this order by the T660
+  vs t660Never;  // never sent by the T660
+};
+
+std::vector<ModelCase> modelCases() {
+  return {
+      {"BS level in 900",
+       {"GSM_TYPE,900", "CONFIG_CH,-80,5,62", "CONFIG_BS_LEVEL,-40"},
+       {"RFG:GSM:LEV -53.0;*ESR?"},
+       {"RFG:GSM:LEV -80.0;*ESR?", "RFG:PCN:LEV -80.0;*ESR?", "RFG:GSM:LEV -65.0;*ESR?", "RFG:PCN:LEV -65.0;*ESR?"},
+       {}},
+      {"BS level in 1900",
+       {"GSM_TYPE,1900", "CONFIG_CH,-80,5,661", "CONFIG_BS_LEVEL,-40"},
+       {"RFG:PCS:LEV -59.0;*ESR?"},
+       {"CONF:PCS:BS:TCH:ARFC 661", "RFG:PCS:LEV -65.0;*ESR?"},
+       {"RFG:GSM:LEV -65.0;*ESR?", "RFG:PCN:LEV -65.0;*ESR?"}},
+      {"DCS BCCH parity",
+       {"GSM_TYPE,900", "SET_CHANNEL,GSM9001800", "SET_BCCH,699", "SET_BCCH,700"},
+       {"CONF:PCN:BS:CCH:ARFCn 699", "CONF:PCN:BS:CCH:ARFCn 700"},
+       {"CONF:PCN:BS:CCH:ARFCn 698", "CONF:PCN:BS:CCH:ARFCn 700"},
+       {"CONF:PCN:BS:CCH:ARFCn 699"}},
+      {"PCS BCCH parity",
+       {"GSM_TYPE,1900", "SET_CHANNEL,GSM8501900", "SET_BCCH,810", "SET_BCCH,600", "SET_BCCH,661"},
+       {"CONF:PCS:BS:CCH:ARFCn 810", "CONF:PCS:BS:CCH:ARFCn 600", "CONF:PCS:BS:CCH:ARFCn 661"},
+       {"CONF:PCS:BS:CCH:ARFCn 809", "CONF:PCS:BS:CCH:ARFCn 601", "CONF:PCS:BS:CCH:ARFCn 661"},
+       {"CONF:PCS:BS:CCH:ARFCn 810", "CONF:PCS:BS:CCH:ARFCn 600"}},
+      {"DCS traffic channel parity",
+       {"GSM_TYPE,1800", "CONFIG_CH,-80,5,701"},
+       {"CONF:PCN:BS:TCH:ARFC 701"},
+       {"CONF:PCN:BS:TCH:ARFC 700"},
+       {"CONF:PCN:BS:TCH:ARFC 701"}},
+  };
+}
+
+TEST_F(T650Run, TheSharedStepsGiveTheT650Transcript) {
+  for (const ModelCase& c : modelCases()) {
+    SCOPED_TRACE(c.name);
+    set.clearCommands();
+    runScript(c.steps);
+    EXPECT_TRUE(sentInOrder(c.t650Sent));
+  }
+}
+
+TEST_F(T660Run, TheSharedStepsGiveTheT660Transcript) {
+  for (const ModelCase& c : modelCases()) {
+    SCOPED_TRACE(c.name);
+    set.clearCommands();
+    runScript(c.steps);
+    EXPECT_TRUE(sentInOrder(c.t660Sent));
+    for (const std::string& line : c.t660Never) EXPECT_EQ(sentCount(line), 0u) << line;
+  }
+}
+
+TEST_F(T660Run, TheBsLevelResultShowsTheLevelBelowTheCeiling) {
+  runScript({"GSM_TYPE,900", "CONFIG_CH,-80,5,62", "CONFIG_BS_LEVEL,-40", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("BS-LEVEL: -65dBm|"));
+  EXPECT_TRUE(shown("After|"));
+}
+
+// TX all with mask 0 measures power, frequency and phase only (mask 29): no timing advance and no
+// template; a mask outside 29 is cut to it.
+TEST_F(T660Run, TxAllKeepsToTheT660Mask) {
+  for (const char* mask : {"0", "63"}) {
+    SCOPED_TRACE(mask);
+    set.setState("STAT:OPER:SIGN", "64");
+    set.clearCommands();
+    runScript({"GSM_TYPE,900", "CONFIG_CH,-80,10,60", std::string("TX_ALL,1,") + mask});
+    EXPECT_EQ(sentCount("MEAS:ARR:RFTR:GRO:ALL:MAV? 1"), 1u);
+    EXPECT_EQ(sentCount("MEAS:RFTR:UTIMe?"), 0u);
+    EXPECT_EQ(sentCount("MEAS:RFTR:TEMP?"), 0u);
+    EXPECT_NE(resultFileText().find(",900,29"), std::string::npos) << resultFileText();
+  }
+}
+
+}  // namespace
+}  // namespace enginetest
