@@ -54,6 +54,11 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   void evCdmaUserCplData(vs& results) override;
   // Missing (false) or limited (true) coupling values: the operator stops or goes on.
   void messageNoCdmaCpl(bool high, vs& results);
+  // CDMA signalling on ("CDMA network activated"; the SCPI version sets the MEID switch) and the
+  // control channel's band, channel, SID, base level, MCC, MNC and NID.
+  void evCdmaNet(vs& results) override;
+  void evCdmaCcch(std::string band, std::string channel, std::string sid, std::string level, std::string mcc,
+                  std::string mnc, std::string nid, vs& results) override;
   // The cell's CDMA level by step word or number, and the level set and read back.
   void evCdmaSetBaseLevel(const std::string& level, vs& results);
   void CheckSetCDMALevel(std::string level, vs& results) override;

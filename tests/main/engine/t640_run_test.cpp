@@ -79,12 +79,12 @@ TEST_F(T640Run, GsmWordsAreNotSupportedAndCdmaWordsStillToComeFailTheirStep) {
   display = RecordingDisplay();
   testsupport::LogCapture log;
   op.expectMessage(GetEngineErrorText(10101));
-  runScript({"CDMA_NETWORK", "FIXTEXT,After"});
+  runScript({"CDMA_TRAF,CELL,LOW,1,1", "FIXTEXT,After"});
   op.verify();
   EXPECT_FALSE(shown("After|"));
   const vs errors = log.messages("T640", "ERROR");
   EXPECT_NE(
-      std::find(errors.begin(), errors.end(), "CDMA_cdmaNetwork is not available in this version of the T640 module"),
+      std::find(errors.begin(), errors.end(), "CDMA_cdmaTraf is not available in this version of the T640 module"),
       errors.end())
       << ::testing::PrintToString(errors);
 }
@@ -240,6 +240,115 @@ TEST_F(T640Run, ALevelStuckAtTheBoundaryEndsTheStepping) {
   EXPECT_EQ(sentCount(":SOUR:POW:LEV -107.0"), 0u);
   EXPECT_TRUE(sentInOrder({":SOUR:POW:LEV -105", ":SOUR:POW:LEV -106.0"}));
   EXPECT_TRUE(shown("Base Level: -105.0|"));
+}
+
+// CDMA signalling on: the T640's commands, the SCPI version read out of its quotation marks.
+TEST_F(T640Run, TheCdmaNetworkIsSwitchedOnAndTheScpiVersionSetsTheMeidSwitch) {
+  runScript({"CDMA_NETWORK", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CALL:CONT:TYPE CDMA", ":CALL:INIT:VCH CDMA", ":CALL:FCC ON;*OPC?", ":SYST:VERS:SCP?"}));
+  EXPECT_TRUE(shown("CDMA network activated|"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(common().cdmaWord[0], 1);
+
+  set.setAnswer(":SYST:VERS:SCP?", "\"5.4\"");
+  runScript({"CDMA_NETWORK"});
+  EXPECT_EQ(common().cdmaWord[0], 0);
+}
+
+TEST_F(T640Run, TheCdmaNetworkWithoutTheCdmaOptionReportsOnlyTheMissingOption) {
+  set.setAnswer(":DIAG:OPT:STAT?", "0");
+  op.expect({"option", "CDMA2000"});
+  runScript({"CDMA_NETWORK", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Missing Option|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(sentCount(":CALL:CONT:TYPE CDMA"), 0u);
+  EXPECT_EQ(sentCount(":SYST:VERS:SCP?"), 0u);
+}
+
+// The operator's text is wrapped after the last break character within 30 characters.
+TEST_F(T640Run, TheOperatorsCdmaTextIsShownWrapped) {
+  common().CM_Line = "Please switch the phone to CDMA mode and press continue to go on";
+  op.expectMessage("Please switch the phone to \nCDMA mode and press continue \nto go on\n");
+  runScript({"CDMA_NETWORK"});
+  op.verify();
+}
+
+TEST_F(T640Run, TheControlChannelIsSetInTheT640Dialect) {
+  common().EvUsCellularHighChannel = 777;
+  runScript({"CHANGE_CCCH,CELL,HIGH,32767,-60,310,26,65535", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CALL:CONT:BAND CELL", ":CAL:CABL:SEL 3", ":CALL:CONT:SID 32767", ":SOUR:POW:LEV -60",
+                           ":CALL:CONT:CCCH:IMSI:MCC 310", ":CALL:CONT:CCCH:IMSI:MNC 26", ":CALL:CONT:CCCH:NID 65535",
+                           ":CALL:FCC ON;*OPC?"}));
+  EXPECT_EQ(set.stateOf("CALL:CONTrol:CHANnel"), "777");  // the carrier's high channel of CELL
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// Empty fields read everything back: only the control-channel switch is sent.
+TEST_F(T640Run, AnEmptyControlChannelStepReadsTheCellBack) {
+  runScript({"CHANGE_CCCH,,,,,,,", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CALL:CONT:BAND?", ":CALL:CONT:CHAN?", ":CALL:CONT:SID?", ":SOUR:POW:LEV?",
+                           ":CALL:CONT:CCCH:IMSI:MCC?", ":CALL:CONT:CCCH:IMSI:MNC?", ":CALL:CONT:CCCH:NID?",
+                           ":CALL:FCC ON;*OPC?"}));
+  for (const std::string& line : set.commands())
+    EXPECT_TRUE(line.back() == '?' || line.find("*CLS") != std::string::npos || line == "*RST") << line;
+  EXPECT_TRUE(shown("After|"));
+}
+
+// A bad field stops the run with its ILLEGAL line, the marked buffer line and nothing of it or of
+// the fields behind it sent.
+TEST_F(T640Run, ABadControlChannelFieldStopsTheRunAndSendsNothingOfIt) {
+  struct Case {
+    const char* step;
+    const char* line;
+    const char* notSent;
+  };
+  const Case cases[] = {
+      {"CHANGE_CCCH,CELL,LOW,32768,-60,310,26,1", "ILLEGAL SID|32768|FAIL", ":CALL:CONT:SID"},
+      {"CHANGE_CCCH,CELL,LOW,5;*RST,-60,310,26,1", "ILLEGAL SID|5;*RST|FAIL", ":CALL:CONT:SID"},
+      {"CHANGE_CCCH,GSM,LOW,1,-60,310,26,1", "ILLEGAL BAND|CELL|FAIL", ":CALL:CONT:BAND"},
+      {"CHANGE_CCCH,CELL,LOW,1,-20,310,26,1", "ILLEGAL BASE LEVEL |-20|dBm|FAIL", ":SOUR:POW:LEV -"},
+      {"CHANGE_CCCH,CELL,LOW,1,-60,1000,26,1", "ILLEGAL MCC|1000|FAIL", ":CALL:CONT:CCCH:IMSI:MCC"},
+      {"CHANGE_CCCH,CELL,LOW,1,-60,310,99.5,1", "ILLEGAL MNC|99.5|FAIL", ":CALL:CONT:CCCH:IMSI:MNC"},
+      {"CHANGE_CCCH,CELL,LOW,1,-60,310,26,65536", "ILLEGAL NID|65536|FAIL", ":CALL:CONT:CCCH:NID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    display = RecordingDisplay();
+    runScript({c.step, "FIXTEXT,After"});
+    EXPECT_TRUE(shown(c.line)) << ::testing::PrintToString(display.rowItems());
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_EQ(display.result, "FAIL");
+    EXPECT_NE(resultFileText().find("CDMA_BAD_PARAM,"), std::string::npos);
+    EXPECT_EQ(common().Sv_Pfc, 1);
+    for (const std::string& line : set.commands()) {
+      EXPECT_NE(line.rfind(c.notSent, 0), 0u) << line;
+      EXPECT_EQ(line.find(":CALL:CONT:CCCH:NID "), std::string::npos) << line;
+    }
+  }
+}
+
+// A channel outside the band's ranges shows its box and stops before the SID.
+TEST_F(T640Run, AnInvalidControlChannelShowsItsBoxAndStops) {
+  op.expectMessage("Invalid channel number:");
+  runScript({"CHANGE_CCCH,CELL,5000,1,-60,310,26,1", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_TRUE(shown("Invalid channel number|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  for (const std::string& line : set.commands()) {
+    EXPECT_EQ(line.find(":CALL:CONT:CHAN "), std::string::npos) << line;
+    EXPECT_EQ(line.find(":CALL:CONT:SID"), std::string::npos) << line;
+  }
+}
+
+// A PCS control band on a set without the US PCS band: only the missing-option report.
+TEST_F(T640Run, APcsControlBandWithoutThePcsOptionReportsTheMissingOption) {
+  set.setAnswer(":DIAG:OPT:STAT?", "32");
+  op.expect({"option", "US_PCS"});
+  runScript({"CHANGE_CCCH,US1900,LOW,1,-60,310,26,1", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Missing Option|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find(":CALL:CONT"), std::string::npos) << line;
 }
 
 // The editor's word list of the T640 offers only words this build carries out.
