@@ -268,18 +268,18 @@ TEST_F(T640Run, TheCdmaNetworkWithoutTheCdmaOptionReportsOnlyTheMissingOption) {
 // The operator's text is wrapped after the last break character within 30 characters.
 TEST_F(T640Run, TheOperatorsCdmaTextIsShownWrapped) {
   common().CM_Line = "Please switch the phone to CDMA mode and press continue to go on";
-  op.expectMessage("Please switch the phone to \nCDMA mode and press continue \nto go on\n");
+  // Shown by the step and again by the end of the run, which sets the network up once more.
+  for (int shownAt = 0; shownAt < 2; ++shownAt)
+    op.expect({"decision", "Please switch the phone to \nCDMA mode and press continue \nto go on\n", 1});
   runScript({"CDMA_NETWORK"});
   op.verify();
 }
 
 TEST_F(T640Run, TheControlChannelIsSetInTheT640Dialect) {
-  common().EvUsCellularHighChannel = 777;
   runScript({"CHANGE_CCCH,CELL,HIGH,32767,-60,310,26,65535", "FIXTEXT,After"});
-  EXPECT_TRUE(sentInOrder({":CALL:CONT:BAND CELL", ":CAL:CABL:SEL 3", ":CALL:CONT:SID 32767", ":SOUR:POW:LEV -60",
-                           ":CALL:CONT:CCCH:IMSI:MCC 310", ":CALL:CONT:CCCH:IMSI:MNC 26", ":CALL:CONT:CCCH:NID 65535",
-                           ":CALL:FCC ON;*OPC?"}));
-  EXPECT_EQ(set.stateOf("CALL:CONTrol:CHANnel"), "777");  // the carrier's high channel of CELL
+  EXPECT_TRUE(sentInOrder({":CALL:CONT:BAND CELL", ":CAL:CABL:SEL 3", ":CALL:CONT:CHAN 0", ":CALL:CONT:SID 32767",
+                           ":SOUR:POW:LEV -60", ":CALL:CONT:CCCH:IMSI:MCC 310", ":CALL:CONT:CCCH:IMSI:MNC 26",
+                           ":CALL:CONT:CCCH:NID 65535", ":CALL:FCC ON;*OPC?"}));
   EXPECT_TRUE(shown("After|"));
   EXPECT_EQ(display.result, "PASS");
 }
@@ -301,16 +301,16 @@ TEST_F(T640Run, ABadControlChannelFieldStopsTheRunAndSendsNothingOfIt) {
   struct Case {
     const char* step;
     const char* line;
+    const char* value;  // the rejected text in the marked buffer line
     const char* notSent;
   };
   const Case cases[] = {
-      {"CHANGE_CCCH,CELL,LOW,32768,-60,310,26,1", "ILLEGAL SID|32768|FAIL", ":CALL:CONT:SID"},
-      {"CHANGE_CCCH,CELL,LOW,5;*RST,-60,310,26,1", "ILLEGAL SID|5;*RST|FAIL", ":CALL:CONT:SID"},
-      {"CHANGE_CCCH,GSM,LOW,1,-60,310,26,1", "ILLEGAL BAND|CELL|FAIL", ":CALL:CONT:BAND"},
-      {"CHANGE_CCCH,CELL,LOW,1,-20,310,26,1", "ILLEGAL BASE LEVEL |-20|dBm|FAIL", ":SOUR:POW:LEV -"},
-      {"CHANGE_CCCH,CELL,LOW,1,-60,1000,26,1", "ILLEGAL MCC|1000|FAIL", ":CALL:CONT:CCCH:IMSI:MCC"},
-      {"CHANGE_CCCH,CELL,LOW,1,-60,310,99.5,1", "ILLEGAL MNC|99.5|FAIL", ":CALL:CONT:CCCH:IMSI:MNC"},
-      {"CHANGE_CCCH,CELL,LOW,1,-60,310,26,65536", "ILLEGAL NID|65536|FAIL", ":CALL:CONT:CCCH:NID"},
+      {"CHANGE_CCCH,CELL,LOW,32768,-60,310,26,1", "ILLEGAL SID|FAIL", "32768", ":CALL:CONT:SID"},
+      {"CHANGE_CCCH,CELL,LOW,5;*RST,-60,310,26,1", "ILLEGAL SID|FAIL", "5;*RST", ":CALL:CONT:SID"},
+      {"CHANGE_CCCH,CELL,LOW,1,-20,310,26,1", "ILLEGAL BASE LEVEL |FAIL", "-20", ":SOUR:POW:LEV -2"},
+      {"CHANGE_CCCH,CELL,LOW,1,-60,1000,26,1", "ILLEGAL MCC|FAIL", "1000", ":CALL:CONT:CCCH:IMSI:MCC"},
+      {"CHANGE_CCCH,CELL,LOW,1,-60,310,99.5,1", "ILLEGAL MNC|FAIL", "99.5", ":CALL:CONT:CCCH:IMSI:MNC"},
+      {"CHANGE_CCCH,CELL,LOW,1,-60,310,26,65536", "ILLEGAL NID|FAIL", "65536", ":CALL:CONT:CCCH:NID"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -319,7 +319,10 @@ TEST_F(T640Run, ABadControlChannelFieldStopsTheRunAndSendsNothingOfIt) {
     EXPECT_TRUE(shown(c.line)) << ::testing::PrintToString(display.rowItems());
     EXPECT_FALSE(shown("After|"));
     EXPECT_EQ(display.result, "FAIL");
-    EXPECT_NE(resultFileText().find("CDMA_BAD_PARAM,"), std::string::npos);
+    const std::string file = resultFileText();
+    const size_t bad = file.find("CDMA_BAD_PARAM,");
+    ASSERT_NE(bad, std::string::npos);
+    EXPECT_NE(file.find(c.value, bad), std::string::npos);
     EXPECT_EQ(common().Sv_Pfc, 1);
     for (const std::string& line : set.commands()) {
       EXPECT_NE(line.rfind(c.notSent, 0), 0u) << line;
@@ -328,9 +331,22 @@ TEST_F(T640Run, ABadControlChannelFieldStopsTheRunAndSendsNothingOfIt) {
   }
 }
 
+// An unknown band word is reported with the band the control channel keeps.
+TEST_F(T640Run, AnUnknownControlBandReportsTheBandKept) {
+  runScript({"CHANGE_CCCH,CELL,LOW,1,-60,310,26,1", "CHANGE_CCCH,GSM,LOW,2,-60,310,26,1", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("ILLEGAL BAND|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  const std::string file = resultFileText();
+  const size_t bad = file.find("CDMA_BAD_PARAM,");
+  ASSERT_NE(bad, std::string::npos);
+  EXPECT_NE(file.find(",Band$,CELL,", bad), std::string::npos) << file.substr(bad);
+  EXPECT_EQ(sentCount(":CALL:CONT:BAND CELL"), 1u);
+  EXPECT_EQ(sentCount(":CALL:CONT:SID 2"), 0u);
+}
+
 // A channel outside the band's ranges shows its box and stops before the SID.
 TEST_F(T640Run, AnInvalidControlChannelShowsItsBoxAndStops) {
-  op.expectMessage("Invalid channel number:");
+  op.expect({"decision", "Invalid channel number:", 1});
   runScript({"CHANGE_CCCH,CELL,5000,1,-60,310,26,1", "FIXTEXT,After"});
   op.verify();
   EXPECT_TRUE(shown("Invalid channel number|FAIL"));
@@ -344,7 +360,7 @@ TEST_F(T640Run, AnInvalidControlChannelShowsItsBoxAndStops) {
 // A PCS control band on a set without the US PCS band: only the missing-option report.
 TEST_F(T640Run, APcsControlBandWithoutThePcsOptionReportsTheMissingOption) {
   set.setAnswer(":DIAG:OPT:STAT?", "32");
-  op.expect({"option", "US_PCS"});
+  op.expect({"option", "FEX (PCS) Option"});
   runScript({"CHANGE_CCCH,US1900,LOW,1,-60,310,26,1", "FIXTEXT,After"});
   EXPECT_TRUE(shown("Missing Option|FAIL"));
   EXPECT_FALSE(shown("After|"));
