@@ -188,7 +188,6 @@ const char* const kNotAvailable[] = {
     "CDMA_cdmaPowerControl",
     "CDMA_cdmaRelByBs",
     "CDMA_cdmaRelByMs",
-    "CDMA_cdmaTraf",
     "CDMA_setAwgn",
     "CDMA_measurementHeaders",
     "CDMA_cdmaVzwLimits",

@@ -79,13 +79,12 @@ TEST_F(T640Run, GsmWordsAreNotSupportedAndCdmaWordsStillToComeFailTheirStep) {
   display = RecordingDisplay();
   testsupport::LogCapture log;
   op.expectMessage(GetEngineErrorText(10101));
-  runScript({"CDMA_TRAF,CELL,LOW,1,1", "FIXTEXT,After"});
+  runScript({"MS_REG", "FIXTEXT,After"});
   op.verify();
   EXPECT_FALSE(shown("After|"));
   const vs errors = log.messages("T640", "ERROR");
-  EXPECT_NE(
-      std::find(errors.begin(), errors.end(), "CDMA_cdmaTraf is not available in this version of the T640 module"),
-      errors.end())
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "CDMA_msReg is not available in this version of the T640 module"),
+            errors.end())
       << ::testing::PrintToString(errors);
 }
 
@@ -365,6 +364,99 @@ TEST_F(T640Run, APcsControlBandWithoutThePcsOptionReportsTheMissingOption) {
   EXPECT_TRUE(shown("Missing Option|FAIL"));
   EXPECT_FALSE(shown("After|"));
   for (const std::string& line : set.commands()) EXPECT_EQ(line.find(":CALL:CONT"), std::string::npos) << line;
+}
+
+// The traffic channel: band and channel to the call set-up and the hand-off, then radio
+// configuration and service option in one command while the set can take them.
+TEST_F(T640Run, TheTrafficChannelIsSetUp) {
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:RCONFIG?", "1");
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:SOPTION?", "2");
+  runScript({"CDMA_TRAF,cell,384,1,2", "FIXTEXT,After"});
+  EXPECT_TRUE(
+      sentInOrder({":CALL:INIT:CDMA:BAND CELL", ":CALL:HOFF:BAND CELL", ":CALL:INIT:CDMA:BAND?",
+                   ":CALL:INIT:CDMA:CHAN 384", ":CALL:HOFF:CHAN 384", ":CALL:INITIAL:CDMA:SCONFIG:RCONFIG 1;SOPTION 2",
+                   ":CALL:INITIAL:CDMA:SCONFIG:RCONFIG?", ":CALL:INITIAL:CDMA:SCONFIG:SOPTION?"}));
+  EXPECT_EQ(sentCount(":CALL:INIT:CDMA:SOPT 2"), 0u);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T640Run, ABadTrafficBandOrChannelStopsTheRun) {
+  struct Case {
+    const char* step;
+    const char* line;
+    const char* bufferText;
+    const char* notSent;
+  } cases[] = {
+      {"CDMA_TRAF,GSM,384,1,2", "ILLEGAL BAND|FAIL", ",strBand,GSM,", ":CALL:INIT:CDMA:BAND "},
+      {"CDMA_TRAF,CELL,1024,1,2", "ILLEGAL TRAFFIC CHANNEL|FAIL", ",Chan$,1024,", ":CALL:INIT:CDMA:CHAN "},
+      {"CDMA_TRAF,CELL,38;*RST,1,2", "ILLEGAL TRAFFIC CHANNEL|FAIL", ",Chan$,38;*RST,", ":CALL:INIT:CDMA:CHAN "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    display = RecordingDisplay();
+    set.clearCommands();
+    runScript({c.step, "FIXTEXT,After"});
+    EXPECT_TRUE(shown(c.line)) << ::testing::PrintToString(display.rowItems());
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_EQ(common().Sv_Pfc, 1);
+    EXPECT_NE(resultFileText().find(c.bufferText), std::string::npos);
+    for (const std::string& line : set.commands()) {
+      EXPECT_NE(line.rfind(c.notSent, 0), 0u) << line;
+      EXPECT_EQ(line.find("SCONFIG:RCONFIG "), std::string::npos) << line;
+    }
+  }
+}
+
+// Service option 32 on radio configuration 3 needs the set's radio-configuration capability.
+TEST_F(T640Run, ServiceOption32NeedsTheRadioConfigurationCapability) {
+  set.setAnswer(":DIAG:OPT:STAT?", "40");
+  runScript({"CDMA_TRAF,CELL,384,3,32", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("ILLEGAL Service Option|FAIL"));
+  EXPECT_TRUE(shown("Legal Service Options for Radio Configuration 3: 1; 2; 3; or 55|"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(common().Sv_Pfc, 1);
+  EXPECT_EQ(sentCount(":CALL:INIT:CDMA:SOPT 32"), 0u);
+
+  display = RecordingDisplay();
+  set.setAnswer(":DIAG:OPT:STAT?", "4136");
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:RCONFIG?", "3");
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:SOPTION?", "32");
+  runScript({"CDMA_TRAF,CELL,384,3,32", "FIXTEXT,After"});
+  EXPECT_EQ(sentCount(":CALL:INITIAL:CDMA:SCONFIG:RCONFIG 3;SOPTION 32"), 1u);
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T640Run, IllegalRadioConfigurationsAreReportedWithTheLegalOnes) {
+  for (const char* step : {"CDMA_TRAF,CELL,384,6,1", "CDMA_TRAF,CELL,384,1,x"}) {
+    SCOPED_TRACE(step);
+    display = RecordingDisplay();
+    runScript({step, "FIXTEXT,After"});
+    EXPECT_TRUE(shown("ILLEGAL Radio Configuration|FAIL"));
+    EXPECT_TRUE(shown("Legal Radio Configurations: 1; 2; 3; 4; or 5|"));
+    EXPECT_FALSE(shown("After|"));
+  }
+}
+
+// A set that never takes the values gets three attempts; then the run stops.
+TEST_F(T640Run, ARadioConfigurationTheSetNeverTakesStopsAfterThreeAttempts) {
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:RCONFIG?", "1");
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:SOPTION?", "3");
+  set.setAnswer(":CALL:INIT:CDMA:SOPT?", "3");
+  runScript({"CDMA_TRAF,CELL,384,1,2", "FIXTEXT,After"});
+  EXPECT_EQ(sentCount(":CALL:INIT:CDMA:SOPT 2"), 3u);
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(common().Sv_Pfc, 0);
+}
+
+// A PCS traffic band on a set without it is reported, and both band commands still go out.
+TEST_F(T640Run, APcsTrafficBandWithoutThePcsOptionIsReportedAndStillSent) {
+  set.setAnswer(":DIAG:OPT:STAT?", "32");
+  op.expect({"option", "FEX (PCS) Option"});
+  runScript({"CHANGE_CCCH,CELL,SAME,1,-60,310,26,1", "CDMA_TRAF,PCS,SAME,1,2"});
+  op.verify();
+  EXPECT_TRUE(shown("Missing Option|FAIL"));
+  EXPECT_TRUE(sentInOrder({":CALL:INIT:CDMA:BAND PCS", ":CALL:HOFF:BAND PCS"}));
 }
 
 // The editor's word list of the T640 offers only words this build carries out.

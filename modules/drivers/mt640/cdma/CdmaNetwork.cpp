@@ -39,14 +39,6 @@ std::string afterTwo(const std::string& answer) { return answer.size() > 2 ? ans
 
 bool inRange(int value, int low, int high) { return value >= low && value <= high; }
 
-// The range-check name of a T640 band.
-std::string rangeBand(const std::string& band) {
-  if (band == "PCS") return "USPC";
-  if (band == "KOR") return "KPCS";
-  if (band == "NMT450") return "NMT450";
-  return "US800";
-}
-
 }  // namespace
 
 void MT640::evCdmaNet(vs& results) {
@@ -125,7 +117,7 @@ void MT640::evCdmaCcch(std::string band, std::string channel, std::string sid, s
                                      "TRAFF", "TRAFFIC", "CONFIG", "CONF"})) {
       evCdmaGetChannel(0, controlBand, channel);
       sendSCPICmd("CALL:CONT:CHAN " + channel);
-    } else if (t640::isPlainNumber(channel) && cdma::channelIsValid(rangeBand(controlBand), channel)) {
+    } else if (t640::isPlainNumber(channel) && cdma::channelIsValid(t640::rangeBand(controlBand), channel)) {
       channel = doubleToString(stringToDouble(channel, 0));
       sendSCPICmd("CALL:CONT:CHAN " + channel);
     } else {
