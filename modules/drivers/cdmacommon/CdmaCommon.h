@@ -58,6 +58,11 @@ void rejectCdmaParameter(DriverCore& m, const std::string& name, const std::stri
 void evCdmaSetupCcch(DriverCore& m, std::string band, std::string channel, std::string sid, std::string level,
                      std::string mcc, std::string mnc, std::string nid);
 
+// Channel validity of a band class by its canonical or range-check name (US800, USPC, KPCS,
+// NMT450, AWS, IMT2000, TACS, JTACS, 900M, 1800M); an unknown band gives false. NMT450 reads the
+// channel with atoi, every other band as a decimal number.
+bool channelIsValid(const std::string& band, const std::string& channel);
+
 // CDMA_cdmaVzwLimits: the carrier's built-in limits are used while vzwLimits is 1, which an
 // argument reading as the number 1 sets; any other argument clears it.
 void CDMA_cdmaVzwLimits(DriverCore& m, std::string arg);

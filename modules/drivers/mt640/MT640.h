@@ -54,6 +54,17 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   void evCdmaUserCplData(vs& results) override;
   // Missing (false) or limited (true) coupling values: the operator stops or goes on.
   void messageNoCdmaCpl(bool high, vs& results);
+  // CDMA signalling on ("CDMA network activated"; the SCPI version sets the MEID switch) and the
+  // control channel's band, channel, SID, base level, MCC, MNC and NID.
+  void evCdmaNet(vs& results) override;
+  void evCdmaCcch(std::string band, std::string channel, std::string sid, std::string level, std::string mcc,
+                  std::string mnc, std::string nid, vs& results) override;
+  // The traffic channel: whether a channel exists in a band (the band asked from the set when
+  // empty), the band, the channel, and the radio configuration with its service option.
+  int evCdmaChannelIsValid(int mode, std::string band, std::string channel);
+  void evCdmaSetTrafBand(std::string band, vs& results);
+  void evCdmaSetTrafChan(std::string channel, vs& results);
+  void evCdmaSetTrafRadioConAndServOption(std::string rc, std::string so);
   // The cell's CDMA level by step word or number, and the level set and read back.
   void evCdmaSetBaseLevel(const std::string& level, vs& results);
   void CheckSetCDMALevel(std::string level, vs& results) override;

@@ -180,7 +180,6 @@ const CommonRefusal kRefusals[] = {
 // base level and the automatic coupling are here).
 const char* const kNotAvailable[] = {
     "CDMA_setCarr",
-    "CDMA_cdmaNetwork",
     "CDMA_msReg",
     "CDMA_callByBs",
     "CDMA_cdmaFerSetup",
@@ -189,8 +188,6 @@ const char* const kNotAvailable[] = {
     "CDMA_cdmaPowerControl",
     "CDMA_cdmaRelByBs",
     "CDMA_cdmaRelByMs",
-    "CDMA_cdmaTraf",
-    "CDMA_changeCcch",
     "CDMA_setAwgn",
     "CDMA_measurementHeaders",
     "CDMA_cdmaVzwLimits",

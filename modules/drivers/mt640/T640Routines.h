@@ -35,6 +35,11 @@ struct T640Routine {
   struct T640Routine<T640Op::op> {                                      \
     static void run(MT640& module, const char* operation, __VA_ARGS__); \
   };
+// The CDMA network and the control channel (cdma/CdmaNetwork.cpp).
+MT640_ROUTINE(CDMA_cdmaNetwork, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_changeCcch, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+// The traffic channel's band, channel, radio configuration and service option (cdma/CdmaTraffic.cpp).
+MT640_ROUTINE(CDMA_cdmaTraf, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 // The call steps with their word defaults (cdma/CdmaStepArguments.cpp).
 MT640_ROUTINE(CDMA_msReg, std::vector<std::string> args, std::vector<std::string>& results)
 MT640_ROUTINE(CDMA_callByBs, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
@@ -59,6 +64,11 @@ struct CallArguments {
   std::string timeout;
 };
 bool callArguments(const std::vector<std::string>& args, CallArguments& out);
+// A text shown in a box, in lines of at most 31 characters: each ends after the last ';', ' ' or ':'
+// within reach, or after 30 characters when there is none; a line feed ends the text.
+std::string wrappedText(const std::string& text);
+// The range-check name of a T640 band ("CELL" US800, "PCS" USPC, "KOR" KPCS, "NMT450").
+std::string rangeBand(const std::string& band);
 // The FER step's poll limit.
 inline constexpr int kFerPollLimit = 50;
 }  // namespace t640

@@ -79,13 +79,12 @@ TEST_F(T640Run, GsmWordsAreNotSupportedAndCdmaWordsStillToComeFailTheirStep) {
   display = RecordingDisplay();
   testsupport::LogCapture log;
   op.expectMessage(GetEngineErrorText(10101));
-  runScript({"CDMA_NETWORK", "FIXTEXT,After"});
+  runScript({"MS_REG", "FIXTEXT,After"});
   op.verify();
   EXPECT_FALSE(shown("After|"));
   const vs errors = log.messages("T640", "ERROR");
-  EXPECT_NE(
-      std::find(errors.begin(), errors.end(), "CDMA_cdmaNetwork is not available in this version of the T640 module"),
-      errors.end())
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "CDMA_msReg is not available in this version of the T640 module"),
+            errors.end())
       << ::testing::PrintToString(errors);
 }
 
@@ -240,6 +239,224 @@ TEST_F(T640Run, ALevelStuckAtTheBoundaryEndsTheStepping) {
   EXPECT_EQ(sentCount(":SOUR:POW:LEV -107.0"), 0u);
   EXPECT_TRUE(sentInOrder({":SOUR:POW:LEV -105", ":SOUR:POW:LEV -106.0"}));
   EXPECT_TRUE(shown("Base Level: -105.0|"));
+}
+
+// CDMA signalling on: the T640's commands, the SCPI version read out of its quotation marks.
+TEST_F(T640Run, TheCdmaNetworkIsSwitchedOnAndTheScpiVersionSetsTheMeidSwitch) {
+  runScript({"CDMA_NETWORK", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CALL:CONT:TYPE CDMA", ":CALL:INIT:VCH CDMA", ":CALL:FCC ON;*OPC?", ":SYST:VERS:SCP?"}));
+  EXPECT_TRUE(shown("CDMA network activated|"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(common().cdmaWord[0], 1);
+
+  set.setAnswer(":SYST:VERS:SCP?", "\"5.4\"");
+  runScript({"CDMA_NETWORK"});
+  EXPECT_EQ(common().cdmaWord[0], 0);
+}
+
+TEST_F(T640Run, TheCdmaNetworkWithoutTheCdmaOptionReportsOnlyTheMissingOption) {
+  set.setAnswer(":DIAG:OPT:STAT?", "0");
+  op.expect({"option", "CDMA2000"});
+  runScript({"CDMA_NETWORK", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Missing Option|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(sentCount(":CALL:CONT:TYPE CDMA"), 0u);
+  EXPECT_EQ(sentCount(":SYST:VERS:SCP?"), 0u);
+}
+
+// The operator's text is wrapped after the last break character within 30 characters.
+TEST_F(T640Run, TheOperatorsCdmaTextIsShownWrapped) {
+  common().CM_Line = "Please switch the phone to CDMA mode and press continue to go on";
+  // Shown by the step and again by the end of the run, which sets the network up once more.
+  for (int shownAt = 0; shownAt < 2; ++shownAt)
+    op.expect({"decision", "Please switch the phone to \nCDMA mode and press continue \nto go on\n", 1});
+  runScript({"CDMA_NETWORK"});
+  op.verify();
+}
+
+TEST_F(T640Run, TheControlChannelIsSetInTheT640Dialect) {
+  runScript({"CHANGE_CCCH,CELL,HIGH,32767,-60,310,26,65535", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CALL:CONT:BAND CELL", ":CAL:CABL:SEL 3", ":CALL:CONT:CHAN 0", ":CALL:CONT:SID 32767",
+                           ":SOUR:POW:LEV -60", ":CALL:CONT:CCCH:IMSI:MCC 310", ":CALL:CONT:CCCH:IMSI:MNC 26",
+                           ":CALL:CONT:CCCH:NID 65535", ":CALL:FCC ON;*OPC?"}));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// Empty fields read everything back: only the control-channel switch is sent.
+TEST_F(T640Run, AnEmptyControlChannelStepReadsTheCellBack) {
+  runScript({"CHANGE_CCCH,,,,,,,", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CALL:CONT:BAND?", ":CALL:CONT:CHAN?", ":CALL:CONT:SID?", ":SOUR:POW:LEV?",
+                           ":CALL:CONT:CCCH:IMSI:MCC?", ":CALL:CONT:CCCH:IMSI:MNC?", ":CALL:CONT:CCCH:NID?",
+                           ":CALL:FCC ON;*OPC?"}));
+  for (const std::string& line : set.commands())
+    EXPECT_TRUE(line.back() == '?' || line.find("*CLS") != std::string::npos || line == "*RST") << line;
+  EXPECT_TRUE(shown("After|"));
+}
+
+// A bad field stops the run with its ILLEGAL line, the marked buffer line and nothing of it or of
+// the fields behind it sent.
+TEST_F(T640Run, ABadControlChannelFieldStopsTheRunAndSendsNothingOfIt) {
+  struct Case {
+    const char* step;
+    const char* line;
+    const char* value;  // the rejected text in the marked buffer line
+    const char* notSent;
+  };
+  const Case cases[] = {
+      {"CHANGE_CCCH,CELL,LOW,32768,-60,310,26,1", "ILLEGAL SID|FAIL", "32768", ":CALL:CONT:SID"},
+      {"CHANGE_CCCH,CELL,LOW,5;*RST,-60,310,26,1", "ILLEGAL SID|FAIL", "5;*RST", ":CALL:CONT:SID"},
+      {"CHANGE_CCCH,CELL,LOW,1,-20,310,26,1", "ILLEGAL BASE LEVEL |FAIL", "-20", ":SOUR:POW:LEV -2"},
+      {"CHANGE_CCCH,CELL,LOW,1,-60,1000,26,1", "ILLEGAL MCC|FAIL", "1000", ":CALL:CONT:CCCH:IMSI:MCC"},
+      {"CHANGE_CCCH,CELL,LOW,1,-60,310,99.5,1", "ILLEGAL MNC|FAIL", "99.5", ":CALL:CONT:CCCH:IMSI:MNC"},
+      {"CHANGE_CCCH,CELL,LOW,1,-60,310,26,65536", "ILLEGAL NID|FAIL", "65536", ":CALL:CONT:CCCH:NID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    display = RecordingDisplay();
+    runScript({c.step, "FIXTEXT,After"});
+    EXPECT_TRUE(shown(c.line)) << ::testing::PrintToString(display.rowItems());
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_EQ(display.result, "FAIL");
+    const std::string file = resultFileText();
+    const size_t bad = file.find("CDMA_BAD_PARAM,");
+    ASSERT_NE(bad, std::string::npos);
+    EXPECT_NE(file.find(c.value, bad), std::string::npos);
+    EXPECT_EQ(common().Sv_Pfc, 1);
+    for (const std::string& line : set.commands()) {
+      EXPECT_NE(line.rfind(c.notSent, 0), 0u) << line;
+      EXPECT_EQ(line.find(":CALL:CONT:CCCH:NID "), std::string::npos) << line;
+    }
+  }
+}
+
+// An unknown band word is reported with the band the control channel keeps.
+TEST_F(T640Run, AnUnknownControlBandReportsTheBandKept) {
+  runScript({"CHANGE_CCCH,CELL,LOW,1,-60,310,26,1", "CHANGE_CCCH,GSM,LOW,2,-60,310,26,1", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("ILLEGAL BAND|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  const std::string file = resultFileText();
+  const size_t bad = file.find("CDMA_BAD_PARAM,");
+  ASSERT_NE(bad, std::string::npos);
+  EXPECT_NE(file.find(",Band$,CELL,", bad), std::string::npos) << file.substr(bad);
+  EXPECT_EQ(sentCount(":CALL:CONT:BAND CELL"), 1u);
+  EXPECT_EQ(sentCount(":CALL:CONT:SID 2"), 0u);
+}
+
+// A channel outside the band's ranges shows its box and stops before the SID.
+TEST_F(T640Run, AnInvalidControlChannelShowsItsBoxAndStops) {
+  op.expect({"decision", "Invalid channel number:", 1});
+  runScript({"CHANGE_CCCH,CELL,5000,1,-60,310,26,1", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_TRUE(shown("Invalid channel number|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  for (const std::string& line : set.commands()) {
+    EXPECT_EQ(line.find(":CALL:CONT:CHAN "), std::string::npos) << line;
+    EXPECT_EQ(line.find(":CALL:CONT:SID"), std::string::npos) << line;
+  }
+}
+
+// A PCS control band on a set without the US PCS band: only the missing-option report.
+TEST_F(T640Run, APcsControlBandWithoutThePcsOptionReportsTheMissingOption) {
+  set.setAnswer(":DIAG:OPT:STAT?", "32");
+  op.expect({"option", "FEX (PCS) Option"});
+  runScript({"CHANGE_CCCH,US1900,LOW,1,-60,310,26,1", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Missing Option|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find(":CALL:CONT"), std::string::npos) << line;
+}
+
+// The traffic channel: band and channel to the call set-up and the hand-off, then radio
+// configuration and service option in one command while the set can take them.
+TEST_F(T640Run, TheTrafficChannelIsSetUp) {
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:RCONFIG?", "1");
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:SOPTION?", "2");
+  runScript({"CDMA_TRAF,cell,384,1,2", "FIXTEXT,After"});
+  EXPECT_TRUE(
+      sentInOrder({":CALL:INIT:CDMA:BAND CELL", ":CALL:HOFF:BAND CELL", ":CALL:INIT:CDMA:BAND?",
+                   ":CALL:INIT:CDMA:CHAN 384", ":CALL:HOFF:CHAN 384", ":CALL:INITIAL:CDMA:SCONFIG:RCONFIG 1;SOPTION 2",
+                   ":CALL:INITIAL:CDMA:SCONFIG:RCONFIG?", ":CALL:INITIAL:CDMA:SCONFIG:SOPTION?"}));
+  EXPECT_EQ(sentCount(":CALL:INIT:CDMA:SOPT 2"), 0u);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T640Run, ABadTrafficBandOrChannelStopsTheRun) {
+  struct Case {
+    const char* step;
+    const char* line;
+    const char* bufferText;
+    const char* notSent;
+  } cases[] = {
+      {"CDMA_TRAF,GSM,384,1,2", "ILLEGAL BAND|FAIL", ",strBand,GSM,", ":CALL:INIT:CDMA:BAND "},
+      {"CDMA_TRAF,CELL,1024,1,2", "ILLEGAL TRAFFIC CHANNEL|FAIL", ",Chan$,1024,", ":CALL:INIT:CDMA:CHAN "},
+      {"CDMA_TRAF,CELL,38;*RST,1,2", "ILLEGAL TRAFFIC CHANNEL|FAIL", ",Chan$,38;*RST,", ":CALL:INIT:CDMA:CHAN "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    display = RecordingDisplay();
+    set.clearCommands();
+    runScript({c.step, "FIXTEXT,After"});
+    EXPECT_TRUE(shown(c.line)) << ::testing::PrintToString(display.rowItems());
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_EQ(common().Sv_Pfc, 1);
+    EXPECT_NE(resultFileText().find(c.bufferText), std::string::npos);
+    for (const std::string& line : set.commands()) {
+      EXPECT_NE(line.rfind(c.notSent, 0), 0u) << line;
+      EXPECT_EQ(line.find("SCONFIG:RCONFIG "), std::string::npos) << line;
+    }
+  }
+}
+
+// Service option 32 on radio configuration 3 needs the set's radio-configuration capability.
+TEST_F(T640Run, ServiceOption32NeedsTheRadioConfigurationCapability) {
+  set.setAnswer(":DIAG:OPT:STAT?", "40");
+  runScript({"CDMA_TRAF,CELL,384,3,32", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("ILLEGAL Service Option|FAIL"));
+  EXPECT_TRUE(shown("Legal Service Options for Radio Configuration 3: 1; 2; 3; or 55|"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(common().Sv_Pfc, 1);
+  EXPECT_EQ(sentCount(":CALL:INIT:CDMA:SOPT 32"), 0u);
+
+  display = RecordingDisplay();
+  set.setAnswer(":DIAG:OPT:STAT?", "4136");
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:RCONFIG?", "3");
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:SOPTION?", "32");
+  runScript({"CDMA_TRAF,CELL,384,3,32", "FIXTEXT,After"});
+  EXPECT_EQ(sentCount(":CALL:INITIAL:CDMA:SCONFIG:RCONFIG 3;SOPTION 32"), 1u);
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T640Run, IllegalRadioConfigurationsAreReportedWithTheLegalOnes) {
+  for (const char* step : {"CDMA_TRAF,CELL,384,6,1", "CDMA_TRAF,CELL,384,1,x"}) {
+    SCOPED_TRACE(step);
+    display = RecordingDisplay();
+    runScript({step, "FIXTEXT,After"});
+    EXPECT_TRUE(shown("ILLEGAL Radio Configuration|FAIL"));
+    EXPECT_TRUE(shown("Legal Radio Configurations: 1; 2; 3; 4; or 5|"));
+    EXPECT_FALSE(shown("After|"));
+  }
+}
+
+// A set that never takes the values gets three attempts; then the run stops.
+TEST_F(T640Run, ARadioConfigurationTheSetNeverTakesStopsAfterThreeAttempts) {
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:RCONFIG?", "1");
+  set.setAnswer(":CALL:INITIAL:CDMA:SCONFIG:SOPTION?", "3");
+  set.setAnswer(":CALL:INIT:CDMA:SOPT?", "3");
+  runScript({"CDMA_TRAF,CELL,384,1,2", "FIXTEXT,After"});
+  EXPECT_EQ(sentCount(":CALL:INIT:CDMA:SOPT 2"), 3u);
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(common().Sv_Pfc, 0);
+}
+
+// A PCS traffic band on a set without it is reported, and both band commands still go out.
+TEST_F(T640Run, APcsTrafficBandWithoutThePcsOptionIsReportedAndStillSent) {
+  set.setAnswer(":DIAG:OPT:STAT?", "32");
+  op.expect({"option", "FEX (PCS) Option"});
+  runScript({"CHANGE_CCCH,CELL,SAME,1,-60,310,26,1", "CDMA_TRAF,PCS,SAME,1,2"});
+  op.verify();
+  EXPECT_TRUE(shown("Missing Option|FAIL"));
+  EXPECT_TRUE(sentInOrder({":CALL:INIT:CDMA:BAND PCS", ":CALL:HOFF:BAND PCS"}));
 }
 
 // The editor's word list of the T640 offers only words this build carries out.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CdmaCommon.h"
 #include "LimitCatalogue.h"
 #include "MT640.h"
 #include "RunDataTable.h"
@@ -433,8 +434,8 @@ TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
 
   vs results;
   std::string text;
-  EXPECT_EQ(codeOf([&] { m.CDMA_cdmaNetwork(results); }, &text), 10101);
-  EXPECT_EQ(text, "CDMA_cdmaNetwork is not available in this version of the T640 module");
+  EXPECT_EQ(codeOf([&] { m.CDMA_cdmaRelByBs("", results); }, &text), 10101);
+  EXPECT_EQ(text, "CDMA_cdmaRelByBs is not available in this version of the T640 module");
   EXPECT_EQ(codeOf([&] { m.AMPS_ampsStdTx({}, results); }, &text), 10101);
   EXPECT_EQ(text, "AMPS_ampsStdTx is not available in this version of the T640 module");
   EXPECT_EQ(codeOf([&] { m.CPL_CDMA_evSetCRefCpl("CELL", 0); }, &text), 10101);
@@ -1085,6 +1086,34 @@ TEST(T640Frequencies, TrafficChannelsGiveThePhonesTransmitFrequency) {
   };
   for (const Case& c : cases)
     EXPECT_NEAR(MT640::evFreqOfCdmaTch(c.band, c.channel), c.mhz, 1e-9) << c.band << " " << c.channel;
+}
+
+// The channel ranges of the T640's bands, by their range-check names.
+TEST(T640Channels, ChannelsAreValidOnlyInsideTheirBandsRanges) {
+  struct Case {
+    const char* band;
+    const char* channel;
+    bool valid;
+  } cases[] = {
+      {"CELL", "799", true},    {"CELL", "991", true},     {"CELL", "800", false},    {"CELL", "990", false},
+      {"CELL", "1024", false},  {"CELL", "0", false},      {"PCS", "1199", true},     {"PCS", "1200", false},
+      {"PCS", "0", false},      {"KOR", "599", true},      {"KOR", "600", false},     {"NMT450", "300", true},
+      {"NMT450", "1039", true}, {"NMT450", "1473", true},  {"NMT450", "1792", true},  {"NMT450", "2016", true},
+      {"NMT450", "301", false}, {"NMT450", "1038", false}, {"NMT450", "2017", false}, {"CELL", "x", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cdma::channelIsValid(t640::rangeBand(c.band), c.channel), c.valid) << c.band << " " << c.channel;
+}
+
+// The operator's CDMA text: lines end after the last break character within reach, a stretch
+// without one is cut after 30 characters, and a line feed ends the text.
+TEST(T640Text, TheCdmaTextIsWrappedForItsBox) {
+  EXPECT_EQ(t640::wrappedText("Call the lab; then press the key: and continue"),
+            "Call the lab; then press the \nkey: and continue\n");
+  EXPECT_EQ(t640::wrappedText("Please switch the phone to CDMA mode and press continue to go on"),
+            "Please switch the phone to \nCDMA mode and press continue \nto go on\n");
+  EXPECT_EQ(t640::wrappedText("Short text"), "Short text");
+  EXPECT_EQ(t640::wrappedText(std::string(45, 'x')), std::string(30, 'x') + "\n" + std::string(15, 'x') + "\n");
 }
 
 }  // namespace

@@ -11,30 +11,6 @@ namespace cdma {
 
 const char* const kBandNames[6] = {"US800", "USPC", "KPCS", "NMT450", "AWS", "IMT2000"};
 
-namespace {
-
-struct Range {
-  double low, high;
-};
-struct BandRanges {
-  const char* band;
-  std::vector<Range> ranges;
-};
-const BandRanges kChannelRanges[] = {
-    {"US800", {{1, 799}, {991, 1023}}},
-    {"USPC", {{1, 1199}}},
-    {"KPCS", {{1, 599}}},
-    {"NMT450", {{1, 300}, {1039, 1473}, {1792, 2016}}},
-    {"AWS", {{0, 899}}},
-    {"IMT2000", {{0, 1199}}},
-    {"TACS", {{0, 1000}, {1329, 2047}}},
-    {"JTACS", {{1, 799}, {801, 1039}, {1041, 1199}, {1201, 1600}}},
-    {"900M", {{0, 699}}},
-    {"1800M", {{0, 1499}}},
-};
-
-}  // namespace
-
 std::string resolvedBandWord(const std::string& w) {
   if (oneOf(w, {"PCS", "US_PCS", "USPC", "USPCS", "US1900"})) return "USPC";
   if (oneOf(w, {"CELL", "CELLULAR", "US_CELL", "US_CELLULAR", "US800"})) return "US800";
@@ -59,17 +35,6 @@ std::string bandInAnswer(const std::string& answer) {
   for (const char* band : kBandNames)
     if (answer.find(band) != std::string::npos) return band;
   return "";
-}
-
-bool channelIsValid(const std::string& band, const std::string& channel) {
-  const double n = band == "NMT450" ? std::atoi(channel.c_str()) : stringToDouble(channel, 0);
-  for (const BandRanges& b : kChannelRanges) {
-    if (band != b.band) continue;
-    for (const Range& r : b.ranges)
-      if (n >= r.low && n <= r.high) return true;
-    return false;
-  }
-  return false;
 }
 
 double transmitFrequency(double frequencyCode, double channel) {

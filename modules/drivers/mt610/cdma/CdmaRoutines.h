@@ -28,10 +28,6 @@ std::string setupBandWord(const std::string& word);
 // The first canonical band name that occurs in an instrument answer, "" when none does.
 std::string bandInAnswer(const std::string& answer);
 
-// Channel validity of a band class by its canonical or range-check name (US800, USPC, KPCS,
-// NMT450, AWS, IMT2000, TACS, JTACS, 900M, 1800M); an unknown band gives false. NMT450 reads the
-// channel with atoi, every other band as a decimal number.
-bool channelIsValid(const std::string& band, const std::string& channel);
 // The mobile transmit frequency in MHz of a channel by the band's frequency code; a channel outside
 // the code's ranges, or an unknown code, gives the channel number itself.
 double transmitFrequency(double frequencyCode, double channel);
