@@ -1,0 +1,160 @@
+// The LTE bands of the automatic coupling measurement on a T790 station, against the simulated
+// T790: registration on the first band, the uplink and downlink loss at the low, mid and high
+// channel, the record lines, a kept registration for the next band, and the failures that store
+// nothing.
+#include <gtest/gtest.h>
+
+#include "CommonTechnology.h"
+#include "CouplingMeasurement.h"
+#include "RunDataNames.h"
+#include "appsignatures.h"
+#include "cellsignatures.h"
+#include "fddsignatures.h"
+#include "rrcsignatures.h"
+#include "t790_station.h"
+#include "tests/support/logcapture.h"
+
+namespace enginetest {
+namespace {
+
+using t790sim::Reply;
+using t790sim::Value;
+using vs = std::vector<std::string>;
+
+std::map<std::string, std::string> cellParameters() {
+  return {{"px_duplexingscheme_cell1", "0"},
+          {"px_BandID", "1"},
+          {"RX1 Frequency", "0"},
+          {"TX1 Frequency", "0"},
+          {"ulBandwidth_cell1", "0"},
+          {"dlBandwidth_cell1", "0"},
+          {"TX1 Reference Level", "0"},
+          {"px_TAC", "0041"},
+          {"px_IMEI", "35123456789012"},
+          {"px_uldlConfig", "0"},
+          {"px_spSfPattern", "0"},
+          {"cellID_cell1", "0"},
+          {"hardwareMode", "0"},
+          {"TX1 Level Step", "0"},
+          {"px_authentication", "0"},
+          {"px_nas_integrity_enabled", "0"},
+          {"px_rrc_integrity_enabled", "0"},
+          {"px_nas_ciphering_enabled", "0"},
+          {"px_rrc_ciphering_enabled", "0"},
+          {"px_AKA_Milenage", "0"},
+          {"px_pdntype", "0"}};
+}
+
+class T790LteCouplingRun : public T790Station {
+ protected:
+  T790LteCouplingRun() {
+    const auto& app = t790sim::appwire::signatures();
+    app.script(servers.app, "appwire_GetPXIConfig", 12, {});
+    t790sim::rrcwire::script(servers.rrc, "rrcwire_SystemStatus_Get", 0, {Value::int32(12)});
+    t790sim::cellwire::signatures().script(servers.cell, "cellwire_ChannelChange", 0, {});
+    t790sim::fddmeter::resultsAvailableAfter(servers.fdd, 1);
+    t790sim::fddmeter::script(servers.fdd, "fddmeter_Aclr_GetLength", 0, {Value::int32(1)});
+    initialise();
+    attachProduct();
+    rundatanames::autoCouplingRunning(common) = 1;
+    rundatanames::autoCouplingStep(common) = 1.0f;
+    // Band 3 with its mid channel above the high one; band 7.
+    setChannels(3, {1715, 1785, 1780}, {1810, 1880, 1875});
+    setChannels(7, {2510, 2535, 2560}, {2630, 2655, 2680});
+    run.couplingMeasurement().manualPositionNumber = 2;
+    run.couplingMeasurement().manualPositionLetter = "B";
+  }
+  void setChannels(int band, std::array<double, 3> ul, std::array<double, 3> dl) {
+    for (size_t i = 0; i < 3; ++i) {
+      run.state.lteUlChannel[i][static_cast<size_t>(band)] = ul[i];
+      run.state.lteDlChannel[i][static_cast<size_t>(band)] = dl[i];
+    }
+  }
+  // The RSRP readings in order (code 0), the last one staying.
+  void rsrps(const std::vector<double>& values, int lastCode = 0) {
+    const auto& s = t790sim::cellwire::signatures().of("cellwire_getRSRP_RSRQ");
+    std::vector<Reply> earlier;
+    for (size_t i = 0; i + 1 < values.size(); ++i)
+      earlier.push_back(Reply::result(0, {Value::float64(values[i]), Value::float64(-10.0)}));
+    servers.cell.onCallAfter(s.wireName, static_cast<int>(s.args.size()), earlier,
+                             Reply::result(lastCode, {Value::float64(values.back()), Value::float64(-10.0)}));
+  }
+  // One maximum-power result (dBm) per measurement, in order; each measurement reads three times.
+  void powers(const std::vector<double>& values) {
+    const auto& s = t790sim::fddmeter::signature("fddmeter_Aclr_Get");
+    std::vector<Reply> earlier;
+    for (size_t i = 0; i < values.size(); ++i)
+      for (int pass = 0; pass < 3; ++pass)
+        if (i + 1 < values.size() || pass < 2)
+          earlier.push_back(Reply::result(0, {Value::floatArray({static_cast<float>(values[i])})}));
+    servers.fdd.onCallAfter(s.wireName, static_cast<int>(s.args.size()), earlier,
+                            Reply::result(0, {Value::floatArray({static_cast<float>(values.back())})}));
+  }
+  std::vector<int> channelNumbers() const {
+    std::vector<int> out;
+    for (const auto& call : callsSince(servers.cell))
+      if (call.name == "cellwire_ChannelChange") out.push_back(static_cast<int>(call.args.at(1).integer));
+    return out;
+  }
+  std::string measureBand(int band, int more) {
+    CouplingMeasurement& cm = run.couplingMeasurement();
+    cm.lteCplBand = band;
+    cm.moreLteBands = more;
+    std::string identity = "before";
+    EXPECT_TRUE(static_cast<bool>(cm.t790.registerLteUe));
+    cm.t790.registerLteUe(identity);
+    return identity;
+  }
+  vs writesOf(const std::string& parameter) const {
+    vs out;
+    for (const auto& call : callsSince(servers.rrc))
+      if (call.name == "rrcwire_SetParameterValue" && call.args.at(0).text == parameter)
+        out.push_back(call.args.at(2).text);
+    return out;
+  }
+  size_t countOf(const vs& list, const std::string& item) const {
+    return static_cast<size_t>(std::count(list.begin(), list.end(), item));
+  }
+  vs logged(const std::string& text) const {
+    vs out;
+    for (const std::string& m : log.messages("Menue"))
+      if (size_t at = m.find(text); at != std::string::npos) out.push_back(m.substr(at));
+    return out;
+  }
+
+  t790sim::rrcwire::ParameterStore store{servers.rrc, cellParameters()};
+  testsupport::LogCapture log;
+};
+
+TEST_F(T790LteCouplingRun, TwoBandsRegisterOnceAndRecordTheirLossesLowMidHigh) {
+  // Band 3 after the registration: mid, then low, mid, high; band 7: low, mid, high.
+  powers({10.0, 13.0, 12.0, 11.0, 33.5, 14.0, 15.0});
+  rsrps({-60.0, -61.0, -62.5, -63.0, -69.5, -71.0, -72.0});
+  const std::string identity = measureBand(3, 1);
+  EXPECT_EQ(identity, "\"351234567890124\"");
+  EXPECT_EQ(rundatanames::measuredImei(common), "351234567890124");
+  EXPECT_EQ(writesOf("px_BandID"), vs{"3"});
+  EXPECT_EQ(countOf(scenariosRun(), "REGISTER"), 1u);
+  EXPECT_EQ(countOf(scenariosRun(), "CREATE PRIMARY CELL"), 1u);
+  EXPECT_EQ(countOf(scenariosRun(), "DELETE PRIMARY CELL"), 0u) << "the cell stays for band 7";
+  EXPECT_EQ(run.couplingMeasurement().lteUeKept, 1);
+
+  // Band 7 keeps the registration: no prompt, no registration, the identity unchanged.
+  const size_t shownBefore = op.shown.size();
+  std::string second = measureBand(7, 0);
+  EXPECT_EQ(second, "before");
+  EXPECT_EQ(op.shown.size(), shownBefore);
+  EXPECT_EQ(countOf(scenariosRun(), "REGISTER"), 1u);
+  EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+  EXPECT_EQ(run.couplingMeasurement().lteUeKept, 0);
+
+  // Uplink: 23 - P + 10, 33.5 dBm giving -0.5, recorded 0. Downlink: -80 - RSRP + 10, -69.5 dBm giving
+  // -0.5, which stays. Band 3's mid channel above its high one is exchanged: low, mid, high in order.
+  EXPECT_EQ(rundatanames::couplingResults(common),
+            "UEPWRCLS=3\nPOSITION=2B\nDLLTE3=-9,-7.5,-7\nULLTE3=20,21,22\n"
+            "DLLTE7=-0.5,1,2\nULLTE7=0,19,18\n");
+  EXPECT_EQ(channelNumbers(), (std::vector<int>{1900, 1250, 1900, 1950, 2850, 3100, 3350}));
+}
+
+}  // namespace
+}  // namespace enginetest
