@@ -156,5 +156,50 @@ TEST_F(T790LteCouplingRun, TwoBandsRegisterOnceAndRecordTheirLossesLowMidHigh) {
   EXPECT_EQ(channelNumbers(), (std::vector<int>{1900, 1250, 1900, 1950, 2850, 3100, 3350}));
 }
 
+TEST_F(T790LteCouplingRun, UnmeasuredLossesAndAnUnreadImeiStoreNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* logLine;
+  };
+  const Case cases[] = {
+      // Four failed RSRP reads fail the band: no loss line, the cell deleted.
+      {"rsrp", [this] { rsrps({-60.0}, -5); }, "|RSRP could not be read on UL 1780"},
+      // An IMEI the T790 cannot give fails the registration instead of filing the losses under a made-up one.
+      {"imei",
+       [this] {
+         auto parameters = cellParameters();
+         parameters["px_IMEI"] = "";
+         t790sim::rrcwire::ParameterStore(servers.rrc, parameters);
+       },
+       "|Error obtaining the value of parameter px_IMEI."},
+      // A T790 that is not initialised measures nothing.
+      {"uninitialised", [this] { session.m_bT790Initialized = false; }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rundatanames::couplingResults(common) = "UEPWRCLS=2\n";
+    rundatanames::failCount(common) = 0;
+    run.couplingMeasurement().lteUeKept = 0;
+    session.m_bT790Initialized = true;
+    powers({13.0});
+    rsrps({-60.0});
+    c.arrange();
+    const size_t before = scenariosRun().size();
+    EXPECT_EQ(measureBand(3, 0), "");
+    EXPECT_EQ(rundatanames::couplingResults(common), "UEPWRCLS=2\n");
+    if (c.logLine == nullptr) {
+      EXPECT_EQ(scenariosRun().size(), before);
+      continue;
+    }
+    EXPECT_EQ(logged(c.logLine).size(), 1u);
+    EXPECT_EQ(rundatanames::failCount(common), 1);
+    EXPECT_TRUE(rundatanames::stopFlag(common));
+    EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+    EXPECT_FALSE(session.m_bLteCellCreated);
+    t790sim::rrcwire::ParameterStore(servers.rrc, cellParameters());
+  }
+}
+
 }  // namespace
 }  // namespace enginetest
