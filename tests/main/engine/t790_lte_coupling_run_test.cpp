@@ -201,5 +201,79 @@ TEST_F(T790LteCouplingRun, UnmeasuredLossesAndAnUnreadImeiStoreNothing) {
   }
 }
 
+// What the coupler-position hint hands to the running-test display.
+struct HintRecorder {
+  std::vector<vs> phone, bitmap;
+  void onPhone(std::string text, std::string picture) { phone.push_back({text, picture}); }
+  void onBitmap(std::string pictures, std::string path, std::string model, std::string instruction) {
+    bitmap.push_back({pictures, path, model, instruction});
+  }
+};
+
+TEST_F(T790LteCouplingRun, CouplerPositionHintNamesThePositionAndItsShuttlePicture) {
+  HintRecorder hint;
+  common.hook_SETPHONEDUTEVENT(&hint, &HintRecorder::onPhone);
+  common.hook_BITMAP3EVENT(&hint, &HintRecorder::onBitmap);
+  const std::string folder = "C:\\Talvir\\Data\\CPL_DB\\Pictures\\";
+  struct Case {
+    const char* position;
+    const char* tag;
+    int display;  // 1 always, 2 once (the previous phone's model, position and tag are equal)
+    const char* picture;
+    const char* shuttle;  // the picture name after the folder
+    const char* pictures;
+  };
+  const Case cases[] = {
+      {"3B", "(C716XY)", 1, "x1.jpg", "XYShuttle3B.jpg", "x1.jpg"},
+      {"2", "(USER)", 1, "x1.jpg", "StdShuttle2.jpg", "x1.jpg"},
+      {"4", "(C716SBC721XY)", 1, "x1.jpg", "", "x1.jpg"},
+      {"0A", "(C716XY)", 1, "x1.jpg", "", "x1.jpg"},
+      {"7C", "(USER)", 1, "x1.jpg", "", "x1.jpg"},
+      {"3B", "(C716XY)", 2, "x1.jpg", "XYShuttle3B.jpg", ""},
+      // A picture name that would leave the pictures folder shows no picture.
+      {"1E", "(C718SBC721XY)", 1, "..\\x.jpg", "XYShuttle1E.jpg", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.position) + " " + k.tag);
+    hint.phone.clear();
+    hint.bitmap.clear();
+    common.PhoneType = "ACME X1";
+    common.CoupPos = k.position;
+    common.couplerType = k.tag;
+    common.Imei = "351234567890124";
+    common.displayPhoneRecognition = k.display;
+    common.lastPhoneType = "ACME X1";
+    common.lastCoupPos = k.position;
+    common.lastCouplerType = k.tag;
+    common.pictureFolder = folder;
+    common.normalPicture = k.picture;
+    common.normalPicture2.clear();
+    common.phoneHolder.clear();
+    session.ShowCouplerPosition();
+    ASSERT_EQ(hint.phone.size(), 1u);
+    ASSERT_EQ(hint.bitmap.size(), 1u);
+    EXPECT_EQ(hint.phone[0][0], "ACME X1  ;  Pos: " + std::string(k.position) + "\n\rIMEI: 351234567890124");
+    const std::string pictures = *k.pictures ? folder + "\\" + k.pictures : "";
+    EXPECT_EQ(hint.bitmap[0][0], pictures);
+    EXPECT_EQ(hint.bitmap[0][1], folder + k.shuttle);
+    EXPECT_EQ(hint.bitmap[0][2], k.display == 1 ? "ACME X1" : "");
+  }
+  EXPECT_EQ(logged("Phone picture name refused: ..\\x.jpg").size(), 1u);
+
+  // A holder: the hint names it and every call adds the instruction line once more; a second picture.
+  common.phoneHolder = "Slim";
+  common.normalPicture2 = "x2.jpg";
+  common.normalPicture = "x1.jpg";
+  common.userInstruction = "Keep flat";
+  hint.bitmap.clear();
+  session.ShowCouplerPosition();
+  session.ShowCouplerPosition();
+  EXPECT_EQ(hint.phone.back()[0], "ACME X1  ;  Pos: 1E\n\rIMEI: 351234567890124\n\r! Use Slim shuttle !");
+  EXPECT_EQ(hint.bitmap.back()[0], folder + "\\x1.jpg," + folder + "\\x2.jpg");
+  EXPECT_EQ(common.userInstruction, "Keep flat\n\r!Use Slim shuttle!\n\r!Use Slim shuttle!");
+  common.unhook_SETPHONEDUTEVENT(&hint, &HintRecorder::onPhone);
+  common.unhook_BITMAP3EVENT(&hint, &HintRecorder::onBitmap);
+}
+
 }  // namespace
 }  // namespace enginetest
