@@ -4,11 +4,14 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "CommonTechnology.h"
 #include "CouplingMeasurement.h"
 #include "RunDataNames.h"
 #include "appsignatures.h"
 #include "cellsignatures.h"
+#include "coupling_fakes.h"
 #include "fddsignatures.h"
 #include "rrcsignatures.h"
 #include "t790_station.h"
@@ -273,6 +276,60 @@ TEST_F(T790LteCouplingRun, CouplerPositionHintNamesThePositionAndItsShuttlePictu
   EXPECT_EQ(common.userInstruction, "Keep flat\n\r!Use Slim shuttle!\n\r!Use Slim shuttle!");
   common.unhook_SETPHONEDUTEVENT(&hint, &HintRecorder::onPhone);
   common.unhook_BITMAP3EVENT(&hint, &HintRecorder::onBitmap);
+}
+
+// The coupling-factor wizard's measurement of two LTE bands at a position set by hand: one
+// registration, the losses of both bands handed to the wizard, no connection box.
+class T790CouplingWizardRun : public T790LteCouplingRun {
+ protected:
+  T790CouplingWizardRun() {
+    // The T610 over TCP, and the T790 as the station's LTE test set.
+    dir.write("Config/Settings.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n  <Devices>\n"
+              "    <DefaultProduct>T610</DefaultProduct>\n    <DefaultTransport>TCP</DefaultTransport>\n"
+              "  </Devices>\n  <GUIConfig>\n    <CheckBoxT790>Checked</CheckBoxT790>\n  </GUIConfig>\n</Settings>\n");
+    dir.write("Data/Init/T790-settings.ini", "[T790]\r\nAdr=127.0.0.1\r\nPort=49200\r\n");
+    dir.write("Data/CPL_DB/.keep", "");
+    // The measurement reads the test channels from the configuration (downlink = uplink + duplex spacing).
+    writeConfig(dir, {"LTE LOW Channel Uplink_Bd3=1715", "LTE MID Channel Uplink_Bd3=1785",
+                      "LTE HIGH Channel Uplink_Bd3=1780", "LTE LOW Channel Uplink_Bd7=2510",
+                      "LTE MID Channel Uplink_Bd7=2535", "LTE HIGH Channel Uplink_Bd7=2560"});
+    product.technologies = {"COMMON", "GSM", "WCDMA", "CDMA", "TDSCDMA", "TETRA"};
+    product.interfaces = {{"GSM", static_cast<GSMTechnology*>(&module)},
+                          {"WCDMA", static_cast<WCDMATechnology*>(&module)},
+                          {"CDMA", static_cast<CDMATechnology*>(&module)},
+                          {"TDSCDMA", static_cast<TDSCDMATechnology*>(&module)},
+                          {"TETRA", static_cast<TETRATechnology*>(&module)}};
+    wizard.run = &run;
+    run.couplingWizard = &wizard;
+    common.cplDbFolder = "Data\\CPL_DB\\";
+    savedFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    run.state.scriptRunning = 0;
+  }
+  ~T790CouplingWizardRun() override { std::filesystem::current_path(savedFolder_); }
+  couplingfakes::FakeCouplerModule module{common};
+  couplingfakes::FakeCouplingWizard wizard;
+  std::filesystem::path savedFolder_;
+};
+
+TEST_F(T790CouplingWizardRun, TwoLteBandsAreMeasuredAndHandedToTheWizard) {
+  wizard.bands = "LTEBAND3,LTEBAND7";
+  wizard.position = 1;
+  wizard.number = 2;
+  wizard.letter = 1;
+  powers({10.0, 13.0, 12.0, 11.0, 33.5, 14.0, 15.0});
+  rsrps({-60.0, -61.0, -62.5, -63.0, -69.5, -71.0, -72.0});
+  op.expectDecision("Please ensure the Shield Box is closed", 1);
+  run.CalculateCouplingLoss();
+  for (const auto& shown : op.shown) EXPECT_EQ(shown.text.find("Define Connection"), std::string::npos) << shown.text;
+  EXPECT_EQ(countOf(scenariosRun(), "REGISTER"), 1u);
+  EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+  EXPECT_EQ(channelNumbers(), (std::vector<int>{1900, 1250, 1900, 1950, 2850, 3100, 3350}));
+  // The whole record reaches the wizard's averaging: one power class, one position, both bands.
+  EXPECT_EQ(wizard.callsOf("split"),
+            vs{"UEPWRCLS=3\nPOSITION=2B\nDLLTE3=-9,-7.5,-7\nULLTE3=20,21,22\nDLLTE7=-0.5,1,2\nULLTE7=0,19,18\n"});
+  EXPECT_EQ(wizard.callsOf("step"), vs{"8"});
 }
 
 }  // namespace
