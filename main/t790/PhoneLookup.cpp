@@ -437,15 +437,6 @@ void Session::ReportMissingLteCoupling() {
   DetachAndDeleteCell();
 }
 
-void Session::ShowCouplerPosition() {
-  CommonTechnology* cp = common();
-  if (cp == nullptr) return;
-  CommonTechnology& c = *cp;
-  std::string picture = normalPicture(c);
-  if (!picture.empty() && !pictureFolder(c).empty()) picture = pictureFolder(c) + "\\" + picture;
-  run_.ShowPicture(picture, phoneModel(c) + "\nPos: " + couplerPosition(c) + "\n" + couplerTag(c));
-}
-
 // ---------------------------------------------------------------------------------------------
 // The technology-scope selection's look-up
 

@@ -107,6 +107,12 @@ Session::Session(RunController& run, SessionWindow& window)
   run_.couplingMeasurement().t790.readSettingsAndInitialize = [this, alive] {
     if (!alive.expired()) ReadT790SettingsAndInitialize();
   };
+  run_.couplingMeasurement().t790.registerLteUe = [this, alive](std::string& identity) {
+    if (alive.expired())
+      identity.clear();
+    else
+      RegisterLteUe(identity);
+  };
   run_.state.findTacEntry = [this, alive](const std::string& imei) {
     return alive.expired() ? ScopeBits() : FindTacEntry(imei);
   };

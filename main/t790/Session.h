@@ -149,6 +149,11 @@ class Session : public T790Session {
   // Sets the property bit a record's BANDS value names ("LTEBAND7", "ISSUE5").
   void ReadLteBandSupport(const std::string& key);
   void ShowCouplerPosition();
+  // One LTE band of the automatic coupling measurement (the band, the bands following and the kept
+  // registration are the coupling measurement's): registers the phone on the first band and appends
+  // the band's downlink and uplink loss lines to the coupling record. The result is the IMEI between
+  // double quotes after a registration, empty after a failure, unchanged on a kept registration.
+  void RegisterLteUe(std::string& result);
 
   // Per LTE band number and channel position (low, mid, high), dB.
   std::array<std::array<double, 3>, 50> m_adLteUlCouplingLoss{}, m_adLteDlCouplingLoss{};
@@ -389,6 +394,9 @@ class Session : public T790Session {
   void modulationMeasurement(const ModulationMeter<Handle>& meter, T790Call& call, int bandwidthIndex);
   // The registered phone's IMEI from the cell parameters into the identity line of the results.
   void readRegisteredImei(std::vector<std::string>& results);
+  void registerLteUe(std::string& result);
+  // The registered phone's IMEI with its check digit; empty when it cannot be read.
+  std::string readCouplingImei();
   // "IMEIPRINT," and the IMEI in place of the results' identity line, or appended when none exists.
   void recordIdentityLine(std::vector<std::string>& results, const std::string& imei);
   // The operator's IMEI after a failed registration, asked until it is valid or empty.
