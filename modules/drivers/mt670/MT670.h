@@ -61,6 +61,23 @@ class MT670 : public DriverCore, public TETRATechnology {
   // The T1 and test-mode activations of the test modes.
   void TetraActivateT1(const std::string& channelType, double mainControlChannel, vs& results);
   void TetraActivateTTM(vs& results);
+  // ---- Attach, calls and releases (tetra/TetraCalls.cpp) ----
+  void TetraAttach(vs& results);
+  // 1 with the call up, 0 without (the step has failed and the test stops).
+  int TetraEstablishCallByBS(const std::string& callType, vs& results);
+  int TetraEstablishCallByMS(vs& results);
+  void TetraTerminateCallByBs(vs& results);
+  void TetraTerminateCallByMs(vs& results);
+  // The signalling condition register; an answer that is no number is 0.
+  int tetraCondition();
+  // Waits for the bit while the radio registers; true when the last answer holds it.
+  bool tetraAttachWait(int bit);
+  // The failure code of the set-up's frequency band ("9-22," for 300 MHz).
+  void addBandFailureCode();
+  // A time-out of an attach or a test mode: the line, a failure, the stop and the band code.
+  void tetraTimeout(const std::string& line);
+  // key + "<level>,<timeslot>,<channel>," + run-clock seconds.
+  std::string tetraDataLine(const std::string& key);
   // "<level>,<timeslot>,<channel>," from the values sent last.
   void rebuildDataLinePrefix();
 
@@ -106,6 +123,8 @@ class MT670 : public DriverCore, public TETRATechnology {
   std::string couplerPromptText;
   int useDatabaseCoupling = 0;
   int callUpFlag = 0;
+  // The number the test set received in the call by the radio (the dialled one is Dialed_no).
+  std::string receivedNumber;
   int callLostFlag = 0;
 };
 

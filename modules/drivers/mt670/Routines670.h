@@ -42,4 +42,8 @@ MT670_ROUTINE(TETRA_configCh, vs& args, vs& results)
 MT670_ROUTINE(TETRA_configBsLevel, vs& args, vs& results)
 MT670_ROUTINE(TETRA_systemType, vs& args, vs& results)
 MT670_ROUTINE(TETRA_getSystemSetup, std::string& arg)
+MT670_ROUTINE(TETRA_callByBs, vs& args, vs& results)
+MT670_ROUTINE(TETRA_callByMs, vs& args, vs& results)
+MT670_ROUTINE(TETRA_releaseByBs, vs& results)
+MT670_ROUTINE(TETRA_releaseByMs, vs& results)
 #undef MT670_ROUTINE

@@ -9,11 +9,10 @@ namespace {
 const char* const kTechnologies[] = {"COMMON2", "TETRA"};
 const char* const kTransports[] = {"TCP", "USB/RS232"};
 
-// The TETRA operations whose routines (calls, measurements, coupling) come with a later version of
+// The TETRA operations whose routines (measurements, coupling) come with a later version of
 // the module: each reports itself as not available.
 const char* const kNotAvailable[] = {
-    "TETRA_callByBs", "TETRA_releaseByBs",       "TETRA_releaseByMs", "TETRA_callByMs", "TETRA_CouplingAuto",
-    "TETRA_TxAll",    "TETRA_pagingSensitivity", "TETRA_ber",         "TETRA_Audio",    "CPL_Tetra_meas",
+    "TETRA_CouplingAuto", "TETRA_TxAll", "TETRA_pagingSensitivity", "TETRA_ber", "TETRA_Audio", "CPL_Tetra_meas",
 };
 
 // The COMMON operations the T670 refuses or leaves out.

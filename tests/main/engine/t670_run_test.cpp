@@ -199,6 +199,70 @@ TEST_F(T670Run, ThePrintProgramReadsTheTetraRecord) {
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(std::stod(lines[i]), std::stod(expected[i])) << i;
 }
 
+// ---- Calls and test modes: the radio's states come from the condition register's sequence ----
+
+const char* const kConditionHeader = "STATus:OPERation:SIGNaling:TETRa:CONDition";
+
+TEST_F(T670Run, TheBaseStationAttachesCallsAndReleasesTheRadio) {
+  expectTei();
+  // Not attached, attached at the first poll, a refused origination, the call, then released.
+  set.setState(kConditionHeader, "0|4|4|20|20|4");
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CALL_BY_BS,INDIVIDUAL_DUPLEX", "TETRA_TERM_BY_BS",
+             "FIXTEXT,After"});
+  EXPECT_TRUE(
+      sentInOrder({":CALL:TETR:RCR;*WAI", ":CALL:TETRa:BSORiginate:INDividual:DUPLex;*OPC?", ":SYSTem:ERRor:NEXT?",
+                   ":CALL:TETRa:BSORiginate:INDividual:DUPLex;*OPC?", ":CALL:TETRa:BSRelease;*WAI;*OPC?"}));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T670Run, ACallByTheBaseStationThatNeverComesUpFailsTheRun) {
+  expectTei();
+  set.setState(kConditionHeader, "4");
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CALL_BY_BS,INDIVIDUAL_DUPLEX", "FIXTEXT,After"});
+  EXPECT_TRUE(sentFrom(":CALL:TETR:RCR").empty()) << "an attached radio is not attached again";
+  EXPECT_TRUE(shown("Call by BS|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(common().failureCodes, "2-0,");
+  EXPECT_EQ(display.result, "FAIL");
+}
+
+TEST_F(T670Run, TheRadioCallsTheDialledNumberAndHangsUp) {
+  expectTei();
+  set.setState(kConditionHeader, "20|20|20|4");
+  set.setState("STATus:OPERation:SIGNaling:TETRa:CALL:CONDition", "4");
+  set.setAnswer(":CALL:TETRa:CPARty:SNUMber?", "\"1234567890\"");
+  runScript(
+      {"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CALL_BY_MS,1234567890", "TETRA_TERM_BY_MS", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Phone call|"));
+  EXPECT_TRUE(shown("Dialed No.|PASS"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T670Run, TheTestModesWaitForTheRadio) {
+  // T1: the operator's CONTINUE, then the loop-back bit.
+  op.expectDecision("set the radio to 'T1 mode'", 1);
+  expectTei();
+  set.setState(kConditionHeader, "0|16384");
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,T1M", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CONFigure:CSYStem TOM;*WAI;*OPC?", "CONFigure:TETRa:T1:DLINk:MODE TCH72",
+                           "CONFigure:TETRa:T1:LOOPback:MODE ON"}));
+  EXPECT_TRUE(shown("T1 Loopback|"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T670Run, TestModeReadsTheRadiosTei) {
+  // The model's radio: not registered, registered in test mode, then in test mode.
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TTM", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CONFigure:TETRa:BER:LOOP NONResidual", "CALL:TETRa:MS:TEI?"}));
+  EXPECT_TRUE(shown("Tetra Test Mode|"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(common().TEI, "1000000001");
+  EXPECT_EQ(display.result, "PASS");
+}
+
 // Over the serial line the test set answers no command line: the module reads no reply after a
 // command there, so the set-up runs through without waiting.
 class T670SerialRun : public T670Run {

@@ -130,10 +130,6 @@ TEST_F(T670ModuleTest, OperationsOfTheNextVersionReportThemselvesAndSendNothing)
   vs results;
   vs args = {"1"};
   const std::vector<std::pair<std::string, std::function<void()>>> calls = {
-      {"TETRA_callByBs", [&] { m.TETRA_callByBs(args, results); }},
-      {"TETRA_releaseByBs", [&] { m.TETRA_releaseByBs(results); }},
-      {"TETRA_releaseByMs", [&] { m.TETRA_releaseByMs(results); }},
-      {"TETRA_callByMs", [&] { m.TETRA_callByMs(args, results); }},
       {"TETRA_CouplingAuto", [&] { m.TETRA_CouplingAuto("TETRA", results); }},
       {"TETRA_TxAll", [&] { m.TETRA_TxAll("1", 7, results); }},
       {"TETRA_pagingSensitivity", [&] { m.TETRA_pagingSensitivity(args, results); }},
@@ -562,6 +558,234 @@ TEST_F(T670ModuleTest, TheVerdictCountsFailuresOfTheLimitCheckOnly) {
     EXPECT_EQ(m.svPfCheck(c.value, 10.0, 20.0, c.mode), c.verdict) << c.value;
     EXPECT_EQ(m.Sv_Pfc, c.fails) << c.value;
   }
+}
+
+// ---- Attach, calls, releases and test modes ----
+
+const char* const kCond = ":STATus:OPERation:SIGNaling:TETRa:CONDition?";
+const char* const kCallCond = ":STATus:OPERation:SIGNaling:TETRa:CALL:CONDition?";
+const char* const kOriginate = ":CALL:TETRa:BSORiginate:INDividual:DUPLex;*OPC?";
+
+class T670CallTest : public T670ModuleTest {
+ protected:
+  T670CallTest() {
+    FakeTime::sleeps.clear();
+    m.resultPrefix = "-60.0,2,3600,";
+  }
+  size_t asked(const std::string& query) const {
+    const vs lines = fake.exchanges();
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), "ASK " + query));
+  }
+  // The exchanges without the condition polls and the error-queue reads.
+  vs commandsAndCalls() const {
+    vs out;
+    for (const std::string& line : fake.exchanges())
+      if (line != std::string("ASK ") + kCond && line.find("SYSTem:ERRor") == std::string::npos) out.push_back(line);
+    return out;
+  }
+  vs results;
+};
+
+TEST_F(T670CallTest, TheCallByTheBaseStationAttachesReoriginatesAndConnects) {
+  fake.queue(kCond, {"0", "4", "4", "20"});
+  fake.queue(":SYSTem:ERRor:NEXT?", {"-113,\"Undefined header\"", "0,\"No error\""});
+  vs args{"INDIVIDUAL_DUPLEX"};
+  m.TETRA_callByBs(args, results);
+  EXPECT_EQ(commandsAndCalls(),
+            (vs{"CMD :CALL:TETR:RCR;*WAI", std::string("ASK ") + kOriginate, std::string("ASK ") + kOriginate}));
+  EXPECT_EQ(asked(":SYSTem:ERRor:NEXT?"), 2u);
+  EXPECT_EQ(results.front(), "TETRA_attached,TETRA Radio attached");
+  EXPECT_EQ(m.callUpFlag, 1);
+  EXPECT_FALSE(m.stopFlag);
+  EXPECT_EQ(FakeTime::sleeps, (std::vector<int>{500, 800, 800}));
+  EXPECT_TRUE(events.withPrefix("RESULT").empty());
+}
+
+TEST_F(T670CallTest, AnAttachedRadioIsCalledWithoutAnAttach) {
+  fake.answer(kCond, "20");
+  vs args{"GROUP"};
+  m.TETRA_callByBs(args, results);
+  EXPECT_EQ(commandsAndCalls(), (vs{std::string("ASK ") + kOriginate}));
+  EXPECT_EQ(m.callUpFlag, 1);
+  EXPECT_TRUE(results.empty());
+}
+
+// Without the call the step fails and the test stops, whether the polls ran out, the radio left
+// the cell or the attach failed (an answer that is no number counts as not attached).
+TEST_F(T670CallTest, ACallByTheBaseStationThatNeverComesUpFails) {
+  const struct {
+    std::vector<std::string> conditions;
+    size_t polls;
+    std::vector<std::string> resultLines;
+    std::string code;
+  } cases[] = {
+      {{"4"}, 1 + 77, {"RESULT Call by BS,,,,,FAIL"}, "2-0,"},
+      {{"4", "0"}, 2, {"RESULT Call by BS,,,,,FAIL"}, "2-0,"},
+      {{"ready"}, 1 + 201, {"RESULT Timeout! Attach failed!,,,,,FAIL"}, "9-22,"},
+  };
+  for (const auto& c : cases) {
+    fake.log.clear();
+    events.events.clear();
+    m.stopFlag = false;
+    m.failureCodes.clear();
+    m.Sv_Pfc = 0;
+    fake.answer(kCond, c.conditions.back());
+    fake.queue(kCond, vs(c.conditions.begin(), c.conditions.end() - 1));
+    vs args{"X"};
+    m.TETRA_callByBs(args, results);
+    EXPECT_EQ(asked(kCond), c.polls) << c.conditions.back();
+    EXPECT_EQ(events.withPrefix("RESULT"), c.resultLines);
+    EXPECT_EQ(m.failureCodes, c.code);
+    EXPECT_EQ(m.Sv_Pfc, 1);
+    EXPECT_TRUE(m.stopFlag);
+    EXPECT_EQ(m.callUpFlag, 0);
+  }
+}
+
+TEST_F(T670CallTest, TheErrorDrainAfterARefusedOriginationEndsAfterTwentyReads) {
+  fake.answer(kCond, "4");
+  fake.answer(":SYSTem:ERRor:NEXT?", "-200,\"Execution error\"");
+  vs args{"X"};
+  m.TETRA_callByBs(args, results);
+  EXPECT_EQ(asked(":SYSTem:ERRor:NEXT?"), 77u * 20u);
+  EXPECT_EQ(asked(kOriginate), 1u + 77u);
+  EXPECT_EQ(FakeTime::sleeps, std::vector<int>(77, 800));
+}
+
+TEST_F(T670CallTest, TheCallByTheRadioReportsItsKindAndChecksTheNumberOfAPhoneCall) {
+  const struct {
+    const char* kind;
+    const char* number;
+    vs resultLines;
+    bool dataLine;
+    std::string code;
+  } cases[] = {
+      {"2", "\"1234567890\"", {"RESULT Group call"}, false, ""},
+      {"20", "\"1234567890\"", {"RESULT Phone call", "RESULT Dialed No.,1234567890,,1234567890,,PASS"}, true, ""},
+      {"4", "\"555\"", {"RESULT Phone call", "RESULT Dialed No.,1234567890,,555,,FAIL"}, true, "3-0,"},
+      {"9", "", {"RESULT Unknown call"}, false, ""},
+  };
+  for (const auto& c : cases) {
+    fake.log.clear();
+    events.events.clear();
+    results.clear();
+    m.failureCodes.clear();
+    fake.answer(kCond, "20");
+    fake.answer(kCallCond, c.kind);
+    fake.answer(":CALL:TETRa:CPARty:SNUMber?", c.number);
+    vs args;
+    m.TETRA_callByMs(args, results);
+    EXPECT_EQ(events.withPrefix("RESULT"), c.resultLines) << c.kind;
+    EXPECT_EQ(asked(":CALL:TETRa:CPARty:SNUMber?"), c.dataLine ? 1u : 0u) << c.kind;
+    EXPECT_EQ(results.size() == 1 && results[0].rfind("TETRA_INFO,-60.0,2,3600,", 0) == 0, c.dataLine) << c.kind;
+    EXPECT_EQ(m.failureCodes, c.code) << c.kind;
+    EXPECT_EQ(m.callUpFlag, 1);
+    EXPECT_FALSE(m.stopFlag);
+  }
+  EXPECT_EQ(m.Dialed_no, "1234567890");
+}
+
+TEST_F(T670CallTest, ARadioThatNeverCallsFailsAtTheBound) {
+  fake.answer(kCond, "4");
+  vs args{"112"};
+  m.TETRA_callByMs(args, results);
+  EXPECT_EQ(asked(kCond), 1u + 120u);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Unknown call", "RESULT Call by MS,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "2-0,");
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.Dialed_no, "112");
+}
+
+TEST_F(T670CallTest, TheReleaseByTheBaseStationRunsOnTheWorkerAndLeavesADataLine) {
+  fake.queue(kCond, {"20", "4"});
+  m.TETRA_releaseByBs(results);
+  EXPECT_EQ(commandsAndCalls(), (vs{"ASK :CALL:TETRa:BSRelease;*WAI;*OPC?"}));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].rfind("TETRA_BS_RELEASE,-60.0,2,3600,", 0), 0u);
+  EXPECT_EQ(results[0].substr(results[0].size() - 5), ",PASS");
+  EXPECT_FALSE(m.stopFlag);
+
+  // No call up: nothing is sent, the line fails and the test stops.
+  fake.log.clear();
+  results.clear();
+  m.TETRA_releaseByBs(results);
+  EXPECT_TRUE(commandsAndCalls().empty());
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].substr(results[0].size() - 5), ",FAIL");
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.callUpFlag, 0);
+}
+
+TEST_F(T670CallTest, TheReleaseByTheRadioWaitsForTheCallToEnd) {
+  fake.queue(kCond, {"20", "20", "4"});
+  m.callUpFlag = 1;
+  m.TETRA_releaseByMs(results);
+  EXPECT_EQ(asked(kCond), 3u);
+  EXPECT_EQ(FakeTime::sleeps, (std::vector<int>{500}));
+  EXPECT_TRUE(events.withPrefix("RESULT").empty());
+  EXPECT_EQ(m.callUpFlag, 0);
+  EXPECT_FALSE(m.stopFlag);
+
+  // A radio that keeps the call fails at the bound.
+  fake.log.clear();
+  fake.answer(kCond, "20");
+  m.TETRA_releaseByMs(results);
+  EXPECT_EQ(asked(kCond), 1u + 120u);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Release by MS,,,,,FAIL"}));
+  EXPECT_TRUE(m.stopFlag);
+}
+
+TEST_F(T670CallTest, T1LoopbackIsSwitchedOnAfterTheOperatorsContinue) {
+  fake.queue(kCond, {"0", "16384"});
+  m.TetraActivateT1("TCH72", 0.0, results);
+  EXPECT_EQ(commandsAndCalls(),
+            (vs{"CMD CONFigure:TETRa:T1:DLINk:MODE TCH72", "CMD CONFigure:TETRa:T1:LOOPback:MODE ON"}));
+  EXPECT_EQ(events.withPrefix("CONTINUE"), (vs{"CONTINUE  Please,\n set the radio to 'T1 mode' and press CONTINUE\n"}));
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT T1 Loopback"}));
+  EXPECT_FALSE(m.stopFlag);
+
+  // A main control channel goes out first; a radio that never loops fails after 101 polls.
+  fake.log.clear();
+  events.events.clear();
+  m.frequencyBand = "800MHZ";
+  m.TetraActivateT1("TCH72", 3650.0, results);
+  EXPECT_EQ(commandsAndCalls().front(), "CMD :CONFigure:TETRa:MCCH 3650");
+  EXPECT_EQ(asked(kCond), 101u);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT T1 Loopback", "RESULT Timeout! T1 Loopback failed!,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "9-24,");
+  EXPECT_TRUE(m.stopFlag);
+}
+
+TEST_F(T670CallTest, TestModeAttachesThenWaitsForTheModeAndReadsTheTei) {
+  fake.queue(kCond, {"0", "4096", "4096", "4100"});
+  fake.answer("CALL:TETRa:MS:TEI?", "\"1000000001\"");
+  m.TetraActivateTTM(results);
+  EXPECT_EQ(commandsAndCalls(), (vs{"ASK CALL:TETRa:MS:TEI?"}));
+  EXPECT_EQ(results, (vs{"TETRA_attached,TETRA Radio attached"}));
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Tetra Test Mode"}));
+  EXPECT_EQ(FakeTime::sleeps, (std::vector<int>{500, 500, 1000, 1000}));
+  EXPECT_EQ(m.TEI, "1000000001");
+  EXPECT_FALSE(m.stopFlag);
+}
+
+TEST_F(T670CallTest, TestModeTimesOutAfterAHundredAndOnePolls) {
+  fake.answer(kCond, "4096");
+  m.TetraActivateTTM(results);
+  EXPECT_EQ(asked(kCond), 1u + 101u);
+  EXPECT_EQ(events.withPrefix("RESULT"),
+            (vs{"RESULT Tetra Test Mode", "RESULT Timeout! Tetra Test Mode failed!,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "9-22,");
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(asked("CALL:TETRa:MS:TEI?"), 0u);
+
+  // A radio that never registers fails the attach and never reaches the mode.
+  fake.log.clear();
+  events.events.clear();
+  m.stopFlag = false;
+  fake.answer(kCond, "4");
+  m.TetraActivateTTM(results);
+  EXPECT_EQ(asked(kCond), 201u);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Timeout! Attach failed!,,,,,FAIL"}));
 }
 
 }  // namespace

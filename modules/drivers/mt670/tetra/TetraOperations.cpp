@@ -1,5 +1,5 @@
-// The routines of the TETRA steps built in this version: channel set-up choice, system, BS level
-// and traffic channel.
+// The routines of the TETRA steps built in this version: channel set-up choice, system, BS level,
+// traffic channel, and the calls and releases.
 #include "DriverUtils.h"
 #include "Routines670.h"
 
@@ -70,4 +70,24 @@ void Routine670<Op670::TETRA_getSystemSetup>::run(MT670& m, const char*, std::st
   }
   m.TetraReadChannelSettings(m.channelSetupName());
   m.TetraReadMobileSettings(m.PhoneType);
+}
+
+void Routine670<Op670::TETRA_callByBs>::run(MT670& m, const char*, vs& args, vs& results) {
+  const std::string callType = args.empty() ? std::string("INDIVIDUAL_DUPLEX") : args[0];
+  if (m.TetraEstablishCallByBS(callType, results) == 0) m.stopFlag = true;
+}
+
+void Routine670<Op670::TETRA_callByMs>::run(MT670& m, const char*, vs& args, vs& results) {
+  m.Dialed_no = args.empty() ? std::string("1234567890") : args[0];
+  (void)m.TetraEstablishCallByMS(results);
+}
+
+void Routine670<Op670::TETRA_releaseByBs>::run(MT670& m, const char*, vs& results) {
+  m.TetraTerminateCallByBs(results);
+  m.callUpFlag = 0;
+}
+
+void Routine670<Op670::TETRA_releaseByMs>::run(MT670& m, const char*, vs& results) {
+  m.TetraTerminateCallByMs(results);
+  m.callUpFlag = 0;
 }

@@ -69,10 +69,6 @@ void MT670::TetraConfigChannel(double level, double timeslot, double channel, vs
   });
 }
 
-void MT670::TetraActivateT1(const std::string&, double, vs&) { notBuilt("TetraActivateT1"); }
-
-void MT670::TetraActivateTTM(vs&) { notBuilt("TetraActivateTTM"); }
-
 void MT670::parameterError(const std::string& step, const std::string& text) {
   CONTINUEEVENT("\nERROR ! \n Error - wrong parameter in " + step + ": " + text);
   logMessage("Parameter Error " + step + ": " + text);
