@@ -1,5 +1,9 @@
 #include "Model650Rows.h"
 
+namespace {
+const ScanBandPair kT650ScanPairs[] = {{900, 1800}, {850, 1900}};
+}  // namespace
+
 const Model650Rows& t650Rows() {
   static const Model650Rows rows{
       .modelName = "T650",
@@ -8,6 +12,7 @@ const Model650Rows& t650Rows() {
       .calibrationQuery = "SYST:RFUN:CAL:DATE?",
       .lowBandCeiling = -38.0,
       .highBandCeiling = -44.0,
+      .scanBandPairs = kT650ScanPairs,
   };
   return rows;
 }
@@ -20,6 +25,7 @@ const Model650Rows& t660Rows() {
       .calibrationQuery = "SYST:RFUN:CAL:DATE?",
       .lowBandCeiling = -50.0,
       .highBandCeiling = -50.0,
+      .scanBandPairs = kT650ScanPairs,
       .calibrationFirmware = "3.43",
       .pairedLevelCommands = true,
       .channelParity = true,

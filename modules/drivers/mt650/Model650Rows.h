@@ -2,6 +2,14 @@
 // The differences between the models of the band-prefix family (the T650 and the models after it),
 // one constant record per model.
 
+#include <span>
+
+// Two GSM bands whose test channels the channel scan measures inside one call, in scanning order.
+struct ScanBandPair {
+  int first;
+  int second;
+};
+
 struct Model650Rows {
   const char* modelName;         // in the texts shown to the operator ("... is not supported by T650.")
   bool offersGprs;               // GSM and GPRS, else GSM only
@@ -9,6 +17,7 @@ struct Model650Rows {
   const char* calibrationQuery;  // the calibration date as year,month,day
   double lowBandCeiling;         // highest BS level plus downlink attenuation in the 850/900 bands, dBm
   double highBandCeiling;        // the same in the 1800/1900 bands
+  std::span<const ScanBandPair> scanBandPairs;  // the channel scan's calls, in order
   // Only an instrument whose "*IDN?" firmware field is exactly this text is asked for its
   // calibration date (others give 0-0-0); null: every instrument is asked.
   const char* calibrationFirmware = nullptr;

@@ -1,6 +1,7 @@
 // The GSM channel scan from the Test Channels page of the main window: the T610 plug-in against the
 // simulated test set, a scanning module that moves the bar and replaces a channel, the technician's
-// Cancel during a scan, and a station without an instrument connection.
+// Cancel during a scan, and a station without an instrument connection; the T650's scan against the
+// simulated T650 on a pseudo-terminal.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -9,19 +10,25 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <map>
+#include <memory>
 
 #include "BasicException.h"
-#include "basicinterpreter.h"
 #include "ModuleRegistry.h"
+#include "RunHooks.h"
+#include "basicinterpreter.h"
 #include "config/tabconfigmain.h"
 #include "config/tabconfigtestchannels.h"
 #include "demostation.h"
 #include "frame/menuedlg.h"
+#include "platform/serial/serial.h"
 #include "run/questiondialogs.h"
 #include "scpisim.h"
 #include "scrambler.h"
+#include "tests/main/ui/coupling/stationtechnician.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/programstage.h"
 
 namespace chscantest {
 
@@ -302,5 +309,102 @@ TEST_F(ChannelScan, AScanThatFailsIsUndoneAndCanBeStartedAgain) {
   EXPECT_EQ(g_scriptRunState, 3);
   EXPECT_EQ(plain("Data/Init/config.ini"), configText());
 }
+
+#ifdef MT650_PLUGIN
+// The T650 over the serial line: the test set answers the RX level of the traffic channel it was
+// last given (levels, else 20).
+class T650ChannelScan : public ChannelScan {
+ protected:
+  static constexpr int kCom = 32;
+  T650ChannelScan() {
+    pty = std::make_unique<sim::PtyDevice>(set);
+    platform::serial::setComDevice(kCom, pty->path());
+    set.setObserver([this](const std::string& line) {
+      const std::string head = "CONF:GSM:BS:TCH:ARFC ";
+      if (line.rfind(head, 0) != 0) return;
+      std::vector<std::string>& queued = levels[line.substr(head.size())];
+      std::string level = "20";
+      if (!queued.empty()) {
+        level = queued.front();
+        queued.erase(queued.begin());
+      }
+      set.setState("CALL:MSINFO:RXLevel", level);
+    });
+    station.stageModules({MT650_PLUGIN}, {USBLINK_PLUGIN});
+    station.write("transports/transportsSettings.xml",
+                  testsupport::transportsSettingsXml({{"USB/RS232",
+                                                       "0.1",
+                                                       {{"BAUDRATE", "int", "57600"},
+                                                        {"COM_PORT", "int", std::to_string(kCom)},
+                                                        {"HANDSHAKE", "int", "0"},
+                                                        {"TIME", "int", "1000"}}}}));
+    station.write("Config/Settings.xml",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n  <Devices>\n"
+                  "    <DefaultProduct>T650</DefaultProduct>\n    <DefaultTransport>USB/RS232</DefaultTransport>\n"
+                  "  </Devices>\n  <GUIConfig></GUIConfig>\n</Settings>\n");
+    std::string config = configText();
+    config.replace(config.find("LOW E-Channel_900=975,0,124,1,975,1023"), 38, "LOW E-Channel_900=62,1,70");
+    station.write("Data/Init/config.ini", descrambleTextLines(config, kDefaultDataFileKey));
+    station.runOperator = [this](CMenueDlg&) {
+      auto op = std::make_unique<cplstation::Technician>();
+      technician = op.get();
+      return op;
+    };
+    runhooks::setClock(&cplstation::StationClock::read);
+    runhooks::setSleeper(&cplstation::StationClock::sleep);
+  }
+  ~T650ChannelScan() override {
+    set.setObserver(nullptr);
+    runhooks::setClock(nullptr);
+    runhooks::setSleeper(nullptr);
+    platform::serial::setComDevice(kCom, "");
+  }
+  // Runs the scan of the bands on config.ini, "Save" pressed when offered.
+  void scan(const QStringList& bands) {
+    technician = nullptr;
+    w = window(modHubRegistryFactory());
+    CTabConfigTestChannels& page = channelsPage(*w);
+    w->configurationPage()->EnableChannelScan(true, false);
+    uitest::whenModal([&](QWidget* scanner) {
+      tick(scanner, bands);
+      press(scanner, 1);
+      press(scanner, startButton(scanner)->text() == QStringLiteral("Save") ? 1 : 2);
+    });
+    QTest::mouseClick(scanButton(page), Qt::LeftButton);
+    page.sectionList()->setCurrentRow(0);
+    lowChannel = shownValue(page, QStringLiteral("LOW E-Channel_900"));
+  }
+  std::string scanLog() const { return station.read("ScanLog.Log"); }
+
+  sim::TestSet set{"T650"};
+  std::unique_ptr<sim::PtyDevice> pty;
+  std::map<std::string, std::vector<std::string>> levels;
+  cplstation::Technician* technician = nullptr;  // the open window's
+  std::unique_ptr<CMenueDlg> w;
+  QString lowChannel;
+};
+
+TEST_F(T650ChannelScan, ADisturbedChannelIsReplacedAndTheScanEndsWithItsNotice) {
+  levels["62"] = {"21", "20"};
+  scan({QStringLiteral("900")});
+
+  const std::string log = scanLog();
+  EXPECT_NE(log.find("Channel:62 ; RX-Level: 21\r\nInterference on channel:62\r\nChannel:63 ; RX-Level: 20\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(lowChannel, QStringLiteral("63"));
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+  // Saved: config.ini holds the replacement.
+  EXPECT_NE(plain("Data/Init/config.ini").find("LOW E-Channel_900=63,1,70"), std::string::npos);
+}
+
+TEST_F(T650ChannelScan, ALostCallEndsTheScanOnItsChannel) {
+  levels["62"] = {"255"};
+  scan({QStringLiteral("900")});
+  EXPECT_EQ(scanLog(),
+            "CHANNEL SCAN\t(GSM test channels)\r\nChannel:62 ; RX-Level: 255\r\nCall was lost on channel:62\r\n");
+  EXPECT_EQ(lowChannel, QStringLiteral("62"));
+}
+#endif
 
 }  // namespace chscantest
