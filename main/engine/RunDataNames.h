@@ -55,6 +55,8 @@ inline std::string& selectedCarrier(CommonTechnology& c) { return c.CDMA_Curr_Ca
 inline std::string& mobileSettingsName(CommonTechnology& c) { return c.workTextsC[1]; }
 inline std::string& bluetoothText(CommonTechnology& c) { return c.bluetoothPromptText; }
 inline double& agpsCouplingLoss(CommonTechnology& c) { return c.couplingHostValue; }
+// The lower limit (kbps) T790_THROUGHPUT judges by; set by that step alone.
+inline double& lteThroughputLimit(CommonTechnology& c) { return c.hostDouble[0]; }
 inline std::string& adminPassword(CommonTechnology& c) { return c.adminPassword; }
 // The network the module set up last ("GSM 900/1800", "GPRS", "WCDMA", "TETRA" ...).
 inline std::string& runningNetwork(CommonTechnology& c) { return c.Sv_network_type; }

@@ -14,6 +14,22 @@
 
 namespace t790 {
 
+Session::SteerRow Session::selectivitySteerRow(int bandwidthIndex, int ulDlConfig, int specialSubframe) const {
+  SteerRow row;
+  row.word = "T790_ADJ_CH_SELECTIVITY";
+  row.target = 0.0;
+  row.lower = -2.0;
+  row.upper = 2.0;
+  row.tdd = m_iLteDuplexMode != 0;
+  row.bandwidthIndex = bandwidthIndex;
+  row.ulDlConfig = ulDlConfig;
+  row.specialSubframe = specialSubframe;
+  row.cell = 0;
+  row.refLevel = 14.0f;
+  row.after = SteerRow::After::PowerFirst;
+  return row;
+}
+
 Session::SteerResult Session::SteerUeOutputPower(const SteerRow& row, float firstReading, int firstCode,
                                                  std::vector<std::string>& results) {
   CommonTechnology* c = common();

@@ -350,6 +350,8 @@ void Session::installReceiverTests() {
   MeasureBlerThroughput = [this](std::vector<std::string>& results, double level) {
     measureReceiver(results, true, level);
   };
+  setCommand("T790_THROUGHPUT", [this](T790Call& call) { commandThroughput(call); });
+  setCommand("T790_ADJ_CH_SELECTIVITY", [this](T790Call& call) { commandAdjacentChannelSelectivity(call); });
 }
 
 }  // namespace t790

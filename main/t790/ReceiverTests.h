@@ -45,3 +45,33 @@ GrantCommands grantCommands(bool tdd, int ulDlConfig, int bandwidthIndex);
 double cellLevel(double level, int bandwidthIndex);
 
 }  // namespace t790
+
+namespace t790 {
+
+// One fixed downlink case of the throughput test, chosen by its downlink level.
+struct ThroughputCase {
+  int level;                  // dBm
+  const char* progress;       // the progress text
+  int narrowBlocks;           // resource blocks per scheduler entry for bandwidth index 2
+  int wideBlocks;             // for any other index
+  int mcs;                    // MCS index of every entry
+  const char* cfiCommand;     // the control-format command; nullptr: none
+  int transportBlockBits;     // bits per acknowledged transport block
+  int scale;                  // the throughput formula's factor
+  bool strictlyAbove;         // PASS only above the limit (else at least the limit)
+  bool repeats;               // attempts up to the step's count until PASS
+  double defaultLimit;        // kbps
+  const char* item;           // the shown line's item
+  const char* tag;            // the record's leading fields
+  const char* throughputLog;  // followed by the throughput and " kbps"
+  const char* retryLog;       // repeating cases: before each attempt, followed by the counter
+  const char* retriesLog;     // repeating cases: after the attempts, followed by the counter
+};
+// The case of a downlink level; nullptr when no case has it.
+const ThroughputCase* throughputCase(int level);
+// The downlink scheduler table command of a case for the cell's uplink bandwidth index.
+std::string throughputSchedulerCommand(const ThroughputCase& c, int bandwidthIndex);
+// ((acks x bits) / 1000 in whole numbers, x scale) / indications, in kbps.
+float harqThroughputKbps(int acks, int transportBlockBits, int scale, int indications);
+
+}  // namespace t790

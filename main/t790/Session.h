@@ -293,6 +293,9 @@ class Session : public T790Session {
   // window in 1 dB TPC commands; results receives the FAIL line when the loop ends the command.
   SteerResult SteerUeOutputPower(const SteerRow& row, float firstReading, int firstCode,
                                  std::vector<std::string>& results);
+  // The row of T790_ADJ_CH_SELECTIVITY: about 0 dBm (-2.0 to 2.0) at reference level 14 dBm, cell 0,
+  // TDD by the cell's duplex mode, with the cell's bandwidth index and TDD frame figures.
+  SteerRow selectivitySteerRow(int bandwidthIndex, int ulDlConfig, int specialSubframe) const;
 
   // ---- Uplink power steering ----
   // Raises the registered phone towards its maximum power before the modulation measurement (at
@@ -387,6 +390,12 @@ class Session : public T790Session {
   void installReceiverTests();
   // The reference-sensitivity test, or with bler the BLER test at blerLevel dBm.
   void measureReceiver(std::vector<std::string>& results, bool bler, double blerLevel);
+  void commandThroughput(T790Call& call);
+  void commandAdjacentChannelSelectivity(T790Call& call);
+  // The T790's "TX1 Reference Level" text; empty when it cannot be read (logged with logFailure).
+  std::string readReferenceLevel(bool logFailure);
+  // Logs by how much the reference level lies below the expected downlink level (dBm), if it does.
+  void logDownlinkShortfall(const std::string& referenceLevel, double expectedDbm);
   void commandMeasure(T790Call& call);
   void commandPowerMax(T790Call& call);
   void commandPowerMin(T790Call& call);

@@ -11,7 +11,10 @@
 #include "CommonTechnology.h"
 #include "ReceiverTests.h"
 #include "RunConfigFields.h"
+#include "RunDataNames.h"
 #include "appsignatures.h"
+#include "engine_fixture.h"
+#include "fddsignatures.h"
 #include "rrcsignatures.h"
 #include "t790_station.h"
 #include "tests/support/logcapture.h"
@@ -33,15 +36,17 @@ class T790ReceiverRun : public T790Station {
     sgenStart_ = callsSince(servers.sgen).size();
     rrcStart_ = callsSince(servers.rrc).size();
   }
-  // The generator's waveform files, answered in index order; lengths without the NUL, as the
-  // instrument reports them.
-  void waveforms(const vs& names) {
+  // The generator's waveform files, answered in index order for each of listings searches; lengths
+  // without the NUL, as the instrument reports them.
+  void waveforms(const vs& names, int listings = 1) {
     t790sim::text::script(servers.sgen, "sgenctl_ArbWaveform_Count_Get", 0,
                           {Value::int32(static_cast<int>(names.size()))});
     std::vector<Reply> lengths, texts;
-    for (const std::string& name : names) {
-      lengths.push_back(Reply::result(0, {Value::int32(static_cast<int>(name.size()))}));
-      texts.push_back(Reply::result(0, {Value::str(name)}));
+    for (int i = 0; i < listings; ++i) {
+      for (const std::string& name : names) {
+        lengths.push_back(Reply::result(0, {Value::int32(static_cast<int>(name.size()))}));
+        texts.push_back(Reply::result(0, {Value::str(name)}));
+      }
     }
     const std::string lengthWire = t790sim::text::signature("sgenctl_ArbWaveform_NameLength_Get").wireName;
     const std::string nameWire = t790sim::text::signature("sgenctl_ArbWaveform_Name_Get").wireName;
@@ -433,6 +438,370 @@ TEST(T790ReceiverTables, LevelsBlocksAndGrants) {
   EXPECT_EQ(t790::grantCommands(true, 6, 3).cfi, "FORW TE ConfigCFIValue 0 5 {2,2,2,2,2}");
   EXPECT_EQ(t790::grantCommands(true, 8, 3).grant, "FORW TE ConfigDLGrant 0 ");
   EXPECT_NEAR(t790::cellLevel(-89.3, 3), -115.081, 1e-3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// T790_THROUGHPUT and T790_ADJ_CH_SELECTIVITY
+
+TEST(T790ThroughputTables, SchedulerTablesFollowTheCaseAndTheBandwidth) {
+  const t790::ThroughputCase* c54 = t790::throughputCase(-54);
+  ASSERT_NE(c54, nullptr);
+  const std::string narrow = t790::throughputSchedulerCommand(*c54, 2);
+  const std::string head =
+      "FORW TE SCHEDULERADDDLSCHCTRLTABLEENTRY 0 1 8 { 0 ( 2 ( 0 25 ) 1 { 0 1 28 } [ 0 ] [ 0 ] 1 1 1 0 1 1 ) , "
+      "1 ( 2 ( 0 25 ) 1 { 0 1 28 } [ 0 ] [ 0 ] 1 1 1 0 1 1 ) , ";
+  const std::string tail = " , 7 ( 2 ( 0 25 ) 1 { 0 1 28 } [ 0 ] [ 0 ] 1 1 1 0 1 1 )}";
+  EXPECT_EQ(narrow.substr(0, head.size()), head);
+  EXPECT_EQ(narrow.substr(narrow.size() - tail.size()), tail);
+  struct Case {
+    int level, bandwidthIndex;
+    const char* part;  // an entry (with its neighbours' separators) the table must hold
+  };
+  for (const Case& c : {Case{-54, 3, "{ 0 ( 2 ( 0 50 ) 1 { 0 1 28 } [ 0 ] [ 0 ] 1 1 1 2 1 1 ) , 1 ( 2 ( 0 50 )"},
+                        Case{-65, 0, " , 7 ( 2 ( 0 43 ) 1 { 0 1 28 } [ 0 ] [ 0 ] 1 1 1 1 1 1 )}"},
+                        Case{-90, 2, " , 5 ( 2 ( 0 13 ) 1 { 0 1 28 } [ 0 ] [ 0 ] 1 1 1 0 1 1 ) , "},
+                        Case{-90, 2, " , 6 ( 2 ( 0 25 ) 1 { 0 1 13 } [ 0 ] [ 0 ] 1 1 1 0 1 1 ) , "},
+                        Case{-97, 3, "{ 0 ( 2 ( 0 50 ) 1 { 0 1 5 } [ 0 ] [ 0 ] 1 1 1 1 1 1 ) , "},
+                        Case{-85, 5, "{ 0 ( 2 ( 0 43 ) 1 { 0 1 13 } [ 0 ] [ 0 ] 1 1 1 2 1 1 ) , "}}) {
+    const t790::ThroughputCase* tc = t790::throughputCase(c.level);
+    ASSERT_NE(tc, nullptr) << c.level;
+    EXPECT_NE(t790::throughputSchedulerCommand(*tc, c.bandwidthIndex).find(c.part), std::string::npos)
+        << c.level << "/" << c.bandwidthIndex;
+  }
+  // Only the exact levels have a case; the wide -90 table has no exception entry.
+  EXPECT_EQ(t790::throughputCase(-55), nullptr);
+  EXPECT_EQ(t790::throughputCase(0), nullptr);
+  EXPECT_EQ(t790::throughputSchedulerCommand(*t790::throughputCase(-90), 3).find("( 0 13 )"), std::string::npos);
+}
+
+TEST(T790ThroughputTables, KilobitsAreWholeBeforeTheScaleAndTheDivision) {
+  struct Case {
+    int acks, bits, scale, indications;
+    float kbps;
+  };
+  for (const Case& c :
+       {Case{80, 36696, 100, 1, 293500.0f}, Case{80, 36696, 10, 1, 29350.0f}, Case{1000, 11064, 10, 3, 36880.0f},
+        Case{2500, 4392, 100, 2500, 439.2f}, Case{7, 4392, 100, 7, 428.5714f}, Case{0, 4392, 100, 5, 0.0f},
+        Case{5, 4392, 100, 0, 0.0f}, Case{1000000, 36696, 100, 1, 3669600000.0f}}) {
+    EXPECT_NEAR(t790::harqThroughputKbps(c.acks, c.bits, c.scale, c.indications), c.kbps, 1e-3f * (1 + c.kbps / 1e4f))
+        << c.acks << "/" << c.indications;
+  }
+}
+
+// The receiver commands through the engine: one HARQ indication per count, answered through the
+// message length and the message.
+class T790ThroughputRun : public T790RefSensRun {
+ protected:
+  T790ThroughputRun() { log.clear(); }
+  void indications(const vs& texts) {
+    std::vector<Reply> lengths, bodies;
+    for (const std::string& text : texts) {
+      lengths.push_back(Reply::result(0, {Value::int32(static_cast<int>(text.size()))}));
+      bodies.push_back(Reply::result(0, {Value::str(text)}));
+    }
+    servers.rrc.onCallAfter("rrcwire_ReceiveMessage_Length", 2, lengths, Reply::result(-4, {Value::int32(0)}));
+    servers.rrc.onCallAfter("rrcwire_ReceiveMessage", 3, bodies, Reply::result(-4, {Value::str("")}));
+  }
+  // The commands sent other than the HARQ exchange's.
+  vs caseCommands() const {
+    vs out;
+    for (const std::string& text : sent())
+      if (text.find("SENDHARQACKNACKSTATUS") == std::string::npos && text.find("BYPASSMODE") == std::string::npos)
+        out.push_back(text);
+    return out;
+  }
+  vs loggedFrom(const std::string& text) const {
+    vs out;
+    for (const std::string& m : log.messages("Menue"))
+      if (size_t at = m.find(text); at != std::string::npos) out.push_back(m.substr(at));
+    return out;
+  }
+  t790sim::rrcwire::ParameterStore throughputStore{servers.rrc,
+                                                   {{"px_duplexingscheme_cell1", "0"},
+                                                    {"ulBandwidth_cell1", "3"},
+                                                    {"px_uldlConfig", "1"},
+                                                    {"px_spSfPattern", "4"},
+                                                    {"TX1 Reference Level", "-40"}}};
+};
+
+// Ten ACKs in each of the eight processes.
+const std::string kEightyAcks = harqIndication("10, 0, 0, ");
+
+TEST_F(T790ThroughputRun, WithoutArgumentsTheMinus54CaseRunsOnceAndPasses) {
+  indications({kEightyAcks});
+  runScript({"T790_THROUGHPUT"});
+  const t790::ThroughputCase* c54 = t790::throughputCase(-54);
+  EXPECT_EQ(caseCommands(), (vs{t790::throughputSchedulerCommand(*c54, 3),
+                                "FORW TE CONFIGCFIVALUE 0 8 { 0 (1) , 1 (1) , 2 (1) , 3 (1) , 4 (1) , 5 (1) , 6 (1) , "
+                                "7 (1) }",
+                                "FORW TE ACTIVATE -1"}));
+  EXPECT_NE(caseCommands()[0].find("( 0 50 )"), std::string::npos);
+  for (const auto& call : rrcCalls()) {
+    if (call.name == "rrcwire_SendCommand" && call.args.at(0).text.find("SCHEDULER") != std::string::npos) {
+      EXPECT_EQ(call.args.at(2).integer, 5000);
+    }
+  }
+  const vs all = sent();
+  EXPECT_EQ(std::count(all.begin(), all.end(), "SETBYPASSMODE"), 1) << "one HARQ count";
+  EXPECT_EQ(fullRows(), vs{"Throughput(-54dBm/64QAM),10810,,293500,kbps,PASS"});
+  EXPECT_EQ(run.state.runResults, vs{"LTE_THROUGH,(-54dBm/64QAM),293500,10810"});
+  EXPECT_DOUBLE_EQ(rundatanames::lteThroughputLimit(common), 10810.0);
+  EXPECT_EQ(loggedFrom("|T790_THROUGHPUT @ -54dBm"), vs{"|T790_THROUGHPUT @ -54dBm"});
+  EXPECT_EQ(loggedFrom("|Throughput(-54/64QAM): "), vs{"|Throughput(-54/64QAM): 293500 kbps"});
+  // The reference level -40 dBm lies 9.7 dB below the -54 + 23.7 dBm the case expects: logged only.
+  EXPECT_EQ(loggedFrom("theDifference = "), vs{"theDifference = -9.000000\n"});
+  EXPECT_TRUE(levels().empty()) << "the downlink level is not changed";
+  EXPECT_TRUE(loggedFrom("LTE Throughput Test case failed").empty());
+}
+
+TEST_F(T790ThroughputRun, ALimitEqualToTheThroughputPassesOnlyInTheAtLeastCases) {
+  struct Case {
+    int level;
+    const char* kbps;  // 80 ACKs in one indication
+    const char* verdict;
+  };
+  for (const Case& c :
+       {Case{-54, "293500", "PASS"}, Case{-65, "25360", "FAIL"}, Case{-70, "29350", "PASS"}, Case{-80, "11280", "FAIL"},
+        Case{-85, "8850", "FAIL"}, Case{-90, "91500", "PASS"}, Case{-97, "35100", "PASS"}}) {
+    SCOPED_TRACE(c.level);
+    display.rows.clear();
+    run.state.runResults.clear();
+    indications({kEightyAcks});
+    runScript({"T790_THROUGHPUT," + std::to_string(c.level) + "," + c.kbps + ",1"});
+    const t790::ThroughputCase* tc = t790::throughputCase(c.level);
+    EXPECT_EQ(fullRows(), vs{std::string(tc->item) + "," + c.kbps + ",," + c.kbps + ",kbps," + c.verdict});
+    EXPECT_EQ(run.state.runResults, vs{std::string(tc->tag) + c.kbps + "," + c.kbps});
+  }
+  // The -90 and -97 cases send no control-format command and default to 3778 kbps.
+  rrcStart_ = callsSince(servers.rrc).size();
+  display.rows.clear();
+  indications({harqIndication("0, 0, 0, ")});
+  runScript({"T790_THROUGHPUT,-90"});
+  EXPECT_EQ(caseCommands().size(), 2u);
+  EXPECT_EQ(fullRows(), vs{"Throughput(-90dBm/16QAM/MCS 13),3778,,0,kbps,FAIL"});
+}
+
+TEST_F(T790ThroughputRun, TheLevelIsTruncatedAndALevelWithoutCaseFails) {
+  indications({kEightyAcks});
+  runScript({"T790_THROUGHPUT,-54.9"});
+  EXPECT_EQ(fullRows(), vs{"Throughput(-54dBm/64QAM),10810,,293500,kbps,PASS"});
+
+  display.rows.clear();
+  run.state.runResults.clear();
+  rrcStart_ = callsSince(servers.rrc).size();
+  runScript({"T790_THROUGHPUT,-55"});
+  EXPECT_TRUE(sent().empty()) << "nothing is sent";
+  EXPECT_EQ(fullRows(), vs{"LTE Throughput Test case failed,,,,,FAIL"});
+  EXPECT_TRUE(run.state.runResults.empty());
+  EXPECT_EQ(loggedFrom("LTE Throughput Test case failed"), vs{"LTE Throughput Test case failed"});
+  EXPECT_EQ(display.result.rfind("FAIL", 0), 0u) << display.result;
+}
+
+TEST_F(T790ThroughputRun, ARepeatingCaseStopsAtItsFirstPass) {
+  // Nothing acknowledged first (0 kbps), then 80 ACKs: 25360 kbps above 10810.
+  indications({harqIndication("0, 0, 0, "), kEightyAcks, kEightyAcks});
+  runScript({"T790_THROUGHPUT,-65"});
+  const vs all = sent();
+  EXPECT_EQ(std::count(all.begin(), all.end(), "FORW TE CONFIGCFIVALUE 0 8 { 1 , 1 , 1 , 1 , 1 , 1 , 1 , 1 }"), 2);
+  EXPECT_EQ(loggedFrom("|T790_THROUGHPUT @ -65dBm: RetryCount:"),
+            (vs{"|T790_THROUGHPUT @ -65dBm: RetryCount:0", "|T790_THROUGHPUT @ -65dBm: RetryCount:1"}));
+  EXPECT_EQ(loggedFrom("|Acks: "),
+            (vs{"|Acks: 0 Nacks: 0 DTXs: 0 numOfIndications:1", "|Acks: 80 Nacks: 0 DTXs: 0 numOfIndications:1"}));
+  EXPECT_EQ(loggedFrom("|Number of retries for Throughput(-65dBm/64QAM MCSI 28)::"),
+            vs{"|Number of retries for Throughput(-65dBm/64QAM MCSI 28)::2"});
+  EXPECT_EQ(fullRows(), vs{"Throughput(-65dBm/64QAM MCSI 28),10810,,25360,kbps,PASS"});
+  EXPECT_EQ(run.state.runResults, vs{"LTE_THROUGH,(-65dBm/64QAM MCSI 28),25360,10810"});
+}
+
+TEST_F(T790ThroughputRun, AFailedHarqCountFailsTheCase) {
+  // A single-attempt case without a count reports 0 kbps.
+  indications({});
+  runScript({"T790_THROUGHPUT,-70,5000"});
+  EXPECT_EQ(fullRows(), vs{"Throughput(-70dBm/64QAM),5000,,0,kbps,FAIL"});
+  EXPECT_EQ(run.state.runResults, vs{"LTE_THROUGH,(-70dBm/64QAM),0,5000"});
+  EXPECT_EQ(loggedFrom("LTE Throughput Test case failed"), vs{"LTE Throughput Test case failed"});
+
+  // A repeating case keeps the throughput of its last counted attempt.
+  display.rows.clear();
+  run.state.runResults.clear();
+  log.clear();
+  indications({harqIndication("1, 0, 0, ")});
+  runScript({"T790_THROUGHPUT,-85,,3"});
+  EXPECT_EQ(loggedFrom("Number of retries for Throughput(-85dBm/16QAM MCSI 13)::"),
+            vs{"Number of retries for Throughput(-85dBm/16QAM MCSI 13)::3"});
+  EXPECT_EQ(fullRows(), vs{"Throughput(-85dBm/16QAM MCSI 13),10810,,880,kbps,FAIL"});
+}
+
+// The selectivity test on a dual-set T790: the interferer file among the generator's waveforms, the
+// phone's first power reading already near 0 dBm.
+class T790SelectivityRun : public T790ThroughputRun {
+ protected:
+  T790SelectivityRun() {
+    session.m_bDualCardT790 = true;
+    session.m_iLteBand = 1;
+    session.g_iLteUlBandwidthIndex = 3;
+    common.Li_LTE_A_CH_SEL_L = 400.0;
+    t790sim::fddmeter::resultsAvailableAfter(servers.fdd, 1);
+    t790sim::fddmeter::script(servers.fdd, "fddmeter_Aclr_GetLength", 0, {Value::int32(1)});
+    t790sim::fddmeter::script(servers.fdd, "fddmeter_Aclr_Get", 0, {Value::floatArray({0.5})});
+    // Both cases search the whole list (the file is the last one).
+    waveforms({"A.aiq", "5MhzCell39_QPSK.aiq"}, 2);
+    appStart_ = callsSince(servers.app).size();
+    fddStart_ = callsSince(servers.fdd).size();
+  }
+  std::vector<std::vector<Value>> pluginStarts() const {
+    std::vector<std::vector<Value>> out;
+    const auto calls = callsSince(servers.app);
+    for (size_t i = appStart_; i < calls.size(); ++i)
+      if (calls[i].name == "appwire_StartPlugin") out.push_back(calls[i].args);
+    return out;
+  }
+  vs generatorLevels() const {
+    vs out;
+    for (const std::string& call : sgenCalls())
+      if (call.rfind("Level_Set ", 0) == 0) out.push_back(call.substr(10));
+    return out;
+  }
+  size_t fddCalls() const { return callsSince(servers.fdd).size() - fddStart_; }
+  size_t appStart_ = 0, fddStart_ = 0;
+};
+
+TEST_F(T790SelectivityRun, BothCasesPassWithTheInterfererPlayedAndSwitchedOff) {
+  indications({kEightyAcks, kEightyAcks});
+  runScript({"T790_ADJ_CH_SELECTIVITY"});
+  EXPECT_EQ(fullRows(),
+            (vs{"Adjacent Channel Selectivity (-95dBm)", "    Throughput (REF_SENS + 14 dBm),400.0, ,35100.0,kbps,PASS",
+                "    Throughput(-56.5 dBm),400.0, ,35100.0,kbps,PASS"}));
+  EXPECT_EQ(run.state.runResults, vs{"LTE_ADJ_CH_SELECTIVITY,35100.0,35100.0,400.0"});
+  EXPECT_EQ(rundatanames::failCount(common), 0);
+  // The generator first, then the FDD analyser.
+  EXPECT_EQ(pluginStarts(),
+            (std::vector<std::vector<Value>>{{Value::int32(0), Value::int32(1)}, {Value::int32(1), Value::int32(1)}}));
+  // Band 1 at 10 MHz: reference sensitivity -89.3 dBm + 45.2 dB, then -30 dBm; each play at the fixed
+  // frequency, the output switched off before the first and after each count.
+  EXPECT_EQ(generatorLevels(), (vs{"-44.1", "-30"}));
+  const vs generator = sgenCalls();
+  EXPECT_EQ(std::count(generator.begin(), generator.end(), "Frequency_Set 7.89508e+08"), 2);
+  EXPECT_EQ(std::count(generator.begin(), generator.end(), "ArbWaveform_ActiveIndex_Set 1"), 2);
+  EXPECT_EQ(std::count(generator.begin(), generator.end(), "RFState_Set 0"), 3);
+  EXPECT_EQ(generator.back(), "RFState_Set 0");
+  // Case 1 raises the phone 30 dB and lowers it 4 dB before counting.
+  using Sent = std::pair<std::string, int64_t>;
+  std::vector<Sent> presets;
+  for (const auto& call : rrcCalls()) {
+    const std::string& text = call.name == "rrcwire_SendCommand" ? call.args.at(0).text : std::string();
+    if (text.rfind("FORW TE PHYSENDULTPCSEQUENCE", 0) == 0 || text == "FORW TE ACTIVATE -1")
+      presets.emplace_back(text, call.args.at(2).integer);
+  }
+  const Sent up{"FORW TE PHYSENDULTPCSEQUENCE 0 1 10 {3,3,3,3,3,3,3,3,3,3}", 5000},
+      down{"FORW TE PHYSENDULTPCSEQUENCE 0 1 4 {0, 0, 0, 0}", 5000}, activate{"FORW TE ACTIVATE -1", 12000};
+  const auto at = std::find(presets.begin(), presets.end(), up);
+  ASSERT_NE(at, presets.end()) << ::testing::PrintToString(presets);
+  const std::vector<Sent> expected{up, activate, up, activate, up, activate, down, activate};
+  EXPECT_EQ(std::vector<Sent>(at, at + std::min<long>(8, presets.end() - at)), expected);
+  // The uplink scheduler entry of 12 blocks for 10 MHz.
+  const vs texts = sent();
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [](const std::string& t) {
+                           return t.rfind("FORW TE SCHEDULERADDULSCHCTRLTABLEENTRY", 0) == 0 &&
+                                  t.find("( 0 0 0 12 9 1 0 0 )") != std::string::npos;
+                         }),
+            texts.end())
+      << ::testing::PrintToString(texts);
+  EXPECT_EQ(fddCalls() > 0, true) << "the phone's power is read before case 2";
+  EXPECT_EQ(loggedFrom("|**********T790_ADJ_CH_SELECTIVITY END").size(), 1u);
+}
+
+TEST_F(T790SelectivityRun, TheLimitIsAnInclusiveLowerBound) {
+  struct Case {
+    double limit;
+    const char* verdict;
+    int failures;
+  };
+  for (const Case& c : {Case{35100.0, "PASS", 0}, Case{35100.01, "FAIL", 2}}) {
+    SCOPED_TRACE(c.limit);
+    display.rows.clear();
+    run.state.runResults.clear();
+    common.Li_LTE_A_CH_SEL_L = c.limit;
+    indications({kEightyAcks, kEightyAcks});
+    runScript({"T790_ADJ_CH_SELECTIVITY"});
+    const vs rows = fullRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].substr(rows[1].rfind(',') + 1), c.verdict);
+    EXPECT_EQ(rows[2].substr(rows[2].rfind(',') + 1), c.verdict);
+    EXPECT_EQ(rundatanames::failCount(common), c.failures);
+  }
+}
+
+TEST_F(T790SelectivityRun, WithoutTheSecondSetOrItsGeneratorNothingIsMeasured) {
+  session.m_bDualCardT790 = false;
+  const size_t rrc = callsSince(servers.rrc).size(), sgen = callsSince(servers.sgen).size();
+  runScript({"T790_ADJ_CH_SELECTIVITY"});
+  EXPECT_EQ(fullRows(), (vs{"Adjacent Channel Selectivity", "  Missing Hardware Option"}));
+  EXPECT_EQ(run.state.runResults, vs{"LTE_ADJ_CH_SELECTIVITY_NA"});
+  EXPECT_EQ(rundatanames::failCount(common), 0);
+  EXPECT_EQ(callsSince(servers.rrc).size(), rrc);
+  EXPECT_EQ(callsSince(servers.sgen).size(), sgen);
+  EXPECT_TRUE(pluginStarts().empty());
+  EXPECT_EQ(fddCalls(), 0u);
+
+  // The generator's plug-in refused: one FAIL line, one failure, no record.
+  session.m_bDualCardT790 = true;
+  display.rows.clear();
+  run.state.runResults.clear();
+  t790sim::appwire::signatures().script(servers.app, "appwire_StartPlugin", -21, {});
+  runScript({"T790_ADJ_CH_SELECTIVITY"});
+  EXPECT_EQ(fullRows(), (vs{"Adjacent Channel Selectivity (-95dBm)", "Setting Generator,,,,,FAIL"}));
+  EXPECT_TRUE(run.state.runResults.empty());
+  EXPECT_EQ(rundatanames::failCount(common), 1);
+  EXPECT_EQ(loggedFrom("|Setting Generator failed: "), vs{"|Setting Generator failed: AnotherClientConnected(-21)"});
+  EXPECT_EQ(callsSince(servers.sgen).size(), sgen);
+  EXPECT_EQ(pluginStarts().size(), 1u);
+}
+
+TEST_F(T790SelectivityRun, AFailedFirstCaseStopsOnlyWhenTheRunStops) {
+  // Nothing acknowledged in case 1, full throughput in case 2: both cases reported.
+  indications({harqIndication("0, 0, 0, "), kEightyAcks});
+  runScript({"T790_ADJ_CH_SELECTIVITY"});
+  EXPECT_EQ(run.state.runResults, vs{"LTE_ADJ_CH_SELECTIVITY,0.0,35100.0,400.0"});
+  EXPECT_EQ(rundatanames::failCount(common), 1);
+  EXPECT_EQ(generatorLevels().size(), 2u);
+
+  // Stopping after the first fail (which also asks for the A-GPS stop this station lacks): the record
+  // carries case 1 alone, no END banner.
+  vs config = basicConfig();
+  config.push_back("Stop Test After Fail&=After 1st Fail");
+  writeConfig(dir, config);
+  op.expect({"okcancel", "The command AGPS_STOP isn't supported", 1});
+  waveforms({"A.aiq", "5MhzCell39_QPSK.aiq"}, 2);
+  display.rows.clear();
+  run.state.runResults.clear();
+  log.clear();
+  sgenStart_ = callsSince(servers.sgen).size();
+  indications({harqIndication("0, 0, 0, "), kEightyAcks});
+  runScript({"T790_ADJ_CH_SELECTIVITY"});
+  vs records;
+  for (const std::string& r : run.state.runResults)
+    if (r.rfind("LTE_", 0) == 0) records.push_back(r);
+  EXPECT_EQ(records, vs{"LTE_ADJ_CH_SELECTIVITY,0.0,0.0,400.0"});
+  EXPECT_EQ(generatorLevels(), vs{"-44.1"});
+  EXPECT_EQ(loggedFrom("|Adj Chan Selectivity - Throughput (REF_SENS + 14 dBm) failed; StopTest True"
+                       "; not continuing with further tests")
+                .size(),
+            1u);
+  EXPECT_TRUE(loggedFrom("T790_ADJ_CH_SELECTIVITY END").empty());
+}
+
+TEST_F(T790SelectivityRun, ACaseWithoutItsInterfererFails) {
+  waveforms({"A.aiq", "B.aiq"}, 2);
+  indications({kEightyAcks, kEightyAcks});
+  runScript({"T790_ADJ_CH_SELECTIVITY"});
+  EXPECT_EQ(fullRows(),
+            (vs{"Adjacent Channel Selectivity (-95dBm)", "    Throughput (REF_SENS + 14 dBm),400.0, ,35100.0,kbps,FAIL",
+                "    Throughput(-56.5 dBm),400.0, ,35100.0,kbps,FAIL"}));
+  EXPECT_EQ(rundatanames::failCount(common), 2);
+  EXPECT_EQ(loggedFrom("|playArbFileOnSigGen returned: "), vs(2, "|playArbFileOnSigGen returned: -1"));
+  EXPECT_FALSE(contains(sgenCalls(), "ArbWaveform_PlayingState_Set -1"));
 }
 
 }  // namespace

@@ -269,8 +269,8 @@ TEST_F(ProtChkRun, ACommandThisBuildLacksFailsItsStep) {
   std::vector<std::string> script, missing;
   for (const char* word : t790::Session::kWords)
     if (!session.hasCommand(word)) missing.push_back(word);
-  EXPECT_EQ(missing.size(), t790::Session::kWords.size() - 26)
-      << "link, cell, registration, transmitter and spectrum commands are built";
+  EXPECT_EQ(missing.size(), t790::Session::kWords.size() - 28)
+      << "link, cell, registration, transmitter, spectrum and receiver commands are built";
   // The receiver steps fail the same way while their measurement routines are not installed.
   session.MeasureRefSensitivity = nullptr;
   session.MeasureBlerThroughput = nullptr;
