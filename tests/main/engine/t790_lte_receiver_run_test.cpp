@@ -804,5 +804,42 @@ TEST_F(T790SelectivityRun, ACaseWithoutItsInterfererFails) {
   EXPECT_FALSE(contains(sgenCalls(), "ArbWaveform_PlayingState_Set -1"));
 }
 
+TEST_F(T790SelectivityRun, ACallDroppedWhileSteeringEndsTheTestWithItsWord) {
+  // The first reading far below 0 dBm makes the loop check the connection, which finds it gone.
+  t790sim::fddmeter::script(servers.fdd, "fddmeter_Aclr_Get", 0, {Value::floatArray({-30.0})});
+  onScenario("CHECK UE CONNECTION STATUS", {-1});
+  session.m_bLteUeRegistered = session.m_bLteCellCreated = true;
+  indications({kEightyAcks, kEightyAcks});
+  runScript({"T790_ADJ_CH_SELECTIVITY"});
+  ASSERT_FALSE(run.state.runResults.empty());
+  EXPECT_EQ(run.state.runResults[0], "Dropped the call during T790_ADJ_CH_SELECTIVITY,,,,,FAIL");
+  EXPECT_EQ(run.state.runResults[1].rfind("TIME,", 0), 0u) << "the run stops";
+  const vs rows = fullRows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Dropped the call during T790_ADJ_CH_SELECTIVITY,,,,,FAIL"),
+            rows.end());
+  EXPECT_EQ(loggedFrom("|ACLR Value: "), vs{"|ACLR Value: -30.0"});
+  EXPECT_EQ(generatorLevels(), vs{"-44.1"}) << "case 2 plays nothing";
+  EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+}
+
+TEST_F(T790SelectivityRun, OnATddCellTheTddAnalyserReadsThePower) {
+  session.m_iLteDuplexMode = 1;
+  const size_t tddStart = callsSince(servers.tdd).size();
+  t790sim::text::script(servers.tdd, "tddmeter_Measurement_ResultsAvailable_Get", 0, {Value::int32(1)});
+  t790sim::text::script(servers.tdd, "tddmeter_Aclr_GetLength", 0, {Value::int32(1)});
+  t790sim::text::script(servers.tdd, "tddmeter_Aclr_Get", 0, {Value::floatArray({0.5})});
+  indications({kEightyAcks, kEightyAcks});
+  runScript({"T790_ADJ_CH_SELECTIVITY"});
+  EXPECT_EQ(pluginStarts(),
+            (std::vector<std::vector<Value>>{{Value::int32(0), Value::int32(1)}, {Value::int32(21), Value::int32(1)}}));
+  vs tddNames;
+  const auto calls = callsSince(servers.tdd);
+  for (size_t i = tddStart; i < calls.size(); ++i) tddNames.push_back(calls[i].name);
+  EXPECT_TRUE(contains(tddNames, "tddmeter_UplinkDownlinkConfiguration_Set"));
+  EXPECT_TRUE(contains(tddNames, "tddmeter_Aclr_Get"));
+  EXPECT_EQ(fddCalls(), 0u);
+  EXPECT_EQ(run.state.runResults, vs{"LTE_ADJ_CH_SELECTIVITY,35100.0,35100.0,400.0"});
+}
+
 }  // namespace
 }  // namespace enginetest
