@@ -19,6 +19,7 @@
 #include "RunHooks.h"
 #include "Session.h"
 #include "SessionSupport.h"
+#include "UplinkPower.h"
 #include "numberhelpers.h"
 #include "platform/text/numtext.h"
 
@@ -67,12 +68,6 @@ std::string twoDecimals(double v) { return DoubleToStringPrec(v, 2); }
 
 int sendReceiverText(const std::string& text, int timeoutMs) {
   return rrcfront_SendCommand(text.c_str(), static_cast<int32_t>(text.size()), timeoutMs);
-}
-
-// The 1.4 to 20 MHz uplink resource blocks of the selectivity test's uplink scheduler entry.
-int selectivityUlBlocks(int bandwidthIndex) {
-  static constexpr int kBlocks[6] = {5, 4, 8, 12, 16, 18};
-  return bandwidthIndex >= 0 && bandwidthIndex <= 5 ? kBlocks[bandwidthIndex] : 0;
 }
 
 }  // namespace
@@ -245,7 +240,7 @@ void Session::commandAdjacentChannelSelectivity(T790Call& call) {
   GetUlDlConfig(&ulDl);
   GetSpecialSubframePattern(&specialSubframe);
   ConfigureDlScheduler(0, 0, 50, 9);
-  ConfigureUlScheduler(0, 0, selectivityUlBlocks(bandwidthIndex), 9, 1);
+  ConfigureUlScheduler(0, 0, narrowUplinkBlocks(bandwidthIndex), 9, 1);
   const double refSens = GetRefSensLevel(m_iLteBand, g_iLteUlBandwidthIndex, 1);
   const double allocationOffset = g_iLteUlBandwidthIndex > 3 ? 20.7 : 23.7;
   double powUl = refSens + allocationOffset + m_dT790_Loss_RX;

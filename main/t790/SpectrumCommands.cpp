@@ -17,6 +17,7 @@
 #include "RunHooks.h"
 #include "Session.h"
 #include "SessionSupport.h"
+#include "UplinkPower.h"
 #include "numberhelpers.h"
 
 namespace t790 {
@@ -32,6 +33,26 @@ std::string formatted(const char* format, double value) {
 }
 
 void logWithoutTime(const std::string& text) { LOG4CXX_INFO(support::menueLogger(), text); }
+
+// A shown result line: item, lower limit, upper limit, value, unit and verdict.
+std::string resultRow(const std::string& item, const std::string& lower, const std::string& upper,
+                      const std::string& value, const std::string& unit, const std::string& verdict) {
+  return item + "," + lower + "," + upper + "," + value + "," + unit + "," + verdict;
+}
+
+// A failure that no limit verdict counted (an unmeasured value, a refused argument).
+void countFailure(CommonTechnology* c) {
+  if (c != nullptr) ++rundatanames::failCount(*c);
+}
+
+// Ends a command with its FAIL line, shown and recorded; the phone is detached and the cell deleted.
+void endCommand(Session& session, T790Call& call, const std::string& line) {
+  session.showLine(line);
+  call.results.push_back(line);
+  session.DetachAndDeleteCell();
+}
+
+std::string droppedCallLine(const std::string& word) { return "Dropped the call during " + word + ",,,,,FAIL"; }
 
 int allocatedBlocks(int bandwidthIndex) {
   static const int kBlocks[6] = {6, 15, 25, 50, 75, 100};
@@ -119,12 +140,7 @@ void Session::commandSpectrumFlatness(T790Call& call) {
   GetUlDlConfig(&ulDl);
   GetSpecialSubframePattern(&specialSubframe);
   const bool tdd = duplex == 1;
-  auto dropOut = [&] {
-    const std::string line = "Dropped the call during " + word + ",,,,,FAIL";
-    showLine(line);
-    call.results.push_back(line);
-    DetachAndDeleteCell();
-  };
+  auto dropOut = [&] { endCommand(*this, call, droppedCallLine(word)); };
   // The power starts at -100 dBm, below the connection-check threshold.
   CheckUeConnection(-100.0);
   if (stopRequested()) return dropOut();
@@ -163,7 +179,7 @@ void Session::commandSpectrumFlatness(T790Call& call) {
   if (steered.ended) return;
   run_.ShowStepProgress(70, "Spectrum Flatness");
   if (steered.power < row.lower) {
-    if (c != nullptr) ++rundatanames::failCount(*c);
+    countFailure(c);
     call.results.push_back("T790_SPECTRUM_FLATNESS_FAIL,Max Power Not Reached,,,,,,,");
     showLine("Spectrum Flatness: Max Power Not Reached,,,,,FAIL");
     return;
@@ -180,7 +196,7 @@ void Session::commandSpectrumFlatness(T790Call& call) {
                                      &maxR1, &minR1, &maxR2, &minR2);
   if (flatness != 0 && flatness != 2) {
     // Nothing was measured: the step fails visibly instead of ending without a line.
-    if (c != nullptr) ++rundatanames::failCount(*c);
+    countFailure(c);
     showLine("Spectrum Flatness,,,,,FAIL");
   } else {
     float limits[4] = {
@@ -203,9 +219,9 @@ void Session::commandSpectrumFlatness(T790Call& call) {
     for (int i = 0; i < 4; ++i) {
       // A figure passes only strictly below its limit.
       const bool pass = figures[i] < limits[i];
-      if (!pass && c != nullptr) ++rundatanames::failCount(*c);
-      showLine(std::string(kNames[i]) + ",," + decimals1(limits[i]) + "," + decimals1(figures[i]) + "," + kUnits[i] +
-               "," + (pass ? "PASS" : "FAIL"));
+      if (!pass) countFailure(c);
+      showLine(
+          resultRow(kNames[i], "", decimals1(limits[i]), decimals1(figures[i]), kUnits[i], pass ? "PASS" : "FAIL"));
       if (!pass && stopRequested()) return;
     }
   }
@@ -223,7 +239,7 @@ void Session::commandCarrierLeakage(T790Call& call) {
   logStep("|T790_CARRIER_LEAKAGE");
   const std::optional<int> attempts = wholeArgument(call.args, 0, 5);
   if (!attempts) {
-    if (c != nullptr) ++rundatanames::failCount(*c);
+    countFailure(c);
     showLine(word + ": the repeat count '" + call.args[0] + "' is not a whole number,,,,,FAIL");
     return;
   }
@@ -236,15 +252,10 @@ void Session::commandCarrierLeakage(T790Call& call) {
   GetSpecialSubframePattern(&specialSubframe);
   const bool tdd = duplex == 1;
   run_.ShowStepProgress(15, "Carrier Leakage");
-  static const int kBlocks[6] = {5, 4, 8, 12, 16, 18};
-  const int blocks = bandwidthIndex >= 0 && bandwidthIndex <= 5 ? kBlocks[bandwidthIndex] : 0;
+  const int blocks = narrowUplinkBlocks(bandwidthIndex);
   logStep("|setupUplinkMeasurementChannel");
-  auto endWith = [&](const std::string& line) {
-    showLine(line);
-    call.results.push_back(line);
-    DetachAndDeleteCell();
-  };
-  auto dropOut = [&] { endWith("Dropped the call during " + call.word + ",,,,,FAIL"); };
+  auto endWith = [&](const std::string& line) { endCommand(*this, call, line); };
+  auto dropOut = [&] { endWith(droppedCallLine(call.word)); };
   if (stopRequested()) return dropOut();
   ConfigureUlScheduler(cell, 0, blocks, 9, 1);
   showLine("Carrier Leakage,,,,,");
@@ -346,11 +357,11 @@ void Session::commandCarrierLeakage(T790Call& call) {
   }
   if (verdict.empty()) {
     verdict = "FAIL";
-    if (c != nullptr) ++rundatanames::failCount(*c);
+    countFailure(c);
   }
   logStep("|" + formatted("UE>0,  outIQOffset1: %f", offset));
   call.results.push_back("T790_CARRIER_LEAKAGE," + decimals2(offset) + "," + verdict);
-  showLine("   UE > 0 ," + decimals1(lower) + "," + decimals1(upper) + "," + decimals1(offset) + ",dBc," + verdict);
+  showLine(resultRow("   UE > 0 ", decimals1(lower), decimals1(upper), decimals1(offset), "dBc", verdict));
   if (stopRequested()) logStep("|Carrier Leakage (UE>0) failed; not performing further measurements");
   run_.ShowStepProgress(99, "");
   banner(word, false, true);
@@ -369,7 +380,7 @@ void Session::commandEmissionNon(T790Call& call) {
   run_.ShowStepProgress(25, progress);
   const std::optional<int> attempts = wholeArgument(call.args, 0, 5);
   if (!attempts) {
-    if (c != nullptr) ++rundatanames::failCount(*c);
+    countFailure(c);
     showLine(word + ": the attempt bound '" + call.args[0] + "' is not a whole number,,,,,FAIL");
     return;
   }
@@ -382,14 +393,9 @@ void Session::commandEmissionNon(T790Call& call) {
   GetUlDlConfig(&ulDl);
   GetSpecialSubframePattern(&specialSubframe);
   const bool tdd = duplex == 1;
-  static const int kBlocks[6] = {5, 4, 8, 12, 16, 18};
-  const int blocks = bandwidthIndex >= 0 && bandwidthIndex <= 5 ? kBlocks[bandwidthIndex] : 0;
+  const int blocks = narrowUplinkBlocks(bandwidthIndex);
   ConfigureUlScheduler(cell, 0, blocks, 9, 1);
-  auto endWith = [&](const std::string& line) {
-    showLine(line);
-    call.results.push_back(line);
-    DetachAndDeleteCell();
-  };
+  auto endWith = [&](const std::string& line) { endCommand(*this, call, line); };
 
   float power = 0.0f;
   // The first reading is logged as 37 dBm but taken at the base 2.0 + 14 dB; a pass raises the base
@@ -419,7 +425,7 @@ void Session::commandEmissionNon(T790Call& call) {
   auto dropped = [&] {
     if (!stopRequested()) return false;
     logStep("|ACLR Value: " + DoubleToString(power));
-    endWith("Dropped the call during " + call.word + ",,,,,FAIL");
+    endWith(droppedCallLine(call.word));
     return true;
   };
   for (int n = 0; n <= 10 && (power < 0.0 || power > 6.4);) {
@@ -477,12 +483,12 @@ void Session::commandEmissionNon(T790Call& call) {
       getInBandEmissionForNonAllocatedRB(g_dLteUlFrequencyHz, bandwidthIndex, cell, 0, ref, 0.002, 0, blocks,
                                          &emission);
     verdict = CheckLimit(emission, lower, upper, "<>", c);
-  } else if (c != nullptr) {
+  } else {
     // The power never reached the window: nothing was measured, so nothing can pass.
-    ++rundatanames::failCount(*c);
+    countFailure(c);
   }
   call.results.push_back("T790_EMISSION_NON," + decimals1(emission));
-  showLine("   UE > 0," + decimals1(lower) + "," + decimals1(upper) + "," + decimals1(emission) + ",dBc," + verdict);
+  showLine(resultRow("   UE > 0", decimals1(lower), decimals1(upper), decimals1(emission), "dBc", verdict));
   if (stopRequested()) logStep("|In Band emission (UE>0) failed; not performing further measurements");
   run_.ShowStepProgress(99, "");
   banner(word, false, true);
@@ -499,7 +505,7 @@ void Session::commandAdjacentChannelPower(T790Call& call) {
   run_.ShowStepProgress(25, progress);
   // Three upper limits are needed: limits of 0 dB would pass every value at or below 0.
   if (call.args.size() < 3 || call.args[0].empty() || call.args[1].empty() || call.args[2].empty()) {
-    if (c != nullptr) ++rundatanames::failCount(*c);
+    countFailure(c);
     showLine(word + ": three limits needed,,,,,FAIL");
     return;
   }
@@ -515,12 +521,7 @@ void Session::commandAdjacentChannelPower(T790Call& call) {
   GetSpecialSubframePattern(&specialSubframe);
   const bool tdd = duplex == 1;
   const int blocks = allocatedBlocks(bandwidthIndex);
-  auto dropOut = [&] {
-    const std::string line = "Dropped the call during " + call.word + ",,,,,FAIL";
-    showLine(line);
-    call.results.push_back(line);
-    DetachAndDeleteCell();
-  };
+  auto dropOut = [&] { endCommand(*this, call, droppedCallLine(call.word)); };
   // The power starts at -100 dBm, below the connection-check threshold.
   CheckUeConnection(-100.0);
   if (stopRequested()) return dropOut();
@@ -611,10 +612,10 @@ void Session::commandAdjacentChannelPower(T790Call& call) {
     std::string verdict = "FAIL";
     if (measured[i])
       verdict = CheckLimit(channels[i], 0.0, limit, "<", c);
-    else if (c != nullptr)
-      ++rundatanames::failCount(*c);
-    showLine(std::string("   ACLR ") + labels[i - 1] + "MHz, ," + decimals2(limit) + "," + decimals2(channels[i]) +
-             ",dB," + verdict);
+    else
+      countFailure(c);
+    showLine(resultRow(std::string("   ACLR ") + labels[i - 1] + "MHz", " ", decimals2(limit), decimals2(channels[i]),
+                       "dB", verdict));
     if (verdict == "FAIL" && stopRequested()) {
       logStep("|Adj Ch Power rectFilAdjACLRValue[" + std::to_string(i) +
               "] failed; StopTest True; not continuing with further tests");

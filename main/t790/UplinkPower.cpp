@@ -48,6 +48,11 @@ TpcBlocks splitTpcBlocks(long commands) {
   return {static_cast<int>(n / kTpcBlock), static_cast<int>(n % kTpcBlock)};
 }
 
+int narrowUplinkBlocks(int bandwidthIndex) {
+  static constexpr int kBlocks[6] = {5, 4, 8, 12, 16, 18};
+  return bandwidthIndex >= 0 && bandwidthIndex <= 5 ? kBlocks[bandwidthIndex] : 0;
+}
+
 namespace {
 
 // A whole number at pos (leading blanks and a sign allowed, 0 without digits), read within the text;

@@ -22,6 +22,10 @@ struct TpcBlocks {
 };
 TpcBlocks splitTpcBlocks(long commands);
 
+// The uplink resource blocks of the narrow allocation the transmitter and selectivity measurements
+// schedule, by bandwidth index 0-5 (1.4 to 20 MHz); 0 for any other index.
+int narrowUplinkBlocks(int bandwidthIndex);
+
 // The ACK, NACK and DTX counts of one statistics indication, summed over its HARQ processes.
 struct HarqCounts {
   int acks = 0, nacks = 0, dtxs = 0;
