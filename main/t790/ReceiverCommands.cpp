@@ -172,13 +172,7 @@ void Session::commandThroughput(T790Call& call) {
       }
       ++attempt;
     } while (tc->repeats && attempt < attempts && verdict == "FAIL");
-    if (tc->repeats) {
-      const std::string line = tc->retriesLog + noDecimals(attempt);
-      if (line[0] == '|')
-        logStep(line);
-      else
-        LOG4CXX_INFO(support::menueLogger(), line);
-    }
+    if (tc->repeats) logStep(tc->retriesLog + noDecimals(attempt));
 
     // An attempt without a HARQ count reports its FAIL with the throughput it kept (0 at first).
     const std::string shown =
@@ -205,7 +199,6 @@ void Session::commandThroughput(T790Call& call) {
 
 void Session::commandAdjacentChannelSelectivity(T790Call& call) {
   CommonTechnology* c = common();
-  const std::string word = "T790_ADJ_CH_SELECTIVITY";
   const char* progress = "Adjacent Channel Selectivity (-95dBm)";
   logStep("|**********T790_ADJ_CH_SELECTIVITY START*****************");
   if (!m_bDualCardT790) {
