@@ -10,7 +10,7 @@
 #include "appsignatures.h"
 #include "fddsignatures.h"
 #include "rrcsignatures.h"
-#include "t790_station.h"
+#include "t790_transmitter_station.h"
 #include "tests/support/logcapture.h"
 #include "textsignatures.h"
 
@@ -21,92 +21,7 @@ using t790sim::Reply;
 using t790sim::Value;
 using vs = std::vector<std::string>;
 
-std::string sequence(int count, int value) {
-  std::string text = "forw te PhySendUlTpcSequence 0 1 " + std::to_string(count) + "{";
-  for (int i = 0; i < count; ++i) text += (i ? ", " : "") + std::to_string(value);
-  return text + "}";
-}
-
-// The cell parameters the initialisation and the commands read, of a registered FDD band 1 cell.
-std::map<std::string, std::string> cellParameters(const char* duplex) {
-  return {{"hardwareMode", "0"},         {"TX1 Level Step", "0"}, {"px_duplexingscheme_cell1", duplex},
-          {"ulBandwidth_cell1", "3"},    {"cellID_cell1", "0"},   {"px_uldlConfig", "1"},
-          {"px_spSfPattern", "4"},       {"px_BandID", "1"},      {"TX1 Reference Level", "0"},
-          {"px_IMEI", "35123456789012"}, {"px_TAC", "0041"}};
-}
-
-class T790PowerRun : public T790Station {
- protected:
-  T790PowerRun() {
-    run.t790Dispatcher = [this](const std::string& word, std::vector<std::string>* fields,
-                                std::vector<std::string>* results) {
-      session.DispatchT790Command(word, *fields, *results);
-    };
-    t790sim::appwire::signatures().script(servers.app, "appwire_GetPXIConfig", 12, {});
-    t790sim::rrcwire::script(servers.rrc, "rrcwire_SystemStatus_Get", 0, {Value::int32(12)});
-    initialise();
-    session.m_bLteUeRegistered = session.m_bLteCellCreated = true;
-    session.m_bDualCardT790 = true;
-    t790sim::fddmeter::resultsAvailableAfter(servers.fdd, 1);
-    fdd("Aclr_GetLength", 0, {Value::int32(1)});
-    fddStart_ = callsSince(servers.fdd).size();
-    rrcStart_ = callsSince(servers.rrc).size();
-    sleeps.clear();
-  }
-  void fdd(const std::string& name, int code, const std::vector<Value>& outs = {}) {
-    t790sim::fddmeter::script(servers.fdd, "fddmeter_" + name, code, outs);
-  }
-  // The ACLR readings of the measurements, in order; the last one stays.
-  void readings(const std::vector<double>& powers) {
-    const auto& s = t790sim::fddmeter::signature("fddmeter_Aclr_Get");
-    std::vector<Reply> earlier;
-    for (size_t i = 0; i + 1 < powers.size(); ++i)
-      earlier.push_back(Reply::result(0, {Value::floatArray({powers[i]})}));
-    servers.fdd.onCallAfter(s.wireName, static_cast<int>(s.args.size()), earlier,
-                            Reply::result(0, {Value::floatArray({powers.back()})}));
-  }
-  vs fddNames() const {
-    vs out;
-    auto all = callsSince(servers.fdd);
-    for (size_t i = fddStart_; i < all.size(); ++i) out.push_back(all[i].name.substr(std::string("fddmeter_").size()));
-    return out;
-  }
-  // The TPC sequences sent (activations left out).
-  vs sequences() const {
-    vs out;
-    auto all = callsSince(servers.rrc);
-    for (size_t i = rrcStart_; i < all.size(); ++i)
-      if (all[i].name == "rrcwire_SendCommand" &&
-          all[i].args.at(0).text.find("PhySendUlTpcSequence") != std::string::npos)
-        out.push_back(all[i].args.at(0).text);
-    return out;
-  }
-  vs shown() const {
-    vs out;
-    for (const auto& r : display.rows) {
-      if (r[0].rfind("Script: ", 0) == 0 || r[0].rfind("Test finished", 0) == 0) continue;
-      std::string line = r[0];
-      for (size_t i = 1; i < r.size(); ++i) line += "," + r[i];
-      out.push_back(line);
-    }
-    return out;
-  }
-  vs recorded(const std::string& prefix) const {
-    vs out;
-    for (const std::string& r : run.state.runResults)
-      if (r.rfind(prefix, 0) == 0) out.push_back(r);
-    return out;
-  }
-  vs logged(const std::string& text) const {
-    vs out;
-    for (const std::string& m : log.messages("Menue"))
-      if (size_t at = m.find(text); at != std::string::npos) out.push_back(m.substr(at));
-    return out;
-  }
-  testsupport::LogCapture log;
-  t790sim::rrcwire::ParameterStore store{servers.rrc, cellParameters("0")};
-  size_t fddStart_ = 0, rrcStart_ = 0;
-};
+class T790PowerRun : public T790TransmitterRun {};
 
 // ---------------------------------------------------------------------------------------------
 // T790_MEAS
@@ -161,7 +76,7 @@ TEST_F(T790PowerRun, ModulationMeasurementWithoutMeterObjectFailsOnce) {
 }
 
 TEST_F(T790PowerRun, ModulationMeasurementOnATddCellEnablesTheTddItems) {
-  t790sim::rrcwire::ParameterStore tdd(servers.rrc, cellParameters("1"));
+  t790sim::rrcwire::ParameterStore tdd(servers.rrc, transmitterCellParameters("1"));
   common.Li_LTE_Pow_Max_L = -100.0;  // no correction passes
   const size_t before = callsSince(servers.tdd).size();
   runScript({"T790_MEAS"});
@@ -185,10 +100,10 @@ TEST_F(T790PowerRun, MaximumPowerSteersWithTpcBlocks) {
     vs sequences;
   };
   const Case cases[] = {
-      {"a small step", {20.2, 22.5}, {sequence(2, 3)}},
+      {"a small step", {20.2, 22.5}, {tpcSequence(2, 3)}},
       {"two blocks and a rest",
        {-277.7, 22.5},
-       {sequence(128, 3), sequence(128, 1), sequence(128, 3), sequence(128, 1), sequence(44, 3)}},
+       {tpcSequence(128, 3), tpcSequence(128, 1), tpcSequence(128, 3), tpcSequence(128, 1), tpcSequence(44, 3)}},
       {"already in the window", {22.0}, {}},
   };
   for (const Case& c : cases) {
@@ -279,7 +194,7 @@ TEST_F(T790PowerRun, MinimumPowerStepsDownAndCorrectsTheSecondReading) {
     run.state.runResults.clear();
     readings({-20.0, c.second});
     runScript({"T790_POWER_MIN"});
-    EXPECT_EQ(sequences(), (vs{sequence(127, 0), sequence(127, 0), sequence(127, 0), sequence(7, 2)}));
+    EXPECT_EQ(sequences(), (vs{tpcSequence(127, 0), tpcSequence(127, 0), tpcSequence(127, 0), tpcSequence(7, 2)}));
     EXPECT_EQ(recorded("LTE_MIN_POWER,"), vs{c.reported});
   }
   // A missing file is written with the default.
@@ -305,7 +220,7 @@ TEST_F(T790PowerRun, ModulationMeasurementRaisesThePhoneBeforeMeasuring) {
   // 20.4 dBm: 2.6 dB below the target, one sequence of two +3 dB commands, then in the window.
   readings({20.4, 23.0});
   runScript({"T790_MEAS"});
-  EXPECT_EQ(sequences(), vs{sequence(2, 3)});
+  EXPECT_EQ(sequences(), vs{tpcSequence(2, 3)});
   EXPECT_EQ(logged("### T790_MEAS::MaxUEPower() power_diff"), vs{"### T790_MEAS::MaxUEPower() power_diff2.6"});
   // A reading above the target with a negative path loss steps down by 1 dB.
   rrcStart_ = callsSince(servers.rrc).size();
@@ -314,7 +229,7 @@ TEST_F(T790PowerRun, ModulationMeasurementRaisesThePhoneBeforeMeasuring) {
   runScript({"T790_MEAS"});
   const vs down = sequences();
   ASSERT_FALSE(down.empty());
-  EXPECT_EQ(down.front(), sequence(1, 0));
+  EXPECT_EQ(down.front(), tpcSequence(1, 0));
 }
 
 TEST_F(T790PowerRun, CouplingMaximumPowerMakesThreePassesAndChecksTheCallAfterALowReading) {
@@ -327,7 +242,7 @@ TEST_F(T790PowerRun, CouplingMaximumPowerMakesThreePassesAndChecksTheCallAfterAL
   float power = 0.0f;
   EXPECT_EQ(session.MeasureMaxPower(1950e6, power), 0);
   EXPECT_FLOAT_EQ(power, 22.0f);
-  EXPECT_EQ(sequences(), (vs{sequence(128, 3), sequence(128, 3), sequence(128, 3)}));
+  EXPECT_EQ(sequences(), (vs{tpcSequence(128, 3), tpcSequence(128, 3), tpcSequence(128, 3)}));
   EXPECT_EQ(logged("RetVal == -1035").size(), 3u);
   // Only the reading of -30 dBm (before the second pass) asks for the call's state.
   size_t checks = 0;

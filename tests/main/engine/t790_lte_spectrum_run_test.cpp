@@ -11,7 +11,7 @@
 #include "fddsignatures.h"
 #include "numberhelpers.h"
 #include "rrcsignatures.h"
-#include "t790_station.h"
+#include "t790_transmitter_station.h"
 #include "tests/support/logcapture.h"
 
 namespace enginetest {
@@ -21,118 +21,15 @@ using t790sim::Reply;
 using t790sim::Value;
 using vs = std::vector<std::string>;
 
-// The text of a TPC sequence of count commands with the command value (0: -1 dB, 2: +1 dB).
-std::string tpcText(int count, int value) {
-  std::string text = "forw te PhySendUlTpcSequence 0 1 " + std::to_string(count) + "{";
-  for (int i = 0; i < count; ++i) text += (i ? ", " : "") + std::to_string(value);
-  return text + "}";
-}
-
-std::map<std::string, std::string> spectrumCellParameters(const char* duplex, const char* bandwidthIndex) {
-  return {{"hardwareMode", "0"},
-          {"TX1 Level Step", "0"},
-          {"px_duplexingscheme_cell1", duplex},
-          {"ulBandwidth_cell1", bandwidthIndex},
-          {"cellID_cell1", "0"},
-          {"px_uldlConfig", "1"},
-          {"px_spSfPattern", "4"},
-          {"px_BandID", "1"},
-          {"TX1 Reference Level", "0"},
-          {"px_IMEI", "35123456789012"},
-          {"px_TAC", "0041"}};
-}
-
-class T790SpectrumRun : public T790Station {
+class T790SpectrumRun : public T790TransmitterRun {
  protected:
-  T790SpectrumRun() {
-    run.t790Dispatcher = [this](const std::string& word, std::vector<std::string>* fields,
-                                std::vector<std::string>* results) {
-      session.DispatchT790Command(word, *fields, *results);
-    };
-    t790sim::appwire::signatures().script(servers.app, "appwire_GetPXIConfig", 12, {});
-    t790sim::rrcwire::script(servers.rrc, "rrcwire_SystemStatus_Get", 0, {Value::int32(12)});
-    initialise();
-    session.m_bLteUeRegistered = session.m_bLteCellCreated = true;
-    session.m_bDualCardT790 = true;
-    t790sim::fddmeter::resultsAvailableAfter(servers.fdd, 1);
-    fdd("Aclr_GetLength", 0, {Value::int32(1)});
-    fddStart_ = callsSince(servers.fdd).size();
-    rrcStart_ = callsSince(servers.rrc).size();
-    sleeps.clear();
-  }
-  void fdd(const std::string& name, int code, const std::vector<Value>& outs = {}) {
-    t790sim::fddmeter::script(servers.fdd, "fddmeter_" + name, code, outs);
-  }
-  // The ACLR readings of the measurements, in order; the last one stays.
-  void readings(const std::vector<double>& powers) {
-    const auto& s = t790sim::fddmeter::signature("fddmeter_Aclr_Get");
-    std::vector<Reply> earlier;
-    for (size_t i = 0; i + 1 < powers.size(); ++i)
-      earlier.push_back(Reply::result(0, {Value::floatArray({powers[i]})}));
-    servers.fdd.onCallAfter(s.wireName, static_cast<int>(s.args.size()), earlier,
-                            Reply::result(0, {Value::floatArray({powers.back()})}));
-  }
-  // The fddmeter calls since fddStart_ whose name holds the text.
-  size_t fddCalls(const std::string& text) const {
-    size_t n = 0;
-    auto all = callsSince(servers.fdd);
-    for (size_t i = fddStart_; i < all.size(); ++i) n += all[i].name.find(text) != std::string::npos;
-    return n;
-  }
-  size_t aclrReads() const {
-    size_t n = 0;
-    auto all = callsSince(servers.fdd);
-    for (size_t i = fddStart_; i < all.size(); ++i) n += all[i].name == "fddmeter_Aclr_Get";
-    return n;
-  }
-  // The TPC sequences sent (activations left out).
-  vs sequences() const {
-    vs out;
-    auto all = callsSince(servers.rrc);
-    for (size_t i = rrcStart_; i < all.size(); ++i)
-      if (all[i].name == "rrcwire_SendCommand" &&
-          all[i].args.at(0).text.find("PhySendUlTpcSequence") != std::string::npos)
-        out.push_back(all[i].args.at(0).text);
-    return out;
-  }
   void tpcAnswers(int code) {
     servers.rrc.onCallAnswer("rrcwire_SendCommand", 3, [code](const std::vector<Value>& args) {
       return Reply::result(args.at(0).text.find("PhySendUlTpcSequence") != std::string::npos ? code : 0);
     });
   }
-  vs shown() const {
-    vs out;
-    for (const auto& r : display.rows) {
-      if (r[0].rfind("Script: ", 0) == 0 || r[0].rfind("Test finished", 0) == 0) continue;
-      std::string line = r[0];
-      for (size_t i = 1; i < r.size(); ++i) line += "," + r[i];
-      out.push_back(line);
-    }
-    return out;
-  }
-  vs recorded(const std::string& prefix) const {
-    vs out;
-    for (const std::string& r : run.state.runResults)
-      if (r.rfind(prefix, 0) == 0) out.push_back(r);
-    return out;
-  }
-  vs logged(const std::string& text) const {
-    vs out;
-    for (const std::string& m : log.messages("Menue"))
-      if (size_t at = m.find(text); at != std::string::npos) out.push_back(m.substr(at));
-    return out;
-  }
   // The two steering callers' rows.
-  static t790::Session::SteerRow selectivityRow() {
-    t790::Session::SteerRow row;
-    row.word = "T790_ADJ_CH_SELECTIVITY";
-    row.target = 0.0;
-    row.lower = -2.0;
-    row.upper = 2.0;
-    row.refLevel = 14.0f;
-    row.after = t790::Session::SteerRow::After::PowerFirst;
-    return row;
-  }
+  t790::Session::SteerRow selectivityRow() const { return session.selectivitySteerRow(0, 0, 0); }
   static t790::Session::SteerRow maxPowerRow(double lower) {
     t790::Session::SteerRow row;
     row.word = "T790_ADJ_CH_POWER";
@@ -146,9 +43,6 @@ class T790SpectrumRun : public T790Station {
     row.after = t790::Session::SteerRow::After::PassFirst;
     return row;
   }
-  testsupport::LogCapture log;
-  t790sim::rrcwire::ParameterStore store{servers.rrc, spectrumCellParameters("0", "3")};
-  size_t fddStart_ = 0, rrcStart_ = 0;
   vs results;
 };
 
@@ -167,16 +61,16 @@ TEST_F(T790SpectrumRun, SteeringSendsTheDifferenceInBlocksAndARest) {
     float power;
   };
   const Case cases[] = {
-      {"5.3 dBm against 0 dBm: five -1 dB commands", selectivityRow(), 5.3f, 0, {0.3}, {tpcText(5, 0)}, 1, 0.3f},
+      {"5.3 dBm against 0 dBm: five -1 dB commands", selectivityRow(), 5.3f, 0, {0.3}, {tpcSequence(5, 0)}, 1, 0.3f},
       {"300.7 dB short: two blocks and 44",
        maxPowerRow(21.0),
        -277.7f,
        0,
        {23.0},
-       {tpcText(128, 2), tpcText(128, 2), tpcText(44, 2)},
+       {tpcSequence(128, 2), tpcSequence(128, 2), tpcSequence(44, 2)},
        1,
        23.0f},
-      {"exactly 128 dB: no rest", maxPowerRow(21.0), -105.0f, 0, {23.0}, {tpcText(128, 2)}, 1, 23.0f},
+      {"exactly 128 dB: no rest", maxPowerRow(21.0), -105.0f, 0, {23.0}, {tpcSequence(128, 2)}, 1, 23.0f},
       {"already in the window", maxPowerRow(21.0), 22.0f, 0, {0.0}, {}, 0, 22.0f},
       // Less than 1 dB short sends nothing: the pass counter ends the loop after eleven readings.
       {"0.6 dB short of the target", maxPowerRow(22.5), 22.4f, 0, {22.4}, {}, 11, 22.4f},
@@ -204,7 +98,7 @@ TEST_F(T790SpectrumRun, SteeringAddsThePathLossAfterTheFirstReadingAndLogsEachPa
   readings({19.75});
   const auto out = session.SteerUeOutputPower(maxPowerRow(21.0), 20.0f, 0, results);
   EXPECT_NEAR(out.power, 21.25, 1e-4);
-  EXPECT_EQ(sequences(), vs{tpcText(3, 2)});
+  EXPECT_EQ(sequences(), vs{tpcSequence(3, 2)});
   EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 800), 1);
   EXPECT_EQ(logged("### T790_POWER_MAX: Initial getFDDACLRValue with Ref as "),
             vs{"### T790_POWER_MAX: Initial getFDDACLRValue with Ref as 37.0"});
@@ -224,7 +118,7 @@ TEST_F(T790SpectrumRun, SteeringGoesOnAfterTheToleratedRefusalAndEndsOnOthers) {
   readings({23.0});
   auto out = session.SteerUeOutputPower(maxPowerRow(21.0), -277.7f, 0, results);
   EXPECT_FALSE(out.ended);
-  EXPECT_EQ(sequences(), (vs{tpcText(128, 2), tpcText(44, 2)}));
+  EXPECT_EQ(sequences(), (vs{tpcSequence(128, 2), tpcSequence(44, 2)}));
   EXPECT_EQ(logged("RetVal == -1035, OK to continue").size(), 2u);
   EXPECT_EQ(aclrReads(), 1u);
 
@@ -327,7 +221,7 @@ TEST_F(T790FlatnessRun, SteersToTheWindowInSixPassesAtMost) {
   readings({10.0, 23.0});
   trace(1.0, -1.0, 1.0, -1.0);
   runScript({"T790_SPECTRUM_FLATNESS"});
-  EXPECT_EQ(sequences(), vs{tpcText(13, 2)});
+  EXPECT_EQ(sequences(), vs{tpcSequence(13, 2)});
   EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 500), 1);
   EXPECT_EQ(shown().size(), 5u);
 
@@ -347,7 +241,7 @@ TEST_F(T790FlatnessRun, SteersToTheWindowInSixPassesAtMost) {
   readings({10.0});
   const int failsBefore = rundatanames::failCount(common);
   runScript({"T790_SPECTRUM_FLATNESS"});
-  EXPECT_EQ(sequences(), vs(6, tpcText(13, 2)));
+  EXPECT_EQ(sequences(), vs(6, tpcSequence(13, 2)));
   EXPECT_EQ(aclrReads(), 7u);
   EXPECT_EQ(shown(), (vs{"Spectrum Flatness Test ,,,,,", "Spectrum Flatness: Max Power Not Reached,,,,,FAIL"}));
   EXPECT_EQ(run.state.runResults, vs{"T790_SPECTRUM_FLATNESS_FAIL,Max Power Not Reached,,,,,,,"});
@@ -389,10 +283,10 @@ TEST_F(T790SpectrumRun, CarrierLeakageSteersIntoTheWindowAboveZero) {
   };
   const Case cases[] = {
       {"first reading in the window", {3.0}, {}, "14.0"},
-      {"exactly 0.0 starts the loop", {0.0, 3.0}, {tpcText(4, 2)}, "17.2"},
-      {"133.2 dB short: a block and six", {-130.0, 3.0}, {tpcText(128, 2), tpcText(6, 2)}, "17.2"},
-      {"5.9 dB short: six", {-2.7, 3.0}, {tpcText(6, 2)}, "17.2"},
-      {"above 6.4: down", {8.0, 3.0}, {tpcText(5, 0)}, "17.2"},
+      {"exactly 0.0 starts the loop", {0.0, 3.0}, {tpcSequence(4, 2)}, "17.2"},
+      {"133.2 dB short: a block and six", {-130.0, 3.0}, {tpcSequence(128, 2), tpcSequence(6, 2)}, "17.2"},
+      {"5.9 dB short: six", {-2.7, 3.0}, {tpcSequence(6, 2)}, "17.2"},
+      {"above 6.4: down", {8.0, 3.0}, {tpcSequence(5, 0)}, "17.2"},
   };
   common.Li_LTE_CAR_LEAK_OFF_1_L = -100.0;
   common.Li_LTE_CAR_LEAK_OFF_1_H = -25.0;
@@ -524,7 +418,7 @@ TEST_F(T790EmissionRun, APowerNeverInTheWindowFailsInsteadOfJudgingZero) {
   readings({-5.0});
   runScript({"T790_EMISSION_NON"});
   // 8.2 dB short each pass: eight, plus one.
-  EXPECT_EQ(sequences(), vs(11, tpcText(9, 2)));
+  EXPECT_EQ(sequences(), vs(11, tpcSequence(9, 2)));
   EXPECT_EQ(aclrReads(), 12u);
   EXPECT_EQ(fddCalls("PowerVsResourceBlock"), 0u);
   EXPECT_EQ(shown().back(), "   UE > 0,-100,10,0,dBc,FAIL");
@@ -572,7 +466,7 @@ class T790AdjacentPowerRun : public T790SpectrumRun {
 };
 
 TEST_F(T790AdjacentPowerRun, FiveMegahertzCellRecordsAndJudgesSixChannels) {
-  t790sim::rrcwire::ParameterStore fiveMegahertz(servers.rrc, spectrumCellParameters("0", "2"));
+  t790sim::rrcwire::ParameterStore fiveMegahertz(servers.rrc, transmitterCellParameters("0", "2"));
   aclrArrays({{23.0}, {23.0, -40.0, -33.0, -36.0, -50.0, -29.0, -31.0}});
   runScript({"T790_ADJ_CH_POWER,-33,-36,-30"});
   EXPECT_EQ(recorded("LTE_ADJ_CH_POWER"), vs{"LTE_ADJ_CH_POWER_5MHZ,-40.0,-33.0,-36.0,-50.0,-29.0,-31.0,-33,-36,-30"});
@@ -602,7 +496,7 @@ TEST_F(T790AdjacentPowerRun, LayoutsAndLabelsFollowTheBandwidth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     display.rows.clear();
-    t790sim::rrcwire::ParameterStore cellStore(servers.rrc, spectrumCellParameters("0", c.index));
+    t790sim::rrcwire::ParameterStore cellStore(servers.rrc, transmitterCellParameters("0", c.index));
     runScript({"T790_ADJ_CH_POWER,-30,-30,-30"});
     const auto [offsets, bandwidths] = layoutSent();
     EXPECT_EQ(offsets, c.offsets);
