@@ -15,6 +15,7 @@ namespace {
 std::mutex filedLock;
 std::condition_variable filedChanged;
 uint64_t filedCount = 0;
+int runningReceivers = 0;  // receivers that can still file an answer
 
 std::string trimLeft(std::string s, char c) {
   size_t i = 0;
@@ -46,7 +47,11 @@ uint64_t responsesFiled() {
 
 bool waitForResponsesFiled(uint64_t count, int timeoutMs) {
   std::unique_lock<std::mutex> guard(filedLock);
-  return filedChanged.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return filedCount >= count; });
+  // Once no receiver runs, nothing more can be filed: an answer still on its way when a connection
+  // closed is lost, and waiting for it would only run out the time-out.
+  return filedChanged.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
+    return filedCount >= count || runningReceivers == 0;
+  }) && filedCount >= count;
 }
 
 int64_t millisecondsOfDay() {
@@ -90,8 +95,21 @@ com::HRESULT SimulatorConnection::Connect(const std::string& host, int16_t port)
   connected_ = true;
   logPath = platform::programFolderText() + "ResponseReceived.txt";
   try {
-    thread_ = std::thread([this] { receiver(); });
+    {
+      std::lock_guard<std::mutex> guard(filedLock);
+      ++runningReceivers;
+    }
+    thread_ = std::thread([this] {
+      receiver();
+      {
+        std::lock_guard<std::mutex> guard(filedLock);
+        --runningReceivers;
+      }
+      filedChanged.notify_all();
+    });
   } catch (...) {
+    std::lock_guard<std::mutex> guard(filedLock);
+    --runningReceivers;
     return com::E_FAIL;
   }
   return com::S_OK;

@@ -40,7 +40,7 @@ int32_t ClientSocket::SetSockLinger(int32_t socket, int16_t onOff, int16_t secon
   return 0;
 }
 
-int32_t ClientSocket::ConnectSock(const std::string& host, int32_t port, std::string* retIpPort) {
+int32_t ClientSocket::ConnectSock(const std::string& host, int32_t port, std::string* retIpPort, const bool*) {
   if (static_cast<int16_t>(port) == -1) return -1;
   const int32_t address = GetHostByNameAlias(host);
   if (address == -1) return -1;
@@ -81,6 +81,23 @@ std::string ClientSocket::ReadDataToBuffer(int32_t socket, bool* closed) {
     if (n != static_cast<ssize_t>(sizeof buffer)) return taken;
   }
 }
+
+void ClientSocket::setBlocking(bool blocking, const char* member) {
+  const std::string name = member;
+  try {
+    const int32_t s = server_.dataPipeSocket;
+    if (s < 0) throw raised("No data pipe socket is open.");
+    const int flags = ::fcntl(s, F_GETFL);
+    if (flags < 0 || ::fcntl(s, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) < 0)
+      throw raised("The data pipe socket's mode cannot be changed (error " + std::to_string(net::winsockError(errno)) +
+                   ").");
+  } catch (...) {
+    throw passOn(server_, "Err ClientSocket." + name + " : ", "ClientSocket." + name + " :");
+  }
+}
+
+void ClientSocket::MakeSocketBlocking() { setBlocking(true, "MakeSocketBlocking"); }
+void ClientSocket::MakeSocketNonBlocking() { setBlocking(false, "MakeSocketNonBlocking"); }
 
 void ClientSocket::ShutdownSocket() {
   if (server_.dataPipeSocket == -1) return;

@@ -12,8 +12,10 @@ class ClientSocket {
   explicit ClientSocket(ServerState& server) : server_(server) {}
   bool StartWinsock();
   void EndWinsock() { started_ = false; }
-  // The connected socket (also stored as the server's data-pipe socket), or -1.
-  int32_t ConnectSock(const std::string& host, int32_t port, std::string* retIpPort = nullptr);
+  // The connected socket (also stored as the server's data-pipe socket), or -1. The socket is
+  // always left non-blocking; isBlocking is accepted and not used.
+  int32_t ConnectSock(const std::string& host, int32_t port, std::string* retIpPort = nullptr,
+                      const bool* isBlocking = nullptr);
   // Bytes sent, -1 on a socket error, 0 when there was nothing to send.
   int32_t SendDataToBuffer(int32_t socket, const std::string& bytes);
   // Everything that has arrived, without waiting; closed tells whether the peer has closed.
@@ -21,9 +23,14 @@ class ClientSocket {
   static int32_t GetHostByNameAlias(const std::string& host);
   static std::string getascip(uint32_t address);
   static int32_t SetSockLinger(int32_t socket, int16_t onOff, int16_t seconds);
+  // Switch the stored data-pipe socket to blocking or non-blocking mode; no flow of the proxy
+  // calls them. Without a data-pipe socket they raise.
+  void MakeSocketBlocking();
+  void MakeSocketNonBlocking();
   void ShutdownSocket();
 
  private:
+  void setBlocking(bool blocking, const char* member);
   ServerState& server_;
   bool started_ = false;
 };

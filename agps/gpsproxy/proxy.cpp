@@ -90,11 +90,13 @@ MainProxyClassImpl::MainProxyClassImpl(ServerState& server) : server_(server) {
   pdStack = std::make_unique<PdStackWrapper>(server);
   simulator = std::make_unique<VexorSimulator>(server);
   procedure = std::make_unique<PositionLocationProcedure>(server);
+  calibration = std::make_unique<Calibration>();
   socket = std::make_unique<ClientSocket>(server);
 }
 
 void MainProxyClassImpl::Class_DeInitialize() {
   socket.reset();
+  calibration.reset();
   procedure.reset();
   simulator.reset();
   pdStack.reset();
@@ -187,28 +189,62 @@ void PdStackWrapper::SetReqSatellites(const std::vector<int16_t>& prns, const st
 
 void PdStackWrapper::SetReportHeader() {
   try {
-    auto value = [](const std::string& key, const std::string& name) {
-      const auto v = platform::regGetValue(key, name);
-      return v && v->type == platform::RegType::String ? v->data : std::string();
-    };
     const std::string base = "SOFTWARE\\Kestrova\\CDMA-Nelto\\";
-    const std::string systemVersion = value(base + "Install", "SysVersion");
-    const std::string manufacturer = value(base + "TestCampaign", "ATManufacturer");
-    const std::string model = value(base + "TestCampaign", "ATModel");
-    const std::string software = value(base + "TestCampaign", "ATSoftware");
+    const std::string systemVersion = GetString(kHkeyLocalMachine, base + "Install", "SysVersion");
+    const std::string manufacturer = GetString(kHkeyCurrentUser, base + "TestCampaign", "ATManufacturer");
+    const std::string model = GetString(kHkeyCurrentUser, base + "TestCampaign", "ATModel");
+    const std::string software = GetString(kHkeyCurrentUser, base + "TestCampaign", "ATSoftware");
     mstrSERVICEOPTION = "35";
+    w_SetRepGenInfo(manufacturer, model, software, "123456", 0, 1, 4, 2, 6, 6, systemVersion, "N/A", "Kestrova",
+                    "CDMA-Nelto", 3);
     using com::Variant;
-    check(stack_->SetRepGenBSInfo(Variant("Kestrova"), Variant("CDMA-Nelto"), Variant(int16_t{6}),
-                                  Variant(systemVersion), Variant(int16_t{3}), Variant("N/A")));
-    check(stack_->SetRepGenMSInfo(Variant(manufacturer), Variant(model), Variant(software), Variant("123456"),
-                                  Variant(int16_t{0}), Variant(int16_t{1}), Variant(int32_t{4}), Variant(int32_t{2}),
-                                  Variant(int16_t{6})));
     check(stack_->SetRepGenMPSInfo(
-        Variant(testName_),
-        Variant("Recommended Minimum Performance Requirements for Spread Spectrum Mobile Stations"),
+        Variant(testName_), Variant("Recommended Minimum Performance Requirements for Spread Spectrum Mobile Stations"),
         Variant("RMPS Publication Version 1.0"), Variant("Service Option used for Test is " + mstrSERVICEOPTION)));
   } catch (...) {
     throw passOn(server_, "Err PdStack.SetReportHeader : ", "PdStack.SetReportHeader");
+  }
+}
+
+std::string PdStackWrapper::GetString(int32_t, const std::string& path, const std::string& field) {
+  try {
+    // Both roots lead to the one per-user store of the platform.
+    if (!platform::regKeyExists(path)) return "";
+    return RegQueryStringValue(path, field);
+  } catch (...) {
+    throw passOn(server_, "Err StartPdStack.GetString : ", "PdStack.GetString : ");
+  }
+}
+
+std::string PdStackWrapper::RegQueryStringValue(const std::string& openKey, const std::string& field) {
+  try {
+    const auto value = platform::regGetValue(openKey, field);
+    if (!value || value->type != platform::RegType::String) return "";
+    return value->data.substr(0, value->data.find('\0'));
+  } catch (...) {
+    throw passOn(server_, "Err StartPdStack.RegQueryStringValue : ", "PdStack.RegQueryStringValue : ");
+  }
+}
+
+std::string PdStackWrapper::w_SetRepGenInfo(const std::string& manufacturer, const std::string& model,
+                                            const std::string& software, const std::string& esn, int16_t bandClass,
+                                            int16_t channelNumber, int32_t nid, int32_t sid,
+                                            int16_t mobileProtocolRevision, int16_t protocolRevision,
+                                            const std::string& systemVersion,
+                                            const std::string& lowerTestSetSerialNumber, const std::string& companyName,
+                                            const std::string& systemName, int16_t upperTestSetSerialNumber) {
+  try {
+    if (!stack_) throw raised("Object variable not set: the stack has not been created.");
+    using com::Variant;
+    check(stack_->SetRepGenBSInfo(Variant(companyName), Variant(systemName), Variant(protocolRevision),
+                                  Variant(systemVersion), Variant(upperTestSetSerialNumber),
+                                  Variant(lowerTestSetSerialNumber)));
+    check(stack_->SetRepGenMSInfo(Variant(manufacturer), Variant(model), Variant(software), Variant(esn),
+                                  Variant(bandClass), Variant(channelNumber), Variant(nid), Variant(sid),
+                                  Variant(mobileProtocolRevision)));
+    return "";
+  } catch (...) {
+    throw passOn(server_, "Err StartPdStack.w_SetRepGenInfo : ", "PdStack.w_SetRepGenInfo : ");
   }
 }
 
@@ -237,6 +273,18 @@ void PdStackWrapper::SendMessage(const std::string& message, DataPipeMessageType
     throw passOn(server_, "Err StartPdStack.SendMessage : ", "PdStack.SendMessage : ");
   }
 }
+
+void PdStackWrapper::GenerateAck(const std::string& frameBits) {
+  try {
+    if (frameBits.size() < 16) throw raised("The frame to acknowledge is shorter than two bytes.");
+    server_.main().socket->SendDataToBuffer(server_.dataPipeSocket,
+                                            StringToBinary("11111111" + frameBits.substr(0, 16)));
+  } catch (...) {
+    throw passOn(server_, "Err StartPdStack.GenerateAck : ", "PdStack.GenerateAck : ");
+  }
+}
+
+double PdStackWrapper::GetSystemStartTime() const { return server_.systemStartTime; }
 
 void PdStackWrapper::readPipe() {
   bool closed = false;

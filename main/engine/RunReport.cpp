@@ -78,8 +78,9 @@ std::string RunController::askFileNameIdentity(const std::string& prompt, const 
   for (;;) {
     std::string answer = current;
     bool ok = AskInput(prompt, &answer, "");
-    // Cancelled, or no run to ask in: the text stays as it was.
-    if (!ok || state.scriptRunning == 0) return current;
+    // Cancelled, left empty, or no run to ask in: the text stays as it was. A text that cannot
+    // name a file is asked for again; the operator ends that by cancelling or leaving it empty.
+    if (!ok || state.scriptRunning == 0 || answer.empty()) return current;
     if (validFileNameIdentity(answer)) return answer;
   }
 }

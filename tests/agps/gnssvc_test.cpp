@@ -320,6 +320,17 @@ TEST_F(Gnssvc, ConnectingTwiceAndDisconnectingTwiceFail) {
   EXPECT_EQ(fresh->SendCommand(Variant("X")), com::E_FAIL);
 }
 
+// An answer still on its way when the client disconnects is never filed: a wait for it ends as soon
+// as no receiver runs, instead of running out its time-out.
+TEST_F(Gnssvc, AWaitForAnswersEndsWhenNoReceiverCanFileThem) {
+  const uint64_t filed = gnssvc::responsesFiled();
+  ASSERT_EQ(vexor->SendCommand(Variant("GPS:SIM:TRUN?")), com::S_OK);  // the peer has no answer
+  ASSERT_EQ(vexor->DisconnectVexorSim(), com::S_OK);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(gnssvc::waitForResponsesFiled(filed + 1, 60000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
 TEST(GnssvcConnection, TheHundredthResponseDropsTheTenOldest) {
   gnssvc::SimulatorConnection connection;
   for (int i = 0; i < 99; ++i) connection.AddResponse(std::to_string(i));

@@ -16,6 +16,7 @@
 #include "gpsproxymain.h"
 #include "pdstack.h"
 #include "phonesim.h"
+#include "platform/registry/registry.h"
 #include "scenariofixture.h"
 #include "scpisim.h"
 #include "sessionclasses.h"
@@ -347,6 +348,35 @@ TEST_F(GpsProxySession, AnUnwritableDebugLogDoesNotFailTheStart) {
   dir.write("DebugLogs", "a file where the log folder should be");
   create();
   EXPECT_EQ(start(), 4);
+  EXPECT_EQ(stop(), com::VARIANT_TRUE);
+}
+
+}  // namespace gpsproxy_session_tests
+
+namespace gpsproxy_session_tests {
+
+// The report header: the phone's maker, model and software of the test campaign and the system's
+// version from the registry; the base station and the phone's fixed values.
+TEST_F(GpsProxySession, TheReportHeaderTakesTheTestCampaignFromTheRegistry) {
+  testsupport::EnvScope registry{"TALVIR_REGISTRY_FILE", (dir.path() / "registry").string()};
+  const std::string base = "SOFTWARE\\Kestrova\\CDMA-Nelto\\";
+  ASSERT_TRUE(platform::regSetString(base + "TestCampaign", "ATManufacturer", "Maker A"));
+  ASSERT_TRUE(platform::regSetString(base + "TestCampaign", "ATSoftware", "1.02"));
+  ASSERT_TRUE(platform::regSetString(base + "Install", "SysVersion", "5.1"));
+  create();
+  ASSERT_EQ(start(), 4) << debugLog();
+  const auto stack = pdstack::currentServerStack();
+  ASSERT_NE(stack, nullptr);
+  auto texts = [](const std::vector<com::Variant>& values) {
+    vs out;
+    for (const com::Variant& v : values) {
+      com::Variant text;
+      out.push_back(com::SUCCEEDED(v.changeType(com::VT_BSTR, &text)) ? text.text() : "?");
+    }
+    return out;
+  };
+  EXPECT_EQ(texts(stack->reportHeader.msInfo), (vs{"Maker A", "", "1.02", "123456", "0", "1", "4", "2", "6"}));
+  EXPECT_EQ(texts(stack->reportHeader.bsInfo), (vs{"Kestrova", "CDMA-Nelto", "6", "5.1", "3", "N/A"}));
   EXPECT_EQ(stop(), com::VARIANT_TRUE);
 }
 

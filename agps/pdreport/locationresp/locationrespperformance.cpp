@@ -25,43 +25,10 @@ const ClassProfile kLocationRespPerformanceProfile = {
     1002,
     true};
 
-class LocationRespPerformance final : public ReportFrame<_LocationRespPerformance> {
+class LocationRespPerformance final : public LocationReport<_LocationRespPerformance> {
  public:
-  LocationRespPerformance() : ReportFrame(kLocationRespPerformanceProfile) {}
+  LocationRespPerformance() : LocationReport(kLocationRespPerformanceProfile, 9) {}
 
-  HRESULT SetupGPSSimulatorInfo(VariantArray* GPSInfo) override {
-    addSimulatorRows(setupEntries_, gpsCount_, GPSInfo);
-    return com::S_OK;
-  }
-  HRESULT SetupSectorInfo(VariantArray* BSInfo) override {
-    addSectorRows(setupEntries_, gpsCount_, BSInfo);
-    return com::S_OK;
-  }
-  HRESULT InsertParametersForCompleteRun(double T1, double T2, int16_t N, double TimeofApp, VariantArray* values,
-                                         VARIANT_BOOL* result) override {
-    if (result == nullptr) return E_POINTER;
-    return call([&] {
-      bool nine = false;
-      try {
-        nine = upperBound(values, 1) == 8;
-      } catch (const Failure&) {
-      }
-      if (!nine) fail("InsertParametersForCompleteRun", "Please pass 9 values for each mobile");
-      try {
-        insertRun(T1, T2, N, TimeofApp, *values);
-      } catch (const Failure& f) {
-        fail("InsertParametersForCompleteRun", caught(f));
-      }
-      *result = com::VARIANT_TRUE;
-    });
-  }
-  HRESULT put_Description(const Variant& value) override {
-    return call([&] { h_.testDescription = toText(value); });
-  }
-  HRESULT CheckPassOrFail(VARIANT_BOOL* result) override {
-    if (result == nullptr) return E_POINTER;
-    return call([&] { *result = checkPassOrFail() ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
-  }
   HRESULT Initialize(VariantArray* init, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
     return call([&] {
@@ -87,9 +54,6 @@ class LocationRespPerformance final : public ReportFrame<_LocationRespPerformanc
       *result = com::VARIANT_TRUE;
     });
   }
-  HRESULT CheckOtherValues() override {
-    return call([&] { checkOtherValues(); });
-  }
   HRESULT PerformSigma1Sigma2TypeTests() override {
     return call([&] { performSigmaTests(); });
   }
@@ -110,43 +74,19 @@ class LocationRespPerformance final : public ReportFrame<_LocationRespPerformanc
   HRESULT ContinueRuns(int16_t runs) override {
     return call([&] { continueRuns(runs); });
   }
-  HRESULT GenerateReport() override { return generateReport(iid, "ExportReport", nullptr); }
 
  private:
-  static constexpr const com::IID& iid = _LocationRespPerformance::iid;
-
   void setTestDescription() override { h_.testDescription = locationReportTitle(h_.testName); }
 
-  void insertRun(double t1, double t2, int16_t n, double timeOfApp, const VariantArray& values) {
-    LocationRunEntry& e = runs_.emplace_back();
-    e.t1 = toLong(t1);
-    e.t2 = toLong(t2);
-    e.n = n;
-    e.lat = toReal(element(values, 0));
-    e.lon = toReal(element(values, 1));
-    e.height = toReal(element(values, 2));
-    e.locUncertaintyA = toReal(element(values, 3));
-    e.locUncertaintyP = toReal(element(values, 4));
+  void insertRun(double t1, double t2, int16_t n, double timeOfApp, const VariantArray& values) override {
+    LocationRunEntry& e = newRun(t1, t2, n, values);
     e.errorIndication = toReal(element(values, 8)) != 0;
-    trueLatitude_ = toReal(element(values, 5));
-    trueLongitude_ = toReal(element(values, 6));
-    trueHeight_ = toReal(element(values, 7));
+    readTruePosition(values);
     if (!e.errorIndication)
       e.latLongError = horizontalDistance(e.lat, e.lon, e.height, trueLatitude_, trueLongitude_, trueHeight_);
 
     ClsTrace& t = *trace_;
-    t.StartTable({"Parameter", "Value"});
-    t.AddTableRow({"T1 ", e.t1});
-    t.AddTableRow({"N ", e.n});
-    t.AddTableRow({"T2 ", e.t2});
-    t.AddTableRow({"LAT ", e.lat});
-    t.AddTableRow({"LONG ", e.lon});
-    t.AddTableRow({"HEIGHT ", e.height});
-    t.AddTableRow({"LOC_UNCRTNTY_A ", e.locUncertaintyA});
-    t.AddTableRow({"LOC_UNCRTNTY_P ", e.locUncertaintyP});
-    t.AddTableRow({"TRUE LAT ", fixed(trueLatitude_, 3)});
-    t.AddTableRow({"TRUE LONG ", fixed(trueLongitude_, 3)});
-    t.AddTableRow({"TRUE HEIGHT ", fixed(trueHeight_, 1)});
+    traceRunParameters(e);
     t.AddTableRow({"LATLONG Err :  ", fixed(e.latLongError, 3) + (e.errorIndication ? "(ERROR)" : "")});
     t.EndTable();
     t.OutputLine("Time into Scenario: " + general(timeOfApp) + " sec");
@@ -218,7 +158,7 @@ class LocationRespPerformance final : public ReportFrame<_LocationRespPerformanc
     addReportInfoField(125, fixed(error95, 3));
   }
 
-  void checkOtherValues() {
+  void checkOtherValues() override {
     t1Pass_ = t2Pass_ = nPass_ = true;
     for (const LocationRunEntry& r : runs_) {
       if (r.errorIndication) continue;
@@ -234,7 +174,7 @@ class LocationRespPerformance final : public ReportFrame<_LocationRespPerformanc
     trace_->EndTable();
   }
 
-  bool checkPassOrFail() {
+  bool checkPassOrFail() override {
     const bool pass = t1Pass_ && nPass_ && t2Pass_ && latLongPass_;
     trace_->OutputLine(std::string("Checking for pass or failure: ") + passText(pass));
     return pass;
@@ -243,8 +183,6 @@ class LocationRespPerformance final : public ReportFrame<_LocationRespPerformanc
   int32_t t1Limit_ = 0, t2Limit_ = 0;
   int16_t nLimit_ = 0;
   double latLong1Limit_ = 0, latLong2Limit_ = 0;
-  std::vector<LocationRunEntry> runs_;
-  int16_t gpsCount_ = 0;
   bool t1Pass_ = false, t2Pass_ = false, nPass_ = false, latLongPass_ = false;
 };
 

@@ -23,43 +23,10 @@ const ClassProfile kLocationRespProtocolProfile = {
     1002,
     true};
 
-class LocationRespProtocol final : public ReportFrame<_LocationRespProtocol> {
+class LocationRespProtocol final : public LocationReport<_LocationRespProtocol> {
  public:
-  LocationRespProtocol() : ReportFrame(kLocationRespProtocolProfile) {}
+  LocationRespProtocol() : LocationReport(kLocationRespProtocolProfile, 8) {}
 
-  HRESULT SetupGPSSimulatorInfo(VariantArray* GPSInfo) override {
-    addSimulatorRows(setupEntries_, gpsCount_, GPSInfo);
-    return com::S_OK;
-  }
-  HRESULT SetupSectorInfo(VariantArray* BSInfo) override {
-    addSectorRows(setupEntries_, gpsCount_, BSInfo);
-    return com::S_OK;
-  }
-  HRESULT InsertParametersForCompleteRun(double T1, double T2, int16_t N, double TimeofApp, VariantArray* values,
-                                         VARIANT_BOOL* result) override {
-    if (result == nullptr) return E_POINTER;
-    return call([&] {
-      bool eight = false;
-      try {
-        eight = upperBound(values, 1) == 7;
-      } catch (const Failure&) {
-      }
-      if (!eight) fail("InsertParametersForCompleteRun", "Please pass 8 values for each mobile");
-      try {
-        insertRun(T1, T2, N, TimeofApp, *values);
-      } catch (const Failure& f) {
-        fail("InsertParametersForCompleteRun", caught(f));
-      }
-      *result = com::VARIANT_TRUE;
-    });
-  }
-  HRESULT put_Description(const Variant& value) override {
-    return call([&] { h_.testDescription = toText(value); });
-  }
-  HRESULT CheckPassOrFail(VARIANT_BOOL* result) override {
-    if (result == nullptr) return E_POINTER;
-    return call([&] { *result = checkPassOrFail() ? com::VARIANT_TRUE : com::VARIANT_FALSE; });
-  }
   HRESULT Initialize(VariantArray* init, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
     return call([&] {
@@ -79,14 +46,8 @@ class LocationRespProtocol final : public ReportFrame<_LocationRespProtocol> {
       *result = com::VARIANT_TRUE;
     });
   }
-  HRESULT CheckOtherValues() override {
-    return call([&] { checkOtherValues(); });
-  }
-  HRESULT GenerateReport() override { return generateReport(iid, "ExportReport", nullptr); }
 
  private:
-  static constexpr const com::IID& iid = _LocationRespProtocol::iid;
-
   void setTestDescription() override {
     static const std::pair<const char*, const char*> titles[] = {
         {"TS3_3_1", "AFLT Position Location Session on Paging Channel Test"},
@@ -103,33 +64,12 @@ class LocationRespProtocol final : public ReportFrame<_LocationRespProtocol> {
       if (h_.testName == name) h_.testDescription = title;
   }
 
-  void insertRun(double t1, double t2, int16_t n, double timeOfApp, const VariantArray& values) {
-    LocationRunEntry& e = runs_.emplace_back();
-    e.t1 = toLong(t1);
-    e.t2 = toLong(t2);
-    e.n = n;
-    e.lat = toReal(element(values, 0));
-    e.lon = toReal(element(values, 1));
-    e.height = toReal(element(values, 2));
-    e.locUncertaintyA = toReal(element(values, 3));
-    e.locUncertaintyP = toReal(element(values, 4));
-    trueLatitude_ = toReal(element(values, 5));
-    trueLongitude_ = toReal(element(values, 6));
-    trueHeight_ = toReal(element(values, 7));
+  void insertRun(double t1, double t2, int16_t n, double timeOfApp, const VariantArray& values) override {
+    LocationRunEntry& e = newRun(t1, t2, n, values);
+    readTruePosition(values);
 
     ClsTrace& t = *trace_;
-    t.StartTable({"Parameter", "Value"});
-    t.AddTableRow({"T1 ", e.t1});
-    t.AddTableRow({"N ", e.n});
-    t.AddTableRow({"T2 ", e.t2});
-    t.AddTableRow({"LAT ", e.lat});
-    t.AddTableRow({"LONG ", e.lon});
-    t.AddTableRow({"HEIGHT ", e.height});
-    t.AddTableRow({"LOC_UNCRTNTY_A ", e.locUncertaintyA});
-    t.AddTableRow({"LOC_UNCRTNTY_P ", e.locUncertaintyP});
-    t.AddTableRow({"TRUE LAT ", fixed(trueLatitude_, 3)});
-    t.AddTableRow({"TRUE LONG ", fixed(trueLongitude_, 3)});
-    t.AddTableRow({"TRUE HEIGHT ", fixed(trueHeight_, 1)});
+    traceRunParameters(e);
     t.EndTable();
     t.OutputLine("Time into Scenario: " + general(timeOfApp) + " sec");
     t.StartTable({"Result", "Value", "State (if applicable)"});
@@ -173,7 +113,7 @@ class LocationRespProtocol final : public ReportFrame<_LocationRespProtocol> {
     }
   }
 
-  void checkOtherValues() {
+  void checkOtherValues() override {
     t2Pass_ = nPass_ = true;
     if (runs_.empty()) fail("", "Subscript out of range");
     if (runs_.front().t2 > t2Limit_) t2Pass_ = false;
@@ -185,7 +125,7 @@ class LocationRespProtocol final : public ReportFrame<_LocationRespProtocol> {
     trace_->EndTable();
   }
 
-  bool checkPassOrFail() {
+  bool checkPassOrFail() override {
     const bool pass = nPass_ && t2Pass_;
     trace_->OutputLine(std::string("Checking for pass or failure: ") + passText(pass));
     return pass;
@@ -193,8 +133,6 @@ class LocationRespProtocol final : public ReportFrame<_LocationRespProtocol> {
 
   int32_t t2Limit_ = 0;
   int16_t nLimit_ = 0;
-  std::vector<LocationRunEntry> runs_;
-  int16_t gpsCount_ = 0;
   bool t2Pass_ = false, nPass_ = false;
 };
 

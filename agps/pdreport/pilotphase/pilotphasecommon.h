@@ -1,7 +1,9 @@
 #pragma once
-// What the two pilot-phase reports share: the location title and the run table's head.
+// What the two pilot-phase reports share: the sector list, the location and its title, and the
+// run table's head.
 #include <string>
 
+#include "report/reportframe.h"
 #include "report/trace.h"
 
 namespace pdreport {
@@ -14,5 +16,18 @@ inline void writeBaseStationHead(ClsTrace& t, int32_t rows) {
   for (int32_t i = 0; i < rows; ++i) t.Output("<td><b>Base Station " + std::to_string(i + 1) + "</b></td>");
   t.Output("</tr>");
 }
+
+template <class I>
+class PilotPhaseReport : public LocatedReport<I> {
+ public:
+  using LocatedReport<I>::LocatedReport;
+
+  HRESULT SetupSectorInfo(VariantArray* BSInfo) override {
+    return this->call([&] { this->setupList(BSInfo, 0); });
+  }
+
+ protected:
+  std::string locationTitle() const override { return kPilotLocationTitle; }
+};
 
 }  // namespace pdreport

@@ -42,9 +42,9 @@ const ClassProfile kPilotPhasePerformanceProfile = {
     1010,
     false};
 
-class PilotPhasePerformance final : public ReportFrame<_PilotPhasePerformance> {
+class PilotPhasePerformance final : public PilotPhaseReport<_PilotPhasePerformance> {
  public:
-  PilotPhasePerformance() : ReportFrame(kPilotPhasePerformanceProfile) {}
+  PilotPhasePerformance() : PilotPhaseReport(kPilotPhasePerformanceProfile) {}
 
   HRESULT put_UseMSTO(VARIANT_BOOL* value) override {
     if (value == nullptr) return E_POINTER;
@@ -109,18 +109,6 @@ class PilotPhasePerformance final : public ReportFrame<_PilotPhasePerformance> {
   }
   HRESULT CheckOtherValues() override {
     return call([&] { checkOtherValues(); });
-  }
-  HRESULT SetupSectorInfo(VariantArray* BSInfo) override {
-    return call([&] { setupList(BSInfo, 0); });
-  }
-  HRESULT SetMSLocation(double msLat, double msLong, double msHeight, double trueLat, double trueLong,
-                        double trueHeight) override {
-    msLatitude_ = msLat, msLongitude_ = msLong, msHeight_ = msHeight;
-    trueLatitude_ = trueLat, trueLongitude_ = trueLong, trueHeight_ = trueHeight;
-    return com::S_OK;
-  }
-  HRESULT InsertLocationInformation() override {
-    return call([&] { insertLocationInformation(kPilotLocationTitle); });
   }
   HRESULT GenerateReport() override { return generateReport(iid, "", "Unable to add Data to Report."); }
 

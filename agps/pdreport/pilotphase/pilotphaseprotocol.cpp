@@ -34,9 +34,9 @@ const ClassProfile kPilotPhaseProtocolProfile = {
     1008,
     false};
 
-class PilotPhaseProtocol final : public ReportFrame<_PilotPhaseProtocol> {
+class PilotPhaseProtocol final : public PilotPhaseReport<_PilotPhaseProtocol> {
  public:
-  PilotPhaseProtocol() : ReportFrame(kPilotPhaseProtocolProfile) {}
+  PilotPhaseProtocol() : PilotPhaseReport(kPilotPhaseProtocolProfile) {}
 
   HRESULT Initialize(VariantArray* init, VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
@@ -73,18 +73,6 @@ class PilotPhaseProtocol final : public ReportFrame<_PilotPhaseProtocol> {
     if (result == nullptr) return E_POINTER;
     *result = t2Pass_ && nPass_ ? com::VARIANT_TRUE : com::VARIANT_FALSE;
     return com::S_OK;
-  }
-  HRESULT SetupSectorInfo(VariantArray* BSInfo) override {
-    return call([&] { setupList(BSInfo, 0); });
-  }
-  HRESULT SetMSLocation(double msLat, double msLong, double msHeight, double trueLat, double trueLong,
-                        double trueHeight) override {
-    msLatitude_ = msLat, msLongitude_ = msLong, msHeight_ = msHeight;
-    trueLatitude_ = trueLat, trueLongitude_ = trueLong, trueHeight_ = trueHeight;
-    return com::S_OK;
-  }
-  HRESULT InsertLocationInformation() override {
-    return call([&] { insertLocationInformation(kPilotLocationTitle); });
   }
   HRESULT GenerateReport() override { return generateReport(iid, "GenerateReport", nullptr); }
 

@@ -44,32 +44,15 @@ const ClassProfile kPseudorangePerformanceProfile = {
     1014,
     false};
 
-const char* const kPseudorangeInsertFailed = "Unable to insert the values of parameters in Report.";
-
-class PseudorangePerformance final : public ReportFrame<_PseudorangePerformance> {
+class PseudorangePerformance final : public PseudorangeReport<_PseudorangePerformance> {
  public:
-  PseudorangePerformance() : ReportFrame(kPseudorangePerformanceProfile) {}
+  PseudorangePerformance() : PseudorangeReport(kPseudorangePerformanceProfile) {}
 
   HRESULT SetDeviantSatelliteCount(int16_t missed, int16_t duplicate, int16_t unsimulated) override {
     missedSatellites_ = missed;
     duplicateSatellites_ = duplicate;
     unsimulatedSatellites_ = unsimulated;
     return com::S_OK;
-  }
-  HRESULT SetupGPSSimulatorInfo(VariantArray* GPSInfo) override {
-    return call([&] { setupList(GPSInfo, 130); });
-  }
-  HRESULT InsertParametersForCompleteRun(int16_t MSTO, double T1, double T2, int16_t N, double TimeofApp,
-                                         VariantArray* values, VARIANT_BOOL* result) override {
-    if (result == nullptr) return E_POINTER;
-    return call([&] {
-      try {
-        insertRun(MSTO, T1, T2, N, TimeofApp, values);
-      } catch (const Failure&) {
-        fail("InsertParametersForCompleteRun", kPseudorangeInsertFailed);
-      }
-      *result = com::VARIANT_TRUE;
-    });
   }
   HRESULT CheckStatus(VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
@@ -113,18 +96,6 @@ class PseudorangePerformance final : public ReportFrame<_PseudorangePerformance>
       *result = pass ? com::VARIANT_TRUE : com::VARIANT_FALSE;
     });
   }
-  HRESULT CheckOtherValues() override {
-    return call([&] { checkOtherValues(); });
-  }
-  HRESULT SetMSLocation(double msLat, double msLong, double msHeight, double trueLat, double trueLong,
-                        double trueHeight) override {
-    msLatitude_ = msLat, msLongitude_ = msLong, msHeight_ = msHeight;
-    trueLatitude_ = trueLat, trueLongitude_ = trueLong, trueHeight_ = trueHeight;
-    return com::S_OK;
-  }
-  HRESULT InsertLocationInformation() override {
-    return call([&] { insertLocationInformation(scenarioLocationTitle(timeIntoScenario_)); });
-  }
   HRESULT AddMessageSequenceInfo(std::string* sequence) override {
     if (sequence == nullptr) return E_POINTER;
     return call([&] {
@@ -134,11 +105,8 @@ class PseudorangePerformance final : public ReportFrame<_PseudorangePerformance>
       trace_->EndTable();
     });
   }
-  HRESULT GenerateReport() override { return generateReport(iid, "GenerateReport", nullptr); }
 
  private:
-  static constexpr const com::IID& iid = _PseudorangePerformance::iid;
-
   void setTestDescription() override { h_.testDescription = pseudorangeTitle(h_.testName); }
 
   void initialize(VariantArray* init) {
@@ -173,7 +141,7 @@ class PseudorangePerformance final : public ReportFrame<_PseudorangePerformance>
     extraIterations_ = 0;
   }
 
-  void insertRun(int16_t msto, double t1, double t2, int16_t n, double timeOfApp, VariantArray* values) {
+  void insertRun(int16_t msto, double t1, double t2, int16_t n, double timeOfApp, VariantArray* values) override {
     if (upperBound(values, 2) != 10) fail("", "Please pass 11 values for each satellite");
     const int32_t rows = upperBound(values, 1) + 1;
     ClsTrace& t = *trace_;
@@ -446,7 +414,7 @@ class PseudorangePerformance final : public ReportFrame<_PseudorangePerformance>
         rValue_, [this] { return noErrorCount(); });
   }
 
-  void checkOtherValues() {
+  void checkOtherValues() override {
     t1Pass_ = t2Pass_ = nPass_ = true;
     if (entries_.empty()) fail("", "Subscript out of range");
     for (const SatelliteEntry& e : entries_) {

@@ -34,22 +34,10 @@ const ClassProfile kPseudorangeProtocolProfile = {
     1010,
     false};
 
-class PseudorangeProtocol final : public ReportFrame<_PseudorangeProtocol> {
+class PseudorangeProtocol final : public PseudorangeReport<_PseudorangeProtocol> {
  public:
-  PseudorangeProtocol() : ReportFrame(kPseudorangeProtocolProfile) {}
+  PseudorangeProtocol() : PseudorangeReport(kPseudorangeProtocolProfile) {}
 
-  HRESULT InsertParametersForCompleteRun(int16_t MSTO, double T1, double T2, int16_t N, double TimeofApp,
-                                         VariantArray* values, VARIANT_BOOL* result) override {
-    if (result == nullptr) return E_POINTER;
-    return call([&] {
-      try {
-        insertRun(MSTO, T1, T2, N, TimeofApp, values);
-      } catch (const Failure&) {
-        fail("InsertParametersForCompleteRun", "Unable to insert the values of parameters in Report.");
-      }
-      *result = com::VARIANT_TRUE;
-    });
-  }
   HRESULT CheckPassOrFail(VARIANT_BOOL* result) override {
     if (result == nullptr) return E_POINTER;
     *result = t2Pass_ && nPass_ ? com::VARIANT_TRUE : com::VARIANT_FALSE;
@@ -74,29 +62,11 @@ class PseudorangeProtocol final : public ReportFrame<_PseudorangeProtocol> {
       *result = com::VARIANT_TRUE;
     });
   }
-  HRESULT CheckOtherValues() override {
-    return call([&] { checkOtherValues(); });
-  }
-  HRESULT SetupGPSSimulatorInfo(VariantArray* GPSInfo) override {
-    return call([&] { setupList(GPSInfo, 130); });
-  }
-  HRESULT SetMSLocation(double msLat, double msLong, double msHeight, double trueLat, double trueLong,
-                        double trueHeight) override {
-    msLatitude_ = msLat, msLongitude_ = msLong, msHeight_ = msHeight;
-    trueLatitude_ = trueLat, trueLongitude_ = trueLong, trueHeight_ = trueHeight;
-    return com::S_OK;
-  }
-  HRESULT InsertLocationInformation() override {
-    return call([&] { insertLocationInformation(scenarioLocationTitle(timeIntoScenario_)); });
-  }
-  HRESULT GenerateReport() override { return generateReport(iid, "GenerateReport", nullptr); }
 
  private:
-  static constexpr const com::IID& iid = _PseudorangeProtocol::iid;
-
   void setTestDescription() override { h_.testDescription = pseudorangeProtocolTitle(h_.testName); }
 
-  void insertRun(int16_t msto, double t1, double t2, int16_t n, double timeOfApp, VariantArray* values) {
+  void insertRun(int16_t msto, double t1, double t2, int16_t n, double timeOfApp, VariantArray* values) override {
     if (upperBound(values, 2) != 8) fail("", "Please pass 9 values for each satellite");
     const int32_t rows = upperBound(values, 1) + 1;
     ClsTrace& t = *trace_;
@@ -198,7 +168,7 @@ class PseudorangeProtocol final : public ReportFrame<_PseudorangeProtocol> {
     }
   }
 
-  void checkOtherValues() {
+  void checkOtherValues() override {
     t2Pass_ = nPass_ = true;
     if (entries_.empty()) fail("", "Subscript out of range");
     const ProtocolSatelliteEntry& e = entries_.front();

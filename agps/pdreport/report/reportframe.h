@@ -208,6 +208,27 @@ class ReportFrame : public com::Object<I, IReportObject>, protected ReportBase {
   }
 };
 
+// The phone's reported and true position of the pilot-phase and pseudorange reports: set, and
+// traced under the class's title.
+template <class I>
+class LocatedReport : public ReportFrame<I> {
+ public:
+  using ReportFrame<I>::ReportFrame;
+
+  HRESULT SetMSLocation(double msLat, double msLong, double msHeight, double trueLat, double trueLong,
+                        double trueHeight) override {
+    this->msLatitude_ = msLat, this->msLongitude_ = msLong, this->msHeight_ = msHeight;
+    this->trueLatitude_ = trueLat, this->trueLongitude_ = trueLong, this->trueHeight_ = trueHeight;
+    return com::S_OK;
+  }
+  HRESULT InsertLocationInformation() override {
+    return this->call([&] { this->insertLocationInformation(locationTitle()); });
+  }
+
+ protected:
+  virtual std::string locationTitle() const = 0;
+};
+
 // Creates an object of a report class for the creator table; a failed creation (the trace could
 // not be opened) sets the error information.
 template <class C, class I>

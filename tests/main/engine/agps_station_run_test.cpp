@@ -78,7 +78,14 @@ class AgpsStationRun : public StationRun {
 };
 
 TEST_F(AgpsStationRun, APositionTestRunsTheWholeChainAndPassesWithinFiveMetres) {
-  runScript({"AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_STOP"});
+  // The phone's coupling record for the coupler in use names its A-GPS cable loss; the CDMA user
+  // coupling reads it before the position test.
+  writeConfig(dir, {"Result Folder Path$=.\\Results\\", "AGPS Test&=Enabled",
+                    "Coupler&=C716 Antenna Coupler (Standard Shuttle)"});
+  dir.write("Data/CPL_DB/MPCUSER.DAT",
+            "{Maker}\r\n[X100]\r\n(C716)\r\nPOSITION=1\r\nAGPS=2.5\r\nRXUS800=1.0,1.0,1.0\r\n"
+            "TXUS800=1.0,1.0,1.0\r\n");
+  runScript({"COUPLING_LOSS,AUTO", "AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_STOP"});
 
   const vs rows = agpsRows();
   ASSERT_EQ(rows.size(), 7u) << debugLog();
@@ -92,11 +99,11 @@ TEST_F(AgpsStationRun, APositionTestRunsTheWholeChainAndPassesWithinFiveMetres) 
   EXPECT_EQ(rows[6], "AGPS-System stopped,,,,,PASS");
   EXPECT_EQ(run.state.agpsMobileCNo, 47);
 
-  // The simulator: the level from the run's A-GPS cable loss (40 dB unless the phone's coupling
-  // record names one), the run state queried, switched on, polled, and off at the stop.
+  // The simulator: the level from the phone's A-GPS cable loss (2.5 dB - 130), the run state
+  // queried, switched on, polled, and off at the stop.
   const vs lines = simulatorLines();
   ASSERT_GE(lines.size(), 6u);
-  EXPECT_EQ(lines[0], "GPS:SIM:RF:LEV -90");
+  EXPECT_EQ(lines[0], "GPS:SIM:RF:LEV -127.5");
   EXPECT_EQ(lines[1], "GPS:SIM:TRUN?");
   EXPECT_EQ(lines[2], "GPS:SIM:TRUN");
   EXPECT_EQ(lines[3], "GPS:SIM:TRUN?");
@@ -132,6 +139,9 @@ TEST_F(AgpsStationRun, AClosedDataPipeFailsTheSessionAndTheStopReleasesEverythin
   ASSERT_GE(rows.size(), 3u) << debugLog();
   EXPECT_EQ(rows[0], "AGPS-System started,,,4,,PASS");
   EXPECT_EQ(rows[1], "Establish AGPS connection,,,,,FAIL");
+  // No coupling record read: the run's A-GPS cable loss of 40 dB.
+  ASSERT_FALSE(simulatorLines().empty());
+  EXPECT_EQ(simulatorLines()[0], "GPS:SIM:RF:LEV -90");
   EXPECT_EQ(rows.back(), "AGPS-System stopped,,,,,PASS");
   EXPECT_EQ(peers.simulator.stateOf("GPS:SIM:TRUN").value_or(""), "\"Stopped\"");
   EXPECT_EQ(peers.simulatorServer.connections(), 1);

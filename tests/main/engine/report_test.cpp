@@ -47,7 +47,6 @@ TEST_F(Report, TheTeiIsAskedUntilItCanNameAFile) {
   common.TETRA_FileNameFormat = 1;
   op.expectInput("Please, enter TEI: ", "a/b");
   op.expectInput("Please, enter TEI: ", ".hidden");
-  op.expectInput("Please, enter TEI: ", "");
   op.expectInput("Please, enter TEI: ", "TEI-01_x.2");
   run.reportGeneration();
   EXPECT_EQ(common.TEI, "TEI-01_x.2");
@@ -59,6 +58,22 @@ TEST_F(Report, TheTeiIsAskedUntilItCanNameAFile) {
   common.TETRA_FileNameFormat = 10;
   run.reportGeneration();
   EXPECT_EQ(display.reportRows[1][0], "unknown");
+}
+
+// An entry left empty ends the prompt as a cancel does: the TEI stays "unknown" and names the file.
+TEST_F(Report, AnEmptyTeiEndsThePromptAndKeepsTheTei) {
+  common.Sv_network_type = "TETRA";
+  common.TEI = "unknown";
+  common.TETRA_FileNameFormat = 1;
+  for (auto button : {RunOperator::Input::Button::Ok, RunOperator::Input::Button::Cancel}) {
+    op.expectInput("Please, enter TEI: ", "a/b");
+    op.expectInput("Please, enter TEI: ", "", button);
+    run.reportGeneration();
+    EXPECT_EQ(common.TEI, "unknown");
+    ASSERT_FALSE(display.reportRows.empty());
+    EXPECT_EQ(display.reportRows.back()[0], "unknown");
+  }
+  EXPECT_TRUE(op.queue.empty());
 }
 
 TEST_F(Report, AScannedNumberPatternAsksForTheFileName) {

@@ -1,7 +1,7 @@
 #pragma once
 // The technician of a test: answers every prompt from a table, in order, and fails the test on a
-// prompt it was not told about (or one that differs from the next entry) and, at the end, on an
-// entry that was never asked for. Every prompt is recorded.
+// prompt it was not told about (or one that differs from the next entry; an input box is then
+// cancelled) and, at the end, on an entry that was never asked for. Every prompt is recorded.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -107,15 +107,18 @@ class ScriptedOperator : public RunOperator {
  private:
   Expectation take(const std::string& kind, const std::string& text, std::vector<std::string> extra) {
     shown.push_back({kind, text, extra});
+    // A prompt nobody scripted is cancelled, so that a run asking again and again ends.
+    Expectation unscripted;
+    unscripted.button = RunOperator::Input::Button::Cancel;
     if (queue.empty()) {
       ADD_FAILURE() << "unexpected " << kind << " prompt: \"" << text << "\"";
-      return {};
+      return unscripted;
     }
     Expectation e = queue.front();
     queue.pop_front();
     if (e.kind != kind || text.find(e.contains) == std::string::npos) {
       ADD_FAILURE() << "expected " << e.kind << " \"" << e.contains << "\" but got " << kind << " \"" << text << "\"";
-      return {};
+      return unscripted;
     }
     if (e.action) e.action();
     return e;

@@ -263,6 +263,20 @@ TEST_F(T670Run, TestModeReadsTheRadiosTei) {
   EXPECT_EQ(display.result, "PASS");
 }
 
+// The technician leaves the TEI prompt empty: the prompt ends at once and the run finishes with the
+// TEI still unknown, as when the prompt is cancelled.
+TEST_F(T670Run, AnEmptyTeiEntryEndsThePromptAndTheRunFinishes) {
+  op.expectInput("Please, enter TEI", "");
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(common().TEI, "unknown");
+  EXPECT_EQ(display.result, "PASS");
+  const auto asked = std::count_if(op.shown.begin(), op.shown.end(), [](const ScriptedOperator::Shown& s) {
+    return s.kind == "input" && s.text.find("TEI") != std::string::npos;
+  });
+  EXPECT_EQ(asked, 1);
+}
+
 // Over the serial line the test set answers no command line: the module reads no reply after a
 // command there, so the set-up runs through without waiting.
 class T670SerialRun : public T670Run {
