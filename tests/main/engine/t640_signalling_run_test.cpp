@@ -287,6 +287,14 @@ TEST_F(T640SignallingRun, APageWithATimeOutOfZeroFailsAtOnce) {
   EXPECT_FALSE(shown("After|"));
   EXPECT_EQ(common().failureCodes, "2-0,");
   EXPECT_EQ(common().Sv_Pfc, 1);
+
+  // A traffic band other than the control band: the page goes out on the control band's middle
+  // channel.
+  restart();
+  go({"CHANGE_CCCH,CELL,283,1,-60,310,26,1", "CDMA_TRAF,PCS,25,1,2", "CDMA_CALL_BY_BS,0,,0"});
+  EXPECT_TRUE(sentInOrder({":CALL:INIT:CDMA:BAND PCS", ":CALL:INIT:CDMA:CHAN 25", ":CALL:ALER:SEL NONE",
+                           ":CALL:INIT:CDMA:BAND CELL", ":CALL:HOFF:BAND CELL", ":CAL:CABL:SEL 2", ":CALL:PAGE CDMA"}));
+  EXPECT_TRUE(shown("Mobile page to channel: |FAIL"));
 }
 
 // A page the phone does not answer in time: re-paged after every busy answer and after 18 waiting
