@@ -70,7 +70,9 @@ TEST_F(T640SignallingRun, TheNoiseIsSetOrItsBadFieldsReported) {
     SCOPED_TRACE(c.step);
     restart();
     go({c.step, "FIXTEXT,After"});
-    if (c.sent != nullptr) EXPECT_EQ(sentCount(c.sent), 1u);
+    if (c.sent != nullptr) {
+      EXPECT_EQ(sentCount(c.sent), 1u);
+    }
     if (c.refused == nullptr) {
       EXPECT_TRUE(shown("After|"));
       EXPECT_EQ(sentCount(":SOUR:AWGN -10"), 1u);
