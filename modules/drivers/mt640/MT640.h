@@ -118,6 +118,7 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
                               std::string retries, vs& results);
   // Registration, the calls by the phone and by the base station (their word defaults applied).
   void evCdmaRegisterMobile(int timeout, int retry, vs& results);
+  void registerMobile(int timeout, vs& results);  // the registration's body
   void evCdmaCallByMS(const std::string& keypadSwitch, const std::string& timeout, const std::string& printSwitch,
                       vs& results);
   void evCdmaCallByBS(const std::string& printSwitch, const std::string& number, const std::string& timeout,

@@ -241,4 +241,13 @@ TEST_F(T640Signalling, TheHandBackChannelWordComesFromTheBandsTestChannels) {
   EXPECT_TRUE(fake.exchanges().empty());
 }
 
+// The registration turns every failure, the transport's too, into 10100; the release keeps a
+// transport failure as it is.
+TEST_F(T640Signalling, EveryFailureOfTheRegistrationIsReportedAs10100) {
+  fake.failing = true;
+  vs results;
+  EXPECT_EQ(drivertest::codeOf([&] { m.evCdmaRegisterMobile(0, 0, results); }), 10100);
+  EXPECT_EQ(drivertest::codeOf([&] { m.evCdmaRelByBS(results); }), 10005);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "BasicException.h"
 #include "CdmaCommon.h"
 #include "DriverUtils.h"
 #include "MT640.h"
@@ -109,53 +110,63 @@ bool allKeysPressed(const std::string& keys) {
 }  // namespace
 
 void MT640::evCdmaRegisterMobile(int timeout, int, vs& results) {
+  // Every failure of the registration, the transport's and the module's too, is logged with its
+  // text and reported as 10100.
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaRegisterMobile", [&] {
-    sendSCPICmd("STAT:OPER:COMP:ENAB 1");
-    sendSCPICmd("CALL:REG:CLEA");
-    showPrompt(*this, "Switch Phone on", "Please * switch the phone (off and) on.");
-    logMessage("Registering the mobile");
-    callProgress = 0;
-    sendSCPICmd("CALL:REG");
-    Progress progress{*this, "Register mobile"};
-    int polls = 0, code = 3;
-    bool previousBusy = false, appsShown = false;
-    for (;;) {
-      progress.step();
-      if (polls > timeout) {
-        ++Sv_Pfc;
-        break;
-      }
-      ++polls;
-      runhooks::sleepMs(1000);
-      code = errorCode(sendSCPIAsk("CALL:ERR?"));
-      if (code == 1 || code == 2) {
-        // The phone registers its applications: told once, when it says so twice running or at once.
-        if ((polls == 1 || previousBusy) && !appsShown) {
-          CLEANINFOEVENT();
-          showPrompt(*this, "Phone Registering Apps", "The phone is Registering Applications * * Please wait ...");
-          appsShown = true;
-        }
-        sendSCPICmd("CALL:REG");
-      }
-      previousBusy = code == 1 || code == 2;
-      if (code == 0 || stopFlag) break;
+    try {
+      registerMobile(timeout, results);
+    } catch (BasicException* e) {
+      throw static_cast<std::exception*>(e);
     }
-    progress.end();
-    CLEANINFOEVENT();
-    const std::string& channel = cdma::record(*this, cdma::kControlChannel);
-    cdma::record(*this, 2).clear();
-    if (code == 0 && !stopFlag) {
-      evCdmaResultsBufferAdd("MS_REGISTRATION", blankText, "", "", "", results);
-      SENDRESULTEVENT("Mobile Registration on channel: ,,," + channel + ",,PASS");
-      cdmaSetEsn(0);
-    } else {
-      stopFlag = true;
-      evCdmaResultsBufferAdd("MS_REGISTRATION", starText, "", "", "", results);
-      SENDRESULTEVENT("Mobile Registration on channel: ,,," + channel + ",,FAIL");
-      ++Sv_Pfc;
-    }
-    drainKeepingStop(*this, results);
   });
+}
+
+void MT640::registerMobile(int timeout, vs& results) {
+  sendSCPICmd("STAT:OPER:COMP:ENAB 1");
+  sendSCPICmd("CALL:REG:CLEA");
+  showPrompt(*this, "Switch Phone on", "Please * switch the phone (off and) on.");
+  logMessage("Registering the mobile");
+  callProgress = 0;
+  sendSCPICmd("CALL:REG");
+  Progress progress{*this, "Register mobile"};
+  int polls = 0, code = 3;
+  bool previousBusy = false, appsShown = false;
+  for (;;) {
+    progress.step();
+    if (polls > timeout) {
+      ++Sv_Pfc;
+      break;
+    }
+    ++polls;
+    runhooks::sleepMs(1000);
+    code = errorCode(sendSCPIAsk("CALL:ERR?"));
+    if (code == 1 || code == 2) {
+      // The phone registers its applications: told once, when it says so twice running or at once.
+      if ((polls == 1 || previousBusy) && !appsShown) {
+        CLEANINFOEVENT();
+        showPrompt(*this, "Phone Registering Apps", "The phone is Registering Applications * * Please wait ...");
+        appsShown = true;
+      }
+      sendSCPICmd("CALL:REG");
+    }
+    previousBusy = code == 1 || code == 2;
+    if (code == 0 || stopFlag) break;
+  }
+  progress.end();
+  CLEANINFOEVENT();
+  const std::string& channel = cdma::record(*this, cdma::kControlChannel);
+  cdma::record(*this, 2).clear();
+  if (code == 0 && !stopFlag) {
+    evCdmaResultsBufferAdd("MS_REGISTRATION", blankText, "", "", "", results);
+    SENDRESULTEVENT("Mobile Registration on channel: ,,," + channel + ",,PASS");
+    cdmaSetEsn(0);
+  } else {
+    stopFlag = true;
+    evCdmaResultsBufferAdd("MS_REGISTRATION", starText, "", "", "", results);
+    SENDRESULTEVENT("Mobile Registration on channel: ,,," + channel + ",,FAIL");
+    ++Sv_Pfc;
+  }
+  drainKeepingStop(*this, results);
 }
 
 void MT640::evCdmaCallByMS(const std::string& keypadSwitch, const std::string& timeout, const std::string& printSwitch,
