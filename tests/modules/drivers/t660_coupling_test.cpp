@@ -1,6 +1,6 @@
 // The T660's coupling losses and coupler position finder on the band-prefix family's routines: the
 // -70 dBm measuring level, the DCS/PCS channel rules, the zero path attenuation of the finders, the
-// extremes of a band pair and the missing GSM 850 option.
+// extremes of a band pair and the missing GSM 850 option; the core's IMEI comparison without GPRS.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +141,24 @@ TEST_F(T660CouplingLossTest, TheMissingGsm850OptionEndsBeforeTheFirstChannel) {
   EXPECT_EQ(imei, "-354321987654320");
   EXPECT_TRUE(lossLines().empty());
   EXPECT_TRUE(m.couplingText.empty());
+}
+
+// ---- IMEI comparison ----
+
+// Stopped on a network other than GSM, the comparison releases nothing (the T660 has no GPRS to
+// detach) and still fails the run.
+TEST_F(T660CouplingLossTest, AStoppedImeiComparisonDetachesNoGprs) {
+  m.imeiCompareMode = 1;
+  m.barcode_imei = "123456789012345";
+  m.Imei = "354321987654320";
+  m.Sv_network_type = "GPRS";
+  events.imeiCompareAnswer = 2;
+  vs results;
+  m.COMMON_imeiRdcmp(results);
+  EXPECT_EQ(results, (vs{"IMEI_CMP,FAIL  **"}));
+  EXPECT_EQ(m.failureCodes, "0-9,");
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_TRUE(fake.exchanges().empty());
 }
 
 // ---- Coupler position finder ----
