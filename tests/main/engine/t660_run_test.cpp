@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ModHub.h"
+#include "TechnologyInterfaces.h"
 #include "t650_station.h"
 
 namespace enginetest {
@@ -103,6 +104,34 @@ TEST_F(T660Run, RefusalsNameTheT660) {
   runScript({"POW_VOLT,3.8", "FIXTEXT,After"});
   EXPECT_TRUE(shown("After|"));
   EXPECT_EQ(display.result, "PASS");
+}
+
+// ---- Coupling losses through the plug-in ----
+
+// The DCS loss on the simulated T660: measured at -70 dBm, channel 885 configured as 884.
+TEST_F(T660Run, TheDcsCouplingLossOnTheSimulatedT660) {
+  runScript({"FIXTEXT,Hello"});
+  CommonTechnology& c = common();
+  c.Gsm1800LowChannel = 512, c.Gsm1800MidChannel = 700, c.Gsm1800HighChannel = 885, c.Gsm1800BcchChannel = 700;
+  c.hostLevels[0] = 8.0f;
+  c.hostLevels[1] = 0.0f;
+  c.couplingText.clear();
+  set.setAnswer("MEAS:RFTR:POWER?", "28.25");
+  set.setState("CALL:MSINFO:RXLevel", "30");
+  set.clearCommands();
+  run.currentProduct->selectTechnology("GSM");
+  auto* gsm = static_cast<GSMTechnology*>(run.currentProduct->getModuleReference());
+  ASSERT_NE(gsm, nullptr);
+  std::string imei;
+  gsm->CPL_GSM_meas1800(imei);
+  EXPECT_EQ(imei, "-354321987654320");
+  EXPECT_TRUE(sentInOrder({"SYST:SETT:PATT:LEV 0.0,0.0", ":CALL:BSORiginate", "CONF:PCN:BS:TCH:ARFC 512",
+                           "CONF:PCN:BS:TCH:ARFC 700", "CONF:PCN:BS:TCH:ARFC 884"}));
+  EXPECT_EQ(sentCount("CONF:PCN:BS:TCH:ARFC 885"), 0u);
+  // TX: (30 - 28.25) x 10 = 17.5 rounds down; RX: 110 - (70 + 30).
+  EXPECT_EQ(c.couplingText, "RX1800=10.0,10.0,10.0\nTX1800=1.7,1.7,1.7\n");
+  EXPECT_EQ(c.hostLevels[1], 48.0f);
+  EXPECT_FALSE(c.stopFlag);
 }
 
 // ---- The steps both models share: each model's transcript ----
