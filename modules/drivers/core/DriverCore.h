@@ -37,13 +37,13 @@ enum class WrapForm {
   Nothing,       // the operation does nothing
 };
 
-// T630
-// An operation a model refuses, and how: the operator is told in a CONTINUE box, the run goes
-// on, nothing is sent.
 // What the stop after a failed IMEI comparison releases: the phone's call or registration on every
 // network, the GSM call only, or nothing.
 enum class ImeiStopRelease { EveryNetwork, GsmCall, Nothing };
 
+// T630
+// An operation a model refuses, and how: the operator is told in a CONTINUE box, the run goes
+// on, nothing is sent.
 enum class RefusalKind {
   ContinueBox,
   // T650
