@@ -37,6 +37,10 @@ enum class WrapForm {
   Nothing,       // the operation does nothing
 };
 
+// What the stop after a failed IMEI comparison releases: the phone's call or registration on every
+// network, the GSM call only, or nothing.
+enum class ImeiStopRelease { EveryNetwork, GsmCall, Nothing };
+
 // T630
 // An operation a model refuses, and how: the operator is told in a CONTINUE box, the run goes
 // on, nothing is sent.
@@ -149,6 +153,10 @@ struct ProductProfile {
   const char* readingMobileText = nullptr;
   // After that "*RST" the instrument reset (svReset) runs too.
   bool systemErrorInstrumentReset = true;
+  // COMMON_ReadChannelLimits reads the manufacturer's channel ranges from the channel file's text
+  // into scanChannelLimits; else it does nothing.
+  bool readsChannelLimits = false;
+  ImeiStopRelease imeiStopRelease = ImeiStopRelease::EveryNetwork;
 
   // The CDMA results-buffer lines are added whatever the run's results-buffer switch holds.
   bool cdmaResultsBufferAlwaysOn = false;
@@ -300,6 +308,10 @@ class DriverCore : public ProductModule, public CommonTechnology {
   void COMMON_ReadChannelLimits(std::string file) override;
   void COMMON_StoragePath(std::string path) override;
   SYSTEMTIME COMMON_CalibrationAsk() override;
+  // The manufacturer's channel ranges (minimum, maximum) that COMMON_ReadChannelLimits reads: 900
+  // low, mid, high with a primary and an extended pair each, then one pair each for 850, 1800 and
+  // 1900 low, mid, high.
+  double scanChannelLimits[30] = {};
 
   // ---- Driver core operations (used by the module's own routines; public for its tests) ----
 

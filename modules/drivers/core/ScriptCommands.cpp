@@ -48,7 +48,54 @@ void DriverCore::COMMON_StoragePath(std::string path) { sv_hardDriveResultsPath 
 
 void DriverCore::COMMON_ChScan(std::string) {}
 int DriverCore::COMMON_ScanChannel(double) { return 0; }
-void DriverCore::COMMON_ReadChannelLimits(std::string) {}
+namespace {
+
+// The channel file's keys of the manufacturer's channel ranges: where each pair lands in
+// scanChannelLimits, and whether a second (extended-band) pair follows in fields 5 and 6.
+struct ChannelLimitKey {
+  const char* key;
+  int start;
+  bool extended;
+};
+const ChannelLimitKey kChannelLimitKeys[] = {
+    {"LOW E-Channel_900=", 0, true},  {"MID E-Channel_900=", 4, true},  {"HIGH E-Channel_900", 8, true},
+    {"LOW Channel_850=", 12, false},  {"MID Channel_850=", 14, false},  {"HIGH Channel_850=", 16, false},
+    {"LOW Channel_1800=", 18, false}, {"MID Channel_1800=", 20, false}, {"HIGH Channel_1800=", 22, false},
+    {"LOW Channel_1900=", 24, false}, {"MID Channel_1900=", 26, false}, {"HIGH Channel_1900=", 28, false},
+};
+
+}  // namespace
+
+void DriverCore::COMMON_ReadChannelLimits(std::string text) {
+  if (!profile_->readsChannelLimits) return;
+  std::fill(std::begin(scanChannelLimits), std::end(scanChannelLimits), 0.0);
+  for (const ChannelLimitKey& key : kChannelLimitKeys) {
+    const size_t at = text.find(key.key);
+    if (at == std::string::npos) continue;
+    const size_t start = at + std::string(key.key).size();
+    const size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
+    vs fields;
+    size_t from = 0;
+    while (from <= line.size()) {
+      const size_t comma = line.find(',', from);
+      const std::string field = line.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+      if (!field.empty()) fields.push_back(field);
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    double* limits = scanChannelLimits + key.start;
+    if (fields.size() > 2) {
+      limits[0] = stringToDouble(fields[1], 0);
+      limits[1] = stringToDouble(fields[2], 0);
+    }
+    if (key.extended && fields.size() > 5) {
+      limits[2] = stringToDouble(fields[4], 0);
+      limits[3] = stringToDouble(fields[5], 0);
+    }
+  }
+}
 
 SYSTEMTIME DriverCore::COMMON_CalibrationAsk() {
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
@@ -165,8 +212,13 @@ void DriverCore::COMMON_imeiRdcmp(vs& results) {
   addFailureCode("0-9,");
   stopFlag = true;
   vs scratch;
-  if (Sv_network_type == "GSM 900/1800" || Sv_network_type == "GSM 850/900/1900") {
+  const ImeiStopRelease release = profile_->imeiStopRelease;
+  if (release == ImeiStopRelease::Nothing) {
+    // A model without a test set has no call to release.
+  } else if (Sv_network_type == "GSM 900/1800" || Sv_network_type == "GSM 850/900/1900") {
     svTerminateCallByBs(scratch);
+  } else if (release == ImeiStopRelease::GsmCall) {
+    // Only the GSM call is released on this model.
   } else if (Sv_network_type == "GPRS") {
     svGprsDetach(scratch);
   } else if (Sv_network_type == "EGPRS") {

@@ -34,8 +34,6 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   void COMMON_BatteryTest(vs& results) override;
 
   // ---- GSM test-channel scan (scan/ChannelScan.cpp) ----
-  // The manufacturer's channel ranges from the channel file's text into scanChannelLimits.
-  void COMMON_ReadChannelLimits(std::string text) override;
   // Scans the test channels of the bands named in the text inside calls by the base station and
   // writes free neighbours of disturbed channels into the channel table; ScanLog.Log in the
   // program folder records every reading.
@@ -178,9 +176,6 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
   void gsmCouplingLoss(const std::string& member, std::string& imei);
   // TX of channels 1-3 then RX of channels 1-3, per set: 900/850, 1800, 1900.
   double couplingLossValues[3][6] = {};
-  // The manufacturer's channel ranges (minimum, maximum): 900 low, mid, high with a primary and an
-  // extended pair each, then one pair each for 850, 1800 and 1900 low, mid, high.
-  double scanChannelLimits[30] = {};
   // The counter the channel scan passes with its progress events.
   int channelScanProgress = 0;
 

@@ -31,8 +31,28 @@ const Model650Rows& t660Rows() {
       .channelParity = true,
       .txMaskDefault = 29,
       .txMaskAllowed = 29,
+      .couplingLossLevel = -70.0,
+      .finderDcsLast = 884,
+      .finderZeroPathAttenuation = true,
+      .finderExtremesPerPair = true,
+      .finderAnnouncesEveryCall = true,
+      .finderResultLines = false,
+      .numberFromFourthPiece = true,
+      .tchRowOnGsmNetworkOnly = true,
   };
   return rows;
+}
+
+double parityChannel(const Model650Rows& rows, int band, double channel) {
+  if (!rows.channelParity || (band != 1800 && band != 1900)) return channel;
+  long number = static_cast<long>(channel);
+  if (band == 1800) {
+    if (number % 2 != 0) --number;
+  } else {
+    if (number == 810) number = 809;
+    if (number % 2 == 0) ++number;
+  }
+  return static_cast<double>(number);
 }
 
 const char* bandWord(int band) {

@@ -98,6 +98,7 @@ const ProductProfile& t650Profile() {
       .localAfterPreload = true,
       .limitKeys = limitKeys(),
       .systemErrorResetAfterRst = true,
+      .readsChannelLimits = true,
   };
   return profile;
 }

@@ -45,6 +45,8 @@ const ProductProfile& t660Profile() {
     p.commonRefusals = kRefusals;
     p.limitKeys = limitKeys();
     p.systemErrorInstrumentReset = false;
+    // No GPRS: a stopped IMEI comparison releases the GSM call only.
+    p.imeiStopRelease = ImeiStopRelease::GsmCall;
     p.readingMobileText = "\nReading mobile parameters\n\n...please wait...";
     return p;
   }();

@@ -38,6 +38,8 @@ const ProductProfile& t680Profile() {
       .cdmaBands = {},
       .commonRefusals = kRefusals,
       .limitKeys = kLimitKeys,
+      .readsChannelLimits = true,
+      .imeiStopRelease = ImeiStopRelease::Nothing,
   };
   return profile;
 }

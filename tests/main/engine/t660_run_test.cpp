@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ModHub.h"
+#include "TechnologyInterfaces.h"
 #include "t650_station.h"
 
 namespace enginetest {
@@ -105,6 +106,34 @@ TEST_F(T660Run, RefusalsNameTheT660) {
   EXPECT_EQ(display.result, "PASS");
 }
 
+// ---- Coupling losses through the plug-in ----
+
+// The DCS loss on the simulated T660: measured at -70 dBm, channel 885 configured as 884.
+TEST_F(T660Run, TheDcsCouplingLossOnTheSimulatedT660) {
+  runScript({"FIXTEXT,Hello"});
+  CommonTechnology& c = common();
+  c.Gsm1800LowChannel = 512, c.Gsm1800MidChannel = 700, c.Gsm1800HighChannel = 885, c.Gsm1800BcchChannel = 700;
+  c.hostLevels[0] = 8.0f;
+  c.hostLevels[1] = 0.0f;
+  c.couplingText.clear();
+  set.setAnswer("MEAS:RFTR:POWER?", "28.25");
+  set.setState("CALL:MSINFO:RXLevel", "30");
+  set.clearCommands();
+  run.currentProduct->selectTechnology("GSM");
+  auto* gsm = static_cast<GSMTechnology*>(run.currentProduct->getModuleReference());
+  ASSERT_NE(gsm, nullptr);
+  std::string imei;
+  gsm->CPL_GSM_meas1800(imei);
+  EXPECT_EQ(imei, "-354321987654320");
+  EXPECT_TRUE(sentInOrder({"SYST:SETT:PATT:LEV 0.0,0.0", ":CALL:BSORiginate", "CONF:PCN:BS:TCH:ARFC 512",
+                           "CONF:PCN:BS:TCH:ARFC 700", "CONF:PCN:BS:TCH:ARFC 884"}));
+  EXPECT_EQ(sentCount("CONF:PCN:BS:TCH:ARFC 885"), 0u);
+  // TX: (30 - 28.25) x 10 = 17.5 rounds down; RX: 110 - (70 + 30).
+  EXPECT_EQ(c.couplingText, "RX1800=10.0,10.0,10.0\nTX1800=1.7,1.7,1.7\n");
+  EXPECT_EQ(c.hostLevels[1], 48.0f);
+  EXPECT_FALSE(c.stopFlag);
+}
+
 // ---- The steps both models share: each model's transcript ----
 
 struct ModelCase {
@@ -142,6 +171,12 @@ std::vector<ModelCase> modelCases() {
        {"CONF:PCN:BS:TCH:ARFC 701"},
        {"CONF:PCN:BS:TCH:ARFC 700"},
        {"CONF:PCN:BS:TCH:ARFC 701"}},
+      // The T660 keeps the channel it sent, so the same request is configured again.
+      {"A moved traffic channel asked twice",
+       {"GSM_TYPE,1800", "CONFIG_CH,-80,5,701", "FIXTEXT,Between", "CONFIG_CH,-80,5,701"},
+       {"CONF:PCN:BS:TCH:ARFC 701"},
+       {"CONF:PCN:BS:TCH:ARFC 700", "CONF:PCN:BS:TCH:ARFC 700"},
+       {}},
   };
 }
 
@@ -162,6 +197,50 @@ TEST_F(T660Run, TheSharedStepsGiveTheT660Transcript) {
     EXPECT_TRUE(sentInOrder(c.t660Sent));
     for (const std::string& line : c.t660Never) EXPECT_EQ(sentCount(line), 0u) << line;
   }
+}
+
+// The received number is the fourth non-empty piece of the information line: the number up to its
+// first comma, and nothing when an answer before it is empty (the T650 takes the answer whole).
+struct NumberCase {
+  const char* imsi;
+  const char* number;
+  const char* t650;
+  const char* t660;
+};
+const NumberCase kNumberCases[] = {
+    {"001010123456789", "12A34,9", nullptr, "Dialed No.|PASS"},
+    {"", "12A34", "Dialed No.|PASS", "Dialed No.|FAIL"},
+};
+
+TEST_F(T650Run, TheReceivedNumberIsTheWholeAnswer) {
+  for (const NumberCase& c : kNumberCases) {
+    if (c.t650 == nullptr) continue;  // a number with a comma does not fit the T650's row
+    SCOPED_TRACE(c.number);
+    set.setAnswer("CALL:MSIN:IMSI?", c.imsi);
+    set.setAnswer("CALL:MSIN:NUMB?", c.number);
+    runScript({"GSM_TYPE,900", "CALL_BY_MS,12*34", "MS_INFO", "FIXTEXT,After"});
+    EXPECT_TRUE(shown(c.t650));
+  }
+}
+
+TEST_F(T660Run, TheReceivedNumberIsTheFourthPieceOfTheInformation) {
+  for (const NumberCase& c : kNumberCases) {
+    SCOPED_TRACE(c.number);
+    set.setAnswer("CALL:MSIN:IMSI?", c.imsi);
+    set.setAnswer("CALL:MSIN:NUMB?", c.number);
+    runScript({"GSM_TYPE,900", "CALL_BY_MS,12*34", "MS_INFO", "FIXTEXT,After"});
+    EXPECT_TRUE(shown(c.t660));
+  }
+}
+
+// The channel the test set took is the one the traffic-channel row and the data lines show.
+TEST_F(T660Run, TheDataLinesCarryTheChannelTaken) {
+  set.setState("STAT:OPER:SIGN", "64");
+  runScript({"GSM_TYPE,1800", "CONFIG_CH,-80,10,701", "TX_ALL,1,0"});
+  EXPECT_TRUE(shown("MS: 10 ; TCH: 700|"));
+  const std::string file = resultFileText();
+  EXPECT_NE(file.find(",10,700,"), std::string::npos) << file;
+  EXPECT_EQ(file.find(",10,701,"), std::string::npos) << file;
 }
 
 TEST_F(T660Run, TheBsLevelResultShowsTheLevelBelowTheCeiling) {

@@ -79,6 +79,19 @@ TEST_F(T680Run, TheTestFinishedTimeStampEndsTheRunWithOneRow) {
   EXPECT_EQ(rowsNamed("After|"), 0u);
 }
 
+// The comparison is the core's; stopped, it has no call to release on any network.
+TEST_F(T680Run, AStoppedImeiComparisonReleasesNothing) {
+  writeConfig(dir, {"Result Folder Path$=.\\Results\\", "IMEI Comparison&=Always"});
+  run.RecreateEngine();
+  common().Sv_network_type = "GSM 900/1800";
+  op.expectInput("Please, Enter IMEI", "123456789012345");
+  op.expect({"imei", "Do you want to continue the test anyway?", 2});
+  runScript({"IMEI_RDCMP", "FIXTEXT,After"});
+  EXPECT_EQ(rowsNamed("IMEI Comparison|FAIL"), 1u);
+  EXPECT_EQ(rowsNamed("After|"), 0u);
+  EXPECT_EQ(common().failureCodes, "0-9,");
+}
+
 TEST_F(T680Run, OnlyTheWifiLimitsAreRead) {
   writeLimits({"WiFi Ping=4.7", "Phase Error RMS=-5,5"});
   runScript({"FIXTEXT,Hello"});

@@ -25,7 +25,7 @@ struct LossBand {
 
 struct LossMember {
   const char* name;     // in the log line
-  double bsLevel;       // dBm
+  double bsLevel;       // dBm; 0: the model's coupling-loss level
   int networkBand;      // band number of the network set-up
   int bcchBand;         // band whose BCCH and LOW channel the set-up takes
   double phoneLevel;    // power-control level of the set-up
@@ -46,7 +46,7 @@ const LossMember kMembers[] = {
      2,
      {"RXE900=", "TXE900=", "RX900=", "TX900=", "RX1800=", "TX1800="}},
     {"GSM900",
-     -60.0,
+     0.0,
      900,
      900,
      5.0,
@@ -55,7 +55,7 @@ const LossMember kMembers[] = {
      1,
      {"RXE900=", "TXE900=", "RX900=", "TX900=", nullptr}},
     {"GSM1800",
-     -60.0,
+     0.0,
      1800,
      1800,
      0.0,
@@ -64,7 +64,7 @@ const LossMember kMembers[] = {
      1,
      {"RX1800=", "TX1800=", nullptr}},
     {"GSM8501900",
-     -60.0,
+     0.0,
      1900,
      850,
      5.0,
@@ -73,7 +73,7 @@ const LossMember kMembers[] = {
      2,
      {"RX850=", "TX850=", "RX1900=", "TX1900=", nullptr}},
     {"GSM850",
-     -60.0,
+     0.0,
      850,
      850,
      5.0,
@@ -82,7 +82,7 @@ const LossMember kMembers[] = {
      1,
      {"RX850=", "TX850=", nullptr}},
     {"GSM1900",
-     -60.0,
+     0.0,
      1900,
      1900,
      0.0,
@@ -106,6 +106,7 @@ void MT650::gsmCouplingLoss(const std::string& member, std::string& imei) {
     if (member == candidate.name) found = &candidate;
   if (found == nullptr) throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "no coupling loss of " + member);
   const LossMember& m = *found;
+  const double bsLevel = m.bsLevel != 0.0 ? m.bsLevel : rows().couplingLossLevel;
 
   // LOW, MID, HIGH and BCCH of a band in the test-channel table.
   auto table = [&](int band) -> std::array<double, 4> {
@@ -131,7 +132,7 @@ void MT650::gsmCouplingLoss(const std::string& member, std::string& imei) {
   progress(25, "Initialize");
   registrationCount = 0;
   const std::array<double, 4> setup = table(m.bcchBand);
-  svSetupNetwork(m.networkBand, setup[3], m.bsLevel, setup[0], m.phoneLevel);
+  svSetupNetwork(m.networkBand, setup[3], bsLevel, setup[0], m.phoneLevel);
   progress(0, " ");
   sendSCPICmd("SYST:SETT:PATT:LEV 0.0,0.0");
   hostLevels[1] += m.progressSteps * hostLevels[0];
@@ -151,7 +152,7 @@ void MT650::gsmCouplingLoss(const std::string& member, std::string& imei) {
     const LossBand& band = m.bands[b];
     if (b == 1) {
       const std::string word = bandWord(band.band);
-      sendSCPICmd("RFG:" + word + ":LEV " + doubleToFixedString(m.bsLevel, 2));
+      sendSCPICmd("RFG:" + word + ":LEV " + doubleToFixedString(bsLevel, 2));
       sendSCPICmd("CONF:" + word + ":MS:CCH:PLEV 0");
       sendSCPICmd("CONF:" + word + ":MS:TCH:PLEV 0");
     }
@@ -166,10 +167,11 @@ void MT650::gsmCouplingLoss(const std::string& member, std::string& imei) {
     }
     double* stored = couplingLossValues[band.store];
     for (int i = 0; i < 3; ++i) {
-      const std::string channel = doubleToFixedString(ch[i], 0);
-      const std::string caption = "TCH " + channel;
       hostLevels[1] += hostLevels[0];
-      progress(0, caption);
+      progress(0, "TCH " + doubleToFixedString(ch[i], 0));
+      // The channel the test set takes in the band (the model's parity rule) from here on.
+      const std::string channel = doubleToFixedString(parityChannel(rows(), band.band, ch[i]), 0);
+      const std::string caption = "TCH " + channel;
       sendSCPICmd(band.channelCommand + channel);
       progress(33, caption);
       const double power = stringToDouble(sendSCPIAsk(":MEAS:RFTR:POWER? "), 0);
@@ -183,7 +185,7 @@ void MT650::gsmCouplingLoss(const std::string& member, std::string& imei) {
       runhooks::sleepMs(200);
       const std::string answer = sendSCPIAsk(":CALL:MSINFO:RXLevel?");
       if (answer.find("255") != std::string::npos) stopFlag = true;
-      double rx = 110 - (std::fabs(m.bsLevel) + stringToDouble(answer, 0));
+      double rx = 110 - (std::fabs(bsLevel) + stringToDouble(answer, 0));
       svCheckSystemError(scratch);
       if (stopFlag) return;
       if (rx == -1) rx = 0;

@@ -62,7 +62,7 @@ const FinderPair kPair9001800 = {{&kBand900, &kBand1800}, "GSM900", {900, 1800},
 const FinderPair kPair8501900 = {{&kBand1900, &kBand850}, "GSM850", {850, 1900}, {0.0, 0.0}, false};
 
 // The best position: from 999 down, a position wins when the running whole value is above its
-// score, which then becomes the score's whole part; 0 when none does.
+// score, which then becomes the score's whole part; 0 when none does (no result).
 int bestPosition(const double scores[6]) {
   int current = 999;
   int best = 0;
@@ -77,7 +77,7 @@ int bestPosition(const double scores[6]) {
 
 class Finder {
  public:
-  explicit Finder(MT650& m) : m_(m), text_(m.couplingSetupText), xy_(has("CouplerXY")) {}
+  explicit Finder(MT650& m) : m_(m), rows_(m.rows()), text_(m.couplingSetupText), xy_(has("CouplerXY")) {}
 
   bool run() {
     progress(5, "Initialize");
@@ -106,6 +106,10 @@ class Finder {
 
  private:
   bool has(const char* word) const { return text_.find(word) != std::string::npos; }
+  static int bandOf(const FinderBand& band) {
+    return band.column == k900 ? 900 : band.column == k1800 ? 1800 : band.column == k1900 ? 1900 : 850;
+  }
+  int last(const FinderBand& band) const { return band.column == k1800 ? rows_.finderDcsLast : band.last; }
   std::string label(int p) const { return doubleToString(p) + (xy_ ? "C" : ""); }
   void progress(int percent, const std::string& caption) {
     m_.SETAUTOCOUPLINGPROGRESSEVENT(percent, caption, static_cast<int>(m_.hostLevels[1]));
@@ -140,14 +144,15 @@ class Finder {
     const int index = has(pair.callWord) ? 0 : 1;
     const int band = pair.callBand[index];
     m_.svSetupNetwork(band, bcch(band), -50.0, bcch(band), pair.callLevel[index]);
+    if (rows_.finderZeroPathAttenuation) m_.sendSCPICmd("SYST:SETT:PATT:LEV 0.0,0.0");
     m_.registrationCount = 0;
     int status = 0;
     m_.svEstablishCallByBS(status, 120, results_);
     progress(0, " ");
     if (status != 4) return false;
-    if (pair.announceCall) m_.SENDRESULTEVENT("Call is active now, test starts");
+    if (pair.announceCall || rows_.finderAnnouncesEveryCall) m_.SENDRESULTEVENT("Call is active now, test starts");
     const std::string imei = m_.sendSCPIAsk(":CALL:MSINFO:IMEI?");
-    m_.SENDRESULTEVENT("IMEI = " + imei);
+    if (rows_.finderResultLines) m_.SENDRESULTEVENT("IMEI = " + imei);
     m_.Imei = stringLeft(imei, 8);
     if (!errorCheck()) return false;
     for (int p = 1; p <= 5; ++p) {
@@ -169,21 +174,20 @@ class Finder {
 
   void measure(int p, const FinderBand& band, int& entry, int& percent) {
     const std::string caption = "Meas Pos " + label(p);
-    const std::string word = bandWord(band.column == k900    ? 900
-                                      : band.column == k1800 ? 1800
-                                      : band.column == k1900 ? 1900
-                                                             : 850);
+    const std::string word = bandWord(bandOf(band));
     m_.rememberBand(band.first);
     m_.commandOnWorker("CONF:" + word + ":MS:CCH:PLEV " + band.level, "Config_CCH_MSlevel");
     m_.commandOnWorker("CONF:" + word + ":MS:TCH:PLEV " + band.level, "Config_TCH_MSlevel");
     m_.currentMsLevel() = stringToDouble(band.level, 0);
-    for (int c = band.first; c <= band.last; c += band.step) {
+    for (int c = band.first; c <= last(band); c += band.step) {
       progress(percent, caption);
       if (band.column == k850 && m_.gsm850Option == 0) {
         m_.getMissingOption("GSM_850");
         m_.stopFlag = true;
         return;
       }
+      // The model's parity rule moves the channel, and the plan runs on from the moved one.
+      c = static_cast<int>(parityChannel(rows_, bandOf(band), c));
       m_.commandOnWorker("CONF:" + word + ":BS:TCH:ARFC " + doubleToFixedString(c, 0), "Config TCH");
       m_.currentChannel() = c;
       tx_[p][entry] = stringToDouble(m_.sendSCPIAsk(":MEAS:RFTR:POWER?"), 0);
@@ -201,10 +205,11 @@ class Finder {
 
   void score(const FinderPair& pair, int p) {
     int entry = 0;
+    double txMin = 99, txMax = -99, rxMin = 99, rxMax = -99;
     for (const FinderBand* band : pair.bands) {
       if (!has(band->word)) continue;
-      double txMin = 99, txMax = -99, rxMin = 99, rxMax = -99;
-      for (int c = band->first; c <= band->last; c += band->step, ++entry) {
+      if (!rows_.finderExtremesPerPair) txMin = 99, txMax = -99, rxMin = 99, rxMax = -99;
+      for (int c = band->first; c <= last(*band); c += band->step, ++entry) {
         txMin = std::min(txMin, tx_[p][entry]), txMax = std::max(txMax, tx_[p][entry]);
         rxMin = std::min(rxMin, rx_[p][entry]), rxMax = std::max(rxMax, rx_[p][entry]);
       }
@@ -230,10 +235,17 @@ class Finder {
     for (const auto& [band, name] : perBand) {
       if (!has(band->word)) continue;
       const std::string best = doubleToString(bestPosition(scores_[band->column]));
-      m_.SENDRESULTEVENT(std::string("Best position for ") + name + " is,,," + best);
+      if (rows_.finderResultLines) m_.SENDRESULTEVENT(std::string("Best position for ") + name + " is,,," + best);
       log_.line(std::string("Best position for ") + name + " is " + best);
     }
     const int best = bestPosition(sums);
+    if (best == 0) {
+      // No position scored below the start value: no position is offered.
+      log_.line("No best position");
+      m_.SENDRESULTEVENT("Position Finder,,,,,FAIL");
+      ++m_.Sv_Pfc;
+      return fail();
+    }
     const std::string position = doubleToString(best);
     if (xy_) {
       log_.line("Overall best Y position is " + position);
@@ -247,8 +259,10 @@ class Finder {
     m_.SENDRESULTEVENT("Overall best position is ,,," + position);
     log_.line("Overall best position is " + position);
     m_.couplingText = "POSITION=" + position + "\n";
-    m_.SENDRESULTEVENT("Test finished.");
-    m_.SENDRESULTEVENT(std::string(31, '-'));
+    if (rows_.finderResultLines) {
+      m_.SENDRESULTEVENT("Test finished.");
+      m_.SENDRESULTEVENT(std::string(31, '-'));
+    }
     m_.CONTINUEEVENT("Please,\nset slider to position\n" + position +
                      "\nand press CONTINUE to start the\nAuto-Coupling measurement\n");
     m_.svCheckSystemError(results_);
@@ -257,6 +271,7 @@ class Finder {
   }
 
   MT650& m_;
+  const Model650Rows& rows_;
   const std::string text_;
   const bool xy_;
   vs results_;
@@ -286,6 +301,7 @@ bool xFinder(MT650& m, int y) {
     m.svSetupNetwork(850, 189, -50.0, 189, 5.0);
   else
     m.svSetupNetwork(1900, 698, -50.0, 698, 0.0);
+  if (m.rows().finderZeroPathAttenuation) m.sendSCPICmd("SYST:SETT:PATT:LEV 0.0,0.0");
   m.registrationCount = 0;
   int status = 0;
   vs results;
@@ -319,9 +335,17 @@ bool xFinder(MT650& m, int y) {
   }
   m.sendSCPICmd(":CALL:BSR");
   m.SETAUTOCOUPLINGPROGRESSEVENT(0, "", 100);
-  int best = 0;
-  for (int i = 1; i < 5; ++i)
-    if (values[i] > values[best] && values[i] > -99.99) best = i;
+  // The first column with the largest reading above -99.99; none is no result.
+  int best = -1;
+  for (int i = 0; i < 5; ++i)
+    if (values[i] > (best < 0 ? -99.99 : values[best])) best = i;
+  if (best < 0) {
+    log.line("No best XY position");
+    log.close();
+    m.SENDRESULTEVENT("Position Finder,,,,,FAIL");
+    ++m.Sv_Pfc;
+    return false;
+  }
   const std::string position = row + std::string(1, static_cast<char>('A' + best));
   m.couplingText = "POSITION=" + position + "\n";
   log.line("Overall best XY position is " + position);

@@ -17,6 +17,19 @@ std::string loopbackPrefix(int band, bool fullRate) {
   return "CONF:" + word + (fullRate ? ":AUD:LOOP " : ":AUD:EFR:LOOP ");
 }
 
+// The fourth of the text's non-empty comma-separated pieces; empty when it has fewer.
+std::string fourthPiece(const std::string& text) {
+  int piece = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start && ++piece == 4) return text.substr(start, end - start);
+    start = end + 1;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 void MT650::checkDialledNumber(const std::string& received) {
@@ -36,10 +49,11 @@ void MT650::svGetMsInfo(vs& results) {
     Imei = sendSCPIAsk(":CALL:MSIN:IMEI?");
     const std::string powerClass = sendSCPIAsk(":CALL:MSIN:MSCL?");
     const std::string number = sendSCPIAsk(":CALL:MSIN:NUMB?");
-    receivedNumber = number;
-    results.push_back(measurementDataLine("MS_INFO,", imsi + "," + Imei + "," + powerClass + "," + number));
-    if (number.find(' ') == std::string::npos && Sv_network_type.find("GSM") != std::string::npos)
-      checkDialledNumber(number);
+    const std::string info = imsi + "," + Imei + "," + powerClass + "," + number;
+    receivedNumber = rows().numberFromFourthPiece ? fourthPiece(info) : number;
+    results.push_back(measurementDataLine("MS_INFO,", info));
+    if (receivedNumber.find(' ') == std::string::npos && Sv_network_type.find("GSM") != std::string::npos)
+      checkDialledNumber(receivedNumber);
     CalcImeiCd(Imei);
     SETPHONEIMEIEVENT(Imei);
   });

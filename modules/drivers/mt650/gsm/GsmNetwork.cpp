@@ -46,19 +46,7 @@ void MT650::sendBsLevel(const std::string& level) {
   }
 }
 
-double MT650::channelWithParity(double channel) const {
-  if (!rows().channelParity) return channel;
-  long number = static_cast<long>(channel);
-  if (bandNumber == 1800) {
-    if (number % 2 != 0) --number;
-  } else if (bandNumber == 1900) {
-    if (number == 810) number = 809;
-    if (number % 2 == 0) ++number;
-  } else {
-    return channel;
-  }
-  return static_cast<double>(number);
-}
+double MT650::channelWithParity(double channel) const { return parityChannel(rows(), bandNumber, channel); }
 
 void MT650::svGsmNetwork(std::string network, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svGsmNetwork", [&] {
@@ -264,9 +252,11 @@ void MT650::svConfigTchMsLevel(double msLevel, double channel, vs& results) {
       rememberBand(channel);
       if (bandWithoutOption() || channelOutsideBands(channel)) return;
       const double sent = channelWithParity(channel);
-      SENDRESULTEVENT("MS: " + fixed(msLevel, 0) + " ; TCH: " + fixed(sent, 0));
+      const std::string row = "MS: " + fixed(msLevel, 0) + " ; TCH: " + fixed(sent, 0);
+      if (!rows().tchRowOnGsmNetworkOnly) SENDRESULTEVENT(row);
       logMessage("Config_TCH_MSlevel(..)");
       if (isGsmNetwork(Sv_network_type)) {
+        if (rows().tchRowOnGsmNetworkOnly) SENDRESULTEVENT(row);
         const std::string head = std::string("CONF:") + bandWord(bandNumber);
         commandOnWorker(head + ":BS:TCH:ARFC " + fixed(sent, 0), "Config TCH");
         commandOnWorker(head + ":MS:CCH:PLEV " + fixed(msLevel, 0), "Config_CCH_MSlevel");
@@ -275,9 +265,12 @@ void MT650::svConfigTchMsLevel(double msLevel, double channel, vs& results) {
         if (stopFlag) return;
       }
     }
-    currentChannel() = channel;
+    // The channel the test set took (the model's parity rule) is the current one and the data lines'
+    // channel; a request for a channel the rule moves is therefore configured again.
+    const double taken = channelWithParity(channel);
+    currentChannel() = taken;
     currentMsLevel() = msLevel;
-    resultPrefix = fixed(currentBsLevel(), 1) + "," + fixed(msLevel, 0) + "," + fixed(channel, 0) + ",";
+    resultPrefix = fixed(currentBsLevel(), 1) + "," + fixed(msLevel, 0) + "," + fixed(taken, 0) + ",";
     svCheckSystemError(results);
   });
 }

@@ -90,18 +90,6 @@ bool insideBand(const ScanBand& band, double channel) {
 
 // The keys of the manufacturer limits in the channel file and the first limit each fills. The
 // high 900 key has no "=": its first field carries it.
-struct LimitKey {
-  const char* key;
-  int start;
-  bool extended;
-};
-const LimitKey kLimitKeys[] = {
-    {"LOW E-Channel_900=", 0, true},  {"MID E-Channel_900=", 4, true},  {"HIGH E-Channel_900", 8, true},
-    {"LOW Channel_850=", 12, false},  {"MID Channel_850=", 14, false},  {"HIGH Channel_850=", 16, false},
-    {"LOW Channel_1800=", 18, false}, {"MID Channel_1800=", 20, false}, {"HIGH Channel_1800=", 22, false},
-    {"LOW Channel_1900=", 24, false}, {"MID Channel_1900=", 26, false}, {"HIGH Channel_1900=", 28, false},
-};
-
 const char* const kLogName = "ScanLog.Log";
 
 // ScanLog.Log: lines closed by CR LF; numbers are written by doubleToString (C locale).
@@ -230,36 +218,6 @@ class ChannelScan {
 };
 
 }  // namespace
-
-void MT650::COMMON_ReadChannelLimits(std::string text) {
-  std::fill(std::begin(scanChannelLimits), std::end(scanChannelLimits), 0.0);
-  for (const LimitKey& key : kLimitKeys) {
-    const size_t at = text.find(key.key);
-    if (at == std::string::npos) continue;
-    const size_t start = at + std::string(key.key).size();
-    const size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.pop_back();
-    vs fields;
-    size_t from = 0;
-    while (from <= line.size()) {
-      const size_t comma = line.find(',', from);
-      const std::string field = line.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-      if (!field.empty()) fields.push_back(field);
-      if (comma == std::string::npos) break;
-      from = comma + 1;
-    }
-    double* limits = scanChannelLimits + key.start;
-    if (fields.size() > 2) {
-      limits[0] = stringToDouble(fields[1], 0);
-      limits[1] = stringToDouble(fields[2], 0);
-    }
-    if (key.extended && fields.size() > 5) {
-      limits[2] = stringToDouble(fields[4], 0);
-      limits[3] = stringToDouble(fields[5], 0);
-    }
-  }
-}
 
 void MT650::COMMON_ChScan(std::string bands) {
   MT610_WRAP(WrapForm::Full, "COMMON_ChScan", [&] { ChannelScan(*this, bands).run(); });

@@ -1,0 +1,80 @@
+// The main window with the external device (T680) as the station's device: its plug-in loaded
+// through ModHub, no transport selected; the technician runs a script of steps that need no test
+// set.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "DeviceSettings.h"
+#include "demostation.h"
+#include "frame/frameglobals.h"
+#include "frame/menuedlg.h"
+#include "frame/runpanel.h"
+#include "frame/tabrunning.h"
+#include "tests/main/engine/scripted_operator.h"
+#include "tests/main/ui/frame/station.h"
+
+#ifdef MT680_PLUGIN
+namespace {
+
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::filesystem::path saved_;
+};
+
+TEST(MainWindowT680, AScriptRunsOnTheExternalDevice) {
+  uitest::Station station;
+  CurrentFolder current{station.folder()};
+  station.stageModules({MT680_PLUGIN}, {TCPLINK_PLUGIN});
+  // The demonstration station's files with the external device chosen and a script of its own.
+  demo::writeStation(station.folder(), 1);
+  DeviceSettings((station.folder() / "Config/Settings.xml").string()).SelectExternalDevice();
+  station.write("Data/Scripts/DEMO.RBT",
+                "REM External device\r\nFIXTEXT,External device\r\nCHECK_VERSION,1.0\r\nBATTERY_TEST\r\n"
+                "TIME_STAMP,Test finished\r\nFIXTEXT,After\r\n");
+  enginetest::ScriptedOperator* technician = nullptr;
+  station.runOperator = [&](CMenueDlg&) {
+    auto op = std::make_unique<enginetest::ScriptedOperator>();
+    op->expectDecision("Check version command isn't supported by external devices.", 1);
+    technician = op.get();
+    return op;
+  };
+  auto window = station.moduleWindow();
+  ASSERT_NE(window->run().currentProduct, nullptr);
+  EXPECT_EQ(window->run().currentProduct->getModuleName(), "T680");
+  EXPECT_EQ(mainRunPanel->GetRunButtonTip(), QStringLiteral("External Device"));
+  ASSERT_TRUE(mainRunPanel->runButton()->isEnabled());
+
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+
+  ASSERT_NE(technician, nullptr);
+  technician->verify();
+  EXPECT_EQ(window->run().state.scriptRunning, 0);
+  // The refused battery test counts no failure.
+  EXPECT_EQ(window->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
+  // No phone identity: the result file has no name before its extension.
+  const std::string result = station.read("Results/.txt");
+  EXPECT_NE(result.find("FIXTEXT,External device"), std::string::npos) << result;
+  // The refused battery test's row is shown with its verdict.
+  CTabRunning* running = window->runningTab();
+  int batteryRows = 0;
+  for (int row = 0; row < running->GetResultCount(); ++row) {
+    if (running->GetResultItemText(row, 0) != QStringLiteral("Battery Test not implmented for T680")) continue;
+    ++batteryRows;
+    EXPECT_EQ(running->GetResultItemText(row, 5), QStringLiteral("FAIL"));
+  }
+  EXPECT_EQ(batteryRows, 1);
+  // "Test finished" ends the run: the step after it does not run.
+  EXPECT_EQ(result.find("FIXTEXT,After"), std::string::npos) << result;
+}
+
+}  // namespace
+#endif
