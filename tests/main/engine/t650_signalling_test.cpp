@@ -215,6 +215,72 @@ TEST_F(T650Signalling, TheDetachIsRecorded) {
   EXPECT_NE(resultFileText().find("GPRS_detach,GPRS connection detached"), std::string::npos);
 }
 
+// ---- Phone identity ----
+
+// The operator stops at an IMEI mismatch: the phone is released from the network it is on, the
+// failure is counted with "0-9," and the run ends.
+TEST_F(T650Signalling, AStoppedImeiComparisonReleasesThePhoneAndEndsTheRun) {
+  struct Case {
+    vs setUp;
+    const char* release;
+  };
+  const Case cases[] = {{{"GSM_TYPE,900", "CALL_BY_BS"}, ":CALL:BSR"},
+                        {{"GPRS_TYPE,900", "GPRS_ATTACH"}, ":CALL:GPRS:DETACH"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.release);
+    display = RecordingDisplay();
+    set.setState("STAT:OPER:SIGN", "64");
+    writeConfig(dir, {"Result Folder Path$=.\\Results\\", "IMEI Comparison&=Always"});
+    run.RecreateEngine();
+    op.expectInput("Please, Enter IMEI", "123456789012345");
+    op.expect({"imei", "Do you want to continue the test anyway?", 2});
+    vs script = c.setUp;
+    script.insert(script.end(), {"IMEI_RDCMP", "FIXTEXT,After"});
+    runScript(script);
+    EXPECT_EQ(sentCount(c.release), 1u) << ::testing::PrintToString(set.commands());
+    EXPECT_TRUE(shown("IMEI Comparison|FAIL"));
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_EQ(display.result, "FAIL");
+    const std::string file = resultFileText();
+    EXPECT_NE(file.find("IMEI_CMP,FAIL  **"), std::string::npos) << file;
+    EXPECT_EQ(file.find("0-9,"), file.rfind("0-9,")) << file;
+    EXPECT_NE(file.find("0-9,"), std::string::npos) << file;
+  }
+}
+
+// The phone look-up (as the X2T selection runs it between scripts) tells the operator it reads the
+// phone's parameters and shows the phone with its coupler position, also while the health check runs.
+struct LookUpRecorder {
+  vs texts;
+  void onInfo(std::string text) { texts.push_back("info|" + text); }
+  void onPhone(std::string phone, std::string picture) { texts.push_back("phone|" + phone + "|" + picture); }
+};
+
+TEST_F(T650Signalling, ThePhoneLookUpShowsThePositionFormDuringTheHealthCheck) {
+  runScript({"HEALTH_CHECK,ON", "FIXTEXT,Hello"});
+  CommonTechnology& c = common();
+  c.RPT_FLG_HLTH_CHCK = true;
+  LookUpRecorder seen;
+  c.hook_PRINTINFOEVENT(&seen, &LookUpRecorder::onInfo);
+  c.hook_SETPHONEDUTEVENT(&seen, &LookUpRecorder::onPhone);
+  c.svGetMobileDbEntry("4901542032375189");
+  c.unhook_PRINTINFOEVENT(&seen, &LookUpRecorder::onInfo);
+  c.unhook_SETPHONEDUTEVENT(&seen, &LookUpRecorder::onPhone);
+  EXPECT_EQ(seen.texts, (vs{"info|\n Reading mobile parameters \n \n ...please wait...\n",
+                            "phone|  ;  Pos: \n\rIMEI: 490154203237518|"}));
+}
+
+// ---- The tripleband instruction ----
+
+TEST_F(T650Signalling, TheTriplebandInstructionAsksForTheOtherBandsAndRecordsIt) {
+  op.expect({"decision", "switch the mobile into the 850 and 1900 MHz band", 1});
+  runScript({"GSM_TYPE,900", "TRIPLEBAND", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_EQ(common().Gsm_triple, 1);
+  EXPECT_NE(resultFileText().find("TRIPLEBAND,"), std::string::npos) << resultFileText();
+}
+
 // ---- Errors of the test set ----
 
 TEST_F(T650Signalling, AnInstrumentErrorAbortsAndResetsTheTestSet) {
