@@ -248,26 +248,19 @@ TEST_F(T650Signalling, AStoppedImeiComparisonReleasesThePhoneAndEndsTheRun) {
   }
 }
 
-// The phone look-up (as the X2T selection runs it between scripts) tells the operator it reads the
-// phone's parameters and shows the phone with its coupler position, also while the health check runs.
-struct LookUpRecorder {
-  vs texts;
-  void onInfo(std::string text) { texts.push_back("info|" + text); }
-  void onPhone(std::string phone, std::string picture) { texts.push_back("phone|" + phone + "|" + picture); }
-};
-
-TEST_F(T650Signalling, ThePhoneLookUpShowsThePositionFormDuringTheHealthCheck) {
-  runScript({"HEALTH_CHECK,ON", "FIXTEXT,Hello"});
-  CommonTechnology& c = common();
-  c.RPT_FLG_HLTH_CHCK = true;
-  LookUpRecorder seen;
-  c.hook_PRINTINFOEVENT(&seen, &LookUpRecorder::onInfo);
-  c.hook_SETPHONEDUTEVENT(&seen, &LookUpRecorder::onPhone);
-  c.svGetMobileDbEntry("4901542032375189");
-  c.unhook_PRINTINFOEVENT(&seen, &LookUpRecorder::onInfo);
-  c.unhook_SETPHONEDUTEVENT(&seen, &LookUpRecorder::onPhone);
-  EXPECT_EQ(seen.texts, (vs{"info|\n Reading mobile parameters \n \n ...please wait...\n",
-                            "phone|  ;  Pos: \n\rIMEI: 490154203237518|"}));
+// The health-check selection reads the phone before it chooses a script: the T650 tells the
+// operator it reads the phone's parameters and shows the phone with its coupler position, health
+// check or not. (No coupling values are known here, so the selection then ends.)
+TEST_F(T650Signalling, TheHealthCheckSelectionShowsThePhoneWithItsPosition) {
+  const std::string selection = writeScript(dir, "HEALTH.X2T", {"-7,HEALTH2TEST", "4901,.\\Data\\Scripts\\PHONE.RBT"});
+  op.expectInput("Please, enter IMEI: ", "490154203237518");
+  op.expect({"decision", "Please calculate CPL values", 1});
+  display.selection = selection + ",Maker,X100,";
+  run.OnRunTestScript();
+  EXPECT_TRUE(infoShown("Reading mobile parameters")) << ::testing::PrintToString(display.calls);
+  EXPECT_NE(std::find(display.calls.begin(), display.calls.end(), "phoneinfo|  ;  Pos: \n\rIMEI: 490154203237518"),
+            display.calls.end())
+      << ::testing::PrintToString(display.calls);
 }
 
 // ---- The tripleband instruction ----
