@@ -1,6 +1,6 @@
 // The coupling-factor wizard's operations on a T650 station: the T650 plug-in loaded through ModHub,
 // the simulated T650 on a pseudo-terminal behind the serial line, the coupling host answering the
-// technician's boxes. The coupler position finder and the GSM coupling-loss measurement.
+// technician's boxes. The coupler position finders and the GSM coupling-loss measurement.
 #include <gtest/gtest.h>
 
 #include "coupling_host.h"
@@ -68,6 +68,19 @@ TEST_F(T650CouplingHost, ThePositionFinderNamesTheBestPosition) {
   const std::string log = programFile("PosLog.Log");
   EXPECT_NE(log.find("All positions\t900\t1800\t1900\t850\tSum\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Overall best position is 5\r\n"), std::string::npos) << log;
+}
+
+// The X finder at position 3: the technician declines every X position offered, so the first one
+// stands and no power is read.
+TEST_F(T650CouplingHost, TheXFinderKeepsTheFirstXPositionWhenEveryOneIsDeclined) {
+  useGsm900Channels();
+  set.setState("STAT:OPER:SIGN", "64");
+  decisions = {2, 2, 2, 2, 2};
+  prepare("GSM900,CouplerXY");
+  EXPECT_TRUE(gsm->CPL_GSM_positionFinderXY(3));
+  EXPECT_EQ(common->couplingText, "POSITION=3A\n");
+  EXPECT_EQ(eventsOf("DECISION").size(), 5u);
+  EXPECT_EQ(sentCount(":MEAS:RFTR:POWER?"), 0u);
 }
 
 }  // namespace

@@ -266,7 +266,8 @@ TEST_F(T650Signalling, TheHealthCheckSelectionShowsThePhoneWithItsPosition) {
 // ---- The tripleband instruction ----
 
 TEST_F(T650Signalling, TheTriplebandInstructionAsksForTheOtherBandsAndRecordsIt) {
-  op.expect({"decision", "switch the mobile into the 850 and 1900 MHz band", 1});
+  op.expect(
+      {"decision", "Please,switch the mobile into the 850 and 1900 MHz band,\nwait for the network GSM 900/1800", 1});
   runScript({"GSM_TYPE,900", "TRIPLEBAND", "FIXTEXT,After"});
   EXPECT_TRUE(shown("After|"));
   EXPECT_EQ(display.result, "PASS");
