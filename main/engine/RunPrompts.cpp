@@ -185,6 +185,10 @@ void RunController::SetPhoneUnderTest(const std::string& infoText, const std::st
 }
 
 void RunController::EndRunOnTestOver() {
+  // A channel scan goes on until the module returns from it, whatever a step inside it ends (the
+  // limit file missing at its start, an instrument error): the scan's own texts that follow must
+  // still reach the operator.
+  if (channelScanView_ != nullptr) return;
   if (state.scriptRunning == 1) state.scriptRunning = 0;
 }
 

@@ -151,6 +151,11 @@ struct ProductProfile {
   bool systemErrorResetAfterRst = false;
   // The information text of the phone look-up; null: the "InformationBoxes" entry.
   const char* readingMobileText = nullptr;
+  // The phone look-up shows the health-check form (special picture, no coupler position) while the
+  // health check runs; else always the position form.
+  bool healthCheckPhoneLookup = true;
+  // An IMEI mismatch that stops the test also marks the script as no longer running.
+  bool imeiStopEndsScript = false;
   // After that "*RST" the instrument reset (svReset) runs too.
   bool systemErrorInstrumentReset = true;
   // COMMON_ReadChannelLimits reads the manufacturer's channel ranges from the channel file's text
@@ -386,6 +391,8 @@ class DriverCore : public ProductModule, public CommonTechnology {
   virtual void setBcch(std::string channel);
   virtual void svConfigChannel(double baseLevel, double first, double second, vs& results);
   virtual void svTerminateCallByBs(vs& results);
+  // Asks the operator to switch the phone into the 850 and 1900 MHz band ("TRIPLEBAND," data line).
+  void svTriplebandInstruction(vs& results);
   virtual void svGprsDetach(vs& results);
   virtual void egprsDetach(vs& results);
   virtual void svWcdmaNetwork(vs& results);

@@ -214,14 +214,15 @@ std::bitset<86> DriverCore::svGetMobileDbEntry(std::string imei) {
     phoneIdentified = 0;
   CLEANINFOEVENT();
 
+  const bool healthCheck = RPT_FLG_HLTH_CHCK && profile_->healthCheckPhoneLookup;
   if (displayPhoneRecognition != 0 && (displayPhoneRecognition == 1 || lastPhoneType != PhoneType)) {
     couplerPictureText2 = pictureFolder + "\\" + normalPicture;
     if (!normalPicture2.empty()) couplerPictureText2 += "," + pictureFolder + "\\" + normalPicture2;
-    if (RPT_FLG_HLTH_CHCK && !specialPicture.empty()) couplerPictureText2 = pictureFolder + "\\" + specialPicture;
+    if (healthCheck && !specialPicture.empty()) couplerPictureText2 = pictureFolder + "\\" + specialPicture;
     couplerPictureText1 = PhoneType;
     svCouplerPos();
   }
-  if (RPT_FLG_HLTH_CHCK)
+  if (healthCheck)
     SETPHONEDUTEVENT(PhoneType + "\n\r" + "IMEI: " + imei, specialPicture.empty() ? normalPicture : specialPicture);
   else
     SETPHONEDUTEVENT(PhoneType + "  ;  Pos: " + CoupPos + "\n\r" + "IMEI: " + imei, normalPicture);

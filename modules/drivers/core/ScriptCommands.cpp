@@ -211,6 +211,7 @@ void DriverCore::COMMON_imeiRdcmp(vs& results) {
   ++Sv_Pfc;
   addFailureCode("0-9,");
   stopFlag = true;
+  if (profile_->imeiStopEndsScript) runFlags[kRunContinueFlag] = false;
   vs scratch;
   const ImeiStopRelease release = profile_->imeiStopRelease;
   if (release == ImeiStopRelease::Nothing) {
@@ -230,6 +231,24 @@ void DriverCore::COMMON_imeiRdcmp(vs& results) {
   SETPROGRESSEVENT(-1, "");
   runMark = static_cast<int>(getClock());
   SETPHONEIMEIEVENT(Imei);
+}
+
+// The GSM step that asks the operator to move the phone to the other band pair; it addresses no
+// test set.
+void DriverCore::svTriplebandInstruction(vs& results) {
+  try {
+    CONTINUEEVENT("Please,switch the mobile into the 850 and 1900 MHz band,\nwait for the network " + Sv_network_type +
+                  "\nthen press 'CONTINUE'");
+    results.push_back(measurementDataLine("TRIPLEBAND,", "1"));
+    Gsm_triple = 1;
+  } catch (std::exception* e) {
+    LOG4CXX_ERROR(logger, e->what());
+    delete e;
+    throw getProductModuleException(PM_ERR_STD_EXCEPTION, "");
+  } catch (...) {
+    LOG4CXX_ERROR(logger, "10101");
+    throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "");
+  }
 }
 
 void DriverCore::COMMON_getLocal(vs) {

@@ -111,7 +111,6 @@ class MT610 : public DriverCore,
   void svEstablishCallByMS(int timeOut, vs& results);
   void svTerminateCallByMs(vs& results);
   void svSwitchBerLoop(int loopType, int frames, double roundTripDelay, vs& results);
-  void svTriplebandInstruction(vs& results);
   void svSendSMS(std::string messageClass, std::string first, std::string second, vs& results);
   void svGetMsInfo(vs& results);
   void svGetMSInfoAll(int itemMask, vs& results);

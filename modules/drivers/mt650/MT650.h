@@ -210,6 +210,3 @@ class MT650 : public DriverCore, public GSMTechnology, public GPRSTechnology {
 
 // A whole number written by a script (levels, channels, counts): digits with an optional sign.
 bool isWholeNumberText(const std::string& text);
-
-// The operations of the T650 that report themselves as not available (T650Profile.cpp).
-const std::vector<std::string>& t650NotAvailableOperations();

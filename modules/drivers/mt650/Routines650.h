@@ -26,6 +26,7 @@ struct NoRoutine650Result {
 
 template <Op650 op>
 struct Routine650 {
+  static constexpr bool missing = true;  // no routine of its own yet
   template <class... A>
   [[noreturn]] static NoRoutine650Result run(MT650& module, const char* operation, A&&...) {
     module.notBuilt(operation);
@@ -59,6 +60,7 @@ MT650_ROUTINE(GSM_setTadv, std::string& arg, vs& results)
 MT650_ROUTINE(GSM_tchType, std::string& arg, vs& results)
 MT650_ROUTINE(GSM_termByBs, vs& results)
 MT650_ROUTINE(GSM_termByMs, vs& results)
+MT650_ROUTINE(GSM_tripleband, vs& results)
 MT650_ROUTINE(GSM_Worldhandover, vs& args, vs& results)
 MT650_ROUTINE(GSM_txPower, std::string& arg, vs& results)
 MT650_ROUTINE(GSM_txPowerAvg, std::string& arg, vs& results)

@@ -69,18 +69,7 @@ const CommonRefusal kRefusals[] = {
     {"GSM_WorldhandoverPrepare", RefusalKind::Silent, "", WrapForm::CheckCatch},
 };
 
-// The GSM and GPRS operations whose routines belong to the T650's measurement issue: each reports
-// itself as not available in this version of the module.
-const char* const kNotAvailable[] = {
-    "GSM_tripleband",
-};
-
 }  // namespace
-
-const std::vector<std::string>& t650NotAvailableOperations() {
-  static const std::vector<std::string> names(std::begin(kNotAvailable), std::end(kNotAvailable));
-  return names;
-}
 
 const ProductProfile& t650Profile() {
   static const ProductProfile profile{
@@ -91,13 +80,14 @@ const ProductProfile& t650Profile() {
       .technologies = kTechnologies,
       .transports = kTransports,
       .cdmaBands = {},
-      .notAvailable = kNotAvailable,
       .transportRequired = true,
       .parameterErrorLogLine = false,
       .commonRefusals = kRefusals,
       .localAfterPreload = true,
       .limitKeys = limitKeys(),
       .systemErrorResetAfterRst = true,
+      .healthCheckPhoneLookup = false,
+      .imeiStopEndsScript = true,
       .readsChannelLimits = true,
   };
   return profile;

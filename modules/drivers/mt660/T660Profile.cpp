@@ -47,6 +47,8 @@ const ProductProfile& t660Profile() {
     p.systemErrorInstrumentReset = false;
     // No GPRS: a stopped IMEI comparison releases the GSM call only.
     p.imeiStopRelease = ImeiStopRelease::GsmCall;
+    // Its stopped comparison leaves the script-running flag to the stop.
+    p.imeiStopEndsScript = false;
     p.readingMobileText = "\nReading mobile parameters\n\n...please wait...";
     return p;
   }();

@@ -24,6 +24,7 @@
 #include "ProductModule.h"
 #include "RunHooks.h"
 #include "TechnologyInterfaces.h"
+#include "platform/serial/serial.h"
 #include "scpisim.h"
 #include "scrambler.h"
 #include "tests/support/programstage.h"
@@ -62,12 +63,29 @@ struct HostClock {
 
 class CouplingHost : public ::testing::Test {
  protected:
+  // transport "USB/RS232": the simulated test set sits on a pseudo-terminal behind the serial line.
   explicit CouplingHost(std::vector<std::filesystem::path> plugins = {MT610_PLUGIN},
-                        const std::string& productName = "T610", const std::string& table = "T610")
+                        const std::string& productName = "T610", const std::string& table = "T610",
+                        const std::string& transport = "TCP")
       : set(table) {
-    testsupport::stageProgramFolder(
-        dir, plugins, {TCPLINK_PLUGIN},
-        testsupport::transportsSettingsXml({testsupport::loopbackTcpSettings(server.port())}));
+    if (transport == "USB/RS232") {
+#ifdef USBLINK_PLUGIN
+      pty = std::make_unique<sim::PtyDevice>(set);
+      platform::serial::setComDevice(kSerialCom, pty->path());
+      testsupport::stageProgramFolder(
+          dir, plugins, {USBLINK_PLUGIN},
+          testsupport::transportsSettingsXml({{"USB/RS232",
+                                               "0.1",
+                                               {{"BAUDRATE", "int", "57600"},
+                                                {"COM_PORT", "int", std::to_string(kSerialCom)},
+                                                {"HANDSHAKE", "int", "0"},
+                                                {"TIME", "int", "1000"}}}}));
+#endif
+    } else {
+      testsupport::stageProgramFolder(
+          dir, plugins, {TCPLINK_PLUGIN},
+          testsupport::transportsSettingsXml({testsupport::loopbackTcpSettings(server.port())}));
+    }
     HostClock::sleeps.clear();
     HostClock::stopPressed = false;
     runhooks::setClock(&HostClock::read);
@@ -75,7 +93,7 @@ class CouplingHost : public ::testing::Test {
     runhooks::setStopQuery(&HostClock::stopQuery);
     hub = std::make_unique<ModHub>();
     product = hub->getProductReference(productName);
-    if (product == nullptr || !product->selectTransport("TCP")) return;
+    if (product == nullptr || !product->selectTransport(transport)) return;
     common = reference<CommonTechnology>("COMMON");
     gsm = reference<GSMTechnology>("GSM");
     wcdma = reference<WCDMATechnology>("WCDMA");
@@ -98,6 +116,7 @@ class CouplingHost : public ::testing::Test {
     runhooks::setClock(nullptr);
     runhooks::setSleeper(nullptr);
     runhooks::setStopQuery(nullptr);
+    if (pty) platform::serial::setComDevice(kSerialCom, "");
   }
   void SetUp() override {
     ASSERT_NE(product, nullptr);
@@ -189,8 +208,10 @@ class CouplingHost : public ::testing::Test {
     return std::filesystem::exists(path) ? testsupport::readFile(path) : std::string();
   }
 
+  static constexpr int kSerialCom = 33;
   sim::TestSet set;
   sim::TcpServer server{set};
+  std::unique_ptr<sim::PtyDevice> pty;
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
   std::unique_ptr<ModHub> hub;

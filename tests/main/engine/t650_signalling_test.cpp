@@ -215,6 +215,66 @@ TEST_F(T650Signalling, TheDetachIsRecorded) {
   EXPECT_NE(resultFileText().find("GPRS_detach,GPRS connection detached"), std::string::npos);
 }
 
+// ---- Phone identity ----
+
+// The operator stops at an IMEI mismatch: the phone is released from the network it is on, the
+// failure is counted with "0-9," and the run ends.
+TEST_F(T650Signalling, AStoppedImeiComparisonReleasesThePhoneAndEndsTheRun) {
+  struct Case {
+    vs setUp;
+    const char* release;
+  };
+  const Case cases[] = {{{"GSM_TYPE,900", "CALL_BY_BS"}, ":CALL:BSR"},
+                        {{"GPRS_TYPE,900", "GPRS_ATTACH"}, ":CALL:GPRS:DETACH"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.release);
+    display = RecordingDisplay();
+    set.setState("STAT:OPER:SIGN", "64");
+    writeConfig(dir, {"Result Folder Path$=.\\Results\\", "IMEI Comparison&=Always"});
+    run.RecreateEngine();
+    op.expectInput("Please, Enter IMEI", "123456789012345");
+    op.expect({"imei", "Do you want to continue the test anyway?", 2});
+    vs script = c.setUp;
+    script.insert(script.end(), {"IMEI_RDCMP", "FIXTEXT,After"});
+    runScript(script);
+    EXPECT_EQ(sentCount(c.release), 1u) << ::testing::PrintToString(set.commands());
+    EXPECT_TRUE(shown("IMEI Comparison|FAIL"));
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_EQ(display.result, "FAIL");
+    const std::string file = resultFileText();
+    EXPECT_NE(file.find("IMEI_CMP,FAIL  **"), std::string::npos) << file;
+    EXPECT_EQ(file.find("0-9,"), file.rfind("0-9,")) << file;
+    EXPECT_NE(file.find("0-9,"), std::string::npos) << file;
+  }
+}
+
+// The health-check selection reads the phone before it chooses a script: the T650 tells the
+// operator it reads the phone's parameters and shows the phone with its coupler position, health
+// check or not. (No coupling values are known here, so the selection then ends.)
+TEST_F(T650Signalling, TheHealthCheckSelectionShowsThePhoneWithItsPosition) {
+  const std::string selection = writeScript(dir, "HEALTH.X2T", {"-7,HEALTH2TEST", "4901,.\\Data\\Scripts\\PHONE.RBT"});
+  op.expectInput("Please, enter IMEI: ", "490154203237518");
+  op.expect({"decision", "Please calculate CPL values", 1});
+  display.selection = selection + ",Maker,X100,";
+  run.OnRunTestScript();
+  EXPECT_TRUE(infoShown("Reading mobile parameters")) << ::testing::PrintToString(display.calls);
+  EXPECT_NE(std::find(display.calls.begin(), display.calls.end(), "phoneinfo|  ;  Pos: \n\rIMEI: 490154203237518"),
+            display.calls.end())
+      << ::testing::PrintToString(display.calls);
+}
+
+// ---- The tripleband instruction ----
+
+TEST_F(T650Signalling, TheTriplebandInstructionAsksForTheOtherBandsAndRecordsIt) {
+  op.expect(
+      {"decision", "Please,switch the mobile into the 850 and 1900 MHz band,\nwait for the network GSM 900/1800", 1});
+  runScript({"GSM_TYPE,900", "TRIPLEBAND", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_EQ(common().Gsm_triple, 1);
+  EXPECT_NE(resultFileText().find("TRIPLEBAND,"), std::string::npos) << resultFileText();
+}
+
 // ---- Errors of the test set ----
 
 TEST_F(T650Signalling, AnInstrumentErrorAbortsAndResetsTheTestSet) {

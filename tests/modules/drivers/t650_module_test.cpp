@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "MT650.h"
+#include "Routines650.h"
 #include "RunHooks.h"
 #include "event_log.h"
 #include "fake_transport.h"
@@ -286,38 +287,40 @@ TEST_F(T650ModuleTest, RefusalsKeepTheirTransportTests) {
   EXPECT_TRUE(m.failureCodes.empty());
 }
 
-// Every operation of the table reports itself as not available, once its transport test passed.
-TEST_F(T650ModuleTest, TheOperationsStillToComeReportThemselves) {
-  vs args, results, more;
-  std::string arg = "1", text;
-  int value = 1;
-  void* handle = nullptr;
-  std::string a, b, c;
-  int reported = 0;
-#define T650_ARGS_A args, results
-#define T650_ARGS_B arg, results
-#define T650_ARGS_C results
-#define T650_ARGS_D arg
-#define T650_ARGS_F text
-#define T650_ARGS_G arg
-#define T650_ARGS_H value, results
-#define T650_ARGS_J arg, value, results
-#define T650_ARGS_K args, results, more, handle
-#define T650_ARGS_L args, value, results
-#define T650_ARGS_N args, results
-#define T650_ARGS_O value
-#define T650_ARGS_P a, b, c, results
-#define T650_TRY(name, pattern)                                                              \
-  if (m.isNotAvailable(#name)) {                                                             \
-    std::string message;                                                                     \
-    EXPECT_EQ(codeOf([&] { (void)m.name(T650_ARGS_##pattern); }, &message), 10101) << #name; \
-    EXPECT_EQ(message, #name " is not available in this version of the T650 module");        \
-    ++reported;                                                                              \
-  }
-  TECHNOLOGY_OPS_GSM(T650_TRY)
-  TECHNOLOGY_OPS_GPRS(T650_TRY)
-#undef T650_TRY
-  EXPECT_EQ(reported, static_cast<int>(t650NotAvailableOperations().size()));
+// An IMEI mismatch the operator does not accept stops the test and also marks the script as no
+// longer running; the scanned IMEI is asked again next time.
+TEST_F(T650ModuleTest, AStoppedImeiComparisonEndsTheScript) {
+  m.imeiCompareMode = 1;
+  m.barcode_imei = "490154203237518";
+  m.Imei = "490154203237526";
+  m.runFlags[CommonTechnology::kRunContinueFlag] = true;
+  events.imeiCompareAnswer = 2;
+  vs results;
+  m.COMMON_imeiRdcmp(results);
+  EXPECT_EQ(results, vs{"IMEI_CMP,FAIL  **"});
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_FALSE(m.runFlags[CommonTechnology::kRunContinueFlag]);
+  EXPECT_EQ(m.failureCodes, "0-9,");
+  EXPECT_TRUE(m.barcode_imei.empty());
+  EXPECT_EQ(events.withPrefix("PHONEIMEI"), vs{"PHONEIMEI 490154203237526"});
+}
+
+// Every GSM and GPRS operation the T650 does not refuse runs a routine of its own: none is left that
+// would report itself as not available in this version of the module.
+template <Op650 op>
+constexpr bool routineMissing() {
+  return requires { Routine650<op>::missing; };
+}
+
+TEST_F(T650ModuleTest, EveryOperationHasARoutineOfItsOwn) {
+  vs missing;
+#define T650_CHECK(name, pattern)                                                                  \
+  if (m.refusalOf(#name) == nullptr && (routineMissing<Op650::name>() || m.isNotAvailable(#name))) \
+    missing.push_back(#name);
+  TECHNOLOGY_OPS_GSM(T650_CHECK)
+  TECHNOLOGY_OPS_GPRS(T650_CHECK)
+#undef T650_CHECK
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
 }
 
 // ---- Channel tables ----

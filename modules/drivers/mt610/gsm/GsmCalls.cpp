@@ -1,4 +1,4 @@
-// GSM call set-up and release, the BER test loop, the tripleband instruction, SMS to the phone and
+// GSM call set-up and release, the BER test loop, SMS to the phone and
 // the phone's information. The waits poll the test set's GSM signalling condition: bit 1 idle,
 // bit 4 call connected, 288 the phone ringing.
 #include <cmath>
@@ -329,22 +329,6 @@ void MT610::svSwitchBerLoop(int loopType, int frames, double roundTripDelay, vs&
     logMessage("BER loop closed");
     if (queueHolds("RX Meas")) loopFailed(rows().berLoopRxMeasResets);
   });
-}
-
-void MT610::svTriplebandInstruction(vs& results) {
-  try {
-    CONTINUEEVENT("Please,switch the mobile into the 850 and 1900 MHz band,\nwait for the network " + Sv_network_type +
-                  "\nthen press 'CONTINUE'");
-    results.push_back(measurementDataLine("TRIPLEBAND,", "1"));
-    Gsm_triple = 1;
-  } catch (std::exception* e) {
-    LOG4CXX_ERROR(logger, e->what());
-    delete e;
-    throw getProductModuleException(PM_ERR_STD_EXCEPTION, "");
-  } catch (...) {
-    LOG4CXX_ERROR(logger, "10101");
-    throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION, "");
-  }
 }
 
 void MT610::svSendSMS(std::string messageClass, std::string first, std::string second, vs& results) {

@@ -86,6 +86,8 @@ void Routine650<Op650::GSM_termByMs>::run(MT650& m, const char*, vs& results) {
   m.callActive = 0;
 }
 
+void Routine650<Op650::GSM_tripleband>::run(MT650& m, const char*, vs& results) { m.svTriplebandInstruction(results); }
+
 void Routine650<Op650::GSM_txPower>::run(MT650& m, const char*, std::string& arg, vs& results) {
   m.svMeasureTxPower(leadingDecimal(arg), results);
 }

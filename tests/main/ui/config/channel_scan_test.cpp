@@ -375,6 +375,18 @@ class T650ChannelScan : public ChannelScan {
     lowChannel = shownValue(page, QStringLiteral("LOW E-Channel_900"));
   }
   std::string scanLog() const { return station.read("ScanLog.Log"); }
+  // The CONTINUE texts the technician was shown; the station has no limit file, so the scan's
+  // start tells about it first.
+  std::vector<std::string> decisions() const {
+    std::vector<std::string> shown;
+    if (technician == nullptr) return shown;
+    for (const std::string& text : technician->texts)
+      if (text.rfind("decision:", 0) == 0) shown.push_back(text.substr(9));
+    return shown;
+  }
+  std::vector<std::string> scanTexts(const std::string& last) const {
+    return {"An error has occurred!\n\nLimit file does not exist ...\npress 'CONTINUE'\n", last};
+  }
 
   sim::TestSet set{"T650"};
   std::unique_ptr<sim::PtyDevice> pty;
@@ -394,6 +406,8 @@ TEST_F(T650ChannelScan, ADisturbedChannelIsReplacedAndTheScanEndsWithItsNotice) 
       << log;
   EXPECT_EQ(lowChannel, QStringLiteral("63"));
   EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+  EXPECT_EQ(decisions(), scanTexts("All used channels for the selected bands have been scanned.\n Please press 'Save' "
+                                   "to store the new channels \n or press 'Cancel' to use the current onces."));
   // Saved: config.ini holds the replacement.
   EXPECT_NE(plain("Data/Init/config.ini").find("LOW E-Channel_900=63,1,70"), std::string::npos);
 }
@@ -404,6 +418,13 @@ TEST_F(T650ChannelScan, ALostCallEndsTheScanOnItsChannel) {
   EXPECT_EQ(scanLog(),
             "CHANNEL SCAN\t(GSM test channels)\r\nChannel:62 ; RX-Level: 255\r\nCall was lost on channel:62\r\n");
   EXPECT_EQ(lowChannel, QStringLiteral("62"));
+  EXPECT_EQ(decisions(), scanTexts("Call was lost on channel: 62\n\n Scan will be aborted!"));
+}
+
+TEST_F(T650ChannelScan, AScanWithoutInterferenceSaysSo) {
+  scan({QStringLiteral("900")});
+  EXPECT_EQ(lowChannel, QStringLiteral("62"));
+  EXPECT_EQ(decisions(), scanTexts("No interferences with the used channels have been found."));
 }
 #endif
 
