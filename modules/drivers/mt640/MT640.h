@@ -95,6 +95,26 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   // The last band evCdmaGetMissingBand gave.
   std::string lastBand;
 
+  // ---- Power limits, voice check, identity, carrier, hand-offs and AMPS (cdma/CdmaPowerLimits.cpp,
+  // cdma/CdmaVoice.cpp, cdma/CdmaHandoff.cpp, amps/) ----
+  // The open-loop estimate's and the maximum power's limits (dBm) by traffic band and power class.
+  void evCdmaOpenEstLimits(double& upper, double& lower);
+  void evCdmaGetMaxPowerLimits(double& upper, double& lower);
+  // The operator's loop-back voice check; the phone's ESN or MEID from the mobile data; the carrier.
+  void evCdmaVoice(vs& results);
+  void cdmaSetEsn(int retry);
+  void setCarr(std::string carrier);
+  // The hand-off of the call to another band, channel, radio configuration or service option, or to
+  // AMPS; every word empty counts as "SAME".
+  void evCdmaPerformHandoff(std::string band, std::string channel, std::string rc, std::string so, vs& results);
+  // The AMPS MAC and SAT codes of the set-up record ("-9999" when none is set), the hand-off to an
+  // AMPS voice channel, the power limits of a MAC and the transmitter measurements.
+  void evAMPSGetMissingMAC(std::string& mac);
+  void evAMPSGetMissingSAT(std::string& sat);
+  void evAmpsHandoff(std::string channel, std::string mac, std::string sat, vs& results);
+  void evAmpsGetPowerLimits(std::string mac, double& upper, double& lower);
+  void evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results);
+
   // ---- Routines of the CDMA steps (their word defaults applied) that come with the CDMA
   // signalling; until then each reports itself as not available. ----
   void evCdmaRegisterMobile(int timeout, int retry, vs& results);

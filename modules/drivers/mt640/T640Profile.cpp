@@ -179,23 +179,18 @@ const CommonRefusal kRefusals[] = {
 // The CDMA and AMPS operations whose routines come with the CDMA signalling and measurements (the
 // base level and the automatic coupling are here).
 const char* const kNotAvailable[] = {
-    "CDMA_setCarr",
     "CDMA_msReg",
     "CDMA_callByBs",
     "CDMA_cdmaFerSetup",
     "CDMA_cdmaFerVerr",
-    "CDMA_cdmaHoffTraf",
     "CDMA_cdmaPowerControl",
     "CDMA_cdmaRelByBs",
-    "CDMA_cdmaRelByMs",
     "CDMA_setAwgn",
     "CDMA_measurementHeaders",
-    "CDMA_cdmaVzwLimits",
     "CDMA_boxNew",
     "CDMA_cdmaCallByMs",
     "CDMA_cdmaPow",
     "CDMA_cdmaTxw",
-    "CDMA_cdmaVoiceCheck",
     "CDMA_cdmaVoiceCheck_3Btn",
     "CPL_CDMA_evSetCRefCpl",
     "CDMA_cdmaDRate",
@@ -204,8 +199,6 @@ const char* const kNotAvailable[] = {
     "CDMA_CheckAreaCode",
     "CPL_CDMA_positionFinderYOnly",
     "CPL_CDMA_positionFinderBestXY",
-    "AMPS_ampsHoff",
-    "AMPS_ampsStdTx",
 };
 
 }  // namespace
