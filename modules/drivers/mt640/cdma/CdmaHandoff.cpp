@@ -245,16 +245,17 @@ void MT640::evCdmaRelByBS(vs& results) {
     const std::string type = keepPrintable(sendSCPIAsk("CALL:TYPE?"));
     if (type != "AMPS" && type != "CDMA") return;
     sendSCPICmd(":CALL:BREL");
-    // The release is confirmed by an error code other than 3; at most 20 polls, ended by a stop.
-    for (int poll = 0; poll < 20; ++poll) {
+    // The release is confirmed by an error code other than 3; at most 20 polls, ended by a stop. A
+    // release never confirmed fails.
+    bool confirmed = false;
+    for (int poll = 0; poll < 20 && !confirmed && !stopFlag; ++poll) {
       const std::string answer = sendSCPIAsk("CALL:ERR?");
-      const int code = answer.empty() ? 3 : static_cast<int>(stringToDouble(answer, 0));
+      confirmed = (answer.empty() ? 3 : static_cast<int>(stringToDouble(answer, 0))) != 3;
       runhooks::sleepMs(500);
-      if (code != 3 || stopFlag) break;
     }
     SETPROGRESSEVENT(-1, "");
     const int state = evCdmaGetSignCondition(0, "Base Release", results);
-    const bool released = state == 0;
+    const bool released = state == 0 && confirmed;
     evCdmaResultsBufferAdd("CDMA_BASE_RELEASE", released ? blankText : starText, "", "", "", results);
     SENDRESULTEVENT("Base Release: ,,," + doubleToString(cdmaControlChannel) + (released ? ",,PASS" : ",,FAIL"));
     ClearSysErrors(results);
