@@ -532,6 +532,18 @@ TEST_F(T640Run, NoCarrierSelectedStopsTheRun) {
   EXPECT_EQ(sentCount("*RST;*OPC?"), 1u);
 }
 
+// The release by the phone is left to the phone's user: the step sends nothing and the run goes on.
+TEST_F(T640Run, TheReleaseByThePhoneSendsNothing) {
+  runScript({"SCPI_ASK,*OPC?", "CDMA_REL_BY_MS", "SCPI_ASK,*ESR?", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"*OPC?", "*ESR?"}));
+  const vs sent = set.commands();
+  const auto at = std::find(sent.begin(), sent.end(), "*OPC?");
+  ASSERT_NE(at, sent.end());
+  EXPECT_EQ(*(at + 1), "*ESR?");
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
 // A hand-off to another band and channel on a set with the hyper-band option: the T640's hand-off
 // commands, the call state read, the PASS line and the band line.
 TEST_F(T640Run, TheCallIsHandedOffToAnotherBandAndChannel) {

@@ -1168,7 +1168,8 @@ TEST_F(T640Test, PowerLimitsByTrafficBandPowerClassAndVzwLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.band) + " " + c.classAnswer + " " + std::to_string(c.vzw));
     cdma::record(m, cdma::kTrafficBand) = c.band;
-    m.vzwLimits = c.vzw;
+    m.CDMA_cdmaVzwLimits(c.vzw == 1 ? "1" : "0");
+    EXPECT_EQ(m.vzwLimits, c.vzw);
     fake.log.clear();
     fake.answer(c.query == nullptr ? ":none" : c.query, c.classAnswer);
     double upper = 0, lower = 0;
