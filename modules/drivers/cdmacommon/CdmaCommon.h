@@ -59,9 +59,17 @@ void evCdmaSetupCcch(DriverCore& m, std::string band, std::string channel, std::
                      std::string mcc, std::string mnc, std::string nid);
 
 // Channel validity of a band class by its canonical or range-check name (US800, USPC, KPCS,
-// NMT450, AWS, IMT2000, TACS, JTACS, 900M, 1800M); an unknown band gives false. NMT450 reads the
-// channel with atoi, every other band as a decimal number.
+// NMT450, AWS, IMT2000, SEC800, PAMR400, PAMR800, TACS, JTACS, 900M, 1800M): the channel number lies
+// in one of the band's ranges of whole channels; an unknown band gives false. channelIsValid is the
+// CDMA set-up's reading of the text: NMT450 with atoi, every other band as a decimal number.
+bool channelNumberIsValid(const std::string& band, double channel);
 bool channelIsValid(const std::string& band, const std::string& channel);
+
+// An AMPS average cut to a whole number (digits 0) or two decimals: written with five decimals and
+// cut behind the wanted digit, never rounded; a whole number stays as it is (CdmaAmps.cpp).
+double ampsCut(double value, int digits);
+// The SAT frequency text of an AMPS SAT code ("0" 5970, "1" 6000, "2" 6030); "-9999" for any other.
+std::string ampsSatFrequency(const std::string& code);
 
 // CDMA_cdmaVzwLimits: the carrier's built-in limits are used while vzwLimits is 1, which an
 // argument reading as the number 1 sets; any other argument clears it.

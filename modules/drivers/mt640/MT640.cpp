@@ -109,8 +109,4 @@ std::bitset<86> MT640::svGetMobileDbEntry(std::string imei) {
   return properties;
 }
 
-void MT640::cdmaSetEsn(int) { notBuilt("cdmaSetEsn"); }
-void MT640::evCdmaPerformHandoff(std::string, std::string, std::string, std::string, vs&) {
-  notBuilt("evCdmaPerformHandoff");
-}
 void MT640::evCdmaMeasFer(const std::string&, const vs&, int, vs&) { notBuilt("evCdmaMeasFer"); }

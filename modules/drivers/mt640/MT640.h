@@ -116,6 +116,27 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   void evCdmaSetPowerControl(const std::string& mode, vs& results);
   void evCdmaSetFerParameters(std::string maxFrames, std::string confidence, std::string ferLimit, std::string enable,
                               std::string retries, vs& results);
+  // ---- Power limits, voice check, identity, carrier, hand-offs and AMPS (cdma/CdmaPowerLimits.cpp,
+  // cdma/CdmaVoice.cpp, cdma/CdmaHandoff.cpp, amps/) ----
+  // The open-loop estimate's and the maximum power's limits (dBm) by traffic band and power class.
+  void evCdmaOpenEstLimits(double& upper, double& lower);
+  void evCdmaGetMaxPowerLimits(double& upper, double& lower);
+  // The operator's loop-back voice check; the phone's ESN or MEID from the mobile data; the carrier.
+  void evCdmaVoice(vs& results);
+  void cdmaSetEsn(int retry);
+  void setCarr(std::string carrier);
+  // The hand-off of the call to another band, channel, radio configuration or service option, or to
+  // AMPS; every word empty counts as "SAME".
+  void evCdmaPerformHandoff(std::string band, std::string channel, std::string rc, std::string so, vs& results);
+  // The AMPS MAC and SAT codes of the set-up record ("-9999" when none is set), the hand-off to an
+  // AMPS voice channel, the power limits of a MAC and the transmitter measurements.
+  void evAMPSGetMissingMAC(std::string& mac);
+  void evAMPSGetMissingSAT(std::string& sat);
+  void evAmpsHandoff(std::string channel, std::string mac, std::string sat, vs& results);
+  void evAmpsGetPowerLimits(std::string mac, double& upper, double& lower);
+  void evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results);
+
+
   // Registration, the calls by the phone and by the base station (their word defaults applied).
   void evCdmaRegisterMobile(int timeout, int retry, vs& results);
   void registerMobile(int timeout, vs& results);  // the registration's body
@@ -130,10 +151,7 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   // The FER repeats the FER set-up asks for.
   int& ferRetries() { return cdmaEvdoWords[0]; }
 
-  // ---- Routines that come with the identity read-out, the hand-off and the measurements; until
-  // then each reports itself as not available. ----
-  void cdmaSetEsn(int retry);
-  void evCdmaPerformHandoff(std::string band, std::string channel, std::string radioConfiguration,
-                            std::string serviceOption, vs& results);
+  // ---- Routines that come with the measurements; until then each reports itself as not
+  // available. ----
   void evCdmaMeasFer(const std::string& word, const vs& args, int pollLimit, vs& results);
 };

@@ -179,24 +179,17 @@ const CommonRefusal kRefusals[] = {
 // The CDMA and AMPS operations whose routines come with the CDMA signalling and measurements (the
 // base level and the automatic coupling are here).
 const char* const kNotAvailable[] = {
-    "CDMA_setCarr",
     "CDMA_cdmaFerVerr",
-    "CDMA_cdmaHoffTraf",
-    "CDMA_cdmaRelByMs",
     "CDMA_measurementHeaders",
-    "CDMA_cdmaVzwLimits",
     "CDMA_boxNew",
     "CDMA_cdmaPow",
     "CDMA_cdmaTxw",
-    "CDMA_cdmaVoiceCheck",
     "CDMA_cdmaVoiceCheck_3Btn",
     "CPL_CDMA_evSetCRefCpl",
     "CDMA_ESNNotZeros",
     "CDMA_ESNNotFs",
     "CPL_CDMA_positionFinderYOnly",
     "CPL_CDMA_positionFinderBestXY",
-    "AMPS_ampsHoff",
-    "AMPS_ampsStdTx",
 };
 
 }  // namespace

@@ -56,6 +56,41 @@ MT640_ROUTINE(CDMA_cdmaPowerControl, std::string word, std::vector<std::string> 
 MT640_ROUTINE(CDMA_cdmaFerSetup, std::vector<std::string> args, std::vector<std::string>& results)
 MT640_ROUTINE(CDMA_cdmaCallByMs, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT640_ROUTINE(CDMA_cdmaRelByBs, std::string word, std::vector<std::string>& results)
+// ---- Power limits, voice check, carrier, hand-offs and AMPS ----
+// The VZW-limits switch (cdma/CdmaPowerLimits.cpp).
+MT640_ROUTINE(CDMA_cdmaVzwLimits, std::string arg)
+// The voice check, the carrier and the release by the phone (cdma/CdmaVoice.cpp).
+MT640_ROUTINE(CDMA_cdmaVoiceCheck, std::vector<std::string> args, std::string arg, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_setCarr, std::string carrier)
+MT640_ROUTINE(CDMA_cdmaRelByMs, std::vector<std::string> args, std::string arg, std::vector<std::string>& results)
+// The traffic hand-off (cdma/CdmaHandoff.cpp) and the AMPS operations (amps/).
+MT640_ROUTINE(CDMA_cdmaHoffTraf, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(AMPS_ampsHoff, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(AMPS_ampsStdTx, std::vector<std::string> args, std::vector<std::string>& results)
+
+namespace t640 {
+// The open-loop estimate's limits of a traffic band ("CELL", "PCS", "KOR" contained) and power class
+// (0: unknown), the VZW lower limits when vzw; 36.5 and -4.5 for any other band.
+struct PowerLimits {
+  double upper, lower;
+};
+PowerLimits openLoopLimits(const std::string& trafficBand, int powerClass, bool vzw);
+// A power-class answer as a whole class (fraction dropped; 0 when it is no number).
+int powerClassOf(const std::string& answer);
+// The voice check's failure code of a traffic band ("" for a band without one).
+std::string voiceFailureCode(const std::string& trafficBand);
+// The ESN of its manufacturer code and serial number: 11 decimal digits, or 8 hexadecimal ones.
+std::string esnFromParts(const std::string& makerCode, const std::string& serialNumber, bool hex);
+// The hand-off's channel check of a band in capitals: "" for a channel in range, else the band's
+// ILLEGAL line ("ILLEGAL BAND" for a band without channel ranges).
+std::string handoffChannelError(const std::string& band, const std::string& channel);
+// Whether a service option suits a radio configuration ("1" to "5").
+bool serviceOptionSuits(const std::string& rc, const std::string& so);
+// A failed hand-off's failure code by the band of the call ("" for a band without one).
+std::string handoffFailureCode(const std::string& band);
+// An AMPS voice channel typed as a number: 0 to 799 or 991 to 1023.
+bool ampsChannelIsValid(const std::string& channel);
+}  // namespace t640
 #undef MT640_ROUTINE
 
 namespace t640 {

@@ -28,6 +28,14 @@ class T640Run : public StationRun {
     const vs items = display.rowItems();
     return std::find(items.begin(), items.end(), item) != items.end();
   }
+  // The station's carrier file (scrambled, as the station keeps it) with two carriers.
+  void writeCarriers() {
+    std::string text;
+    for (const char* line : {"[VZW]", "CDMA SID=4145", "[SPR]", "CDMA SID=4150"})
+      text += descrambleText(line, kDefaultDataFileKey) + "\n";
+    dir.write("Data/Init/carrier.ini", text);
+    dir.write("Data/Init/mobilesettings.ini", descrambleText("[X100]", kDefaultDataFileKey) + "\n");
+  }
   size_t shownCount(const std::string& item) const {
     const vs items = display.rowItems();
     return static_cast<size_t>(std::count(items.begin(), items.end(), item));
@@ -457,6 +465,232 @@ TEST_F(T640Run, APcsTrafficBandWithoutThePcsOptionIsReportedAndStillSent) {
   op.verify();
   EXPECT_TRUE(shown("Missing Option|FAIL"));
   EXPECT_TRUE(sentInOrder({":CALL:INIT:CDMA:BAND PCS", ":CALL:HOFF:BAND PCS"}));
+}
+
+// The phone's band list, as the mobile information would give it, set when the set is asked query
+// (the module waits for that answer, so it reads the list afterwards).
+void givePhoneBandsAt(sim::TestSet& set, CommonTechnology& c, const std::string& query, const std::string& bands) {
+  set.setObserver([&set, &c, query, bands](const std::string& line) {
+    if (line == query) c.cdmaPhoneBands = bands;
+  });
+}
+
+// The operator's voice check: YES passes; NO fails the phone once per check and adds the band's
+// failure code once.
+TEST_F(T640Run, TheVoiceCheckIsJudgedByTheOperatorAndAddsTheBandsCodeOnce) {
+  op.expect({"decision", "Perform Mobile Voice Check", 1});
+  runScript({"CDMA_TRAF,PCS,25,1,2", "CDMA_VOICE_CHECK", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_TRUE(shown("CDMA Voice Check|PASS"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(common().Sv_Pfc, 0);
+
+  display = RecordingDisplay();
+  op.expect({"decision", "Perform Mobile Voice Check", 2});
+  op.expect({"decision", "Perform Mobile Voice Check", 2});
+  runScript({"CDMA_TRAF,PCS,25,1,2", "CDMA_VOICE_CHECK", "CDMA_VOICE_CHECK", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_EQ(shownCount("CDMA Voice Check|FAIL"), 2u);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(common().Sv_Pfc, 2);
+  EXPECT_EQ(common().failureCodes, "3-17,");
+  EXPECT_NE(resultFileText().find("CDMA_VOICE,"), std::string::npos);
+}
+
+// "VAR" offers the station's carriers in a list box; one carrier is taken without a box; no carrier
+// stops the run.
+TEST_F(T640Run, TheCarrierIsChosenFromTheStationsCarriers) {
+  writeCarriers();
+  op.expect({"list", "Please choose the carrier ", 1});
+  display.selection = writeScript(dir, "COMMON.RBT", {"SET_CARR,VAR", "FIXTEXT,After"}) + ",Maker,X100,,VZW,SPR";
+  run.OnRunTestScript();
+  op.verify();
+  ASSERT_FALSE(op.shown.empty());
+  EXPECT_EQ(op.shown.back().extra, (vs{"VZW", "SPR"}));
+  EXPECT_EQ(common().CDMA_Curr_Carrier, "SPR");
+  EXPECT_TRUE(shown("Carrier: SPR|"));
+  EXPECT_TRUE(shown("After|")) << ::testing::PrintToString(display.rowItems());
+
+  display = RecordingDisplay();
+  display.selection = writeScript(dir, "COMMON.RBT", {"SET_CARR,var", "FIXTEXT,After"}) + ",Maker,X100,,VZW";
+  run.OnRunTestScript();
+  EXPECT_EQ(common().CDMA_Curr_Carrier, "VZW");
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T640Run, NoCarrierSelectedStopsTheRun) {
+  writeCarriers();
+  op.expect({"decision", "No Carrier selected !", 1});
+  set.clearCommands();
+  runScript({"SET_CARR,", "FIXTEXT,After"});
+  op.verify();
+  EXPECT_TRUE(shown("No Carrier selected|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(display.result, "FAIL");
+  EXPECT_EQ(common().Sv_Pfc, 1);
+  // The set is reset.
+  EXPECT_EQ(sentCount("*RST;*OPC?"), 1u);
+}
+
+// The release by the phone is left to the phone's user: the step sends nothing and the run goes on.
+TEST_F(T640Run, TheReleaseByThePhoneSendsNothing) {
+  runScript({"SCPI_ASK,*OPC?", "CDMA_REL_BY_MS", "SCPI_ASK,*ESR?", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"*OPC?", "*ESR?"}));
+  const vs sent = set.commands();
+  const auto at = std::find(sent.begin(), sent.end(), "*OPC?");
+  ASSERT_NE(at, sent.end());
+  EXPECT_EQ(*(at + 1), "*ESR?");
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// A hand-off to another band and channel on a set with the hyper-band option: the T640's hand-off
+// commands, the call state read, the PASS line and the band line.
+TEST_F(T640Run, TheCallIsHandedOffToAnotherBandAndChannel) {
+  set.setAnswer(":DIAG:OPT:STAT?", "4648");
+  set.setAnswer(":CALL:TYPE?", "CDMA");
+  givePhoneBandsAt(set, common(), ":CALL:HOFF:BAND?", "US800,CELL,USPCS,PCS,");
+  runScript({"CDMA_TRAF,CELL,384,1,2", "CDMA_HOFF_TRAF,PCS,25,SAME,SAME", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CALL:HOFF:BAND?", ":CALL:HOFF:TYPE CDMA", ":CALL:HOFF:CHAN?", ":CALL:RCON:FORW?",
+                           ":CALL:HOFF:BAND PCS;CHAN 25", ":STAT:OPER:COMP:ENAB 1", ":CALL:HOFF:IMM;*WAI", ":CALL:ERR?",
+                           ":SYSTEM:ERROR?", ":CALL:TYPE?"}));
+  EXPECT_EQ(sentCount(":CALL:HOFF:IMM;*WAI"), 1u);
+  EXPECT_EQ(sentCount(":CALL:SERV:OPT:NUMB 2"), 0u);
+  EXPECT_TRUE(shown("Handoff to PCS 25 ;RC 1 ;SO 2|PASS")) << ::testing::PrintToString(display.rowItems());
+  EXPECT_TRUE(shown("Band: PCS ; Chan: 25 ; RC: 1 ; SO: 2|"));
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+// A set that keeps answering "busy" (3) gets three attempts; the call state then decides.
+TEST_F(T640Run, AHandoffIsAttemptedThreeTimesAndJudgedByTheCallState) {
+  set.setAnswer(":DIAG:OPT:STAT?", "4648");
+  set.setAnswer(":CALL:TYPE?", "CCCA");
+  set.setAnswer(":CALL:ERR?", "3");
+  givePhoneBandsAt(set, common(), ":CALL:HOFF:BAND?", "US800,CELL,USPCS,PCS,");
+  runScript({"CDMA_TRAF,CELL,384,1,2", "CDMA_HOFF_TRAF,PCS,25,,", "FIXTEXT,After"});
+  EXPECT_EQ(sentCount(":CALL:HOFF:IMM;*WAI"), 3u);
+  EXPECT_TRUE(shown("Handoff to PCS 25 ;RC 1 ;SO 2|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(common().failureCodes, "8-17,");
+  EXPECT_NE(resultFileText().find("CDMA_HANDOFF,"), std::string::npos);
+}
+
+// The T640 cannot change a call's radio configuration: the refusal and the abandoned hand-off.
+TEST_F(T640Run, ARadioConfigurationChangeIsRefusedAndTheHandoffDropped) {
+  set.setAnswer(":CALL:TYPE?", "CDMA");
+  runScript({"CDMA_TRAF,CELL,384,1,2", "CDMA_HOFF_TRAF,SAME,SAME,3,1", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("T640 can not change RADIO CONFIGURATION of call|FAIL"))
+      << ::testing::PrintToString(display.rowItems());
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(common().Sv_Pfc, 1);
+  const std::string file = resultFileText();
+  EXPECT_NE(file.find(",strRcon,3,"), std::string::npos);
+  const size_t dropped = file.find("CDMA_DROPPED,");
+  ASSERT_NE(dropped, std::string::npos);
+  EXPECT_NE(file.find("Hand off", dropped), std::string::npos);
+  EXPECT_EQ(sentCount(":CALL:HOFF:IMM;*WAI"), 0u);
+}
+
+// A band the phone lacks: both FAIL lines, the call released, the code of the call's band.
+TEST_F(T640Run, AHandoffToABandThePhoneLacksReleasesTheCall) {
+  set.setAnswer(":CALL:TYPE?", "CDMA");
+  set.setObserver([this](const std::string& line) {
+    if (line == ":CALL:HOFF:BAND?") common().cdmaPhoneBands = "US800,CELL,";
+    if (line == ":CALL:BREL") set.setAnswer(":CALL:TYPE?", "CCCA");
+  });
+  runScript({"CDMA_TRAF,CELL,384,1,2", "CDMA_HOFF_TRAF,PCS,25,SAME,SAME", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Mobile is not PCS capable|FAIL")) << ::testing::PrintToString(display.rowItems());
+  EXPECT_TRUE(shown("Handoff to PCS|FAIL"));
+  EXPECT_TRUE(shown("Base Release: |PASS"));
+  EXPECT_EQ(sentCount(":CALL:BREL"), 1u);
+  EXPECT_EQ(common().failureCodes, "8-16,");
+  EXPECT_EQ(common().Sv_Pfc, 1);
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(sentCount(":CALL:HOFF:TYPE CDMA"), 0u);
+}
+
+// Four empty words hand nothing off: the error queue and the band line only.
+TEST_F(T640Run, AHandoffWithoutWordsReportsTheBandLineOnly) {
+  set.setAnswer(":CALL:TYPE?", "CDMA");
+  runScript({"CDMA_TRAF,CELL,384,1,2", "CDMA_HOFF_TRAF,,,,", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Band: CELL ; Chan: 384 ; RC: 1 ; SO: 2|")) << ::testing::PrintToString(display.rowItems());
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(sentCount(":CALL:HOFF:IMM;*WAI"), 0u);
+  for (const std::string& line : set.commands()) EXPECT_EQ(line.find(";CHAN "), std::string::npos) << line;
+}
+
+// A channel out of the band's range or not a plain number: its ILLEGAL line, nothing handed off.
+TEST_F(T640Run, AnIllegalHandoffChannelSendsNothingOfIt) {
+  for (const char* step : {"CDMA_HOFF_TRAF,CELL,800,SAME,SAME", "CDMA_HOFF_TRAF,CELL,5;*RST,SAME,SAME"}) {
+    SCOPED_TRACE(step);
+    display = RecordingDisplay();
+    set.clearCommands();
+    runScript({"CDMA_TRAF,CELL,384,1,2", step, "FIXTEXT,After"});
+    EXPECT_TRUE(shown("ILLEGAL US800 CHANNEL|FAIL")) << ::testing::PrintToString(display.rowItems());
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_EQ(sentCount(":CALL:HOFF:IMM;*WAI"), 0u);
+    for (const std::string& line : set.commands()) EXPECT_EQ(line.find(";CHAN "), std::string::npos) << line;
+  }
+}
+
+// A hand-off of a CDMA call to an AMPS voice channel and the transmitter measurement on it; the
+// averages are cut, not rounded.
+TEST_F(T640Run, AnAmpsHandoffAndTheTransmitterMeasurement) {
+  set.setAnswer(":CALL:TYPE?", "CDMA");
+  set.setObserver([this](const std::string& line) {
+    // After the script start's reset: the phone's bands and its two power readings.
+    if (line == "*OPC?") {
+      common().cdmaPhoneBands = "US800,CELL,AMPS,";
+      set.setState("MEASure:POWer:TRANsmit", "-3.456|-3.457");
+    }
+    if (line == ":CALL:HOFF:IMM;*WAI") set.setAnswer(":CALL:TYPE?", "AMPS");
+  });
+  runScript({"SCPI_ASK,*OPC?", "AMPS_HOFF,283,2,6000", "AMPS_STD_TX,2,2", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CALL:TYPE?", ":CALL:INIT:AMPS:MAC?", ":CALL:INIT:AMPS:SAT?",
+                           ":CALL:HOFF:TYPE AMPS;CHAN 283;SAT 1;MAC 2", ":STAT:OPER:COMP:ENAB 1", ":CALL:HOFF:IMM;*WAI",
+                           ":CALL:ERR?"}));
+  EXPECT_TRUE(shown("Handoff to AMPS 283 ;MAC 2 ;SAT 6000|PASS")) << ::testing::PrintToString(display.rowItems());
+  // Power only: two readings, no header line (13 AND 2 is 0).
+  EXPECT_EQ(sentCount(":MEAS:POW:TRAN?"), 2u);
+  EXPECT_EQ(sentCount(":MEAS:FREQ:ERR:RF?"), 0u);
+  EXPECT_FALSE(shown("AMPS TX Tests|"));
+  bool found = false;
+  for (const auto& row : display.rows)
+    if (row[0] == "AMPS PL 2") {
+      found = true;
+      EXPECT_EQ(row[3], "-3.45");
+    }
+  EXPECT_TRUE(found) << ::testing::PrintToString(display.rowItems());
+  EXPECT_TRUE(shown("After|"));
+}
+
+// A channel outside the AMPS ranges, and a readings count below 1, are parameter errors: nothing is
+// handed off or measured.
+TEST_F(T640Run, IllegalAmpsChannelsAndCountsStopTheRun) {
+  struct Case {
+    const char* step;
+    const char* line;
+    const char* notSent;
+  } cases[] = {
+      {"AMPS_HOFF,800,0,0", "ILLEGAL AMPS CHANNEL|FAIL", ":CALL:HOFF"},
+      {"AMPS_HOFF,5;*RST,0,0", "ILLEGAL AMPS CHANNEL|FAIL", ":CALL:HOFF"},
+      {"AMPS_HOFF,283,0,5", "ILLEGAL SAT|FAIL", ":CALL:HOFF"},
+      {"AMPS_STD_TX,0,2", "ILLEGAL COUNT|FAIL", ":MEAS:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    display = RecordingDisplay();
+    set.clearCommands();
+    givePhoneBandsAt(set, common(), "*OPC?", "AMPS,");
+    set.setAnswer(":CALL:TYPE?", "AMPS");
+    runScript({"SCPI_ASK,*OPC?", c.step, "FIXTEXT,After"});
+    EXPECT_TRUE(shown(c.line)) << ::testing::PrintToString(display.rowItems());
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_EQ(common().Sv_Pfc, 1);
+    EXPECT_NE(resultFileText().find("CDMA_BAD_PARAM,"), std::string::npos);
+    for (const std::string& line : set.commands()) EXPECT_NE(line.rfind(c.notSent, 0), 0u) << line;
+  }
 }
 
 // The editor's word list of the T640 offers only words this build carries out.

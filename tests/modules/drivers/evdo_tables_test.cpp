@@ -2,6 +2,8 @@
 // them, on a recording transport.
 #include <gtest/gtest.h>
 
+#include "CdmaCommon.h"
+#include "DriverUtils.h"
 #include "EvdoRoutines.h"
 #include "evdo_module_test.h"
 
@@ -99,7 +101,7 @@ TEST(EvdoTables, ChannelValidityPerBand) {
                  Case{"NMT450", "2016", true},  Case{"SEC800", "ABC", true},   Case{"PAMR800", "x", true},
                  Case{"IMT2000", "?", true},    Case{"AWS", "word", true},     Case{"AWS", "900", false},
                  Case{"PAMR400", "1001", true}, Case{"PAMR400", "401", false}, Case{"", "300", false}}) {
-    EXPECT_EQ(evdo::channelIsValid(c.band, c.channel), c.valid) << c.band << " " << c.channel;
+    EXPECT_EQ(cdma::channelNumberIsValid(c.band, stringToDouble(c.channel, 0)), c.valid) << c.band << " " << c.channel;
   }
 }
 

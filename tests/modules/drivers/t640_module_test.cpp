@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "CdmaCommon.h"
+#include "CdmaIdentity.h"
+#include "DriverUtils.h"
 #include "LimitCatalogue.h"
 #include "MT640.h"
 #include "RunDataTable.h"
@@ -436,8 +438,8 @@ TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
   std::string text;
   EXPECT_EQ(codeOf([&] { m.CDMA_cdmaTxw({}, "CDMA_TX_WQU", results); }, &text), 10101);
   EXPECT_EQ(text, "CDMA_cdmaTxw is not available in this version of the T640 module");
-  EXPECT_EQ(codeOf([&] { m.AMPS_ampsStdTx({}, results); }, &text), 10101);
-  EXPECT_EQ(text, "AMPS_ampsStdTx is not available in this version of the T640 module");
+  EXPECT_EQ(codeOf([&] { m.CDMA_cdmaPow("", {}, results); }, &text), 10101);
+  EXPECT_EQ(text, "CDMA_cdmaPow is not available in this version of the T640 module");
   EXPECT_EQ(codeOf([&] { m.CPL_CDMA_evSetCRefCpl("CELL", 0); }, &text), 10101);
   EXPECT_EQ(text, "CPL_CDMA_evSetCRefCpl is not available in this version of the T640 module");
   // The wrapper's transport check comes first.
@@ -1102,7 +1104,8 @@ TEST(T640Channels, ChannelsAreValidOnlyInsideTheirBandsRanges) {
       {"NMT450", "301", false}, {"NMT450", "1038", false}, {"NMT450", "2017", false}, {"CELL", "x", false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(cdma::channelIsValid(t640::rangeBand(c.band), c.channel), c.valid) << c.band << " " << c.channel;
+    EXPECT_EQ(cdma::channelNumberIsValid(t640::rangeBand(c.band), stringToDouble(c.channel, 0)), c.valid)
+        << c.band << " " << c.channel;
 }
 
 // The operator's CDMA text: lines end after the last break character within reach, a stretch
@@ -1114,6 +1117,200 @@ TEST(T640Text, TheCdmaTextIsWrappedForItsBox) {
             "Please switch the phone to \nCDMA mode and press continue \nto go on\n");
   EXPECT_EQ(t640::wrappedText("Short text"), "Short text");
   EXPECT_EQ(t640::wrappedText(std::string(45, 'x')), std::string(30, 'x') + "\n" + std::string(15, 'x') + "\n");
+}
+
+// The open-loop rows by band and class, the VZW lower limits in brackets; a cellular class 4 falls
+// under "any other"; a band holding both names takes the PCS row.
+TEST(T640PowerLimits, OpenLoopRowsByBandAndClass) {
+  struct Case {
+    const char* band;
+    int powerClass;
+    bool vzw;
+    double upper, lower;
+  } cases[] = {
+      {"CELL", 1, false, 36.5, 17.5}, {"CELL", 1, true, 36.5, 16.0}, {"CELL", 3, true, 29.5, 9.0},
+      {"CELL", 4, false, 36.5, 10.5}, {"PCS", 2, false, 29.5, 10.5}, {"KOR", 2, true, 29.5, 8.5},
+      {"PCS", 5, true, 14.5, -6.5},   {"PCS", 7, false, 33.0, -4.5}, {"CELLPCS", 4, false, 19.5, 0.5},
+      {"AWS", 1, true, 36.5, -4.5},
+  };
+  for (const Case& c : cases) {
+    const t640::PowerLimits l = t640::openLoopLimits(c.band, c.powerClass, c.vzw);
+    EXPECT_EQ(l.upper, c.upper) << c.band << " " << c.powerClass << " " << c.vzw;
+    EXPECT_EQ(l.lower, c.lower) << c.band << " " << c.powerClass << " " << c.vzw;
+  }
+  EXPECT_EQ(t640::powerClassOf("2.7"), 2);
+  EXPECT_EQ(t640::powerClassOf("x"), 0);
+}
+
+// The routines ask the class of the band only; a band without one asks nothing. The maximum power
+// comes from the limit file's class items, the VZW limits lowering the cellular and PCS lower limit.
+TEST_F(T640Test, PowerLimitsByTrafficBandPowerClassAndVzwLimits) {
+  struct Case {
+    const char* band;
+    const char* classAnswer;
+    int vzw;
+    double openUpper, openLower, maxUpper, maxLower;
+    const char* query;  // null: none
+  } cases[] = {
+      {"AWS", "1", 1, 36.5, -4.5, 40.0, 8.0, nullptr},
+      {"KOR", "2", 1, 29.5, 8.5, 24.0, 21.0, ":CALL:MDAT:PCL:KOR?"},
+      {"CELL", "1", 1, 36.5, 16.0, 30.0, 21.5, ":CALL:MDAT:PCL:CELL?"},
+      {"CELL", "2.7", 0, 33.5, 14.5, 0.0, 0.0, ":CALL:MDAT:PCL:CELL?"},
+      {"CELL", "4", 1, 36.5, 9.0, 38.0, 29.5, ":CALL:MDAT:PCL:CELL?"},
+      {"PCS", "3", 0, 24.5, 5.5, 0.0, 0.0, ":CALL:MDAT:PCL:PCS?"},
+      {"PCS", "3", 1, 24.5, 3.5, 0.0, 16.0, ":CALL:MDAT:PCL:PCS?"},
+      {"PCS", "9", 1, 33.0, -6.5, 30.0, 21.0, ":CALL:MDAT:PCL:PCS?"},
+  };
+  m.Li_cdma_US800_PC1_L = 23.0;
+  m.Li_cdma_US800_PC1_H = 30.0;
+  m.Li_cdma_KPCS_PC2_L = 21.0;
+  m.Li_cdma_KPCS_PC2_H = 24.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.band) + " " + c.classAnswer + " " + std::to_string(c.vzw));
+    cdma::record(m, cdma::kTrafficBand) = c.band;
+    m.CDMA_cdmaVzwLimits(c.vzw == 1 ? "1" : "0");
+    EXPECT_EQ(m.vzwLimits, c.vzw);
+    fake.log.clear();
+    fake.answer(c.query == nullptr ? ":none" : c.query, c.classAnswer);
+    double upper = 0, lower = 0;
+    m.evCdmaOpenEstLimits(upper, lower);
+    EXPECT_EQ(upper, c.openUpper);
+    EXPECT_EQ(lower, c.openLower);
+    m.evCdmaGetMaxPowerLimits(upper, lower);
+    EXPECT_EQ(upper, c.maxUpper);
+    EXPECT_EQ(lower, c.maxLower);
+    const vs asked = c.query == nullptr ? vs{} : vs{std::string("ASK ") + c.query, std::string("ASK ") + c.query};
+    EXPECT_EQ(fake.log, asked);
+  }
+  // NMT450: the built-in limits whatever the class items hold, nothing asked.
+  m.Li_cdma_NMT450_PC1_H = 99.0;
+  cdma::record(m, cdma::kTrafficBand) = "NMT450";
+  fake.log.clear();
+  double upper = 0, lower = 0;
+  m.evCdmaGetMaxPowerLimits(upper, lower);
+  EXPECT_EQ(upper, 40.0);
+  EXPECT_EQ(lower, 18.0);
+  EXPECT_TRUE(fake.log.empty());
+}
+
+// With step messages on, each limit taken is reported; the PCS class 3 upper text carries a blank.
+TEST_F(T640Test, MaximumPowerLimitsAreReportedWithStepMessages) {
+  m.cdmaCoreWords[1] = 1;
+  m.Li_cdma_USPCS_PC3_L = 20.0;
+  m.Li_cdma_USPCS_PC3_H = 25.0;
+  cdma::record(m, cdma::kTrafficBand) = "PCS";
+  fake.answer(":CALL:MDAT:PCL:PCS?", "3");
+  double upper = 0, lower = 0;
+  m.evCdmaGetMaxPowerLimits(upper, lower);
+  EXPECT_EQ(events.events, (vs{"RESULT Getting Max Power Limits", "RESULT PCS PC 3 Upper Limit,,, 25",
+                               "RESULT PCS PC 3 Lower Limit,,,20"}));
+  events.events.clear();
+  m.vzwLimits = 1;
+  cdma::record(m, cdma::kTrafficBand) = "CELL";
+  fake.answer(":CALL:MDAT:PCL:CELL?", "0");
+  m.evCdmaGetMaxPowerLimits(upper, lower);
+  EXPECT_EQ(events.events, (vs{"RESULT Getting Max Power Limits", "RESULT US800 PC 'Unknown' Upper Limit,,,38",
+                               "RESULT US800 PC 'Unknown' Lower Limit,,,23", "RESULT US800 Lower,,29.5,38"}));
+}
+
+// The ESN of its two parts: 11 decimal digits (cut or padded), or 8 hexadecimal ones.
+TEST(T640Identity, TheEsnIsBuiltFromItsTwoParts) {
+  EXPECT_EQ(t640::esnFromParts("183", "1234567", false), "18301234567");
+  EXPECT_EQ(t640::esnFromParts("183", "1234567", true), "B712D687");
+  EXPECT_EQ(t640::esnFromParts("12183", "9876543210", false), "18376543210");
+  EXPECT_EQ(t640::esnFromParts("5", "7", true), "05000007");
+}
+
+// An MEID phone on a new set: the MEID read, blanks and '-' dropped; a phone that keeps answering
+// zeros is read 25 times, 200 ms apart, and its null identity kept for the identity checks.
+TEST_F(T640Test, TheMeidIsReadFromTheMobileDataAtMostTwentyFiveTimes) {
+  m.cdmaWord[0] = 1;
+  fake.answer(":CALL:MDAT:MEID?", "1");
+  fake.queue(":CALL:MDAT:MEID:DEC?", {"\"0000000000-00000000\""});
+  fake.answer(":CALL:MDAT:MEID:DEC?", "\"2701131776 01193046\"");
+  m.cdmaSetEsn(0);
+  EXPECT_EQ(m.ESN, "270113177601193046");
+  EXPECT_EQ(m.Imei, m.ESN);
+  EXPECT_EQ(events.withPrefix("PHONEIMEI"), vs{"PHONEIMEI 270113177601193046"});
+  EXPECT_EQ(drivertest::FakeTime::sleeps, std::vector<int>{200});
+
+  fake.log.clear();
+  fake.answer(":CALL:MDAT:MEID:DEC?", "\"0000000000-00000000\"");
+  m.cdmaSetEsn(0);
+  EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK :CALL:MDAT:MEID:DEC?"), 25);
+  EXPECT_EQ(m.ESN, "000000000000000000");
+  EXPECT_TRUE(cdma::nullIdentity(m.ESN));
+
+  // The hexadecimal read retries only when asked to.
+  m.Hex_File_Name = 1;
+  fake.log.clear();
+  fake.answer(":CALL:MDAT:MEID:HEX?", "\"0x00000000000000\"");
+  m.cdmaSetEsn(0);
+  EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK :CALL:MDAT:MEID:HEX?"), 1);
+  fake.log.clear();
+  m.cdmaSetEsn(1);
+  EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK :CALL:MDAT:MEID:HEX?"), 25);
+}
+
+// An older set (or an ESN phone) gives the ESN of its manufacturer code and serial number.
+TEST_F(T640Test, TheEsnIsReadWhenTheSetOrThePhoneHasNoMeid) {
+  fake.answer(":CALL:MDAT:ESN:MCOD?", "183");
+  fake.answer(":CALL:MDAT:ESN:SNUM?", "1234567");
+  m.cdmaWord[0] = 0;
+  m.cdmaSetEsn(0);
+  EXPECT_EQ(m.ESN, "18301234567");
+  EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK :CALL:MDAT:MEID?"), 0);
+  m.cdmaWord[0] = 1;
+  m.Hex_File_Name = 1;
+  fake.answer(":CALL:MDAT:MEID?", "0");
+  m.cdmaSetEsn(0);
+  EXPECT_EQ(m.ESN, "B712D687");
+  EXPECT_EQ(m.Imei, "B712D687");
+  m.transport = nullptr;
+  EXPECT_EQ(codeOf([&] { m.cdmaSetEsn(0); }), 10103);
+}
+
+// The hand-off's channel ranges per band; a text that is no plain number never passes.
+TEST(T640Handoff, ChannelRangesAndServiceOptionsOfTheHandoff) {
+  struct Case {
+    const char* band;
+    const char* channel;
+    const char* error;
+  } cases[] = {
+      {"CELL", "799", ""},
+      {"CELL", "991", ""},
+      {"AMPS", "1023", ""},
+      {"US800", "0", ""},
+      {"CELL", "800", "ILLEGAL US800 CHANNEL"},
+      {"CELL", "990", "ILLEGAL US800 CHANNEL"},
+      {"CELL", "5;*RST", "ILLEGAL US800 CHANNEL"},
+      {"PCS", "0", "ILLEGAL USPCS CHANNEL"},
+      {"USPCS", "1200", "ILLEGAL USPCS CHANNEL"},
+      {"PCS", "1199", ""},
+      {"KOR", "600", "ILLEGAL KPCS CHANNEL"},
+      {"KPCS", "1", ""},
+      {"AWS", "100", "ILLEGAL BAND"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(t640::handoffChannelError(c.band, c.channel), c.error) << c.band << " " << c.channel;
+  EXPECT_TRUE(t640::serviceOptionSuits("3", "55"));
+  EXPECT_FALSE(t640::serviceOptionSuits("2", "3"));
+  EXPECT_TRUE(t640::serviceOptionSuits("5", "32768"));
+  EXPECT_FALSE(t640::serviceOptionSuits("6", "1"));
+}
+
+// The AMPS averages are cut, never rounded.
+TEST(T640Amps, AveragesAreCutAndSatCodesNameTheirFrequencies) {
+  EXPECT_DOUBLE_EQ(cdma::ampsCut((-3.456 - 3.457) / 2, 2), -3.45);
+  EXPECT_DOUBLE_EQ(cdma::ampsCut((12.0 + 13.9) / 2, 0), 12);
+  EXPECT_EQ(cdma::ampsSatFrequency("2"), "6030");
+  EXPECT_EQ(cdma::ampsSatFrequency("3"), "-9999");
+  EXPECT_TRUE(t640::ampsChannelIsValid("0"));
+  EXPECT_TRUE(t640::ampsChannelIsValid("1023"));
+  EXPECT_TRUE(t640::ampsChannelIsValid("1000"));
+  EXPECT_FALSE(t640::ampsChannelIsValid("800"));
+  EXPECT_FALSE(t640::ampsChannelIsValid("1024"));
+  EXPECT_FALSE(t640::ampsChannelIsValid("MEDIUM"));
 }
 
 }  // namespace

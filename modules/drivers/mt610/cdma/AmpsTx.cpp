@@ -1,24 +1,10 @@
 // AMPS transmitter measurements of a dual-mode phone on an AMPS voice channel: carrier frequency
 // error, power by the mobile attenuation code, SAT deviation and SAT frequency error, averaged over
 // an array and judged against the limit set.
-#include <cstdio>
 
 #include "CdmaRoutines.h"
 #include "DriverUtils.h"
 #include "RunHooks.h"
-
-namespace cdma {
-
-double ampsCut(double value, int digits) {
-  if (doubleToString(value).find('.') == std::string::npos) return value;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.5f", value);
-  const std::string fixed = text;
-  const size_t point = fixed.find('.');
-  return stringToDouble(fixed.substr(0, digits == 0 ? point : point + 1 + static_cast<size_t>(digits)), 0);
-}
-
-}  // namespace cdma
 
 namespace ampstx {
 

@@ -122,9 +122,6 @@ struct FerTxqPlan {
 };
 FerTxqPlan ferTxqPlan(int txqCode, int mask);
 
-// An AMPS average cut to a whole number (digits 0) or two decimals, truncating.
-double ampsCut(double value, int digits);
-
 }  // namespace cdma
 
 #define MT610_CDMA_ROUTINE(op, ...)                                \

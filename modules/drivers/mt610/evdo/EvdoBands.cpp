@@ -3,6 +3,7 @@
 // and channel, each sent only when it differs from the value last sent.
 #include <initializer_list>
 
+#include "CdmaCommon.h"
 #include "DriverUtils.h"
 #include "EvdoRoutines.h"
 
@@ -34,8 +35,6 @@ std::string commonBand(const std::string& w) {
   return "";
 }
 
-double numberOf(const std::string& channel) { return stringToDouble(channel, 0); }
-
 }  // namespace
 
 std::string resolverBand(const std::string& w) {
@@ -58,21 +57,6 @@ std::string controlBandWord(const std::string& w) {
   if (w == "KOR") return "KPCS";
   if (w == "CONFIG") return "CONFIG";
   return commonBand(w);
-}
-
-bool channelIsValid(const std::string& band, const std::string& channel) {
-  const double c = numberOf(channel);
-  auto within = [c](double low, double high) { return c >= low && c <= high; };
-  if (band == "USPC") return c > 0 && c < 1200;
-  if (band == "US800") return (c > 0 && c < 800) || (c > 990 && c < 1024);
-  if (band == "KPCS") return c > 0 && c < 600;
-  if (band == "NMT450") return within(1, 300) || within(1039, 1473) || within(1792, 2016);
-  if (band == "SEC800") return within(0, 919);
-  if (band == "PAMR400") return within(1, 400) || within(1001, 1400);
-  if (band == "PAMR800") return within(0, 239);
-  if (band == "IMT2000") return within(0, 1199);
-  if (band == "AWS") return within(0, 899);
-  return false;
 }
 
 int channelColumn(const std::string& w) {
@@ -144,7 +128,7 @@ void MT610::evdoCdmaGetMissingBand(int mode, std::string& band, vs&) {
 
 int MT610::evdoCdmaChanIsValid(int mode, std::string band, std::string channel, vs& results) {
   evdoCdmaGetMissingBand(mode, band, results);
-  return evdo::channelIsValid(upperAscii(band), channel) ? 1 : 0;
+  return cdma::channelNumberIsValid(upperAscii(band), stringToDouble(channel, 0)) ? 1 : 0;
 }
 
 void MT610::evdoCdmaGetChannel(int mode, std::string band, std::string& channel, vs& results) {

@@ -71,9 +71,6 @@ std::string resolverBand(const std::string& upperWord);
 std::string trafficBandWord(const std::string& upperWord);
 std::string controlBandWord(const std::string& upperWord);
 
-// Channel validity of an EV-DO band (canonical name); any other band text gives false.
-bool channelIsValid(const std::string& band, const std::string& channel);
-
 // A channel word's column: 0 low, 1 mid, 2 high, 3 traffic, 4 control channel, -1 no word. The
 // traffic and control setters take fewer words than the channel resolver (no MEDIUM).
 int channelColumn(const std::string& upperWord);

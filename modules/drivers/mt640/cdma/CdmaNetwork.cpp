@@ -117,7 +117,8 @@ void MT640::evCdmaCcch(std::string band, std::string channel, std::string sid, s
                                      "TRAFF", "TRAFFIC", "CONFIG", "CONF"})) {
       evCdmaGetChannel(0, controlBand, channel);
       sendSCPICmd("CALL:CONT:CHAN " + channel);
-    } else if (t640::isPlainNumber(channel) && cdma::channelIsValid(t640::rangeBand(controlBand), channel)) {
+    } else if (t640::isPlainNumber(channel) &&
+               cdma::channelNumberIsValid(t640::rangeBand(controlBand), stringToDouble(channel, 0))) {
       channel = doubleToString(stringToDouble(channel, 0));
       sendSCPICmd("CALL:CONT:CHAN " + channel);
     } else {

@@ -55,7 +55,7 @@ std::string rangeBand(const std::string& band) {
 
 int MT640::evCdmaChannelIsValid(int mode, std::string band, std::string channel) {
   evCdmaGetMissingBand(mode, band);
-  return cdma::channelIsValid(t640::rangeBand(band), channel) ? 1 : 0;
+  return cdma::channelNumberIsValid(t640::rangeBand(band), stringToDouble(channel, 0)) ? 1 : 0;
 }
 
 void MT640::evCdmaSetTrafBand(std::string band, vs& results) {
