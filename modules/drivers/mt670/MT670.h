@@ -81,6 +81,26 @@ class MT670 : public DriverCore, public TETRATechnology {
   // "<level>,<timeslot>,<channel>," from the values sent last.
   void rebuildDataLinePrefix();
 
+  // ---- Coupling values of the radio (tetra/TetraCoupling.cpp) ----
+  // The T670's forms of the core's coupling routines: the TETRA record's coupling table by band
+  // and test channel instead of the phone record's arrays.
+  // Reads the radio's record from the user coupling database and sends the current channel's
+  // coupling; afterwards every channel change sends its coupling too.
+  void couplingAuto(vs& results);
+  // Fills the coupling table (99.0: no value) and the radio's picture fields from its section of
+  // the database file phoneDbFile, taking the values under the station's coupler tag.
+  void getMobileParameter(std::string model);
+  // The RX and TX coupling of the channel (low, mid or high of the set-up) in the band ("300MHZ");
+  // 0.0 with a message for another channel; a band outside the four leaves both untouched.
+  void GetChanAtten(double channel, const std::string& band, double& rx, double& tx);
+  // Marks the band (300, 400, 800, 900 MHz) as used: bits 1, 2, 4, 8 of r_cpl.
+  void rememberCoupling(double bandMHz);
+  void cableCpl();
+  // No coupling values for the radio's band: the operator stops the test or goes on with 18 dB.
+  void messageNoTetraCpl(vs& results);
+  // Shows the picture of the radio's coupler position ("XYShuttle3C.jpg").
+  void CouplerPos();
+
   // A script value the module does not take: the operator is told, the step fails, the test stops
   // and nothing is sent.
   void parameterError(const std::string& step, const std::string& text);

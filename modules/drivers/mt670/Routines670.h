@@ -46,4 +46,5 @@ MT670_ROUTINE(TETRA_callByBs, vs& args, vs& results)
 MT670_ROUTINE(TETRA_callByMs, vs& args, vs& results)
 MT670_ROUTINE(TETRA_releaseByBs, vs& results)
 MT670_ROUTINE(TETRA_releaseByMs, vs& results)
+MT670_ROUTINE(TETRA_CouplingAuto, std::string& arg, vs& results)
 #undef MT670_ROUTINE

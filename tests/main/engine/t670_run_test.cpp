@@ -263,6 +263,59 @@ TEST_F(T670Run, TestModeReadsTheRadiosTei) {
   EXPECT_EQ(display.result, "PASS");
 }
 
+// ---- Coupling values from the user coupling database ----
+
+// A station with the XY coupler and the radio's record in the TETRA user database.
+class T670CouplingRun : public T670Run {
+ protected:
+  T670CouplingRun() {
+    writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Coupler&=C714 Antenna Coupler (XY Shuttle)"});
+    dir.write("Data/CPL_DB/MPTUSER.DAT",
+              "{Maker\r\n[X100]\r\nBANDS=TETRA800\r\n(C714XY)\r\nRX800 = 10.5, 11, 11.5\r\n"
+              "TX800=12,13,14\r\nPOSITION=3C\r\n(USER)\r\nRX800=1,1,1\r\nHOLDER=none\r\n");
+  }
+  vs couplingCommands() const {
+    vs out;
+    for (const std::string& line : set.commands())
+      if (line.find("COUPloss") != std::string::npos) out.push_back(line);
+    return out;
+  }
+};
+
+TEST_F(T670CouplingRun, TheRecordsCouplingGoesOutForTheChannelAndEveryChangeAfter) {
+  expectTei();
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CONFIG_CH,-60,2,LOW", "COUPLING_AUTO,TETRA",
+             "TETRA_CONFIG_CH,-60,2,HIGH", "FIXTEXT,After"});
+  EXPECT_EQ(couplingCommands(), (vs{":CONFigure:COUPloss 10.5,12.0", ":CONFigure:COUPloss 11.5,14.0"}));
+  const TetraCommon2Record& r = record();
+  EXPECT_EQ(r.coupling[2][1], 11.0);
+  EXPECT_EQ(r.coupling[3][2], 14.0);
+  EXPECT_EQ(r.coupling[0][0], 99.0);
+  EXPECT_EQ(common().r_cpl & 4, 4);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T670CouplingRun, ARadioWithoutValuesGoesOnWithTheDefaultLossOnNo) {
+  writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Coupler&=User Connection"});
+  dir.write("Data/CPL_DB/MPTUSER.DAT", "{Maker\r\n[X100]\r\n(C714XY)\r\nRX800=10,10,10\r\n");
+  op.expectDecision("no coupling data is available", 2);
+  expectTei();
+  runScript(
+      {"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CONFIG_CH,-60,2,MID", "COUPLING_AUTO,TETRA", "FIXTEXT,After"});
+  EXPECT_EQ(couplingCommands(), (vs{":CONFigure:COUPloss 18.0,18.0"}));
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T670CouplingRun, TheNetworkWordIsComparedExactly) {
+  op.expectDecision("Wrong network for auto-coupling defined in the script!", 1);
+  runScript({"COUPLING_AUTO,tetra", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Network for Auto-Coupling|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_TRUE(couplingCommands().empty());
+  EXPECT_EQ(common().failureCodes, "9-0,");
+}
+
 // Over the serial line the test set answers no command line: the module reads no reply after a
 // command there, so the set-up runs through without waiting.
 class T670SerialRun : public T670Run {

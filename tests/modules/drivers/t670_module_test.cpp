@@ -130,7 +130,6 @@ TEST_F(T670ModuleTest, OperationsOfTheNextVersionReportThemselvesAndSendNothing)
   vs results;
   vs args = {"1"};
   const std::vector<std::pair<std::string, std::function<void()>>> calls = {
-      {"TETRA_CouplingAuto", [&] { m.TETRA_CouplingAuto("TETRA", results); }},
       {"TETRA_TxAll", [&] { m.TETRA_TxAll("1", 7, results); }},
       {"TETRA_pagingSensitivity", [&] { m.TETRA_pagingSensitivity(args, results); }},
       {"TETRA_ber", [&] { m.TETRA_ber(args, results); }},
@@ -786,6 +785,217 @@ TEST_F(T670CallTest, TestModeTimesOutAfterAHundredAndOnePolls) {
   m.TetraActivateTTM(results);
   EXPECT_EQ(asked(kCond), 201u);
   EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Timeout! Attach failed!,,,,,FAIL"}));
+}
+
+// ---- Coupling values ----
+
+// The main program's side of the coupling events: the database answer, the operator's decisions
+// and the pictures shown.
+struct CouplingHost {
+  std::string databaseAnswer;
+  std::vector<int> decisions;  // answered in order, then 0
+  vs asked;                    // GETMSPARAM file|section|key|maker, DECISION text, BITMAP3 texts
+  void onMsParam(std::string file, std::string section, std::string key, std::string* answer, std::string maker) {
+    asked.push_back("GETMSPARAM " + file + "|" + section + "|" + key + "|" + maker);
+    *answer = databaseAnswer;
+  }
+  int onDecision(std::string text) {
+    asked.push_back("DECISION " + text);
+    if (decisions.empty()) return 0;
+    const int answer = decisions.front();
+    decisions.erase(decisions.begin());
+    return answer;
+  }
+  void onBitmap(std::string prompt, std::string picture, std::string model, std::string instruction) {
+    asked.push_back("BITMAP3 " + prompt + "|" + picture + "|" + model + "|" + instruction);
+  }
+  vs withPrefix(const std::string& prefix) const {
+    vs out;
+    for (const auto& e : asked)
+      if (e.rfind(prefix, 0) == 0) out.push_back(e);
+    return out;
+  }
+};
+
+class T670CouplingTest : public T670CallTest {
+ protected:
+  T670CouplingTest() {
+    m.hook_GETMSPARAMEVENT(&host, &CouplingHost::onMsParam);
+    m.hook_DECISIONEVENT(&host, &CouplingHost::onDecision);
+    m.hook_BITMAP3EVENT(&host, &CouplingHost::onBitmap);
+    m.Group = "Maker";
+    m.Subgroup = "X100";
+    m.couplerType = "(C714XY)";
+    m.frequencyBand = "400MHZ";
+    m.lowChannel() = 3600;
+    m.midChannel() = 3650;
+    m.highChannel() = 3700;
+    m.currentChannel() = 3650;
+    m.pictureFolder = "Pictures\\";
+    host.databaseAnswer = "[X100];X100;3C;(C714XY)";
+    // The section as the main program hands it over: values before the first tag and under
+    // another coupler's tag do not count; blanks around "=" and "," do not matter.
+    writeRecord({"[REMARKS]", "RX400=1,1,1", "[x 100]", "RX400=2,2,2", "(C714XY)", "RX400 = 12.5 , 13.0 , 13.5",
+                 "TX400=20,21,22", "POSITION=3C", "USERINSTRUCT=Slide  it in", "NORMALPIC=a.jpg,b.jpg", "AUDIO=1",
+                 "(C714SBC721XY)", "RX400=5,5,5", "TX900=7,7,7", "(USER)", "POSITION=1A", "[X200]", "TX400=9,9,9"});
+  }
+  ~T670CouplingTest() override {
+    m.unhook_GETMSPARAMEVENT(&host, &CouplingHost::onMsParam);
+    m.unhook_DECISIONEVENT(&host, &CouplingHost::onDecision);
+    m.unhook_BITMAP3EVENT(&host, &CouplingHost::onBitmap);
+  }
+  void writeRecord(const vs& lines) { fixtures::writePlainLines(dir.path(), "Data\\CPL_DB\\xxx.1", lines, "\r\n"); }
+  // Every entry of the coupling table holds the value.
+  bool tableIs(double value) const {
+    for (const auto& row : m.record.coupling)
+      for (double v : row)
+        if (v != value) return false;
+    return true;
+  }
+  vs couplingCommands() const {
+    vs out;
+    for (const std::string& line : fake.exchanges())
+      if (line.find("COUPloss") != std::string::npos) out.push_back(line);
+    return out;
+  }
+  CouplingHost host;
+};
+
+TEST_F(T670CouplingTest, TheStationsCouplerValuesFillTheTableAndFollowEveryChannelChange) {
+  m.TETRA_CouplingAuto("TETRA", results);
+  EXPECT_EQ(host.withPrefix("GETMSPARAM"), (vs{"GETMSPARAM MPTUSER.DAT|[X100]|User|Maker"}));
+  EXPECT_EQ(m.phoneDbFile, "xxx.1");
+  EXPECT_EQ(m.lastPhoneType, "X100");
+  EXPECT_EQ(m.lastCoupPos, "3C");
+  const double rx400[] = {12.5, 13.0, 13.5};
+  const double tx400[] = {20.0, 21.0, 22.0};
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(m.record.coupling[4][c], rx400[c]) << c;
+    EXPECT_EQ(m.record.coupling[5][c], tx400[c]) << c;
+    for (int row : {0, 1, 2, 3, 6, 7}) EXPECT_EQ(m.record.coupling[row][c], 99.0) << row;
+  }
+  EXPECT_EQ(m.CoupPos, "3C");
+  EXPECT_EQ(m.userInstruction, "Slide  it in");
+  EXPECT_EQ(m.normalPicture, "a.jpg");
+  EXPECT_EQ(m.normalPicture2, "b.jpg");
+  EXPECT_EQ(m.phoneAudio, 1);
+  EXPECT_TRUE(host.withPrefix("DECISION").empty());
+  EXPECT_EQ(couplingCommands(), (vs{"CMD :CONFigure:COUPloss 13.0,21.0"}));
+  EXPECT_EQ(m.r_cpl, 2);
+  EXPECT_EQ(m.useDatabaseCoupling, 1);
+  EXPECT_EQ(fake.connects, 1);
+
+  // Channel changes: the high channel's values; a channel outside the set-up gets 0 dB and the
+  // operator is told; a repeated channel sends nothing.
+  fake.log.clear();
+  for (const char* channel : {"HIGH", "HIGH", "3601"}) {
+    vs args{"-60", "2", channel};
+    m.TETRA_configCh(args, results);
+  }
+  EXPECT_EQ(couplingCommands(), (vs{"CMD :CONFigure:COUPloss 13.5,22.0", "CMD :CONFigure:COUPloss 0.0,0.0"}));
+  EXPECT_EQ(events.withPrefix("CONTINUE"),
+            (vs{"CONTINUE No channel assignment possible!\nDefault value of 0dB is used for this channel."}));
+}
+
+TEST_F(T670CouplingTest, ChannelsAreMatchedLowFirstAndOnlyTheFourBandsAreLookedUp) {
+  m.record.coupling[6][0] = 1.0;
+  m.record.coupling[7][0] = 2.0;
+  m.record.coupling[6][2] = 3.0;
+  const struct {
+    double channel;
+    const char* band;
+    double rx, tx;
+    bool message;
+  } cases[] = {
+      {3600, "300MHZ", 1.0, 2.0, false},
+      {3700, "300MHZ", 3.0, 99.0, false},
+      {3999, "300MHZ", 0.0, 0.0, true},
+      {3600, "450MHZ", -5.0, -5.0, false},
+  };
+  m.midChannel() = 3600;
+  for (const auto& c : cases) {
+    events.events.clear();
+    double rx = -5.0;
+    double tx = -5.0;
+    m.GetChanAtten(c.channel, c.band, rx, tx);
+    EXPECT_EQ(rx, c.rx) << c.channel << c.band;
+    EXPECT_EQ(tx, c.tx) << c.channel << c.band;
+    // For the 300 MHz band the message ends with a line feed.
+    EXPECT_EQ(events.withPrefix("CONTINUE").size(), c.message ? 1u : 0u);
+    if (c.message) EXPECT_EQ(events.events.back().back(), '\n');
+  }
+}
+
+TEST_F(T670CouplingTest, WithoutValuesForTheBandTheOperatorStopsOrGoesOnWithDefaults) {
+  // The station's coupler is "(USER)": the record has no values for it.
+  m.couplerType = "(USER)";
+  host.decisions = {2};
+  m.TETRA_CouplingAuto("TETRA", results);
+  ASSERT_EQ(host.withPrefix("DECISION").size(), 1u);
+  EXPECT_EQ(host.withPrefix("DECISION")[0].rfind("DECISION X100", 0), 0u);
+  EXPECT_TRUE(tableIs(18.0));
+  EXPECT_EQ(m.CoupPos, "default");
+  EXPECT_EQ(couplingCommands(), (vs{"CMD :CONFigure:COUPloss 18.0,18.0"}));
+  EXPECT_FALSE(m.stopFlag);
+
+  // "YES": the run stops with the failure and the reset; no coupling goes out.
+  fake.log.clear();
+  events.events.clear();
+  host.decisions = {1};
+  m.TETRA_CouplingAuto("TETRA", results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT No Coupling Values,,,,,FAIL"}));
+  EXPECT_EQ(events.withPrefix("OVER").size(), 1u);
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_TRUE(couplingCommands().empty());
+  EXPECT_EQ(commandsAndCalls(), (vs{"CMD *RST", "CMD *CLS"}));
+}
+
+TEST_F(T670CouplingTest, TheCableGivesItsLossEverywhereWithoutAQuestion) {
+  m.couplerType = "(cable)";
+  writeRecord({"[X100]", "(CABLE)", "RX400=4,4,4"});
+  m.TETRA_CouplingAuto("TETRA", results);
+  EXPECT_TRUE(tableIs(1.5));
+  EXPECT_TRUE(host.withPrefix("DECISION").empty());
+  EXPECT_EQ(couplingCommands(), (vs{"CMD :CONFigure:COUPloss 1.5,1.5"}));
+}
+
+TEST_F(T670CouplingTest, AnotherNetworkWordIsRefusedWithoutConnecting) {
+  m.TETRA_CouplingAuto("tetra", results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Network for Auto-Coupling,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(fake.connects, 0);
+  EXPECT_TRUE(fake.exchanges().empty());
+  EXPECT_TRUE(host.asked.empty());
+  EXPECT_EQ(m.useDatabaseCoupling, 0);
+}
+
+TEST_F(T670CouplingTest, ThePositionPictureFollowsThePictureMode) {
+  const struct {
+    int mode;
+    const char* position;      // the record's, under the station's tag
+    const char* lastPosition;  // the database answer's
+    const char* picture;       // empty: no picture shown
+  } cases[] = {
+      {0, "3C", "1A", ""},          {1, "3C", "3C", "Pictures\\XYShuttle3C.jpg"},
+      {2, "3C", "3C", ""},          {2, "6A", "3C", "Pictures\\"},
+      {2, "3", "3C", "Pictures\\"}, {2, "2eB", "3C", "Pictures\\XYShuttle2B.jpg"},
+  };
+  for (const auto& c : cases) {
+    host.asked.clear();
+    m.displayPhoneRecognition = c.mode;
+    host.databaseAnswer = std::string("[X100];X100;") + c.lastPosition + ";(C714XY)";
+    writeRecord({"[X100]", "(C714XY)", "RX400=1,1,1", "TX400=1,1,1", std::string("POSITION=") + c.position});
+    m.TETRA_CouplingAuto("TETRA", results);
+    const vs shown = host.withPrefix("BITMAP3");
+    if (*c.picture == '\0') {
+      EXPECT_TRUE(shown.empty()) << c.mode << c.position;
+    } else {
+      EXPECT_EQ(shown, (vs{std::string("BITMAP3 |") + c.picture + "|Maker X100|"})) << c.mode << c.position;
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The routines of the TETRA steps built in this version: channel set-up choice, system, BS level,
-// traffic channel, and the calls and releases.
+// traffic channel, the calls and releases, and automatic coupling.
 #include "DriverUtils.h"
 #include "Routines670.h"
 
@@ -90,4 +90,20 @@ void Routine670<Op670::TETRA_releaseByBs>::run(MT670& m, const char*, vs& result
 void Routine670<Op670::TETRA_releaseByMs>::run(MT670& m, const char*, vs& results) {
   m.TetraTerminateCallByMs(results);
   m.callUpFlag = 0;
+}
+
+void Routine670<Op670::TETRA_CouplingAuto>::run(MT670& m, const char*, std::string& network, vs& results) {
+  if (network != "TETRA") {
+    m.CONTINUEEVENT(
+        "\nWrong network for auto-coupling defined in the script!\nThe test will be stopped ...\n"
+        "press 'CONTINUE'\n");
+    m.SENDRESULTEVENT("Network for Auto-Coupling,,,,,FAIL");
+    m.addFailureCode("9-0,");
+    ++m.Sv_Pfc;
+    m.stopFlag = true;
+    return;
+  }
+  m.autoCouplingNetwork = "TETRA";
+  m.transport->connect_();
+  m.couplingAuto(results);
 }
