@@ -101,6 +101,18 @@ class MT670 : public DriverCore, public TETRATechnology {
   // Shows the picture of the radio's coupler position ("XYShuttle3C.jpg").
   void CouplerPos();
 
+  // ---- Measurements (tetra/TetraMeasure.cpp) ----
+  // The TX items of mask (0: all seven) from one group query; TX power on the grid cell of the
+  // power class and BS-level step.
+  void TetraMeasureTx(int count, int mask, vs& results);
+  // The lowest level (walking down by step, not below endLevel) at which the radio still answers a
+  // paging; the base-station level is restored.
+  void TetraMeasurePagingSens(double startLevel, double endLevel, double step, vs& results);
+  // Bit error rates at the level in T1 loop-back or TETRA test mode (mask 0: all four items).
+  void TetraMeasureBer(int berCount, int averageCount, double level, int mask, vs& results);
+  // The speech echo that the operator judges, with the test set's speech loop-back on.
+  void TetraAudioSpeechLoopback(std::string tag, vs& results);
+
   // A script value the module does not take: the operator is told, the step fails, the test stops
   // and nothing is sent.
   void parameterError(const std::string& step, const std::string& text);

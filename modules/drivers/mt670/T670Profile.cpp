@@ -12,7 +12,7 @@ const char* const kTransports[] = {"TCP", "USB/RS232"};
 // The TETRA operations whose routines (measurements, coupling) come with a later version of
 // the module: each reports itself as not available.
 const char* const kNotAvailable[] = {
-    "TETRA_TxAll", "TETRA_pagingSensitivity", "TETRA_ber", "TETRA_Audio", "CPL_Tetra_meas",
+    "CPL_Tetra_meas",
 };
 
 // The COMMON operations the T670 refuses or leaves out.

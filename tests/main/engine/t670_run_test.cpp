@@ -316,6 +316,92 @@ TEST_F(T670CouplingRun, TheNetworkWordIsComparedExactly) {
   EXPECT_EQ(common().failureCodes, "9-0,");
 }
 
+// ---- Measurements ----
+
+class T670MeasureRun : public T670Run {
+ protected:
+  T670MeasureRun() {
+    dir.write("Data/Init/mobilesettings.ini", descrambleText("(X100)", kDefaultDataFileKey) + "\n" +
+                                                  descrambleText("POWER CLASS&=2L x", kDefaultDataFileKey) + "\n");
+    writeLimits({"MAX TX Power (Power Class 2L)=9,11", "Tetra Paging Sensitivity=-125,-110", "TT BER Class 0=0,1",
+                 "TT BER Class 1=0,1", "TT BER Class 2=0,1"});
+    set.setState(kConditionHeader, "4");
+  }
+  // The result row of the item as "lower|upper|value|unit|verdict".
+  std::string row(const std::string& item) const {
+    for (const auto& r : display.rows)
+      if (r[0] == item) return r[1] + "|" + r[2] + "|" + r[3] + "|" + r[4] + "|" + r[5];
+    return "(no row)";
+  }
+  size_t countPrefix(const std::string& prefix) const {
+    const vs commands = set.commands();
+    return static_cast<size_t>(
+        std::count_if(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+  }
+};
+
+TEST_F(T670MeasureRun, TxPowerIsJudgedOnThePowerClassGrid) {
+  expectTei();
+  // -92 dBm is the BS-level step 2: power class 2L's own item.
+  runScript(
+      {"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CONFIG_BS_LEVEL,-92", "TETRA_TX_ALL,10,1", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CONFigure:TETRa:LEVel -92.0", ":MEASure:RFTRansmit:GROup:AVERage:ALL? 10"}));
+  EXPECT_EQ(row("TX-Power"), "9.00|11.00|10.123|dBm|PASS");
+  EXPECT_EQ(countPrefix(":MEASure:RFTRansmit:TEMPlate?"), 0u);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T670MeasureRun, ThePagingWalkRunsDownToTheEndLevelAndRestoresTheLevel) {
+  expectTei();
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_PAGING_SENSITIVITY,-75,-121.9,2.5", "FIXTEXT,After"});
+  EXPECT_EQ(countPrefix(":MEASure:RFReceiver:PSENsitivity? "), 19u);
+  EXPECT_TRUE(sentInOrder({":MEASure:RFReceiver:PSENsitivity? -75.0", ":MEASure:RFReceiver:PSENsitivity? -120.0",
+                           ":CONFigure:TETRa:LEVel -50.0"}));
+  EXPECT_EQ(row("Paging Sensitivity"), "-125.0|-110.0|-120.0|dBm|PASS");
+  EXPECT_EQ(set.stateOf("CONFigure:TETRa:LEVel").value_or(""), "-50.0");
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T670MeasureRun, APagingStepOfZeroIsAParameterErrorAndSendsNothing) {
+  op.expectDecision("wrong parameter in TETRA_PAGING_SENSITIVITY", 1);
+  runScript({"TETRA_PAGING_SENSITIVITY,-75,-121.9,0", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Parameter Error|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(countPrefix(":MEASure:RFReceiver:PSENsitivity?"), 0u);
+  EXPECT_EQ(countPrefix(":CONFigure:TETRa:LEVel"), 0u);
+}
+
+TEST_F(T670MeasureRun, BerInTestModeJudgesTheThreeClasses) {
+  set.setState(kConditionHeader, "0|4096|4100");
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TTM", "TETRA_BER,100,4,-90,15", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"CONFigure:TETRa:BER:COUNt 100", ":CONFigure:TETRa:LEVel -90.0;*WAI;*OPC?",
+                           ":MEASure:RFReceiver:BER:GROup:AVERage:ALL? 4", ":CONFigure:TETRa:LEVel -50.0"}));
+  EXPECT_EQ(row("BER Class 0"), "0.00|1.00|0.10|%|PASS");
+  EXPECT_EQ(row("BER Class 2"), "0.00|1.00|0.30|%|PASS");
+  EXPECT_EQ(row("MER"), "||not measured||");
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T670MeasureRun, BerInTrunkedModeIsRefused) {
+  op.expectDecision("BER measurement only available in TTM or T1M !", 1);
+  expectTei();
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_BER,100,4,-90,15", "FIXTEXT,After"});
+  EXPECT_EQ(countPrefix(":MEASure:RFReceiver:"), 0u);
+  EXPECT_EQ(row("BER Class 0"), "(no row)");
+  EXPECT_EQ(set.stateOf("CONFigure:TETRa:LEVel").value_or(""), "-50.0");
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T670MeasureRun, TheOperatorJudgesTheSpeechLoopback) {
+  op.expectDecision("Do you hear an echo", 1);
+  runScript({"AUDIO", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"CONFigure:TETRa:AUDio:LOOPback SPEech", "CONFigure:TETRa:AUDio:LOOPback NONE"}));
+  EXPECT_TRUE(shown("Speech Test|PASS"));
+  EXPECT_TRUE(shown("After|"));
+}
+
 // Over the serial line the test set answers no command line: the module reads no reply after a
 // command there, so the set-up runs through without waiting.
 class T670SerialRun : public T670Run {

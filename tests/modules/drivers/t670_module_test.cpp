@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "BasicException.h"
+#include "DriverUtils.h"
 #include "MT670.h"
 #include "event_log.h"
 #include "fake_transport.h"
@@ -47,7 +48,7 @@ class T670SetupTest : public T670ModuleTest {
          "BCC=5", "LAREA=77", "MAIN CARRIER CHANNEL=3600", "LOW CHANNEL=3700,3800", "MID CHANNEL=3750",
          "HIGH CHANNEL=3799", "MCC =999", "[s2]", "FREQUENCY BAND&=800", "[S3]", "MCC=262;*RST"});
     fixtures::writeMobileSettingsIni(dir.path(), {"(X100)", "", "POWER CLASS&=3L,x", "(X200)", "POWER CLASS&=4"});
-    m.PhoneType = "X100";
+    m.Subgroup = "X100";
   }
   vs sent() const { return fake.exchanges(); }
 };
@@ -130,10 +131,6 @@ TEST_F(T670ModuleTest, OperationsOfTheNextVersionReportThemselvesAndSendNothing)
   vs results;
   vs args = {"1"};
   const std::vector<std::pair<std::string, std::function<void()>>> calls = {
-      {"TETRA_TxAll", [&] { m.TETRA_TxAll("1", 7, results); }},
-      {"TETRA_pagingSensitivity", [&] { m.TETRA_pagingSensitivity(args, results); }},
-      {"TETRA_ber", [&] { m.TETRA_ber(args, results); }},
-      {"TETRA_Audio", [&] { m.TETRA_Audio(args, results); }},
       {"CPL_Tetra_meas", [&] { m.CPL_Tetra_meas("900", 0); }},
   };
   ASSERT_EQ(calls.size(), t670NotAvailableOperations().size());
@@ -998,5 +995,241 @@ TEST_F(T670CouplingTest, ThePositionPictureFollowsThePictureMode) {
   }
 }
 
+// ---- Measurements ----
+
+const char* const kGroupTx = ":MEASure:RFTRansmit:GROup:AVERage:ALL? 10";
+const char* const kPaging = ":MEASure:RFReceiver:PSENsitivity? ";
+
+class T670MeasureTest : public T670CouplingTest {
+ protected:
+  T670MeasureTest() {
+    m.frequencyBand = "300MHZ";
+    m.powerClass = "2L x";
+    m.bsLevelStep() = 3;
+    m.record.txPowerLower[6][3] = 9.0;
+    m.record.txPowerUpper[6][3] = 11.0;
+    fake.answer(":CONFigure:TETRa:LEVel?", "-50.0");
+  }
+  // The data line's fields after the prefix and the run-clock seconds.
+  static std::string dataFields(const std::string& line, const std::string& key) {
+    EXPECT_EQ(line.rfind(key + "-60.0,2,3600,", 0), 0u) << line;
+    const size_t afterClock = line.find(',', key.size() + std::string("-60.0,2,3600,").size());
+    return afterClock == std::string::npos ? std::string() : line.substr(afterClock + 1);
+  }
+};
+
+TEST_F(T670MeasureTest, TxPowerIsJudgedOnThePowerClassRowAtTheCurrentLevelStep) {
+  fake.answer(kGroupTx, "10.12345,-55.5");
+  m.TETRA_TxAll("10", 1, results);
+  EXPECT_EQ(commandsAndCalls(), (vs{std::string("ASK ") + kGroupTx}));
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT TX ALL", "RESULT TX-Power,9.00,11.00,10.123,dBm,PASS"}));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(dataFields(results[0], "TETRA_TX_ALL,"), "10.123,-55.500,0,9.00,11.00,1");
+  EXPECT_EQ(m.failureCodes, "");
+}
+
+TEST_F(T670MeasureTest, AllItemsAreJudgedInTheirOrderAndTheTemplateLast) {
+  m.Li_Tetra_FrequError_L = -100;
+  m.Li_Tetra_FrequError_H = 100;
+  m.Li_Tetra_VectPeak_H = 1.0;
+  m.Li_Tetra_PttCheck_H = 0.5;
+  fake.answer(kGroupTx, "12,5,0.1,0.2,0.3,2.5,77");
+  fake.answer(":MEASure:RFTRansmit:TEMPlate? ", "0");
+  m.TETRA_TxAll("10", 0, results);
+  EXPECT_EQ(
+      events.withPrefix("RESULT"),
+      (vs{"RESULT TX ALL", "RESULT TX-Power,9.00,11.00,12.000,dBm,FAIL",
+          "RESULT Frequency Error,-100.00,100.00,5.000,Hz,PASS", "RESULT Frame Alignment,0.00,0.00,0.100,sym,FAIL",
+          "RESULT Residual Carrier Power,0.00,0.00,0.200,%,FAIL", "RESULT Vector Error RMS,0.00,0.00,0.300,%,FAIL",
+          "RESULT Vector Error Peak,0.00,1.00,2.500,%,FAIL", "RESULT Template Check,0,0.5,0,stat,PASS"}));
+  EXPECT_EQ(dataFields(results[0], "TETRA_TX_ALL,"), "12.000,5.000,0.100,0.200,0.300,2.500,77.000,0,9.00,11.00,127");
+  EXPECT_EQ(m.failureCodes, "0-22,");
+  EXPECT_EQ(m.Sv_Pfc, 5);
+}
+
+TEST_F(T670MeasureTest, AShortAnswerOrAPowerClassOutsideTheGridFailsWithoutAReadingOutsideIt) {
+  // One field: nothing judged, no template, the band's code.
+  fake.answer(kGroupTx, "10.5");
+  m.TETRA_TxAll("10", 0, results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT TX ALL"}));
+  EXPECT_EQ(commandsAndCalls(), (vs{std::string("ASK ") + kGroupTx}));
+  EXPECT_EQ(dataFields(results[0], "TETRA_TX_ALL,"), "10.500,0,9.00,11.00,127");
+  EXPECT_EQ(m.failureCodes, "0-22,");
+
+  // Power class 9 has no row: the item fails by name, the others are still judged.
+  for (const char* powerClass : {"9", ""}) {
+    events.events.clear();
+    results.clear();
+    m.powerClass = powerClass;
+    fake.answer(kGroupTx, "10.5,0");
+    m.TETRA_TxAll("10", 5, results);
+    EXPECT_EQ(events.withPrefix("RESULT"),
+              (vs{"RESULT TX ALL",
+                  std::string("RESULT No TX Power limit (Power Class ") + powerClass + ", BS-Level Step 3),,,,,FAIL",
+                  "RESULT Frequency Error,0.00,0.00,0.000,Hz,PASS"}))
+        << powerClass;
+    EXPECT_EQ(dataFields(results[0], "TETRA_TX_ALL,"), "10.500,0.000,0,0.00,0.00,5");
+  }
+}
+
+TEST_F(T670MeasureTest, ThePagingWalkGoesDownToTheEndLevelAndRestoresTheLevel) {
+  m.record.rxItems[kTetraPagingSensitivity][0] = -125.0;
+  m.record.rxItems[kTetraPagingSensitivity][1] = -110.0;
+  fake.answer(kCond, "4");
+  // Every unanswered paging query reads 0: the radio answered at every level.
+  vs args{"-75", "-121.9", "2.5"};
+  m.TETRA_pagingSensitivity(args, results);
+  vs expected{"ASK :CONFigure:TETRa:LEVel?"};
+  for (int i = 0; i <= 18; ++i)
+    expected.push_back("ASK " + std::string(kPaging) + doubleToFixedString(-75.0 - 2.5 * i, 1));
+  expected.push_back("CMD :CONFigure:TETRa:LEVel -50.0");
+  EXPECT_EQ(commandsAndCalls(), expected);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Paging Sensitivity,-125.0,-110.0,-120.0,dBm,PASS"}));
+  EXPECT_EQ(dataFields(results[0], "TETRA_PAGING_SENS,"), "-120.0");
+}
+
+TEST_F(T670MeasureTest, ThePagingWalkEndsAtTheFirstMissedPagingOrAStop) {
+  // A radio that misses the first paging: one step above the start. A call up is released first.
+  fake.queue(kCond, {"20", "20", "4"});
+  fake.answer(std::string(kPaging) + "-75.0", "1");
+  vs args{"-75"};
+  m.TETRA_pagingSensitivity(args, results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Paging Sensitivity,0.0,0.0,-72.5,dBm,FAIL"}));
+  EXPECT_EQ(asked(":CALL:TETRa:BSRelease;*WAI;*OPC?"), 1u);
+  EXPECT_EQ(m.failureCodes, "2-22,");
+
+  // A Stop ends the walk before its first paging: the step fails, the level is restored.
+  fake.log.clear();
+  events.events.clear();
+  m.stopFlag = true;
+  fake.answer(kCond, "4");
+  m.TETRA_pagingSensitivity(args, results);
+  EXPECT_EQ(commandsAndCalls(), (vs{"ASK :CONFigure:TETRa:LEVel?", "CMD :CONFigure:TETRa:LEVel -50.0"}));
+  EXPECT_EQ(events.withPrefix("RESULT").back(), "RESULT Paging Sensitivity,0.0,0.0,-75.0,dBm,FAIL");
+}
+
+TEST_F(T670MeasureTest, APagingWalkThatCannotReachItsEndIsAParameterError) {
+  for (const vs& args : {vs{"-75", "-121.9", "0"}, vs{"-75", "-121.9", "-2.5"}, vs{"-75", "-70", "2.5"}}) {
+    fake.log.clear();
+    events.events.clear();
+    m.stopFlag = false;
+    vs a = args;
+    m.TETRA_pagingSensitivity(a, results);
+    EXPECT_TRUE(fake.exchanges().empty()) << args[1] << " " << args[2];
+    EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Parameter Error,,,,,FAIL"}));
+    EXPECT_TRUE(m.stopFlag);
+  }
+}
+
+TEST_F(T670MeasureTest, BerTakesTheModesQueryAndTheLevelsLimitItems) {
+  for (int i = 0; i < 12; ++i) {
+    m.record.rxItems[i][0] = 0.0;
+    m.record.rxItems[i][1] = i + 1;  // the upper limit names the item's row
+  }
+  const struct {
+    const char* system;
+    const char* loop;
+    const char* level;
+    const char* levelText;
+    const char* mask;
+    const char* query;
+    const char* answer;
+    vs lines;
+    const char* data;
+  } cases[] = {
+      {"TETRA_TOM",
+       "NONRESIDUAL",
+       "-80",
+       "-80.0",
+       "0",
+       ":MEASure:RFReceiver:BER:AVERage? 4",
+       "0.5",
+       {"RESULT T1 BER at -80.0dBm", "RESULT BER,0.00,10.00,0.50,%,PASS", "RESULT BER Class 1,,,not measured",
+        "RESULT BER Class 2,,,not measured", "RESULT MER,,,not measured"},
+       "-80.0,0.50,-99.99,-99.99,-99.99,TETRA_TOM,15"},
+      {"TETRA_TOM",
+       "NONRESIDUAL",
+       "-79.9",
+       "-79.9",
+       "1",
+       ":MEASure:RFReceiver:BER:AVERage? 4",
+       "0.5",
+       {"RESULT T1 BER at -79.9dBm", "RESULT BER,0.00,11.00,0.50,%,PASS"},
+       "-79.9,0.50,-99.99,-99.99,-99.99,TETRA_TOM,1"},
+      {"TETRA_TTM",
+       "RESIDUAL",
+       "-90",
+       "-90.0",
+       "15",
+       ":MEASure:RFReceiver:RBER:GROup:AVERage:ALL? 4",
+       "0.1,0.2,0.3",
+       {"RESULT BER at -90.0dBm", "RESULT BER Class 0,0.00,2.00,0.10,%,PASS",
+        "RESULT BER Class 1,0.00,3.00,0.20,%,PASS", "RESULT BER Class 2,,,not measured",
+        "RESULT MER,0.00,5.00,0.30,%,PASS"},
+       "-90.0,0.10,0.20,-99.99,0.30,TETRA_TTM,15"},
+      {"TETRA_TTM",
+       "NONRESIDUAL",
+       "-70",
+       "-70.0",
+       "15",
+       ":MEASure:RFReceiver:BER:GROup:AVERage:ALL? 4",
+       "0.1,0.2",
+       {"RESULT BER at -70.0dBm", "RESULT BER Class 0,0.00,6.00,0.10,%,PASS",
+        "RESULT BER Class 1,0.00,7.00,0.20,%,PASS", "RESULT BER Class 2,0.00,8.00,-99.99,%,FAIL",
+        "RESULT MER,,,not measured"},
+       "-70.0,0.10,0.20,-99.99,-99.99,TETRA_TTM,15"},
+  };
+  for (const auto& c : cases) {
+    fake.log.clear();
+    events.events.clear();
+    results.clear();
+    FakeTime::sleeps.clear();
+    m.Sv_network_type = c.system;
+    m.berLoopType = c.loop;
+    fake.answer(c.query, c.answer);
+    vs args{"100", "4", c.level, c.mask};
+    m.TETRA_ber(args, results);
+    EXPECT_EQ(commandsAndCalls(), (vs{"CMD CONFigure:TETRa:BER:COUNt 100", "ASK :CONFigure:TETRa:LEVel?",
+                                      std::string("ASK :CONFigure:TETRa:LEVel ") + c.levelText + ";*WAI;*OPC?",
+                                      std::string("ASK ") + c.query, "CMD :CONFigure:TETRa:LEVel -50.0"}))
+        << c.level;
+    EXPECT_EQ(events.withPrefix("RESULT"), c.lines) << c.level;
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(dataFields(results[0], "TETRA_BER,"), c.data);
+    EXPECT_EQ(FakeTime::sleeps, (std::vector<int>{1000, 1000}));
+  }
+  EXPECT_EQ(m.failureCodes, "2-22,");
+}
+
+TEST_F(T670MeasureTest, BerInTrunkedModeIsRefusedAndTheLevelRestored) {
+  m.Sv_network_type = "TETRA_TMO";
+  vs args;
+  m.TETRA_ber(args, results);
+  EXPECT_EQ(events.withPrefix("CONTINUE"), (vs{"CONTINUE BER measurement only available in TTM or T1M !"}));
+  EXPECT_TRUE(events.withPrefix("RESULT").empty());
+  EXPECT_TRUE(results.empty());
+  EXPECT_EQ(commandsAndCalls(),
+            (vs{"CMD CONFigure:TETRa:BER:COUNt 1", "ASK :CONFigure:TETRa:LEVel?",
+                "ASK :CONFigure:TETRa:LEVel -112.0;*WAI;*OPC?", "CMD :CONFigure:TETRa:LEVel -50.0"}));
+}
+
+TEST_F(T670MeasureTest, TheSpeechLoopbackIsJudgedByTheOperator) {
+  host.decisions = {2};
+  vs args{"ignored"};
+  m.TETRA_Audio(args, results);
+  EXPECT_EQ(commandsAndCalls(),
+            (vs{"CMD CONFigure:TETRa:AUDio:LOOPback SPEech", "CMD CONFigure:TETRa:AUDio:LOOPback NONE"}));
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Speech Test,0,0,1,stat,FAIL"}));
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_EQ(m.failureCodes, "");
+  EXPECT_EQ(dataFields(results.at(0), "AUDIO,"), ",0");
+
+  results.clear();
+  events.events.clear();
+  host.decisions = {1};
+  m.TETRA_Audio(args, results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Speech Test,0,0,0,stat,PASS"}));
+  EXPECT_EQ(dataFields(results.at(0), "AUDIO,"), ",1");
+}
 }  // namespace
 }  // namespace drivertest
