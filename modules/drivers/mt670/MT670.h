@@ -1,5 +1,6 @@
 #pragma once
 #include <bitset>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,24 @@ class MT670 : public DriverCore, public TETRATechnology {
   void TetraMeasureBer(int berCount, int averageCount, double level, int mask, vs& results);
   // The speech echo that the operator judges, with the test set's speech loop-back on.
   void TetraAudioSpeechLoopback(std::string tag, vs& results);
+
+  // ---- Coupling wizard (tetra/TetraCouplingWizard.cpp) ----
+  // The set-up, channel and system of the wizard's network (its results are dropped).
+  void SetupTetraNetwork(const std::string& system, double level, double channel, double timeslot);
+  // The position finder (positionFinder not 0: "POSITION=3C\n" in couplingText) or the coupling
+  // measurement of the band ("300": "RX300= ..." and "TX300= ..." lines appended).
+  void AutoCplMeas(std::string band, unsigned char positionFinder);
+  // The TX and RX coupling of one channel; a measurement that ends early leaves them as they were.
+  void CplMeasSelectedChannel(double startLevel, double channel, double& txCoupling, double& rxCoupling);
+  void tetraPositionFinder();
+  void tetraCouplingMeasurement(const std::string& band);
+  // The radio's output power as the test set reads it; 99.99 is a failed reading.
+  double tetraPowerReading();
+  static bool failedPowerReading(double power);
+  // Seconds of 1 s waits with progress(second) before each; false when a Stop ended them.
+  bool wizardWait(int seconds, const std::function<void(int)>& progress);
+  // A search that ran past its lowest level or its rounds: the operator is told, the wizard stops.
+  void wizardSearchError();
 
   // A script value the module does not take: the operator is told, the step fails, the test stops
   // and nothing is sent.

@@ -52,3 +52,8 @@ MT670_ROUTINE(TETRA_pagingSensitivity, vs& args, vs& results)
 MT670_ROUTINE(TETRA_ber, vs& args, vs& results)
 MT670_ROUTINE(TETRA_Audio, vs& args, vs& results)
 #undef MT670_ROUTINE
+
+template <>
+struct Routine670<Op670::CPL_Tetra_meas> {
+  static bool run(MT670& m, const char* operation, std::string& band, unsigned char positionFinder);
+};

@@ -13,6 +13,7 @@
 #include "event_log.h"
 #include "fake_transport.h"
 #include "fixture_files.h"
+#include "tetra/TetraCouplingSearch.h"
 
 namespace drivertest {
 namespace {
@@ -127,27 +128,11 @@ TEST_F(T670ModuleTest, TheTetraChannelsAreSharedRunData) {
   EXPECT_EQ(common.tetraWords[1], 1);
 }
 
-TEST_F(T670ModuleTest, OperationsOfTheNextVersionReportThemselvesAndSendNothing) {
-  vs results;
-  vs args = {"1"};
-  const std::vector<std::pair<std::string, std::function<void()>>> calls = {
-      {"CPL_Tetra_meas", [&] { m.CPL_Tetra_meas("900", 0); }},
-  };
-  ASSERT_EQ(calls.size(), t670NotAvailableOperations().size());
-  for (const auto& [name, call] : calls) {
-    EXPECT_NE(std::find(t670NotAvailableOperations().begin(), t670NotAvailableOperations().end(), name),
-              t670NotAvailableOperations().end())
-        << name;
-    try {
-      call();
-      ADD_FAILURE() << name << " returned";
-    } catch (ProductModuleException* e) {
-      EXPECT_EQ(e->code, 10101) << name;
-      EXPECT_EQ(e->text, name + " is not available in this version of the T670 module");
-      delete e;
-    }
-  }
-  EXPECT_TRUE(fake.exchanges().empty());
+TEST_F(T670ModuleTest, EveryTetraOperationHasItsRoutine) {
+  EXPECT_TRUE(t670NotAvailableOperations().empty());
+#define T670_EXPECT_AVAILABLE(name, pattern) EXPECT_FALSE(m.isNotAvailable(#name)) << #name;
+  TECHNOLOGY_OPS_TETRA(T670_EXPECT_AVAILABLE)
+#undef T670_EXPECT_AVAILABLE
 }
 
 TEST_F(T670ModuleTest, WithoutATransportEveryTetraOperationThrows10103) {
@@ -1230,6 +1215,73 @@ TEST_F(T670MeasureTest, TheSpeechLoopbackIsJudgedByTheOperator) {
   m.TETRA_Audio(args, results);
   EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Speech Test,0,0,0,stat,PASS"}));
   EXPECT_EQ(dataFields(results.at(0), "AUDIO,"), ",1");
+}
+// ---- Receive-coupling search ----
+
+// Runs the search against a radio whose power is p(level); the levels set, in order ("<before>/"
+// in front of a level that another level precedes).
+struct SearchRun {
+  std::vector<std::string> levels;
+  tetracpl::Step last;
+  double result = 0.0;
+};
+SearchRun runSearch(double start, const std::function<tetracpl::Reading(double)>& radio) {
+  SearchRun run;
+  tetracpl::RxSearch search(start, radio(start).power);
+  tetracpl::Step step = search.first();
+  while (step.kind == tetracpl::Step::kMeasure) {
+    run.levels.push_back((step.before ? doubleToFixedString(*step.before, 1) + "/" : std::string()) +
+                         doubleToFixedString(step.level, 1));
+    step = search.feed(radio(step.level));
+  }
+  run.last = step;
+  run.result = search.level();
+  return run;
+}
+
+// The radio raises its power by 5 dB below -60.3 dBm.
+tetracpl::Reading thresholdRadio(double level) { return tetracpl::Reading::of(level < -60.3 ? 12.0 : 7.0); }
+
+TEST(TetraRxSearch, FourStagesFindTheLevelWhereThePowerRisesToHalfADecibel) {
+  const SearchRun run = runSearch(-40.0, thresholdRadio);
+  EXPECT_EQ(run.levels, (vs{"-45.0", "-50.0", "-55.0", "-60.0", "-65.0", "-64.0", "-63.0", "-62.0", "-61.0", "-60.0",
+                            "-65.0/-61.0", "-60.5", "-60.0"}));
+  EXPECT_EQ(run.last.kind, tetracpl::Step::kDone);
+  EXPECT_EQ(run.result, -60.0);
+}
+
+TEST(TetraRxSearch, AFailedReadingEndsTheCoarseAndTheUpwardStage) {
+  // Failing below -52 dBm: the coarse stage ends at -55 with the failed reading as its reference,
+  // so the first good reading upwards ends that stage, and the failed one at -55 the way back.
+  const SearchRun run = runSearch(
+      -40.0, [](double level) { return level < -52.0 ? tetracpl::Reading::failure() : tetracpl::Reading::of(7.0); });
+  EXPECT_EQ(run.levels, (vs{"-45.0", "-50.0", "-55.0", "-54.0", "-55.0/-55.0", "-54.5"}));
+  EXPECT_EQ(run.result, -54.5);
+}
+
+TEST(TetraRxSearch, EveryStageEndsAtItsBounds) {
+  // A radio that never raises its power: 18 coarse steps reach -130 dBm, the next would pass it.
+  SearchRun run = runSearch(-40.0, [](double) { return tetracpl::Reading::of(7.0); });
+  EXPECT_EQ(run.last.kind, tetracpl::Step::kOutOfBounds);
+  EXPECT_EQ(run.levels.size(), 18u);
+  EXPECT_EQ(run.levels.back(), "-130.0");
+
+  // A radio that never lowers it again: 50 steps up.
+  int readings = 0;
+  run = runSearch(-40.0, [&](double) { return tetracpl::Reading::of(readings++ == 0 ? 7.0 : 12.0); });
+  EXPECT_EQ(run.last.kind, tetracpl::Step::kOutOfBounds);
+  EXPECT_EQ(run.levels.size(), 1u + 50u);
+
+  // A radio that rises once and never again: the way back down ends after 50 rounds.
+  bool risen = false;
+  run = runSearch(-40.0, [&](double level) {
+    const bool rise = level < -60.3 && !risen;
+    risen = risen || rise;
+    return tetracpl::Reading::of(rise ? 12.0 : 7.0);
+  });
+  EXPECT_EQ(run.last.kind, tetracpl::Step::kOutOfBounds);
+  EXPECT_EQ(run.levels.size(), 5u + 1u + 50u);
+  EXPECT_EQ(run.levels.back(), "-65.0/-114.0");
 }
 }  // namespace
 }  // namespace drivertest

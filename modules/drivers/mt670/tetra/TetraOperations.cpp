@@ -149,3 +149,10 @@ void Routine670<Op670::TETRA_ber>::run(MT670& m, const char*, vs& args, vs& resu
 void Routine670<Op670::TETRA_Audio>::run(MT670& m, const char*, vs&, vs& results) {
   m.TetraAudioSpeechLoopback("", results);
 }
+
+bool Routine670<Op670::CPL_Tetra_meas>::run(MT670& m, const char*, std::string& band, unsigned char positionFinder) {
+  m.AutoCplMeas(band, positionFinder);
+  if (!m.stopFlag) return true;
+  m.svReset();
+  return false;
+}
