@@ -3,12 +3,15 @@
 // commands, and the print program reading the TETRA record.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 
 #include "ModHub.h"
 #include "TetraCommon2Record.h"
+#include "coupling_host.h"
 #include "station_run.h"
 
 namespace enginetest {
@@ -421,3 +424,155 @@ TEST_F(T670SerialRun, TheSetUpAndTheSystemRunOverTheSerialLine) {
 
 }  // namespace
 }  // namespace enginetest
+
+// ---- The coupling wizard on a TETRA radio, through the coupling host ----
+
+namespace couplinghost {
+namespace {
+
+// A TETRA radio on the simulated T670: it takes the base station's call and its release, and its
+// output power follows the traffic channel and the base-station level (per channel: the power at
+// the wizard's level, and the level below which it is 5 dB higher). Queued readings answer first,
+// one per power reading, for the position finder.
+struct TetraRadio {
+  sim::TestSet& set;
+  std::map<int, double> basePower;
+  std::map<int, double> riseBelow;
+  std::deque<std::string> readings;
+  int channel = 0;
+  double level = -50.0;
+
+  void follow(const std::string& line) {
+    const std::string tch = ":CONFigure:TETRa:TCH ";
+    const std::string lev = ":CONFigure:TETRa:LEVel ";
+    if (line.rfind(tch, 0) == 0) channel = std::atoi(line.c_str() + tch.size());
+    if (line.rfind(lev, 0) == 0) level = std::atof(line.c_str() + lev.size());
+    if (line.find("BSORiginate") != std::string::npos) set.setState(kCondition, "20");
+    if (line.find("BSRelease") != std::string::npos) set.setState(kCondition, "4");
+    if (line == "MEAS:RFTR:RFP:AVER? 5" && !readings.empty()) readings.pop_front();
+    answer();
+  }
+  void answer() {
+    std::string reading;
+    if (!readings.empty()) {
+      reading = readings.front();
+    } else {
+      const double rise = riseBelow.count(channel) ? riseBelow[channel] : -200.0;
+      reading = std::to_string(basePower[channel] + (level < rise ? 5.0 : 0.0));
+    }
+    set.setAnswer("MEAS:RFTR:RFP:AVER?", reading);
+  }
+  static inline const char* kCondition = "STATus:OPERation:SIGNaling:TETRa:CONDition";
+};
+
+class T670Wizard : public CouplingHost {
+ protected:
+  T670Wizard() : CouplingHost({MT670_PLUGIN}, "T670", "T670") {
+    if (product != nullptr && product->selectTechnology("TETRA"))
+      tetra = static_cast<TETRATechnology*>(product->getModuleReference());
+    writeDataFile("Data/Init/channelsettings.ini", {"[S1]", "FREQUENCY BAND&=300MHZ", "MAIN CARRIER CHANNEL=3600",
+                                                    "LOW CHANNEL=3601", "MID CHANNEL=3601", "HIGH CHANNEL=3799"});
+    writeDataFile("Data/Init/mobilesettings.ini", {"(X100)", "POWER CLASS&=3"});
+    set.setState(TetraRadio::kCondition, "4");
+    set.setObserver([this](const std::string& line) { radio.follow(line); });
+    cdmaParameters.push_back({"S1", "", "", "", "X100"});
+    prepare("TETRA300");
+  }
+  TETRATechnology* tetra = nullptr;
+  TetraRadio radio{set};
+};
+
+TEST_F(T670Wizard, ThePositionFinderTakesTheFirstSmallestSliderLossThenTheBestLetter) {
+  ASSERT_NE(tetra, nullptr);
+  // Sliders 1 to 4 read 6.0, 7.5, 7.5 and 7.0 dBm (losses 9.0, 7.5, 7.5, 8.0), slider 5 is not
+  // possible; at slider 2 the letters A and D read 8.0 and 8.5 (losses 7.0 and 6.5).
+  decisions = {1, 1, 1, 1, 2, 1, 2, 1, 2};
+  radio.readings = {"6.0", "7.5", "7.5", "7.0", "8.0", "8.5"};
+  radio.answer();
+  EXPECT_TRUE(tetra->CPL_Tetra_meas("300", 1));
+  EXPECT_EQ(common->couplingText, "POSITION=2D\n");
+  vs prompts;
+  for (const std::string& d : eventsOf("DECISION")) prompts.push_back(d.substr(10, 2));
+  EXPECT_EQ(prompts, (vs{"1C", "2C", "3C", "4C", "5C", "2A", "2B", "2D", "2E"}));
+  EXPECT_TRUE(sentInOrder({":CONFigure:CSYStem TMO;*WAI;*OPC?", ":CALL:TETRa:BSORiginate:INDividual:DUPLex;*OPC?",
+                           ":CALL:TETRa:BSRelease;*WAI;*OPC?"}));
+  EXPECT_TRUE(
+      sawEvent("CONTINUE|Please,\nset slider to position\n2D\nand press CONTINUE to start the\n"
+               "Auto-Coupling measurement\n"));
+  EXPECT_EQ(common->autoCouplingActive, 0);
+}
+
+TEST_F(T670Wizard, NoPositionIsNoResultAndAFailedReadingStopsTheFinder) {
+  ASSERT_NE(tetra, nullptr);
+  decisions = {2, 2, 2, 2, 2};
+  EXPECT_FALSE(tetra->CPL_Tetra_meas("300", 1));
+  EXPECT_EQ(common->couplingText, "");
+  EXPECT_EQ(eventsOf("RESULT").back(), "No coupler position measured,,,,,FAIL");
+  EXPECT_EQ(sentCount("*RST"), 1u);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+
+  prepare("TETRA300");
+  common->stopFlag = false;
+  decisions = {1};
+  radio.readings = {"99.99"};
+  radio.answer();
+  EXPECT_FALSE(tetra->CPL_Tetra_meas("300", 1));
+  EXPECT_TRUE(common->stopFlag);
+  EXPECT_EQ(common->couplingText, "");
+  EXPECT_EQ(eventsOf("DECISION").size(), 1u);
+  EXPECT_EQ(sentCount("*RST"), 1u);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+}
+
+TEST_F(T670Wizard, TheCouplingOfABandIsMeasuredAtEachDistinctChannel) {
+  ASSERT_NE(tetra, nullptr);
+  // Channel 3601 reads 7.0 dBm and rises below -60.3 dBm; channel 3799 reads 16.2 dBm (more than
+  // the nominal 15 dBm: no TX loss) and rises below -50.3 dBm.
+  radio.basePower = {{3601, 7.0}, {3799, 16.2}};
+  radio.riseBelow = {{3601, -60.3}, {3799, -50.3}};
+  radio.answer();
+  EXPECT_TRUE(tetra->CPL_Tetra_meas("300", 0));
+  EXPECT_EQ(common->couplingText, "RX300= 11.0,11.0,21.0\nTX300= 8.0,8.0,0.0\n");
+  EXPECT_EQ(sentCount(":CONFigure:TETRa:TCH 3601"), 1u);
+  EXPECT_EQ(sentCount(":CONFigure:TETRa:TCH 3799"), 1u);
+  // The low channel's 11 dB start the high channel's search at -55 dBm.
+  EXPECT_TRUE(sentInOrder({":CONFigure:COUPloss 0,8.0", ":CONFigure:TETRa:TCH 3799", ":CONFigure:COUPloss 0,0.0",
+                           ":CONFigure:TETRa:LEVel -60.0", ":CONFigure:TETRa:LEVel -59.0"}));
+  EXPECT_EQ(sentCount(":CALL:TETRa:BSRelease;*WAI;*OPC?"), 2u);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+
+  // Another band text measures the same and gives no lines.
+  prepare("TETRA450");
+  cdmaParameters.push_back({"S1", "", "", "", "X100"});
+  EXPECT_TRUE(tetra->CPL_Tetra_meas("450", 0));
+  EXPECT_EQ(common->couplingText, "");
+  EXPECT_EQ(sentCount(":CONFigure:TETRa:TCH 3799"), 1u);
+}
+
+// Stops the run when the progress shows the level.
+struct StopAtLevel {
+  CommonTechnology& common;
+  std::string caption;
+  void on(int, std::string text, int) {
+    if (text == caption) common.stopFlag = true;
+  }
+};
+
+TEST_F(T670Wizard, AStopEndsTheSearchWithoutValues) {
+  ASSERT_NE(tetra, nullptr);
+  radio.basePower = {{3601, 7.0}, {3799, 16.2}};
+  radio.riseBelow = {{3601, -60.3}, {3799, -50.3}};
+  radio.answer();
+  StopAtLevel stopper{*common, "-60.0 dBm"};
+  common->hook_SETAUTOCOUPLINGPROGRESSEVENT(&stopper, &StopAtLevel::on);
+  EXPECT_FALSE(tetra->CPL_Tetra_meas("300", 0));
+  common->unhook_SETAUTOCOUPLINGPROGRESSEVENT(&stopper, &StopAtLevel::on);
+  EXPECT_EQ(common->couplingText, "");
+  EXPECT_EQ(sentCount(":CONFigure:TETRa:LEVel -65.0"), 0u);
+  EXPECT_EQ(sentCount(":CONFigure:TETRa:TCH 3799"), 0u);
+  EXPECT_EQ(sentCount("*RST"), 1u);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+}
+
+}  // namespace
+}  // namespace couplinghost
