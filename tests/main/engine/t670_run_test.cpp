@@ -11,6 +11,7 @@
 
 #include "ModHub.h"
 #include "TetraCommon2Record.h"
+#include "coupling_fakes.h"
 #include "coupling_host.h"
 #include "station_run.h"
 
@@ -576,3 +577,52 @@ TEST_F(T670Wizard, AStopEndsTheSearchWithoutValues) {
 
 }  // namespace
 }  // namespace couplinghost
+
+// ---- The coupling-factor measurement of the station on a TETRA radio ----
+
+namespace enginetest {
+namespace {
+
+// The model editor's wizard on the T670 station: position finding, then the 800 MHz band of set-up
+// S1 (channels 3601, 3700 and 3799).
+class T670CouplingMeasurementRun : public T670Run {
+ protected:
+  T670CouplingMeasurementRun() {
+    wizard.run = &run;
+    run.couplingWizard = &wizard;
+    wizard.mode = 4;
+    wizard.bands = "TETRA800";
+    wizard.position = 0;
+    wizard.editorBands = "S1";
+    wizard.phoneModel = "X100";
+    set.setState(couplinghost::TetraRadio::kCondition, "4");
+    set.setObserver([this](const std::string& line) { radio.follow(line); });
+  }
+  couplingfakes::FakeCouplingWizard wizard;
+  couplinghost::TetraRadio radio{set};
+};
+
+TEST_F(T670CouplingMeasurementRun, ThePositionAndTheBandsCouplingReachTheWizard) {
+  // Sliders 1 to 5 read 6.0, 7.5, 7.5, 7.0 and 5.0 dBm: slider 2; no letter is possible there.
+  radio.readings = {"6.0", "7.5", "7.5", "7.0", "5.0"};
+  radio.basePower = {{3601, 7.0}, {3700, 7.5}, {3799, 16.2}};
+  radio.riseBelow = {{3601, -60.3}, {3700, -55.3}, {3799, -50.3}};
+  radio.answer();
+  op.expectDecision("Starting Position Finder Test (TETRA)", 1);
+  for (int slider = 1; slider <= 5; ++slider)
+    op.expectDecision("Position \n" + std::to_string(slider) + "C\n please.\n", 1);
+  for (const char* letter : {"A", "B", "D", "E"}) op.expectDecision(std::string("Position \n2") + letter, 2);
+  op.expectDecision("Please,\nset slider to position\n2C\n", 1);
+  run.CalculateCouplingLoss();
+  op.verify();
+
+  ASSERT_NE(run.currentCommon, nullptr);
+  EXPECT_EQ(run.currentCommon->couplingSetupText, "TETRA800,,AUTO");
+  const std::string values = "RX800= 11.0,16.0,21.0\nTX800= 8.0,7.5,0.0\n";
+  EXPECT_EQ(wizard.callsOf("split"), vs{"POSITION=2C\n" + values});
+  EXPECT_EQ(run.currentCommon->autoCouplingActive, 0);
+  EXPECT_EQ(sentCount(":CALL:TETRa:BSRelease;*WAI;*OPC?"), 4u);
+}
+
+}  // namespace
+}  // namespace enginetest
