@@ -1,5 +1,6 @@
 #pragma once
 #include <bitset>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,56 @@ class MT670 : public DriverCore, public TETRATechnology {
   std::string tetraDataLine(const std::string& key);
   // "<level>,<timeslot>,<channel>," from the values sent last.
   void rebuildDataLinePrefix();
+
+  // ---- Coupling values of the radio (tetra/TetraCoupling.cpp) ----
+  // The T670's forms of the core's coupling routines: the TETRA record's coupling table by band
+  // and test channel instead of the phone record's arrays.
+  // Reads the radio's record from the user coupling database and sends the current channel's
+  // coupling; afterwards every channel change sends its coupling too.
+  void couplingAuto(vs& results);
+  // Fills the coupling table (99.0: no value) and the radio's picture fields from its section of
+  // the database file phoneDbFile, taking the values under the station's coupler tag.
+  void getMobileParameter(std::string model);
+  // The RX and TX coupling of the channel (low, mid or high of the set-up) in the band ("300MHZ");
+  // 0.0 with a message for another channel; a band outside the four leaves both untouched.
+  void GetChanAtten(double channel, const std::string& band, double& rx, double& tx);
+  // Marks the band (300, 400, 800, 900 MHz) as used: bits 1, 2, 4, 8 of r_cpl.
+  void rememberCoupling(double bandMHz);
+  void cableCpl();
+  // No coupling values for the radio's band: the operator stops the test or goes on with 18 dB.
+  void messageNoTetraCpl(vs& results);
+  // Shows the picture of the radio's coupler position ("XYShuttle3C.jpg").
+  void CouplerPos();
+
+  // ---- Measurements (tetra/TetraMeasure.cpp) ----
+  // The TX items of mask (0: all seven) from one group query; TX power on the grid cell of the
+  // power class and BS-level step.
+  void TetraMeasureTx(int count, int mask, vs& results);
+  // The lowest level (walking down by step, not below endLevel) at which the radio still answers a
+  // paging; the base-station level is restored.
+  void TetraMeasurePagingSens(double startLevel, double endLevel, double step, vs& results);
+  // Bit error rates at the level in T1 loop-back or TETRA test mode (mask 0: all four items).
+  void TetraMeasureBer(int berCount, int averageCount, double level, int mask, vs& results);
+  // The speech echo that the operator judges, with the test set's speech loop-back on.
+  void TetraAudioSpeechLoopback(std::string tag, vs& results);
+
+  // ---- Coupling wizard (tetra/TetraCouplingWizard.cpp) ----
+  // The set-up, channel and system of the wizard's network (its results are dropped).
+  void SetupTetraNetwork(const std::string& system, double level, double channel, double timeslot);
+  // The position finder (positionFinder not 0: "POSITION=3C\n" in couplingText) or the coupling
+  // measurement of the band ("300": "RX300= ..." and "TX300= ..." lines appended).
+  void AutoCplMeas(std::string band, unsigned char positionFinder);
+  // The TX and RX coupling of one channel; a measurement that ends early leaves them as they were.
+  void CplMeasSelectedChannel(double startLevel, double channel, double& txCoupling, double& rxCoupling);
+  void tetraPositionFinder();
+  void tetraCouplingMeasurement(const std::string& band);
+  // The radio's output power as the test set reads it; 99.99 is a failed reading.
+  double tetraPowerReading();
+  static bool failedPowerReading(double power);
+  // Seconds of 1 s waits with progress(second) before each; false when a Stop ended them.
+  bool wizardWait(int seconds, const std::function<void(int)>& progress);
+  // A search that ran past its lowest level or its rounds: the operator is told, the wizard stops.
+  void wizardSearchError();
 
   // A script value the module does not take: the operator is told, the step fails, the test stops
   // and nothing is sent.

@@ -46,4 +46,14 @@ MT670_ROUTINE(TETRA_callByBs, vs& args, vs& results)
 MT670_ROUTINE(TETRA_callByMs, vs& args, vs& results)
 MT670_ROUTINE(TETRA_releaseByBs, vs& results)
 MT670_ROUTINE(TETRA_releaseByMs, vs& results)
+MT670_ROUTINE(TETRA_CouplingAuto, std::string& arg, vs& results)
+MT670_ROUTINE(TETRA_TxAll, std::string& arg, int mask, vs& results)
+MT670_ROUTINE(TETRA_pagingSensitivity, vs& args, vs& results)
+MT670_ROUTINE(TETRA_ber, vs& args, vs& results)
+MT670_ROUTINE(TETRA_Audio, vs& args, vs& results)
 #undef MT670_ROUTINE
+
+template <>
+struct Routine670<Op670::CPL_Tetra_meas> {
+  static bool run(MT670& m, const char* operation, std::string& band, unsigned char positionFinder);
+};

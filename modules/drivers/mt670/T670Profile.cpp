@@ -9,12 +9,6 @@ namespace {
 const char* const kTechnologies[] = {"COMMON2", "TETRA"};
 const char* const kTransports[] = {"TCP", "USB/RS232"};
 
-// The TETRA operations whose routines (measurements, coupling) come with a later version of
-// the module: each reports itself as not available.
-const char* const kNotAvailable[] = {
-    "TETRA_CouplingAuto", "TETRA_TxAll", "TETRA_pagingSensitivity", "TETRA_ber", "TETRA_Audio", "CPL_Tetra_meas",
-};
-
 // The COMMON operations the T670 refuses or leaves out.
 const CommonRefusal kRefusals[] = {
     {"COMMON_audioOption", RefusalKind::Silent, "", WrapForm::Nothing},
@@ -37,8 +31,9 @@ const CommonRefusal kRefusals[] = {
 }  // namespace
 
 const std::vector<std::string>& t670NotAvailableOperations() {
-  static const std::vector<std::string> names(std::begin(kNotAvailable), std::end(kNotAvailable));
-  return names;
+  // Every TETRA operation has its routine.
+  static const std::vector<std::string> none;
+  return none;
 }
 
 const ProductProfile& t670Profile() {
@@ -50,7 +45,6 @@ const ProductProfile& t670Profile() {
       .technologies = kTechnologies,
       .transports = kTransports,
       .cdmaBands = {},
-      .notAvailable = kNotAvailable,
       .transportRequired = true,
       .parameterErrorLogLine = false,
       .commonRefusals = kRefusals,

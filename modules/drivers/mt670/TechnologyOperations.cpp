@@ -6,10 +6,14 @@
 
 namespace {
 
-// The system step converts its arguments before it checks the transport (its routine checks and
-// connects); every other operation checks and connects first.
+// The system step and the paging and BER measurements convert their arguments before they check
+// the transport (their routines check and connect); automatic coupling checks the transport but
+// connects only for the TETRA network; every other operation checks and connects first.
 WrapForm wrapForm670(const char* operation) {
-  return std::strcmp(operation, "TETRA_systemType") == 0 ? WrapForm::CatchOnly : WrapForm::Full;
+  for (const char* name : {"TETRA_systemType", "TETRA_pagingSensitivity", "TETRA_ber"})
+    if (std::strcmp(operation, name) == 0) return WrapForm::CatchOnly;
+  if (std::strcmp(operation, "TETRA_CouplingAuto") == 0) return WrapForm::CheckCatch;
+  return WrapForm::Full;
 }
 
 }  // namespace

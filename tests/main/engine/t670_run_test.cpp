@@ -3,12 +3,16 @@
 // commands, and the print program reading the TETRA record.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 
 #include "ModHub.h"
 #include "TetraCommon2Record.h"
+#include "coupling_fakes.h"
+#include "coupling_host.h"
 #include "station_run.h"
 
 namespace enginetest {
@@ -277,6 +281,145 @@ TEST_F(T670Run, AnEmptyTeiEntryEndsThePromptAndTheRunFinishes) {
   EXPECT_EQ(asked, 1);
 }
 
+// ---- Coupling values from the user coupling database ----
+
+// A station with the XY coupler and the radio's record in the TETRA user database.
+class T670CouplingRun : public T670Run {
+ protected:
+  T670CouplingRun() {
+    writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Coupler&=C714 Antenna Coupler (XY Shuttle)"});
+    dir.write("Data/CPL_DB/MPTUSER.DAT",
+              "{Maker\r\n[X100]\r\nBANDS=TETRA800\r\n(C714XY)\r\nRX800 = 10.5, 11, 11.5\r\n"
+              "TX800=12,13,14\r\nPOSITION=3C\r\n(USER)\r\nRX800=1,1,1\r\nHOLDER=none\r\n");
+  }
+  vs couplingCommands() const {
+    vs out;
+    for (const std::string& line : set.commands())
+      if (line.find("COUPloss") != std::string::npos) out.push_back(line);
+    return out;
+  }
+};
+
+TEST_F(T670CouplingRun, TheRecordsCouplingGoesOutForTheChannelAndEveryChangeAfter) {
+  expectTei();
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CONFIG_CH,-60,2,LOW", "COUPLING_AUTO,TETRA",
+             "TETRA_CONFIG_CH,-60,2,HIGH", "FIXTEXT,After"});
+  EXPECT_EQ(couplingCommands(), (vs{":CONFigure:COUPloss 10.5,12.0", ":CONFigure:COUPloss 11.5,14.0"}));
+  const TetraCommon2Record& r = record();
+  EXPECT_EQ(r.coupling[2][1], 11.0);
+  EXPECT_EQ(r.coupling[3][2], 14.0);
+  EXPECT_EQ(r.coupling[0][0], 99.0);
+  EXPECT_EQ(common().r_cpl & 4, 4);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T670CouplingRun, ARadioWithoutValuesGoesOnWithTheDefaultLossOnNo) {
+  writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Coupler&=User Connection"});
+  dir.write("Data/CPL_DB/MPTUSER.DAT", "{Maker\r\n[X100]\r\n(C714XY)\r\nRX800=10,10,10\r\n");
+  op.expectDecision("no coupling data is available", 2);
+  expectTei();
+  runScript(
+      {"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CONFIG_CH,-60,2,MID", "COUPLING_AUTO,TETRA", "FIXTEXT,After"});
+  EXPECT_EQ(couplingCommands(), (vs{":CONFigure:COUPloss 18.0,18.0"}));
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T670CouplingRun, TheNetworkWordIsComparedExactly) {
+  op.expectDecision("Wrong network for auto-coupling defined in the script!", 1);
+  runScript({"COUPLING_AUTO,tetra", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Network for Auto-Coupling|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_TRUE(couplingCommands().empty());
+  EXPECT_EQ(common().failureCodes, "9-0,");
+}
+
+// ---- Measurements ----
+
+class T670MeasureRun : public T670Run {
+ protected:
+  T670MeasureRun() {
+    dir.write("Data/Init/mobilesettings.ini", descrambleText("(X100)", kDefaultDataFileKey) + "\n" +
+                                                  descrambleText("POWER CLASS&=2L x", kDefaultDataFileKey) + "\n");
+    writeLimits({"MAX TX Power (Power Class 2L)=9,11", "Tetra Paging Sensitivity=-125,-110", "TT BER Class 0=0,1",
+                 "TT BER Class 1=0,1", "TT BER Class 2=0,1"});
+    set.setState(kConditionHeader, "4");
+  }
+  // The result row of the item as "lower|upper|value|unit|verdict".
+  std::string row(const std::string& item) const {
+    for (const auto& r : display.rows)
+      if (r[0] == item) return r[1] + "|" + r[2] + "|" + r[3] + "|" + r[4] + "|" + r[5];
+    return "(no row)";
+  }
+  size_t countPrefix(const std::string& prefix) const {
+    const vs commands = set.commands();
+    return static_cast<size_t>(
+        std::count_if(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
+  }
+};
+
+TEST_F(T670MeasureRun, TxPowerIsJudgedOnThePowerClassGrid) {
+  expectTei();
+  // -92 dBm is the BS-level step 2: power class 2L's own item.
+  runScript(
+      {"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_CONFIG_BS_LEVEL,-92", "TETRA_TX_ALL,10,1", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({":CONFigure:TETRa:LEVel -92.0", ":MEASure:RFTRansmit:GROup:AVERage:ALL? 10"}));
+  EXPECT_EQ(row("TX-Power"), "9.00|11.00|10.123|dBm|PASS");
+  EXPECT_EQ(countPrefix(":MEASure:RFTRansmit:TEMPlate?"), 0u);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T670MeasureRun, ThePagingWalkRunsDownToTheEndLevelAndRestoresTheLevel) {
+  expectTei();
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_PAGING_SENSITIVITY,-75,-121.9,2.5", "FIXTEXT,After"});
+  EXPECT_EQ(countPrefix(":MEASure:RFReceiver:PSENsitivity? "), 19u);
+  EXPECT_TRUE(sentInOrder({":MEASure:RFReceiver:PSENsitivity? -75.0", ":MEASure:RFReceiver:PSENsitivity? -120.0",
+                           ":CONFigure:TETRa:LEVel -50.0"}));
+  EXPECT_EQ(row("Paging Sensitivity"), "-125.0|-110.0|-120.0|dBm|PASS");
+  EXPECT_EQ(set.stateOf("CONFigure:TETRa:LEVel").value_or(""), "-50.0");
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T670MeasureRun, APagingStepOfZeroIsAParameterErrorAndSendsNothing) {
+  op.expectDecision("wrong parameter in TETRA_PAGING_SENSITIVITY", 1);
+  runScript({"TETRA_PAGING_SENSITIVITY,-75,-121.9,0", "FIXTEXT,After"});
+  EXPECT_TRUE(shown("Parameter Error|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  EXPECT_EQ(countPrefix(":MEASure:RFReceiver:PSENsitivity?"), 0u);
+  EXPECT_EQ(countPrefix(":CONFigure:TETRa:LEVel"), 0u);
+}
+
+TEST_F(T670MeasureRun, BerInTestModeJudgesTheThreeClasses) {
+  set.setState(kConditionHeader, "0|4096|4100");
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TTM", "TETRA_BER,100,4,-90,15", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"CONFigure:TETRa:BER:COUNt 100", ":CONFigure:TETRa:LEVel -90.0;*WAI;*OPC?",
+                           ":MEASure:RFReceiver:BER:GROup:AVERage:ALL? 4", ":CONFigure:TETRa:LEVel -50.0"}));
+  EXPECT_EQ(row("BER Class 0"), "0.00|1.00|0.10|%|PASS");
+  EXPECT_EQ(row("BER Class 2"), "0.00|1.00|0.30|%|PASS");
+  EXPECT_EQ(row("MER"), "||not measured||");
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+}
+
+TEST_F(T670MeasureRun, BerInTrunkedModeIsRefused) {
+  op.expectDecision("BER measurement only available in TTM or T1M !", 1);
+  expectTei();
+  runScript({"SET_TETRA_SYSTEM,S1", "TETRA_TYPE,TMO", "TETRA_BER,100,4,-90,15", "FIXTEXT,After"});
+  EXPECT_EQ(countPrefix(":MEASure:RFReceiver:"), 0u);
+  EXPECT_EQ(row("BER Class 0"), "(no row)");
+  EXPECT_EQ(set.stateOf("CONFigure:TETRa:LEVel").value_or(""), "-50.0");
+  EXPECT_TRUE(shown("After|"));
+}
+
+TEST_F(T670MeasureRun, TheOperatorJudgesTheSpeechLoopback) {
+  op.expectDecision("Do you hear an echo", 1);
+  runScript({"AUDIO", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"CONFigure:TETRa:AUDio:LOOPback SPEech", "CONFigure:TETRa:AUDio:LOOPback NONE"}));
+  EXPECT_TRUE(shown("Speech Test|PASS"));
+  EXPECT_TRUE(shown("After|"));
+}
+
 // Over the serial line the test set answers no command line: the module reads no reply after a
 // command there, so the set-up runs through without waiting.
 class T670SerialRun : public T670Run {
@@ -292,6 +435,207 @@ TEST_F(T670SerialRun, TheSetUpAndTheSystemRunOverTheSerialLine) {
   EXPECT_TRUE(shown("After|"));
   EXPECT_EQ(display.result, "PASS");
   EXPECT_EQ(common().tetraWords[0], 2) << "the BS-level step of -95 dBm";
+}
+
+}  // namespace
+}  // namespace enginetest
+
+// ---- The coupling wizard on a TETRA radio, through the coupling host ----
+
+namespace couplinghost {
+namespace {
+
+// A TETRA radio on the simulated T670: it takes the base station's call and its release, and its
+// output power follows the traffic channel and the base-station level (per channel: the power at
+// the wizard's level, and the level below which it is 5 dB higher). Queued readings answer first,
+// one per power reading, for the position finder.
+struct TetraRadio {
+  sim::TestSet& set;
+  std::map<int, double> basePower;
+  std::map<int, double> riseBelow;
+  std::deque<std::string> readings;
+  int channel = 0;
+  double level = -50.0;
+
+  void follow(const std::string& line) {
+    const std::string tch = ":CONFigure:TETRa:TCH ";
+    const std::string lev = ":CONFigure:TETRa:LEVel ";
+    if (line.rfind(tch, 0) == 0) channel = std::atoi(line.c_str() + tch.size());
+    if (line.rfind(lev, 0) == 0) level = std::atof(line.c_str() + lev.size());
+    if (line.find("BSORiginate") != std::string::npos) set.setState(kCondition, "20");
+    if (line.find("BSRelease") != std::string::npos) set.setState(kCondition, "4");
+    if (line == "MEAS:RFTR:RFP:AVER? 5" && !readings.empty()) readings.pop_front();
+    answer();
+  }
+  void answer() {
+    std::string reading;
+    if (!readings.empty()) {
+      reading = readings.front();
+    } else {
+      const double rise = riseBelow.count(channel) ? riseBelow[channel] : -200.0;
+      reading = std::to_string(basePower[channel] + (level < rise ? 5.0 : 0.0));
+    }
+    set.setAnswer("MEAS:RFTR:RFP:AVER?", reading);
+  }
+  static inline const char* kCondition = "STATus:OPERation:SIGNaling:TETRa:CONDition";
+};
+
+class T670Wizard : public CouplingHost {
+ protected:
+  T670Wizard() : CouplingHost({MT670_PLUGIN}, "T670", "T670") {
+    if (product != nullptr && product->selectTechnology("TETRA"))
+      tetra = static_cast<TETRATechnology*>(product->getModuleReference());
+    writeDataFile("Data/Init/channelsettings.ini", {"[S1]", "FREQUENCY BAND&=300MHZ", "MAIN CARRIER CHANNEL=3600",
+                                                    "LOW CHANNEL=3601", "MID CHANNEL=3601", "HIGH CHANNEL=3799"});
+    writeDataFile("Data/Init/mobilesettings.ini", {"(X100)", "POWER CLASS&=3"});
+    set.setState(TetraRadio::kCondition, "4");
+    set.setObserver([this](const std::string& line) { radio.follow(line); });
+    cdmaParameters.push_back({"S1", "", "", "", "X100"});
+    prepare("TETRA300");
+  }
+  TETRATechnology* tetra = nullptr;
+  TetraRadio radio{set};
+};
+
+TEST_F(T670Wizard, ThePositionFinderTakesTheFirstSmallestSliderLossThenTheBestLetter) {
+  ASSERT_NE(tetra, nullptr);
+  // Sliders 1 to 4 read 6.0, 7.5, 7.5 and 7.0 dBm (losses 9.0, 7.5, 7.5, 8.0), slider 5 is not
+  // possible; at slider 2 the letters A and D read 8.0 and 8.5 (losses 7.0 and 6.5).
+  decisions = {1, 1, 1, 1, 2, 1, 2, 1, 2};
+  radio.readings = {"6.0", "7.5", "7.5", "7.0", "8.0", "8.5"};
+  radio.answer();
+  EXPECT_TRUE(tetra->CPL_Tetra_meas("300", 1));
+  EXPECT_EQ(common->couplingText, "POSITION=2D\n");
+  vs prompts;
+  for (const std::string& d : eventsOf("DECISION")) prompts.push_back(d.substr(10, 2));
+  EXPECT_EQ(prompts, (vs{"1C", "2C", "3C", "4C", "5C", "2A", "2B", "2D", "2E"}));
+  EXPECT_TRUE(sentInOrder({":CONFigure:CSYStem TMO;*WAI;*OPC?", ":CALL:TETRa:BSORiginate:INDividual:DUPLex;*OPC?",
+                           ":CALL:TETRa:BSRelease;*WAI;*OPC?"}));
+  EXPECT_TRUE(
+      sawEvent("CONTINUE|Please,\nset slider to position\n2D\nand press CONTINUE to start the\n"
+               "Auto-Coupling measurement\n"));
+  EXPECT_EQ(common->autoCouplingActive, 0);
+}
+
+TEST_F(T670Wizard, NoPositionIsNoResultAndAFailedReadingStopsTheFinder) {
+  ASSERT_NE(tetra, nullptr);
+  decisions = {2, 2, 2, 2, 2};
+  EXPECT_FALSE(tetra->CPL_Tetra_meas("300", 1));
+  EXPECT_EQ(common->couplingText, "");
+  EXPECT_EQ(eventsOf("RESULT").back(), "No coupler position measured,,,,,FAIL");
+  EXPECT_EQ(sentCount("*RST"), 1u);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+
+  prepare("TETRA300");
+  common->stopFlag = false;
+  decisions = {1};
+  radio.readings = {"99.99"};
+  radio.answer();
+  EXPECT_FALSE(tetra->CPL_Tetra_meas("300", 1));
+  EXPECT_TRUE(common->stopFlag);
+  EXPECT_EQ(common->couplingText, "");
+  EXPECT_EQ(eventsOf("DECISION").size(), 1u);
+  EXPECT_EQ(sentCount("*RST"), 1u);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+}
+
+TEST_F(T670Wizard, TheCouplingOfABandIsMeasuredAtEachDistinctChannel) {
+  ASSERT_NE(tetra, nullptr);
+  // Channel 3601 reads 7.0 dBm and rises below -60.3 dBm; channel 3799 reads 16.2 dBm (more than
+  // the nominal 15 dBm: no TX loss) and rises below -50.3 dBm.
+  radio.basePower = {{3601, 7.0}, {3799, 16.2}};
+  radio.riseBelow = {{3601, -60.3}, {3799, -50.3}};
+  radio.answer();
+  EXPECT_TRUE(tetra->CPL_Tetra_meas("300", 0));
+  EXPECT_EQ(common->couplingText, "RX300= 11.0,11.0,21.0\nTX300= 8.0,8.0,0.0\n");
+  EXPECT_EQ(sentCount(":CONFigure:TETRa:TCH 3601"), 1u);
+  EXPECT_EQ(sentCount(":CONFigure:TETRa:TCH 3799"), 1u);
+  // The low channel's 11 dB start the high channel's search at -55 dBm.
+  EXPECT_TRUE(sentInOrder({":CONFigure:COUPloss 0,8.0", ":CONFigure:TETRa:TCH 3799", ":CONFigure:COUPloss 0,0.0",
+                           ":CONFigure:TETRa:LEVel -60.0", ":CONFigure:TETRa:LEVel -59.0"}));
+  EXPECT_EQ(sentCount(":CALL:TETRa:BSRelease;*WAI;*OPC?"), 2u);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+
+  // Another band text measures the same and gives no lines.
+  prepare("TETRA450");
+  cdmaParameters.push_back({"S1", "", "", "", "X100"});
+  EXPECT_TRUE(tetra->CPL_Tetra_meas("450", 0));
+  EXPECT_EQ(common->couplingText, "");
+  EXPECT_EQ(sentCount(":CONFigure:TETRa:TCH 3799"), 1u);
+}
+
+// Stops the run when the progress shows the level.
+struct StopAtLevel {
+  CommonTechnology& common;
+  std::string caption;
+  void on(int, std::string text, int) {
+    if (text == caption) common.stopFlag = true;
+  }
+};
+
+TEST_F(T670Wizard, AStopEndsTheSearchWithoutValues) {
+  ASSERT_NE(tetra, nullptr);
+  radio.basePower = {{3601, 7.0}, {3799, 16.2}};
+  radio.riseBelow = {{3601, -60.3}, {3799, -50.3}};
+  radio.answer();
+  StopAtLevel stopper{*common, "-60.0 dBm"};
+  common->hook_SETAUTOCOUPLINGPROGRESSEVENT(&stopper, &StopAtLevel::on);
+  EXPECT_FALSE(tetra->CPL_Tetra_meas("300", 0));
+  common->unhook_SETAUTOCOUPLINGPROGRESSEVENT(&stopper, &StopAtLevel::on);
+  EXPECT_EQ(common->couplingText, "");
+  EXPECT_EQ(sentCount(":CONFigure:TETRa:LEVel -65.0"), 0u);
+  EXPECT_EQ(sentCount(":CONFigure:TETRa:TCH 3799"), 0u);
+  EXPECT_EQ(sentCount("*RST"), 1u);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+}
+
+}  // namespace
+}  // namespace couplinghost
+
+// ---- The coupling-factor measurement of the station on a TETRA radio ----
+
+namespace enginetest {
+namespace {
+
+// The model editor's wizard on the T670 station: position finding, then the 800 MHz band of set-up
+// S1 (channels 3601, 3700 and 3799).
+class T670CouplingMeasurementRun : public T670Run {
+ protected:
+  T670CouplingMeasurementRun() {
+    wizard.run = &run;
+    run.couplingWizard = &wizard;
+    wizard.mode = 4;
+    wizard.bands = "TETRA800";
+    wizard.position = 0;
+    wizard.editorBands = "S1";
+    wizard.phoneModel = "X100";
+    set.setState(couplinghost::TetraRadio::kCondition, "4");
+    set.setObserver([this](const std::string& line) { radio.follow(line); });
+  }
+  couplingfakes::FakeCouplingWizard wizard;
+  couplinghost::TetraRadio radio{set};
+};
+
+TEST_F(T670CouplingMeasurementRun, ThePositionAndTheBandsCouplingReachTheWizard) {
+  // Sliders 1 to 5 read 6.0, 7.5, 7.5, 7.0 and 5.0 dBm: slider 2; no letter is possible there.
+  radio.readings = {"6.0", "7.5", "7.5", "7.0", "5.0"};
+  radio.basePower = {{3601, 7.0}, {3700, 7.5}, {3799, 16.2}};
+  radio.riseBelow = {{3601, -60.3}, {3700, -55.3}, {3799, -50.3}};
+  radio.answer();
+  op.expectDecision("Starting Position Finder Test (TETRA)", 1);
+  for (int slider = 1; slider <= 5; ++slider)
+    op.expectDecision("Position \n" + std::to_string(slider) + "C\n please.\n", 1);
+  for (const char* letter : {"A", "B", "D", "E"}) op.expectDecision(std::string("Position \n2") + letter, 2);
+  op.expectDecision("Please,\nset slider to position\n2C\n", 1);
+  run.CalculateCouplingLoss();
+  op.verify();
+
+  ASSERT_NE(run.currentCommon, nullptr);
+  EXPECT_EQ(run.currentCommon->couplingSetupText, "TETRA800,,AUTO");
+  const std::string values = "RX800= 11.0,16.0,21.0\nTX800= 8.0,7.5,0.0\n";
+  EXPECT_EQ(wizard.callsOf("split"), vs{"POSITION=2C\n" + values});
+  EXPECT_EQ(run.currentCommon->autoCouplingActive, 0);
+  EXPECT_EQ(sentCount(":CALL:TETRa:BSRelease;*WAI;*OPC?"), 4u);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <cstring>
 
 #include "BasicException.h"
+#include "DriverUtils.h"
 #include "MT670.h"
 #include "event_log.h"
 #include "fake_transport.h"
 #include "fixture_files.h"
+#include "tetra/TetraCouplingSearch.h"
 
 namespace drivertest {
 namespace {
@@ -47,7 +49,7 @@ class T670SetupTest : public T670ModuleTest {
          "BCC=5", "LAREA=77", "MAIN CARRIER CHANNEL=3600", "LOW CHANNEL=3700,3800", "MID CHANNEL=3750",
          "HIGH CHANNEL=3799", "MCC =999", "[s2]", "FREQUENCY BAND&=800", "[S3]", "MCC=262;*RST"});
     fixtures::writeMobileSettingsIni(dir.path(), {"(X100)", "", "POWER CLASS&=3L,x", "(X200)", "POWER CLASS&=4"});
-    m.PhoneType = "X100";
+    m.Subgroup = "X100";
   }
   vs sent() const { return fake.exchanges(); }
 };
@@ -126,32 +128,11 @@ TEST_F(T670ModuleTest, TheTetraChannelsAreSharedRunData) {
   EXPECT_EQ(common.tetraWords[1], 1);
 }
 
-TEST_F(T670ModuleTest, OperationsOfTheNextVersionReportThemselvesAndSendNothing) {
-  vs results;
-  vs args = {"1"};
-  const std::vector<std::pair<std::string, std::function<void()>>> calls = {
-      {"TETRA_CouplingAuto", [&] { m.TETRA_CouplingAuto("TETRA", results); }},
-      {"TETRA_TxAll", [&] { m.TETRA_TxAll("1", 7, results); }},
-      {"TETRA_pagingSensitivity", [&] { m.TETRA_pagingSensitivity(args, results); }},
-      {"TETRA_ber", [&] { m.TETRA_ber(args, results); }},
-      {"TETRA_Audio", [&] { m.TETRA_Audio(args, results); }},
-      {"CPL_Tetra_meas", [&] { m.CPL_Tetra_meas("900", 0); }},
-  };
-  ASSERT_EQ(calls.size(), t670NotAvailableOperations().size());
-  for (const auto& [name, call] : calls) {
-    EXPECT_NE(std::find(t670NotAvailableOperations().begin(), t670NotAvailableOperations().end(), name),
-              t670NotAvailableOperations().end())
-        << name;
-    try {
-      call();
-      ADD_FAILURE() << name << " returned";
-    } catch (ProductModuleException* e) {
-      EXPECT_EQ(e->code, 10101) << name;
-      EXPECT_EQ(e->text, name + " is not available in this version of the T670 module");
-      delete e;
-    }
-  }
-  EXPECT_TRUE(fake.exchanges().empty());
+TEST_F(T670ModuleTest, EveryTetraOperationHasItsRoutine) {
+  EXPECT_TRUE(t670NotAvailableOperations().empty());
+#define T670_EXPECT_AVAILABLE(name, pattern) EXPECT_FALSE(m.isNotAvailable(#name)) << #name;
+  TECHNOLOGY_OPS_TETRA(T670_EXPECT_AVAILABLE)
+#undef T670_EXPECT_AVAILABLE
 }
 
 TEST_F(T670ModuleTest, WithoutATransportEveryTetraOperationThrows10103) {
@@ -788,5 +769,519 @@ TEST_F(T670CallTest, TestModeTimesOutAfterAHundredAndOnePolls) {
   EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Timeout! Attach failed!,,,,,FAIL"}));
 }
 
+// ---- Coupling values ----
+
+// The main program's side of the coupling events: the database answer, the operator's decisions
+// and the pictures shown.
+struct CouplingHost {
+  std::string databaseAnswer;
+  std::vector<int> decisions;  // answered in order, then 0
+  vs asked;                    // GETMSPARAM file|section|key|maker, DECISION text, BITMAP3 texts
+  void onMsParam(std::string file, std::string section, std::string key, std::string* answer, std::string maker) {
+    asked.push_back("GETMSPARAM " + file + "|" + section + "|" + key + "|" + maker);
+    *answer = databaseAnswer;
+  }
+  int onDecision(std::string text) {
+    asked.push_back("DECISION " + text);
+    if (decisions.empty()) return 0;
+    const int answer = decisions.front();
+    decisions.erase(decisions.begin());
+    return answer;
+  }
+  void onBitmap(std::string prompt, std::string picture, std::string model, std::string instruction) {
+    asked.push_back("BITMAP3 " + prompt + "|" + picture + "|" + model + "|" + instruction);
+  }
+  vs withPrefix(const std::string& prefix) const {
+    vs out;
+    for (const auto& e : asked)
+      if (e.rfind(prefix, 0) == 0) out.push_back(e);
+    return out;
+  }
+};
+
+class T670CouplingTest : public T670CallTest {
+ protected:
+  T670CouplingTest() {
+    m.hook_GETMSPARAMEVENT(&host, &CouplingHost::onMsParam);
+    m.hook_DECISIONEVENT(&host, &CouplingHost::onDecision);
+    m.hook_BITMAP3EVENT(&host, &CouplingHost::onBitmap);
+    m.Group = "Maker";
+    m.Subgroup = "X100";
+    m.couplerType = "(C714XY)";
+    m.frequencyBand = "400MHZ";
+    m.lowChannel() = 3600;
+    m.midChannel() = 3650;
+    m.highChannel() = 3700;
+    m.currentChannel() = 3650;
+    m.pictureFolder = "Pictures\\";
+    host.databaseAnswer = "[X100];X100;3C;(C714XY)";
+    // The section as the main program hands it over: values before the first tag and under
+    // another coupler's tag do not count; blanks around "=" and "," do not matter.
+    writeRecord({"[REMARKS]", "RX400=1,1,1", "[x 100]", "RX400=2,2,2", "(C714XY)", "RX400 = 12.5 , 13.0 , 13.5",
+                 "TX400=20,21,22", "POSITION=3C", "USERINSTRUCT=Slide  it in", "NORMALPIC=a.jpg,b.jpg", "AUDIO=1",
+                 "(C714SBC721XY)", "RX400=5,5,5", "TX900=7,7,7", "(USER)", "POSITION=1A", "[X200]", "TX400=9,9,9"});
+  }
+  ~T670CouplingTest() override {
+    m.unhook_GETMSPARAMEVENT(&host, &CouplingHost::onMsParam);
+    m.unhook_DECISIONEVENT(&host, &CouplingHost::onDecision);
+    m.unhook_BITMAP3EVENT(&host, &CouplingHost::onBitmap);
+  }
+  void writeRecord(const vs& lines) { fixtures::writePlainLines(dir.path(), "Data\\CPL_DB\\xxx.1", lines, "\r\n"); }
+  // Every entry of the coupling table holds the value.
+  bool tableIs(double value) const {
+    for (const auto& row : m.record.coupling)
+      for (double v : row)
+        if (v != value) return false;
+    return true;
+  }
+  vs couplingCommands() const {
+    vs out;
+    for (const std::string& line : fake.exchanges())
+      if (line.find("COUPloss") != std::string::npos) out.push_back(line);
+    return out;
+  }
+  CouplingHost host;
+};
+
+TEST_F(T670CouplingTest, TheStationsCouplerValuesFillTheTableAndFollowEveryChannelChange) {
+  m.TETRA_CouplingAuto("TETRA", results);
+  EXPECT_EQ(host.withPrefix("GETMSPARAM"), (vs{"GETMSPARAM MPTUSER.DAT|[X100]|User|Maker"}));
+  EXPECT_EQ(m.phoneDbFile, "xxx.1");
+  EXPECT_EQ(m.lastPhoneType, "X100");
+  EXPECT_EQ(m.lastCoupPos, "3C");
+  const double rx400[] = {12.5, 13.0, 13.5};
+  const double tx400[] = {20.0, 21.0, 22.0};
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(m.record.coupling[4][c], rx400[c]) << c;
+    EXPECT_EQ(m.record.coupling[5][c], tx400[c]) << c;
+    for (int row : {0, 1, 2, 3, 6, 7}) EXPECT_EQ(m.record.coupling[row][c], 99.0) << row;
+  }
+  EXPECT_EQ(m.CoupPos, "3C");
+  EXPECT_EQ(m.userInstruction, "Slide  it in");
+  EXPECT_EQ(m.normalPicture, "a.jpg");
+  EXPECT_EQ(m.normalPicture2, "b.jpg");
+  EXPECT_EQ(m.phoneAudio, 1);
+  EXPECT_TRUE(host.withPrefix("DECISION").empty());
+  EXPECT_EQ(couplingCommands(), (vs{"CMD :CONFigure:COUPloss 13.0,21.0"}));
+  EXPECT_EQ(m.r_cpl, 2);
+  EXPECT_EQ(m.useDatabaseCoupling, 1);
+  EXPECT_EQ(fake.connects, 1);
+
+  // Channel changes: the high channel's values; a channel outside the set-up gets 0 dB and the
+  // operator is told; a repeated channel sends nothing.
+  fake.log.clear();
+  for (const char* channel : {"HIGH", "HIGH", "3601"}) {
+    vs args{"-60", "2", channel};
+    m.TETRA_configCh(args, results);
+  }
+  EXPECT_EQ(couplingCommands(), (vs{"CMD :CONFigure:COUPloss 13.5,22.0", "CMD :CONFigure:COUPloss 0.0,0.0"}));
+  EXPECT_EQ(events.withPrefix("CONTINUE"),
+            (vs{"CONTINUE No channel assignment possible!\nDefault value of 0dB is used for this channel."}));
+}
+
+TEST_F(T670CouplingTest, ChannelsAreMatchedLowFirstAndOnlyTheFourBandsAreLookedUp) {
+  m.record.coupling[6][0] = 1.0;
+  m.record.coupling[7][0] = 2.0;
+  m.record.coupling[6][2] = 3.0;
+  const struct {
+    double channel;
+    const char* band;
+    double rx, tx;
+    bool message;
+  } cases[] = {
+      {3600, "300MHZ", 1.0, 2.0, false},
+      {3700, "300MHZ", 3.0, 99.0, false},
+      {3999, "300MHZ", 0.0, 0.0, true},
+      {3600, "450MHZ", -5.0, -5.0, false},
+  };
+  m.midChannel() = 3600;
+  for (const auto& c : cases) {
+    events.events.clear();
+    double rx = -5.0;
+    double tx = -5.0;
+    m.GetChanAtten(c.channel, c.band, rx, tx);
+    EXPECT_EQ(rx, c.rx) << c.channel << c.band;
+    EXPECT_EQ(tx, c.tx) << c.channel << c.band;
+    // For the 300 MHz band the message ends with a line feed.
+    EXPECT_EQ(events.withPrefix("CONTINUE").size(), c.message ? 1u : 0u);
+    if (c.message) EXPECT_EQ(events.events.back().back(), '\n');
+  }
+}
+
+TEST_F(T670CouplingTest, WithoutValuesForTheBandTheOperatorStopsOrGoesOnWithDefaults) {
+  // The station's coupler is "(USER)": the record has no values for it.
+  m.couplerType = "(USER)";
+  host.decisions = {2};
+  m.TETRA_CouplingAuto("TETRA", results);
+  ASSERT_EQ(host.withPrefix("DECISION").size(), 1u);
+  EXPECT_EQ(host.withPrefix("DECISION")[0].rfind("DECISION X100", 0), 0u);
+  EXPECT_TRUE(tableIs(18.0));
+  EXPECT_EQ(m.CoupPos, "default");
+  EXPECT_EQ(couplingCommands(), (vs{"CMD :CONFigure:COUPloss 18.0,18.0"}));
+  EXPECT_FALSE(m.stopFlag);
+
+  // "YES": the run stops with the failure and the reset; no coupling goes out.
+  fake.log.clear();
+  events.events.clear();
+  host.decisions = {1};
+  m.TETRA_CouplingAuto("TETRA", results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT No Coupling Values,,,,,FAIL"}));
+  EXPECT_EQ(events.withPrefix("OVER").size(), 1u);
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_TRUE(couplingCommands().empty());
+  EXPECT_EQ(commandsAndCalls(), (vs{"CMD *RST", "CMD *CLS"}));
+}
+
+TEST_F(T670CouplingTest, TheCableGivesItsLossEverywhereWithoutAQuestion) {
+  m.couplerType = "(cable)";
+  writeRecord({"[X100]", "(CABLE)", "RX400=4,4,4"});
+  m.TETRA_CouplingAuto("TETRA", results);
+  EXPECT_TRUE(tableIs(1.5));
+  EXPECT_TRUE(host.withPrefix("DECISION").empty());
+  EXPECT_EQ(couplingCommands(), (vs{"CMD :CONFigure:COUPloss 1.5,1.5"}));
+}
+
+TEST_F(T670CouplingTest, AnotherNetworkWordIsRefusedWithoutConnecting) {
+  m.TETRA_CouplingAuto("tetra", results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Network for Auto-Coupling,,,,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(fake.connects, 0);
+  EXPECT_TRUE(fake.exchanges().empty());
+  EXPECT_TRUE(host.asked.empty());
+  EXPECT_EQ(m.useDatabaseCoupling, 0);
+}
+
+TEST_F(T670CouplingTest, ThePositionPictureFollowsThePictureMode) {
+  const struct {
+    int mode;
+    const char* position;      // the record's, under the station's tag
+    const char* lastPosition;  // the database answer's
+    const char* picture;       // empty: no picture shown
+  } cases[] = {
+      {0, "3C", "1A", ""},          {1, "3C", "3C", "Pictures\\XYShuttle3C.jpg"},
+      {2, "3C", "3C", ""},          {2, "6A", "3C", "Pictures\\"},
+      {2, "3", "3C", "Pictures\\"}, {2, "2eB", "3C", "Pictures\\XYShuttle2B.jpg"},
+  };
+  for (const auto& c : cases) {
+    host.asked.clear();
+    m.displayPhoneRecognition = c.mode;
+    host.databaseAnswer = std::string("[X100];X100;") + c.lastPosition + ";(C714XY)";
+    writeRecord({"[X100]", "(C714XY)", "RX400=1,1,1", "TX400=1,1,1", std::string("POSITION=") + c.position});
+    m.TETRA_CouplingAuto("TETRA", results);
+    const vs shown = host.withPrefix("BITMAP3");
+    if (*c.picture == '\0') {
+      EXPECT_TRUE(shown.empty()) << c.mode << c.position;
+    } else {
+      EXPECT_EQ(shown, (vs{std::string("BITMAP3 |") + c.picture + "|Maker X100|"})) << c.mode << c.position;
+    }
+  }
+}
+
+// ---- Measurements ----
+
+const char* const kGroupTx = ":MEASure:RFTRansmit:GROup:AVERage:ALL? 10";
+const char* const kPaging = ":MEASure:RFReceiver:PSENsitivity? ";
+
+class T670MeasureTest : public T670CouplingTest {
+ protected:
+  T670MeasureTest() {
+    m.frequencyBand = "300MHZ";
+    m.powerClass = "2L x";
+    m.bsLevelStep() = 3;
+    m.record.txPowerLower[6][3] = 9.0;
+    m.record.txPowerUpper[6][3] = 11.0;
+    fake.answer(":CONFigure:TETRa:LEVel?", "-50.0");
+  }
+  // The data line's fields after the prefix and the run-clock seconds.
+  static std::string dataFields(const std::string& line, const std::string& key) {
+    EXPECT_EQ(line.rfind(key + "-60.0,2,3600,", 0), 0u) << line;
+    const size_t afterClock = line.find(',', key.size() + std::string("-60.0,2,3600,").size());
+    return afterClock == std::string::npos ? std::string() : line.substr(afterClock + 1);
+  }
+};
+
+TEST_F(T670MeasureTest, TxPowerIsJudgedOnThePowerClassRowAtTheCurrentLevelStep) {
+  fake.answer(kGroupTx, "10.12345,-55.5");
+  m.TETRA_TxAll("10", 1, results);
+  EXPECT_EQ(commandsAndCalls(), (vs{std::string("ASK ") + kGroupTx}));
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT TX ALL", "RESULT TX-Power,9.00,11.00,10.123,dBm,PASS"}));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(dataFields(results[0], "TETRA_TX_ALL,"), "10.123,-55.500,0,9.00,11.00,1");
+  EXPECT_EQ(m.failureCodes, "");
+}
+
+TEST_F(T670MeasureTest, AllItemsAreJudgedInTheirOrderAndTheTemplateLast) {
+  m.Li_Tetra_FrequError_L = -100;
+  m.Li_Tetra_FrequError_H = 100;
+  m.Li_Tetra_VectPeak_H = 1.0;
+  m.Li_Tetra_PttCheck_H = 0.5;
+  fake.answer(kGroupTx, "12,5,0.1,0.2,0.3,2.5,77");
+  fake.answer(":MEASure:RFTRansmit:TEMPlate? ", "0");
+  m.TETRA_TxAll("10", 0, results);
+  EXPECT_EQ(
+      events.withPrefix("RESULT"),
+      (vs{"RESULT TX ALL", "RESULT TX-Power,9.00,11.00,12.000,dBm,FAIL",
+          "RESULT Frequency Error,-100.00,100.00,5.000,Hz,PASS", "RESULT Frame Alignment,0.00,0.00,0.100,sym,FAIL",
+          "RESULT Residual Carrier Power,0.00,0.00,0.200,%,FAIL", "RESULT Vector Error RMS,0.00,0.00,0.300,%,FAIL",
+          "RESULT Vector Error Peak,0.00,1.00,2.500,%,FAIL", "RESULT Template Check,0,0.5,0,stat,PASS"}));
+  EXPECT_EQ(dataFields(results[0], "TETRA_TX_ALL,"), "12.000,5.000,0.100,0.200,0.300,2.500,77.000,0,9.00,11.00,127");
+  EXPECT_EQ(m.failureCodes, "0-22,");
+  EXPECT_EQ(m.Sv_Pfc, 5);
+}
+
+TEST_F(T670MeasureTest, AShortAnswerOrAPowerClassOutsideTheGridFailsWithoutAReadingOutsideIt) {
+  // One field: nothing judged, no template, the band's code.
+  fake.answer(kGroupTx, "10.5");
+  m.TETRA_TxAll("10", 0, results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT TX ALL"}));
+  EXPECT_EQ(commandsAndCalls(), (vs{std::string("ASK ") + kGroupTx}));
+  EXPECT_EQ(dataFields(results[0], "TETRA_TX_ALL,"), "10.500,0,9.00,11.00,127");
+  EXPECT_EQ(m.failureCodes, "0-22,");
+
+  // Power class 9 has no row: the item fails by name, the others are still judged.
+  for (const char* powerClass : {"9", ""}) {
+    events.events.clear();
+    results.clear();
+    m.powerClass = powerClass;
+    fake.answer(kGroupTx, "10.5,0");
+    m.TETRA_TxAll("10", 5, results);
+    EXPECT_EQ(events.withPrefix("RESULT"),
+              (vs{"RESULT TX ALL",
+                  std::string("RESULT No TX Power limit (Power Class ") + powerClass + ", BS-Level Step 3),,,,,FAIL",
+                  "RESULT Frequency Error,0.00,0.00,0.000,Hz,PASS"}))
+        << powerClass;
+    EXPECT_EQ(dataFields(results[0], "TETRA_TX_ALL,"), "10.500,0.000,0,0.00,0.00,5");
+  }
+}
+
+TEST_F(T670MeasureTest, ThePagingWalkGoesDownToTheEndLevelAndRestoresTheLevel) {
+  m.record.rxItems[kTetraPagingSensitivity][0] = -125.0;
+  m.record.rxItems[kTetraPagingSensitivity][1] = -110.0;
+  fake.answer(kCond, "4");
+  // Every unanswered paging query reads 0: the radio answered at every level.
+  vs args{"-75", "-121.9", "2.5"};
+  m.TETRA_pagingSensitivity(args, results);
+  vs expected{"ASK :CONFigure:TETRa:LEVel?"};
+  for (int i = 0; i <= 18; ++i)
+    expected.push_back("ASK " + std::string(kPaging) + doubleToFixedString(-75.0 - 2.5 * i, 1));
+  expected.push_back("CMD :CONFigure:TETRa:LEVel -50.0");
+  EXPECT_EQ(commandsAndCalls(), expected);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Paging Sensitivity,-125.0,-110.0,-120.0,dBm,PASS"}));
+  EXPECT_EQ(dataFields(results[0], "TETRA_PAGING_SENS,"), "-120.0");
+}
+
+TEST_F(T670MeasureTest, ThePagingWalkEndsAtTheFirstMissedPagingOrAStop) {
+  // A radio that misses the first paging: one step above the start. A call up is released first.
+  fake.queue(kCond, {"20", "20", "4"});
+  fake.answer(std::string(kPaging) + "-75.0", "1");
+  vs args{"-75"};
+  m.TETRA_pagingSensitivity(args, results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Paging Sensitivity,0.0,0.0,-72.5,dBm,FAIL"}));
+  EXPECT_EQ(asked(":CALL:TETRa:BSRelease;*WAI;*OPC?"), 1u);
+  EXPECT_EQ(m.failureCodes, "2-22,");
+
+  // A Stop ends the walk before its first paging: the step fails, the level is restored.
+  fake.log.clear();
+  events.events.clear();
+  m.stopFlag = true;
+  fake.answer(kCond, "4");
+  m.TETRA_pagingSensitivity(args, results);
+  EXPECT_EQ(commandsAndCalls(), (vs{"ASK :CONFigure:TETRa:LEVel?", "CMD :CONFigure:TETRa:LEVel -50.0"}));
+  EXPECT_EQ(events.withPrefix("RESULT").back(), "RESULT Paging Sensitivity,0.0,0.0,-75.0,dBm,FAIL");
+}
+
+TEST_F(T670MeasureTest, APagingWalkThatCannotReachItsEndIsAParameterError) {
+  for (const vs& args : {vs{"-75", "-121.9", "0"}, vs{"-75", "-121.9", "-2.5"}, vs{"-75", "-70", "2.5"}}) {
+    fake.log.clear();
+    events.events.clear();
+    m.stopFlag = false;
+    vs a = args;
+    m.TETRA_pagingSensitivity(a, results);
+    EXPECT_TRUE(fake.exchanges().empty()) << args[1] << " " << args[2];
+    EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Parameter Error,,,,,FAIL"}));
+    EXPECT_TRUE(m.stopFlag);
+  }
+}
+
+TEST_F(T670MeasureTest, BerTakesTheModesQueryAndTheLevelsLimitItems) {
+  for (int i = 0; i < 12; ++i) {
+    m.record.rxItems[i][0] = 0.0;
+    m.record.rxItems[i][1] = i + 1;  // the upper limit names the item's row
+  }
+  const struct {
+    const char* system;
+    const char* loop;
+    const char* level;
+    const char* levelText;
+    const char* mask;
+    const char* query;
+    const char* answer;
+    vs lines;
+    const char* data;
+  } cases[] = {
+      {"TETRA_TOM",
+       "NONRESIDUAL",
+       "-80",
+       "-80.0",
+       "0",
+       ":MEASure:RFReceiver:BER:AVERage? 4",
+       "0.5",
+       {"RESULT T1 BER at -80.0dBm", "RESULT BER,0.00,10.00,0.50,%,PASS", "RESULT BER Class 1,,,not measured",
+        "RESULT BER Class 2,,,not measured", "RESULT MER,,,not measured"},
+       "-80.0,0.50,-99.99,-99.99,-99.99,TETRA_TOM,15"},
+      {"TETRA_TOM",
+       "NONRESIDUAL",
+       "-79.9",
+       "-79.9",
+       "1",
+       ":MEASure:RFReceiver:BER:AVERage? 4",
+       "0.5",
+       {"RESULT T1 BER at -79.9dBm", "RESULT BER,0.00,11.00,0.50,%,PASS"},
+       "-79.9,0.50,-99.99,-99.99,-99.99,TETRA_TOM,1"},
+      {"TETRA_TTM",
+       "RESIDUAL",
+       "-90",
+       "-90.0",
+       "15",
+       ":MEASure:RFReceiver:RBER:GROup:AVERage:ALL? 4",
+       "0.1,0.2,0.3",
+       {"RESULT BER at -90.0dBm", "RESULT BER Class 0,0.00,2.00,0.10,%,PASS",
+        "RESULT BER Class 1,0.00,3.00,0.20,%,PASS", "RESULT BER Class 2,,,not measured",
+        "RESULT MER,0.00,5.00,0.30,%,PASS"},
+       "-90.0,0.10,0.20,-99.99,0.30,TETRA_TTM,15"},
+      {"TETRA_TTM",
+       "NONRESIDUAL",
+       "-70",
+       "-70.0",
+       "15",
+       ":MEASure:RFReceiver:BER:GROup:AVERage:ALL? 4",
+       "0.1,0.2",
+       {"RESULT BER at -70.0dBm", "RESULT BER Class 0,0.00,6.00,0.10,%,PASS",
+        "RESULT BER Class 1,0.00,7.00,0.20,%,PASS", "RESULT BER Class 2,0.00,8.00,-99.99,%,FAIL",
+        "RESULT MER,,,not measured"},
+       "-70.0,0.10,0.20,-99.99,-99.99,TETRA_TTM,15"},
+  };
+  for (const auto& c : cases) {
+    fake.log.clear();
+    events.events.clear();
+    results.clear();
+    FakeTime::sleeps.clear();
+    m.Sv_network_type = c.system;
+    m.berLoopType = c.loop;
+    fake.answer(c.query, c.answer);
+    vs args{"100", "4", c.level, c.mask};
+    m.TETRA_ber(args, results);
+    EXPECT_EQ(commandsAndCalls(), (vs{"CMD CONFigure:TETRa:BER:COUNt 100", "ASK :CONFigure:TETRa:LEVel?",
+                                      std::string("ASK :CONFigure:TETRa:LEVel ") + c.levelText + ";*WAI;*OPC?",
+                                      std::string("ASK ") + c.query, "CMD :CONFigure:TETRa:LEVel -50.0"}))
+        << c.level;
+    EXPECT_EQ(events.withPrefix("RESULT"), c.lines) << c.level;
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(dataFields(results[0], "TETRA_BER,"), c.data);
+    EXPECT_EQ(FakeTime::sleeps, (std::vector<int>{1000, 1000}));
+  }
+  EXPECT_EQ(m.failureCodes, "2-22,");
+}
+
+TEST_F(T670MeasureTest, BerInTrunkedModeIsRefusedAndTheLevelRestored) {
+  m.Sv_network_type = "TETRA_TMO";
+  vs args;
+  m.TETRA_ber(args, results);
+  EXPECT_EQ(events.withPrefix("CONTINUE"), (vs{"CONTINUE BER measurement only available in TTM or T1M !"}));
+  EXPECT_TRUE(events.withPrefix("RESULT").empty());
+  EXPECT_TRUE(results.empty());
+  EXPECT_EQ(commandsAndCalls(),
+            (vs{"CMD CONFigure:TETRa:BER:COUNt 1", "ASK :CONFigure:TETRa:LEVel?",
+                "ASK :CONFigure:TETRa:LEVel -112.0;*WAI;*OPC?", "CMD :CONFigure:TETRa:LEVel -50.0"}));
+}
+
+TEST_F(T670MeasureTest, TheSpeechLoopbackIsJudgedByTheOperator) {
+  host.decisions = {2};
+  vs args{"ignored"};
+  m.TETRA_Audio(args, results);
+  EXPECT_EQ(commandsAndCalls(),
+            (vs{"CMD CONFigure:TETRa:AUDio:LOOPback SPEech", "CMD CONFigure:TETRa:AUDio:LOOPback NONE"}));
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Speech Test,0,0,1,stat,FAIL"}));
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_EQ(m.failureCodes, "");
+  EXPECT_EQ(dataFields(results.at(0), "AUDIO,"), ",0");
+
+  results.clear();
+  events.events.clear();
+  host.decisions = {1};
+  m.TETRA_Audio(args, results);
+  EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Speech Test,0,0,0,stat,PASS"}));
+  EXPECT_EQ(dataFields(results.at(0), "AUDIO,"), ",1");
+}
+// ---- Receive-coupling search ----
+
+// Runs the search against a radio whose power is p(level); the levels set, in order ("<before>/"
+// in front of a level that another level precedes).
+struct SearchRun {
+  std::vector<std::string> levels;
+  tetracpl::Step last;
+  double result = 0.0;
+};
+SearchRun runSearch(double start, const std::function<tetracpl::Reading(double)>& radio) {
+  SearchRun run;
+  tetracpl::RxSearch search(start, radio(start).power);
+  tetracpl::Step step = search.first();
+  while (step.kind == tetracpl::Step::kMeasure) {
+    run.levels.push_back((step.before ? doubleToFixedString(*step.before, 1) + "/" : std::string()) +
+                         doubleToFixedString(step.level, 1));
+    step = search.feed(radio(step.level));
+  }
+  run.last = step;
+  run.result = search.level();
+  return run;
+}
+
+// The radio raises its power by 5 dB below -60.3 dBm.
+tetracpl::Reading thresholdRadio(double level) { return tetracpl::Reading::of(level < -60.3 ? 12.0 : 7.0); }
+
+TEST(TetraRxSearch, FourStagesFindTheLevelWhereThePowerRisesToHalfADecibel) {
+  const SearchRun run = runSearch(-40.0, thresholdRadio);
+  EXPECT_EQ(run.levels, (vs{"-45.0", "-50.0", "-55.0", "-60.0", "-65.0", "-64.0", "-63.0", "-62.0", "-61.0", "-60.0",
+                            "-65.0/-61.0", "-60.5", "-60.0"}));
+  EXPECT_EQ(run.last.kind, tetracpl::Step::kDone);
+  EXPECT_EQ(run.result, -60.0);
+}
+
+TEST(TetraRxSearch, AFailedReadingEndsTheCoarseAndTheUpwardStage) {
+  // Failing below -52 dBm: the coarse stage ends at -55 with the failed reading as its reference,
+  // so the first good reading upwards ends that stage, and the failed one at -55 the way back.
+  const SearchRun run = runSearch(
+      -40.0, [](double level) { return level < -52.0 ? tetracpl::Reading::failure() : tetracpl::Reading::of(7.0); });
+  EXPECT_EQ(run.levels, (vs{"-45.0", "-50.0", "-55.0", "-54.0", "-55.0/-55.0", "-54.5"}));
+  EXPECT_EQ(run.result, -54.5);
+}
+
+TEST(TetraRxSearch, EveryStageEndsAtItsBounds) {
+  // A radio that never raises its power: 18 coarse steps reach -130 dBm, the next would pass it.
+  SearchRun run = runSearch(-40.0, [](double) { return tetracpl::Reading::of(7.0); });
+  EXPECT_EQ(run.last.kind, tetracpl::Step::kOutOfBounds);
+  EXPECT_EQ(run.levels.size(), 18u);
+  EXPECT_EQ(run.levels.back(), "-130.0");
+
+  // A radio that never lowers it again: 50 steps up.
+  int readings = 0;
+  run = runSearch(-40.0, [&](double) { return tetracpl::Reading::of(readings++ == 0 ? 7.0 : 12.0); });
+  EXPECT_EQ(run.last.kind, tetracpl::Step::kOutOfBounds);
+  EXPECT_EQ(run.levels.size(), 1u + 50u);
+
+  // A radio that rises once and never again: the way back down ends after 50 rounds.
+  bool risen = false;
+  run = runSearch(-40.0, [&](double level) {
+    const bool rise = level < -60.3 && !risen;
+    risen = risen || rise;
+    return tetracpl::Reading::of(rise ? 12.0 : 7.0);
+  });
+  EXPECT_EQ(run.last.kind, tetracpl::Step::kOutOfBounds);
+  EXPECT_EQ(run.levels.size(), 5u + 1u + 50u);
+  EXPECT_EQ(run.levels.back(), "-65.0/-114.0");
+}
 }  // namespace
 }  // namespace drivertest

@@ -60,8 +60,12 @@ void MT670::TetraConfigChannel(double level, double timeslot, double channel, vs
       sendSCPICmd(":CONFigure:TETRa:TCH:TS " + ts);
       SENDRESULTEVENT("TCH: " + ch + " ; Timeslot: " + ts);
       svCheckSystemError(results);
-      // The per-channel coupling belongs to the automatic coupling of a later version.
-      if (useDatabaseCoupling == 1) notBuilt("GetChanAtten");
+      if (useDatabaseCoupling == 1) {
+        double rx = 0.0;
+        double tx = 0.0;
+        GetChanAtten(channel, frequencyBand, rx, tx);
+        sendSCPICmd(":CONFigure:COUPloss " + doubleToFixedString(rx, 1) + "," + doubleToFixedString(tx, 1));
+      }
     }
     currentChannel() = channel;
     currentMsLevel() = timeslot;
