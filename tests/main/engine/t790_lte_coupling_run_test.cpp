@@ -150,6 +150,8 @@ TEST_F(T790LteCouplingRun, TwoBandsRegisterOnceAndRecordTheirLossesLowMidHigh) {
   EXPECT_EQ(countOf(scenariosRun(), "REGISTER"), 1u);
   EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
   EXPECT_EQ(run.couplingMeasurement().lteUeKept, 0);
+  EXPECT_EQ(rundatanames::couplingSerial(common), "351234567890124");
+  EXPECT_EQ(rundatanames::couplingInstrument(common), "T790");
 
   // Uplink: 23 - P + 10, 33.5 dBm giving -0.5, recorded 0. Downlink: -80 - RSRP + 10, -69.5 dBm giving
   // -0.5, which stays. Band 3's mid channel above its high one is exchanged: low, mid, high in order.
@@ -182,6 +184,7 @@ TEST_F(T790LteCouplingRun, UnmeasuredLossesAndAnUnreadImeiStoreNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     rundatanames::couplingResults(common) = "UEPWRCLS=2\n";
+    rundatanames::couplingSerial(common).clear();
     rundatanames::failCount(common) = 0;
     run.couplingMeasurement().lteUeKept = 0;
     session.m_bT790Initialized = true;
@@ -191,6 +194,8 @@ TEST_F(T790LteCouplingRun, UnmeasuredLossesAndAnUnreadImeiStoreNothing) {
     const size_t before = scenariosRun().size();
     EXPECT_EQ(measureBand(3, 0), "");
     EXPECT_EQ(rundatanames::couplingResults(common), "UEPWRCLS=2\n");
+    if (std::string(c.name) != "rsrp")
+      EXPECT_EQ(rundatanames::couplingSerial(common), "") << "no identity stored for an unregistered phone";
     if (c.logLine == nullptr) {
       EXPECT_EQ(scenariosRun().size(), before);
       continue;
