@@ -81,6 +81,9 @@ inline double& stopwatchStop(CommonTechnology& c) { return c.stopWatchPausedAt; 
 inline std::string& couplingSelection(CommonTechnology& c) { return c.couplingSetupText; }
 inline std::string& couplingResults(CommonTechnology& c) { return c.couplingText; }
 inline std::string& measuredImei(CommonTechnology& c) { return c.Imei; }
+// The serial (IMEI) and the instrument of the coupling record being built.
+inline std::string& couplingSerial(CommonTechnology& c) { return c.cplSerial; }
+inline std::string& couplingInstrument(CommonTechnology& c) { return c.cplInstrument; }
 inline std::string& cplDbPath(CommonTechnology& c) { return c.cplDbFolder; }
 inline int& autoCouplingRunning(CommonTechnology& c) { return c.autoCouplingActive; }
 inline float& autoCouplingStep(CommonTechnology& c) { return c.hostLevels[0]; }

@@ -64,6 +64,8 @@ void Session::registerLteUe(std::string& result) {
     return;
   }
   const auto b = static_cast<size_t>(band);
+  // The serial is the IMEI read at the registration; a further band of the list keeps it.
+  rundatanames::couplingInstrument(c) = "T790";
   rundatanames::stopFlag(c) = false;
   float& progress = rundatanames::autoCouplingProgress(c);
   const float step = rundatanames::autoCouplingStep(c);
@@ -180,6 +182,7 @@ void Session::registerLteUe(std::string& result) {
       }
       m_sCurrentImei = imei;
       rundatanames::measuredImei(c) = imei;
+      rundatanames::couplingSerial(c) = imei;
       std::string& record = rundatanames::couplingResults(c);
       if (record.find("UEPWRCLS") == std::string::npos) record += "UEPWRCLS=3\n";
       result = "\"" + imei + "\"";
@@ -241,8 +244,10 @@ void Session::registerLteUe(std::string& result) {
   if (record.find("POSITION") == std::string::npos)
     record += "POSITION=" + DoubleToString(cm.manualPositionNumber) + cm.manualPositionLetter + "\n";
   const std::string n = std::to_string(band);
-  record += "DLLTE" + n + "=" + couplingLossText(dlLoss[1]) + "," + couplingLossText(dlLoss[2]) + "," + couplingLossText(dlLoss[3]) + "\n";
-  record += "ULLTE" + n + "=" + couplingLossText(ulLoss[1]) + "," + couplingLossText(ulLoss[2]) + "," + couplingLossText(ulLoss[3]) + "\n";
+  record += "DLLTE" + n + "=" + couplingLossText(dlLoss[1]) + "," + couplingLossText(dlLoss[2]) + "," +
+            couplingLossText(dlLoss[3]) + "\n";
+  record += "ULLTE" + n + "=" + couplingLossText(ulLoss[1]) + "," + couplingLossText(ulLoss[2]) + "," +
+            couplingLossText(ulLoss[3]) + "\n";
 
   if (cm.moreLteBands != 1) {
     report(0, "Terminating");

@@ -113,6 +113,9 @@ Session::Session(RunController& run, SessionWindow& window)
     else
       RegisterLteUe(identity);
   };
+  run_.couplingMeasurement().t790.ltePositionFinder = [this, alive](const std::string& selection) {
+    return !alive.expired() && CPL_LTE_positionFinder(selection);
+  };
   run_.state.findTacEntry = [this, alive](const std::string& imei) {
     return alive.expired() ? ScopeBits() : FindTacEntry(imei);
   };

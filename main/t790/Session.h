@@ -154,6 +154,11 @@ class Session : public T790Session {
   // the band's downlink and uplink loss lines to the coupling record. The result is the IMEI between
   // double quotes after a registration, empty after a failure, unchanged on a kept registration.
   void RegisterLteUe(std::string& result);
+  // The coupler position of a phone with LTE bands (the coupling measurement's band list): a Y scan
+  // in one column, then an X scan in the best row, each position measured on every LTE band of the
+  // list; combined with the WCDMA or CDMA search when the coupling selection names one. True when
+  // the scan ran to its end.
+  bool CPL_LTE_positionFinder(std::string bandList);
 
   // Per LTE band number and channel position (low, mid, high), dB.
   std::array<std::array<double, 3>, 50> m_adLteUlCouplingLoss{}, m_adLteDlCouplingLoss{};
@@ -366,6 +371,7 @@ class Session : public T790Session {
          m_dLteChannelUlHigh = 0, m_dLteChannelDlHigh = 0;
 
  private:
+  friend class LtePositionFinder;
   CommonTechnology* common() const;
   void installConnectionCommands();
   void commandSendText(T790Call& call);

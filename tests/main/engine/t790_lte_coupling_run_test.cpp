@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "CommonTechnology.h"
 #include "CouplingMeasurement.h"
@@ -150,6 +151,8 @@ TEST_F(T790LteCouplingRun, TwoBandsRegisterOnceAndRecordTheirLossesLowMidHigh) {
   EXPECT_EQ(countOf(scenariosRun(), "REGISTER"), 1u);
   EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
   EXPECT_EQ(run.couplingMeasurement().lteUeKept, 0);
+  EXPECT_EQ(rundatanames::couplingSerial(common), "351234567890124");
+  EXPECT_EQ(rundatanames::couplingInstrument(common), "T790");
 
   // Uplink: 23 - P + 10, 33.5 dBm giving -0.5, recorded 0. Downlink: -80 - RSRP + 10, -69.5 dBm giving
   // -0.5, which stays. Band 3's mid channel above its high one is exchanged: low, mid, high in order.
@@ -182,6 +185,7 @@ TEST_F(T790LteCouplingRun, UnmeasuredLossesAndAnUnreadImeiStoreNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     rundatanames::couplingResults(common) = "UEPWRCLS=2\n";
+    rundatanames::couplingSerial(common).clear();
     rundatanames::failCount(common) = 0;
     run.couplingMeasurement().lteUeKept = 0;
     session.m_bT790Initialized = true;
@@ -191,6 +195,8 @@ TEST_F(T790LteCouplingRun, UnmeasuredLossesAndAnUnreadImeiStoreNothing) {
     const size_t before = scenariosRun().size();
     EXPECT_EQ(measureBand(3, 0), "");
     EXPECT_EQ(rundatanames::couplingResults(common), "UEPWRCLS=2\n");
+    if (std::string(c.name) != "rsrp")
+      EXPECT_EQ(rundatanames::couplingSerial(common), "") << "no identity stored for an unregistered phone";
     if (c.logLine == nullptr) {
       EXPECT_EQ(scenariosRun().size(), before);
       continue;
@@ -276,6 +282,254 @@ TEST_F(T790LteCouplingRun, CouplerPositionHintNamesThePositionAndItsShuttlePictu
   EXPECT_EQ(common.userInstruction, "Keep flat\n\r!Use Slim shuttle!\n\r!Use Slim shuttle!");
   common.unhook_SETPHONEDUTEVENT(&hint, &HintRecorder::onPhone);
   common.unhook_BITMAP3EVENT(&hint, &HintRecorder::onBitmap);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The coupler position finder
+
+class T790LtePositionFinder : public T790LteCouplingRun {
+ protected:
+  T790LtePositionFinder() {
+    rundatanames::couplingResults(common).clear();
+    rundatanames::couplingSelection(common) = "LTEBAND3,LTEBAND7,AUTO,CouplerXY";
+    setChannels(38, {2570, 2595, 2620}, {2570, 2595, 2620});
+    // The prompts reach the technician as during the coupling measurement.
+    run.hookCouplingEvents();
+  }
+  ~T790LtePositionFinder() override { run.unhookCouplingEvents(); }
+  static std::string question(const std::string& position) {
+    return "Position \n" + position + "\n please.\n\nClick on NO if this position is not possible.\n";
+  }
+  // The technician's answers of a whole scan: YES at 1C, each further Y position confirmed, the
+  // columns of the best row answered in turn (1 YES, 2 NO).
+  void expectScan(const std::string& row, const std::vector<int>& columns, bool slider = true) {
+    op.expectDecision(question("1C"), 1);
+    for (int y = 2; y <= 5; ++y) op.expectDecision("Position \n" + std::to_string(y) + "C\n please.\n", 1);
+    for (size_t x = 0; x < columns.size(); ++x)
+      op.expectDecision(question(row + static_cast<char>('A' + x)), columns[x]);
+    if (slider) op.expectDecision("set slider to position\n", 1);
+  }
+  bool find(const std::string& list) {
+    EXPECT_TRUE(static_cast<bool>(run.couplingMeasurement().t790.ltePositionFinder));
+    return run.couplingMeasurement().t790.ltePositionFinder(list);
+  }
+  vs positionLog(const std::string& name = "PosLog.Log") const {
+    const auto path = dir.path() / name;
+    vs lines;
+    if (!std::filesystem::exists(path)) return lines;
+    std::istringstream in(testsupport::readFile(path));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  static vs starting(const vs& lines, const std::string& prefix) {
+    vs out;
+    for (const std::string& l : lines)
+      if (l.rfind(prefix, 0) == 0) out.push_back(l);
+    return out;
+  }
+};
+
+TEST_F(T790LtePositionFinder, ScansYThenXAndRecordsTheBestPosition) {
+  // Every power reads 13 dBm: transmit loss 20 per band. Receive loss -70 - RSRP per band: the
+  // Y totals 80, 60, 70, 60, 80 (Y 2 and 4 equal: the lower wins), the X totals of row 2 80, 60,
+  // declined, 60, 80 (B and D equal: the earlier wins).
+  powers({13.0});
+  rsrps({-90, -90, -80, -80, -85, -85, -75, -85, -90, -90,  // Y 1..5
+         -90, -90, -80, -80, -85, -75, -90, -90});          // X A, B, D, E
+  expectScan("2", {1, 1, 2, 1, 1});
+  EXPECT_TRUE(find("LTEBAND3,LTEBAND7,"));
+
+  EXPECT_EQ(rundatanames::couplingResults(common), "POSITION=2B\n");
+  const vs lines = positionLog();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "Starting Position Finder Test (LTE)");
+  EXPECT_EQ(starting(lines, "Sum = "), (vs{"Sum = 80", "Sum = 60", "Sum = 70", "Sum = 60", "Sum = 80"}));
+  EXPECT_EQ(starting(lines, " Sum = "), (vs{" Sum = 80", " Sum = 60", " Sum = 60", " Sum = 80"}));
+  EXPECT_EQ(starting(lines, "Best "), (vs{"Best Y-Position = 2", "Best X-Position = B", "Best Overall-Position = 2B"}));
+  EXPECT_EQ(starting(lines, "Position 2C").size(), 1u) << "the declined column is not measured, only the Y position";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Channel No. UL-1785  DL-1880"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "TX Loss20"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "RX Loss15"), lines.end());
+  // Serpentine band order: each position starts on the band the previous one ended on, so only the
+  // second band of a position needs a handover.
+  vs bandsMeasured;
+  for (const std::string& l : starting(lines, "Band Id ")) bandsMeasured.push_back(l.substr(8));
+  EXPECT_EQ(bandsMeasured, (vs{"3", "7", "7", "3", "3", "7", "7", "3", "3", "7",  // Y
+                               "7", "3", "3", "7", "7", "3", "3", "7"}));         // X A, B, D, E
+  EXPECT_EQ(logged("No HandOver Req").size(), 5u);
+  EXPECT_EQ(logged("No Handover Required").size(), 4u);
+  EXPECT_EQ(channelNumbers().size(), 9u);
+  // One cell and one registration; the cell is released at the end.
+  EXPECT_EQ(countOf(scenariosRun(), "CREATE PRIMARY CELL"), 1u);
+  EXPECT_EQ(countOf(scenariosRun(), "REGISTER"), 1u);
+  EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+  EXPECT_EQ(writesOf("px_BandID").front(), "3");
+}
+
+TEST_F(T790LtePositionFinder, EndsFalseWithoutAPositionAndStoresNothing) {
+  struct Case {
+    const char* name;
+    std::string list;
+    std::function<void()> arrange;
+    const char* logLine;
+    bool cellCreated;
+    const char* lastScenario;  // after the cell was created
+  };
+  const Case cases[] = {
+      {"not initialised", "LTEBAND3,",
+       [this] {
+         session.m_bT790Initialized = false;
+         op.expectDecision("Please register the UE first", 1);
+       },
+       nullptr, false, nullptr},
+      {"no LTE band", "WCDMA1,GSM900,", [] {}, "no LTE band in the list", false, nullptr},
+      {"too many bands",
+       [] {
+         std::string l;
+         for (int i = 0; i < 26; ++i) l += "LTEBAND3,";
+         return l;
+       }(),
+       [] {}, "more than 25 LTE bands", false, nullptr},
+      // NO at 1C, 1B and 1A: the phone fits nowhere in the first row.
+      {"three NO", "LTEBAND3,",
+       [this] {
+         for (const char* p : {"1C", "1B", "1A"}) op.expectDecision(question(p), 2);
+         op.expectDecision("Test Not Possible", 1);
+       },
+       nullptr, true, "REGISTER"},
+      // Every column of the best row declined: a position the technician refused is no result.
+      {"every column declined", "LTEBAND3,",
+       [this] {
+         expectScan("1", {2, 2, 2, 2, 2}, false);
+         op.expectDecision("Test Not Possible", 1);
+       },
+       nullptr, true, "DELETE PRIMARY CELL"},
+      // The Stop button while the phone is moved to 3C: the cell goes, nothing more is measured.
+      {"stop during a position", "LTEBAND3,",
+       [this] {
+         op.expectDecision(question("1C"), 1);
+         op.expectDecision("Position \n2C\n please.\n", 1);
+         ScriptedOperator::Expectation stop{"decision", "Position \n3C\n please.\n", 1};
+         stop.action = [this] { rundatanames::stopFlag(common) = true; };
+         op.expect(stop);
+       },
+       "Something Wrong: calling disconnect", true, "DELETE PRIMARY CELL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.m_bT790Initialized = true;
+    rundatanames::stopFlag(common) = false;
+    rundatanames::couplingResults(common) = "UEPWRCLS=3\n";
+    powers({13.0});
+    rsrps({-80.0});
+    c.arrange();
+    const size_t before = scenariosRun().size();
+    EXPECT_FALSE(find(c.list));
+    op.verify();
+    EXPECT_EQ(rundatanames::couplingResults(common), "UEPWRCLS=3\n");
+    if (c.logLine != nullptr) EXPECT_EQ(logged(c.logLine).size(), 1u);
+    vs runs = scenariosRun();
+    runs.erase(runs.begin(), runs.begin() + static_cast<long>(before));
+    EXPECT_EQ(countOf(runs, "CREATE PRIMARY CELL"), c.cellCreated ? 1u : 0u);
+    if (c.lastScenario != nullptr) {
+      ASSERT_FALSE(runs.empty());
+      EXPECT_EQ(runs.back(), c.lastScenario);
+    }
+    session.DetachAndDeleteCell();
+  }
+}
+
+TEST_F(T790LtePositionFinder, MixedFddAndTddListSwitchesTheCellTwice) {
+  powers({13.0});
+  rsrps({-90.0});
+  op.expectDecision(question("1C"), 1);
+  for (int y = 2; y <= 5; ++y) op.expectDecision("Position \n" + std::to_string(y) + "C\n please.\n", 1);
+  op.expectDecision("Switching from LTE FDD to LTE TDD\nPlease restart the phone \n\nClick CONTINUE", 1);
+  for (int y = 1; y <= 5; ++y) op.expectDecision("Position \n" + std::to_string(y) + "C\n please.\n", 1);
+  // Column E declined in both passes: the TDD pass measures an even number of columns.
+  for (const char* p : {"1A", "1B", "1C", "1D"}) op.expectDecision(question(p), 1);
+  op.expectDecision(question("1E"), 2);
+  op.expectDecision("Switching from LTE TDD to LTE FDD\nPlease restart the phone and then Click CONTINUE", 1);
+  for (const char* p : {"1A", "1B", "1C", "1D"}) op.expectDecision(question(p), 1);
+  op.expectDecision(question("1E"), 2);
+  op.expectDecision("set slider to position\n1A", 1);
+  EXPECT_TRUE(find("LTEBAND3,LTEBAND7,LTEBAND38,"));
+
+  EXPECT_EQ(countOf(scenariosRun(), "CREATE PRIMARY CELL"), 3u);
+  EXPECT_EQ(countOf(scenariosRun(), "REGISTER"), 3u);
+  EXPECT_EQ(writesOf("px_BandID"), (vs{"3", "38", "3"}));
+  EXPECT_EQ(rundatanames::couplingResults(common), "POSITION=1A\n");
+  // The FDD column sums add both FDD bands (20 + 20 each) to the TDD pass's sums.
+  const vs lines = positionLog();
+  const vs sums = starting(lines, " Sum = ");
+  ASSERT_EQ(sums.size(), 8u);
+  for (size_t x = 0; x < 4; ++x) {
+    SCOPED_TRACE(x);
+    EXPECT_DOUBLE_EQ(std::stod(sums[x + 4].substr(7)), std::stod(sums[x].substr(7)) + 80.0);
+  }
+  // The FDD pass starts on the first FDD band, where its new cell is, without a handover.
+  std::string firstFddBand;
+  int columnsSeen = 0;
+  for (const std::string& l : lines) {
+    if (l.rfind(" Sum = ", 0) == 0) ++columnsSeen;
+    if (columnsSeen == 4 && l.rfind("Band Id ", 0) == 0) {
+      firstFddBand = l;
+      break;
+    }
+  }
+  EXPECT_EQ(firstFddBand, "Band Id 3");
+
+  // A list that starts with its TDD band is one group on one cell: no switch.
+  op.expectDecision(question("1C"), 1);
+  for (int y = 2; y <= 5; ++y) op.expectDecision("Position \n" + std::to_string(y) + "C\n please.\n", 1);
+  for (const char* p : {"1A", "1B", "1C", "1D", "1E"}) op.expectDecision(question(p), 1);
+  op.expectDecision("set slider to position\n1A", 1);
+  const size_t before = scenariosRun().size();
+  EXPECT_TRUE(find("LTEBAND38,LTEBAND3,"));
+  vs runs = scenariosRun();
+  runs.erase(runs.begin(), runs.begin() + static_cast<long>(before));
+  EXPECT_EQ(countOf(runs, "CREATE PRIMARY CELL"), 1u);
+}
+
+TEST_F(T790LtePositionFinder, CombinedSearchesLeaveTheirTotalsToTheOtherFinder) {
+  struct Case {
+    const char* selection;
+    const char* logName;
+    bool appended;          // the WCDMA finder's log is continued, the CDMA one's started anew
+    const char* lastTotal;  // WCDMA logs the rows that improve the best, CDMA every row
+  };
+  const Case cases[] = {{"WCDMA1,LTEBAND3,AUTO,CouplerXY", "Combined_PosLog.Log", true, "Total LOSS 4= 35"},
+                        {"CDMA,LTEBAND3,AUTO,CouplerXY", "Combined_LteCdmaPosLog.Log", false, "Total LOSS 5= 1029"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selection);
+    rundatanames::couplingSelection(common) = c.selection;
+    rundatanames::couplingResults(common).clear();
+    // The LTE loss is 30 at every position. The other technology's Y losses; a missing fifth entry
+    // counts as 999: row 4 wins with 30 + 5.
+    common.wcdmaPositionLosses() = {50, 40, 30, 5};
+    common.cdmaPositionLosses() = {50, 40, 30, 5};
+    common.combinedBestY = 0;
+    dir.write(c.logName, "earlier line\r\n");
+    dir.write("PosLog.Log", "stale\r\n");
+    powers({13.0});
+    rsrps({-80.0});
+    expectScan("4", {1, 2, 1, 1, 1}, false);
+    EXPECT_TRUE(find(c.selection));
+    op.verify();
+    EXPECT_EQ(common.combinedBestY, 4);
+    EXPECT_EQ(common.ltePositionLosses(), (std::vector<double>{30, 1998, 30, 30, 30}));
+    EXPECT_EQ(rundatanames::couplingResults(common), "") << "the other finder records the position";
+    EXPECT_EQ(positionLog("PosLog.Log"), vs{});
+    const vs lines = positionLog(c.logName);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.appended ? "earlier line" : "Starting Position Finder Test (LTE)");
+    if (c.appended) EXPECT_EQ(lines[1], "Starting Position Finder Test (LTE)");
+    EXPECT_EQ(starting(lines, "Total LTE LOSS ").front(), "Total LTE LOSS 4A= 30");
+    EXPECT_EQ(starting(lines, "Total LOSS ").back(), c.lastTotal);
+  }
 }
 
 // The coupling-factor wizard's measurement of two LTE bands at a position set by hand: one

@@ -1,0 +1,215 @@
+// The coupling-factor wizard on a station with a T790: the technician ticks LTE bands 3 and 7 on the
+// CPL tab in mode 1 with the position found automatically; the T790 (the simulated T790 servers,
+// its client libraries staged in the program folder) finds the coupler position, registers the
+// phone once and measures both bands, the T610 behind the TCP transport stays the station's test set.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+#include "Binding.h"
+#include "CouplingMeasurement.h"
+#include "DeviceSettings.h"
+#include "RunController.h"
+#include "appsignatures.h"
+#include "cellsignatures.h"
+#include "fddsignatures.h"
+#include "frame/outside.h"
+#include "rrcsignatures.h"
+#include "scrambler.h"
+#include "tests/main/engine/t790_servers.h"
+#include "tests/main/ui/coupling/cplstation.h"
+#include "tests/support/logcapture.h"
+
+namespace cplltestationtest {
+
+using cplstation::CplStation;
+using runtest::onModal;
+using runtest::press;
+using t790sim::Reply;
+using t790sim::Value;
+using vs = std::vector<std::string>;
+
+std::map<std::string, std::string> lteCellParameters() {
+  return {{"px_duplexingscheme_cell1", "0"},
+          {"px_BandID", "1"},
+          {"RX1 Frequency", "0"},
+          {"TX1 Frequency", "0"},
+          {"ulBandwidth_cell1", "0"},
+          {"dlBandwidth_cell1", "0"},
+          {"TX1 Reference Level", "0"},
+          {"px_TAC", "0041"},
+          {"px_IMEI", "35123456789012"},
+          {"px_uldlConfig", "0"},
+          {"px_spSfPattern", "0"},
+          {"cellID_cell1", "0"},
+          {"hardwareMode", "0"},
+          {"TX1 Level Step", "0"},
+          {"px_authentication", "0"},
+          {"px_nas_integrity_enabled", "0"},
+          {"px_rrc_integrity_enabled", "0"},
+          {"px_nas_ciphering_enabled", "0"},
+          {"px_rrc_ciphering_enabled", "0"},
+          {"px_AKA_Milenage", "0"},
+          {"px_pdntype", "0"}};
+}
+
+class CplLteStation : public CplStation {
+ protected:
+  CplLteStation() {
+    // The T790's client libraries bind afresh from this station's program folder.
+    t790::forgetBindings();
+    servers.reset();
+    enginetest::T790Servers::stageLibraries(station.folder());
+    const auto& app = t790sim::appwire::signatures();
+    app.script(servers.app, "appwire_SoftwareVersionLength_Get", 0, {Value::int32(7)});
+    app.script(servers.app, "appwire_SoftwareVersion_Get", 0, {Value::str("v1.4 SM")});
+    app.script(servers.app, "appwire_GetPXIConfig", 12, {});
+    t790sim::rrcwire::script(servers.rrc, "rrcwire_SystemStatus_Get", 0, {Value::int32(12)});
+    t790sim::cellwire::signatures().script(servers.cell, "cellwire_ChannelChange", 0, {});
+    t790sim::fddmeter::resultsAvailableAfter(servers.fdd, 1);
+    t790sim::fddmeter::script(servers.fdd, "fddmeter_Aclr_GetLength", 0, {Value::int32(1)});
+    store.emplace(servers.rrc, lteCellParameters());
+    // Every maximum-power reading 13 dBm, every RSRP -60 dBm.
+    const auto& aclr = t790sim::fddmeter::signature("fddmeter_Aclr_Get");
+    servers.fdd.onCallAfter(aclr.wireName, static_cast<int>(aclr.args.size()), {},
+                            Reply::result(0, {Value::floatArray({13.0f})}));
+    const auto& rsrp = t790sim::cellwire::signatures().of("cellwire_getRSRP_RSRQ");
+    servers.cell.onCallAfter(rsrp.wireName, static_cast<int>(rsrp.args.size()), {},
+                             Reply::result(0, {Value::float64(-60.0), Value::float64(-10.0)}));
+    rrcFrom = servers.rrc.calls().size();
+    cellFrom = servers.cell.calls().size();
+
+    station.write("Data/Init/calculate.ini", "#B,LTE BAND 3\r\n#B,LTE BAND 7\r\n");
+    station.write("Data/Init/T790-settings.ini", "[T790]\r\nAdr=127.0.0.1\r\nPort=49200\r\n");
+    DeviceSettings((station.folder() / "Config/Settings.xml").string()).Set(devicesettings::kCheckBoxT790, "Checked");
+    // The test channels of both bands in the configuration (downlink = uplink + duplex spacing).
+    std::string config = station.read("Data/Init/config.ini");
+    for (const char* line :
+         {"LTE LOW Channel Uplink_Bd3=1715", "LTE MID Channel Uplink_Bd3=1745", "LTE HIGH Channel Uplink_Bd3=1780",
+          "LTE LOW Channel Uplink_Bd7=2510", "LTE MID Channel Uplink_Bd7=2535", "LTE HIGH Channel Uplink_Bd7=2560"})
+      config += descrambleText(line, kDefaultDataFileKey) + "\r\n";
+    station.write("Data/Init/config.ini", config);
+  }
+
+  // The main window with this build's T790 session, its CPL tab saving into the recording writer.
+  CTabCalculateCPL* openTab() {
+    FrameParts parts = station.parts();
+    parts.registry = modHubRegistryFactory();
+    parts.t790 = std::move(FrameParts::thisBuild().t790);
+    w = std::make_unique<CMenueDlg>(std::move(parts));
+    w->OnInitDialog();
+    auto* page = dynamic_cast<CTabCalculateCPL*>(w->tabPage(tabpage::kCpl));
+    if (page) page->setRecordWriter(&writer);
+    return page;
+  }
+  // Both LTE bands ticked, the XY shuttle chosen (its position is found automatically), Next up to
+  // the measurement.
+  static void walkToTheLteMeasurement(QWidget* dialog) {
+    auto* bands =
+        CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(QString::number(CCouplingWizardChild1::kBands));
+    bands->SetCheck(0);
+    bands->SetCheck(1);
+    press(dialog, CCouplingWizard::kNext);
+    CCouplingWizard::pages().child2->findChild<QRadioButton*>(QStringLiteral("1147"))->click();
+    for (int i = 0; i < 2; ++i) press(dialog, CCouplingWizard::kNext);
+    CCouplingWizard::pages()
+        .child4->findChild<QLineEdit*>(QString::number(CCouplingWizardChild4::kName))
+        ->setText(QStringLiteral("Phone L"));
+    press(dialog, CCouplingWizard::kNext);
+  }
+  vs scenarios() const {
+    vs out;
+    const auto calls = servers.cell.calls();
+    for (size_t i = cellFrom; i < calls.size(); ++i)
+      if (calls[i].name == "cellwire_RunTestScript") out.push_back(calls[i].args.at(0).text);
+    return out;
+  }
+  vs writesOf(const std::string& parameter) const {
+    vs out;
+    const auto calls = servers.rrc.calls();
+    for (size_t i = rrcFrom; i < calls.size(); ++i)
+      if (calls[i].name == "rrcwire_SetParameterValue" && calls[i].args.at(0).text == parameter)
+        out.push_back(calls[i].args.at(2).text);
+    return out;
+  }
+  size_t logged(const std::string& text) const {
+    const vs messages = log.messages("Menue");
+    return static_cast<size_t>(std::count_if(messages.begin(), messages.end(),
+                                             [&](const std::string& m) { return m.find(text) != std::string::npos; }));
+  }
+
+  enginetest::T790Servers& servers = enginetest::T790Servers::get();
+  std::optional<t790sim::rrcwire::ParameterStore> store;
+  size_t rrcFrom = 0, cellFrom = 0;
+  testsupport::LogCapture log;
+};
+
+TEST_F(CplLteStation, ModeOneFindsTheLtePositionRegistersOnceMeasuresBothBandsAndSaves) {
+  CTabCalculateCPL* page = openTab();
+  ASSERT_NE(page, nullptr);
+  std::vector<int> averages;
+  onModal([&](QWidget* dialog) {
+    walkToTheLteMeasurement(dialog);
+    CCouplingWizard* wizard = CCouplingWizard::openWizard();
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->model().step, 8) << (technician ? technician->texts.size() : 0);
+    averages.push_back(wizard->averagingRunCount());
+    press(CCouplingWizard::pages().child7, CCouplingWizardChild7::kContinue);
+    averages.push_back(wizard->averagingRunCount());
+    press(dialog, CCouplingWizard::kSaveValues);
+  });
+  page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
+
+  ASSERT_NE(technician, nullptr);
+  for (const std::string& text : technician->texts) {
+    EXPECT_EQ(text.find("Define Connection"), std::string::npos) << text;
+    EXPECT_EQ(text.find("No active connection"), std::string::npos) << text;
+    EXPECT_EQ(text.find("An error has occured"), std::string::npos) << text;
+  }
+  EXPECT_EQ(averages, (std::vector<int>{1, 2}));
+
+  // The finder: every position alike, so the first row and column win; its log in the program folder.
+  const std::string positionLog = station.read("PosLog.Log");
+  EXPECT_EQ(positionLog.rfind("Starting Position Finder Test (LTE)\r\n", 0), 0u) << positionLog;
+  EXPECT_NE(positionLog.find("Best Y-Position = 1\r\n"), std::string::npos);
+  EXPECT_NE(positionLog.find("Best Overall-Position = 1A\r\n"), std::string::npos);
+  // Each band of a position is reached by handover but the first, which starts where the last ended.
+  EXPECT_EQ(logged("No HandOver Req"), 5u);
+  EXPECT_EQ(logged("No Handover Required"), 5u);
+  EXPECT_EQ(logged("### Current Band -- "), 20u);
+
+  // The finder's cell, then one registration for both bands in each run.
+  const vs runs = scenarios();
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), "REGISTER"), 3);
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), "CREATE PRIMARY CELL"), 3);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.back(), "DELETE PRIMARY CELL");
+  // Band 3 selected as the coupling's cell: level, band, FDD, frequencies and bandwidths.
+  EXPECT_EQ(writesOf("px_BandID").front(), "3");
+  EXPECT_EQ(writesOf("TX1 Reference Level").front(), "-30");
+  EXPECT_EQ(writesOf("px_duplexingscheme_cell1").front(), "0");
+  EXPECT_EQ(writesOf("ulBandwidth_cell1").front(), "3");
+  EXPECT_EQ(writesOf("dlBandwidth_cell1").front(), "3");
+  EXPECT_FALSE(writesOf("TX1 Frequency").empty());
+  EXPECT_FALSE(writesOf("RX1 Frequency").empty());
+
+  ASSERT_EQ(writer.records.size(), 1u);
+  const CouplingRecord& record = writer.records[0];
+  EXPECT_EQ(record.bands, "LTEBAND3,LTEBAND7");
+  EXPECT_EQ(record.wizardMode, 1);
+  EXPECT_EQ(record.tac, "35123456");
+  EXPECT_EQ(record.couplerKind, 1);
+  // The finder's position heads the text. Uplink 23 - 13 + 10, downlink -80 + 60 + 10; two equal
+  // runs average to themselves.
+  EXPECT_EQ(record.couplingText,
+            "POSITION=1A\nUEPWRCLS=3\nDLLTE3=-10.0,-10.0,-10.0\nULLTE3=20.0,20.0,20.0\nDLLTE7=-10.0,-10.0,-10.0\n"
+            "ULLTE7=20.0,20.0,20.0\n");
+}
+
+}  // namespace cplltestationtest
