@@ -109,6 +109,16 @@ TEST_F(T640CouplingSearch, CableSearchFromMinusFifty) {
   ASSERT_TRUE(found);
   EXPECT_NEAR(*found, -104.0, 0.5);
   EXPECT_EQ(t.errors, 0);
+
+  // Any other start creeps 1 dB per round until the search turns.
+  ScriptedSet creep;
+  creep.level = -98.7;
+  creep.fer = {Reading::of(0), Reading::of(0), Reading::of(30.0)};
+  const auto cs = creep.steps();
+  t640cpl::crefFindSens(cs, -98.7, t640cpl::searchWindow(1, -98.7));
+  ASSERT_GE(creep.measured.size(), 4u);
+  EXPECT_EQ(std::vector<double>(creep.measured.begin(), creep.measured.begin() + 4),
+            (std::vector<double>{-98.7, -99.7, -100.7, -100.2}));
 }
 
 TEST_F(T640CouplingSearch, ThirdNearReadingEndsAtThatLevel) {
