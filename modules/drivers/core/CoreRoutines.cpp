@@ -26,3 +26,5 @@ void DriverCore::evCdmaResultsBufferAdd(std::string, std::string, std::string, s
 void DriverCore::evdoCdmaNet() { notBuilt("evdoCdmaNet"); }
 void DriverCore::evdoCdmaSetBaseLvl(std::string, vs&) { notBuilt("evdoCdmaSetBaseLvl"); }
 void DriverCore::evCdmaUserCplData(vs&) { notBuilt("evCdmaUserCplData"); }
+void DriverCore::evCdmaMeasCurrentPower(vs&, std::string) { notBuilt("evCdmaMeasCurrentPower"); }
+void DriverCore::evCdmaSetPowerControl(std::string, vs&) { notBuilt("evCdmaSetPowerControl"); }

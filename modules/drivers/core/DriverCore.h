@@ -408,6 +408,10 @@ class DriverCore : public ProductModule, public CommonTechnology {
   virtual void evdoCdmaNet();
   virtual void evdoCdmaSetBaseLvl(std::string level, vs& results);
   virtual void evCdmaUserCplData(vs& results);
+  // The phone's current transmit power, count readings averaged, and the power-control mode or step
+  // count ("UP", "DOWN", "ALT", "RESET", +-steps); the CDMA reference coupling steers through them.
+  virtual void evCdmaMeasCurrentPower(vs& results, std::string count);
+  virtual void evCdmaSetPowerControl(std::string mode, vs& results);
 
   // ---- Limits and channel files, settings files, option and firmware checks, script commands
   // (Limits.cpp, SettingsFiles.cpp, Options.cpp, ScriptCommands.cpp) ----

@@ -311,9 +311,9 @@ class MT610 : public DriverCore,
   int& ferTxqEmbedded() { return cdmaEvdoWords[2]; }    // TX quality runs inside a FER test
   int& ferTimeoutFigure() { return cdmaEvdoWords[3]; }  // maximum frames / 50 + 10 of the last FER
   void evCdmaOpenEstLimits(double& upper, double& lower);
-  void evCdmaMeasCurrentPower(vs& results, std::string count);
+  void evCdmaMeasCurrentPower(vs& results, std::string count) override;
   void evCdmaGetMaxPowerLimits(double& upper, double& lower);
-  void evCdmaSetPowerControl(std::string mode, vs& results);
+  void evCdmaSetPowerControl(std::string mode, vs& results) override;
   void evCdmaMeasMaxMobilePower(std::string count, std::string level, vs& results);
   void evCdmaSetFerParameters(std::string maxFrames, std::string confidence, std::string ferLimit, std::string enable,
                               std::string retries, vs& results);

@@ -8,16 +8,6 @@
 
 namespace coupling {
 
-bool resumeAfterStep(MT610& m) {
-  if (runhooks::stopRequested()) {
-    m.stopFlag = true;
-    m.couplingAbortFlag = 1;
-    return false;
-  }
-  m.stopFlag = false;
-  return true;
-}
-
 void couplingStep(MT610& m) { m.autoCouplingProgress() += m.autoCouplingStep(); }
 
 int cdmaSignalCondition(MT610& m) {
@@ -63,14 +53,6 @@ void bandChannels(MT610& m, const std::string& band, bool evdo, double channels[
 
 bool loopbackServiceOption(int serviceOption) {
   return serviceOption == 2 || serviceOption == 9 || serviceOption == 55;
-}
-
-void crefCallProcFail(MT610& m, const std::string& message) {
-  m.wrapped(WrapForm::CatchOnly, "crefCallProcFail", __FILE__, __LINE__, [&] {
-    m.stopFlag = true;
-    m.CONTINUEEVENT(message);
-    m.couplingAbortFlag = 1;
-  });
 }
 
 void crefPage(MT610& m, int& pageOk, std::string band, std::string channel) {

@@ -59,25 +59,4 @@ std::string lossKeyLine(const std::string& key, const double losses[3]) {
   return key + doubleToString(losses[0]) + "," + doubleToString(losses[1]) + "," + doubleToString(losses[2]) + "\n";
 }
 
-std::optional<std::vector<std::string>> measuredLine(const std::vector<std::string>& results,
-                                                     const std::vector<std::string>& tags, const std::string& dropTag) {
-  for (auto line = results.rbegin(); line != results.rend(); ++line) {
-    std::vector<std::string> fields;
-    tokenize(*line, ",", fields);
-    if (fields.empty()) continue;
-    if (fields.front() == dropTag) return fields;
-    for (const std::string& tag : tags)
-      if (fields.front().compare(0, tag.size(), tag) == 0) return fields;
-  }
-  return std::nullopt;
-}
-
-cplsearch::Reading searchReading(const std::vector<std::string>& results, const std::string& tag,
-                                 const std::string& dropTag) {
-  const auto line = measuredLine(results, {tag}, dropTag);
-  if (!line) return cplsearch::Reading::none();
-  if (line->front() == dropTag) return cplsearch::Reading::dropped();
-  return cplsearch::Reading::of(stringToDouble(line->back(), 0));
-}
-
 }  // namespace coupling

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CdmaSensitivitySearch.h"
+#include "CdmaCouplingRoutines.h"
 
 namespace coupling {
 
@@ -39,15 +39,5 @@ std::string lossKeyBand(const std::string& crefBand);
 // One key line: key, the three losses by doubleToString joined with ",", and "\n".
 std::string lossKeyLine(const std::string& key, const double losses[3]);
 
-// The measured line of a result vector: the last line whose first field begins with one of the
-// measurement's tags or is its drop tag. Lines added after it (system-error lines) are skipped.
-// Returns its non-empty fields, or nullopt when there is none.
-std::optional<std::vector<std::string>> measuredLine(const std::vector<std::string>& results,
-                                                     const std::vector<std::string>& tags, const std::string& dropTag);
-
-// The sensitivity search's reading of one measurement: the measured line's last field as the value,
-// a drop when the line is the drop tag, no line when there is none.
-cplsearch::Reading searchReading(const std::vector<std::string>& results, const std::string& tag,
-                                 const std::string& dropTag);
 
 }  // namespace coupling

@@ -30,32 +30,6 @@ bool presetLevel(MT610& m, const char* level, vs& results) {
 
 }  // namespace cdmasens
 
-void crefConnect(MT610& m, const std::string& text) {
-  m.wrapped(WrapForm::CatchOnly, "crefConnect", __FILE__, __LINE__,
-            [&] { m.CONTINUEEVENT(text + "\npress CONTINUE\n"); });
-}
-
-void cdmaCouplingError(MT610& m) {
-  m.wrapped(WrapForm::CatchOnly, "cdmaCouplingError", __FILE__, __LINE__,
-            [&] { m.CONTINUEEVENT("An error has occured!\n\rMeasurement aborted!"); });
-}
-
-void lowerMobilePower(MT610& m, bool raiseOnly) {
-  m.wrapped(WrapForm::CatchOnly, "Lower_Mobile_Power", __FILE__, __LINE__, [&] {
-    vs results;
-    m.evCdmaMeasCurrentPower(results, "1");
-    m.couplingAbortFlag = 0;
-    if (!resumeAfterStep(m)) return;
-    const auto line = measuredLine(results, {"CDMA_POWer"}, "CDMA_DROPPED");
-    if (!line || line->front() == "CDMA_DROPPED") return;
-    const std::optional<int> steps = cplsearch::steerSteps(stringToDouble(line->back(), 0), raiseOnly);
-    if (!steps) return;
-    m.evCdmaSetPowerControl(std::to_string(*steps), results);
-    runhooks::sleepMs(100);
-    m.evCdmaSetPowerControl("ALT", results);
-  });
-}
-
 void crefDir(MT610& m, int path, double start, double& sensitivity) {
   m.wrapped(WrapForm::CatchOnly, "crefDir", __FILE__, __LINE__, [&] {
     const cplsearch::Window window = cplsearch::cdmaWindow(path, start);

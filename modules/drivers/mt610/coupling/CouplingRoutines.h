@@ -114,9 +114,6 @@ void tdscdmaReferenceCoupling(MT610& m, std::string& imei);
 // functions (CdmaCouplingTables.h, CdmaSensitivitySearch.h).
 
 // ---- Shared steps ----
-// Clears stopFlag for the coupling's next step. When the technician has stopped the run it gives
-// up instead: stopFlag stays set, couplingAbortFlag becomes 1 and the result is false.
-bool resumeAfterStep(MT610& m);
 // Adds autoCouplingStep to autoCouplingProgress without a progress event.
 void couplingStep(MT610& m);
 // The CDMA signalling condition as a number (bit 8: traffic channel, bit 2: idle).
@@ -129,8 +126,6 @@ void bandChannels(MT610& m, const std::string& band, bool evdo, double channels[
 bool loopbackServiceOption(int serviceOption);
 
 // ---- Paging and the one-position measurement ----
-// Tells the technician and abandons the running coupling (stopFlag, couplingAbortFlag 1).
-void crefCallProcFail(MT610& m, const std::string& message);
 // Pages the phone on the primary band's control channel, checks band capability, hands the call
 // off to the band and channel; pageOk 1 when the phone is on that traffic channel.
 void crefPage(MT610& m, int& pageOk, std::string band, std::string channel);
@@ -141,9 +136,6 @@ void evMeasCdmaAutoPos(MT610& m, const std::string& band, double channel, const 
 void crefDir(MT610& m, int path, double start, double& sensitivity);
 void crefFindSens(MT610& m, double start, double low, double high, bool wideStart, double& sensitivity);
 void crefPowDir(MT610& m, double level, double& maxPower);
-void lowerMobilePower(MT610& m, bool raiseOnly);
-void crefConnect(MT610& m, const std::string& text);
-void cdmaCouplingError(MT610& m);
 
 // ---- The start of the coupling operations ----
 // The operator's coupling settings (GETCDMAPARAMETEREVENT): calculation type and the per-band-class

@@ -81,8 +81,13 @@ std::optional<int> steerSteps(double power, bool raiseOnly) {
 
 // ---- CDMA ----
 
-CdmaSearch::CdmaSearch(double start, Window window, LevelRange range)
-    : level_(onGrid(start)), low_(window.low), high_(window.high), wideStart_(window.wideStart), range_(range) {}
+CdmaSearch::CdmaSearch(double start, Window window, LevelRange range, CdmaRules rules)
+    : level_(onGrid(start)),
+      low_(window.low),
+      high_(window.high),
+      wideStart_(window.wideStart),
+      range_(range),
+      rules_(rules) {}
 
 Next CdmaSearch::measure(double level, bool steer, bool raiseOnly) {
   Next next;
@@ -94,7 +99,7 @@ Next CdmaSearch::measure(double level, bool steer, bool raiseOnly) {
 }
 
 Next CdmaSearch::limited(Next next) {
-  if (next.kind != Next::kDone && passes_ >= kMaxPasses) {
+  if (next.kind != Next::kDone && !next.endsAfterRecovery && passes_ >= rules_.maxPasses) {
     next.kind = Next::kExhausted;
     next.steer = false;
   }
@@ -104,15 +109,23 @@ Next CdmaSearch::limited(Next next) {
 Next CdmaSearch::feed(const Reading& reading) {
   ++passes_;
   const double old = level_;
-  if (reading.kind == Reading::kNoLine) return limited(measure(old, false, false));
-  if (reading.kind == Reading::kDropped) {
+  Reading::Kind kind = reading.kind;
+  if (kind == Reading::kNoLine) {
+    ++emptyLines_;
+    if (rules_.emptyLinesBeforeDrop < 0 || emptyLines_ <= rules_.emptyLinesBeforeDrop)
+      return limited(measure(old, false, false));
+    kind = Reading::kDropped;
+  }
+  emptyLines_ = 0;
+  if (kind == Reading::kDropped) {
     level_ = onGrid(old + (high_ - old) / 2.0);
-    low_ = lastTimedOut_ ? timeoutLevel_ : old;
+    if (rules_.dropSetsLow) low_ = lastTimedOut_ ? timeoutLevel_ : old;
     lastTimedOut_ = false;
-    high_ = range_.clamp(high_ + 6.0);
+    high_ = range_.clamp(high_ + rules_.dropWiden);
     movedUp_ = true;
     Next next = measure(level_, true, false);
     next.kind = Next::kRecover;
+    next.endsAfterRecovery = rules_.dropMayEnd && level_ - old <= searchgrid::kGridStep;
     return limited(next);
   }
   const double fer = reading.value;
@@ -131,10 +144,10 @@ Next CdmaSearch::feed(const Reading& reading) {
   if (fer > 0.0 && fer <= 5.0) {
     ++nearCount_;
     lastTimedOut_ = false;
-    if (nearCount_ > 3) return {Next::kDone, old, false, false};
+    if (nearCount_ > rules_.confirmations) return {Next::kDone, old, false, false};
     return limited(measure(old, true, true));
   }
-  lastTimedOut_ = fer == 100.0;
+  lastTimedOut_ = rules_.timeOutAsLow && fer == 100.0;
   if (lastTimedOut_) timeoutLevel_ = old;
   double higher = onGrid(old + (high_ - old) / 2.0);
   if (!wideStart_ && !movedDown_ && higher - old > 1.0) higher = old + 1.0;

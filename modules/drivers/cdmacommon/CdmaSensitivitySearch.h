@@ -61,6 +61,23 @@ struct Reading {
   static Reading of(double v) { return {kValue, v}; }
 };
 
+// The rules that tell the models' CDMA searches apart.
+struct CdmaRules {
+  int confirmations = 3;          // readings within 5 % at one level before the one that ends the search
+  double dropWiden = 6.0;         // a drop raises the window's top by this much (within the level range)
+  bool dropSetsLow = true;        // a drop makes the dropped level the window's bottom
+  bool dropMayEnd = false;        // a drop whose step up is 0.1 dB or less ends the search after the recovery
+  bool timeOutAsLow = true;       // a FER of 100 (time-out) before a drop becomes the window's bottom
+  int emptyLinesBeforeDrop = -1;  // readings without a line repeated in a row before one counts as a drop
+  int maxPasses = kMaxPasses;
+};
+// The T610's search.
+constexpr CdmaRules kT610Rules{};
+// The T640's search: the third reading within 5 % ends it, a drop only moves up (and ends it when the
+// step is 0.1 dB or less), three readings without a line in a row are repeated, the fourth is a drop,
+// and it gives up after 50 rounds.
+constexpr CdmaRules kT640Rules{2, 0.0, false, true, false, 3, 50};
+
 // What follows a reading.
 struct Next {
   enum Kind {
@@ -73,15 +90,17 @@ struct Next {
   // CDMA: steer the phone's power after this reading (raise only, or both ways).
   bool steer = false;
   bool raiseOnly = false;
+  // kRecover only: after the recovery the search ends with level as the sensitivity.
+  bool endsAfterRecovery = false;
 };
 
 // The CDMA search: the sensitivity is the lowest level at which the FER stays at or below 5 %.
 // A FER of 0 moves down, above 5 % (or below 0) moves up, bisecting the window on that side; a
-// reading within 5 % is measured again and the fourth in a row ends the search. A drop moves up,
-// widens the window by 6 dB and recovers the call.
+// reading within 5 % is measured again and the one after the rules' confirmations ends the search.
+// A drop moves up (T610: widening the window by 6 dB) and recovers the call.
 class CdmaSearch {
  public:
-  CdmaSearch(double start, Window window, LevelRange range = kCdmaLevels);
+  CdmaSearch(double start, Window window, LevelRange range = kCdmaLevels, CdmaRules rules = kT610Rules);
   double level() const { return level_; }
   double low() const { return low_; }
   double high() const { return high_; }
@@ -94,6 +113,8 @@ class CdmaSearch {
   double level_, low_, high_;
   bool wideStart_;
   LevelRange range_;
+  CdmaRules rules_;
+  int emptyLines_ = 0;
   bool movedUp_ = false, movedDown_ = false;
   int nearCount_ = 0;
   bool lastTimedOut_ = false;

@@ -1,0 +1,73 @@
+#include "CdmaCouplingRoutines.h"
+
+#include "DriverUtils.h"
+#include "RunHooks.h"
+
+namespace coupling {
+
+std::optional<std::vector<std::string>> measuredLine(const std::vector<std::string>& results,
+                                                     const std::vector<std::string>& tags, const std::string& dropTag) {
+  for (auto line = results.rbegin(); line != results.rend(); ++line) {
+    std::vector<std::string> fields;
+    tokenize(*line, ",", fields);
+    if (fields.empty()) continue;
+    if (fields.front() == dropTag) return fields;
+    for (const std::string& tag : tags)
+      if (fields.front().compare(0, tag.size(), tag) == 0) return fields;
+  }
+  return std::nullopt;
+}
+
+cplsearch::Reading searchReading(const std::vector<std::string>& results, const std::string& tag,
+                                 const std::string& dropTag) {
+  const auto line = measuredLine(results, {tag}, dropTag);
+  if (!line) return cplsearch::Reading::none();
+  if (line->front() == dropTag) return cplsearch::Reading::dropped();
+  return cplsearch::Reading::of(stringToDouble(line->back(), 0));
+}
+
+bool resumeAfterStep(DriverCore& m) {
+  if (runhooks::stopRequested()) {
+    m.stopFlag = true;
+    m.couplingAbortFlag = 1;
+    return false;
+  }
+  m.stopFlag = false;
+  return true;
+}
+
+void crefConnect(DriverCore& m, const std::string& text) {
+  m.wrapped(WrapForm::CatchOnly, "crefConnect", __FILE__, __LINE__,
+            [&] { m.CONTINUEEVENT(text + "\npress CONTINUE\n"); });
+}
+
+void cdmaCouplingError(DriverCore& m) {
+  m.wrapped(WrapForm::CatchOnly, "cdmaCouplingError", __FILE__, __LINE__,
+            [&] { m.CONTINUEEVENT("An error has occured!\n\rMeasurement aborted!"); });
+}
+
+void crefCallProcFail(DriverCore& m, const std::string& message) {
+  m.wrapped(WrapForm::CatchOnly, "crefCallProcFail", __FILE__, __LINE__, [&] {
+    m.stopFlag = true;
+    m.CONTINUEEVENT(message);
+    m.couplingAbortFlag = 1;
+  });
+}
+
+void lowerMobilePower(DriverCore& m, bool raiseOnly) {
+  m.wrapped(WrapForm::CatchOnly, "Lower_Mobile_Power", __FILE__, __LINE__, [&] {
+    std::vector<std::string> results;
+    m.evCdmaMeasCurrentPower(results, "1");
+    m.couplingAbortFlag = 0;
+    if (!resumeAfterStep(m)) return;
+    const auto line = measuredLine(results, {"CDMA_POWer"}, "CDMA_DROPPED");
+    if (!line || line->front() == "CDMA_DROPPED") return;
+    const std::optional<int> steps = cplsearch::steerSteps(stringToDouble(line->back(), 0), raiseOnly);
+    if (!steps) return;
+    m.evCdmaSetPowerControl(std::to_string(*steps), results);
+    runhooks::sleepMs(100);
+    m.evCdmaSetPowerControl("ALT", results);
+  });
+}
+
+}  // namespace coupling

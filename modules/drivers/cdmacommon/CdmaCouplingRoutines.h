@@ -1,0 +1,40 @@
+#pragma once
+// The CDMA reference-coupling steps every model with CDMA shares, on the model's DriverCore: the
+// measured line of a step's results, the coupling's stop check, the prompts, the call-processing
+// failure and the steering of the phone's power through the model's current-power measurement and
+// power-control setting.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CdmaSensitivitySearch.h"
+#include "DriverCore.h"
+
+namespace coupling {
+
+// The measured line of a result vector: the last line whose first field begins with one of the
+// measurement's tags or is its drop tag. Lines added after it (system-error lines) are skipped.
+// Returns its non-empty fields, or nullopt when there is none.
+std::optional<std::vector<std::string>> measuredLine(const std::vector<std::string>& results,
+                                                     const std::vector<std::string>& tags, const std::string& dropTag);
+
+// The sensitivity search's reading of one measurement: the measured line's last field as the value,
+// a drop when the line is the drop tag, no line when there is none.
+cplsearch::Reading searchReading(const std::vector<std::string>& results, const std::string& tag,
+                                 const std::string& dropTag);
+
+// Clears stopFlag for the coupling's next step. When the technician has stopped the run it gives
+// up instead: stopFlag stays set, couplingAbortFlag becomes 1 and the result is false.
+bool resumeAfterStep(DriverCore& m);
+
+// Asks the technician to change the connection ("<text>\npress CONTINUE\n").
+void crefConnect(DriverCore& m, const std::string& text);
+// Tells the technician that the measurement was aborted.
+void cdmaCouplingError(DriverCore& m);
+// Tells the technician and abandons the running coupling (stopFlag, couplingAbortFlag 1).
+void crefCallProcFail(DriverCore& m, const std::string& message);
+// Measures the phone's power once and steers it back towards -25 dBm (raiseOnly: only up), then
+// leaves power control alternating; nothing is steered after a drop or a stop.
+void lowerMobilePower(DriverCore& m, bool raiseOnly);
+
+}  // namespace coupling
