@@ -45,18 +45,19 @@ bool judgeTxQuality(DriverCore& m, const std::vector<TxqRow>& rows, int mask, co
       m.evCdmaResultsBufferAdd(item.bufferItem, m.blankText, valueText, "", "", results);
       continue;
     }
+    const double judged = std::isnan(row.judgedValue) ? value : row.judgedValue;
     bool pass = false;
     std::string lowerText = doubleToString(lower), upperText = doubleToString(upper);
     switch (item.form) {
       case TxqForm::TwoLimits:
-        pass = value >= lower && value <= upper;
+        pass = judged >= lower && judged <= upper;
         break;
       case TxqForm::UpperOnly:
-        pass = value <= upper;
+        pass = judged <= upper;
         lowerText.clear();
         break;
       case TxqForm::Rho:
-        pass = value >= lower;
+        pass = judged >= lower;
         upperText.clear();
         break;
     }

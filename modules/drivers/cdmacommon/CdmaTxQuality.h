@@ -2,6 +2,7 @@
 // The transmitter-quality evaluator every model with CDMA shares: each technology or model gives its
 // own item table (the positions of its averages, its line and results-buffer items) and the rows with
 // its limits; the evaluator judges them the same way for all (CdmaTxQuality.cpp).
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct TxqRow {
   bool marksCall = true;   // a FAIL marks the call failed (the band code follows at the end)
   bool lineFirst = false;  // the result line goes before the results-buffer row (power)
   std::string failBox;     // CONTINUEEVENT text after a FAIL (the maximum-power hint)
+  // The value the limits test when it is not the average (the smallest single reading); NaN: the
+  // average. The lines show the average either way.
+  double judgedValue = std::numeric_limits<double>::quiet_NaN();
 };
 // Judges the rows whose bit the mask holds, in order: traces, VZW replacement, the test by the
 // item's form, the results-buffer row and result line, Sv_Pfc + 1 on FAIL. True when a failure
