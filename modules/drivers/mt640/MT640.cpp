@@ -109,8 +109,8 @@ std::bitset<86> MT640::svGetMobileDbEntry(std::string imei) {
   return properties;
 }
 
-void MT640::evCdmaRegisterMobile(int, int, vs&) { notBuilt("evCdmaRegisterMobile"); }
-void MT640::evCdmaCallByBS(const std::string&, const std::string&, const std::string&, vs&) {
-  notBuilt("evCdmaCallByBS");
+void MT640::cdmaSetEsn(int) { notBuilt("cdmaSetEsn"); }
+void MT640::evCdmaPerformHandoff(std::string, std::string, std::string, std::string, vs&) {
+  notBuilt("evCdmaPerformHandoff");
 }
 void MT640::evCdmaMeasFer(const std::string&, const vs&, int, vs&) { notBuilt("evCdmaMeasFer"); }

@@ -68,9 +68,6 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   // The cell's CDMA level by step word or number, and the level set and read back.
   void evCdmaSetBaseLevel(const std::string& level, vs& results);
   void CheckSetCDMALevel(std::string level, vs& results) override;
-  // The call state: 0 no call, 1 CDMA call, 2 AMPS call; expectation 1 reports a dropped call,
-  // 0 an unexpected one.
-  int evCdmaGetSignCondition(int expectation, const std::string& item, vs& results);
   // The band of a step in the T640's names ("CELL", "PCS", "KOR", "NMT450"); an empty, "SAME" or
   // "SKIP" band is asked from the test set (mode 1: the traffic band, else the control band).
   void evCdmaGetMissingBand(int mode, std::string& band);
@@ -95,10 +92,48 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   // The last band evCdmaGetMissingBand gave.
   std::string lastBand;
 
-  // ---- Routines of the CDMA steps (their word defaults applied) that come with the CDMA
-  // signalling; until then each reports itself as not available. ----
+  // ---- Call state, mobile data, forward-link levels, registration and calls (cdma/CdmaCallState.cpp,
+  // cdma/CdmaLevels.cpp, cdma/CdmaCalls.cpp) ----
+  // The call state (t640::callStateOf); expectation 1 reports a dropped call, 0 an unexpected one,
+  // any other value nothing.
+  int evCdmaGetSignCondition(int expectation, const std::string& item, vs& results);
+  // The band's display name ("US 800", "US PCS", "Korean", "NMT-450") and its spellings appended to
+  // the phone's band list.
+  void evPrintCdmaMobileInfoSwitch(const std::string& band);
+  // The phone's dialled digits, MIN, ESN or MEID, protocol revision, bands and power classes in one
+  // results-buffer line named name ("Print_NOT": none).
+  void evPrintCdmaMobileInfo(const std::string& name, vs& results);
+  // The MIN field of a mobile-information line as "(AAA) BBB-CCCC" when it carries a US country code.
+  std::string evCdmaFormatMIN(const std::string& line);
+  // Fails when the phone's area code is above the script's.
+  void evCdmaCheckAreaCode(const std::string& code, vs& results);
+  // Sector 1's code-channel levels, the noise, the traffic data rate, the power control and the FER
+  // parameters.
+  void evCdmaSetSectorOne(std::string pilot, std::string sync, std::string qpchLevel, std::string qpchState,
+                          std::string paging, std::string traffic, std::string supplemental);
+  void evCdmaSetAwgn(std::string state, std::string level, vs& results);
+  void evCdmaSetDataRate(const std::string& rate, vs& results);
+  void evCdmaSetPowerControl(const std::string& mode, vs& results);
+  void evCdmaSetFerParameters(std::string maxFrames, std::string confidence, std::string ferLimit, std::string enable,
+                              std::string retries, vs& results);
+  // Registration, the calls by the phone and by the base station (their word defaults applied).
   void evCdmaRegisterMobile(int timeout, int retry, vs& results);
+  void registerMobile(int timeout, vs& results);  // the registration's body
+  void evCdmaCallByMS(const std::string& keypadSwitch, const std::string& timeout, const std::string& printSwitch,
+                      vs& results);
   void evCdmaCallByBS(const std::string& printSwitch, const std::string& number, const std::string& timeout,
                       vs& results);
+  // The band of the running call as the mobile information shows it.
+  std::string bandDisplayName;
+  // The progress counter of the call by the phone.
+  int callProgress = 0;
+  // The FER repeats the FER set-up asks for.
+  int& ferRetries() { return cdmaEvdoWords[0]; }
+
+  // ---- Routines that come with the identity read-out, the hand-off and the measurements; until
+  // then each reports itself as not available. ----
+  void cdmaSetEsn(int retry);
+  void evCdmaPerformHandoff(std::string band, std::string channel, std::string radioConfiguration,
+                            std::string serviceOption, vs& results);
   void evCdmaMeasFer(const std::string& word, const vs& args, int pollLimit, vs& results);
 };

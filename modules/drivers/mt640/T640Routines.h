@@ -48,7 +48,28 @@ MT640_ROUTINE(CDMA_cdmaFerVerr, std::string word, std::vector<std::string> args,
 // The base level and the automatic coupling (coupling/CableCompensation.cpp, cdma/CdmaLevels.cpp).
 MT640_ROUTINE(CDMA_cdmaLevel, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT640_ROUTINE(CDMA_CouplingAuto, std::string network, std::vector<std::string>& results)
+// The call state, the levels and set-ups of the traffic channel, registration, calls and release
+// (cdma/CdmaCallState.cpp, cdma/CdmaLevels.cpp, cdma/CdmaCalls.cpp).
+MT640_ROUTINE(CDMA_CheckAreaCode, std::vector<std::string> args, std::string word, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_setAwgn, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_cdmaDRate, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_cdmaPowerControl, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_cdmaFerSetup, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_cdmaCallByMs, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_cdmaRelByBs, std::string word, std::vector<std::string>& results)
 #undef MT640_ROUTINE
+
+namespace t640 {
+// The call state of a "CALL:TYPE?" answer: 0 idle ("A", "B", "CCCA", "CCCB"), 2 AMPS call ("AMPS",
+// "NAMP"), 1 CDMA call (any other answer, an empty one too).
+enum CallState { kIdle = 0, kCdmaCall = 1, kAmpsCall = 2 };
+CallState callStateOf(const std::string& answer);
+// The channel word of a traffic channel in a band ("CELL", "PCS", "KOR") by the band's test channels
+// (low, middle, high, traffic; "LOW" when none matches); empty for any other band.
+std::string channelWordOf(MT640& m, const std::string& band, double channel);
+// The release's bound: "CALL:ERR?" polls before the release counts as failed.
+inline constexpr int kReleasePollLimit = 20;
+}  // namespace t640
 
 namespace t640 {
 // The registration step's time-out (115 s when the step gives none) and its second number (0).

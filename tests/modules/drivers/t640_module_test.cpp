@@ -434,8 +434,8 @@ TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
 
   vs results;
   std::string text;
-  EXPECT_EQ(codeOf([&] { m.CDMA_cdmaRelByBs("", results); }, &text), 10101);
-  EXPECT_EQ(text, "CDMA_cdmaRelByBs is not available in this version of the T640 module");
+  EXPECT_EQ(codeOf([&] { m.CDMA_cdmaTxw({}, "CDMA_TX_WQU", results); }, &text), 10101);
+  EXPECT_EQ(text, "CDMA_cdmaTxw is not available in this version of the T640 module");
   EXPECT_EQ(codeOf([&] { m.AMPS_ampsStdTx({}, results); }, &text), 10101);
   EXPECT_EQ(text, "AMPS_ampsStdTx is not available in this version of the T640 module");
   EXPECT_EQ(codeOf([&] { m.CPL_CDMA_evSetCRefCpl("CELL", 0); }, &text), 10101);

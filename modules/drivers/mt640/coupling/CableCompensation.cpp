@@ -274,4 +274,3 @@ void MT640::evCdmaResultsBufferAdd(std::string name, std::string mark, std::stri
                                results);
 }
 
-void MT640::evCdmaRelByBS(vs&) { notBuilt("evCdmaRelByBS"); }
