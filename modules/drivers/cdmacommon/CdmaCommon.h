@@ -37,6 +37,8 @@ inline std::string& record(DriverCore& m, int entry) { return m.resultsBuffer[st
 // The run's results-buffer switch: the lines are added while it is 1 (set when a T610-family module
 // is created), or always when the model's profile keeps the buffer on.
 inline int& resultsBufferSwitch(DriverCore& m) { return m.cdmaCoreWords[0]; }
+// The run's trace switch: the routines send their step texts as result lines while it is 1.
+inline int& debugTrace(DriverCore& m) { return m.cdmaCoreWords[1]; }
 
 // True when word is one of words (compared exactly).
 bool oneOf(const std::string& word, std::initializer_list<const char*> words);

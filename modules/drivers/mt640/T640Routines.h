@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CdmaTxQuality.h"
 #include "MT640.h"
 
 enum class T640Op {
@@ -127,4 +128,41 @@ std::string wrappedText(const std::string& text);
 std::string rangeBand(const std::string& band);
 // The FER step's poll limit.
 inline constexpr int kFerPollLimit = 50;
+// The transmitter-quality measurement (cdma/T640TxQuality.cpp). A vector-error reading is twelve
+// fields; each has the item bit that measures it (0: never measured), its query, the text it
+// holds while not measured and the decimals its average keeps.
+struct TxqField {
+  int bit;
+  const char* query;
+  const char* startText;
+  int decimals;
+};
+enum TxqFieldIndex {
+  kPphaField,
+  kPhasField,
+  kPeakField,
+  kRmseField,
+  kFreqField,
+  kPowField,
+  kPmagField,
+  kMagField,
+  kTimeField,
+  kWquaField,
+  kCarrField,
+  kIqimField
+};
+const std::vector<TxqField>& txqFields();
+// The T640 item table: the eleven items in the order they are judged, the power item last, then
+// the maximum-power and minimum-power forms of the power item.
+const std::vector<cdma::TxqItem>& txqItems();
+// A band's failure code ("CELL" 16, "PCS" 17, "NMT450" 18, "KOR" 19) after prefix; "" for others.
+std::string txqBandCode(const std::string& prefix, const std::string& band);
+// The rows of a measurement: the limit file's pairs, the traffic band's frequency limits (-300 to
+// 300 Hz for another band), the peak phase error judged on its smallest reading, and the power item
+// of the power mode (0 open loop from the base level, 1 the given maximum-power limits, 2 minimum).
+std::vector<cdma::TxqRow> txqRows(DriverCore& m, int powerMode, double maxUpper, double maxLower,
+                                  double peakPhaseMinimum);
+// The averages of the field sums: the single reading after one repetition, else each quotient cut
+// to its field's decimals.
+std::vector<double> txqAverages(const std::vector<double>& sums, double repetitions);
 }  // namespace t640

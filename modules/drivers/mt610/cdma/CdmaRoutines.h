@@ -12,6 +12,7 @@
 
 #include "CdmaCommon.h"
 #include "CdmaIdentity.h"
+#include "CdmaTxQuality.h"
 #include "TechnologyRoutines.h"
 
 namespace cdma {
@@ -74,44 +75,8 @@ std::string maxPowerBand(const std::string& bandName);
 std::string maxPowerClassQuery(const std::string& band);
 MaxPowerLimits maxPowerLimits(const CommonTechnology& limits, const std::string& band, int powerClass, bool vzw);
 
-// A transmitter-quality item as one evaluator judges it for CDMA and EV-DO: its bit in the item
-// mask, the average it is judged on, its result-line and results-buffer items, its line form, and
-// how VZW limits change it.
-enum class TxqForm { TwoLimits, UpperOnly, Rho };
-struct TxqItem {
-  int bit;
-  int position;  // index of its average
-  const char* lineItem;
-  const char* unit;
-  const char* bufferItem;
-  TxqForm form;
-  bool limitless;      // a pair with upper -999 and lower 999 is reported without a test
-  double vzwUpper;     // upper limit while vzwLimits is 1 (NaN: unchanged)
-  bool traceReplaced;  // the upper-limit trace shows the VZW replacement
-};
-// One item of a measurement with its limits resolved for the band and power mode.
-struct TxqRow {
-  const TxqItem* item;
-  double lower;
-  double upper;
-  std::string upperTrace;  // trace texts, each followed by its value; an empty upperTrace makes
-  std::string lowerTrace;  // lowerTrace one line followed by lower, "," and upper
-  double upperTraceValue;  // the values the traces show (the adjustments of the open loop)
-  double lowerTraceValue;
-  std::string failCode;    // added at once on FAIL (the CDMA frequency error)
-  bool marksCall = true;   // a FAIL marks the call failed (the band code follows at the end)
-  bool lineFirst = false;  // the result line goes before the results-buffer row (power)
-  std::string failBox;     // CONTINUEEVENT text after a FAIL (the maximum-power hint)
-};
-// Judges the rows whose bit the mask holds, in order: traces, VZW replacement, the test by the
-// item's form, the results-buffer row and result line, Sv_Pfc + 1 on FAIL. True when a failure
-// marked the call.
-bool judgeTxQuality(MT610& m, const std::vector<TxqRow>& rows, int mask, const std::vector<double>& averages,
-                    std::vector<std::string>& results);
 // The CDMA item table (eleven items, mask bits 1 to 1024) over the twelve group positions.
 const std::vector<TxqItem>& cdmaTxqItems();
-// An average cut to the given digits after the point as doubleToString writes it (no rounding).
-double cutAverage(double value, int digits);
 
 // The transmit-quality plan of a FER test's code: the item mask, the power-control word to send
 // ("" none) and the transmit-quality power mode.
