@@ -312,5 +312,31 @@ TEST_F(T640SignallingRun, APageIsRepeatedWhileThePhoneDoesNotAnswer) {
   EXPECT_TRUE(shown("Mobile page to channel: |FAIL"));
 }
 
+// A registration that succeeds reads an MEID phone's identity on a set that knows MEIDs (blanks and
+// "-" dropped); a page that succeeds reads the ESN of an ESN phone from its two parts.
+TEST_F(T640SignallingRun, ARegistrationAndAPageThatSucceedReadThePhonesIdentity) {
+  set.setAnswer(":CALL:MDAT:MEID?", "1");
+  set.setAnswer(":CALL:MDAT:MEID:DEC?", "\"27000 12345-67890123\"");
+  go({"CDMA_NETWORK", "CHANGE_CCCH,CELL,283,1,-60,310,26,1", "MS_REG,5", "FIXTEXT,Registered"});
+  EXPECT_TRUE(shown("Mobile Registration on channel: |PASS")) << ::testing::PrintToString(display.rowItems());
+  EXPECT_TRUE(sentInOrder({":CALL:REG", ":CALL:ERR?", ":CALL:MDAT:MEID?", ":CALL:MDAT:MEID:DEC?"}));
+  EXPECT_EQ(sentCount(":CALL:MDAT:MEID:DEC?"), 1u);
+  EXPECT_EQ(common().ESN, "270001234567890123");
+  EXPECT_EQ(common().Imei, "270001234567890123");
+  EXPECT_TRUE(shown("Registered|"));
+  EXPECT_EQ(display.result, "PASS");
+
+  restart();
+  set.setAnswer(":CALL:MDAT:MEID?", "0");
+  afterStart({{"CALL:TYPE", "CDMA"}});
+  go({"CHANGE_CCCH,CELL,283,1,-60,310,26,1", "CDMA_TRAF,CELL,384,1,2", "CDMA_CALL_BY_BS,0,,20", "FIXTEXT,Paged"});
+  EXPECT_TRUE(shown("Mobile page to channel: |PASS")) << ::testing::PrintToString(display.rowItems());
+  EXPECT_TRUE(sentInOrder({":CALL:PAGE CDMA", ":CALL:MDAT:ESN:MCOD?", ":CALL:MDAT:ESN:SNUM?"}));
+  EXPECT_EQ(sentCount(":CALL:MDAT:MEID:DEC?"), 0u);
+  EXPECT_EQ(common().ESN, "00500004096");  // maker code 5, serial number 4096
+  EXPECT_TRUE(shown("Paged|"));
+  EXPECT_EQ(common().failureCodes, "");
+}
+
 }  // namespace
 }  // namespace enginetest
