@@ -72,6 +72,9 @@ bool channelIsValid(const std::string& band, const std::string& channel);
 double ampsCut(double value, int digits);
 // The SAT frequency text of an AMPS SAT code ("0" 5970, "1" 6000, "2" 6030); "-9999" for any other.
 std::string ampsSatFrequency(const std::string& code);
+// The AMPS power limits of a MAC code "0" to "7" from the limit file (36.5 and 2.5 dBm for any other
+// code); with trace on, the limits are shown as result lines.
+void ampsMacPowerLimits(DriverCore& m, const std::string& mac, double& upper, double& lower, bool trace);
 
 // CDMA_cdmaVzwLimits: the carrier's built-in limits are used while vzwLimits is 1, which an
 // argument reading as the number 1 sets; any other argument clears it.

@@ -31,23 +31,7 @@ void MT610::evAmpsGetPowerLimits(std::string mac, double& upper, double& lower) 
     if (trace) SENDRESULTEVENT("Getting AMPS Power Limits for MAC,,," + mac);
     const double powerClass = stringToDouble(sendSCPIAsk(":call:cdma:msin:mscl? US800"), 0);
     if (powerClass >= 3 && (mac == "0" || mac == "1")) mac = "2";
-    const double* pairs[8][2] = {{&Li_amps_Pow_0_L, &Li_amps_Pow_0_H}, {&Li_amps_Pow_1_L, &Li_amps_Pow_1_H},
-                                 {&Li_amps_Pow_2_L, &Li_amps_Pow_2_H}, {&Li_amps_Pow_3_L, &Li_amps_Pow_3_H},
-                                 {&Li_amps_Pow_4_L, &Li_amps_Pow_4_H}, {&Li_amps_Pow_5_L, &Li_amps_Pow_5_H},
-                                 {&Li_amps_Pow_6_L, &Li_amps_Pow_6_H}, {&Li_amps_Pow_7_L, &Li_amps_Pow_7_H}};
-    std::string digit = "?";
-    if (mac.size() == 1 && mac[0] >= '0' && mac[0] <= '7') {
-      digit = mac;
-      lower = *pairs[mac[0] - '0'][0];
-      upper = *pairs[mac[0] - '0'][1];
-    } else {
-      upper = 36.5;
-      lower = 2.5;
-    }
-    if (trace) {
-      SENDRESULTEVENT("AMPS MAC " + digit + " Upper Limit,,," + doubleToString(upper));
-      SENDRESULTEVENT("AMPS MAC " + digit + " Lower Limit,,," + doubleToString(lower));
-    }
+    cdma::ampsMacPowerLimits(*this, mac, upper, lower, trace);
     if (vzwLimits == 1) {
       upper += 5.5;
       lower -= 2.5;

@@ -32,23 +32,7 @@ void MT640::evAmpsGetPowerLimits(std::string mac, double& upper, double& lower) 
   MT610_WRAP(WrapForm::CatchOnly, "evAmpsGetPowerLimits", [&] {
     const bool trace = cdmaCoreWords[1] == 1;
     if (trace) SENDRESULTEVENT("Getting AMPS Power Limits for MAC,,," + mac);
-    const double* pairs[8][2] = {{&Li_amps_Pow_0_L, &Li_amps_Pow_0_H}, {&Li_amps_Pow_1_L, &Li_amps_Pow_1_H},
-                                 {&Li_amps_Pow_2_L, &Li_amps_Pow_2_H}, {&Li_amps_Pow_3_L, &Li_amps_Pow_3_H},
-                                 {&Li_amps_Pow_4_L, &Li_amps_Pow_4_H}, {&Li_amps_Pow_5_L, &Li_amps_Pow_5_H},
-                                 {&Li_amps_Pow_6_L, &Li_amps_Pow_6_H}, {&Li_amps_Pow_7_L, &Li_amps_Pow_7_H}};
-    std::string digit = "?";
-    if (mac.size() == 1 && mac[0] >= '0' && mac[0] <= '7') {
-      digit = mac;
-      lower = *pairs[mac[0] - '0'][0];
-      upper = *pairs[mac[0] - '0'][1];
-    } else {
-      upper = 36.5;
-      lower = 2.5;
-    }
-    if (trace) {
-      SENDRESULTEVENT("AMPS MAC " + digit + " Upper Limit,,," + doubleToString(upper));
-      SENDRESULTEVENT("AMPS MAC " + digit + " Lower Limit,,," + doubleToString(lower));
-    }
+    cdma::ampsMacPowerLimits(*this, mac, upper, lower, trace);
   });
 }
 
