@@ -81,8 +81,10 @@ void MT640::cdmaSetEsn(int retry) {
       publish();
       return;
     }
-    ESN =
-        t640::esnFromParts(sendSCPIAsk("CALL:MDAT:ESN:MCOD?"), sendSCPIAsk("CALL:MDAT:ESN:SNUM?"), Hex_File_Name != 0);
+    // The maker code first, then the serial number (two statements: an argument list has no order).
+    const std::string makerCode = sendSCPIAsk("CALL:MDAT:ESN:MCOD?");
+    const std::string serialNumber = sendSCPIAsk("CALL:MDAT:ESN:SNUM?");
+    ESN = t640::esnFromParts(makerCode, serialNumber, Hex_File_Name != 0);
     publish();
   });
 }
