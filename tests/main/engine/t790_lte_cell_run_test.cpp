@@ -29,31 +29,6 @@ using t790sim::Value;
 using vs = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-// Every cell parameter the LTE commands read or write, as a fresh T790 holds them.
-std::map<std::string, std::string> cellParameters() {
-  return {{"px_duplexingscheme_cell1", "0"},
-          {"px_BandID", "1"},
-          {"RX1 Frequency", "0"},
-          {"TX1 Frequency", "0"},
-          {"ulBandwidth_cell1", "0"},
-          {"dlBandwidth_cell1", "0"},
-          {"TX1 Reference Level", "0"},
-          {"px_TAC", "0041"},
-          {"px_IMEI", "35123456789012"},
-          {"px_uldlConfig", "0"},
-          {"px_spSfPattern", "0"},
-          {"cellID_cell1", "0"},
-          {"hardwareMode", "0"},
-          {"TX1 Level Step", "0"},
-          {"px_authentication", "0"},
-          {"px_nas_integrity_enabled", "0"},
-          {"px_rrc_integrity_enabled", "0"},
-          {"px_nas_ciphering_enabled", "0"},
-          {"px_rrc_ciphering_enabled", "0"},
-          {"px_AKA_Milenage", "0"},
-          {"px_pdntype", "0"}};
-}
-
 class T790LteRun : public T790Station {
  protected:
   T790LteRun() {
@@ -173,7 +148,7 @@ class T790LteRun : public T790Station {
     return static_cast<size_t>(std::count(list.begin(), list.end(), item));
   }
 
-  t790sim::rrcwire::ParameterStore store{servers.rrc, cellParameters()};
+  t790sim::rrcwire::ParameterStore store{servers.rrc, freshLteCellParameters()};
   testsupport::LogCapture log;
 };
 
@@ -297,7 +272,7 @@ TEST_F(T790LteRun, LteTypeConfiguresTheCellOnlyWhileNoPhoneIsRegistered) {
   initialise();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    t790sim::rrcwire::ParameterStore fresh(servers.rrc, cellParameters());
+    t790sim::rrcwire::ParameterStore fresh(servers.rrc, freshLteCellParameters());
     session.m_bLteUeRegistered = c.registeredOnBand7;
     session.m_iLteDuplexMode = 0;
     session.g_sLteUlBandwidth = "10e6";
@@ -708,7 +683,7 @@ TEST_F(T790LteRun, CellPreparationOfAFddAndATddBand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.band);
     const size_t before = writtenNames().size();
-    t790sim::rrcwire::ParameterStore fresh(servers.rrc, cellParameters());
+    t790sim::rrcwire::ParameterStore fresh(servers.rrc, freshLteCellParameters());
     EXPECT_EQ(session.SetLTEBandSelectedByUser(c.band), 0);
     const vs names = writtenNames();
     EXPECT_EQ(vs(names.begin() + static_cast<long>(before), names.end()), c.written);

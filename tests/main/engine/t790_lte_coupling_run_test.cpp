@@ -25,30 +25,6 @@ using t790sim::Reply;
 using t790sim::Value;
 using vs = std::vector<std::string>;
 
-std::map<std::string, std::string> cellParameters() {
-  return {{"px_duplexingscheme_cell1", "0"},
-          {"px_BandID", "1"},
-          {"RX1 Frequency", "0"},
-          {"TX1 Frequency", "0"},
-          {"ulBandwidth_cell1", "0"},
-          {"dlBandwidth_cell1", "0"},
-          {"TX1 Reference Level", "0"},
-          {"px_TAC", "0041"},
-          {"px_IMEI", "35123456789012"},
-          {"px_uldlConfig", "0"},
-          {"px_spSfPattern", "0"},
-          {"cellID_cell1", "0"},
-          {"hardwareMode", "0"},
-          {"TX1 Level Step", "0"},
-          {"px_authentication", "0"},
-          {"px_nas_integrity_enabled", "0"},
-          {"px_rrc_integrity_enabled", "0"},
-          {"px_nas_ciphering_enabled", "0"},
-          {"px_rrc_ciphering_enabled", "0"},
-          {"px_AKA_Milenage", "0"},
-          {"px_pdntype", "0"}};
-}
-
 class T790LteCouplingRun : public T790Station {
  protected:
   T790LteCouplingRun() {
@@ -126,7 +102,7 @@ class T790LteCouplingRun : public T790Station {
     return out;
   }
 
-  t790sim::rrcwire::ParameterStore store{servers.rrc, cellParameters()};
+  t790sim::rrcwire::ParameterStore store{servers.rrc, freshLteCellParameters()};
   testsupport::LogCapture log;
 };
 
@@ -174,7 +150,7 @@ TEST_F(T790LteCouplingRun, UnmeasuredLossesAndAnUnreadImeiStoreNothing) {
       // An IMEI the T790 cannot give fails the registration instead of filing the losses under a made-up one.
       {"imei",
        [this] {
-         auto parameters = cellParameters();
+         auto parameters = freshLteCellParameters();
          parameters["px_IMEI"] = "";
          t790sim::rrcwire::ParameterStore(servers.rrc, parameters);
        },
@@ -206,7 +182,7 @@ TEST_F(T790LteCouplingRun, UnmeasuredLossesAndAnUnreadImeiStoreNothing) {
     EXPECT_TRUE(rundatanames::stopFlag(common));
     EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
     EXPECT_FALSE(session.m_bLteCellCreated);
-    t790sim::rrcwire::ParameterStore(servers.rrc, cellParameters());
+    t790sim::rrcwire::ParameterStore(servers.rrc, freshLteCellParameters());
   }
 }
 

@@ -59,4 +59,28 @@ void T790Servers::stageLibraries(const std::filesystem::path& programFolder) {
     if (entry.path().extension() == ".so") fs::create_symlink(entry.path(), programFolder / entry.path().filename());
 }
 
+std::map<std::string, std::string> freshLteCellParameters() {
+  return {{"px_duplexingscheme_cell1", "0"},
+          {"px_BandID", "1"},
+          {"RX1 Frequency", "0"},
+          {"TX1 Frequency", "0"},
+          {"ulBandwidth_cell1", "0"},
+          {"dlBandwidth_cell1", "0"},
+          {"TX1 Reference Level", "0"},
+          {"px_TAC", "0041"},
+          {"px_IMEI", "35123456789012"},
+          {"px_uldlConfig", "0"},
+          {"px_spSfPattern", "0"},
+          {"cellID_cell1", "0"},
+          {"hardwareMode", "0"},
+          {"TX1 Level Step", "0"},
+          {"px_authentication", "0"},
+          {"px_nas_integrity_enabled", "0"},
+          {"px_rrc_integrity_enabled", "0"},
+          {"px_nas_ciphering_enabled", "0"},
+          {"px_rrc_ciphering_enabled", "0"},
+          {"px_AKA_Milenage", "0"},
+          {"px_pdntype", "0"}};
+}
+
 }  // namespace enginetest

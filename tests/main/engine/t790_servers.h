@@ -4,6 +4,8 @@
 // map that points the staged libraries at them. They live for the whole process (a library reads the
 // port map once, when it loads).
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "t790sim.h"
 
@@ -20,5 +22,8 @@ struct T790Servers {
  private:
   T790Servers();
 };
+
+// Every cell parameter the LTE commands read or write, as a fresh T790 holds them.
+std::map<std::string, std::string> freshLteCellParameters();
 
 }  // namespace enginetest

@@ -35,30 +35,6 @@ using t790sim::Reply;
 using t790sim::Value;
 using vs = std::vector<std::string>;
 
-std::map<std::string, std::string> lteCellParameters() {
-  return {{"px_duplexingscheme_cell1", "0"},
-          {"px_BandID", "1"},
-          {"RX1 Frequency", "0"},
-          {"TX1 Frequency", "0"},
-          {"ulBandwidth_cell1", "0"},
-          {"dlBandwidth_cell1", "0"},
-          {"TX1 Reference Level", "0"},
-          {"px_TAC", "0041"},
-          {"px_IMEI", "35123456789012"},
-          {"px_uldlConfig", "0"},
-          {"px_spSfPattern", "0"},
-          {"cellID_cell1", "0"},
-          {"hardwareMode", "0"},
-          {"TX1 Level Step", "0"},
-          {"px_authentication", "0"},
-          {"px_nas_integrity_enabled", "0"},
-          {"px_rrc_integrity_enabled", "0"},
-          {"px_nas_ciphering_enabled", "0"},
-          {"px_rrc_ciphering_enabled", "0"},
-          {"px_AKA_Milenage", "0"},
-          {"px_pdntype", "0"}};
-}
-
 class CplLteStation : public CplStation {
  protected:
   CplLteStation() {
@@ -74,7 +50,7 @@ class CplLteStation : public CplStation {
     t790sim::cellwire::signatures().script(servers.cell, "cellwire_ChannelChange", 0, {});
     t790sim::fddmeter::resultsAvailableAfter(servers.fdd, 1);
     t790sim::fddmeter::script(servers.fdd, "fddmeter_Aclr_GetLength", 0, {Value::int32(1)});
-    store.emplace(servers.rrc, lteCellParameters());
+    store.emplace(servers.rrc, enginetest::freshLteCellParameters());
     // Every maximum-power reading 13 dBm, every RSRP -60 dBm.
     const auto& aclr = t790sim::fddmeter::signature("fddmeter_Aclr_Get");
     servers.fdd.onCallAfter(aclr.wireName, static_cast<int>(aclr.args.size()), {},
