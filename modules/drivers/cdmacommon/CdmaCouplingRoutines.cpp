@@ -1,9 +1,19 @@
 #include "CdmaCouplingRoutines.h"
 
+#include "CdmaCouplingData.h"
 #include "DriverUtils.h"
 #include "RunHooks.h"
 
 namespace coupling {
+
+void progressEvent(DriverCore& m, int stage, const std::string& caption) {
+  m.SETAUTOCOUPLINGPROGRESSEVENT(stage, caption, wholeNumber<int>(autoCouplingProgress(m)).value_or(0));
+}
+
+void progressStep(DriverCore& m, int stage, const std::string& caption) {
+  autoCouplingProgress(m) += autoCouplingStep(m);
+  progressEvent(m, stage, caption);
+}
 
 std::optional<std::vector<std::string>> measuredLine(const std::vector<std::string>& results,
                                                      const std::vector<std::string>& tags, const std::string& dropTag) {

@@ -109,4 +109,3 @@ std::bitset<86> MT640::svGetMobileDbEntry(std::string imei) {
   return properties;
 }
 
-void MT640::evCdmaMeasFer(const std::string&, const vs&, int, vs&) { notBuilt("evCdmaMeasFer"); }

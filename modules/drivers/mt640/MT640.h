@@ -113,7 +113,7 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
                           std::string paging, std::string traffic, std::string supplemental);
   void evCdmaSetAwgn(std::string state, std::string level, vs& results);
   void evCdmaSetDataRate(const std::string& rate, vs& results);
-  void evCdmaSetPowerControl(const std::string& mode, vs& results);
+  void evCdmaSetPowerControl(std::string mode, vs& results) override;
   void evCdmaSetFerParameters(std::string maxFrames, std::string confidence, std::string ferLimit, std::string enable,
                               std::string retries, vs& results);
   // ---- Power limits, voice check, identity, carrier, hand-offs and AMPS (cdma/CdmaPowerLimits.cpp,
@@ -136,7 +136,6 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   void evAmpsGetPowerLimits(std::string mac, double& upper, double& lower);
   void evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results);
 
-
   // Registration, the calls by the phone and by the base station (their word defaults applied).
   void evCdmaRegisterMobile(int timeout, int retry, vs& results);
   void registerMobile(int timeout, vs& results);  // the registration's body
@@ -151,7 +150,45 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   // The FER repeats the FER set-up asks for.
   int& ferRetries() { return cdmaEvdoWords[0]; }
 
-  // ---- Routines that come with the measurements; until then each reports itself as not
-  // available. ----
-  void evCdmaMeasFer(const std::string& word, const vs& args, int pollLimit, vs& results);
+  // ---- Transmitter measurements (cdma/T640TxQuality.cpp, cdma/T640Power.cpp) ----
+  // The open-loop power, count readings averaged ("" is one), judged against the window of the base
+  // level.
+  void evCdmaMeasCurrentPower(vs& results, std::string count) override;
+  // The TX quality: the items of the selection mask, each settled, repeated and averaged; the power
+  // item by powerMode (0 open loop, 1 maximum, 2 minimum) at level ("SAME" keeps the level).
+  void evCdmaMeasVectorErrorEmbedded(std::string repetitions, std::string selection, int powerMode, std::string level,
+                                     vs& results);
+  void evCdmaMeasVectorError(std::string repetitions, std::string selection, vs unused, vs results);
+
+  // ---- FER and maximum power (cdma/T640Fer.cpp) ----
+  // The FER of the running call at a base power and traffic level, the TX quality first by mode;
+  // the FER start waits at most pollLimit polls.
+  void evCdmaMeasFer(std::string count, std::string basePower, std::string trafficLevel, std::string mode,
+                     std::string resetSwitch, std::string itemMask, int pollLimit, vs& results);
+  // The phone's maximum power, count readings averaged, at a base power ("SAME" keeps it).
+  void evCdmaMeasMaxMobilePower(std::string count, std::string basePower, vs& results);
+
+  // ---- Reference coupling and its searches (coupling/T640ReferenceCoupling.cpp,
+  // coupling/T640CouplingSearch.cpp) ----
+  // The reference coupling of a band class ("US 800", "US PCS", "Korean PCS"): options, the
+  // operator's coupling settings and carrier, the band plan, then the position finder (finder != 0)
+  // or the measurement.
+  void evSetCRefCpl(std::string band, unsigned char finder);
+  // The cable phase (unless couplerOnly) and the coupler phase: sensitivities and maximum powers on
+  // the three reference channels, the RX and TX coupling lines into couplingText.
+  void evMeasRefCpl(std::string scope, int couplerOnly);
+  // Pages the phone and checks it has the coupling run's bands; paged 1 when it has.
+  void crefPage(int& paged);
+  // The sensitivity search of a path (1 cable, 0 coupler) from start on channel.
+  void crefDir(int path, double start, double& sensitivity, double channel);
+  void crefFindSens(double start, double low, double high, double& sensitivity, double channel, int path,
+                    bool fixedWindow);
+  // The phone's maximum power at level, power control up.
+  void crefPowDir(double level, double& maxPower);
+
+  // ---- Position finder (coupling/T640PositionFinder.cpp) ----
+  // The coupler position with the best transmit power over the run's bands: "POSITION=" into
+  // couplingText.
+  void evCdmaAutoPos();
+  void evMeasCdmaAutoPos(std::string band, double channel, std::string label, double& reading);
 };

@@ -9,15 +9,6 @@
 
 namespace coupling {
 
-void progressStep(MT610& m, int stage, const std::string& caption) {
-  m.autoCouplingProgress() += m.autoCouplingStep();
-  progressEvent(m, stage, caption);
-}
-
-void progressEvent(MT610& m, int stage, const std::string& caption) {
-  m.SETAUTOCOUPLINGPROGRESSEVENT(stage, caption, gsm::truncated(m.autoCouplingProgress()));
-}
-
 bool clearStopForCoupling(MT610& m) {
   if (runhooks::stopRequested()) {
     m.couplingAbortFlag = 1;

@@ -19,12 +19,8 @@ namespace coupling {
 
 using vs = std::vector<std::string>;
 
-// ---- Shared by every coupler operation (CouplingProgress.cpp) ----
-// A progress step: raises the overall progress by the stage amount, then reports the stage.
-void progressStep(MT610& m, int stage, const std::string& caption);
-// A progress event: reports the stage with the overall progress as it is.
-void progressEvent(MT610& m, int stage, const std::string& caption);
-
+// ---- Shared by every coupler operation (CouplingProgress.cpp; progressStep and progressEvent in
+// CdmaCouplingData.h) ----
 // Clears stopFlag for the coupling's own steps; when the technician has stopped the run it gives
 // up instead (couplingAbortFlag set, false).
 bool clearStopForCoupling(MT610& m);

@@ -217,7 +217,7 @@ void MT640::evCdmaSetDataRate(const std::string& rate, vs& results) {
   });
 }
 
-void MT640::evCdmaSetPowerControl(const std::string& mode, vs& results) {
+void MT640::evCdmaSetPowerControl(std::string mode, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaSetPowerControl", [&] {
     if (cdmaCoreWords[1] == 1) SENDRESULTEVENT("CDMA Power Control,,," + mode);
     if (cdma::oneOf(mode, {"UP", "DOWN", "ALTERNATING", "ALT", "ACTIVE", "ACT"})) {

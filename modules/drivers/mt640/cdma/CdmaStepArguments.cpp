@@ -38,9 +38,9 @@ void T640Routine<T640Op::CDMA_callByBs>::run(MT640& m, const char*, std::string 
   m.evCdmaCallByBS(a.printSwitch, a.number, a.timeout, results);
 }
 
-void T640Routine<T640Op::CDMA_cdmaFerVerr>::run(MT640& m, const char*, std::string word, std::vector<std::string> args,
-                                                std::vector<std::string>& results) {
-  m.evCdmaMeasFer(word, args, t640::kFerPollLimit, results);
+void T640Routine<T640Op::CDMA_cdmaFerVerr>::run(MT640& m, const char*, std::string, std::vector<std::string>,
+                                                std::vector<std::string>&) {
+  m.notBuilt("CDMA_cdmaFerVerr");
 }
 
 void T640Routine<T640Op::CDMA_cdmaLevel>::run(MT640& m, const char*, std::string, std::vector<std::string> args,
