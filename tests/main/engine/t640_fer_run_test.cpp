@@ -1,0 +1,249 @@
+// Runs on a T640 station (the T640 plug-in and the serial transport through ModHub, the simulated
+// T640 on a pseudo-terminal): the FER step on a CDMA call, its levels and refusals, its two waits,
+// its verdict and what it puts back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <utility>
+
+#include "CommonTechnology.h"
+#include "ProductModule.h"
+#include "station_run.h"
+
+namespace enginetest {
+namespace {
+
+class T640FerRun : public StationRun {
+ protected:
+  T640FerRun() : StationRun({MT640_PLUGIN}, "T640", "T640", "USB/RS232", USBLINK_PLUGIN) {}
+  CommonTechnology& common() {
+    run.currentProduct->selectTechnology("COMMON");
+    return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
+  }
+  bool shown(const std::string& item) const {
+    const vs items = display.rowItems();
+    return std::find(items.begin(), items.end(), item) != items.end();
+  }
+  // The whole result row whose item is given; empty when none was shown.
+  std::array<std::string, 6> row(const std::string& item) const {
+    for (const auto& r : display.rows)
+      if (r[0] == item) return r;
+    return {};
+  }
+  // Runs a script on a CDMA call in the cellular band with the base power at -60 dBm; the query at
+  // its end lets every command the module wrote reach the set first.
+  void go(const vs& lines, std::vector<std::pair<std::string, std::string>> states = {}) {
+    states.insert(states.begin(), {{"CALL:TYPE", "CDMA"}, {"SOURce:POWer:LEVel", "-60"}});
+    set.setObserver([this, states](const std::string& line) {
+      if (line == ":CALL:FCC OFF;*OPC?")
+        for (const auto& [header, value] : states) set.setState(header, value);
+      if (onLine) onLine(line);
+    });
+    vs script = {"CDMA_TRAF,CELL,384,1,2"};
+    script.insert(script.end(), lines.begin(), lines.end());
+    script.push_back("FIXTEXT,After");
+    runScript(script);
+    common().COMMON_ScpiAsk("*OPC?");
+  }
+  void restart() {
+    display = RecordingDisplay();
+    set.clearCommands();
+    set.setObserver(nullptr);
+    onLine = nullptr;
+  }
+  // The commands that begin with a text.
+  size_t sentStarting(const std::string& start) const {
+    const vs commands = set.commands();
+    return static_cast<size_t>(
+        std::count_if(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; }));
+  }
+  // Called with every line the set receives (after the set has handled it).
+  std::function<void(const std::string&)> onLine;
+  // The results-buffer line of a name as the result file holds it (empty when none).
+  std::string bufferLine(const std::string& name) const {
+    const std::string text = resultFileText();
+    const size_t at = text.find(name + ",");
+    if (at == std::string::npos) return "";
+    return text.substr(at, text.find_first_of("\r\n", at) - at);
+  }
+  static std::string lastField(const std::string& line) { return line.substr(line.rfind(',') + 1); }
+  // What the measurement puts back: the traffic level, the base power, the power-control selection.
+  static vs restored() { return {":SOUR:CDMA:TRAF1:LEV -15.6", ":SOUR:POW:LEV -60", ":CALL:PCON:SEL ALT"}; }
+};
+
+// A FER within the set's limit, cut (not rounded) to two decimals, passes; the levels go out, the
+// FER starts and waits, and the closing steps put everything back and read the error queue.
+TEST_F(T640FerRun, AFerWithinTheLimitPassesAndTheLevelsArePutBack) {
+  go({"CDMA_FER_VERR,1,-50,-10"}, {{"READ:FER", "0.456"}});
+  EXPECT_TRUE(sentInOrder({":MEAS:FER:LIM:MAX?", ":CALL:PCON:SEL?", ":SOUR:POW:LEV?", ":SOUR:CDMA:TRAF1:LEV?",
+                           ":CALL:TYPE?", ":SOUR:POW:LEV -50", ":SOUR:CDMA:TRAF1:LEV -10", ":SOUR:CDMA:TRAF1:LEV?",
+                           ":SOUR:POW:LEV?", ":MEAS:FER", ":STAT:OPER:COMP:COND?", ":SOUR:AWGN:STAT?",
+                           ":MEAS:FER:FRAM:MAX?", ":STAT:OPER:COMP:COND?", ":READ:FER?", ":SOUR:POW:LEV?"}));
+  EXPECT_TRUE(sentInOrder(restored()));
+  EXPECT_TRUE(sentInOrder({":READ:FER?", ":CALL:PCON:SEL ALT", ":SOUR:CDMA:TRAF1:LEV?", ":SYST:ERR?"}));
+  EXPECT_EQ(sentCount(":STAT:OPER:COMP:COND?"), 2u);  // started at once, then done at once
+  EXPECT_EQ(sentStarting(":CALL:PCON:SEL "), 1u);     // mode 0: only the selection put back
+  EXPECT_EQ(sentStarting(":CALL:PCON:RESET"), 0u);
+  EXPECT_EQ(row("FER "), (std::array<std::string, 6>{"FER ", "", "1", "0.45", "%", "PASS"}));
+  EXPECT_TRUE(shown("CDMA RX FER|"));
+  EXPECT_EQ(lastField(bufferLine("CDMA_FER")), "0.45");
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_EQ(common().failureCodes, "");
+  EXPECT_EQ(common().Sv_Pfc, 0);
+}
+
+// Above the limit on a cellular call: FAIL, "0-16," and the levels and selection put back; the
+// reset switch resets the power control as well.
+TEST_F(T640FerRun, AFerAboveTheLimitFailsWithTheBandsCodeAndPutsTheLevelsBack) {
+  go({"CDMA_FER_VERR,1,-50,-10,0,TRUE"}, {{"READ:FER", "1.2"}});
+  EXPECT_EQ(row("FER "), (std::array<std::string, 6>{"FER ", "", "1", "1.2", "%", "FAIL"}));
+  EXPECT_TRUE(sentInOrder(restored()));
+  EXPECT_TRUE(sentInOrder({":CALL:PCON:SEL ALT", ":CALL:PCON:RESET:IMM", ":SOUR:CDMA:TRAF1:LEV?"}));
+  EXPECT_EQ(common().failureCodes, "0-16,");
+  EXPECT_EQ(common().Sv_Pfc, 1);
+  EXPECT_TRUE(shown("After|"));
+  EXPECT_EQ(display.result, "FAIL");
+
+  // A FER equal to the limit passes.
+  restart();
+  go({"CDMA_FER_VERR,1,-50,-10"}, {{"READ:FER", "1.00"}});
+  EXPECT_TRUE(shown("FER |PASS"));
+}
+
+// The base power: -120 and 0 pass the FER's own range (0 then fails the level set-up's), -121 and 1
+// are refused before anything is set, counted as a FAIL row of the run.
+TEST_F(T640FerRun, ABasePowerOutsideItsRangeIsRefusedAndCounted) {
+  for (const char* level : {"-121", "1"}) {
+    SCOPED_TRACE(level);
+    restart();
+    go({std::string("CDMA_FER_VERR,1,") + level + ",-10"});
+    EXPECT_EQ(row("ILLEGAL BASE POWER LEVEL"),
+              (std::array<std::string, 6>{"ILLEGAL BASE POWER LEVEL", "", "", level, "dBm", "FAIL"}));
+    EXPECT_EQ(display.result, "FAIL");
+    EXPECT_EQ(common().Sv_Pfc, 1);
+    EXPECT_EQ(sentCount(":CALL:TYPE?"), 0u);
+    EXPECT_EQ(sentStarting(":SOUR:POW:LEV "), 0u);
+    EXPECT_EQ(sentCount(":MEAS:FER"), 0u);
+    EXPECT_NE(bufferLine("CDMA_BAD_PARAM").find(std::string(",strBSLevel,") + level + ","), std::string::npos);
+  }
+  restart();
+  go({"CDMA_FER_VERR,1,-120,-10"});
+  EXPECT_EQ(sentCount(":SOUR:POW:LEV -120.0"), 1u);  // the last step of the level going down
+  EXPECT_TRUE(shown("FER |PASS"));
+}
+
+// A traffic level outside -32 to -5 dB ("DEF" with the default FER traffic level 0.0 among them,
+// and a text that is not wholly a number) is refused: two failures, no FER. (A stopped run keeps the
+// module's record of the base power, so each case sets another one.)
+TEST_F(T640FerRun, ATrafficLevelOutsideItsRangeCountsTwiceAndMeasuresNoFer) {
+  const struct {
+    const char* level;
+    const char* shownAs;
+    const char* base;
+  } cases[] = {{"DEF", "0", "-50"}, {"-4", "-4", "-51"}, {"-33", "-33", "-52"}, {"-10;*RST", "-10;*RST", "-53"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    restart();
+    go({std::string("CDMA_FER_VERR,1,") + c.base + "," + c.level});
+    EXPECT_EQ(row("ILLEGAL TRAFFIC CHANNEL LEVEL"),
+              (std::array<std::string, 6>{"ILLEGAL TRAFFIC CHANNEL LEVEL", "", "", c.shownAs, "dBm", "FAIL"}));
+    EXPECT_TRUE(shown("Dropped Call during Vector Error test|FAIL"));
+    EXPECT_EQ(common().Sv_Pfc, 2);
+    EXPECT_EQ(sentStarting(":SOUR:CDMA:TRAF1:LEV "), 0u);
+    EXPECT_EQ(sentCount(":MEAS:FER"), 0u);
+  }
+  restart();
+  go({"CDMA_FER_VERR,1,-50,-32"});
+  EXPECT_EQ(sentCount(":SOUR:CDMA:TRAF1:LEV -32"), 1u);
+  EXPECT_TRUE(shown("FER |PASS"));
+}
+
+// The start waits at most the step's 50 polls, 100 ms apart; a start bit on the 50th poll is too
+// late. The time-out fails as 100 % with the band's code and the levels put back.
+TEST_F(T640FerRun, TheStartWaitEndsAfterFiftyPolls) {
+  std::string late;
+  for (int i = 0; i < 49; ++i) late += "0|";
+  for (const std::string& condition : {std::string("0"), late + "8|0"}) {
+    SCOPED_TRACE(condition.size());
+    restart();
+    Waits::sleeps.clear();
+    go({"CDMA_FER_VERR,1,-50,-10"}, {{"STATus:OPERation:COMPlete:CONDition", condition}});
+    EXPECT_EQ(sentCount(":STAT:OPER:COMP:COND?"), 50u);
+    EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 100), 50);
+    EXPECT_EQ(row("FER "), (std::array<std::string, 6>{"FER ", "", "1", "100", "", "FAIL"}));
+    EXPECT_EQ(sentCount(":READ:FER?"), 0u);
+    EXPECT_TRUE(sentInOrder(restored()));
+    EXPECT_EQ(common().failureCodes, "0-16,");
+    EXPECT_EQ(common().Sv_Pfc, 1);
+  }
+  // A start on the 49th poll is in time.
+  restart();
+  go({"CDMA_FER_VERR,1,-50,-10"}, {{"STATus:OPERation:COMPlete:CONDition", late.substr(2) + "8|0"}});
+  EXPECT_EQ(sentCount(":STAT:OPER:COMP:COND?"), 50u);
+  EXPECT_TRUE(shown("FER |PASS"));
+}
+
+// The completion budget: 20 ms a frame and 5 s more in 250 ms polls (1000 frames 100 polls, none 20;
+// one 250 ms wait more lets the base power settle); its end fails without a value and without a
+// failure code, and the levels are put back. The step's progress counts the polls and ends.
+TEST_F(T640FerRun, TheCompletionWaitEndsAtItsBudget) {
+  const struct {
+    const char* frames;
+    long polls;
+  } cases[] = {{"1000", 100}, {"0", 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frames);
+    restart();
+    Waits::sleeps.clear();
+    go({"CDMA_FER_VERR,1,-50,-10"},
+       {{"STATus:OPERation:COMPlete:CONDition", "8"}, {"MEASure:FER:FRAMes:MAXimum", c.frames}});
+    EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 250), c.polls + 1);
+    EXPECT_EQ(sentCount(":STAT:OPER:COMP:COND?"), static_cast<size_t>(c.polls) + 1);
+    EXPECT_EQ(row("FER "), (std::array<std::string, 6>{"FER ", "", "1", "", "%", "FAIL"}));
+    EXPECT_EQ(sentCount(":READ:FER?"), 0u);
+    EXPECT_TRUE(sentInOrder(restored()));
+    EXPECT_EQ(common().failureCodes, "");
+    EXPECT_EQ(common().Sv_Pfc, 1);
+    const vs progress = display.callsOf("step");
+    ASSERT_EQ(progress.size(), static_cast<size_t>(c.polls));
+    EXPECT_EQ(progress.front(), "step|0|100");
+    EXPECT_EQ(progress.back(), "step|" + std::to_string(c.polls - 1) + "|100");
+    EXPECT_EQ(std::count(display.calls.begin(), display.calls.end(), "steptext|CDMA FER"), c.polls);
+    EXPECT_NE(std::find(display.calls.begin(), display.calls.end(), "stepreset"), display.calls.end());
+  }
+}
+
+// With the noise on, the verdict's item and buffer name carry " With AWGN".
+TEST_F(T640FerRun, TheNoiseIsNamedInTheVerdict) {
+  go({"CDMA_FER_VERR,1,-50,-10"}, {{"SOURce:AWGN:STATe", "1"}, {"READ:FER", "0.25"}});
+  EXPECT_EQ(row("FER  With AWGN"), (std::array<std::string, 6>{"FER  With AWGN", "", "1", "0.25", "%", "PASS"}));
+  EXPECT_EQ(lastField(bufferLine("CDMA_FER With AWGN")), "0.25");
+}
+
+// A base power that moved by the reading fails the FER as 100 % and puts everything back; one the
+// set reports as -50.00 after -50 is the same.
+TEST_F(T640FerRun, ABasePowerThatMovedForcesAFail) {
+  onLine = [this](const std::string& line) {
+    if (line == ":READ:FER?") set.setState("SOURce:POWer:LEVel", "-70");
+  };
+  go({"CDMA_FER_VERR,1,-50,-10"});
+  EXPECT_EQ(row("FER "), (std::array<std::string, 6>{"FER ", "", "1", "100", "", "FAIL"}));
+  EXPECT_EQ(lastField(bufferLine("CDMA_FER")), "100");
+  EXPECT_TRUE(sentInOrder({":READ:FER?", ":SOUR:POW:LEV?"}));
+  EXPECT_TRUE(sentInOrder(restored()));
+  EXPECT_EQ(common().failureCodes, "0-16,");
+  EXPECT_EQ(common().Sv_Pfc, 1);
+
+  restart();
+  onLine = [this](const std::string& line) {
+    if (line == ":SOUR:POW:LEV -50") set.setState("SOURce:POWer:LEVel", "-50.00");
+  };
+  go({"CDMA_FER_VERR,1,-50,-10"});
+  EXPECT_TRUE(shown("FER |PASS"));
+}
+
+}  // namespace
+}  // namespace enginetest
