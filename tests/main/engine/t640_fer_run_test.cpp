@@ -1,6 +1,6 @@
-// Runs on a T640 station (the T640 plug-in and the serial transport through ModHub, the simulated
-// T640 on a pseudo-terminal): the FER step on a CDMA call, its levels and refusals, its two waits,
-// its verdict and what it puts back.
+// Runs on a T640 station (the T640 plug-in and the GPIB transport through ModHub, the simulated T640
+// behind the simulated GPIB library, whose exchanges take no time as the polls need): the FER step on a CDMA call, its
+// levels and refusals, its two waits, its verdict and what it puts back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace {
 
 class T640FerRun : public StationRun {
  protected:
-  T640FerRun() : StationRun({MT640_PLUGIN}, "T640", "T640", "USB/RS232", USBLINK_PLUGIN) {}
+  T640FerRun() : StationRun({MT640_PLUGIN}, "T640", "T640", "GPIB", GPIBLINK_PLUGIN) {}
   CommonTechnology& common() {
     run.currentProduct->selectTechnology("COMMON");
     return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
