@@ -1,6 +1,6 @@
 // Runs on a T640 station (the T640 plug-in and the GPIB transport through ModHub, the simulated T640
-// behind the simulated GPIB library, whose exchanges take no time as the polls need): the FER step on a CDMA call, its
-// levels and refusals, its two waits, its verdict and what it puts back.
+// behind the simulated GPIB library, quick enough for the waits' many polls): the FER step on a CDMA
+// call, its levels and refusals, its two waits, its verdict and what it puts back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
