@@ -182,8 +182,6 @@ const char* const kNotAvailable[] = {
     "CDMA_cdmaFerVerr",
     "CDMA_measurementHeaders",
     "CDMA_boxNew",
-    "CDMA_cdmaPow",
-    "CDMA_cdmaTxw",
     "CDMA_cdmaVoiceCheck_3Btn",
     "CPL_CDMA_evSetCRefCpl",
     "CDMA_ESNNotZeros",
