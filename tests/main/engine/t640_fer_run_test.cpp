@@ -70,7 +70,7 @@ class T640FerRun : public StationRun {
   }
   static std::string lastField(const std::string& line) { return line.substr(line.rfind(',') + 1); }
   // What the measurement puts back: the traffic level, the base power, the power-control selection.
-  static vs restored() { return {":SOUR:CDMA:TRAF1:LEV -15.6", ":SOUR:POW:LEV -60", ":CALL:PCON:SEL ALT"}; }
+  static vs restored() { return {":SOUR:CDMA:TRAF1:LEV -15.6", ":SOUR:POW:LEV -60", ":CALL:PCON:SEL ACT"}; }
 };
 
 // A FER within the set's limit, cut (not rounded) to two decimals, passes; the levels go out, the
@@ -82,7 +82,7 @@ TEST_F(T640FerRun, AFerWithinTheLimitPassesAndTheLevelsArePutBack) {
                            ":SOUR:POW:LEV?", ":MEAS:FER", ":STAT:OPER:COMP:COND?", ":SOUR:AWGN:STAT?",
                            ":MEAS:FER:FRAM:MAX?", ":STAT:OPER:COMP:COND?", ":READ:FER?", ":SOUR:POW:LEV?"}));
   EXPECT_TRUE(sentInOrder(restored()));
-  EXPECT_TRUE(sentInOrder({":READ:FER?", ":CALL:PCON:SEL ALT", ":SOUR:CDMA:TRAF1:LEV?", ":SYST:ERR?"}));
+  EXPECT_TRUE(sentInOrder({":READ:FER?", ":CALL:PCON:SEL ACT", ":SOUR:CDMA:TRAF1:LEV?", ":SYST:ERR?"}));
   EXPECT_EQ(sentCount(":STAT:OPER:COMP:COND?"), 2u);  // started at once, then done at once
   EXPECT_EQ(sentStarting(":CALL:PCON:SEL "), 1u);     // mode 0: only the selection put back
   EXPECT_EQ(sentStarting(":CALL:PCON:RESET"), 0u);
@@ -101,7 +101,7 @@ TEST_F(T640FerRun, AFerAboveTheLimitFailsWithTheBandsCodeAndPutsTheLevelsBack) {
   go({"CDMA_FER_VERR,1,-50,-10,0,TRUE"}, {{"READ:FER", "1.2"}});
   EXPECT_EQ(row("FER "), (std::array<std::string, 6>{"FER ", "", "1", "1.2", "%", "FAIL"}));
   EXPECT_TRUE(sentInOrder(restored()));
-  EXPECT_TRUE(sentInOrder({":CALL:PCON:SEL ALT", ":CALL:PCON:RESET:IMM", ":SOUR:CDMA:TRAF1:LEV?"}));
+  EXPECT_TRUE(sentInOrder({":CALL:PCON:SEL ACT", ":CALL:PCON:RESET:IMM", ":SOUR:CDMA:TRAF1:LEV?"}));
   EXPECT_EQ(common().failureCodes, "0-16,");
   EXPECT_EQ(common().Sv_Pfc, 1);
   EXPECT_TRUE(shown("After|"));
@@ -243,6 +243,45 @@ TEST_F(T640FerRun, ABasePowerThatMovedForcesAFail) {
   };
   go({"CDMA_FER_VERR,1,-50,-10"});
   EXPECT_TRUE(shown("FER |PASS"));
+}
+
+// The mode runs the TX quality first: bit 0 keeps the mask's other items, bits 1 and 2 choose the
+// power-control direction (up: the maximum-power item, down: the minimum-power item, both: the
+// open-loop item and no command); without either the power item is left out.
+TEST_F(T640FerRun, TheModeChoosesTheTxQualityItemsAndDirection) {
+  const struct {
+    const char* mode;
+    const char* command;  // null: none
+    bool otherItems;
+    const char* powerRow;  // null: no power item
+  } cases[] = {
+      {"1", nullptr, true, nullptr},
+      {"2", ":CALL:PCON:SEL UP", false, "MS Max Power"},
+      {"3", ":CALL:PCON:SEL UP", true, "MS Max Power"},
+      {"4", ":CALL:PCON:SEL DOWN", false, "MS Min Power"},
+      {"5", ":CALL:PCON:SEL DOWN", true, "MS Min Power"},
+      {"6", nullptr, false, "MS Open Loop Power"},
+      {"7", nullptr, true, "MS Open Loop Power"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    restart();
+    go({std::string("CDMA_FER_VERR,1,-50,-10,") + c.mode + ",,2047"});
+    vs selections;
+    for (const std::string& line : set.commands())
+      if (line.rfind(":CALL:PCON:SEL ", 0) == 0) selections.push_back(line);
+    // The direction's command before the measurement; the saved selection put back at the end.
+    vs expected = {":CALL:PCON:SEL ACT"};
+    if (c.command != nullptr) expected.insert(expected.begin(), c.command);
+    EXPECT_EQ(selections, expected);
+    EXPECT_EQ(sentCount(":MEAS:WQU?") > 0, c.otherItems);
+    EXPECT_EQ(sentCount(":MEAS:POW:TRAN?") > 0, c.powerRow != nullptr);
+    if (c.powerRow != nullptr) {
+      EXPECT_FALSE(row(c.powerRow)[0].empty()) << ::testing::PrintToString(display.rowItems());
+    }
+    EXPECT_TRUE(sentInOrder({":MEAS:FER:LIM:MAX?", ":CALL:TYPE?", ":SOUR:POW:LEV -50", ":MEAS:FER"}));
+    EXPECT_TRUE(shown("FER |PASS"));
+  }
 }
 
 }  // namespace
