@@ -284,5 +284,88 @@ TEST_F(T640FerRun, TheModeChoosesTheTxQualityItemsAndDirection) {
   }
 }
 
+// While an automatic coupling runs, a pass is buffered without a line, and a moved base power puts
+// back only the traffic level: no closing steps, no failure code, no error-queue check.
+TEST_F(T640FerRun, DuringAnAutomaticCouplingAPassIsSilentAndAMovedBasePowerReturnsAtOnce) {
+  common().autoCouplingActive = 1;
+  go({"CDMA_FER_VERR,1,-50,-10"}, {{"READ:FER", "0.3"}});
+  EXPECT_FALSE(shown("FER |PASS"));
+  EXPECT_EQ(lastField(bufferLine("CDMA_FER")), "0.3");
+  EXPECT_TRUE(sentInOrder(restored()));
+
+  restart();
+  onLine = [this](const std::string& line) {
+    if (line == ":READ:FER?") set.setState("SOURce:POWer:LEVel", "-70");
+  };
+  go({"CDMA_FER_VERR,1,-50,-10"});
+  EXPECT_TRUE(shown("FER |FAIL"));
+  const vs commands = set.commands();
+  const auto read = std::find(commands.begin(), commands.end(), ":READ:FER?");
+  ASSERT_NE(read, commands.end());
+  EXPECT_EQ(vs(read + 1, commands.end()), (vs{":SOUR:POW:LEV?", ":SOUR:CDMA:TRAF1:LEV -15.6", "*OPC?"}));
+  EXPECT_EQ(common().failureCodes, "");
+  EXPECT_EQ(common().Sv_Pfc, 1);
+}
+
+// A reading without a point cannot be judged: a FAIL line without values, counted, with the band's
+// code; the levels are still put back.
+TEST_F(T640FerRun, AReadingWithoutAPointFailsUnjudged) {
+  go({"CDMA_FER_VERR,1,-50,-10"}, {{"READ:FER", "5"}});
+  EXPECT_EQ(row("FER"), (std::array<std::string, 6>{"FER", "", "", "", "", "FAIL"}));
+  EXPECT_FALSE(shown("FER |PASS"));
+  EXPECT_FALSE(shown("FER |FAIL"));
+  EXPECT_TRUE(sentInOrder(restored()));
+  EXPECT_EQ(common().failureCodes, "0-16,");
+  EXPECT_EQ(common().Sv_Pfc, 1);
+}
+
+// The operator's Stop during the completion wait ends it: nothing is read or judged, nothing put back.
+TEST_F(T640FerRun, AStopDuringTheCompletionWaitEndsTheMeasurementUnread) {
+  CommonTechnology& c = common();
+  Waits::onSleep = [&c] {
+    if (std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 250) == 3) c.stopFlag = true;
+  };
+  go({"CDMA_FER_VERR,1,-50,-10"}, {{"STATus:OPERation:COMPlete:CONDition", "8"}});
+  EXPECT_EQ(sentCount(":STAT:OPER:COMP:COND?"), 3u);  // the start, two completion polls
+  EXPECT_EQ(sentCount(":READ:FER?"), 0u);
+  EXPECT_FALSE(shown("FER |PASS"));
+  EXPECT_FALSE(shown("FER |FAIL"));
+  EXPECT_EQ(sentCount(":SOUR:CDMA:TRAF1:LEV -15.6"), 0u);
+  EXPECT_FALSE(shown("After|"));
+}
+
+// A call dropped while the FER starts: the dropped call and the 100 % FAIL, nothing put back.
+TEST_F(T640FerRun, ACallDroppedDuringTheStartFailsAtOnce) {
+  go({"CDMA_FER_VERR,1,-50,-10"}, {{"CALL:TYPE", "CDMA|CDMA|CCCA"}, {"STATus:OPERation:COMPlete:CONDition", "0"}});
+  EXPECT_EQ(sentCount(":STAT:OPER:COMP:COND?"), 2u);
+  EXPECT_TRUE(shown("Dropped Call during FER|FAIL"));
+  EXPECT_EQ(row("FER "), (std::array<std::string, 6>{"FER ", "", "1", "100", "", "FAIL"}));
+  EXPECT_EQ(sentCount(":SOUR:CDMA:TRAF1:LEV -15.6"), 0u);
+  EXPECT_EQ(common().failureCodes, "1-0,");
+  EXPECT_EQ(common().Sv_Pfc, 1);
+  EXPECT_FALSE(shown("After|"));
+}
+
+// The step's words: none take the defaults (base power and traffic level kept); the editor's seventh
+// word is passed over; an eighth is a parameter error and nothing is sent.
+TEST_F(T640FerRun, TheStepTakesUpToSevenWords) {
+  go({"CDMA_FER_VERR"});
+  EXPECT_TRUE(shown("FER |PASS"));
+  EXPECT_EQ(sentStarting(":SOUR:CDMA:TRAF1:LEV "), 1u);  // only the level put back
+  EXPECT_TRUE(sentInOrder({":SOUR:POW:LEV?", ":CALL:TYPE?", ":SOUR:POW:LEV -60", ":MEAS:FER"}));
+
+  restart();
+  go({"CDMA_FER_VERR,1,-50,-10,0,FALSE,2047,0"});
+  EXPECT_TRUE(shown("FER |PASS"));
+
+  restart();
+  op.expectDecision("wrong number of parameters", 1);
+  go({"CDMA_FER_VERR,1,-50,-10,0,FALSE,2047,0,1"});
+  EXPECT_TRUE(shown("Parameter Error|FAIL"));
+  EXPECT_EQ(sentCount(":MEAS:FER:LIM:MAX?"), 0u);
+  EXPECT_EQ(sentCount(":MEAS:FER"), 0u);
+  EXPECT_FALSE(shown("After|"));
+}
+
 }  // namespace
 }  // namespace enginetest
