@@ -87,13 +87,13 @@ TEST_F(T640Run, GsmWordsAreNotSupportedAndCdmaWordsStillToComeFailTheirStep) {
   display = RecordingDisplay();
   testsupport::LogCapture log;
   op.expectMessage(GetEngineErrorText(10101));
-  runScript({"CDMA_FER_VERR,1", "FIXTEXT,After"});
+  runScript({"MEASUREMENT_HEADERS", "FIXTEXT,After"});
   op.verify();
   EXPECT_FALSE(shown("After|"));
   const vs errors = log.messages("T640", "ERROR");
-  EXPECT_NE(
-      std::find(errors.begin(), errors.end(), "CDMA_cdmaFerVerr is not available in this version of the T640 module"),
-      errors.end())
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "CDMA_measurementHeaders is not available in this version of the T640 module"),
+            errors.end())
       << ::testing::PrintToString(errors);
 }
 
