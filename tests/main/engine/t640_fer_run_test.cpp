@@ -9,23 +9,14 @@
 #include <utility>
 
 #include "CommonTechnology.h"
-#include "ProductModule.h"
-#include "station_run.h"
+#include "t640_station.h"
 
 namespace enginetest {
 namespace {
 
-class T640FerRun : public StationRun {
+class T640FerRun : public T640Station {
  protected:
-  T640FerRun() : StationRun({MT640_PLUGIN}, "T640", "T640", "GPIB", GPIBLINK_PLUGIN) {}
-  CommonTechnology& common() {
-    run.currentProduct->selectTechnology("COMMON");
-    return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
-  }
-  bool shown(const std::string& item) const {
-    const vs items = display.rowItems();
-    return std::find(items.begin(), items.end(), item) != items.end();
-  }
+  T640FerRun() : T640Station(true) {}
   // The whole result row whose item is given; empty when none was shown.
   std::array<std::string, 6> row(const std::string& item) const {
     for (const auto& r : display.rows)
@@ -52,12 +43,6 @@ class T640FerRun : public StationRun {
     set.clearCommands();
     set.setObserver(nullptr);
     onLine = nullptr;
-  }
-  // The commands that begin with a text.
-  size_t sentStarting(const std::string& start) const {
-    const vs commands = set.commands();
-    return static_cast<size_t>(
-        std::count_if(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; }));
   }
   // Called with every line the set receives (after the set has handled it).
   std::function<void(const std::string&)> onLine;

@@ -7,23 +7,13 @@
 #include <utility>
 
 #include "CommonTechnology.h"
-#include "ProductModule.h"
-#include "station_run.h"
+#include "t640_station.h"
 
 namespace enginetest {
 namespace {
 
-class T640SignallingRun : public StationRun {
+class T640SignallingRun : public T640Station {
  protected:
-  T640SignallingRun() : StationRun({MT640_PLUGIN}, "T640", "T640", "USB/RS232", USBLINK_PLUGIN) {}
-  CommonTechnology& common() {
-    run.currentProduct->selectTechnology("COMMON");
-    return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
-  }
-  bool shown(const std::string& item) const {
-    const vs items = display.rowItems();
-    return std::find(items.begin(), items.end(), item) != items.end();
-  }
   bool informed(const std::string& text) const {
     return std::find(display.calls.begin(), display.calls.end(), "info|\n" + text + "\n") != display.calls.end();
   }
@@ -39,12 +29,6 @@ class T640SignallingRun : public StationRun {
       if (line == ":CALL:FCC OFF;*OPC?")
         for (const auto& [header, value] : states) set.setState(header, value);
     });
-  }
-  // The commands that begin with a text.
-  size_t sentStarting(const std::string& start) const {
-    const vs commands = set.commands();
-    return static_cast<size_t>(
-        std::count_if(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; }));
   }
   void restart() {
     display = RecordingDisplay();
