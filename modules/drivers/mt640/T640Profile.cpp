@@ -180,9 +180,6 @@ const CommonRefusal kRefusals[] = {
 // The CDMA and AMPS operations whose routines come with the CDMA signalling and measurements (the
 // base level and the automatic coupling are here).
 const char* const kNotAvailable[] = {
-    "CDMA_cdmaFerVerr",
-    "CDMA_cdmaPow",
-    "CDMA_cdmaTxw",
     "CPL_CDMA_evSetCRefCpl",
 };
 

@@ -17,7 +17,7 @@
 namespace enginetest {
 namespace {
 
-class T640Run : public T640StationRun {
+class T640Run : public T640Station {
  protected:
   // The station's carrier file (scrambled, as the station keeps it) with two carriers.
   void writeCarriers() {
@@ -78,11 +78,12 @@ TEST_F(T640Run, GsmWordsAreNotSupportedAndCdmaWordsStillToComeFailTheirStep) {
   display = RecordingDisplay();
   testsupport::LogCapture log;
   op.expectMessage(GetEngineErrorText(10101));
-  runScript({"CDMA_TX_WQU,1", "FIXTEXT,After"});
+  runScript({"MEASUREMENT_HEADERS", "FIXTEXT,After"});
   op.verify();
   EXPECT_FALSE(shown("After|"));
   const vs errors = log.messages("T640", "ERROR");
-  EXPECT_NE(std::find(errors.begin(), errors.end(), "CDMA_cdmaTxw is not available in this version of the T640 module"),
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "CDMA_measurementHeaders is not available in this version of the T640 module"),
             errors.end())
       << ::testing::PrintToString(errors);
 }

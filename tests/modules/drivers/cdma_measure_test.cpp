@@ -47,10 +47,8 @@ TEST(CdmaMeasureTables, FerCodesChooseTheItemMaskPowerControlAndMode) {
     const char* powerControl;
     int mode;
   };
-  for (Case c :
-       {Case{1, 2047, 1023, "", 0}, Case{2, 2047, 1024, ":CONF:CDMA:BS:TCH:PCON:SEL UP", 1},
-        Case{3, 5, 1029, ":CONF:CDMA:BS:TCH:PCON:SEL UP", 1}, Case{4, 5, 1024, ":CONF:CDMA:BS:TCH:PCON:SEL DOWN", 2},
-        Case{7, 5, 1029, "", 3}, Case{6, 2047, 1024, "", 3}}) {
+  for (Case c : {Case{1, 2047, 1023, "", 0}, Case{2, 2047, 1024, "UP", 1}, Case{3, 5, 1029, "UP", 1},
+                 Case{4, 5, 1024, "DOWN", 2}, Case{7, 5, 1029, "", 3}, Case{6, 2047, 1024, "", 3}}) {
     const cdma::FerTxqPlan plan = cdma::ferTxqPlan(c.code, c.mask);
     EXPECT_EQ(plan.mask, c.newMask) << c.code;
     EXPECT_STREQ(plan.powerControl, c.powerControl) << c.code;
