@@ -69,8 +69,12 @@ void readCouplingSettings(DriverCore& m) {
   crefServiceOption(m) = m.cdmaServiceOption;
 }
 
-bool loopbackServiceOption(int serviceOption) {
-  return serviceOption == 2 || serviceOption == 9 || serviceOption == 55;
+bool checkLoopBackServiceOption(DriverCore& m) {
+  const int so = crefServiceOption(m);
+  if (so == 2 || so == 9 || so == 55) return true;
+  crefCallProcFail(m, "Service Option = " + std::to_string(so) + "\nPlease Select a Loop Back Service Option\n");
+  m.couplingAbortFlag = 1;
+  return false;
 }
 
 std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins) {

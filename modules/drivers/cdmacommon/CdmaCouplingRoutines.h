@@ -37,8 +37,9 @@ bool chooseCarrier(DriverCore& m);
 // reference coupling's working copies of the control channel, FER traffic level, SID, radio
 // configuration and service option from them.
 void readCouplingSettings(DriverCore& m);
-// The service options of a loop-back call: 2, 9 and 55.
-bool loopbackServiceOption(int serviceOption);
+// Whether the working set's service option makes a loop-back call (2, 9 or 55); otherwise the
+// technician is told to select one and the coupling fails (crefCallProcFail, couplingAbortFlag 1).
+bool checkLoopBackServiceOption(DriverCore& m);
 // The best of a row of slot scores among the accepted ones: the lowest loss (lowerWins) or the
 // highest sum, the earlier slot on a tie; nullopt when no slot was accepted.
 std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins);

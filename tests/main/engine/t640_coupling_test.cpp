@@ -300,6 +300,8 @@ TEST_F(T640Coupling, AStopDuringTheFinderEndsItWithoutAResult) {
   EXPECT_FALSE(sawEvent("RESULT|Overall best position is ,,,1"));
   EXPECT_EQ(sentContaining("MEAS:POW:TRAN?"), 6u);
   EXPECT_EQ(sentContaining(":CALL:BREL"), 0u);
+  for (const std::string& box : eventsOf("CONTINUE"))
+    EXPECT_EQ(box.rfind("Mobile failed", 0), std::string::npos) << box;
 }
 
 }  // namespace
