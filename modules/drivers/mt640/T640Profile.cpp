@@ -182,8 +182,6 @@ const char* const kNotAvailable[] = {
     "CDMA_cdmaFerVerr",
     "CDMA_measurementHeaders",
     "CDMA_boxNew",
-    "CDMA_cdmaPow",
-    "CDMA_cdmaTxw",
     "CDMA_cdmaVoiceCheck_3Btn",
     "CDMA_ESNNotZeros",
     "CDMA_ESNNotFs",
