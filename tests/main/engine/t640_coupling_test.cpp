@@ -7,6 +7,7 @@
 
 #include "BasicException.h"
 #include "coupling_host.h"
+#include "platform/waits/waits.h"
 
 namespace couplinghost {
 namespace {
@@ -17,10 +18,18 @@ constexpr const char* kAllOptions = "4648";
 constexpr const char* kNoHandoff = "4136";
 constexpr const char* kNoPcs = "4640";
 
-class T640Coupling : public CouplingHost {
+// The serial line's waits shortened for the whole life of the host (its base comes first): a finder
+// run exchanges some hundreds of lines, each read ending after a pause of silence.
+struct ShortSerialWaits {
+  ShortSerialWaits() { platform::setWaitScale(0.2); }
+  ~ShortSerialWaits() { platform::setWaitScale(1.0); }
+};
+
+class T640Coupling : private ShortSerialWaits, public CouplingHost {
  protected:
   explicit T640Coupling(const char* optionWord = kAllOptions)
-      : CouplingHost({MT640_PLUGIN}, "T640", "T640", "USB/RS232", {{"DIAGnostic:OPTion:STATus?", optionWord}}) {
+      : ShortSerialWaits(),
+        CouplingHost({MT640_PLUGIN}, "T640", "T640", "USB/RS232", {{"DIAGnostic:OPTion:STATus?", optionWord}}) {
     if (common == nullptr) return;
     writeDataFile("Data/Init/carrier.ini",
                   {"[VZW]", "CDMA BAND&=US800", "CDMA CONTROL CHANNEL=283", "CDMA SID=4145", "CDMA MCC=310",
@@ -215,8 +224,9 @@ TEST_F(T640Coupling, TheFinderReportsThePositionWithTheHighestSum) {
       sawEvent("CONTINUE|Please,\nset slider to position\n3\nand press CONTINUE to start the\n"
                "Auto-Coupling measurement\n"));
   EXPECT_EQ(sentContaining("MEAS:POW:TRAN?"), 30u);
-  EXPECT_EQ(sentContaining("CALL:HOFF:CHAN 384"), 5u);
-  EXPECT_EQ(sentContaining("CALL:HOFF:CHAN 600"), 5u);
+  // Each position hands the call to the US PCS mid channel and back to the cellular one.
+  EXPECT_EQ(sentCount(":CALL:HOFF:BAND PCS;CHAN 600"), 5u);
+  EXPECT_EQ(sentCount(":CALL:HOFF:BAND CELL;CHAN 384"), 4u);
   EXPECT_TRUE(sentInOrder({":CALL:REG", ":CALL:PAGE CDMA", ":CALL:BREL"}));
   EXPECT_EQ(common->couplingAbortFlag, 0);
   EXPECT_EQ(common->autoCouplingActive, 0);
@@ -255,8 +265,8 @@ TEST_F(T640Coupling, WithoutCdmaTheSecondMidChannelSetIsMeasured) {
   settings();
   prepare("US800");
   EXPECT_TRUE(ranPositionFinder());
-  EXPECT_EQ(sentContaining("CALL:HOFF:CHAN 425"), 5u);
-  EXPECT_EQ(sentContaining("CALL:HOFF:CHAN 384"), 0u);
+  EXPECT_EQ(sentContaining("CHAN 425"), 1u);
+  EXPECT_EQ(sentContaining("MEAS:POW:TRAN?"), 15u);
   EXPECT_EQ(common->couplingText, "POSITION=1\n");
 }
 
