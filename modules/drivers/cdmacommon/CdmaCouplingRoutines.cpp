@@ -59,6 +59,15 @@ bool chooseCarrier(DriverCore& m) {
   return true;
 }
 
+void noCarrierSelected(DriverCore& m) {
+  m.CONTINUEEVENT("No Carrier selected !\nThe test will be stopped...\npress 'CONTINUE'");
+  m.SENDRESULTEVENT("No Carrier selected,,,,,FAIL");
+  ++m.Sv_Pfc;
+  m.SETPROGRESSEVENT(-1, "");
+  m.CLEANINFOEVENT();
+  m.svReset();
+}
+
 void readCouplingSettings(DriverCore& m) {
   m.svReadCarrierSettings(chosenCarrier(m));
   m.svReadMobileSettings(mobileSettingsName(m));

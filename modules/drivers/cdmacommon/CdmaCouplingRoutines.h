@@ -33,6 +33,9 @@ void crefConnect(DriverCore& m, const std::string& text);
 // technician in a list box ("~"-joined), whose choice goes into chosenCarrier; otherwise the list
 // itself is the carrier. True when the list box was shown.
 bool chooseCarrier(DriverCore& m);
+// No carrier was chosen: the technician is told the test stops, the failed row, the fail counter
+// raised, the progress and information cleared and the test set reset.
+void noCarrierSelected(DriverCore& m);
 // Reads the chosen carrier's settings and the phone's settings (mobileSettingsName), then takes the
 // reference coupling's working copies of the control channel, FER traffic level, SID, radio
 // configuration and service option from them.
