@@ -298,6 +298,34 @@ TEST_F(T640Coupling, TheXPassSkipsDeclinedPositions) {
   }
 }
 
+// A phone that left the call before the second position is paged again and handed off once more;
+// when it cannot be paged the finder ends without a position.
+TEST_F(T640Coupling, APhoneThatLeftTheCallIsPagedAgain) {
+  const struct {
+    const char* callTypes;  // the call type from the second position on
+    bool found;
+  } cases[] = {{"CCCA|CDMA", true}, {"CCCA", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.callTypes);
+    set.setState("CALL:TYPE", "CDMA");
+    onContinueBox = [&](const std::string& text) {
+      if (text.rfind("Position \n2", 0) == 0) set.setState("CALL:TYPE", c.callTypes);
+    };
+    settings();
+    prepare("CDMA US800");
+    EXPECT_EQ(ranPositionFinder(), c.found);
+    EXPECT_EQ(sentCount(":CALL:PAGE CDMA"), 2u);
+    if (c.found) {
+      EXPECT_EQ(common->couplingText, "POSITION=1\n");
+      EXPECT_EQ(sentContaining("MEAS:POW:TRAN?"), 15u);
+    } else {
+      EXPECT_EQ(common->couplingText, "");
+      EXPECT_EQ(eventsOf("CONTINUE").back(), "Mobile failed to Page");
+      EXPECT_EQ(sentContaining("MEAS:POW:TRAN?"), 3u);
+    }
+  }
+}
+
 // The technician's stop during the finder ends it without a position and without a release.
 TEST_F(T640Coupling, AStopDuringTheFinderEndsItWithoutAResult) {
   onContinueBox = [](const std::string& text) {
