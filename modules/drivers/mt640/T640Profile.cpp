@@ -177,11 +177,6 @@ const CommonRefusal kRefusals[] = {
     {"COMMON_bluetooth", RefusalKind::BluetoothBox,
      "Bluetooth test isn't supported by T640.\n\nPlease, disable it in the Config Tab.", WrapForm::CatchOnly},
 };
-// The CDMA and AMPS operations whose routines come with the CDMA signalling and measurements (the
-// base level and the automatic coupling are here).
-const char* const kNotAvailable[] = {
-    "CPL_CDMA_evSetCRefCpl",
-};
 
 }  // namespace
 
@@ -198,7 +193,6 @@ const ProductProfile& t640Profile() {
       .excludedRecordKeys = kExcludedRecordKeys,
       .excludedSettingsKeys = kExcludedSettingsKeys,
       .evdoTextFailPopup = false,
-      .notAvailable = kNotAvailable,
       .tckOffersXyShuttle = true,
       .rereadsRecordAfterShuttleSwitch = true,
       .systemErrorRestartAdvice = true,

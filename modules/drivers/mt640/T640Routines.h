@@ -72,6 +72,12 @@ MT640_ROUTINE(AMPS_ampsStdTx, std::vector<std::string> args, std::vector<std::st
 // The power step and the TX quality step (cdma/T640Power.cpp, cdma/T640TxQuality.cpp).
 MT640_ROUTINE(CDMA_cdmaPow, std::string name, std::vector<std::string> params, std::vector<std::string>& results)
 MT640_ROUTINE(CDMA_cdmaTxw, std::vector<std::string> params, std::string name, std::vector<std::string>& results)
+// The CDMA reference coupling or position finder of a band class; true unless the coupling failed
+// (coupling/T640ReferenceCoupling.cpp).
+template <>
+struct T640Routine<T640Op::CPL_CDMA_evSetCRefCpl> {
+  static bool run(MT640& module, const char* operation, std::string band, unsigned char finder);
+};
 // ---- Identity checks, headers and the three-button voice check (cdma/T640StepChecks.cpp) and the
 // CDMA finders, which do not search on the T640 (coupling/T640FinderAnswers.cpp) ----
 MT640_ROUTINE(CDMA_measurementHeaders, std::string name, std::vector<std::string>& results)

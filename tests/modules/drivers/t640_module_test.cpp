@@ -420,7 +420,18 @@ TEST_F(T640Test, TheEndOfTheRunPreloadsNoOtherNetworkThanCdma) {
 }
 
 // The interfaces by technology; the CDMA and AMPS operations still to come name themselves.
-TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
+// Every CDMA and AMPS operation runs a routine of its own: none is left to the slot that reports the
+// operation as not available, and the profile lists none as such.
+template <T640Op op>
+constexpr bool hasRoutine = requires { &T640Routine<op>::run; };
+#define T640_EXPECT_ROUTINE(name, pattern) static_assert(hasRoutine<T640Op::name>, #name " has no routine");
+TECHNOLOGY_OPS_CDMA(T640_EXPECT_ROUTINE)
+TECHNOLOGY_OPS_AMPS(T640_EXPECT_ROUTINE)
+#undef T640_EXPECT_ROUTINE
+
+TEST_F(T640Test, TheFrameOffersCdmaAndAmpsWithEveryOperationBuilt) {
+  EXPECT_TRUE(t640Profile().notAvailable.empty());
+
   for (const char* t : {"COMMON", "PRODUCTMODULE", "CDMA", "AMPS"}) EXPECT_TRUE(m.supportsTechnology(t)) << t;
   for (const char* t : {"GSM", "GPRS", "EDGE", "WCDMA", "EVDO", "TDSCDMA", "cdma"}) {
     EXPECT_FALSE(m.supportsTechnology(t)) << t;
@@ -436,10 +447,6 @@ TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
 
   vs results;
   std::string text;
-  EXPECT_EQ(codeOf([&] { m.CDMA_measurementHeaders("MEASUREMENT_HEADERS", results); }, &text), 10101);
-  EXPECT_EQ(text, "CDMA_measurementHeaders is not available in this version of the T640 module");
-  EXPECT_EQ(codeOf([&] { m.CPL_CDMA_evSetCRefCpl("CELL", 0); }, &text), 10101);
-  EXPECT_EQ(text, "CPL_CDMA_evSetCRefCpl is not available in this version of the T640 module");
   // The wrapper's transport check comes first.
   m.transport = nullptr;
   EXPECT_EQ(codeOf([&] { m.CDMA_cdmaNetwork(results); }), 10103);

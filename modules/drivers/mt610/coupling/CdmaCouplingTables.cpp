@@ -39,16 +39,6 @@ double nominalMaxPower(int mobileClass, int positionBand) {
   return kPowers[mobileClass - 1][positionBand];
 }
 
-std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins) {
-  std::optional<int> best;
-  for (size_t i = 0; i < scores.size(); ++i) {
-    if (i >= accepted.size() || !accepted[i]) continue;
-    const double score = scores[i];
-    if (!best || (lowerWins ? score < scores[*best] : score > scores[*best])) best = static_cast<int>(i);
-  }
-  return best;
-}
-
 std::string lossKeyBand(const std::string& crefBand) {
   for (const char* band : {"US800", "KPCS", "NMT450", "AWS", "IMT2000"})
     if (crefBand == band) return band;

@@ -30,14 +30,9 @@ extern const char* const kPositionBands[6];  // US800, USPCS, KPCS, NMT450, AWS,
 // (by its index there); 0 for a class outside 1 to 5.
 double nominalMaxPower(int mobileClass, int positionBand);
 
-// The best of a row of slot scores among the accepted ones: the lowest loss (lowerWins) or the
-// highest sum, the earlier slot on a tie; nullopt when no slot was accepted.
-std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins);
-
 // The key-line name of a reference-coupling band ("USPC" is keyed "USPCS"); "" for another band.
 std::string lossKeyBand(const std::string& crefBand);
 // One key line: key, the three losses by doubleToString joined with ",", and "\n".
 std::string lossKeyLine(const std::string& key, const double losses[3]);
-
 
 }  // namespace coupling
