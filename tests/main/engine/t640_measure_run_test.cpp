@@ -53,14 +53,6 @@ class T640MeasureRun : public StationRun {
       if (!at->empty() && at->back() == '?' && *at != "*OPC?") out.push_back(*at);
     return out;
   }
-  // The result rows whose item begins with a text, as "item,lower,upper,value,unit,verdict".
-  vs rowsStartingWith(const std::string& item) const {
-    vs out;
-    for (const auto& r : display.rows)
-      if (r[0].rfind(item, 0) == 0)
-        out.push_back(r[0] + "," + r[1] + "," + r[2] + "," + r[3] + "," + r[4] + "," + r[5]);
-    return out;
-  }
   // The results-file lines of a CDMA results-buffer key.
   vs bufferLines(const std::string& key) const {
     std::istringstream text(resultFileText());
