@@ -243,6 +243,15 @@ TEST_F(T640TxMeasure, ThePeakPhaseErrorOfSeveralRepetitionsIsJudgedOnTheSmallest
   EXPECT_EQ(resultsStartingWith("Peak Phase Error ,"), (vs{"Peak Phase Error ,0,5,8,deg,PASS"}));
 }
 
+// A repetitions count with a fraction repeats its whole part and averages over the repetitions
+// measured.
+TEST_F(T640TxMeasure, AFractionalRepetitionsCountAveragesTheRepetitionsMeasured) {
+  fake.queue(":MEAS:WQU?", {"0.95", "0.96"});
+  m.evCdmaMeasVectorErrorEmbedded("2.5", "1", 0, "SAME", results);
+  EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK :MEAS:WQU?"), 2);
+  EXPECT_EQ(resultsStartingWith("MS Waveform"), (vs{"MS Waveform Quality ,0.944,,0.955,,PASS"}));
+}
+
 // A level of its own: set for the power reading and the entry level set back, then set once more
 // for the judgement, whose window follows it; the step messages frame the measurement.
 TEST_F(T640TxMeasure, ThePowerItemAtALevelOfItsOwn) {
