@@ -36,6 +36,8 @@ cplsearch::Reading searchReading(const std::vector<std::string>& results, const 
   return cplsearch::Reading::of(stringToDouble(line->back(), 0));
 }
 
+bool couplingRanToEnd(const DriverCore& m) { return m.couplingAbortFlag == 0; }
+
 bool resumeAfterStep(DriverCore& m) {
   if (runhooks::stopRequested()) {
     m.stopFlag = true;

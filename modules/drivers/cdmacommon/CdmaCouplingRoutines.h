@@ -27,6 +27,10 @@ cplsearch::Reading searchReading(const std::vector<std::string>& results, const 
 // up instead: stopFlag stays set, couplingAbortFlag becomes 1 and the result is false.
 bool resumeAfterStep(DriverCore& m);
 
+// Whether the last reference coupling or auto position ran to its end (couplingAbortFlag 0): the
+// answer of the coupler operations, and all a finder that does not search gives.
+bool couplingRanToEnd(const DriverCore& m);
+
 // Asks the technician to change the connection ("<text>\npress CONTINUE\n").
 void crefConnect(DriverCore& m, const std::string& text);
 // Tells the technician that the measurement was aborted.

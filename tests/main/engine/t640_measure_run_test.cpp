@@ -7,16 +7,14 @@
 #include <sstream>
 #include <utility>
 
-#include "CommonTechnology.h"
-#include "ProductModule.h"
-#include "station_run.h"
+#include "t640_station.h"
 
 namespace enginetest {
 namespace {
 
-class T640MeasureRun : public StationRun {
+class T640MeasureRun : public T640StationRun {
  protected:
-  T640MeasureRun() : StationRun({MT640_PLUGIN}, "T640", "T640", "USB/RS232", USBLINK_PLUGIN) {
+  T640MeasureRun() {
     writeLimits({"CDMA Open Loop Estimate=-9,9", "CDMA Waveform Quality=0.944,1", "CDMA Freq. Error US800=-100,100",
                  "CDMA Time Error=-1,1", "CDMA Carrier FeedThrough=-100,-25", "CDMA I/Q Imbalance=-100,-25",
                  "CDMA Peak Phase Error=0,10", "CDMA RMS Phase Error=0,5", "CDMA RMS EVM=0,15",
@@ -31,18 +29,12 @@ class T640MeasureRun : public StationRun {
   }
   // The open-loop power of a phone at a base level of -60 dBm: -73 + 60.
   std::vector<std::pair<std::string, std::string>> atSteps = {{"MEASure:POWer:TRANsmit", "-13"}};
-  CommonTechnology& common() {
-    run.currentProduct->selectTechnology("COMMON");
-    return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
-  }
-  // A call on a cellular traffic channel at a base level of -60 dBm, then the steps; the query at
-  // the end lets every command the module wrote reach the set first (it reads nothing after one).
-  void go(const vs& steps, const std::string& band = "CELL") {
-    vs lines = {"CDMA_TRAF," + band + ",384,1,2", "CDMA_LEVEL,-60", "SCPI_CMD,MARK"};
+  // A call on a cellular traffic channel at a base level of -60 dBm, then the steps.
+  void measure(const vs& steps) {
+    vs lines = {"CDMA_TRAF,CELL,384,1,2", "CDMA_LEVEL,-60", "SCPI_CMD,MARK"};
     lines.insert(lines.end(), steps.begin(), steps.end());
     lines.push_back("FIXTEXT,After");
-    runScript(lines);
-    common().COMMON_ScpiAsk("*OPC?");
+    go(lines);
   }
   // The queries the steps after the set-up asked of the set (the closing "*OPC?" left out).
   vs measured() const {
@@ -63,16 +55,12 @@ class T640MeasureRun : public StationRun {
     }
     return out;
   }
-  bool shown(const std::string& item) const {
-    const vs items = display.rowItems();
-    return std::find(items.begin(), items.end(), item) != items.end();
-  }
 };
 
 // Without words one reading; "3" and "" average three, and the buffer line ends in the mean with
 // two decimals.
 TEST_F(T640MeasureRun, TheOpenLoopPowerIsReadAveragedAndJudgedAgainstTheBaseLevelsWindow) {
-  go({"CDMA_POW"});
+  measure({"CDMA_POW"});
   EXPECT_EQ(measured(), (vs{":CALL:TYPE?", ":MEAS:POW:TRAN?", ":CALL:TYPE?", ":SYST:ERR?"}));
   EXPECT_EQ(rowsStartingWith("MS Open Loop Power"), (vs{"MS Open Loop Power,-22,-4,-13.00,dBm,PASS"}));
   EXPECT_TRUE(shown("After|"));
@@ -80,7 +68,7 @@ TEST_F(T640MeasureRun, TheOpenLoopPowerIsReadAveragedAndJudgedAgainstTheBaseLeve
   display = RecordingDisplay();
   set.clearCommands();
   atSteps = {{"MEASure:POWer:TRANsmit", "-13|-14|-14"}};
-  go({"CDMA_POW,3,"});
+  measure({"CDMA_POW,3,"});
   const vs queries = measured();
   EXPECT_EQ(std::count(queries.begin(), queries.end(), ":MEAS:POW:TRAN?"), 3);
   EXPECT_EQ(rowsStartingWith("MS Open Loop Power"), (vs{"MS Open Loop Power,-22,-4,-13.67,dBm,PASS"}));
@@ -92,7 +80,7 @@ TEST_F(T640MeasureRun, TheOpenLoopPowerIsReadAveragedAndJudgedAgainstTheBaseLeve
 // Every item after its own call-state check, in the order they are measured; the lines in the
 // order they are judged.
 TEST_F(T640MeasureRun, TheTxQualityMeasuresAndJudgesAllElevenItems) {
-  go({"CDMA_TX_WQU,1"});
+  measure({"CDMA_TX_WQU,1"});
   EXPECT_EQ(measured(), (vs{":CALL:TYPE?",      ":CALL:TYPE?",          ":MEAS:WQU?",
                             ":CALL:TYPE?",      ":MEAS:FREQ:ERR:RF?",   ":CALL:TYPE?",
                             ":MEAS:TIME:ERR?",  ":CALL:TYPE?",          ":MEAS:VERR:RMS?",
@@ -142,7 +130,7 @@ TEST_F(T640MeasureRun, TheSelectionMaskChoosesTheItems) {
     SCOPED_TRACE(c.step);
     display = RecordingDisplay();
     set.clearCommands();
-    go({c.step});
+    measure({c.step});
     EXPECT_EQ(measured(), c.queries);
     EXPECT_EQ(shown("TX Quality Tests|"), c.heading);
     vs judged;
@@ -174,7 +162,7 @@ TEST_F(T640MeasureRun, AFailedItemAddsTheBandsFailureCode) {
     display = RecordingDisplay();
     set.clearCommands();
     atSteps = {{"MEASure:POWer:TRANsmit", "-13"}, {c.header, c.value}};
-    go({"CDMA_TX_WQU,1,7"});
+    measure({"CDMA_TX_WQU,1,7"});
     const vs queries = measured();
     EXPECT_EQ(std::count(queries.begin(), queries.end(), ":MEAS:FREQ:ERR:RF?"), c.frequencyReadings);
     vs failed;
@@ -190,14 +178,14 @@ TEST_F(T640MeasureRun, AFailedItemAddsTheBandsFailureCode) {
 // the reading as it is.
 TEST_F(T640MeasureRun, RepetitionsAreAveragedAndCut) {
   atSteps = {{"MEASure:WQUality", "0.95|0.96"}, {"MEASure:TIME:ERRor", "0.12345"}};
-  go({"CDMA_TX_WQU,2,5"});
+  measure({"CDMA_TX_WQU,2,5"});
   EXPECT_EQ(rowsStartingWith("MS "),
             (vs{"MS Waveform Quality ,0.944,,0.955,,PASS", "MS Time Error ,-1,1,0.123,us,PASS"}));
   const vs queries = measured();
   EXPECT_EQ(std::count(queries.begin(), queries.end(), ":MEAS:WQU?"), 2);
 
   display = RecordingDisplay();
-  go({"CDMA_TX_WQU,1,4"});
+  measure({"CDMA_TX_WQU,1,4"});
   EXPECT_EQ(rowsStartingWith("MS "), (vs{"MS Time Error ,-1,1,0.12345,us,PASS"}));
 }
 
@@ -205,7 +193,7 @@ TEST_F(T640MeasureRun, RepetitionsAreAveragedAndCut) {
 // measurement ends there, without lines of its own.
 TEST_F(T640MeasureRun, ADroppedCallEndsTheTxQualityAtOnce) {
   atSteps = {{"CALL:TYPE", "CDMA|CDMA|CCCA"}};
-  go({"CDMA_TX_WQU,2"});
+  measure({"CDMA_TX_WQU,2"});
   const vs queries = measured();
   ASSERT_GE(queries.size(), 4u);
   EXPECT_EQ(vs(queries.begin(), queries.begin() + 4), (vs{":CALL:TYPE?", ":CALL:TYPE?", ":MEAS:WQU?", ":CALL:TYPE?"}));
@@ -222,7 +210,7 @@ TEST_F(T640MeasureRun, ADroppedCallEndsTheTxQualityAtOnce) {
 TEST_F(T640MeasureRun, AReadingShortOfAFieldAfterThreeAttemptsFailsTheMeasurement) {
   atSteps = {{"MEASure:POWer:TRANsmit", "-13"}, {"READ:VERRor:IQIMbalance", ","}};
   common().cdmaCoreWords[1] = 1;  // the step messages
-  go({"CDMA_TX_WQU,2,17"});
+  measure({"CDMA_TX_WQU,2,17"});
   // Three attempts of the first repetition, the second never comes; the unreadable I/Q imbalance is
   // read four times an attempt, measured anew between the tries.
   const vs queries = measured();
@@ -280,7 +268,7 @@ TEST_F(T640MeasureRun, MaximumAndMinimumPowerHoldThePowerControlAndSetTheModeBac
     set.clearCommands();
     Waits::sleeps.clear();
     atSteps = {{"MEASure:POWer:TRANsmit", c.power}, {"CALL:PCONtrol:SELect", c.previous}};
-    go({c.step});
+    measure({c.step});
     EXPECT_TRUE(sentInOrder(c.sent));
     EXPECT_EQ(sentCount(":CALL:PCON:RESET:IMM"), std::string(c.previous) == "ALT" ? 1u : 0u);
     EXPECT_EQ(sentCount(":MEAS:POW:TRAN?"), static_cast<size_t>(c.readings));
@@ -300,7 +288,7 @@ TEST_F(T640MeasureRun, ParameterErrorsMeasureNothing) {
     display = RecordingDisplay();
     set.clearCommands();
     op.expectDecision("wrong number of parameters", 1);
-    go({step});
+    measure({step});
     EXPECT_TRUE(shown("Parameter Error|FAIL")) << ::testing::PrintToString(display.rowItems());
     EXPECT_FALSE(shown("After|"));
     for (const std::string& query : measured()) {

@@ -14,14 +14,7 @@
 namespace t640 {
 
 std::string voiceFailureCode(const std::string& trafficBand) {
-  struct Row {
-    const char* band;
-    const char* code;
-  };
-  static const Row kRows[] = {{"CELL", "3-16,"}, {"PCS", "3-17,"}, {"NMT450", "3-18,"}, {"KOR", "3-19,"}};
-  for (const Row& r : kRows)
-    if (trafficBand == r.band) return r.code;
-  return "";
+  return cdma::bandTableFailureCode(t640Profile(), "3-", trafficBand);
 }
 
 std::string esnFromParts(const std::string& makerCode, const std::string& serialNumber, bool hex) {
