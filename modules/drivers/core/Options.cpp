@@ -264,6 +264,9 @@ void DriverCore::InitProgram() {
       }
       sendSCPICmd("*RST");
       sendSCPIAsk(":CALL:FCC OFF;*OPC?");
+      // The reset has put the cell's level back: the level recorded by the last run no longer
+      // holds, and a script's first level must be sent even when it equals that one.
+      resultsBuffer[11].clear();
     } else {
       if (Sv_option_audio == 1) {
         sendSCPICmd(":AFGenerator:STATe OFF");

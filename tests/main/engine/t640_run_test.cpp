@@ -217,6 +217,15 @@ TEST_F(T640Run, TheBaseLevelIsLoweredStepByStepDuringACall) {
   EXPECT_TRUE(shown("After|"));
 }
 
+// The script's start resets the set, so a level equal to the one the previous run left is sent again.
+TEST_F(T640Run, ALevelOfThePreviousRunIsSetAgainAfterTheReset) {
+  runScript({"CDMA_LEVEL,-60"});
+  set.clearCommands();
+  runScript({"CDMA_LEVEL,-60", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"*RST", ":SOUR:POW:LEV -60"}));
+  EXPECT_TRUE(shown("After|"));
+}
+
 TEST_F(T640Run, ALevelStuckAtTheBoundaryEndsTheStepping) {
   set.setAnswer(":CALL:TYPE?", "CDMA");
   set.setObserver([this](const std::string& line) {
