@@ -185,6 +185,8 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
                     bool fixedWindow);
   // The phone's maximum power at level, power control up.
   void crefPowDir(double level, double& maxPower);
+  // The last search's failure has been shown to the technician (the measurement shows it otherwise).
+  bool crefErrorShown = false;
 
   // ---- Position finder (coupling/T640PositionFinder.cpp) ----
   // The coupler position with the best transmit power over the run's bands: "POSITION=" into

@@ -15,10 +15,5 @@ void MT640::evCdmaMeasMaxMobilePower(std::string, std::string, vs&) { notBuilt("
 void MT640::evSetCRefCpl(std::string, unsigned char) { notBuilt("evSetCRefCpl"); }
 void MT640::crefPage(int&) { notBuilt("crefPage"); }
 
-void MT640::evMeasRefCpl(std::string, int) { notBuilt("evMeasRefCpl"); }
-void MT640::crefDir(int, double, double&, double) { notBuilt("crefDir"); }
-void MT640::crefFindSens(double, double, double, double&, double, int, bool) { notBuilt("crefFindSens"); }
-void MT640::crefPowDir(double, double&) { notBuilt("crefPowDir"); }
-
 void MT640::evCdmaAutoPos() { notBuilt("evCdmaAutoPos"); }
 void MT640::evMeasCdmaAutoPos(std::string, double, std::string, double&) { notBuilt("evMeasCdmaAutoPos"); }

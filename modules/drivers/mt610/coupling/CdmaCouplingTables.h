@@ -1,7 +1,7 @@
 #pragma once
 // The tables and free functions of the CDMA and EV-DO coupler operations: the band texts of the
 // reference-coupling entry, the band choice of the position finders, nominal maximum powers, the
-// choice of the best slot, the loss key lines and the measured value of a results-buffer line.
+// choice of the best slot and the measured value of a results-buffer line.
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +33,5 @@ double nominalMaxPower(int mobileClass, int positionBand);
 // The best of a row of slot scores among the accepted ones: the lowest loss (lowerWins) or the
 // highest sum, the earlier slot on a tie; nullopt when no slot was accepted.
 std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins);
-
-// The key-line name of a reference-coupling band ("USPC" is keyed "USPCS"); "" for another band.
-std::string lossKeyBand(const std::string& crefBand);
-// One key line: key, the three losses by doubleToString joined with ",", and "\n".
-std::string lossKeyLine(const std::string& key, const double losses[3]);
-
 
 }  // namespace coupling
