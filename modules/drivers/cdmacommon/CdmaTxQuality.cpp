@@ -16,6 +16,20 @@ double cutAverage(double value, int digits) {
   return stringToDouble(stringLeft(text, static_cast<int>(point) + 1 + digits), 0);
 }
 
+FerTxqPlan ferTxqPlan(int txqCode, int mask) {
+  if ((txqCode & 1) == 0) mask &= 1024;
+  switch (txqCode & 6) {
+    case 2:
+      return {mask | 1024, "UP", 1};
+    case 4:
+      return {mask | 1024, "DOWN", 2};
+    case 6:
+      return {mask | 1024, "", 3};
+    default:
+      return {mask & 1023, "", 0};
+  }
+}
+
 bool judgeTxQuality(DriverCore& m, const std::vector<TxqRow>& rows, int mask, const std::vector<double>& averages,
                     std::vector<std::string>& results) {
   bool callFailed = false;

@@ -50,4 +50,15 @@ bool judgeTxQuality(DriverCore& m, const std::vector<TxqRow>& rows, int mask, co
 // An average cut to the given digits after the point as doubleToString writes it (no rounding).
 double cutAverage(double value, int digits);
 
+// The transmit-quality plan of a FER test's code: bit 0 keeps the other items of the mask (else only
+// the power item, 1024, stays), bits 1 and 2 the closed-loop power-control direction of the
+// measurement (2 up, 4 down, both: direction 3 with nothing sent, neither: direction 0 and no power
+// item). The power-control word ("UP", "DOWN", "" none) goes out in the model's own command.
+struct FerTxqPlan {
+  int mask;
+  const char* powerControl;
+  int powerMode;
+};
+FerTxqPlan ferTxqPlan(int txqCode, int mask);
+
 }  // namespace cdma

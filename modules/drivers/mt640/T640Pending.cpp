@@ -7,11 +7,6 @@ void MT640::evCdmaMeasVectorErrorEmbedded(std::string, std::string, int, std::st
 }
 void MT640::evCdmaMeasVectorError(std::string, std::string, vs, vs) { notBuilt("evCdmaMeasVectorError"); }
 
-void MT640::evCdmaMeasFer(std::string, std::string, std::string, std::string, std::string, std::string, int, vs&) {
-  notBuilt("evCdmaMeasFer");
-}
-void MT640::evCdmaMeasMaxMobilePower(std::string, std::string, vs&) { notBuilt("evCdmaMeasMaxMobilePower"); }
-
 void MT640::evSetCRefCpl(std::string, unsigned char) { notBuilt("evSetCRefCpl"); }
 void MT640::crefPage(int&) { notBuilt("crefPage"); }
 

@@ -179,7 +179,6 @@ const CommonRefusal kRefusals[] = {
 // The CDMA and AMPS operations whose routines come with the CDMA signalling and measurements (the
 // base level and the automatic coupling are here).
 const char* const kNotAvailable[] = {
-    "CDMA_cdmaFerVerr",
     "CDMA_measurementHeaders",
     "CDMA_boxNew",
     "CDMA_cdmaPow",

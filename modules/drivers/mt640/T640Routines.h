@@ -128,6 +128,10 @@ std::string wrappedText(const std::string& text);
 std::string rangeBand(const std::string& band);
 // The FER step's poll limit.
 inline constexpr int kFerPollLimit = 50;
+// The FER completion wait's polls (250 ms apart) for a frame count: 20 ms a frame and 5 s more.
+double ferCompletionBudget(int maxFrames);
+// A FER reading cut after the second digit behind its point (not rounded).
+std::string ferReadingCut(const std::string& text);
 // The transmitter-quality measurement (cdma/T640TxQuality.cpp). A vector-error reading is twelve
 // fields; each has the item bit that measures it (0: never measured), its query, the text it
 // holds while not measured and the decimals its average keeps.

@@ -47,10 +47,8 @@ TEST(CdmaMeasureTables, FerCodesChooseTheItemMaskPowerControlAndMode) {
     const char* powerControl;
     int mode;
   };
-  for (Case c :
-       {Case{1, 2047, 1023, "", 0}, Case{2, 2047, 1024, ":CONF:CDMA:BS:TCH:PCON:SEL UP", 1},
-        Case{3, 5, 1029, ":CONF:CDMA:BS:TCH:PCON:SEL UP", 1}, Case{4, 5, 1024, ":CONF:CDMA:BS:TCH:PCON:SEL DOWN", 2},
-        Case{7, 5, 1029, "", 3}, Case{6, 2047, 1024, "", 3}}) {
+  for (Case c : {Case{1, 2047, 1023, "", 0}, Case{2, 2047, 1024, "UP", 1}, Case{3, 5, 1029, "UP", 1},
+                 Case{4, 5, 1024, "DOWN", 2}, Case{7, 5, 1029, "", 3}, Case{6, 2047, 1024, "", 3}}) {
     const cdma::FerTxqPlan plan = cdma::ferTxqPlan(c.code, c.mask);
     EXPECT_EQ(plan.mask, c.newMask) << c.code;
     EXPECT_STREQ(plan.powerControl, c.powerControl) << c.code;
@@ -328,7 +326,7 @@ TEST_F(CdmaMeasureRoutineTest, OperationsFillInTheirDefaultsAndCountTheirWords) 
   fake.answer(":FETC:CDMA:RFTX:POW?", "-50");
   m.CDMA_cdmaPow("CDMA_POW", {"5", "MIN POWER", "x"}, results);
   const vs sent = commands();
-  EXPECT_EQ(sent.front(), ":CONF:CDMA:BS:TCH:PCON:SEL DOWN");
+  EXPECT_EQ(sent.front(), "DOWN");
   EXPECT_EQ(std::count(sent.begin(), sent.end(), ":MEAS:CDMA:ARR:RFTX:POW 1"), 5);
   EXPECT_EQ(sent.back(), ":CONF:CDMA:BS:TCH:PCON:RESET");
   EXPECT_EQ(events.withPrefix("RESULT MS Min Power"), (vs{"RESULT MS Min Power,0,0,-50,dBm,FAIL"}));

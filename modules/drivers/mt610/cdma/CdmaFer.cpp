@@ -7,24 +7,6 @@
 #include "DriverUtils.h"
 #include "RunHooks.h"
 
-namespace cdma {
-
-FerTxqPlan ferTxqPlan(int txqCode, int mask) {
-  if ((txqCode & 1) == 0) mask &= 1024;
-  switch (txqCode & 6) {
-    case 2:
-      return {mask | 1024, ":CONF:CDMA:BS:TCH:PCON:SEL UP", 1};
-    case 4:
-      return {mask | 1024, ":CONF:CDMA:BS:TCH:PCON:SEL DOWN", 2};
-    case 6:
-      return {mask | 1024, "", 3};
-    default:
-      return {mask & 1023, "", 0};
-  }
-}
-
-}  // namespace cdma
-
 namespace cdmafer {
 
 bool isDefaultWord(const std::string& word) { return cdma::oneOf(word, {"DEF", "DEFAULT", "CONFIG", "CONFIGURATION"}); }
@@ -105,7 +87,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
     int txqMode = 0;
     if (code != 0) {
       const cdma::FerTxqPlan plan = cdma::ferTxqPlan(code, *mask);
-      if (*plan.powerControl) sendSCPICmd(plan.powerControl);
+      if (*plan.powerControl) sendSCPICmd(std::string(":CONF:CDMA:BS:TCH:PCON:SEL ") + plan.powerControl);
       itemMask = std::to_string(plan.mask);
       txqMode = plan.powerMode;
     }

@@ -78,15 +78,6 @@ MaxPowerLimits maxPowerLimits(const CommonTechnology& limits, const std::string&
 // The CDMA item table (eleven items, mask bits 1 to 1024) over the twelve group positions.
 const std::vector<TxqItem>& cdmaTxqItems();
 
-// The transmit-quality plan of a FER test's code: the item mask, the power-control word to send
-// ("" none) and the transmit-quality power mode.
-struct FerTxqPlan {
-  int mask;
-  const char* powerControl;
-  int powerMode;
-};
-FerTxqPlan ferTxqPlan(int txqCode, int mask);
-
 }  // namespace cdma
 
 #define MT610_CDMA_ROUTINE(op, ...)                                \

@@ -1,6 +1,7 @@
 // The word defaults of the CDMA call steps.
 #include <cstdlib>
 
+#include "DriverUtils.h"
 #include "T640Routines.h"
 
 namespace t640 {
@@ -38,9 +39,17 @@ void T640Routine<T640Op::CDMA_callByBs>::run(MT640& m, const char*, std::string 
   m.evCdmaCallByBS(a.printSwitch, a.number, a.timeout, results);
 }
 
-void T640Routine<T640Op::CDMA_cdmaFerVerr>::run(MT640& m, const char*, std::string, std::vector<std::string>,
-                                                std::vector<std::string>&) {
-  m.notBuilt("CDMA_cdmaFerVerr");
+// Count, base power, traffic level, mode, power-control reset switch and item mask; a missing word
+// takes the measurement's default. The editor's seventh word (a maximum-power box the T640 does not
+// have) is passed over; more words are a parameter error.
+void T640Routine<T640Op::CDMA_cdmaFerVerr>::run(MT640& m, const char*, std::string word, std::vector<std::string> args,
+                                                std::vector<std::string>& results) {
+  if (args.size() > 7) {
+    m.PrintParameterErrorMessage(word, 4);
+    return;
+  }
+  m.evCdmaMeasFer(argumentAt(args, 0), argumentAt(args, 1), argumentAt(args, 2), argumentAt(args, 3),
+                  argumentAt(args, 4), argumentAt(args, 5), t640::kFerPollLimit, results);
 }
 
 void T640Routine<T640Op::CDMA_cdmaLevel>::run(MT640& m, const char*, std::string, std::vector<std::string> args,
