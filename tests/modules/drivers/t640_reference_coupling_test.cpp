@@ -1,0 +1,194 @@
+// The T640's reference-coupling searches and measurement on the simulated T640 over TCP, with a
+// reference phone whose FER follows the base level around its sensitivity on each channel and whose
+// transmit power reads its maximum while power control is up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CdmaCommon.h"
+#include "CdmaCouplingData.h"
+#include "DriverUtils.h"
+#include "MT640.h"
+#include "ModHub.h"
+#include "RunHooks.h"
+#include "cdmareferencephone.h"
+#include "event_log.h"
+#include "fake_transport.h"
+#include "fixture_files.h"
+#include "scpisim.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using vs = std::vector<std::string>;
+
+// TEMPORARY stand-in until the current-power measurement lands.
+struct T640WithPower : MT640 {
+  void evCdmaMeasCurrentPower(vs& results, std::string count) override {
+    const int n = count.empty() ? 1 : std::stoi(count);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += std::stod(sendSCPIAsk("MEAS:POW:TRAN?"));
+    results.push_back("CDMA_POWer,,," + doubleToString(sum / n));
+  }
+};
+
+struct StopButton {
+  static inline bool pressed = false;
+  static bool query() { return pressed; }
+};
+
+class T640ReferenceCoupling : public ::testing::Test {
+ protected:
+  drivertest::FakeTime time;
+  sim::TestSet set{"T640"};
+  sim::TcpServer server{set};
+  testsupport::TempDir dir;
+  std::unique_ptr<testsupport::ProgramFolderScope> scope;
+  std::unique_ptr<ModHub> hub;
+  T640WithPower m;
+  drivertest::HookedEventLog events{m};
+  // Near its FER limit at -104.6, -103.1 and -105.2 dBm on the low, mid and high channel.
+  sim::CdmaReferencePhone phone{
+      set, {{1013, -104.6}, {384, -103.1}, {777, -105.2}}, {{1013, 23.5}, {384, 23.1}, {777, 22.8}}, 1013, true};
+
+  T640ReferenceCoupling() {
+    fixtures::stageSimulatorFolder(dir, server.port(), {}, {TCPLINK_PLUGIN});
+    scope = std::make_unique<testsupport::ProgramFolderScope>(dir.path());
+    hub = std::make_unique<ModHub>();
+    m.transport = hub->getTransportReference("TCP");
+    if (m.transport != nullptr) m.transport->connect_();
+    StopButton::pressed = false;
+    runhooks::setStopQuery(&StopButton::query);
+    set.setObserver([this](const std::string& line) { phone.follow(line); });
+    // A CDMA call on the low channel at -50 dBm, the automatic coupling of US800 under way.
+    set.setState("CALL:TYPE", "CDMA");
+    set.setState("SOURce:POWer:LEVel", "-50.0");
+    cdma::record(m, cdma::kBaseLevel) = "-50.0";
+    cdma::record(m, cdma::kTrafficBand) = "CELL";
+    coupling::crefBand(m) = "US800";
+    coupling::crefTrafficLevel(m) = -15.6;
+    m.autoCouplingActive = 1;
+  }
+  ~T640ReferenceCoupling() override {
+    set.setObserver(nullptr);
+    runhooks::setStopQuery(nullptr);
+    if (m.transport != nullptr) m.transport->disconnect();
+  }
+  void SetUp() override { ASSERT_NE(m.transport, nullptr); }
+
+  // The base levels the test set was given, in order.
+  std::vector<double> levels() const {
+    std::vector<double> out;
+    for (const std::string& line : set.commands())
+      if (line.rfind(":SOUR:POW:LEV ", 0) == 0) out.push_back(std::stod(line.substr(14)));
+    return out;
+  }
+  // The base levels at which a FER measurement started.
+  std::vector<double> ferLevels() const {
+    std::vector<double> out;
+    double level = 0.0;
+    for (const std::string& line : set.commands()) {
+      if (line.rfind(":SOUR:POW:LEV ", 0) == 0) level = std::stod(line.substr(14));
+      if (line == ":MEAS:FER") out.push_back(level);
+    }
+    return out;
+  }
+  size_t count(const std::string& line) const {
+    const vs commands = set.commands();
+    return static_cast<size_t>(std::count(commands.begin(), commands.end(), line));
+  }
+  bool sawEvent(const std::string& event) const {
+    return std::find(events.events.begin(), events.events.end(), event) != events.events.end();
+  }
+  size_t eventCount(const std::string& event) const {
+    return static_cast<size_t>(std::count(events.events.begin(), events.events.end(), event));
+  }
+  static std::vector<double> firstOf(const std::vector<double>& values, size_t n) {
+    return std::vector<double>(values.begin(), values.begin() + static_cast<long>(std::min(n, values.size())));
+  }
+};
+
+// From -50 dBm: 20 dB steps to -90.0, the start -102.0, the first FER 0 there halves the fixed window
+// down to -108.5; the search ends at the phone's sensitivity, raises the level and puts the traffic
+// level back.
+TEST_F(T640ReferenceCoupling, TheCableSearchFindsTheSensitivity) {
+  double sensitivity = -104.0;
+  m.crefDir(1, -102.0, sensitivity, 1013);
+  EXPECT_EQ(firstOf(levels(), 3), (std::vector<double>{-70.0, -90.0, -102.0}));
+  const std::vector<double> fer = ferLevels();
+  ASSERT_GE(fer.size(), 2u);
+  EXPECT_EQ(firstOf(fer, 2), (std::vector<double>{-102.0, -108.5}));
+  EXPECT_NEAR(sensitivity, -104.6, 0.1);
+  EXPECT_GE(stringToDouble(cdma::record(m, cdma::kBaseLevel), 0), -70.0);
+  EXPECT_EQ(count(":SOUR:CDMA:TRAF1 -15.6"), 1u);
+  EXPECT_EQ(count(":SOUR:CDMA:TRAF1 -7.4"), 1u);
+  EXPECT_TRUE(sawEvent("AUTOCPL 0 Starting FER 0"));
+  EXPECT_TRUE(sawEvent("AUTOCPL 0 Stopping FER 0"));
+  EXPECT_TRUE(sawEvent("AUTOCPL 0 FER @-102.0 0"));
+  EXPECT_TRUE(sawEvent("AUTOCPL 4 FER @-108.5 0"));
+  EXPECT_EQ(m.couplingAbortFlag, 0);
+}
+
+// The third reading inside (0, 5] % at one level ends the search there.
+TEST_F(T640ReferenceCoupling, ThreeNearReadingsAtOneLevelEndTheSearch) {
+  phone.sensitivityOf[1013] = -98.7;
+  phone.nearFer = 0.3;
+  double sensitivity = 0.0;
+  m.crefDir(1, -98.7, sensitivity, 1013);
+  EXPECT_EQ(ferLevels(), (std::vector<double>{-98.7, -98.7, -98.7}));
+  EXPECT_DOUBLE_EQ(sensitivity, -98.7);
+}
+
+// A level the test set does not take ends the search with the error message once, instead of
+// setting it again and again.
+TEST_F(T640ReferenceCoupling, ARefusedLevelEndsTheSearch) {
+  set.setAnswer("SOUR:POW:LEV?", "-70.0");
+  double sensitivity = -104.0;
+  m.crefDir(1, -102.0, sensitivity, 1013);
+  EXPECT_EQ(levels(), (std::vector<double>{-70.0, -90.0}));
+  EXPECT_EQ(eventCount("CONTINUE An error has occured!\n\rMeasurement aborted!"), 1u);
+  EXPECT_EQ(count(":MEAS:FER"), 0u);
+  EXPECT_DOUBLE_EQ(sensitivity, -104.0);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
+}
+
+// Power control up before each 10 dB step down, 3 s to settle, the reading at the level, power
+// control alternating again and the level raised.
+TEST_F(T640ReferenceCoupling, TheMaximumPowerIsReadWithPowerControlUp) {
+  double power = 0.0;
+  m.crefPowDir(-99.5, power);
+  EXPECT_DOUBLE_EQ(power, 23.5);
+  vs steps;
+  for (const std::string& line : set.commands())
+    if (line.rfind(":SOUR:POW:LEV ", 0) == 0 || line.rfind(":CALL:PCON:SEL ", 0) == 0 || line == ":MEAS:POW:TRAN?")
+      steps.push_back(line.substr(line.rfind(' ') + 1));
+  EXPECT_EQ(steps, (vs{"UP", "-60.0", "UP", "-70.0", "UP", "-80.0", "UP", "-90.0", "-99.5", ":MEAS:POW:TRAN?",
+                       ":MEAS:POW:TRAN?", ":MEAS:POW:TRAN?", "ALT", "-89.5", "-79.5", "-69.5"}));
+  EXPECT_NE(std::find(time.sleeps.begin(), time.sleeps.end(), 3000), time.sleeps.end());
+  EXPECT_EQ(m.couplingAbortFlag, 0);
+}
+
+// The technician's Stop ends a search and the power measurement; the stop stays.
+TEST_F(T640ReferenceCoupling, StopEndsEverySearch) {
+  set.setObserver([this](const std::string& line) {
+    phone.follow(line);
+    if (line == ":MEAS:FER" && count(":MEAS:FER") == 2) StopButton::pressed = true;
+  });
+  double sensitivity = -104.0;
+  m.crefDir(1, -102.0, sensitivity, 1013);
+  EXPECT_EQ(count(":MEAS:FER"), 2u);
+  EXPECT_DOUBLE_EQ(sensitivity, -104.0);
+  EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
+  EXPECT_FALSE(sawEvent("AUTOCPL 0 Stopping FER 0"));
+
+  double power = 0.0;
+  m.crefPowDir(-99.5, power);
+  EXPECT_DOUBLE_EQ(power, 0.0);
+  EXPECT_TRUE(m.stopFlag);
+}
+
+}  // namespace
