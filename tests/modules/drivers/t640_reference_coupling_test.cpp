@@ -56,6 +56,7 @@ class T640ReferenceCoupling : public ::testing::Test {
 
   T640ReferenceCoupling() {
     fixtures::stageSimulatorFolder(dir, server.port(), {}, {TCPLINK_PLUGIN});
+    fixtures::writeLimitFile(dir.path(), "limit.lim", {"[CDMA]"});
     scope = std::make_unique<testsupport::ProgramFolderScope>(dir.path());
     hub = std::make_unique<ModHub>();
     m.transport = hub->getTransportReference("TCP");
@@ -189,6 +190,28 @@ TEST_F(T640ReferenceCoupling, StopEndsEverySearch) {
   m.crefPowDir(-99.5, power);
   EXPECT_DOUBLE_EQ(power, 0.0);
   EXPECT_TRUE(m.stopFlag);
+}
+
+// Without a loop-back service option the cable phase ends before the registration: the failure is
+// told, the coupling has failed, couplingText keeps its lines and the automatic coupling is over.
+TEST_F(T640ReferenceCoupling, TheCablePhaseNeedsALoopBackServiceOption) {
+  coupling::crefServiceOption(m) = 3;
+  coupling::autoCouplingStep(m) = 10.0f;
+  coupling::autoCouplingProgress(m) = 0.0f;
+  m.couplingText = "KEPT\n";
+  m.evMeasRefCpl("ALL", 0);
+  EXPECT_EQ(events.withPrefix("CONTINUE"),
+            (vs{"CONTINUE Connect Mobile Directly\nto T640 with an RF Cable\npress CONTINUE\n",
+                "CONTINUE Service Option = 3\nPlease Select a Loop Back Service Option\n"}));
+  EXPECT_EQ(
+      events.withPrefix("AUTOCPL"),
+      (vs{"AUTOCPL 10 US800 0", "AUTOCPL 20 US800 0", "AUTOCPL 30 US800 0", "AUTOCPL 40 US800 0", "AUTOCPL 50 US800 0",
+          "AUTOCPL 60 US800 0", "AUTOCPL 0  5", "AUTOCPL 70 US800 5", "AUTOCPL 80 US800 5", "AUTOCPL 90 US800 5"}));
+  EXPECT_EQ(count(":CAL:CABL:COMP OFF"), 1u);
+  EXPECT_EQ(count(":CALL:REG"), 0u);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
+  EXPECT_EQ(m.autoCouplingActive, 0);
+  EXPECT_EQ(m.couplingText, "KEPT\n");
 }
 
 }  // namespace
