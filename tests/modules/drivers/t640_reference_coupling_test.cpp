@@ -186,10 +186,21 @@ TEST_F(T640ReferenceCoupling, StopEndsEverySearch) {
   EXPECT_EQ(m.couplingAbortFlag, 1);
   EXPECT_FALSE(sawEvent("AUTOCPL 0 Stopping FER 0"));
 
+  // A Stop during the power reading: no power, the level stays down, the coupling has failed.
+  StopButton::pressed = false;
+  m.stopFlag = false;
+  m.couplingAbortFlag = 0;
+  set.clearCommands();
+  set.setObserver([this](const std::string& line) {
+    phone.follow(line);
+    if (line == ":MEAS:POW:TRAN?") StopButton::pressed = true;
+  });
   double power = 0.0;
   m.crefPowDir(-99.5, power);
   EXPECT_DOUBLE_EQ(power, 0.0);
+  EXPECT_DOUBLE_EQ(levels().back(), -99.5);
   EXPECT_TRUE(m.stopFlag);
+  EXPECT_EQ(m.couplingAbortFlag, 1);
 }
 
 // Without a loop-back service option the cable phase ends before the registration: the failure is

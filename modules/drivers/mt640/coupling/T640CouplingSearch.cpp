@@ -283,8 +283,14 @@ void MT640::crefPowDir(double level, double& maxPower) {
     const std::optional<double> power = t640cpl::crefPowDir(instrumentSteps(*this, results, 1, 0.0, stopped), level);
     if (power) {
       maxPower = *power;
-    } else if (!stopped()) {
-      // No reading came back: a coupling without this channel's power would be wrong.
+      return;
+    }
+    // The coupling cannot go on without this channel's power: a stop the technician asked for ends
+    // it as a failure, and so does a missing reading.
+    if (runhooks::stopRequested()) {
+      stopFlag = true;
+      couplingAbortFlag = 1;
+    } else if (!stopFlag) {
       couplingAbortFlag = 1;
     }
   });
