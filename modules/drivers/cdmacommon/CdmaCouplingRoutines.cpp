@@ -56,6 +56,43 @@ bool resumeAfterStep(DriverCore& m) {
   return true;
 }
 
+bool chooseCarrier(DriverCore& m) {
+  std::vector<std::string> carriers;
+  tokenize(carrierList(m), ",", carriers);
+  if (carriers.size() <= 1) {
+    chosenCarrier(m) = carrierList(m);
+    return false;
+  }
+  std::string choices = carriers.front();
+  for (size_t i = 1; i < carriers.size(); ++i) choices += "~" + carriers[i];
+  m.LISTBOXENTRYEVENT("Please choose the carrier ", choices, &chosenCarrier(m));
+  return true;
+}
+
+void readCouplingSettings(DriverCore& m) {
+  m.svReadCarrierSettings(chosenCarrier(m));
+  m.svReadMobileSettings(mobileSettingsName(m));
+  crefControlChannel(m) = m.cdmaControlChannel;
+  crefTrafficLevel(m) = m.cdmaFerTestTrafficLevel;
+  crefSid(m) = m.cdmaSid;
+  crefRadioConfig(m) = m.cdmaRadioConfiguration;
+  crefServiceOption(m) = m.cdmaServiceOption;
+}
+
+bool loopbackServiceOption(int serviceOption) {
+  return serviceOption == 2 || serviceOption == 9 || serviceOption == 55;
+}
+
+std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins) {
+  std::optional<int> best;
+  for (size_t i = 0; i < scores.size(); ++i) {
+    if (i >= accepted.size() || !accepted[i]) continue;
+    const double score = scores[i];
+    if (!best || (lowerWins ? score < scores[*best] : score > scores[*best])) best = static_cast<int>(i);
+  }
+  return best;
+}
+
 void crefConnect(DriverCore& m, const std::string& text) {
   m.wrapped(WrapForm::CatchOnly, "crefConnect", __FILE__, __LINE__,
             [&] { m.CONTINUEEVENT(text + "\npress CONTINUE\n"); });

@@ -34,6 +34,20 @@ bool resumeAfterStep(DriverCore& m);
 
 // Asks the technician to change the connection ("<text>\npress CONTINUE\n").
 void crefConnect(DriverCore& m, const std::string& text);
+// The carrier of the run from carrierList (names separated by ","): more than one is offered to the
+// technician in a list box ("~"-joined), whose choice goes into chosenCarrier; otherwise the list
+// itself is the carrier. True when the list box was shown.
+bool chooseCarrier(DriverCore& m);
+// Reads the chosen carrier's settings and the phone's settings (mobileSettingsName), then takes the
+// reference coupling's working copies of the control channel, FER traffic level, SID, radio
+// configuration and service option from them.
+void readCouplingSettings(DriverCore& m);
+// The service options of a loop-back call: 2, 9 and 55.
+bool loopbackServiceOption(int serviceOption);
+// The best of a row of slot scores among the accepted ones: the lowest loss (lowerWins) or the
+// highest sum, the earlier slot on a tie; nullopt when no slot was accepted.
+std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins);
+
 // Tells the technician that the measurement was aborted.
 void cdmaCouplingError(DriverCore& m);
 // Tells the technician and abandons the running coupling (stopFlag, couplingAbortFlag 1).

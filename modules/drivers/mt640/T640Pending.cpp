@@ -6,9 +6,3 @@ void MT640::evCdmaMeasVectorErrorEmbedded(std::string, std::string, int, std::st
   notBuilt("evCdmaMeasVectorErrorEmbedded");
 }
 void MT640::evCdmaMeasVectorError(std::string, std::string, vs, vs) { notBuilt("evCdmaMeasVectorError"); }
-
-void MT640::evSetCRefCpl(std::string, unsigned char) { notBuilt("evSetCRefCpl"); }
-void MT640::crefPage(int&) { notBuilt("crefPage"); }
-
-void MT640::evCdmaAutoPos() { notBuilt("evCdmaAutoPos"); }
-void MT640::evMeasCdmaAutoPos(std::string, double, std::string, double&) { notBuilt("evMeasCdmaAutoPos"); }

@@ -184,7 +184,6 @@ const char* const kNotAvailable[] = {
     "CDMA_cdmaPow",
     "CDMA_cdmaTxw",
     "CDMA_cdmaVoiceCheck_3Btn",
-    "CPL_CDMA_evSetCRefCpl",
     "CDMA_ESNNotZeros",
     "CDMA_ESNNotFs",
     "CPL_CDMA_positionFinderYOnly",

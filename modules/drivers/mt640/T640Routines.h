@@ -68,6 +68,12 @@ MT640_ROUTINE(CDMA_cdmaRelByMs, std::vector<std::string> args, std::string arg, 
 MT640_ROUTINE(CDMA_cdmaHoffTraf, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT640_ROUTINE(AMPS_ampsHoff, std::vector<std::string> args, std::vector<std::string>& results)
 MT640_ROUTINE(AMPS_ampsStdTx, std::vector<std::string> args, std::vector<std::string>& results)
+// The CDMA reference coupling or position finder of a band class; true unless the coupling failed
+// (coupling/T640ReferenceCoupling.cpp).
+template <>
+struct T640Routine<T640Op::CPL_CDMA_evSetCRefCpl> {
+  static bool run(MT640& module, const char* operation, std::string band, unsigned char finder);
+};
 
 namespace t640 {
 // The open-loop estimate's limits of a traffic band ("CELL", "PCS", "KOR" contained) and power class

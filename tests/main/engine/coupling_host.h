@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CommonTechnology.h"
@@ -43,6 +44,7 @@ namespace couplinghost {
   X(SETCURRENTPROGRESSEVENT, onProgress)     \
   X(PRINTINFOEVENT, onPrintInfo)             \
   X(CLEANINFOEVENT, onClean)                 \
+  X(MISSINGOPTIONEVENT, onMissingOption)     \
   X(TESTOVEREVENT, onTestOver)               \
   X(query2SBC733Event, onQuery733)
 
@@ -64,10 +66,13 @@ struct HostClock {
 class CouplingHost : public ::testing::Test {
  protected:
   // transport "USB/RS232": the simulated test set sits on a pseudo-terminal behind the serial line.
+  // answers: rules the test set holds from the start, before the run's option check reads it.
   explicit CouplingHost(std::vector<std::filesystem::path> plugins = {MT610_PLUGIN},
                         const std::string& productName = "T610", const std::string& table = "T610",
-                        const std::string& transport = "TCP")
+                        const std::string& transport = "TCP",
+                        const std::vector<std::pair<std::string, std::string>>& answers = {})
       : set(table) {
+    for (const auto& [pattern, answer] : answers) set.setAnswer(pattern, answer);
     if (transport == "USB/RS232") {
 #ifdef USBLINK_PLUGIN
       pty = std::make_unique<sim::PtyDevice>(set);
@@ -261,6 +266,7 @@ class CouplingHost : public ::testing::Test {
   }
   void onPrintInfo(std::string text) { events.push_back("PRINTINFO|" + text); }
   void onClean() { events.push_back("CLEAN"); }
+  void onMissingOption(std::string, std::string, std::string text) { events.push_back("MISSINGOPTION|" + text); }
   void onTestOver() { events.push_back("TESTOVER"); }
   void onQuery733(std::string query, std::string expected, std::string shield, std::string plain) {
     events.push_back("QUERY733|" + query + "|" + expected + "|" + shield + "|" + plain);

@@ -440,8 +440,6 @@ TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
   EXPECT_EQ(text, "CDMA_cdmaTxw is not available in this version of the T640 module");
   EXPECT_EQ(codeOf([&] { m.CDMA_cdmaPow("", {}, results); }, &text), 10101);
   EXPECT_EQ(text, "CDMA_cdmaPow is not available in this version of the T640 module");
-  EXPECT_EQ(codeOf([&] { m.CPL_CDMA_evSetCRefCpl("CELL", 0); }, &text), 10101);
-  EXPECT_EQ(text, "CPL_CDMA_evSetCRefCpl is not available in this version of the T640 module");
   // The wrapper's transport check comes first.
   m.transport = nullptr;
   EXPECT_EQ(codeOf([&] { m.CDMA_cdmaNetwork(results); }), 10103);

@@ -51,10 +51,6 @@ void bandChannels(MT610& m, const std::string& band, bool evdo, double channels[
     }
 }
 
-bool loopbackServiceOption(int serviceOption) {
-  return serviceOption == 2 || serviceOption == 9 || serviceOption == 55;
-}
-
 void crefPage(MT610& m, int& pageOk, std::string band, std::string channel) {
   m.wrapped(WrapForm::CatchOnly, "crefPage", __FILE__, __LINE__, [&] {
     pageOk = 1;

@@ -39,14 +39,4 @@ double nominalMaxPower(int mobileClass, int positionBand) {
   return kPowers[mobileClass - 1][positionBand];
 }
 
-std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins) {
-  std::optional<int> best;
-  for (size_t i = 0; i < scores.size(); ++i) {
-    if (i >= accepted.size() || !accepted[i]) continue;
-    const double score = scores[i];
-    if (!best || (lowerWins ? score < scores[*best] : score > scores[*best])) best = static_cast<int>(i);
-  }
-  return best;
-}
-
 }  // namespace coupling

@@ -1,7 +1,7 @@
 #pragma once
 // The tables and free functions of the CDMA and EV-DO coupler operations: the band texts of the
-// reference-coupling entry, the band choice of the position finders, nominal maximum powers, the
-// choice of the best slot and the measured value of a results-buffer line.
+// reference-coupling entry, the band choice of the position finders, nominal maximum powers and the
+// measured value of a results-buffer line.
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +29,5 @@ extern const char* const kPositionBands[6];  // US800, USPCS, KPCS, NMT450, AWS,
 // Nominal maximum transmit power (dBm) of a mobile station class in a band of kPositionBands
 // (by its index there); 0 for a class outside 1 to 5.
 double nominalMaxPower(int mobileClass, int positionBand);
-
-// The best of a row of slot scores among the accepted ones: the lowest loss (lowerWins) or the
-// highest sum, the earlier slot on a tie; nullopt when no slot was accepted.
-std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins);
 
 }  // namespace coupling

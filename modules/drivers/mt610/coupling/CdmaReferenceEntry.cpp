@@ -20,25 +20,10 @@ void prepareCouplingRun(MT610& m, CouplingSettings& settings) {
   std::string maxTxPowers, sensitivities;
   m.GETCDMAPARAMETEREVENT(&carrierList(m), &settings.calculationType, &maxTxPowers, &sensitivities,
                           &m.mobileSettingsName());
-  std::vector<std::string> carriers;
-  tokenize(carrierList(m), ",", carriers);
-  if (carriers.size() > 1) {
-    std::string choices = carriers.front();
-    for (size_t i = 1; i < carriers.size(); ++i) choices += "~" + carriers[i];
-    m.LISTBOXENTRYEVENT("Please choose the carrier ", choices, &chosenCarrier(m));
-  } else {
-    chosenCarrier(m) = carrierList(m);
-  }
-  m.svReadCarrierSettings(chosenCarrier(m));
-  m.svReadMobileSettings(m.mobileSettingsName());
+  chooseCarrier(m);
+  readCouplingSettings(m);
   tokenize(maxTxPowers, ",", settings.maxTxPowers);
   tokenize(sensitivities, ",", settings.sensitivities);
-
-  crefControlChannel(m) = m.cdmaControlChannel;
-  crefTrafficLevel(m) = m.cdmaFerTestTrafficLevel;
-  crefSid(m) = m.cdmaSid;
-  crefRadioConfig(m) = m.cdmaRadioConfiguration;
-  crefServiceOption(m) = m.cdmaServiceOption;
 }
 
 void fillWorkingSet(MT610& m, const BandChoice& choice, const CouplingSettings& settings) {

@@ -118,8 +118,6 @@ int cdmaSignalCondition(MT610& m);
 void setCdmaBaseLevel(MT610& m, double level, vs& results);
 // The low, mid and high test channel of a band class (canonical name or "USPCS"), CDMA or EV-DO.
 void bandChannels(MT610& m, const std::string& band, bool evdo, double channels[3]);
-// The service options of a loopback call: 2, 9 and 55.
-bool loopbackServiceOption(int serviceOption);
 
 // ---- Paging and the one-position measurement ----
 // Pages the phone on the primary band's control channel, checks band capability, hands the call

@@ -86,7 +86,7 @@ class ReferenceCouplingRun {
     setTrafficChannel();
     report(90, band_);
     const int so = coupling::crefServiceOption(m_);
-    if (so != 2 && so != 9 && so != 55)
+    if (!coupling::loopbackServiceOption(so))
       return fail("Service Option = " + std::to_string(so) + "\nPlease Select a Loop Back Service Option\n");
     setRadioConfiguration();
     if (!registerAndPage(0, "")) return false;
