@@ -107,8 +107,9 @@ class T640ReferenceCoupling : public ::testing::Test {
   size_t eventCount(const std::string& event) const {
     return static_cast<size_t>(std::count(events.events.begin(), events.events.end(), event));
   }
-  static std::vector<double> firstOf(const std::vector<double>& values, size_t n) {
-    return std::vector<double>(values.begin(), values.begin() + static_cast<long>(std::min(n, values.size())));
+  template <class T>
+  static std::vector<T> firstOf(const std::vector<T>& values, size_t n) {
+    return std::vector<T>(values.begin(), values.begin() + static_cast<long>(std::min(n, values.size())));
   }
 };
 
@@ -203,6 +204,24 @@ TEST_F(T640ReferenceCoupling, StopEndsEverySearch) {
   EXPECT_EQ(m.couplingAbortFlag, 1);
 }
 
+// A call lost at -100.0 dBm: the recovery level, a new page, the hand-in, 10 dB steps down to the
+// window's top -80.0, then on half-way up from -100.0.
+TEST_F(T640ReferenceCoupling, ALostCallIsPagedAgainAndTheSearchGoesOnHalfWayUp) {
+  phone.dropAtLevel = -100.0;
+  set.setState("SOURce:POWer:LEVel", "-90.0");
+  cdma::record(m, cdma::kBaseLevel) = "-90.0";
+  double sensitivity = 0.0;
+  m.crefFindSens(-100.0, -115.0, -80.0, sensitivity, 1013, 1, true);
+  EXPECT_EQ(firstOf(levels(), 5), (std::vector<double>{-100.0, -65.0, -75.0, -80.0, -90.0}));
+  // The call was lost before the measurement at -100.0 began.
+  EXPECT_EQ(firstOf(ferLevels(), 1), (std::vector<double>{-90.0}));
+  EXPECT_EQ(firstOf(events.withPrefix("AUTOCPL 0 FER"), 1), (vs{"AUTOCPL 0 FER @-100.0 0"}));
+  EXPECT_TRUE(sawEvent("AUTOCPL 4 FER @-90.0 0"));
+  EXPECT_EQ(count(":CALL:PAGE CDMA"), 1u);
+  EXPECT_NEAR(sensitivity, -104.6, 0.1);
+  EXPECT_EQ(m.couplingAbortFlag, 0);
+}
+
 // Without a loop-back service option the cable phase ends before the registration: the failure is
 // told, the coupling has failed, couplingText keeps its lines and the automatic coupling is over.
 TEST_F(T640ReferenceCoupling, TheCablePhaseNeedsALoopBackServiceOption) {
@@ -223,6 +242,80 @@ TEST_F(T640ReferenceCoupling, TheCablePhaseNeedsALoopBackServiceOption) {
   EXPECT_EQ(m.couplingAbortFlag, 1);
   EXPECT_EQ(m.autoCouplingActive, 0);
   EXPECT_EQ(m.couplingText, "KEPT\n");
+}
+
+// The coupler path of a band with the working set the entry fills: the call lost on the move to the
+// mid channel comes back with a new page and the hand-in; the RX and TX coupling of each channel
+// go into couplingText and the losses, and the automatic coupling ends at 100.
+class T640CouplerRun : public T640ReferenceCoupling {
+ protected:
+  T640CouplerRun() {
+    fixtures::writeLimitFile(dir.path(), "limit.lim", {"[CDMA]"});
+    const double channels[3] = {1013, 384, 777};
+    for (int i = 0; i < 3; ++i) {
+      coupling::crefChannels(m)[i] = channels[i];
+      coupling::crefSensitivity(m)[i] = -104.5;
+      coupling::crefMaxTxPower(m)[i] = 23.5;
+    }
+    m.cdmaBand = "CELL";
+    m.EvUsCellularLowChannel = 1013;
+    m.EvUsCellularMidChannel = 384;
+    m.EvUsCellularHighChannel = 777;
+    coupling::crefControlChannel(m) = 283;
+    coupling::crefSid(m) = 4145;
+    coupling::crefRadioConfig(m) = 3;
+    coupling::crefServiceOption(m) = 55;
+    coupling::autoCouplingStep(m) = 10.0f;
+    coupling::autoCouplingProgress(m) = 0.0f;
+    m.couplingSetupText = "US800";
+    m.cdmaPhoneBands = "US800,CELL";
+    phone.sensitivityOf = {{1013, -92.3}, {384, -93.0}, {777, -91.5}};
+    phone.maxPowerOf = {{1013, 10.1}, {384, 11.0}, {777, 9.6}};
+  }
+};
+
+TEST_F(T640CouplerRun, TheCouplerPathGivesTheBandsCouplingLines) {
+  bool dropped = false;
+  set.setObserver([this, &dropped](const std::string& line) {
+    phone.follow(line);
+    if (!dropped && line.find("CHAN 384") != std::string::npos && line.rfind(":CALL:HOFF:BAND", 0) == 0) {
+      dropped = true;
+      set.setState("CALL:TYPE", "CCCA");
+    }
+  });
+  m.couplingText = "UEPWRCLS=3\n";
+  m.evMeasRefCpl("ALL", 1);
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(m.couplingText, "UEPWRCLS=3\nRXUS800= 12.2,11.5,13\nTXUS800= 13.4,12.5,13.9\n");
+  const double* losses = coupling::crefLosses(m);
+  EXPECT_NEAR(losses[0], 12.2, 1e-9);
+  EXPECT_NEAR(losses[1], 13.4, 1e-9);
+  EXPECT_NEAR(losses[8], 13.0, 1e-9);
+  EXPECT_NEAR(losses[9], 13.9, 1e-9);
+  EXPECT_EQ(count(":CALL:PAGE CDMA"), 2u);
+  EXPECT_EQ(m.couplingAbortFlag, 0);
+  EXPECT_EQ(m.autoCouplingActive, 0);
+  EXPECT_EQ(events.withPrefix("AUTOCPL").back(), "AUTOCPL 0  100");
+  EXPECT_FLOAT_EQ(coupling::autoCouplingProgress(m), 100.0f);
+  EXPECT_TRUE(events.withPrefix("CONTINUE").empty());
+}
+
+// A phone that cannot be paged again after the move fails the run with the move's text; nothing is
+// appended.
+TEST_F(T640CouplerRun, APhoneLostOnAChannelMoveFailsTheRun) {
+  set.setObserver([this](const std::string& line) {
+    phone.follow(line);
+    if ((line.find("CHAN 384") != std::string::npos && line.rfind(":CALL:HOFF:BAND", 0) == 0) ||
+        (line == ":CALL:PAGE CDMA" && count(":CALL:PAGE CDMA") > 1))
+      set.setState("CALL:TYPE", "CCCA");
+  });
+  m.couplingText = "KEPT\n";
+  m.evMeasRefCpl("ALL", 1);
+  EXPECT_EQ(events.withPrefix("CONTINUE"),
+            (vs{"CONTINUE Mobile failed to Page", "CONTINUE Mobile failed Handoff to Mid Channel"}));
+  EXPECT_EQ(m.couplingText, "KEPT\n");
+  EXPECT_EQ(m.couplingAbortFlag, 1);
+  EXPECT_EQ(m.autoCouplingActive, 0);
 }
 
 }  // namespace
