@@ -159,6 +159,8 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   void evCdmaMeasVectorErrorEmbedded(std::string repetitions, std::string selection, int powerMode, std::string level,
                                      vs& results);
   void evCdmaMeasVectorError(std::string repetitions, std::string selection, vs unused, vs results);
+  // The FER status value the closing trace of the TX quality shows.
+  int& ferStatus() { return cdmaEvdoWords[1]; }
 
   // ---- FER and maximum power (cdma/T640Fer.cpp) ----
   // The FER of the running call at a base power and traffic level, the TX quality first by mode;

@@ -181,8 +181,6 @@ const CommonRefusal kRefusals[] = {
 const char* const kNotAvailable[] = {
     "CDMA_measurementHeaders",
     "CDMA_boxNew",
-    "CDMA_cdmaPow",
-    "CDMA_cdmaTxw",
     "CDMA_cdmaVoiceCheck_3Btn",
     "CDMA_ESNNotZeros",
     "CDMA_ESNNotFs",

@@ -3,6 +3,7 @@
 // T640Routine<T640Op::name>; the operations whose routine exists specialise it with
 // static run(MT640&, const char* operation, arguments...). An operation without one throws
 // ProductModuleException 10101 naming itself once its wrapper has run.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,9 @@ template <>
 struct T640Routine<T640Op::CPL_CDMA_evSetCRefCpl> {
   static bool run(MT640& module, const char* operation, std::string band, unsigned char finder);
 };
+// The power step and the TX quality step (cdma/T640Power.cpp, cdma/T640TxQuality.cpp).
+MT640_ROUTINE(CDMA_cdmaPow, std::string name, std::vector<std::string> params, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_cdmaTxw, std::vector<std::string> params, std::string name, std::vector<std::string>& results)
 
 namespace t640 {
 // The open-loop estimate's limits of a traffic band ("CELL", "PCS", "KOR" contained) and power class
@@ -175,4 +179,7 @@ std::vector<cdma::TxqRow> txqRows(DriverCore& m, int powerMode, double maxUpper,
 // The averages of the field sums: the single reading after one repetition, else each quotient cut
 // to its field's decimals.
 std::vector<double> txqAverages(const std::vector<double>& sums, double repetitions);
+// The readings or repetitions of a measurement ("" is one): the whole part of the text when it is at
+// least 1; else the parameter-error report of syntax, and nothing (cdma/T640Power.cpp).
+std::optional<int> measurementCount(MT640& m, const std::string& text, const std::string& syntax);
 }  // namespace t640

@@ -87,12 +87,13 @@ TEST_F(T640Run, GsmWordsAreNotSupportedAndCdmaWordsStillToComeFailTheirStep) {
   display = RecordingDisplay();
   testsupport::LogCapture log;
   op.expectMessage(GetEngineErrorText(10101));
-  runScript({"CDMA_TX_WQU,1", "FIXTEXT,After"});
+  runScript({"CDMA_FER_VERR,1", "FIXTEXT,After"});
   op.verify();
   EXPECT_FALSE(shown("After|"));
   const vs errors = log.messages("T640", "ERROR");
-  EXPECT_NE(std::find(errors.begin(), errors.end(), "CDMA_cdmaTxw is not available in this version of the T640 module"),
-            errors.end())
+  EXPECT_NE(
+      std::find(errors.begin(), errors.end(), "CDMA_cdmaFerVerr is not available in this version of the T640 module"),
+      errors.end())
       << ::testing::PrintToString(errors);
 }
 

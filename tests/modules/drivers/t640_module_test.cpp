@@ -436,10 +436,8 @@ TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
 
   vs results;
   std::string text;
-  EXPECT_EQ(codeOf([&] { m.CDMA_cdmaTxw({}, "CDMA_TX_WQU", results); }, &text), 10101);
-  EXPECT_EQ(text, "CDMA_cdmaTxw is not available in this version of the T640 module");
-  EXPECT_EQ(codeOf([&] { m.CDMA_cdmaPow("", {}, results); }, &text), 10101);
-  EXPECT_EQ(text, "CDMA_cdmaPow is not available in this version of the T640 module");
+  EXPECT_EQ(codeOf([&] { m.CPL_CDMA_positionFinderYOnly("CDMA US800"); }, &text), 10101);
+  EXPECT_EQ(text, "CPL_CDMA_positionFinderYOnly is not available in this version of the T640 module");
   // The wrapper's transport check comes first.
   m.transport = nullptr;
   EXPECT_EQ(codeOf([&] { m.CDMA_cdmaNetwork(results); }), 10103);

@@ -25,16 +25,6 @@ namespace {
 
 using vs = std::vector<std::string>;
 
-// TEMPORARY stand-in until the current-power measurement lands.
-struct T640WithPower : MT640 {
-  void evCdmaMeasCurrentPower(vs& results, std::string count) override {
-    const int n = count.empty() ? 1 : std::stoi(count);
-    double sum = 0.0;
-    for (int i = 0; i < n; ++i) sum += std::stod(sendSCPIAsk("MEAS:POW:TRAN?"));
-    results.push_back("CDMA_POWer,,," + doubleToString(sum / n));
-  }
-};
-
 struct StopButton {
   static inline bool pressed = false;
   static bool query() { return pressed; }
@@ -48,7 +38,7 @@ class T640ReferenceCoupling : public ::testing::Test {
   testsupport::TempDir dir;
   std::unique_ptr<testsupport::ProgramFolderScope> scope;
   std::unique_ptr<ModHub> hub;
-  T640WithPower m;
+  MT640 m;
   drivertest::HookedEventLog events{m};
   // Near its FER limit at -104.6, -103.1 and -105.2 dBm on the low, mid and high channel.
   sim::CdmaReferencePhone phone{

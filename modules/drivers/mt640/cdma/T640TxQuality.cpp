@@ -1,11 +1,15 @@
 // The T640's transmitter-quality items: the twelve fields of a vector-error reading with their
 // queries, the texts of the fields not measured and the decimals of their averages, and the rows
-// the shared evaluator judges, with the T640's band names and failure codes.
+// the shared evaluator judges, with the T640's band names and failure codes; and the measurement
+// itself, which settles each selected item, repeats, averages and has the rows judged.
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "CdmaCommon.h"
 #include "CdmaTxQuality.h"
 #include "DriverUtils.h"
+#include "RunHooks.h"
 #include "T640Routines.h"
 
 namespace t640 {
@@ -142,3 +146,171 @@ std::vector<double> txqAverages(const std::vector<double>& sums, double repetiti
 }
 
 }  // namespace t640
+
+namespace {
+
+// The vector-error items are measured by this query; it is asked before they are read and between
+// the tries of a reading that has not settled.
+constexpr const char* kVerrMeasure = "MEAS:VERR:RMS?";
+constexpr int kVerrBits = 8 | 16 | 32 | 64 | 128 | 256 | 512;
+constexpr int kPowerBit = 1024;
+constexpr int kSettleTries = 4;
+constexpr int kAttempts = 3;
+constexpr double kOpen = std::numeric_limits<double>::infinity();
+
+// One reading of a repetition: the item bit that selects it (for the vector-error measurement any
+// of its items), the field it fills, its query, the window its reading settles in, and whether a
+// try that has not settled measures anew before the next.
+struct TxqStep {
+  int bits;
+  bool anyBit;
+  size_t field;
+  const char* query;
+  double lower, upper;
+  bool remeasure;
+};
+
+}  // namespace
+
+void MT640::evCdmaMeasVectorErrorEmbedded(std::string repetitions, std::string selection, int powerMode,
+                                          std::string level, vs& results) {
+  MT610_WRAP(WrapForm::CatchOnly, "evCdmaMeasVectorErrorEmbedded", [&] {
+    // The averages divide by the repetitions: fewer than one is a parameter error, as is a mask
+    // that is no whole number.
+    const std::optional<int> count = t640::measurementCount(*this, repetitions, "evCdmaMeasVectorErrorEmbedded");
+    if (!count) return;
+    const std::optional<int> selected = wholeNumberOf(selection);
+    if (!selected) return PrintParameterErrorMessage("evCdmaMeasVectorErrorEmbedded", 1);
+    const int n = *count, mask = *selected;
+    const bool trace = cdma::debugTrace(*this) == 1;
+    const std::string entryLevel = cdma::record(*this, cdma::kBaseLevel);
+    const bool setsLevel = level.find("SAME") == std::string::npos;
+    if (trace) SENDRESULTEVENT("CDMA Vector Error Embedded");
+    if (mask != kPowerBit) {
+      evCdmaResultsBufferAdd("BASIC_RF", blankText, "", "", "", results);
+      SENDRESULTEVENT("TX Quality Tests");
+    }
+
+    using t640::TxqFieldIndex;
+    const std::vector<t640::TxqField>& fields = t640::txqFields();
+    auto read = [&](size_t field, double lower, double upper, bool remeasure) {
+      return TxqStep{fields[field].bit, false, field, fields[field].query, lower, upper, remeasure};
+    };
+    const TxqStep steps[] = {
+        read(t640::kWquaField, Li_cdma_WaveQuality_L, kOpen, false),
+        read(t640::kFreqField, -150.0, 150.0, false),
+        read(t640::kTimeField, Li_cdma_TimeError_L, Li_cdma_TimeError_H, false),
+        {kVerrBits, true, t640::kRmseField, kVerrMeasure, -kOpen, Li_cdma_EVM_RMS_H, false},
+        read(t640::kCarrField, -kOpen, Li_cdma_CarrierFeedThrough_H, true),
+        read(t640::kIqimField, -kOpen, Li_cdma_IQimbalance_H, true),
+        read(t640::kPphaField, Li_cdma_PhasePeak_L, Li_cdma_PhasePeak_H, true),
+        read(t640::kPhasField, -kOpen, Li_cdma_PhaseRMS_H, true),
+        read(t640::kRmseField, -kOpen, Li_cdma_EVM_RMS_H, true),
+        read(t640::kPmagField, -kOpen, Li_cdma_MErrPeak_H, true),
+        read(t640::kMagField, -kOpen, Li_cdma_MErrRMS_H, true),
+    };
+    auto isSelected = [&](int bit) { return (mask & bit) == bit; };
+    auto callUp = [&] { return evCdmaGetSignCondition(1, "Vector Error", results) == t640::kCdmaCall; };
+    auto setLevel = [&](const std::string& text) {
+      CheckSetCDMALevel(text, results);
+      runhooks::sleepMs(250);
+    };
+
+    // The texts of the twelve fields: a field not measured keeps its start text.
+    std::vector<std::string> texts;
+    for (const t640::TxqField& f : fields) texts.push_back(f.startText);
+    // One reading of every selected item, each settled within its tries; false once the call is gone.
+    auto measureItems = [&] {
+      for (const TxqStep& step : steps) {
+        if (step.anyBit ? (mask & step.bits) == 0 : !isSelected(step.bits)) continue;
+        if (!callUp()) return false;
+        for (int t = 1; t <= kSettleTries; ++t) {
+          texts[step.field] = sendSCPIAsk(step.query);
+          const double value = numberOrNaN(texts[step.field]);
+          if (value >= step.lower && value <= step.upper) break;
+          if (step.remeasure && t < kSettleTries) sendSCPIAsk(kVerrMeasure);
+        }
+      }
+      if (!isSelected(kPowerBit)) return true;
+      if (!callUp()) return false;
+      if (setsLevel) setLevel(level);
+      if (!callUp()) return false;
+      // The maximum power is read again while it is below its lower limit.
+      double upper = 0.0, lower = 0.0;
+      if (powerMode == 1) evCdmaGetMaxPowerLimits(upper, lower);
+      for (int t = 1; t <= (powerMode == 1 ? kSettleTries : 1); ++t) {
+        texts[t640::kPowField] = sendSCPIAsk(fields[t640::kPowField].query);
+        if (numberOrNaN(texts[t640::kPowField]) >= lower) break;
+      }
+      // A level that was never set is not set back.
+      if (setsLevel && !entryLevel.empty()) setLevel(entryLevel);
+      return true;
+    };
+
+    std::vector<double> sums(fields.size(), 0.0);
+    double peakPhaseMinimum = 9999.0;
+    bool complete = true;
+    for (int i = 1; i <= n && complete; ++i) {
+      std::vector<std::string> values;
+      for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (!callUp() || !measureItems() || !callUp()) return;
+        std::string joined;
+        for (size_t k = 0; k < texts.size(); ++k) joined += (k != 0 ? "," : "") + texts[k];
+        tokenize(joined, ",", values);
+        const bool whole = values.size() == fields.size();
+        if (trace)
+          SENDRESULTEVENT(std::string(whole ? "Verr Results OK,,," : "Verr Results NULL,,,") + std::to_string(attempt));
+        if (whole) break;
+      }
+      // Still short of a field after the last attempt (an answer that never came): the items have
+      // no value to judge, and the measurement fails.
+      if (values.size() < fields.size()) {
+        complete = false;
+        break;
+      }
+      for (size_t k = 0; k < fields.size(); ++k) {
+        const double value = numberOrNaN(values[k]);
+        sums[k] += value;
+        // An unreadable reading leaves the smallest one unreadable too.
+        if (k == t640::kPphaField && (std::isnan(value) || value < peakPhaseMinimum)) peakPhaseMinimum = value;
+      }
+    }
+
+    bool callFailed = false;
+    if (!complete) {
+      SENDRESULTEVENT("TX Quality Tests,,,,,FAIL");
+      ++Sv_Pfc;
+      callFailed = true;
+    } else {
+      const std::vector<double> averages = t640::txqAverages(sums, n);
+      std::vector<cdma::TxqRow> rows = t640::txqRows(*this, powerMode, 0.0, 0.0, peakPhaseMinimum);
+      rows.pop_back();  // the power item is judged at its own level, after the others
+      callFailed = cdma::judgeTxQuality(*this, rows, mask, averages, results);
+      if (isSelected(kPowerBit)) {
+        if (setsLevel) setLevel(level);
+        double upper = 0.0, lower = 0.0;
+        if (powerMode == 1) evCdmaGetMaxPowerLimits(upper, lower);
+        const std::vector<cdma::TxqRow> power = {
+            t640::txqRows(*this, powerMode, upper, lower, peakPhaseMinimum).back()};
+        callFailed = cdma::judgeTxQuality(*this, power, mask, averages, results) || callFailed;
+      }
+    }
+    if (callFailed) addFailureCode(t640::txqBandCode("0-", cdma::record(*this, cdma::kTrafficBand)));
+    if (trace) {
+      SENDRESULTEVENT("Verr_FER_Done,,," + std::to_string(ferStatus()));
+      SENDRESULTEVENT("Finished CDMA Vector Error Embedded");
+    }
+    svCheckSystemError(results);
+  });
+}
+
+void MT640::evCdmaMeasVectorError(std::string repetitions, std::string selection, vs, vs results) {
+  evCdmaMeasVectorErrorEmbedded(repetitions, selection, 0, "SAME", results);
+}
+
+void T640Routine<T640Op::CDMA_cdmaTxw>::run(MT640& m, const char*, std::vector<std::string> params, std::string name,
+                                            std::vector<std::string>& results) {
+  if (params.empty() || params.size() > 3) return m.PrintParameterErrorMessage(name, 1);
+  if (!t640::measurementCount(m, params[0], name)) return;
+  m.evCdmaMeasVectorErrorEmbedded(params[0], params.size() == 1 ? std::string("2047") : params[1], 0, "SAME", results);
+}
