@@ -171,7 +171,7 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   void evCdmaMeasMaxMobilePower(std::string count, std::string basePower, vs& results);
 
   // ---- Reference coupling and its searches (coupling/T640ReferenceCoupling.cpp,
-  // coupling/T640CouplingSearch.cpp) ----
+  // coupling/T640CouplingMeasurement.cpp, coupling/T640CouplingSearch.cpp) ----
   // The reference coupling of a band class ("US 800", "US PCS", "Korean PCS"): options, the
   // operator's coupling settings and carrier, the band plan, then the position finder (finder != 0)
   // or the measurement.
