@@ -134,5 +134,24 @@ TEST_F(T640ReferenceCouplingHost, AFailureAfterTheCablePhaseLeavesCouplingTextUn
   EXPECT_EQ(common->autoCouplingActive, 0);
 }
 
+// The technician presses Stop during the coupler's first search: the run ends there, told once,
+// with false and without lines; the stop is not cleared by a later step.
+TEST_F(T640ReferenceCouplingHost, StopDuringASearchEndsTheRun) {
+  set.setObserver([this](const std::string& line) {
+    phone.follow(line);
+    if (line == ":MEAS:FER" && sentCount(":MEAS:FER") == 2) HostClock::stopPressed = true;
+  });
+  settings("Coupler only");
+  prepare("US800");
+  common->couplingText = "KEPT\n";
+  EXPECT_FALSE(cdma->CPL_CDMA_evSetCRefCpl("US 800", 0));
+  EXPECT_EQ(common->couplingText, "KEPT\n");
+  EXPECT_EQ(sentCount(":MEAS:FER"), 2u);
+  EXPECT_EQ(sentCount(":CALL:PCON:SEL UP"), 0u);
+  EXPECT_EQ(eventsOf("CONTINUE"), vs{"An error has occured!\n\rMeasurement aborted!"});
+  EXPECT_TRUE(common->stopFlag);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+}
+
 }  // namespace
 }  // namespace couplinghost
