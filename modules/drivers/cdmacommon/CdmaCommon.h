@@ -1,9 +1,10 @@
 #pragma once
 // The CDMA routines that every model with CDMA builds the same way on the driver core: the set-up
 // record's entries, the results-buffer line, the rejection of a script parameter, the control
-// channel's set-up over the model's own network and control-channel routines, and the VZW-limits
-// switch. Free functions over the model's DriverCore (CdmaResultsBuffer.cpp, CdmaCommon.cpp); the
-// identity forms are in CdmaIdentity.h.
+// channel's set-up over the model's own network and control-channel routines, the VZW-limits
+// switch, the band failure codes, the header line, the identity checks and the three-button voice
+// check. Free functions over the model's DriverCore (CdmaResultsBuffer.cpp, CdmaCommon.cpp,
+// CdmaStepChecks.cpp); the identity forms are in CdmaIdentity.h.
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -75,6 +76,34 @@ std::string ampsSatFrequency(const std::string& code);
 // The AMPS power limits of a MAC code "0" to "7" from the limit file (36.5 and 2.5 dBm for any other
 // code); with trace on, the limits are shown as result lines.
 void ampsMacPowerLimits(DriverCore& m, const std::string& mac, double& upper, double& lower, bool trace);
+
+// The failure code of a band in a group ("3-" calls): the group, the number the model's band table
+// gives the band (found by its set-up word) and ","; "" for a band the table lacks.
+std::string bandTableFailureCode(const ProductProfile& profile, const std::string& group, const std::string& band);
+// Adds the failure code of the set-up record's traffic band in a group, once.
+void addBandFailureCode(DriverCore& m, const std::string& group);
+
+// CDMA_measurementHeaders and CDMA_boxNew: a results-buffer line named by the step's text, without
+// mark or values.
+void CDMA_measurementHeaders(DriverCore& m, const std::string& name, std::vector<std::string>& results);
+
+// The identity checks: a null (evCdmaESNNotZeros) or all-ones (evCdmaESNNotFs) ESN or MEID fails
+// ("Mobile ID All Zeros", "Mobile ID All F's") and stops the run; any other passes without a line.
+void evCdmaESNNotZeros(DriverCore& m, std::vector<std::string>& results);
+void evCdmaESNNotFs(DriverCore& m, std::vector<std::string>& results);
+
+// The voice checks' close prompt: the shield box is asked to close again.
+void closeShieldBox(DriverCore& m);
+// CDMA_cdmaVoiceCheck_3Btn: a step without words reads the box definition ("DecisionBoxes", "CDMA
+// VOICE CHECK 3 BTN"), cut at its commas, and runs the check; words or a definition of fewer than 14
+// fields are a parameter error.
+void CDMA_cdmaVoiceCheck_3Btn(DriverCore& m, const std::vector<std::string>& args, const std::string& word,
+                              std::vector<std::string>& results);
+// The three-button voice check of a definition: box text, item name, three button labels, then for
+// the answers 1, 3 and 2 the result words, the verdicts (exactly "PASS" passes) and the
+// descriptions. A box closed without a button fails with an empty result word. The shield box is
+// handled when the profile says so; a failure adds the traffic band's "3-" code.
+void evCdmaVoice_3Btn(DriverCore& m, const std::vector<std::string>& texts, std::vector<std::string>& results);
 
 // CDMA_cdmaVzwLimits: the carrier's built-in limits are used while vzwLimits is 1, which an
 // argument reading as the number 1 sets; any other argument clears it.

@@ -46,6 +46,8 @@ std::string lossKeyLine(const std::string& key, const double losses[3]) {
   return key + doubleToString(losses[0]) + "," + doubleToString(losses[1]) + "," + doubleToString(losses[2]) + "\n";
 }
 
+bool couplingRanToEnd(const DriverCore& m) { return m.couplingAbortFlag == 0; }
+
 bool resumeAfterStep(DriverCore& m) {
   if (runhooks::stopRequested()) {
     m.stopFlag = true;
@@ -69,6 +71,15 @@ bool chooseCarrier(DriverCore& m) {
   return true;
 }
 
+void noCarrierSelected(DriverCore& m) {
+  m.CONTINUEEVENT("No Carrier selected !\nThe test will be stopped...\npress 'CONTINUE'");
+  m.SENDRESULTEVENT("No Carrier selected,,,,,FAIL");
+  ++m.Sv_Pfc;
+  m.SETPROGRESSEVENT(-1, "");
+  m.CLEANINFOEVENT();
+  m.svReset();
+}
+
 void readCouplingSettings(DriverCore& m) {
   m.svReadCarrierSettings(chosenCarrier(m));
   m.svReadMobileSettings(mobileSettingsName(m));
@@ -79,8 +90,12 @@ void readCouplingSettings(DriverCore& m) {
   crefServiceOption(m) = m.cdmaServiceOption;
 }
 
-bool loopbackServiceOption(int serviceOption) {
-  return serviceOption == 2 || serviceOption == 9 || serviceOption == 55;
+bool checkLoopBackServiceOption(DriverCore& m) {
+  const int so = crefServiceOption(m);
+  if (so == 2 || so == 9 || so == 55) return true;
+  crefCallProcFail(m, "Service Option = " + std::to_string(so) + "\nPlease Select a Loop Back Service Option\n");
+  m.couplingAbortFlag = 1;
+  return false;
 }
 
 std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins) {

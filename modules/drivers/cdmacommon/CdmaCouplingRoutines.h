@@ -32,18 +32,26 @@ std::string lossKeyLine(const std::string& key, const double losses[3]);
 // up instead: stopFlag stays set, couplingAbortFlag becomes 1 and the result is false.
 bool resumeAfterStep(DriverCore& m);
 
+// Whether the last reference coupling or auto position ran to its end (couplingAbortFlag 0): the
+// answer of the coupler operations, and all a finder that does not search gives.
+bool couplingRanToEnd(const DriverCore& m);
+
 // Asks the technician to change the connection ("<text>\npress CONTINUE\n").
 void crefConnect(DriverCore& m, const std::string& text);
 // The carrier of the run from carrierList (names separated by ","): more than one is offered to the
 // technician in a list box ("~"-joined), whose choice goes into chosenCarrier; otherwise the list
 // itself is the carrier. True when the list box was shown.
 bool chooseCarrier(DriverCore& m);
+// No carrier was chosen: the technician is told the test stops, the failed row, the fail counter
+// raised, the progress and information cleared and the test set reset.
+void noCarrierSelected(DriverCore& m);
 // Reads the chosen carrier's settings and the phone's settings (mobileSettingsName), then takes the
 // reference coupling's working copies of the control channel, FER traffic level, SID, radio
 // configuration and service option from them.
 void readCouplingSettings(DriverCore& m);
-// The service options of a loop-back call: 2, 9 and 55.
-bool loopbackServiceOption(int serviceOption);
+// Whether the working set's service option makes a loop-back call (2, 9 or 55); otherwise the
+// technician is told to select one and the coupling fails (crefCallProcFail, couplingAbortFlag 1).
+bool checkLoopBackServiceOption(DriverCore& m);
 // The best of a row of slot scores among the accepted ones: the lowest loss (lowerWins) or the
 // highest sum, the earlier slot on a tie; nullopt when no slot was accepted.
 std::optional<int> bestSlot(const std::vector<double>& scores, const std::vector<bool>& accepted, bool lowerWins);

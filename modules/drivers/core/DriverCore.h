@@ -25,6 +25,9 @@ struct CdmaBandRow {
   const char* failureCode;
   const char* rxCouplingKey;
   const char* txCouplingKey;
+  // The band's word in the set-up record's traffic band when the model writes its own word there
+  // (the T640's "CELL"); null: name.
+  const char* setupName = nullptr;
 };
 
 // How an interface operation is wrapped (see DriverCore::wrapped).
@@ -165,6 +168,9 @@ struct ProductProfile {
 
   // The CDMA results-buffer lines are added whatever the run's results-buffer switch holds.
   bool cdmaResultsBufferAlwaysOn = false;
+  // The operator's CDMA voice checks unlock the shield box before the box and ask for it closed
+  // after.
+  bool cdmaVoiceShieldBox = true;
 
   // T640
   // The exchange: ":" before a command or query that starts with neither ":" nor "*"; "\r" after the

@@ -87,10 +87,10 @@ class MT610 : public DriverCore,
   // GSM network and call state
   // (GsmNetwork.cpp, GsmCalls.cpp; the GSM operations in GsmOperations.cpp.) The GSM band of the
   // running test is bandNumber, the signalling system Sv_network_type, the call state callActive.
-  int registrationCount = 0;            // registrations and call set-ups since the last GSM network set-up
-  int gsmCallReleased = 0;              // 1 after a wrong band word or a release that found the phone idle
-  std::string imsiText;                 // IMSI of the last IMSI step
-  std::string dualBandText;             // "Yes"/"No" of the dual-band item, kept between readings
+  int registrationCount = 0;  // registrations and call set-ups since the last GSM network set-up
+  int gsmCallReleased = 0;    // 1 after a wrong band word or a release that found the phone idle
+  std::string imsiText;       // IMSI of the last IMSI step
+  std::string dualBandText;   // "Yes"/"No" of the dual-band item, kept between readings
   double bcchChannel = 0.0;
   // BS level, MS power control level and TCH channel of the current set-up: the run data's
   // gsmLevelSettings, which InitProgram zeroes.
@@ -270,8 +270,6 @@ class MT610 : public DriverCore,
   // The call state of the test set's CDMA signalling condition: 0 no call, 1 call up, 2 AMPS voice
   // channel. mode 0 fails a call that is up, 1 a call that is not, 2 only reports.
   int evCdmaGetSignCondition(int mode, std::string context, vs& results);
-  void evCdmaESNNotZeros(vs& results);
-  void evCdmaESNNotFs(vs& results);
   void evCdmaCheckAreaCode(std::string areaCode, vs& results);
   std::string evCdmaFormatMIN(std::string answer);
   // Mobile information printout (CdmaPrintout.cpp).
@@ -281,7 +279,6 @@ class MT610 : public DriverCore,
   void evCdmaCallByMS(std::string keypadFlag, std::string timeOut, std::string printFlag, vs& results);
   void evCdmaRelByMS(int unused, std::string timeOut, vs& results);
   void evCdmaVoice(vs& results);
-  void evCdmaVoice_3Btn(vs& texts, vs& results);
   // "Band: <band> ; Chan: <channel> ; RC: <rc> ; SO: <so>" of the set-up record.
   std::string cdmaBandLine();
   // Adds the failure code of the traffic band (record entry 3) in a group ("3-" -> "3-16," ...).

@@ -6,11 +6,12 @@ namespace {
 
 const char* const kTechnologies[] = {"CDMA", "AMPS"};
 const char* const kTransports[] = {"USB/RS232", "GPIB"};
+// The set-up record names the traffic band by the T640's own band words.
 const CdmaBandRow kCdmaBands[] = {
-    {"US800", 1, "US 800", "16", "RXUS800", "TXUS800"},
-    {"USPC", 2, "US PCS", "17", "RXUSPCS", "TXUSPCS"},
-    {"KPCS", 3, "Korean", "19", "RXKPCS", "TXKPCS"},
-    {"NMT450", 5, "NMT-450", "18", "RXNMT450", "TXNMT450"},
+    {"US800", 1, "US 800", "16", "RXUS800", "TXUS800", "CELL"},
+    {"USPC", 2, "US PCS", "17", "RXUSPCS", "TXUSPCS", "PCS"},
+    {"KPCS", 3, "Korean", "19", "RXKPCS", "TXKPCS", "KOR"},
+    {"NMT450", 5, "NMT-450", "18", "RXNMT450", "TXNMT450", "NMT450"},
 };
 // The items of the shared limit table that the T640's lacks (GSM sensitivity, the further EDGE
 // items, TD-SCDMA, the WCDMA inner-loop sequences, HSDPA, the WCDMA frequency errors and ACLR, the
@@ -176,17 +177,6 @@ const CommonRefusal kRefusals[] = {
     {"COMMON_bluetooth", RefusalKind::BluetoothBox,
      "Bluetooth test isn't supported by T640.\n\nPlease, disable it in the Config Tab.", WrapForm::CatchOnly},
 };
-// The CDMA and AMPS operations whose routines come with the CDMA signalling and measurements (the
-// base level and the automatic coupling are here).
-const char* const kNotAvailable[] = {
-    "CDMA_measurementHeaders",
-    "CDMA_boxNew",
-    "CDMA_cdmaVoiceCheck_3Btn",
-    "CDMA_ESNNotZeros",
-    "CDMA_ESNNotFs",
-    "CPL_CDMA_positionFinderYOnly",
-    "CPL_CDMA_positionFinderBestXY",
-};
 
 }  // namespace
 
@@ -203,13 +193,13 @@ const ProductProfile& t640Profile() {
       .excludedRecordKeys = kExcludedRecordKeys,
       .excludedSettingsKeys = kExcludedSettingsKeys,
       .evdoTextFailPopup = false,
-      .notAvailable = kNotAvailable,
       .tckOffersXyShuttle = true,
       .rereadsRecordAfterShuttleSwitch = true,
       .systemErrorRestartAdvice = true,
       .resetAudioDefaults = false,
       .commonRefusals = kRefusals,
       .cdmaResultsBufferAlwaysOn = true,
+      .cdmaVoiceShieldBox = false,
       .colonPrefix = true,
       .gpibCarriageReturn = true,
       .serialQueryTimeout = 10,

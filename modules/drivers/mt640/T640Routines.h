@@ -69,15 +69,31 @@ MT640_ROUTINE(CDMA_cdmaRelByMs, std::vector<std::string> args, std::string arg, 
 MT640_ROUTINE(CDMA_cdmaHoffTraf, std::string word, std::vector<std::string> args, std::vector<std::string>& results)
 MT640_ROUTINE(AMPS_ampsHoff, std::vector<std::string> args, std::vector<std::string>& results)
 MT640_ROUTINE(AMPS_ampsStdTx, std::vector<std::string> args, std::vector<std::string>& results)
+// The power step and the TX quality step (cdma/T640Power.cpp, cdma/T640TxQuality.cpp).
+MT640_ROUTINE(CDMA_cdmaPow, std::string name, std::vector<std::string> params, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_cdmaTxw, std::vector<std::string> params, std::string name, std::vector<std::string>& results)
 // The CDMA reference coupling or position finder of a band class; true unless the coupling failed
 // (coupling/T640ReferenceCoupling.cpp).
 template <>
 struct T640Routine<T640Op::CPL_CDMA_evSetCRefCpl> {
   static bool run(MT640& module, const char* operation, std::string band, unsigned char finder);
 };
-// The power step and the TX quality step (cdma/T640Power.cpp, cdma/T640TxQuality.cpp).
-MT640_ROUTINE(CDMA_cdmaPow, std::string name, std::vector<std::string> params, std::vector<std::string>& results)
-MT640_ROUTINE(CDMA_cdmaTxw, std::vector<std::string> params, std::string name, std::vector<std::string>& results)
+// ---- Identity checks, headers and the three-button voice check (cdma/T640StepChecks.cpp) and the
+// CDMA finders, which do not search on the T640 (coupling/T640FinderAnswers.cpp) ----
+MT640_ROUTINE(CDMA_measurementHeaders, std::string name, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_boxNew, std::string name, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_cdmaVoiceCheck_3Btn, std::vector<std::string> args, std::string word,
+              std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_ESNNotZeros, std::vector<std::string>& results)
+MT640_ROUTINE(CDMA_ESNNotFs, std::vector<std::string>& results)
+template <>
+struct T640Routine<T640Op::CPL_CDMA_positionFinderYOnly> {
+  static bool run(MT640& module, const char* operation, std::string band);
+};
+template <>
+struct T640Routine<T640Op::CPL_CDMA_positionFinderBestXY> {
+  static bool run(MT640& module, const char* operation, std::string band);
+};
 
 namespace t640 {
 // The open-loop estimate's limits of a traffic band ("CELL", "PCS", "KOR" contained) and power class

@@ -7,6 +7,7 @@
 
 #include "BasicException.h"
 #include "coupling_host.h"
+#include "platform/waits/waits.h"
 
 namespace couplinghost {
 namespace {
@@ -17,10 +18,18 @@ constexpr const char* kAllOptions = "4648";
 constexpr const char* kNoHandoff = "4136";
 constexpr const char* kNoPcs = "4640";
 
-class T640Coupling : public CouplingHost {
+// The serial line's waits shortened for the whole life of the host (its base comes first): a finder
+// run exchanges some hundreds of lines, each read ending after a pause of silence.
+struct ShortSerialWaits {
+  ShortSerialWaits() { platform::setWaitScale(0.2); }
+  ~ShortSerialWaits() { platform::setWaitScale(1.0); }
+};
+
+class T640Coupling : private ShortSerialWaits, public CouplingHost {
  protected:
   explicit T640Coupling(const char* optionWord = kAllOptions)
-      : CouplingHost({MT640_PLUGIN}, "T640", "T640", "USB/RS232", {{"DIAGnostic:OPTion:STATus?", optionWord}}) {
+      : ShortSerialWaits(),
+        CouplingHost({MT640_PLUGIN}, "T640", "T640", "USB/RS232", {{"DIAGnostic:OPTion:STATus?", optionWord}}) {
     if (common == nullptr) return;
     writeDataFile("Data/Init/carrier.ini",
                   {"[VZW]", "CDMA BAND&=US800", "CDMA CONTROL CHANNEL=283", "CDMA SID=4145", "CDMA MCC=310",
@@ -215,8 +224,9 @@ TEST_F(T640Coupling, TheFinderReportsThePositionWithTheHighestSum) {
       sawEvent("CONTINUE|Please,\nset slider to position\n3\nand press CONTINUE to start the\n"
                "Auto-Coupling measurement\n"));
   EXPECT_EQ(sentContaining("MEAS:POW:TRAN?"), 30u);
-  EXPECT_EQ(sentContaining("CALL:HOFF:CHAN 384"), 5u);
-  EXPECT_EQ(sentContaining("CALL:HOFF:CHAN 600"), 5u);
+  // Each position hands the call to the US PCS mid channel and back to the cellular one.
+  EXPECT_EQ(sentCount(":CALL:HOFF:BAND PCS;CHAN 600"), 5u);
+  EXPECT_EQ(sentCount(":CALL:HOFF:BAND CELL;CHAN 384"), 4u);
   EXPECT_TRUE(sentInOrder({":CALL:REG", ":CALL:PAGE CDMA", ":CALL:BREL"}));
   EXPECT_EQ(common->couplingAbortFlag, 0);
   EXPECT_EQ(common->autoCouplingActive, 0);
@@ -255,8 +265,8 @@ TEST_F(T640Coupling, WithoutCdmaTheSecondMidChannelSetIsMeasured) {
   settings();
   prepare("US800");
   EXPECT_TRUE(ranPositionFinder());
-  EXPECT_EQ(sentContaining("CALL:HOFF:CHAN 425"), 5u);
-  EXPECT_EQ(sentContaining("CALL:HOFF:CHAN 384"), 0u);
+  EXPECT_EQ(sentContaining("CHAN 425"), 1u);
+  EXPECT_EQ(sentContaining("MEAS:POW:TRAN?"), 15u);
   EXPECT_EQ(common->couplingText, "POSITION=1\n");
 }
 
@@ -288,6 +298,34 @@ TEST_F(T640Coupling, TheXPassSkipsDeclinedPositions) {
   }
 }
 
+// A phone that left the call before the second position is paged again and handed off once more;
+// when it cannot be paged the finder ends without a position.
+TEST_F(T640Coupling, APhoneThatLeftTheCallIsPagedAgain) {
+  const struct {
+    const char* callTypes;  // the call type from the second position on
+    bool found;
+  } cases[] = {{"CCCA|CDMA", true}, {"CCCA", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.callTypes);
+    set.setState("CALL:TYPE", "CDMA");
+    onContinueBox = [&](const std::string& text) {
+      if (text.rfind("Position \n2", 0) == 0) set.setState("CALL:TYPE", c.callTypes);
+    };
+    settings();
+    prepare("CDMA US800");
+    EXPECT_EQ(ranPositionFinder(), c.found);
+    EXPECT_EQ(sentCount(":CALL:PAGE CDMA"), 2u);
+    if (c.found) {
+      EXPECT_EQ(common->couplingText, "POSITION=1\n");
+      EXPECT_EQ(sentContaining("MEAS:POW:TRAN?"), 15u);
+    } else {
+      EXPECT_EQ(common->couplingText, "");
+      EXPECT_EQ(eventsOf("CONTINUE").back(), "Mobile failed to Page");
+      EXPECT_EQ(sentContaining("MEAS:POW:TRAN?"), 3u);
+    }
+  }
+}
+
 // The technician's stop during the finder ends it without a position and without a release.
 TEST_F(T640Coupling, AStopDuringTheFinderEndsItWithoutAResult) {
   onContinueBox = [](const std::string& text) {
@@ -300,6 +338,8 @@ TEST_F(T640Coupling, AStopDuringTheFinderEndsItWithoutAResult) {
   EXPECT_FALSE(sawEvent("RESULT|Overall best position is ,,,1"));
   EXPECT_EQ(sentContaining("MEAS:POW:TRAN?"), 6u);
   EXPECT_EQ(sentContaining(":CALL:BREL"), 0u);
+  for (const std::string& box : eventsOf("CONTINUE"))
+    EXPECT_EQ(box.rfind("Mobile failed", 0), std::string::npos) << box;
 }
 
 }  // namespace

@@ -11,23 +11,14 @@
 #include "ModHub.h"
 #include "ProductModule.h"
 #include "basicinterpreter.h"
-#include "station_run.h"
+#include "t640_station.h"
 #include "tests/support/logcapture.h"
 
 namespace enginetest {
 namespace {
 
-class T640Run : public StationRun {
+class T640Run : public T640StationRun {
  protected:
-  T640Run() : StationRun({MT640_PLUGIN}, "T640", "T640", "USB/RS232", USBLINK_PLUGIN) {}
-  CommonTechnology& common() {
-    run.currentProduct->selectTechnology("COMMON");
-    return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
-  }
-  bool shown(const std::string& item) const {
-    const vs items = display.rowItems();
-    return std::find(items.begin(), items.end(), item) != items.end();
-  }
   // The station's carrier file (scrambled, as the station keeps it) with two carriers.
   void writeCarriers() {
     std::string text;

@@ -6,50 +6,21 @@
 #include <algorithm>
 #include <utility>
 
-#include "CommonTechnology.h"
-#include "ProductModule.h"
-#include "station_run.h"
+#include "t640_station.h"
 
 namespace enginetest {
 namespace {
 
-class T640SignallingRun : public StationRun {
+class T640SignallingRun : public T640StationRun {
  protected:
-  T640SignallingRun() : StationRun({MT640_PLUGIN}, "T640", "T640", "USB/RS232", USBLINK_PLUGIN) {}
-  CommonTechnology& common() {
-    run.currentProduct->selectTechnology("COMMON");
-    return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
-  }
-  bool shown(const std::string& item) const {
-    const vs items = display.rowItems();
-    return std::find(items.begin(), items.end(), item) != items.end();
-  }
   bool informed(const std::string& text) const {
     return std::find(display.calls.begin(), display.calls.end(), "info|\n" + text + "\n") != display.calls.end();
-  }
-  // Runs a script; the query at its end lets every command the module wrote reach the set first (the
-  // module reads nothing after a command).
-  void go(const vs& lines) {
-    runScript(lines);
-    common().COMMON_ScpiAsk("*OPC?");
-  }
-  // Test-set settings taken once the script's start has reset the set.
-  void afterStart(std::vector<std::pair<std::string, std::string>> states) {
-    set.setObserver([this, states](const std::string& line) {
-      if (line == ":CALL:FCC OFF;*OPC?")
-        for (const auto& [header, value] : states) set.setState(header, value);
-    });
   }
   // The commands that begin with a text.
   size_t sentStarting(const std::string& start) const {
     const vs commands = set.commands();
     return static_cast<size_t>(
         std::count_if(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; }));
-  }
-  void restart() {
-    display = RecordingDisplay();
-    set.clearCommands();
-    set.setObserver(nullptr);
   }
 };
 

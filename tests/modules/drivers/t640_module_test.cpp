@@ -419,8 +419,8 @@ TEST_F(T640Test, TheEndOfTheRunPreloadsNoOtherNetworkThanCdma) {
   EXPECT_EQ(codeOf([&] { m.COMMON_getLocal({}); }), 10103);
 }
 
-// The interfaces by technology; the CDMA and AMPS operations still to come name themselves.
-TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
+// The interfaces by technology; an operation checks the transport first.
+TEST_F(T640Test, TheFrameOffersCdmaAndAmps) {
   for (const char* t : {"COMMON", "PRODUCTMODULE", "CDMA", "AMPS"}) EXPECT_TRUE(m.supportsTechnology(t)) << t;
   for (const char* t : {"GSM", "GPRS", "EDGE", "WCDMA", "EVDO", "TDSCDMA", "cdma"}) {
     EXPECT_FALSE(m.supportsTechnology(t)) << t;
@@ -435,9 +435,6 @@ TEST_F(T640Test, TheFrameOffersCdmaAndAmpsAndNamesTheOperationsStillToCome) {
   EXPECT_EQ(m.getModuleReference(), static_cast<AMPSTechnology*>(&m));
 
   vs results;
-  std::string text;
-  EXPECT_EQ(codeOf([&] { m.CPL_CDMA_positionFinderYOnly("CDMA US800"); }, &text), 10101);
-  EXPECT_EQ(text, "CPL_CDMA_positionFinderYOnly is not available in this version of the T640 module");
   // The wrapper's transport check comes first.
   m.transport = nullptr;
   EXPECT_EQ(codeOf([&] { m.CDMA_cdmaNetwork(results); }), 10103);

@@ -66,22 +66,7 @@ void TechRoutine<TechOp::CDMA_cdmaVoiceCheck>::run(MT610& m, const char*, cdmaop
 
 void TechRoutine<TechOp::CDMA_cdmaVoiceCheck_3Btn>::run(MT610& m, const char*, cdmaops_vs a, std::string word,
                                                         cdmaops_vs& results) {
-  if (!a.empty()) {
-    m.PrintParameterErrorMessage(word, 0);
-    return;
-  }
-  const std::string definition = getSpecialUserEntry(
-      "DecisionBoxes", "CDMA VOICE CHECK 3 BTN",
-      "Start Audio test * say 'Customer Satisfaction is #1 Priority' * Listen to audio playback * adjust volume as "
-      "needed. * How does the audio being played back sound?,CDMA Voice Check,GOOD,POOR/LOW,NONE,PASS,LAUD,NAUD,PASS,"
-      "FAIL,FAIL,RESULT: 000,RESULT: 031,RESULT: 030");
-  cdmaops_vs fields;
-  tokenize(definition, ",", fields);
-  if (fields.size() < 14) {
-    m.PrintParameterErrorMessage(word, 0);
-    return;
-  }
-  m.evCdmaVoice_3Btn(fields, results);
+  cdma::CDMA_cdmaVoiceCheck_3Btn(m, a, word, results);
 }
 
 void TechRoutine<TechOp::CDMA_cdmaHoffTraf>::run(MT610& m, const char*, std::string word, cdmaops_vs a,
@@ -94,10 +79,12 @@ void TechRoutine<TechOp::CDMA_cdmaHoffTraf>::run(MT610& m, const char*, std::str
 }
 
 void TechRoutine<TechOp::CDMA_ESNNotZeros>::run(MT610& m, const char*, cdmaops_vs& results) {
-  m.evCdmaESNNotZeros(results);
+  cdma::evCdmaESNNotZeros(m, results);
 }
 
-void TechRoutine<TechOp::CDMA_ESNNotFs>::run(MT610& m, const char*, cdmaops_vs& results) { m.evCdmaESNNotFs(results); }
+void TechRoutine<TechOp::CDMA_ESNNotFs>::run(MT610& m, const char*, cdmaops_vs& results) {
+  cdma::evCdmaESNNotFs(m, results);
+}
 
 void TechRoutine<TechOp::CDMA_CheckAreaCode>::run(MT610& m, const char*, cdmaops_vs a, std::string word,
                                                   cdmaops_vs& results) {

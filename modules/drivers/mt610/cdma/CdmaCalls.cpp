@@ -329,19 +329,6 @@ void MT610::evCdmaRelByMS(int, std::string timeOut, vs& results) {
   });
 }
 
-namespace {
-
-// The close prompt of the voice checks: the shield box is asked to close again.
-void closeCdmaShieldBox(MT610& m) {
-  m.query2SBC733Event("LOCK:STATus?", "locked",
-                      getSpecialUserEntry("InformationBoxes", "Close C733 Box",
-                                          "**Please, ** close the RF Shield **to continue testing."),
-                      "");
-  m.CLEANINFOEVENT();
-}
-
-}  // namespace
-
 void MT610::evCdmaVoice(vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaVoice", [&] {
     if (debugTrace() == 1) SENDRESULTEVENT("CDMA Loopback Voice Check");
@@ -357,37 +344,9 @@ void MT610::evCdmaVoice(vs& results) {
     evCdmaResultsBufferAdd("CDMA_VOICE", passed ? blankText : starText, "", "", "", results);
     SENDRESULTEVENT(std::string("CDMA Voice Check,,,,,") + (passed ? "PASS" : "FAIL"));
     if (!passed) ++Sv_Pfc;
-    if (state != cdma::kNoCall) closeCdmaShieldBox(*this);
+    if (state != cdma::kNoCall) cdma::closeShieldBox(*this);
     if (!passed) addCdmaBandFailureCode("3-");
     if (debugTrace() == 1) SENDRESULTEVENT("Finished CDMA Loopback Voice Check");
-    svCheckSystemError(results);
-  });
-}
-
-void MT610::evCdmaVoice_3Btn(vs& t, vs& results) {
-  MT610_WRAP(WrapForm::CatchOnly, "evCdmaVoice_3Btn", [&] {
-    if (t.size() < 14) throw getProductModuleException(PM_ERR_STD_EXCEPTION, "");
-    if (debugTrace() == 1) SENDRESULTEVENT("CDMA Voice Check 3 Button");
-    send2SBC733Event("LOCK:RELease");
-    const int answer = DECISIONEVENT3BTN(t[0], t[2], t[3], t[4]);
-    // Answers 1, 3 and 2 take the elements 5/8/11, 6/9/12 and 7/10/13. A box closed without a
-    // button has no result word and fails.
-    std::string word;
-    bool passed = false;
-    const int slot = answer == 1 ? 0 : answer == 3 ? 1 : answer == 2 ? 2 : -1;
-    if (slot >= 0) {
-      word = t[5 + slot];
-      passed = t[8 + slot] == "PASS";
-      COMMON_description(t[11 + slot]);
-    }
-    if (!passed) ++Sv_Pfc;
-    std::string name = t[1];
-    if (name.size() + word.size() < 66) name += std::string(66 - name.size() - word.size(), ' ');
-    evCdmaResultsBufferAdd(name + word, "", "", "", "", results);
-    SENDRESULTEVENT(t[1] + ",,," + word + (passed ? ",,PASS" : ",,FAIL"));
-    closeCdmaShieldBox(*this);
-    if (!passed) addCdmaBandFailureCode("3-");
-    if (debugTrace() == 1) SENDRESULTEVENT("Finished CDMA Voice Check 3 Button");
     svCheckSystemError(results);
   });
 }

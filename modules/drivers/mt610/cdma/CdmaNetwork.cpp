@@ -2,6 +2,7 @@
 // and cell identity, and the carrier whose settings supply their defaults.
 #include <cstdlib>
 
+#include "CdmaCouplingRoutines.h"
 #include "CdmaRoutines.h"
 #include "DriverUtils.h"
 #include "RunHooks.h"
@@ -199,27 +200,13 @@ void MT610::setCarr(std::string carrier) {
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
   transport->connect_();
   MT610_WRAP(WrapForm::CatchOnly, "setCarr", [&] {
-    if (carrier == "VAR" || carrier == "var" || carrier == "Var") {
-      vs names;
-      tokenize(carrierChoices(), ",", names);
-      if (names.size() >= 2) {
-        std::string joined;
-        for (size_t i = 0; i < names.size(); ++i) joined += (i ? "~" : "") + names[i];
-        LISTBOXENTRYEVENT("Please choose the carrier ", joined, &CDMA_Curr_Carrier);
-      } else {
-        CDMA_Curr_Carrier = carrierChoices();
-      }
-    } else {
+    if (carrier == "VAR" || carrier == "var" || carrier == "Var")
+      coupling::chooseCarrier(*this);
+    else
       CDMA_Curr_Carrier = upperAscii(carrier);
-    }
     if (CDMA_Curr_Carrier.empty()) {
-      CONTINUEEVENT("No Carrier selected !\nThe test will be stopped...\npress 'CONTINUE'");
-      SENDRESULTEVENT("No Carrier selected,,,,,FAIL");
       logMessage("No Carrier selected");
-      ++Sv_Pfc;
-      SETPROGRESSEVENT(-1, "");
-      CLEANINFOEVENT();
-      svReset();
+      coupling::noCarrierSelected(*this);
       return;
     }
     svReadCarrierSettings(CDMA_Curr_Carrier);

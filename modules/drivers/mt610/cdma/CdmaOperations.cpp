@@ -57,9 +57,9 @@ void TechRoutine<TechOp::CDMA_cdmaDRate>::run(MT610& m, const char*, std::string
 }
 
 void TechRoutine<TechOp::CDMA_measurementHeaders>::run(MT610& m, const char*, std::string name, vs& results) {
-  m.evCdmaResultsBufferAdd(name, "", "", "", "", results);
+  cdma::CDMA_measurementHeaders(m, name, results);
 }
 
 void TechRoutine<TechOp::CDMA_boxNew>::run(MT610& m, const char*, std::string name, vs& results) {
-  m.evCdmaResultsBufferAdd(name, "", "", "", "", results);
+  cdma::CDMA_measurementHeaders(m, name, results);
 }

@@ -266,33 +266,6 @@ int MT610::evCdmaGetSignCondition(int mode, std::string context, vs& results) {
   });
 }
 
-namespace {
-
-// The failure of an identity check: the buffer line's name padded to 62 characters and marked.
-void failCdmaIdentity(MT610& m, const std::string& item, std::vector<std::string>& results) {
-  std::string name = item;
-  if (name.size() < 62) name += std::string(62 - name.size(), ' ');
-  m.evCdmaResultsBufferAdd(name + "FAIL **", m.starText, "", "", "", results);
-  m.SENDRESULTEVENT(item + ",,,,,FAIL");
-  m.logMessage(item + "; StopTest");
-  ++m.Sv_Pfc;
-  m.stopFlag = true;
-}
-
-}  // namespace
-
-void MT610::evCdmaESNNotZeros(vs& results) {
-  MT610_WRAP(WrapForm::CatchOnly, "evCdmaESNNotZeros", [&] {
-    if (cdma::nullIdentity(ESN)) failCdmaIdentity(*this, "Mobile ID All Zeros", results);
-  });
-}
-
-void MT610::evCdmaESNNotFs(vs& results) {
-  MT610_WRAP(WrapForm::CatchOnly, "evCdmaESNNotFs", [&] {
-    if (cdma::allOnesIdentity(ESN)) failCdmaIdentity(*this, "Mobile ID All F's", results);
-  });
-}
-
 void MT610::evCdmaCheckAreaCode(std::string areaCode, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaCheckAreaCode", [&] {
     const double expected = stringToDouble(areaCode, 0);

@@ -33,12 +33,7 @@ bool setUpCdmaPositionCall(MT610& m, vs& results) {
   const std::string mid = doubleToFixedString(crefChannels(m)[1], 0);
   m.evCdmaSetTrafBand(crefBand(m), results);
   m.evCdmaSetTrafChan(mid, results);
-  if (!loopbackServiceOption(crefServiceOption(m))) {
-    crefCallProcFail(m, "Service Option = " + doubleToFixedString(crefServiceOption(m), 0) +
-                            "\nPlease Select a Loop Back Service Option\n");
-    m.couplingAbortFlag = 1;
-    return false;
-  }
+  if (!checkLoopBackServiceOption(m)) return false;
   m.evCdmaSetTrafRadioConAndServOption(doubleToString(crefRadioConfig(m)), doubleToString(crefServiceOption(m)),
                                        results);
   m.record(cdma::kRegistrationStatus) = m.cdmaRegistrationResult;

@@ -101,12 +101,7 @@ class RefCouplingRun {
     progressEvent(m_, cable ? 80 : 50, band);
     m_.evCdmaSetTrafChan(doubleToFixedString(channels_[0], 0), results_);
     progressEvent(m_, cable ? 90 : 70, band);
-    if (!loopbackServiceOption(crefServiceOption(m_))) {
-      crefCallProcFail(m_, "Service Option = " + doubleToFixedString(crefServiceOption(m_), 0) +
-                               "\nPlease Select a Loop Back Service Option\n");
-      m_.couplingAbortFlag = 1;
-      return false;
-    }
+    if (!checkLoopBackServiceOption(m_)) return false;
     m_.evCdmaSetTrafRadioConAndServOption(doubleToString(crefRadioConfig(m_)), doubleToString(crefServiceOption(m_)),
                                           results_);
     if (!cable) {

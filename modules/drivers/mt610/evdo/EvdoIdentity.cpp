@@ -3,6 +3,7 @@
 // run, with the power class of the band and the session items the print mask selects.
 #include <cstdio>
 
+#include "CdmaCommon.h"
 #include "DriverUtils.h"
 #include "EvdoRoutines.h"
 
@@ -198,9 +199,9 @@ void MT610::evdoGetMobileInfo(std::string printValue, std::string checkType, vs&
 }
 
 void MT610::evdoIDNotZeros(vs& results) {
-  MT610_WRAP(WrapForm::CatchOnly, "evdoIDNotZeros", [&] { evCdmaESNNotZeros(results); });
+  MT610_WRAP(WrapForm::CatchOnly, "evdoIDNotZeros", [&] { cdma::evCdmaESNNotZeros(*this, results); });
 }
 
 void MT610::evdoIDNotFs(vs& results) {
-  MT610_WRAP(WrapForm::CatchOnly, "evdoIDNotFs", [&] { evCdmaESNNotFs(results); });
+  MT610_WRAP(WrapForm::CatchOnly, "evdoIDNotFs", [&] { cdma::evCdmaESNNotFs(*this, results); });
 }

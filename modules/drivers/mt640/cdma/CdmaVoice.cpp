@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "CdmaCommon.h"
+#include "CdmaCouplingRoutines.h"
 #include "CdmaIdentity.h"
 #include "DriverUtils.h"
 #include "MT640.h"
@@ -14,14 +15,7 @@
 namespace t640 {
 
 std::string voiceFailureCode(const std::string& trafficBand) {
-  struct Row {
-    const char* band;
-    const char* code;
-  };
-  static const Row kRows[] = {{"CELL", "3-16,"}, {"PCS", "3-17,"}, {"NMT450", "3-18,"}, {"KOR", "3-19,"}};
-  for (const Row& r : kRows)
-    if (trafficBand == r.band) return r.code;
-  return "";
+  return cdma::bandTableFailureCode(t640Profile(), "3-", trafficBand);
 }
 
 std::string esnFromParts(const std::string& makerCode, const std::string& serialNumber, bool hex) {
@@ -93,28 +87,13 @@ void MT640::setCarr(std::string carrier) {
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
   transport->connect_();
   MT610_WRAP(WrapForm::CatchOnly, "setCarr", [&] {
-    const std::string& choices = workTextsC[0];
-    if (carrier == "VAR" || carrier == "var" || carrier == "Var") {
-      vs names;
-      tokenize(choices, ",", names);
-      if (names.size() >= 2) {
-        std::string joined;
-        for (size_t i = 0; i < names.size(); ++i) joined += (i ? "~" : "") + names[i];
-        LISTBOXENTRYEVENT("Please choose the carrier ", joined, &CDMA_Curr_Carrier);
-      } else {
-        CDMA_Curr_Carrier = choices;
-      }
-    } else {
+    if (carrier == "VAR" || carrier == "var" || carrier == "Var")
+      coupling::chooseCarrier(*this);
+    else
       CDMA_Curr_Carrier = upperAscii(carrier);
-    }
     if (CDMA_Curr_Carrier.empty()) {
-      CONTINUEEVENT("No Carrier selected !\nThe test will be stopped...\npress 'CONTINUE'");
-      SENDRESULTEVENT("No Carrier selected,,,,,FAIL");
       logMessage("No Carrier selected; StopTest");
-      ++Sv_Pfc;
-      SETPROGRESSEVENT(-1, "");
-      CLEANINFOEVENT();
-      svReset();
+      coupling::noCarrierSelected(*this);
       stopFlag = true;
       return;
     }

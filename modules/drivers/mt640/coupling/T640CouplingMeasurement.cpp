@@ -85,9 +85,7 @@ class ReferenceCouplingRun {
     report(80, band_);
     setTrafficChannel();
     report(90, band_);
-    const int so = coupling::crefServiceOption(m_);
-    if (!coupling::loopbackServiceOption(so))
-      return fail("Service Option = " + std::to_string(so) + "\nPlease Select a Loop Back Service Option\n");
+    if (!coupling::checkLoopBackServiceOption(m_)) return false;
     setRadioConfiguration();
     if (!registerAndPage(0, "")) return false;
     double* sensitivity = coupling::crefSensitivity(m_);

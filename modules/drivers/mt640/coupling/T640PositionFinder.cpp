@@ -39,6 +39,20 @@ double midChannelOf(MT640& m, const PositionBand& band) {
 // The technician's stop, or a failure a routine reported.
 bool stopped(const MT640& m) { return m.stopFlag || runhooks::stopRequested(); }
 
+// Ends the coupling after a step: silently when the technician stopped it, else with the step's
+// failure shown when the step failed. True when the coupling goes on.
+bool stepSucceeded(MT640& m, const std::string& failure) {
+  if (runhooks::stopRequested()) {
+    m.stopFlag = true;
+    m.couplingAbortFlag = 1;
+    return false;
+  }
+  if (!m.stopFlag) return true;
+  coupling::crefCallProcFail(m, failure);
+  m.couplingAbortFlag = 1;
+  return false;
+}
+
 }  // namespace
 
 void MT640::evCdmaAutoPos() {
@@ -82,20 +96,11 @@ void MT640::evCdmaAutoPos() {
       evCdmaGetMidChannel(0, trafficBand, mid);
       evCdmaSetTrafChan(doubleToFixedString(mid, 0), results);
     }
-    const int serviceOption = coupling::crefServiceOption(*this);
-    if (!coupling::loopbackServiceOption(serviceOption)) {
-      coupling::crefCallProcFail(*this, "Service Option = " + doubleToFixedString(serviceOption, 0) +
-                                            "\nPlease Select a Loop Back Service Option\n");
-      couplingAbortFlag = 1;
-      return;
-    }
-    evCdmaSetTrafRadioConAndServOption(doubleToString(coupling::crefRadioConfig(*this)), doubleToString(serviceOption));
+    if (!coupling::checkLoopBackServiceOption(*this)) return;
+    evCdmaSetTrafRadioConAndServOption(doubleToString(coupling::crefRadioConfig(*this)),
+                                       doubleToString(coupling::crefServiceOption(*this)));
     evCdmaRegisterMobile(115, 0, results);
-    if (stopped(*this)) {
-      coupling::crefCallProcFail(*this, "Mobile failed to Register");
-      couplingAbortFlag = 1;
-      return;
-    }
+    if (!stepSucceeded(*this, "Mobile failed to Register")) return;
     int paged = 0;
     crefPage(paged);
     if (paged == 0) {
@@ -209,11 +214,7 @@ void MT640::evMeasCdmaAutoPos(std::string band, double channel, std::string labe
     coupling::progressEvent(*this, 50, label);
     std::vector<std::string> fields;
     if (!readings.empty()) tokenize(readings.back(), ",", fields);
-    if (stopped(*this)) {
-      coupling::crefCallProcFail(*this, "Mobile failed Power Measurement on " + band + " Mid Channel");
-      couplingAbortFlag = 1;
-      return;
-    }
+    if (!stepSucceeded(*this, "Mobile failed Power Measurement on " + band + " Mid Channel")) return;
     // Without a reading line there is nothing to take: the measurement's failure.
     if (fields.empty()) throw std::out_of_range("no power reading");
     reading = stringToDouble(fields.back(), 0);

@@ -95,12 +95,7 @@ void MT640::evSetCRefCpl(std::string band, unsigned char finder) {
     // A list box left without a choice must not leave an earlier run's carrier standing.
     coupling::chosenCarrier(*this).clear();
     if (coupling::chooseCarrier(*this) && coupling::chosenCarrier(*this).empty()) {
-      CONTINUEEVENT("No Carrier selected !\nThe test will be stopped...\npress 'CONTINUE'");
-      SENDRESULTEVENT("No Carrier selected,,,,,FAIL");
-      ++Sv_Pfc;
-      SETPROGRESSEVENT(-1, "");
-      CLEANINFOEVENT();
-      svReset();
+      coupling::noCarrierSelected(*this);
       stopFlag = true;
       return endEarly();
     }
