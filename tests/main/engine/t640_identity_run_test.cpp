@@ -11,7 +11,7 @@
 namespace enginetest {
 namespace {
 
-class T640IdentityRun : public T640StationRun {
+class T640IdentityRun : public T640Station {
  protected:
   // The shown row of an item (empty fields when there is none).
   std::array<std::string, 6> row(const std::string& item) const {

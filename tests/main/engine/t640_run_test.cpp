@@ -17,7 +17,7 @@
 namespace enginetest {
 namespace {
 
-class T640Run : public T640StationRun {
+class T640Run : public T640Station {
  protected:
   // The station's carrier file (scrambled, as the station keeps it) with two carriers.
   void writeCarriers() {
@@ -68,24 +68,11 @@ TEST_F(T640Run, TheScriptStartGoesOutInTheT640Dialect) {
 
 // A GSM word is not the T640's; a CDMA word whose routine is still to come fails its step with
 // the module's text.
-TEST_F(T640Run, GsmWordsAreNotSupportedAndCdmaWordsStillToComeFailTheirStep) {
+TEST_F(T640Run, GsmWordsAreNotSupported) {
   op.expect({"okcancel", "The command GSM_TYPE isn't supported by T640!", 1});
   runScript({"GSM_TYPE,900", "FIXTEXT,After"});
   op.verify();
   EXPECT_TRUE(shown("After|"));
-
-  // The run ends with the error box; the module's log names the operation.
-  display = RecordingDisplay();
-  testsupport::LogCapture log;
-  op.expectMessage(GetEngineErrorText(10101));
-  runScript({"CDMA_FER_VERR,1", "FIXTEXT,After"});
-  op.verify();
-  EXPECT_FALSE(shown("After|"));
-  const vs errors = log.messages("T640", "ERROR");
-  EXPECT_NE(
-      std::find(errors.begin(), errors.end(), "CDMA_cdmaFerVerr is not available in this version of the T640 module"),
-      errors.end())
-      << ::testing::PrintToString(errors);
 }
 
 // The identity and option word of a T645: the run's information and the PCS band flag it has.

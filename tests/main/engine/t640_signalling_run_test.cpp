@@ -11,16 +11,10 @@
 namespace enginetest {
 namespace {
 
-class T640SignallingRun : public T640StationRun {
+class T640SignallingRun : public T640Station {
  protected:
   bool informed(const std::string& text) const {
     return std::find(display.calls.begin(), display.calls.end(), "info|\n" + text + "\n") != display.calls.end();
-  }
-  // The commands that begin with a text.
-  size_t sentStarting(const std::string& start) const {
-    const vs commands = set.commands();
-    return static_cast<size_t>(
-        std::count_if(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; }));
   }
 };
 

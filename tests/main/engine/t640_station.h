@@ -1,5 +1,6 @@
-// The station-run fixture of a T640: its plug-in and the serial transport loaded through ModHub, the
-// simulated T640 on a pseudo-terminal behind the serial line.
+// The station-run fixture of a T640: its plug-in loaded through ModHub with the serial transport
+// (the simulated T640 on a pseudo-terminal) or the GPIB one (the simulated T640 behind the simulated
+// GPIB library), and the helpers its runs read the module and the result rows with.
 #pragma once
 
 #include <algorithm>
@@ -14,9 +15,11 @@
 
 namespace enginetest {
 
-class T640StationRun : public StationRun {
+class T640Station : public StationRun {
  protected:
-  T640StationRun() : StationRun({MT640_PLUGIN}, "T640", "T640", "USB/RS232", USBLINK_PLUGIN) {}
+  explicit T640Station(bool gpib = false)
+      : StationRun({MT640_PLUGIN}, "T640", "T640", gpib ? "GPIB" : "USB/RS232",
+                   gpib ? GPIBLINK_PLUGIN : USBLINK_PLUGIN) {}
   CommonTechnology& common() {
     run.currentProduct->selectTechnology("COMMON");
     return *static_cast<CommonTechnology*>(run.currentProduct->getModuleReference());
@@ -47,6 +50,12 @@ class T640StationRun : public StationRun {
     display = RecordingDisplay();
     set.clearCommands();
     set.setObserver(nullptr);
+  }
+  // The commands that begin with a text.
+  size_t sentStarting(const std::string& start) const {
+    const vs commands = set.commands();
+    return static_cast<size_t>(
+        std::count_if(commands.begin(), commands.end(), [&](const std::string& c) { return c.rfind(start, 0) == 0; }));
   }
 };
 

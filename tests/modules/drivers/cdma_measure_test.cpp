@@ -326,7 +326,7 @@ TEST_F(CdmaMeasureRoutineTest, OperationsFillInTheirDefaultsAndCountTheirWords) 
   fake.answer(":FETC:CDMA:RFTX:POW?", "-50");
   m.CDMA_cdmaPow("CDMA_POW", {"5", "MIN POWER", "x"}, results);
   const vs sent = commands();
-  EXPECT_EQ(sent.front(), "DOWN");
+  EXPECT_EQ(sent.front(), ":CONF:CDMA:BS:TCH:PCON:SEL DOWN");
   EXPECT_EQ(std::count(sent.begin(), sent.end(), ":MEAS:CDMA:ARR:RFTX:POW 1"), 5);
   EXPECT_EQ(sent.back(), ":CONF:CDMA:BS:TCH:PCON:RESET");
   EXPECT_EQ(events.withPrefix("RESULT MS Min Power"), (vs{"RESULT MS Min Power,0,0,-50,dBm,FAIL"}));

@@ -419,8 +419,21 @@ TEST_F(T640Test, TheEndOfTheRunPreloadsNoOtherNetworkThanCdma) {
   EXPECT_EQ(codeOf([&] { m.COMMON_getLocal({}); }), 10103);
 }
 
-// The interfaces by technology; an operation checks the transport first.
-TEST_F(T640Test, TheFrameOffersCdmaAndAmps) {
+// The interfaces by technology; the CDMA and AMPS operations still to come name themselves.
+// Every CDMA and AMPS operation runs a routine of its own: none is left to the slot that reports the
+// operation as not available, and the profile lists none as such.
+template <T640Op op>
+constexpr bool hasRoutine = requires {
+  &T640Routine<op>::run;
+};
+#define T640_EXPECT_ROUTINE(name, pattern) static_assert(hasRoutine<T640Op::name>, #name " has no routine");
+TECHNOLOGY_OPS_CDMA(T640_EXPECT_ROUTINE)
+TECHNOLOGY_OPS_AMPS(T640_EXPECT_ROUTINE)
+#undef T640_EXPECT_ROUTINE
+
+TEST_F(T640Test, TheFrameOffersCdmaAndAmpsWithEveryOperationBuilt) {
+  EXPECT_TRUE(t640Profile().notAvailable.empty());
+
   for (const char* t : {"COMMON", "PRODUCTMODULE", "CDMA", "AMPS"}) EXPECT_TRUE(m.supportsTechnology(t)) << t;
   for (const char* t : {"GSM", "GPRS", "EDGE", "WCDMA", "EVDO", "TDSCDMA", "cdma"}) {
     EXPECT_FALSE(m.supportsTechnology(t)) << t;
@@ -435,6 +448,7 @@ TEST_F(T640Test, TheFrameOffersCdmaAndAmps) {
   EXPECT_EQ(m.getModuleReference(), static_cast<AMPSTechnology*>(&m));
 
   vs results;
+  std::string text;
   // The wrapper's transport check comes first.
   m.transport = nullptr;
   EXPECT_EQ(codeOf([&] { m.CDMA_cdmaNetwork(results); }), 10103);

@@ -117,8 +117,9 @@ void MT640::evCdmaMeasFer(std::string count, std::string basePower, std::string 
       evCdmaResultsBufferAdd("FER", starText, "100", "", limitText, results);
       SENDRESULTEVENT("FER ,," + limitText + ",100,,FAIL");
     };
-    // A base power other than the one set fails the FER as 100 %; true when the routine goes on to
-    // its closing steps (while an automatic coupling runs, only the traffic level is put back).
+    // A base power other than the one expected fails the FER as 100 % and ends it: true when it
+    // moved. The closing steps follow, or, while an automatic coupling runs, only the traffic level
+    // is put back.
     auto basePowerMoved = [&](double expected) {
       const std::string reported = sendSCPIAsk("SOUR:POW:LEV?");
       if (atofC(reported) == expected) return false;
