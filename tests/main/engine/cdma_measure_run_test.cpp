@@ -33,13 +33,6 @@ class CdmaMeasureRun : public StationRun {
     lines.insert(lines.end(), steps.begin(), steps.end());
     runScript(lines);
   }
-  vs rowsStartingWith(const std::string& item) const {
-    vs out;
-    for (const auto& r : display.rows)
-      if (r[0].rfind(item, 0) == 0)
-        out.push_back(r[0] + "," + r[1] + "," + r[2] + "," + r[3] + "," + r[4] + "," + r[5]);
-    return out;
-  }
   std::string failureCodes() const {
     return display.failureCodesShown.empty() ? std::string() : display.failureCodesShown.back();
   }

@@ -128,6 +128,14 @@ class StationRun : public ::testing::Test {
       if (entry.path().extension() == ".txt") text += testsupport::readFile(entry.path());
     return text;
   }
+  // The result rows whose item begins with a text, as "item,lower,upper,value,unit,verdict".
+  vs rowsStartingWith(const std::string& item) const {
+    vs out;
+    for (const auto& r : display.rows)
+      if (r[0].rfind(item, 0) == 0)
+        out.push_back(r[0] + "," + r[1] + "," + r[2] + "," + r[3] + "," + r[4] + "," + r[5]);
+    return out;
+  }
   size_t sentCount(const std::string& line) const {
     const vs commands = set.commands();
     return static_cast<size_t>(std::count(commands.begin(), commands.end(), line));

@@ -1,7 +1,10 @@
 // The T640's transmitter-quality items judged by the shared evaluator: band limits and failure
-// codes, the peak phase error on its smallest reading, the power item's windows, and the averages.
+// codes, the peak phase error on its smallest reading, the power item's windows, and the averages;
+// and the measurements on a recording transport: the settling of a reading, the power item at a
+// level of its own, the open-loop window and unreadable readings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "MT640.h"
 #include "T640Routines.h"
 #include "event_log.h"
+#include "fake_transport.h"
 
 namespace {
 
@@ -162,6 +166,206 @@ TEST(T640TxQualityAverages, OneRepetitionKeepsTheReadingMoreAreCutToTheFieldsDec
   EXPECT_DOUBLE_EQ(two[t640::kPowField], 6.66);
   sums[t640::kTimeField] = 0.12345;
   EXPECT_DOUBLE_EQ(t640::txqAverages(sums, 1)[t640::kTimeField], 0.12345);
+}
+
+// A T640 on a recording transport with a CDMA call up on the cellular band at -60 dBm, limits
+// that the set's readings pass, and the step messages on.
+struct T640TxMeasure : ::testing::Test, TxqBench {
+  drivertest::FakeTime time;
+  testsupport::LogCapture log;
+  drivertest::FakeTransport fake{"USB/RS232"};
+  T640TxMeasure() {
+    m.transport = &fake;
+    fake.connected = true;
+    cdma::record(m, cdma::kTrafficBand) = "CELL";
+    cdma::debugTrace(m) = 1;
+    drivertest::FakeTime::sleeps.clear();
+    for (auto [query, answer] : std::vector<std::pair<const char*, const char*>>{{":SYST:ERR?", "0,\"No error\""},
+                                                                                 {":CALL:TYPE?", "CDMA"},
+                                                                                 {":MEAS:WQU?", "0.98"},
+                                                                                 {":MEAS:FREQ:ERR:RF?", "12"},
+                                                                                 {":MEAS:TIME:ERR?", "0.5"},
+                                                                                 {":MEAS:VERR:RMS?", "8"},
+                                                                                 {":READ:VERR:RMS?", "8"},
+                                                                                 {":READ:VERR:OOFF?", "-30"},
+                                                                                 {":READ:VERR:IQIM?", "-30"},
+                                                                                 {":READ:VERR:PHAS:PEAK?", "4"},
+                                                                                 {":READ:VERR:PHAS:RMS?", "2"},
+                                                                                 {":READ:VERR:MAGN:PEAK?", "20"},
+                                                                                 {":READ:VERR:MAGN:RMS?", "5"},
+                                                                                 {":MEAS:POW:TRAN?", "-13"},
+                                                                                 {":CALL:MDAT:PCL:CELL?", "2"}})
+      fake.answer(query, answer);
+  }
+  // The queries and commands sent, without the call-state checks.
+  vs sent() const {
+    vs out;
+    for (const std::string& e : fake.exchanges()) {
+      std::string text = e.substr(4, e.find(" [noreply]") - 4);
+      if (text != ":CALL:TYPE?") out.push_back(text);
+    }
+    return out;
+  }
+  vs resultsStartingWith(const std::string& item) const {
+    vs out;
+    for (const std::string& e : events.withPrefix("RESULT " + item)) out.push_back(e.substr(7));
+    return out;
+  }
+};
+
+// A vector-error reading that does not settle is measured anew between its four tries; one that
+// settles at once is read once.
+TEST_F(T640TxMeasure, AReadingSettlesWithinFourTries) {
+  fake.queue(":READ:VERR:PHAS:PEAK?", {"12", "-1", "11"});  // outside 0 to 10 three times
+  m.evCdmaMeasVectorErrorEmbedded("1", "32", 0, "SAME", results);
+  EXPECT_EQ(sent(),
+            (vs{":MEAS:VERR:RMS?", ":READ:VERR:PHAS:PEAK?", ":MEAS:VERR:RMS?", ":READ:VERR:PHAS:PEAK?",
+                ":MEAS:VERR:RMS?", ":READ:VERR:PHAS:PEAK?", ":MEAS:VERR:RMS?", ":READ:VERR:PHAS:PEAK?", ":SYST:ERR?"}));
+  EXPECT_EQ(resultsStartingWith("Peak Phase Error ,"), (vs{"Peak Phase Error ,0,10,4,deg,PASS"}));
+
+  // Never settled: judged on the last of the four readings.
+  fake.log.clear();
+  events.events.clear();
+  fake.queue(":MEAS:WQU?", {"0.5", "0.6", "0.7", "0.8"});
+  m.evCdmaMeasVectorErrorEmbedded("1", "1", 0, "SAME", results);
+  EXPECT_EQ(sent(), (vs{":MEAS:WQU?", ":MEAS:WQU?", ":MEAS:WQU?", ":MEAS:WQU?", ":SYST:ERR?"}));
+  EXPECT_EQ(resultsStartingWith("MS Waveform"), (vs{"MS Waveform Quality ,0.944,,0.8,,FAIL"}));
+  EXPECT_EQ(m.failureCodes, "0-16,");
+}
+
+// The peak phase error is judged on its smallest single reading and shown as the average.
+TEST_F(T640TxMeasure, ThePeakPhaseErrorOfSeveralRepetitionsIsJudgedOnTheSmallest) {
+  m.Li_cdma_PhasePeak_H = 5;
+  // 4 settles at once; 12 never does, and the second repetition keeps its fourth reading.
+  fake.queue(":READ:VERR:PHAS:PEAK?", {"4"});
+  fake.answer(":READ:VERR:PHAS:PEAK?", "12");
+  m.evCdmaMeasVectorErrorEmbedded("2", "32", 0, "SAME", results);
+  EXPECT_EQ(resultsStartingWith("Peak Phase Error ,"), (vs{"Peak Phase Error ,0,5,8,deg,PASS"}));
+}
+
+// A repetitions count with a fraction repeats its whole part and averages over the repetitions
+// measured.
+TEST_F(T640TxMeasure, AFractionalRepetitionsCountAveragesTheRepetitionsMeasured) {
+  fake.queue(":MEAS:WQU?", {"0.95", "0.96"});
+  m.evCdmaMeasVectorErrorEmbedded("2.5", "1", 0, "SAME", results);
+  EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK :MEAS:WQU?"), 2);
+  EXPECT_EQ(resultsStartingWith("MS Waveform"), (vs{"MS Waveform Quality ,0.944,,0.955,,PASS"}));
+}
+
+// A level of its own: set for the power reading and the entry level set back, then set once more
+// for the judgement, whose window follows it; the step messages frame the measurement.
+TEST_F(T640TxMeasure, ThePowerItemAtALevelOfItsOwn) {
+  cdma::record(m, cdma::kBaseLevel) = "-60";
+  fake.queue(":SOUR:POW:LEV?", {"-70", "-60", "-70"});
+  fake.answer(":MEAS:POW:TRAN?", "-3");
+  m.ferStatus() = 1;
+  m.evCdmaMeasVectorErrorEmbedded("1", "1024", 0, "-70", results);
+  vs levels;
+  for (const std::string& line : sent())
+    if (line.rfind(":SOUR:POW:LEV ", 0) == 0) levels.push_back(line);
+  EXPECT_EQ(levels, (vs{":SOUR:POW:LEV -70", ":SOUR:POW:LEV -60", ":SOUR:POW:LEV -70"}));
+  EXPECT_EQ(std::count(drivertest::FakeTime::sleeps.begin(), drivertest::FakeTime::sleeps.end(), 250), 3);
+  EXPECT_EQ(cdma::record(m, cdma::kBaseLevel), "-70.0");
+  // -9 and 9 around -(-70 + 73).
+  EXPECT_EQ(resultsStartingWith("MS Open"), (vs{"MS Open Loop Power,-12,6,-3,dBm,PASS"}));
+  const vs lines = events.withPrefix("RESULT ");
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "RESULT CDMA Vector Error Embedded");
+  EXPECT_EQ(vs(lines.end() - 2, lines.end()),
+            (vs{"RESULT Verr_FER_Done,,,1", "RESULT Finished CDMA Vector Error Embedded"}));
+  EXPECT_EQ(resultsStartingWith("Verr Results"), (vs{"Verr Results OK,,,1"}));
+
+  // No level was ever set: none is set back.
+  fake.log.clear();
+  cdma::record(m, cdma::kBaseLevel).clear();
+  fake.answer(":SOUR:POW:LEV?", "-70");
+  m.evCdmaMeasVectorErrorEmbedded("1", "1024", 0, "-70", results);
+  EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "CMD :SOUR:POW:LEV -70 [noreply]"), 1);
+  EXPECT_EQ(std::count_if(fake.log.begin(), fake.log.end(),
+                          [](const std::string& e) { return e.rfind("CMD :SOUR:POW:LEV", 0) == 0; }),
+            1);
+}
+
+// A reading that is no number fails its item instead of passing as 0; it never settles.
+TEST_F(T640TxMeasure, AnUnreadableReadingFails) {
+  fake.answer(":MEAS:FREQ:ERR:RF?", "ERROR");
+  m.evCdmaMeasVectorErrorEmbedded("1", "2", 0, "SAME", results);
+  EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK :MEAS:FREQ:ERR:RF?"), 4);
+  vs lines = resultsStartingWith("MS Frequency");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].ends_with(",Hz,FAIL")) << lines[0];
+  EXPECT_EQ(m.failureCodes, "1-16,");
+
+  fake.answer(":MEAS:POW:TRAN?", "");
+  m.evCdmaMeasCurrentPower(results, "1");
+  lines = resultsStartingWith("MS Open");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].ends_with(",dBm,FAIL")) << lines[0];
+  EXPECT_EQ(m.Sv_Pfc, 2);
+}
+
+// The open-loop window: the VZW lower limit ignores the adjust; a lower limit above -4.5 dBm gives
+// way to the power class's limits; a failure adds the band's code, none on NMT450.
+TEST_F(T640TxMeasure, TheOpenLoopWindowAndItsFailureCodes) {
+  struct Case {
+    const char* band;
+    const char* level;
+    int vzw;
+    const char* power;
+    const char* line;
+    const char* codes;
+    bool classAsked;
+  };
+  const Case cases[] = {
+      {"CELL", "-60", 1, "-13", "MS Open Loop Power,-24,-4,-13.00,dBm,PASS", "", false},
+      {"CELL", "-77.5", 0, "0", "MS Open Loop Power,-4.5,13.5,0.00,dBm,PASS", "", false},
+      // -9 - (-77.6 + 73) is -4.4: a class 2 phone's 14.5 to 33.5 dBm.
+      {"CELL", "-77.6", 0, "0", "MS Open Loop Power,14.5,33.5,0.00,dBm,FAIL", "0-16,", true},
+      {"PCS", "-60", 0, "0", "MS Open Loop Power,-22,-4,0.00,dBm,FAIL", "0-17,", false},
+      {"KOR", "-60", 0, "0", "MS Open Loop Power,-22,-4,0.00,dBm,FAIL", "0-19,", false},
+      {"NMT450", "-60", 0, "0", "MS Open Loop Power,-22,-4,0.00,dBm,FAIL", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.band) + " at " + c.level);
+    events.events.clear();
+    fake.log.clear();
+    m.failureCodes.clear();
+    cdma::record(m, cdma::kTrafficBand) = c.band;
+    cdma::record(m, cdma::kBaseLevel) = c.level;
+    m.vzwLimits = c.vzw;
+    fake.answer(":MEAS:POW:TRAN?", c.power);
+    m.evCdmaMeasCurrentPower(results, "");
+    EXPECT_EQ(resultsStartingWith("MS Open"), (vs{c.line}));
+    EXPECT_EQ(m.failureCodes, c.codes);
+    EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "ASK :CALL:MDAT:PCL:CELL?"), c.classAsked ? 1 : 0);
+  }
+  // The step messages around it.
+  EXPECT_EQ(events.withPrefix("RESULT ").front(), "RESULT CDMA CdmaMeasCurrentPower");
+  EXPECT_EQ(events.withPrefix("RESULT Open Loop Est"),
+            (vs{"RESULT Open Loop Est Upper Adjust,,,9", "RESULT Open Loop Est Lower Adjust,,,-9"}));
+  EXPECT_EQ(events.withPrefix("RESULT ").back(), "RESULT Finished CDMA CdmaMeasCurrentPower");
+}
+
+// Counts below 1 are refused before anything is sent.
+TEST_F(T640TxMeasure, CountsBelowOneAreParameterErrors) {
+  for (const char* count : {"0", "-2", "0.5", "x"}) {
+    SCOPED_TRACE(count);
+    fake.log.clear();
+    m.evCdmaMeasCurrentPower(results, count);
+    m.evCdmaMeasVectorErrorEmbedded(count, "2047", 0, "SAME", results);
+    EXPECT_TRUE(fake.exchanges().empty()) << ::testing::PrintToString(fake.exchanges());
+  }
+  EXPECT_EQ(std::count(events.events.begin(), events.events.end(), "RESULT Parameter Error,,,,,FAIL"), 8);
+  EXPECT_EQ(m.failureCodes, "9-0,");
+  EXPECT_TRUE(m.stopFlag);
+}
+
+// The forwarding measures the open-loop power item at the present level.
+TEST_F(T640TxMeasure, TheForwardingMeasuresAtThePresentLevel) {
+  cdma::record(m, cdma::kBaseLevel) = "-60";
+  m.evCdmaMeasVectorError("1", "1024", {}, {});
+  EXPECT_EQ(resultsStartingWith("MS Open"), (vs{"MS Open Loop Power,-22,-4,-13,dBm,PASS"}));
+  for (const std::string& line : sent()) EXPECT_NE(line.rfind(":SOUR:POW:LEV", 0), 0u) << line;
 }
 
 }  // namespace

@@ -191,7 +191,6 @@ void MT640::evCdmaMeasVectorErrorEmbedded(std::string repetitions, std::string s
       SENDRESULTEVENT("TX Quality Tests");
     }
 
-    using t640::TxqFieldIndex;
     const std::vector<t640::TxqField>& fields = t640::txqFields();
     auto read = [&](size_t field, double lower, double upper, bool remeasure) {
       return TxqStep{fields[field].bit, false, field, fields[field].query, lower, upper, remeasure};
