@@ -12,7 +12,7 @@
 namespace enginetest {
 namespace {
 
-class T640MeasureRun : public T640StationRun {
+class T640MeasureRun : public T640Station {
  protected:
   T640MeasureRun() {
     writeLimits({"CDMA Open Loop Estimate=-9,9", "CDMA Waveform Quality=0.944,1", "CDMA Freq. Error US800=-100,100",
