@@ -36,6 +36,16 @@ cplsearch::Reading searchReading(const std::vector<std::string>& results, const 
   return cplsearch::Reading::of(stringToDouble(line->back(), 0));
 }
 
+std::string lossKeyBand(const std::string& crefBand) {
+  for (const char* band : {"US800", "KPCS", "NMT450", "AWS", "IMT2000"})
+    if (crefBand == band) return band;
+  return crefBand == "USPC" ? "USPCS" : "";
+}
+
+std::string lossKeyLine(const std::string& key, const double losses[3]) {
+  return key + doubleToString(losses[0]) + "," + doubleToString(losses[1]) + "," + doubleToString(losses[2]) + "\n";
+}
+
 bool couplingRanToEnd(const DriverCore& m) { return m.couplingAbortFlag == 0; }
 
 bool resumeAfterStep(DriverCore& m) {

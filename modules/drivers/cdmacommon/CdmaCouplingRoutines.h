@@ -1,6 +1,6 @@
 #pragma once
 // The CDMA reference-coupling steps every model with CDMA shares, on the model's DriverCore: the
-// measured line of a step's results, the coupling's stop check, the prompts, the call-processing
+// measured line of a step's results, the loss key lines, the coupling's stop check, the prompts, the call-processing
 // failure and the steering of the phone's power through the model's current-power measurement and
 // power-control setting.
 #include <optional>
@@ -22,6 +22,11 @@ std::optional<std::vector<std::string>> measuredLine(const std::vector<std::stri
 // a drop when the line is the drop tag, no line when there is none.
 cplsearch::Reading searchReading(const std::vector<std::string>& results, const std::string& tag,
                                  const std::string& dropTag);
+
+// The key-line name of a reference-coupling band ("USPC" is keyed "USPCS"); "" for another band.
+std::string lossKeyBand(const std::string& crefBand);
+// One key line: key, the three losses by doubleToString joined with ",", and "\n".
+std::string lossKeyLine(const std::string& key, const double losses[3]);
 
 // Clears stopFlag for the coupling's next step. When the technician has stopped the run it gives
 // up instead: stopFlag stays set, couplingAbortFlag becomes 1 and the result is false.

@@ -171,7 +171,7 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
   void evCdmaMeasMaxMobilePower(std::string count, std::string basePower, vs& results);
 
   // ---- Reference coupling and its searches (coupling/T640ReferenceCoupling.cpp,
-  // coupling/T640CouplingSearch.cpp) ----
+  // coupling/T640CouplingMeasurement.cpp, coupling/T640CouplingSearch.cpp) ----
   // The reference coupling of a band class ("US 800", "US PCS", "Korean PCS"): options, the
   // operator's coupling settings and carrier, the band plan, then the position finder (finder != 0)
   // or the measurement.
@@ -187,6 +187,8 @@ class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
                     bool fixedWindow);
   // The phone's maximum power at level, power control up.
   void crefPowDir(double level, double& maxPower);
+  // The last search's failure has been shown to the technician (the measurement shows it otherwise).
+  bool crefErrorShown = false;
 
   // ---- Position finder (coupling/T640PositionFinder.cpp) ----
   // The coupler position with the best transmit power over the run's bands: "POSITION=" into

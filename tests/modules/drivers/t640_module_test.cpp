@@ -423,7 +423,9 @@ TEST_F(T640Test, TheEndOfTheRunPreloadsNoOtherNetworkThanCdma) {
 // Every CDMA and AMPS operation runs a routine of its own: none is left to the slot that reports the
 // operation as not available, and the profile lists none as such.
 template <T640Op op>
-constexpr bool hasRoutine = requires { &T640Routine<op>::run; };
+constexpr bool hasRoutine = requires {
+  &T640Routine<op>::run;
+};
 #define T640_EXPECT_ROUTINE(name, pattern) static_assert(hasRoutine<T640Op::name>, #name " has no routine");
 TECHNOLOGY_OPS_CDMA(T640_EXPECT_ROUTINE)
 TECHNOLOGY_OPS_AMPS(T640_EXPECT_ROUTINE)

@@ -39,14 +39,4 @@ double nominalMaxPower(int mobileClass, int positionBand) {
   return kPowers[mobileClass - 1][positionBand];
 }
 
-std::string lossKeyBand(const std::string& crefBand) {
-  for (const char* band : {"US800", "KPCS", "NMT450", "AWS", "IMT2000"})
-    if (crefBand == band) return band;
-  return crefBand == "USPC" ? "USPCS" : "";
-}
-
-std::string lossKeyLine(const std::string& key, const double losses[3]) {
-  return key + doubleToString(losses[0]) + "," + doubleToString(losses[1]) + "," + doubleToString(losses[2]) + "\n";
-}
-
 }  // namespace coupling

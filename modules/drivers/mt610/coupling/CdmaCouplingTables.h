@@ -1,7 +1,7 @@
 #pragma once
 // The tables and free functions of the CDMA and EV-DO coupler operations: the band texts of the
-// reference-coupling entry, the band choice of the position finders, nominal maximum powers, the
-// choice of the best slot, the loss key lines and the measured value of a results-buffer line.
+// reference-coupling entry, the band choice of the position finders, nominal maximum powers and the
+// measured value of a results-buffer line.
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,10 +29,5 @@ extern const char* const kPositionBands[6];  // US800, USPCS, KPCS, NMT450, AWS,
 // Nominal maximum transmit power (dBm) of a mobile station class in a band of kPositionBands
 // (by its index there); 0 for a class outside 1 to 5.
 double nominalMaxPower(int mobileClass, int positionBand);
-
-// The key-line name of a reference-coupling band ("USPC" is keyed "USPCS"); "" for another band.
-std::string lossKeyBand(const std::string& crefBand);
-// One key line: key, the three losses by doubleToString joined with ",", and "\n".
-std::string lossKeyLine(const std::string& key, const double losses[3]);
 
 }  // namespace coupling

@@ -273,4 +273,3 @@ void MT640::evCdmaResultsBufferAdd(std::string name, std::string mark, std::stri
   cdma::evCdmaResultsBufferAdd(*this, std::move(name), std::move(mark), std::move(c), std::move(d), std::move(e),
                                results);
 }
-

@@ -1,6 +1,15 @@
 #include "T640CouplingSearch.h"
 
+#include <memory>
+
+#include "CdmaCommon.h"
+#include "CdmaCouplingData.h"
+#include "CdmaCouplingRoutines.h"
+#include "DriverUtils.h"
+#include "MT640.h"
 #include "RunHooks.h"
+#include "T640Routines.h"
+#include "platform/text/numtext.h"
 
 namespace t640cpl {
 
@@ -84,18 +93,19 @@ bool setRamp(const SearchSteps& s, const std::vector<double>& levels, Before bef
   }
   return true;
 }
-bool setRamp(const SearchSteps& s, const std::vector<double>& levels) {
-  return setRamp(s, levels, [] {});
-}
 
 }  // namespace
+
+bool setLevels(const SearchSteps& s, const std::vector<double>& levels) {
+  return setRamp(s, levels, [] {});
+}
 
 std::optional<double> crefFindSens(const SearchSteps& s, double start, cplsearch::Window window) {
   cplsearch::CdmaSearch search(start, window, kBaseLevels, cplsearch::kT640Rules);
   for (;;) {
     if (s.stopped()) return std::nullopt;
     const double level = search.level();
-    if (!setRamp(s, rampTo(s.currentLevel(), level))) return std::nullopt;
+    if (!setLevels(s, rampTo(s.currentLevel(), level))) return std::nullopt;
     const cplsearch::Reading reading = s.measureFer(level);
     if (s.stopped()) return std::nullopt;
     const Next next = search.feed(reading);
@@ -107,7 +117,7 @@ std::optional<double> crefFindSens(const SearchSteps& s, double start, cplsearch
         return std::nullopt;
       case Next::kRecover:
         if (!s.recoverCall()) return std::nullopt;
-        if (!setRamp(s, recoveryRamp(s.currentLevel(), search.high()))) return std::nullopt;
+        if (!setLevels(s, recoveryRamp(s.currentLevel(), search.high()))) return std::nullopt;
         s.steerPower(false);
         if (next.endsAfterRecovery) return next.level;
         break;
@@ -118,24 +128,170 @@ std::optional<double> crefFindSens(const SearchSteps& s, double start, cplsearch
   }
 }
 
-std::optional<double> crefDir(const SearchSteps& s, int path, double start) {
-  const cplsearch::Window window = searchWindow(path, start);
-  if (!setRamp(s, coarseRampDown(s.currentLevel(), start))) return std::nullopt;
+bool approachStart(const SearchSteps& s, double start) {
+  if (!setLevels(s, coarseRampDown(s.currentLevel(), start))) return false;
   s.steerPower(false);
-  if (s.stopped()) return std::nullopt;
-  if (!setRamp(s, {onGrid(start)})) return std::nullopt;
-  return crefFindSens(s, start, window);
+  if (s.stopped()) return false;
+  return setLevels(s, {onGrid(start)});
+}
+
+std::optional<double> crefDir(const SearchSteps& s, int path, double start) {
+  if (!approachStart(s, start)) return std::nullopt;
+  return crefFindSens(s, start, searchWindow(path, start));
+}
+
+namespace {
+
+struct BandWords {
+  const char* crefBand;
+  const char* testSet;
+  const char* handIn;
+};
+constexpr BandWords kBandWords[] = {{"US800", "CELL", "CELL"}, {"USPC", "PCS", "USPC"}, {"KPCS", "KOR", "KOR"}};
+
+}  // namespace
+
+std::string handInBand(const std::string& crefBand) {
+  for (const BandWords& b : kBandWords)
+    if (crefBand == b.crefBand) return b.handIn;
+  return "";
+}
+
+std::string testSetBand(const std::string& crefBand) {
+  for (const BandWords& b : kBandWords)
+    if (crefBand == b.crefBand) return b.testSet;
+  return "";
 }
 
 std::optional<double> crefPowDir(const SearchSteps& s, double level) {
   if (!setRamp(s, powerRampDown(s.currentLevel(), level), [&] { s.setPowerControl("UP"); })) return std::nullopt;
   runhooks::sleepMs(3000);
-  if (!setRamp(s, {onGrid(level)})) return std::nullopt;
+  if (!setLevels(s, {onGrid(level)})) return std::nullopt;
   const std::optional<double> power = s.measurePower();
   s.setPowerControl("ALT");
   if (s.stopped() || !power) return std::nullopt;
-  if (!setRamp(s, raiseAfterPower(s.currentLevel()))) return std::nullopt;
+  if (!setLevels(s, raiseAfterPower(s.currentLevel()))) return std::nullopt;
   return power;
 }
 
 }  // namespace t640cpl
+
+// ---- The searches on the T640 ----
+
+namespace {
+
+double recordedLevel(MT640& m) { return platform::atofC(cdma::record(m, cdma::kBaseLevel).c_str()); }
+
+// When a search step may go on: the module's own stop (a dropped call, a failed step) is cleared,
+// a stop the technician asked for and a failed coupling end the search.
+bool searchGoesOn(MT640& m) { return coupling::resumeAfterStep(m) && m.couplingAbortFlag != 1; }
+
+// The test set's side of a search on channel of path (1 cable, 0 coupler); results is the routine's
+// result vector, stopped tells when the search has to end.
+t640cpl::SearchSteps instrumentSteps(MT640& m, std::vector<std::string>& results, int path, double channel,
+                                     std::function<bool()> stopped) {
+  t640cpl::SearchSteps s;
+  s.currentLevel = [&m] { return recordedLevel(m); };
+  s.setLevel = [&m, &results](double level) {
+    m.evCdmaSetBaseLevel(doubleToFixedString(level, 1), results);
+    runhooks::sleepMs(250);
+    return cplsearch::onGrid(recordedLevel(m)) == cplsearch::onGrid(level);
+  };
+  auto tick = std::make_shared<int>(0);
+  s.measureFer = [&m, &results, tick](double level) {
+    const std::string text = doubleToFixedString(level, 1);
+    coupling::progressEvent(m, *tick, "FER @" + text);
+    results.clear();
+    m.evCdmaMeasFer("1", text, doubleToFixedString(coupling::crefTrafficLevel(m), 1), "0", "FALSE", "0", 10, results);
+    *tick += 4;
+    if (*tick > 100) *tick = 0;
+    return coupling::searchReading(results, "CDMA_FER", "CDMA_DROPPED");
+  };
+  s.recoverCall = [&m, &results, path, channel] {
+    m.evCdmaSetBaseLevel(path == 1 ? "-65" : "-50", results);
+    runhooks::sleepMs(3000);
+    if (!coupling::resumeAfterStep(m)) return false;
+    if (m.evCdmaGetSignCondition(2, "", results) != t640::kCdmaCall) {
+      int paged = 0;
+      m.crefPage(paged);
+      if (paged == 0) return false;
+    }
+    m.evCdmaPerformHandoff(t640cpl::handInBand(coupling::crefBand(m)), doubleToFixedString(channel, 0), "SAME", "SAME",
+                           results);
+    return true;
+  };
+  s.steerPower = [&m](bool raiseOnly) { coupling::lowerMobilePower(m, raiseOnly); };
+  s.setPowerControl = [&m, &results](const char* mode) { m.evCdmaSetPowerControl(mode, results); };
+  s.measurePower = [&m, &results]() -> std::optional<double> {
+    results.clear();
+    m.evCdmaMeasCurrentPower(results, "3");
+    const auto line = coupling::measuredLine(results, {"CDMA_POWer"}, "CDMA_DROPPED");
+    if (!line || line->front() == "CDMA_DROPPED") return std::nullopt;
+    return stringToDouble(line->back(), 0);
+  };
+  s.stopped = std::move(stopped);
+  s.couplingError = [&m] {
+    coupling::cdmaCouplingError(m);
+    m.couplingAbortFlag = 1;
+    m.crefErrorShown = true;
+  };
+  return s;
+}
+
+}  // namespace
+
+void MT640::crefDir(int path, double start, double& sensitivity, double channel) {
+  MT610_WRAP(WrapForm::CatchOnly, "crefDir", [&] {
+    crefErrorShown = false;
+    std::vector<std::string> results;
+    const cplsearch::Window window = t640cpl::searchWindow(path, start);
+    const t640cpl::SearchSteps steps =
+        instrumentSteps(*this, results, path, channel, [this] { return !searchGoesOn(*this); });
+    if (!t640cpl::approachStart(steps, start)) return;
+    crefFindSens(start, window.low, window.high, sensitivity, channel, path, window.wideStart);
+  });
+}
+
+void MT640::crefFindSens(double start, double low, double high, double& sensitivity, double channel, int path,
+                         bool fixedWindow) {
+  MT610_WRAP(WrapForm::CatchOnly, "crefFindSens", [&] {
+    crefErrorShown = false;
+    std::vector<std::string> results;
+    if (!coupling::resumeAfterStep(*this)) return;
+    evCdmaSetFerParameters("100", "100", "0.5", "ON", "0", results);
+    if (!coupling::resumeAfterStep(*this)) return;
+    coupling::progressEvent(*this, 0, "Starting FER");
+    evCdmaSetSectorOne("SAME", "SAME", "SAME", "SAME", "SAME",
+                       doubleToFixedString(coupling::crefTrafficLevel(*this), 1), "SAME");
+    runhooks::sleepMs(250);
+    const t640cpl::SearchSteps steps =
+        instrumentSteps(*this, results, path, channel, [this] { return !searchGoesOn(*this); });
+    const std::optional<double> found = t640cpl::crefFindSens(steps, start, {low, high, fixedWindow});
+    if (!found) return;
+    sensitivity = *found;
+    if (!t640cpl::setLevels(steps, t640cpl::raiseAfterSearch(recordedLevel(*this)))) return;
+    evCdmaSetSectorOne("SAME", "SAME", "SAME", "SAME", "SAME", "-7.4", "SAME");
+    coupling::progressEvent(*this, 0, "Stopping FER");
+  });
+}
+
+void MT640::crefPowDir(double level, double& maxPower) {
+  MT610_WRAP(WrapForm::CatchOnly, "crefPowDir", [&] {
+    crefErrorShown = false;
+    std::vector<std::string> results;
+    auto stopped = [this] { return stopFlag || couplingAbortFlag == 1 || runhooks::stopRequested(); };
+    const std::optional<double> power = t640cpl::crefPowDir(instrumentSteps(*this, results, 1, 0.0, stopped), level);
+    if (power) {
+      maxPower = *power;
+      return;
+    }
+    // The coupling cannot go on without this channel's power: a stop the technician asked for ends
+    // it as a failure, and so does a missing reading.
+    if (runhooks::stopRequested()) {
+      stopFlag = true;
+      couplingAbortFlag = 1;
+    } else if (!stopFlag) {
+      couplingAbortFlag = 1;
+    }
+  });
+}

@@ -5,6 +5,7 @@
 // searches run on the test set and, with scripted readings, without one.
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "CdmaSensitivitySearch.h"
@@ -62,9 +63,22 @@ struct SearchSteps {
 // within the rounds the machine allows (the last two report through couplingError).
 std::optional<double> crefFindSens(const SearchSteps& steps, double start, cplsearch::Window window);
 
-// The search of a path from the current level: the coarse ramp down, the phone's power steered, start
-// set, then crefFindSens in the path's window.
+// Sets the levels of a ramp in order; false (reported through couplingError) when one is refused.
+bool setLevels(const SearchSteps& steps, const std::vector<double>& levels);
+
+// Brings the level to start from the current level: the coarse ramp down, the phone's power
+// steered, start set. False when stopped or a level was refused (reported).
+bool approachStart(const SearchSteps& steps, double start);
+
+// The search of a path from the current level: approachStart, then crefFindSens in the path's window.
 std::optional<double> crefDir(const SearchSteps& steps, int path, double start);
+
+// The band word that hands a call in to a reference channel of a reference-coupling band ("US800"
+// "CELL", "USPC" "USPC", "KPCS" "KOR"); "" for any other band.
+std::string handInBand(const std::string& crefBand);
+// The test set's name of a reference-coupling band's traffic band ("CELL", "PCS", "KOR"); "" for
+// any other band.
+std::string testSetBand(const std::string& crefBand);
 
 // The phone's maximum power at level: power control up while the level is brought down, the reading
 // after a 3 s settle, power control alternating again, then the level raised. Nothing when stopped,
