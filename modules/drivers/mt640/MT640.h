@@ -10,7 +10,7 @@ const ProductProfile& t640Profile();
 
 // The T640 test set (and the T645, T690 and T695, which answer in its dialect): the driver core
 // with the CDMA and AMPS interfaces. Its CDMA and AMPS operations run their routines
-// (T640Routines.h); an operation whose routine is still to come reports itself as not available.
+// (T640Routines.h).
 class MT640 : public DriverCore, public CDMATechnology, public AMPSTechnology {
  public:
   MT640();

@@ -1,8 +1,9 @@
 #pragma once
 // The routines behind the T640's CDMA and AMPS operations. Every operation has a slot,
-// T640Routine<T640Op::name>; the operations whose routine exists specialise it with
-// static run(MT640&, const char* operation, arguments...). An operation without one throws
-// ProductModuleException 10101 naming itself once its wrapper has run.
+// T640Routine<T640Op::name>, which its routine specialises with
+// static run(MT640&, const char* operation, arguments...). A slot left without one would throw
+// ProductModuleException 10101 naming the operation once its wrapper has run (the module tests
+// check at compile time that none is).
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,2 +1,0 @@
-// Routines still to come: each reports itself as not available.
-#include "MT640.h"
