@@ -121,8 +121,7 @@ TEST_F(T640FerRun, ABasePowerOutsideItsRangeIsRefusedAndCounted) {
 }
 
 // A traffic level outside -32 to -5 dB ("DEF" with the default FER traffic level 0.0 among them,
-// and a text that is not wholly a number) is refused: two failures, no FER. (A stopped run keeps the
-// module's record of the base power, so each case sets another one.)
+// and a text that is not wholly a number) is refused: two failures, no FER.
 TEST_F(T640FerRun, ATrafficLevelOutsideItsRangeCountsTwiceAndMeasuresNoFer) {
   const struct {
     const char* level;

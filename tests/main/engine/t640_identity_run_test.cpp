@@ -1,5 +1,5 @@
-// Runs on a T640 station (the T640 plug-in and the serial transport through ModHub, the simulated
-// T640 on a pseudo-terminal): the identity checks after a registration, the three-button voice
+// Runs on a T640 station (the T640 plug-in and the GPIB transport through ModHub, the simulated
+// T640 behind the simulated GPIB library): the identity checks after a registration, the three-button voice
 // check, the header lines, and the CDMA finders that do not search.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@ namespace {
 
 class T640IdentityRun : public T640Station {
  protected:
+  T640IdentityRun() : T640Station(true) {}
   // The shown row of an item (empty fields when there is none).
   std::array<std::string, 6> row(const std::string& item) const {
     for (const auto& r : display.rows)

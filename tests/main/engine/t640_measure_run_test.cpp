@@ -1,5 +1,5 @@
-// Runs of the T640's transmitter steps on a station (the T640 plug-in and the serial transport
-// through ModHub, the simulated T640 on a pseudo-terminal): the open-loop, maximum and minimum
+// Runs of the T640's transmitter steps on a station (the T640 plug-in and the GPIB transport
+// through ModHub, the simulated T640 behind the simulated GPIB library): the open-loop, maximum and minimum
 // power, and the TX quality with its items settled, averaged and judged.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 class T640MeasureRun : public T640Station {
  protected:
-  T640MeasureRun() {
+  T640MeasureRun() : T640Station(true) {
     writeLimits({"CDMA Open Loop Estimate=-9,9", "CDMA Waveform Quality=0.944,1", "CDMA Freq. Error US800=-100,100",
                  "CDMA Time Error=-1,1", "CDMA Carrier FeedThrough=-100,-25", "CDMA I/Q Imbalance=-100,-25",
                  "CDMA Peak Phase Error=0,10", "CDMA RMS Phase Error=0,5", "CDMA RMS EVM=0,15",
