@@ -17,6 +17,15 @@ SettingsModule loopbackTcpSettings(int port) {
   return {"TCP", "0.1", {{"TCP_IP_ADDR", "string", "127.0.0.1"}, {"TCP_PORT", "int", std::to_string(port)}}};
 }
 
+SettingsModule serialPortSettings(int com) {
+  return {"USB/RS232",
+          "0.1",
+          {{"BAUDRATE", "int", "57600"},
+           {"COM_PORT", "int", std::to_string(com)},
+           {"HANDSHAKE", "int", "0"},
+           {"TIME", "int", "1000"}}};
+}
+
 void stageProgramFolder(const TempDir& dir, const std::vector<std::filesystem::path>& products,
                         const std::vector<std::filesystem::path>& transports, const std::string& settings) {
   namespace fs = std::filesystem;

@@ -20,6 +20,9 @@ std::string transportsSettingsXml(const std::vector<SettingsModule>& modules);
 // The TCP transport's settings pointing at a simulator's port on the loopback address.
 SettingsModule loopbackTcpSettings(int port);
 
+// The serial transport's settings on a COM port: 57600 baud, no handshake, a 1 s timeout.
+SettingsModule serialPortSettings(int com);
+
 // Stages a program folder: each product plug-in is copied into products/ and each transport plug-in
 // into transports/ (always made) under its own file name, and transports/transportsSettings.xml is
 // written unless settings is empty.

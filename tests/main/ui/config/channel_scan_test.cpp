@@ -21,14 +21,13 @@
 #include "config/tabconfigtestchannels.h"
 #include "demostation.h"
 #include "frame/menuedlg.h"
-#include "platform/serial/serial.h"
 #include "run/questiondialogs.h"
 #include "scpisim.h"
 #include "scrambler.h"
 #include "tests/main/ui/coupling/stationtechnician.h"
+#include "tests/main/ui/frame/serialtestset.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
-#include "tests/support/programstage.h"
 
 namespace chscantest {
 
@@ -317,8 +316,6 @@ class T650ChannelScan : public ChannelScan {
  protected:
   static constexpr int kCom = 32;
   T650ChannelScan() {
-    pty = std::make_unique<sim::PtyDevice>(set);
-    platform::serial::setComDevice(kCom, pty->path());
     set.setObserver([this](const std::string& line) {
       const std::string head = "CONF:GSM:BS:TCH:ARFC ";
       if (line.rfind(head, 0) != 0) return;
@@ -330,18 +327,6 @@ class T650ChannelScan : public ChannelScan {
       }
       set.setState("CALL:MSINFO:RXLevel", level);
     });
-    station.stageModules({MT650_PLUGIN}, {USBLINK_PLUGIN});
-    station.write("transports/transportsSettings.xml",
-                  testsupport::transportsSettingsXml({{"USB/RS232",
-                                                       "0.1",
-                                                       {{"BAUDRATE", "int", "57600"},
-                                                        {"COM_PORT", "int", std::to_string(kCom)},
-                                                        {"HANDSHAKE", "int", "0"},
-                                                        {"TIME", "int", "1000"}}}}));
-    station.write("Config/Settings.xml",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n  <Devices>\n"
-                  "    <DefaultProduct>T650</DefaultProduct>\n    <DefaultTransport>USB/RS232</DefaultTransport>\n"
-                  "  </Devices>\n  <GUIConfig></GUIConfig>\n</Settings>\n");
     std::string config = configText();
     config.replace(config.find("LOW E-Channel_900=975,0,124,1,975,1023"), 38, "LOW E-Channel_900=62,1,70");
     station.write("Data/Init/config.ini", descrambleTextLines(config, kDefaultDataFileKey));
@@ -357,7 +342,6 @@ class T650ChannelScan : public ChannelScan {
     set.setObserver(nullptr);
     runhooks::setClock(nullptr);
     runhooks::setSleeper(nullptr);
-    platform::serial::setComDevice(kCom, "");
   }
   // Runs the scan of the bands on config.ini, "Save" pressed when offered.
   void scan(const QStringList& bands) {
@@ -389,7 +373,7 @@ class T650ChannelScan : public ChannelScan {
   }
 
   sim::TestSet set{"T650"};
-  std::unique_ptr<sim::PtyDevice> pty;
+  uitest::SerialTestSet serial{station, set, MT650_PLUGIN, USBLINK_PLUGIN, "T650", kCom};
   std::map<std::string, std::vector<std::string>> levels;
   cplstation::Technician* technician = nullptr;  // the open window's
   std::unique_ptr<CMenueDlg> w;

@@ -4,30 +4,22 @@
 // of the measurement answered, the averaged values saved into the user database.
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "PhoneModelDatabases.h"
 #include "RunController.h"
 #include "RunHooks.h"
+#include "cdmacouplingstation.h"
 #include "cdmareferencephone.h"
-#include "controls/reportctrl.h"
-#include "controls/tooltiplistctrl.h"
 #include "coupling/couplingwizard.h"
 #include "coupling/couplingwizardpages.h"
 #include "demostation.h"
 #include "frame/menuedlg.h"
-#include "frame/tabpages.h"
 #include "gpsproxysim.h"
 #include "modeleditor/tabmodeleditor.h"
 #include "scpisim.h"
-#include "scrambler.h"
 #include "tests/main/ui/coupling/stationtechnician.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
@@ -37,14 +29,7 @@ namespace cdmacplstationtest {
 using runtest::onModal;
 using runtest::press;
 
-std::string scrambledText(const std::string& plain) { return descrambleTextLines(plain, kDefaultDataFileKey); }
-
-std::string demoConfig() {
-  std::ifstream in(demo::sourceFolder() / "config.ini", std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using cdmacplstation::gridRows;
 
 // The T620's plug-in, staged beside the T610's (both are built into one folder).
 std::filesystem::path t620Plugin() { return std::filesystem::path(MT610_PLUGIN).parent_path() / "mt620.so"; }
@@ -66,39 +51,11 @@ class CdmaCouplingStation : public ::testing::Test {
           settings.replace(at + std::strlen(tag), 4, model);
       station.write("Config/Settings.xml", settings);
     }
-    // The US800 channels of the measurement.
-    station.write("Data/Init/config.ini",
-                  scrambledText(demoConfig() + "\n[CDMA]\nCDMA LOW Channel_US800%=1013\nCDMA MID Channel_US800%=384\n"
-                                               "CDMA HIGH Channel_US800%=777\n"));
-    station.write("Data/Init/phonesall.ini",
-                  scrambledText("[MAKER A]\n(A1)\nTST=A.RBT\nTECH=GSM / WCDMA\n(A2)\nTST=B.RBT\nTECH=CDMA 2000\n"
-                                "CAR=VZ,SPRINT\n"));
-    // Three carriers, two of them the model's; each with its own control channel and SID.
-    station.write("Data/Init/carrier.ini",
-                  scrambledText("[VZ]\nCDMA BAND&=US800\nCDMA CONTROL CHANNEL=283\nCDMA SID=4145\nCDMA MCC=310\n"
-                                "CDMA MNC=00\nCDMA NID=65535\n"
-                                "[THIRD]\nCDMA BAND&=US800\nCDMA CONTROL CHANNEL=466\nCDMA SID=4147\nCDMA MCC=310\n"
-                                "CDMA MNC=00\nCDMA NID=65535\n"
-                                "[SPRINT]\nCDMA BAND&=US800\nCDMA CONTROL CHANNEL=779\nCDMA SID=4146\nCDMA MCC=310\n"
-                                "CDMA MNC=00\nCDMA NID=65535\n"));
-    // Only the shown model's settings name a loop-back service option: the measurement needs them.
-    station.write("Data/Init/mobilesettings.ini",
-                  scrambledText("[DEFAULT]\n(DEFAULT)\nCDMA SERVICE OPTION&=3\n[TETRADEFAULT]\n(TETRADEFAULT)\n"
-                                "POWER CLASS&=4,1\n[MAKER A]\n(A2)\nCDMA RADIO CONFIGURATION&=3\n"
-                                "CDMA SERVICE OPTION&=55\nCDMA FER TEST TRAFFIC LEVEL\xA7=-15.6\n"));
-    station.write("Data/Init/calculate.ini", "#C,US800\r\n#C,USPCS\r\n#E,CDMA\r\n");
-    station.write("Data/CPL_DB/MPCUSER.DAT", "{MAKER B}\r\n[B1]\r\n(C716)\r\nPOSITION=1\r\n");
-    station.runOperator = [this](CMenueDlg&) {
-      auto op = std::make_unique<cplstation::Technician>();
-      op->listChoice = 1;  // the second carrier offered
-      technician = op.get();
-      return op;
-    };
+    cdmacplstation::writeModelData(station);
+    cdmacplstation::useTechnician(station, technician);
     set.setAnswer("CALL:CDMA:MSINfo:CAP? US800", "YES");
     set.setAnswer("FETCh:CDMA:RFTX:POWer?", "-25.0");
     set.setObserver([this](const std::string& line) { phone.follow(line); });
-    runhooks::setClock(&cplstation::StationClock::read);
-    runhooks::setSleeper(&cplstation::StationClock::sleep);
     std::filesystem::current_path(station.folder());
   }
   ~CdmaCouplingStation() override {
@@ -107,42 +64,9 @@ class CdmaCouplingStation : public ::testing::Test {
     runhooks::setSleeper(nullptr);
     std::filesystem::current_path(savedFolder);
   }
-  // The main window with the Model Editor showing the CDMA model A2.
-  CTabModelEditor* showModel() {
-    w = station.moduleWindow();
-    auto* page = qobject_cast<CTabModelEditor*>(w->tabPage(tabpage::kModelEditor));
-    if (page == nullptr) return nullptr;
-    auto* subgroup = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup));
-    subgroup->setCurrentIndex(subgroup->findText(QStringLiteral("A2")));
-    emit subgroup->activated(subgroup->currentIndex());
-    return page;
-  }
-  // US800 and the CDMA data mode ticked, the position set by hand on the coupler page, the US800
-  // cable values changed on the calculation page; Next up to the measurement.
-  static void walkToTheMeasurement(QWidget* dialog) {
-    const CouplingWizardPages& pages = CCouplingWizard::pages();
-    pages.child1->findChild<CToolTipListCtrl*>(QString::number(CCouplingWizardChild1::kBands))->SetCheck(0);
-    pages.child1->findChild<ListControl*>(QString::number(CCouplingWizardChild1::kFeatures))->SetCheck(0);
-    press(dialog, CCouplingWizard::kNext);
-    press(dialog, CCouplingWizard::kNext);
-    pages.child2->findChild<QRadioButton*>(QString::number(CCouplingWizardChild2::kManual))->click();
-    press(dialog, CCouplingWizard::kNext);
-    pages.child3->findChild<QDoubleSpinBox*>(QString::number(CCouplingWizardChild3::kMaxTxPower[0]))->setValue(24.0);
-    pages.child3->findChild<QDoubleSpinBox*>(QString::number(CCouplingWizardChild3::kSensitivity[0]))->setValue(-104.0);
-    press(dialog, CCouplingWizard::kNext);
-  }
-  // The rows of a result grid: name and the three values.
-  static std::vector<std::string> gridRows(int id) {
-    auto* grid = CCouplingWizard::pages().child7->findChild<CReportCtrl*>(QString::number(id));
-    std::vector<std::string> rows;
-    if (grid == nullptr) return rows;
-    for (int r = 0; r < grid->GetItemCount(); ++r) {
-      std::string row = grid->GetItemText(r, 0).toStdString();
-      for (int c = 1; c <= 3; ++c) row += " " + grid->GetItemText(r, c).toStdString();
-      rows.push_back(row);
-    }
-    return rows;
-  }
+  CTabModelEditor* showModel() { return cdmacplstation::showModel(station, w); }
+  // The position set by hand, the US800 cable values 24 dBm and -104 dBm.
+  static void walkToTheMeasurement(QWidget* dialog) { cdmacplstation::walkToTheMeasurement(dialog, 24.0, -104.0); }
 
   std::filesystem::path savedFolder = std::filesystem::current_path();
   sim::TestSet set;
@@ -197,10 +121,8 @@ TEST_F(CdmaCouplingStation, CalculateNewValuesMeasuresWithTheEditorsCarriersAndM
   EXPECT_EQ(averages, (std::vector<std::string>{"RXUS800 23.4 21.4 24.4", "TXUS800 20.0 20.5 18.9"}));
 
   // Save Values wrote the model into its group of the user database; the other group stays.
-  const std::string stored = station.read("Data/CPL_DB/MPCUSER.DAT");
-  EXPECT_EQ(stored.rfind("{MAKER B}\r\n[B1]\r\n(C716)\r\nPOSITION=1\r\n", 0), 0u) << stored;
-  EXPECT_NE(stored.find("{MAKER A}\r\n[A2]\r\n"), std::string::npos) << stored;
-  EXPECT_NE(stored.find("RXUS800=23.4,21.4,24.4\r\nTXUS800=20.0,20.5,18.9\r\n"), std::string::npos) << stored;
+  EXPECT_TRUE(
+      cdmacplstation::savedIntoTheUserDatabase(station, "RXUS800=23.4,21.4,24.4\r\nTXUS800=20.0,20.5,18.9\r\n"));
   EXPECT_EQ(w->run().couplingWizard, nullptr);
   // The page shows the stored record again.
   EXPECT_FALSE(page->couplerBlocks().tags.empty());
