@@ -137,18 +137,8 @@ void refuseNetwork(DriverCore& m) {
   m.stopFlag = true;
 }
 
-// The phone was not found and the run is being stopped: no coupling values. The failure, its code
-// and the stop are recorded here; the caller resets the instrument afterwards.
-void recordMissingCoupling(DriverCore& m) {
-  m.SENDRESULTEVENT("No Coupling Values,,,,,FAIL");
-  m.logMessage("ERR: phone not found");
-  m.SETPROGRESSEVENT(-1, "");
-  m.addFailureCode("9-0,");
-  ++m.Sv_Pfc;
-  m.runFlags[CommonTechnology::kRunContinueFlag] = false;
-  m.stopFlag = true;
-  m.runFlags[CommonTechnology::kCouplingMessageShown] = true;
-}
+// The phone was not found and the run is being stopped: no coupling values.
+void recordMissingCoupling(DriverCore& m) { m.recordNoCouplingValues("No Coupling Values", "ERR: phone not found"); }
 
 void reportMissingCoupling(DriverCore& m) {
   recordMissingCoupling(m);
@@ -361,6 +351,17 @@ void DriverCore::couplingModel(std::string network, vs& results) {
     }
     rememberPhone(*this);
   });
+}
+
+void DriverCore::recordNoCouplingValues(const std::string& item, const std::string& logText) {
+  SENDRESULTEVENT(item + ",,,,,FAIL");
+  addFailureCode("9-0,");
+  logMessage(logText);
+  ++Sv_Pfc;
+  runFlags[kRunContinueFlag] = false;
+  stopFlag = true;
+  runFlags[kCouplingMessageShown] = true;
+  SETPROGRESSEVENT(-1, "");
 }
 
 void DriverCore::messageNoCpl(vs& results) {

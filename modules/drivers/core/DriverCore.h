@@ -526,6 +526,10 @@ class DriverCore : public ProductModule, public CommonTechnology {
   void couplingModel(std::string network, vs& results);
   void svSetAutoCpl(vs& results);
   void messageNoCpl(vs& results);
+  // The run stops without the phone's coupling values: the failure row item + ",,,,,FAIL", "9-0,",
+  // the log line, the fail count, the stop and the progress cleared. The caller releases the call
+  // and resets the instrument afterwards, so that a release that fails cannot lose the failure.
+  void recordNoCouplingValues(const std::string& item, const std::string& logText);
 
   // ---- Product members ----
   int firmwareMajor = 0;

@@ -186,14 +186,7 @@ void MT610::messageNoCdmaCpl(vs& results) {
   const int answer = DECISIONEVENT(question);
   if (answer == 1) {
     // The failure is recorded before the release, so that a release that fails cannot lose it.
-    SENDRESULTEVENT("No Coupling Values,,,,,FAIL");
-    addFailureCode("9-0,");
-    logMessage("ERR: No coupling values");
-    ++Sv_Pfc;
-    runFlags[kRunContinueFlag] = false;
-    stopFlag = true;
-    runFlags[kCouplingMessageShown] = true;
-    SETPROGRESSEVENT(-1, "");
+    recordNoCouplingValues("No Coupling Values", "ERR: No coupling values");
     if (Sv_network_type == "CDMA") {
       evCdmaRelByBS(results);
     } else if (Sv_network_type == "EVDO") {

@@ -255,14 +255,8 @@ void MT640::messageNoCdmaCpl(bool high, vs& results) {
   }
   if (answer != (high ? 2 : 1)) return;
   // The failure is recorded before the release, so that a release that fails cannot lose it.
-  SENDRESULTEVENT(high ? "High Coupling Values,,,,,FAIL" : "No Coupling Values,,,,,FAIL");
-  addFailureCode("9-0,");
-  logMessage(high ? "ERR: High coupling values" : "ERR: No coupling values");
-  ++Sv_Pfc;
-  stopFlag = true;
-  runFlags[kCouplingMessageShown] = true;
-  runFlags[kRunContinueFlag] = false;
-  SETPROGRESSEVENT(-1, "");
+  recordNoCouplingValues(high ? "High Coupling Values" : "No Coupling Values",
+                         high ? "ERR: High coupling values" : "ERR: No coupling values");
   if (Sv_network_type == "CDMA") evCdmaRelByBS(results);
   svReset();
   TESTOVEREVENT();

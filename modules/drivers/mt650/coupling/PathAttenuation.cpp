@@ -173,14 +173,7 @@ void MT650::svSetAutoCpl(vs& results) {
       } else if (!stopFlag) {
         messageNoCpl(results);
       } else {
-        SENDRESULTEVENT("No Coupling Values,,,,,FAIL");
-        addFailureCode("9-0,");
-        logMessage("ERR: phone not found");
-        ++Sv_Pfc;
-        runFlags[kRunContinueFlag] = false;
-        stopFlag = true;
-        runFlags[kCouplingMessageShown] = true;
-        SETPROGRESSEVENT(-1, "");
+        recordNoCouplingValues("No Coupling Values", "ERR: phone not found");
         svReset();
         return;
       }
@@ -198,14 +191,7 @@ void MT650::messageNoCpl(vs& results) {
   const int answer = DECISIONEVENT(text);
   if (answer == 1) {
     if (Sv_network_type == "GSM 900/1800" || Sv_network_type == "GSM 850/900/1900") svTerminateCallByBs(results);
-    SENDRESULTEVENT("No Coupling Values,,,,,FAIL");
-    addFailureCode("9-0,");
-    logMessage("ERR: phone not found");
-    ++Sv_Pfc;
-    runFlags[kRunContinueFlag] = false;
-    stopFlag = true;
-    runFlags[kCouplingMessageShown] = true;
-    SETPROGRESSEVENT(-1, "");
+    recordNoCouplingValues("No Coupling Values", "ERR: phone not found");
     svReset();
   } else if (answer == 2) {
     // The default coupling: the cable loss of the band plus 15.0 dB down and 16.0 dB up.

@@ -199,14 +199,7 @@ void MT670::messageNoTetraCpl(vs&) {
                                      "want to stop the test? * Press 'YES' to stop * or 'NO' to continue with "
                                      "default coupling loss compensation."));
   if (answer == 1) {
-    SENDRESULTEVENT("No Coupling Values,,,,,FAIL");
-    addFailureCode("9-0,");
-    logMessage("ERR: No coupling values");
-    ++Sv_Pfc;
-    runFlags[kRunContinueFlag] = false;
-    stopFlag = true;
-    runFlags[kCouplingMessageShown] = true;
-    SETPROGRESSEVENT(-1, "");
+    recordNoCouplingValues("No Coupling Values", "ERR: No coupling values");
     svReset();
     TESTOVEREVENT();
   } else if (answer == 2) {
