@@ -94,7 +94,6 @@ bool checkLoopBackServiceOption(DriverCore& m) {
   const int so = crefServiceOption(m);
   if (so == 2 || so == 9 || so == 55) return true;
   crefCallProcFail(m, "Service Option = " + std::to_string(so) + "\nPlease Select a Loop Back Service Option\n");
-  m.couplingAbortFlag = 1;
   return false;
 }
 

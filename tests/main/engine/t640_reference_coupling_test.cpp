@@ -67,6 +67,8 @@ class T640ReferenceCouplingHost : public CouplingHost {
       phone.answer();
     };
   }
+  // Set once a test has dropped the call.
+  bool callDropped = false;
   // The last total of the progress reports.
   std::string lastProgress() const {
     const vs reports = eventsOf("AUTOCPL");
@@ -150,6 +152,25 @@ TEST_F(T640ReferenceCouplingHost, StopDuringASearchEndsTheRun) {
   EXPECT_EQ(sentCount(":CALL:PCON:SEL UP"), 0u);
   EXPECT_EQ(eventsOf("CONTINUE"), vs{"An error has occured!\n\rMeasurement aborted!"});
   EXPECT_TRUE(common->stopFlag);
+  EXPECT_EQ(common->autoCouplingActive, 0);
+}
+
+// The call drops during the first maximum-power reading: the module's own stop ends the coupling,
+// and the operation says it failed.
+TEST_F(T640ReferenceCouplingHost, ACallDroppedDuringAPowerReadingFailsTheCoupling) {
+  set.setObserver([this](const std::string& line) {
+    phone.follow(line);
+    if (line == ":MEAS:POW:TRAN?" && sentCount(":CALL:PCON:SEL UP") > 0 && !callDropped) {
+      set.setState("CALL:TYPE", "CCCA");
+      callDropped = true;
+    }
+  });
+  settings("Coupler only");
+  prepare("US800");
+  common->couplingText = "KEPT\n";
+  EXPECT_FALSE(cdma->CPL_CDMA_evSetCRefCpl("US 800", 0));
+  EXPECT_EQ(common->couplingText, "KEPT\n");
+  EXPECT_EQ(common->couplingAbortFlag, 1);
   EXPECT_EQ(common->autoCouplingActive, 0);
 }
 

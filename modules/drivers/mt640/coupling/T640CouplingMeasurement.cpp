@@ -190,11 +190,12 @@ class ReferenceCouplingRun {
     return true;
   }
 
-  // After a search: a stop or a failed coupling ends the run, telling the technician unless the
-  // search already has.
+  // After a search: a stop or a failed coupling ends the run as failed, telling the technician
+  // unless the search already has.
   bool searchEnded() {
     if (!m_.stopFlag && m_.couplingAbortFlag != 1) return false;
     if (!m_.crefErrorShown) coupling::cdmaCouplingError(m_);
+    m_.couplingAbortFlag = 1;
     return true;
   }
 
@@ -243,17 +244,15 @@ class ReferenceCouplingRun {
   double couplerTx_[3] = {};
 };
 
-// The automatic coupling is over whichever way the measurement ends.
-struct AutoCouplingEnds {
-  MT640& m;
-  ~AutoCouplingEnds() { m.autoCouplingActive = 0; }
-};
-
 }  // namespace
 
 void MT640::evMeasRefCpl(std::string, int couplerOnly) {
   MT610_WRAP(WrapForm::CatchOnly, "evMeasRefCpl", [&] {
-    const AutoCouplingEnds ends{*this};
+    // The automatic coupling is over whichever way the measurement ends (the entry also ends it).
+    struct AutoCouplingEnds {
+      MT640& m;
+      ~AutoCouplingEnds() { m.autoCouplingActive = 0; }
+    } ends{*this};
     ReferenceCouplingRun(*this, couplerOnly != 0).run();
   });
 }

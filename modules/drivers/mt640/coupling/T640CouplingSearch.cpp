@@ -142,25 +142,34 @@ std::optional<double> crefDir(const SearchSteps& s, int path, double start) {
 
 namespace {
 
-struct BandWords {
-  const char* crefBand;
-  const char* testSet;
-  const char* handIn;
+constexpr CouplingBand kCouplingBands[] = {
+    {"US 800", "US800", 0, "CELL", "CELL"},
+    {"US PCS", "USPC", 1, "PCS", "USPC"},
+    {"Korean PCS", "KPCS", 3, "KOR", "KOR"},
 };
-constexpr BandWords kBandWords[] = {{"US800", "CELL", "CELL"}, {"USPC", "PCS", "USPC"}, {"KPCS", "KOR", "KOR"}};
+
+const CouplingBand* couplingBandOf(const std::string& crefBand) {
+  for (const CouplingBand& b : kCouplingBands)
+    if (crefBand == b.band) return &b;
+  return nullptr;
+}
 
 }  // namespace
 
+const CouplingBand* couplingBandOfText(const std::string& text) {
+  for (const CouplingBand& b : kCouplingBands)
+    if (text == b.text) return &b;
+  return nullptr;
+}
+
 std::string handInBand(const std::string& crefBand) {
-  for (const BandWords& b : kBandWords)
-    if (crefBand == b.crefBand) return b.handIn;
-  return "";
+  const CouplingBand* b = couplingBandOf(crefBand);
+  return b != nullptr ? b->handIn : "";
 }
 
 std::string testSetBand(const std::string& crefBand) {
-  for (const BandWords& b : kBandWords)
-    if (crefBand == b.crefBand) return b.testSet;
-  return "";
+  const CouplingBand* b = couplingBandOf(crefBand);
+  return b != nullptr ? b->testSet : "";
 }
 
 std::optional<double> crefPowDir(const SearchSteps& s, double level) {

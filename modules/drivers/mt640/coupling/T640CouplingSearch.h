@@ -73,11 +73,21 @@ bool approachStart(const SearchSteps& steps, double start);
 // The search of a path from the current level: approachStart, then crefFindSens in the path's window.
 std::optional<double> crefDir(const SearchSteps& steps, int path, double start);
 
-// The band word that hands a call in to a reference channel of a reference-coupling band ("US800"
-// "CELL", "USPC" "USPC", "KPCS" "KOR"); "" for any other band.
+// A band class the reference coupling measures: its text ("US 800", "US PCS", "Korean PCS"), the
+// reference-coupling band, its entry in the technician's per-band lists (US800, USPCS, NMT450, KPCS,
+// AWS, IMT2000), the test set's traffic band (also the band of its channel look-ups) and the band
+// word that hands a call in to a reference channel.
+struct CouplingBand {
+  const char* text;
+  const char* band;
+  size_t index;
+  const char* testSet;
+  const char* handIn;
+};
+// The band class of a text, or null.
+const CouplingBand* couplingBandOfText(const std::string& text);
+// The hand-in word and the test set's traffic band of a reference-coupling band; "" for any other.
 std::string handInBand(const std::string& crefBand);
-// The test set's name of a reference-coupling band's traffic band ("CELL", "PCS", "KOR"); "" for
-// any other band.
 std::string testSetBand(const std::string& crefBand);
 
 // The phone's maximum power at level: power control up while the level is brought down, the reading

@@ -12,6 +12,7 @@
 #include "DriverUtils.h"
 #include "MT640.h"
 #include "RunHooks.h"
+#include "T640CouplingSearch.h"
 
 namespace {
 
@@ -49,7 +50,6 @@ bool stepSucceeded(MT640& m, const std::string& failure) {
   }
   if (!m.stopFlag) return true;
   coupling::crefCallProcFail(m, failure);
-  m.couplingAbortFlag = 1;
   return false;
 }
 
@@ -86,10 +86,8 @@ void MT640::evCdmaAutoPos() {
     // The traffic channel: the mid channel of the band the test set's traffic band is in when that
     // is not the band under test, else the band under test's mid channel.
     const std::string& trafficBand = cdma::record(*this, cdma::kTrafficBand);
-    const std::string& crefBand = coupling::crefBand(*this);
-    const bool mismatch = (crefBand == "US800" && trafficBand != "CELL") ||
-                          (crefBand == "USPC" && trafficBand != "PCS") || (crefBand == "KPCS" && trafficBand != "KOR");
-    if (!mismatch) {
+    const std::string testSetBand = t640cpl::testSetBand(coupling::crefBand(*this));
+    if (testSetBand.empty() || trafficBand == testSetBand) {
       evCdmaSetTrafChan(doubleToFixedString(coupling::crefChannels(*this)[1], 0), results);
     } else if (trafficBand == "CELL" || trafficBand == "PCS" || trafficBand == "KOR") {
       double mid = 0.0;

@@ -7,26 +7,12 @@
 #include "CdmaCouplingData.h"
 #include "CdmaCouplingRoutines.h"
 #include "DriverUtils.h"
+#include "T640CouplingSearch.h"
 #include "T640Routines.h"
 
 namespace {
 
 bool holds(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
-
-// The band classes the entry measures: the reference-coupling band, its entry in the technician's
-// per-band lists (US800, USPCS, NMT450, KPCS, AWS, IMT2000) and its channel set ("CELL", "PCS",
-// "KOR" in the T640's channel look-ups).
-struct BandPlan {
-  const char* text;
-  const char* band;
-  size_t index;
-  const char* channelBand;
-};
-constexpr BandPlan kBandPlans[] = {
-    {"US 800", "US800", 0, "CELL"},
-    {"US PCS", "USPC", 1, "PCS"},
-    {"Korean PCS", "KPCS", 3, "KOR"},
-};
 
 // Entry index of a settings list; a list too short for it is an error of the technician's settings.
 const std::string& entryOf(const std::vector<std::string>& list, size_t index) {
@@ -108,18 +94,16 @@ void MT640::evSetCRefCpl(std::string band, unsigned char finder) {
     tokenize(maxTxPowerText, ",", maxTxPowers);
     tokenize(sensitivityText, ",", sensitivities);
 
-    const BandPlan* plan = nullptr;
-    for (const BandPlan& p : kBandPlans)
-      if (band == p.text) plan = &p;
+    const t640cpl::CouplingBand* plan = t640cpl::couplingBandOfText(band);
     if (plan == nullptr) {
       CONTINUEEVENT(band == "450 MHz" ? "450 MHz band not supported" : "Wrong band");
       return endEarly();
     }
     coupling::crefBand(*this) = plan->band;
     double* channels = coupling::crefChannels(*this);
-    evCdmaGetLowChannel(0, plan->channelBand, channels[0]);
-    evCdmaGetMidChannel(0, plan->channelBand, channels[1]);
-    evCdmaGetHighChannel(0, plan->channelBand, channels[2]);
+    evCdmaGetLowChannel(0, plan->testSet, channels[0]);
+    evCdmaGetMidChannel(0, plan->testSet, channels[1]);
+    evCdmaGetHighChannel(0, plan->testSet, channels[2]);
     const double sensitivity = stringToDouble(entryOf(sensitivities, plan->index), 0);
     const double maxTxPower = stringToDouble(entryOf(maxTxPowers, plan->index), 0);
     for (int i = 0; i < 3; ++i) {
@@ -141,7 +125,6 @@ void MT640::crefPage(int& paged) {
     evCdmaCallByBS("1", "", "120", results);
     auto fail = [&](const std::string& text) {
       coupling::crefCallProcFail(*this, text);
-      couplingAbortFlag = 1;
       paged = 0;
     };
     if (!coupling::resumeAfterStep(*this)) {
