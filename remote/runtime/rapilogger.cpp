@@ -53,6 +53,7 @@ RapiLogger& RapiLogger::instance() {
 void RapiLogger::write(const QByteArray& text, bool withHead) {
   // With logging off there is nothing to keep apart: no entry takes the system-wide semaphore.
   if (!on_) return;
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!semaphore_.acquire()) {
     std::fputs("Failed to acquire semapore of RAPI logs, logging will not be done.", stdout);
     std::fflush(stdout);

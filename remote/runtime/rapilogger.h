@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QString>
 #include <QSystemSemaphore>
+#include <mutex>
 
 // The client log shared by every client library and process on the machine. Logging stays off
 // unless the settings file turns it on (then an entry costs nothing); entries up to the threshold are
 // then appended to the log file, each one under a system-wide semaphore so that entries of different
-// processes never mix. Control characters in an entry's text are escaped (rapiLogText): an entry is
-// one line whatever a peer sent.
+// processes never mix, and under a mutex of the logger, which the threads of a process share.
+// Control characters in an entry's text are escaped (rapiLogText): an entry is one line whatever a
+// peer sent.
 // Levels: 1 start and end of calls, exceptions, connection life cycle; 2 the steps of a call;
 // 3 detail lines.
 class RapiLogger {
@@ -40,6 +42,9 @@ class RapiLogger {
  private:
   void write(const QByteArray& text, bool withHead);
 
+  // Threads of this process are kept apart by the mutex: the system-wide semaphore alone does not
+  // do it when another process that made it ends and removes it while an entry is being written.
+  std::mutex mutex_;
   QSystemSemaphore semaphore_;
   int threshold_;
   QFile file_;

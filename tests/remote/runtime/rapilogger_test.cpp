@@ -2,11 +2,13 @@
 #include <QProcess>
 #include <QStringList>
 #include <QSystemSemaphore>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <map>
 #include <regex>
+#include <thread>
 
 #include "runtimefixture.h"
 
@@ -111,6 +113,61 @@ TEST_F(ClientLog, WithLoggingOffNoEntryWaitsForTheSemaphore) {
   held.release();
   entries.wait();
   EXPECT_TRUE(done);
+}
+
+// Makes the system semaphore anew and removes it, again and again, as processes that start and end
+// do: the one that made it removes it when it ends.
+class SemaphoreChurn {
+ public:
+  SemaphoreChurn()
+      : thread_([this] {
+          while (!stop_) {
+            QSystemSemaphore made(QStringLiteral("KESTROVA_RAPI_LOGS_SYNC_SEMAPHORE"), 1, QSystemSemaphore::Create);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+          }
+        }) {}
+  ~SemaphoreChurn() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Every entry is "<letter> <n> " and 4000 copies of the letter; counts the whole entries by letter.
+std::map<std::string, int> countWholeEntries(const std::vector<std::string>& entries) {
+  std::map<std::string, int> counted;
+  for (const std::string& entry : entries) {
+    std::string letter = entry.substr(0, 1);
+    size_t number = entry.find(' ', 2);
+    if (number == std::string::npos || entry.substr(number + 1) != std::string(4000, letter[0])) {
+      ADD_FAILURE() << "mixed entry: " << entry.substr(0, 40);
+      continue;
+    }
+    ++counted[letter];
+  }
+  return counted;
+}
+
+TEST_F(ClientLog, ThreadsOfOneLoggerKeepEveryEntryWhileTheSemaphoreIsMadeAnew) {
+  constexpr int kEach = 300;
+  RapiLogger log = logger(3);
+  {
+    SemaphoreChurn churn;
+    auto writeAll = [&](char letter) {
+      for (int i = 0; i < kEach; ++i) {
+        std::string text = std::string(1, letter) + " " + std::to_string(i) + " " + std::string(4000, letter);
+        log.log(text.c_str(), 1);
+      }
+    };
+    std::thread first(writeAll, 'A');
+    std::thread second(writeAll, 'B');
+    first.join();
+    second.join();
+  }
+  EXPECT_EQ(countWholeEntries(entries()), (std::map<std::string, int>{{"A", kEach}, {"B", kEach}}));
 }
 
 TEST_F(ClientLog, TwoProcessesNeverMixTheirEntries) {
