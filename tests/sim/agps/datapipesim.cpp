@@ -1,5 +1,6 @@
 #include "datapipesim.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include "platform/net/net.h"
@@ -61,8 +62,15 @@ uint64_t DataPipeSim::bytesHandled() const {
 
 bool DataPipeSim::waitHandled(uint64_t count, int timeoutMs) const {
   std::unique_lock<std::mutex> guard(lock_);
-  return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                           [&] { return handled_ >= count || (connections_ > 0 && !connected_); });
+  // A connection the proxy opened but this peer has not taken yet still has its bytes to handle: the
+  // proxy's next connection may be waiting while the last one is gone.
+  auto connectionWaiting = [this] {
+    pollfd waiting{listener_, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN) != 0;
+  };
+  return changed_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
+    return handled_ >= count || (connections_ > 0 && !connected_ && !connectionWaiting());
+  });
 }
 
 void DataPipeSim::releaseHeld() {
@@ -87,6 +95,7 @@ void DataPipeSim::serve() {
       std::lock_guard<std::mutex> guard(lock_);
       connected_ = true;
     }
+    changed_.notify_all();
     std::string buffer;
     for (;;) {
       char bytes[4096];

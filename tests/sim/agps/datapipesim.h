@@ -44,7 +44,8 @@ class DataPipeSim {
   // Every byte received, and the bytes handled so far (their answers sent).
   std::string received() const;
   uint64_t bytesHandled() const;
-  // Waits (bounded, real time) until the bytes handled reach count or a connection has come and gone.
+  // Waits (bounded, real time) until the bytes handled reach count, or a connection has come and gone
+  // and no further one waits to be taken.
   bool waitHandled(uint64_t count, int timeoutMs = 5000) const;
   int connections() const { return connections_; }
   int burstsFromProxy() const { return burstsIn_; }
