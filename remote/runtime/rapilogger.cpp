@@ -37,8 +37,10 @@ bool rapiLoggingSwitch(const QString& settingsPath) {
   return value.compare(QLatin1String("On"), Qt::CaseInsensitive) == 0;
 }
 
-RapiLogger::RapiLogger(int threshold, const QString& fileName)
-    : semaphore_(QString::fromLatin1(kSemaphoreKey), 1, QSystemSemaphore::Open),
+QString RapiLogger::sharedSemaphoreKey() { return QString::fromLatin1(kSemaphoreKey); }
+
+RapiLogger::RapiLogger(int threshold, const QString& fileName, const QString& semaphoreKey)
+    : semaphore_(semaphoreKey, 1, QSystemSemaphore::Open),
       threshold_(threshold),
       file_(fileName),
       on_(rapiLoggingSwitch(rapiLoggingSettingsPath())) {}

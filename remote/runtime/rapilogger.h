@@ -15,11 +15,13 @@
 // 3 detail lines.
 class RapiLogger {
  public:
-  RapiLogger(int threshold, const QString& fileName);
+  // The semaphore's key is the one every client library shares unless a test names one of its own.
+  RapiLogger(int threshold, const QString& fileName, const QString& semaphoreKey = sharedSemaphoreKey());
   ~RapiLogger();
   RapiLogger(const RapiLogger&) = delete;
   RapiLogger& operator=(const RapiLogger&) = delete;
 
+  static QString sharedSemaphoreKey();
   // The library's module logger: threshold 3, "RAPI4_Client.log" in the current folder.
   static RapiLogger& instance();
 

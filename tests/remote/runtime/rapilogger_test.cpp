@@ -1,8 +1,8 @@
 // The client log: its switch, its entries and their levels, and two processes writing at once.
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
 #include <QSystemSemaphore>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -115,27 +115,6 @@ TEST_F(ClientLog, WithLoggingOffNoEntryWaitsForTheSemaphore) {
   EXPECT_TRUE(done);
 }
 
-// Makes the system semaphore anew and removes it, again and again, as processes that start and end
-// do: the one that made it removes it when it ends.
-class SemaphoreChurn {
- public:
-  SemaphoreChurn()
-      : thread_([this] {
-          while (!stop_) {
-            QSystemSemaphore made(QStringLiteral("KESTROVA_RAPI_LOGS_SYNC_SEMAPHORE"), 1, QSystemSemaphore::Create);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-          }
-        }) {}
-  ~SemaphoreChurn() {
-    stop_ = true;
-    thread_.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 // Every entry is "<letter> <n> " and 4000 copies of the letter; counts the whole entries by letter.
 std::map<std::string, int> countWholeEntries(const std::vector<std::string>& entries) {
   std::map<std::string, int> counted;
@@ -151,22 +130,24 @@ std::map<std::string, int> countWholeEntries(const std::vector<std::string>& ent
   return counted;
 }
 
-TEST_F(ClientLog, ThreadsOfOneLoggerKeepEveryEntryWhileTheSemaphoreIsMadeAnew) {
+TEST_F(ClientLog, ThreadsOfOneLoggerKeepEveryEntryWhenTheSemaphoreLetsTwoIn) {
+  // A semaphore that a process ending made anew while another held it counts 2: it no longer keeps
+  // two writers apart. A key of this test's own leaves every other process's logging alone.
+  const QString key = QStringLiteral("TALVIR_CLIENT_LOG_TEST_%1").arg(QCoreApplication::applicationPid());
+  QSystemSemaphore remade(key, 1, QSystemSemaphore::Create);
+  ASSERT_TRUE(remade.release());
   constexpr int kEach = 300;
-  RapiLogger log = logger(3);
-  {
-    SemaphoreChurn churn;
-    auto writeAll = [&](char letter) {
-      for (int i = 0; i < kEach; ++i) {
-        std::string text = std::string(1, letter) + " " + std::to_string(i) + " " + std::string(4000, letter);
-        log.log(text.c_str(), 1);
-      }
-    };
-    std::thread first(writeAll, 'A');
-    std::thread second(writeAll, 'B');
-    first.join();
-    second.join();
-  }
+  RapiLogger log(3, QString::fromStdString(file_.string()), key);
+  auto writeAll = [&](char letter) {
+    for (int i = 0; i < kEach; ++i) {
+      std::string text = std::string(1, letter) + " " + std::to_string(i) + " " + std::string(4000, letter);
+      log.log(text.c_str(), 1);
+    }
+  };
+  std::thread first(writeAll, 'A');
+  std::thread second(writeAll, 'B');
+  first.join();
+  second.join();
   EXPECT_EQ(countWholeEntries(entries()), (std::map<std::string, int>{{"A", kEach}, {"B", kEach}}));
 }
 
