@@ -162,15 +162,7 @@ TEST_F(ClientLog, TwoProcessesNeverMixTheirEntries) {
   ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(first.exitCode(), 0);
   EXPECT_EQ(second.exitCode(), 0);
-  std::map<std::string, int> counted;
-  for (const std::string& entry : entries()) {
-    std::string letter = entry.substr(0, 1);
-    size_t number = entry.find(' ', 2);
-    ASSERT_NE(number, std::string::npos) << entry.substr(0, 40);
-    EXPECT_EQ(entry.substr(number + 1), std::string(4000, letter[0])) << entry.substr(0, 40);
-    ++counted[letter];
-  }
-  EXPECT_EQ(counted, (std::map<std::string, int>{{"A", kEach}, {"B", kEach}}));
+  EXPECT_EQ(countWholeEntries(entries()), (std::map<std::string, int>{{"A", kEach}, {"B", kEach}}));
 }
 
 TEST_F(ClientLog, TheModuleLoggerWritesInTheCurrentFolder) {
