@@ -88,6 +88,7 @@ const FamilyRows& t620Rows() {
       .txqMaxPowerReadingCheck = false,
       .txqPowerFetch = ":FETCH:CDMA:RFTX:POW?",
       .txqLowRhoRecovery = false,
+      .txqDroppedConditionLog = "Dropped Call during TX Quality Tests; StopTest",
       .userCouplingSplitterLoss = false,
       // EV-DO and reference coupling
       .evdoNullCallRetry = false,

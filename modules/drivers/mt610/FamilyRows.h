@@ -70,6 +70,9 @@ struct FamilyRows {
   bool txqMaxPowerReadingCheck;
   const char* txqPowerFetch;
   bool txqLowRhoRecovery;
+  // Each attempt of a TX quality embedded in the FER first reads the measurement condition; "0" is
+  // a dropped call, logged with this text (null: no such poll).
+  const char* txqDroppedConditionLog;
   // The user coupling table adds the splitter losses to the offsets.
   bool userCouplingSplitterLoss;
   // EV-DO and reference coupling. The session opening retries once after a "Null Call" box when

@@ -8,6 +8,7 @@
 #include "CommonTechnology.h"
 #include "TechnologyInterfaces.h"
 #include "cdma_station_run.h"
+#include "tests/support/logcapture.h"
 
 namespace enginetest {
 namespace {
@@ -237,6 +238,30 @@ TEST_F(T620CdmaRun, FerWaitsAtMostTheFramesTimeAndChecksTheBaseLevel) {
     EXPECT_EQ(sentCount(":FETC:CDMA:RFRX:FER:STAT?"), 0u) << level;
     EXPECT_NE(phoneFile().find("Result: FAIL (1 failed)"), std::string::npos) << phoneFile();
   }
+}
+
+// A TX quality embedded in the FER reads the measurement condition first at every attempt: a "0"
+// (the call is gone) is a dropped call, logged with the T620's text, and ends the run's FER step.
+TEST_F(T620CdmaRun, AMeasurementConditionOfZeroDuringTheEmbeddedTxQualityIsADroppedCall) {
+  testsupport::LogCapture log;
+  // The call drops during the wait before the embedded TX quality.
+  Waits::onSleep = [this] {
+    if (Waits::sleeps.back() == 1300) set.setAnswer(":STAT:OPER:MEAS:COND?", "0");
+  };
+  runScript(cdmaScript("CDMA_TRAF,US800,384,3,2",
+                       {"MS_REG", "CDMA_CALL_BY_BS", "CDMA_FER_SETUP,1000,95,0.5,ON", "CDMA_FER_VERR,1,-60,-15.6,1"}));
+  EXPECT_EQ(row("Dropped Call during TX Quality Tests"),
+            (std::array<std::string, 6>{"Dropped Call during TX Quality Tests", "", "", "", "", "FAIL"}));
+  size_t logged = 0;
+  for (const testsupport::LogRecord& r : log.records()) {
+    EXPECT_NE(r.message, "Dropped Call during TX Quality Tests StopTest");
+    if (r.message == "Dropped Call during TX Quality Tests; StopTest") ++logged;
+  }
+  EXPECT_EQ(logged, 1u);
+  // Nothing of the TX quality was measured, and the FER went no further.
+  EXPECT_EQ(sentCount(":MEAS:CDMA:ARR:RFTX:GRO 1"), 0u);
+  EXPECT_EQ(sentCount(":FETC:CDMA:RFRX:FER?"), 0u);
+  EXPECT_NE(phoneFile().find("Result: FAIL"), std::string::npos) << phoneFile();
 }
 
 // ---- Coupler position finders ----

@@ -173,6 +173,13 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
     std::vector<double> sums(cdmatxq::kPositions, 0.0);
     if (!powerOnly) sendSCPICmd(cdmatxq::kGroup);
 
+    auto dropped = [&](const char* logLine) {
+      evCdmaResultsBufferAdd("DROPPED", starText, "TX Quality Tests", "", "", results);
+      SENDRESULTEVENT("Dropped Call during TX Quality Tests,,,,,FAIL");
+      logMessage(logLine);
+      ++Sv_Pfc;
+    };
+
     // False when the call is gone: the routine then ends without any further line.
     auto callUp = [&] {
       const int state = evCdmaGetSignCondition(1, "Vector Error", results);
@@ -182,15 +189,18 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
     for (int i = 1; i <= static_cast<int>(n) && complete; ++i) {
       vs values;
       for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (rows().txqDroppedConditionLog != nullptr && ferTxqEmbedded() == 1 &&
+            sendSCPIAsk(":STAT:OPER:MEAS:COND?") == "0") {
+          dropped(rows().txqDroppedConditionLog);
+          stopFlag = true;
+          return;
+        }
         if (!callUp()) return;
         sendSCPICmd(powerOnly ? ":MEAS:CDMA:ARR:RFTX:POW 1" : ":MEAS:CDMA:ARR:RFTX:GRO 1");
         if (trace) SENDRESULTEVENT("WAVEFORM_QUAL_TIMEOUT,,,20");
         runhooks::sleepMs(400);
         if (stopFlag) {
-          evCdmaResultsBufferAdd("DROPPED", starText, "TX Quality Tests", "", "", results);
-          SENDRESULTEVENT("Dropped Call during TX Quality Tests,,,,,FAIL");
-          logMessage("Dropped Call during TX Quality Tests StopTest");
-          ++Sv_Pfc;
+          dropped("Dropped Call during TX Quality Tests StopTest");
           return;
         }
         if (trace) SENDRESULTEVENT("WAVEFORM_QUAL_TIMEOUT Finished");
