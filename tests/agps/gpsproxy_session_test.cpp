@@ -377,6 +377,12 @@ TEST_F(GpsProxySession, TheReportHeaderTakesTheTestCampaignFromTheRegistry) {
   };
   EXPECT_EQ(texts(stack->reportHeader.msInfo), (vs{"Maker A", "", "1.02", "123456", "0", "1", "4", "2", "6"}));
   EXPECT_EQ(texts(stack->reportHeader.bsInfo), (vs{"Kestrova", "CDMA-Nelto", "6", "5.1", "3", "N/A"}));
+  // The test name, the report's title and version, and the service option.
+  const vs mps = texts(stack->reportHeader.mpsInfo);
+  ASSERT_EQ(mps.size(), 4u);
+  EXPECT_EQ(vs(mps.begin() + 1, mps.end()),
+            (vs{"Recommended Minimum Performance Specification for C.S0022-0 Spread Spectrum Mobile Stations",
+                "RMPS Publication Version 1.0", "Service Option used for Test is 35"}));
   EXPECT_EQ(stop(), com::VARIANT_TRUE);
 }
 

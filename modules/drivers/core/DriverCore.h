@@ -187,6 +187,8 @@ struct ProductProfile {
   // The operating-system fault's box text (null: the restart advice above); a fault then writes no
   // data line of its own.
   const char* systemErrorFatalText = nullptr;
+  // Each error entry is also logged at INFO behind this text (null: not logged).
+  const char* systemErrorEntryLog = nullptr;
   // After a system error the test set is reset; during automatic coupling the run stops.
   bool systemErrorResets = true;
   bool autoCouplingErrorStops = true;

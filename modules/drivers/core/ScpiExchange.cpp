@@ -137,6 +137,7 @@ int DriverCore::svCheckSystemError(vs& results) {
     // that comes after the test-over event.
     bool testOver = false;
     auto dataLine = [&](const std::string& entry) {
+      if (profile_->systemErrorEntryLog != nullptr) logMessage(profile_->systemErrorEntryLog + entry);
       results.push_back("SYST_ERROR," + resultPrefix + platform::formatC("%.2f", getClock()) + "," + entry);
     };
     for (const std::string& entry : getInternalErrorQueue()) {

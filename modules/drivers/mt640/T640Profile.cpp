@@ -208,6 +208,7 @@ const ProductProfile& t640Profile() {
       .errorQueueQuery = "SYST:ERR?",
       .systemErrorFatalText =
           "FATAL ERROR !\nPlease restart the program\nand reboot your test equipment!\nThe test will be stopped ...",
+      .systemErrorEntryLog = "SYSTEM:ERR.Queue: ",
       .systemErrorResets = false,
       .autoCouplingErrorStops = false,
       .identifyClearsStatus = true,

@@ -208,6 +208,8 @@ TEST_F(T640Test, ASystemErrorAbortsTheTestWithoutAReset) {
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].rfind("SYST_ERROR,,,,", 0), 0u) << results[0];
   EXPECT_NE(results[0].find(",-222,\"Data out of range\""), std::string::npos);
+  const auto logged = log.messages("T640", "INFO");
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), "SYSTEM:ERR.Queue: -222,\"Data out of range\""), 1);
   EXPECT_EQ(events.withPrefix("RESULT"), vs{"RESULT System Error - Test Aborted,,,,,FAIL"});
   EXPECT_EQ(m.Sv_Pfc, 1);
   EXPECT_TRUE(m.stopFlag);

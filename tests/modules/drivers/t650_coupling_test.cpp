@@ -215,17 +215,37 @@ TEST_F(T650CouplingLossTest, TwoMembersInARowBothAppend) {
             "RX1800=21.0,21.0,21.0\nTX1800=14.7,14.7,14.7\n");
 }
 
-TEST_F(T650CouplingLossTest, TheDualBandMemberSetsTheSecondBandsLevelsBetween) {
-  std::string imei;
-  m.CPL_GSM_meas9001800(imei);
-  const vs sent = fake.exchanges();
-  const vs between = {"CMD RFG:PCN:LEV -70.00", "CMD CONF:PCN:MS:CCH:PLEV 0", "CMD CONF:PCN:MS:TCH:PLEV 0",
-                      "CMD CONF:PCN:BS:TCH:ARFC 512"};
-  auto at = std::search(sent.begin(), sent.end(), between.begin(), between.begin() + 3);
-  EXPECT_NE(at, sent.end());
-  // RX at -70 dBm: 110 - (70 + 29) = 11.
-  EXPECT_NE(m.couplingText.find("RX1800=11.0,11.0,11.0\n"), std::string::npos) << m.couplingText;
-  EXPECT_NE(m.couplingText.find("TX1800=14.7,14.7,14.7\n"), std::string::npos) << m.couplingText;
+// The dual-band members set the second band's level and the phone's power levels between the bands:
+// 900/1800 at -70 dBm printed with two decimals, 850/1900 at the model's -60 dBm as a whole number.
+TEST_F(T650CouplingLossTest, TheDualBandMembersSetTheSecondBandsLevelsBetween) {
+  m.gsm850Option = 1;
+  m.Gsm850LowChannel = 128, m.Gsm850MidChannel = 190, m.Gsm850HighChannel = 251, m.Gsm850BcchChannel = 189;
+  m.Gsm1900LowChannel = 513, m.Gsm1900MidChannel = 661, m.Gsm1900HighChannel = 809, m.Gsm1900BcchChannel = 600;
+  struct Case {
+    void (MT650::*member)(std::string&);
+    vs between;
+    const char* rxLine;  // RX at the member's level: 110 - (level + 29)
+  };
+  const Case cases[] = {
+      {&MT650::CPL_GSM_meas9001800,
+       {"CMD RFG:PCN:LEV -70.00", "CMD CONF:PCN:MS:CCH:PLEV 0", "CMD CONF:PCN:MS:TCH:PLEV 0",
+        "CMD CONF:PCN:BS:TCH:ARFC 512"},
+       "RX1800=11.0,11.0,11.0\n"},
+      {&MT650::CPL_GSM_meas8501900,
+       {"CMD RFG:PCS:LEV -60", "CMD CONF:PCS:MS:CCH:PLEV 0", "CMD CONF:PCS:MS:TCH:PLEV 0",
+        "CMD CONF:PCS:BS:TCH:ARFC 513"},
+       "RX1900=21.0,21.0,21.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between[0]);
+    fake.log.clear();
+    m.couplingText.clear();
+    std::string imei;
+    (m.*c.member)(imei);
+    const vs sent = fake.exchanges();
+    EXPECT_NE(std::search(sent.begin(), sent.end(), c.between.begin(), c.between.end()), sent.end());
+    EXPECT_NE(m.couplingText.find(c.rxLine), std::string::npos) << m.couplingText;
+  }
 }
 
 // ---- Coupler position finders ----

@@ -171,7 +171,10 @@ TEST_F(T650ScanTest, AReplacementOutsideTheManufacturerLimitIsReported) {
   m.COMMON_ChScan("900");
   EXPECT_EQ(m.EGsm900LowChannel, 71);
   ASSERT_EQ(continues().size(), 2u);
-  EXPECT_EQ(continues()[0].rfind("CONTINUE The manufacturer limit for the channels\nis not available", 0), 0u);
+  EXPECT_EQ(continues()[0],
+            "CONTINUE The manufacturer limit for the channels\nis not available due to interferences \nwith the public "
+            "network. \nIf you press CONTINUE \nanother channel will be used which is not according the "
+            "specification.\n");
   EXPECT_EQ(continues()[1], kChanged);
 }
 

@@ -33,6 +33,8 @@ struct LossMember {
   bool waitAfterCall;   // one second before the IMEI query
   int progressSteps;    // steps added at Initialize, Establish and Terminating
   const char* keys[6];  // text lines in order; null ends the list
+  // The second band's BS level goes out as a whole number ("-60") instead of with two decimals.
+  bool wholeSecondLevel = false;
 };
 
 const LossMember kMembers[] = {
@@ -71,7 +73,8 @@ const LossMember kMembers[] = {
      {{850, "CONF:GSM:BS:TCH:ARFC ", 33.0, 0}, {1900, "CONF:PCS:BS:TCH:ARFC ", 30.0, 2}},
      false,
      2,
-     {"RX850=", "TX850=", "RX1900=", "TX1900=", nullptr}},
+     {"RX850=", "TX850=", "RX1900=", "TX1900=", nullptr},
+     true},
     {"GSM850",
      0.0,
      850,
@@ -152,7 +155,7 @@ void MT650::gsmCouplingLoss(const std::string& member, std::string& imei) {
     const LossBand& band = m.bands[b];
     if (b == 1) {
       const std::string word = bandWord(band.band);
-      sendSCPICmd("RFG:" + word + ":LEV " + doubleToFixedString(bsLevel, 2));
+      sendSCPICmd("RFG:" + word + ":LEV " + (m.wholeSecondLevel ? doubleToString(bsLevel) : doubleToFixedString(bsLevel, 2)));
       sendSCPICmd("CONF:" + word + ":MS:CCH:PLEV 0");
       sendSCPICmd("CONF:" + word + ":MS:TCH:PLEV 0");
     }
