@@ -550,6 +550,12 @@ class DriverCore : public ProductModule, public CommonTechnology {
   bool atAppendCrLf = true;
   bool audioLoopFlag = false;
   std::vector<std::string> audioLoopValues;
+  // Set while the end of a run sets the next phone's network up: the phone's CDMA text, shown by
+  // the run's own network step, is not shown again then.
+  bool preloadingNetwork = false;
+  bool showsCdmaText() const {
+    return !preloadingNetwork && CM_Line != "CDMA network activated" && CM_Line.find("CM=") == std::string::npos;
+  }
 
  private:
   void logError(const char* operation, const char* file, int line, const std::string& message);
@@ -577,6 +583,18 @@ class DriverCore : public ProductModule, public CommonTechnology {
   void refuse(const CommonRefusal& refusal);
   // The error-queue check of a model that resets with "*RST" (systemErrorResetAfterRst).
   int checkSystemErrorWithRst(vs& results);
+};
+
+// Marks a network preload at the end of a run for as long as it lives, also when the set-up throws.
+class PreloadScope {
+ public:
+  explicit PreloadScope(DriverCore& core) : core_(core) { core_.preloadingNetwork = true; }
+  ~PreloadScope() { core_.preloadingNetwork = false; }
+  PreloadScope(const PreloadScope&) = delete;
+  PreloadScope& operator=(const PreloadScope&) = delete;
+
+ private:
+  DriverCore& core_;
 };
 
 // ---- The wrapper ----

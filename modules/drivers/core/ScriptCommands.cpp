@@ -294,6 +294,7 @@ void DriverCore::COMMON_getLocal(vs) {
     progress(99);
   } else if (network == "CDMA") {
     logMessage("preloading CDMA...");
+    const PreloadScope preloading(*this);
     evCdmaNet(scratch);
     progress(75);
     CheckSetCDMALevel("-110.0", scratch);

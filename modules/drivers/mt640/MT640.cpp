@@ -74,6 +74,7 @@ void MT640::COMMON_getLocal(vs args) {
     SETCURRENTPROGRESSEVENT(25, label);
     if (preloadTechnology == "CDMA") {
       logMessage("preloading CDMA...");
+      const PreloadScope preloading(*this);
       // The set-ups' lines go to the routine's own copy of the arguments and are dropped with it.
       evCdmaNet(args);
       SETCURRENTPROGRESSEVENT(75, label);

@@ -263,11 +263,11 @@ TEST_F(T640Run, TheCdmaNetworkWithoutTheCdmaOptionReportsOnlyTheMissingOption) {
 // The operator's text is wrapped after the last break character within 30 characters.
 TEST_F(T640Run, TheOperatorsCdmaTextIsShownWrapped) {
   common().CM_Line = "Please switch the phone to CDMA mode and press continue to go on";
-  // Shown by the step and again by the end of the run, which sets the network up once more.
-  for (int shownAt = 0; shownAt < 2; ++shownAt)
-    op.expect({"decision", "Please switch the phone to \nCDMA mode and press continue \nto go on\n", 1});
+  // Shown by the step only: the end of the run sets the network up again without it.
+  op.expect({"decision", "Please switch the phone to \nCDMA mode and press continue \nto go on\n", 1});
   runScript({"CDMA_NETWORK"});
   op.verify();
+  EXPECT_EQ(sentCount(":CALL:CONT:TYPE CDMA"), 2u);
 }
 
 TEST_F(T640Run, TheControlChannelIsSetInTheT640Dialect) {

@@ -75,8 +75,7 @@ void MT610::evCdmaNet(vs& results) {
       sendSCPICmd(":CONF:CDMA:BS:MEID:STAT ON");
       meidSupported() = sendSCPIAsk(":SYSTEM:ERROR?").find("Undefined header") == std::string::npos ? 1 : 0;
       SENDRESULTEVENT("CDMA network activated");
-      if (CM_Line != "CDMA network activated" && CM_Line.find("CM=") == std::string::npos)
-        CONTINUEEVENT(cdma::brokenText(CM_Line));
+      if (showsCdmaText()) CONTINUEEVENT(cdma::brokenText(CM_Line));
     }
     if (debugTrace() == 1) SENDRESULTEVENT("Finished Setting CDMA Mode");
   });

@@ -61,8 +61,7 @@ void MT640::evCdmaNet(vs& results) {
       preloadTechnology = "CDMA";
       preloadArgument.clear();
     }
-    if (CM_Line != "CDMA network activated" && CM_Line.find("CM=") == std::string::npos)
-      CONTINUEEVENT(t640::wrappedText(CM_Line));
+    if (showsCdmaText()) CONTINUEEVENT(t640::wrappedText(CM_Line));
     if (cdmaCoreWords[1] == 1) SENDRESULTEVENT("Finished Setting CDMA Mode");
   });
 }
