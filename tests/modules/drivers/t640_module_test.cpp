@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -492,9 +493,10 @@ TEST(T640StepArguments, TheCallStepsFillInTheirWordDefaults) {
 
 namespace {
 
-// Every number the print program can read, by print name and element.
-std::map<std::string, double> printNumbers(CommonTechnology& data) {
-  std::map<std::string, double> numbers;
+// Every number the print program can read, element by element in the table's fixed order (an
+// element without a number stays empty).
+std::vector<std::optional<double>> printNumbers(CommonTechnology& data) {
+  std::vector<std::optional<double>> numbers;
   for (const rundata::Field& f : rundata::fields()) {
     if (f.kind == rundata::Kind::Text || f.kind == rundata::Kind::TextList || f.address == nullptr) continue;
     const int rows = f.rows == 0 ? 1 : f.rows;
@@ -504,7 +506,9 @@ std::map<std::string, double> printNumbers(CommonTechnology& data) {
         double value = 0;
         const int ii = f.rows == 0 ? -1 : i * (f.indexDivisor == 0 ? 1 : f.indexDivisor);
         if (rundata::getNumber(data, f, value, ii, f.cols == 0 ? -1 : j))
-          numbers[std::string(f.printName) + "(" + std::to_string(i) + "," + std::to_string(j) + ")"] = value;
+          numbers.emplace_back(value);
+        else
+          numbers.emplace_back();
       }
   }
   return numbers;
@@ -541,9 +545,12 @@ TEST(T640Limits, EachOfThe279ItemsReachesItsPrintValuesAndNoOtherItemChangesAnyt
     m.settingsLines = {std::to_string(lower) + ".25", std::to_string(upper), "77"};
     m.initLimit(name);
     const auto after = printNumbers(m);
+    ASSERT_EQ(after.size(), before.size());
     std::vector<double> changed;
-    for (const auto& [key, value] : after)
-      if (before.at(key) != value) changed.push_back(value);
+    for (size_t e = 0; e < after.size(); ++e) {
+      ASSERT_EQ(after[e].has_value(), before[e].has_value());
+      if (after[e] && *before[e] != *after[e]) changed.push_back(*after[e]);
+    }
     if (!t640Item(name)) {
       EXPECT_TRUE(changed.empty());
       continue;
