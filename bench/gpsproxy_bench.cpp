@@ -70,6 +70,9 @@ void BM_GpsProxy_PositionSession(benchmark::State& state) {
                                                             [] { return pdstack::currentServerStack()->BSTime(); });
     peers.pipe.phone = [&phone](const std::string& pddm) { return phone->receive(pddm); };
     if (!station.start(peers)) {
+      // Released at once, as the main program does after a failed start: its connections close before
+      // the peers go.
+      station.proxy.reset();
       state.SkipWithError("the proxy did not start");
       break;
     }
@@ -108,6 +111,7 @@ void BM_GpsProxy_SilentPipeTurn(benchmark::State& state) {
   setenv("TALVIR_VEXOR_PORT", std::to_string(peers.simulatorPort()).c_str(), 1);
   peers.pipe.phone = [](const std::string&) { return std::string(); };
   if (!station.start(peers)) {
+    station.proxy.reset();
     state.SkipWithError("the proxy did not start");
     return;
   }
@@ -123,6 +127,7 @@ void BM_GpsProxy_SilentPipeTurn(benchmark::State& state) {
   }
   com::VARIANT_BOOL stopped = 0;
   station.proxy->DeInitailiseAGPSSystem(&stopped);
+  station.proxy.reset();
   state.counters["turns"] = static_cast<double>(counted) / static_cast<double>(state.iterations());
   state.counters["cpu_ms_per_turn"] = counted > 0 ? cpu * 1000 / static_cast<double>(counted) : 0;
   unsetenv("TALVIR_VEXOR_PORT");

@@ -45,9 +45,8 @@ RAPIConnection::RAPIConnection(const QHostAddress& address, quint16 incomingPort
 }
 
 RAPIConnection::~RAPIConnection() {
-  QMetaObject::invokeMethod(incomingThread_.get(), "quit");
   incomingThread_->incoming()->endServer();
-  incomingThread_->wait();
+  incomingThread_->stop();
   incomingThread_.reset();
   outgoing_->closeConnection();
   outgoing_.reset();

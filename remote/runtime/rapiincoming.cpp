@@ -173,26 +173,19 @@ bool RAPIIncoming::serverHandshake(QTcpSocket* socket, quint16* version) {
 RAPIIncomingThread::RAPIIncomingThread(const QHostAddress& listenAddress, quint16 incomingPort,
                                        RAPIServerVersionInfo* versionInfo, RapiLogger* logger, bool server,
                                        const QHostAddress& instrument)
-    : incoming_(new RAPIIncoming(listenAddress, incomingPort, versionInfo, logger, server, instrument)) {
-  setObjectName(QStringLiteral("RAPIIncoming"));
-  incoming_->moveToThread(this);
-}
+    : incoming_(new RAPIIncoming(listenAddress, incomingPort, versionInfo, logger, server, instrument)) {}
 
 RAPIIncomingThread::~RAPIIncomingThread() {
-  quit();
-  wait();
+  stop();
   delete incoming_;
 }
 
 void RAPIIncomingThread::startServer() {
-  start(QThread::InheritPriority);
-  listened_.acquire();
+  if (thread_.thread() != nullptr) return;
+  thread_.start([incoming = incoming_] { incoming->shutDown(); });
+  incoming_->moveToThread(thread_.thread());
+  runOnThreadOf(incoming_, [incoming = incoming_] { incoming->listen(); });
   QCoreApplication::processEvents();
 }
 
-void RAPIIncomingThread::run() {
-  incoming_->listen();
-  listened_.release();
-  exec();
-  incoming_->shutDown();
-}
+void RAPIIncomingThread::stop() { thread_.stop(); }

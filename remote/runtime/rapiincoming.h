@@ -1,13 +1,12 @@
 #pragma once
 #include <QHostAddress>
 #include <QObject>
-#include <QSemaphore>
 #include <QSet>
-#include <QThread>
 #include <atomic>
 #include <memory>
 #include <mutex>
 
+#include "eventloopthread.h"
 #include "rapistream.h"
 
 class QTcpServer;
@@ -69,23 +68,23 @@ class RAPIIncoming : public QObject {
   QSet<QString> refusedPeers_;
 };
 
-// The incoming thread: owns its RAPIIncoming (created here and moved to the thread) and runs its
-// event loop; the server is closed when the loop ends.
-class RAPIIncomingThread : public QThread {
-  Q_OBJECT
+// The incoming thread: owns its RAPIIncoming (created here and moved to the thread when it starts)
+// and runs its event loop; the server is closed when the loop ends.
+class RAPIIncomingThread {
  public:
   RAPIIncomingThread(const QHostAddress& listenAddress, quint16 incomingPort, RAPIServerVersionInfo* versionInfo,
                      RapiLogger* logger, bool server, const QHostAddress& instrument);
-  ~RAPIIncomingThread() override;
+  ~RAPIIncomingThread();
+  RAPIIncomingThread(const RAPIIncomingThread&) = delete;
+  RAPIIncomingThread& operator=(const RAPIIncomingThread&) = delete;
 
   RAPIIncoming* incoming() const { return incoming_; }
   // Starts the thread and returns once it listens (or failed to).
   void startServer();
-
- protected:
-  void run() override;
+  // Ends the loop, closes the server and joins the thread.
+  void stop();
 
  private:
   RAPIIncoming* incoming_;
-  QSemaphore listened_;
+  EventLoopThread thread_{"RAPIIncoming"};
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTcpSocket>
+#include <QThread>
 
 #include "calllink.h"
 #include "rapiconnection.h"
@@ -16,7 +17,6 @@ RAPIOutgoing::RAPIOutgoing(RAPIServerVersionInfo* versionInfo, quint16 outgoingP
       versionInfo_(versionInfo),
       address_(QHostAddress::Any),
       outgoingPort_(outgoingPort) {
-  socketThread_.setObjectName(QStringLiteral("RAPIOutgoing socket"));
   socketThread_.start();
 }
 
@@ -35,8 +35,7 @@ RAPIOutgoing::~RAPIOutgoing() {
     socket->abort();
     if (socket->thread() != here) socket->moveToThread(here);
   });
-  socketThread_.quit();
-  socketThread_.wait();
+  socketThread_.stop();
   delete socket_;
 }
 
@@ -129,7 +128,7 @@ long RAPIOutgoing::beginConnection() {
     }
   }
   // Closed when the link has taken the connection over; it still ends its days on that thread.
-  socket_->moveToThread(&socketThread_);
+  socket_->moveToThread(socketThread_.thread());
   auto created = link ? versionInfo_->createCallProtocol(link) : versionInfo_->createProtocol(chosen, socket_, false);
   {
     std::lock_guard<std::mutex> lock(protocolMutex_);

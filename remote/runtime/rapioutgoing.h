@@ -1,10 +1,10 @@
 #pragma once
 #include <QHostAddress>
 #include <QObject>
-#include <QThread>
 #include <memory>
 #include <mutex>
 
+#include "eventloopthread.h"
 #include "rapistream.h"
 
 class CallLink;
@@ -50,5 +50,5 @@ class RAPIOutgoing : public QObject {
   RAPIServerVersionInfo* versionInfo_;
   QHostAddress address_;
   quint16 outgoingPort_;
-  QThread socketThread_;
+  EventLoopThread socketThread_{"RAPIOutgoing socket"};
 };

@@ -2,11 +2,15 @@
 // test-set simulator with the simulator's table), the simulated data pipe and the simulated phone,
 // on the fake A-GPS clock.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "agpsclock.h"
@@ -16,6 +20,7 @@
 #include "gpsproxymain.h"
 #include "pdstack.h"
 #include "phonesim.h"
+#include "platform/net/net.h"
 #include "platform/registry/registry.h"
 #include "scenariofixture.h"
 #include "scpisim.h"
@@ -384,6 +389,110 @@ TEST_F(GpsProxySession, TheReportHeaderTakesTheTestCampaignFromTheRegistry) {
             (vs{"Recommended Minimum Performance Specification for C.S0022-0 Spread Spectrum Mobile Stations",
                 "RMPS Publication Version 1.0", "Service Option used for Test is 35"}));
   EXPECT_EQ(stop(), com::VARIANT_TRUE);
+}
+
+}  // namespace gpsproxy_session_tests
+
+namespace gpsproxy_session_tests {
+
+// The process's sockets still connected to one of the ports: the proxy's side of its connections to
+// the simulated GPS generator and data pipe (the peers' own sockets have those ports as local ports).
+int connectionsTo(std::initializer_list<uint16_t> ports) {
+  std::set<std::string> inodes;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+    if (!ec && target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+  }
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);
+  int count = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    const auto port = static_cast<uint16_t>(std::stoul(remote.substr(remote.find(':') + 1), nullptr, 16));
+    if (inodes.count(inode) != 0 && std::find(ports.begin(), ports.end(), port) != ports.end()) ++count;
+  }
+  return count;
+}
+
+// Sessions in every way the main program and other clients end them: stopped and released, released
+// after a failed start without a stop, released without a stop, started twice; and two entry objects
+// at once, which share the server's state. Afterwards the proxy holds no connection to either peer.
+TEST_F(GpsProxySession, EveryWayASessionEndsClosesBothConnections) {
+  const auto open = [&] { return connectionsTo({pipe.port(), vexorServer.port()}); };
+  ASSERT_EQ(open(), 0);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    create();
+    ASSERT_EQ(start(), 4) << debugLog();
+    EXPECT_EQ(open(), 2);
+    EXPECT_EQ(session().result, com::VARIANT_TRUE);
+    EXPECT_EQ(stop(), com::VARIANT_TRUE);
+    proxy.reset();
+    EXPECT_EQ(open(), 0) << "stopped and released";
+
+    pipe.syncFault = sim::DataPipeSim::SyncFault::Silent;
+    create();
+    EXPECT_EQ(start(), 1);
+    pipe.syncFault = sim::DataPipeSim::SyncFault::None;
+    proxy.reset();
+    EXPECT_EQ(open(), 0) << "released after a failed start";
+
+    create();
+    ASSERT_EQ(start(), 4) << debugLog();
+    proxy.reset();
+    EXPECT_EQ(open(), 0) << "released without a stop";
+
+    create();
+    ASSERT_EQ(start(), 4) << debugLog();
+    ASSERT_EQ(start(), 4) << debugLog();
+    EXPECT_EQ(open(), 2);
+    EXPECT_EQ(stop(), com::VARIANT_TRUE);
+    proxy.reset();
+    EXPECT_EQ(open(), 0) << "started twice";
+
+    create();
+    ASSERT_EQ(start(), 4) << debugLog();
+    com::Ptr<agps::_GpsProxyMain> first = std::move(proxy);
+    create();
+    ASSERT_EQ(start(), 4) << debugLog();
+    first.reset();
+    EXPECT_EQ(stop(), com::VARIANT_TRUE);
+    proxy.reset();
+    EXPECT_EQ(open(), 0) << "two entry objects";
+  }
+}
+
+}  // namespace gpsproxy_session_tests
+
+namespace gpsproxy_session_tests {
+
+// A proxy that keeps its data-pipe connection open and silent does not hold the simulated pipe for
+// ever: the connection is dropped after the pipe's silence limit, and the next proxy is served.
+TEST(DataPipeSim, AConnectionLeftOpenAndSilentDoesNotHoldOffTheNextOne) {
+  namespace net = platform::net;
+  sim::DataPipeSim pipe;
+  pipe.silentLimitMs = 300;
+  auto connected = [&] {
+    const net::Socket s = net::createTcpSocket();
+    EXPECT_TRUE(net::connectIPv4(s, htonl(INADDR_LOOPBACK), pipe.port()));
+    return s;
+  };
+  const net::Socket left = connected();
+  const net::Socket next = connected();
+  ASSERT_EQ(net::sendOnce(next, std::string("\x03\x01", 2)), 2);
+  ASSERT_EQ(net::waitReadable(next, 10000), net::Wait::Ready) << "the next connection got no acknowledgement";
+  char bytes[8] = {};
+  EXPECT_EQ(net::receive(next, bytes, sizeof bytes), 3);
+  EXPECT_EQ(std::string(bytes, 3), std::string("\xFF\x03\x01", 3));
+  // The silent one was closed by the pipe.
+  ASSERT_EQ(net::waitReadable(left, 0), net::Wait::Ready);
+  EXPECT_EQ(net::receive(left, bytes, sizeof bytes), 0);
+  net::closeSocket(left);
+  net::closeSocket(next);
 }
 
 }  // namespace gpsproxy_session_tests

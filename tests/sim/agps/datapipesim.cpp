@@ -11,6 +11,9 @@ namespace net = platform::net;
 
 namespace {
 
+// A receive waits at most this long before it looks whether the pipe is being destroyed.
+constexpr int kSliceMs = 100;
+
 std::string bitsOf(const std::string& bytes) {
   std::string bits;
   for (unsigned char c : bytes)
@@ -96,11 +99,21 @@ void DataPipeSim::serve() {
       connected_ = true;
     }
     changed_.notify_all();
+    // Each receive gives up after a slice, so that the pipe's end is noticed even while a proxy keeps
+    // its connection open and silent, and such a connection is dropped once it has been silent for
+    // silentLimitMs.
+    net::setReceiveTimeout(c, kSliceMs);
     std::string buffer;
+    int idle = 0;
     for (;;) {
       char bytes[4096];
       const long n = net::receive(c, bytes, sizeof bytes);
+      if (n == net::kTimedOut) {
+        if (done_ || ++idle * kSliceMs >= silentLimitMs) break;
+        continue;
+      }
       if (n <= 0) break;
+      idle = 0;
       {
         std::lock_guard<std::mutex> guard(lock_);
         received_.append(bytes, static_cast<size_t>(n));

@@ -2,6 +2,8 @@
 // The test set's GPS data pipe as a test peer on a loopback port: it acknowledges the
 // synchronisation frame, answers the CDMA system-time request, and carries data-burst frames to and
 // from a handler standing for the phone (big-endian burst header words in, little-endian out).
+// It serves one connection at a time; a connection that stays silent too long is dropped, and the
+// pipe's destruction never waits for a peer that keeps its connection open.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -39,6 +41,8 @@ class DataPipeSim {
   void releaseHeld();
   // Closes the proxy's connection after this many data bursts from the proxy (-1: never).
   std::atomic<int> closeAfterBursts{-1};
+  // A connection that sends nothing for this long (ms) counts as gone and is closed.
+  std::atomic<int> silentLimitMs{30000};
 
   // ---- Record ----
   // Every byte received, and the bytes handled so far (their answers sent).
