@@ -68,8 +68,18 @@ class InProgressMark {
   std::function<void()> ended_;
 };
 
-// Runs work; an exception it throws goes to failed with the text of its box (empty: none), the
-// text of its log line and whether that line is an error.
+// What ended a run or its start: the text of its box (empty: none), the text of its log line and
+// whether that line is an error; for a link's failure its code and whether the program's own
+// channel (a port it opened, named in the text) failed rather than the test set's transport.
+struct RunFailure {
+  std::string boxText;
+  std::string logText;
+  bool error = false;
+  int transportCode = 0;
+  bool ownChannel = false;
+};
+
+// Runs work; an exception it throws goes to failed as a RunFailure.
 template <class Work, class Failed>
 void runGuarded(Work work, Failed failed) {
   try {
@@ -79,18 +89,21 @@ void runGuarded(Work work, Failed failed) {
     // what it did) after the code's text, and the box shows that too.
     const std::string codeText = GetEngineErrorText(e->code);
     const bool detailed = e->text.size() > codeText.size() && e->text.compare(0, codeText.size(), codeText) == 0;
-    failed(detailed ? e->text : codeText, e->text, false);
+    RunFailure failure{detailed ? e->text : codeText, e->text, false, e->code, detailed};
     delete e;
+    failed(failure);
   } catch (ProductModuleException* e) {
-    failed(GetEngineErrorText(e->code), e->text, true);
+    RunFailure failure{GetEngineErrorText(e->code), e->text, true};
     delete e;
+    failed(failure);
   } catch (std::exception* e) {
-    failed(e->what(), e->what(), false);
+    RunFailure failure{e->what(), e->what()};
     delete e;
+    failed(failure);
   } catch (const std::exception& e) {
-    failed(e.what(), e.what(), false);
+    failed(RunFailure{e.what(), e.what()});
   } catch (...) {
-    failed("", "Unknown exception.", false);
+    failed(RunFailure{"", "Unknown exception."});
   }
 }
 
@@ -173,9 +186,9 @@ bool RunController::StartTestRun() {
   state.failedResultCount = 0;
   bool connected = true;
   runGuarded([this] { RecreateEngine(); },
-             [&](const std::string& box, const std::string& log, bool error) {
+             [&](const RunFailure& failure) {
                connected = false;
-               refuseStart(box, log, error);
+               refuseStart(failure.boxText, failure.logText, failure.error);
              });
   if (connected) runTestScript();
   return true;
@@ -217,8 +230,14 @@ void RunController::runTestScript() {
     return;
   }
 
-  runGuarded([this] { runConnected(); }, [this](const std::string& box, const std::string& log,
-                                                bool error) { endRunAfterException(box, log, error); });
+  runPrepared_ = false;
+  runGuarded([this] { runConnected(); },
+             [this](const RunFailure& failure) {
+               if (failure.transportCode != 0 && state.userBreakRequested != 1 && currentCommon != nullptr)
+                 endRunOnLinkFailure(failure.boxText, failure.ownChannel);
+               else
+                 endRunAfterException(failure.boxText, failure.logText, failure.error);
+             });
 }
 
 void RunController::runConnected() {
@@ -253,6 +272,7 @@ void RunController::runConnected() {
 
   checkCalibration();
   PrepareRun();
+  runPrepared_ = true;
 
   if (rundatanames::stopFlag(common) || !resultFolderConfigured_) {
     if (!resultFolderConfigured_ && !rundatanames::stopFlag(common))
@@ -341,17 +361,44 @@ void RunController::runConnected() {
   endRun(RunExit::Finished);
 }
 
+void RunController::endRunOnLinkFailure(const std::string& reason, bool ownChannel) {
+  // The test set (or the program's own channel to an accessory) failed to answer or went away:
+  // the run ends with its verdict, the failure named in a row, the log and the box, and its report.
+  const std::string device =
+      ownChannel ? std::string("Accessory")
+                 : currentProduct->getModuleName() +
+                       (currentTransport != nullptr ? " (" + currentTransport->getTransportName() + ")" : std::string());
+  LOG4CXX_ERROR(menueLogger(), device << ": " << reason);
+  if (state.defaultTransportSet) disconnectQuietly();
+  clinInfo();
+  op.messageBox(reason, RunOperator::Icon::Error);
+  if (!runPrepared_) {
+    // The configuration that the report reads is loaded before the instrument's preparation.
+    LoadConfigIni();
+    ApplyGeneralConfiguration();
+  }
+  recordFailLine(device + ",,," + reason + ",,FAIL", "9-0,");
+  state.elapsedSeconds = GetElapsedSeconds();
+  state.runSeconds = static_cast<int>(state.elapsedSeconds);
+  rundatanames::stopFlag(*currentCommon) = true;
+  reportGeneration();
+  endRun(RunExit::Finished);
+}
+
+void RunController::disconnectQuietly() {
+  if (currentCommon == nullptr) return;
+  try {
+    currentCommon->disconnectTransport();
+  } catch (BasicException* e) {
+    delete e;
+  } catch (...) {
+  }
+}
+
 void RunController::endRunAfterException(const std::string& boxText, const std::string& logText, bool error) {
   // A step that failed because the technician stopped the run shows no box.
   if (state.userBreakRequested != 1) {
-    if (currentCommon != nullptr && state.defaultTransportSet) {
-      try {
-        currentCommon->disconnectTransport();
-      } catch (BasicException* e) {
-        delete e;
-      } catch (...) {
-      }
-    }
+    if (state.defaultTransportSet) disconnectQuietly();
     clinInfo();
     if (!boxText.empty()) op.messageBox(boxText, RunOperator::Icon::Error);
     if (error)
@@ -370,8 +417,6 @@ void RunController::checkCalibration() {
   calibrationFailure_.clear();
   if (calHeader != 0 || calCheck != 0) {
     try {
-      // The window stays alive through the wait, and Stop ends it.
-      const runhooks::PumpedReplyWaits pumped;
       calibration = currentCommon->COMMON_CalibrationAsk();
     } catch (BasicException* e) {
       // A stopped run ends as every stop does; otherwise the check that could not be made fails
@@ -478,6 +523,7 @@ void RunController::closeCommandChannel() {
 
 void RunController::endRun(RunExit exit) {
   const bool finished = exit != RunExit::Refused;
+  finishUserBreak();
   ReleaseShieldBox();
   if (finished) {
     if (state.defaultTransportSet)
@@ -495,13 +541,22 @@ void RunController::endRun(RunExit exit) {
   if (exit == RunExit::Finished) countRunForFailLock();
   if (finished) display.bringToFront();
   unhookRunningEvents();
-  if (finished && state.defaultTransportSet) currentCommon->disconnectTransport();
+  // Every way out of a run lets the test set go (a closed link stays as it is).
+  if (state.defaultTransportSet) {
+    if (finished)
+      currentCommon->disconnectTransport();
+    else if (currentTransport != nullptr && currentTransport->connected)
+      disconnectQuietly();
+  }
   currentCommon = nullptr;
   common2_ = nullptr;
   state.userBreakRequested = 0;
 }
 
 void RunController::requestUserBreak() {
+  // A second Stop (or the closing window) while the first is still being handled adds nothing.
+  if (breakInProgress_) return;
+  breakInProgress_ = true;
   state.userBreakRequested = 1;
   std::vector<std::string> none;
   dispatchScriptCommand("CLEANINFOEVENT", &none);
@@ -511,18 +566,27 @@ void RunController::requestUserBreak() {
   ReleaseShieldBox();
   display.setResultText("USER BREAK");
   state.scriptRunning = 0;
-  if (currentCommon != nullptr) {
-    // A T790 station keeps its instrument as it is.
-    try {
-      if (!state.t790Initialised) currentCommon->svReset();
-    } catch (BasicException* e) {
-      delete e;
-    }
-    try {
-      currentCommon->disconnectTransport();
-    } catch (BasicException* e) {
-      delete e;
-    }
+  // The Stop came through the pump of a wait for the test set's reply: the link is in use below
+  // this handler, so the reset and the disconnect follow once that wait has ended (it ends now).
+  breakResetPending_ = currentCommon != nullptr;
+  if (!runhooks::ReplyWait::underWay()) finishUserBreak();
+  breakInProgress_ = false;
+}
+
+void RunController::finishUserBreak() {
+  if (!breakResetPending_) return;
+  breakResetPending_ = false;
+  if (currentCommon == nullptr) return;
+  // A T790 station keeps its instrument as it is.
+  try {
+    if (!state.t790Initialised) currentCommon->svReset();
+  } catch (BasicException* e) {
+    delete e;
+  }
+  try {
+    currentCommon->disconnectTransport();
+  } catch (BasicException* e) {
+    delete e;
   }
 }
 

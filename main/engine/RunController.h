@@ -254,6 +254,12 @@ class RunController {
   void runConnected();
   void refuseStart(const std::string& boxText, const std::string& logText, bool error);
   void endRunAfterException(const std::string& boxText, const std::string& logText, bool error);
+  // The run that a link's failure ended: a FAIL row naming the device and the reason, the report.
+  void endRunOnLinkFailure(const std::string& reason, bool ownChannel);
+  // disconnectTransport of the run's module, its failure ignored.
+  void disconnectQuietly();
+  // The reset and disconnect of a Stop, once no wait for the test set is under way.
+  void finishUserBreak();
   void closeCommandChannel();
   bool checkCoupler();
   void checkCalibration();
@@ -273,6 +279,11 @@ class RunController {
   bool resultFolderConfigured_ = false;
   // Why the run start could not ask the test set for its calibration date (empty: it could).
   std::string calibrationFailure_;
+  // The run has been prepared (its configuration loaded).
+  bool runPrepared_ = false;
+  // A Stop is being handled; its reset and disconnect are still to come.
+  bool breakInProgress_ = false;
+  bool breakResetPending_ = false;
 
   RegistryFactory registryFactory_;
   std::unique_ptr<ModuleRegistry> theEngine_;

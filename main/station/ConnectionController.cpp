@@ -1,5 +1,7 @@
 #include "ConnectionController.h"
 
+#include "RunHooks.h"
+
 #include <log4cxx/logger.h>
 
 #include <exception>
@@ -84,7 +86,8 @@ void ConnectionController::guarded(const std::function<void()>& body, const std:
     body();
   } catch (BasicException* e) {
     onFailure();
-    prompts_.messageBox(GetEngineErrorText(e->code), EditorPrompts::Icon::Error);
+    // The technician cancelled the wait that failed: nothing to tell.
+    if (!cancelled_) prompts_.messageBox(GetEngineErrorText(e->code), EditorPrompts::Icon::Error);
     delete e;
   } catch (const std::exception& e) {
     onFailure();
@@ -307,7 +310,13 @@ void ConnectionController::t790Step(DeviceSettings& settings) {
   }
 }
 
+void ConnectionController::cancelWhileConnecting() {
+  cancelled_ = true;
+  runhooks::endReplyWaits();
+}
+
 void ConnectionController::OnBnClickedOk(bool externalDeviceTicked) {
+  cancelled_ = false;
   struct CursorScope {
     EditorPrompts& prompts;
     explicit CursorScope(EditorPrompts& p) : prompts(p) { prompts.setWaitCursor(true); }

@@ -96,6 +96,9 @@ class ConnectionController {
   // ticked on the additional-device page.
   void OnBnClickedOk(bool externalDeviceTicked);
   void OnBnClickedCancel();
+  // The dialog's Cancel came while OK waited for the instrument: the wait ends (runhooks'
+  // endReplyWaits) and the failure it ends with shows no box. OK clears it when it starts.
+  void cancelWhileConnecting();
   // The active row's settings text into the transport's parameters, saved by the transport.
   void ApplyTransportParameters(const std::string& interfaceName);
 
@@ -103,6 +106,7 @@ class ConnectionController {
   std::string interfaceText(int row) const;
 
  private:
+  bool cancelled_ = false;
   void refuse(ProductModule* product, TransportInterface* transport);
   void connectActiveRow(DeviceSettings& settings);
   void t790Step(DeviceSettings& settings);

@@ -1,8 +1,10 @@
 #include "RunHooks.h"
 
 #include <atomic>
+#include <thread>
 
 #include "platform/clock/clock.h"
+#include "platform/waits/waits.h"
 
 namespace runhooks {
 namespace {
@@ -10,10 +12,16 @@ std::atomic<PumpFunction> pumpHook{nullptr};
 std::atomic<SleepFunction> sleepHook{nullptr};
 std::atomic<ClockFunction> clockHook{nullptr};
 std::atomic<StopQueryFunction> stopHook{nullptr};
-std::atomic<int> pumpedReplyWaits{0};
+std::atomic<std::thread::id> pumpThread{};
+std::atomic<int> replyWaitGeneration{0};
+thread_local int replyWaitsHere = 0;
 }  // namespace
 
-void setMessagePump(PumpFunction pump) { pumpHook = pump; }
+void setMessagePump(PumpFunction pump) {
+  pumpThread = pump != nullptr ? std::this_thread::get_id() : std::thread::id();
+  pumpHook = pump;
+}
+bool pumpsOnThisThread() { return pumpHook.load() != nullptr && pumpThread.load() == std::this_thread::get_id(); }
 void pumpMessages() {
   if (PumpFunction pump = pumpHook.load()) pump();
 }
@@ -38,8 +46,28 @@ bool stopRequested() {
   return query && query();
 }
 
-PumpedReplyWaits::PumpedReplyWaits() { ++pumpedReplyWaits; }
-PumpedReplyWaits::~PumpedReplyWaits() { --pumpedReplyWaits; }
-bool replyWaitsPump() { return pumpedReplyWaits.load() > 0; }
+void endReplyWaits() { ++replyWaitGeneration; }
+
+ReplyWait::ReplyWait() : pumps_(pumpsOnThisThread()) {
+  if (!pumps_) return;
+  ++replyWaitsHere;
+  stoppedAtStart_ = stopRequested();
+  generation_ = replyWaitGeneration.load();
+  startMs_ = platform::msSinceStart();
+}
+
+ReplyWait::~ReplyWait() {
+  if (pumps_) --replyWaitsHere;
+}
+
+bool ReplyWait::pumpAndCheckEnded() {
+  if (!pumps_) return false;
+  pumpMessages();
+  if (replyWaitGeneration.load() != generation_) return true;
+  if (!stoppedAtStart_) return stopRequested();
+  return platform::msSinceStart() - startMs_ >= platform::scaledWaitMs(kStoppedReplyMs);
+}
+
+bool ReplyWait::underWay() { return replyWaitsHere > 0; }
 
 }  // namespace runhooks

@@ -28,17 +28,38 @@ int64_t msSinceStart();
 void setStopQuery(StopQueryFunction query);
 bool stopRequested();
 
-// While one of these lives (on the window thread), the transports wait for a reply in short
-// slices, pump the window's messages between them and give the wait up with their "no answer"
-// error once the operator has stopped the run. For a wait the window must stay alive through
-// (the calibration-date query at the run start).
-class PumpedReplyWaits {
+// Whether the calling thread is the one that installed the message pump (the window's thread):
+// only waits on that thread pump the window and end on Stop or Cancel.
+bool pumpsOnThisThread();
+
+// Ends every reply wait under way on the window's thread (a dialog's Cancel during its wait).
+void endReplyWaits();
+
+// One wait for the reply of the test set or an accessory. On the window's thread (a pump
+// installed there) it waits in short slices and pumps the window between them, and it ends once
+// the operator stops the run or a dialog is cancelled during it. A wait that begins after the
+// Stop (the reset of the stopped run) lasts at most kStoppedReplyMs. Elsewhere (a worker thread)
+// it is one plain wait: the worker's exchange runs until its own reply or time-out.
+class ReplyWait {
  public:
-  PumpedReplyWaits();
-  ~PumpedReplyWaits();
-  PumpedReplyWaits(const PumpedReplyWaits&) = delete;
-  PumpedReplyWaits& operator=(const PumpedReplyWaits&) = delete;
+  static constexpr int kSliceMs = 50;
+  static constexpr int kStoppedReplyMs = 1000;  // scaled with the links' waits
+  ReplyWait();
+  ~ReplyWait();
+  ReplyWait(const ReplyWait&) = delete;
+  ReplyWait& operator=(const ReplyWait&) = delete;
+  bool pumps() const { return pumps_; }
+  // After a slice that brought nothing: pumps the window; true when the wait must end now.
+  bool pumpAndCheckEnded();
+  // Whether a reply wait is under way on the calling thread (a handler pumped inside it must not
+  // use the link that waits).
+  static bool underWay();
+
+ private:
+  bool pumps_;
+  bool stoppedAtStart_ = false;
+  int generation_ = 0;
+  int64_t startMs_ = 0;
 };
-bool replyWaitsPump();
 
 }  // namespace runhooks

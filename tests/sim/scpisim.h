@@ -23,6 +23,7 @@ struct Fault {
   int splitPauseMs = 10;          // pause between the pieces of a split reply
   int trickleMs = 0;              // > 0: send the reply one byte at a time, this far apart
   int times = 0;                  // 0: every matching line; n > 0: only the next n matching lines
+  std::function<void()> onReplySent;  // called on the serving thread once the whole reply is written
 };
 
 // The behaviour of one test set, from a data table per model (tests/sim/models/<model>.txt):
@@ -90,6 +91,7 @@ class TcpServer {
   TcpServer& operator=(const TcpServer&) = delete;
   uint16_t port() const;
   int connections() const;          // how many clients connected so far
+  int closedConnections() const;    // how many of them have closed their end (or were dropped)
   std::string rawReceived() const;  // every byte received from all clients
   void stop();
 

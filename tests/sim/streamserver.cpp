@@ -28,6 +28,7 @@ struct Chunk {
   Clock::time_point due;
   std::string bytes;
   bool drop = false;  // a disconnect fault: end the stream at this point
+  std::function<void()> sent;  // called once the chunk is written (the last chunk of a reply)
 };
 
 }  // namespace
@@ -68,6 +69,7 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
         output.push_back({due, std::string(1, c)});
         due += std::chrono::milliseconds(fault.trickleMs);
       }
+      if (!output.empty()) output.back().sent = fault.onReplySent;
       lastDue = due;
       return;
     }
@@ -80,7 +82,7 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
       due += std::chrono::milliseconds(fault.splitPauseMs);
       from = cut;
     }
-    output.push_back({due, bytes.substr(from)});
+    output.push_back({due, bytes.substr(from), false, fault.onReplySent});
     lastDue = due;
   };
 
@@ -96,7 +98,11 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
         return StreamEnd::PeerClosed;
       }
       chunk.bytes.erase(0, static_cast<size_t>(n));
-      if (chunk.bytes.empty()) output.pop_front();
+      if (chunk.bytes.empty()) {
+        std::function<void()> sent = std::move(chunk.sent);
+        output.pop_front();
+        if (sent) sent();
+      }
     }
 
     int timeout = -1;

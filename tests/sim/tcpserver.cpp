@@ -22,6 +22,7 @@ struct TcpServer::Impl {
   int listenFd = -1;
   uint16_t port = 0;
   std::atomic<int> connections{0};
+  std::atomic<int> closed{0};
   Waker waker;
   std::thread thread;
   std::once_flag stopped;
@@ -53,6 +54,7 @@ void TcpServer::Impl::run() {
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     StreamEnd end = serveStream(client, waker.fd(), set, options);
     close(client);
+    if (end != StreamEnd::Stopped) ++closed;
     if (end == StreamEnd::Stopped) return;
   }
 }
@@ -83,6 +85,8 @@ TcpServer::~TcpServer() { stop(); }
 uint16_t TcpServer::port() const { return impl_->port; }
 
 int TcpServer::connections() const { return impl_->connections.load(); }
+
+int TcpServer::closedConnections() const { return impl_->closed.load(); }
 
 std::string TcpServer::rawReceived() const {
   std::lock_guard<std::mutex> lock(impl_->rawMutex);

@@ -36,10 +36,19 @@ void CTalvirConnectionNew::OnInitDialog() {
 }
 
 void CTalvirConnectionNew::OnBnClickedOk() {
+  if (okRunning_) return;
   program_.t790Ready = false;
   program_.t790Initialized = false;
   additional_->OnBnClickedOk();
+  okRunning_ = true;
   connection_->OnBnClickedOk(additional_->anyExternalDeviceTicked());
+  okRunning_ = false;
+  if (cancelAfterOk_) {
+    // Cancelled while OK waited for the instrument: the dialog ends as Cancel ends it.
+    cancelAfterOk_ = false;
+    OnBnClickedCancel();
+    return;
+  }
   if (connection_->controller().activeSlot != ConnectionController::kExternalSlot ||
       additional_->anyExternalDeviceTicked()) {
     done(win::IDOK);
@@ -51,6 +60,13 @@ void CTalvirConnectionNew::OnBnClickedOk() {
 }
 
 void CTalvirConnectionNew::OnBnClickedCancel() {
+  if (okRunning_) {
+    // OK is still waiting for the instrument below this handler: its wait ends now, and the
+    // Cancel follows once OK has returned.
+    cancelAfterOk_ = true;
+    connection_->controller().cancelWhileConnecting();
+    return;
+  }
   additional_->OnBnClickedCancel();
   connection_->OnBnClickedCancel();
   done(win::IDCANCEL);
@@ -60,6 +76,11 @@ void CTalvirConnectionNew::OnBnClickedCancel() {
 void CTalvirConnectionNew::reject() { OnBnClickedCancel(); }
 
 void CTalvirConnectionNew::closeEvent(QCloseEvent* event) {
+  if (okRunning_) {
+    event->ignore();
+    OnBnClickedCancel();
+    return;
+  }
   connection_->OnClose();
   done(win::IDCANCEL);
   event->accept();

@@ -40,4 +40,7 @@ class CTalvirConnectionNew : public CRunDialog {
   QTabWidget* tabs_;
   CTalvirConnectionDlg* connection_;
   CTalvirConnectAddDlg* additional_;
+  // OK is connecting (its wait pumps the window), and a Cancel came meanwhile.
+  bool okRunning_ = false;
+  bool cancelAfterOk_ = false;
 };

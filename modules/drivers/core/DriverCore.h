@@ -2,6 +2,7 @@
 #include <log4cxx/logger.h>
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
@@ -500,6 +501,13 @@ class DriverCore : public ProductModule, public CommonTechnology {
   // exception of the worker reaches the caller. Traced as the plain exchanges.
   void commandOnWorker(const std::string& command, const std::string& progressText);
   std::string queryOnWorker(const std::string& command, const std::string& progressText);
+  // The done flag of the worker exchange under way, null when none (set and read on the caller's
+  // thread only).
+  const std::atomic<bool>* workerDone = nullptr;
+  // An interface operation that reaches the module through the pump of a worker's poll (the
+  // Stop's reset and disconnect, a closing window) first waits here, pumping the window, until the
+  // worker's exchange has ended: the worker alone uses the transport until then.
+  void awaitWorkerExchange();
 
   // ---- Coupling-loss tables and coupling commands (CouplingTables.cpp, CouplingCommands.cpp) ----
   // Sends the phone's table "auto_cpl.cpl" for the running network and band. The arrays it sends
@@ -602,6 +610,7 @@ template <class Work>
 auto DriverCore::wrapped(WrapForm form, const char* operation, const char* file, int line, Work&& work)
     -> decltype(work()) {
   using Result = decltype(work());
+  if (workerDone != nullptr) awaitWorkerExchange();
   switch (form) {
     case WrapForm::Nothing:
       return Result();

@@ -270,7 +270,18 @@ std::string DriverCore::identifyDevice() {
   return MT610_WRAP(WrapForm::Full, "identifyDevice", [&] {
     if (profile_->identifyClearsStatus) runhooks::sleepMs(1000);
     if (transport->getTransportName() == "USB/RS232") transport->SetTimeOut(3);
-    getDeviceIdentificationInfo();
+    try {
+      getDeviceIdentificationInfo();
+    } catch (...) {
+      // A test set that could not be identified is let go as well: one that serves a single
+      // client would otherwise stay taken until the program ends.
+      try {
+        transport->disconnect();
+      } catch (BasicException* e) {
+        delete e;
+      }
+      throw;
+    }
     transport->disconnect();
     return deviceIdentity;
   });

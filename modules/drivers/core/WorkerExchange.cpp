@@ -27,9 +27,12 @@ struct ScpiThreadJob {
 namespace {
 
 // Runs the job on a worker and polls it from the calling thread; returns after the worker has
-// ended. The poll stops raising progress once the operator has stopped the run, but the wait
-// goes on until the exchange is over, so the transport is never left in the middle of a line.
+// ended. The poll stops raising progress once the operator has stopped the run, but keeps the
+// window alive and goes on until the exchange is over, so the transport is never left in the
+// middle of a line; what the Stop does to the transport waits for the worker (awaitWorkerExchange).
 void runJob(DriverCore& core, ScpiThreadJob& job, bool query, const std::string& progressText) {
+  const std::atomic<bool>* outer = core.workerDone;
+  core.workerDone = &job.done;
   std::thread worker([&job, query] {
     try {
       if (query) {
@@ -52,12 +55,15 @@ void runJob(DriverCore& core, ScpiThreadJob& job, bool query, const std::string&
     if (!stopped) {
       counter = counter + 1 > 100 ? 0 : counter + 1;
       core.SETCURRENTPROGRESSEVENT(counter, progressText);
+    } else {
+      runhooks::pumpMessages();
     }
     runhooks::sleepMs(kPollMs);
     // A sleeper that does not block (a test's fake clock) must not starve the worker.
     std::this_thread::yield();
   }
   worker.join();
+  core.workerDone = outer;
   core.SETCURRENTPROGRESSEVENT(0, "");
 }
 
@@ -77,4 +83,13 @@ std::string DriverCore::queryOnWorker(const std::string& command, const std::str
   if (job.failure) std::rethrow_exception(job.failure);
   logMessage(stopWatchTimeToString() + "|SCPI>>| " + job.answer);
   return keepPrintable(job.answer);
+}
+
+void DriverCore::awaitWorkerExchange() {
+  const std::atomic<bool>* done = workerDone;
+  while (!done->load(std::memory_order_acquire)) {
+    runhooks::pumpMessages();
+    runhooks::sleepMs(runhooks::ReplyWait::kSliceMs);
+    std::this_thread::yield();
+  }
 }

@@ -109,9 +109,10 @@ void TcpLink::SetTimeOut(int) {}
 std::string TcpLink::receiveMessage() {
   return guarded(LOG4CXX_LOCATION, [&] {
     const int64_t deadline = platform::msSinceStart() + transportwaits::tcpReadLimitMs();
+    runhooks::ReplyWait wait;
     std::string reply;
     for (int attempt = 1; attempt <= transportwaits::kTcpReadTries; ++attempt) {
-      bool got = readAttempt(reply, deadline);
+      bool got = readAttempt(reply, deadline, wait);
       if (attempt > 1) pause(transportwaits::kTcpRetryPause);
       if (got) return reply;
     }
@@ -123,25 +124,30 @@ std::string TcpLink::receiveMessage() {
 // reply split across several segments is never taken for two replies. Text that came without a
 // line end counts as the reply once the line stays silent for the whole wait, or the peer closes.
 // Joining ends at the deadline or the size limit, so a peer that trickles text without a line end
-// cannot hold the caller or fill the memory.
-bool TcpLink::readAttempt(std::string& reply, int64_t deadline) {
+// cannot hold the caller or fill the memory. On the window's thread the attempt's wait is cut into
+// slices with the window pumped between them; a Stop or Cancel then ends the read as "no answer".
+bool TcpLink::readAttempt(std::string& reply, int64_t deadline, runhooks::ReplyWait& wait) {
   std::string text;
   char buffer[1024];
+  const int waitMs = platform::scaledWaitMs(transportwaits::kTcpReadable);
+  int64_t silenceEnd = platform::msSinceStart() + waitMs;
   for (;;) {
-    int64_t left = deadline - platform::msSinceStart();
+    const int64_t now = platform::msSinceStart();
+    const int64_t left = deadline - now;
     if (left <= 0) throwTransportException(10005);
-    int wait = platform::scaledWaitMs(transportwaits::kTcpReadable);
-    bool cutByDeadline = left < wait;
-    if (!boundReceives(cutByDeadline ? static_cast<int>(left) : wait)) break;
-    if (runhooks::replyWaitsPump() && !pumpedWaitReadable(cutByDeadline ? static_cast<int>(left) : wait)) {
-      if (cutByDeadline) throwTransportException(10005);
+    // The wait is sat out in slices (one receive time-out for all of them, so the socket option
+    // is set once); on the window's thread the window is pumped between them.
+    if (!boundReceives(std::min(waitMs, runhooks::ReplyWait::kSliceMs))) break;
+    long n = receive(socketHandle, buffer, sizeof buffer);
+    if (n == kTimedOut) {
+      // A Stop pumped in here may also have closed this link.
+      if (wait.pumpAndCheckEnded() || !connected) throwTransportException(10005);
+      if (platform::msSinceStart() < silenceEnd) continue;
       break;
     }
-    long n = receive(socketHandle, buffer, sizeof buffer);
-    if (n == kTimedOut && cutByDeadline) throwTransportException(10005);
-    if (n == kTimedOut) break;
     if (n < 0) return false;
-    if (n == 0) break;                // the peer has closed
+    if (n == 0) break;  // the peer has closed
+    silenceEnd = platform::msSinceStart() + waitMs;
     size_t searchFrom = text.size();  // earlier pieces held no line end
     text.append(buffer, static_cast<size_t>(n));
     if (dropLeadingLf && !text.empty()) {
@@ -160,19 +166,6 @@ bool TcpLink::readAttempt(std::string& reply, int64_t deadline) {
   if (text.empty()) return false;
   reply = text;
   return true;
-}
-
-bool TcpLink::pumpedWaitReadable(int waitMs) {
-  constexpr int kSliceMs = 50;
-  const int64_t until = platform::msSinceStart() + waitMs;
-  for (;;) {
-    // A Stop pumped in here may have reset the instrument and closed this link.
-    if (runhooks::stopRequested() || !connected) throwTransportException(10005);
-    const int64_t left = until - platform::msSinceStart();
-    if (left <= 0) return false;
-    if (waitReadable(socketHandle, static_cast<int>(std::min<int64_t>(left, kSliceMs))) != Wait::TimedOut) return true;
-    runhooks::pumpMessages();
-  }
 }
 
 bool TcpLink::boundReceives(int waitMs) {

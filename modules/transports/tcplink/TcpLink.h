@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "RunHooks.h"
 #include "common/TransportBase.h"
 #include "platform/net/net.h"
 
@@ -21,13 +22,11 @@ class TcpLink : public TransportBase {
   // Drops what arrived unasked before a command goes out, so the reply read after it is its own.
   void discardUnreadInput();
   // One read attempt: true with the reply when one came. TransportException 10005 once the whole
-  // read passes its deadline (steady milliseconds) or the reply outgrows its limit.
-  bool readAttempt(std::string& reply, int64_t deadline);
+  // read passes its deadline (steady milliseconds), the reply outgrows its limit, or the wait
+  // ends on Stop or Cancel.
+  bool readAttempt(std::string& reply, int64_t deadline, runhooks::ReplyWait& wait);
   // Makes the socket's receives wait at most waitMs; the option is set only when the wait changes.
   bool boundReceives(int waitMs);
-  // Sits out at most waitMs for input in short slices, pumping the window's messages between
-  // them; true once input (or an error) is there. Throws "no answer" once the run is stopped.
-  bool pumpedWaitReadable(int waitMs);
   [[noreturn]] void throwSocketError(int winsockError);
 
   platform::net::Socket socketHandle = platform::net::kInvalidSocket;

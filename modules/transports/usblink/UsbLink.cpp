@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "ProductModule.h"
+#include "RunHooks.h"
 #include "common/TransportWaits.h"
+#include "platform/clock/clock.h"
 
 using namespace platform::serial;
 
@@ -108,18 +110,29 @@ std::string UsbLink::sendSCPIAsk(std::string command) {
   return receiveMessage();
 }
 
+// On the window's thread every read of the port lasts one slice, with the window pumped after a
+// slice that brought nothing; slices add up to the configured read, so the empty-read count is
+// the same as off that thread. A Stop or Cancel during the wait ends it as "Device not responding".
 std::string UsbLink::receiveMessage() {
   return guarded(
       LOG4CXX_LOCATION,
       [&] {
+        runhooks::ReplyWait wait;
+        SlicedReads sliced(portHandle, wait.pumps());
         std::string reply;
         int emptyReads = 0;
+        int64_t readStart = platform::msSinceStart();
         char buffer[kReadSize];
         for (;;) {
           long n = readPort(portHandle, buffer, sizeof buffer);
           if (n < 0) throwTransportException(10074);
           std::string piece(buffer, static_cast<size_t>(n));
           reply += piece;
+          if (n == 0 && wait.pumps()) {
+            if (wait.pumpAndCheckEnded() || !connected) throwTransportException(10076);
+            if (platform::msSinceStart() - readStart < sliced.readMs()) continue;
+          }
+          readStart = platform::msSinceStart();
           if (n == 0) ++emptyReads;
           if (emptyReads >= emptyReadLimit) {
             emptyReadLimit = transportwaits::kSerialEmptyReads;
@@ -132,4 +145,18 @@ std::string UsbLink::receiveMessage() {
         return cutAtLineEnd(reply);
       },
       [this] { disconnectAfterFailure(); });
+}
+
+UsbLink::SlicedReads::SlicedReads(PortHandle port, bool slice) : port_(port) {
+  getTimeouts(port, &configured_);
+  if (!slice || configured_.readTotalConstantMs <= runhooks::ReplyWait::kSliceMs) return;
+  Timeouts sliced = configured_;
+  sliced.readTotalConstantMs = runhooks::ReplyWait::kSliceMs;
+  sliced_ = setTimeouts(port, sliced);
+}
+
+UsbLink::SlicedReads::~SlicedReads() {
+  // A link closed during the wait has no time-outs left to restore.
+  Timeouts now;
+  if (sliced_ && getTimeouts(port_, &now)) setTimeouts(port_, configured_);
 }

@@ -140,7 +140,8 @@ TEST_F(ShieldedStationRun, EveryWayOutOfARunLeavesTheStationIdle) {
        },
        {"SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\","},
        true,
-       nullptr},
+       // The test set that went away fails the run, with its report.
+       "FAIL"},
       {"no result folder",
        [this] {
          writeConfig(dir, {"Result Folder Path$="});

@@ -1,6 +1,7 @@
 // The run's start and end at the station against the simulated test set: the calibration check
-// (the date query, a test set that does not answer it, Stop during its wait), and what the run's end
-// and Stop give back (the shield box, the transport after a failed step).
+// (the date query, a test set that does not answer it, Stop during its wait), a test set that
+// accepts the connection and never answers, and what the run's end and Stop give back (the shield
+// box, the transport after a failed step).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
 #include "station_run.h"
+#include "tests/support/logcapture.h"
 
 namespace enginetest {
 namespace {
@@ -81,6 +83,95 @@ TEST_F(CalibrationCheckRun, StopEndsTheWaitForTheDate) {
   EXPECT_TRUE(op.shown.empty());
   EXPECT_EQ(run.state.scriptRunning, 0);
 }
+
+// A test set that takes the connection and then answers nothing the run asks of it.
+class SilentTestSetRun : public StationRun {
+ protected:
+  ~SilentTestSetRun() override {
+    platform::setWaitScale(1.0);
+    setMessagePumpHook(nullptr);
+  }
+  void silence(const std::string& pattern) {
+    sim::Fault silent;
+    silent.silent = true;
+    set.setFault(pattern, silent);
+  }
+  // Whether the simulated test set has seen every connection it took closed again (its thread
+  // notices a close a little after the run's end).
+  bool everyConnectionClosed() const {
+    for (int i = 0; i < 2000 && server.closedConnections() < server.connections(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server.connections() > 0 && server.closedConnections() == server.connections();
+  }
+};
+
+// The run's first exchange gets no answer: the window is pumped through the wait, and the run
+// ends with its verdict, a row and a log record naming the test set and the reason, the result
+// file and the report-summary row, and the connection closed.
+TEST_F(SilentTestSetRun, TheRunFailsNamingTheTestSetAndLetsItGo) {
+  silence("*IDN?");
+  platform::setWaitScale(0.002);  // ten unanswered reads of 14 ms
+  int pumpsDuringTheWait = 0;
+  setMessagePumpHook([&] {
+    if (sentCount("*IDN?") == 1 && display.rows.empty()) ++pumpsDuringTheWait;
+    return false;
+  });
+  testsupport::LogCapture log;
+  op.expect({"message", "Device not responding"});
+  runScript({"FIXTEXT,Never run"});
+  EXPECT_GT(pumpsDuringTheWait, 0);
+  EXPECT_EQ(sentCount("FIXTEXT"), 0u);
+  ASSERT_FALSE(display.rows.empty());
+  EXPECT_EQ(display.rows[0], (std::array<std::string, 6>{"T610 (TCP)", "", "", "Device not responding", "", "FAIL"}));
+  EXPECT_EQ(display.result, "FAIL");
+  EXPECT_EQ(display.reportRows.size(), 1u);
+  // The print-out judged the run (it had not been prepared: the module's run data are the start's).
+  EXPECT_EQ(display.rowItems(), (vs{"T610 (TCP)|FAIL", "Print-out|FAIL", "Test finished|"}));
+  const vs errors = log.messages("Menue", "ERROR");
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "T610 (TCP): Device not responding"), errors.end());
+  EXPECT_TRUE(everyConnectionClosed());
+  EXPECT_EQ(run.state.scriptRunning, 0);
+}
+
+// Stop, clicked while a wait for the test set runs, ends that wait at once (the waits here would
+// last 71 s): the reset follows the ended wait, and the connection is closed.
+struct StoppedWait {
+  const char* name;
+  const char* silentQuery;
+  vs script;
+  vs rows;
+};
+
+class StopDuringASilentWait : public SilentTestSetRun, public ::testing::WithParamInterface<StoppedWait> {};
+
+TEST_P(StopDuringASilentWait, EndsTheWaitAndTheRun) {
+  const StoppedWait& c = GetParam();
+  silence(c.silentQuery);
+  bool stopped = false;
+  setMessagePumpHook([&] {
+    if (!stopped && sentCount(c.silentQuery) == 1) {
+      stopped = true;
+      run.requestUserBreak();
+    }
+    return stopped;
+  });
+  runScript(c.script);
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(display.rowItems(), c.rows);
+  EXPECT_TRUE(op.shown.empty());
+  EXPECT_TRUE(sentInOrder({c.silentQuery, "*RST;*OPC?"}));
+  EXPECT_TRUE(everyConnectionClosed());
+  EXPECT_EQ(run.state.scriptRunning, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, StopDuringASilentWait,
+    ::testing::Values(StoppedWait{"RunStart", "*IDN?", {"FIXTEXT,Never run"}, {">> USER BREAK <<|FAIL"}},
+                      StoppedWait{"Step",
+                                  "STATE?",
+                                  {"SCPI_ASK,STATE?", "FIXTEXT,Never run"},
+                                  {"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL"}}),
+    [](const ::testing::TestParamInfo<StoppedWait>& info) { return std::string(info.param.name); });
 
 constexpr int kBoxCom = 3;
 

@@ -2,9 +2,12 @@
 // network and cell set-up in the band-prefix dialect, calls, GPRS attach and the coupling step.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+
+#include "filehelpers.h"
 
 #include "t650_station.h"
 
@@ -99,6 +102,41 @@ TEST_F(T650Signalling, ADisconnectDuringAWorkerExchangeFailsTheStep) {
   EXPECT_TRUE(sentInOrder({"CALL:CELL:LAI:MCC 001", "CALL:CELL:LAI:MNC 01"}));
   EXPECT_FALSE(shown("After|"));
   EXPECT_NE(display.result, "PASS");
+}
+
+// The test set answers the worker's command 600 ms late, and the Stop is clicked meanwhile: the
+// click reaches the run through the message pump of the worker's poll, and the Stop's reset goes
+// out only once the worker has its reply (the worker alone uses the serial line until then).
+TEST_F(T650Signalling, AStopDuringAWorkerExchangeResetsAfterTheWorkersReply) {
+  std::atomic<bool> replied{false};
+  sim::Fault late;
+  late.delayMs = 600;
+  late.onReplySent = [&] { replied = true; };
+  set.setFault("CALL:CELL:LAI:MNC", late);
+  std::mutex mutex;
+  std::vector<bool> repliedAtReset;
+  set.setObserver([&](const std::string& line) {
+    if (line.find("SYST:UBR") == std::string::npos) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    repliedAtReset.push_back(replied.load());
+  });
+  bool stopped = false;
+  setMessagePumpHook([&] {
+    if (!stopped && sentCount("CALL:CELL:LAI:MNC 01") == 1 && !replied) {
+      stopped = true;
+      run.requestUserBreak();
+    }
+    return stopped;
+  });
+  runScript({"IMSI,001010123456789", "FIXTEXT,After"});
+  setMessagePumpHook(nullptr);
+  set.setObserver(nullptr);
+  ASSERT_TRUE(stopped);
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(repliedAtReset, std::vector<bool>{true});
+  EXPECT_TRUE(sentInOrder({"CALL:CELL:LAI:MNC 01", "SYST:UBR", "*RST", "*CLS"}));
+  EXPECT_TRUE(shown(">> USER BREAK <<|FAIL"));
+  EXPECT_FALSE(shown("After|"));
 }
 
 TEST_F(T650Signalling, AnImsiThatIsNoNumberIsReportedAndNothingSent) {

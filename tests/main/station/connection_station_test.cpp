@@ -3,14 +3,19 @@
 // stands beside them for the product correction.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include "ConnectionController.h"
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
 #include "ModHub.h"
+#include "RunHooks.h"
 #include "connection_prompts.h"
 #include "engine_fakes.h"
+#include "platform/waits/waits.h"
 #include "scpisim.h"
 #include "tests/support/programstage.h"
 #include "tests/support/tempdir.h"
@@ -114,6 +119,67 @@ TEST_F(ConnectionOk, AModelNoModuleBearsIsTheWrongProduct) {
   EXPECT_EQ(prompts.boxes, vs{"E|You didn't select the correct product.\n     The connected product is a:\n\n\tT990"});
   EXPECT_EQ(setting("DefaultProduct"), "T610");
   EXPECT_EQ(setting("CheckBoxT790"), "");  // the T790 step is skipped
+}
+
+// The window's message pump during the identification's wait, as the main program installs it.
+class IdentificationWait : public ConnectionOk {
+ protected:
+  IdentificationWait() {
+    sim::Fault silent;
+    silent.silent = true;
+    set.setFault("SYST:COMM:TCPIP:ADDR?", silent);
+    pump() = [this] { ++pumps; };
+    runhooks::setMessagePump([] { pump()(); });
+  }
+  ~IdentificationWait() override {
+    runhooks::setMessagePump(nullptr);
+    pump() = nullptr;
+    platform::setWaitScale(1.0);
+  }
+  static std::function<void()>& pump() {
+    static std::function<void()> hook;
+    return hook;
+  }
+  // Whether the simulated test set has seen its one connection closed (its thread notices a close
+  // a little later).
+  bool connectionClosed() const {
+    for (int i = 0; i < 2000 && server.closedConnections() < 1; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server.connections() == 1 && server.closedConnections() == 1;
+  }
+  int pumps = 0;
+};
+
+// The set answers "*IDN?" but not the address query: the dialog is pumped through the wait, the
+// failure is shown, and the connection is closed (a set that serves one client stays reachable).
+TEST_F(IdentificationWait, AnUnansweredIdentificationLetsTheTestSetGo) {
+  platform::setWaitScale(0.002);
+  defineTcpRow();
+  controller.OnBnClickedOk(false);
+  EXPECT_EQ(set.commands(), (vs{"*IDN?", "SYST:COMM:TCPIP:ADDR?"}));
+  EXPECT_EQ(prompts.boxes, vs{"E|Device not responding"});
+  EXPECT_GT(pumps, 0);
+  EXPECT_TRUE(connectionClosed());
+}
+
+// The dialog's Cancel during the wait ends it at once (unended, it would last 71 s), shows nothing
+// and closes the connection.
+TEST_F(IdentificationWait, CancelEndsTheWaitAndLetsTheTestSetGo) {
+  defineTcpRow();
+  int pumpsAfterCancel = 0;
+  bool cancelled = false;
+  pump() = [&] {
+    if (cancelled) ++pumpsAfterCancel;
+    if (!cancelled && set.commands().size() == 2) {
+      cancelled = true;
+      controller.cancelWhileConnecting();
+    }
+  };
+  controller.OnBnClickedOk(false);
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(pumpsAfterCancel, 0);
+  EXPECT_TRUE(prompts.boxes.empty());
+  EXPECT_TRUE(connectionClosed());
 }
 
 TEST_F(ConnectionOk, CancelReconnectsTheStoredDefaultAndKeepsTheFile) {

@@ -6,9 +6,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "DeviceSettings.h"
+#include "RunHooks.h"
 #include "common/boxservice.h"
 #include "connection/parameterdialogs.h"
 #include "connection/talvirconnectadddlg.h"
@@ -108,6 +111,52 @@ TEST_F(ConnectionDialog, TheExternalDeviceNeedsATickedDeviceAndCancelReconnectsT
   CTalvirConnectionNew again(program, t790, {"T610", "T680"}, {"TCP"}, nullptr);
   onModal([](QWidget* shown) { press(shown, 2); });
   EXPECT_EQ(again.DoModal(), win::IDCANCEL);
+  EXPECT_EQ(program.currentProduct, &t610);
+  EXPECT_EQ(program.currentTransport, &tcp);
+}
+
+// OK's identification waits for an instrument that does not answer (the wait of the transports,
+// which pumps the window): a timer fires during the wait, the Cancel clicked there ends the wait,
+// and the dialog ends as Cancel ends it, without the failure's box.
+TEST_F(ConnectionDialog, CancelDuringTheIdentificationsWaitEndsItAndTheDialog) {
+  DeviceSettings().SelectSlot(0, "T610", "TCP");
+  runhooks::setMessagePump([] { QCoreApplication::processEvents(); });
+  int unendedPumps = 0;
+  common.onCall = [&](const std::string& call) {
+    if (call != "identifyDevice") return;
+    runhooks::ReplyWait wait;
+    while (!wait.pumpAndCheckEnded())
+      if (++unendedPumps > 1000000) break;  // a wait that Cancel did not end fails below
+    auto* e = new TransportException;
+    e->code = 10005;
+    throw e;
+  };
+  CTalvirConnectionNew dialog(program, t790, {"T610", "T680"}, {"TCP"}, nullptr);
+  bool timerFired = false;
+  onModal([&](QWidget* shown) {
+    CTalvirConnectionDlg* page = dialog.connectionPage();
+    control<QRadioButton>(page, CTalvirConnectionDlg::kActive[2])->setChecked(true);
+    auto* interfaces = control<QComboBox>(page, CTalvirConnectionDlg::kInterface[2]);
+    onModal([](QWidget* tcpDialog) {
+      control<CXIPAddressCtrl>(tcpDialog, CTcpConnection::kAddress)->SetAddressText(QStringLiteral("10.1.2.3"));
+      control<QLineEdit>(tcpDialog, CTcpConnection::kPort)->setText(QStringLiteral("5025"));
+      press(tcpDialog, CTcpConnection::kOk);
+    });
+    interfaces->setCurrentIndex(1);
+    emit interfaces->activated(1);
+    QTimer::singleShot(0, [&] {
+      timerFired = true;
+      press(shown, 2);
+    });
+    press(shown, 1);
+  });
+  EXPECT_EQ(dialog.DoModal(), win::IDCANCEL);
+  runhooks::setMessagePump(nullptr);
+  EXPECT_TRUE(timerFired);
+  EXPECT_LE(unendedPumps, 1000000);
+  EXPECT_EQ(common.calls, std::vector<std::string>{"identifyDevice"});
+  EXPECT_TRUE(boxes.boxes.empty());
+  // Cancel connected the stored default again.
   EXPECT_EQ(program.currentProduct, &t610);
   EXPECT_EQ(program.currentTransport, &tcp);
 }

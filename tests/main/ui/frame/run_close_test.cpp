@@ -1,12 +1,13 @@
 // The main window while a run is in progress, at the demonstration station (the T610 plug-in over
 // TCP against the simulated test set): closing the window breaks the run off as Stop does and closes
-// once the run has ended; the periodic synchronisation waits for a stopped run to unwind; Escape
-// never closes the window.
+// once the run has ended; the periodic synchronisation waits for a stopped run to unwind; a test set
+// that never answers leaves the window alive and Stop ends the run; Escape never closes the window.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,8 @@
 #include "frame/runpanel.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
+#include "common/uihooks.h"
+#include "platform/waits/waits.h"
 #include "scpisim.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
@@ -189,6 +192,50 @@ TEST_F(RunInProgress, TheSynchronisationWaitsUntilAStoppedRunHasUnwound) {
   EXPECT_TRUE(waitingShown);
   EXPECT_EQ(retry, 30000);
   EXPECT_TRUE(stopped.windowOpen);
+}
+
+// The test set takes the connection and never answers the run start's identity query (unended,
+// the wait lasts 71 s): during the wait a timer fires, the tabs switch, and the run panel's Stop
+// ends the wait and the run; the test set sees its connection closed.
+TEST_F(RunInProgress, ASilentTestSetLeavesTheWindowAliveAndStopEndsTheRun) {
+  sim::Fault silent;
+  silent.silent = true;
+  set.setFault("*IDN?", silent);
+  // The program's own pump and the product's waits.
+  installUiHooks();
+  platform::setWaitScale(1.0);
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  CTabCtrlSSL* tabs = w->tabControl();
+  const int startTab = tabs->currentIndex();
+  bool firedDuringTheWait = false;
+  int tabDuringTheWait = startTab;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const vs commands = set.commands();
+    if (std::find(commands.begin(), commands.end(), "*IDN?") == commands.end()) return;
+    timer.stop();
+    firedDuringTheWait = w->run().state.scriptRunning != 0;
+    tabs->setCurrentIndex(startTab == 0 ? 1 : 0);
+    tabDuringTheWait = tabs->currentIndex();
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  });
+  timer.start();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  removeUiHooks();
+  platform::setWaitScale(0.001);
+  EXPECT_TRUE(firedDuringTheWait);
+  EXPECT_NE(tabDuringTheWait, startTab);
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+  EXPECT_FALSE(w->run().state.runInProgress);
+  CTabRunning* tab = w->runningTab();
+  vs rows;
+  for (int row = 0; row < tab->GetResultCount(); ++row)
+    rows.push_back(tab->GetResultItemText(row, 0).toStdString() + "|" + tab->GetResultItemText(row, 5).toStdString());
+  EXPECT_EQ(rows, vs{">> USER BREAK <<|FAIL"});
+  for (int i = 0; i < 2000 && server.closedConnections() < server.connections(); ++i) QTest::qWait(1);
+  EXPECT_EQ(server.closedConnections(), server.connections());
 }
 
 // Escape, from whichever page has the focus, leaves the window open; the title bar still closes it.
