@@ -49,8 +49,8 @@ class DemoConnection : public ::testing::TestWithParam<Model> {
  protected:
   DemoConnection() : setup{GetParam().name, GetParam().link, 0}, set(demo::simulatorTable(setup)) {
     testsupport::stageProgramFolder(dir,
-                                    {MT610_PLUGIN, MT620_PLUGIN, MT630_PLUGIN, MT640_PLUGIN, MT650_PLUGIN,
-                                     MT660_PLUGIN, MT670_PLUGIN, MT680_PLUGIN},
+                                    {MT610_PLUGIN, MT620_PLUGIN, MT630_PLUGIN, MT640_PLUGIN, MT650_PLUGIN, MT660_PLUGIN,
+                                     MT670_PLUGIN, MT680_PLUGIN},
                                     {TCPLINK_PLUGIN, USBLINK_PLUGIN, GPIBLINK_PLUGIN}, "");
     // The T610's demonstration station, as scripts/run makes it.
     demo::writeStation(dir.path(), 9);

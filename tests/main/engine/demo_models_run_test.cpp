@@ -36,8 +36,8 @@ std::string simulatorOf(const DemoCase& c) {
 class DemoModelRun : public StationRun, public ::testing::WithParamInterface<DemoCase> {
  protected:
   DemoModelRun()
-      : StationRun(GetParam().plugins, simulatorOf(GetParam()),
-                   GetParam().model, demo::transportName(GetParam().link), linkPlugin(GetParam().link)) {
+      : StationRun(GetParam().plugins, simulatorOf(GetParam()), GetParam().model, demo::transportName(GetParam().link),
+                   linkPlugin(GetParam().link)) {
     if (pty) platform::serial::setComDevice(demo::kSerialComPort, pty->path());
   }
   ~DemoModelRun() override {
@@ -83,9 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DemoCase{"T680", demo::Link::None, {MT680_PLUGIN}, ""}),
     [](const ::testing::TestParamInfo<DemoCase>& info) {
       return std::string(info.param.model) + "_" +
-             (info.param.link == demo::Link::Gpib ? "GPIB" : info.param.link == demo::Link::Serial ? "Serial"
-                                                           : info.param.link == demo::Link::Tcp    ? "TCP"
-                                                                                                    : "None");
+             (info.param.link == demo::Link::Gpib     ? "GPIB"
+              : info.param.link == demo::Link::Serial ? "Serial"
+              : info.param.link == demo::Link::Tcp    ? "TCP"
+                                                      : "None");
     });
 
 }  // namespace

@@ -121,14 +121,16 @@ int main(int argc, char** argv) {
               << "Choose group DEMO, subgroup DEMO PHONE, script DEMO.RBT and press \"Run Test Script\"." << std::endl;
 
     // The station keeps its own registry file unless the caller chose one.
-    if (!std::getenv("TALVIR_REGISTRY_FILE")) reach.push_back("TALVIR_REGISTRY_FILE=" + (station / "registry").string());
+    if (!std::getenv("TALVIR_REGISTRY_FILE"))
+      reach.push_back("TALVIR_REGISTRY_FILE=" + (station / "registry").string());
     std::vector<char*> env;
     for (std::string& entry : reach) env.push_back(entry.data());
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
       const std::string name = entry.substr(0, entry.find('='));
-      const bool replaced = std::any_of(reach.begin(), reach.end(),
-                                        [&](const std::string& r) { return r.compare(0, name.size() + 1, name + "=") == 0; });
+      const bool replaced = std::any_of(reach.begin(), reach.end(), [&](const std::string& r) {
+        return r.compare(0, name.size() + 1, name + "=") == 0;
+      });
       if (!replaced) env.push_back(*e);
     }
     env.push_back(nullptr);

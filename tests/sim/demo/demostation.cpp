@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <optional>
-#include <utility>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
@@ -86,7 +86,6 @@ void addToCatalogue(const fs::path& folder, const std::string& phones) {
     throw std::runtime_error("cannot write " + path);
 }
 
-
 // The program folder's transport settings as the build stages them: every transport with every
 // parameter it reads.
 platform::xml::Document transportsTemplate() {
@@ -136,7 +135,8 @@ std::vector<std::pair<std::string, std::string>> linkParameters(const Setup& set
     case Link::Tcp:
       return {{"TCP_IP_ADDR", "127.0.0.1"}, {"TCP_PORT", std::to_string(setup.port)}};
     case Link::Serial:
-      return {{"COM_PORT", std::to_string(kSerialComPort)}, {"BAUDRATE", "57600"}, {"HANDSHAKE", "0"}, {"TIME", "1000"}};
+      return {
+          {"COM_PORT", std::to_string(kSerialComPort)}, {"BAUDRATE", "57600"}, {"HANDSHAKE", "0"}, {"TIME", "1000"}};
     case Link::Gpib:
       return {{"GPIB_ADDR", std::to_string(kGpibAddress)}, {"GPIB_TERM", "LF"}};
     case Link::None:
@@ -162,8 +162,8 @@ Marker readMarker(const fs::path& folder) {
 // Records what this start wrote: the model and link, the demonstration's slot with its settings and
 // the link's transport parameters.
 void writeMarker(const fs::path& folder, const Setup& setup) {
-  std::string text = "Model=" + setup.model + "\nLink=" + transportName(setup.link) + "\nSlot=" +
-                     std::to_string(kDemoSlot) + "\nSettings=" + slotSettings(setup) + "\n";
+  std::string text = "Model=" + setup.model + "\nLink=" + transportName(setup.link) +
+                     "\nSlot=" + std::to_string(kDemoSlot) + "\nSettings=" + slotSettings(setup) + "\n";
   for (const auto& [name, value] : linkParameters(setup)) text += "Transport." + name + "=" + value + "\n";
   writeFile(folder / kStationMarker, text);
 }
@@ -182,11 +182,6 @@ std::string modelSource(const std::string& name, const std::string& model) {
   const std::string own = name.substr(0, dot) + "-" + model + name.substr(dot);
   return fs::exists(sourceFolder() / own) ? readSource(own) : readSource(name);
 }
-
-}  // namespace
-
-
-namespace {
 
 struct ModelLinks {
   const char* model;
@@ -349,7 +344,9 @@ void writeStation(const fs::path& programFolder, const Setup& setup) {
   writeMarker(folder, setup);
 }
 
-void writeStation(const fs::path& programFolder, int port) { writeStation(programFolder, Setup{"T610", Link::Tcp, port}); }
+void writeStation(const fs::path& programFolder, int port) {
+  writeStation(programFolder, Setup{"T610", Link::Tcp, port});
+}
 
 void pointAtTestSet(const fs::path& programFolder, const Setup& setup) {
   const fs::path folder = fs::absolute(programFolder);

@@ -91,8 +91,7 @@ class FrontDoor : public ::testing::Test {
     env.insert("QT_PLUGIN_PATH", RUN_DRIVER_PLUGINS);
     env.insert("QT_QPA_GENERIC_PLUGINS", "talvirrundriver");
     env.insert("TALVIR_RUN_DRIVER_OUT", QString::fromStdString(out.string()));
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "TALVIR_REGISTRY_FILE", "XDG_CONFIG_HOME"})
-      env.remove(name);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "TALVIR_REGISTRY_FILE", "XDG_CONFIG_HOME"}) env.remove(name);
     QProcess run;
     run.setProcessEnvironment(env);
     run.setWorkingDirectory(QString::fromStdString(root.path().string()));
@@ -188,8 +187,8 @@ TEST_F(FrontDoor, AStationLeftHalfMadeIsMadeWholeAtTheNextStart) {
 }
 
 // The technician sets up a T670 of his own on another port in Device_1 and makes it the default
-// device, and writes a script and the configuration for it: the restart leaves that device and the TCP transport where the
-// technician put them, and only the demonstration's own slot follows the new simulator.
+// device, and writes a script and the configuration for it: the restart leaves that device and the TCP transport where
+// the technician put them, and only the demonstration's own slot follows the new simulator.
 TEST_F(FrontDoor, ARestartKeepsTheTechniciansTcpTestSet) {
   const Start first = start();
   expectPassingRun(first);
