@@ -63,7 +63,13 @@ TEST_P(DemoModelRun, TheModelsDemonstrationScriptEndsPass) {
     EXPECT_TRUE(commands.empty());
   else
     EXPECT_NE(std::find(commands.begin(), commands.end(), c.asked), commands.end()) << c.asked;
-  const std::string result = resultFileText();
+  // The phone's result file: named after the IMEI, or ".txt" for a radio or device without one.
+  std::string result;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "Results")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
+      result += testsupport::readFile(entry.path());
+  }
   EXPECT_NE(result.find("FIXTEXT,Demonstration station\r\n"), std::string::npos) << result;
   EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
   EXPECT_EQ(result.find("FAIL"), std::string::npos) << result;

@@ -166,11 +166,12 @@ TEST_F(FrontDoor, TheFirstStartMakesTheWholeStationAndARestartFollowsTheNewPort)
   expectPointedAt(second.port);
 }
 
-// What the failing start used to leave: the program folder, the settings, the TCP transport alone
-// and the phone list, but none of the rest.
+// What the failing start used to leave: the program, the settings, the TCP transport alone and the
+// phone list, but none of the rest.
 TEST_F(FrontDoor, AStationLeftHalfMadeIsMadeWholeAtTheNextStart) {
   fs::create_directories(station());
-  fs::copy(STAGE_DIR, station(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::copy_file(fs::path(STAGE_DIR) / "Talvir3", station() / "Talvir3");
+  fs::create_directories(station() / "Config");
   fs::copy_file(demo::sourceFolder() / "Settings.xml", station() / "Config/Settings.xml",
                 fs::copy_options::overwrite_existing);
   root.write("build/dev/demo/transports/transportsSettings.xml",
