@@ -1,17 +1,25 @@
 #include "demostation.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
 #include "PhoneCatalogue.h"
+#include "platform/xml/xml.h"
 #include "scrambler.h"
 
 #ifndef DEMO_STATION_DIR
 #error "DEMO_STATION_DIR must name the folder of the station files"
+#endif
+#ifndef DEMO_DIST_DIR
+#error "DEMO_DIST_DIR must name the folder a fresh program folder starts with"
 #endif
 
 namespace demo {
@@ -19,6 +27,9 @@ namespace demo {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The device slot the demonstration's test set is put in.
+constexpr int kDemoSlot = 0;
 
 std::string readSource(const std::string& name) {
   fs::path path = sourceFolder() / name;
@@ -58,34 +69,6 @@ void put32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-std::string transportsSettings(int port) {
-  return "<Config>\n  <TransportLayer>\n    <Module name=\"TCP\" version=\"0.1\">\n"
-         "      <Parameter name=\"TCP_IP_ADDR\" type=\"string\" value=\"127.0.0.1\"/>\n"
-         "      <Parameter name=\"TCP_PORT\" type=\"int\" value=\"" +
-         std::to_string(port) + "\"/>\n    </Module>\n  </TransportLayer>\n</Config>\n";
-}
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Sets the value="..." of the TCP transport's parameter; false when the file has no such parameter.
-bool setParameter(std::string& xml, const std::string& name, const std::string& value) {
-  const size_t at = xml.find("name=\"" + name + "\"");
-  if (at == std::string::npos) return false;
-  const size_t end = xml.find('>', at);
-  const size_t open = xml.find("value=\"", at);
-  if (open == std::string::npos || open > end) return false;
-  const size_t close = xml.find('"', open + 7);
-  if (close == std::string::npos || close > end) return false;
-  xml.replace(open + 7, close - open - 7, value);
-  return true;
-}
-
 // The demonstration phone's entry in the model catalogue, as the phone list holds it.
 void addToCatalogue(const fs::path& folder, const std::string& phones) {
   const std::string path = (folder / "Data/Init/phonesall.ini").string();
@@ -103,7 +86,191 @@ void addToCatalogue(const fs::path& folder, const std::string& phones) {
     throw std::runtime_error("cannot write " + path);
 }
 
+// The program folder's transport settings as the build stages them: every transport with every
+// parameter it reads.
+platform::xml::Document transportsTemplate() {
+  platform::xml::Document document;
+  const std::string path = std::string(DEMO_DIST_DIR) + "/transports/transportsSettings.xml";
+  if (!document.load(path)) throw std::runtime_error("cannot read " + path);
+  return document;
+}
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+platform::xml::Node moduleNode(const platform::xml::Document& document, const std::string& module) {
+  return document.documentElement().selectNode("TransportLayer/Module[@name=" + quoted(module) + "]");
+}
+
+platform::xml::Node parameterNode(const platform::xml::Document& document, const std::string& module,
+                                  const std::string& name) {
+  return moduleNode(document, module).selectNode("Parameter[@name=" + quoted(name) + "]");
+}
+
+// Adds every transport and parameter of the template that the file lacks, with the template's
+// values; what the file holds stays as it is.
+void addMissingTransports(platform::xml::Document& document) {
+  const platform::xml::Document model = transportsTemplate();
+  platform::xml::Node layer = document.documentElement().selectNode("TransportLayer");
+  if (!layer.valid()) {
+    document = model;
+    return;
+  }
+  for (const platform::xml::Node& module : model.documentElement().selectNodes("TransportLayer/Module")) {
+    const std::string name = module.attribute("name");
+    platform::xml::Node present = moduleNode(document, name);
+    if (!present.valid()) {
+      layer.insertCopy(layer.childCount(), module);
+      continue;
+    }
+    for (const platform::xml::Node& parameter : module.selectNodes("Parameter")) {
+      if (!parameterNode(document, name, parameter.attribute("name")).valid())
+        present.insertCopy(present.childCount(), parameter);
+    }
+  }
+}
+
+// The link's transport parameters that point the station at its simulator.
+std::vector<std::pair<std::string, std::string>> linkParameters(const Setup& setup) {
+  switch (setup.link) {
+    case Link::Tcp:
+      return {{"TCP_IP_ADDR", "127.0.0.1"}, {"TCP_PORT", std::to_string(setup.port)}};
+    case Link::Serial:
+      return {
+          {"COM_PORT", std::to_string(kSerialComPort)}, {"BAUDRATE", "57600"}, {"HANDSHAKE", "0"}, {"TIME", "1000"}};
+    case Link::Gpib:
+      return {{"GPIB_ADDR", std::to_string(kGpibAddress)}, {"GPIB_TERM", "LF"}};
+    case Link::None:
+      break;
+  }
+  return {};
+}
+
+// The station's marker: "key=value" lines.
+using Marker = std::map<std::string, std::string>;
+
+Marker readMarker(const fs::path& folder) {
+  Marker marker;
+  std::ifstream in(folder / kStationMarker, std::ios::binary);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) marker[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return marker;
+}
+
+// Records what this start wrote: the model and link, the demonstration's slot with its settings and
+// the link's transport parameters.
+void writeMarker(const fs::path& folder, const Setup& setup) {
+  std::string text = "Model=" + setup.model + "\nLink=" + transportName(setup.link) +
+                     "\nSlot=" + std::to_string(kDemoSlot) + "\nSettings=" + slotSettings(setup) + "\n";
+  for (const auto& [name, value] : linkParameters(setup)) text += "Transport." + name + "=" + value + "\n";
+  writeFile(folder / kStationMarker, text);
+}
+
+fs::path transportsPath(const fs::path& folder) { return folder / "transports/transportsSettings.xml"; }
+
+void saveTransports(platform::xml::Document& document, const fs::path& folder) {
+  if (!document.save(transportsPath(folder).string()))
+    throw std::runtime_error("cannot write " + transportsPath(folder).string());
+}
+
+// A station file as the model has it: "DEMO-T640.RBT" or "config-T670.ini" where the model has a
+// file of its own, else the T610's "DEMO.RBT" or "config.ini".
+std::string modelSource(const std::string& name, const std::string& model) {
+  const size_t dot = name.rfind('.');
+  const std::string own = name.substr(0, dot) + "-" + model + name.substr(dot);
+  return fs::exists(sourceFolder() / own) ? readSource(own) : readSource(name);
+}
+
+struct ModelLinks {
+  const char* model;
+  std::vector<Link> links;  // the first is the default
+};
+
+const std::vector<ModelLinks>& modelLinks() {
+  static const std::vector<ModelLinks> table = {
+      {"T610", {Link::Tcp}},
+      {"T620", {Link::Tcp}},
+      {"T630", {Link::Tcp}},
+      {"T640", {Link::Serial, Link::Gpib}},
+      {"T650", {Link::Serial}},
+      {"T660", {Link::Serial}},
+      {"T670", {Link::Tcp, Link::Serial}},
+      {"T680", {Link::None}},
+  };
+  return table;
+}
+
+const ModelLinks* findModel(const std::string& model) {
+  for (const ModelLinks& row : modelLinks())
+    if (model == row.model) return &row;
+  return nullptr;
+}
+
 }  // namespace
+
+const std::vector<std::string>& models() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (const ModelLinks& row : modelLinks()) out.push_back(row.model);
+    return out;
+  }();
+  return names;
+}
+
+Link defaultLink(const std::string& model) {
+  const ModelLinks* row = findModel(model);
+  return row ? row->links.front() : Link::None;
+}
+
+bool supports(const std::string& model, Link link) {
+  const ModelLinks* row = findModel(model);
+  return row && std::find(row->links.begin(), row->links.end(), link) != row->links.end();
+}
+
+bool parseLink(const std::string& text, Link& link) {
+  static const std::pair<const char*, Link> names[] = {
+      {"tcp", Link::Tcp}, {"serial", Link::Serial}, {"gpib", Link::Gpib}, {"none", Link::None}};
+  for (const auto& [name, value] : names)
+    if (text == name) {
+      link = value;
+      return true;
+    }
+  return false;
+}
+
+std::string transportName(Link link) {
+  switch (link) {
+    case Link::Tcp:
+      return "TCP";
+    case Link::Serial:
+      return "USB/RS232";
+    case Link::Gpib:
+      return "GPIB";
+    case Link::None:
+      break;
+  }
+  return "none";
+}
+
+std::string simulatorTable(const Setup& setup) {
+  return setup.model == "T670" && setup.link == Link::Serial ? "T670-serial" : setup.model;
+}
+
+std::string slotSettings(const Setup& setup) {
+  switch (setup.link) {
+    case Link::Tcp:
+      return ComposeTcpSettings("127.0.0.1", std::to_string(setup.port));
+    case Link::Serial:
+      return ComposeSerialSettings(std::to_string(kSerialComPort), "57600", "None");
+    case Link::Gpib:
+      return ComposeGpibSettings(std::to_string(kGpibAddress), "LF");
+    case Link::None:
+      break;
+  }
+  return "";
+}
 
 fs::path sourceFolder() { return DEMO_STATION_DIR; }
 
@@ -150,36 +317,71 @@ std::string phonePictureBmp() {
   return bmp;
 }
 
-void writeStation(const fs::path& folder, int port) {
+void writeStation(const fs::path& programFolder, const Setup& setup) {
+  const fs::path folder = fs::absolute(programFolder);
   writeFile(folder / "Config/Settings.xml", readSource("Settings.xml"));
-  writeFile(folder / "transports/transportsSettings.xml", transportsSettings(port));
-  pointAtTestSet(folder, port);
+  const DeviceSettings settings((folder / "Config/Settings.xml").string());
+  if (setup.link == Link::None) {
+    settings.SetSlot(kDemoSlot, "none", "", "");
+    settings.SelectExternalDevice();
+  } else {
+    settings.SetSlot(kDemoSlot, setup.model, transportName(setup.link), slotSettings(setup));
+    settings.SelectSlot(kDemoSlot, setup.model, transportName(setup.link));
+  }
+  fs::create_directories(transportsPath(folder).parent_path());
+  platform::xml::Document transports = transportsTemplate();
+  for (const auto& [name, value] : linkParameters(setup))
+    parameterNode(transports, transportName(setup.link), name).setAttribute("value", value);
+  saveTransports(transports, folder);
   const std::string phones = readSource("phones.ini");
   writeFile(folder / "Data/Init/phones.ini", scrambledLines(phones));
   addToCatalogue(folder, phones);
-  writeFile(folder / "Data/Init/config.ini", scrambledLines(readSource("config.ini")));
+  writeFile(folder / "Data/Init/config.ini", scrambledLines(modelSource("config.ini", setup.model)));
   writeFile(folder / "Data/Limits/limit.lim", scrambledLines(readSource("limit.lim")));
-  writeFile(folder / "Data/Scripts/DEMO.RBT", readSource("DEMO.RBT"));
+  writeFile(folder / "Data/Scripts/DEMO.RBT", modelSource("DEMO.RBT", setup.model));
   writeFile(folder / "Data/Utils/wa_PRT.rbs", readSource("wa_PRT.rbs"));
   writeFile(folder / "Data/CPL_DB/Pictures/DEMO.BMP", phonePictureBmp());
+  writeMarker(folder, setup);
 }
 
-void pointAtTestSet(const fs::path& folder, int port) {
-  const fs::path transports = folder / "transports/transportsSettings.xml";
-  std::string xml = fs::exists(transports) ? readFile(transports) : std::string();
-  if (!setParameter(xml, "TCP_IP_ADDR", "127.0.0.1") || !setParameter(xml, "TCP_PORT", std::to_string(port)))
-    xml = transportsSettings(port);
-  writeFile(transports, xml);
+void writeStation(const fs::path& programFolder, int port) {
+  writeStation(programFolder, Setup{"T610", Link::Tcp, port});
+}
+
+void pointAtTestSet(const fs::path& programFolder, const Setup& setup) {
+  const fs::path folder = fs::absolute(programFolder);
+  const Marker before = readMarker(folder);
+  auto recorded = [&](const std::string& key) {
+    auto at = before.find(key);
+    return at == before.end() ? std::optional<std::string>() : std::optional<std::string>(at->second);
+  };
+
+  platform::xml::Document transports;
+  if (!transports.load(transportsPath(folder).string())) transports = transportsTemplate();
+  addMissingTransports(transports);
+  // The link's parameters follow the simulator only while every one still holds the value the
+  // demonstration wrote: a technician's change keeps the transport where the technician put it.
+  const auto parameters = linkParameters(setup);
+  bool demonstrations = true;
+  for (const auto& [name, value] : parameters) {
+    const std::optional<std::string> was = recorded("Transport." + name);
+    if (!was || parameterNode(transports, transportName(setup.link), name).attribute("value") != *was)
+      demonstrations = false;
+  }
+  if (demonstrations)
+    for (const auto& [name, value] : parameters)
+      parameterNode(transports, transportName(setup.link), name).setAttribute("value", value);
+  saveTransports(transports, folder);
+
   const fs::path settingsPath = folder / "Config/Settings.xml";
   if (!fs::exists(settingsPath)) throw std::runtime_error("cannot read " + settingsPath.string());
   const DeviceSettings settings(settingsPath.string());
-  for (int slot = 0; slot < devicesettings::kExternalDeviceSlot; ++slot) {
-    if (settings.GetSlotProduct(slot) == "T610" && settings.GetSlotTransport(slot) == "TCP")
-      settings.Set("Device_" + std::to_string(slot) + "_Settings",
-                   ComposeTcpSettings("127.0.0.1", std::to_string(port)));
-  }
+  if (setup.link != Link::None && settings.GetSlotProduct(kDemoSlot) == setup.model &&
+      settings.GetSlotTransport(kDemoSlot) == transportName(setup.link) &&
+      settings.GetSlotSettings(kDemoSlot) == recorded("Settings").value_or(""))
+    settings.Set("Device_" + std::to_string(kDemoSlot) + "_Settings", slotSettings(setup));
+  writeMarker(folder, setup);
 }
-
 bool isProgramFile(const fs::path& stage, const fs::path& relative) {
   const std::string top = relative.begin()->string();
   if (top == "Data" || top == "Config") return false;
@@ -193,29 +395,39 @@ bool isProgramFile(const fs::path& stage, const fs::path& relative) {
   return !error && fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
 }
 
-void prepareStation(const fs::path& stage, const fs::path& station, int port, bool fresh) {
+void prepareStation(const fs::path& stagePath, const fs::path& stationPath, const Setup& setup, bool fresh) {
+  const fs::path stage = fs::absolute(stagePath), station = fs::absolute(stationPath);
   if (!fs::exists(stage / "Talvir3")) throw std::runtime_error((stage / "Talvir3").string() + " does not exist");
-  const bool existing = fs::exists(station / "Talvir3") && fs::exists(station / "Config/Settings.xml");
-  if (fresh || !existing) {
-    // Only a folder that holds a station is emptied.
-    if (fresh && existing) fs::remove_all(station);
+  const bool program = fs::exists(station / "Talvir3");
+  const bool finished = program && fs::exists(station / kStationMarker);
+  if (finished && !fresh) {
+    Marker marker = readMarker(station);
+    if (marker["Model"] != setup.model || marker["Link"] != transportName(setup.link))
+      throw std::runtime_error(station.string() + " is the station of the " + marker["Model"] + " over " +
+                               marker["Link"] + "; start it afresh for the " + setup.model + " over " +
+                               transportName(setup.link));
+  }
+  if (fresh || !finished) {
+    // Only a folder that holds a station is emptied; a station left half made is made again over
+    // what it holds.
+    if (fresh && program) fs::remove_all(station);
     fs::create_directories(station);
     fs::copy(stage, station,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
-    writeStation(station, port);
+    writeStation(station, setup);
     return;
   }
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage)) {
     if (entry.is_directory() && !entry.is_symlink()) continue;
     const fs::path relative = fs::relative(entry.path(), stage);
     const fs::path target = station / relative;
-    const bool program = isProgramFile(stage, relative);
-    if (!program && fs::exists(fs::symlink_status(target))) continue;
+    const bool programFile = isProgramFile(stage, relative);
+    if (!programFile && fs::exists(fs::symlink_status(target))) continue;
     fs::create_directories(target.parent_path());
     if (fs::is_symlink(fs::symlink_status(target))) fs::remove(target);
     fs::copy(entry.path(), target, fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
   }
-  pointAtTestSet(station, port);
+  pointAtTestSet(station, setup);
 }
 
 }  // namespace demo
