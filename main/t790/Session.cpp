@@ -100,9 +100,10 @@ Session::Session(RunController& run, SessionWindow& window)
   installPowerCommands();
   installSpectrumCommands();
   installReceiverTests();
-  // The run's T790 hooks: the coupling measurement's initialisation, the technology-scope
-  // selection's phone look-up and the print program's LTE coupling. The run may outlive the
-  // session (and the session the run): each hook works only while the session lives.
+  // The run's T790 hooks: the coupling measurement's initialisation, the call release (the
+  // coupling measurement's and a stopping failed result's), the technology-scope selection's phone
+  // look-up and the print program's LTE coupling. The run may outlive the session (and the session
+  // the run): each hook works only while the session lives.
   std::weak_ptr<bool> alive = alive_;
   run_.couplingMeasurement().t790.readSettingsAndInitialize = [this, alive] {
     if (!alive.expired()) ReadT790SettingsAndInitialize();
@@ -115,6 +116,9 @@ Session::Session(RunController& run, SessionWindow& window)
   };
   run_.couplingMeasurement().t790.ltePositionFinder = [this, alive](const std::string& selection) {
     return !alive.expired() && CPL_LTE_positionFinder(selection);
+  };
+  run_.couplingMeasurement().t790.detachAndDeleteCell = [this, alive] {
+    if (!alive.expired()) DetachAndDeleteCell();
   };
   run_.state.findTacEntry = [this, alive](const std::string& imei) {
     return alive.expired() ? ScopeBits() : FindTacEntry(imei);
