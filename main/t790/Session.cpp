@@ -15,6 +15,7 @@
 #include "Forwarders.h"
 #include "RunController.h"
 #include "RunDataNames.h"
+#include "SessionSupport.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
 #include "platform/fs/paths.h"
@@ -23,6 +24,7 @@
 #include "stringhelpers.h"
 
 namespace t790 {
+using support::usableLength;
 namespace {
 
 log4cxx::LoggerPtr menue() {
@@ -48,9 +50,6 @@ constexpr const char kConnectionLostBox[] = "T790 Connection Lost \nCheck T790 H
 
 // The key parameters whose values never reach the log.
 bool isSecret(const char* name) { return std::strcmp(name, "px_k") == 0 || std::strcmp(name, "px_OP") == 0; }
-
-// A value length the T790 reports is used only within these bounds.
-bool usableLength(int32_t length) { return length >= 0 && length < 65536; }
 
 std::string wholeNumber(int code) { return std::to_string(code); }
 
