@@ -54,6 +54,11 @@ class AgpsSteps::ProxyThread {
 
   // Touched on the worker thread only.
   com::Ptr<agps::_GpsProxyMain> proxy;
+  // The proxy object for a call; a call without one fails as a COM error.
+  agps::_GpsProxyMain& object() {
+    if (!proxy) throw com::ComError(com::E_POINTER, "No GPS proxy");
+    return *proxy.get();
+  }
 
  private:
   void submit(const std::function<void()>& task, bool pump) {
@@ -143,6 +148,28 @@ AgpsSteps::AgpsSteps(RunController& run) : run_(run) {}
 
 AgpsSteps::~AgpsSteps() = default;
 
+void AgpsSteps::callProxy(const std::function<void(ProxyThread&)>& task) {
+  ProxyThread& thread = *proxy_;
+  // The thread stays while this call waits, even when a step entered meanwhile releases it; the
+  // last call to return lets the released threads go.
+  struct Leave {
+    AgpsSteps& steps;
+    ~Leave() {
+      if (--steps.callsInProgress_ == 0) steps.released_.clear();
+    }
+  } leave{*this};
+  ++callsInProgress_;
+  thread.run([&thread, &task] { task(thread); });
+}
+
+void AgpsSteps::releaseProxy() {
+  if (!proxy_) return;
+  if (callsInProgress_ > 0)
+    released_.push_back(std::move(proxy_));
+  else
+    proxy_.reset();
+}
+
 bool AgpsSteps::cdmaSupported(StepCall& call) const {
   if (run_.currentProduct != nullptr && run_.currentProduct->supportsTechnology("CDMA")) return true;
   call.notSupported = true;
@@ -182,7 +209,7 @@ void AgpsSteps::Start(StepCall& call) {
   log(" Cable Loss: " + DoubleToStringPrec(state.agpsCableLoss, 0));
 
   // A proxy that an earlier start left goes with its thread; the new one gets a thread of its own.
-  proxy_.reset();
+  releaseProxy();
   proxy_ = std::make_unique<ProxyThread>();
   std::string simulatorIp = agpsSimulatorIp, dataPipeIp = agpsDataPipeIp;
   int32_t dataPipePort = agpsDataPipePort;
@@ -190,12 +217,12 @@ void AgpsSteps::Start(StepCall& call) {
   com::HRESULT created = com::S_OK;
   int16_t status = state.agpsStartStatus;
   try {
-    proxy_->run([&] {
+    callProxy([&](ProxyThread& thread) {
       created = com::CoCreateInstance(agps::CLSID_GpsProxyMain, nullptr, com::CLSCTX_ALL, agps::_GpsProxyMain::iid,
-                                      proxy_->proxy.putVoid());
+                                      thread.proxy.putVoid());
       if (created != com::S_OK) return;
       checkProxyCall(
-          proxy_->proxy->InitailiseAGPSSystem(&simulatorIp, &dataPipeIp, &dataPipePort, &cableLoss, &level, &status));
+          thread.object().InitailiseAGPSSystem(&simulatorIp, &dataPipeIp, &dataPipePort, &cableLoss, &level, &status));
     });
   } catch (const com::ComError& e) {
     agpsProxyState = created;
@@ -206,7 +233,7 @@ void AgpsSteps::Start(StepCall& call) {
   agpsProxyState = created;
   if (created != com::S_OK) {
     LOG4CXX_INFO(menueLogger(), "The GPS proxy could not be created: " + com::hresultText(created));
-    proxy_.reset();
+    releaseProxy();
   } else {
     state.agpsStartStatus = status;
   }
@@ -237,18 +264,21 @@ void AgpsSteps::EstablishSession(StepCall& call) {
   run_.ShowStepProgress(0, "Establishing AGPS connection...");
   log("|AGPS Establish");
 
-  if (agpsProxyState != 0 || !proxy_) {
-    const com::ComError error(com::E_POINTER, "No GPS proxy: AGPS_START has not started one");
-    LOG4CXX_ERROR(menueLogger(), "EstablishAGPSSession failed: " + error.description());
-    throw error;
-  }
   com::VARIANT_BOOL established = com::VARIANT_FALSE;
-  for (;;) {
+  for (bool first = true;; first = false) {
+    // Every attempt needs the proxy: an AGPS_STOP run while the last attempt waited (a failed
+    // result with stop-on-fail) has ended it.
+    if (agpsProxyState != 0 || !proxy_) {
+      const com::ComError error(com::E_POINTER, first ? "No GPS proxy: AGPS_START has not started one"
+                                                      : "No GPS proxy: AGPS_STOP has ended it during the session");
+      LOG4CXX_ERROR(menueLogger(), "EstablishAGPSSession failed: " + error.description());
+      throw error;
+    }
     double values[5] = {agpsCalcLatitude, agpsCalcLongitude, agpsTrueLatitude, agpsTrueLongitude, state.agpsMobileCNo};
     try {
-      proxy_->run([&] {
-        checkProxyCall(proxy_->proxy->EstablishAGPSSession(&values[0], &values[1], &values[2], &values[3], &values[4],
-                                                           &established));
+      callProxy([&](ProxyThread& thread) {
+        checkProxyCall(thread.object().EstablishAGPSSession(&values[0], &values[1], &values[2], &values[3], &values[4],
+                                                            &established));
       });
     } catch (const com::ComError& e) {
       LOG4CXX_ERROR(menueLogger(),
@@ -319,12 +349,15 @@ void AgpsSteps::Stop(StepCall& call) {
   if (agpsProxyState != 0 || !proxy_) return;
 
   run_.ShowStepProgress(0, "Stopping AGPS-System...");
+  // The proxy counts as gone from here on, whatever the call answers: a step entered while the
+  // call waits finds none.
+  agpsProxyState = 1;
   com::VARIANT_BOOL stopped = com::VARIANT_FALSE;
   std::exception_ptr failure;
   try {
-    proxy_->run([&] {
-      const com::HRESULT hr = proxy_->proxy->DeInitailiseAGPSSystem(&stopped);
-      proxy_->proxy.reset();
+    callProxy([&](ProxyThread& thread) {
+      const com::HRESULT hr = thread.object().DeInitailiseAGPSSystem(&stopped);
+      thread.proxy.reset();
       checkProxyCall(hr);
     });
   } catch (const com::ComError& e) {
@@ -332,10 +365,8 @@ void AgpsSteps::Stop(StepCall& call) {
                   "DeInitailiseAGPSSystem failed: " + e.description() + " (" + com::hresultText(e.error()) + ")");
     failure = std::current_exception();
   }
-  // The proxy is gone whatever the call answered.
-  proxy_.reset();
+  releaseProxy();
   run_.state.agpsStartStatus = 0;
-  agpsProxyState = 1;
   if (failure) std::rethrow_exception(failure);
 
   if (stopped == com::VARIANT_TRUE) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,10 @@ class RunController;
 // session and judges the phone's position, AGPS_LIMIT_CHECK judges it again, AGPS_STOP ends the
 // session and releases the proxy. The proxy and its session outlive a run; only AGPS_STOP ends
 // them. The proxy lives on a worker thread of its own that makes every call to it; the step waits
-// for each call with the window alive. A failing proxy call, and a session without a proxy, raise
-// com::ComError out of the step after logging its description.
+// for each call with the window alive, so a step may be entered again while a call waits (the Stop
+// button's failed result runs AGPS_STOP). A proxy released then goes with the last call that uses
+// it. A failing proxy call, and a session attempt without a proxy, raise com::ComError out of the
+// step after logging its description.
 class AgpsSteps {
  public:
   explicit AgpsSteps(RunController& run);
@@ -40,12 +43,18 @@ class AgpsSteps {
 
  private:
   class ProxyThread;
+  // Runs a task on the proxy's thread and waits for it with the window alive.
+  void callProxy(const std::function<void(ProxyThread&)>& task);
+  // Lets the proxy's thread go: at once, or with the last proxy call still waiting.
+  void releaseProxy();
   bool cdmaSupported(StepCall& call) const;
   void log(const std::string& text) const;
   void clearStatus() const;
 
   RunController& run_;
   std::unique_ptr<ProxyThread> proxy_;
+  int callsInProgress_ = 0;
+  std::vector<std::unique_ptr<ProxyThread>> released_;
 };
 
 // The great-circle distance in metres between the true and the calculated position (degrees), with

@@ -3,6 +3,7 @@
 
 #include "BasicException.h"
 #include "CommonTechnology.h"
+#include "CouplingMeasurement.h"
 #include "PrintProgramHost.h"
 #include "ProductModule.h"
 #include "ResultFormatSettings.h"
@@ -56,6 +57,9 @@ void RunController::AddResult(const std::array<std::string, 6>& row) {
         }
       }
     }
+    // A T790 call that may be up ends with the run: the phone is detached and the cell deleted.
+    const auto& detachAndDeleteCell = couplingMeasurement().t790.detachAndDeleteCell;
+    if (detachAndDeleteCell) detachAndDeleteCell();
   } else {
     ++state.failedResultCount;
     text = platform::formatC("FAIL (%d)", state.failedResultCount);

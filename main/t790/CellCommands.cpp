@@ -385,7 +385,7 @@ void Session::readRegisteredImei(std::vector<std::string>& results) {
   const char* name = "px_IMEI";
   int32_t length = 0;
   if (PROT_CHK(rrcfront_GetParameterValue_Length(name, 7, &length), "rrcfront_GetParameterValue_Length") != 0 ||
-      length < 0 || length >= 65536) {
+      !support::usableLength(length)) {
     logStep(std::string("|Error obtaining the length of parameter ") + name + ".");
     return;
   }

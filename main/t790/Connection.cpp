@@ -64,7 +64,7 @@ void Session::commandSetParam(T790Call& call) {
     return;
   logStep("|px_AttribType::Attribute and values set sucessfully. ");
   int32_t length = 0;
-  if (rrcfront_GetParameterValue_Length("px_dteAttribType", 16, &length) != 0 || length < 0 || length >= 65536) return;
+  if (rrcfront_GetParameterValue_Length("px_dteAttribType", 16, &length) != 0 || !support::usableLength(length)) return;
   std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
   if (rrcfront_GetParameterValue("px_dteAttribType", 16, buffer.data(), length + 1) != 0) return;
   buffer.back() = '\0';

@@ -264,7 +264,8 @@ void Session::registerLteUe(std::string& result) {
 std::string Session::readCouplingImei() {
   const char* name = "px_IMEI";
   int32_t length = 0;
-  if (rrcfront_GetParameterValue_Length(name, 7, &length) != 0 || length <= 0 || length >= 65536) return {};
+  if (rrcfront_GetParameterValue_Length(name, 7, &length) != 0 || length == 0 || !support::usableLength(length))
+    return {};
   std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
   if (rrcfront_GetParameterValue(name, 7, buffer.data(), length + 1) != 0) return {};
   buffer.back() = '\0';

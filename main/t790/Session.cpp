@@ -15,6 +15,7 @@
 #include "Forwarders.h"
 #include "RunController.h"
 #include "RunDataNames.h"
+#include "SessionSupport.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
 #include "platform/fs/paths.h"
@@ -23,6 +24,7 @@
 #include "stringhelpers.h"
 
 namespace t790 {
+using support::usableLength;
 namespace {
 
 log4cxx::LoggerPtr menue() {
@@ -48,9 +50,6 @@ constexpr const char kConnectionLostBox[] = "T790 Connection Lost \nCheck T790 H
 
 // The key parameters whose values never reach the log.
 bool isSecret(const char* name) { return std::strcmp(name, "px_k") == 0 || std::strcmp(name, "px_OP") == 0; }
-
-// A value length the T790 reports is used only within these bounds.
-bool usableLength(int32_t length) { return length >= 0 && length < 65536; }
 
 std::string wholeNumber(int code) { return std::to_string(code); }
 
@@ -100,9 +99,10 @@ Session::Session(RunController& run, SessionWindow& window)
   installPowerCommands();
   installSpectrumCommands();
   installReceiverTests();
-  // The run's T790 hooks: the coupling measurement's initialisation, the technology-scope
-  // selection's phone look-up and the print program's LTE coupling. The run may outlive the
-  // session (and the session the run): each hook works only while the session lives.
+  // The run's T790 hooks: the coupling measurement's initialisation, the call release (the
+  // coupling measurement's and a stopping failed result's), the technology-scope selection's phone
+  // look-up and the print program's LTE coupling. The run may outlive the session (and the session
+  // the run): each hook works only while the session lives.
   std::weak_ptr<bool> alive = alive_;
   run_.couplingMeasurement().t790.readSettingsAndInitialize = [this, alive] {
     if (!alive.expired()) ReadT790SettingsAndInitialize();
@@ -115,6 +115,9 @@ Session::Session(RunController& run, SessionWindow& window)
   };
   run_.couplingMeasurement().t790.ltePositionFinder = [this, alive](const std::string& selection) {
     return !alive.expired() && CPL_LTE_positionFinder(selection);
+  };
+  run_.couplingMeasurement().t790.detachAndDeleteCell = [this, alive] {
+    if (!alive.expired()) DetachAndDeleteCell();
   };
   run_.state.findTacEntry = [this, alive](const std::string& imei) {
     return alive.expired() ? ScopeBits() : FindTacEntry(imei);

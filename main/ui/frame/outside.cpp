@@ -71,8 +71,8 @@ class T790Window : public t790::SessionWindow {
   CMenueDlg& window_;
 };
 
-// The window's T790 session, made at the window's start-up; it takes the run's T790 words, the
-// T790's output mode and the coupling measurement's call release.
+// The window's T790 session, made at the window's start-up; it takes the run's T790 words and the
+// T790's output mode (the session installs its other run hooks itself).
 class T790 : public T790Link {
  public:
   void InitT790ParameterTable(CMenueDlg& window) override {
@@ -87,7 +87,6 @@ class T790 : public T790Link {
         session->DispatchT790Command(word, fields ? *fields : none, results ? *results : noResults);
       };
       run.t790OutputModeSet = [](int mode) { return t790::appfront_OutputMode_Set(mode); };
-      run.couplingMeasurement().t790.detachAndDeleteCell = [session] { session->DetachAndDeleteCell(); };
     }
     session_->InitT790ParameterTable();
   }

@@ -4,13 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
+#include "AgpsSteps.h"
 #include "agpspeers.h"
+#include "filehelpers.h"
 #include "platform/fs/programfolder.h"
 #include "scenariofixture.h"
 #include "station_run.h"
 #include "tests/support/envscope.h"
+#include "tests/support/logcapture.h"
 
 namespace enginetest {
 namespace {
@@ -155,6 +162,111 @@ TEST_F(AgpsStationRun, ADataPipeThatNeverAcknowledgesTheSyncFailsTheStart) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], "AGPS-System,,,1,,FAIL");
   EXPECT_NE(debugLog().find("Sync message not received"), std::string::npos);
+}
+
+// The technician's Stop while the session waits for the phone, with stop-on-fail: the break's
+// failed row stops the A-GPS system from inside the waiting step. The proxy goes only once the
+// waiting call has returned, no further attempt starts, and the run ends.
+TEST_F(AgpsStationRun, AStopDuringTheSessionWithStopOnFailStopsTheSystemAndEndsTheRun) {
+  struct Case {
+    const char* step;
+    bool furtherAttempt;  // attempts are left after the one the Stop came in
+  };
+  const Case cases[] = {{"AGPS_ESTABLISH_SESSION,3,500", true}, {"AGPS_ESTABLISH_SESSION", false}};
+  vs config = basicConfig();
+  config.push_back("AGPS Test&=Enabled");
+  config.push_back("Stop Test After Fail&=After 1st Fail");
+  writeConfig(dir, config);
+  // The phone holds its first answer of a run until the Stop has come; the data pipe then closes,
+  // so the session attempt fails. A Stop that never comes fails the test after ten seconds.
+  struct Hold {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool reached = false, released = false;
+  };
+  auto hold = std::make_shared<Hold>();
+  auto phone = peers.pipe.phone;
+  peers.pipe.phone = [hold, phone](const std::string& pddm) {
+    std::unique_lock<std::mutex> guard(hold->lock);
+    if (!hold->reached) {
+      hold->reached = true;
+      hold->changed.wait_for(guard, std::chrono::seconds(10), [&] { return hold->released; });
+    }
+    return phone(pddm);
+  };
+  // The window's messages, pumped while the step waits: the Stop button, once the phone is reached.
+  const std::thread::id window = std::this_thread::get_id();
+  bool stopped = false;
+  setMessagePumpHook([&] {
+    if (stopped || std::this_thread::get_id() != window) return false;
+    {
+      std::lock_guard<std::mutex> guard(hold->lock);
+      if (!hold->reached) return false;
+      hold->released = true;
+    }
+    hold->changed.notify_all();
+    stopped = true;
+    run.requestUserBreak();
+    return false;
+  });
+  testsupport::LogCapture log;
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    {
+      std::lock_guard<std::mutex> guard(hold->lock);
+      hold->reached = hold->released = false;
+    }
+    stopped = false;
+    peers.pipe.closeAfterBursts = peers.pipe.burstsFromProxy() + 2;
+    display.rows.clear();
+    log.clear();
+    Waits::sleeps.clear();
+    runScript({"AGPS_START", c.step, "FIXTEXT,after"});
+
+    ASSERT_TRUE(stopped) << debugLog();
+    const vs rows = agpsRows();
+    ASSERT_GE(rows.size(), 2u) << debugLog();
+    EXPECT_EQ(rows[0], "AGPS-System started,,,4,,PASS");
+    EXPECT_EQ(rows[1], "AGPS-System stopped,,,,,PASS") << "the stop made inside the waiting step";
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), "AGPS-System stopped,,,,,PASS"), 1);
+    EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+    EXPECT_EQ(run.agps().agpsProxyState, 1);
+    EXPECT_EQ(run.state.agpsStartStatus, 0);
+    EXPECT_EQ(peers.simulator.stateOf("GPS:SIM:TRUN").value_or(""), "\"Stopped\"");
+
+    const vs menue = log.messages("Menue");
+    const auto establishes = std::count_if(menue.begin(), menue.end(), [](const std::string& m) {
+      return m.find("|AGPS Establish") != std::string::npos && m.find("|AGPS Establish ") == std::string::npos;
+    });
+    EXPECT_EQ(establishes, 1);
+    const bool noProxyLeft = std::any_of(menue.begin(), menue.end(), [](const std::string& m) {
+      return m == "EstablishAGPSSession failed: No GPS proxy: AGPS_STOP has ended it during the session";
+    });
+    const bool failedToTheEnd = std::any_of(menue.begin(), menue.end(), [](const std::string& m) {
+      return m.find("|AGPS Establish failed") != std::string::npos;
+    });
+    if (c.furtherAttempt) {
+      // The wait after the failed attempt, then no proxy for the next one: the run's exception end.
+      EXPECT_TRUE(noProxyLeft);
+      EXPECT_FALSE(failedToTheEnd);
+      EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 500), 1);
+    } else {
+      // The one attempt ends the step as a failed session (its line no longer shown: the run stopped).
+      EXPECT_FALSE(noProxyLeft);
+      EXPECT_TRUE(failedToTheEnd);
+    }
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rowsStartingWith("after").empty()) << "the run went no further";
+    EXPECT_FALSE(run.state.runInProgress);
+    EXPECT_EQ(run.state.scriptRunning, 0);
+    vs runStates;
+    for (const std::string& call : display.calls)
+      if (call.rfind("runstate|", 0) == 0) runStates.push_back(call);
+    ASSERT_FALSE(runStates.empty());
+    EXPECT_EQ(runStates.back(), "runstate|Run Test Script|0") << "the run's end routine ran";
+  }
+  setMessagePumpHook(nullptr);
 }
 
 }  // namespace

@@ -445,6 +445,54 @@ TEST_F(T790LteRun, AnAnalyserThatCannotStartCountsAFailureWithoutStoppingTheRun)
   EXPECT_TRUE(logged("|**********T790_CONNECT END").empty()) << "the command ends at once";
 }
 
+// A failed result that stops the run (stop-on-fail) ends the T790 call the run set up: the phone is
+// detached and the cell deleted, once; a counted failure leaves the call up.
+TEST_F(T790LteRun, AFailedResultThatStopsTheRunEndsTheT790Call) {
+  struct Case {
+    const char* mode;  // "Stop Test After Fail&", none for mode 0
+    const char* item;
+    bool stops;
+  };
+  const Case cases[] = {
+      {nullptr, "Power", false},
+      {"After 1st Fail", "Power", true},
+      {"After 1st Fail", "Bluetooth", true},
+      {"After 1st Fail w/o Bluetooth / WiFi", "Power", true},
+      {"After 1st Fail w/o Bluetooth / WiFi", "Bluetooth", false},
+      {"After 1st Fail w/o Bluetooth / WiFi", "WiFi Ping", false},
+  };
+  // The stopping failure's AGPS_STOP finds a product with CDMA and no A-GPS session.
+  product.technologies.insert("CDMA");
+  initialise();
+  // The module reports the failed row of the case during the step between the call set-up and the
+  // last step.
+  std::string failedItem;
+  common.onCall = [&](const std::string& call) {
+    if (call == "COMMON_fixText|measure") common.SENDRESULTEVENT(failedItem + ",,,,,FAIL");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode ? c.mode : "mode 0") + " / " + c.item);
+    vs config = basicConfig();
+    if (c.mode) config.push_back(std::string("Stop Test After Fail&=") + c.mode);
+    writeConfig(dir, config);
+    failedItem = c.item;
+    display.rows.clear();
+    const size_t before = scenariosRun().size();
+    runScript({"T790_CONNECT", "FIXTEXT,measure", "FIXTEXT,after"});
+
+    const vs all = scenariosRun();
+    const vs ran(all.begin() + static_cast<long>(before), all.end());
+    EXPECT_EQ(count(ran, "DETACH"), c.stops ? 1u : 0u);
+    EXPECT_EQ(count(ran, "DELETE PRIMARY CELL"), c.stops ? 1u : 0u);
+    EXPECT_EQ(session.m_bLteUeRegistered, !c.stops);
+    EXPECT_EQ(session.m_bLteCellCreated, !c.stops);
+    EXPECT_EQ(count(stepRows(), "after|"), c.stops ? 0u : 1u);
+    EXPECT_EQ(display.result, c.stops ? "StopOnFail" : "FAIL (1)");
+    // The next case registers afresh.
+    session.DetachAndDeleteCell();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // T790_DL_EPRE and the receiver steps
 

@@ -441,6 +441,77 @@ TEST_F(T790SessionTest, ParametersAreWrittenOnlyWhenTheyDifferAndKeysNeverReachT
   }
 }
 
+// Keys the T790 already holds are read back before the write, and neither the old values nor the
+// new ones reach the log.
+TEST_F(T790SessionTest, HeldKeysAreReadAndReplacedButTheirValuesNeverReachTheLog) {
+  scriptHealthyT790();
+  initialise();
+  t790sim::rrcwire::ParameterStore store(servers.rrc, {{"px_k", "OLDKEY999888777"}, {"px_OP", "OLDOP5554443332"}});
+  run.state.lteKValue = "SECRETKEY000111";
+  run.state.lteOpValue = "SECRETOP0002223";
+  session.SetSecurityParameters();
+  EXPECT_EQ(store.value("px_k"), "SECRETKEY000111");
+  EXPECT_EQ(store.value("px_OP"), "SECRETOP0002223");
+  // Again with the keys in place: read, found the same, not written.
+  const size_t writes = callsSince(servers.rrc).size();
+  session.SetSecurityParameters();
+  size_t keyWrites = 0;
+  const std::vector<t790sim::RecordedCall> calls = callsSince(servers.rrc);
+  for (size_t i = writes; i < calls.size(); ++i)
+    if (calls[i].name == "rrcwire_SetParameterValue" &&
+        (calls[i].args[0].text == "px_k" || calls[i].args[0].text == "px_OP"))
+      ++keyWrites;
+  EXPECT_EQ(keyWrites, 0u);
+
+  int retrieved = 0;
+  for (const std::string& m : menue()) {
+    if (m.rfind("Value of parameter px_k retrieved is ", 0) == 0 ||
+        m.rfind("Value of parameter px_OP retrieved is ", 0) == 0)
+      ++retrieved;
+    for (const char* secret : {"OLDKEY", "OLDOP", "SECRETKEY", "SECRETOP"})
+      EXPECT_EQ(m.find(secret), std::string::npos) << m;
+  }
+  EXPECT_EQ(retrieved, 4) << "each key read back twice";
+  EXPECT_TRUE(logged("Parameter px_k ==> Value to be set and already set are SAME"));
+}
+
+// A value length the T790 reports is used only below 65536: at or above it (or below 0) no value is
+// read with it; a writer then writes without comparing, a reader fails.
+TEST_F(T790SessionTest, AReportedLengthOf65536OrMoreIsNotUsed) {
+  scriptHealthyT790();
+  initialise();
+  struct Case {
+    int32_t length;
+    bool used;
+  };
+  const Case cases[] = {{65535, true}, {65536, false}, {70000, false}, {-1, false}};
+  t790sim::rrcwire::script(servers.rrc, "rrcwire_GetParameterValue", 0, {Value::str("7")});
+  t790sim::rrcwire::script(servers.rrc, "rrcwire_SetParameterValue", 0, {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    t790sim::rrcwire::script(servers.rrc, "rrcwire_GetParameterValue_Length", 0, {Value::int32(c.length)});
+    const size_t from = callsSince(servers.rrc).size();
+    auto namesSince = [&] {
+      std::vector<std::string> names;
+      const std::vector<t790sim::RecordedCall> calls = callsSince(servers.rrc);
+      for (size_t i = from; i < calls.size(); ++i) names.push_back(calls[i].name);
+      return names;
+    };
+    EXPECT_EQ(session.SetT790Parameter("px_uldlConfig", "8"), 0);
+    std::vector<std::string> expected = {"rrcwire_GetParameterValue_Length"};
+    if (c.used) expected.push_back("rrcwire_GetParameterValue");
+    expected.push_back("rrcwire_SetParameterValue");
+    EXPECT_EQ(namesSince(), expected);
+
+    const size_t afterWrite = callsSince(servers.rrc).size();
+    int value = 9;
+    EXPECT_EQ(session.GetUlDlConfig(&value), c.used ? 0 : -1);
+    EXPECT_EQ(value, c.used ? 7 : 9);
+    const std::vector<t790sim::RecordedCall> calls = callsSince(servers.rrc);
+    EXPECT_EQ(calls.size() - afterWrite, c.used ? 2u : 1u);
+  }
+}
+
 TEST_F(T790SessionTest, CellParameterGettersAndSignalQuality) {
   scriptHealthyT790();
   initialise();
