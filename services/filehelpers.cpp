@@ -445,3 +445,15 @@ bool WaitWithMessageLoop(const WaitableEvent& event, uint32_t timeoutMs) {
     if (pumpOnce()) deadline = platform::msSinceStart() + timeoutMs;
   }
 }
+
+bool WaitPumpingMessages(const WaitableEvent& event, uint32_t periodMs) {
+  if (!hasPump()) return event.wait(periodMs);
+  // Short slices with the messages pumped between them, up to the fixed end of the period.
+  constexpr int64_t kSliceMs = 5;
+  const int64_t deadline = platform::msSinceStart() + periodMs;
+  for (int64_t remaining = periodMs; remaining > 0; remaining = deadline - platform::msSinceStart()) {
+    if (event.wait(static_cast<uint32_t>(std::min(remaining, kSliceMs)))) return true;
+    pumpOnce();
+  }
+  return event.isSet();
+}

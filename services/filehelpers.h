@@ -109,3 +109,6 @@ class WaitableEvent {
 // Waits for the event while keeping the window alive: messages that arrive are pumped and every
 // message restarts the full time-out. True when the event was set, false on time-out.
 bool WaitWithMessageLoop(const WaitableEvent& event, uint32_t timeoutMs);
+// Waits up to periodMs for the event while pumping the messages that arrive; they do not extend
+// the period, so a poll that animates a window keeps its pace. True when the event was set.
+bool WaitPumpingMessages(const WaitableEvent& event, uint32_t periodMs);

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "CommonTechnology.h"
 #include "SoftwareUpdate.h"
 #include "UpdateVersions.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/waits/waits.h"
 #include "settingsfiles.h"
 
 namespace ferrimocpl {
@@ -43,7 +45,45 @@ std::string belowDrive(const std::string& folder) {
 
 const char* const kUpToDate = "The coupling factor database of your T635 Ferrimo is up to date.";
 
+// The progress counter moves every 300 ms through 0..10 and starts again at 0.
+constexpr int kProgressPeriodMs = 300;
+constexpr int kProgressLast = 10;
+
 }  // namespace ferrimocpl
+
+void SoftwareUpdate::DownloadFerrimoCpl() {
+  try {
+    if (agent) agent->downloadUpdateFiles("FerrimoCPL");
+  } catch (const std::exception& e) {
+    // The agent's errors, among them a copy to the target folder that failed.
+    cplFailure_ = e.what();
+  } catch (...) {
+    cplFailure_ = std::string();
+  }
+  cplBusy = false;
+}
+
+bool SoftwareUpdate::RunFerrimoCplWorker(const std::string& text) {
+  cplFailure_.reset();
+  WaitableEvent ended;
+  cplBusy = true;
+  {
+    std::jthread worker([this, &ended] {
+      DownloadFerrimoCpl();
+      ended.set();
+    });
+    ui_.openProgressWindow(text);
+    int counter = 0;
+    while (cplBusy.load()) {
+      ui_.progressWindowPosition(counter);
+      WaitPumpingMessages(ended, static_cast<uint32_t>(platform::scaledWaitMs(ferrimocpl::kProgressPeriodMs)));
+      counter = counter >= ferrimocpl::kProgressLast ? 0 : counter + 1;
+    }
+  }
+  if (!cplFailure_) return true;
+  ui_.messageBox(updatetext::agentError(*cplFailure_, updatetext::kCantGetInfo), UpdateBox::Error);
+  return false;
+}
 
 std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVersion, const FtpServerState& ftp) {
   namespace fs = std::filesystem;
@@ -70,14 +110,13 @@ std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVe
       return std::string();
     const int route =
         ui_.decision("Do you want the update via\n\nDornwel/Kestrova USB flash\nor\nvia FTP - server?", "USB", "FTP");
-    std::string destination;
     if (route == 1) {
       ui_.messageBox("Please connect your Dornwel/Kestrova USB flash drive to the PC.", UpdateBox::Information);
-      destination = ui_.chooseFolder("Please select the destination folder to copy the coupling factor database.");
-      if (destination.empty()) return std::string();
+      cplDestination = ui_.chooseFolder("Please select the destination folder to copy the coupling factor database.");
+      if (cplDestination.empty()) return std::string();
     } else {
-      destination = GetUpdateSetting(updatesetting::kSyncUpdatePath);
-      if (destination.find('\\') == std::string::npos && destination.find('/') == std::string::npos) {
+      cplDestination = GetUpdateSetting(updatesetting::kSyncUpdatePath);
+      if (cplDestination.find('\\') == std::string::npos && cplDestination.find('/') == std::string::npos) {
         ui_.messageBox(GetSpecialUserEntry("InformationBoxes", "Ferrimo Update PathSelection",
                                            "Please select a sync-path in Extras->Synchronize->Sync Settings... first."),
                        UpdateBox::Information);
@@ -91,27 +130,29 @@ std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVe
         return std::string();
       }
     }
-    if (!SetAgentTarget(destination)) return std::string();
-    try {
-      agent->downloadUpdateFiles("FerrimoCPL");
-    } catch (const AgentError& e) {
-      // A failed download stops the update: no device command, no instructions.
-      ui_.messageBox(updatetext::agentError(e.what(), updatetext::kCantGetInfo), UpdateBox::Error);
+    if (!SetAgentTarget(cplDestination)) return std::string();
+    // A failed download stops the update: no device command, no instructions.
+    if (!RunFerrimoCplWorker(route == 1 ? "Downloading and copying database to the flash drive."
+                                        : "Downloading and copying database to the ftp - path.")) {
+      ui_.closeProgressWindow();
       return std::string();
     }
     if (route == 1) {
-      const std::string below = ferrimocpl::belowDrive(destination);
+      ui_.closeProgressWindow();
+      const std::string below = ferrimocpl::belowDrive(cplDestination);
       const std::string relative = agent->lastRelativeLocation();
-      return below.empty() ? relative : below + "/" + relative;
+      cplDestination = below.empty() ? relative : below + "/" + relative;
+      return cplDestination;
     }
     // FTP: the files of Ferrimo_CPL_DB go into the sync path itself.
-    const fs::path root = platform::resolvePath(destination);
+    const fs::path root = platform::resolvePath(cplDestination);
     const fs::path sub = root / "Ferrimo_CPL_DB";
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(sub, ec))
       if (entry.is_regular_file(ec))
         fs::copy_file(entry.path(), root / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
     fs::remove_all(sub, ec);
+    ui_.closeProgressWindow();
     ui_.messageBox(
         "Please start the CPL update on the Ferrimo now:\n\n\nPress Config.->Service on the Ferrimo\n\n"
         "Please configure Firmware Update:\nSource:\t\tFTP\nIP Address:\t" +

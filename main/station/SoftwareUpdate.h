@@ -2,6 +2,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ class UpdateUi {
   virtual void windowCaption(const std::string& caption) = 0;
   // The installation starts (both buttons of the dialog are disabled).
   virtual void installing() {}
+  // The main window's progress window while the device database downloads, on the window thread:
+  // opened with the text (cyclic animation, close command disabled), its bar moved, closed.
+  virtual void openProgressWindow(const std::string& /*text*/) {}
+  virtual void progressWindowPosition(int /*position*/) {}
+  virtual void closeProgressWindow() {}
 };
 
 // One row of the update list.
@@ -150,10 +156,22 @@ class SoftwareUpdate {
     std::string user, password;
   };
   std::string PrepareFerrimoCplUpdate(const std::string& currentVersion, const FtpServerState& ftp);
+  // The device-database worker's body: fetches "FerrimoCPL" into the agent's target folder, keeps
+  // a failure for the window thread and, however it ends, clears cplBusy.
+  void DownloadFerrimoCpl();
+  // Set before the device-database worker starts, cleared only by the worker.
+  std::atomic<bool> cplBusy{false};
+  // The chosen destination folder; after a USB download the database's path on the flash drive.
+  std::string cplDestination;
 
  private:
   bool SetAgentTarget(const std::string& target);
   bool ExtractArchive(const std::string& path, const std::string& password, bool userArchive);
+  // Runs the device-database worker while the progress window (opened with text) moves on this
+  // thread, which keeps pumping messages; false after the box of a failed download. The caller
+  // closes the progress window.
+  bool RunFerrimoCplWorker(const std::string& text);
+  std::optional<std::string> cplFailure_;  // written by the worker before it clears cplBusy
   UpdateUi& ui_;
   std::atomic<bool> canceled_{false};
 };

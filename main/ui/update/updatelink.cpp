@@ -29,10 +29,11 @@ namespace updatelink {
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
-// The update's boxes on the main window's thread, for the operations without the update dialog.
+// The update's boxes and the main window's progress window on the main window's thread, for the
+// operations without the update dialog.
 class WindowUi : public UpdateUi {
  public:
-  explicit WindowUi(QWidget* window) : window_(window) {}
+  explicit WindowUi(CMenueDlg* window) : window_(window) {}
   void messageBox(const std::string& text, UpdateBox kind) override {
     const unsigned icon = kind == UpdateBox::Error         ? win::MB_ICONERROR
                           : kind == UpdateBox::Exclamation ? win::MB_ICONEXCLAMATION
@@ -63,9 +64,14 @@ class WindowUi : public UpdateUi {
   void fileBar(int, int) override {}
   void overallBar(int, int) override {}
   void windowCaption(const std::string&) override {}
+  void openProgressWindow(const std::string& text) override { window_->ShowProgressDialog(qt(text), true, false); }
+  void progressWindowPosition(int position) override {
+    if (CDlgProgress* progress = window_->progressWindow()) progress->SetPos(position);
+  }
+  void closeProgressWindow() override { window_->CloseProgressDialog(); }
 
  private:
-  QWidget* window_;
+  CMenueDlg* window_;
 };
 
 void showButton(CMenueDlg& window, int id, bool shown) {

@@ -16,10 +16,12 @@
 #include "httpfileserver.h"
 #include "platform/ftp/ftpserver.h"
 #include "platform/profile/profile.h"
+#include "platform/waits/waits.h"
 #include "scrambler.h"
 #include "settingsfiles.h"
 #include "tests/support/envscope.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/watchdog.h"
 
 namespace updtest {
 
@@ -34,9 +36,13 @@ struct ScriptedUi : UpdateUi {
   int activations = 0;
   std::string caption;
 
-  void messageBox(const std::string& text, UpdateBox) override { boxes.push_back(text); }
+  void messageBox(const std::string& text, UpdateBox) override {
+    boxes.push_back(text);
+    windowLog.push_back(text);
+  }
   bool question(const std::string& text) override {
     boxes.push_back(text);
+    windowLog.push_back(text);
     return answerYes;
   }
   bool licence(const std::string& title, const std::string&) override {
@@ -60,6 +66,16 @@ struct ScriptedUi : UpdateUi {
   void fileBar(int, int) override {}
   void overallBar(int, int) override {}
   void windowCaption(const std::string& text) override { caption = text; }
+  // The boxes and the progress window in their order.
+  std::vector<std::string> windowLog;
+  std::vector<int> positions;
+  std::function<void()> onPosition;
+  void openProgressWindow(const std::string& text) override { windowLog.push_back("progress: " + text); }
+  void progressWindowPosition(int position) override {
+    positions.push_back(position);
+    if (onPosition) onPosition();
+  }
+  void closeProgressWindow() override { windowLog.push_back("progress closed"); }
 };
 
 std::string readFile(const fs::path& path) {
@@ -482,10 +498,11 @@ class FerrimoUpdate : public ::testing::Test {
     ftp.user = "qvz";
     ftp.password = "qvzpw";
   }
+  std::unique_ptr<SoftwareUpdate> update;
   std::vector<std::string> run(const std::string& version) {
     common.scpiAnswers = {"0,\"No error\"", "\"" + version + "\"", "", "0,\"No error\""};
-    SoftwareUpdate update(ui, station.programText());
-    RunFerrimoCplUpdate(&common, update, ftp, ui);
+    update = std::make_unique<SoftwareUpdate>(ui, station.programText());
+    RunFerrimoCplUpdate(&common, *update, ftp, ui);
     return common.calls;
   }
 };
@@ -528,6 +545,113 @@ TEST_F(FerrimoUpdate, FtpRouteGivesTheInstructionsAndAFailedDownloadStops) {
   common.calls.clear();
   EXPECT_EQ(run("1.00").size(), 2u);
   EXPECT_EQ(ui.boxes.back().rfind("fetchagent:", 0), 0u);
+}
+
+// The database from the update server over HTTP, held part-way until the waiting thread has moved
+// the progress window a dozen times: the download runs on the worker while the caller animates.
+class FerrimoWorker : public FerrimoUpdate {
+ protected:
+  std::unique_ptr<sim::HttpFileServer> http;
+  double savedScale = platform::waitScale();
+  void SetUp() override {
+    FerrimoUpdate::SetUp();
+    platform::setWaitScale(0.001);  // the 300 ms of the progress counter become 1 ms
+    station.setting(updatesetting::kUpdateMethod, "0");
+    http = std::make_unique<sim::HttpFileServer>(station.source().string());
+    station.setting({"UpdateServer", "Server", "", 200}, http->url());
+  }
+  void TearDown() override { platform::setWaitScale(savedScale); }
+};
+
+TEST_F(FerrimoWorker, TheDownloadRunsOnTheWorkerWhileTheProgressWindowMoves) {
+  const std::string usbText = "progress: Downloading and copying database to the flash drive.";
+  const std::string ftpText = "progress: Downloading and copying database to the ftp - path.";
+  const std::string tampered(64, 'b');
+  struct Case {
+    const char* name;
+    int route;
+    std::string sha;                     // empty: the database's own checksum
+    bool blockedDrive;                   // the database's name on the drive is taken by a folder
+    std::vector<std::string> windowLog;  // from the progress window on
+    size_t calls;                        // commands and queries to the device
+  };
+  const std::vector<Case> cases = {
+      {"USB",
+       1,
+       "",
+       false,
+       {usbText, "progress closed",
+        "Please detach the USB flash drive from the PC \nand connect it to the front USB connector of the T635 "
+        "Ferrimo.",
+        "The database has been updated successfully."},
+       6},
+      {"FTP", 2, "", false, {ftpText, "progress closed", "instructions"}, 2},
+      {"USB, the download fails",
+       1,
+       tampered,
+       false,
+       {usbText, "fetchagent:                  \nThe checksum of Ferrimo_CPL_DB/cpldbs.tar.gz does not match",
+        "progress closed"},
+       2},
+      {"FTP, the download fails",
+       2,
+       tampered,
+       false,
+       {ftpText, "fetchagent:                  \nThe checksum of Ferrimo_CPL_DB/cpldbs.tar.gz does not match",
+        "progress closed"},
+       2},
+      {"USB, the copy to the drive fails", 1, "", true, {usbText, "fetchagent", "progress closed"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui = ScriptedUi();
+    common.calls.clear();
+    ui.route = c.route;
+    ui.folder = "E:\\sub";
+    ftp.running = true;
+    const fs::path sync = station.dir.path() / "sync";
+    fs::remove_all(sync);
+    fs::create_directories(sync);
+    station.setting(updatesetting::kSyncUpdatePath, sync.string() + "\\");
+    fs::remove_all(station.dir.path() / "usb/sub");
+    fs::create_directories(station.dir.path() / "usb/sub");
+    if (c.blockedDrive) station.dir.write("usb/sub/Ferrimo_CPL_DB/cpldbs.tar.gz/kept", "");
+    station.catalogueText.clear();
+    station.package("FerrimoCPL", "2.00", "Ferrimo_CPL_DB/cpldbs.tar.gz", std::string(8192, 'd'), "", c.sha);
+    http->holdAfter(4096);  // the catalogue passes, the database stops half-way
+    testsupport::Watchdog watchdog(10000, [this] { http->release(); });
+    bool heldWhileWaiting = false;
+    std::vector<bool> busy;
+    ui.onPosition = [&] {
+      if (ui.positions.size() == 1) heldWhileWaiting = http->waitHeld(5000);
+      busy.push_back(update->cplBusy.load());
+      if (ui.positions.size() == 12) http->release();
+    };
+    EXPECT_EQ(run("1.00").size(), c.calls);
+    EXPECT_FALSE(watchdog.expired());
+    EXPECT_TRUE(heldWhileWaiting);
+    EXPECT_FALSE(update->cplBusy.load());
+    ASSERT_GE(ui.positions.size(), 12u);
+    for (size_t i = 0; i < ui.positions.size(); ++i) EXPECT_EQ(ui.positions[i], static_cast<int>(i % 11)) << i;
+    EXPECT_EQ(std::count(busy.begin(), busy.end(), false), 0);
+    // The boxes and the progress window from its opening on, the instructions and the agent's
+    // message of a failed copy by their start.
+    const auto opened = std::find_if(ui.windowLog.begin(), ui.windowLog.end(),
+                                     [](const std::string& entry) { return entry.rfind("progress: ", 0) == 0; });
+    std::vector<std::string> log(opened, ui.windowLog.end());
+    for (std::string& entry : log) {
+      if (entry.rfind("Please start the CPL update on the Ferrimo now:", 0) == 0) entry = "instructions";
+      if (c.blockedDrive && entry.rfind("fetchagent:                  \nCannot write ", 0) == 0) entry = "fetchagent";
+    }
+    EXPECT_EQ(log, c.windowLog);
+    const bool delivered = c.sha.empty() && !c.blockedDrive;
+    EXPECT_EQ(fs::exists(sync / "cpldbs.tar.gz"), delivered && c.route == 2);
+    EXPECT_EQ(fs::is_regular_file(station.dir.path() / "usb/sub/Ferrimo_CPL_DB/cpldbs.tar.gz"),
+              delivered && c.route == 1);
+    if (delivered && c.route == 1) {
+      EXPECT_EQ(update->cplDestination, "sub/Ferrimo_CPL_DB/cpldbs.tar.gz");
+    }
+  }
 }
 
 TEST_F(FerrimoUpdate, CopyMethodOnlyHints) {

@@ -16,7 +16,9 @@
 
 #include "ZipHelper.h"
 #include "basicinterpreter.h"
+#include "common/uihooks.h"
 #include "frame/menuedlg.h"
+#include "frame/runtimewindows.h"
 #include "httpfileserver.h"
 #include "packages/packagelink.h"
 #include "packages/pcfdialogs.h"
@@ -28,6 +30,7 @@
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/envscope.h"
 #include "tests/support/freeport.h"
+#include "tests/support/watchdog.h"
 #include "update/updatelink.h"
 
 using uitest::Station;
@@ -348,6 +351,12 @@ TEST(PackageWindow, UpdateInstallsAPhoneConfigurationPackage) {
 // The T635 command of the main window against a fake T630 whose common interface answers the
 // device's queries: run flags and the Running tab's events while it talks to the device, the USB
 // route or the FTP-information route by the station's FTP server.
+// The message pump of the program's waits, as the application installs it.
+struct UiHooks {
+  UiHooks() { installUiHooks(); }
+  ~UiHooks() { removeUiHooks(); }
+};
+
 class FerrimoWindow : public ::testing::Test {
  protected:
   Station station;
@@ -448,6 +457,75 @@ TEST_F(FerrimoWindow, FtpRouteFollowsTheStationsFtpServer) {
   EXPECT_EQ(common.calls.size(), 3u);  // two queries, no device command
   expectIdleAfterwards();
   window.reset();  // stops the server
+}
+
+// While the database downloads (held half-way by the HTTP server) the main window keeps serving
+// its events: a timer of the test finds the progress window with its target's title, has its close
+// refused and only then lets the download go on. Without the served events the download would
+// stay held until the watchdog let it go.
+TEST_F(FerrimoWindow, TheWindowServesItsEventsWhileTheDatabaseDownloads) {
+  const std::string database(8192, 'd');
+  station.write("source/Ferrimo_CPL_DB/cpldbs.tar.gz", database);
+  station.write(
+      "source/catalogue.ini",
+      "[FerrimoCPL]\nName=Ferrimo\nVersion=2.00\nFile=Ferrimo_CPL_DB/cpldbs.tar.gz\nSHA256=" +
+          platform::download::sha256OfFile((station.folder() / "source/Ferrimo_CPL_DB/cpldbs.tar.gz").string()) + "\n");
+  sim::HttpFileServer http((station.folder() / "source").string());
+  station.setUpdateSetting("Section1", "UpdateMethod", "0");
+  station.setUpdateSetting("UpdateServer", "Server", http.url());
+  station.setUpdateSetting("SyncSettings", "UpdatePath", (station.folder() / "sync").string() + "/");
+  fs::create_directories(station.folder() / "sync");
+  ASSERT_EQ(window->parts().sync->StartFtpServer(testsupport::freeLoopbackPort(), 2), FtpStart::Started);
+  UiHooks hooks;
+
+  struct Case {
+    const char* name;
+    int button;  // of the decision dialog
+    std::string title;
+    const char* delivered;
+  };
+  const Case cases[] = {
+      {"USB", 1, "T55X Talvir - Downloading and copying database to the flash drive.",
+       "usb/sub/Ferrimo_CPL_DB/cpldbs.tar.gz"},
+      {"FTP", 1026, "T55X Talvir - Downloading and copying database to the ftp - path.", "sync/cpldbs.tar.gz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    common.scpiAnswers = {"0,\"No error\"", "\"1.00\"", "", "0,\"No error\""};
+    common.calls.clear();
+    duringQuery.clear();
+    running->rows.clear();
+    http.holdAfter(4096);  // the catalogue passes, the database stops half-way
+    testsupport::Watchdog watchdog(10000, [&http] { http.release(); });
+    std::string title;
+    bool closable = true, refusedClose = false, released = false;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      CDlgProgress* progress = window->progressWindow();
+      if (released || progress == nullptr || !http.waitHeld(0)) return;
+      title = progress->windowTitle().toStdString();
+      closable = progress->IsClosable() || progress->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+      progress->close();
+      refusedClose = window->progressWindow() == progress && progress->isVisible();
+      released = true;
+      http.release();
+    });
+    probe.start();
+    if (c.button == 1) station.boxes.folderAnswers.push_back(QStringLiteral("E:\\sub"));
+    uitest::whenModal([&c](QWidget* decision) { runtest::press(decision, c.button); });
+    window->OnCommand(CommandId::FerrimoCplUpdate);
+    probe.stop();
+    EXPECT_FALSE(watchdog.expired());
+    EXPECT_TRUE(released);
+    EXPECT_EQ(title, c.title);
+    EXPECT_FALSE(closable);
+    EXPECT_TRUE(refusedClose);
+    EXPECT_EQ(window->progressWindow(), nullptr);
+    EXPECT_EQ(station.read(c.delivered), database);
+    expectIdleAfterwards();
+  }
+  window.reset();  // stops the FTP server
 }
 
 TEST_F(FerrimoWindow, AnInstrumentErrorEndsTheCommandWithItsBox) {
