@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -13,6 +14,7 @@
 #include "platform/pipe/pipe.h"
 #include "platform/registry/registry.h"
 #include "tests/support/envscope.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
 #include "tools/logreader/logreader.h"
 #include "tools/logwriter/logwriter.h"
@@ -175,6 +177,42 @@ TEST_F(RemoteLog, ConnectionsGetNewNamesAndCountersFromOne) {
   ASSERT_FALSE(second.empty());
   EXPECT_NE(second.back().find(R"(LogID="1" )"), std::string::npos) << second.back();
   EXPECT_NE(second.back().find("TermReq"), std::string::npos);
+}
+
+std::time_t pinnedStamp() { return 1767269655; }
+
+TEST_F(RemoteLog, ALinkPlantedAtTheNextLogNameIsReplacedNotWrittenThrough) {
+  logwriter::setStampClockForTest(pinnedStamp);
+  const std::time_t at = pinnedStamp();
+  std::tm local{};
+  localtime_r(&at, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%m.%d.%y_%H.%M.%S", &local);
+  const fs::path folder = remote_ / "Logs" / "temp";
+  const fs::path kept = dir_.write("kept.txt", "keep");
+  const fs::path nowhere = dir_.path() / "made.txt";
+  fs::create_symlink(kept, folder / stamp);
+  fs::create_symlink(nowhere, folder / (std::string("PPP_") + stamp));
+
+  testsupport::LogCapture capture;
+  sendConnection({protocolRecord("Sync", "OVHD", "Fwd", "first", "d1"), pppRecord("ConfReq", "c0", "req"),
+                  protocolRecord("Sync", "OVHD", "Fwd", "second", "d2")});
+  logwriter::setStampClockForTest(nullptr);
+
+  EXPECT_EQ(registryText("TempProtLogName"), (folder / stamp).string());
+  EXPECT_EQ(testsupport::readFile(kept), "keep");
+  EXPECT_FALSE(fs::exists(nowhere));
+  for (const std::string& name : {std::string(stamp), "PPP_" + std::string(stamp)}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name)));
+  }
+  const std::vector<std::string> protocol = linesOf((folder / stamp).string());
+  ASSERT_EQ(protocol.size(), 2u);
+  EXPECT_NE(protocol[1].find(R"(LogID="2")"), std::string::npos) << protocol[1];
+  EXPECT_EQ(linesOf((folder / ("PPP_" + std::string(stamp))).string()).size(), 1u);
+  const std::vector<std::string> errors = capture.messages("logwriter", "ERROR");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], (folder / stamp).string() + " is a symbolic link: it is replaced by the log file.");
 }
 
 TEST_F(RemoteLog, FieldsAreBoundedByTheMessageAndTheirSlots) {
