@@ -327,6 +327,60 @@ TEST_F(RemoteLog, ValuesWithQuotesAndMarkupRoundTripAndShortBuffersGetNothing) {
   EXPECT_EQ(std::string(buffer.data()), nasty);
 }
 
+TEST(LogDocument, AnythingButOneWellFormedDocumentIsRefusedAndLeavesTheIndexesAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read;
+  };
+  const std::string one = "<PIXIT LogID=\"1\" Dir=\"Fwd\" />";
+  const std::string two = "<PIXIT LogID=\"2\" Dir=\"Rev\" />";
+  const Case cases[] = {
+      {"one root", "<?xml version=\"1.0\"?>\r\n<PIXITS>\r\n" + one + "\r\n" + two + "</PIXITS>\r\n<!-- end -->\r\n", true},
+      {"two roots", "<PIXITS>" + one + "</PIXITS>\r\n<PIXITS>" + two + "</PIXITS>", false},
+      {"text after the root", "<PIXITS>" + one + two + "</PIXITS>trailing", false},
+      {"a character reference after the root", "<PIXITS>" + one + two + "</PIXITS>&#65;", false},
+      {"unclosed", "<PIXITS>\r\n" + one + "\r\n" + two, false},
+      {"empty", "", false},
+      {"only blanks", " \r\n", false},
+      {"a declaration after a blank", " <?xml version=\"1.0\"?><PIXITS>" + one + "</PIXITS>", false},
+      {"\"<\" in a value", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"a<b\" /></PIXITS>", false},
+      {"a bare ampersand", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"a & b\" /></PIXITS>", false},
+      {"an attribute twice", "<PIXITS><PIXIT LogID=\"1\" LogID=\"2\" /></PIXITS>", false},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir.write("temp.xml", c.text);
+    ParamMap params{{"old", ParamStructure{}}};
+    LogMap log{{"old", ParamStructure{}}};
+    EXPECT_EQ(ReadParameterFileWrapper(path.c_str(), params, log), c.read);
+    if (c.read) {
+      ASSERT_EQ(params.size(), 2u);
+      EXPECT_EQ(params.at("2").Dir, "Rev");
+      EXPECT_EQ(log.count("Fwd"), 1u);
+    } else {
+      EXPECT_EQ(params.size(), 1u);
+      EXPECT_EQ(params.count("old"), 1u);
+      EXPECT_EQ(log.count("old"), 1u);
+    }
+  }
+}
+
+TEST_F(RemoteLog, ALogThatMakesASecondRootGivesMinus1032) {
+  sendConnection({protocolRecord("T", "P", "Fwd", "before", "d1")});
+  const std::string name = registryText("TempProtLogName");
+  {
+    std::ofstream out(name, std::ios::binary | std::ios::app);
+    out << "</PIXITS>\r\n<PIXITS>\r\n"
+        << R"(    <PIXIT LogID="2" Message_Type="T" Protocol_Type="P" Dir="Fwd" Message_Content="after" />)"
+        << "\r\n";
+  }
+  long count = -7;
+  EXPECT_EQ(hrpdlink_ExtractProtocolMessagesFromLog("T", 0, "P", 0, 0, &count), -1032);
+  EXPECT_EQ(count, -7);
+}
+
 TEST_F(RemoteLog, ReaderFailuresGiveTheirCodesAndKeepOutputs) {
   CXMLParser reader;
   long length = 5;
