@@ -11,10 +11,11 @@ namespace platform {
 // (fsync), given the permission bits of the file it replaces, then renamed over path. Readers see
 // either the old or the new content, never a half-written file, and a write that fails at any
 // step leaves the old file whole and no temporary file behind; the temporary files of earlier
-// writes of path that never reached their rename (their process was killed) are removed. False (errno set, lastWriteError
-// tells why) when the folder is missing or not writable or the disk is full. A path that is a
-// symbolic link writes the file the link leads to (its temporary file in that file's folder), so
-// the link stays; a link that leads to no file or loops is an error and nothing changes.
+// writes of path that never reached their rename (their process was killed) are removed. False
+// (errno set, lastWriteError tells why) when the folder is missing or not writable or the disk is
+// full. A path that is a symbolic link writes the file the link leads to (its temporary file in
+// that file's folder), so the link stays; a link that leads to no file or loops is an error and
+// nothing changes.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // Appends line and "\r\n" to the file at path (created when missing) in one write, so a process

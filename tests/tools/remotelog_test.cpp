@@ -336,7 +336,8 @@ TEST(LogDocument, AnythingButOneWellFormedDocumentIsRefusedAndLeavesTheIndexesAs
   const std::string one = "<PIXIT LogID=\"1\" Dir=\"Fwd\" />";
   const std::string two = "<PIXIT LogID=\"2\" Dir=\"Rev\" />";
   const Case cases[] = {
-      {"one root", "<?xml version=\"1.0\"?>\r\n<PIXITS>\r\n" + one + "\r\n" + two + "</PIXITS>\r\n<!-- end -->\r\n", true},
+      {"one root", "<?xml version=\"1.0\"?>\r\n<PIXITS>\r\n" + one + "\r\n" + two + "</PIXITS>\r\n<!-- end -->\r\n",
+       true},
       {"two roots", "<PIXITS>" + one + "</PIXITS>\r\n<PIXITS>" + two + "</PIXITS>", false},
       {"text after the root", "<PIXITS>" + one + two + "</PIXITS>trailing", false},
       {"a character reference after the root", "<PIXITS>" + one + two + "</PIXITS>&#65;", false},

@@ -1,11 +1,11 @@
 #include "tools/logreader/logreader.h"
 
-#include <QString>
-#include <QXmlStreamReader>
 #include <fcntl.h>
 #include <log4cxx/logger.h>
 #include <unistd.h>
 
+#include <QString>
+#include <QXmlStreamReader>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -194,9 +194,8 @@ bool ReadParameterFileWrapper(const char* path, ParamMap& params, LogMap& log) {
     newLog.emplace_hint(newLog.upper_bound(key), key, std::move(record));
   }
   if (reader.hasError()) {
-    LOG4CXX_ERROR(logger(), "Failed to load DOM from given xml:" << path << ": "
-                                                                  << reader.errorString().toStdString() << " (line "
-                                                                  << reader.lineNumber() << ")");
+    LOG4CXX_ERROR(logger(), "Failed to load DOM from given xml:" << path << ": " << reader.errorString().toStdString()
+                                                                 << " (line " << reader.lineNumber() << ")");
     return false;
   }
   params.swap(newParams);
