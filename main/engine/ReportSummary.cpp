@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "BlankTrim.h"
 #include "ConfigIniDocument.h"
@@ -13,6 +12,7 @@
 #include "numberhelpers.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/numtext.h"
 #include "settingsfiles.h"
 #include "stringhelpers.h"
@@ -56,20 +56,18 @@ bool createWithHeader(const std::string& path, const std::vector<std::string>& h
   std::string real = platform::resolvePath(path);
   std::error_code ec;
   if (fs::exists(real, ec)) return true;
-  std::ofstream out(real, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (const std::string& line : header) out << line << "\r\n";
-  return static_cast<bool>(out.flush());
+  std::string text;
+  for (const std::string& line : header) text += (text.empty() ? "" : "\r\n") + line;
+  return platform::appendLineWhole(real, text);
 }
 
+// Appends a row in one write: a kill leaves the row whole or absent, and a row an earlier kill
+// left without its line end is ended before this one.
 bool appendLine(const std::string& path, const std::string& line) {
   std::string real = platform::resolvePath(path);
   std::error_code ec;
   if (fs::is_directory(real, ec)) return false;
-  std::ofstream out(real, std::ios::binary | std::ios::app);
-  if (!out) return false;
-  out << line << "\r\n";
-  return static_cast<bool>(out.flush());
+  return platform::appendLineWhole(real, line);
 }
 
 void storeMakerCopy(const ReportSummarySettings& settings, const ReportRow& row, const std::string& phoneType,

@@ -13,8 +13,10 @@
 // Commands: USER, PASS, QUIT, NOOP, SYST, TYPE, MODE, STRU, PWD, CWD, CDUP, PASV, EPSV, PORT, LIST,
 // NLST, RETR, SIZE, MDTM, STOR, DELE, MKD, RMD, ABOR; any other command is answered 502.
 //
-// An upload goes to a temporary file that replaces the target only when the transfer completed:
-// an ABOR, a lost control connection or a failed data connection leave the earlier file as it was.
+// An upload goes to a temporary file of its own (created new, never through a link) that replaces
+// the target only when the transfer completed: an ABOR, a lost control connection or a failed data
+// connection leave the earlier file as it was, and of two uploads of one name the one completed
+// last is the file.
 // A connection that does not log in within its time is closed, and failed passwords from one
 // address wait longer each time.
 namespace platform::ftp {

@@ -94,6 +94,33 @@ std::string withoutTelnetCommands(const std::string& line) {
 
 std::string verbOf(const std::string& line) { return upper(line.substr(0, line.find(' '))); }
 
+// Creates the temporary file of one upload of target: ".NAME.ftp-upload", or with ".1", ".2", ...
+// added while that name is taken (another upload of the same name in progress, a file left by an
+// earlier one, or anything planted there). Each is created new and exclusively, a link never
+// followed, so no two uploads share a file. The descriptor, or -1 (errno set).
+int createUploadFile(const fs::path& target, fs::path& temporary) {
+  constexpr int kNames = 100;
+  const std::string base = "." + target.filename().string() + ".ftp-upload";
+  for (int n = 0; n < kNames; ++n) {
+    temporary = target.parent_path() / (n == 0 ? base : base + "." + std::to_string(n));
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Writes all bytes to a file; false on a failed write.
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 }  // namespace ftpsession
 
 int LoginFailures::failed(uint32_t address, const Options& options) {
@@ -608,17 +635,18 @@ void Session::store(const std::string& argument) {
     reply("550 " + argument + ": Cannot store the file here.");
     return;
   }
-  // The upload goes to a temporary file that replaces the target only when it is complete, so an
-  // aborted transfer leaves the previous file as it was.
-  const fs::path temporary = real.parent_path() / ("." + real.filename().string() + ".ftp-upload");
-  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-  if (!file) {
+  // The upload goes to a temporary file of its own that replaces the target only when it is
+  // complete, so an aborted transfer leaves the previous file as it was, and of two uploads of one
+  // name the one completed last is the file.
+  fs::path temporary;
+  const int file = ftpsession::createUploadFile(real, temporary);
+  if (file < 0) {
     reply("550 " + argument + ": Cannot create the file.");
     return;
   }
   const int data = openData();
   if (data < 0) {
-    file.close();
+    ::close(file);
     fs::remove(temporary, error);
     return;
   }
@@ -626,6 +654,7 @@ void Session::store(const std::string& argument) {
   // The control connection is watched as well: the end of the data is the end of the file only
   // while the client is still there and has not aborted.
   Upload end = Upload::Failed;
+  bool written = true;
   std::vector<char> chunk(ftpsession::kChunk);
   for (;;) {
     if (aborted_) break;
@@ -650,12 +679,12 @@ void Session::store(const std::string& argument) {
       if (end == Upload::Running) end = Upload::Complete;
       break;
     }
-    file.write(chunk.data(), n);
-    if (!file) break;
+    written = ftpsession::writeAll(file, chunk.data(), static_cast<size_t>(n));
+    if (!written) break;
   }
   closeData(data);
-  file.close();
-  if (end == Upload::Complete && file) {
+  if (::close(file) != 0) written = false;
+  if (end == Upload::Complete && written) {
     fs::rename(temporary, real, error);
     if (!error) {
       reply("226 Transfer complete.");

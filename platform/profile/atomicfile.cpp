@@ -1,14 +1,19 @@
 #include "platform/profile/atomicfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace platform {
 namespace {
@@ -53,19 +58,72 @@ bool writeTarget(const std::string& path, std::string& target) {
   return true;
 }
 
-}  // namespace
+// The temporary files this process is writing now: another thread's save of the same file must
+// not take them for leftovers.
+std::mutex inFlightMutex;
+std::set<std::string> inFlight;
 
-bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes) {
-  std::string path;
-  if (!writeTarget(linkOrPath, path)) return false;
-  static std::atomic<unsigned> counter{0};
-  const std::string temp = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
-  mode_t mode = 0644;
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return fail("cannot create a temporary file for " + path, "");
-  ::fchmod(fd, mode);  // the umask must not narrow an existing file's permissions
+class InFlight {
+ public:
+  explicit InFlight(const std::string& temp) : temp_(temp) {
+    std::lock_guard<std::mutex> lock(inFlightMutex);
+    inFlight.insert(temp_);
+  }
+  ~InFlight() {
+    std::lock_guard<std::mutex> lock(inFlightMutex);
+    inFlight.erase(temp_);
+  }
+  InFlight(const InFlight&) = delete;
+  InFlight& operator=(const InFlight&) = delete;
+
+ private:
+  std::string temp_;
+};
+
+// The process number of a temporary file name of path ("<path>.tmp<pid>.<n>"), or 0 for any other name.
+pid_t writerOf(const std::string& name, const std::string& base) {
+  const std::string prefix = base + ".tmp";
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+  const char* p = name.c_str() + prefix.size();
+  const char* end = name.c_str() + name.size();
+  long pid = 0;
+  const auto [dot, pidError] = std::from_chars(p, end, pid);
+  unsigned long counter = 0;
+  if (pidError != std::errc() || dot == p || dot == end || *dot != '.' || pid <= 0) return 0;
+  const auto [last, counterError] = std::from_chars(dot + 1, end, counter);
+  if (counterError != std::errc() || last == dot + 1 || last != end) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files that earlier writes of path left when their process was killed
+// before the rename: those of a process that no longer runs, and this process's own that no write
+// of it is using (left by an earlier process of the same number).
+void removeLeftTemporaries(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const pid_t writer = writerOf(name, base);
+    if (writer == 0) continue;
+    const std::string temp = folder + "/" + name;
+    bool left;
+    if (writer == self) {
+      std::lock_guard<std::mutex> lock(inFlightMutex);
+      left = inFlight.count(temp) == 0;
+    } else {
+      left = ::kill(writer, 0) != 0 && errno == ESRCH;
+    }
+    if (left) ::unlink(temp.c_str());
+  }
+  ::closedir(dir);
+}
+
+// Writes all bytes through the write call; false (errno set) on a failed write.
+bool writeAll(int fd, const std::string& bytes) {
   WriteCall call = writeCall.load();
   size_t done = 0;
   while (done < bytes.size()) {
@@ -73,12 +131,33 @@ bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes
                      : ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return fail("cannot write " + path, temp);
+      return false;
     }
     done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes) {
+  std::string path;
+  if (!writeTarget(linkOrPath, path)) return false;
+  static std::atomic<unsigned> counter{0};
+  const std::string temp = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
+  const InFlight writing(temp);
+  removeLeftTemporaries(path);
+  mode_t mode = 0644;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return fail("cannot create a temporary file for " + path, "");
+  ::fchmod(fd, mode);  // the umask must not narrow an existing file's permissions
+  if (!writeAll(fd, bytes)) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return fail("cannot write " + path, temp);
   }
   if (::fsync(fd) != 0) {
     int saved = errno;
@@ -88,6 +167,29 @@ bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes
   }
   if (::close(fd) != 0) return fail("cannot write " + path, temp);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, temp);
+  return true;
+}
+
+bool appendLineWhole(const std::string& path, const std::string& line) {
+  // Read access as well, to see how the file ends; a file this process may only write is appended
+  // to without that look.
+  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return fail("cannot append to " + path, "");
+  std::string text;
+  struct stat st;
+  char last = '\n';
+  if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+    text = last == '\r' ? "\n" : "\r\n";
+  text += line;
+  text += "\r\n";
+  if (!writeAll(fd, text)) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return fail("cannot append to " + path, "");
+  }
+  if (::close(fd) != 0) return fail("cannot append to " + path, "");
   return true;
 }
 

@@ -10,11 +10,19 @@ namespace platform {
 // Writes bytes to path through a temporary file in the same folder: written, flushed to the disk
 // (fsync), given the permission bits of the file it replaces, then renamed over path. Readers see
 // either the old or the new content, never a half-written file, and a write that fails at any
-// step leaves the old file whole and no temporary file behind. False (errno set, lastWriteError
-// tells why) when the folder is missing or not writable or the disk is full. A path that is a
-// symbolic link writes the file the link leads to (its temporary file in that file's folder), so
-// the link stays; a link that leads to no file or loops is an error and nothing changes.
+// step leaves the old file whole and no temporary file behind; the temporary files of earlier
+// writes of path that never reached their rename (their process was killed) are removed. False
+// (errno set, lastWriteError tells why) when the folder is missing or not writable or the disk is
+// full. A path that is a symbolic link writes the file the link leads to (its temporary file in
+// that file's folder), so the link stays; a link that leads to no file or loops is an error and
+// nothing changes.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+// Appends line and "\r\n" to the file at path (created when missing) in one write, so a process
+// killed while it appends leaves the whole line or none of it. A last line that an earlier kill
+// left without its line end is ended first, so the new line never joins it. False (errno set,
+// lastWriteError tells why) when the file cannot be opened or written.
+bool appendLineWhole(const std::string& path, const std::string& line);
 
 // Reads a whole file; false when it cannot be opened.
 bool readWholeFile(const std::string& path, std::string& bytes);
@@ -30,8 +38,8 @@ std::string lastWriteError();
 // Sets that text: for a writer that refuses a file for reasons of its own (content it cannot parse).
 void setLastWriteError(const std::string& text);
 
-// Test seam: the call that writes the temporary file's bytes (::write when null). A test makes it
-// fail part-way to show that the file being replaced stays whole.
+// Test seam: the call that writes the temporary file's bytes and an appended line's (::write when
+// null). A test makes it fail part-way to show that the file being replaced stays whole.
 using WriteCall = ssize_t (*)(int fd, const void* data, size_t size);
 void setWriteCallForTest(WriteCall call);
 

@@ -367,6 +367,68 @@ TEST_F(FtpServerTest, AnUploadCutInTheMiddleKeepsTheEarlierFile) {
   }
 }
 
+TEST_F(FtpServerTest, OfTwoUploadsOfOneNameAtOnceTheOneCompletedLastIsTheFile) {
+  const std::string longer(2 << 20, 'a');
+  const std::string shorter(1 << 20, 'b');
+  for (const bool longerLast : {false, true}) {
+    SCOPED_TRACE(longerLast ? "the longer upload completes last" : "the shorter upload completes last");
+    start();
+    FtpControl first(server().port());
+    FtpControl second(server().port());
+    ASSERT_EQ(first.login("qvz", "Secret").substr(0, 3), "230");
+    ASSERT_EQ(second.login("qvz", "Secret").substr(0, 3), "230");
+    const int firstData = first.openPassiveData();
+    const int secondData = second.openPassiveData();
+    ASSERT_GE(firstData, 0);
+    ASSERT_GE(secondData, 0);
+    // Both transfers are open before either sends a byte.
+    ASSERT_EQ(first.command("STOR same.bin").substr(0, 3), "150");
+    ASSERT_EQ(second.command("STOR same.bin").substr(0, 3), "150");
+    struct Upload {
+      FtpControl* control;
+      int data;
+      const std::string* bytes;
+    };
+    Upload uploads[] = {{&first, firstData, &longer}, {&second, secondData, &shorter}};
+    if (longerLast) std::swap(uploads[0], uploads[1]);
+    for (const Upload& upload : uploads) {
+      sendAll(upload.data, *upload.bytes);
+      ::close(upload.data);
+      EXPECT_EQ(upload.control->reply(), "226 Transfer complete.");
+    }
+    EXPECT_TRUE(testsupport::readFile(home() / "same.bin") == *uploads[1].bytes);
+    EXPECT_EQ(homeNames(), std::vector<std::string>{"same.bin"});
+    server().stop();
+  }
+}
+
+TEST_F(FtpServerTest, AnUploadNeverWritesThroughALinkPlantedAtItsTemporaryName) {
+  testsupport::TempDir local;
+  const auto source = local.write("limits.ini", "new content");
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "a link to no file" : "a link to a file outside the home");
+    const auto target = outside() / (dangling ? "made.txt" : "kept.txt");
+    if (!dangling) std::ofstream(target) << "keep";
+    const auto planted = home() / ".limits.ini.ftp-upload";
+    std::filesystem::create_symlink(target, planted);
+    start();
+    auto put = runCurl({"-sS", "--user", "qvz:Secret", "-T", source.string(), url("/limits.ini")});
+    EXPECT_EQ(put.exitCode, 0) << put.output;
+    EXPECT_FALSE(std::filesystem::is_symlink(home() / "limits.ini"));
+    EXPECT_EQ(testsupport::readFile(home() / "limits.ini"), "new content");
+    if (dangling)
+      EXPECT_FALSE(std::filesystem::exists(target));
+    else
+      EXPECT_EQ(testsupport::readFile(target), "keep");
+    // The planted link is left as it stands.
+    EXPECT_TRUE(std::filesystem::is_symlink(planted));
+    EXPECT_EQ(std::filesystem::read_symlink(planted), target);
+    server().stop();
+    std::filesystem::remove(planted);
+    std::filesystem::remove(home() / "limits.ini");
+  }
+}
+
 // NOOPs until the answer is something else (at most 5 s); that answer.
 std::string noopUntilRefused(FtpControl& control) {
   std::string answer;

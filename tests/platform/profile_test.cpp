@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -340,6 +342,41 @@ TEST(SettingsWrites, AFailedWriteLeavesTheOldFileWholeAndASuccessfulOneKeepsItsP
     EXPECT_EQ(
         std::filesystem::status(w.path).permissions() & std::filesystem::perms::all,
         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+  }
+}
+
+// The number of a process that has ended.
+pid_t endedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+TEST(SettingsWrites, TemporaryFilesLeftByAKilledSaveAreRemovedAtTheNextSaveOfTheSameFile) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  std::string registryFile = (dir.path() / "registry").string();
+  EnvScope registry("TALVIR_REGISTRY_FILE", registryFile);
+  const std::string ended = std::to_string(endedProcess());
+  const std::string self = std::to_string(::getpid());
+  const std::string running = std::to_string(::getppid());
+  for (const Writer& w : settingsWriters(dir.path(), registryFile)) {
+    SCOPED_TRACE(w.name);
+    const std::string name = fs::path(w.path).filename().string();
+    dir.write(name, w.content);
+    // Left by a killed process, and by an earlier process of this one's number.
+    const std::vector<std::string> left = {name + ".tmp" + ended + ".0", name + ".tmp" + self + ".77"};
+    // A save of a process still running, another file's, and names of another form stay.
+    const std::vector<std::string> kept = {name + ".tmp" + running + ".3", "other.ini.tmp" + ended + ".0",
+                                           name + ".tmp" + ended, name + ".tmpx.1", name + ".tmp" + ended + ".1x"};
+    for (const std::string& n : left) dir.write(n, "half");
+    for (const std::string& n : kept) dir.write(n, "half");
+    ASSERT_TRUE(w.write(w.path)) << platform::lastWriteError();
+    EXPECT_NE(readFile(w.path).find("new"), std::string::npos);
+    for (const std::string& n : left) EXPECT_FALSE(fs::exists(dir.path() / n)) << n;
+    for (const std::string& n : kept) EXPECT_TRUE(fs::exists(dir.path() / n)) << n;
   }
 }
 

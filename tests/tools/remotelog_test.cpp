@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -13,6 +14,7 @@
 #include "platform/pipe/pipe.h"
 #include "platform/registry/registry.h"
 #include "tests/support/envscope.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
 #include "tools/logreader/logreader.h"
 #include "tools/logwriter/logwriter.h"
@@ -177,6 +179,42 @@ TEST_F(RemoteLog, ConnectionsGetNewNamesAndCountersFromOne) {
   EXPECT_NE(second.back().find("TermReq"), std::string::npos);
 }
 
+std::time_t pinnedStamp() { return 1767269655; }
+
+TEST_F(RemoteLog, ALinkPlantedAtTheNextLogNameIsReplacedNotWrittenThrough) {
+  logwriter::setStampClockForTest(pinnedStamp);
+  const std::time_t at = pinnedStamp();
+  std::tm local{};
+  localtime_r(&at, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%m.%d.%y_%H.%M.%S", &local);
+  const fs::path folder = remote_ / "Logs" / "temp";
+  const fs::path kept = dir_.write("kept.txt", "keep");
+  const fs::path nowhere = dir_.path() / "made.txt";
+  fs::create_symlink(kept, folder / stamp);
+  fs::create_symlink(nowhere, folder / (std::string("PPP_") + stamp));
+
+  testsupport::LogCapture capture;
+  sendConnection({protocolRecord("Sync", "OVHD", "Fwd", "first", "d1"), pppRecord("ConfReq", "c0", "req"),
+                  protocolRecord("Sync", "OVHD", "Fwd", "second", "d2")});
+  logwriter::setStampClockForTest(nullptr);
+
+  EXPECT_EQ(registryText("TempProtLogName"), (folder / stamp).string());
+  EXPECT_EQ(testsupport::readFile(kept), "keep");
+  EXPECT_FALSE(fs::exists(nowhere));
+  for (const std::string& name : {std::string(stamp), "PPP_" + std::string(stamp)}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(folder / name)));
+  }
+  const std::vector<std::string> protocol = linesOf((folder / stamp).string());
+  ASSERT_EQ(protocol.size(), 2u);
+  EXPECT_NE(protocol[1].find(R"(LogID="2")"), std::string::npos) << protocol[1];
+  EXPECT_EQ(linesOf((folder / ("PPP_" + std::string(stamp))).string()).size(), 1u);
+  const std::vector<std::string> errors = capture.messages("logwriter", "ERROR");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], (folder / stamp).string() + " is a symbolic link: it is replaced by the log file.");
+}
+
 TEST_F(RemoteLog, FieldsAreBoundedByTheMessageAndTheirSlots) {
   Record shortOne(2, 0);
   shortOne.text(4, "12:00:00").text(34, "cut");  // ends inside Message_Content
@@ -287,6 +325,61 @@ TEST_F(RemoteLog, ValuesWithQuotesAndMarkupRoundTripAndShortBuffersGetNothing) {
   capacity = length + 1;
   ASSERT_EQ(hrpdlink_GetDecodedProtocolMessage(1, buffer.data(), &capacity), 0);
   EXPECT_EQ(std::string(buffer.data()), nasty);
+}
+
+TEST(LogDocument, AnythingButOneWellFormedDocumentIsRefusedAndLeavesTheIndexesAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read;
+  };
+  const std::string one = "<PIXIT LogID=\"1\" Dir=\"Fwd\" />";
+  const std::string two = "<PIXIT LogID=\"2\" Dir=\"Rev\" />";
+  const Case cases[] = {
+      {"one root", "<?xml version=\"1.0\"?>\r\n<PIXITS>\r\n" + one + "\r\n" + two + "</PIXITS>\r\n<!-- end -->\r\n",
+       true},
+      {"two roots", "<PIXITS>" + one + "</PIXITS>\r\n<PIXITS>" + two + "</PIXITS>", false},
+      {"text after the root", "<PIXITS>" + one + two + "</PIXITS>trailing", false},
+      {"a character reference after the root", "<PIXITS>" + one + two + "</PIXITS>&#65;", false},
+      {"unclosed", "<PIXITS>\r\n" + one + "\r\n" + two, false},
+      {"empty", "", false},
+      {"only blanks", " \r\n", false},
+      {"a declaration after a blank", " <?xml version=\"1.0\"?><PIXITS>" + one + "</PIXITS>", false},
+      {"\"<\" in a value", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"a<b\" /></PIXITS>", false},
+      {"a bare ampersand", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"a & b\" /></PIXITS>", false},
+      {"an attribute twice", "<PIXITS><PIXIT LogID=\"1\" LogID=\"2\" /></PIXITS>", false},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir.write("temp.xml", c.text);
+    ParamMap params{{"old", ParamStructure{}}};
+    LogMap log{{"old", ParamStructure{}}};
+    EXPECT_EQ(ReadParameterFileWrapper(path.c_str(), params, log), c.read);
+    if (c.read) {
+      ASSERT_EQ(params.size(), 2u);
+      EXPECT_EQ(params.at("2").Dir, "Rev");
+      EXPECT_EQ(log.count("Fwd"), 1u);
+    } else {
+      EXPECT_EQ(params.size(), 1u);
+      EXPECT_EQ(params.count("old"), 1u);
+      EXPECT_EQ(log.count("old"), 1u);
+    }
+  }
+}
+
+TEST_F(RemoteLog, ALogThatMakesASecondRootGivesMinus1032) {
+  sendConnection({protocolRecord("T", "P", "Fwd", "before", "d1")});
+  const std::string name = registryText("TempProtLogName");
+  {
+    std::ofstream out(name, std::ios::binary | std::ios::app);
+    out << "</PIXITS>\r\n<PIXITS>\r\n"
+        << R"(    <PIXIT LogID="2" Message_Type="T" Protocol_Type="P" Dir="Fwd" Message_Content="after" />)"
+        << "\r\n";
+  }
+  long count = -7;
+  EXPECT_EQ(hrpdlink_ExtractProtocolMessagesFromLog("T", 0, "P", 0, 0, &count), -1032);
+  EXPECT_EQ(count, -7);
 }
 
 TEST_F(RemoteLog, ReaderFailuresGiveTheirCodesAndKeepOutputs) {

@@ -1,7 +1,12 @@
 #include "tools/logwriter/logwriter.h"
 
+#include <fcntl.h>
 #include <log4cxx/logger.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -106,10 +111,13 @@ struct Names {
   std::string ppp;
 };
 
+std::atomic<StampClock> stampClock{nullptr};
+
 // Names of the two logs of a connection accepted now, published in the registry.
 Names nameLogs() {
   Names names;
-  const std::time_t now = std::time(nullptr);
+  const StampClock clock = stampClock.load();
+  const std::time_t now = clock ? clock() : std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
@@ -133,20 +141,47 @@ Names nameLogs() {
   return names;
 }
 
-// Appends one line; each line is opened, written and closed on its own so readers see it at once.
+// Opens a log for appending without following a link: a link found at its name (planted there
+// to lead the lines elsewhere) is removed and the log created in its place; anything else that is
+// not a plain file is refused. -1 when the log cannot be opened.
+int openLog(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == ELOOP) {
+    LOG4CXX_ERROR(logger(), path << " is a symbolic link: it is replaced by the log file.");
+    if (::unlink(path.c_str()) == 0 || errno == ENOENT) fd = ::open(path.c_str(), kFlags, 0666);
+  }
+  if (fd < 0) {
+    LOG4CXX_ERROR(logger(), "Cannot append to " << path << ": " << std::strerror(errno));
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    LOG4CXX_ERROR(logger(), "Cannot append to " << path << ": it is not a plain file.");
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Appends one line with its line end in one write; each line is opened, written and closed on its
+// own so readers see it at once.
 void append(const std::string& path, const std::string& line) {
   if (path.empty()) {
     LOG4CXX_ERROR(logger(), "No log file for the line: the remote log folder is unknown.");
     return;
   }
-  std::FILE* file = std::fopen(path.c_str(), "abe");
-  if (!file) {
-    LOG4CXX_ERROR(logger(), "Cannot append to " << path << ": " << std::strerror(errno));
-    return;
-  }
+  const int fd = openLog(path);
+  if (fd < 0) return;
   const std::string text = line + "\r\n";
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written) LOG4CXX_ERROR(logger(), "Cannot write to " << path);
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 || done != text.size()) LOG4CXX_ERROR(logger(), "Cannot write to " << path);
 }
 
 void serveConnection(platform::pipe::Connection connection) {
@@ -253,6 +288,8 @@ std::string formatRecord(const char* data, size_t length, short logId, bool& ppp
       return "";
   }
 }
+
+void setStampClockForTest(StampClock clock) { stampClock.store(clock); }
 
 Served served() {
   std::lock_guard<std::mutex> lock(servedMutex);

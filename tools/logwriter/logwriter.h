@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <ctime>
 #include <string>
 
 // The writing half of remote logging: outside test clients send one binary record per message
@@ -24,6 +25,11 @@ std::string formatRecord(const char* data, size_t length, short logId, bool& ppp
 
 // Escapes a value for a double-quoted XML attribute.
 std::string escapeAttribute(const std::string& value);
+
+// Test seam: the time whose local date and time name a new connection's logs (the system's clock
+// when null).
+using StampClock = std::time_t (*)();
+void setStampClockForTest(StampClock clock);
 
 // Served counts, so a client can wait until its records are written: records handled (logged or
 // skipped) and connections ended since the library was loaded.

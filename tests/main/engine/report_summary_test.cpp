@@ -2,13 +2,16 @@
 // bar-table files with their manufacturer copies, the reader, the exports, the run's verdict, and
 // the failure reasons of FailureCodes.ini.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "FailureCodes.h"
 #include "ReportSummary.h"
 #include "engine_fixture.h"
 #include "pinned_time.h"
+#include "platform/profile/atomicfile.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
 
@@ -188,6 +191,59 @@ TEST_F(Summary, ManufacturerCopies) {
   EXPECT_NE(file("report summary.csv").find(",333,"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.path() / "report summary.csv"));
   EXPECT_EQ(log.messages("Menue", "ERROR").size(), 1u);
+}
+
+// The bytes of every write call of the file layer.
+struct RecordedWrites {
+  static inline std::vector<std::string> calls;
+  static ssize_t write(int fd, const void* data, size_t size) {
+    calls.emplace_back(static_cast<const char*>(data), size);
+    return ::write(fd, data, size);
+  }
+  RecordedWrites() {
+    calls.clear();
+    platform::setWriteCallForTest(&RecordedWrites::write);
+  }
+  ~RecordedWrites() { platform::setWriteCallForTest(nullptr); }
+};
+
+TEST_F(Summary, ALongRowGoesOutInOneWrite) {
+  ASSERT_TRUE(store(4, row("111")));
+  ReportRow longRow = row("222", "FAIL");
+  longRow[reportcolumn::kFailureCodes] = std::string(3000, '7');
+  RecordedWrites writes;
+  ASSERT_TRUE(store(4, longRow));
+  EXPECT_EQ(writes.calls, std::vector<std::string>{reportsummary::CsvLine(longRow) + "\r\n"});
+}
+
+TEST_F(Summary, ARowTornByAKillIsEndedBeforeTheNextRow) {
+  struct Case {
+    const char* name;
+    std::string tail;  // what the killed write left after the last whole row
+    std::string end;   // what ends it
+  };
+  const Case cases[] = {
+      {"half a row", "05/20/10 19:23:12,DEMO.RBT,22", "\r\n"},
+      {"a row without its line feed", reportsummary::CsvLine(row("222")) + "\r", "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir.path() / "Reports" / "report summary.csv");
+    list.clear();
+    ASSERT_TRUE(store(4, row("111")));
+    const std::string whole = file("report summary.csv");
+    {
+      std::ofstream out(dir.path() / "Reports" / "report summary.csv", std::ios::binary | std::ios::app);
+      out << c.tail;
+    }
+    // The next start appends its first row.
+    ASSERT_TRUE(store(4, row("333")));
+    EXPECT_EQ(file("report summary.csv"), whole + c.tail + c.end + reportsummary::CsvLine(row("333")) + "\r\n");
+    const std::vector<ReportRow> loaded = reportsummary::LoadRows(settings(4), pinnedTime());
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(loaded.front(), row("111"));
+    EXPECT_EQ(loaded.back(), row("333"));
+  }
 }
 
 TEST_F(Summary, FilesThatCannotBeCreatedOrAppendedToFailAndAreLogged) {
