@@ -119,7 +119,6 @@ TEST(SetupLauncher, TheUpdateFileIsTheArgumentThatNamesAFile) {
   const fs::path archive = dir.path() / "pkg.zip";
   CZipHelper packer;
   ASSERT_TRUE(packer.CompressFolder((dir.path() / "package" / "Data").string() + "/", archive.string(), "morvanq"));
-  StartReports started(prog);
   const fs::path boxes = dir.path() / "boxes.txt";
   EnvScope platform("QT_QPA_PLATFORM", "offscreen");
   EnvScope libraries("LD_LIBRARY_PATH", fs::path(INSTALL_EXE_PATH).parent_path().string());
@@ -151,6 +150,8 @@ TEST(SetupLauncher, TheUpdateFileIsTheArgumentThatNamesAFile) {
     SCOPED_TRACE(c.name);
     fs::remove_all(prog / "Data");
     fs::remove(boxes);
+    fs::remove(prog / "started.fifo");
+    StartReports started(prog);  // a FIFO of its own: one report each
     const auto run = platform::process::runAndWaitAtMost((prog / "Install.exe").string(), c.arguments, kLimitMs);
     ASSERT_TRUE(run.started) << run.error;
     EXPECT_EQ(run.exitCode, 0);
