@@ -68,10 +68,11 @@ int Session::CollectHarqStatistics(int subframes, int& indications, int& acks, i
     ++indications;
     HarqCounts counts;
     ParseHarqStatistics(message, counts);
-    acks += std::min(counts.acks, expected.ackCap);
-    nacks += counts.nacks;
-    if (counts.dtxs >= expected.dtxs) dtxs += counts.dtxs - expected.dtxs;
-    switch (passFailDecision(nacks + dtxs, nacks + dtxs + acks)) {
+    acks = addCounts(acks, std::min(counts.acks, expected.ackCap));
+    nacks = addCounts(nacks, counts.nacks);
+    if (counts.dtxs >= expected.dtxs) dtxs = addCounts(dtxs, counts.dtxs - expected.dtxs);
+    const int errors = addCounts(nacks, dtxs);
+    switch (passFailDecision(errors, addCounts(errors, acks))) {
       case kHarqPass:
         logStep("|**********T790_REF_SENS ***************** 11");
         harqCommand(kReportsOff);
@@ -96,7 +97,7 @@ int Session::CollectHarqStatistics(int subframes, int& indications, int& acks, i
   harqCommand("RESETBYPASSMODE");
   const int rc = harqCommand(kReportsOff);
   // Without a counted indication or sample there is nothing to judge: the caller's throughput stays 0.
-  if (indications == 0 || acks + nacks + dtxs == 0) return -1;
+  if (indications == 0 || addCounts(addCounts(acks, nacks), dtxs) == 0) return -1;
   return rc;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "CommonTechnology.h"
@@ -55,8 +56,8 @@ int narrowUplinkBlocks(int bandwidthIndex) {
 
 namespace {
 
-// A whole number at pos (leading blanks and a sign allowed, 0 without digits), read within the text;
-// pos moves past the digits.
+// A count at pos (leading blanks and a sign allowed, 0 without digits or with a minus), read within
+// the text and held below 10^9; pos moves past the digits.
 int readNumber(const std::string& text, size_t& pos) {
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
   bool negative = false;
@@ -66,7 +67,7 @@ int readNumber(const std::string& text, size_t& pos) {
     if (value < 100000000) value = value * 10 + (text[pos] - '0');
     ++pos;
   }
-  return static_cast<int>(negative ? -value : value);
+  return negative ? 0 : static_cast<int>(value);
 }
 
 // Moves pos past the next comma and the blank after it; to the end when there is none.
@@ -93,7 +94,7 @@ int ParseHarqStatistics(const std::string& text, HarqCounts& out) {
     pos = std::min(text.size(), at + kEntry.size() + 3);
     int* columns[3] = {&out.acks, &out.nacks, &out.dtxs};
     for (int* column : columns) {
-      *column += readNumber(text, pos);
+      *column = addCounts(*column, readNumber(text, pos));
       skipSeparator(text, pos);
     }
   }
@@ -129,6 +130,10 @@ constexpr Bounds kDecisionTable[154] = {
     {2451, 2466}, {2469, 2470},
 };
 }  // namespace
+
+int addCounts(int a, int b) {
+  return static_cast<int>(std::min<long long>(static_cast<long long>(a) + b, std::numeric_limits<int>::max()));
+}
 
 int passFailDecision(int errors, int samples) {
   if (errors < 0 || errors > 153) return kHarqContinue;
@@ -238,10 +243,11 @@ int Session::CountHarqAckNack(int /*unused*/, int* indications, int* acks, int* 
     ++*indications;
     HarqCounts counts;
     ParseHarqStatistics(message, counts);
-    *acks += counts.acks;
-    *nacks += counts.nacks;
-    *dtxs += counts.dtxs;
-    const int verdict = passFailDecision(*nacks + *dtxs, *acks + *nacks + *dtxs);
+    *acks = addCounts(*acks, counts.acks);
+    *nacks = addCounts(*nacks, counts.nacks);
+    *dtxs = addCounts(*dtxs, counts.dtxs);
+    const int errors = addCounts(*nacks, *dtxs);
+    const int verdict = passFailDecision(errors, addCounts(errors, *acks));
     if (verdict == kHarqFail) ++fails;
     if (verdict == kHarqContinue) ++continues;
     sendRrcCommand(kStatusOff, 50000);

@@ -31,8 +31,12 @@ struct HarqCounts {
   int acks = 0, nacks = 0, dtxs = 0;
 };
 // Adds the counts of at most eight "HARQ Process" entries of the text to out (which it clears first);
-// a text with fewer entries adds what is there. Returns 0.
+// a text with fewer entries adds what is there. Each number is read up to 999,999,999; a negative
+// one counts as 0. Returns 0.
 int ParseHarqStatistics(const std::string& text, HarqCounts& out);
+// The sum of two counts (neither negative) held at the largest int, so that totals over processes
+// and indications never wrap: from 2470 samples on, a larger count decides no differently.
+int addCounts(int a, int b);
 
 // The verdict on a number of errors among a number of samples: 0 pass, -1 fail, 2 continue.
 inline constexpr int kHarqPass = 0, kHarqFail = -1, kHarqContinue = 2;

@@ -107,6 +107,60 @@ TEST(SetupLauncher, SetupProgramStartsWithTheOwnFolderAfterTheMainProgramsStop) 
   EXPECT_EQ(mainStarted.next(0), "");
 }
 
+// The command line as the update and as a technician give it: the archive by its absolute path (in
+// double quotes or not, after switches) or relative to the current folder installs; switches alone,
+// or a file that is not there, install nothing and say so.
+TEST(SetupLauncher, TheUpdateFileIsTheArgumentThatNamesAFile) {
+  TempDir dir;
+  const fs::path prog = dir.path() / "prog";
+  copyProgram(INSTALL_EXE_PATH, prog / "Install.exe");
+  copyProgram(STUB_PATH, prog / "Talvir3");
+  dir.write("package/Data/new.txt", "new");
+  const fs::path archive = dir.path() / "pkg.zip";
+  CZipHelper packer;
+  ASSERT_TRUE(packer.CompressFolder((dir.path() / "package" / "Data").string() + "/", archive.string(), "morvanq"));
+  const fs::path boxes = dir.path() / "boxes.txt";
+  EnvScope platform("QT_QPA_PLATFORM", "offscreen");
+  EnvScope libraries("LD_LIBRARY_PATH", fs::path(INSTALL_EXE_PATH).parent_path().string());
+  EnvScope unattended("TALVIR_INSTALL_BOX_FILE", boxes.string());
+  // A relative update file is found from the current folder, which the installer inherits.
+  struct CurrentFolder {
+    explicit CurrentFolder(const fs::path& to) : previous(fs::current_path()) { fs::current_path(to); }
+    ~CurrentFolder() { fs::current_path(previous); }
+    fs::path previous;
+  } current(dir.path());
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool installed;
+  };
+  const std::string absolute = archive.string();
+  const Case cases[] = {
+      {"absolute", {absolute}, true},
+      {"absolute in double quotes", {"\"" + absolute + "\""}, true},
+      {"absolute after switches", {"/quiet", "-x", absolute}, true},
+      {"relative", {"pkg.zip"}, true},
+      {"relative after a switch", {"/quiet", "\"pkg.zip\""}, true},
+      {"switches only", {"/quiet", "-x"}, false},
+      {"absolute, missing", {(dir.path() / "missing.zip").string()}, false},
+      {"nothing", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(prog / "Data");
+    fs::remove(boxes);
+    fs::remove(prog / "started.fifo");
+    StartReports started(prog);  // a FIFO of its own: one report each
+    const auto run = platform::process::runAndWaitAtMost((prog / "Install.exe").string(), c.arguments, kLimitMs);
+    ASSERT_TRUE(run.started) << run.error;
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(fs::exists(prog / "Data" / "new.txt"), c.installed);
+    EXPECT_EQ(fs::exists(boxes) ? testsupport::readFile(boxes) : "", c.installed ? "" : "No update file found.     \n");
+    EXPECT_EQ(started.next(c.installed ? kLimitMs : 0), c.installed ? (prog / "Talvir3").string() + "\n" : "");
+  }
+}
+
 // The older edition cannot be stopped: the question decides whether the update goes on. A main
 // program that cannot be stopped asks nothing.
 TEST(SetupLauncher, OlderEditionThatWillNotStopAsksWhetherToGoOn) {

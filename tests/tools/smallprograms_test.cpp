@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/process/process.h"
 #include "platform/profile/atomicfile.h"
@@ -34,6 +35,32 @@ TEST(ResultSort, RecordsComeBackGroupedWithoutBlanksAfterSemicolons) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(resultsort::sortRecords(resultsort::readRecords(c.in)), c.out);
   }
+}
+
+// The blanks after semicolons go as if the first "; " were replaced by ";" until none is left: the
+// rule itself, applied here to records with runs of blanks, tabs and semicolons, and to one long
+// record, gives the same text byte for byte.
+TEST(ResultSort, BlanksAfterSemicolonsGoAsByRepeatedReplacement) {
+  const auto byReplacement = [](std::string record) {
+    for (size_t at; (at = record.find("; ")) != std::string::npos;) record.replace(at, 2, ";");
+    return record;
+  };
+  std::vector<std::string> records = {"",       ";",       " ;",        "; ",     ";; ;  ;   x",
+                                      "a ;  b", "a;\t b",  "a; \t; c ", ";;;   ", "A001;   1;  2; 3",
+                                      "  ;  ",  "x;y; z;", "A00 ;  ;"};
+  std::string big = "A005";
+  for (int i = 0; i < 3000; ++i)
+    big += std::string(";") + std::string(static_cast<size_t>(i % 4), ' ') + "v" + std::to_string(i) +
+           (i % 7 == 0 ? " ;" : "");
+  records.push_back(big);
+  std::string expected;
+  for (const std::string& r : records) {
+    EXPECT_EQ(resultsort::withoutBlanksAfterSemicolons(r), byReplacement(r)) << r.substr(0, 40);
+    if (r.rfind("A00", 0) != 0) expected += byReplacement(r) + "\r\n";
+  }
+  const std::string sorted = resultsort::sortRecords(records);
+  EXPECT_EQ(sorted.substr(0, byReplacement("A001;   1;  2; 3").size() + 2), "A001;1;2;3\r\n");
+  EXPECT_EQ(sorted.substr(sorted.size() - expected.size()), expected);
 }
 
 TEST(ResultSort, ProgramSortsTheFileInPlaceAndAFailedWriteLeavesItWhole) {

@@ -1,6 +1,7 @@
 #include "tools/resultsort/resultsort.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/profile/atomicfile.h"
 
@@ -38,12 +39,22 @@ std::vector<std::string> readRecords(const std::string& text) {
   return records;
 }
 
+std::string withoutBlanksAfterSemicolons(const std::string& record) {
+  // Replacing the first "; " by ";" until none is left drops exactly the blanks that follow a
+  // semicolon in the kept text: one pass keeps every other character.
+  std::string out;
+  out.reserve(record.size());
+  for (const char c : record)
+    if (c != ' ' || out.empty() || out.back() != ';') out += c;
+  return out;
+}
+
 std::string sortRecords(const std::vector<std::string>& records) {
   std::vector<std::string> top;
   std::vector<std::string> rest;
-  for (std::string record : records) {
-    for (size_t at; (at = record.find("; ")) != std::string::npos;) record.erase(at + 1, 1);
-    (record.rfind("A00", 0) == 0 ? top : rest).push_back(record);
+  for (const std::string& read : records) {
+    std::string record = withoutBlanksAfterSemicolons(read);
+    (record.rfind("A00", 0) == 0 ? top : rest).push_back(std::move(record));
   }
   const auto group = [](const std::string& r) {
     return r.size() >= 5 && r[3] >= '1' && r[3] <= '9' && r[4] == ';' ? r[3] - '0' : 0;

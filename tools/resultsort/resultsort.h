@@ -10,6 +10,10 @@ namespace resultsort {
 // ends at a comma or the line's end, a record in double quotes loses them.
 std::vector<std::string> readRecords(const std::string& text);
 
+// The record without the blanks after its semicolons ("a;  b; c" -> "a;b;c"); other blanks and tabs
+// stay.
+std::string withoutBlanksAfterSemicolons(const std::string& record);
+
 // The sorted file text, each record followed by CR LF.
 std::string sortRecords(const std::vector<std::string>& records);
 

@@ -42,11 +42,17 @@ std::string terminationText(int code) {
 }
 
 std::string updateFileArgument(const std::vector<std::string>& arguments) {
-  for (const std::string& a : arguments) {
-    if (a.empty() || a[0] == '/' || a[0] == '-') continue;
-    if (a.size() >= 2 && a.front() == '"' && a.back() == '"') return a.substr(1, a.size() - 2);
-    return a;
-  }
+  std::vector<std::string> unquoted;
+  for (const std::string& a : arguments)
+    unquoted.push_back(a.size() >= 2 && a.front() == '"' && a.back() == '"' ? a.substr(1, a.size() - 2) : a);
+  // Here an absolute path starts with "/" as a switch does: an argument that names an existing file
+  // is the update file, whatever it starts with.
+  std::error_code ec;
+  for (const std::string& a : unquoted)
+    if (!a.empty() && std::filesystem::is_regular_file(platform::resolvePathFrom("", a), ec)) return a;
+  // Otherwise the first one that is no switch; the run then finds no file.
+  for (const std::string& a : unquoted)
+    if (!a.empty() && a[0] != '/' && a[0] != '-') return a;
   return "";
 }
 

@@ -36,8 +36,9 @@ constexpr int kInvalidName = 632;
 // The text shown for a code, "" for none.
 std::string terminationText(int code);
 
-// The update file from the command line: the first argument that does not start with "/" or "-",
-// with one pair of surrounding double quotes removed.
+// The update file from the command line, each argument with one pair of surrounding double quotes
+// removed: the first argument that names an existing file (an absolute path too), else the first
+// that does not start with "/" or "-" (a switch).
 std::string updateFileArgument(const std::vector<std::string>& arguments);
 
 class Launcher {

@@ -13,11 +13,8 @@ constexpr double kCurrentLowerMilliAmps = -100.0;
 constexpr double kCurrentUpperMilliAmps = 4000.0;  // 4 A
 constexpr int kBatteryPollMs = 6000;
 
-// The whole number of a status answer or mask.
-long long wholeNumber(const std::string& text) {
-  double value = stringToDouble(text, 0);
-  return std::isfinite(value) && std::fabs(value) < 9e18 ? static_cast<long long>(value) : 0;
-}
+// The whole number of a status answer or mask (0 when it has none).
+long long statusWord(const std::string& text) { return wholeNumber<long long>(stringToDouble(text, 0)).value_or(0); }
 
 constexpr BatterySystemRow kBatterySystems[] = {
     {"\"GSM\"", ":STAT:OPER:SIGN:GSM:COND?", 4, false},   {"\"CDMA\"", ":STAT:OPER:SIGN:CDMA:COND?", 8, true},
@@ -81,7 +78,7 @@ void DriverCore::COMMON_BatteryTest(vs& results) {
       logMessage(text);
       return;
     }
-    auto onCall = [&] { return (wholeNumber(sendSCPIAsk(found->statusQuery)) & found->connectedMask) != 0; };
+    auto onCall = [&] { return (statusWord(sendSCPIAsk(found->statusQuery)) & found->connectedMask) != 0; };
     if (!onCall()) {
       SENDRESULTEVENT("Device not on a call in Battery Test,,,,,FAIL");
       logMessage("Device not on a call in Battery Test");

@@ -166,7 +166,7 @@ void MT650::COMMON_getLocal(vs args) {
         logMessage("preloading GPRS...");
         sendSCPICmd("*RST");
         SETCURRENTPROGRESSEVENT(50, label);
-        svGprsNetwork(static_cast<int>(stringToDouble(preloadArgument, 0)), args);
+        svGprsNetwork(wholeNumberOf(preloadArgument).value_or(0), args);
         SETCURRENTPROGRESSEVENT(75, label);
       }
       svConfigBsLevel(-110.0, args);

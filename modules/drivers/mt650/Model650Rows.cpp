@@ -1,5 +1,9 @@
 #include "Model650Rows.h"
 
+#include <optional>
+
+#include "DriverUtils.h"
+
 namespace {
 const ScanBandPair kT650ScanPairs[] = {{900, 1800}, {850, 1900}};
 }  // namespace
@@ -45,7 +49,10 @@ const Model650Rows& t660Rows() {
 
 double parityChannel(const Model650Rows& rows, int band, double channel) {
   if (!rows.channelParity || (band != 1800 && band != 1900)) return channel;
-  long number = static_cast<long>(channel);
+  // Only a whole channel number has a parity; any other number goes on as it is.
+  const std::optional<long> whole = wholeNumber<long>(channel);
+  if (!whole) return channel;
+  long number = *whole;
   if (band == 1800) {
     if (number % 2 != 0) --number;
   } else {

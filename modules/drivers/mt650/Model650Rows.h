@@ -58,7 +58,8 @@ const Model650Rows& t650Rows();
 const Model650Rows& t660Rows();
 
 // The channel a model with the parity rule gives the test set in a band (1800: odd channels one
-// lower; 1900: 810 as 809, even channels one higher); other bands and models keep the channel.
+// lower; 1900: 810 as 809, even channels one higher); other bands and models, and a channel that is
+// no number in a long's range, keep the channel.
 double parityChannel(const Model650Rows& rows, int band, double channel);
 
 // The band word of a band in MHz ("GSM" for 850 and 900, "PCN" for 1800, "PCS" for 1900); empty

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "basicinterpreter.h"
 #include "t640_station.h"
+#include "tests/support/logcapture.h"
 
 namespace enginetest {
 namespace {
@@ -301,6 +303,30 @@ TEST_F(T640SignallingRun, ARegistrationAndAPageThatSucceedReadThePhonesIdentity)
   EXPECT_EQ(common().ESN, "00500004096");  // maker code 5, serial number 4096
   EXPECT_TRUE(shown("Paged|"));
   EXPECT_EQ(common().failureCodes, "");
+}
+
+// A "CALL:ERR?" answer that is no whole number an int holds is no code: the registration, the page
+// and the release end at that answer with the module's error, the answer named in the log.
+TEST_F(T640SignallingRun, AnErrorAnswerBeyondAnIntegerEndsTheWaitWithTheModuleError) {
+  testsupport::LogCapture log;
+  const auto loggedError = [&log](const std::string& text) {
+    for (const testsupport::LogRecord& r : log.records())
+      if (r.level == "ERROR" && r.message.find(text) != std::string::npos) return true;
+    return false;
+  };
+  for (const std::string wild : {"9.91E+37", "inf", "NaN", "1e308", "-9.91E+37"}) {
+    for (const char* step : {"MS_REG,3", "CDMA_CALL_BY_BS,0,,20", "CDMA_REL_BY_BS"}) {
+      SCOPED_TRACE(wild + " " + step);
+      restart();
+      log.clear();
+      afterStart({{"CALL:TYPE", "CDMA"}, {"CALL:ERRor", wild}});
+      op.expectMessage(GetEngineErrorText(10100));
+      go({step, "FIXTEXT,After"});
+      EXPECT_EQ(sentCount(":CALL:ERR?"), 1u);
+      EXPECT_FALSE(shown("After|"));
+      EXPECT_TRUE(loggedError("Answer '" + wild + "' to CALL:ERR? is no whole number"));
+    }
+  }
 }
 
 }  // namespace

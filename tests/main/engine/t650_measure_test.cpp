@@ -295,5 +295,64 @@ TEST_F(T650Measure, SlotMeasurementsNeedTheGprsOption) {
   EXPECT_TRUE(sentFrom("MEAS:ARR").empty());
 }
 
+// ---- Numbers no integer holds ----
+
+// Test-set status words and slot fields that are no whole number an int holds: a status counts as 0
+// (the call is gone, a BER reading is not flagged), a slot is a parameter error and nothing goes out.
+class T650WildNumbers : public T650Measure {
+ protected:
+  static constexpr const char* kWild[] = {"9.91E+37", "inf", "NaN", "1e308", "7e9", "-9.91E+37", "-1e308"};
+  void fresh() {
+    display = RecordingDisplay();
+    set.clearCommands();
+  }
+};
+
+TEST_F(T650WildNumbers, ACallStatusBeyondAnIntegerIsADroppedCall) {
+  for (const std::string wild : kWild) {
+    SCOPED_TRACE(wild);
+    fresh();
+    set.setState("STAT:OPER:SIGN", wild);
+    runScript({"GSM_TYPE,900", "CONFIG_CH,-60,10,60", "TX_ALL,1,0", "FIXTEXT,After"});
+    EXPECT_TRUE(shown("Call dropped!|FAIL"));
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_TRUE(sentFrom("MEAS:ARR:RFTR").empty());
+  }
+}
+
+TEST_F(T650WildNumbers, AQuestionableStatusBeyondAnIntegerFlagsNoBerReading) {
+  writeLimits({"Bit Error Rate Class 2=0,2.4", "Bit Error Rate Class 2(>-80dBm)=0,1.5", "Frame Erasure Rate=0,1",
+               "Frame Erasure Rate(>-80dBm)=0,0.5"});
+  for (const std::string wild : kWild) {
+    SCOPED_TRACE(wild);
+    fresh();
+    set.setState("STAT:OPER:SIGN", "64");  // the end of the run before reset the test set
+    set.setState("STAT:QUES:EVEN", wild);
+    runScript({"GSM_TYPE,900", "CONFIG_CH,-80,5,62", "RBER_ALL,0", "FIXTEXT,After"});
+    EXPECT_EQ(sentCount("STAT:QUES:EVEN?"), 2u);
+    EXPECT_EQ(rowOf("Class II error"), (vs{"Class II error", "0.00", "1.50", "0.500", "%", "PASS"}));
+    EXPECT_EQ(rowOf("Frame Erasure Rate"), (vs{"Frame Erasure Rate", "0.000", "0.500", "0.100", "%", "PASS"}));
+    EXPECT_TRUE(shown("After|"));
+  }
+}
+
+TEST_F(T650WildNumbers, ATestSlotBeyondAnIntegerIsAParameterError) {
+  for (const std::string wild : kWild) {
+    SCOPED_TRACE(wild);
+    fresh();
+    op.expect({"decision", "wrong parameter in START_GPRS_TEST: " + wild, 1});
+    runScript({"GPRS_TYPE,1800", "START_GPRS_TEST," + wild, "FIXTEXT,After"});
+    EXPECT_TRUE(shown("Parameter Error|FAIL"));
+    EXPECT_FALSE(shown("After|"));
+    EXPECT_TRUE(sentFrom("CONF:PCN:GPRS:ULSL").empty());
+    EXPECT_EQ(sentCount(":CALL:GPRS:BLER:USF ON"), 0u);
+  }
+  // A slot an int holds still starts the measurement, its whole part.
+  fresh();
+  runScript({"GPRS_TYPE,1800", "START_GPRS_TEST,3.7", "FIXTEXT,After"});
+  EXPECT_TRUE(sentInOrder({"CONF:PCN:GPRS:ULSL 3", "CONF:PCN:GPRS:BLER:USF:COUN 100", ":CALL:GPRS:BLER:USF ON"}));
+  EXPECT_TRUE(shown("After|"));
+}
+
 }  // namespace
 }  // namespace enginetest

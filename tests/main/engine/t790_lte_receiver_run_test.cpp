@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "CommonTechnology.h"
 #include "ReceiverTests.h"
@@ -251,6 +252,20 @@ TEST_F(T790HarqRun, DtxsAboveTheExpectedOnesCountAsErrors) {
   session.CollectHarqStatistics(50, indications, acks, nacks, dtxs);
   EXPECT_EQ(acks, 80);  // 40 per indication after the restart
   EXPECT_EQ(dtxs, 6);   // 8 reported - 5 expected, per indication
+}
+
+// NACKs no int holds stop at the largest int: the errors stay too many to judge (continue) instead
+// of wrapping to a negative count.
+TEST_F(T790HarqRun, NacksBeyondAnIntegerStayTheLargestCount) {
+  t790sim::rrcwire::ParameterStore store{servers.rrc, {{"px_duplexingscheme_cell1", "0"}, {"px_uldlConfig", "0"}}};
+  commands([](const std::string&) { return 0; });
+  messages({harqIndication("0, 999999999, 0, "), harqIndication("0, 99999999999, 0, ")});
+  EXPECT_EQ(session.CollectHarqStatistics(50, indications, acks, nacks, dtxs), 0);
+  EXPECT_EQ(indications, 2);
+  EXPECT_EQ(nacks, std::numeric_limits<int>::max());
+  EXPECT_EQ(acks, 0);
+  EXPECT_EQ(logged("PassRetryCount***************** 22"), 0u);
+  EXPECT_EQ(logged("|**********T790_REF_SENS ***************** 12"), 2u);
 }
 
 TEST_F(T790HarqRun, TwelveFailDecisionsEndWithTheLastAttemptsCounts) {

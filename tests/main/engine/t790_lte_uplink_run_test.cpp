@@ -2,6 +2,7 @@
 // TPC steps in 128-command blocks, the HARQ statistics exchange and the fixed scheduler tables.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <mutex>
 
 #include "CommonTechnology.h"
@@ -158,6 +159,35 @@ TEST_F(T790UplinkRun, HarqExchangeCountsTheFirstIndicationAndRestoresTheMac) {
   ASSERT_EQ(reads.size(), 2u);
   EXPECT_EQ(reads[1][1].integer, static_cast<int64_t>(indication("10, 0, 0, ").size() + 1));
   EXPECT_EQ(reads[1][2].integer, 120000);
+}
+
+// Counts no int holds: the totals stop at the largest int, so a flood of ACKs passes instead of
+// wrapping to a negative sample count that fails, and a flood of NACKs cannot be judged yet.
+TEST_F(T790UplinkRun, HarqTotalsBeyondAnIntegerStayTheLargestCount) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* counts;
+    int acks, nacks, dtxs;
+    const char* end;
+  };
+  const Case cases[] = {
+      {"99999999999, 0, 0, ", kMax, 0, 0, "|End - Fail Verdict: 0, Continue verdict: 0\n"},
+      {"999999999, 999999999, 0, ", kMax, kMax, 0, "|End - Fail Verdict: 0, Continue verdict: 1\n"},
+      {"-999999999, 0, 0, ", 0, 0, 0, "|End - Fail Verdict: 0, Continue verdict: 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counts);
+    log.clear();
+    messages({indication(c.counts)});
+    int indications = -1, acks = -1, nacks = -1, dtxs = -1;
+    EXPECT_EQ(session.CountHarqAckNack(0, &indications, &acks, &nacks, &dtxs), 0);
+    EXPECT_EQ(indications, 1);
+    EXPECT_EQ(acks, c.acks);
+    EXPECT_EQ(nacks, c.nacks);
+    EXPECT_EQ(dtxs, c.dtxs);
+    const std::string last = log.messages("Menue").back();
+    EXPECT_EQ(last.substr(last.find('|')), c.end);
+  }
 }
 
 TEST_F(T790UplinkRun, HarqExchangeFailuresReturnMinusOneWithTheMacPutBack) {

@@ -2,6 +2,7 @@
 // 128-command blocks, the HARQ statistics parser and the statistical decision table.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,37 @@ TEST(HarqStatistics, ReadsNoFurtherThanTheText) {
   EXPECT_EQ(counts.acks, 3);
   ParseHarqStatistics("no statistics", counts);
   EXPECT_EQ(counts.acks + counts.nacks + counts.dtxs, 0);
+}
+
+// Numbers no count holds: each is read up to 999,999,999 (its further digits skipped) or as far as
+// its digits go, a negative one counts as 0, and a column's sum stops at the largest int instead of
+// wrapping to a negative count.
+TEST(HarqStatistics, WildNumbersNeitherWrapNorGoNegative) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* counts;
+    int acks, nacks, dtxs;
+  };
+  const Case cases[] = {
+      {"9.91E+37, 0, 0, ", 72, 0, 0},
+      {"inf, 5, 1, ", 0, 40, 8},
+      {"NaN, -1, 2, ", 0, 0, 16},
+      {"1e308, 1, 1, ", 8, 8, 8},
+      {"-5, 3, 0, ", 0, 24, 0},
+      {"99999999999, 0, 0, ", kMax, 0, 0},
+      {"999999999, 999999999, 268435456, ", kMax, kMax, kMax},
+      {"268435455, 0, 0, ", 2147483640, 0, 0},
+  };
+  for (const Case& c : cases) {
+    HarqCounts counts;
+    ParseHarqStatistics(indication(8, c.counts), counts);
+    EXPECT_EQ(counts.acks, c.acks) << c.counts;
+    EXPECT_EQ(counts.nacks, c.nacks) << c.counts;
+    EXPECT_EQ(counts.dtxs, c.dtxs) << c.counts;
+  }
+  EXPECT_EQ(addCounts(kMax - 1, 1), kMax);
+  EXPECT_EQ(addCounts(kMax, kMax), kMax);
+  EXPECT_EQ(addCounts(40, 2), 42);
 }
 
 TEST(HarqDecision, TableBoundsAndEnds) {

@@ -2,6 +2,8 @@
 // recording transport.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CdmaRoutines.h"
 #include "event_log.h"
 #include "fake_transport.h"
@@ -54,6 +56,9 @@ TEST(CdmaTables, TransmitFrequencies) {
   EXPECT_NEAR(cdma::transmitFrequency(5, 1), 450.0, 1e-9);
   EXPECT_EQ(cdma::transmitFrequency(5, 1024), 1024);  // outside every NMT450 range
   EXPECT_EQ(cdma::transmitFrequency(4, 100), 100);    // no such code
+  // A code that is no whole number an int holds is no code either.
+  for (const double code : {9.91e37, -9.91e37, 1e308, HUGE_VAL, std::nan(""), 1.5})
+    EXPECT_EQ(cdma::transmitFrequency(code, 100), 100) << code;
 }
 
 TEST(CdmaTables, LevelLoweringAndServiceOptions) {

@@ -39,7 +39,8 @@ std::string bandInAnswer(const std::string& answer) {
 
 double transmitFrequency(double frequencyCode, double channel) {
   const double n = channel;
-  const int band = frequencyCode == static_cast<int>(frequencyCode) ? static_cast<int>(frequencyCode) : -1;
+  const std::optional<int> whole = wholeNumber<int>(frequencyCode);
+  const int band = whole && *whole == frequencyCode ? *whole : -1;
   switch (band) {
     case 1:  // US800
       if (n >= 1 && n <= 799) return 825 + 0.03 * n;
@@ -208,7 +209,7 @@ void MT610::evCdmaGetChannel(int queryKind, std::string band, std::string& chann
     double number = 0;
     const int word = cdma::channelWord(upperAscii(channel));
     if (word == 4)
-      number = static_cast<int>(cdmaControlChannel);
+      number = wholeNumber<int>(cdmaControlChannel).value_or(0);
     else if (word >= 0)
       lookUp(*this, queryKind, resolved, number, word);
     else

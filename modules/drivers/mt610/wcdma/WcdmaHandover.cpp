@@ -69,7 +69,8 @@ void MT610::svWcdmaHandoverGsm(std::string band, double bsLevel, double msLevel,
       svSetBcch(bcch);
       if (!stopFlag) svConfigChannel(bsLevel, msLevel, tchChannel, results);
       if (!stopFlag) svGsmNetwork(std::to_string(bandNumber), results);
-      const int seconds = static_cast<int>(stringToDouble(timeOut, 0));
+      // A time-out that is no whole number an int holds waits no time.
+      const int seconds = wholeNumberOf(timeOut).value_or(0);
       if (!stopFlag) {
         if (connectionMode == 1) {
           svEstablishCallByMS(seconds, results);

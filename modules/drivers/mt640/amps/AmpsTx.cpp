@@ -44,15 +44,17 @@ void MT640::evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results
       if (cdmaPhoneBands.find("AMPS") == std::string::npos) return;
       if (count.empty()) count = "1";
       if (stringToDouble(itemMask, 0) == 0) itemMask = "15";
-      // Averages need at least one reading: a count below 1, or one that is no number, is a bad
-      // parameter.
-      const int n = static_cast<int>(stringToDouble(count, 0));
-      if (!t640::isPlainNumber(count) || n < 1)
+      // Averages need at least one reading: a count below 1, or one that is no number an int holds,
+      // is a bad parameter; so is a mask that is no such number.
+      const std::optional<int> checkedCount = wholeNumberOf(count);
+      if (!t640::isPlainNumber(count) || !checkedCount || *checkedCount < 1)
         return cdma::rejectCdmaParameter(*this, "strCount", count, "ILLEGAL COUNT", ",,FAIL", "ILLEGAL COUNT", results);
-      if (!t640::isPlainNumber(itemMask))
+      const std::optional<int> checkedMask = wholeNumberOf(itemMask);
+      if (!t640::isPlainNumber(itemMask) || !checkedMask)
         return cdma::rejectCdmaParameter(*this, "strItemMask", itemMask, "ILLEGAL ITEM MASK", ",,FAIL",
                                          "ILLEGAL ITEM MASK", results);
-      const int mask = static_cast<int>(stringToDouble(itemMask, 0));
+      const int n = *checkedCount;
+      const int mask = *checkedMask;
       if ((ampsTxItemMasks[0] & mask) > 0) {
         evCdmaResultsBufferAdd("AMPS_STDTX", blankText, "", "", "", results);
         SENDRESULTEVENT("AMPS TX Tests");

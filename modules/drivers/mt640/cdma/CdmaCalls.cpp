@@ -61,8 +61,9 @@ void showPrompt(MT640& m, const char* key, const char* text) {
   m.PRINTINFOEVENT("\n" + getSpecialUserEntry("InformationBoxes", key, text));
 }
 
-// A "CALL:ERR?" answer as a code: empty is 3 (still busy).
-int errorCode(const std::string& answer) { return answer.empty() ? 3 : static_cast<int>(stringToDouble(answer, 0)); }
+// A "CALL:ERR?" answer as a code: empty is 3 (still busy). An answer that is no whole number ("no
+// value", not a number, out of range) is no code: the routine stops with its module error.
+int errorCode(const std::string& answer) { return answer.empty() ? 3 : wholeAnswer(answer, "CALL:ERR?"); }
 
 // A time-out text as whole seconds; a text that is no number counts as 0, and the count is held to
 // a range an int takes.

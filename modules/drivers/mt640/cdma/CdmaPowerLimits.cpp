@@ -47,7 +47,8 @@ PowerLimits openLoopLimits(const std::string& trafficBand, int powerClass, bool 
   return out;
 }
 
-int powerClassOf(const std::string& answer) { return static_cast<int>(std::trunc(stringToDouble(answer, 0))); }
+// A power-class answer that is no whole number is no class (0: the band's "any other class").
+int powerClassOf(const std::string& answer) { return wholeNumberOf(answer).value_or(0); }
 
 }  // namespace t640
 

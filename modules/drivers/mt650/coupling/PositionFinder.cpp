@@ -68,7 +68,8 @@ int bestPosition(const double scores[6]) {
   int best = 0;
   for (int p = 1; p <= 5; ++p) {
     if (current > scores[p]) {
-      current = static_cast<int>(scores[p]);
+      // A score below an int's range wins and stays lowest.
+      current = wholeNumber<int>(scores[p]).value_or(std::numeric_limits<int>::min());
       best = p;
     }
   }

@@ -21,8 +21,7 @@ void MT650::svGprsAttach(vs& results) {
     SETCURRENTPROGRESSEVENT(-1, "");
     CLEANINFOEVENT();
     sendSCPIAsk("STAT:OPER:SIGN?");
-    const double value = stringToDouble(question, 0);
-    const long long word = std::isfinite(value) && std::fabs(value) < 9e18 ? static_cast<long long>(value) : 0;
+    const long long word = wholeNumber<long long>(stringToDouble(question, 0)).value_or(0);
     if ((word & 0x200) != 0) {
       // A phone that did not attach fails the run here: the measurements after it would only
       // report a dropped connection.

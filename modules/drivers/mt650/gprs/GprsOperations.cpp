@@ -55,7 +55,10 @@ void Routine650<Op650::GPRS_StartBlerUsf>::run(MT650& m, const char*, vs& args, 
 }
 
 void Routine650<Op650::GPRS_StartGprsTest>::run(MT650& m, const char*, std::string& arg, vs& results) {
-  m.svStartBlerUsf(100, static_cast<int>(stringToDouble(arg, 0)), results);
+  // A slot that is no whole number an int holds ("nan", "inf", "7e9") is a parameter error.
+  const std::optional<int> slot = wholeNumberOf(arg);
+  if (!slot) return m.numberParameterError("START_GPRS_TEST", arg);
+  m.svStartBlerUsf(100, *slot, results);
 }
 
 void Routine650<Op650::GPRS_BlerUsf>::run(MT650& m, const char*, vs& results) { m.svMesureBlerUsf(results); }

@@ -14,8 +14,7 @@ constexpr long long kCallFailed = 0x200;
 constexpr long long kCallUp = 0x40;
 
 long long statusWord(const std::string& answer) {
-  const double value = stringToDouble(answer, 0);
-  return std::isfinite(value) && std::fabs(value) < 9e18 ? static_cast<long long>(value) : 0;
+  return wholeNumber<long long>(stringToDouble(answer, 0)).value_or(0);
 }
 
 std::string infoBox(const std::string& key, const std::string& defaultText) {

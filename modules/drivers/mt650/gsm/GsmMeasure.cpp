@@ -75,8 +75,8 @@ bool MT650::powerLimits(double pcl, double channel, double& lower, double& upper
 }
 
 bool MT650::callIsUp() {
-  const double status = numberOrNaN(sendSCPIAsk(":STAT:OPER:SIGN?"));
-  if (!std::isnan(status) && (static_cast<long long>(status) & 64) != 0) return true;
+  // A status that is no whole number (no answer, "no value") counts as 0: no call.
+  if ((wholeNumberOf(sendSCPIAsk(":STAT:OPER:SIGN?")).value_or(0) & 64) != 0) return true;
   SENDRESULTEVENT("Call dropped!,,,,,FAIL");
   ++Sv_Pfc;
   stopFlag = true;
@@ -212,9 +212,9 @@ namespace {
 std::string guardedReading(MT650& m, const std::string& query, const std::string& caption) {
   m.sendSCPICmd("SYST:COMM:SER:TIM:STAT ON");
   std::string reading = m.queryOnWorker(query, caption);
-  const double status = numberOrNaN(m.sendSCPIAsk("STAT:QUES:EVEN?"));
+  const int status = wholeNumberOf(m.sendSCPIAsk("STAT:QUES:EVEN?")).value_or(0);
   m.sendSCPICmd("SYST:COMM:SER:TIM:STAT OFF");
-  if (!std::isnan(status) && (static_cast<long long>(status) & 512) != 0) reading = "+99.990";
+  if ((status & 512) != 0) reading = "+99.990";
   return fixed(reading, 3);
 }
 
