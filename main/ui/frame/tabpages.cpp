@@ -1,9 +1,5 @@
 #include "frame/tabpages.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
-#include "common/dialogunits.h"
 #include "config/tabconfigmain.h"
 #include "coupling/tabcalculatecpl.h"
 #include "editor/tabtesteditor.h"
@@ -15,11 +11,6 @@
 
 namespace tabpages {
 
-// Every page has the size of the Running page's template.
-constexpr int kPageWidthUnits = 543;
-constexpr int kPageHeightUnits = 311;
-
-// Pages of subsystems this build does not have yet create nothing.
 const std::array<TabEntry, tabpage::kCount> kTabs = {{
     {tabpage::kConfiguration, "Configuration", "CTabConfigMain", 245,
      [](QWidget* parent) -> QWidget* { return new CTabConfigMain(parent); }},
@@ -43,19 +34,4 @@ const std::array<TabEntry, tabpage::kCount> kTabs = {{
 
 const std::array<TabEntry, tabpage::kCount>& tabTable() { return tabpages::kTabs; }
 
-QWidget* createTabPage(const TabEntry& entry, QWidget* parent) {
-  QWidget* page = entry.create ? entry.create(parent) : nullptr;
-  return page ? page : new NotBuiltPage(entry, parent);
-}
-
-NotBuiltPage::NotBuiltPage(const TabEntry& entry, QWidget* parent) : QWidget(parent) {
-  setControlId(this, entry.dialogId);
-  resize(dlu::toPixels(tabpages::kPageWidthUnits, tabpages::kPageHeightUnits));
-  label_ = new QLabel(QStringLiteral("The %1 page is not part of this build.").arg(QLatin1String(entry.title)), this);
-  label_->setAlignment(Qt::AlignCenter);
-  label_->setWordWrap(true);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(label_);
-}
-
-QString NotBuiltPage::text() const { return label_->text(); }
+QWidget* createTabPage(const TabEntry& entry, QWidget* parent) { return entry.create(parent); }

@@ -5,16 +5,14 @@
 #include <array>
 
 class CMenueDlg;
-class QLabel;
 
-// The pages of the main tab control, in the order the main window adds them. A page whose
-// subsystem this build does not have is a NotBuiltPage that names it.
+// The pages of the main tab control, in the order the main window adds them.
 struct TabEntry {
   int index;
   const char* title;
   const char* pageClass;
   int dialogId;
-  // Creates the page, or null when this build has no such page.
+  // Creates the page.
   QWidget* (*create)(QWidget* parent);
 };
 
@@ -32,21 +30,8 @@ constexpr int kCount = 8;
 
 const std::array<TabEntry, tabpage::kCount>& tabTable();
 
-// The page of a tab: entry.create's page, or a NotBuiltPage.
+// The page of a tab.
 QWidget* createTabPage(const TabEntry& entry, QWidget* parent);
-
-// A tab page of a subsystem this build does not have: the text "The <title> page is not part of
-// this build." on a page of the size of the tab pages.
-class NotBuiltPage : public QWidget {
-  Q_OBJECT
-
- public:
-  NotBuiltPage(const TabEntry& entry, QWidget* parent);
-  QString text() const;
-
- private:
-  QLabel* label_;
-};
 
 // What the main window asks of the pages, implemented by the pages that have it.
 

@@ -1,9 +1,4 @@
-// The COMMON operations whose routines belong to the script commands, limits, settings, power
-// supply, audio and phone-database parts of the driver, which are still to come. Each keeps the
-// wrap form of its operation, so the transport check and the failure handling already hold, and
-// then reports that the routine is not available.
+// COMMON operations with no routine of their own in the driver core.
 #include "DriverCore.h"
-
-#define MT610_NOT_BUILT(op) MT610_WRAP(wrapFormOf(op), op, [&] { notBuilt(op); })
 
 void DriverCore::COMMON_rem(std::string) {}

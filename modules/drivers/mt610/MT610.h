@@ -73,7 +73,6 @@ class MT610 : public DriverCore,
   void evCdmaUserCplData(vs& results) override;
 
   // ---- Routines shared between the family's technologies ----
-  // (TechnologyServices.cpp holds those whose technology is still to come.)
   void setChannelAllocation(std::string allocation);
   void hsdpaNetwork(vs& results);
   double evFreqOfCdmaTch(double bandCode, double channel);
@@ -117,8 +116,7 @@ class MT610 : public DriverCore,
   int gsmCondition();                                        // the GSM signalling condition value
   std::string gsmBandFailureCode(const std::string& group);  // "0-" -> "0-2," .. "0-5,", or ""
   void gsmProgress(int counter, const std::string& text, const std::string& autoCouplingText);
-  // Routines of the WCDMA, HSDPA, EGPRS and TD-SCDMA command sets still to come that the GSM side
-  // reaches (TechnologyServices.cpp).
+  // Routines of the WCDMA, HSDPA, EGPRS and TD-SCDMA command sets that the GSM side reaches.
   void svWchannelAllocation();
   void svTchannelAllocation();
   void svConfigWChannel(double level, double power, double ulChannel, double dlChannel, vs& results);

@@ -1,5 +1,4 @@
-// The T620's profile: the T610 family without TD-SCDMA and without the IMT-2000 band class; the
-// CDMA operations whose T620 form is still to come report themselves as not available.
+// The T620's profile: the T610 family without TD-SCDMA and without the IMT-2000 band class.
 #include "MT620.h"
 
 namespace {

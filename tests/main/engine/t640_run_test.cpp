@@ -66,8 +66,7 @@ TEST_F(T640Run, TheScriptStartGoesOutInTheT640Dialect) {
   EXPECT_EQ(display.result, "PASS");
 }
 
-// A GSM word is not the T640's; a CDMA word whose routine is still to come fails its step with
-// the module's text.
+// A GSM word is not the T640's.
 TEST_F(T640Run, GsmWordsAreNotSupported) {
   op.expect({"okcancel", "The command GSM_TYPE isn't supported by T640!", 1});
   runScript({"GSM_TYPE,900", "FIXTEXT,After"});

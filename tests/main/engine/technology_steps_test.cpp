@@ -489,8 +489,8 @@ TEST_F(TechnologySteps, AFailingOperationSkipsTheAfterEffects) {
   EXPECT_EQ(common.displayPhoneRecognition, 2);
 }
 
-// The T610 module answers its technologies that are still to come with "not available"
-// (ProductModuleException 10101): the run ends with the error box like for any failed step.
+// An operation the module reports as not available (ProductModuleException 10101) ends the run with
+// the error box like any failed step.
 TEST_F(TechnologySteps, ANotAvailableOperationEndsTheRunWithTheErrorBox) {
   tech.onCall = [](const std::string& name) {
     if (name != "GSM_txPower") return;

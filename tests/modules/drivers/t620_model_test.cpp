@@ -1,6 +1,6 @@
 // The T620 module object beside a T610: what its profile takes out of the family's tables (limit
 // items, phone-record and mobile-settings keys, the IMT-2000 band class, TD-SCDMA) and what it adds
-// (the operations still to come, the transport check of reset and disconnect).
+// (the transport check of reset and disconnect).
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -422,7 +422,7 @@ TEST_F(T640Test, TheEndOfTheRunPreloadsNoOtherNetworkThanCdma) {
   EXPECT_EQ(codeOf([&] { m.COMMON_getLocal({}); }), 10103);
 }
 
-// The interfaces by technology; the CDMA and AMPS operations still to come name themselves.
+// The interfaces by technology.
 // Every CDMA and AMPS operation runs a routine of its own: none is left to the slot that reports the
 // operation as not available, and the profile lists none as such.
 template <T640Op op>

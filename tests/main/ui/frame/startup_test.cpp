@@ -78,9 +78,7 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
       EXPECT_NE(qobject_cast<CTabX2TEditor*>(tabs->widget(i)), nullptr);
       continue;
     }
-    auto* page = qobject_cast<NotBuiltPage*>(tabs->widget(i));
-    ASSERT_NE(page, nullptr) << i;
-    EXPECT_EQ(page->text(), QStringLiteral("The %1 page is not part of this build.").arg(QLatin1String(titles[i])));
+    ADD_FAILURE() << "tab " << i << " has no page of its own";
   }
   EXPECT_EQ(tabs->currentIndex(), 1);
   // The run panel sits in the Running page with the station's first phone chosen.
