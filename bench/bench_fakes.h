@@ -67,7 +67,6 @@ class NullDisplay : public RunDisplay {
   void setStepProgress(int, int) override {}
   void resetStepProgress() override {}
   void setStepProgressText(const std::string&) override {}
-  void setMeasurementProgress(int, int, const std::string&) override {}
   void setCurrentTestText(const std::string&) override {}
   void setRunState(const std::string&, bool) override {}
   void setMenusEnabled(bool) override {}

@@ -26,8 +26,6 @@ class RunDisplay {
   virtual void setStepProgress(int position, int maximum) = 0;
   virtual void resetStepProgress() = 0;
   virtual void setStepProgressText(const std::string& text) = 0;
-  // The two bars (positions of 0..100) and the text of the coupling-factor wizard's measurement page.
-  virtual void setMeasurementProgress(int first, int second, const std::string& text) = 0;
   // The label of the current test.
   virtual void setCurrentTestText(const std::string& text) = 0;
 

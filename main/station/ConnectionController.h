@@ -45,15 +45,6 @@ class T790Session {
   virtual bool InitializeT790() = 0;
 };
 
-// The T790 libraries are not part of this build: its settings are never readable and it never
-// initialises, so the box is stored "UnChecked".
-class NoT790Session : public T790Session {
- public:
-  int ReadT790Settings() override { return -1; }
-  void OnT790Settings() override {}
-  bool InitializeT790() override { return false; }
-};
-
 struct DeviceRow {
   int product = 0;    // position in productNames (-1 while the list is empty)
   int interface = 0;  // position in interfaceNames, 0 "none"

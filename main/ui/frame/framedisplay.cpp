@@ -1,12 +1,8 @@
 #include "frame/framedisplay.h"
 
-#include <log4cxx/logger.h>
-
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
-#include <mutex>
-#include <set>
 
 #include "CommonTechnology.h"
 #include "RunController.h"
@@ -19,84 +15,6 @@
 #include "reports/printsurface.h"
 #include "reports/tabreports.h"
 #include "run/picturedialogs.h"
-
-namespace framedisplay {
-
-log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
-
-// A part of the display or the operator that this build does not have: one INFO record each.
-void notBuiltOnce(const char* feature) {
-  static std::mutex mutex;
-  static std::set<std::string> logged;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (logged.insert(feature).second) LOG4CXX_INFO(logger(), notBuiltText(QString::fromLatin1(feature)).toStdString());
-}
-
-class BoxOnlyOperator : public RunOperator {
- public:
-  explicit BoxOnlyOperator(CMenueDlg& window) : window_(window) {}
-
-  void messageBox(const std::string& text, Icon icon) override {
-    unsigned style = win::MB_OK;
-    switch (icon) {
-      case Icon::Information:
-        style |= win::MB_ICONINFORMATION;
-        break;
-      case Icon::Error:
-        style |= win::MB_ICONERROR;
-        break;
-      case Icon::Stop:
-        style |= win::MB_ICONSTOP;
-        break;
-      case Icon::Warning:
-        style |= win::MB_ICONEXCLAMATION;
-        break;
-    }
-    MessageBox(&window_, shownText(text), QStringLiteral("T55X Talvir"), style);
-  }
-  bool okCancelBox(const std::string& text) override {
-    return MessageBox(&window_, shownText(text), QStringLiteral("T55X Talvir"), win::MB_ICONERROR | win::MB_OKCANCEL) ==
-           win::IDOK;
-  }
-  int decisionBox(const std::string&, bool, const std::string&, const std::string&) override {
-    notBuiltOnce("The decision dialog");
-    return 0;
-  }
-  int decision3Box(const std::string&, const std::string&, const std::string&, const std::string&) override {
-    notBuiltOnce("The three-button decision dialog");
-    return 0;
-  }
-  Input inputBox(const std::string&, const std::string&, bool) override {
-    notBuiltOnce("The input dialog");
-    return Input{};
-  }
-  int listBox(const std::string&, const std::vector<std::string>&) override {
-    notBuiltOnce("The list dialog");
-    return -1;
-  }
-  std::optional<std::string> assignBox(const std::string&, const std::vector<std::string>&, const std::string&,
-                                       const std::string&) override {
-    notBuiltOnce("The TAC assignment dialog");
-    return std::nullopt;
-  }
-  int imeiCompareBox(const std::string&, const std::string&, const std::string&) override {
-    notBuiltOnce("The IMEI comparison dialog");
-    return 0;
-  }
-  void missingOptionBox(const std::string&, const std::string&, const std::string&) override {
-    notBuiltOnce("The missing-option dialog");
-  }
-  void pictureBox(const Pictures&) override { notBuiltOnce("The picture dialogs"); }
-
- private:
-  CMenueDlg& window_;
-};
-
-}  // namespace framedisplay
-
-std::unique_ptr<RunOperator> makeBoxOnlyOperator(CMenueDlg& window) {
-  return std::make_unique<framedisplay::BoxOnlyOperator>(window);
-}
 
 void FrameRunDisplay::addResultRow(const std::array<std::string, 6>& row) {
   if (CTabRunning* tab = window_.runningTab()) {
@@ -143,10 +61,6 @@ void FrameRunDisplay::resetStepProgress() {
 
 void FrameRunDisplay::setStepProgressText(const std::string& text) {
   if (CTabRunning* tab = window_.runningTab()) tab->SetCurrentStepText(shownText(text));
-}
-
-void FrameRunDisplay::setMeasurementProgress(int, int, const std::string&) {
-  framedisplay::notBuiltOnce("The coupling-factor wizard's measurement page");
 }
 
 void FrameRunDisplay::setCurrentTestText(const std::string& text) {

@@ -26,7 +26,6 @@ class FrameRunDisplay : public RunDisplay {
   void setStepProgress(int position, int maximum) override;
   void resetStepProgress() override;
   void setStepProgressText(const std::string& text) override;
-  void setMeasurementProgress(int first, int second, const std::string& text) override;
   void setCurrentTestText(const std::string& text) override;
   void setRunState(const std::string& caption, bool running) override;
   void setMenusEnabled(bool enabled) override;
@@ -58,7 +57,6 @@ class FrameRunDisplay : public RunDisplay {
   QPointer<CBmpUserInstDlg> phoneWindow_;
 };
 
-// The operator of a build without the run's dialogs: plain boxes for messages and OK/Cancel
-// questions; every other prompt is logged once as not part of this build and answered as
-// cancelled.
-std::unique_ptr<RunOperator> makeBoxOnlyOperator(CMenueDlg& window);
+// The run's operator through the run's own dialogs, owned by the main window and centred on the
+// compact window while it is open.
+std::unique_ptr<RunOperator> makeRunDialogsOperator(CMenueDlg& window);

@@ -69,7 +69,7 @@ CMenueDlg::CMenueDlg(FrameParts parts, QWidget* parent)
   setWindowIcon(iconResource(resource::kIconMain));
   ::mainRunPanel = nullptr;
   ::compactRunPanel = nullptr;
-  operator_ = parts_.runOperator ? parts_.runOperator(*this) : makeBoxOnlyOperator(*this);
+  operator_ = parts_.runOperator ? parts_.runOperator(*this) : makeRunDialogsOperator(*this);
   display_ = std::make_unique<FrameRunDisplay>(*this);
   run_ = std::make_unique<RunController>(*operator_, *display_,
                                          parts_.registry ? parts_.registry : modHubRegistryFactory());

@@ -187,8 +187,6 @@ class Dialogs : public DialogLink {
 
 }  // namespace outside
 
-QString notBuiltText(const QString& feature) { return feature + QStringLiteral(" is not part of this build."); }
-
 FrameParts FrameParts::thisBuild() {
   FrameParts parts;
   parts.engine = std::make_unique<outside::Engine>();
@@ -202,21 +200,21 @@ FrameParts FrameParts::thisBuild() {
   parts.runPanels = [](QWidget* parent) { return new CRunTestScript(parent); };
   parts.openDocument = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
   parts.registry = modHubRegistryFactory();
-  // The run asks the technician through the run's own dialogs, owned by the main window and
-  // centred on the compact window while it is open.
-  parts.runOperator = [](CMenueDlg& window) -> std::unique_ptr<RunOperator> {
-    RunDialogHost host;
-    host.mainWindow = &window;
-    host.identifierText = [&window] {
-      ConfigurationPageLink* configuration = window.configurationPage();
-      return configuration ? configuration->GetIdentifierText() : QString();
-    };
-    host.compactWindow = [&window]() -> QWidget* { return window.compactWindow(); };
-    host.assignDialog = [&window](const std::string& tac, const std::vector<std::string>& makers,
-                                  const std::string& models, const std::string& databases) {
-      return CAssignDlg::ShowFor(&window, tac, makers, models, databases);
-    };
-    return std::make_unique<QtRunOperator>(std::move(host));
-  };
+  parts.runOperator = makeRunDialogsOperator;
   return parts;
+}
+
+std::unique_ptr<RunOperator> makeRunDialogsOperator(CMenueDlg& window) {
+  RunDialogHost host;
+  host.mainWindow = &window;
+  host.identifierText = [&window] {
+    ConfigurationPageLink* configuration = window.configurationPage();
+    return configuration ? configuration->GetIdentifierText() : QString();
+  };
+  host.compactWindow = [&window]() -> QWidget* { return window.compactWindow(); };
+  host.assignDialog = [&window](const std::string& tac, const std::vector<std::string>& makers,
+                                const std::string& models, const std::string& databases) {
+    return CAssignDlg::ShowFor(&window, tac, makers, models, databases);
+  };
+  return std::make_unique<QtRunOperator>(std::move(host));
 }

@@ -16,12 +16,8 @@ struct TabEntry;
 // What the main window asks of the parts of the program that live outside it: the run engine, the
 // software update, the synchronisation with its FTP server, the phone-configuration packages, the
 // T790, the dialogs of the Running and Configuration subsystems, the accessories and the shell.
-// Each is a small interface; a part that this build does not have is represented by its
-// "not built" implementation, which says so: a command shows the box "<feature> is not part of
-// this build.", a call the program makes by itself is logged once at INFO and does nothing else.
+// Each is a small interface.
 
-// The text of a feature that is not part of this build.
-QString notBuiltText(const QString& feature);
 
 // The accessory services of the main window beside the run controller.
 class EngineLink {
@@ -131,14 +127,13 @@ struct FrameParts {
   PageFactory pages;
   RunPanelFactory runPanels;
   DocumentOpener openDocument;
-  // The run controller's operator (null: plain boxes only) and its module registry (null: a new
-  // ModHub over the program folder's modules).
+  // The run controller's operator (null: the run's own dialogs) and its module registry (null: a
+  // new ModHub over the program folder's modules).
   RunOperatorFactory runOperator;
   RegistryFactory registry;
 
-  // The parts of this build: every link "not built" but the update, the synchronisation, the
-  // phone-configuration packages, the Stop question (dialog 268),
-  // the tab pages of the tab table, the run panel of dialog 161, the desktop's document handler,
-  // and the run controller over the ModHub with plain boxes for its operator.
+  // The program's own parts: the engine's services, the update, the synchronisation, the
+  // phone-configuration packages, the T790, the dialogs, the tab pages of the tab table, the run
+  // panel of dialog 161, the desktop's document handler, the run's own dialogs and the ModHub.
   static FrameParts thisBuild();
 };

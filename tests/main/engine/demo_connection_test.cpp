@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "tests/main/station/no_t790_session.h"
 #include "ConnectionController.h"
 #include "ModHub.h"
 #include "connection_prompts.h"

@@ -43,9 +43,6 @@ class RecordingDisplay : public RunDisplay {
   }
   void resetStepProgress() override { calls.push_back("stepreset"); }
   void setStepProgressText(const std::string& text) override { calls.push_back("steptext|" + text); }
-  void setMeasurementProgress(int first, int second, const std::string& text) override {
-    calls.push_back("measurement|" + std::to_string(first) + "|" + std::to_string(second) + "|" + text);
-  }
   void setCurrentTestText(const std::string& text) override { calls.push_back("currenttest|" + text); }
   void setRunState(const std::string& caption, bool running) override {
     calls.push_back("runstate|" + caption + "|" + (running ? "1" : "0"));

@@ -606,7 +606,7 @@ class BluetoothRun : public StationRun, public ::testing::WithParamInterface<Blu
   vs progress() const {
     vs out;
     for (const std::string& call : display.calls)
-      if (call.rfind("measurement|", 0) == 0 || call.rfind("step|", 0) == 0) out.push_back(call);
+      if (call.rfind("step|", 0) == 0) out.push_back(call);
     return out;
   }
 };

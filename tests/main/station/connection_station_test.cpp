@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "tests/main/station/no_t790_session.h"
 #include "ConnectionController.h"
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"

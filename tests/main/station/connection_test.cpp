@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "tests/main/station/no_t790_session.h"
 #include "ConnectionController.h"
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "tests/main/station/no_t790_session.h"
 #include "DeviceSettings.h"
 #include "RunHooks.h"
 #include "common/boxservice.h"

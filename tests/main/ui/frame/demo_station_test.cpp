@@ -21,6 +21,7 @@
 #include <regex>
 #include <set>
 
+#include "tests/main/station/no_t790_session.h"
 #include "ConnectionController.h"
 #include "DeviceSettings.h"
 #include "PhoneCatalogue.h"

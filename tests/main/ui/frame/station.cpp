@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "RunController.h"
+#include "common/boxservice.h"
+#include "frame/tabrunning.h"
 #include "frame/frameglobals.h"
 #include "platform/profile/profile.h"
 #include "platform/waits/waits.h"
@@ -30,6 +32,60 @@ std::filesystem::path copyFixture(const std::filesystem::path& target) {
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   return target;
 }
+
+// The operator of a station whose test names none: messages and OK/Cancel questions as plain boxes
+// (which the box service records); every other prompt is answered as cancelled without a window.
+class BoxOperator : public RunOperator {
+ public:
+  explicit BoxOperator(CMenueDlg& window) : window_(window) {}
+
+  void messageBox(const std::string& text, Icon icon) override {
+    unsigned style = win::MB_OK;
+    switch (icon) {
+      case Icon::Information:
+        style |= win::MB_ICONINFORMATION;
+        break;
+      case Icon::Error:
+        style |= win::MB_ICONERROR;
+        break;
+      case Icon::Stop:
+        style |= win::MB_ICONSTOP;
+        break;
+      case Icon::Warning:
+        style |= win::MB_ICONEXCLAMATION;
+        break;
+    }
+    MessageBox(&window_, shownText(text), QStringLiteral("T55X Talvir"), style);
+  }
+  bool okCancelBox(const std::string& text) override {
+    return MessageBox(&window_, shownText(text), QStringLiteral("T55X Talvir"), win::MB_ICONERROR | win::MB_OKCANCEL) ==
+           win::IDOK;
+  }
+  int decisionBox(const std::string&, bool, const std::string&, const std::string&) override {
+    return 0;
+  }
+  int decision3Box(const std::string&, const std::string&, const std::string&, const std::string&) override {
+    return 0;
+  }
+  Input inputBox(const std::string&, const std::string&, bool) override {
+    return Input{};
+  }
+  int listBox(const std::string&, const std::vector<std::string>&) override {
+    return -1;
+  }
+  std::optional<std::string> assignBox(const std::string&, const std::vector<std::string>&, const std::string&,
+                                       const std::string&) override {
+    return std::nullopt;
+  }
+  int imeiCompareBox(const std::string&, const std::string&, const std::string&) override {
+    return 0;
+  }
+  void missingOptionBox(const std::string&, const std::string&, const std::string&) override {}
+  void pictureBox(const Pictures&) override {}
+
+ private:
+  CMenueDlg& window_;
+};
 
 class Engine : public EngineLink {
  public:
@@ -195,7 +251,10 @@ FrameParts Station::parts() {
     return createTabPage(entry, parent);
   };
   p.runPanels = runPanels;
-  p.runOperator = runOperator;
+  p.runOperator = runOperator ? runOperator
+                              : [](CMenueDlg& window) -> std::unique_ptr<RunOperator> {
+                                  return std::make_unique<BoxOperator>(window);
+                                };
   p.registry = [this] { return std::make_unique<station::Registry>(startupProduct); };
   p.openDocument = [this](const QString& path) {
     openedDocuments.push_back(path);

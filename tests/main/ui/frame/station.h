@@ -69,7 +69,7 @@ class Station {
   bool userBreakAnswer = true;
   // The product the run controller's registry gives under every name (null: none).
   ProductModule* startupProduct = nullptr;
-  // The run controller's operator (null: the window's plain boxes).
+  // The run controller's operator (null: plain boxes for messages and OK/Cancel questions).
   RunOperatorFactory runOperator;
   // Pages to use in place of the table's, by index.
   std::vector<std::pair<int, std::function<QWidget*(QWidget*)>>> pages;
