@@ -253,7 +253,7 @@ FrameParts Station::parts() {
   p.runPanels = runPanels;
   p.runOperator = runOperator ? runOperator
                               : [](CMenueDlg& window) -> std::unique_ptr<RunOperator> {
-                                  return std::make_unique<BoxOperator>(window);
+                                  return std::make_unique<station::BoxOperator>(window);
                                 };
   p.registry = [this] { return std::make_unique<station::Registry>(startupProduct); };
   p.openDocument = [this](const QString& path) {
