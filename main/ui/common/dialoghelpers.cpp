@@ -30,6 +30,9 @@ QString qtFileFilter(const QString& mfcFilter) {
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString description = parts[i].trimmed();
+    // A description that shows its patterns ("Limit File (*.lim)") gets them once, in Qt's form.
+    if (description.endsWith(QLatin1Char(')')) && description.lastIndexOf(QLatin1Char('(')) > 0)
+      description = description.left(description.lastIndexOf(QLatin1Char('('))).trimmed();
     QString patterns = dialoghelpers::patternsOf(parts[i + 1]);
     if (description.isEmpty() || patterns.isEmpty()) continue;
     filters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');

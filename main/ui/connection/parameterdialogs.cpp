@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -28,10 +29,14 @@ QLineEdit* paramDigitsField(QWidget* parent, int id, int maxLength, const QRect&
   return field;
 }
 
-QComboBox* paramList(QWidget* parent, int id, const QStringList& entries, const QRect& geometry) {
+// A drop-down list: the closed box is one line high; the template's height (dialog units, the
+// closed line included) is the room of the open list, about 8 units a row.
+QComboBox* paramList(QWidget* parent, int id, const QStringList& entries, int x, int y, int width, int listHeight) {
+  constexpr int kLineHeight = 12, kRowHeight = 8;
   auto* box = new QComboBox(parent);
   setControlId(box, id);
-  box->setGeometry(geometry);
+  box->setGeometry(dlu::toPixels(x, y, width, kLineHeight));
+  box->setMaxVisibleItems(std::max(1, (listHeight - kLineHeight) / kRowHeight));
   box->addItems(entries);
   return box;
 }
@@ -98,6 +103,12 @@ void CTcpConnection::LoadInterfaceText() {
 
 void CTcpConnection::OnBnClickedOk() {
   if (paramRefuseEmpty(this, port_, QStringLiteral("Please enter port number."))) return;
+  // A blank address control would be stored as 0.0.0.0, which reaches no device.
+  if (address_->IsBlank()) {
+    MessageBox(this, QStringLiteral("Please enter an IP address."), kParameterCaption, win::MB_OK | win::MB_ICONSTOP);
+    address_->SetFieldFocus(0);
+    return;
+  }
   QString address;
   address_->GetAddressText(address);
   m_strInterface = ComposeTcpSettings(address.toLatin1().toStdString(), port_->text().toLatin1().toStdString());
@@ -113,11 +124,11 @@ CUsbConnection::CUsbConnection(int edit, int slot, QWidget* parent, std::string 
   baud_ = paramList(this, kBaudRate,
                     {QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),
                      QStringLiteral("57600"), QStringLiteral("115200")},
-                    dlu::toPixels(60, 28, 60, 80));
+                    60, 28, 60, 80);
   paramLabel(this, QStringLiteral("Handshake:"), dlu::toPixels(7, 50, 50, 10));
   handshake_ =
-      paramList(this, kHandshake, {QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS/CTS")},
-                dlu::toPixels(60, 48, 60, 60));
+      paramList(this, kHandshake, {QStringLiteral("None"), QStringLiteral("Xon/Xoff"), QStringLiteral("RTS/CTS")}, 60,
+                48, 60, 60);
   handshake_->setEnabled(false);
   addOkCancel(QStringLiteral("Ok"), kOk, kCancel, 74);
 }
@@ -150,8 +161,8 @@ CGPIBConnection::CGPIBConnection(int edit, int slot, QWidget* parent, std::strin
   paramLabel(this, QStringLiteral("GPIB Adress:"), dlu::toPixels(7, 10, 50, 10));
   address_ = paramDigitsField(this, kAddress, 2, dlu::toPixels(60, 8, 30, 14));
   paramLabel(this, QStringLiteral("Terminator:"), dlu::toPixels(7, 30, 50, 10));
-  terminator_ = paramList(this, kTerminator, {QStringLiteral("LF"), QStringLiteral("CR"), QStringLiteral("CR/LF")},
-                          dlu::toPixels(60, 28, 60, 60));
+  terminator_ = paramList(this, kTerminator, {QStringLiteral("LF"), QStringLiteral("CR"), QStringLiteral("CR/LF")}, 60,
+                          28, 60, 60);
   addOkCancel(QStringLiteral("OK"), kOk, kCancel, 54)->setDefault(true);
 }
 

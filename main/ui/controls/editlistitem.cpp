@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <initializer_list>
 
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
@@ -46,6 +47,14 @@ bool CEditListItem::Edit(EditRequest& request, QWidget* parent) {
 
 void CEditListItem::OnInitDialog() {
   setWindowTitle(QString::fromLatin1(m_request.caption.c_str()));
+  // A long caption ("Edit Report Summary Storage") widens the dialog so its title bar shows it
+  // whole: the label and the inputs grow with it, the buttons stay centred.
+  if (const int extra = rundialog::captionWidth(this) - width(); extra > 0) {
+    setFixedWidth(width() + extra);
+    for (QWidget* wide : std::initializer_list<QWidget*>{label_, integer_, text_, real_, choices_})
+      wide->resize(wide->width() + extra, wide->height());
+    for (QPushButton* button : findChildren<QPushButton*>()) button->move(button->x() + extra / 2, button->y());
+  }
   label_->setText(m_strLabel);
   QWidget* shown = nullptr;
   switch (m_request.mode) {

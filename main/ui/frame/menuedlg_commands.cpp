@@ -169,7 +169,13 @@ void CMenueDlg::OnTxtResultFormat() { parts_.dialogs->TxtResultFormat(*this); }
 void CMenueDlg::OnHelpDocument() { parts_.openDocument(menuedlg_commands::programFile("Help.pdf")); }
 void CMenueDlg::OnDeltaList() { parts_.openDocument(menuedlg_commands::programFile("DeltaList T55X.pdf")); }
 void CMenueDlg::OnSupportedPhones() { parts_.openDocument(menuedlg_commands::programFile("Supported Phones.pdf")); }
-void CMenueDlg::OnShowLogfile() { parts_.openDocument(menuedlg_commands::programFile("log.txt")); }
+// Without a program that opens the log (no file launcher on the machine) the technician is told.
+void CMenueDlg::OnShowLogfile() {
+  const QString log = menuedlg_commands::programFile("log.txt");
+  if (!parts_.openDocument(log))
+    MessageBox(this, QStringLiteral("The file ") + log + QStringLiteral(" cannot be opened."), stationCaption(),
+               win::MB_ICONSTOP);
+}
 void CMenueDlg::OnCollectTroubleshootingData() { parts_.engine->CollectTroubleshootingData(*this); }
 
 void CMenueDlg::OnLastInformationMessage() {

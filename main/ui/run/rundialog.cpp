@@ -1,5 +1,6 @@
 #include "run/rundialog.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QRect>
 
@@ -40,6 +41,14 @@ QString swapLineEnds(const QString& text) {
   QString result = text;
   result.replace(QLatin1String("\n\r"), QLatin1String("\r\n"));
   return result;
+}
+
+int captionWidth(const QWidget* dialog) {
+  constexpr int kIconAndButtons = 4 * 28;
+  QFont font = dialog->font();
+  font.setBold(true);
+  font.setPointSizeF(font.pointSizeF() * 1.25);
+  return QFontMetrics(font).horizontalAdvance(dialog->windowTitle()) + kIconAndButtons;
 }
 
 QString toDisplayLines(const QString& text) {

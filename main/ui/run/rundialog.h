@@ -41,4 +41,8 @@ namespace rundialog {
 QString swapLineEnds(const QString& text);
 // The text for a Qt text control: CR LF pairs and single CRs become line feeds.
 QString toDisplayLines(const QString& text);
+// The width a title bar needs to show the dialog's caption whole: the caption in a title font
+// (window managers draw it larger than the 8-point dialog font, and bold), the window icon and the
+// three frame buttons.
+int captionWidth(const QWidget* dialog);
 }  // namespace rundialog

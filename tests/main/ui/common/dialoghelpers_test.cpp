@@ -10,9 +10,12 @@
 
 TEST(DialogHelpers, FilterTextsBecomeQtFilters) {
   const std::pair<const char*, const char*> cases[] = {
-      {"Phone Configuration File ( *.pcf ) |*.pcf||", "Phone Configuration File ( *.pcf ) (*.pcf)"},
+      {"Phone Configuration File ( *.pcf ) |*.pcf||", "Phone Configuration File (*.pcf)"},
       {"Limits|*.lim|Scripts|*.scr;*.rbe||", "Limits (*.lim);;Scripts (*.scr *.rbe)"},
-      {"All Files (*.*) |*.*||", "All Files (*.*) (*)"},
+      {"Limit File (*.lim) |*.lim||", "Limit File (*.lim)"},
+      {"Text File (*.txt) |*.txt|CSV File (*.csv) |*.csv||", "Text File (*.txt);;CSV File (*.csv)"},
+      {"Picture Files (*.bmp,*.jpg)|*.bmp;*.jpg||", "Picture Files (*.bmp *.jpg)"},
+      {"All Files (*.*) |*.*||", "All Files (*)"},
       {"Broken|", ""},
       {"", ""},
   };
@@ -29,7 +32,7 @@ TEST(DialogHelpers, OpenPickerAddsAllFilesAndGivesTheStartFileOnCancel) {
   EXPECT_TRUE(title.isEmpty());
   ASSERT_EQ(service.fileRequests.size(), 1u);
   EXPECT_FALSE(service.fileRequests[0].save);
-  EXPECT_EQ(service.fileRequests[0].filter, QStringLiteral("Limits (*.lim);;All Files (*.*) (*)"));
+  EXPECT_EQ(service.fileRequests[0].filter, QStringLiteral("Limits (*.lim);;All Files (*)"));
   EXPECT_EQ(service.fileRequests[0].startFolder, QStringLiteral("/data"));
 
   service.fileAnswers = {QStringLiteral("/data/new.lim")};

@@ -5,12 +5,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
-#include "tests/main/station/no_t790_session.h"
 #include "DeviceSettings.h"
 #include "RunHooks.h"
 #include "common/boxservice.h"
@@ -19,6 +19,7 @@
 #include "connection/talvirconnectiondlg.h"
 #include "connection/talvirconnectionnew.h"
 #include "controls/xipaddressctrl.h"
+#include "tests/main/station/no_t790_session.h"
 #include "tests/main/engine/engine_fakes.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/tempdir.h"
@@ -201,6 +202,58 @@ TEST(ParameterDialogs, DefaultsReadBackAndRefusals) {
   EXPECT_FALSE(RunParameterDialog("TCP", true, 0, text, nullptr));
   EXPECT_EQ(boxes.boxes.back().text, QStringLiteral("Please enter port number."));
   EXPECT_EQ(boxes.boxes.back().caption, QStringLiteral("T55X Talvir"));
+}
+
+// A blank address control is refused with a message and the dialog stays open; the caller's text
+// is kept.
+TEST(ParameterDialogs, TcpWithoutAnAddressIsRefused) {
+  RecordingBoxService boxes;
+  BoxServiceScope scope(boxes);
+  std::string text = "\"TCPIP:addr=10.0.0.1,port=5025\"";
+  bool stayedOpen = false;
+  onModal([&](QWidget* shown) {
+    EXPECT_TRUE(control<CXIPAddressCtrl>(shown, CTcpConnection::kAddress)->IsBlank());
+    EXPECT_EQ(control<QLineEdit>(shown, CTcpConnection::kPort)->text(), QStringLiteral("49200"));
+    press(shown, CTcpConnection::kOk);
+    stayedOpen = shown->isVisible();
+    press(shown, CTcpConnection::kCancel);
+  });
+  EXPECT_FALSE(RunParameterDialog("TCP", false, 0, text, nullptr));
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(text, "\"TCPIP:addr=10.0.0.1,port=5025\"");
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Please enter an IP address."));
+  EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("T55X Talvir"));
+  EXPECT_EQ(boxes.boxes[0].style, win::MB_OK | win::MB_ICONSTOP);
+}
+
+// The drop-down lists of the serial and GPIB dialogs: closed, one line high and clear of the Ok
+// row; open, every entry in view.
+TEST(ParameterDialogs, ClosedListsAreOneLineHighAndClearOfTheOkRow) {
+  CUsbConnection serial(0, 0, nullptr, std::string());
+  CGPIBConnection gpib(0, 0, nullptr, std::string());
+  struct Case {
+    QWidget* dialog;
+    int ok;
+    std::vector<int> lists;
+  };
+  const Case cases[] = {{&serial, CUsbConnection::kOk, {CUsbConnection::kBaudRate, CUsbConnection::kHandshake}},
+                        {&gpib, CGPIBConnection::kOk, {CGPIBConnection::kTerminator}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog->windowTitle().toStdString());
+    c.dialog->show();
+    const QRect ok = control<QWidget>(c.dialog, c.ok)->geometry();
+    const QRect editLine = c.dialog->findChild<QLineEdit*>()->geometry();
+    for (const int id : c.lists) {
+      auto* list = control<QComboBox>(c.dialog, id);
+      EXPECT_LE(list->height(), editLine.height()) << id;
+      EXPECT_GE(list->maxVisibleItems(), list->count()) << id;
+    }
+    for (QWidget* child : c.dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isWindow() || qobject_cast<QPushButton*>(child)) continue;
+      EXPECT_LT(child->geometry().bottom(), ok.top()) << child->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "common/boxservice.h"
+#include "common/dialogunits.h"
 #include "tests/main/ui/run/modaldriver.h"
 
 namespace {
@@ -93,6 +95,34 @@ TEST(EditListItem, RealNumbersAreCheckedAsTypedAndPasswordsMasked) {
   });
   EXPECT_FALSE(CEditListItem::Edit(password, nullptr));
   EXPECT_EQ(echo, QLineEdit::Password);
+}
+
+// The caption fits the title bar: a long one widens the dialog, its inputs grow with it and the
+// buttons stay centred; a short one keeps the template's width.
+TEST(EditListItem, TheDialogIsWideEnoughForItsCaption) {
+  struct Case {
+    const char* caption;
+    bool widened;
+  };
+  const Case cases[] = {{"Edit BCC", false}, {"Edit Report Summary Storage", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EditRequest request;
+    request.caption = c.caption;
+    request.mode = typedrows::kChoice;
+    request.choices = "1,Fixed csv file,Never";
+    onModal([&](QWidget* dialog) {
+      EXPECT_GE(dialog->width(), rundialog::captionWidth(dialog));
+      EXPECT_EQ(dialog->width() > dlu::toPixelsX(186), c.widened);
+      auto* list = dialog->findChild<QComboBox*>(QString::number(CEditListItem::kChoices));
+      EXPECT_NEAR(dialog->width() - list->geometry().right() - 1, list->x(), 2) << "the list spans the dialog";
+      const QRect ok = dialog->findChild<QPushButton*>(QStringLiteral("1"))->geometry();
+      const QRect cancel = dialog->findChild<QPushButton*>(QStringLiteral("2"))->geometry();
+      EXPECT_NEAR((ok.left() + cancel.right()) / 2.0, dialog->width() / 2.0, 2.0);
+      press(dialog, 2);
+    });
+    EXPECT_FALSE(CEditListItem::Edit(request, nullptr));
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "controls/tooltiplistctrl.h"
 #include "editor/steplistctrl.h"
 #include "frame/tabpages.h"
+#include "main/editing/scriptfiles.h"
 #include "main/engine/ScriptParser.h"
 #include "platform/waits/waits.h"
 #include "protectedscrambler.h"
@@ -112,6 +113,59 @@ TEST_F(EditorStation, CatalogueOfTheEquipment) {
   emit equipment->activated(1);
   EXPECT_EQ(tabs->count(), 0);
   EXPECT_EQ(tab.commands->GetItemCount(), 0);
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The program folder's systems files as the build stages them: every equipment of the list shows
+// the categories and command words of its shipped file, readable; the T685 has none to show.
+struct StagedSystemsFiles : EditorStation {
+  StagedSystemsFiles() {
+    for (const auto& entry : fs::directory_iterator(fs::path(STAGE_DIR) / "Data/Init")) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > 12 && name.substr(name.size() - 12) == "-systems.ini")
+        fs::copy_file(entry.path(), dir.path() / "Data/Init" / name, fs::copy_options::overwrite_existing);
+    }
+  }
+};
+
+TEST_F(StagedSystemsFiles, EveryEquipmentShowsTheTabsAndWordsOfItsFile) {
+  Tab tab(&editor);
+  auto* tabs = control<QTabBar>(&tab.page, 1120);
+  auto* equipment = control<QComboBox>(&tab.page, 2137);
+  ASSERT_EQ(equipment->count(), 10);
+  int withCommands = 0;
+  for (int entry = 0; entry < equipment->count(); ++entry) {
+    equipment->setCurrentIndex(entry);
+    emit equipment->activated(entry);
+    const std::string name = equipment->itemText(entry).toStdString();
+    SCOPED_TRACE(name);
+    const fs::path shipped = fs::path(DIST_DIR) / "Data/Init" / editing::systemsFileForEquipment(name);
+    if (!fs::exists(shipped)) {
+      EXPECT_EQ(name, "T685");
+      EXPECT_EQ(tabs->count(), 0);
+      EXPECT_EQ(tab.commands->GetItemCount(), 0);
+      continue;
+    }
+    const auto categories = editing::parseSystemsText(readFile(shipped));
+    ASSERT_EQ(tabs->count(), static_cast<int>(categories.size()));
+    for (size_t c = 0; c < categories.size(); ++c) {
+      EXPECT_EQ(tabs->tabText(static_cast<int>(c)).toStdString(), categories[c].name);
+      tabs->setCurrentIndex(static_cast<int>(c));
+      const auto rows = editing::commandRows(categories[c]);
+      ASSERT_FALSE(rows.empty()) << categories[c].name;
+      ASSERT_EQ(tab.commands->GetItemCount(), static_cast<int>(rows.size())) << categories[c].name;
+      for (size_t r = 0; r < rows.size(); ++r)
+        EXPECT_EQ(tab.commands->GetItemText(static_cast<int>(r), 0).toStdString(), rows[r].name);
+    }
+    ++withCommands;
+  }
+  EXPECT_EQ(withCommands, 9);
+  // The T790's own words are offered like any other equipment's.
+  equipment->setCurrentIndex(equipment->findText("T790"));
+  emit equipment->activated(equipment->currentIndex());
+  tabs->setCurrentIndex(2);
+  EXPECT_EQ(tabs->tabText(2), "LTE Cell");
+  EXPECT_EQ(tab.commands->GetItemText(0, 0), "T790_LTE_TYPE");
   EXPECT_TRUE(boxes.boxes.empty());
 }
 

@@ -292,6 +292,19 @@ TEST(MainWindowCommands, DocumentsAndTheLastInformationMessage) {
   EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONINFORMATION | win::MB_OK);
 }
 
+// Without a program that opens it, Show Logfile names the log in a box.
+TEST(MainWindowCommands, ShowLogfileSaysWhenTheLogCannotBeOpened) {
+  Station station;
+  station.documentsOpen = false;
+  auto window = station.window();
+  window->OnCommand(CommandId::ShowLogfile);
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  const QString log = QString::fromStdString(station.folder().string()) + QStringLiteral("/log.txt");
+  EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("The file ") + log + QStringLiteral(" cannot be opened."));
+  EXPECT_EQ(station.boxes.boxes[0].caption, QStringLiteral("T55X Talvir"));
+  EXPECT_EQ(station.boxes.boxes[0].style, win::MB_ICONSTOP);
+}
+
 // "Collect Data" of this build: the archive with the program's log files as the shipped logging
 // configuration writes them and the T790's logs, and the box that names it; "Show Logfile" opens
 // the same log.
