@@ -24,19 +24,6 @@ TEST_F(CdmaRun, CarrierAndNetworkSwitchTheTestSetToCdmaOnce) {
   EXPECT_EQ(run.state.scriptRunning, 0);
 }
 
-// The phone's CDMA text from the mobile settings is shown once, by the network step; the end of the
-// run sets the network up again for the next phone without showing it again.
-TEST_F(CdmaRun, ThePhonesCdmaTextIsShownOnceARun) {
-  std::string settings;
-  for (const char* line : {"(X100)", "CDMA TEXT$=Place the phone flat"})
-    settings += descrambleText(line, kDefaultDataFileKey) + "\n";
-  dir.write("Data/Init/mobilesettings.ini", settings);
-  op.expect({"decision", "Place the phone flat", 1});
-  runScript({"SET_CARR,VZW", "CDMA_NETWORK"});
-  op.verify();
-  EXPECT_EQ(sentCount(":CONFIGURE:CSYStem CDMA"), 1u);
-}
-
 TEST_F(CdmaRun, ControlChannelTakesTheCarrierAndTrafficSettingsCheckTheirWords) {
   runScript({"SET_CARR,VZW", "CDMA_NETWORK", "CHANGE_CCCH,PRIMARY,CONTROL,SID,-60,DEF,DEF,DEF", "CDMA_TRAF,PCS,25,3,2",
              "SET_AWGN,ON,-3", "CDMA_DRATE,FULL"});

@@ -20,11 +20,12 @@ class PhoneSettingsRun : public CdmaStationRun {
 TEST_F(PhoneSettingsRun, TheCarrierSelectionReadsThePhonesSectionOfTheMobileSettings) {
   writeDataFile("Data/Init/mobilesettings.ini",
                 {"(OTHER)", "CDMA TEXT$=WRONG PHONE", "(X100)", "CDMA TEXT$=PLACE THE PHONE FLAT"});
-  // The phone's own text, shown by the network set-up and again by the end-of-test preload, which
-  // sets the network up once more.
-  op.expect({"decision", "PLACE THE PHONE FLAT"});
+  // The phone's own text, shown once by the network set-up: the end-of-test preload sets the
+  // network up once more without showing it again.
   op.expect({"decision", "PLACE THE PHONE FLAT"});
   runScript({"SET_CARR,VZW", "CDMA_NETWORK"});
+  op.verify();
+  EXPECT_EQ(sentCount("CONFIGURE:CSYStem?"), 2u);
   EXPECT_TRUE(shown("Carrier: VZW|"));
   EXPECT_TRUE(shown("CDMA network activated|"));
 }
