@@ -34,10 +34,6 @@ std::shared_ptr<CallLink> CallLink::takeOver(QTcpSocket* socket) {
   ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   QByteArray unread = socket->readAll();
   socket->abort();
-  // The socket left the connection non-blocking; receives wait under the receive time-out instead
-  // (sends and the other receives pass MSG_DONTWAIT themselves).
-  const int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
   return std::make_shared<CallLink>(descriptor, std::move(unread));
 }
 
@@ -62,6 +58,13 @@ bool CallLink::waitFor(short events, int timeoutMs) {
 
 bool CallLink::boundReceives(int timeoutMs) {
   if (timeoutMs == receiveTimeoutMs_) return true;
+  if (receiveTimeoutMs_ == 0) {
+    // The socket left the connection non-blocking: a waiting receive needs it blocking (sends and
+    // the other receives pass MSG_DONTWAIT themselves).
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (flags < 0 || ((flags & O_NONBLOCK) != 0 && ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0))
+      return false;
+  }
   timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
   if (::setsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) return false;
   receiveTimeoutMs_ = timeoutMs;

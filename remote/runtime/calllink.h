@@ -47,7 +47,7 @@ class CallLink {
 
   const int descriptor_;
   std::mutex mutex_;
-  QByteArray unread_;  // given back or left by the socket; read before the descriptor
+  QByteArray unread_;         // given back or left by the socket; read before the descriptor
   int receiveTimeoutMs_ = 0;  // the receive time-out set on the descriptor; 0 before the first
   std::atomic<bool> gone_{false};
 };
