@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -55,6 +56,21 @@ bool CallLink::waitFor(short events, int timeoutMs) {
   }
 }
 
+bool CallLink::boundReceives(int timeoutMs) {
+  if (timeoutMs == receiveTimeoutMs_) return true;
+  if (receiveTimeoutMs_ == 0) {
+    // The socket left the connection non-blocking: a waiting receive needs it blocking (sends and
+    // the other receives pass MSG_DONTWAIT themselves).
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (flags < 0 || ((flags & O_NONBLOCK) != 0 && ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0))
+      return false;
+  }
+  timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+  if (::setsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) return false;
+  receiveTimeoutMs_ = timeoutMs;
+  return true;
+}
+
 void CallLink::send(const char* data, qint64 size) {
   std::lock_guard<std::mutex> lock(mutex_);
   qint64 done = 0;
@@ -92,21 +108,34 @@ qint64 CallLink::receiveHere(QByteArray& into, int timeoutMs) {
     return given;
   }
   if (!isOpen()) return -1;
-  if (!waitFor(POLLIN, timeoutMs)) return 0;
-  // A close from another thread wakes the wait; what was still queued then is not for this call.
-  if (!isOpen()) return -1;
+  // The first receive waits under the socket's receive time-out: no poll before it. A link whose
+  // option cannot be set waits with a poll instead.
+  int firstFlags = MSG_DONTWAIT;
+  if (timeoutMs > 0) {
+    if (boundReceives(timeoutMs)) {
+      firstFlags = 0;
+    } else if (!waitFor(POLLIN, timeoutMs)) {
+      return 0;
+    }
+  }
+  QDeadlineTimer deadline(timeoutMs > 0 ? timeoutMs : 0);
   // Takes everything queued: a full buffer means more may be waiting.
   char buffer[16384];
   qint64 taken = 0;
   for (;;) {
-    const ssize_t now = ::recv(descriptor_, buffer, sizeof buffer, MSG_DONTWAIT);
+    const ssize_t now = ::recv(descriptor_, buffer, sizeof buffer, taken == 0 ? firstFlags : MSG_DONTWAIT);
+    // A close from another thread wakes the wait; what was still queued then is not for this call.
+    if (!isOpen()) return -1;
     if (now > 0) {
       into.append(buffer, static_cast<qsizetype>(now));
       taken += now;
       if (static_cast<size_t>(now) < sizeof buffer) return taken;
       continue;
     }
-    if (now < 0 && errno == EINTR) continue;
+    if (now < 0 && errno == EINTR) {
+      if (taken == 0 && firstFlags == 0 && deadline.hasExpired()) return 0;
+      continue;
+    }
     if (taken > 0 || (now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return taken;
     markGone();
     return -1;

@@ -8,7 +8,8 @@
 class QTcpSocket;
 
 // The connection a client's calls go out on, driven on the calling thread: the descriptor of the
-// socket that shook hands, written with send and read after a poll, one caller at a time. No event
+// socket that shook hands, written with send and read by a receive that waits under the socket's
+// receive time-out (one system call per wait), one caller at a time. No event
 // notifier watches it, so nothing reads behind the caller's back and a call needs no other thread.
 // close() may come from any thread at any time: it shuts the connection down, which wakes a caller
 // waiting on it; the descriptor itself is closed only when the link is destroyed.
@@ -40,10 +41,13 @@ class CallLink {
   qint64 receiveHere(QByteArray& into, int timeoutMs);
   // True when the descriptor has data (or an end) to read within timeoutMs.
   bool waitFor(short events, int timeoutMs);
+  // Makes a blocking receive give up after timeoutMs (> 0); the option is set only when it changes.
+  bool boundReceives(int timeoutMs);
   void markGone() { gone_.store(true, std::memory_order_release); }
 
   const int descriptor_;
   std::mutex mutex_;
-  QByteArray unread_;  // given back or left by the socket; read before the descriptor
+  QByteArray unread_;         // given back or left by the socket; read before the descriptor
+  int receiveTimeoutMs_ = 0;  // the receive time-out set on the descriptor; 0 before the first
   std::atomic<bool> gone_{false};
 };

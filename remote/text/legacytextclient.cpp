@@ -70,6 +70,8 @@ int LegacyTextClient::connectToServer(int port) {
   }
   if (socket_ != net::kInvalidSocket) net::closeSocket(socket_);
   socket_ = socket;
+  receiveTimeoutMs_ = 0;
+  inputMayBePending_ = false;
   connected_ = true;
   address_ = address;
   port_ = static_cast<uint16_t>(port);
@@ -91,7 +93,9 @@ bool LegacyTextClient::reconnect() {
   }
   net::closeSocket(socket_);
   socket_ = socket;
+  receiveTimeoutMs_ = 0;
   abandoned_ = false;
+  inputMayBePending_ = false;
   return true;
 }
 
@@ -100,8 +104,10 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
   if (!connected_) return -1;
   // The rest of an abandoned reply may come at any time: only a new connection is clean.
   if (abandoned_ && !reconnect()) return -1;
-  // A reply that came after its call gave up must not answer this request.
-  net::takePending(socket_);
+  // A reply that came after its call gave up must not answer this request. A call that read its
+  // whole reply leaves nothing behind, so only after one that did not is the socket looked at.
+  if (inputMayBePending_) net::takePending(socket_);
+  inputMayBePending_ = true;  // until the reply has been read to its end
   long sent = net::sendOnce(socket_, request);
   if (sent == 0) return -1;
   if (sent < 0) {
@@ -115,7 +121,17 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.replyWaitMs);
   char chunk[kChunk];
   size_t received = 0;
+  bool firstChunk = true;
   auto receiveChunk = [&]() -> long {
+    // The first chunk waits the whole reply wait under the socket's receive time-out, set only
+    // when the wait changes: one system call. Later chunks wait what is left of it.
+    if (firstChunk && limits.replyWaitMs > 0) {
+      firstChunk = false;
+      if (receiveTimeoutMs_ == limits.replyWaitMs || net::setReceiveTimeout(socket_, limits.replyWaitMs)) {
+        receiveTimeoutMs_ = limits.replyWaitMs;
+        return net::receive(socket_, chunk, kChunk);
+      }
+    }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0 || net::waitReadable(socket_, static_cast<int>(left.count())) != net::Wait::Ready) {
       return net::kTimedOut;
@@ -148,6 +164,7 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
     return -1;
   }
   reply.append(chunk, static_cast<size_t>(n));
+  inputMayBePending_ = false;
   legacyTrace("RECV [%d bytes]: '%s'\n", static_cast<int>(n), rapiLogText(reply.c_str()).c_str());
   return 0;
 }

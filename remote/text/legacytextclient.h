@@ -50,6 +50,9 @@ class LegacyTextClient {
   uint16_t port_ = 0;
   // A reply was abandoned on the current connection.
   bool abandoned_ = false;
+  // The last exchange did not end with its whole reply read: input may wait unread.
+  bool inputMayBePending_ = false;
+  int receiveTimeoutMs_ = 0;  // the receive time-out set on socket_; 0 before the first
   std::string host_ = "127.0.0.1";
 };
 

@@ -58,6 +58,7 @@ int TcpLink::connect_() {
     socketHandle = s;
     receiveWaitMs = 0;
     dropLeadingLf = false;
+    inputMayBePending = true;  // whatever the peer sent on connecting is no reply
     connected = true;
     return 0;
   });
@@ -78,7 +79,8 @@ int TcpLink::sendMessage(std::string command) {
   return guarded(LOG4CXX_LOCATION, [&] {
     // Command and line end in one send: one segment per message.
     std::string text = command + "\r\n";
-    discardUnreadInput();
+    if (inputMayBePending) discardUnreadInput();
+    inputMayBePending = true;  // until this command's reply has been read
     long sent = sendWithin(socketHandle, text, platform::scaledWaitMs(transportwaits::kTcpWritable));
     if (sent < 0) throwSocketError(lastError());
     return static_cast<int>(sent);
@@ -159,6 +161,9 @@ bool TcpLink::readAttempt(std::string& reply, int64_t deadline, runhooks::ReplyW
       throwTransportException(10005);
     if (end != std::string::npos) {
       dropLeadingLf = text[end] == '\r' && end + 1 == text.size();
+      // Bytes past the line end (other than the LF of a CR LF) mean more may follow unasked.
+      const size_t lineEnd = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+      inputMayBePending = lineEnd != text.size();
       reply = text.substr(0, end);
       return true;
     }

@@ -20,6 +20,7 @@ class TcpLink : public TransportBase {
  private:
   int sendMessage(std::string command);
   // Drops what arrived unasked before a command goes out, so the reply read after it is its own.
+  // Only called while input may be pending (see inputMayBePending).
   void discardUnreadInput();
   // One read attempt: true with the reply when one came. TransportException 10005 once the whole
   // read passes its deadline (steady milliseconds), the reply outgrows its limit, or the wait
@@ -35,4 +36,8 @@ class TcpLink : public TransportBase {
   int receiveWaitMs = 0;  // the receive time-out set on the socket; 0 before the first
   // The last reply ended at a CR that was the last byte received: an LF that follows belongs to it.
   bool dropLeadingLf = false;
+  // Input may wait unread: set by every command sent (until its reply is read to a line end with
+  // nothing after it) and on connecting; a wait that gave up, a reply left unread or bytes past a
+  // reply's line end leave it set, so only then does the next command pay for a discard.
+  bool inputMayBePending = false;
 };

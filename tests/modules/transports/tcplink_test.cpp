@@ -327,6 +327,51 @@ TEST(TcpLinkExchange, AnAnswerThatCameTooLateIsDroppedBeforeTheNextCommand) {
   tcp->disconnect();
 }
 
+TEST(TcpLinkExchange, InputLeftUnreadByAnExchangeIsDroppedBeforeTheNextCommand) {
+  RawInstrument instrument;
+  StagedFolder folder({"tcplink"}, tcpSettings("127.0.0.1", instrument.port()));
+  TransportInterface* tcp = folder.transport("TCP");
+  ASSERT_NE(tcp, nullptr);
+  tcp->connect_();
+  instrument.accept();
+  testsupport::LogCapture log;
+  struct Case {
+    const char* name;
+    bool readReply;      // the command's reply is read
+    std::string before;  // sent before the link reads the reply (if it does)
+    std::string after;   // sent once that read is over, before the next command
+    size_t discarded;
+  } cases[] = {
+      {"a reply nobody read", false, "", "7\r\n", 3},
+      {"a second line after the reply", true, "1\r\n2", "\r\n", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A clean exchange first: it leaves nothing unread.
+    tcp->sendSCPICmd("A?", false);
+    EXPECT_EQ(instrument.readUntil("\n"), "A?\r\n");
+    instrument.send("a\r\n");
+    EXPECT_EQ(tcp->receiveMessage(), "a");
+    tcp->sendSCPICmd("CMD", false);
+    EXPECT_EQ(instrument.readUntil("\n"), "CMD\r\n");
+    if (c.readReply) {
+      instrument.send(c.before);
+      EXPECT_EQ(tcp->receiveMessage(), "1");
+    }
+    instrument.send(c.after);
+    ASSERT_TRUE(instrument.delivered());
+    tcp->sendSCPICmd("Q?", false);
+    EXPECT_EQ(instrument.readUntil("\n"), "Q?\r\n");
+    instrument.send("answer\r\n");
+    EXPECT_EQ(tcp->receiveMessage(), "answer");
+    auto warnings = log.recordsOf("TCP", "WARN");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, "Discarded " + std::to_string(c.discarded) + " bytes of unread input");
+    log.clear();
+  }
+  tcp->disconnect();
+}
+
 TEST_F(TcpLinkTest, UseWithoutAConnectionFailsAtOnce) {
   auto start = Clock::now();
   EXPECT_EQ(codeOf([&] { tcp->sendSCPICmd("*RST", false); }), 10000);

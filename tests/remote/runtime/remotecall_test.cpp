@@ -256,6 +256,26 @@ TEST_F(RuntimeTest, AReplyAfterTheTimeoutFailsAndIsTakenForTheNextCallsEcho) {
   EXPECT_EQ(call(handle, "Next"), 0);
 }
 
+TEST_F(RuntimeTest, ClosingTheConnectionWakesACallWaitingForItsReply) {
+  sim_.onCall("Slow", 0, Reply::result(0));
+  t790sim::Fault hold;
+  hold.hold = true;
+  hold.times = 1;
+  sim_.setFault("Slow", hold);
+  int handle = connect();
+  std::promise<int> done;
+  std::future<int> result = done.get_future();
+  // The call waits for its reply with its full time-out of a minute.
+  std::thread caller([&] { done.set_value(call(handle, "Slow")); });
+  ASSERT_TRUE(sim_.waitForCalls(1, 5000));
+  registry_.getConnection(handle)->terminateConnection();
+  const bool woken = result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  sim_.release();  // lets a caller that was not woken finish before the join
+  caller.join();
+  ASSERT_TRUE(woken);
+  EXPECT_EQ(result.get(), -25);  // no reply came
+}
+
 TEST_F(RuntimeTest, APeerThatClosesInTheMiddleOfAReplyFailsTheRead) {
   std::string whole = t790sim::encodeP3(Value::str("Get")) + t790sim::encodeP3(Value::int32(0)) +
                       t790sim::encodeP3(Value::doubleArray({1, 2, 3}));
