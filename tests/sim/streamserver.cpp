@@ -58,7 +58,7 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
     Fault fault = set.takeFault(line);
     Clock::time_point due = std::max(Clock::now(), lastDue) + std::chrono::milliseconds(fault.delayMs);
     if (fault.disconnect) {
-      output.push_back({due, {}, true});
+      output.push_back({due, {}, true, nullptr});
       lastDue = due;
       return;
     }
@@ -66,7 +66,7 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
     std::string bytes = *reply + fault.terminator;
     if (fault.trickleMs > 0) {
       for (char c : bytes) {
-        output.push_back({due, std::string(1, c)});
+        output.push_back({due, std::string(1, c), false, nullptr});
         due += std::chrono::milliseconds(fault.trickleMs);
       }
       if (!output.empty()) output.back().sent = fault.onReplySent;
@@ -78,7 +78,7 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
     size_t from = 0;
     for (size_t cut : cuts) {
       if (cut <= from || cut >= bytes.size()) continue;
-      output.push_back({due, bytes.substr(from, cut - from)});
+      output.push_back({due, bytes.substr(from, cut - from), false, nullptr});
       due += std::chrono::milliseconds(fault.splitPauseMs);
       from = cut;
     }

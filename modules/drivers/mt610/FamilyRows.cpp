@@ -36,6 +36,7 @@ const FamilyRows& t610Rows() {
       .txqMaxPowerReadingCheck = true,
       .txqPowerFetch = ":FETC:CDMA:RFTX:POW?",
       .txqLowRhoRecovery = true,
+      .txqDroppedConditionLog = nullptr,
       .userCouplingSplitterLoss = true,
       // EV-DO and reference coupling
       .evdoNullCallRetry = true,
