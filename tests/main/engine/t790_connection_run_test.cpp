@@ -21,16 +21,7 @@ using vs = std::vector<std::string>;
 class T790ConnectionRun : public T790Station {
  protected:
   T790ConnectionRun() {
-    run.t790Dispatcher = [this](const std::string& word, std::vector<std::string>* fields,
-                                std::vector<std::string>* results) {
-      session.DispatchT790Command(word, *fields, *results);
-    };
-    const auto& app = t790sim::appwire::signatures();
-    const std::string version = "v1.4 SM build 7";
-    app.script(servers.app, "appwire_SoftwareVersionLength_Get", 0, {Value::int32(static_cast<int>(version.size()))});
-    app.script(servers.app, "appwire_SoftwareVersion_Get", 0, {Value::str(version)});
-    app.script(servers.app, "appwire_GetPXIConfig", 3, {});
-    t790sim::rrcwire::script(servers.rrc, "rrcwire_SystemStatus_Get", 0, {Value::int32(12)});
+    routeWordsToSession(3, false);
   }
   // Config\Settings.xml with the T790 connection switched on or off.
   void switchT790(bool on) {

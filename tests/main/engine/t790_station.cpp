@@ -76,4 +76,20 @@ void T790Station::initialise() {
   session.InitializeT790(127, 0, 0, 1);
 }
 
+void T790Station::routeWordsToSession(int pxiConfigCode, bool withSerialNumber) {
+  using t790sim::Value;
+  run.t790Dispatcher = [this](const std::string& word, std::vector<std::string>* fields,
+                              std::vector<std::string>* results) { session.DispatchT790Command(word, *fields, *results); };
+  const auto& app = t790sim::appwire::signatures();
+  const std::string version = "v1.4 SM build 7";
+  app.script(servers.app, "appwire_SoftwareVersionLength_Get", 0, {Value::int32(static_cast<int>(version.size()))});
+  app.script(servers.app, "appwire_SoftwareVersion_Get", 0, {Value::str(version)});
+  app.script(servers.app, "appwire_GetPXIConfig", pxiConfigCode, {});
+  if (withSerialNumber) {
+    app.script(servers.app, "appwire_SerialNumberLength_Get", 0, {Value::int32(6)});
+    app.script(servers.app, "appwire_SerialNumber_Get", 0, {Value::str("SN0042")});
+  }
+  t790sim::rrcwire::script(servers.rrc, "rrcwire_SystemStatus_Get", 0, {Value::int32(12)});
+}
+
 }  // namespace enginetest

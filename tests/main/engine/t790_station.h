@@ -60,6 +60,9 @@ class T790Station : public EngineTest {
   std::vector<t790sim::RecordedCall> callsSince(const t790sim::T790Server& server) const;
   // The T790 initialised against the servers as the connection page does it (address 127.0.0.1).
   void initialise();
+  // The run's T790 words go to the session; the instrument answers its software version, the PXI
+  // configuration with pxiConfigCode, its serial number (when asked for) and system status 12.
+  void routeWordsToSession(int pxiConfigCode, bool withSerialNumber);
 
   T790Servers& servers = T790Servers::get();
   RecordingSessionWindow window;
