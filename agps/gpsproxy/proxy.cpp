@@ -199,7 +199,7 @@ void PdStackWrapper::SetReportHeader() {
                     "CDMA-Nelto", 3);
     using com::Variant;
     check(stack_->SetRepGenMPSInfo(
-        Variant(testName_), Variant("Recommended Minimum Performance Specification for C.S0022-0 Spread Spectrum Mobile Stations"),
+        Variant(testName_), Variant("Recommended Minimum Performance Requirements for Spread Spectrum Mobile Stations"),
         Variant("RMPS Publication Version 1.0"), Variant("Service Option used for Test is " + mstrSERVICEOPTION)));
   } catch (...) {
     throw passOn(server_, "Err PdStack.SetReportHeader : ", "PdStack.SetReportHeader");

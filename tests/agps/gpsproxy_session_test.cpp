@@ -386,7 +386,7 @@ TEST_F(GpsProxySession, TheReportHeaderTakesTheTestCampaignFromTheRegistry) {
   const vs mps = texts(stack->reportHeader.mpsInfo);
   ASSERT_EQ(mps.size(), 4u);
   EXPECT_EQ(vs(mps.begin() + 1, mps.end()),
-            (vs{"Recommended Minimum Performance Specification for C.S0022-0 Spread Spectrum Mobile Stations",
+            (vs{"Recommended Minimum Performance Requirements for Spread Spectrum Mobile Stations",
                 "RMPS Publication Version 1.0", "Service Option used for Test is 35"}));
   EXPECT_EQ(stop(), com::VARIANT_TRUE);
 }

@@ -174,7 +174,7 @@ TEST_F(T650ScanTest, AReplacementOutsideTheManufacturerLimitIsReported) {
   EXPECT_EQ(continues()[0],
             "CONTINUE The manufacturer limit for the channels\nis not available due to interferences \nwith the public "
             "network. \nIf you press CONTINUE \nanother channel will be used which is not according the "
-            "specification.\n");
+            "manufacturer limits.\n");
   EXPECT_EQ(continues()[1], kChanged);
 }
 

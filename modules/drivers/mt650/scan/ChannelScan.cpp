@@ -100,7 +100,7 @@ void appendLog(const std::string& line) {
 
 const std::string kLimitNotice =
     "The manufacturer limit for the channels\nis not available due to interferences \nwith the public network. "
-    "\nIf you press CONTINUE \nanother channel will be used which is not according the specification.\n";
+    "\nIf you press CONTINUE \nanother channel will be used which is not according the manufacturer limits.\n";
 
 class ChannelScan {
  public:
