@@ -44,6 +44,21 @@ class ConnectionDialog : public ::testing::Test {
     common.identity = "T610\nSerial Number:   7";
   }
   std::string setting(const std::string& key) const { return DeviceSettings().Get(key); }
+  // Ticks the third row and chooses TCP for it; the interface choice opens the TCP/IP dialog,
+  // answered with 10.1.2.3, port 5025.
+  CTalvirConnectionDlg* defineTcpRow(CTalvirConnectionNew& dialog) {
+    CTalvirConnectionDlg* page = dialog.connectionPage();
+    control<QRadioButton>(page, CTalvirConnectionDlg::kActive[2])->setChecked(true);
+    auto* interfaces = control<QComboBox>(page, CTalvirConnectionDlg::kInterface[2]);
+    onModal([](QWidget* tcpDialog) {
+      control<CXIPAddressCtrl>(tcpDialog, CTcpConnection::kAddress)->SetAddressText(QStringLiteral("10.1.2.3"));
+      control<QLineEdit>(tcpDialog, CTcpConnection::kPort)->setText(QStringLiteral("5025"));
+      press(tcpDialog, CTcpConnection::kOk);
+    });
+    interfaces->setCurrentIndex(1);
+    emit interfaces->activated(1);
+    return page;
+  }
 
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
@@ -61,17 +76,7 @@ class ConnectionDialog : public ::testing::Test {
 TEST_F(ConnectionDialog, ATcpRowDefinedThroughItsDialogIsStoredAndConnected) {
   CTalvirConnectionNew dialog(program, t790, {"T610", "T680"}, {"TCP"}, nullptr);
   onModal([&](QWidget* shown) {
-    CTalvirConnectionDlg* page = dialog.connectionPage();
-    control<QRadioButton>(page, CTalvirConnectionDlg::kActive[2])->setChecked(true);
-    auto* interfaces = control<QComboBox>(page, CTalvirConnectionDlg::kInterface[2]);
-    // The interface choice opens the TCP/IP dialog, filled in here.
-    onModal([](QWidget* tcpDialog) {
-      control<CXIPAddressCtrl>(tcpDialog, CTcpConnection::kAddress)->SetAddressText(QStringLiteral("10.1.2.3"));
-      control<QLineEdit>(tcpDialog, CTcpConnection::kPort)->setText(QStringLiteral("5025"));
-      press(tcpDialog, CTcpConnection::kOk);
-    });
-    interfaces->setCurrentIndex(1);
-    emit interfaces->activated(1);
+    CTalvirConnectionDlg* page = defineTcpRow(dialog);
     EXPECT_EQ(control<QLineEdit>(page, CTalvirConnectionDlg::kInformation[2])->text(),
               QStringLiteral("\"TCPIP:addr=10.1.2.3,port=5025\""));
     press(shown, 1);
@@ -136,16 +141,7 @@ TEST_F(ConnectionDialog, CancelDuringTheIdentificationsWaitEndsItAndTheDialog) {
   CTalvirConnectionNew dialog(program, t790, {"T610", "T680"}, {"TCP"}, nullptr);
   bool timerFired = false;
   onModal([&](QWidget* shown) {
-    CTalvirConnectionDlg* page = dialog.connectionPage();
-    control<QRadioButton>(page, CTalvirConnectionDlg::kActive[2])->setChecked(true);
-    auto* interfaces = control<QComboBox>(page, CTalvirConnectionDlg::kInterface[2]);
-    onModal([](QWidget* tcpDialog) {
-      control<CXIPAddressCtrl>(tcpDialog, CTcpConnection::kAddress)->SetAddressText(QStringLiteral("10.1.2.3"));
-      control<QLineEdit>(tcpDialog, CTcpConnection::kPort)->setText(QStringLiteral("5025"));
-      press(tcpDialog, CTcpConnection::kOk);
-    });
-    interfaces->setCurrentIndex(1);
-    emit interfaces->activated(1);
+    CTalvirConnectionDlg* page = defineTcpRow(dialog);
     QTimer::singleShot(0, [&] {
       timerFired = true;
       press(shown, 2);
