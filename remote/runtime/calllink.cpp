@@ -142,6 +142,22 @@ qint64 CallLink::receiveHere(QByteArray& into, int timeoutMs) {
   }
 }
 
+void CallLink::lendBuffers(QByteArray& pending, QByteArray& received) {
+  pending.swap(sparePending_);
+  received.swap(spareReceived_);
+}
+
+void CallLink::returnBuffers(QByteArray& pending, QByteArray& received) {
+  // A bulk transfer's megabytes are not kept for the small calls after it.
+  constexpr qsizetype kKeptRoom = 64 * 1024;
+  if (pending.capacity() > kKeptRoom) pending = QByteArray();
+  if (received.capacity() > kKeptRoom) received = QByteArray();
+  pending.resize(0);
+  received.resize(0);
+  sparePending_.swap(pending);
+  spareReceived_.swap(received);
+}
+
 void CallLink::giveBack(const char* data, qint64 size) {
   if (size <= 0) return;
   std::lock_guard<std::mutex> lock(mutex_);

@@ -33,6 +33,12 @@ class CallLink {
   void giveBack(const char* data, qint64 size);
   // Drops what is waiting, in the passes of flushSocket; returns the passes.
   int flush();
+  // The buffers of the call that holds the connection's call lock: lendBuffers swaps the link's
+  // spare ones (empty, with the room earlier calls left them) into `pending` and `received`;
+  // returnBuffers swaps them back, dropping buffers grown beyond a small call's size. The call lock
+  // keeps them to one caller, so no other lock guards them.
+  void lendBuffers(QByteArray& pending, QByteArray& received);
+  void returnBuffers(QByteArray& pending, QByteArray& received);
   // Shuts the connection down in both directions; what uses the link afterwards fails with -23.
   void close();
   bool isOpen() const { return !gone_.load(std::memory_order_acquire); }
@@ -49,5 +55,7 @@ class CallLink {
   std::mutex mutex_;
   QByteArray unread_;         // given back or left by the socket; read before the descriptor
   int receiveTimeoutMs_ = 0;  // the receive time-out set on the descriptor; 0 before the first
+  QByteArray sparePending_;   // lent to the call in progress; see lendBuffers
+  QByteArray spareReceived_;
   std::atomic<bool> gone_{false};
 };

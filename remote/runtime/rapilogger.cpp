@@ -76,7 +76,7 @@ void RapiLogger::write(const QByteArray& text, bool withHead) {
 }
 
 void RapiLogger::log(const char* text, int level) {
-  if (level > threshold_) return;
+  if (!writes(level)) return;
   write(QByteArray(text == nullptr ? "" : text), true);
 }
 

@@ -23,10 +23,15 @@ RapiReadTarget<char> RapiStreamBase::textTarget(char** buffer, int* capacity, qi
   return RapiReadTarget<char>(buffer, capacity, length + 1, true);
 }
 
+const QByteArray& RapiStreamBase::functionNameUtf8() const {
+  if (functionNameUtf8_.isNull()) functionNameUtf8_ = functionName_.toUtf8();
+  return functionNameUtf8_;
+}
+
 void RapiStreamBase::readEchoedName() {
   RapiCString echoed;
   readText(echoed);
-  if (QByteArray(echoed.text, echoed.capacity - 1) != functionName_.toUtf8()) throwRapiCode(-10);
+  if (QByteArray(echoed.text, echoed.capacity - 1) != functionNameUtf8()) throwRapiCode(-10);
 }
 
 void RapiStreamBase::checkArrayCapacity(bool haveBuffer, const int* capacity, qint64 count, int elementSize) {

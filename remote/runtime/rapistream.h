@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
@@ -148,7 +149,12 @@ class RapiStreamBase {
   RapiStreamBase& readInt8Array(char** buffer, int* capacity) { return readCharArray(buffer, capacity); }
 
   const QString& functionName() const { return functionName_; }
-  void setFunctionName(const QString& name) { functionName_ = name; }
+  void setFunctionName(const QString& name) {
+    functionName_ = name;
+    functionNameUtf8_.clear();
+  }
+  // The function name as it goes on the wire, converted once per stream.
+  const QByteArray& functionNameUtf8() const;
   RapiLogger* logger() const { return logger_; }
   // Keeps `token` (a call in flight on the stream's connection) until the stream is released.
   void holdWhileAlive(std::shared_ptr<void> token) { callToken_ = std::move(token); }
@@ -156,7 +162,7 @@ class RapiStreamBase {
  protected:
   // Reads the reply's echoed function name and compares all of its bytes with the call's name; a name
   // that differs anywhere, also after a zero byte, fails with -10.
-  void readEchoedName();
+  virtual void readEchoedName();
   // Where a text of `length` bytes and its terminating zero go, after the capacity rules above (-13).
   static RapiReadTarget<char> textTarget(char** buffer, int* capacity, qint64 length);
   // Checks an array of `count` elements against the capacity rules above (-13).
@@ -170,6 +176,7 @@ class RapiStreamBase {
 
  private:
   QString functionName_;
+  mutable QByteArray functionNameUtf8_;  // null until asked for
   RapiLogger* logger_;
   std::shared_ptr<void> callToken_;  // released after the protocol's stream has finished
 };

@@ -40,23 +40,35 @@ void runOnThreadOf(QObject* object, const std::function<void()>& work) {
 }
 
 void CSocketDataIO::finish() noexcept {
-  if (pending_.isEmpty() && unread() == 0) return;
-  try {
-    if (link_ != nullptr) {
-      if (!pending_.isEmpty() && link_->isOpen()) writePendingHere();
-      link_->giveBack(received_.constData() + readAt_, unread());
-    } else {
-      runOnThreadOf(socket_, [this] {
-        if (!pending_.isEmpty() && socket_->state() == QAbstractSocket::ConnectedState) writePendingHere();
-        if (!socket_->isReadable()) return;
-        for (qsizetype i = received_.size() - 1; i >= readAt_; --i) socket_->ungetChar(received_[i]);
-      });
+  if (!pending_.isEmpty() || unread() != 0) {
+    try {
+      if (link_ != nullptr) {
+        if (!pending_.isEmpty() && link_->isOpen()) writePendingHere();
+        link_->giveBack(received_.constData() + readAt_, unread());
+      } else {
+        runOnThreadOf(socket_, [this] {
+          if (!pending_.isEmpty() && socket_->state() == QAbstractSocket::ConnectedState) writePendingHere();
+          if (!socket_->isReadable()) return;
+          for (qsizetype i = received_.size() - 1; i >= readAt_; --i) socket_->ungetChar(received_[i]);
+        });
+      }
+    } catch (...) {
     }
-  } catch (...) {
   }
-  pending_.clear();
-  received_.clear();
+  // Emptied, the buffers keep their room for the next call.
+  pending_.resize(0);
+  received_.resize(0);
   readAt_ = 0;
+  if (borrowed_) {
+    borrowed_ = false;
+    link_->returnBuffers(pending_, received_);
+  }
+}
+
+void CSocketDataIO::borrowLinkBuffers() {
+  if (link_ == nullptr || borrowed_ || !pending_.isEmpty() || !received_.isEmpty()) return;
+  link_->lendBuffers(pending_, received_);
+  borrowed_ = true;
 }
 
 // Sends what it can straight on the descriptor while the socket's own write buffer is empty, so the
@@ -104,7 +116,7 @@ void CSocketDataIO::writePendingHere() {
 
 void CSocketDataIO::dropConsumed() {
   if (readAt_ != received_.size()) return;
-  received_.clear();
+  received_.resize(0);
   readAt_ = 0;
 }
 

@@ -22,8 +22,12 @@ class CSocketDataIO {
   explicit CSocketDataIO(QTcpSocket* socket) : socket_(socket) {}
   explicit CSocketDataIO(CallLink* link) : link_(link) {}
   ~CSocketDataIO() { finish(); }
-  // Sends what is still pending and gives back what is unread; never throws.
+  // Sends what is still pending and gives back what is unread; never throws. Borrowed buffers go
+  // back to the link, emptied.
   void finish() noexcept;
+  // Takes the link's buffers for this call's writes and reads, so a call on a link allocates none
+  // once the link has carried one like it. Only the holder of the link's call lock may borrow them.
+  void borrowLinkBuffers();
   CSocketDataIO(const CSocketDataIO&) = delete;
   CSocketDataIO& operator=(const CSocketDataIO&) = delete;
 
@@ -50,6 +54,7 @@ class CSocketDataIO {
   QByteArray pending_;
   QByteArray received_;
   qsizetype readAt_ = 0;
+  bool borrowed_ = false;
   qint64 bytesRead_ = 0;
   qint64 bytesWritten_ = 0;
 };

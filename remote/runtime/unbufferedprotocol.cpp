@@ -31,7 +31,7 @@ RapiStreamPtr UnBufferedBinaryRAPIProtocol::beginStream(const QString& functionN
   }
   auto stream = link_ ? std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, link_.get())
                       : std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, socket_);
-  QByteArray name = functionName.toUtf8();
+  const QByteArray& name = stream->functionNameUtf8();
   stream->writeText(name.constData(), name.size());
   logger_->log("UnBufferedBinaryRAPIProtocol::beginStream finished -> returning ptrStream", 1);
   return stream;
@@ -68,6 +68,8 @@ UnBufferedRapiStream::UnBufferedRapiStream(const QString& functionName, RapiLogg
                                            UnBufferedBinaryRAPIProtocolBase* lockOwner, CallLink* link)
     : RapiStreamBase(functionName, logger), lockOwner_(lockOwner), io_(link) {
   lockOwner_->lock();
+  // The link's buffers are the call lock's: only now may this stream use them.
+  io_.borrowLinkBuffers();
 }
 
 UnBufferedRapiStream::~UnBufferedRapiStream() {
@@ -87,35 +89,27 @@ void UnBufferedRapiStream::writeErrorReply(long code) {
   writeInt32(static_cast<qint32>(code));
 }
 
-void UnBufferedRapiStream::writeScalar(quint16 tag, const QByteArray& valueBytes) {
-  QByteArray bytes;
-  putLE(bytes, tag);
-  bytes += valueBytes;
-  io_.write(bytes.constData(), bytes.size());
+template <class T>
+void UnBufferedRapiStream::writeValue(quint16 tag, T value) {
+  char bytes[sizeof(quint16) + sizeof(T)];
+  rapiwire::putLE(bytes, tag);
+  rapiwire::putLE(bytes + sizeof(quint16), value);
+  io_.write(bytes, sizeof bytes);
 }
 
-namespace {
-template <class T>
-QByteArray le(T value) {
-  QByteArray bytes;
-  putLE(bytes, value);
-  return bytes;
-}
-}  // namespace
+void UnBufferedRapiStream::writeHead(quint16 tag, qint64 count) { writeValue<qint64>(tag, count); }
 
 RapiStreamBase& UnBufferedRapiStream::writeText(const char* text, int bufferLength) {
   qint64 length = text == nullptr ? 0 : static_cast<qint64>(std::strlen(text));
   if (bufferLength < 0 || bufferLength < length) {
-    writeScalar(rapi::TagText, le<qint64>(-1));
+    writeHead(rapi::TagText, -1);
     execute(rapi::kDefaultCallTimeoutMs);
     qint32 answer = 0;
     readInt32(&answer);
     throwRapiCode(-22);
   }
-  QByteArray bytes;
-  putLE<qint64>(bytes, length);
-  bytes.append(text, static_cast<int>(length));
-  writeScalar(rapi::TagText, bytes);
+  writeHead(rapi::TagText, length);
+  io_.write(text, length);
   return *this;
 }
 
@@ -187,12 +181,34 @@ RapiStreamBase& UnBufferedRapiStream::readText(char** buffer, int* capacity) {
   return *this;
 }
 
+void UnBufferedRapiStream::readEchoedName() {
+  // The same checks and codes as readText, then the bytes compared piece by piece as they are read.
+  readExpectedTag(rapi::TagText);
+  const qint64 length = readInt64Raw();
+  if (length == -1) {
+    writeInt32(-13);
+    throwRapiCode(-13);
+  }
+  if (length < 0 || length >= rapi::kMaxAnnouncedBytes) throwRapiCode(-13);
+  const QByteArray& name = functionNameUtf8();
+  bool same = length == name.size();
+  char piece[256];
+  for (qint64 at = 0; at < length;) {
+    const qint64 part = qMin<qint64>(length - at, sizeof piece);
+    io_.read(piece, part);
+    same = same && std::memcmp(piece, name.constData() + at, static_cast<size_t>(part)) == 0;
+    at += part;
+  }
+  if (!same) throwRapiCode(-10);
+}
+
 template <class T>
 RapiStreamBase& UnBufferedRapiStream::writeArray(quint16 tag, const T* data, int count) {
+  writeHead(tag, count);
   QByteArray bytes;
-  putLE<qint64>(bytes, count);
+  bytes.reserve(static_cast<qsizetype>(count > 0 ? count : 0) * static_cast<qsizetype>(sizeof(T)));
   for (int i = 0; i < count; ++i) putLE(bytes, data[i]);
-  writeScalar(tag, bytes);
+  io_.write(bytes.constData(), bytes.size());
   return *this;
 }
 
@@ -211,7 +227,7 @@ RapiStreamBase& UnBufferedRapiStream::readArray(quint16 tag, T** buffer, int* ca
 
 // Scalars: tag, then the value in the tag's width.
 RapiStreamBase& UnBufferedRapiStream::writeShort(short value) {
-  writeScalar(rapi::TagInt16, le<qint16>(value));
+  writeValue<qint16>(rapi::TagInt16, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readShort(short* value) {
@@ -220,7 +236,7 @@ RapiStreamBase& UnBufferedRapiStream::readShort(short* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeInt(int value) {
-  writeScalar(rapi::TagInt32, le<qint32>(value));
+  writeValue<qint32>(rapi::TagInt32, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readInt(int* value) {
@@ -229,7 +245,7 @@ RapiStreamBase& UnBufferedRapiStream::readInt(int* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeInt32(qint32 value) {
-  writeScalar(rapi::TagInt32, le<qint32>(value));
+  writeValue<qint32>(rapi::TagInt32, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readInt32(qint32* value) {
@@ -238,7 +254,7 @@ RapiStreamBase& UnBufferedRapiStream::readInt32(qint32* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeFloat(float value) {
-  writeScalar(rapi::TagFloat, le<float>(value));
+  writeValue<float>(rapi::TagFloat, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readFloat(float* value) {
@@ -249,7 +265,7 @@ RapiStreamBase& UnBufferedRapiStream::readFloat(float* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeDouble(double value) {
-  writeScalar(rapi::TagDouble, le<double>(value));
+  writeValue<double>(rapi::TagDouble, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readDouble(double* value) {
@@ -260,7 +276,7 @@ RapiStreamBase& UnBufferedRapiStream::readDouble(double* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeChar(char value) {
-  writeScalar(rapi::TagInt8, le<char>(value));
+  writeValue<char>(rapi::TagInt8, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readChar(char* value) {
@@ -269,7 +285,7 @@ RapiStreamBase& UnBufferedRapiStream::readChar(char* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeBool(bool value) {
-  writeScalar(rapi::TagInt16, le<qint16>(value ? 1 : 0));
+  writeValue<qint16>(rapi::TagInt16, value ? 1 : 0);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readBool(bool* value) {
@@ -278,7 +294,7 @@ RapiStreamBase& UnBufferedRapiStream::readBool(bool* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeInt8(qint8 value) {
-  writeScalar(rapi::TagInt8, le<qint8>(value));
+  writeValue<qint8>(rapi::TagInt8, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readInt8(qint8* value) {
@@ -287,7 +303,7 @@ RapiStreamBase& UnBufferedRapiStream::readInt8(qint8* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeUInt8(quint8 value) {
-  writeScalar(rapi::TagInt8, le<quint8>(value));
+  writeValue<quint8>(rapi::TagInt8, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readUInt8(quint8* value) {
@@ -296,7 +312,7 @@ RapiStreamBase& UnBufferedRapiStream::readUInt8(quint8* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeInt16(qint16 value) {
-  writeScalar(rapi::TagInt16, le<qint16>(value));
+  writeValue<qint16>(rapi::TagInt16, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readInt16(qint16* value) {
@@ -305,7 +321,7 @@ RapiStreamBase& UnBufferedRapiStream::readInt16(qint16* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeUInt16(quint16 value) {
-  writeScalar(rapi::TagInt16, le<quint16>(value));
+  writeValue<quint16>(rapi::TagInt16, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readUInt16(quint16* value) {
@@ -314,7 +330,7 @@ RapiStreamBase& UnBufferedRapiStream::readUInt16(quint16* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeFixedInt32(qint32 value) {
-  writeScalar(rapi::TagInt32, le<qint32>(value));
+  writeValue<qint32>(rapi::TagInt32, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readFixedInt32(qint32* value) {
@@ -323,7 +339,7 @@ RapiStreamBase& UnBufferedRapiStream::readFixedInt32(qint32* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeUInt32(quint32 value) {
-  writeScalar(rapi::TagInt32, le<quint32>(value));
+  writeValue<quint32>(rapi::TagInt32, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readUInt32(quint32* value) {
@@ -332,7 +348,7 @@ RapiStreamBase& UnBufferedRapiStream::readUInt32(quint32* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeInt64(qint64 value) {
-  writeScalar(rapi::TagInt64, le<qint64>(value));
+  writeValue<qint64>(rapi::TagInt64, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readInt64(qint64* value) {
@@ -341,7 +357,7 @@ RapiStreamBase& UnBufferedRapiStream::readInt64(qint64* value) {
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::writeUInt64(quint64 value) {
-  writeScalar(rapi::TagInt64, le<quint64>(value));
+  writeValue<quint64>(rapi::TagInt64, value);
   return *this;
 }
 RapiStreamBase& UnBufferedRapiStream::readUInt64(quint64* value) {

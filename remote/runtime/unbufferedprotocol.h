@@ -117,7 +117,13 @@ class UnBufferedRapiStream : public RapiStreamBase {
   void sendPending() { io_.sendPending(); }
 
  private:
-  void writeScalar(quint16 tag, const QByteArray& valueBytes);
+  // Readers of the reply's echoed name compare it in place, without a copy of it.
+  void readEchoedName() override;
+  // A tag and its value's little-endian bytes, appended to the pending writes as they are.
+  template <class T>
+  void writeValue(quint16 tag, T value);
+  // A tag and an 8-byte count or length: the head of an array or a text.
+  void writeHead(quint16 tag, qint64 count);
   template <class T>
   RapiStreamBase& writeArray(quint16 tag, const T* data, int count);
   template <class T>

@@ -36,6 +36,16 @@ void putLE(QByteArray& out, T value) {
   out.append(reinterpret_cast<const char*>(&bits), sizeof bits);
 }
 
+// The value's little-endian bytes into out[0 .. sizeof(T)).
+template <class T>
+void putLE(char* out, T value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  typename UnsignedOf<sizeof(T)>::type bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  bits = qToLittleEndian(bits);
+  std::memcpy(out, &bits, sizeof bits);
+}
+
 template <class T>
 T getLE(const char* data) {
   typename UnsignedOf<sizeof(T)>::type bits;
