@@ -148,12 +148,10 @@ void CallLink::lendBuffers(QByteArray& pending, QByteArray& received) {
 }
 
 void CallLink::returnBuffers(QByteArray& pending, QByteArray& received) {
-  // A bulk transfer's megabytes are not kept for the small calls after it.
+  // They come back emptied. A bulk transfer's megabytes are not kept for the small calls after it.
   constexpr qsizetype kKeptRoom = 64 * 1024;
   if (pending.capacity() > kKeptRoom) pending = QByteArray();
   if (received.capacity() > kKeptRoom) received = QByteArray();
-  pending.resize(0);
-  received.resize(0);
   sparePending_.swap(pending);
   spareReceived_.swap(received);
 }

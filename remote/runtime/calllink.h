@@ -35,7 +35,7 @@ class CallLink {
   int flush();
   // The buffers of the call that holds the connection's call lock: lendBuffers swaps the link's
   // spare ones (empty, with the room earlier calls left them) into `pending` and `received`;
-  // returnBuffers swaps them back, dropping buffers grown beyond a small call's size. The call lock
+  // returnBuffers takes them back emptied, dropping buffers grown beyond a small call's size. The call lock
   // keeps them to one caller, so no other lock guards them.
   void lendBuffers(QByteArray& pending, QByteArray& received);
   void returnBuffers(QByteArray& pending, QByteArray& received);

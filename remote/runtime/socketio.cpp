@@ -56,8 +56,8 @@ void CSocketDataIO::finish() noexcept {
     }
   }
   // Emptied, the buffers keep their room for the next call.
-  pending_.resize(0);
-  received_.resize(0);
+  if (!pending_.isEmpty()) pending_.resize(0);
+  if (!received_.isEmpty()) received_.resize(0);
   readAt_ = 0;
   if (borrowed_) {
     borrowed_ = false;
@@ -97,7 +97,7 @@ void CSocketDataIO::writePendingHere() {
   if (link_ != nullptr) {
     link_->send(pending_.constData(), pending_.size());
     bytesWritten_ += pending_.size();
-    pending_.clear();
+    pending_.resize(0);
     return;
   }
   qint64 done = 0;
@@ -111,11 +111,11 @@ void CSocketDataIO::writePendingHere() {
   }
   socket_->flush();
   bytesWritten_ += pending_.size();
-  pending_.clear();
+  pending_.resize(0);
 }
 
 void CSocketDataIO::dropConsumed() {
-  if (readAt_ != received_.size()) return;
+  if (readAt_ != received_.size() || readAt_ == 0) return;
   received_.resize(0);
   readAt_ = 0;
 }
