@@ -1,5 +1,6 @@
 #include "legacymodule.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -7,6 +8,7 @@
 
 #include "legacytextclient.h"
 #include "legacytextcodec.h"
+#include "legacytrace.h"
 
 namespace {
 
@@ -34,10 +36,10 @@ CallbackModule& callbackModule() {
 
 }  // namespace
 
-std::string sendRequest(const std::string& request) {
+std::string sendRequest(std::string request) {
   if (request.empty()) return {};
   std::string reply;
-  if (LegacyTextClient::instance()->exchange(request, reply) != 0) return {};
+  if (LegacyTextClient::instance()->exchange(std::move(request), reply) != 0) return {};
   size_t nul = reply.find('\0');
   if (nul != std::string::npos) reply.resize(nul);
   return reply;
@@ -77,7 +79,12 @@ LegacyCallbackServer* moduleCallbackServer() {
 }
 
 int32_t legacyCall(const char* name, const std::string& groups, std::initializer_list<LegacyOut> outs) {
-  LegacyReply reply(sendRequest(std::string(name) + "=" + groups), name);
+  // The call's trace lines, from the request to the last out value, go to the console together.
+  LegacyTraceBatch trace;
+  std::string request;
+  request.reserve(std::strlen(name) + 1 + groups.size());
+  request.append(name).append(1, '=').append(groups);
+  LegacyReply reply(sendRequest(std::move(request)), name);
   if (!reply.readable()) return reply.result();
   for (const LegacyOut& out : outs) {
     int32_t status = 0;

@@ -10,7 +10,7 @@
 
 // The reply to one request on the library's client: empty when the request is empty or the exchange
 // failed (which every export reports as -14).
-std::string sendRequest(const std::string& request);
+std::string sendRequest(std::string request);
 
 // Starts the library's callback server on the port with the handler; does nothing while a server of
 // the library runs. 0, or the system's error number when no thread could be started.

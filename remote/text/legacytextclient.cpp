@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "legacytrace.h"
-#include "rapilogtext.h"
 
 namespace net = platform::net;
 
@@ -116,6 +115,8 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
   }
   legacyTrace("Send %d characters\n", static_cast<int>(sent));
   legacyTrace("recv 0: %d\n", static_cast<int>(sent));
+  // What the call has traced so far shows while it waits for the reply.
+  LegacyTraceBatch::flush();
 
   LegacyTextLimits limits = legacyTextLimits();
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.replyWaitMs);
@@ -165,7 +166,8 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
   }
   reply.append(chunk, static_cast<size_t>(n));
   inputMayBePending_ = false;
-  legacyTrace("RECV [%d bytes]: '%s'\n", static_cast<int>(n), rapiLogText(reply.c_str()).c_str());
+  // The reply as text: up to its first zero byte.
+  legacyTraceReply(static_cast<int>(n), std::string_view(reply.c_str()));
   return 0;
 }
 
