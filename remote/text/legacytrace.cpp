@@ -37,9 +37,9 @@ void emit(const std::string& lines) {
   }
 }
 
-// The line made in t_trace.line goes out now, or into the batch.
-void finishLine() {
-  ThreadTrace& trace = t_trace;
+// The line made in trace.line goes out now, or into the batch. The thread's trace is looked up
+// once per line and passed along: each lookup of a thread-local costs a call in a loaded library.
+void finishLine(ThreadTrace& trace) {
   if (trace.batchDepth > 0) {
     trace.pending += trace.line;
   } else if (LegacyTraceSink sink = g_legacyTraceSink.load()) {
@@ -89,7 +89,8 @@ bool formatSimple(std::string& out, const char* format, va_list args) {
 void setLegacyTraceSink(LegacyTraceSink sink) { g_legacyTraceSink.store(sink); }
 
 void legacyTrace(const char* format, ...) {
-  std::string& line = t_trace.line;
+  ThreadTrace& trace = t_trace;
+  std::string& line = trace.line;
   line.clear();
   va_list args;
   va_start(args, format);
@@ -110,17 +111,18 @@ void legacyTrace(const char* format, ...) {
   }
   va_end(measure);
   va_end(write);
-  finishLine();
+  finishLine(trace);
 }
 
 void legacyTraceReply(int size, std::string_view reply) {
-  std::string& line = t_trace.line;
+  ThreadTrace& trace = t_trace;
+  std::string& line = trace.line;
   line.assign("RECV [");
   appendNumber(line, size);
   line.append(" bytes]: '");
   appendRapiLogText(line, reply);
   line.append("'\n");
-  finishLine();
+  finishLine(trace);
 }
 
 LegacyTraceBatch::LegacyTraceBatch() { ++t_trace.batchDepth; }
