@@ -20,6 +20,10 @@ struct ThreadTrace {
 };
 thread_local ThreadTrace t_trace;
 
+// The thread's trace, looked up once per line and passed along: in a loaded library every use of a
+// thread-local is a call, and the compiler would repeat it at each use inside the string code.
+__attribute__((noinline)) ThreadTrace& threadTrace() { return t_trace; }
+
 // Hands whole lines to the sink one at a time, or writes them to standard output in one go.
 void emit(const std::string& lines) {
   if (lines.empty()) return;
@@ -37,8 +41,7 @@ void emit(const std::string& lines) {
   }
 }
 
-// The line made in trace.line goes out now, or into the batch. The thread's trace is looked up
-// once per line and passed along: each lookup of a thread-local costs a call in a loaded library.
+// The line made in trace.line goes out now, or into the batch.
 void finishLine(ThreadTrace& trace) {
   if (trace.batchDepth > 0) {
     trace.pending += trace.line;
@@ -89,7 +92,7 @@ bool formatSimple(std::string& out, const char* format, va_list args) {
 void setLegacyTraceSink(LegacyTraceSink sink) { g_legacyTraceSink.store(sink); }
 
 void legacyTrace(const char* format, ...) {
-  ThreadTrace& trace = t_trace;
+  ThreadTrace& trace = threadTrace();
   std::string& line = trace.line;
   line.clear();
   va_list args;
@@ -115,7 +118,7 @@ void legacyTrace(const char* format, ...) {
 }
 
 void legacyTraceReply(int size, std::string_view reply) {
-  ThreadTrace& trace = t_trace;
+  ThreadTrace& trace = threadTrace();
   std::string& line = trace.line;
   line.assign("RECV [");
   appendNumber(line, size);
@@ -125,14 +128,14 @@ void legacyTraceReply(int size, std::string_view reply) {
   finishLine(trace);
 }
 
-LegacyTraceBatch::LegacyTraceBatch() { ++t_trace.batchDepth; }
+LegacyTraceBatch::LegacyTraceBatch() { ++threadTrace().batchDepth; }
 
 LegacyTraceBatch::~LegacyTraceBatch() {
-  if (--t_trace.batchDepth == 0) flush();
+  if (--threadTrace().batchDepth == 0) flush();
 }
 
 void LegacyTraceBatch::flush() {
-  ThreadTrace& trace = t_trace;
+  ThreadTrace& trace = threadTrace();
   emit(trace.pending);
   trace.pending.clear();
 }
