@@ -151,6 +151,18 @@ TEST_F(RuntimeTest, AnEchoedNameIsComparedWhole) {
   }
 }
 
+// A name longer than the pieces the echo is compared in: a difference in its last byte still counts.
+TEST_F(RuntimeTest, ALongEchoedNameIsComparedToItsLastByte) {
+  const std::string name(700, 'G');
+  Reply offByOne = Reply::result(0);
+  offByOne.echo = name.substr(0, name.size() - 1) + "H";
+  sim_.onCall(name, 0, offByOne);
+  int handle = connect();
+  EXPECT_EQ(call(handle, name.c_str()), -10);
+  sim_.onCall(name, 0, Reply::result(6));
+  EXPECT_EQ(call(handle, name.c_str()), 6);
+}
+
 // The bytes of a small call as the protocol lays them out, handshake included: however the client
 // hands its values to the socket, these bytes and their order stay.
 TEST_F(RuntimeTest, ASmallCallPutsExactlyItsBytesOnTheWire) {

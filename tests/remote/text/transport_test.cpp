@@ -4,6 +4,7 @@
 
 #include "legacymodule.h"
 #include "legacytextclient.h"
+#include "legacytrace.h"
 #include "t790sim.h"
 #include "textpeer.h"
 
@@ -64,6 +65,31 @@ TEST_F(LegacyTransport, TheReplyInTheTraceIsOneLine) {
   EXPECT_EQ(reply, "f=(n=00000000)(s=a\r\nRECV [2 bytes]: 'forged'\n\tb)");
   EXPECT_EQ(texttest::TraceCapture::lines().back(),
             "RECV [48 bytes]: 'f=(n=00000000)(s=a\\r\\nRECV [2 bytes]: 'forged'\\n\\tb)'\n");
+}
+
+// A call's lines are held until the call ends (the first ones until it waits for its reply) and
+// then reach the sink one whole line at a time, in the order they were made.
+TEST_F(LegacyTransport, ACallsTraceLinesComeOutWholeAndInOrder) {
+  sim_.onCall("f", 0, Reply::result(0, {Value::int32(-7)}));
+  connect();
+  int32_t value = 0;
+  EXPECT_EQ(legacyCall("f", "", {&value}), 0);
+  EXPECT_EQ(value, -7);
+  EXPECT_EQ(texttest::TraceCapture::lines(),
+            (std::vector<std::string>{"Inside Send Data\n", "Send 2 characters\n", "recv 0: 2\n", "recv 1: 26\n",
+                                      "recv 2 : 26\n", "RECV [26 bytes]: 'f=(n=00000000)(n=f9ffffff)'\n",
+                                      "nResult :0\n", "nParam : 0\n", "nResult :0\n", "nParam : -7\n"}));
+}
+
+// The trace formats %d and %s itself; any other conversion still comes out as printf makes it.
+TEST_F(LegacyTransport, TraceLinesFormatLikePrintf) {
+  legacyTrace("a %d b %d %s%%\n", -2147483647 - 1, 0, "text");
+  legacyTrace("%x|%5d|%s|%.2f\n", 255, 42, "ok", 1.5);
+  legacyTrace("%s\n", std::string(700, 'x').c_str());
+  legacyTraceReply(3, std::string_view("a\x01\t", 3));
+  EXPECT_EQ(texttest::TraceCapture::lines(),
+            (std::vector<std::string>{"a -2147483648 b 0 text%\n", "ff|   42|ok|1.50\n", std::string(700, 'x') + "\n",
+                                      "RECV [3 bytes]: 'a\\x01\\t'\n"}));
 }
 
 TEST_F(LegacyTransport, AFullChunkOrAnOpenGroupReadsOn) {
