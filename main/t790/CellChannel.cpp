@@ -17,6 +17,7 @@
 #include "T790Names.h"
 #include "numberhelpers.h"
 #include "platform/text/numtext.h"
+#include "platform/text/wholenumber.h"
 
 namespace t790 {
 namespace {
@@ -104,9 +105,11 @@ int Session::SetupCellUlScheduler() {
 }
 
 int Session::SetLteBsLevel(double level) {
-  const int code = rrcfront_TxPower_Set(0, level, 1);
+  // A level no int holds (NaN, an infinity, 9.91E+37) is not sent: the setting fails with -1.
+  const std::optional<int> whole = platform::wholeNumber<int>(level);
+  const int code = whole ? rrcfront_TxPower_Set(0, level, 1) : -1;
   if (code == 0)
-    logStep("|Setting parameter dLTEBsLevel passed =" + std::to_string(static_cast<int>(level)));
+    logStep("|Setting parameter dLTEBsLevel passed =" + std::to_string(*whole));
   else
     logStep("|Setting parameter dLTEBsLevel failed = " + std::to_string(code));
   return code;
@@ -139,7 +142,8 @@ int Session::LteDownlinkEarfcn(int band, double downlinkMHz) {
     if (n.band == band) {
       // Tenths of MHz; the small margin keeps 1862.4 MHz from truncating one channel low.
       const double channel = 10.0 * downlinkMHz - 10.0 * n.lowMHz + n.offset;
-      return static_cast<int>(std::trunc(channel + (channel >= 0 ? 1e-6 : -1e-6)));
+      const std::optional<int> earfcn = platform::wholeNumber<int>(channel + (channel >= 0 ? 1e-6 : -1e-6));
+      return earfcn && *earfcn >= 0 ? *earfcn : kNoEarfcn;
     }
   return 0;
 }
@@ -225,8 +229,15 @@ bool Session::ChangeLteChannelByHandover(int band, double uplinkMHz, double down
   runhooks::pumpMessages();
   if (c != nullptr && rundatanames::stopFlag(*c)) return false;
 
-  const int code = cellfront_ChannelChange(band, earfcn);
-  logStep("ChannelChange() retuned retval = " + std::to_string(code));
+  // A downlink without a channel number (below the band's first channel, or no number at all) is
+  // outside the band: the handover fails as the T790 refuses such a channel, without asking it.
+  int code = kFrequencyOutsideBand;
+  if (earfcn == kNoEarfcn) {
+    logStep("|No downlink channel number for " + DoubleToString(downlinkMHz) + " MHz");
+  } else {
+    code = cellfront_ChannelChange(band, earfcn);
+    logStep("ChannelChange() retuned retval = " + std::to_string(code));
+  }
   ConfigureUlScheduler(0, 0, 12, 5, 3);
   if (code != 0) {
     std::string name;

@@ -21,6 +21,7 @@
 #include "platform/fs/programfolder.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/text/numtext.h"
+#include "platform/text/wholenumber.h"
 #include "stringhelpers.h"
 
 namespace t790 {
@@ -242,7 +243,12 @@ void Session::ComposeLteLosses(int band, const std::string& position) {
   const double dlSplitter = known ? s.lteDlSplitterLoss[b] : 0.0;
   m_dT790_Loss_RX += dlOffset;
   m_dT790_Loss_TX += ulOffset;
-  if (CommonTechnology* c = common()) uePowerClassNumber(*c) = static_cast<int>(uePowerClass(*c));
+  // A power class no int holds (NaN, an infinity, 9.91E+37) or a negative one is no class: 0, as
+  // when none is known.
+  if (CommonTechnology* c = common()) {
+    const std::optional<int> powerClass = platform::wholeNumber<int>(uePowerClass(*c));
+    uePowerClassNumber(*c) = powerClass && *powerClass > 0 ? *powerClass : 0;
+  }
   logStep("|LTE Coupling Offset: DownLink = " + DoubleToStringPrec(dlOffset, 2) +
           " UpLink = " + DoubleToStringPrec(ulOffset, 2));
   logStep("| TwoBox Solution: Adding SplitterLoss");

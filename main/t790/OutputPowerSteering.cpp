@@ -59,14 +59,13 @@ Session::SteerResult Session::SteerUeOutputPower(const SteerRow& row, float firs
     return false;
   };
   for (int n = 0; n < row.passes && !inWindow(); ++n) {
-    double delta = row.target - power;
-    if (row.commandsOnlyAfterZero ? code == 0 : code >= 0) {
-      int direction = 1;
-      if (delta <= 0) {
-        direction = -1;
-        delta = -delta;
-      }
-      const TpcBlocks split = splitTpcBlocks(static_cast<long>(delta));
+    const double delta = row.target - power;
+    // A reading that gives no whole difference (NaN, an infinity, 9.91E+37) sends no commands, as a
+    // failed measurement does: the next pass measures again.
+    const std::optional<TpcBlocks> blocks = tpcBlocksOf(delta);
+    if (blocks && (row.commandsOnlyAfterZero ? code == 0 : code >= 0)) {
+      const int direction = delta <= 0 ? -1 : 1;
+      const TpcBlocks& split = *blocks;
       for (int i = 0; i < split.full; ++i) {
         if (code != 0) break;  // a refused block skips the remaining ones
         code = SendUlTpcSequence(0, 1, kTpcBlock, direction);

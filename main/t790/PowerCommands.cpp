@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,15 +104,13 @@ void Session::MaxUEPower() {
   for (int pass = 0; pass < 5 && g_fLtePowerMaxOffset + lower > power + m_dT790_Loss_TX; ++pass) {
     runhooks::pumpMessages();
     if (stopRequested()) return;
-    double delta = kTargetPower - power;
+    const double delta = kTargetPower - power;
     LOG4CXX_INFO(powerLog(), "### T790_MEAS::MaxUEPower() power_diff" + DoubleToStringPrec(delta, 2));
-    if (code >= 0) {
-      int step = 3;
-      if (delta <= 0) {
-        step = -1;
-        delta = -delta;
-      }
-      const TpcBlocks split = splitTpcBlocks(static_cast<long>(delta));
+    // A reading without a whole difference sends nothing, as a failed measurement does.
+    const std::optional<TpcBlocks> blocks = tpcBlocksOf(delta);
+    if (blocks && code >= 0) {
+      const int step = delta <= 0 ? -1 : 3;
+      const TpcBlocks& split = *blocks;
       // A refused sequence other than the tolerated code ends the test.
       auto checked = [&]() {
         if (code >= 0) return true;
@@ -469,15 +468,13 @@ void Session::commandPowerMax(T790Call& call) {
   const double upper = c ? c->Li_LTE_Pow_Max_H : 0.0;
   double corrected = power + m_dT790_Loss_TX;
   for (int n = 0; n <= 10 && (corrected < lower || corrected > upper); ++n) {
-    double difference = kTargetPower - power;
+    const double difference = kTargetPower - power;
     logStep("|" + printed("### T790_Power_Max :: power_diff: %f", difference));
-    if (code >= 0) {
-      int step = 3;
-      if (difference <= 0) {
-        step = -1;
-        difference = -difference;
-      }
-      const TpcBlocks split = splitTpcBlocks(static_cast<long>(difference));
+    // A reading without a whole difference sends nothing, as a failed measurement does.
+    const std::optional<TpcBlocks> blocks = tpcBlocksOf(difference);
+    if (blocks && code >= 0) {
+      const int step = difference <= 0 ? -1 : 3;
+      const TpcBlocks& split = *blocks;
       auto checked = [&] {
         if (code >= 0) return true;
         if (code == kTpcTolerated) {

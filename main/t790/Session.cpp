@@ -21,6 +21,7 @@
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "platform/profile/profile.h"
+#include "platform/text/wholenumber.h"
 #include "stringhelpers.h"
 
 namespace t790 {
@@ -665,12 +666,16 @@ int Session::GetRsrpRsrq(double* rsrp, double* rsrq) {
     if (result == 0) result = cellfront_getRSRP_RSRQ(&readRsrp, &readRsrq);
   } catch (...) {
   }
+  // An RSRP no int holds (NaN, an infinity, the "no value" 9.91E+37) is no reading: the read failed.
+  const std::optional<int> wholeRsrp = platform::wholeNumber<int>(readRsrp);
+  if (result == 0 && !wholeRsrp) result = -1;
   if (result == 0) {
     if (rsrp != nullptr) *rsrp = readRsrp;
     if (rsrq != nullptr) *rsrq = readRsrq;
-    logStep("Success to get RSRP-RSRQ values" + wholeNumber(static_cast<int>(readRsrp)));
+    logStep("Success to get RSRP-RSRQ values" + wholeNumber(*wholeRsrp));
   } else {
-    logStep("Failure to get RSRP-RSRQ values" + wholeNumber(static_cast<int>(rsrq != nullptr ? *rsrq : 0.0)));
+    const double shownRsrq = rsrq != nullptr ? *rsrq : 0.0;
+    logStep("Failure to get RSRP-RSRQ values" + wholeNumber(platform::wholeNumber<int>(shownRsrq).value_or(0)));
   }
   return result;
 }

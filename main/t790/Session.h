@@ -208,7 +208,9 @@ class Session : public T790Session {
   void Config_Channel(int band, double level, double uplinkMHz, double downlinkMHz);
   // True when the channel change passed.
   bool ChangeLteChannelByHandover(int band, double uplinkMHz, double downlinkMHz);
-  // The downlink channel number of a frequency in a band; 0 for a band without a numbering.
+  // The downlink channel number of a frequency in a band; 0 for a band without a numbering,
+  // kNoEarfcn for a frequency below the band's first channel or one no channel number holds.
+  static constexpr int kNoEarfcn = -1;
   static int LteDownlinkEarfcn(int band, double downlinkMHz);
   // Keeps the LTE call until the phone drops it and reports the time.
   void LteBatteryTest(std::vector<std::string>& results);
@@ -337,7 +339,8 @@ class Session : public T790Session {
   // then pages the phone and requests downlink signalling data: 0, or the failing step's code (-1
   // for a failed paging step).
   int SetSib2SpectrumEmission(int value);
-  // The paging identity of an IMSI text: its number modulo 1024 in decimal ("0" when empty).
+  // The paging identity of an IMSI text: its number modulo 1024 in decimal ("0" when empty or when
+  // the text is not all digits).
   static std::string pagingIdentity(const std::string& imsi);
   // Counts the HARQ feedback of the scheduled downlink over statistics indications of n subframes
   // until the early decision settles it (at most 71 indications, eleven restarts after a fail): the

@@ -72,9 +72,18 @@ int Session::StopSignalGenerator(int instance) {
 }
 
 std::string Session::pagingIdentity(const std::string& imsi) {
-  const double number = std::strtod(imsi.c_str(), nullptr);
-  const auto value = static_cast<uint64_t>(static_cast<int64_t>(number));
-  return std::to_string(value % 1024u);
+  // The IMSI is read as its digits, the remainder kept as they are taken, so any length is exact.
+  // Blanks around it are skipped; a text that is not all digits (a sign, a point, an exponent) is no
+  // IMSI and pages as the empty one: 0.
+  const size_t first = imsi.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "0";
+  const size_t last = imsi.find_last_not_of(" \t\r\n");
+  unsigned remainder = 0;
+  for (const char digit : imsi.substr(first, last - first + 1)) {
+    if (digit < '0' || digit > '9') return "0";
+    remainder = (remainder * 10u + static_cast<unsigned>(digit - '0')) % 1024u;
+  }
+  return std::to_string(remainder);
 }
 
 int Session::SetSib2SpectrumEmission(int value) {

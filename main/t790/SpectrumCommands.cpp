@@ -277,7 +277,6 @@ void Session::commandCarrierLeakage(T790Call& call) {
   run_.ShowStepProgress(40, "Carrier Leakage");
   logStep("|" + formatted("UE Output power is %f", power));
   logStep("|Trying to get ACLR now between 0.0 and 6.4");
-  int direction = -1;
   // A refused TPC sequence other than the tolerated -1035 ends the command.
   auto accepted = [&] {
     if (code >= 0) return true;
@@ -292,23 +291,18 @@ void Session::commandCarrierLeakage(T790Call& call) {
   auto inWindow = [&] { return power > 0.0 && power <= 6.4; };
   for (int n = 0; n <= 5 && !inWindow();) {
     base = 3.2f;
-    float d = 3.2f - power;
-    if (code >= 0) {
-      if (d > 0) {
-        direction = 1;
-      } else {
-        direction = -1;
-        d = -d;
-      }
-      const long whole = static_cast<long>(d);
-      int rest = static_cast<int>(whole % 128);
-      if (d >= 128.0f) {
-        for (long i = 0; i < whole / 128 && code == 0; ++i) {
-          logStep("|T790_CARRIER_LEAKAGE, (1-2) tpc_numEntries::  128");
-          code = SendUlTpcSequence(0, 1, 128, direction);
-          logStep("|ts_enableTpcCommand (1-2) returned:: " + std::to_string(code));
-          if (!accepted()) return;
-        }
+    const float d = 3.2f - power;
+    // A reading without a whole difference (NaN, an infinity, 9.91E+37) sends nothing, as a failed
+    // measurement does: the pass only measures again.
+    const std::optional<TpcBlocks> blocks = tpcBlocksOf(d);
+    if (blocks && code >= 0) {
+      const int direction = d > 0 ? 1 : -1;
+      int rest = blocks->rest;
+      for (int i = 0; i < blocks->full && code == 0; ++i) {
+        logStep("|T790_CARRIER_LEAKAGE, (1-2) tpc_numEntries::  128");
+        code = SendUlTpcSequence(0, 1, 128, direction);
+        logStep("|ts_enableTpcCommand (1-2) returned:: " + std::to_string(code));
+        if (!accepted()) return;
       }
       if (rest > 0) {
         logStep("| T790_CARRIER_LEAKAGE, numTimes (2-2)::  " + std::to_string(rest));
@@ -409,7 +403,6 @@ void Session::commandEmissionNon(T790Call& call) {
   int code = measure(37.0f);
   run_.ShowStepProgress(40, progress);
   logStep("|UE Output power : " + DoubleToString(power));
-  int direction = -1;
   logStep("|Trying to now get Aclr Value between 0 and 6.4");
   power = static_cast<float>(power + m_dT790_Loss_TX);
   auto accepted = [&] {
@@ -430,17 +423,13 @@ void Session::commandEmissionNon(T790Call& call) {
   };
   for (int n = 0; n <= 10 && (power < 0.0 || power > 6.4);) {
     base = 3.2f;
-    float d = 3.2f - power;
-    if (code >= 0) {
-      if (d > 0) {
-        direction = 1;
-      } else {
-        direction = -1;
-        d = -d;
-      }
-      const long whole = static_cast<long>(d);
-      int rest = static_cast<int>(whole % 128);
-      for (long i = 0; i < static_cast<long>(d / 128.0) && code == 0; ++i) {
+    const float d = 3.2f - power;
+    // A reading without a whole difference sends nothing, as a failed measurement does.
+    const std::optional<TpcBlocks> blocks = tpcBlocksOf(d);
+    if (blocks && code >= 0) {
+      const int direction = d > 0 ? 1 : -1;
+      int rest = blocks->rest;
+      for (int i = 0; i < blocks->full && code == 0; ++i) {
         code = SendUlTpcSequence(0, 1, 128, direction);
         if (!accepted()) return;
       }

@@ -16,6 +16,7 @@
 #include "RunController.h"
 #include "RunDataNames.h"
 #include "Session.h"
+#include "platform/text/wholenumber.h"
 
 namespace t790 {
 
@@ -47,6 +48,12 @@ std::string tpcSequenceText(const std::string& head, int first, int second, int 
 TpcBlocks splitTpcBlocks(long commands) {
   const long n = std::labs(commands);
   return {static_cast<int>(n / kTpcBlock), static_cast<int>(n % kTpcBlock)};
+}
+
+std::optional<TpcBlocks> tpcBlocksOf(double differenceDb) {
+  const std::optional<int> commands = platform::wholeNumber<int>(differenceDb);
+  if (!commands) return std::nullopt;
+  return splitTpcBlocks(*commands);
 }
 
 int narrowUplinkBlocks(int bandwidthIndex) {
@@ -182,9 +189,12 @@ int Session::protocolstackapi_sendTpcSequence(int first, int second, int directi
 }
 
 void Session::SendTpcSteps(double target, double measured) {
-  const long steps = std::lround(target - measured);
+  // A reading without a whole difference (NaN, an infinity, 9.91E+37) sends nothing.
+  const double steps = std::round(target - measured);
+  const std::optional<TpcBlocks> split = tpcBlocksOf(steps);
+  if (!split) return;
+  const TpcBlocks& blocks = *split;
   const int direction = steps > 0 ? 1 : -1;
-  const TpcBlocks blocks = splitTpcBlocks(steps);
   for (int i = 0; i < blocks.full; ++i)
     if (protocolstackapi_sendTpcSequence(0, 1, direction, kTpcBlock) != 0) return;
   if (blocks.rest > 0) protocolstackapi_sendTpcSequence(0, 1, direction, blocks.rest);

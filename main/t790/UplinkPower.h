@@ -2,6 +2,7 @@
 // The pieces of the T790's uplink power control and HARQ feedback that need no session: the TPC
 // sequence text, the split of a step count into 128-command blocks, the HARQ statistics parser and
 // the statistical pass/fail/continue decision.
+#include <optional>
 #include <string>
 
 namespace t790 {
@@ -21,6 +22,9 @@ struct TpcBlocks {
   int rest = 0;
 };
 TpcBlocks splitTpcBlocks(long commands);
+// The blocks of a power difference in dB, truncated to whole commands; nothing when no int holds the
+// difference (a reading of NaN, an infinity or 9.91E+37), so that such a reading steers nowhere.
+std::optional<TpcBlocks> tpcBlocksOf(double differenceDb);
 
 // The uplink resource blocks of the narrow allocation the transmitter and selectivity measurements
 // schedule, by bandwidth index 0-5 (1.4 to 20 MHz); 0 for any other index.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/wholenumber.h"
+
 // Small stateless helpers shared by the driver's sources: text slicing and cleaning, numbers with
 // unit scaling, key=value settings lines, folders and files under the program folder, the box texts
 // a site may override in SpecialUserEntries.ini, and the data-file line descrambler.
@@ -34,18 +36,8 @@ double stringToDouble(std::string text, int unitCode);
 // it, so an unreadable measurement fails instead of reading as 0.
 double numberOrNaN(const std::string& answer);
 int roundToInt(double x);  // truncation, +1 when the fraction is above 0.5
-// The whole part of x (truncated toward zero) when x is finite and that part fits Int; nothing for
-// NaN, an infinity, the instruments' "no value" 9.91E+37 or any other number out of Int's range (a
-// negative one for an unsigned Int). The drivers turn every number into an integer through it, so a
-// wild answer or step field takes the routine's error path instead of undefined behaviour.
-template <class Int>
-std::optional<Int> wholeNumber(double x) {
-  const double upper = std::ldexp(1.0, std::numeric_limits<Int>::digits);
-  const double lower = std::numeric_limits<Int>::is_signed ? -upper : 0.0;
-  const double whole = std::trunc(x);
-  if (!(whole >= lower && whole < upper)) return std::nullopt;
-  return static_cast<Int>(whole);
-}
+// The checked conversion of a number to an integer (platform/text/wholenumber.h).
+using platform::wholeNumber;
 // The checked whole part of the number a text starts with (stringToDouble, unit code 0).
 std::optional<int> wholeNumberOf(const std::string& text);
 // The checked whole part of an instrument's answer to a query (a status register); a std::runtime_error

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -685,6 +686,50 @@ TEST_F(T790ChannelRun, ChannelsByFrequencyWithoutACellAndDuringTheCouplingMeasur
   EXPECT_EQ(stepRows(), vs{"UL/DL Channel: 1700/1900|"});
   EXPECT_EQ(op.icons.back(), RunOperator::Icon::Warning);
   common.autoCouplingActive = 0;
+}
+
+// Numbers no int holds, in a step field or in the phone's report: a level is not sent to the T790, an
+// RSRP is a failed reading, and a downlink frequency without a channel number fails the handover as
+// a frequency outside the band does, without a channel change; so does one below the band.
+TEST_F(T790ChannelRun, NumbersNoIntHoldsFailTheLevelTheReadingAndTheHandover) {
+  for (const std::string wild : {"9.91E+37", "inf", "NaN", "1e308", "-9.91E+37"}) {
+    SCOPED_TRACE(wild);
+    session.m_bLteUeRegistered = session.m_bLteCellCreated = true;
+    const size_t levels = argsOf(servers.rrc, "rrcwire_TxPower_Set").size();
+    log.clear();
+    display.rows.clear();
+    runScript({"T790_DL_EPRE," + wild});
+    EXPECT_EQ(argsOf(servers.rrc, "rrcwire_TxPower_Set").size(), levels);
+    EXPECT_EQ(logged("|Setting parameter dLTEBsLevel"), vs{"|Setting parameter dLTEBsLevel failed = -1"});
+
+    rsrp(std::strtod(wild.c_str(), nullptr));
+    log.clear();
+    display.rows.clear();
+    runScript({"T790_DL_EPRE,-70"});
+    EXPECT_EQ(fullRows(), vs{"RSRP  (-70.0 dBm),,,,,FAIL"});
+    EXPECT_EQ(logged("Failure to get RSRP-RSRQ values"), vs(2, "Failure to get RSRP-RSRQ values0"));
+    EXPECT_TRUE(logged("Success to get").empty());
+    rsrp(-77.0);
+
+    const size_t changes = channelChanges().size();
+    display.rows.clear();
+    runScript({"T790_CONFIG_CH,-60,0,1720," + wild});
+    EXPECT_EQ(channelChanges().size(), changes);
+    const vs rows = stepRows();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(vs(rows.begin() + 1, rows.end()),
+              (vs{"FREQ Clipping Band Limit |FAIL", "HANDOVER |FAIL", "Delete Primary Cell|PASS"}));
+    EXPECT_FALSE(session.m_bLteHandoverPassed);
+  }
+  // 1600 MHz lies below band 3's downlink channels: its channel number would be negative.
+  EXPECT_EQ(t790::Session::LteDownlinkEarfcn(3, 1600.0), t790::Session::kNoEarfcn);
+  session.m_bLteUeRegistered = session.m_bLteCellCreated = true;
+  const size_t changes = channelChanges().size();
+  display.rows.clear();
+  runScript({"T790_CONFIG_CH,-60,0,1505,1600"});
+  EXPECT_EQ(channelChanges().size(), changes);
+  EXPECT_EQ(stepRows(), (vs{"UL/DL Channel: 1505/1600|", "FREQ Clipping Band Limit |FAIL", "HANDOVER |FAIL",
+                            "Delete Primary Cell|PASS"}));
 }
 
 TEST(LteChannelNumbers, DownlinkChannelNumbersOfTheBands) {

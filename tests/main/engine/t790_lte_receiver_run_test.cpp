@@ -148,6 +148,12 @@ TEST(T790PagingIdentity, IsTheImsiModulo1024) {
   EXPECT_EQ(t790::Session::pagingIdentity(""), "0");
   EXPECT_EQ(t790::Session::pagingIdentity("1024"), "0");
   EXPECT_EQ(t790::Session::pagingIdentity("1023"), "1023");
+  // Read as digits: any length is exact, blanks around them are skipped, and a text with anything
+  // else (the "no value" 9.91E+37, an infinity, NaN, a sign) is no IMSI.
+  EXPECT_EQ(t790::Session::pagingIdentity("123456789012345678901234"), "1010");
+  EXPECT_EQ(t790::Session::pagingIdentity(" 001010123456789\r\n"), "277");
+  for (const char* wild : {"9.91E+37", "inf", "NaN", "1e308", "-1", "-001010123456789", "0010101234567x9"})
+    EXPECT_EQ(t790::Session::pagingIdentity(wild), "0") << wild;
 }
 
 TEST_F(T790ReceiverRun, Sib2ValueIsBroadcastAndThePhonePaged) {
@@ -172,6 +178,15 @@ TEST_F(T790ReceiverRun, Sib2ValueIsBroadcastAndThePhonePaged) {
   for (const std::string& m : log.messages("Menue"))
     logged |= m.find("rrcfront_SetXmlNodeValue::SIB2-additionalSpectrumEmission to3 successful") != std::string::npos;
   EXPECT_TRUE(logged);
+
+  // An IMSI that is no digit string pages identity 0.
+  runconfig::imsi(common) = "9.91E+37";
+  const size_t before = rrcCalls().size();
+  EXPECT_EQ(session.SetSib2SpectrumEmission(1), 0);
+  const auto calls = rrcCalls();
+  ASSERT_GT(calls.size(), before + 3);
+  EXPECT_EQ(calls[before + 3].args.at(2).text, "pagingDrxUeId");
+  EXPECT_EQ(calls[before + 3].args.at(4).text, "0");
 }
 
 // The HARQ statistics exchange: commands answered 0, messages handed over one after the other.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "CommonTechnology.h"
@@ -553,6 +555,63 @@ TEST_F(T790AdjacentPowerRun, ADroppedCallDuringTheSteeringEndsTheStep) {
   EXPECT_TRUE(recorded("LTE_ADJ_CH_POWER").empty());
   EXPECT_EQ(sequences().size(), 1u);
   EXPECT_EQ(scenariosRun().back(), "DELETE PRIMARY CELL");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Readings no int holds
+
+// A reading of the "no value" 9.91E+37, an infinity, NaN or a number far out of range gives no whole
+// difference to steer by: every steering loop sends no TPC commands for it and measures again, as
+// after a failed measurement, and judges the reading that follows.
+TEST_F(T790EmissionRun, ReadingsNoIntHoldsSendNoTpcCommands) {
+  common.Li_LTE_Pow_Max_L = 21.0;
+  common.Li_LTE_Pow_Max_H = 25.0;
+  common.Li_LTE_CAR_LEAK_OFF_1_L = -100.0;
+  common.Li_LTE_CAR_LEAK_OFF_1_H = -25.0;
+  common.Li_LTE_OUT_IMAGE_LEAK_1_L = -40.0;
+  common.Li_LTE_OUT_IMAGE_LEAK_1_H = -30.0;
+  fdd("IQOriginOffset_Get", 0, {Value::float32(-32.0f)});
+  emissionTrace(-32.46);
+  struct Case {
+    const char* word;
+    double next;  // the reading after the wild one, in the window
+    const char* row;
+    bool steersOnNaN;  // the other loops' window tests let NaN through without steering
+  };
+  const Case cases[] = {
+      {"T790_CARRIER_LEAKAGE", 3.0, "   UE > 0 ,-100,-25,-32,dBc,PASS", true},
+      {"T790_EMISSION_NON", 3.0, "   UE > 0,-40,-30,-32.5,dBc,PASS", false},
+      {"T790_POWER_MAX", 22.5, "Uplink Power MAX,21.0,25.0,22.5,dBm,PASS", false},
+      {"T790_MEAS", 23.0, "Occupied Bandwidth,0.0,10.0,9.1,MHz,PASS", false},
+  };
+  common.Li_LTE_Occ_Band_H = 10.0;
+  fdd("OccupiedBandwidth_Get", 0, {Value::float64(9.1e6)});
+  for (const char* wild : {"9.91E+37", "inf", "NaN", "1e308", "-9.91E+37", "-inf"}) {
+    const double reading = std::strtod(wild, nullptr);
+    for (const Case& c : cases) {
+      if (std::isnan(reading) && !c.steersOnNaN) continue;
+      SCOPED_TRACE(std::string(c.word) + " after " + wild);
+      rrcStart_ = callsSince(servers.rrc).size();
+      display.rows.clear();
+      readings({reading, c.next});
+      runScript({c.word});
+      EXPECT_EQ(sequences(), vs{});
+      ASSERT_FALSE(shown().empty());
+      EXPECT_EQ(shown().back(), c.row);
+    }
+    // The shared loop of the adjacent-channel and selectivity measurements, and the fixed steps.
+    SCOPED_TRACE(wild);
+    rrcStart_ = callsSince(servers.rrc).size();
+    readings({22.0});
+    t790::Session::SteerRow row = maxPowerRow(21.0);
+    row.upper = 25.0;
+    const auto out = session.SteerUeOutputPower(row, static_cast<float>(reading), 0, results);
+    EXPECT_FALSE(out.ended);
+    EXPECT_NEAR(out.power, 22.0, 1e-4);
+    session.SendTpcSteps(23.0, reading);
+    EXPECT_EQ(sequences(), vs{});
+  }
+  EXPECT_TRUE(results.empty());
 }
 
 }  // namespace

@@ -295,6 +295,30 @@ TEST_F(T790CouplingRecordRun, OnlyTheSelectedCouplersBlockFillsTheTables) {
   EXPECT_EQ(t790::names::uePowerClass(common), 3.0) << "taken in any block";
 }
 
+// A power class in the record that no int holds, or a negative one, is no class: the losses set the
+// phone's class number to 0, as when the record has none.
+TEST_F(T790CouplingRecordRun, APowerClassNoIntHoldsIsNoClass) {
+  initialise();
+  ASSERT_TRUE(session.m_bT790Initialized);
+  selectCoupler("C716 Antenna Coupler (XY Shuttle)");
+  struct Case {
+    const char* value;
+    int number;
+  };
+  const Case cases[] = {{"3", 3}, {"9.91E+37", 0}, {"inf", 0}, {"NaN", 0}, {"1e308", 0}, {"-2", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    writePhone({"BANDS=LTEBAND41", "(C716XY)", "ULLTE3=2.0,2.1,2.2", std::string("UEPWRCLS=") + c.value});
+    phone("35123456789012");
+    endOfStation();
+    runStation();
+    common.PwrClass = -1;
+    attachProduct();
+    session.ComposeLteLosses(3, "LOW");
+    EXPECT_EQ(common.PwrClass, c.number);
+  }
+}
+
 TEST_F(T790CouplingRecordRun, TheOtherShuttlesValuesAreOfferedWithTheExchange) {
   struct Case {
     const char* name;
