@@ -31,14 +31,36 @@ endfunction()
 # The longest a test may take: a test that hangs fails after it instead of stalling the suite.
 set(TALVIR_TEST_TIMEOUT 120)
 
+# One precompiled header of the test framework and the standard library, built once and used by
+# every test program: each test source would otherwise parse GoogleTest and GoogleMock again. Test
+# programs compile as position-independent code (-fPIC, as Qt asks of the programs that use it), so
+# the one header is valid for all of them. Made by the first test program, wherever that is in the tree.
+function(talvir_test_pch)
+  if(TARGET talvir_test_pch)
+    return()
+  endif()
+  add_library(talvir_test_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/pch.cpp)
+  target_link_libraries(talvir_test_pch PRIVATE talvir_testsupport GTest::gtest GTest::gmock)
+  set(headers gtest/gtest.h gmock/gmock.h filesystem functional map memory string vector)
+  list(TRANSFORM headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1>>")
+  target_precompile_headers(talvir_test_pch PRIVATE ${headers})
+endfunction()
+
 # A GoogleTest executable registered with ctest. Test programs live in the build tree, not in the
 # stage, and point the program folder at a fixture folder of their own.
 function(talvir_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "OWN_PCH" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin
     BUILD_RPATH "${TALVIR_STAGE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_LIBS} talvir_testsupport GTest::gtest GTest::gmock)
+  # The test framework's headers come precompiled, unless the program has a precompiled header of
+  # its own (OWN_PCH).
+  if(NOT T_OWN_PCH)
+    talvir_test_pch()
+    target_compile_options(${name} PRIVATE -fPIC)
+    target_precompile_headers(${name} REUSE_FROM talvir_test_pch)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TALVIR_TEST_TIMEOUT})
 endfunction()
 
