@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "scrambler.h"
 #include "tests/support/programstage.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/waitscale.h"
 
 namespace couplinghost {
 
@@ -77,6 +79,7 @@ class CouplingHost : public ::testing::Test {
 #ifdef USBLINK_PLUGIN
       pty = std::make_unique<sim::PtyDevice>(set);
       platform::serial::setComDevice(kSerialCom, pty->path());
+      serialWaits.emplace(testsupport::kSerialWaitScale);
       testsupport::stageProgramFolder(
           dir, plugins, {USBLINK_PLUGIN},
           testsupport::transportsSettingsXml({{"USB/RS232",
@@ -217,6 +220,7 @@ class CouplingHost : public ::testing::Test {
   sim::TestSet set;
   sim::TcpServer server{set};
   std::unique_ptr<sim::PtyDevice> pty;
+  std::optional<testsupport::WaitScaleScope> serialWaits;
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
   std::unique_ptr<ModHub> hub;

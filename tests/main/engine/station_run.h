@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "scpisim.h"
 #include "scrambler.h"
 #include "tests/support/programstage.h"
+#include "tests/support/waitscale.h"
 
 namespace enginetest {
 
@@ -52,6 +54,7 @@ class StationRun : public ::testing::Test {
     if (transport == "USB/RS232") {
       pty = std::make_unique<sim::PtyDevice>(set);
       platform::serial::setComDevice(kTestSetCom, pty->path());
+      serialWaits.emplace(testsupport::kSerialWaitScale);
       transports.push_back(serialPlugin);
       settings.push_back({"USB/RS232",
                           "0.1",
@@ -168,6 +171,7 @@ class StationRun : public ::testing::Test {
   sim::TestSet set;
   sim::TcpServer server{set};
   std::unique_ptr<sim::PtyDevice> pty;
+  std::optional<testsupport::WaitScaleScope> serialWaits;
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
   ScriptedOperator op;

@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/waits/waits.h"
+
+namespace testsupport {
+
+// The serial line's waits of the station fixtures: every read ends only after a pause of silence
+// and a run exchanges hundreds of lines, so the fixtures run the line at a tenth of the product's
+// waits. Whether a reply is missing is still decided by the count of empty reads.
+constexpr double kSerialWaitScale = 0.1;
+
+// Sets the links' wait scale for the scope's lifetime; the scale found comes back at the end.
+class WaitScaleScope {
+ public:
+  explicit WaitScaleScope(double scale) : saved_(platform::waitScale()) { platform::setWaitScale(scale); }
+  ~WaitScaleScope() { platform::setWaitScale(saved_); }
+  WaitScaleScope(const WaitScaleScope&) = delete;
+  WaitScaleScope& operator=(const WaitScaleScope&) = delete;
+
+ private:
+  double saved_;
+};
+
+}  // namespace testsupport
