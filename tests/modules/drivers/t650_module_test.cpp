@@ -162,7 +162,7 @@ TEST_F(T650ModuleTest, AnExchangeThatTakesRealTimeIsWaitedForWithoutSpinning) {
   EXPECT_LE(Polls::count, 100 / runhooks::kTestSliceMs + 1);
   ASSERT_GE(progress.events.size(), static_cast<size_t>(Polls::count) + 1);
   for (size_t i = 0; i + 1 < progress.events.size(); ++i)
-    EXPECT_EQ(progress.events[i], std::make_pair(static_cast<int>(i) + 1, std::string("GPRS Attach"))) << i;
+    EXPECT_EQ(progress.events[i], std::make_pair(static_cast<int>((i + 1) % 101), std::string("GPRS Attach"))) << i;
   EXPECT_EQ(progress.events.back(), std::make_pair(0, std::string()));
   for (int ms : FakeTime::sleeps) EXPECT_EQ(ms, 200);
 }
