@@ -3,10 +3,11 @@
 
 namespace testsupport {
 
-// The serial line's waits of the station fixtures: every read ends only after a pause of silence
-// and a run exchanges hundreds of lines, so the fixtures run the line at a tenth of the product's
-// waits. Whether a reply is missing is still decided by the count of empty reads.
-constexpr double kSerialWaitScale = 0.1;
+// The links' waits in the station fixtures: a serial read ends only after a pause of silence, a
+// run exchanges hundreds of lines and a TCP link pauses after it closes, so the fixtures run the
+// links at a tenth of the product's waits. Whether a reply is missing is still decided by the count
+// of empty reads or read attempts.
+constexpr double kStationWaitScale = 0.1;
 
 // Sets the links' wait scale for the scope's lifetime; the scale found comes back at the end.
 class WaitScaleScope {

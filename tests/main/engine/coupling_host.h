@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,7 +78,6 @@ class CouplingHost : public ::testing::Test {
 #ifdef USBLINK_PLUGIN
       pty = std::make_unique<sim::PtyDevice>(set);
       platform::serial::setComDevice(kSerialCom, pty->path());
-      serialWaits.emplace(testsupport::kSerialWaitScale);
       testsupport::stageProgramFolder(
           dir, plugins, {USBLINK_PLUGIN},
           testsupport::transportsSettingsXml({{"USB/RS232",
@@ -220,7 +218,7 @@ class CouplingHost : public ::testing::Test {
   sim::TestSet set;
   sim::TcpServer server{set};
   std::unique_ptr<sim::PtyDevice> pty;
-  std::optional<testsupport::WaitScaleScope> serialWaits;
+  testsupport::WaitScaleScope linkWaits{testsupport::kStationWaitScale};
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
   std::unique_ptr<ModHub> hub;

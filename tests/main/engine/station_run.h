@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -54,7 +53,6 @@ class StationRun : public ::testing::Test {
     if (transport == "USB/RS232") {
       pty = std::make_unique<sim::PtyDevice>(set);
       platform::serial::setComDevice(kTestSetCom, pty->path());
-      serialWaits.emplace(testsupport::kSerialWaitScale);
       transports.push_back(serialPlugin);
       settings.push_back({"USB/RS232",
                           "0.1",
@@ -171,7 +169,7 @@ class StationRun : public ::testing::Test {
   sim::TestSet set;
   sim::TcpServer server{set};
   std::unique_ptr<sim::PtyDevice> pty;
-  std::optional<testsupport::WaitScaleScope> serialWaits;
+  testsupport::WaitScaleScope linkWaits{testsupport::kStationWaitScale};
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
   ScriptedOperator op;
