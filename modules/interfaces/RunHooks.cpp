@@ -1,6 +1,10 @@
 #include "RunHooks.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/clock/clock.h"
@@ -15,6 +19,8 @@ std::atomic<StopQueryFunction> stopHook{nullptr};
 std::atomic<std::thread::id> pumpThread{};
 std::atomic<int> replyWaitGeneration{0};
 thread_local int replyWaitsHere = 0;
+std::mutex endMutex;
+std::condition_variable endWoken;
 }  // namespace
 
 void setMessagePump(PumpFunction pump) {
@@ -32,6 +38,26 @@ void sleepMs(int milliseconds) {
     sleeper(milliseconds);
   else if (milliseconds > 0)
     platform::sleepMs(static_cast<uint32_t>(milliseconds));
+}
+
+bool waitForEnd(const std::atomic<bool>& ended, int milliseconds) {
+  const SleepFunction sleeper = sleepHook.load();
+  const int realMs = std::max(0, sleeper != nullptr ? std::min(milliseconds, kTestSliceMs) : milliseconds);
+  {
+    std::unique_lock<std::mutex> lock(endMutex);
+    if (endWoken.wait_for(lock, std::chrono::milliseconds(realMs),
+                          [&] { return ended.load(std::memory_order_acquire); }))
+      return true;
+  }
+  if (sleeper != nullptr && milliseconds > 0) sleeper(milliseconds);
+  return ended.load(std::memory_order_acquire);
+}
+
+void wakeEndWaits() {
+  // Taking the lock orders the wake after a waiter's check of its flag: a waiter that saw the
+  // flag clear is already waiting when the notice comes.
+  { std::lock_guard<std::mutex> lock(endMutex); }
+  endWoken.notify_all();
 }
 
 void setClock(ClockFunction clock) { clockHook = clock; }

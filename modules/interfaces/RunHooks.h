@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 // Services of the main program that a product module calls while it runs, installed by the main
@@ -18,6 +19,15 @@ void pumpMessages();
 // The waits of the product modules sleep through this (tests install a recording sleeper).
 void setSleeper(SleepFunction sleeper);
 void sleepMs(int milliseconds);
+
+// A wait of the calling thread for another thread's work: true as soon as `ended` holds (the
+// other thread sets it, then calls wakeEndWaits()), false once `milliseconds` have passed without
+// it. A real wait without a sleeper installed. Under a test's sleeper the real part lasts at most
+// kTestSliceMs and the sleeper is then told the whole time, so the polls of a caller move the
+// test's clock as its sleeps do, while the other thread's real work is waited for without spinning.
+constexpr int kTestSliceMs = 2;
+bool waitForEnd(const std::atomic<bool>& ended, int milliseconds);
+void wakeEndWaits();
 
 // Milliseconds since the process started: the platform clock unless a test installs another.
 void setClock(ClockFunction clock);

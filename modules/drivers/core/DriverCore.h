@@ -497,8 +497,8 @@ class DriverCore : public ProductModule, public CommonTechnology {
   // For exchanges that keep the test set busy for seconds: one worker alone uses the transport
   // while the caller raises SETCURRENTPROGRESSEVENT with a counter (1 .. 100, then 0, 1 ...) and
   // the progress text every 200 ms, then once with 0 and an empty text. The caller's wait ends
-  // when the exchange has ended (a Stop of the operator is seen by the caller's next step); an
-  // exception of the worker reaches the caller. Traced as the plain exchanges.
+  // as soon as the exchange has ended (a Stop of the operator is seen by the caller's next step);
+  // an exception of the worker reaches the caller. Traced as the plain exchanges.
   void commandOnWorker(const std::string& command, const std::string& progressText);
   std::string queryOnWorker(const std::string& command, const std::string& progressText);
   // The done flag of the worker exchange under way, null when none (set and read on the caller's

@@ -26,8 +26,9 @@ struct ScpiThreadJob {
 
 namespace {
 
-// Runs the job on a worker and polls it from the calling thread; returns after the worker has
-// ended. The poll stops raising progress once the operator has stopped the run, but keeps the
+// Runs the job on a worker and polls it from the calling thread; returns as soon as the worker has
+// ended: each poll waits for that end, at most kPollMs, so a quick answer is not held back to the
+// next poll. The poll stops raising progress once the operator has stopped the run, but keeps the
 // window alive and goes on until the exchange is over, so the transport is never left in the
 // middle of a line; what the Stop does to the transport waits for the worker (awaitWorkerExchange).
 void runJob(DriverCore& core, ScpiThreadJob& job, bool query, const std::string& progressText) {
@@ -44,6 +45,7 @@ void runJob(DriverCore& core, ScpiThreadJob& job, bool query, const std::string&
       job.failure = std::current_exception();
     }
     job.done.store(true, std::memory_order_release);
+    runhooks::wakeEndWaits();
   });
   int counter = 0;
   bool stopped = false;
@@ -58,9 +60,7 @@ void runJob(DriverCore& core, ScpiThreadJob& job, bool query, const std::string&
     } else {
       runhooks::pumpMessages();
     }
-    runhooks::sleepMs(kPollMs);
-    // A sleeper that does not block (a test's fake clock) must not starve the worker.
-    std::this_thread::yield();
+    if (runhooks::waitForEnd(job.done, kPollMs)) break;
   }
   worker.join();
   core.workerDone = outer;
@@ -89,7 +89,6 @@ void DriverCore::awaitWorkerExchange() {
   const std::atomic<bool>* done = workerDone;
   while (!done->load(std::memory_order_acquire)) {
     runhooks::pumpMessages();
-    runhooks::sleepMs(runhooks::ReplyWait::kSliceMs);
-    std::this_thread::yield();
+    runhooks::waitForEnd(*done, runhooks::ReplyWait::kSliceMs);
   }
 }

@@ -30,6 +30,7 @@
 #include "scrambler.h"
 #include "tests/support/programstage.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/waitscale.h"
 
 namespace couplinghost {
 
@@ -217,6 +218,7 @@ class CouplingHost : public ::testing::Test {
   sim::TestSet set;
   sim::TcpServer server{set};
   std::unique_ptr<sim::PtyDevice> pty;
+  testsupport::WaitScaleScope linkWaits{testsupport::kStationWaitScale};
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
   std::unique_ptr<ModHub> hub;

@@ -26,6 +26,9 @@ class ProgramStepsRun : public StationRun {
   ProgramStepsRun() { platform::serial::setComDevice(kAccessoryCom, accessory.path()); }
   ~ProgramStepsRun() override { platform::serial::setComDevice(kAccessoryCom, ""); }
 
+  // The command channel's reads keep the product's waits: the steps name their own time-outs,
+  // which the accessory's pause before it answers must fit in.
+  testsupport::WaitScaleScope productWaits{1.0};
   // The accessory on the command channel: a power supply whose current reading fails, and a
   // device that stays busy.
   sim::LineDevice accessory{[](const std::string& line) {

@@ -23,6 +23,7 @@
 #include "scpisim.h"
 #include "scrambler.h"
 #include "tests/support/programstage.h"
+#include "tests/support/waitscale.h"
 
 namespace enginetest {
 
@@ -168,6 +169,7 @@ class StationRun : public ::testing::Test {
   sim::TestSet set;
   sim::TcpServer server{set};
   std::unique_ptr<sim::PtyDevice> pty;
+  testsupport::WaitScaleScope linkWaits{testsupport::kStationWaitScale};
   testsupport::TempDir dir;
   testsupport::ProgramFolderScope scope{dir.path()};
   ScriptedOperator op;

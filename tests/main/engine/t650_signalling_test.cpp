@@ -106,8 +106,10 @@ TEST_F(T650Signalling, ADisconnectDuringAWorkerExchangeFailsTheStep) {
 
 // The test set answers the worker's command 600 ms late, and the Stop is clicked meanwhile: the
 // click reaches the run through the message pump of the worker's poll, and the Stop's reset goes
-// out only once the worker has its reply (the worker alone uses the serial line until then).
+// out only once the worker has its reply (the worker alone uses the serial line until then). The
+// line keeps the product's waits, within which a reply 600 ms late still comes.
 TEST_F(T650Signalling, AStopDuringAWorkerExchangeResetsAfterTheWorkersReply) {
+  testsupport::WaitScaleScope productWaits(1.0);
   std::atomic<bool> replied{false};
   sim::Fault late;
   late.delayMs = 600;

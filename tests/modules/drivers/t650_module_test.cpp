@@ -3,8 +3,12 @@
 // family's channel tables.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "MT650.h"
@@ -24,6 +28,7 @@ class HoldingTransport : public FakeTransport {
  public:
   HoldingTransport() : FakeTransport("USB/RS232") {}
   bool holding = false;
+  int busyMs = 0;  // real time each exchange takes on the line
   std::vector<bool> stopReadAt;
   void release() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -45,6 +50,7 @@ class HoldingTransport : public FakeTransport {
   void wait() {
     std::unique_lock<std::mutex> lock(mutex_);
     released_.wait(lock, [&] { return !holding; });
+    if (busyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));
   }
   std::mutex mutex_;
   std::condition_variable released_;
@@ -144,6 +150,53 @@ TEST_F(T650ModuleTest, StopEndsTheProgressButWaitsForTheExchange) {
   EXPECT_GE(Polls::count, 10);
   EXPECT_EQ(fake.exchanges(), (vs{"CMD :CALL:BSORiginate"}));
   EXPECT_TRUE(m.stopFlag);
+}
+
+// A line that takes real time is waited for, not spun on: every poll waits for the worker's end
+// at least one real test slice before the fake clock moves, so 100 ms on the line are a few dozen
+// polls at most, each with its counter.
+TEST_F(T650ModuleTest, AnExchangeThatTakesRealTimeIsWaitedForWithoutSpinning) {
+  fake.busyMs = 100;
+  m.commandOnWorker("CALL:GPRS:ATTACH", "GPRS Attach");
+  EXPECT_GE(Polls::count, 1);
+  EXPECT_LE(Polls::count, 100 / runhooks::kTestSliceMs + 1);
+  ASSERT_GE(progress.events.size(), static_cast<size_t>(Polls::count) + 1);
+  for (size_t i = 0; i + 1 < progress.events.size(); ++i)
+    EXPECT_EQ(progress.events[i], std::make_pair(static_cast<int>((i + 1) % 101), std::string("GPRS Attach"))) << i;
+  EXPECT_EQ(progress.events.back(), std::make_pair(0, std::string()));
+  for (int ms : FakeTime::sleeps) EXPECT_EQ(ms, 200);
+}
+
+// The wait for another thread's end as the product runs it (no sleeper): it ends when the other
+// thread wakes it, long before its time; one that nothing ends lasts its time and says so.
+TEST(WorkerEndWait, EndsWhenTheOtherThreadDoesNotAtItsTime) {
+  runhooks::setSleeper(nullptr);
+  std::atomic<bool> ended{false};
+  auto waiting = std::async(std::launch::async, [&] { return runhooks::waitForEnd(ended, 60000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the waiter is most likely asleep now
+  ended.store(true, std::memory_order_release);
+  runhooks::wakeEndWaits();
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the wait ran on to its time";
+  EXPECT_TRUE(waiting.get());
+  EXPECT_TRUE(runhooks::waitForEnd(ended, 60000));  // already ended: no wait at all
+
+  std::atomic<bool> never{false};
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(runhooks::waitForEnd(never, 5));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
+}
+
+// Under a test's sleeper an unended wait gives the sleeper its whole time (the fake clock moves as
+// with a sleep); an ended one gives it nothing.
+TEST(WorkerEndWait, UnderATestSleeperAnUnendedWaitMovesTheFakeClock) {
+  FakeTime time;
+  std::atomic<bool> ended{false};
+  EXPECT_FALSE(runhooks::waitForEnd(ended, 200));
+  EXPECT_FALSE(runhooks::waitForEnd(ended, 50));
+  ended = true;
+  EXPECT_TRUE(runhooks::waitForEnd(ended, 200));
+  EXPECT_EQ(FakeTime::sleeps, (std::vector<int>{200, 50}));
+  EXPECT_EQ(FakeTime::now, 100000 + 250);
 }
 
 // ---- Identity, options, calibration, reset ----
