@@ -1,14 +1,14 @@
 // Start-up of Talvir3 beside a bare Qt window, as the ratio of the two in one run:
-//   startup_ratio [--rounds N] [--verbose]
+//   startup_ratio [--rounds N] [--stage DIR] [--verbose]
 // Runs under an X server (xvfb-run -a). Makes a demonstration station (the T610 over TCP against the
-// simulated test set served by this program) in a temporary folder, then starts the bare window
-// program and the station's Talvir3 in turn, N rounds (15 unless named) after one unmeasured round
-// of each. Each start is timed from just before the process is spawned to the MapNotify of its first
-// top-level window (a child of the root window whose _NET_WM_PID is the process), seen through
-// SubstructureNotify on the root window; the process is killed once its window is mapped. Prints
-// each program's median and the ratio Talvir3 / bare window. Everything either program writes (its
-// home, caches, the registry file, its output) stays in the temporary folder, which is removed at
-// the end.
+// simulated test set served by this program) in a temporary folder from the staged program folder
+// of this build (or DIR, another build's), then starts the bare window program and the station's
+// Talvir3 in turn, N rounds (15 unless named) after one unmeasured round of each. Each start is
+// timed from just before the process is spawned to the MapNotify of its first top-level window (a
+// child of the root window whose _NET_WM_PID is the process), seen through SubstructureNotify on the
+// root window; the process is killed once its window is mapped. Prints each program's median and
+// the ratio Talvir3 / bare window. Everything either program writes (its home, caches, the registry
+// file, its output) stays in the temporary folder, which is removed at the end.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -217,7 +217,7 @@ double median(std::vector<double> values) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: startup_ratio [--rounds N] [--verbose]\n");
+  std::fprintf(stderr, "usage: startup_ratio [--rounds N] [--stage DIR] [--verbose]\n");
   return 2;
 }
 
@@ -226,11 +226,14 @@ int usage() {
 int main(int argc, char** argv) {
   int rounds = 15;
   bool verbose = false;
+  fs::path stage = TALVIR_STAGE;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rounds" && i + 1 < argc) {
       rounds = std::atoi(argv[++i]);
       if (rounds < 1) return usage();
+    } else if (arg == "--stage" && i + 1 < argc) {
+      stage = argv[++i];
     } else if (arg == "--verbose") {
       verbose = true;
     } else {
@@ -245,7 +248,7 @@ int main(int argc, char** argv) {
     demo::Setup setup;
     setup.port = server.port();
     const fs::path station = folder.path() / "station";
-    demo::prepareStation(TALVIR_STAGE, station, setup, false);
+    demo::prepareStation(stage, station, setup, false);
     std::vector<std::string> env = childEnvironment(folder.path());
     const fs::path log = folder.path() / "output.txt";
 
