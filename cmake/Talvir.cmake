@@ -1,11 +1,22 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# Relative relocations packed into a compact table where the linker and C library know it: less
+# for the loader to read when the program and its plug-ins load.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TALVIR_HAVE_PACKED_RELOCS)
+set(TALVIR_PACKED_RELOCS $<$<BOOL:${TALVIR_HAVE_PACKED_RELOCS}>:-Wl,-z,pack-relative-relocs>)
+
 # A shared library at the root of the staged program folder; it finds its siblings through $ORIGIN.
+# Inline functions stay out of its export table, and its calls to its own functions bind inside it
+# (no interposition): fewer symbols for the loader to look up when the program starts.
 function(talvir_shared_library name)
   add_library(${name} SHARED ${ARGN})
   set_target_properties(${name} PROPERTIES
+    VISIBILITY_INLINES_HIDDEN ON
     BUILD_RPATH "$ORIGIN"
     INSTALL_RPATH "$ORIGIN")
+  target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions ${TALVIR_PACKED_RELOCS})
 endfunction()
 
 # A plug-in in a subfolder of the staged program folder (products, transports): file name without
@@ -20,12 +31,14 @@ function(talvir_plugin name folder)
     VISIBILITY_INLINES_HIDDEN ON
     BUILD_RPATH "$ORIGIN/.."
     INSTALL_RPATH "$ORIGIN/..")
+  target_link_options(${name} PRIVATE ${TALVIR_PACKED_RELOCS})
 endfunction()
 
 # A program at the root of the staged program folder.
 function(talvir_program name)
   add_executable(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  target_link_options(${name} PRIVATE ${TALVIR_PACKED_RELOCS})
 endfunction()
 
 # The longest a test may take: a test that hangs fails after it instead of stalling the suite.

@@ -4,7 +4,6 @@
 #include <log4cxx/logger.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +15,7 @@
 #include "appmessages.h"
 #include "platform/fs/paths.h"
 #include "platform/profile/atomicfile.h"
+#include "zipcalls.h"
 
 namespace fs = std::filesystem;
 
@@ -130,7 +130,7 @@ ExtractResult extractTo(zip_file_t* file, const std::string& path, uint64_t allo
   uint64_t done = 0;
   char buffer[65536];
   for (;;) {
-    zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+    zip_int64_t n = zipcall::zip_fread(file, buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       result = ExtractResult::ReadFailed;
@@ -176,12 +176,12 @@ std::string CZipHelper::GetParentFolder(const std::string& folder) {
 
 bool CZipHelper::OpenForCreate(zip*& archive, const std::string& path) {
   int error = 0;
-  archive = zip_open(localPath(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  archive = zipcall::zip_open(localPath(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!archive) {
     zip_error_t ze;
-    zip_error_init_with_code(&ze, error);
-    LOG4CXX_ERROR(logger(), "Zip: cannot create " << path << ": " << zip_error_strerror(&ze));
-    zip_error_fini(&ze);
+    zipcall::zip_error_init_with_code(&ze, error);
+    LOG4CXX_ERROR(logger(), "Zip: cannot create " << path << ": " << zipcall::zip_error_strerror(&ze));
+    zipcall::zip_error_fini(&ze);
     ShowAppMessage("Error: Can't create export file       ", AppMessageKind::Error);
     return false;
   }
@@ -195,18 +195,18 @@ bool CZipHelper::AddFile(zip* archive, const std::string& filePath) {
   if (!root.empty() && name.compare(0, root.size(), root) == 0) name = name.substr(root.size());
   while (!name.empty() && name.front() == '/') name.erase(0, 1);
 
-  zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, nullptr);
+  zip_source_t* source = zipcall::zip_source_file_create(path.c_str(), 0, -1, nullptr);
   zip_int64_t index = -1;
   if (source) {
-    index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
-    if (index < 0) zip_source_free(source);
+    index = zipcall::zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
+    if (index < 0) zipcall::zip_source_free(source);
   }
   bool ok = index >= 0;
   if (ok && !password_.empty())
-    ok = zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index),
+    ok = zipcall::zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index),
                                  writeAes ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE, password_.c_str()) == 0;
   if (!ok) {
-    LOG4CXX_ERROR(logger(), "Zip: cannot add " << path << ": " << zip_strerror(archive));
+    LOG4CXX_ERROR(logger(), "Zip: cannot add " << path << ": " << zipcall::zip_strerror(archive));
     ShowAppMessage("ERROR: Export failed      ", AppMessageKind::Error);
     return false;
   }
@@ -246,13 +246,13 @@ bool CZipHelper::CompressFolder(const std::string& folder, const std::string& ar
   SetRootPath(GetParentFolder(localPath(folder)));
   if (!AddFolder(archive, folder)) {
     // Nothing is written: an existing archive of that name stays as it was.
-    zip_discard(archive);
+    zipcall::zip_discard(archive);
     return false;
   }
   // libzip reads and compresses the files while closing, so failures can still surface here.
-  if (zip_close(archive) != 0) {
-    LOG4CXX_ERROR(logger(), "Zip: cannot write " << archivePath << ": " << zip_strerror(archive));
-    zip_discard(archive);
+  if (zipcall::zip_close(archive) != 0) {
+    LOG4CXX_ERROR(logger(), "Zip: cannot write " << archivePath << ": " << zipcall::zip_strerror(archive));
+    zipcall::zip_discard(archive);
     ShowAppMessage("ERROR: Export failed      ", AppMessageKind::Error);
     return false;
   }
@@ -266,16 +266,16 @@ bool CZipHelper::CompressFolder(const std::string& folder, const std::string& ar
 bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destination, const std::string& password) {
   finished = false;
   int error = 0;
-  zip* archive = zip_open(localPath(archivePath).c_str(), ZIP_RDONLY, &error);
+  zip* archive = zipcall::zip_open(localPath(archivePath).c_str(), ZIP_RDONLY, &error);
   if (!archive) {
     zip_error_t ze;
-    zip_error_init_with_code(&ze, error);
-    showError(limited(zip_error_strerror(&ze)));
-    zip_error_fini(&ze);
+    zipcall::zip_error_init_with_code(&ze, error);
+    showError(limited(zipcall::zip_error_strerror(&ze)));
+    zipcall::zip_error_fini(&ze);
     return false;
   }
-  if (!password.empty()) zip_set_default_password(archive, password.c_str());
-  zip_int64_t count = zip_get_num_entries(archive, 0);
+  if (!password.empty()) zipcall::zip_set_default_password(archive, password.c_str());
+  zip_int64_t count = zipcall::zip_get_num_entries(archive, 0);
   totalEntries = static_cast<int>(count);
   entriesDone = 0;
 
@@ -286,27 +286,27 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
   std::vector<uint64_t> sizes;
   uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+    const char* name = zipcall::zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
     std::string shown = name ? name : "?";
     std::string relative;
     if (!name || !safeEntryPath(name, relative)) {
       LOG4CXX_ERROR(logger(), "Zip: refused entry \"" << shown << "\" of " << archivePath
                                                       << ": it points outside the destination");
       ShowAppMessage(limited("ERROR: Unsafe entry in archive: " + shown), AppMessageKind::Error);
-      zip_discard(archive);
+      zipcall::zip_discard(archive);
       return false;
     }
     if (!staysInside(root, root / relative)) {
       LOG4CXX_ERROR(logger(), "Zip: refused entry " << relative << ": a link leads outside " << root.string());
       ShowAppMessage(limited("ERROR: Unsafe entry in archive: " + relative), AppMessageKind::Error);
-      zip_discard(archive);
+      zipcall::zip_discard(archive);
       return false;
     }
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-      showError(limited(zip_strerror(archive)));
-      zip_discard(archive);
+    zipcall::zip_stat_init(&st);
+    if (zipcall::zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+      showError(limited(zipcall::zip_strerror(archive)));
+      zipcall::zip_discard(archive);
       return false;
     }
     const uint64_t size = st.size;
@@ -315,7 +315,7 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
                                               << " bytes after " << total << " (limits " << maxEntrySize
                                               << " per entry, " << maxTotalSize << " in all)");
       ShowAppMessage(limited("ERROR: Archive entry too large: " + relative), AppMessageKind::Error);
-      zip_discard(archive);
+      zipcall::zip_discard(archive);
       return false;
     }
     total += size;
@@ -334,15 +334,15 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
       continue;
     }
     fs::create_directories(target.parent_path(), ec);
-    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+    zip_file_t* file = zipcall::zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
     if (!file) {
-      showError(limited(zip_strerror(archive)));
-      zip_discard(archive);
+      showError(limited(zipcall::zip_strerror(archive)));
+      zipcall::zip_discard(archive);
       return false;
     }
     ExtractResult result = extractTo(file, target.string(), sizes[static_cast<size_t>(i)]);
-    if (result == ExtractResult::ReadFailed) showError(limited(zip_file_strerror(file)));
-    zip_fclose(file);
+    if (result == ExtractResult::ReadFailed) showError(limited(zipcall::zip_file_strerror(file)));
+    zipcall::zip_fclose(file);
     if (result != ExtractResult::Done) {
       if (result == ExtractResult::TooLarge) {
         LOG4CXX_ERROR(logger(),
@@ -352,12 +352,12 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
         LOG4CXX_ERROR(logger(), "Zip: cannot write " << target.string());
         ShowAppMessage("ERROR: Unzipping failed      ", AppMessageKind::Error);
       }
-      zip_discard(archive);
+      zipcall::zip_discard(archive);
       return false;
     }
     ++entriesDone;
   }
-  zip_discard(archive);
+  zipcall::zip_discard(archive);
   finished = true;
   return true;
 }

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <system_error>
 
+#include "agps/common/gpsproxymain.h"
 #include "common/dialogunits.h"
 #include "frame/menueapp.h"
 #include "platform/fs/programfolder.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   // ("Results\...") count from there: do the same wherever the program was started from.
   std::error_code ignored;
   std::filesystem::current_path(platform::programFolder(), ignored);
+  // The GPS interface proxy and its protocol libraries load with the first A-GPS start.
+  com::RegisterServerLibrary(agps::CLSID_GpsProxyMain, "libgpsproxy.so");
   QApplication application(argc, argv);
   useDialogFont();
   CMenueApp theApp;

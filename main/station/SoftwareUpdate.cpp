@@ -4,7 +4,6 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <zip.h>
 
 #include <chrono>
 #include <ctime>
@@ -19,6 +18,7 @@
 #include "platform/process/process.h"
 #include "platform/profile/profile.h"
 #include "settingsfiles.h"
+#include "zipcalls.h"
 
 namespace swupdate {
 
@@ -60,19 +60,19 @@ std::string userFileTime(const fs::path& path) {
 // Every entry of a "User" archive must lie below Data\ of the program folder.
 bool entriesBelowData(const std::string& archive) {
   int error = 0;
-  zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+  zip_t* z = zipcall::zip_open(archive.c_str(), ZIP_RDONLY, &error);
   if (!z) return false;
   bool ok = true;
-  const zip_int64_t count = zip_get_num_entries(z, 0);
+  const zip_int64_t count = zipcall::zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < count && ok; ++i) {
     std::string name =
-        zip_get_name(z, static_cast<zip_uint64_t>(i), 0) ? zip_get_name(z, static_cast<zip_uint64_t>(i), 0) : "";
+        zipcall::zip_get_name(z, static_cast<zip_uint64_t>(i), 0) ? zipcall::zip_get_name(z, static_cast<zip_uint64_t>(i), 0) : "";
     for (char& c : name)
       if (c == '\\') c = '/';
     ok = name.size() > 5 && (name.compare(0, 5, "Data/") == 0 || name.compare(0, 5, "data/") == 0) &&
          name.find("..") == std::string::npos;
   }
-  zip_close(z);
+  zipcall::zip_close(z);
   return ok;
 }
 

@@ -1,9 +1,12 @@
 #include "platform/com/com.h"
 
+#include "platform/dynlib/dynlib.h"
+
 #include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 
 namespace com {
 
@@ -68,6 +71,7 @@ namespace {
 struct ClassTable {
   std::mutex lock;
   std::map<std::string, ClassEntry> byClsid;  // by the identifier's text
+  std::map<std::string, std::string> serverLibraries;  // by the identifier's text
 };
 
 ClassTable& classTable() {
@@ -94,6 +98,12 @@ void UnregisterClass(const CLSID& clsid) {
   ClassTable& t = classTable();
   std::lock_guard<std::mutex> guard(t.lock);
   t.byClsid.erase(clsid.text());
+}
+
+void RegisterServerLibrary(const CLSID& clsid, const std::string& library) {
+  ClassTable& t = classTable();
+  std::lock_guard<std::mutex> guard(t.lock);
+  t.serverLibraries[clsid.text()] = library;
 }
 
 std::optional<ClassEntry> FindClass(const CLSID& clsid) {
@@ -129,6 +139,24 @@ HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t, const II
   *object = nullptr;
   if (outer != nullptr) return CLASS_E_NOAGGREGATION;
   std::optional<ClassEntry> entry = FindClass(clsid);
+  if (!entry) {
+    // A class of a server library the program has not loaded yet: loading it registers the class.
+    std::string library;
+    {
+      ClassTable& t = classTable();
+      std::lock_guard<std::mutex> guard(t.lock);
+      auto it = t.serverLibraries.find(clsid.text());
+      if (it != t.serverLibraries.end()) library = it->second;
+    }
+    if (!library.empty()) {
+      try {
+        platform::loadOwnLibrary(library.c_str());
+      } catch (const std::runtime_error&) {
+        return REGDB_E_CLASSNOTREG;
+      }
+      entry = FindClass(clsid);
+    }
+  }
   if (!entry || !entry->create) return REGDB_E_CLASSNOTREG;
   try {
     return entry->create(iid, object);

@@ -292,6 +292,10 @@ IClassFactory* NewClassFactory(Creator create, Module& module);
 // Adds (or replaces) a class; a server library registers its classes when it loads.
 void RegisterClass(const ClassEntry& entry);
 void UnregisterClass(const CLSID& clsid);
+// The server library (one of the program's own, by file name) that registers the class when it
+// loads: CoCreateInstance loads it when the class is not in the table yet, so the program need not
+// load every server at start.
+void RegisterServerLibrary(const CLSID& clsid, const std::string& library);
 // The registered class, if any.
 std::optional<ClassEntry> FindClass(const CLSID& clsid);
 // Either ProgID form (or the identifier's text in braces) to the class identifier;
@@ -302,7 +306,7 @@ HRESULT CLSIDFromProgID(const std::string& progId, CLSID* clsid);
 constexpr uint32_t CLSCTX_INPROC_SERVER = 1, CLSCTX_INPROC_HANDLER = 2, CLSCTX_LOCAL_SERVER = 4,
                    CLSCTX_REMOTE_SERVER = 16, CLSCTX_ALL = 23;
 // Creates an object of a registered class asking for iid; REGDB_E_CLASSNOTREG when the class is
-// not in the table, CLASS_E_NOAGGREGATION with an outer object, the creator's result otherwise.
+// not in the table (after loading its server library, if one is named, and that failed to add it), CLASS_E_NOAGGREGATION with an outer object, the creator's result otherwise.
 HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t context, const IID& iid, void** object);
 template <class T>
 HRESULT CreateInstance(const CLSID& clsid, const IID& iid, Ptr<T>& out) {

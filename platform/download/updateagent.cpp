@@ -1,8 +1,9 @@
 #include "platform/download/updateagent.h"
 
-#include <curl/curl.h>
+#include "platform/download/netcalls.h"
+#include "platform/dynlib/dynlib.h"
+
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,17 @@ namespace platform::download {
 namespace updagent {
 
 namespace fs = std::filesystem;
+
+// A call of the agent's network and crypto library, loaded on the agent's first use of it; a
+// library that cannot be loaded is the agent's error.
+template <typename Call>
+Call netCall(const char* name) {
+  try {
+    return reinterpret_cast<Call>(platform::ownLibrarySymbol(kNetCallsLibrary, name));
+  } catch (const std::runtime_error& e) {
+    throw AgentError(e.what());
+  }
+}
 
 std::string trimmed(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r\n");
@@ -166,20 +178,9 @@ std::vector<CatalogueEntry> parseCatalogue(const std::string& text) {
 }
 
 std::string sha256OfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string();
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
-  char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    if (in.gcount() > 0) EVP_DigestUpdate(context, buffer, static_cast<size_t>(in.gcount()));
-  }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_DigestFinal_ex(context, digest, &size);
-  EVP_MD_CTX_free(context);
-  return updagent::lowerHex(digest, size);
+  unsigned char digest[32];
+  if (!updagent::netCall<TalvirSha256File>("talvirSha256File")(path.c_str(), digest)) return std::string();
+  return updagent::lowerHex(digest, sizeof digest);
 }
 
 bool verifyEd25519(const std::string& data, const std::string& signatureHex, const std::string& publicKeyHex) {
@@ -187,16 +188,10 @@ bool verifyEd25519(const std::string& data, const std::string& signatureHex, con
   if (!updagent::isHex(signatureText, 128) || !updagent::isHex(publicKeyHex, 64)) return false;
   const std::string key = updagent::bytesFromHex(publicKeyHex);
   const std::string signature = updagent::bytesFromHex(signatureText);
-  EVP_PKEY* publicKey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                                    reinterpret_cast<const unsigned char*>(key.data()), key.size());
-  if (publicKey == nullptr) return false;
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  bool ok = EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, publicKey) == 1 &&
-            EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                             reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
-  EVP_MD_CTX_free(context);
-  EVP_PKEY_free(publicKey);
-  return ok;
+  return updagent::netCall<TalvirVerifyEd25519>("talvirVerifyEd25519")(
+             reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+             reinterpret_cast<const unsigned char*>(signature.data()),
+             reinterpret_cast<const unsigned char*>(key.data())) == 1;
 }
 
 struct UpdateAgent::Impl {
@@ -263,9 +258,8 @@ struct Transfer {
   }
 };
 
-size_t onData(char* data, size_t size, size_t count, void* user) {
+size_t onData(const char* data, size_t bytes, void* user) {
   Transfer* t = static_cast<Transfer*>(user);
-  const size_t bytes = size * count;
   if (t->text) {
     if (t->text->size() + bytes > t->maxText) {
       t->tooLarge = true;
@@ -277,52 +271,37 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
   return std::fwrite(data, 1, bytes, t->file);
 }
 
-int onProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
+int onProgress(int64_t total, int64_t done, void* user) {
   Transfer* t = static_cast<Transfer*>(user);
   if (t->cancelled && t->cancelled->load()) return 1;
-  if (t->slowerThanMinimum(static_cast<int64_t>(done))) return 1;
+  if (t->slowerThanMinimum(done)) return 1;
   if (t->progress && total > 0) t->progress->store(static_cast<int>(done * 100 / total));
   return 0;
 }
 
-// Fetches url into text or file; throws AgentError with curl's reason.
+// Fetches url into text or file; throws AgentError with the transfer's reason.
 void fetch(const UpdateAgent::Impl& impl, const std::string& url, Transfer& transfer) {
-  static std::once_flag globalInit;
-  std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-  CURL* curl = curl_easy_init();
-  if (!curl) throw AgentError("Can't initiate update");
-  char error[CURL_ERROR_SIZE] = "";
+  const auto fetchUrl = netCall<TalvirFetchUrl>("talvirFetchUrl");
   const ServerSettings& s = impl.server;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-  if (!s.user.empty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, s.user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, s.password.c_str());
-  }
-  if (s.useProxy && !s.proxyUrl.empty()) {
-    curl_easy_setopt(curl, CURLOPT_PROXY, s.proxyUrl.c_str());
-    if (!s.proxyPort.empty()) curl_easy_setopt(curl, CURLOPT_PROXYPORT, std::stol(s.proxyPort));
-    if (!s.proxyUser.empty()) {
-      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, s.proxyUser.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, s.proxyPassword.c_str());
-    }
-  }
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  const CURLcode code = curl_easy_perform(curl);
-  curl_easy_cleanup(curl);
+  const bool proxy = s.useProxy && !s.proxyUrl.empty();
+  TalvirUrlRequest request{};
+  request.url = url.c_str();
+  request.user = s.user.c_str();
+  request.password = s.password.c_str();
+  request.proxy = proxy ? s.proxyUrl.c_str() : "";
+  request.proxyPort = proxy && !s.proxyPort.empty() ? std::stol(s.proxyPort) : 0;
+  request.proxyUser = proxy ? s.proxyUser.c_str() : "";
+  request.proxyPassword = s.proxyPassword.c_str();
+  request.onData = onData;
+  request.onProgress = onProgress;
+  request.context = &transfer;
+  char error[512] = "";
+  const int outcome = fetchUrl(&request, error, sizeof error);
+  if (outcome == kTalvirUrlNoSession) throw AgentError("Can't initiate update");
   if (transfer.tooSlow) throw AgentError(transfer.slowText());
   if (transfer.tooLarge) throw AgentError(catalogueTooLarge(transfer.name, transfer.maxText));
-  if (code == CURLE_ABORTED_BY_CALLBACK) throw AgentError("Canceled");
-  if (code != CURLE_OK) throw AgentError(std::string(error[0] ? error : curl_easy_strerror(code)) + " (" + url + ")");
+  if (outcome == kTalvirUrlAborted) throw AgentError("Canceled");
+  if (outcome != kTalvirUrlDone) throw AgentError(std::string(error) + " (" + url + ")");
 }
 
 // Copies a file of the source folder in chunks, with progress and cancel.

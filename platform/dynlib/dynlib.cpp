@@ -2,6 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
 #include "platform/fs/paths.h"
 
 namespace platform {
@@ -43,5 +48,49 @@ void* getProcAddress(LibraryHandle library, const char* name) {
 bool freeLibrary(LibraryHandle library) { return library && dlclose(library) == 0; }
 
 std::string libraryError() { return lastError; }
+
+namespace {
+
+// The handle of a library loaded on demand; a library is opened once and never closed.
+void* onDemandLibrary(const std::string& file) {
+  static std::mutex mutex;
+  static std::map<std::string, void*> handles;
+  std::lock_guard<std::mutex> lock(mutex);
+  void*& handle = handles[file];
+  if (!handle) {
+    handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* err = dlerror();
+      throw std::runtime_error("Cannot load " + file + ": " + (err ? err : "unknown loader error"));
+    }
+  }
+  return handle;
+}
+
+void* onDemandSymbol(const std::string& file, const char* symbol) {
+  void* handle = onDemandLibrary(file);
+  void* address = dlsym(handle, symbol);
+  if (!address) throw std::runtime_error(file + " has no " + symbol);
+  return address;
+}
+
+std::string ownLibraryPath(const char* library) {
+  static const std::filesystem::path folder = [] {
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&ownLibraryPath), &info);
+    return std::filesystem::path(info.dli_fname ? info.dli_fname : "").parent_path();
+  }();
+  return (folder / library).string();
+}
+
+}  // namespace
+
+void* ownLibrarySymbol(const char* library, const char* symbol) {
+  return onDemandSymbol(ownLibraryPath(library), symbol);
+}
+
+void loadOwnLibrary(const char* library) { onDemandLibrary(ownLibraryPath(library)); }
+
+void* systemLibrarySymbol(const char* soname, const char* symbol) { return onDemandSymbol(soname, symbol); }
 
 }  // namespace platform

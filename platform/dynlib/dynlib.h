@@ -20,3 +20,19 @@ bool freeLibrary(LibraryHandle library);
 std::string libraryError();
 
 }  // namespace platform
+
+namespace platform {
+
+// Libraries the program loads only when one of their functions is first used, so that starting
+// the program does not load them and everything they depend on. The library stays loaded; the
+// lookup is thread-safe. Both throw std::runtime_error naming the library and the loader's reason
+// when it cannot be loaded or lacks the symbol.
+//
+// One of the program's own libraries, looked for in the folder that holds this library.
+void* ownLibrarySymbol(const char* library, const char* symbol);
+// Loads such a library for what it does when it loads (a server library registers its classes).
+void loadOwnLibrary(const char* library);
+// A system library by its file name (soname), found by the loader's own search.
+void* systemLibrarySymbol(const char* soname, const char* symbol);
+
+}  // namespace platform

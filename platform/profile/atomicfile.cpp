@@ -149,7 +149,15 @@ bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes
   removeLeftTemporaries(path);
   mode_t mode = 0644;
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+    // A file that already holds these bytes is left as it is: no flush to the disk for nothing
+    // (the program rewrites several settings files unchanged at every start).
+    std::string current;
+    if (S_ISREG(st.st_mode) && static_cast<size_t>(st.st_size) == bytes.size() && readWholeFile(path, current) &&
+        current == bytes)
+      return true;
+  }
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return fail("cannot create a temporary file for " + path, "");
   ::fchmod(fd, mode);  // the umask must not narrow an existing file's permissions

@@ -15,7 +15,7 @@ namespace platform {
 // (errno set, lastWriteError tells why) when the folder is missing or not writable or the disk is
 // full. A path that is a symbolic link writes the file the link leads to (its temporary file in
 // that file's folder), so the link stays; a link that leads to no file or loops is an error and
-// nothing changes.
+// nothing changes. A file that already holds exactly these bytes is not written again.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
 
 // Appends line and "\r\n" to the file at path (created when missing) in one write, so a process

@@ -161,7 +161,7 @@ void FrameRunDisplay::addReportRow(const std::string& serialNumber, const std::s
 }
 
 void FrameRunDisplay::printTextFile(const std::string& path, const std::string& documentName) {
-  PrintTextFileOn(g_printer, path, documentName);
+  PrintTextFileOn(printerInUse(), path, documentName);
 }
 
 void FrameRunDisplay::showFailureCodes(const std::string& codes) {

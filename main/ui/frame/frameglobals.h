@@ -15,5 +15,11 @@ extern std::string g_storedConfigPassword;
 // The run panel of the Running page and, while the compact view is open, the compact window's.
 extern CRunTestScript* mainRunPanel;
 extern CRunTestScript* compactRunPanel;
-// The printer in use (the default printer at start-up, replaced by "Printer Setup...").
+// The printer in use: the default printer, replaced by "Printer Setup...". The default printer is
+// looked up at the first print (printerInUse), not at start-up: looking it up loads the print
+// system.
 extern QPrinter* g_printer;
+// g_printer, after looking up the default printer when no printer has been taken yet.
+QPrinter* printerInUse();
+// Drops the printer in use; the next print looks the default printer up again.
+void resetPrinterInUse();

@@ -306,8 +306,7 @@ bool CMenueDlg::OnInitDialog() {
   StartSynchronisation();
   RefreshDeviceSettings();
 
-  delete g_printer;
-  g_printer = GetPrinterDC(true, this);
+  resetPrinterInUse();
 
   ::mainRunPanel->runButton()->setFocus();
   updateButton_->setToolTip(QStringLiteral("Please click on that icon for starting the update"));

@@ -1,0 +1,97 @@
+// libtalvir_netcalls.so: the download agent's transfers over libcurl and its checks over OpenSSL,
+// loaded by the agent on first use.
+#include "platform/download/netcalls.h"
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+namespace {
+
+size_t onCurlData(char* data, size_t size, size_t count, void* user) {
+  const auto* request = static_cast<const TalvirUrlRequest*>(user);
+  return request->onData(data, size * count, request->context);
+}
+
+int onCurlProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
+  const auto* request = static_cast<const TalvirUrlRequest*>(user);
+  return request->onProgress(static_cast<int64_t>(total), static_cast<int64_t>(done), request->context);
+}
+
+bool given(const char* text) { return text && *text; }
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int talvirFetchUrl(const TalvirUrlRequest* request, char* error,
+                                                                    size_t errorSize) {
+  static std::once_flag globalInit;
+  std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  CURL* curl = curl_easy_init();
+  if (!curl) return kTalvirUrlNoSession;
+  char reason[CURL_ERROR_SIZE] = "";
+  curl_easy_setopt(curl, CURLOPT_URL, request->url);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  if (given(request->user)) {
+    curl_easy_setopt(curl, CURLOPT_USERNAME, request->user);
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, request->password ? request->password : "");
+  }
+  if (given(request->proxy)) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, request->proxy);
+    if (request->proxyPort > 0) curl_easy_setopt(curl, CURLOPT_PROXYPORT, request->proxyPort);
+    if (given(request->proxyUser)) {
+      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request->proxyUser);
+      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request->proxyPassword ? request->proxyPassword : "");
+    }
+  }
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onCurlData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, request);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onCurlProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  const CURLcode code = curl_easy_perform(curl);
+  curl_easy_cleanup(curl);
+  if (code == CURLE_OK) return kTalvirUrlDone;
+  if (code == CURLE_ABORTED_BY_CALLBACK) return kTalvirUrlAborted;
+  if (errorSize > 0) {
+    std::snprintf(error, errorSize, "%s", reason[0] ? reason : curl_easy_strerror(code));
+  }
+  return kTalvirUrlFailed;
+}
+
+extern "C" __attribute__((visibility("default"))) int talvirSha256File(const char* path, unsigned char* digest) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 0;
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+  char buffer[65536];
+  while (in) {
+    in.read(buffer, sizeof buffer);
+    if (in.gcount() > 0) EVP_DigestUpdate(context, buffer, static_cast<size_t>(in.gcount()));
+  }
+  unsigned int size = 0;
+  const int ok = EVP_DigestFinal_ex(context, digest, &size) == 1 && size == 32;
+  EVP_MD_CTX_free(context);
+  return ok;
+}
+
+extern "C" __attribute__((visibility("default"))) int talvirVerifyEd25519(const unsigned char* data, size_t size,
+                                                                         const unsigned char* signature,
+                                                                         const unsigned char* key) {
+  EVP_PKEY* publicKey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key, 32);
+  if (publicKey == nullptr) return 0;
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
+  const int ok = EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, publicKey) == 1 &&
+                 EVP_DigestVerify(context, signature, 64, data, size) == 1;
+  EVP_MD_CTX_free(context);
+  EVP_PKEY_free(publicKey);
+  return ok;
+}

@@ -1,0 +1,50 @@
+// The libraries the staged Talvir3 loads when it starts, as the dynamic loader resolves them (ldd):
+// its own libraries come from the program folder, and what only a later action needs (the update's
+// transfers and checks, zip archives, the A-GPS protocol stack) is left to be loaded on first use.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each line of ldd's answer for the program: "name => path (address)" or "path (address)".
+std::vector<std::string> lddLines(const fs::path& program) {
+  const std::string command = "ldd '" + program.string() + "' 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::vector<std::string> lines;
+  if (!pipe) return lines;
+  char buffer[1024];
+  std::string text;
+  while (fgets(buffer, sizeof buffer, pipe.get())) text += buffer;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(StartLibraries, Talvir3LoadsItsOwnLibrariesFromTheProgramFolderAndNothingThatCanWait) {
+  const fs::path stage = fs::canonical(STAGE_DIR);
+  const std::vector<std::string> lines = lddLines(stage / "Talvir3");
+  ASSERT_GT(lines.size(), 5u);
+  int own = 0;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    for (const char* later : {"libcurl", "libssl", "libcrypto", "libzip", "libtalvir_netcalls", "libgpsproxy",
+                              "libpdstack", "libassistgen"})
+      EXPECT_EQ(line.find(later), std::string::npos) << line;
+    const size_t arrow = line.find(" => ");
+    if (line.find("libtalvir_") != std::string::npos && arrow != std::string::npos) {
+      ++own;
+      EXPECT_EQ(line.compare(arrow + 4, stage.string().size() + 1, stage.string() + "/"), 0) << line;
+    }
+  }
+  EXPECT_GE(own, 5);
+}
+
+}  // namespace
