@@ -78,9 +78,3 @@ const StepEntry* StepTables::find(const std::string& word) const {
   return nullptr;
 }
 
-const std::vector<StepEntry>& unbuiltSteps() {
-  // None at present: the A-GPS words have their steps (AgpsSteps), and the T790 group goes to the
-  // T790 dispatcher, whose absence fails those steps.
-  static const std::vector<StepEntry> table;
-  return table;
-}

@@ -165,7 +165,7 @@ TEST_F(Dispatcher, T790WordsGoToTheT790Dispatcher) {
   EXPECT_EQ(pumps, 1);
 }
 
-// A routed word that this build cannot carry out fails its step with a row naming it; a table that
+// A routed word without a handler fails its step with a row naming it; a table that
 // brings the word's handler replaces the failure, whichever table was added first.
 TEST_F(Dispatcher, ARoutedWordWithoutAHandlerFailsUntilItsHandlerIsAdded) {
   static int probes = 0;
@@ -175,7 +175,7 @@ TEST_F(Dispatcher, ARoutedWordWithoutAHandlerFailsUntilItsHandlerIsAdded) {
   dispatch("t790_connect", {"x"});  // no T790 dispatcher installed
   dispatch("BUILD_PROBE");
   EXPECT_EQ(display.rowItems(),
-            (vs{"T790_CONNECT is not part of this build|FAIL", "BUILD_PROBE is not part of this build|FAIL"}));
+            (vs{"T790_CONNECT has no handler|FAIL", "BUILD_PROBE has no handler|FAIL"}));
   EXPECT_EQ(common.Sv_Pfc, 2);
   EXPECT_EQ(common.failureCodes, "9-0,");
 
