@@ -63,11 +63,7 @@ void StepTables::add(const std::vector<StepEntry>& table) {
     std::vector<const StepEntry*>& group = groups_[static_cast<size_t>(letter - 'A')];
     auto same = std::find_if(group.begin(), group.end(),
                              [&](const StepEntry* known) { return std::strcmp(known->word, entry.word) == 0; });
-    if (same == group.end()) {
-      group.push_back(&entry);
-    } else if ((*same)->handler == nullptr && entry.handler != nullptr) {
-      *same = &entry;
-    }
+    if (same == group.end()) group.push_back(&entry);
   }
 }
 

@@ -69,9 +69,7 @@ struct StepEntry {
 // tables were added. Only words of the letter groups A-I, L-U and W can be found.
 class StepTables {
  public:
-  // Adds the table's words. An entry with a handler takes the place of an earlier entry of the same
-  // word that has none, and an entry without a handler never hides one that has; otherwise the
-  // first entry of a word wins.
+  // Adds the table's words; the first entry of a word wins.
   void add(const std::vector<StepEntry>& table);
   // The entry of an upper-cased word, or null for an unrecognised word.
   const StepEntry* find(const std::string& word) const;
