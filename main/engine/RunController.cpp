@@ -135,7 +135,6 @@ RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFacto
   tables_.add(technologySteps());
   tables_.add(accessorySteps());
   tables_.add(agpsSteps());
-  tables_.add(unbuiltSteps());
   hookedRun = this;
   runhooks::setMessagePump(&pumpThroughTheWindow);
   runhooks::setStopQuery(&technicianStopped);

@@ -98,7 +98,7 @@ class RunController {
   // Whether the dispatcher routes the upper-cased word to a handler of its own, or to another
   // dispatcher (the T790 group); an unrecognised word is not routed.
   bool routesStep(const std::string& word) const;
-  // Whether this build can carry out a routed word: its handler exists (for the T790 group: the
+  // Whether a routed word can be carried out: its handler exists (for the T790 group: the
   // T790 dispatcher is installed). A routed word without one fails its step visibly.
   bool hasStepHandler(const std::string& word) const;
   // The T790 dispatcher that words beginning with "T790_" go to (with the field list and the run's

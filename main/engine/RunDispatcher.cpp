@@ -46,10 +46,11 @@ int RunController::dispatchScriptCommand(std::string word, std::vector<std::stri
 
   StepCall call(*this, word, fields);
   if (routesStep(word) && !hasStepHandler(word)) {
-    // A word of the vocabulary that this build cannot carry out fails, so that a script holding it
-    // never passes without having tested anything.
-    LOG4CXX_INFO(menueLogger(), word + " is not part of this build.");
-    recordFailLine(word + " is not part of this build,,,,,FAIL", "9-0,");
+    // A routed word that finds no handler (a T790 word while no T790 session is installed, a table
+    // entry without a handler) fails, so that a script holding it never passes without having
+    // tested anything.
+    LOG4CXX_INFO(menueLogger(), word + " has no handler.");
+    recordFailLine(word + " has no handler,,,,,FAIL", "9-0,");
   } else if (isT790Word(word)) {
     t790Dispatcher(word, &fields, &state.runResults);
   } else if (const StepEntry* entry = tables_.find(word)) {

@@ -63,11 +63,7 @@ void StepTables::add(const std::vector<StepEntry>& table) {
     std::vector<const StepEntry*>& group = groups_[static_cast<size_t>(letter - 'A')];
     auto same = std::find_if(group.begin(), group.end(),
                              [&](const StepEntry* known) { return std::strcmp(known->word, entry.word) == 0; });
-    if (same == group.end()) {
-      group.push_back(&entry);
-    } else if ((*same)->handler == nullptr && entry.handler != nullptr) {
-      *same = &entry;
-    }
+    if (same == group.end()) group.push_back(&entry);
   }
 }
 
@@ -78,9 +74,3 @@ const StepEntry* StepTables::find(const std::string& word) const {
   return nullptr;
 }
 
-const std::vector<StepEntry>& unbuiltSteps() {
-  // None at present: the A-GPS words have their steps (AgpsSteps), and the T790 group goes to the
-  // T790 dispatcher, whose absence fails those steps.
-  static const std::vector<StepEntry> table;
-  return table;
-}

@@ -57,9 +57,8 @@ class StepCall {
 using StepHandler = void (*)(StepCall&);
 
 // One word of the step vocabulary: the fields its handler reads at least (a step with fewer fields
-// records "<WORD>: missing parameter" and does nothing else), and the handler. A word without a
-// handler belongs to the vocabulary but this build cannot carry it out: its step fails with
-// "<WORD> is not part of this build".
+// records "<WORD>: missing parameter" and does nothing else), and the handler. A routed word that
+// finds no handler fails its step with "<WORD> has no handler".
 struct StepEntry {
   const char* word;
   size_t fields;
@@ -70,9 +69,7 @@ struct StepEntry {
 // tables were added. Only words of the letter groups A-I, L-U and W can be found.
 class StepTables {
  public:
-  // Adds the table's words. An entry with a handler takes the place of an earlier entry of the same
-  // word that has none, and an entry without a handler never hides one that has; otherwise the
-  // first entry of a word wins.
+  // Adds the table's words; the first entry of a word wins.
   void add(const std::vector<StepEntry>& table);
   // The entry of an upper-cased word, or null for an unrecognised word.
   const StepEntry* find(const std::string& word) const;
@@ -83,12 +80,10 @@ class StepTables {
 
 // The tables of this engine: the event keys of the run, the steps carried out by the module's
 // common interface, the steps carried out by the program itself, the words accepted without
-// effect, and the routed words whose handlers this build does not have (each fails its step until
-// a table with its handler is added).
+// effect.
 const std::vector<StepEntry>& eventKeySteps();
 const std::vector<StepEntry>& commonInterfaceSteps();
 const std::vector<StepEntry>& programSteps();
 const std::vector<StepEntry>& inertSteps();
-const std::vector<StepEntry>& unbuiltSteps();
 // The technology words: each routes to the product module's technology interfaces.
 const std::vector<StepEntry>& technologySteps();

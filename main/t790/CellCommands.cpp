@@ -69,11 +69,6 @@ void logUntimed(const std::string& text) { LOG4CXX_INFO(support::menueLogger(), 
 
 }  // namespace
 
-void Session::notBuilt(const std::string& word) {
-  LOG4CXX_INFO(support::menueLogger(), word + " is not part of this build.");
-  run_.recordFailLine(word + " is not part of this build,,,,,FAIL", "9-0,");
-}
-
 int Session::runScenario(const std::string& name) {
   return cellfront_RunTestScript(name.c_str(), static_cast<int32_t>(name.size()), kParameterFile,
                                  static_cast<int32_t>(std::strlen(kParameterFile)));
@@ -92,10 +87,7 @@ void Session::installCellCommands() {
   setCommand("T790_DL_EPRE", [this](T790Call& call) { commandDlEpre(call); });
   setCommand("T790_UE_ON", [this](T790Call& call) { commandUeSwitch(call, true); });
   setCommand("T790_UE_OFF", [this](T790Call& call) { commandUeSwitch(call, false); });
-  setCommand("T790_REF_SENS", [this](T790Call& call) {
-    if (!MeasureRefSensitivity) return notBuilt(call.word);
-    MeasureRefSensitivity(call.results);
-  });
+  setCommand("T790_REF_SENS", [this](T790Call& call) { MeasureRefSensitivity(call.results); });
   setCommand("T790_REF_BLER", [this](T790Call& call) { commandRefBler(call); });
   setCommand("T790_BATTERY_TEST", [this](T790Call& call) { LteBatteryTest(call.results); });
   setCommand("T790_CONNECT", [this](T790Call& call) { commandConnect(call); });
@@ -234,7 +226,6 @@ void Session::commandUeSwitch(T790Call& call, bool on) {
 void Session::commandRefBler(T790Call& call) {
   // A whole number of dBm: -84.7 measures at -84.
   const double level = call.args.empty() ? -85.0 : std::trunc(numberOf(call.args[0]));
-  if (!MeasureBlerThroughput) return notBuilt(call.word);
   MeasureBlerThroughput(call.results, level);
 }
 

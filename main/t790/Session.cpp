@@ -181,13 +181,6 @@ void Session::banner(const std::string& word, bool start, bool upperCase) {
 void Session::DispatchT790Command(std::string word, std::vector<std::string>& args, std::vector<std::string>& results) {
   for (size_t i = 0; i < kWords.size(); ++i) {
     if (word != kWords[i]) continue;
-    if (!commands_[i]) {
-      // A command this build does not carry out yet fails its step visibly, as every routed word
-      // without a handler does.
-      LOG4CXX_INFO(menue(), word + " is not part of this build.");
-      run_.recordFailLine(word + " is not part of this build,,,,,FAIL", "9-0,");
-      return;
-    }
     T790Call call{word, args, results};
     commands_[i](call);
     return;

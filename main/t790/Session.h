@@ -104,8 +104,9 @@ class Session : public T790Session {
 
   // ---- Dispatcher ----
   void DispatchT790Command(std::string word, std::vector<std::string>& args, std::vector<std::string>& results);
-  // Gives a word its command (the later commands install themselves here).
+  // Gives a word its command (each group of commands installs its own at construction).
   void setCommand(const std::string& word, T790Command command);
+  // Whether the word of the dispatcher has its command (every word has one once constructed).
   bool hasCommand(const std::string& word) const;
 
   // ---- Conventions of the commands ----
@@ -324,8 +325,8 @@ class Session : public T790Session {
   // The coupling adjustment of T790_POWER_MIN from its settings file (written with 2.5 when missing).
   double readMinPowerAdjustment();
 
-  // The receiver tests the T790_REF_SENS and T790_REF_BLER steps hand over to; a step fails while
-  // its routine is not installed.
+  // The receiver tests the T790_REF_SENS and T790_REF_BLER steps hand over to (installed at
+  // construction; tests may put their own in place).
   std::function<void(std::vector<std::string>& results)> MeasureRefSensitivity;
   std::function<void(std::vector<std::string>& results, double level)> MeasureBlerThroughput;
 
@@ -419,8 +420,6 @@ class Session : public T790Session {
   void recordIdentityLine(std::vector<std::string>& results, const std::string& imei);
   // The operator's IMEI after a failed registration, asked until it is valid or empty.
   void askImeiAfterFailedRegistration();
-  // The fail line of a step whose routine this build lacks.
-  void notBuilt(const std::string& word);
   // Runs a scenario of the RRC library with the parameter file.
   int runScenario(const std::string& name);
   // The phone-database folder's path of a file (the folder the database loader reads).

@@ -45,7 +45,7 @@ class UpdateLink {
 };
 
 // How the start of the built-in FTP server ended.
-enum class FtpStart { Started, CannotListen, NotBuilt };
+enum class FtpStart { Started, CannotListen };
 
 // Whether the built-in FTP server runs, and its account as the operator is told it.
 struct FtpServerInfo {

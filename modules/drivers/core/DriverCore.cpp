@@ -100,10 +100,6 @@ bool DriverCore::offersTechnology(const std::string& name) const {
   return profileListHolds(profile_->technologies, name);
 }
 
-bool DriverCore::isNotAvailable(const char* operation) const {
-  return profileListHolds(profile_->notAvailable, operation);
-}
-
 bool DriverCore::supportsTransport(std::string name) {
   for (const char* t : profile_->transports)
     if (name == t) return true;
@@ -136,10 +132,9 @@ ProductModuleException* DriverCore::getProductModuleException(int code, std::str
   return e;
 }
 
-void DriverCore::notBuilt(const char* operation) {
-  throw getProductModuleException(
-      PM_ERR_UNKNOWN_EXCEPTION,
-      std::string(operation) + " is not available in this version of the " + profile_->moduleName + " module");
+void DriverCore::noRoutine(const char* operation) {
+  throw getProductModuleException(PM_ERR_UNKNOWN_EXCEPTION,
+                                  std::string(operation) + " has no routine in the " + profile_->moduleName + " module");
 }
 
 std::string DriverCore::removeSpaces(std::string text) {

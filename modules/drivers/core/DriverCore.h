@@ -98,8 +98,6 @@ struct ProductProfile {
   std::span<const char* const> excludedSettingsKeys = {};
   // An "EVDO TEXT$" value may start with "FAIL_POPUP=", which asks for a pop-up on an EV-DO failure.
   bool evdoTextFailPopup = true;
-  // Operations this version of the module does not offer: each throws 10101 naming itself.
-  std::span<const char* const> notAvailable = {};
   // svReset and disconnectTransport without a transport throw 10103 instead of doing nothing.
   bool transportRequired = false;
   // A record without values for "(SBC73132TCK)" offers the X-Y shuttle in a shield box that the
@@ -258,8 +256,8 @@ WrapForm wrapFormOf(const char* operation);
 // product-module contract, the shared technology base with the COMMON operations, the SCPI
 // exchange and error queue, results and waits, limits, settings files, options, the phone database
 // and the coupling tables. A model's class adds the technology interfaces and their routines; the
-// routines of those technologies that the core itself calls are virtual here and report themselves
-// as not available until the model overrides them. All its work runs on the caller's (UI) thread.
+// routines of those technologies that the core itself calls are virtual here; a model without the
+// technology leaves them to the core's versions, which fail with noRoutine. All its work runs on the caller's (UI) thread.
 class DriverCore : public ProductModule, public CommonTechnology {
  public:
   explicit DriverCore(const ProductProfile& profile);
@@ -334,11 +332,10 @@ class DriverCore : public ProductModule, public CommonTechnology {
   template <class Work>
   auto wrapped(WrapForm form, const char* operation, const char* file, int line, Work&& work) -> decltype(work());
   ProductModuleException* getProductModuleException(int code, std::string text);
-  // Throws ProductModuleException 10101 with a text naming an operation this module does not have
-  // yet (its routine belongs to a technology that is still to come; notAvailableOperations).
-  [[noreturn]] void notBuilt(const char* operation);
-  // Whether the profile lists the operation as not available in this version of the module.
-  bool isNotAvailable(const char* operation) const;
+  // The module's failure for an operation or core routine that the model has no routine for (the
+  // core's routines of a technology the model lacks, an operation its profile refuses): logs nothing
+  // itself and throws ProductModuleException 10101 naming the operation, which the wrapper logs.
+  [[noreturn]] void noRoutine(const char* operation);
   // Whether the model has the CDMA band class of this canonical name ("US800", "IMT2000").
   bool knowsCdmaBand(const std::string& name) const;
   // Whether the model offers the technology (its profile's list).
@@ -392,7 +389,7 @@ class DriverCore : public ProductModule, public CommonTechnology {
 
   // ---- Routines of the technology command sets that the driver core calls ----
   // (the preload, the reset and the coupling commands reach them; CoreRoutines.cpp holds the
-  // versions of a model that does not build the technology.)
+  // versions of a model without the technology.)
   virtual void svGsmNetwork(std::string networkType, vs& results);
   virtual void svGprsNetwork(int network, vs& results);
   virtual void svEgprsNetwork(int network, vs& results);

@@ -9,11 +9,6 @@
 // The T610's profile (T610Profile.cpp).
 const ProductProfile& t610Profile();
 
-// The names of the operations this version of the module does not have yet (NotAvailable.cpp):
-// the technology operations without a routine, the routines of those technologies that the driver
-// core calls, and the serial channel to a second test set. Each throws through MT610::notBuilt.
-const std::vector<std::string>& notAvailableOperations();
-
 // The T610 family's product object: the driver core with the eight technology interfaces and the
 // family's technology routines (one library per technology under this folder).
 class MT610 : public DriverCore,

@@ -7,7 +7,6 @@
   TECH_RESULT_##pattern MT610::name TECH_PARAMS_##pattern {                          \
     return MT610_WRAP(                                                               \
         wrapFormOf(#name), #name, [&]() -> TECH_RESULT_##pattern {                   \
-          if (isNotAvailable(#name)) notBuilt(#name);                                \
           return static_cast<TECH_RESULT_##pattern>(                                 \
               TechRoutine<TechOp::name>::run(*this, #name TECH_CALL_ARGS(pattern))); \
         });                                                                          \

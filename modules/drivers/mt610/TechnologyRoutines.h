@@ -1,8 +1,8 @@
 #pragma once
 // The routines behind the technology interface operations. Every operation has a slot,
-// TechRoutine<TechOp::name>; the operations whose routine exists specialise it with
-// static run(MT610&, const char* operation, arguments...). An operation without a specialisation
-// throws ProductModuleException 10101 naming itself once its wrapper has checked the transport.
+// TechRoutine<TechOp::name>, which its routine specialises with
+// static run(MT610&, const char* operation, arguments...); the slot itself is only declared, so an
+// operation without a routine does not compile.
 #include <string>
 #include <vector>
 
@@ -16,21 +16,18 @@ enum class TechOp {
 #undef MT610_TECH_ENUM
 };
 
-// Converts to the result of any operation; only produced by routines that never return.
-struct NoRoutineResult {
-  template <class T>
-  operator T() const {
-    return T();
-  }
-};
-
 template <TechOp op>
-struct TechRoutine {
+struct TechRoutine;
+
+// GSM_Attach and TDSCDMA_Obw do nothing: their wrap form returns before the routine would run.
+struct NoWork {
   template <class... A>
-  [[noreturn]] static NoRoutineResult run(MT610& module, const char* operation, A&&...) {
-    module.notBuilt(operation);
-  }
+  static void run(MT610&, const char*, A&&...) {}
 };
+template <>
+struct TechRoutine<TechOp::GSM_Attach> : NoWork {};
+template <>
+struct TechRoutine<TechOp::TDSCDMA_Obw> : NoWork {};
 
 // CDMA_cdmaVzwLimits: the carrier's built-in limits are used while vzwLimits is 1.
 template <>

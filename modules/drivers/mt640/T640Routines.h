@@ -1,9 +1,8 @@
 #pragma once
 // The routines behind the T640's CDMA and AMPS operations. Every operation has a slot,
 // T640Routine<T640Op::name>, which its routine specialises with
-// static run(MT640&, const char* operation, arguments...). A slot left without one would throw
-// ProductModuleException 10101 naming the operation once its wrapper has run (the module tests
-// check at compile time that none is).
+// static run(MT640&, const char* operation, arguments...); the slot itself is only declared, so an
+// operation without a routine does not compile.
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,21 +16,8 @@ enum class T640Op {
 #undef MT640_OP_ENUM
 };
 
-// Converts to the result of any operation; only produced by routines that never return.
-struct T640NoResult {
-  template <class T>
-  operator T() const {
-    return T();
-  }
-};
-
 template <T640Op op>
-struct T640Routine {
-  template <class... A>
-  [[noreturn]] static T640NoResult run(MT640& module, const char* operation, A&&...) {
-    module.notBuilt(operation);
-  }
-};
+struct T640Routine;
 
 #define MT640_ROUTINE(op, ...)                                          \
   template <>                                                           \

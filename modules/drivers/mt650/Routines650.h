@@ -1,8 +1,8 @@
 #pragma once
 // The routines behind the family's GSM and GPRS interface operations. Every operation has a slot,
-// Routine650<Op650::name>; an operation whose routine exists specialises it with
-// static run(MT650&, const char* operation, arguments...). An operation without one throws
-// ProductModuleException 10101 naming itself once its wrapper has checked the transport.
+// Routine650<Op650::name>, which its routine specialises with
+// static run(MT650&, const char* operation, arguments...); the slot itself is only declared, so an
+// operation without a routine does not compile.
 #include <string>
 #include <vector>
 
@@ -16,22 +16,28 @@ enum class Op650 {
 #undef MT650_OP_ENUM
 };
 
-// Converts to the result of any operation; only produced by routines that never return.
-struct NoRoutine650Result {
-  template <class T>
-  operator T() const {
-    return T();
-  }
-};
-
 template <Op650 op>
-struct Routine650 {
-  static constexpr bool missing = true;  // no routine of its own yet
+struct Routine650;
+
+// The operations that every model of the family offering their technology refuses (its profile's
+// refusal row ends the operation first). Should a profile lack the row, the operation fails with the
+// module's error for an operation it has no routine for.
+struct RefusedOnly650 {
   template <class... A>
-  [[noreturn]] static NoRoutine650Result run(MT650& module, const char* operation, A&&...) {
-    module.notBuilt(operation);
+  [[noreturn]] static void run(MT650& m, const char* operation, A&&...) {
+    m.noRoutine(operation);
   }
 };
+#define MT650_REFUSED_ONLY(op) \
+  template <>                  \
+  struct Routine650<Op650::op> : RefusedOnly650 {};
+MT650_REFUSED_ONLY(GSM_setTslot)
+MT650_REFUSED_ONLY(GSM_WorldhandoverPrepare)
+MT650_REFUSED_ONLY(GSM_gsmSens)
+MT650_REFUSED_ONLY(GSM_Acpm)
+MT650_REFUSED_ONLY(GSM_SendSMS)
+MT650_REFUSED_ONLY(GPRS_Acpm)
+#undef MT650_REFUSED_ONLY
 
 #define MT650_ROUTINE(op, ...)                                       \
   template <>                                                        \

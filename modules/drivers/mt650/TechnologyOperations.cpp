@@ -41,7 +41,6 @@ WrapForm wrapForm650(const char* operation) {
     }                                                                               \
     return MT610_WRAP(                                                              \
         wrapForm650(#name), #name, [&]() -> TECH_RESULT_##pattern {                 \
-          if (isNotAvailable(#name)) notBuilt(#name);                               \
           return static_cast<TECH_RESULT_##pattern>(                                \
               Routine650<Op650::name>::run(*this, #name MT650_CALL_ARGS(pattern))); \
         });                                                                         \

@@ -178,6 +178,3 @@ class MT670 : public DriverCore, public TETRATechnology {
   std::string receivedNumber;
   int callLostFlag = 0;
 };
-
-// The operations of the T670 that report themselves as not available (T670Profile.cpp).
-const std::vector<std::string>& t670NotAvailableOperations();

@@ -1,8 +1,8 @@
 #pragma once
 // The routines behind the TETRA interface operations. Every operation has a slot,
-// Routine670<Op670::name>; an operation whose routine exists specialises it with
-// static run(MT670&, const char* operation, arguments...). An operation without one throws
-// ProductModuleException 10101 naming itself once its wrapper has checked the transport.
+// Routine670<Op670::name>, which its routine specialises with
+// static run(MT670&, const char* operation, arguments...); the slot itself is only declared, so an
+// operation without a routine does not compile.
 #include <string>
 #include <vector>
 
@@ -16,21 +16,8 @@ enum class Op670 {
 #undef MT670_OP_ENUM
 };
 
-// Converts to the result of any operation; only produced by routines that never return.
-struct NoRoutine670Result {
-  template <class T>
-  operator T() const {
-    return T();
-  }
-};
-
 template <Op670 op>
-struct Routine670 {
-  template <class... A>
-  [[noreturn]] static NoRoutine670Result run(MT670& module, const char* operation, A&&...) {
-    module.notBuilt(operation);
-  }
-};
+struct Routine670;
 
 #define MT670_ROUTINE(op, ...)                                       \
   template <>                                                        \

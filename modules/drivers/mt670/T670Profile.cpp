@@ -30,12 +30,6 @@ const CommonRefusal kRefusals[] = {
 
 }  // namespace
 
-const std::vector<std::string>& t670NotAvailableOperations() {
-  // Every TETRA operation has its routine.
-  static const std::vector<std::string> none;
-  return none;
-}
-
 const ProductProfile& t670Profile() {
   static const ProductProfile profile{
       .moduleName = "T670",

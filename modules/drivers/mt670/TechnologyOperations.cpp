@@ -32,7 +32,6 @@ WrapForm wrapForm670(const char* operation) {
   TECH_RESULT_##pattern MT670::name TECH_PARAMS_##pattern {                         \
     return MT610_WRAP(                                                              \
         wrapForm670(#name), #name, [&]() -> TECH_RESULT_##pattern {                 \
-          if (isNotAvailable(#name)) notBuilt(#name);                               \
           return static_cast<TECH_RESULT_##pattern>(                                \
               Routine670<Op670::name>::run(*this, #name MT670_CALL_ARGS(pattern))); \
         });                                                                         \

@@ -165,28 +165,22 @@ TEST_F(Dispatcher, T790WordsGoToTheT790Dispatcher) {
   EXPECT_EQ(pumps, 1);
 }
 
-// A routed word that this build cannot carry out fails its step with a row naming it; a table that
-// brings the word's handler replaces the failure, whichever table was added first.
-TEST_F(Dispatcher, ARoutedWordWithoutAHandlerFailsUntilItsHandlerIsAdded) {
+// A routed word without a handler fails its step with a row naming it: a T790 word while no T790
+// dispatcher is installed, and a table entry without a handler, which a later entry of the same
+// word does not replace.
+TEST_F(Dispatcher, ARoutedWordWithoutAHandlerFailsItsStep) {
   static int probes = 0;
-  static const std::vector<StepEntry> placeholder = {{"BUILD_PROBE", 0, nullptr}};
-  static const std::vector<StepEntry> built = {{"BUILD_PROBE", 0, [](StepCall&) { ++probes; }}};
-  run.stepTables().add(placeholder);
+  static const std::vector<StepEntry> unhandled = {{"BLANK_PROBE", 0, nullptr}};
+  static const std::vector<StepEntry> later = {{"BLANK_PROBE", 0, [](StepCall&) { ++probes; }}};
+  run.stepTables().add(unhandled);
+  run.stepTables().add(later);
+  EXPECT_FALSE(run.hasStepHandler("BLANK_PROBE"));
   dispatch("t790_connect", {"x"});  // no T790 dispatcher installed
-  dispatch("BUILD_PROBE");
-  EXPECT_EQ(display.rowItems(),
-            (vs{"T790_CONNECT is not part of this build|FAIL", "BUILD_PROBE is not part of this build|FAIL"}));
+  dispatch("BLANK_PROBE");
+  EXPECT_EQ(display.rowItems(), (vs{"T790_CONNECT has no handler|FAIL", "BLANK_PROBE has no handler|FAIL"}));
+  EXPECT_EQ(probes, 0);
   EXPECT_EQ(common.Sv_Pfc, 2);
   EXPECT_EQ(common.failureCodes, "9-0,");
-
-  run.stepTables().add(built);
-  run.stepTables().add(placeholder);
-  EXPECT_TRUE(run.hasStepHandler("BUILD_PROBE"));
-  display.rows.clear();
-  dispatch("BUILD_PROBE");
-  EXPECT_EQ(probes, 1);
-  EXPECT_TRUE(display.rowItems().empty());
-  EXPECT_EQ(common.Sv_Pfc, 2);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Every word a technician can put into a script, run at the station against the simulated test
-// set: a word the dispatcher routes either has a handler in this build or fails its step with a
+// set: a word the dispatcher routes either has a handler or fails its step with a
 // row naming it, so a script never passes having tested nothing.
 #include <gtest/gtest.h>
 
@@ -21,15 +21,15 @@ std::set<std::string> allStepWords() {
   for (const editing::StepCommandEntry& entry : editing::StepCommandTable())
     if (entry.handler != nullptr) words.insert(entry.word);
   for (const auto* table : {&eventKeySteps(), &commonInterfaceSteps(), &programSteps(), &inertSteps(),
-                            &technologySteps(), &accessorySteps(), &agpsSteps(), &unbuiltSteps()})
+                            &technologySteps(), &accessorySteps(), &agpsSteps()})
     for (const StepEntry& entry : *table) words.insert(entry.word);
   return words;
 }
 
 class StepVocabularyRun : public StationRun {
  protected:
-  // The routed words this build cannot carry out, in a stable order.
-  vs unbuiltWords() const {
+  // The routed words without a handler, in a stable order.
+  vs unhandledWords() const {
     vs words;
     for (const std::string& word : allStepWords())
       if (run.routesStep(word) && !run.hasStepHandler(word)) words.push_back(word);
@@ -38,20 +38,20 @@ class StepVocabularyRun : public StationRun {
 };
 
 TEST_F(StepVocabularyRun, EveryRoutedWordWithoutAHandlerFailsItsStepVisibly) {
-  const vs unbuilt = unbuiltWords();
+  const vs unhandled = unhandledWords();
   // The T790 group goes to the T790 dispatcher, which a station without a T790 session lacks.
-  EXPECT_NE(std::find(unbuilt.begin(), unbuilt.end(), "T790_CONNECT"), unbuilt.end());
+  EXPECT_NE(std::find(unhandled.begin(), unhandled.end(), "T790_CONNECT"), unhandled.end());
 
-  runScript(unbuilt);
+  runScript(unhandled);
 
   vs expected{"Script: SCRIPT.RBT|"};
-  for (const std::string& word : unbuilt) expected.push_back(word + " is not part of this build|FAIL");
+  for (const std::string& word : unhandled) expected.push_back(word + " has no handler|FAIL");
   expected.push_back("Print-out|FAIL");
   expected.push_back("Test finished|");
   EXPECT_EQ(display.rowItems(), expected);
   EXPECT_EQ(display.result, "FAIL");
   std::string file = resultFile();
-  EXPECT_NE(file.find("\r\nResult: FAIL (" + std::to_string(unbuilt.size()) + " failed) 9-0,\r\n"), std::string::npos)
+  EXPECT_NE(file.find("\r\nResult: FAIL (" + std::to_string(unhandled.size()) + " failed) 9-0,\r\n"), std::string::npos)
       << file;
 }
 
@@ -69,12 +69,12 @@ TEST_F(StepVocabularyRun, TheEditorOffersNoOtherWordTheDispatcherDoesNotRoute) {
 // Stop after the first failure: the stop-on-fail handling stops the A-GPS session after a failed
 // row; without a session the stop only logs (no row of its own, no endless chain of stops), so the
 // run stops after one row.
-TEST_F(StepVocabularyRun, StopAfterTheFirstFailEndsOnTheFirstUnbuiltStep) {
+TEST_F(StepVocabularyRun, StopAfterTheFirstFailEndsOnTheFirstUnhandledStep) {
   vs config = basicConfig();
   config.push_back("Stop Test After Fail&=After 1st Fail");
   writeConfig(dir, config);
   runScript({"T790_CONNECT", "AGPS_STOP", "T790_DISCONNECT"});
-  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "T790_CONNECT is not part of this build|FAIL",
+  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "T790_CONNECT has no handler|FAIL",
                                     "Print-out|FAIL", "Test finished|"}));
 }
 

@@ -259,32 +259,19 @@ TEST_F(ProtChkRun, ALostLinkEndsTheSessionOnceAndTheRun) {
   EXPECT_FALSE(session.m_bLteUeRegistered);
 }
 
-TEST_F(ProtChkRun, ACommandThisBuildLacksFailsItsStep) {
+// Every word of the dispatcher reaches its command once the session is made; a T790 word the
+// dispatcher does not know does nothing.
+TEST_F(ProtChkRun, EveryWordHasItsCommandAndAnUnknownWordDoesNothing) {
+  for (const char* word : t790::Session::kWords) EXPECT_TRUE(session.hasCommand(word)) << word;
   scriptHealthyT790();
   run.t790Dispatcher = [this](const std::string& word, std::vector<std::string>* fields,
                               std::vector<std::string>* results) {
     session.DispatchT790Command(word, *fields, *results);
   };
-  // Every word of the dispatcher whose command this build lacks, and a word it does not know.
-  std::vector<std::string> script, missing;
-  for (const char* word : t790::Session::kWords)
-    if (!session.hasCommand(word)) missing.push_back(word);
-  EXPECT_EQ(missing.size(), t790::Session::kWords.size() - 28)
-      << "link, cell, registration, transmitter, spectrum and receiver commands are built";
-  // The receiver steps fail the same way while their measurement routines are not installed.
-  session.MeasureRefSensitivity = nullptr;
-  session.MeasureBlerThroughput = nullptr;
-  missing.push_back("T790_REF_SENS");
-  missing.push_back("T790_REF_BLER");
-  for (const std::string& word : missing) script.push_back(word + ",1");
-  script.push_back("T790_FOO");
-  runScript(script);
-  std::vector<std::string> rows = display.rowItems();
-  for (const std::string& word : missing)
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), word + " is not part of this build|FAIL"), 1) << word;
+  runScript({"T790_FOO,1"});
+  const std::vector<std::string> rows = display.rowItems();
   for (const std::string& row : rows)
     EXPECT_EQ(row.find("T790_FOO"), std::string::npos) << "an unknown word does nothing";
-  EXPECT_NE(rundatanames::failureCodes(common).find("9-0,"), std::string::npos);
 }
 
 TEST_F(T790SessionTest, CheckUeConnection) {

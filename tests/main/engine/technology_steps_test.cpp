@@ -489,14 +489,14 @@ TEST_F(TechnologySteps, AFailingOperationSkipsTheAfterEffects) {
   EXPECT_EQ(common.displayPhoneRecognition, 2);
 }
 
-// An operation the module reports as not available (ProductModuleException 10101) ends the run with
-// the error box like any failed step.
-TEST_F(TechnologySteps, ANotAvailableOperationEndsTheRunWithTheErrorBox) {
+// An operation that fails with the module's error (ProductModuleException 10101, as for an
+// operation the module has no routine for) ends the run with the error box like any failed step.
+TEST_F(TechnologySteps, AModuleErrorEndsTheRunWithTheErrorBox) {
   tech.onCall = [](const std::string& name) {
     if (name != "GSM_txPower") return;
     auto* e = new ProductModuleException;
     e->code = 10101;
-    e->text = "GSM_txPower is not available in this version of the T610 module";
+    e->text = "GSM_txPower has no routine in the T610 module";
     throw e;
   };
   op.expectMessage(GetEngineErrorText(10101));

@@ -70,10 +70,10 @@ TEST(CdmaCommon, ControlChannelSetUpRunsTheModelsNetworkThenControlChannel) {
   DriverCore core(kSwitched);
   std::string text;
   EXPECT_EQ(codeOf([&] { cdma::evCdmaSetupCcch(core, "", "", "", "", "", "", ""); }, &text), 10101);
-  EXPECT_EQ(text, "evCdmaNet is not available in this version of the STUB module");
+  EXPECT_EQ(text, "evCdmaNet has no routine in the STUB module");
   vs results;
   EXPECT_EQ(codeOf([&] { core.evCdmaCcch("US800", "384", "1", "-50", "310", "0", "1", results); }, &text), 10101);
-  EXPECT_EQ(text, "evCdmaCcch is not available in this version of the STUB module");
+  EXPECT_EQ(text, "evCdmaCcch has no routine in the STUB module");
 }
 
 TEST(CdmaCommon, RejectedParameterStopsTheRunThroughTheModelsResultsBuffer) {

@@ -79,8 +79,8 @@ TEST(DriverCoreAlone, RunsItsOwnOperationsAndReportsTechnologyRoutinesItLacks) {
   EXPECT_EQ(core.COMMON_ScpiAsk("SYST:ERR?"), "0,\"No error\"");
   core.COMMON_ScpiCmd(":CONF:COUP:STAT ON");
   EXPECT_EQ(transport.sent, (std::vector<std::string>{"SYST:ERR?", ":CONF:COUP:STAT ON"}));
-  // The coupling set-up reaches the GSM network routine, which this model does not build.
+  // The coupling set-up reaches the GSM network routine, which this model has none of.
   std::string text;
   EXPECT_EQ(codeOf([&] { core.svSetupNetwork(1, 20, 20, -50, 5); }, &text), 10101);
-  EXPECT_EQ(text, "svGsmNetwork is not available in this version of the STUB module");
+  EXPECT_EQ(text, "svGsmNetwork has no routine in the STUB module");
 }

@@ -144,52 +144,6 @@ const std::map<std::string, int> kNoTransportCheck = {
 // Operations that run without a transport and need none (the tripleband instruction only asks the
 // operator).
 const std::set<std::string> kRunWithoutTransport = {"GSM_tripleband"};
-bool listedAsNotAvailable(const std::string& name) {
-  const auto& names = notAvailableOperations();
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// The routines of the technology command sets that the driver core calls, with placeholder
-// arguments (r: a result vector).
-struct RoutineCall {
-  const char* name;
-  std::function<void(MT610&, vs&)> call;
-};
-const std::vector<RoutineCall> kCoreRoutines = {
-    {"svGsmNetwork", [](MT610& m, vs& r) { m.svGsmNetwork("1", r); }},
-    {"svGprsNetwork", [](MT610& m, vs& r) { m.svGprsNetwork(1, r); }},
-    {"svEgprsNetwork", [](MT610& m, vs& r) { m.svEgprsNetwork(1, r); }},
-    {"svConfigBsLevel", [](MT610& m, vs& r) { m.svConfigBsLevel(-50, r); }},
-    {"setBcch", [](MT610& m, vs&) { m.setBcch("1"); }},
-    {"svConfigChannel", [](MT610& m, vs& r) { m.svConfigChannel(-50, 1, 1, r); }},
-    {"svTerminateCallByBs", [](MT610& m, vs& r) { m.svTerminateCallByBs(r); }},
-    {"svGprsDetach", [](MT610& m, vs& r) { m.svGprsDetach(r); }},
-    {"egprsDetach", [](MT610& m, vs& r) { m.egprsDetach(r); }},
-    {"setChannelAllocation", [](MT610& m, vs&) { m.setChannelAllocation("1"); }},
-    {"svWcdmaNetwork", [](MT610& m, vs& r) { m.svWcdmaNetwork(r); }},
-    {"hsdpaNetwork", [](MT610& m, vs& r) { m.hsdpaNetwork(r); }},
-    {"svTerminateLoopbackByNB", [](MT610& m, vs&) { m.svTerminateLoopbackByNB(); }},
-    {"svEstablishLoopbackByNB", [](MT610& m, vs& r) { m.svEstablishLoopbackByNB("120", r); }},
-    {"unregisterUe", [](MT610& m, vs&) { m.unregisterUe(); }},
-    {"evCdmaNet", [](MT610& m, vs& r) { m.evCdmaNet(r); }},
-    {"CheckSetCDMALevel", [](MT610& m, vs& r) { m.CheckSetCDMALevel("-50", r); }},
-    {"evFreqOfCdmaTch", [](MT610& m, vs&) { m.evFreqOfCdmaTch(1, 1); }},
-    {"evCdmaRelByBS", [](MT610& m, vs& r) { m.evCdmaRelByBS(r); }},
-    {"evCdmaResultsBufferAdd", [](MT610& m, vs& r) { m.evCdmaResultsBufferAdd("1", "", "", "", "", r); }},
-    {"evdoCdmaNet", [](MT610& m, vs&) { m.evdoCdmaNet(); }},
-    {"evdoCdmaSetBaseLvl", [](MT610& m, vs& r) { m.evdoCdmaSetBaseLvl("-50", r); }},
-    {"evdoCloseConnect", [](MT610& m, vs& r) { m.evdoCloseConnect("DEF", r); }},
-    {"evdoCloseSession", [](MT610& m, vs& r) { m.evdoCloseSession("", r); }},
-    {"svTDScdmaNetwork", [](MT610& m, vs& r) { m.svTDScdmaNetwork(r); }},
-    {"svWchannelAllocation", [](MT610& m, vs&) { m.svWchannelAllocation(); }},
-    {"svTchannelAllocation", [](MT610& m, vs&) { m.svTchannelAllocation(); }},
-    {"svConfigWChannel", [](MT610& m, vs& r) { m.svConfigWChannel(-60, 21, 9612, 10562, r); }},
-    {"svConfigTChannel", [](MT610& m, vs& r) { m.svConfigTChannel(-60, 21, 10087, r); }},
-    {"svGetUeInfo", [](MT610& m, vs& r) { m.svGetUeInfo(r); }},
-    {"svGetUeCategory", [](MT610& m, vs& r) { m.svGetUeCategory(r); }},
-    {"svGetEgprsMsInfoAll", [](MT610& m, vs& r) { m.svGetEgprsMsInfoAll(r); }},
-};
-
 TEST(TechnologyOperations, ThereAre213AndTheyNeedATransport) {
   ASSERT_EQ(allOperations().size(), 213u);
   MT610 m;
@@ -203,53 +157,6 @@ TEST(TechnologyOperations, ThereAre213AndTheyNeedATransport) {
     else
       EXPECT_EQ(code, 10103) << op.name;
   }
-}
-
-TEST(TechnologyOperations, OperationsStillToComeSayWhichAndAreLoggedOnce) {
-  testsupport::LogCapture log;
-  MT610 m;
-  drivertest::FakeTransport fake;
-  m.transport = &fake;
-  for (const OpCall& op : allOperations()) {
-    if (!listedAsNotAvailable(op.name)) continue;
-    log.clear();
-    std::string text;
-    EXPECT_EQ(codeOf([&] { op.call(m); }, &text), 10101) << op.name;
-    EXPECT_EQ(text, std::string(op.name) + " is not available in this version of the T610 module");
-    auto errors = log.recordsOf("T610", "ERROR");
-    bool passesUnlogged = wrapFormOf(op.name) == WrapForm::CheckConnect || wrapFormOf(op.name) == WrapForm::Direct;
-    EXPECT_EQ(errors.size(), passesUnlogged ? 0u : 1u) << op.name;
-  }
-  EXPECT_TRUE(fake.exchanges().empty());
-}
-
-TEST(TechnologyOperations, NotAvailableTableHoldsExactlyTheOperationsThatReportThemselves) {
-  // Every operation that says it is not available is on the table, and every operation on the table
-  // says so: an operation that gets its routine leaves the table, and one that stays on it is not
-  // built.
-  const std::set<std::string> table(notAvailableOperations().begin(), notAvailableOperations().end());
-  EXPECT_EQ(table.size(), notAvailableOperations().size()) << "a name is listed twice";
-  drivertest::FakeTime time;  // the call and release waits of the built operations sleep through it
-  drivertest::TempProgramFolder folder;  // the position finders write their logs there
-  MT610 m;
-  drivertest::FakeTransport fake;
-  fake.connected = true;
-  m.transport = &fake;
-  std::set<std::string> called;
-  std::set<std::string> reported;
-  auto sweep = [&](const std::string& name, const std::function<void()>& call) {
-    called.insert(name);
-    std::string text;
-    if (codeOf(call, &text) == 10101 && text == name + " is not available in this version of the T610 module")
-      reported.insert(name);
-  };
-  for (const OpCall& op : allOperations()) sweep(op.name, [&] { op.call(m); });
-  for (const RoutineCall& routine : kCoreRoutines) {
-    vs results;
-    sweep(routine.name, [&] { routine.call(m, results); });
-  }
-  EXPECT_EQ(reported, table);
-  for (const std::string& name : table) EXPECT_TRUE(called.count(name)) << name << " is listed but never called here";
 }
 
 TEST(TechnologyOperations, WrapFormsDecideWhetherConnectIsCalled) {

@@ -54,18 +54,6 @@ TEST(T620Product, ResetAndDisconnectNeedATransport) {
   EXPECT_EQ(codeOf([&] { t610.disconnectTransport(); }), 0);
 }
 
-// The T620 has every operation of its technologies: none reports itself as not available.
-TEST(T620Product, NoOperationIsLeftNotAvailable) {
-  EXPECT_TRUE(t620Profile().notAvailable.empty());
-  MT620 m;
-  for (const char* op :
-       {"CDMA_msReg", "CDMA_callByBs", "CDMA_cdmaHoffTraf", "CDMA_cdmaFerVerr", "CDMA_cdmaPow", "CDMA_cdmaTxw",
-        "CDMA_cdmaVoiceCheck", "CDMA_cdmaVoiceCheck_3Btn", "CDMA_CouplingAuto", "CPL_CDMA_evSetCRefCpl",
-        "CPL_CDMA_positionFinderYOnly", "CPL_CDMA_positionFinderBestXY", "EVDO_EvdoOpenSession", "EVDO_evdoMobileId",
-        "EVDO_evdoTxWqu", "EVDO_evdoPer", "EVDO_EvdoHoff"})
-    EXPECT_FALSE(m.isNotAvailable(op)) << op;
-}
-
 // The T620's CDMA position finders search nothing: without a transport 10103 and the coupling's
 // outcome untouched; with one, the last coupling's outcome and no command.
 TEST(T620Product, PositionFindersReportTheLastCouplingOutcome) {

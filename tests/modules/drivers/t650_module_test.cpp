@@ -9,6 +9,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "MT650.h"
@@ -358,22 +359,22 @@ TEST_F(T650ModuleTest, AStoppedImeiComparisonEndsTheScript) {
   EXPECT_EQ(events.withPrefix("PHONEIMEI"), vs{"PHONEIMEI 490154203237526"});
 }
 
-// Every GSM and GPRS operation the T650 does not refuse runs a routine of its own: none is left that
-// would report itself as not available in this version of the module.
-template <Op650 op>
-constexpr bool routineMissing() {
-  return requires { Routine650<op>::missing; };
-}
-
-TEST_F(T650ModuleTest, EveryOperationHasARoutineOfItsOwn) {
-  vs missing;
-#define T650_CHECK(name, pattern)                                                                  \
-  if (m.refusalOf(#name) == nullptr && (routineMissing<Op650::name>() || m.isNotAvailable(#name))) \
-    missing.push_back(#name);
+// The operations of the family without a routine of their own are refused by the T650, which offers
+// both their technologies: none reaches the module's failure for an operation without a routine.
+TEST_F(T650ModuleTest, EveryOperationWithoutARoutineIsRefused) {
+  vs unrefused;
+  int refusedOnly = 0;
+#define T650_CHECK(name, pattern)                                    \
+  if (std::is_base_of_v<RefusedOnly650, Routine650<Op650::name>>) { \
+    ++refusedOnly;                                                   \
+    if (m.refusalOf(#name) == nullptr) unrefused.push_back(#name);   \
+  }
   TECHNOLOGY_OPS_GSM(T650_CHECK)
   TECHNOLOGY_OPS_GPRS(T650_CHECK)
 #undef T650_CHECK
-  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+  EXPECT_EQ(refusedOnly, 6);
+  EXPECT_TRUE(unrefused.empty()) << ::testing::PrintToString(unrefused);
+  EXPECT_TRUE(m.supportsTechnology("GSM") && m.supportsTechnology("GPRS"));
 }
 
 // ---- Channel tables ----

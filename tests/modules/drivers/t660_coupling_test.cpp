@@ -1,11 +1,14 @@
 // The T660's coupling losses and coupler position finder on the band-prefix family's routines: the
 // -70 dBm measuring level, the DCS/PCS channel rules, the zero path attenuation of the finders, the
-// extremes of a band pair and the missing GSM 850 option; the core's IMEI comparison without GPRS.
+// extremes of a band pair and the missing GSM 850 option; the core's IMEI comparison without GPRS;
+// the refusals that stand in for the family's operations without a routine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
 
 #include "MT660.h"
+#include "Routines650.h"
 #include "event_log.h"
 #include "fake_transport.h"
 #include "fixture_files.h"
@@ -303,6 +306,25 @@ TEST_F(T660FinderTest, TheXSearchNeedsATransport) {
   m.transport = nullptr;
   EXPECT_EQ(codeOf([&] { m.CPL_GSM_positionFinderXY(1); }), 10103);
   EXPECT_TRUE(fake.exchanges().empty());
+}
+
+// The T660 offers GSM only: it refuses each GSM operation of the family that has no routine of its
+// own, and its GPRS operations are routed nowhere.
+TEST(T660Refusals, EveryGsmOperationWithoutARoutineIsRefused) {
+  MT660 m;
+  vs unrefused;
+  int refusedOnly = 0;
+#define T660_CHECK(name, pattern)                                    \
+  if (std::is_base_of_v<RefusedOnly650, Routine650<Op650::name>>) { \
+    ++refusedOnly;                                                   \
+    if (m.refusalOf(#name) == nullptr) unrefused.push_back(#name);   \
+  }
+  TECHNOLOGY_OPS_GSM(T660_CHECK)
+#undef T660_CHECK
+  EXPECT_EQ(refusedOnly, 5);
+  EXPECT_TRUE(unrefused.empty()) << ::testing::PrintToString(unrefused);
+  EXPECT_TRUE(m.supportsTechnology("GSM"));
+  EXPECT_FALSE(m.supportsTechnology("GPRS"));
 }
 
 }  // namespace

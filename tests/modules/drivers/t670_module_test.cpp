@@ -128,13 +128,6 @@ TEST_F(T670ModuleTest, TheTetraChannelsAreSharedRunData) {
   EXPECT_EQ(common.tetraWords[1], 1);
 }
 
-TEST_F(T670ModuleTest, EveryTetraOperationHasItsRoutine) {
-  EXPECT_TRUE(t670NotAvailableOperations().empty());
-#define T670_EXPECT_AVAILABLE(name, pattern) EXPECT_FALSE(m.isNotAvailable(#name)) << #name;
-  TECHNOLOGY_OPS_TETRA(T670_EXPECT_AVAILABLE)
-#undef T670_EXPECT_AVAILABLE
-}
-
 TEST_F(T670ModuleTest, WithoutATransportEveryTetraOperationThrows10103) {
   m.transport = nullptr;
   vs results;

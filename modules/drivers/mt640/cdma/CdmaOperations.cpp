@@ -8,7 +8,6 @@
   TECH_RESULT_##pattern MT640::name TECH_PARAMS_##pattern {                          \
     return MT610_WRAP(                                                               \
         wrapFormOf(#name), #name, [&]() -> TECH_RESULT_##pattern {                   \
-          if (isNotAvailable(#name)) notBuilt(#name);                                \
           return static_cast<TECH_RESULT_##pattern>(                                 \
               T640Routine<T640Op::name>::run(*this, #name TECH_CALL_ARGS(pattern))); \
         });                                                                          \

@@ -227,8 +227,7 @@ TEST(MainWindowStart, FtpServerOnlyForAConnectedT630) {
   };
   const Case cases[] = {
       {"T610", FtpStart::Started, false, "1"},     {nullptr, FtpStart::Started, false, "1"},
-      {"T630", FtpStart::Started, true, "1"},      {"T630", FtpStart::NotBuilt, true, "1"},
-      {"T630", FtpStart::CannotListen, true, "0"},
+      {"T630", FtpStart::Started, true, "1"},      {"T630", FtpStart::CannotListen, true, "0"},
   };
   for (const Case& c : cases) {
     Station station;
