@@ -74,7 +74,20 @@ function(talvir_test name)
     target_compile_options(${name} PRIVATE -fPIC)
     target_precompile_headers(${name} REUSE_FROM talvir_test_pch)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${TALVIR_TEST_TIMEOUT})
+  # One ctest entry per test suite (cmake/TestSuites.cmake), listed after each build: a suite's tests
+  # share one process, so the suite does not pay a program start (the sanitizers' above all) per test.
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} "-DTEST_PROGRAM=$<TARGET_FILE:${name}>" "-DWORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            "-DOUTPUT=${suites_file}" "-DTIMEOUT_PER_TEST=${TALVIR_TEST_TIMEOUT}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/TestSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE ${include_file}
+    "if(EXISTS [==[${suites_file}]==])\n  include([==[${suites_file}]==])\n"
+    "else()\n  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # Copy dist/ (the files a fresh program folder starts with) into the stage on every build.
