@@ -14,6 +14,14 @@
 namespace rapitest {
 namespace {
 
+// The simulator holds the call's reply once, until the test releases it.
+t790sim::Fault heldOnce() {
+  t790sim::Fault hold;
+  hold.hold = true;
+  hold.times = 1;
+  return hold;
+}
+
 using t790sim::Reply;
 using t790sim::Value;
 
@@ -252,10 +260,7 @@ TEST_F(RuntimeTest, DestroyingAConnectionWaitsForTheCallInFlight) {
 
 TEST_F(RuntimeTest, AReplyAfterTheTimeoutFailsAndIsTakenForTheNextCallsEcho) {
   sim_.onCall("Slow", 0, Reply::result(0));
-  t790sim::Fault hold;
-  hold.hold = true;
-  hold.times = 1;
-  sim_.setFault("Slow", hold);
+  sim_.setFault("Slow", heldOnce());
   int handle = connect();
   setWaitScale(0.001);  // the call's 60000 ms become 60 ms
   EXPECT_EQ(call(handle, "Slow"), -25);
@@ -270,10 +275,7 @@ TEST_F(RuntimeTest, AReplyAfterTheTimeoutFailsAndIsTakenForTheNextCallsEcho) {
 
 TEST_F(RuntimeTest, ClosingTheConnectionWakesACallWaitingForItsReply) {
   sim_.onCall("Slow", 0, Reply::result(0));
-  t790sim::Fault hold;
-  hold.hold = true;
-  hold.times = 1;
-  sim_.setFault("Slow", hold);
+  sim_.setFault("Slow", heldOnce());
   int handle = connect();
   std::promise<int> done;
   std::future<int> result = done.get_future();
