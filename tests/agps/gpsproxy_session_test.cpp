@@ -3,14 +3,12 @@
 // on the fake A-GPS clock.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
 #include <thread>
 
 #include "agpsclock.h"
@@ -395,25 +393,21 @@ TEST_F(GpsProxySession, TheReportHeaderTakesTheTestCampaignFromTheRegistry) {
 
 namespace gpsproxy_session_tests {
 
-// The process's sockets still connected to one of the ports: the proxy's side of its connections to
-// the simulated GPS generator and data pipe (the peers' own sockets have those ports as local ports).
+// The process's sockets connected to one of the ports: the proxy's side of its connections to the
+// simulated GPS generator and data pipe (the peers' own sockets have those ports as their own). Each
+// socket is asked for its peer; the system-wide connection table is read in pieces while other
+// programs change it, so it can list a connection twice or miss it.
 int connectionsTo(std::initializer_list<uint16_t> ports) {
-  std::set<std::string> inodes;
+  int count = 0;
   for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code ec;
     const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
-    if (!ec && target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
-  }
-  std::ifstream table("/proc/net/tcp");
-  std::string line;
-  std::getline(table, line);
-  int count = 0;
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-    const auto port = static_cast<uint16_t>(std::stoul(remote.substr(remote.find(':') + 1), nullptr, 16));
-    if (inodes.count(inode) != 0 && std::find(ports.begin(), ports.end(), port) != ports.end()) ++count;
+    if (ec || target.rfind("socket:[", 0) != 0) continue;
+    const int handle = std::stoi(fd.path().filename().string());
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(handle, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET) continue;
+    if (std::find(ports.begin(), ports.end(), ntohs(peer.sin_port)) != ports.end()) ++count;
   }
   return count;
 }

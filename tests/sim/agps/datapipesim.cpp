@@ -93,9 +93,11 @@ void DataPipeSim::serve() {
     const net::Socket c = net::acceptConnection(listener_);
     if (c == net::kInvalidSocket) return;
     client_ = c;
-    ++connections_;
     {
+      // Counted and marked connected at once: waitHandled takes a count without a connection for
+      // a connection that has come and gone.
       std::lock_guard<std::mutex> guard(lock_);
+      ++connections_;
       connected_ = true;
     }
     changed_.notify_all();
