@@ -25,7 +25,12 @@ AppTest::~AppTest() {
 
 int32_t AppTest::connect() {
   int32_t handle = 0;
-  EXPECT_EQ(appwire_Initialise(127, 0, 0, 1, &handle), 0);
+  const size_t entries = rapitest::clientLogEntries().size();
+  const bool connected = appwire_Initialise(127, 0, 0, 1, &handle) == 0;
+  EXPECT_TRUE(connected);
+  if (connected) {
+    EXPECT_TRUE(rapitest::waitForVersionTaken(entries));
+  }
   if (handle != 0) handle_ = handle;
   return handle;
 }

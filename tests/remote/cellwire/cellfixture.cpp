@@ -26,7 +26,12 @@ CellTest::~CellTest() {
 
 int32_t CellTest::connect() {
   int32_t handle = 0;
-  EXPECT_EQ(cellwire_Initialise(127, 0, 0, 1, &handle), 0);
+  const size_t entries = rapitest::clientLogEntries().size();
+  const bool connected = cellwire_Initialise(127, 0, 0, 1, &handle) == 0;
+  EXPECT_TRUE(connected);
+  if (connected) {
+    EXPECT_TRUE(rapitest::waitForVersionTaken(entries));
+  }
   if (handle != 0) handle_ = handle;
   return handle;
 }

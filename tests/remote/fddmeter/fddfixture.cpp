@@ -28,9 +28,11 @@ FddTest::~FddTest() {
 }
 
 void FddTest::connect() {
+  const size_t entries = logEntries().size();
   ASSERT_EQ(fddmeter_Initialise(127, 0, 0, 1), 0);
   connected_ = true;
   ++connectionsMade;
+  EXPECT_TRUE(rapitest::waitForVersionTaken(entries));
 }
 
 FddObjectRecord* FddTest::object() {

@@ -97,7 +97,10 @@ TEST_F(FddTest, ANullPointerForAValueTheExportStoresIsRefusedBeforeAnythingIsSen
       {"fddmeter_Instrument_Initialise", [] { return fddmeter_Instrument_Initialise(127, 0, 0, 1, nullptr); }},
   };
   for (const auto& c : cases) EXPECT_EQ(c.run(), -16) << c.what;
-  EXPECT_EQ(logEntries().size(), logBefore);
+  const std::vector<std::string> after = logEntries();
+  ASSERT_GE(after.size(), logBefore);
+  EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<long>(logBefore), after.end()),
+            std::vector<std::string>{});
   EXPECT_EQ(sim_.connections(), connections);
   // The next call the server sees is the one made after them.
   EXPECT_EQ(fddmeter_Measurement_Start(measurement), 0);

@@ -44,7 +44,12 @@ RrcTest::~RrcTest() {
 
 int32_t RrcTest::connect() {
   int32_t handle = 0;
-  EXPECT_EQ(rrcwire_Initialise(127, 0, 0, 1, &handle), 0);
+  const size_t entries = rapitest::clientLogEntries().size();
+  const bool connected = rrcwire_Initialise(127, 0, 0, 1, &handle) == 0;
+  EXPECT_TRUE(connected);
+  if (connected) {
+    EXPECT_TRUE(rapitest::waitForVersionTaken(entries));
+  }
   if (handle != 0) {
     handle_ = handle;
     ++handlesIssued;
