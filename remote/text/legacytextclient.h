@@ -33,6 +33,8 @@ class LegacyTextClient {
   // 0 with the reply appended, -1 when not connected, the send failed, the peer closed before the
   // reply ended, a limit was passed, or the new connection after an abandoned reply failed.
   int exchange(std::string request, std::string& reply);
+  // The same without taking the request: the library's calls reuse their request's room.
+  int exchangeText(const std::string& request, std::string& reply);
   // Closes the socket; the connected flag clears. Returns 0 (there is no socket library to clean up).
   int disconnect();
   bool connected() const { return connected_; }

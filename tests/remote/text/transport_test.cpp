@@ -2,6 +2,10 @@
 // closing or silent server gives, and the limits of one exchange.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <thread>
+
 #include "legacymodule.h"
 #include "legacytextclient.h"
 #include "legacytrace.h"
@@ -90,6 +94,40 @@ TEST_F(LegacyTransport, TraceLinesFormatLikePrintf) {
   EXPECT_EQ(texttest::TraceCapture::lines(),
             (std::vector<std::string>{"a -2147483648 b 0 text%\n", "ff|   42|ok|1.50\n", std::string(700, 'x') + "\n",
                                       "RECV [3 bytes]: 'a\\x01\\t'\n"}));
+}
+
+// Each thread has its own trace: lines made on several threads at once, in batches and without, come
+// out whole, each thread's in its order, also from threads started after others have ended.
+TEST_F(LegacyTransport, EachThreadsTraceLinesComeOutWhole) {
+  constexpr int kLines = 200;
+  auto traceFrom = [](int thread) {
+    const std::string head = "t" + std::to_string(thread) + " line ";
+    for (int i = 0; i < kLines; i += 2) {
+      if (i % 4 == 0) {
+        LegacyTraceBatch batch;
+        batch.lines().number(head, i);
+        legacyTrace("t%d line %d\n", thread, i + 1);
+      } else {
+        legacyTraceNumber(head, i);
+        legacyTrace("t%d line %d\n", thread, i + 1);
+      }
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    std::thread first(traceFrom, 2 * round);
+    std::thread second(traceFrom, 2 * round + 1);
+    first.join();
+    second.join();
+  }
+  std::map<int, int> next;
+  for (const std::string& line : texttest::TraceCapture::lines()) {
+    int thread = -1;
+    int number = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "t%d line %d\n", &thread, &number), 2) << line;
+    EXPECT_EQ(line, "t" + std::to_string(thread) + " line " + std::to_string(number) + "\n");
+    EXPECT_EQ(number, next[thread]++) << "thread " << thread;
+  }
+  for (int thread = 0; thread < 4; ++thread) EXPECT_EQ(next[thread], kLines) << "thread " << thread;
 }
 
 TEST_F(LegacyTransport, AFullChunkOrAnOpenGroupReadsOn) {
