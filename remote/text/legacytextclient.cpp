@@ -128,7 +128,7 @@ int LegacyTextClient::exchangeText(const std::string& request, std::string& repl
   trace.number("Send ", sent, " characters\n");
   trace.number("recv 0: ", sent);
   // What the call has traced so far shows while it waits for the reply.
-  trace.flush();
+  trace.showBeforeWait();
 
   const LegacyTextLimits limits = legacyTextLimits();
   const long long waitStartedMs = coarseNowMs();

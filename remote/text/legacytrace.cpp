@@ -1,5 +1,7 @@
 #include "legacytrace.h"
 
+#include <stdio_ext.h>
+
 #include <atomic>
 #include <charconv>
 #include <cstdarg>
@@ -129,6 +131,11 @@ void LegacyThreadTrace::format(const char* format, va_list args) {
   va_end(measure);
   va_end(write);
   finishLine();
+}
+
+void LegacyThreadTrace::showBeforeWait() {
+  // A buffer not made yet (nothing written so far) counts as one that shows.
+  if (g_legacyTraceSink.load() != nullptr || __flbf(stdout) != 0 || __fbufsize(stdout) <= 1) flush();
 }
 
 void LegacyThreadTrace::flush() {

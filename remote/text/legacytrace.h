@@ -63,8 +63,12 @@ class LegacyThreadTrace {
   void reply(int size, std::string_view reply);
   // A line formatted from a printf-style format (legacyTrace).
   void format(const char* format, va_list args);
-  // Writes the batch's lines made so far (before a wait, so they show during it).
+  // Writes the batch's lines made so far.
   void flush();
+  // Before a wait: writes the batch's lines made so far where that shows them during the wait (a
+  // sink, or a standard output that writes lines as they come); a fully buffered standard output
+  // would only hold them, so they stay in the batch and go with its other lines.
+  void showBeforeWait();
 
  private:
   friend class LegacyTraceBatch;

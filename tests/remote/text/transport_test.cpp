@@ -85,6 +85,24 @@ TEST_F(LegacyTransport, ACallsTraceLinesComeOutWholeAndInOrder) {
                                       "nResult :0\n", "nParam : 0\n", "nResult :0\n", "nParam : -7\n"}));
 }
 
+// The lines made before the wait for the reply show while the call waits; the rest follow the reply.
+TEST_F(LegacyTransport, TheLinesBeforeTheWaitShowDuringIt) {
+  sim_.onCall("f", 0, Reply::result(0));
+  Fault hold;
+  hold.hold = true;
+  hold.times = 1;
+  sim_.setFault("f", hold);
+  connect();
+  std::thread caller([] { EXPECT_EQ(legacyCall("f", ""), 0); });
+  EXPECT_TRUE(sim_.waitForCalls(1, 5000));
+  EXPECT_TRUE(texttest::TraceCapture::waitFor("recv 0: 2"));
+  EXPECT_EQ(texttest::TraceCapture::lines(),
+            (std::vector<std::string>{"Inside Send Data\n", "Send 2 characters\n", "recv 0: 2\n"}));
+  sim_.release();
+  caller.join();
+  EXPECT_EQ(texttest::TraceCapture::lines().size(), 8u);
+}
+
 // The trace formats %d and %s itself; any other conversion still comes out as printf makes it.
 TEST_F(LegacyTransport, TraceLinesFormatLikePrintf) {
   legacyTrace("a %d b %d %s%%\n", -2147483647 - 1, 0, "text");
