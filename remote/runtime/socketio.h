@@ -36,6 +36,7 @@ class CSocketDataIO {
 
   // Exactly size bytes; -23 once the peer is gone.
   void read(char* data, qint64 size) {
+    if (size <= 0) return;
     if (unread() < size) takeAtLeast(size);
     std::memcpy(data, received_.data() + readAt_, static_cast<size_t>(size));
     readAt_ += size;

@@ -19,6 +19,7 @@ void setLegacyTraceSink(LegacyTraceSink sink);
 class LegacyTraceText {
  public:
   void append(const char* bytes, size_t count) {
+    if (count == 0) return;
     std::memcpy(tail(count), bytes, count);
     size_ += count;
   }
