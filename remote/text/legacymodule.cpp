@@ -6,7 +6,6 @@
 #include <system_error>
 #include <thread>
 
-#include "legacyperthread.h"
 #include "legacytextclient.h"
 #include "legacytextcodec.h"
 #include "legacytrace.h"
@@ -50,7 +49,9 @@ struct CallTexts {
     if (reply.capacity() > kKeptRoom) std::string().swap(reply);
   }
 };
-CallTexts& callTexts() { return LegacyPerThread<CallTexts>::get(); }
+thread_local CallTexts t_callTexts;
+// Looked up once per call.
+CallTexts& callTexts() { return t_callTexts; }
 
 // The reply to the request in `texts` (sendRequest's rules) left in texts.reply.
 void exchangeTexts(CallTexts& texts) {

@@ -9,12 +9,13 @@
 #include <cstring>
 #include <string>
 
-#include "legacyperthread.h"
 #include "rapilogtext.h"
 
 namespace {
 
 std::atomic<LegacyTraceSink> g_legacyTraceSink{nullptr};
+
+thread_local LegacyThreadTrace t_trace;
 
 // Hands whole lines to the sink one at a time, or writes them to standard output in one go.
 void emit(std::string_view lines) {
@@ -72,7 +73,8 @@ void LegacyTraceText::reserve(size_t wanted) {
   capacity_ = room;
 }
 
-LegacyThreadTrace& legacyThreadTrace() { return LegacyPerThread<LegacyThreadTrace>::get(); }
+// Looked up once per call or run of lines: each lookup checks the thread's object is made.
+LegacyThreadTrace& legacyThreadTrace() { return t_trace; }
 
 void setLegacyTraceSink(LegacyTraceSink sink) { g_legacyTraceSink.store(sink); }
 
