@@ -54,8 +54,8 @@ thread_local CallTexts t_callTexts;
 CallTexts& callTexts() { return t_callTexts; }
 
 // The reply to the request in `texts` (sendRequest's rules) left in texts.reply.
-void exchangeTexts(CallTexts& texts) {
-  if (LegacyTextClient::instance()->exchangeText(texts.request, texts.reply) != 0) {
+void exchangeTexts(CallTexts& texts, LegacyThreadTrace& trace) {
+  if (LegacyTextClient::instance()->exchangeText(texts.request, texts.reply, trace) != 0) {
     texts.reply.clear();
     return;
   }
@@ -145,10 +145,10 @@ int32_t legacyCall(const char* name, const std::string& groups, std::initializer
   CallTexts& texts = callTexts();
   const std::string_view wireName(name);
   texts.request.append(wireName).append(1, '=').append(groups);
-  exchangeTexts(texts);
+  exchangeTexts(texts, trace.lines());
   int32_t result = 0;
   {
-    LegacyReply reply(LegacyReply::Borrowed{}, texts.reply, wireName);
+    LegacyReply reply(LegacyReply::Borrowed{}, texts.reply, wireName, trace.lines());
     result = reply.readable() ? readOuts(reply, outs) : 0;
     if (result == 0) result = reply.result();
   }

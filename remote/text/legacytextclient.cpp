@@ -107,10 +107,11 @@ bool LegacyTextClient::reconnect() {
   return true;
 }
 
-int LegacyTextClient::exchange(std::string request, std::string& reply) { return exchangeText(request, reply); }
+int LegacyTextClient::exchange(std::string request, std::string& reply) {
+  return exchangeText(request, reply, legacyThreadTrace());
+}
 
-int LegacyTextClient::exchangeText(const std::string& request, std::string& reply) {
-  LegacyThreadTrace& trace = legacyThreadTrace();
+int LegacyTextClient::exchangeText(const std::string& request, std::string& reply, LegacyThreadTrace& trace) {
   trace.text("Inside Send Data\n");
   if (!connected_) return -1;
   // The rest of an abandoned reply may come at any time: only a new connection is clean.

@@ -70,11 +70,10 @@ int32_t wholeGroupValue(std::string_view group, std::string_view* value) {
 
 using ValueFinder = int32_t (*)(std::string_view group, std::string_view* value);
 
-int32_t decodeInt32With(ValueFinder findValue, std::string_view group, int32_t* value) {
+int32_t decodeInt32With(ValueFinder findValue, std::string_view group, int32_t* value, LegacyThreadTrace& trace) {
   if (!beginsWith(group, "(n=")) return -5;
   std::string_view digits;
   int32_t status = findValue(group, &digits);
-  LegacyThreadTrace& trace = legacyThreadTrace();
   trace.number("nResult :", status);
   if (status != 0) return -2;
   if (!LegacyTextCodec::decodeHexBytes(digits, value, 4)) return -6;
@@ -248,7 +247,7 @@ bool LegacyTextCodec::decodeHexBytes(std::string_view text, void* bytes, size_t 
 }
 
 int32_t LegacyTextCodec::decodeInt32(std::string_view group, int32_t* value) {
-  return decodeInt32With(groupValueView, group, value);
+  return decodeInt32With(groupValueView, group, value, legacyThreadTrace());
 }
 
 int32_t LegacyTextCodec::decodeBool32(std::string_view group, int32_t* flag) { return decodeInt32(group, flag); }
@@ -279,11 +278,12 @@ int32_t LegacyTextCodec::decodeText(std::string_view group, std::optional<std::s
 }
 
 LegacyReply::LegacyReply(const std::string& reply, const std::string& name)
-    : owned_(reply), reply_(owned_), groups_(reply_) {
+    : trace_(legacyThreadTrace()), owned_(reply), reply_(owned_), groups_(reply_) {
   evaluate(name);
 }
 
-LegacyReply::LegacyReply(Borrowed, std::string_view reply, std::string_view name) : reply_(reply), groups_(reply_) {
+LegacyReply::LegacyReply(Borrowed, std::string_view reply, std::string_view name, LegacyThreadTrace& trace)
+    : trace_(trace), reply_(reply), groups_(reply_) {
   evaluate(name);
 }
 
@@ -295,7 +295,7 @@ void LegacyReply::evaluate(std::string_view name) {
     result_ = -10;
   } else if (!take(&first)) {
     result_ = -11;
-  } else if (decodeInt32With(wholeGroupValue, first, &result_) != 0) {
+  } else if (decodeInt32With(wholeGroupValue, first, &result_, trace_) != 0) {
     result_ = -12;
   } else {
     readable_ = result_ >= 0;
@@ -313,7 +313,7 @@ size_t LegacyReply::groupCount() const {
 // The reply's groups are whole: the scalar decoders skip the search for their closing parenthesis.
 int32_t LegacyReply::next(int32_t* value) {
   std::string_view group;
-  return take(&group) ? decodeInt32With(wholeGroupValue, group, value) : -11;
+  return take(&group) ? decodeInt32With(wholeGroupValue, group, value, trace_) : -11;
 }
 int32_t LegacyReply::next(float* value) {
   std::string_view group;

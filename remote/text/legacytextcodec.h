@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class LegacyThreadTrace;
+
 struct LegacyTextCodec {
   // Encoders: each returns one group.
   static std::string encodeHexBytes(const void* bytes, size_t n);
@@ -67,9 +69,10 @@ class LegacyReply {
  public:
   // Over a copy of the reply.
   LegacyReply(const std::string& reply, const std::string& name);
-  // Over the caller's reply, which stays unchanged while this object is used.
+  // Over the caller's reply, which stays unchanged while this object is used; the decoders' lines
+  // go to `trace`, the calling thread's.
   struct Borrowed {};
-  LegacyReply(Borrowed, std::string_view reply, std::string_view name);
+  LegacyReply(Borrowed, std::string_view reply, std::string_view name, LegacyThreadTrace& trace);
   LegacyReply(const LegacyReply&) = delete;
   LegacyReply& operator=(const LegacyReply&) = delete;
 
@@ -97,6 +100,7 @@ class LegacyReply {
   template <class T>
   int32_t copyArray(int32_t status, const std::vector<T>& values, T* buffer, int32_t capacity);
 
+  LegacyThreadTrace& trace_;
   std::string owned_;  // the copy of the first constructor
   std::string_view reply_;
   LegacyGroupCursor groups_;  // after the result's group once evaluated
