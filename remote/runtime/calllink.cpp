@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -46,6 +47,12 @@ void CallLink::close() {
   ::shutdown(descriptor_, SHUT_RDWR);
 }
 
+qint64 CallLink::coarseNowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 bool CallLink::waitFor(short events, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs < 0 ? 0 : timeoutMs);
   for (;;) {
@@ -72,7 +79,6 @@ bool CallLink::boundReceives(int timeoutMs) {
 }
 
 void CallLink::send(const char* data, qint64 size) {
-  std::lock_guard<std::mutex> lock(mutex_);
   qint64 done = 0;
   while (done < size) {
     if (!isOpen()) throwRapiCode(-23);
@@ -95,15 +101,10 @@ void CallLink::send(const char* data, qint64 size) {
   }
 }
 
-qint64 CallLink::receive(QByteArray& into, int timeoutMs) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return receiveHere(into, timeoutMs);
-}
-
-qint64 CallLink::receiveHere(QByteArray& into, int timeoutMs) {
+qint64 CallLink::receive(rapiwire::Bytes& into, int timeoutMs) {
   if (!unread_.isEmpty()) {
     const qint64 given = unread_.size();
-    into.append(unread_);
+    into.append(unread_.constData(), unread_.size());
     unread_.clear();
     return given;
   }
@@ -118,22 +119,30 @@ qint64 CallLink::receiveHere(QByteArray& into, int timeoutMs) {
       return 0;
     }
   }
-  QDeadlineTimer deadline(timeoutMs > 0 ? timeoutMs : 0);
-  // Takes everything queued: a full buffer means more may be waiting.
-  char buffer[16384];
+  // Read only if a signal cuts the wait short: a coarse clock, which costs no system call.
+  const qint64 waitStartedMs = firstFlags == 0 ? coarseNowMs() : 0;
+  // Takes everything queued, straight into the buffer: a full chunk means more may be waiting.
+  constexpr qsizetype kChunk = 16384;
   qint64 taken = 0;
   for (;;) {
-    const ssize_t now = ::recv(descriptor_, buffer, sizeof buffer, taken == 0 ? firstFlags : MSG_DONTWAIT);
+    const ssize_t now =
+        ::recv(descriptor_, into.tail(kChunk), static_cast<size_t>(kChunk), taken == 0 ? firstFlags : MSG_DONTWAIT);
     // A close from another thread wakes the wait; what was still queued then is not for this call.
     if (!isOpen()) return -1;
     if (now > 0) {
-      into.append(buffer, static_cast<qsizetype>(now));
+      into.grow(now);
       taken += now;
-      if (static_cast<size_t>(now) < sizeof buffer) return taken;
+      if (now < kChunk) return taken;
       continue;
     }
     if (now < 0 && errno == EINTR) {
-      if (taken == 0 && firstFlags == 0 && deadline.hasExpired()) return 0;
+      if (taken == 0 && firstFlags == 0) {
+        // The socket's time-out starts again with the next receive: what is left of the wait is
+        // waited for with a poll.
+        const qint64 left = timeoutMs - (coarseNowMs() - waitStartedMs);
+        if (left <= 0 || !waitFor(POLLIN, static_cast<int>(left))) return 0;
+        firstFlags = MSG_DONTWAIT;
+      }
       continue;
     }
     if (taken > 0 || (now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return taken;
@@ -142,28 +151,26 @@ qint64 CallLink::receiveHere(QByteArray& into, int timeoutMs) {
   }
 }
 
-void CallLink::lendBuffers(QByteArray& pending, QByteArray& received) {
+void CallLink::lendBuffers(rapiwire::Bytes& pending, rapiwire::Bytes& received) {
   pending.swap(sparePending_);
   received.swap(spareReceived_);
 }
 
-void CallLink::returnBuffers(QByteArray& pending, QByteArray& received) {
+void CallLink::returnBuffers(rapiwire::Bytes& pending, rapiwire::Bytes& received) {
   // They come back emptied. A bulk transfer's megabytes are not kept for the small calls after it.
   constexpr qsizetype kKeptRoom = 64 * 1024;
-  if (pending.capacity() > kKeptRoom) pending = QByteArray();
-  if (received.capacity() > kKeptRoom) received = QByteArray();
+  if (pending.capacity() > kKeptRoom) pending = rapiwire::Bytes();
+  if (received.capacity() > kKeptRoom) received = rapiwire::Bytes();
   sparePending_.swap(pending);
   spareReceived_.swap(received);
 }
 
 void CallLink::giveBack(const char* data, qint64 size) {
   if (size <= 0) return;
-  std::lock_guard<std::mutex> lock(mutex_);
   unread_.prepend(data, static_cast<qsizetype>(size));
 }
 
 int CallLink::flush() {
-  std::lock_guard<std::mutex> lock(mutex_);
   const auto available = [this]() -> qint64 {
     if (!unread_.isEmpty()) return unread_.size();
     int queued = 0;

@@ -3,14 +3,17 @@
 #include <QtGlobal>
 #include <atomic>
 #include <memory>
-#include <mutex>
+
+#include "wirebytes.h"
 
 class QTcpSocket;
 
 // The connection a client's calls go out on, driven on the calling thread: the descriptor of the
 // socket that shook hands, written with send and read by a receive that waits under the socket's
-// receive time-out (one system call per wait), one caller at a time. No event
-// notifier watches it, so nothing reads behind the caller's back and a call needs no other thread.
+// receive time-out (one system call per wait). No event notifier watches it, so nothing reads behind
+// the caller's back and a call needs no other thread.
+// One caller at a time: everything but close() and isOpen() is used by the holder of the
+// connection's call lock (the protocol's), so the link takes no lock of its own.
 // close() may come from any thread at any time: it shuts the connection down, which wakes a caller
 // waiting on it; the descriptor itself is closed only when the link is destroyed.
 class CallLink {
@@ -28,23 +31,23 @@ class CallLink {
   void send(const char* data, qint64 size);
   // Appends what has arrived to `into`, waiting up to timeoutMs (0: not at all) for it. Returns the
   // bytes appended, 0 when none came in time, -1 once the link is closed or the peer is gone.
-  qint64 receive(QByteArray& into, int timeoutMs);
+  qint64 receive(rapiwire::Bytes& into, int timeoutMs);
   // Puts bytes taken but not used back in front of what the next receive returns.
   void giveBack(const char* data, qint64 size);
   // Drops what is waiting, in the passes of flushSocket; returns the passes.
   int flush();
   // The buffers of the call that holds the connection's call lock: lendBuffers swaps the link's
   // spare ones (empty, with the room earlier calls left them) into `pending` and `received`;
-  // returnBuffers takes them back emptied, dropping buffers grown beyond a small call's size. The call lock
-  // keeps them to one caller, so no other lock guards them.
-  void lendBuffers(QByteArray& pending, QByteArray& received);
-  void returnBuffers(QByteArray& pending, QByteArray& received);
+  // returnBuffers takes them back emptied, dropping buffers grown beyond a small call's size.
+  void lendBuffers(rapiwire::Bytes& pending, rapiwire::Bytes& received);
+  void returnBuffers(rapiwire::Bytes& pending, rapiwire::Bytes& received);
   // Shuts the connection down in both directions; what uses the link afterwards fails with -23.
   void close();
   bool isOpen() const { return !gone_.load(std::memory_order_acquire); }
 
  private:
-  qint64 receiveHere(QByteArray& into, int timeoutMs);
+  // Milliseconds of a steady clock read without a system call (to within a few milliseconds).
+  static qint64 coarseNowMs();
   // True when the descriptor has data (or an end) to read within timeoutMs.
   bool waitFor(short events, int timeoutMs);
   // Makes a blocking receive give up after timeoutMs (> 0); the option is set only when it changes.
@@ -52,10 +55,9 @@ class CallLink {
   void markGone() { gone_.store(true, std::memory_order_release); }
 
   const int descriptor_;
-  std::mutex mutex_;
-  QByteArray unread_;         // given back or left by the socket; read before the descriptor
-  int receiveTimeoutMs_ = 0;  // the receive time-out set on the descriptor; 0 before the first
-  QByteArray sparePending_;   // lent to the call in progress; see lendBuffers
-  QByteArray spareReceived_;
+  QByteArray unread_;             // given back or left by the socket; read before the descriptor
+  int receiveTimeoutMs_ = 0;      // the receive time-out set on the descriptor; 0 before the first
+  rapiwire::Bytes sparePending_;  // lent to the call in progress; see lendBuffers
+  rapiwire::Bytes spareReceived_;
   std::atomic<bool> gone_{false};
 };

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "rapiconnection.h"
 #include "rapilogger.h"
@@ -22,29 +23,69 @@ RapiPortPair ConnectionRegistry::ports() const {
   return ports;
 }
 
+class ConnectionRegistry::CallScope {
+ public:
+  CallScope(RAPIConnection* connection, RAPIProtocol* protocol) : connection_(connection), protocol_(protocol) {}
+  ~CallScope() {
+    if (connection_ != nullptr) connection_->leaveCall();
+  }
+  CallScope(CallScope&& other) noexcept : connection_(other.connection_), protocol_(other.protocol_) {
+    other.connection_ = nullptr;
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+  CallScope& operator=(CallScope&&) = delete;
+
+  RAPIConnection* connection() const { return connection_; }
+  // -23 when the connection has no protocol.
+  RAPIProtocol& protocol() const {
+    if (protocol_ == nullptr) throwRapiCode(-23);
+    return *protocol_;
+  }
+  // Hands the count over to a token that ends it when released.
+  std::shared_ptr<void> toToken() {
+    RAPIConnection* connection = std::exchange(connection_, nullptr);
+    return std::shared_ptr<void>(nullptr, [connection](void*) { connection->leaveCall(); });
+  }
+
+ private:
+  RAPIConnection* connection_;
+  RAPIProtocol* protocol_;
+};
+
+// While the call is counted, destroyConnect waits for it: the connection and its protocol outlive
+// the scope without a reference of the call's own.
+ConnectionRegistry::CallScope ConnectionRegistry::enter(int handle) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = connections_.find(handle);
+  if (found == connections_.end()) throwRapiCode(-15);
+  RAPIConnection* connection = found->second.connection.get();
+  if (!connection->tryEnterCall()) throwRapiCode(-23);
+  return CallScope(connection, found->second.protocol.get());
+}
+
 std::shared_ptr<RAPIConnection> ConnectionRegistry::getConnection(int handle) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = connections_.find(handle);
   if (found == connections_.end()) throwRapiCode(-15);
-  return found->second;
+  return found->second.connection;
 }
 
 RapiStreamPtr ConnectionRegistry::beginRemoteCall(int handle, const char* functionName) const {
-  std::shared_ptr<RAPIConnection> connection = getConnection(handle);
-  std::shared_ptr<void> call = connection->enterCall();
-  std::shared_ptr<RAPIProtocol> protocol = connection->protocol();
-  if (!protocol) throwRapiCode(-23);
-  RapiStreamPtr stream = protocol->beginStream(QString::fromUtf8(functionName));
-  stream->holdWhileAlive(std::move(call));
+  CallScope call = enter(handle);
+  RapiStreamPtr stream = call.protocol().beginStream(QString::fromUtf8(functionName));
+  stream->holdWhileAlive(call.toToken());
   return stream;
 }
 
+void ConnectionRegistry::runCall(int handle, const QByteArray& functionNameUtf8, RapiStreamStep step) const {
+  CallScope call = enter(handle);
+  call.protocol().runCall(functionNameUtf8, step);
+}
+
 void ConnectionRegistry::flushConnection(int handle) const {
-  std::shared_ptr<RAPIConnection> connection = getConnection(handle);
-  std::shared_ptr<void> call = connection->enterCall();
-  std::shared_ptr<RAPIProtocol> protocol = connection->protocol();
-  if (!protocol) throwRapiCode(-23);
-  protocol->flush();
+  CallScope call = enter(handle);
+  call.protocol().flush();
 }
 
 std::shared_ptr<RAPIConnection> ConnectionRegistry::createConnection(const QHostAddress& address, RapiLogger& logger,
@@ -53,22 +94,25 @@ std::shared_ptr<RAPIConnection> ConnectionRegistry::createConnection(const QHost
   std::shared_ptr<RAPIConnection> connection(
       RAPIConnection::create(address, pair.incoming, pair.outgoing, protocolVersion_, &logger, true, result));
   if (!connection || *result != 0) throwRapiCode(-15);
+  std::shared_ptr<RAPIProtocol> protocol = connection->protocolIfAny();
   std::lock_guard<std::mutex> lock(mutex_);
-  connections_[++counter_] = connection;
+  connections_[++counter_] = Entry{connection, std::move(protocol)};
   *handle = counter_;
   return connection;
 }
 
 int ConnectionRegistry::destroyConnect(int handle) {
-  std::shared_ptr<RAPIConnection> connection;
+  Entry entry;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = connections_.find(handle);
     if (found == connections_.end()) return 0;
-    connection = std::move(found->second);
+    entry = std::move(found->second);
     connections_.erase(found);
   }
-  connection->closeAndWaitForCalls();
+  entry.connection->closeAndWaitForCalls();
+  // The protocol goes before its connection, as when the connection alone held it.
+  entry.protocol.reset();
   return 1;
 }
 
@@ -90,27 +134,30 @@ int runRemoteCall(ConnectionRegistry& registry, RapiLogger& logger, int handle, 
   }
   int result = 0;
   try {
-    RapiStreamPtr stream = registry.beginRemoteCall(handle, call.name);
-    if (call.arguments) {
-      if (logger.writes(2)) logger.log("Marshalling " + name, 2);
-      call.arguments(*stream);
-    }
-    if (logger.writes(2)) {
-      logger.log("Executing " + name +
-                     (call.timeoutText != nullptr ? QByteArray(" with timeout ") + call.timeoutText
-                                                  : QByteArray(" with default timeout")),
-                 2);
-    }
-    stream->execute(call.timeoutMs);
-    qint32 code = 0;
-    stream->readInt32(&code);
-    result = code;
-    if (call.outs) {
-      if (logger.writes(2)) logger.log("Unmarshalling " + name, 2);
-      call.outs(*stream);
-    }
-    if (call.afterResult) call.afterResult(logger);
-    if (logger.writes(2)) logger.log("Completed " + name, 2);
+    auto step = [&](RapiStreamBase& stream) {
+      if (call.arguments) {
+        if (logger.writes(2)) logger.log("Marshalling " + name, 2);
+        call.arguments(stream);
+      }
+      if (logger.writes(2)) {
+        logger.log("Executing " + name +
+                       (call.timeoutText != nullptr ? QByteArray(" with timeout ") + call.timeoutText
+                                                    : QByteArray(" with default timeout")),
+                   2);
+      }
+      stream.execute(call.timeoutMs);
+      qint32 code = 0;
+      stream.readInt32(&code);
+      result = code;
+      if (call.outs) {
+        if (logger.writes(2)) logger.log("Unmarshalling " + name, 2);
+        call.outs(stream);
+      }
+      if (call.afterResult) call.afterResult(logger);
+      if (logger.writes(2)) logger.log("Completed " + name, 2);
+    };
+    // The name goes out as the caller's bytes: the stream lives only as long as this call.
+    registry.runCall(handle, name, RapiStreamStep::of(step));
   } catch (long code) {
     if (call.propagateFailures) throw;
     // The stream is gone by now, and with it the protocol's lock.

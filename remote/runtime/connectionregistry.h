@@ -50,12 +50,25 @@ class ConnectionRegistry {
   int destroyConnect(int handle);
   // The port pair in use: the library's, moved by the port map, then by the test seam.
   RapiPortPair ports() const;
+  // One whole call on the handle's connection (-15, -23 as for beginRemoteCall): the stream with the
+  // function name (its wire bytes) written, `step` on it, the stream's release. The connection is
+  // found and the call counted under one lock; nothing is allocated for the call itself.
+  void runCall(int handle, const QByteArray& functionNameUtf8, RapiStreamStep step) const;
 
  private:
+  // A connection with its protocol, which stays the same while the connection is registered.
+  struct Entry {
+    std::shared_ptr<RAPIConnection> connection;
+    std::shared_ptr<RAPIProtocol> protocol;
+  };
+  // A call counted in flight on a registered connection until it goes out of scope.
+  class CallScope;
+  CallScope enter(int handle) const;
+
   RapiPortPair ports_;
   int protocolVersion_;
   mutable std::mutex mutex_;  // guards the map and the counter
-  std::map<int, std::shared_ptr<RAPIConnection>> connections_;
+  std::map<int, Entry> connections_;
   int counter_ = 0;
 };
 

@@ -57,6 +57,10 @@ std::shared_ptr<RAPIProtocol> RAPIConnection::protocol() const {
   return outgoing_ ? outgoing_->protocol() : std::shared_ptr<RAPIProtocol>();
 }
 
+std::shared_ptr<RAPIProtocol> RAPIConnection::protocolIfAny() const {
+  return outgoing_ ? outgoing_->protocolIfAny() : std::shared_ptr<RAPIProtocol>();
+}
+
 void RAPIConnection::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
   incomingThread_->incoming()->setCallHandler(std::move(handler));
 }
@@ -72,26 +76,34 @@ long RAPIConnection::startConnection() {
   return outgoing_->beginConnection();
 }
 
-std::shared_ptr<void> RAPIConnection::enterCall() {
-  {
-    std::lock_guard<std::mutex> lock(callsMutex_);
-    if (closing_) throwRapiCode(-23);
-    ++callsInFlight_;
+bool RAPIConnection::tryEnterCall() {
+  if ((callState_.fetch_add(1, std::memory_order_acquire) & kClosing) == 0) return true;
+  leaveCall();
+  return false;
+}
+
+void RAPIConnection::leaveCall() {
+  int state = callState_.load(std::memory_order_relaxed);
+  while ((state & kClosing) == 0) {
+    if (callState_.compare_exchange_weak(state, state - 1, std::memory_order_release, std::memory_order_relaxed))
+      return;
   }
-  return std::shared_ptr<void>(nullptr, [this](void*) {
-    std::lock_guard<std::mutex> lock(callsMutex_);
-    if (--callsInFlight_ == 0) callsEnded_.notify_all();
-  });
+  // Closing: the count drops under the mutex the closer waits with, so the closer cannot see the last
+  // call end (and destroy the connection) before this call is done with the connection.
+  std::lock_guard<std::mutex> lock(callsMutex_);
+  if (callState_.fetch_sub(1, std::memory_order_acq_rel) == (kClosing | 1)) callsEnded_.notify_all();
+}
+
+std::shared_ptr<void> RAPIConnection::enterCall() {
+  if (!tryEnterCall()) throwRapiCode(-23);
+  return std::shared_ptr<void>(nullptr, [this](void*) { leaveCall(); });
 }
 
 void RAPIConnection::closeAndWaitForCalls() {
-  {
-    std::lock_guard<std::mutex> lock(callsMutex_);
-    closing_ = true;
-  }
+  callState_.fetch_or(kClosing, std::memory_order_acq_rel);
   outgoing_->abortConnection();
   std::unique_lock<std::mutex> lock(callsMutex_);
-  callsEnded_.wait(lock, [this] { return callsInFlight_ == 0; });
+  callsEnded_.wait(lock, [this] { return callState_.load(std::memory_order_acquire) == kClosing; });
 }
 
 void RAPIConnection::terminateConnection() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHostAddress>
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,8 @@ class RAPIConnection : public QObject, public RAPIServerVersionInfo {
 
   // The outgoing side's protocol; empty until the handshake has produced one.
   std::shared_ptr<RAPIProtocol> protocol() const;
+  // The same, empty without throwing.
+  std::shared_ptr<RAPIProtocol> protocolIfAny() const;
   // The handler for calls from the instrument, given to every incoming connection now and later.
   void setCallHandler(std::shared_ptr<IncomingCallHandler> handler);
   void setIncomingCallHandler(std::shared_ptr<IncomingCallHandler> handler) { setCallHandler(std::move(handler)); }
@@ -63,6 +66,10 @@ class RAPIConnection : public QObject, public RAPIServerVersionInfo {
 
   // Counts a call in flight until the returned token is released; -23 once the connection is closing.
   std::shared_ptr<void> enterCall();
+  // The same count without a token: false (nothing counted) once the connection is closing; every
+  // true is matched by one leaveCall, which may let closeAndWaitForCalls return and the connection go.
+  bool tryEnterCall();
+  void leaveCall();
   // Refuses new calls, closes the outgoing link (a call in flight ends with its error code at its next
   // exchange) and waits until every call in flight has released its token.
   void closeAndWaitForCalls();
@@ -89,8 +96,10 @@ class RAPIConnection : public QObject, public RAPIServerVersionInfo {
   std::unique_ptr<RAPIIncomingThread> incomingThread_;
   std::unique_ptr<RAPIOutgoing> outgoing_;
   std::unique_ptr<CallbackIdTable> callbackIds_;
+  // The calls in flight, plus kClosing once the connection refuses new ones. A call comes and goes
+  // with one atomic step each; callsMutex_ is taken only while the connection is closing.
+  static constexpr int kClosing = 1 << 30;
+  std::atomic<int> callState_{0};
   std::mutex callsMutex_;
   std::condition_variable callsEnded_;
-  int callsInFlight_ = 0;
-  bool closing_ = false;
 };

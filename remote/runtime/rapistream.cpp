@@ -7,7 +7,10 @@
 void throwRapiCode(long code) { throw code; }
 
 RapiStreamBase::RapiStreamBase(const QString& functionName, RapiLogger* logger)
-    : functionName_(functionName), logger_(logger) {}
+    : functionName_(functionName), nameTextKnown_(true), logger_(logger) {}
+
+RapiStreamBase::RapiStreamBase(const QByteArray& functionNameUtf8, RapiLogger* logger)
+    : nameTextKnown_(false), functionNameUtf8_(functionNameUtf8), logger_(logger) {}
 
 RapiStreamBase::~RapiStreamBase() = default;
 
@@ -23,10 +26,15 @@ RapiReadTarget<char> RapiStreamBase::textTarget(char** buffer, int* capacity, qi
   return RapiReadTarget<char>(buffer, capacity, length + 1, true);
 }
 
-const QByteArray& RapiStreamBase::functionNameUtf8() const {
-  if (functionNameUtf8_.isNull()) functionNameUtf8_ = functionName_.toUtf8();
-  return functionNameUtf8_;
+const QString& RapiStreamBase::functionName() const {
+  if (!nameTextKnown_) {
+    functionName_ = QString::fromUtf8(functionNameUtf8_);
+    nameTextKnown_ = true;
+  }
+  return functionName_;
 }
+
+void RapiStreamBase::convertFunctionName() const { functionNameUtf8_ = functionName().toUtf8(); }
 
 void RapiStreamBase::readEchoedName() {
   RapiCString echoed;
@@ -66,4 +74,9 @@ std::optional<long> serveIncomingCall(const RapiStreamPtr& stream, const std::sh
   } catch (...) {
     return std::nullopt;
   }
+}
+
+void RAPIProtocol::runCall(const QByteArray& functionNameUtf8, RapiStreamStep step) {
+  RapiStreamPtr stream = beginStream(QString::fromUtf8(functionNameUtf8));
+  step(*stream);
 }

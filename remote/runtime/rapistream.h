@@ -90,6 +90,9 @@ struct RapiCString {
 class RapiStreamBase {
  public:
   RapiStreamBase(const QString& functionName, RapiLogger* logger);
+  // The name as its wire bytes (UTF-8); a stream that lives for one call only may borrow them
+  // (QByteArray::fromRawData) from its caller.
+  RapiStreamBase(const QByteArray& functionNameUtf8, RapiLogger* logger);
   virtual ~RapiStreamBase();
   RapiStreamBase(const RapiStreamBase&) = delete;
   RapiStreamBase& operator=(const RapiStreamBase&) = delete;
@@ -148,13 +151,18 @@ class RapiStreamBase {
   RapiStreamBase& writeInt8Array(const char* data, int count) { return writeCharArray(data, count); }
   RapiStreamBase& readInt8Array(char** buffer, int* capacity) { return readCharArray(buffer, capacity); }
 
-  const QString& functionName() const { return functionName_; }
+  // The function name as text, converted once per stream when it was given as bytes.
+  const QString& functionName() const;
   void setFunctionName(const QString& name) {
     functionName_ = name;
+    nameTextKnown_ = true;
     functionNameUtf8_.clear();
   }
-  // The function name as it goes on the wire, converted once per stream.
-  const QByteArray& functionNameUtf8() const;
+  // The function name as it goes on the wire, converted once per stream when it was given as text.
+  const QByteArray& functionNameUtf8() const {
+    if (functionNameUtf8_.isNull()) convertFunctionName();
+    return functionNameUtf8_;
+  }
   RapiLogger* logger() const { return logger_; }
   // Keeps `token` (a call in flight on the stream's connection) until the stream is released.
   void holdWhileAlive(std::shared_ptr<void> token) { callToken_ = std::move(token); }
@@ -175,8 +183,11 @@ class RapiStreamBase {
   }
 
  private:
-  QString functionName_;
-  mutable QByteArray functionNameUtf8_;  // null until asked for
+  void convertFunctionName() const;
+
+  mutable QString functionName_;  // unknown until asked for when the name came as bytes
+  mutable bool nameTextKnown_;
+  mutable QByteArray functionNameUtf8_;  // null until asked for when the name came as text
   RapiLogger* logger_;
   std::shared_ptr<void> callToken_;  // released after the protocol's stream has finished
 };
@@ -219,12 +230,28 @@ class RapiLogger;
 std::optional<long> serveIncomingCall(const RapiStreamPtr& stream, const std::shared_ptr<IncomingCallHandler>& handler,
                                       RapiLogger* logger);
 
+// What a call does with its stream once the function name is written: a function and its context,
+// passed without copying or allocating anything.
+struct RapiStreamStep {
+  void (*run)(void* context, RapiStreamBase& stream);
+  void* context;
+  void operator()(RapiStreamBase& stream) const { run(context, stream); }
+
+  template <class F>
+  static RapiStreamStep of(F& step) {
+    return {[](void* context, RapiStreamBase& stream) { (*static_cast<F*>(context))(stream); }, &step};
+  }
+};
+
 // What the connection and the frame ask of each protocol version.
 class RAPIProtocol {
  public:
   virtual ~RAPIProtocol() = default;
   // Starts a call: the stream has the function name as its first request value.
   virtual RapiStreamPtr beginStream(const QString& functionName) = 0;
+  // One whole call: the stream of beginStream for the name given as its wire bytes, `step` on it, and
+  // the stream's release, also when `step` throws. A protocol may keep that stream off the heap.
+  virtual void runCall(const QByteArray& functionNameUtf8, RapiStreamStep step);
   virtual void setCallHandler(std::shared_ptr<IncomingCallHandler> handler) = 0;
   // Discards whatever is still unread on the socket; returns the passes it took.
   virtual int flush() = 0;

@@ -44,7 +44,7 @@ void CSocketDataIO::finish() noexcept {
     try {
       if (link_ != nullptr) {
         if (!pending_.isEmpty() && link_->isOpen()) writePendingHere();
-        link_->giveBack(received_.constData() + readAt_, unread());
+        link_->giveBack(received_.data() + readAt_, unread());
       } else {
         runOnThreadOf(socket_, [this] {
           if (!pending_.isEmpty() && socket_->state() == QAbstractSocket::ConnectedState) writePendingHere();
@@ -56,8 +56,8 @@ void CSocketDataIO::finish() noexcept {
     }
   }
   // Emptied, the buffers keep their room for the next call.
-  if (!pending_.isEmpty()) pending_.resize(0);
-  if (!received_.isEmpty()) received_.resize(0);
+  pending_.clear();
+  received_.clear();
   readAt_ = 0;
   if (borrowed_) {
     borrowed_ = false;
@@ -95,61 +95,58 @@ static qint64 sendDirect(QTcpSocket* socket, const char* data, qint64 size) {
 
 void CSocketDataIO::writePendingHere() {
   if (link_ != nullptr) {
-    link_->send(pending_.constData(), pending_.size());
+    link_->send(pending_.data(), pending_.size());
     bytesWritten_ += pending_.size();
-    pending_.resize(0);
+    pending_.clear();
     return;
   }
   qint64 done = 0;
-  if (socket_->state() == QAbstractSocket::ConnectedState)
-    done = sendDirect(socket_, pending_.constData(), pending_.size());
+  if (socket_->state() == QAbstractSocket::ConnectedState) done = sendDirect(socket_, pending_.data(), pending_.size());
   while (done < pending_.size()) {
     if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
-    qint64 now = socket_->write(pending_.constData() + done, pending_.size() - done);
+    qint64 now = socket_->write(pending_.data() + done, pending_.size() - done);
     if (now < 0) throwRapiCode(-25);
     done += now;
   }
   socket_->flush();
   bytesWritten_ += pending_.size();
-  pending_.resize(0);
+  pending_.clear();
 }
 
 void CSocketDataIO::dropConsumed() {
   if (readAt_ != received_.size() || readAt_ == 0) return;
-  received_.resize(0);
+  received_.clear();
   readAt_ = 0;
 }
 
 void CSocketDataIO::takeAvailableHere() {
   dropConsumed();
-  if (socket_->bytesAvailable() > 0) received_.append(socket_->readAll());
+  if (socket_->bytesAvailable() > 0) {
+    const QByteArray arrived = socket_->readAll();
+    received_.append(arrived.constData(), arrived.size());
+  }
 }
 
-void CSocketDataIO::read(char* data, qint64 size) {
-  if (unread() < size && link_ != nullptr) {
+void CSocketDataIO::takeAtLeast(qint64 size) {
+  if (link_ != nullptr) {
     if (!pending_.isEmpty()) writePendingHere();
     dropConsumed();
     // A peer that is still there but silent is waited for round after round, as on a socket.
     while (unread() < size) {
       if (link_->receive(received_, rapiScaledWait(30000)) < 0) throwRapiCode(-23);
     }
-  } else if (unread() < size) {
-    runOnThreadOf(socket_, [&] {
-      writePendingHere();
-      for (;;) {
-        takeAvailableHere();
-        if (unread() >= size) return;
-        if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
-        socket_->waitForReadyRead(rapiScaledWait(30000));
-      }
-    });
+    return;
   }
-  std::memcpy(data, received_.constData() + readAt_, static_cast<size_t>(size));
-  readAt_ += size;
-  bytesRead_ += size;
+  runOnThreadOf(socket_, [&] {
+    writePendingHere();
+    for (;;) {
+      takeAvailableHere();
+      if (unread() >= size) return;
+      if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
+      socket_->waitForReadyRead(rapiScaledWait(30000));
+    }
+  });
 }
-
-void CSocketDataIO::write(const char* data, qint64 size) { pending_.append(data, size); }
 
 void CSocketDataIO::sendPending() {
   if (pending_.isEmpty()) return;

@@ -1,6 +1,9 @@
 #pragma once
 #include <QtGlobal>
+#include <cstring>
 #include <functional>
+
+#include "wirebytes.h"
 
 class CallLink;
 class QObject;
@@ -31,8 +34,16 @@ class CSocketDataIO {
   CSocketDataIO(const CSocketDataIO&) = delete;
   CSocketDataIO& operator=(const CSocketDataIO&) = delete;
 
-  void read(char* data, qint64 size);         // exactly size bytes; -23 once the peer is gone
-  void write(const char* data, qint64 size);  // queued until the next read or sendPending
+  // Exactly size bytes; -23 once the peer is gone.
+  void read(char* data, qint64 size) {
+    if (size <= 0) return;
+    if (unread() < size) takeAtLeast(size);
+    std::memcpy(data, received_.data() + readAt_, static_cast<size_t>(size));
+    readAt_ += size;
+    bytesRead_ += size;
+  }
+  // Queued until the next read or sendPending.
+  void write(const char* data, qint64 size) { pending_.append(data, size); }
   // Sends the pending writes now: -23 not connected, -25 write error.
   void sendPending();
   // Sends the pending writes, then waits until readable data is there (or about timeoutMs, already
@@ -43,6 +54,8 @@ class CSocketDataIO {
 
  private:
   qint64 unread() const { return received_.size() - readAt_; }
+  // Waits until at least `size` bytes are unread.
+  void takeAtLeast(qint64 size);
   // Starts received_ afresh once all of it has been read.
   void dropConsumed();
   // On the socket's thread, or on the link.
@@ -51,8 +64,8 @@ class CSocketDataIO {
 
   QTcpSocket* socket_ = nullptr;
   CallLink* link_ = nullptr;
-  QByteArray pending_;
-  QByteArray received_;
+  rapiwire::Bytes pending_;
+  rapiwire::Bytes received_;
   qsizetype readAt_ = 0;
   bool borrowed_ = false;
   qint64 bytesRead_ = 0;

@@ -24,24 +24,43 @@ UnBufferedBinaryRAPIProtocol::UnBufferedBinaryRAPIProtocol(std::shared_ptr<CallL
 
 UnBufferedBinaryRAPIProtocol::~UnBufferedBinaryRAPIProtocol() = default;
 
-RapiStreamPtr UnBufferedBinaryRAPIProtocol::beginStream(const QString& functionName) {
+void UnBufferedBinaryRAPIProtocol::logStreamStart(const QByteArray& functionNameUtf8) const {
   if (logger_->writes(1)) {
-    logger_->log("UnBufferedBinaryRAPIProtocol::beginStream Started -> strFunctionName = " + functionName.toLocal8Bit(),
-                 1);
+    logger_->log("UnBufferedBinaryRAPIProtocol::beginStream Started -> strFunctionName = " + functionNameUtf8, 1);
   }
+}
+
+RapiStreamPtr UnBufferedBinaryRAPIProtocol::beginStream(const QString& functionName) {
+  if (logger_->writes(1)) logStreamStart(functionName.toLocal8Bit());
   auto stream = link_ ? std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, link_.get())
                       : std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, socket_);
-  const QByteArray& name = stream->functionNameUtf8();
-  stream->writeText(name.constData(), name.size());
+  stream->writeFunctionName();
   logger_->log("UnBufferedBinaryRAPIProtocol::beginStream finished -> returning ptrStream", 1);
   return stream;
+}
+
+void UnBufferedBinaryRAPIProtocol::runCall(const QByteArray& functionNameUtf8, RapiStreamStep step) {
+  if (!link_) {
+    RAPIProtocol::runCall(functionNameUtf8, step);
+    return;
+  }
+  // The entries and bytes of beginStream; the stream is released when this returns or unwinds.
+  logStreamStart(functionNameUtf8);
+  UnBufferedRapiStream stream(functionNameUtf8, logger_, this, link_.get());
+  stream.writeFunctionName();
+  logger_->log("UnBufferedBinaryRAPIProtocol::beginStream finished -> returning ptrStream", 1);
+  step(stream);
 }
 
 void UnBufferedBinaryRAPIProtocol::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
   handler_.set(std::move(handler));
 }
 
-int UnBufferedBinaryRAPIProtocol::flush() { return link_ ? link_->flush() : flushSocket(socket_); }
+int UnBufferedBinaryRAPIProtocol::flush() {
+  if (!link_) return flushSocket(socket_);
+  QMutexLocker lock(&mutex_);
+  return link_->flush();
+}
 
 void UnBufferedBinaryRAPIProtocol::dataReady() {
   logger_->log("UnBufferedBinaryRAPIProtocol::dataReady()", 1);
@@ -69,6 +88,13 @@ UnBufferedRapiStream::UnBufferedRapiStream(const QString& functionName, RapiLogg
     : RapiStreamBase(functionName, logger), lockOwner_(lockOwner), io_(link) {
   lockOwner_->lock();
   // The link's buffers are the call lock's: only now may this stream use them.
+  io_.borrowLinkBuffers();
+}
+
+UnBufferedRapiStream::UnBufferedRapiStream(const QByteArray& functionNameUtf8, RapiLogger* logger,
+                                           UnBufferedBinaryRAPIProtocolBase* lockOwner, CallLink* link)
+    : RapiStreamBase(functionNameUtf8, logger), lockOwner_(lockOwner), io_(link) {
+  lockOwner_->lock();
   io_.borrowLinkBuffers();
 }
 
@@ -108,9 +134,13 @@ RapiStreamBase& UnBufferedRapiStream::writeText(const char* text, int bufferLeng
     readInt32(&answer);
     throwRapiCode(-22);
   }
+  writeTextBytes(text, length);
+  return *this;
+}
+
+void UnBufferedRapiStream::writeTextBytes(const char* text, qint64 length) {
   writeHead(rapi::TagText, length);
   io_.write(text, length);
-  return *this;
 }
 
 quint16 UnBufferedRapiStream::readTag() {

@@ -33,7 +33,10 @@ class UnBufferedBinaryRAPIProtocol : public QObject, public RAPIProtocol, public
   ~UnBufferedBinaryRAPIProtocol() override;
 
   RapiStreamPtr beginStream(const QString& functionName) override;
+  // Over a link the call's stream lives on this thread's stack for the call.
+  void runCall(const QByteArray& functionNameUtf8, RapiStreamStep step) override;
   void setCallHandler(std::shared_ptr<IncomingCallHandler> handler) override;
+  // Over a link the flush takes the call lock: it never drops the reply of a call in flight.
   int flush() override;
   int version() const override { return 3; }
   void lock() override { mutex_.lock(); }
@@ -43,6 +46,8 @@ class UnBufferedBinaryRAPIProtocol : public QObject, public RAPIProtocol, public
   void dataReady();
 
  private:
+  void logStreamStart(const QByteArray& functionNameUtf8) const;
+
   RapiLogger* logger_;
   CallHandlerSlot handler_;
   QTcpSocket* socket_ = nullptr;
@@ -59,6 +64,8 @@ class UnBufferedRapiStream : public RapiStreamBase {
                        QTcpSocket* socket);
   UnBufferedRapiStream(const QString& functionName, RapiLogger* logger, UnBufferedBinaryRAPIProtocolBase* lockOwner,
                        CallLink* link);
+  UnBufferedRapiStream(const QByteArray& functionNameUtf8, RapiLogger* logger,
+                       UnBufferedBinaryRAPIProtocolBase* lockOwner, CallLink* link);
   ~UnBufferedRapiStream() override;
 
   RapiStreamBase& execute(int timeoutMs) override;
@@ -115,6 +122,11 @@ class UnBufferedRapiStream : public RapiStreamBase {
   void writeErrorReply(long code);
   // Sends what has been written so far (the values of a call go out when it reads its reply).
   void sendPending() { io_.sendPending(); }
+  // The call's first value: its function name, as it goes on the wire.
+  void writeFunctionName() {
+    const QByteArray& name = functionNameUtf8();
+    writeTextBytes(name.constData(), name.size());
+  }
 
  private:
   // Readers of the reply's echoed name compare it in place, without a copy of it.
@@ -124,6 +136,8 @@ class UnBufferedRapiStream : public RapiStreamBase {
   void writeValue(quint16 tag, T value);
   // A tag and an 8-byte count or length: the head of an array or a text.
   void writeHead(quint16 tag, qint64 count);
+  // A text of `length` bytes that fits its buffer.
+  void writeTextBytes(const char* text, qint64 length);
   template <class T>
   RapiStreamBase& writeArray(quint16 tag, const T* data, int count);
   template <class T>

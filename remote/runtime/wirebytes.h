@@ -4,7 +4,9 @@
 #include <QtEndian>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace rapiwire {
 
@@ -85,5 +87,56 @@ inline bool knownLayout(quint16 tag) {
       return false;
   }
 }
+
+// A growable byte buffer for the I/O of one call. It keeps its room when emptied, so once a buffer
+// has carried a call like the next one, an append is a copy and nothing else.
+class Bytes {
+ public:
+  Bytes() = default;
+  Bytes(Bytes&& other) noexcept { swap(other); }
+  Bytes& operator=(Bytes&& other) noexcept {
+    Bytes taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
+
+  const char* data() const { return data_.get(); }
+  qsizetype size() const { return size_; }
+  qsizetype capacity() const { return capacity_; }
+  bool isEmpty() const { return size_ == 0; }
+  char operator[](qsizetype at) const { return data_[at]; }
+
+  void append(const char* bytes, qsizetype count) {
+    if (count <= 0) return;
+    std::memcpy(tail(count), bytes, static_cast<size_t>(count));
+    size_ += count;
+  }
+  // Room for at least `count` more bytes after the content; grow() with what was written there.
+  char* tail(qsizetype count) {
+    if (capacity_ - size_ < count) reserve(size_ + count);
+    return data_.get() + size_;
+  }
+  void grow(qsizetype count) { size_ += count; }
+  void clear() { size_ = 0; }
+  void swap(Bytes& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+ private:
+  void reserve(qsizetype wanted) {
+    qsizetype room = capacity_ < 256 ? 256 : capacity_;
+    while (room < wanted) room *= 2;
+    std::unique_ptr<char[]> larger(new char[static_cast<size_t>(room)]);
+    if (size_ > 0) std::memcpy(larger.get(), data_.get(), static_cast<size_t>(size_));
+    data_ = std::move(larger);
+    capacity_ = room;
+  }
+
+  std::unique_ptr<char[]> data_;
+  qsizetype size_ = 0;
+  qsizetype capacity_ = 0;
+};
 
 }  // namespace rapiwire

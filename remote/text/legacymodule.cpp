@@ -34,6 +34,67 @@ CallbackModule& callbackModule() {
   return module;
 }
 
+// The request and reply texts of the calls on one thread: emptied after each call, they keep their
+// room, so a call like an earlier one allocates nothing for them.
+struct CallTexts {
+  std::string request;
+  std::string reply;
+
+  void release() {
+    // A bulk reply's megabytes are not kept for the small calls after it.
+    constexpr size_t kKeptRoom = 64 * 1024;
+    request.clear();
+    reply.clear();
+    if (request.capacity() > kKeptRoom) std::string().swap(request);
+    if (reply.capacity() > kKeptRoom) std::string().swap(reply);
+  }
+};
+thread_local CallTexts t_callTexts;
+// Looked up once per call.
+CallTexts& callTexts() { return t_callTexts; }
+
+// The reply to the request in `texts` (sendRequest's rules) left in texts.reply.
+void exchangeTexts(CallTexts& texts, LegacyThreadTrace& trace) {
+  if (LegacyTextClient::instance()->exchangeText(texts.request, texts.reply, trace) != 0) {
+    texts.reply.clear();
+    return;
+  }
+  size_t nul = texts.reply.find('\0');
+  if (nul != std::string::npos) texts.reply.resize(nul);
+}
+
+// Reads the out values in order from a readable reply: 0, or the first one's failure.
+int32_t readOuts(LegacyReply& reply, std::initializer_list<LegacyOut> outs) {
+  for (const LegacyOut& out : outs) {
+    int32_t status = 0;
+    switch (out.kind) {
+      case LegacyOut::Int32:
+        status = reply.next(static_cast<int32_t*>(out.target));
+        break;
+      case LegacyOut::Float:
+        status = reply.next(static_cast<float*>(out.target));
+        break;
+      case LegacyOut::Double:
+        status = reply.next(static_cast<double*>(out.target));
+        break;
+      case LegacyOut::Int32Array:
+        status = reply.nextArray(static_cast<int32_t*>(out.target), out.capacity);
+        break;
+      case LegacyOut::FloatArray:
+        status = reply.nextArray(static_cast<float*>(out.target), out.capacity);
+        break;
+      case LegacyOut::DoubleArray:
+        status = reply.nextArray(static_cast<double*>(out.target), out.capacity);
+        break;
+      case LegacyOut::Text:
+        status = reply.nextText(static_cast<char*>(out.target), out.capacity);
+        break;
+    }
+    if (status != 0) return status;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string sendRequest(std::string request) {
@@ -81,37 +142,16 @@ LegacyCallbackServer* moduleCallbackServer() {
 int32_t legacyCall(const char* name, const std::string& groups, std::initializer_list<LegacyOut> outs) {
   // The call's trace lines, from the request to the last out value, go to the console together.
   LegacyTraceBatch trace;
-  std::string request;
-  request.reserve(std::strlen(name) + 1 + groups.size());
-  request.append(name).append(1, '=').append(groups);
-  LegacyReply reply(sendRequest(std::move(request)), name);
-  if (!reply.readable()) return reply.result();
-  for (const LegacyOut& out : outs) {
-    int32_t status = 0;
-    switch (out.kind) {
-      case LegacyOut::Int32:
-        status = reply.next(static_cast<int32_t*>(out.target));
-        break;
-      case LegacyOut::Float:
-        status = reply.next(static_cast<float*>(out.target));
-        break;
-      case LegacyOut::Double:
-        status = reply.next(static_cast<double*>(out.target));
-        break;
-      case LegacyOut::Int32Array:
-        status = reply.nextArray(static_cast<int32_t*>(out.target), out.capacity);
-        break;
-      case LegacyOut::FloatArray:
-        status = reply.nextArray(static_cast<float*>(out.target), out.capacity);
-        break;
-      case LegacyOut::DoubleArray:
-        status = reply.nextArray(static_cast<double*>(out.target), out.capacity);
-        break;
-      case LegacyOut::Text:
-        status = reply.nextText(static_cast<char*>(out.target), out.capacity);
-        break;
-    }
-    if (status != 0) return status;
+  CallTexts& texts = callTexts();
+  const std::string_view wireName(name);
+  texts.request.append(wireName).append(1, '=').append(groups);
+  exchangeTexts(texts, trace.lines());
+  int32_t result = 0;
+  {
+    LegacyReply reply(LegacyReply::Borrowed{}, texts.reply, wireName, trace.lines());
+    result = reply.readable() ? readOuts(reply, outs) : 0;
+    if (result == 0) result = reply.result();
   }
-  return reply.result();
+  texts.release();
+  return result;
 }

@@ -3,9 +3,8 @@
 #include <arpa/inet.h>
 
 #include <atomic>
-#include <chrono>
+#include <ctime>
 #include <memory>
-#include <mutex>
 
 #include "legacytrace.h"
 
@@ -15,21 +14,31 @@ namespace {
 
 std::unique_ptr<LegacyTextClient> g_legacyClient;
 std::atomic<uint32_t> g_trustedPeer{htonl(INADDR_LOOPBACK)};
-std::mutex g_limitsMutex;
-LegacyTextLimits g_limits;
+// The limits, read by every exchange without a lock (each one is read whole).
+std::atomic<int> g_replyWaitMs{LegacyTextLimits{}.replyWaitMs};
+std::atomic<size_t> g_maxReplyBytes{LegacyTextLimits{}.maxReplyBytes};
 
 constexpr size_t kChunk = 4096;
+
+// Milliseconds of a steady clock read without a system call (to within a few milliseconds).
+long long coarseNowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 }  // namespace
 
 void setLegacyTextLimits(const LegacyTextLimits& limits) {
-  std::lock_guard<std::mutex> lock(g_limitsMutex);
-  g_limits = limits;
+  g_replyWaitMs.store(limits.replyWaitMs, std::memory_order_relaxed);
+  g_maxReplyBytes.store(limits.maxReplyBytes, std::memory_order_relaxed);
 }
 
 LegacyTextLimits legacyTextLimits() {
-  std::lock_guard<std::mutex> lock(g_limitsMutex);
-  return g_limits;
+  LegacyTextLimits limits;
+  limits.replyWaitMs = g_replyWaitMs.load(std::memory_order_relaxed);
+  limits.maxReplyBytes = g_maxReplyBytes.load(std::memory_order_relaxed);
+  return limits;
 }
 
 uint32_t legacyTrustedPeer() { return g_trustedPeer.load(); }
@@ -99,7 +108,11 @@ bool LegacyTextClient::reconnect() {
 }
 
 int LegacyTextClient::exchange(std::string request, std::string& reply) {
-  legacyTrace("Inside Send Data\n");
+  return exchangeText(request, reply, legacyThreadTrace());
+}
+
+int LegacyTextClient::exchangeText(const std::string& request, std::string& reply, LegacyThreadTrace& trace) {
+  trace.text("Inside Send Data\n");
   if (!connected_) return -1;
   // The rest of an abandoned reply may come at any time: only a new connection is clean.
   if (abandoned_ && !reconnect()) return -1;
@@ -113,13 +126,13 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
     legacyTrace("send() failed: %d\n", net::lastError());
     return -1;
   }
-  legacyTrace("Send %d characters\n", static_cast<int>(sent));
-  legacyTrace("recv 0: %d\n", static_cast<int>(sent));
+  trace.number("Send ", sent, " characters\n");
+  trace.number("recv 0: ", sent);
   // What the call has traced so far shows while it waits for the reply.
-  LegacyTraceBatch::flush();
+  trace.showBeforeWait();
 
-  LegacyTextLimits limits = legacyTextLimits();
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.replyWaitMs);
+  const LegacyTextLimits limits = legacyTextLimits();
+  const long long waitStartedMs = coarseNowMs();
   char chunk[kChunk];
   size_t received = 0;
   bool firstChunk = true;
@@ -133,16 +146,14 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
         return net::receive(socket_, chunk, kChunk);
       }
     }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || net::waitReadable(socket_, static_cast<int>(left.count())) != net::Wait::Ready) {
-      return net::kTimedOut;
-    }
+    const long long left = limits.replyWaitMs - (coarseNowMs() - waitStartedMs);
+    if (left <= 0 || net::waitReadable(socket_, static_cast<int>(left)) != net::Wait::Ready) return net::kTimedOut;
     return net::receive(socket_, chunk, kChunk);
   };
   auto isLast = [&](long n) { return n != static_cast<long>(kChunk) && (n <= 0 || chunk[n - 1] == ')'); };
 
   long n = receiveChunk();
-  legacyTrace("recv 1: %d\n", static_cast<int>(n));
+  trace.number("recv 1: ", n);
   while (!isLast(n)) {
     received += static_cast<size_t>(n);
     if (received > limits.maxReplyBytes) {
@@ -153,7 +164,7 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
     reply.append(chunk, static_cast<size_t>(n));
     n = receiveChunk();
   }
-  legacyTrace("recv 2 : %d\n", static_cast<int>(n));
+  trace.number("recv 2 : ", n);
   if (n == 0) return -1;
   if (n < 0) {
     legacyTrace("recv() failed: %d\n", n == net::kTimedOut ? static_cast<int>(net::WSAETIMEDOUT) : net::lastError());
@@ -167,7 +178,7 @@ int LegacyTextClient::exchange(std::string request, std::string& reply) {
   reply.append(chunk, static_cast<size_t>(n));
   inputMayBePending_ = false;
   // The reply as text: up to its first zero byte.
-  legacyTraceReply(static_cast<int>(n), std::string_view(reply.c_str()));
+  trace.reply(static_cast<int>(n), std::string_view(reply.c_str()));
   return 0;
 }
 

@@ -9,6 +9,8 @@
 
 #include "platform/net/net.h"
 
+class LegacyThreadTrace;
+
 // Limits of one exchange (tests scale the wait).
 struct LegacyTextLimits {
   int replyWaitMs = 60000;  // from the request to the reply's end
@@ -33,6 +35,9 @@ class LegacyTextClient {
   // 0 with the reply appended, -1 when not connected, the send failed, the peer closed before the
   // reply ended, a limit was passed, or the new connection after an abandoned reply failed.
   int exchange(std::string request, std::string& reply);
+  // The same without taking the request (the library's calls reuse its room), tracing to the
+  // calling thread's `trace`.
+  int exchangeText(const std::string& request, std::string& reply, LegacyThreadTrace& trace);
   // Closes the socket; the connected flag clears. Returns 0 (there is no socket library to clean up).
   int disconnect();
   bool connected() const { return connected_; }

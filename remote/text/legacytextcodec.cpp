@@ -12,20 +12,82 @@ namespace {
 
 const char kHexDigits[] = "0123456789abcdef";
 
-bool hexDigitValue(char c, unsigned* value) {
-  if (c >= '0' && c <= '9') {
-    *value = static_cast<unsigned>(c - '0');
-  } else if (c >= 'a' && c <= 'f') {
-    *value = static_cast<unsigned>(c - 'a' + 10);
-  } else if (c >= 'A' && c <= 'F') {
-    *value = static_cast<unsigned>(c - 'A' + 10);
-  } else {
-    return false;
+// The value of each character as a hexadecimal digit (either case), -1 for any other character.
+constexpr struct HexValues {
+  signed char of[256];
+  constexpr HexValues() : of() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                              : -1);
+    }
   }
-  return true;
+} kHexValues;
+
+bool beginsWith(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
-bool beginsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+// The digits of bytes[0 .. n) into out[0 .. 2n).
+void putHexBytes(char* out, const void* bytes, size_t n) {
+  const auto* in = static_cast<const unsigned char*>(bytes);
+  for (size_t i = 0; i < n; ++i) {
+    out[2 * i] = kHexDigits[in[i] >> 4];
+    out[2 * i + 1] = kHexDigits[in[i] & 0x0F];
+  }
+}
+
+// "(" tag "=" the value's digits ")", made in one piece.
+template <class T>
+std::string scalarGroup(char tag, T value) {
+  char text[3 + 2 * sizeof(T) + 1] = {'(', tag, '='};
+  putHexBytes(text + 3, &value, sizeof(T));
+  text[sizeof text - 1] = ')';
+  return std::string(text, sizeof text);
+}
+
+// The value of one group as a view into it: what groupValue copies.
+int32_t groupValueView(std::string_view group, std::string_view* value) {
+  size_t equals = group.find('=');
+  if (equals == std::string_view::npos) return -2;
+  long start = 0;
+  long end = 0;
+  LegacyTextCodec::findGroup(group, &start, &end);
+  if (start < 0 || end - static_cast<long>(equals) - 2 < 0) return -2;
+  *value = group.substr(equals + 1, static_cast<size_t>(end - static_cast<long>(equals) - 2));
+  return 0;
+}
+
+// A group as the reply's cursor gives it ends with the parenthesis that closes it, which is where
+// findGroup would stop: its value is found without that search.
+int32_t wholeGroupValue(std::string_view group, std::string_view* value) {
+  size_t equals = group.find('=');
+  if (equals == std::string_view::npos || group.size() < equals + 2) return -2;
+  *value = group.substr(equals + 1, group.size() - equals - 2);
+  return 0;
+}
+
+using ValueFinder = int32_t (*)(std::string_view group, std::string_view* value);
+
+int32_t decodeInt32With(ValueFinder findValue, std::string_view group, int32_t* value, LegacyThreadTrace& trace) {
+  if (!beginsWith(group, "(n=")) return -5;
+  std::string_view digits;
+  int32_t status = findValue(group, &digits);
+  trace.number("nResult :", status);
+  if (status != 0) return -2;
+  if (!LegacyTextCodec::decodeHexBytes(digits, value, 4)) return -6;
+  trace.number("nParam : ", *value);
+  return 0;
+}
+
+template <class T>
+int32_t decodeScalar(std::string_view group, const char* tag, T* value, ValueFinder findValue = groupValueView) {
+  if (!beginsWith(group, tag)) return -5;
+  std::string_view digits;
+  if (findValue(group, &digits) != 0) return -2;
+  return LegacyTextCodec::decodeHexBytes(digits, value, sizeof(T)) ? 0 : -6;
+}
 
 template <class T>
 std::string encodeArray(const char* tag, const T* values, int32_t count) {
@@ -38,15 +100,7 @@ std::string encodeArray(const char* tag, const T* values, int32_t count) {
 }
 
 template <class T>
-int32_t decodeScalar(const std::string& group, const char* tag, T* value) {
-  if (!beginsWith(group, tag)) return -5;
-  std::string digits;
-  if (LegacyTextCodec::groupValue(group, &digits) != 0) return -2;
-  return LegacyTextCodec::decodeHexBytes(digits, value, sizeof(T)) ? 0 : -6;
-}
-
-template <class T>
-int32_t decodeArray(const std::string& group, const char* tag, std::vector<T>* values) {
+int32_t decodeArray(std::string_view group, const char* tag, std::vector<T>* values) {
   if (!beginsWith(group, tag)) return -5;
   long count = 0;
   std::vector<std::string> elements;
@@ -62,20 +116,15 @@ int32_t decodeArray(const std::string& group, const char* tag, std::vector<T>* v
 }  // namespace
 
 std::string LegacyTextCodec::encodeHexBytes(const void* bytes, size_t n) {
-  const auto* in = static_cast<const unsigned char*>(bytes);
-  std::string text;
-  text.reserve(2 * n);
-  for (size_t i = 0; i < n; ++i) {
-    text.push_back(kHexDigits[in[i] >> 4]);
-    text.push_back(kHexDigits[in[i] & 0x0F]);
-  }
+  std::string text(2 * n, '0');
+  putHexBytes(text.data(), bytes, n);
   return text;
 }
 
-std::string LegacyTextCodec::encodeInt32(int32_t value) { return "(n=" + encodeHexBytes(&value, 4) + ")"; }
+std::string LegacyTextCodec::encodeInt32(int32_t value) { return scalarGroup('n', value); }
 std::string LegacyTextCodec::encodeBool32(int32_t flag) { return encodeInt32(flag); }
-std::string LegacyTextCodec::encodeFloat(float value) { return "(f=" + encodeHexBytes(&value, 4) + ")"; }
-std::string LegacyTextCodec::encodeDouble(double value) { return "(d=" + encodeHexBytes(&value, 8) + ")"; }
+std::string LegacyTextCodec::encodeFloat(float value) { return scalarGroup('f', value); }
+std::string LegacyTextCodec::encodeDouble(double value) { return scalarGroup('d', value); }
 
 std::string LegacyTextCodec::encodeInt32Array(const int32_t* values, int32_t count) {
   return encodeArray("na", values, count);
@@ -94,68 +143,70 @@ std::string LegacyTextCodec::encodeText(const char* text, int32_t maxLength) {
   return "(s=" + std::string(text, length) + ")";
 }
 
-void LegacyTextCodec::findGroup(const std::string& text, long* start, long* end) {
-  size_t open = text.find('(');
-  size_t pos = open == std::string::npos ? 0 : open + 1;
+void LegacyTextCodec::findGroup(std::string_view text, long* start, long* end) {
+  // The next ")" and the next "(" after each step, in one pass: whichever comes first is the step.
+  const size_t open = text.find('(');
+  const size_t from = open == std::string_view::npos ? 0 : open + 1;
   long depth = 1;
-  while (depth > 0) {
-    size_t close = text.find(')', pos);
-    if (close == std::string::npos) {
-      *start = *end = -1;
+  for (size_t at = from; at < text.size(); ++at) {
+    if (text[at] == '(') {
+      ++depth;
+    } else if (text[at] == ')' && --depth == 0) {
+      *start = static_cast<long>(from);
+      *end = static_cast<long>(at + 1);
       return;
     }
-    size_t nested = text.find('(', pos);
-    if (nested != std::string::npos && nested < close) {
-      pos = nested + 1;
-      ++depth;
-    } else {
-      pos = close + 1;
-      --depth;
-    }
   }
-  *start = static_cast<long>(open == std::string::npos ? 0 : open + 1);
-  *end = static_cast<long>(pos);
+  *start = *end = -1;
 }
 
-int32_t LegacyTextCodec::groupValue(const std::string& group, std::string* value) {
-  size_t equals = group.find('=');
-  if (equals == std::string::npos) return -2;
-  long start = 0;
-  long end = 0;
-  findGroup(group, &start, &end);
-  if (start < 0 || end - static_cast<long>(equals) - 2 < 0) return -2;
-  *value = group.substr(equals + 1, static_cast<size_t>(end - static_cast<long>(equals) - 2));
+int32_t LegacyTextCodec::groupValue(std::string_view group, std::string* value) {
+  std::string_view found;
+  if (groupValueView(group, &found) != 0) return -2;
+  value->assign(found);
   return 0;
 }
 
-void LegacyTextCodec::splitReply(const std::string& reply, std::string* name, std::vector<std::string>* groups) {
-  groups->clear();
-  size_t equals = reply.find('=');
-  *name = reply.substr(0, equals);
-  // Each group is what findGroup gives on the rest of the reply, found in place: the reply is read
-  // once, however many groups it holds. nextOpen is the first "(" at or after some earlier position,
-  // still valid while it does not lie before the group's start.
-  size_t from = equals == std::string::npos ? 0 : equals + 1;
-  size_t nextOpen = reply.find('(', from);
-  while (from < reply.size()) {
-    if (nextOpen != std::string::npos && nextOpen < from) nextOpen = reply.find('(', from);
-    size_t end = std::string::npos;
-    long depth = 1;
-    for (size_t i = nextOpen == std::string::npos ? from : nextOpen + 1; i < reply.size(); ++i) {
-      if (reply[i] == '(') {
-        ++depth;
-      } else if (reply[i] == ')' && --depth == 0) {
-        end = i + 1;
-        break;
-      }
-    }
-    if (end == std::string::npos) break;
-    groups->push_back(reply.substr(from, end - from));
-    from = end;
-  }
+LegacyGroupCursor::LegacyGroupCursor(std::string_view reply) : reply_(reply) {
+  const size_t equals = reply.find('=');
+  name_ = reply.substr(0, equals);
+  from_ = equals == std::string_view::npos ? 0 : equals + 1;
+  nextOpen_ = reply.find('(', from_);
 }
 
-int32_t LegacyTextCodec::splitArrayGroup(const std::string& group, long* count, std::vector<std::string>* elements) {
+// Each group is what findGroup gives on the rest of the reply, found in place: the reply is read
+// once, however many groups it holds. nextOpen_ stays valid while it does not lie before from_.
+bool LegacyGroupCursor::next(std::string_view* group) {
+  if (from_ >= reply_.size()) return false;
+  if (nextOpen_ != std::string_view::npos && nextOpen_ < from_) nextOpen_ = reply_.find('(', from_);
+  const char* const text = reply_.data();
+  const char* const last = text + reply_.size();
+  long depth = 1;
+  for (const char* at = text + (nextOpen_ == std::string_view::npos ? from_ : nextOpen_ + 1); at != last; ++at) {
+    const char c = *at;
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')' && --depth == 0) {
+      const size_t end = static_cast<size_t>(at - text) + 1;
+      *group = reply_.substr(from_, end - from_);
+      from_ = end;
+      return true;
+    }
+  }
+  // Nothing closes: the rest is dropped, now and at every later call.
+  from_ = reply_.size();
+  return false;
+}
+
+void LegacyTextCodec::splitReply(std::string_view reply, std::string* name, std::vector<std::string>* groups) {
+  groups->clear();
+  LegacyGroupCursor cursor(reply);
+  name->assign(cursor.name());
+  std::string_view group;
+  while (cursor.next(&group)) groups->emplace_back(group);
+}
+
+int32_t LegacyTextCodec::splitArrayGroup(std::string_view group, long* count, std::vector<std::string>* elements) {
   std::string value;
   if (groupValue(group, &value) != 0) return -2;
   size_t open = value.find('[');
@@ -183,47 +234,38 @@ int32_t LegacyTextCodec::splitArrayGroup(const std::string& group, long* count, 
   return 0;
 }
 
-bool LegacyTextCodec::decodeHexBytes(const std::string& text, void* bytes, size_t n) {
+bool LegacyTextCodec::decodeHexBytes(std::string_view text, void* bytes, size_t n) {
   if (text.size() != 2 * n) return false;
   auto* out = static_cast<unsigned char*>(bytes);
   for (size_t i = 0; i < n; ++i) {
-    unsigned high = 0;
-    unsigned low = 0;
-    if (!hexDigitValue(text[2 * i], &high) || !hexDigitValue(text[2 * i + 1], &low)) return false;
+    const int high = kHexValues.of[static_cast<unsigned char>(text[2 * i])];
+    const int low = kHexValues.of[static_cast<unsigned char>(text[2 * i + 1])];
+    if ((high | low) < 0) return false;
     out[i] = static_cast<unsigned char>(high << 4 | low);
   }
   return true;
 }
 
-int32_t LegacyTextCodec::decodeInt32(const std::string& group, int32_t* value) {
-  if (!beginsWith(group, "(n=")) return -5;
-  std::string digits;
-  int32_t status = groupValue(group, &digits);
-  legacyTrace("nResult :%d\n", status);
-  if (status != 0) return -2;
-  if (!decodeHexBytes(digits, value, 4)) return -6;
-  legacyTrace("nParam : %d\n", *value);
-  return 0;
+int32_t LegacyTextCodec::decodeInt32(std::string_view group, int32_t* value) {
+  return decodeInt32With(groupValueView, group, value, legacyThreadTrace());
 }
 
-int32_t LegacyTextCodec::decodeBool32(const std::string& group, int32_t* flag) { return decodeInt32(group, flag); }
-int32_t LegacyTextCodec::decodeFloat(const std::string& group, float* value) {
-  return decodeScalar(group, "(f=", value);
-}
-int32_t LegacyTextCodec::decodeDouble(const std::string& group, double* value) {
+int32_t LegacyTextCodec::decodeBool32(std::string_view group, int32_t* flag) { return decodeInt32(group, flag); }
+int32_t LegacyTextCodec::decodeFloat(std::string_view group, float* value) { return decodeScalar(group, "(f=", value); }
+int32_t LegacyTextCodec::decodeDouble(std::string_view group, double* value) {
   return decodeScalar(group, "(d=", value);
 }
-int32_t LegacyTextCodec::decodeInt32Array(const std::string& group, std::vector<int32_t>* values) {
+int32_t LegacyTextCodec::decodeInt32Array(std::string_view group, std::vector<int32_t>* values) {
   return decodeArray(group, "(na=", values);
 }
-int32_t LegacyTextCodec::decodeFloatArray(const std::string& group, std::vector<float>* values) {
+int32_t LegacyTextCodec::decodeFloatArray(std::string_view group, std::vector<float>* values) {
   return decodeArray(group, "(fa=", values);
 }
-int32_t LegacyTextCodec::decodeDoubleArray(const std::string& group, std::vector<double>* values) {
+int32_t LegacyTextCodec::decodeDoubleArray(std::string_view group, std::vector<double>* values) {
   return decodeArray(group, "(da=", values);
 }
 
-int32_t LegacyTextCodec::decodeText(const std::string& group, std::optional<std::string>* text) {
+int32_t LegacyTextCodec::decodeText(std::string_view group, std::optional<std::string>* text) {
   if (!beginsWith(group, "(s=")) return -5;
   if (group == "(s=NULL)") {
     text->reset();
@@ -235,40 +277,51 @@ int32_t LegacyTextCodec::decodeText(const std::string& group, std::optional<std:
   return 0;
 }
 
-LegacyReply::LegacyReply(const std::string& reply, const std::string& name) {
-  if (reply.empty()) {
+LegacyReply::LegacyReply(const std::string& reply, const std::string& name)
+    : trace_(legacyThreadTrace()), owned_(reply), reply_(owned_), groups_(reply_) {
+  evaluate(name);
+}
+
+LegacyReply::LegacyReply(Borrowed, std::string_view reply, std::string_view name, LegacyThreadTrace& trace)
+    : trace_(trace), reply_(reply), groups_(reply_) {
+  evaluate(name);
+}
+
+void LegacyReply::evaluate(std::string_view name) {
+  std::string_view first;
+  if (reply_.empty()) {
     result_ = -14;
-    return;
-  }
-  std::string replyName;
-  LegacyTextCodec::splitReply(reply, &replyName, &groups_);
-  if (replyName != name) {
+  } else if (groups_.name() != name) {
     result_ = -10;
-  } else if (groups_.empty()) {
+  } else if (!take(&first)) {
     result_ = -11;
-  } else if (LegacyTextCodec::decodeInt32(groups_[0], &result_) != 0) {
+  } else if (decodeInt32With(wholeGroupValue, first, &result_, trace_) != 0) {
     result_ = -12;
   } else {
     readable_ = result_ >= 0;
   }
 }
 
-const std::string* LegacyReply::take() {
-  if (nextGroup_ >= groups_.size()) return nullptr;
-  return &groups_[nextGroup_++];
+size_t LegacyReply::groupCount() const {
+  LegacyGroupCursor all(reply_);
+  size_t count = 0;
+  std::string_view group;
+  while (all.next(&group)) ++count;
+  return count;
 }
 
+// The reply's groups are whole: the scalar decoders skip the search for their closing parenthesis.
 int32_t LegacyReply::next(int32_t* value) {
-  const std::string* group = take();
-  return group ? LegacyTextCodec::decodeInt32(*group, value) : -11;
+  std::string_view group;
+  return take(&group) ? decodeInt32With(wholeGroupValue, group, value, trace_) : -11;
 }
 int32_t LegacyReply::next(float* value) {
-  const std::string* group = take();
-  return group ? LegacyTextCodec::decodeFloat(*group, value) : -11;
+  std::string_view group;
+  return take(&group) ? decodeScalar(group, "(f=", value, wholeGroupValue) : -11;
 }
 int32_t LegacyReply::next(double* value) {
-  const std::string* group = take();
-  return group ? LegacyTextCodec::decodeDouble(*group, value) : -11;
+  std::string_view group;
+  return take(&group) ? decodeScalar(group, "(d=", value, wholeGroupValue) : -11;
 }
 
 template <class T>
@@ -280,29 +333,29 @@ int32_t LegacyReply::copyArray(int32_t status, const std::vector<T>& values, T* 
 }
 
 int32_t LegacyReply::nextArray(int32_t* buffer, int32_t capacity) {
-  const std::string* group = take();
-  if (!group) return -11;
+  std::string_view group;
+  if (!take(&group)) return -11;
   std::vector<int32_t> values;
-  return copyArray(LegacyTextCodec::decodeInt32Array(*group, &values), values, buffer, capacity);
+  return copyArray(LegacyTextCodec::decodeInt32Array(group, &values), values, buffer, capacity);
 }
 int32_t LegacyReply::nextArray(float* buffer, int32_t capacity) {
-  const std::string* group = take();
-  if (!group) return -11;
+  std::string_view group;
+  if (!take(&group)) return -11;
   std::vector<float> values;
-  return copyArray(LegacyTextCodec::decodeFloatArray(*group, &values), values, buffer, capacity);
+  return copyArray(LegacyTextCodec::decodeFloatArray(group, &values), values, buffer, capacity);
 }
 int32_t LegacyReply::nextArray(double* buffer, int32_t capacity) {
-  const std::string* group = take();
-  if (!group) return -11;
+  std::string_view group;
+  if (!take(&group)) return -11;
   std::vector<double> values;
-  return copyArray(LegacyTextCodec::decodeDoubleArray(*group, &values), values, buffer, capacity);
+  return copyArray(LegacyTextCodec::decodeDoubleArray(group, &values), values, buffer, capacity);
 }
 
 int32_t LegacyReply::nextText(char* buffer, int32_t length) {
-  const std::string* group = take();
-  if (!group) return -11;
+  std::string_view group;
+  if (!take(&group)) return -11;
   std::optional<std::string> text;
-  if (int32_t status = LegacyTextCodec::decodeText(*group, &text)) return status;
+  if (int32_t status = LegacyTextCodec::decodeText(group, &text)) return status;
   std::string value = text.value_or(std::string());
   if (length < 0 || value.size() + 1 > static_cast<size_t>(length)) return -13;
   std::memcpy(buffer, value.c_str(), value.size() + 1);

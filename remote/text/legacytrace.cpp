@@ -1,5 +1,7 @@
 #include "legacytrace.h"
 
+#include <stdio_ext.h>
+
 #include <atomic>
 #include <charconv>
 #include <cstdarg>
@@ -13,26 +15,17 @@ namespace {
 
 std::atomic<LegacyTraceSink> g_legacyTraceSink{nullptr};
 
-struct ThreadTrace {
-  int batchDepth = 0;
-  std::string line;     // the line being made; keeps its room
-  std::string pending;  // the batch's lines, not yet written
-};
-thread_local ThreadTrace t_trace;
-
-// The thread's trace, looked up once per line and passed along: in a loaded library every use of a
-// thread-local is a call, and the compiler would repeat it at each use inside the string code.
-__attribute__((noinline)) ThreadTrace& threadTrace() { return t_trace; }
+thread_local LegacyThreadTrace t_trace;
 
 // Hands whole lines to the sink one at a time, or writes them to standard output in one go.
-void emit(const std::string& lines) {
+void emit(std::string_view lines) {
   if (lines.empty()) return;
   if (LegacyTraceSink sink = g_legacyTraceSink.load()) {
     size_t at = 0;
     while (at < lines.size()) {
       size_t end = lines.find('\n', at);
-      end = end == std::string::npos ? lines.size() : end + 1;
-      sink(lines.substr(at, end - at));
+      end = end == std::string_view::npos ? lines.size() : end + 1;
+      sink(std::string(lines.substr(at, end - at)));
       at = end;
     }
   } else {
@@ -41,101 +34,121 @@ void emit(const std::string& lines) {
   }
 }
 
-// The line made in trace.line goes out now, or into the batch.
-void finishLine(ThreadTrace& trace) {
-  if (trace.batchDepth > 0) {
-    trace.pending += trace.line;
-  } else if (LegacyTraceSink sink = g_legacyTraceSink.load()) {
-    sink(trace.line);
-  } else {
-    std::fwrite(trace.line.data(), 1, trace.line.size(), stdout);
-  }
-}
-
-void appendNumber(std::string& out, long long value) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, static_cast<size_t>(end - digits));
-}
-
-// %d and %s (and %%) formatted here; false, with `out` unspecified, for any other conversion.
-bool formatSimple(std::string& out, const char* format, va_list args) {
-  for (const char* p = format; *p != '\0';) {
-    const char* percent = std::strchr(p, '%');
-    if (percent == nullptr) {
-      out.append(p);
-      return true;
-    }
-    out.append(p, static_cast<size_t>(percent - p));
-    switch (percent[1]) {
+// %d and %s (and %%) appended to `out`; false for any other conversion, with `out` then holding
+// what was appended before it.
+bool formatSimple(LegacyTraceText& out, const char* format, va_list args) {
+  const char* literal = format;
+  for (const char* p = format;; ++p) {
+    if (*p != '%' && *p != '\0') continue;
+    out.append(literal, static_cast<size_t>(p - literal));
+    if (*p == '\0') return true;
+    switch (p[1]) {
       case 'd':
-        appendNumber(out, va_arg(args, int));
+        LegacyThreadTrace::appendNumber(out, va_arg(args, int));
         break;
       case 's': {
         const char* text = va_arg(args, const char*);
-        out.append(text != nullptr ? text : "(null)");
+        out.append(text != nullptr ? std::string_view(text) : std::string_view("(null)"));
         break;
       }
       case '%':
-        out += '%';
+        out.append("%", 1);
         break;
       default:
         return false;
     }
-    p = percent + 2;
+    ++p;
+    literal = p + 1;
   }
-  return true;
 }
 
 }  // namespace
 
+void LegacyTraceText::reserve(size_t wanted) {
+  size_t room = capacity_ < 256 ? 256 : capacity_;
+  while (room < wanted) room *= 2;
+  std::unique_ptr<char[]> larger(new char[room]);
+  if (size_ > 0) std::memcpy(larger.get(), data_.get(), size_);
+  data_ = std::move(larger);
+  capacity_ = room;
+}
+
+// Looked up once per call or run of lines: each lookup checks the thread's object is made.
+LegacyThreadTrace& legacyThreadTrace() { return t_trace; }
+
 void setLegacyTraceSink(LegacyTraceSink sink) { g_legacyTraceSink.store(sink); }
 
-void legacyTrace(const char* format, ...) {
-  ThreadTrace& trace = threadTrace();
-  std::string& line = trace.line;
-  line.clear();
-  va_list args;
-  va_start(args, format);
+void LegacyThreadTrace::writeLine() {
+  if (LegacyTraceSink sink = g_legacyTraceSink.load()) {
+    sink(std::string(line_.view()));
+  } else {
+    std::fwrite(line_.view().data(), 1, line_.size(), stdout);
+  }
+}
+
+void LegacyThreadTrace::text(std::string_view text) {
+  lineBuffer().append(text);
+  finishLine();
+}
+
+void LegacyThreadTrace::appendNumber(LegacyTraceText& out, long long value) {
+  constexpr size_t kDigits = 24;
+  char* at = out.tail(kDigits);
+  out.grow(static_cast<size_t>(std::to_chars(at, at + kDigits, value).ptr - at));
+}
+
+void LegacyThreadTrace::reply(int size, std::string_view reply) {
+  LegacyTraceText& line = lineBuffer();
+  line.append("RECV [");
+  LegacyThreadTrace::appendNumber(line, size);
+  line.append(" bytes]: '");
+  while (!reply.empty()) {
+    const size_t plain = rapiLogTextPlainLength(reply);
+    line.append(reply.data(), plain);
+    if (plain == reply.size()) break;
+    char escape[4];
+    line.append(escape, rapiLogTextEscape(reply[plain], escape));
+    reply.remove_prefix(plain + 1);
+  }
+  line.append("'\n");
+  finishLine();
+}
+
+void LegacyThreadTrace::format(const char* format, va_list args) {
+  LegacyTraceText& line = lineBuffer();
+  const size_t start = line.size();
   va_list measure;
   va_copy(measure, args);
   va_list write;
   va_copy(write, args);
-  const bool simple = formatSimple(line, format, args);
-  va_end(args);
-  if (!simple) {
-    line.clear();
+  if (!formatSimple(line, format, args)) {
+    line.truncate(start);
     const int length = std::vsnprintf(nullptr, 0, format, measure);
     if (length > 0) {
-      line.resize(static_cast<size_t>(length) + 1);
-      std::vsnprintf(line.data(), line.size(), format, write);
-      line.resize(static_cast<size_t>(length));
+      const size_t size = static_cast<size_t>(length);
+      std::vsnprintf(line.tail(size + 1), size + 1, format, write);
+      line.grow(size);
     }
   }
   va_end(measure);
   va_end(write);
-  finishLine(trace);
+  finishLine();
 }
 
-void legacyTraceReply(int size, std::string_view reply) {
-  ThreadTrace& trace = threadTrace();
-  std::string& line = trace.line;
-  line.assign("RECV [");
-  appendNumber(line, size);
-  line.append(" bytes]: '");
-  appendRapiLogText(line, reply);
-  line.append("'\n");
-  finishLine(trace);
+void LegacyThreadTrace::showBeforeWait() {
+  // A buffer not made yet (nothing written so far) counts as one that shows.
+  if (g_legacyTraceSink.load() != nullptr || __flbf(stdout) != 0 || __fbufsize(stdout) <= 1) flush();
 }
 
-LegacyTraceBatch::LegacyTraceBatch() { ++threadTrace().batchDepth; }
-
-LegacyTraceBatch::~LegacyTraceBatch() {
-  if (--threadTrace().batchDepth == 0) flush();
+void LegacyThreadTrace::flush() {
+  emit(pending_.view());
+  // Emptied, the batch keeps its room for the next call's lines.
+  pending_.clear();
 }
 
-void LegacyTraceBatch::flush() {
-  ThreadTrace& trace = threadTrace();
-  emit(trace.pending);
-  trace.pending.clear();
+void legacyTrace(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  legacyThreadTrace().format(format, args);
+  va_end(args);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,3 +9,9 @@
 std::string rapiLogText(std::string_view text);
 // The same, appended to `out`.
 void appendRapiLogText(std::string& out, std::string_view text);
+
+// The pieces of that text, for writers with buffers of their own: how many bytes at the front of
+// `text` stand as they are, and the escape of one byte that does not (at most 4 characters into
+// `out`; returns how many).
+size_t rapiLogTextPlainLength(std::string_view text);
+size_t rapiLogTextEscape(char byte, char* out);

@@ -1,8 +1,11 @@
 // The remote-call frame, the connection registry and protocol 3's transport failures.
+#include <pthread.h>
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -271,6 +274,66 @@ TEST_F(RuntimeTest, AReplyAfterTheTimeoutFailsAndIsTakenForTheNextCallsEcho) {
   sim_.onCall("Next", 0, Reply::result(0));
   EXPECT_EQ(call(handle, "Next"), -10);
   EXPECT_EQ(call(handle, "Next"), 0);
+}
+
+// A flush (the recovery of a failed call on another thread) waits for the call in flight: it never
+// takes that call's reply off the connection.
+TEST_F(RuntimeTest, AFlushWaitsForTheCallInFlightAndLeavesItsReply) {
+  sim_.onCall("Slow", 0, Reply::result(4));
+  sim_.setFault("Slow", heldOnce());
+  int handle = connect();
+  std::future<int> slow = std::async(std::launch::async, [&] { return call(handle, "Slow"); });
+  ASSERT_TRUE(sim_.waitForCalls(1, 5000));
+  std::shared_ptr<RAPIProtocol> protocol = registry_.getConnection(handle)->protocol();
+  std::future<int> flushed = std::async(std::launch::async, [&] { return protocol->flush(); });
+  // A flush that does not wait is over after its ten short passes.
+  EXPECT_EQ(flushed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  sim_.release();
+  EXPECT_EQ(slow.get(), 4);
+  EXPECT_EQ(flushed.get(), 10);
+}
+
+// Signals that reach the caller while it waits for its reply: the wait goes on (a reply that comes
+// in time is read), and it still ends with the call's time-out however often it is interrupted.
+TEST_F(RuntimeTest, SignalsDuringTheWaitNeitherFailTheCallNorStretchItsTimeout) {
+  struct sigaction quiet {};
+  quiet.sa_handler = [](int) {};
+  sigemptyset(&quiet.sa_mask);
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGUSR1, &quiet, &previous), 0);
+  // Interrupts the caller every few milliseconds until its call has ended; returns the signals sent.
+  auto interrupt = [](std::thread& caller, std::future<int>& ended, int atMost) {
+    int sent = 0;
+    while (sent < atMost && ended.wait_for(std::chrono::milliseconds(5)) == std::future_status::timeout) {
+      pthread_kill(caller.native_handle(), SIGUSR1);
+      ++sent;
+    }
+    return sent;
+  };
+  sim_.onCall("Slow", 0, Reply::result(4));
+  sim_.setFault("Slow", heldOnce());
+  int handle = connect();
+  setWaitScale(0.1);  // 6 s
+  std::promise<int> done;
+  std::future<int> result = done.get_future();
+  std::thread caller([&] { done.set_value(call(handle, "Slow")); });
+  ASSERT_TRUE(sim_.waitForCalls(1, 5000));
+  EXPECT_EQ(interrupt(caller, result, 10), 10);
+  sim_.release();
+  caller.join();
+  EXPECT_EQ(result.get(), 4);
+
+  t790sim::Fault silent;
+  silent.silent = true;
+  sim_.setFault("Slow", silent);
+  setWaitScale(0.005);  // 300 ms, against signals for up to 400 x 5 ms
+  std::promise<int> silentDone;
+  std::future<int> silentResult = silentDone.get_future();
+  std::thread silentCaller([&] { silentDone.set_value(call(handle, "Slow")); });
+  EXPECT_LT(interrupt(silentCaller, silentResult, 400), 400) << "the wait started again at every signal";
+  silentCaller.join();
+  EXPECT_EQ(silentResult.get(), -25);
+  sigaction(SIGUSR1, &previous, nullptr);
 }
 
 TEST_F(RuntimeTest, ClosingTheConnectionWakesACallWaitingForItsReply) {

@@ -202,4 +202,34 @@ TEST(LegacyReply, ReadsValuesInOrderAndGuardsBuffers) {
   EXPECT_STREQ(text, "abcd");
 }
 
+// A reply reads each value as the codec's decoder reads the same group of splitReply, however odd the
+// groups: stray text in front, nesting, a missing closing parenthesis.
+TEST(LegacyReply, ReadsEachValueAsTheDecoderReadsItsGroup) {
+  for (const char* text : {"f=(n=00000000)(n=2c010000)(f=0000803f)", "f=(n=00000000)x(n=01000000)(f=0000)",
+                           "f=(n=00000000)(n=0100(0000))(f=(0000803f))", "f=(n=00000000)(n=01)(f=0000803f",
+                           "f=(n=00000000)(n=)(f=)", "f=(n=00000000)n=01000000)(f=0000803f)x"}) {
+    SCOPED_TRACE(text);
+    std::string name;
+    std::vector<std::string> groups;
+    LegacyTextCodec::splitReply(text, &name, &groups);
+    for (size_t i = 1; i < groups.size(); ++i) {
+      LegacyReply asInt(text, "f");
+      LegacyReply asFloat(text, "f");
+      for (size_t skip = 1; skip < i; ++skip) {
+        int32_t ignored = 0;
+        asInt.next(&ignored);
+        asFloat.next(&ignored);
+      }
+      int32_t fromReply = -1;
+      int32_t fromCodec = -1;
+      EXPECT_EQ(asInt.next(&fromReply), LegacyTextCodec::decodeInt32(groups[i], &fromCodec)) << groups[i];
+      EXPECT_EQ(fromReply, fromCodec) << groups[i];
+      float floatFromReply = -1;
+      float floatFromCodec = -1;
+      EXPECT_EQ(asFloat.next(&floatFromReply), LegacyTextCodec::decodeFloat(groups[i], &floatFromCodec)) << groups[i];
+      EXPECT_EQ(floatFromReply, floatFromCodec) << groups[i];
+    }
+  }
+}
+
 }  // namespace

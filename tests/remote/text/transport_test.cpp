@@ -2,6 +2,10 @@
 // closing or silent server gives, and the limits of one exchange.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <thread>
+
 #include "legacymodule.h"
 #include "legacytextclient.h"
 #include "legacytrace.h"
@@ -81,6 +85,24 @@ TEST_F(LegacyTransport, ACallsTraceLinesComeOutWholeAndInOrder) {
                                       "nResult :0\n", "nParam : 0\n", "nResult :0\n", "nParam : -7\n"}));
 }
 
+// The lines made before the wait for the reply show while the call waits; the rest follow the reply.
+TEST_F(LegacyTransport, TheLinesBeforeTheWaitShowDuringIt) {
+  sim_.onCall("f", 0, Reply::result(0));
+  Fault hold;
+  hold.hold = true;
+  hold.times = 1;
+  sim_.setFault("f", hold);
+  connect();
+  std::thread caller([] { EXPECT_EQ(legacyCall("f", ""), 0); });
+  EXPECT_TRUE(sim_.waitForCalls(1, 5000));
+  EXPECT_TRUE(texttest::TraceCapture::waitFor("recv 0: 2"));
+  EXPECT_EQ(texttest::TraceCapture::lines(),
+            (std::vector<std::string>{"Inside Send Data\n", "Send 2 characters\n", "recv 0: 2\n"}));
+  sim_.release();
+  caller.join();
+  EXPECT_EQ(texttest::TraceCapture::lines().size(), 8u);
+}
+
 // The trace formats %d and %s itself; any other conversion still comes out as printf makes it.
 TEST_F(LegacyTransport, TraceLinesFormatLikePrintf) {
   legacyTrace("a %d b %d %s%%\n", -2147483647 - 1, 0, "text");
@@ -90,6 +112,40 @@ TEST_F(LegacyTransport, TraceLinesFormatLikePrintf) {
   EXPECT_EQ(texttest::TraceCapture::lines(),
             (std::vector<std::string>{"a -2147483648 b 0 text%\n", "ff|   42|ok|1.50\n", std::string(700, 'x') + "\n",
                                       "RECV [3 bytes]: 'a\\x01\\t'\n"}));
+}
+
+// Each thread has its own trace: lines made on several threads at once, in batches and without, come
+// out whole, each thread's in its order, also from threads started after others have ended.
+TEST_F(LegacyTransport, EachThreadsTraceLinesComeOutWhole) {
+  constexpr int kLines = 200;
+  auto traceFrom = [](int thread) {
+    const std::string head = "t" + std::to_string(thread) + " line ";
+    for (int i = 0; i < kLines; i += 2) {
+      if (i % 4 == 0) {
+        LegacyTraceBatch batch;
+        batch.lines().number(head, i);
+        legacyTrace("t%d line %d\n", thread, i + 1);
+      } else {
+        legacyTraceNumber(head, i);
+        legacyTrace("t%d line %d\n", thread, i + 1);
+      }
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    std::thread first(traceFrom, 2 * round);
+    std::thread second(traceFrom, 2 * round + 1);
+    first.join();
+    second.join();
+  }
+  std::map<int, int> next;
+  for (const std::string& line : texttest::TraceCapture::lines()) {
+    int thread = -1;
+    int number = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "t%d line %d\n", &thread, &number), 2) << line;
+    EXPECT_EQ(line, "t" + std::to_string(thread) + " line " + std::to_string(number) + "\n");
+    EXPECT_EQ(number, next[thread]++) << "thread " << thread;
+  }
+  for (int thread = 0; thread < 4; ++thread) EXPECT_EQ(next[thread], kLines) << "thread " << thread;
 }
 
 TEST_F(LegacyTransport, AFullChunkOrAnOpenGroupReadsOn) {

@@ -20,6 +20,15 @@ TEST(RapiLogText, MakesControlCharactersVisibleAndLeavesTheRest) {
       {std::string("nul\0x", 5), "nul\\x00x"},
       {"\x1b[2J\x7f\x1f", "\\x1B[2J\\x7F\\x1F"},
       {"C:\\Data \xc2\xb5 (s=1)", "C:\\Data \xc2\xb5 (s=1)"},  // backslash and bytes above 0x7F stay
+      // Longer texts are looked at eight bytes at a time: a byte to escape anywhere in a word is found.
+      {"01234567\xff\x80\x7e !~ \x7f"
+       "9abcdef\n",
+       "01234567\xff\x80\x7e !~ \\x7F9abcdef\\n"},
+      {"0123456\x1f"
+       "89abcdef01234\t",
+       "0123456\\x1F89abcdef01234\\t"},
+      {std::string("f=(n=00000000)(s=") + std::string(40, 'x') + "\r)",
+       "f=(n=00000000)(s=" + std::string(40, 'x') + "\\r)"},
   };
   for (const Case& c : cases) EXPECT_EQ(rapiLogText(c.in), c.out) << c.in;
 }
