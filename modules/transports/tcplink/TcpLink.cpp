@@ -1,6 +1,7 @@
 #include "tcplink/TcpLink.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ProductModule.h"
 #include "RunHooks.h"
@@ -164,12 +165,13 @@ bool TcpLink::readAttempt(std::string& reply, int64_t deadline, runhooks::ReplyW
       // Bytes past the line end (other than the LF of a CR LF) mean more may follow unasked.
       const size_t lineEnd = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
       inputMayBePending = lineEnd != text.size();
-      reply = text.substr(0, end);
+      text.resize(end);
+      reply = std::move(text);
       return true;
     }
   }
   if (text.empty()) return false;
-  reply = text;
+  reply = std::move(text);
   return true;
 }
 
