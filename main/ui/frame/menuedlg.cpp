@@ -182,7 +182,11 @@ void CMenueDlg::buildMenu() {
 QAction* CMenueDlg::commandAction(CommandId id) const { return actions_.value(static_cast<int>(id), nullptr); }
 
 QWidget* CMenueDlg::tabPage(int index) const {
-  return index >= 0 && index < tabpage::kCount ? pages_[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < tabpage::kCount ? tabs_->GetSSLPage(index) : nullptr;
+}
+
+QWidget* CMenueDlg::builtTabPage(int index) const {
+  return index >= 0 && index < tabpage::kCount ? tabs_->FindSSLPage(index) : nullptr;
 }
 
 RunningPageLink* CMenueDlg::runningPage() const { return dynamic_cast<RunningPageLink*>(tabPage(tabpage::kRunning)); }
@@ -193,12 +197,21 @@ ConfigurationPageLink* CMenueDlg::configurationPage() const {
   return dynamic_cast<ConfigurationPageLink*>(tabPage(tabpage::kConfiguration));
 }
 
+// A page that the start does not need is made when it is first shown or asked for (tabPage); the
+// work on the station's files that making it would do is done now.
 void CMenueDlg::createTabPages(int first, int last) {
   for (int index = first; index <= last; ++index) {
     const TabEntry& entry = tabTable()[static_cast<size_t>(index)];
-    QWidget* page = parts_.pages ? parts_.pages(entry, tabs_) : createTabPage(entry, tabs_);
-    pages_[static_cast<size_t>(index)] = page;
-    tabs_->AddSSLPage(QString::fromLatin1(entry.title), index, page);
+    auto make = [this, &entry](QWidget* parent) {
+      return parts_.pages ? parts_.pages(entry, parent) : createTabPage(entry, parent);
+    };
+    const QString title = QString::fromLatin1(entry.title);
+    if (entry.madeAtStart) {
+      tabs_->AddSSLPage(title, index, make(tabs_));
+      continue;
+    }
+    tabs_->AddLazySSLPage(title, index, make);
+    if (entry.prepare) entry.prepare();
   }
 }
 
@@ -247,12 +260,13 @@ bool CMenueDlg::OnInitDialog() {
   }
 
   createTabPages(4, 7);
-  // A changed report-summary folder or storage on the General page reloads the Report Summary.
+  // A changed report-summary folder or storage on the General page reloads the Report Summary (a
+  // Report Summary made later loads the summary then).
   auto* configuration = dynamic_cast<CTabConfigMain*>(tabPage(tabpage::kConfiguration));
-  auto* reports = dynamic_cast<CTabReports*>(tabPage(tabpage::kReports));
-  if (configuration && reports)
-    QObject::connect(configuration->general(), &CTabConfig::reportSummaryChanged, reports,
-                     &CTabReports::LoadReportSummary);
+  if (configuration)
+    QObject::connect(configuration->general(), &CTabConfig::reportSummaryChanged, this, [this] {
+      if (auto* reports = dynamic_cast<CTabReports*>(builtTabPage(tabpage::kReports))) reports->LoadReportSummary();
+    });
   // The Test Channels page's GSM channel scan is the run controller's; the scanner's Cancel breaks
   // a scan that is still running (a finished one has nothing left to break).
   if (configuration) {

@@ -186,7 +186,10 @@ class CMenueDlg : public QDialog {
 
   // --- Parts of the window, for the other subsystems and for tests.
   CTabCtrlSSL* tabControl() const { return tabs_; }
+  // The page of a tab; a page not made yet is made now (null before the pages are added).
   QWidget* tabPage(int index) const;
+  // The page of a tab when it has been made, else null.
+  QWidget* builtTabPage(int index) const;
   RunningPageLink* runningPage() const;
   ConfigurationPageLink* configurationPage() const;
   QAction* commandAction(CommandId id) const;
@@ -252,7 +255,6 @@ class CMenueDlg : public QDialog {
   QMap<QString, QMenu*> menus_;
   QLabel* banner_ = nullptr;
   CTabCtrlSSL* tabs_ = nullptr;
-  std::array<QWidget*, tabpage::kCount> pages_{};
   CImageButtonWithStyle* updateButton_ = nullptr;
   CImageButtonWithStyle* syncWaitingButton_ = nullptr;
   CImageButtonWithStyle* infoButton_ = nullptr;

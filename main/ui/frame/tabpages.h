@@ -14,6 +14,12 @@ struct TabEntry {
   int dialogId;
   // Creates the page.
   QWidget* (*create)(QWidget* parent);
+  // Made while the window starts: the page shown first, and a page whose making does work the start
+  // needs. Every other page is made when it is first shown or asked for.
+  bool madeAtStart;
+  // The work on the station's files that making the page does and that cannot wait for it, done
+  // while the window starts when the page is made later (null: none).
+  void (*prepare)();
 };
 
 namespace tabpage {

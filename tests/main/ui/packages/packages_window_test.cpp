@@ -132,8 +132,9 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   station.write("Data/Scripts/OWN/X.RBT", "changed");
   fs::remove(station.folder() / "Data/Limits/OWN.LIM");
   const size_t channelLoads = configuration->channelFileLoads.size();
-  const int limitLoads = limits->loads;
-  editor->calls.clear();
+  // Neither editor page has been shown yet: the import is the first to reach them and makes them.
+  EXPECT_EQ(limits, nullptr);
+  EXPECT_EQ(editor, nullptr);
   QString question;
   uitest::whenModal([&](QWidget* d) {
     EXPECT_FALSE(runtest::button(d, win::IDOK)->isEnabled());
@@ -161,9 +162,11 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   EXPECT_EQ(window->packageMenu()->actions().back(), window->commandAction(CommandId::UndoScriptPackageImport));
   ASSERT_GT(configuration->channelFileLoads.size(), channelLoads);
   EXPECT_TRUE(configuration->channelFileLoads.back());
-  EXPECT_GT(limits->loads, limitLoads);
+  ASSERT_NE(limits, nullptr);
+  EXPECT_GT(limits->loads, 0);
   EXPECT_EQ(window->progressWindow(), nullptr);
   // The Model Editor reads its files anew: carriers and channel setups, then everything.
+  ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->calls, (std::vector<std::string>{"carriers", "channels", "carriers", "channels", "reload"}));
   editor->calls.clear();
 
