@@ -1,6 +1,7 @@
 #include "common/resources.h"
 
 #include <QFont>
+#include <QIconEngine>
 #include <QImage>
 #include <QLinearGradient>
 #include <QMap>
@@ -83,7 +84,7 @@ QImage iconCanvas() {
   return pixmap;
 }
 
-QIcon drawMainIcon() {
+QImage drawMainIcon() {
   QImage pixmap = iconCanvas();
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -93,10 +94,10 @@ QIcon drawMainIcon() {
   p.setPen(Qt::white);
   p.setFont(boldFont(22));
   p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("T"));
-  return QIcon(QPixmap::fromImage(pixmap));
+  return pixmap;
 }
 
-QIcon drawUpdateIcon() {
+QImage drawUpdateIcon() {
   QImage pixmap = iconCanvas();
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -112,10 +113,10 @@ QIcon drawUpdateIcon() {
   arrow.lineTo(11, 15);
   arrow.closeSubpath();
   p.drawPath(arrow);
-  return QIcon(QPixmap::fromImage(pixmap));
+  return pixmap;
 }
 
-QIcon drawSyncWaitingIcon() {
+QImage drawSyncWaitingIcon() {
   QImage pixmap = iconCanvas();
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -126,10 +127,10 @@ QIcon drawSyncWaitingIcon() {
   p.setPen(QPen(QColor(200, 130, 20), 2));
   p.drawLine(16, 16, 16, 10);
   p.drawLine(16, 16, 20, 18);
-  return QIcon(QPixmap::fromImage(pixmap));
+  return pixmap;
 }
 
-QIcon drawInformationIcon() {
+QImage drawInformationIcon() {
   QImage pixmap = iconCanvas();
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -139,7 +140,7 @@ QIcon drawInformationIcon() {
   p.setPen(Qt::white);
   p.setFont(QFont(QStringLiteral("Serif"), 16, QFont::Bold));
   p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("i"));
-  return QIcon(QPixmap::fromImage(pixmap));
+  return pixmap;
 }
 
 }  // namespace resources
@@ -167,23 +168,68 @@ QPixmap bitmapResource(int id) {
   return QPixmap::fromImage(pixmap);
 }
 
-QIcon iconResource(int id) {
-  QIcon icon;
+namespace resources {
+
+QImage iconImage(int id) {
   switch (id) {
     case resource::kIconMain:
-      icon = resources::drawMainIcon();
-      break;
+      return drawMainIcon();
     case resource::kIconUpdateAvailable:
-      icon = resources::drawUpdateIcon();
-      break;
+      return drawUpdateIcon();
     case resource::kIconSyncWaiting:
-      icon = resources::drawSyncWaitingIcon();
-      break;
+      return drawSyncWaitingIcon();
     case resource::kIconInformation:
-      icon = resources::drawInformationIcon();
-      break;
+      return drawInformationIcon();
+    default:
+      return QImage();
+  }
+}
+
+// An icon resource that is drawn the first time it is painted or asked about, and kept: a button
+// that is never shown never draws its icon. Once drawn it answers as an icon made from the picture.
+class DrawnIconEngine : public QIconEngine {
+ public:
+  explicit DrawnIconEngine(int id) : id_(id) {}
+
+  QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    drawn().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return drawn().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return drawn().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return drawn().pixmap(size, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return drawn().availableSizes(mode, state);
+  }
+  bool isNull() override { return false; }
+  QString key() const override { return QStringLiteral("drawn"); }
+
+ private:
+  const QIcon& drawn() {
+    if (icon_.isNull()) icon_ = QIcon(QPixmap::fromImage(iconImage(id_)));
+    return icon_;
+  }
+
+  int id_;
+  QIcon icon_;
+};
+
+}  // namespace resources
+
+QIcon iconResource(int id) {
+  switch (id) {
+    case resource::kIconMain:
+    case resource::kIconUpdateAvailable:
+    case resource::kIconSyncWaiting:
+    case resource::kIconInformation:
+      return QIcon(new resources::DrawnIconEngine(id));
     default:
       return QIcon();
   }
-  return icon;
 }
