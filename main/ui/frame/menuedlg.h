@@ -230,6 +230,7 @@ class CMenueDlg : public QDialog {
   void buildMenu();
   QMenu* menuAt(const std::array<const char*, 3>& path, int depth);
   void createTabPages(int first, int last);
+  void pageCreated(int index, QWidget* page);
   void placeRunPanel();
   void EndDialog(int result);
   // The close that waited for the end of the run.
@@ -268,6 +269,11 @@ class CMenueDlg : public QDialog {
   QMap<int, int> timers_;        // window timer id -> Qt timer id
   QMap<int, int> timerPeriods_;  // window timer id -> period
   QString m_strFailureCodes;
+  // The Test Channels page's GSM channel scan as the device settings have it (RefreshDeviceSettings).
+  struct ChannelScanState {
+    bool enable = false;
+    bool t650 = false;
+  } channelScan_;
   int userCommandDepth_ = 0;
   bool initialised_ = false;
   bool closing_ = false;

@@ -10,16 +10,17 @@ class CTabCtrlSSL::LazyPageHolder : public QWidget {
 
   QWidget* page() const { return page_; }
 
-  // Makes the page unless it exists.
-  void make() {
-    if (page_ || !create_) return;
+  // Makes the page unless it exists; true when it was made now.
+  bool make() {
+    if (page_ || !create_) return false;
     // The factory runs once: a page that is being made and asked for again is not made twice.
     PageFactory create = std::move(create_);
     create_ = nullptr;
     page_ = create(this);
-    if (!page_) return;
+    if (!page_) return false;
     page_->setGeometry(rect());
     page_->show();
+    return true;
   }
 
  protected:
@@ -56,7 +57,8 @@ int CTabCtrlSSL::AddLazySSLPage(const QString& title, int index, PageFactory cre
 
 // A holder shown by a switch that is about to be refused (the locks) stays empty.
 void CTabCtrlSSL::holderShown(LazyPageHolder& holder) {
-  if (!refusesSwitchTo(indexOf(&holder))) holder.make();
+  const int index = indexOf(&holder);
+  if (!refusesSwitchTo(index) && holder.make()) emit pageCreated(index, holder.page());
 }
 
 bool CTabCtrlSSL::refusesSwitchTo(int index) const {
@@ -68,7 +70,7 @@ QWidget* CTabCtrlSSL::GetSSLPage(int index) {
   QWidget* tab = widget(index);
   auto* holder = dynamic_cast<LazyPageHolder*>(tab);
   if (!holder) return tab;
-  holder->make();
+  if (holder->make()) emit pageCreated(index, holder->page());
   return holder->page();
 }
 

@@ -37,6 +37,8 @@ class CTabCtrlSSL : public QTabWidget {
  signals:
   // A click on the tab strip (after the switch it asked for was made or refused).
   void tabStripClicked();
+  // A page added for later has just been made.
+  void pageCreated(int index, QWidget* page);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,27 +11,25 @@
 
 namespace tabpages {
 
-// The Configuration page is made at the start: its loading of config.ini (which may rewrite the
-// file) names the station in the window's caption and publishes the report-summary settings and
-// the configuration password. The Running page is the page shown first.
+// The Running page is the page shown first.
 const std::array<TabEntry, tabpage::kCount> kTabs = {{
     {tabpage::kConfiguration, "Configuration", "CTabConfigMain", 245,
-     [](QWidget* parent) -> QWidget* { return new CTabConfigMain(parent); }, true, nullptr},
+     [](QWidget* parent) -> QWidget* { return new CTabConfigMain(parent); }, false, &CTabConfigMain::PrepareStation},
     {tabpage::kRunning, "Running", "CTabRunning", 162,
      [](QWidget* parent) -> QWidget* { return new CTabRunning(parent); }, true, nullptr},
     {tabpage::kReports, "Report Summary", "CTabReports", 160,
      [](QWidget* parent) -> QWidget* { return new CTabReports(parent); }, false, nullptr},
     {tabpage::kCpl, "CPL (GSM/WCDMA/LTE/TDSCDMA)", "CTabCalculateCPL", 172,
      [](QWidget* parent) -> QWidget* { return new CTabCalculateCPL(parent); }, false,
-     &CTabCalculateCPL::PrepareUserDatabase},
+     [](QWidget&) { CTabCalculateCPL::PrepareUserDatabase(); }},
     {tabpage::kModelEditor, "Model Editor", "CTabModelEditor", 168,
      [](QWidget* parent) -> QWidget* { return new CTabModelEditor(parent); }, false,
-     &CTabModelEditor::PrepareStationFiles},
+     [](QWidget&) { CTabModelEditor::PrepareStationFiles(); }},
     {tabpage::kTestEditor, "Test Script Editor", "CTabTestEditor", 167,
      [](QWidget* parent) -> QWidget* { return new CTabTestEditor(parent); }, false, nullptr},
     {tabpage::kLimitEditor, "Limit Editor", "CTabLimitEditor", 173,
      [](QWidget* parent) -> QWidget* { return new CTabLimitEditor(parent); }, false,
-     &CTabLimitEditor::PrepareLimitFile},
+     [](QWidget&) { CTabLimitEditor::PrepareLimitFile(); }},
     {tabpage::kX2TEditor, "X2T Editor", "CTabX2TEditor", 224,
      [](QWidget* parent) -> QWidget* { return new CTabX2TEditor(parent); }, false, nullptr},
 }};

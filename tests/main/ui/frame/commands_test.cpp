@@ -377,6 +377,8 @@ TEST(MainWindowLocks, PasswordDecidesWhetherALockChanges) {
       station.usePage(tabpage::kConfiguration, configuration);
       auto window = station.window();
       window->OnInitDialog();
+      ASSERT_NE(window->tabPage(tabpage::kConfiguration), nullptr);
+      ASSERT_NE(configuration, nullptr);
       configuration->locked.clear();
       if (*c.stored) g_storedConfigPassword = ScrambleLockPassword(c.stored);
       bool prompted = false;

@@ -46,12 +46,12 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
       "Test Script Editor", "Limit Editor", "X2T Editor"};
   CTabCtrlSSL* tabs = window->tabControl();
   ASSERT_EQ(tabs->count(), 8);
-  // The start makes the Configuration page and the Running page it shows; every other page waits
-  // until it is first shown or asked for.
+  // The start makes the Running page it shows; every other page waits until it is first shown or
+  // asked for.
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(tabs->tabText(i), QLatin1String(titles[i]));
-    EXPECT_EQ(window->builtTabPage(i) != nullptr, i == tabpage::kConfiguration || i == tabpage::kRunning);
+    EXPECT_EQ(window->builtTabPage(i) != nullptr, i == tabpage::kRunning);
   }
   for (int i = 0; i < 8; ++i) {
     QWidget* page = window->tabPage(i);
@@ -117,19 +117,28 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
   EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("1259"))->isVisible());
 }
 
-// The pages after Configuration and Running are made when they are first shown; the work on the
-// station's files that making them does (delivered files copied, defaults written, the CDMA user
-// database grouped) is done at the start all the same, since a run reads those files.
+// The pages other than Running are made when they are first shown; the work on the station's
+// files that making them does (delivered files copied, defaults written, the CDMA user database
+// grouped) is done at the start all the same, since a run reads those files.
 TEST(MainWindowStart, LaterPagesWaitForTheirTabButTheirStationFilesArePreparedAtTheStart) {
   Station station;
   const std::string limits = descrambleTextLines("[GSM]\nPhase Error RMS=-5,5,deg\n", kDefaultDataFileKey);
   station.write("Data/Limits/limit.def", limits);
   station.write("Data/CPL_DB/mpcuser.org", "DELIVERED CDMA\r\n");
   station.write("Data/CPL_DB/MPTUSER.ORG", "delivered tetra");
+  station.write("Data/Init/config.ini",
+                descrambleTextLines("[General]\nIdentifier&=3,None\nReport Summary Path$=.\\Sum\\\nPassword?=" +
+                                        ScrambleLockPassword("pw") + "\n",
+                                    kDefaultDataFileKey));
+  g_storedConfigPassword.clear();
   auto window = station.window();
   window->OnInitDialog();
-  for (int index : {tabpage::kReports, tabpage::kCpl, tabpage::kModelEditor, tabpage::kTestEditor,
-                    tabpage::kLimitEditor, tabpage::kX2TEditor})
+  // What the Configuration page's loading of config.ini gives the rest of the program.
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("ID: 3  Kestrova T555 Quintora"));
+  EXPECT_EQ(station.updateSetting("Report", "Path"), station.folder().string() + "/Sum\\");
+  EXPECT_EQ(g_storedConfigPassword, ScrambleLockPassword("pw"));
+  for (int index : {tabpage::kConfiguration, tabpage::kReports, tabpage::kCpl, tabpage::kModelEditor,
+                    tabpage::kTestEditor, tabpage::kLimitEditor, tabpage::kX2TEditor})
     EXPECT_EQ(window->builtTabPage(index), nullptr) << index;
   EXPECT_EQ(station.read("Data/Limits/limit.lim"), limits);
   EXPECT_EQ(station.read("Data/CPL_DB/MPTUSER.DAT"), "delivered tetra");
@@ -246,6 +255,9 @@ TEST(MainWindowStart, LocksFromTheSettings) {
     EXPECT_EQ(window->m_bConfigurationLocked, on);
     EXPECT_EQ(window->run().state.configLocked, on);
     EXPECT_EQ(window->commandAction(CommandId::ConfigurationLocked)->isChecked(), on);
+    // The Configuration page, made when it is first needed, takes the lock then.
+    EXPECT_EQ(configuration, nullptr);
+    ASSERT_NE(window->tabPage(tabpage::kConfiguration), nullptr);
     ASSERT_NE(configuration, nullptr);
     EXPECT_EQ(configuration->locked, std::vector<bool>{on});
     EXPECT_EQ(window->m_bCplTabLocked, on);

@@ -131,8 +131,9 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   scrambled(station, "Data/Init/phonesall.ini", "[OWN]\n(BETA)\nTST=.\\B.RBT\n");
   station.write("Data/Scripts/OWN/X.RBT", "changed");
   fs::remove(station.folder() / "Data/Limits/OWN.LIM");
-  const size_t channelLoads = configuration->channelFileLoads.size();
-  // Neither editor page has been shown yet: the import is the first to reach them and makes them.
+  // No page the import reads again has been shown yet: the import is the first to reach them and
+  // makes them.
+  EXPECT_EQ(configuration, nullptr);
   EXPECT_EQ(limits, nullptr);
   EXPECT_EQ(editor, nullptr);
   QString question;
@@ -160,7 +161,8 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   EXPECT_EQ(station.updateSetting("Import", "ImportFilePath"), package.string());
   EXPECT_TRUE(undoOffered(*window));
   EXPECT_EQ(window->packageMenu()->actions().back(), window->commandAction(CommandId::UndoScriptPackageImport));
-  ASSERT_GT(configuration->channelFileLoads.size(), channelLoads);
+  ASSERT_NE(configuration, nullptr);
+  ASSERT_FALSE(configuration->channelFileLoads.empty());
   EXPECT_TRUE(configuration->channelFileLoads.back());
   ASSERT_NE(limits, nullptr);
   EXPECT_GT(limits->loads, 0);
@@ -325,7 +327,7 @@ TEST(PackageWindow, UpdateInstallsAPhoneConfigurationPackage) {
   parts.update = makeUpdateLink();
   auto window = std::make_unique<CMenueDlg>(std::move(parts));
   window->OnInitDialog();
-  const size_t channelLoads = configuration->channelFileLoads.size();
+  EXPECT_EQ(configuration, nullptr);  // not shown yet: the update's reload makes it
 
   QString finished;
   bool activated = false;
@@ -348,7 +350,8 @@ TEST(PackageWindow, UpdateInstallsAPhoneConfigurationPackage) {
   EXPECT_EQ(plainOf(station, "Data/Init/phonesall.ini"),
             "[OWN]\n(ALPHA)\nPIC=A.JPG\nTST=.\\OWN\\X.RBT\nTECH=GSM\n(GAMMA)\nTST=.\\G.RBT\n");
   EXPECT_EQ(station.read("Data/Scripts/G.RBT"), "gamma");
-  EXPECT_GT(configuration->channelFileLoads.size(), channelLoads);
+  ASSERT_NE(configuration, nullptr);
+  EXPECT_FALSE(configuration->channelFileLoads.empty());
 }
 
 // The T635 command of the main window against a fake T630 whose common interface answers the
