@@ -2,7 +2,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The program's built-in pictures, by their resource numbers. They are drawn once, on first use.
+// The program's built-in pictures, by their resource numbers. They are drawn when the program is
+// built (main/ui/resourcegen) and kept in it; a bitmap is read from the program once, on first use.
 namespace resource {
 constexpr int kIconMain = 128;
 constexpr int kIconUpdateAvailable = 205;
@@ -16,6 +17,5 @@ constexpr int kBitmapBanner = 166;
 // A bitmap resource (154 the maker's logo with its white made transparent, 163 the phone picture
 // shown when none can be read, 166 the banner); an empty pixmap for an unknown number.
 QPixmap bitmapResource(int id);
-// An icon resource (128, 205, 258, 259), drawn when it is first painted or asked about; an empty
-// icon for an unknown number.
+// An icon resource (128, 205, 258, 259); an empty icon for an unknown number.
 QIcon iconResource(int id);

@@ -1,4 +1,5 @@
-// The built-in icons, drawn when first asked about: each answers as an icon of its 32x32 picture.
+// The built-in pictures the program keeps are the drawings, pixel for pixel: the build drew them,
+// and the PNG data compiled into the program gives them back unchanged (transparency included).
 #include "common/resources.h"
 
 #include <gtest/gtest.h>
@@ -7,35 +8,32 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "resourcegen/resourcedrawing.h"
+
 namespace resources_test {
 
-int opaquePixels(const QImage& image) {
-  int count = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) count += qAlpha(image.pixel(x, y)) == 255;
-  return count;
+bool isIcon(int id) {
+  return id == resource::kIconMain || id == resource::kIconUpdateAvailable || id == resource::kIconSyncWaiting ||
+         id == resource::kIconInformation;
 }
 
-TEST(IconResources, EachAnswersAsAnIconOfItsPicture) {
-  for (int id : {resource::kIconMain, resource::kIconUpdateAvailable, resource::kIconSyncWaiting,
-                 resource::kIconInformation}) {
-    SCOPED_TRACE(id);
-    const QIcon icon = iconResource(id);
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
-    EXPECT_EQ(icon.actualSize(QSize(64, 64)), QSize(32, 32));
-    const QImage normal = icon.pixmap(32, 32).toImage();
-    ASSERT_EQ(normal.size(), QSize(32, 32));
-    EXPECT_GT(opaquePixels(normal), 0);
-    // Drawn anew for every icon, the same picture.
-    EXPECT_EQ(iconResource(id).pixmap(32, 32).toImage(), normal);
-    // The icon modes and smaller sizes come from the one picture, as for an icon made from it.
-    const QIcon plain(QPixmap::fromImage(normal));
-    EXPECT_EQ(icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage(),
-              plain.pixmap(QSize(32, 32), QIcon::Disabled).toImage());
-    EXPECT_EQ(icon.pixmap(16, 16).toImage(), plain.pixmap(16, 16).toImage());
+TEST(BuiltInPictures, AreTheDrawingsPixelForPixel) {
+  for (const resources::Drawing& drawing : resources::drawings()) {
+    SCOPED_TRACE(drawing.id);
+    const QImage drawn = drawing.draw();
+    QImage kept;
+    if (isIcon(drawing.id)) {
+      const QIcon icon = iconResource(drawing.id);
+      ASSERT_EQ(icon.availableSizes(), QList<QSize>{drawn.size()});
+      kept = icon.pixmap(drawn.size()).toImage();
+    } else {
+      kept = bitmapResource(drawing.id).toImage();
+    }
+    ASSERT_EQ(kept.size(), drawn.size());
+    EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32), drawn);
   }
   EXPECT_TRUE(iconResource(1).isNull());
+  EXPECT_TRUE(bitmapResource(1).isNull());
 }
 
 }  // namespace resources_test
