@@ -7,11 +7,13 @@
 
 namespace resources {
 
-// The picture of a resource number as the program keeps it (empty for an unknown number).
+// The picture of a resource number over the program's own pixels (empty for an unknown number);
+// the pixels are copied only when the image is changed.
 QImage builtInImage(int id) {
   const BuiltInPicture picture = builtInPicture(id);
-  if (!picture.data) return QImage();
-  return QImage::fromData(picture.data, static_cast<int>(picture.size), "PNG").convertToFormat(QImage::Format_ARGB32);
+  if (!picture.pixels) return QImage();
+  return QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width, picture.height, picture.width * 4,
+                QImage::Format_ARGB32);
 }
 
 }  // namespace resources

@@ -1,8 +1,8 @@
 // The resource generator: draws the program's built-in pictures and writes them as a C++ source
-// file of PNG data (common/builtinpictures.h), which the window library compiles in.
+// file of their pixels (common/builtinpictures.h), which the window library compiles in.
 //   talvir_resourcegen OUTPUT.cpp     (on the offscreen platform: QT_QPA_PLATFORM=offscreen)
-#include <QBuffer>
 #include <QGuiApplication>
+#include <QImage>
 
 #include <cstdio>
 #include <fstream>
@@ -20,25 +20,26 @@ int main(int argc, char** argv) {
       "// Made by talvir_resourcegen from main/ui/resourcegen/resourcedrawing.cpp: do not edit.\n"
       "#include \"common/builtinpictures.h\"\n\nnamespace {\n";
   std::string cases;
+  char hex[16];
   for (const resources::Drawing& drawing : resources::drawings()) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!drawing.draw().save(&buffer, "PNG")) {
-      std::fprintf(stderr, "talvir_resourcegen: picture %d could not be written\n", drawing.id);
-      return 1;
-    }
+    const QImage image = drawing.draw().convertToFormat(QImage::Format_ARGB32);
     const std::string name = "kPicture" + std::to_string(drawing.id);
-    text += "const unsigned char " + name + "[] = {";
-    for (qsizetype i = 0; i < png.size(); ++i) {
-      if (i % 16 == 0) text += "\n   ";
-      text += " " + std::to_string(static_cast<unsigned char>(png[i])) + ",";
+    text += "const unsigned " + name + "[] = {";
+    int column = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < image.width(); ++x, ++column) {
+        if (column % 8 == 0) text += "\n   ";
+        std::snprintf(hex, sizeof hex, " 0x%08x,", static_cast<unsigned>(line[x]));
+        text += hex;
+      }
     }
     text += "\n};\n";
-    cases += "    case " + std::to_string(drawing.id) + ":\n      return {" + name + ", sizeof " + name + "};\n";
+    cases += "    case " + std::to_string(drawing.id) + ":\n      return {" + std::to_string(image.width()) + ", " +
+             std::to_string(image.height()) + ", " + name + "};\n";
   }
   text += "\n}  // namespace\n\nBuiltInPicture builtInPicture(int id) {\n  switch (id) {\n" + cases +
-          "    default:\n      return {nullptr, 0};\n  }\n}\n";
+          "    default:\n      return {0, 0, nullptr};\n  }\n}\n";
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   out << text;
   out.close();

@@ -3,7 +3,7 @@
 #include <array>
 
 // The drawings of the program's built-in pictures. They are drawn when the program is built (the
-// resource generator) and kept in it as PNG data; see common/resources.h.
+// resource generator) and kept in it as pixels; see common/resources.h.
 namespace resources {
 
 QImage drawBanner();

@@ -1,5 +1,5 @@
 // The built-in pictures the program keeps are the drawings, pixel for pixel: the build drew them,
-// and the PNG data compiled into the program gives them back unchanged (transparency included).
+// and the pixels compiled into the program give them back unchanged (transparency included).
 #include "common/resources.h"
 
 #include <gtest/gtest.h>
