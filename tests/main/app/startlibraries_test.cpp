@@ -1,7 +1,7 @@
 // The libraries the staged Talvir3 loads when it starts, as the dynamic loader resolves them (ldd):
 // the libraries it shares with the plug-ins come from the program folder, its own layers are in
 // the program itself, and what only a later action needs (the update's transfers and checks, zip
-// archives, the A-GPS protocol stack) is left to be loaded on first use.
+// archives, the A-GPS protocol stack, the print support) is left to be loaded on first use.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,7 +38,7 @@ TEST(StartLibraries, Talvir3LoadsTheSharedLibrariesFromTheProgramFolderAndNothin
   for (const std::string& line : lines) {
     EXPECT_EQ(line.find("not found"), std::string::npos) << line;
     for (const char* later : {"libcurl", "libssl", "libcrypto", "libzip", "libtalvir_netcalls", "libgpsproxy",
-                              "libpdstack", "libassistgen"})
+                              "libpdstack", "libassistgen", "libQt6PrintSupport", "libtalvir_print"})
       EXPECT_EQ(line.find(later), std::string::npos) << line;
     const size_t arrow = line.find(" => ");
     if (arrow == std::string::npos) continue;
