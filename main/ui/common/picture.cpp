@@ -59,7 +59,13 @@ std::vector<Taps> tapsFor(int sourceSize, int targetSize) {
   return taps;
 }
 
-uchar clampChannel(double value) { return static_cast<uchar>(std::clamp(std::lround(value), 0L, 255L)); }
+// The nearest of 0 to 255, halves rounded up (as std::lround rounds them), without a call per channel.
+uchar clampChannel(double value) {
+  if (!(value > 0.0)) return 0;
+  if (value >= 255.0) return 255;
+  const int whole = static_cast<int>(value);
+  return static_cast<uchar>(value - whole >= 0.5 ? whole + 1 : whole);
+}
 
 }  // namespace picture
 

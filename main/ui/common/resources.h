@@ -2,7 +2,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The program's built-in pictures, by their resource numbers. They are drawn once, on first use.
+// The program's built-in pictures, by their resource numbers. They are drawn when the program is
+// built (main/ui/resourcegen) and kept in it; a bitmap is read from the program once, on first use.
 namespace resource {
 constexpr int kIconMain = 128;
 constexpr int kIconUpdateAvailable = 205;

@@ -35,15 +35,21 @@ std::string CTabConfig::sectionBody(int index) const {
 // Every read of the document refills the lists, keeping the selected section and field.
 void CTabConfig::showDocument() { refillSections(document_.sections().names); }
 
-void CTabConfig::LoadConfiguration(bool refresh) {
+bool LoadStationConfiguration(ConfigIniDocument& document, ProgramValues& values, QWidget* window) {
   // The migration rewrites the file; a failed write is shown, the file is shown as stored.
-  if (document_.Load() && !document_.writeError().empty())
-    AfxMessageBox(QString::fromLatin1(document_.writeError().c_str()), win::MB_OK | win::MB_ICONSTOP);
-  values_ = document_.Values(values_.reportSummaryStorage);
-  // The Report Summary tab's reload belongs to that tab; it listens to reportSummaryChanged.
-  if (PublishReportSettings(values_) && refresh) emit reportSummaryChanged();
+  if (document.Load() && !document.writeError().empty())
+    AfxMessageBox(QString::fromLatin1(document.writeError().c_str()), win::MB_OK | win::MB_ICONSTOP);
+  values = document.Values(values.reportSummaryStorage);
+  const bool changed = PublishReportSettings(values);
   // The main window's caption names the station (also when config.ini could not be read).
-  window()->setWindowTitle(GetIdentifierText() + QStringLiteral("  Kestrova T555 Quintora"));
+  window->setWindowTitle(QString::fromLatin1(document.IdentifierText().c_str()) +
+                         QStringLiteral("  Kestrova T555 Quintora"));
+  return changed;
+}
+
+void CTabConfig::LoadConfiguration(bool refresh) {
+  // The Report Summary tab's reload belongs to that tab; it listens to reportSummaryChanged.
+  if (LoadStationConfiguration(document_, values_, window()) && refresh) emit reportSummaryChanged();
   emit configurationLoaded();
 }
 

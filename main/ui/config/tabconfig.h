@@ -4,6 +4,12 @@
 
 class QPushButton;
 
+// Reads (and migrates) config.ini into the document as the General page does: a failed write of the
+// migration is shown, the values are read (previous.reportSummaryStorage is kept when the storage
+// names no code) and the report-summary settings published, and the main window's caption names
+// the station. True when the published report-summary settings changed.
+bool LoadStationConfiguration(ConfigIniDocument& document, ProgramValues& values, QWidget* window);
+
 // The "General" page of the Configuration tab (dialog 158): the [General] section of config.ini as
 // a typed setting list, "Set Default Values" (1026), and after every load the program-wide
 // configuration values. It edits the program's one ConfigIniDocument.

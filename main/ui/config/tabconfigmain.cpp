@@ -26,6 +26,14 @@ CTabConfigMain::CTabConfigMain(QWidget* parent) : QWidget(parent) {
 
 CTabConfigMain::~CTabConfigMain() = default;
 
+void CTabConfigMain::PrepareStation(QWidget& window) {
+  ConfigIniDocument document;
+  document.CreateFromDefaults();
+  ProgramValues values;
+  LoadStationConfiguration(document, values, &window);
+  g_storedConfigPassword = values.configPassword;
+}
+
 // The password of the configuration lock follows every load.
 void CTabConfigMain::publishValues() { g_storedConfigPassword = general_->values().configPassword; }
 

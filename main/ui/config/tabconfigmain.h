@@ -20,6 +20,12 @@ class CTabConfigMain : public QWidget, public ConfigurationPageLink {
   explicit CTabConfigMain(QWidget* parent);
   ~CTabConfigMain() override;
 
+  // What making the page does at the start for the rest of the program, for a window whose page is
+  // made later: config.ini made from config.def when missing and read as the General page reads
+  // it (migrated, the report-summary settings published, the station named in the window's
+  // caption), the configuration password taken.
+  static void PrepareStation(QWidget& window);
+
   void SetLocked(bool locked) override;
   void EnableChannelScan(bool enable, bool t650) override;
   void LoadChannelFiles(bool reload) override;

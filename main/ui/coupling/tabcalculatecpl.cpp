@@ -148,6 +148,16 @@ void CTabCalculateCPL::buildControls() {
 
 void CTabCalculateCPL::OnInitDialog() {
   FitListColumns();
+  PrepareUserDatabase();
+  addValues_->show();
+  ReadUserDatabase();
+  FillPhoneList();
+  ShowPhoneRecord(true);
+  SplitCouplerBlocks();
+  ShowCouplingValues(0);
+}
+
+void CTabCalculateCPL::PrepareUserDatabase() {
   const std::string cdmaUser = GetCplDbPath("MPCUSER.DAT");
   const std::string delivered = GetCplDbPath("mpcuser.org");
   if (!cpltab::exists(cdmaUser) && cpltab::exists(delivered)) {
@@ -155,12 +165,6 @@ void CTabCalculateCPL::OnInitDialog() {
     std::filesystem::copy_file(platform::resolvePath(delivered),
                                std::filesystem::path(platform::resolvePath(GetCplDbPath(""))) / "MPCUSER.DAT", error);
   }
-  addValues_->show();
-  ReadUserDatabase();
-  FillPhoneList();
-  ShowPhoneRecord(true);
-  SplitCouplerBlocks();
-  ShowCouplingValues(0);
 }
 
 void CTabCalculateCPL::resizeEvent(QResizeEvent* event) {

@@ -34,6 +34,8 @@ class CTabCalculateCPL : public QWidget, public CplPageLink {
   ~CTabCalculateCPL() override;
 
   void OnInitDialog();
+  // The start's file work: the CDMA user database from the delivered one when the station has none.
+  static void PrepareUserDatabase();
   void ReloadDatabases() override;
   bool ReadUserDatabase();
   void FillPhoneList();

@@ -116,6 +116,7 @@ void CMenueDlg::buildWindow() {
   const QRect& t = menuedlg::kTabRect;
   tabs_->setGeometry(dlu::toPixels(t.x(), t.y(), t.width(), t.height()));
   connect(tabs_, &CTabCtrlSSL::tabStripClicked, this, &CMenueDlg::OnTabClick);
+  connect(tabs_, &CTabCtrlSSL::pageCreated, this, &CMenueDlg::pageCreated);
 
   auto iconButton = [content](int id, const QRect& units) {
     auto* button = new CImageButtonWithStyle(content);
@@ -182,7 +183,11 @@ void CMenueDlg::buildMenu() {
 QAction* CMenueDlg::commandAction(CommandId id) const { return actions_.value(static_cast<int>(id), nullptr); }
 
 QWidget* CMenueDlg::tabPage(int index) const {
-  return index >= 0 && index < tabpage::kCount ? pages_[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < tabpage::kCount ? tabs_->GetSSLPage(index) : nullptr;
+}
+
+QWidget* CMenueDlg::builtTabPage(int index) const {
+  return index >= 0 && index < tabpage::kCount ? tabs_->FindSSLPage(index) : nullptr;
 }
 
 RunningPageLink* CMenueDlg::runningPage() const { return dynamic_cast<RunningPageLink*>(tabPage(tabpage::kRunning)); }
@@ -193,13 +198,49 @@ ConfigurationPageLink* CMenueDlg::configurationPage() const {
   return dynamic_cast<ConfigurationPageLink*>(tabPage(tabpage::kConfiguration));
 }
 
+// A page that the start does not need is made when it is first shown or asked for (tabPage); the
+// work on the station's files that making it would do is done now.
 void CMenueDlg::createTabPages(int first, int last) {
   for (int index = first; index <= last; ++index) {
     const TabEntry& entry = tabTable()[static_cast<size_t>(index)];
-    QWidget* page = parts_.pages ? parts_.pages(entry, tabs_) : createTabPage(entry, tabs_);
-    pages_[static_cast<size_t>(index)] = page;
-    tabs_->AddSSLPage(QString::fromLatin1(entry.title), index, page);
+    auto make = [this, &entry](QWidget* parent) {
+      return parts_.pages ? parts_.pages(entry, parent) : createTabPage(entry, parent);
+    };
+    const QString title = QString::fromLatin1(entry.title);
+    if (entry.madeAtStart) {
+      tabs_->AddSSLPage(title, index, make(tabs_));
+      continue;
+    }
+    tabs_->AddLazySSLPage(title, index, make);
+    if (entry.prepare) entry.prepare(*this);
   }
+}
+
+// A page made after the start gets what the window gave it at the start.
+void CMenueDlg::pageCreated(int index, QWidget* page) {
+  if (index != tabpage::kConfiguration) return;
+  if (auto* configuration = dynamic_cast<ConfigurationPageLink*>(page)) {
+    configuration->SetLocked(m_bConfigurationLocked);
+    configuration->EnableChannelScan(channelScan_.enable, channelScan_.t650);
+  }
+  auto* main = dynamic_cast<CTabConfigMain*>(page);
+  if (!main) return;
+  // A changed report-summary folder or storage on the General page reloads the Report Summary (a
+  // Report Summary made later loads the summary then).
+  QObject::connect(main->general(), &CTabConfig::reportSummaryChanged, this, [this] {
+    if (auto* reports = dynamic_cast<CTabReports*>(builtTabPage(tabpage::kReports))) reports->LoadReportSummary();
+  });
+  // The Test Channels page's GSM channel scan is the run controller's; the scanner's Cancel breaks
+  // a scan that is still running (a finished one has nothing left to break).
+  CTabConfigTestChannels::ChannelScanHooks& scan = main->testChannels()->channelScan;
+  scan.run = [this](const std::string& request, ChannelScanView& view) { run_->RunChannelScan(request, view); };
+  scan.userBreak = [this] {
+    if (!run_->state.runInProgress) return;
+    run_->state.userBreakRequested = 1;
+    OnUserBreak();
+    CloseInfoScreen();
+  };
+  scan.save = [this](const std::string& channelSet) { run_->SaveScannedChannels(channelSet); };
 }
 
 // The main run panel sits at the top-left corner of the Running page.
@@ -247,25 +288,6 @@ bool CMenueDlg::OnInitDialog() {
   }
 
   createTabPages(4, 7);
-  // A changed report-summary folder or storage on the General page reloads the Report Summary.
-  auto* configuration = dynamic_cast<CTabConfigMain*>(tabPage(tabpage::kConfiguration));
-  auto* reports = dynamic_cast<CTabReports*>(tabPage(tabpage::kReports));
-  if (configuration && reports)
-    QObject::connect(configuration->general(), &CTabConfig::reportSummaryChanged, reports,
-                     &CTabReports::LoadReportSummary);
-  // The Test Channels page's GSM channel scan is the run controller's; the scanner's Cancel breaks
-  // a scan that is still running (a finished one has nothing left to break).
-  if (configuration) {
-    CTabConfigTestChannels::ChannelScanHooks& scan = configuration->testChannels()->channelScan;
-    scan.run = [this](const std::string& request, ChannelScanView& view) { run_->RunChannelScan(request, view); };
-    scan.userBreak = [this] {
-      if (!run_->state.runInProgress) return;
-      run_->state.userBreakRequested = 1;
-      OnUserBreak();
-      CloseInfoScreen();
-    };
-    scan.save = [this](const std::string& channelSet) { run_->SaveScannedChannels(channelSet); };
-  }
 
   updateSettingsPath = UpdateSettingPath();
   if (GetUpdateSettingFlag(updatesetting::kActivateT630Synch) && run_->currentProduct &&
@@ -291,7 +313,9 @@ bool CMenueDlg::OnInitDialog() {
   // Every run copies the lock into its run flags (it guards the TAC assignment, among others).
   run().state.configLocked = m_bConfigurationLocked;
   commandAction(CommandId::ConfigurationLocked)->setChecked(m_bConfigurationLocked);
-  if (ConfigurationPageLink* configuration = configurationPage()) configuration->SetLocked(m_bConfigurationLocked);
+  // A Configuration page made later takes the lock when it is made.
+  if (auto* configuration = dynamic_cast<ConfigurationPageLink*>(builtTabPage(tabpage::kConfiguration)))
+    configuration->SetLocked(m_bConfigurationLocked);
 
   m_bCplTabLocked = GetUpdateSettingFlag(updatesetting::kCplTabLock);
   tabs_->SetLockedPage(m_bCplTabLocked ? tabpage::kCpl : -1);

@@ -186,7 +186,10 @@ class CMenueDlg : public QDialog {
 
   // --- Parts of the window, for the other subsystems and for tests.
   CTabCtrlSSL* tabControl() const { return tabs_; }
+  // The page of a tab; a page not made yet is made now (null before the pages are added).
   QWidget* tabPage(int index) const;
+  // The page of a tab when it has been made, else null.
+  QWidget* builtTabPage(int index) const;
   RunningPageLink* runningPage() const;
   ConfigurationPageLink* configurationPage() const;
   QAction* commandAction(CommandId id) const;
@@ -227,6 +230,7 @@ class CMenueDlg : public QDialog {
   void buildMenu();
   QMenu* menuAt(const std::array<const char*, 3>& path, int depth);
   void createTabPages(int first, int last);
+  void pageCreated(int index, QWidget* page);
   void placeRunPanel();
   void EndDialog(int result);
   // The close that waited for the end of the run.
@@ -252,7 +256,6 @@ class CMenueDlg : public QDialog {
   QMap<QString, QMenu*> menus_;
   QLabel* banner_ = nullptr;
   CTabCtrlSSL* tabs_ = nullptr;
-  std::array<QWidget*, tabpage::kCount> pages_{};
   CImageButtonWithStyle* updateButton_ = nullptr;
   CImageButtonWithStyle* syncWaitingButton_ = nullptr;
   CImageButtonWithStyle* infoButton_ = nullptr;
@@ -266,6 +269,11 @@ class CMenueDlg : public QDialog {
   QMap<int, int> timers_;        // window timer id -> Qt timer id
   QMap<int, int> timerPeriods_;  // window timer id -> period
   QString m_strFailureCodes;
+  // The Test Channels page's GSM channel scan as the device settings have it (RefreshDeviceSettings).
+  struct ChannelScanState {
+    bool enable = false;
+    bool t650 = false;
+  } channelScan_;
   int userCommandDepth_ = 0;
   bool initialised_ = false;
   bool closing_ = false;

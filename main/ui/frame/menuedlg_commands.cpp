@@ -80,7 +80,9 @@ void CMenueDlg::OnConfigurationLocked() {
   run().state.configLocked = m_bConfigurationLocked;
   WriteUpdateSettingNumber(updatesetting::kConfigurationLock, m_bConfigurationLocked ? 1 : 0);
   commandAction(CommandId::ConfigurationLocked)->setChecked(m_bConfigurationLocked);
-  if (ConfigurationPageLink* configuration = configurationPage()) configuration->SetLocked(m_bConfigurationLocked);
+  // A Configuration page made later takes the lock when it is made.
+  if (auto* configuration = dynamic_cast<ConfigurationPageLink*>(builtTabPage(tabpage::kConfiguration)))
+    configuration->SetLocked(m_bConfigurationLocked);
 }
 
 void CMenueDlg::OnCplTabLocked() {

@@ -276,14 +276,15 @@ void CMenueDlg::RefreshDeviceSettings() {
     const DeviceSettings settings;
     const std::string device = settings.Get(devicesettings::kDefaultDevice);
     const std::string product = device != "Device_8" ? settings.Get(device + "_Product") : "T680";
-    if (ConfigurationPageLink* configuration = configurationPage()) {
-      if (product.find("T660") != std::string::npos)
-        configuration->EnableChannelScan(true, false);
-      else if (product.find("T650") != std::string::npos)
-        configuration->EnableChannelScan(true, true);
-      else
-        configuration->EnableChannelScan(false, false);
-    }
+    // A Configuration page made later takes the scan's state when it is made.
+    if (product.find("T660") != std::string::npos)
+      channelScan_ = {true, false};
+    else if (product.find("T650") != std::string::npos)
+      channelScan_ = {true, true};
+    else
+      channelScan_ = {false, false};
+    if (auto* configuration = dynamic_cast<ConfigurationPageLink*>(builtTabPage(tabpage::kConfiguration)))
+      configuration->EnableChannelScan(channelScan_.enable, channelScan_.t650);
     QAction* ferrimoUpdate = commandAction(CommandId::FerrimoCplUpdate);
     updateMenu_->removeAction(ferrimoUpdate);
     if (product.find("T630") != std::string::npos) {

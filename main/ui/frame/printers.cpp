@@ -1,15 +1,14 @@
 #include "frame/printers.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <memory>
 
+#include "common/printsupport.h"
+
 QPrinter* GetPrinterDC(bool useDefault, QWidget* parent) {
-  auto printer = std::make_unique<QPrinter>();
+  std::unique_ptr<QPrinter> printer = printsupport::newPrinter();
   // Without a default printer there is none to keep.
-  if (useDefault) return QPrinterInfo::defaultPrinter().isNull() ? nullptr : printer.release();
-  QPrintDialog dialog(printer.get(), parent);
-  if (dialog.exec() != QDialog::Accepted) return nullptr;
+  if (useDefault) return printsupport::defaultPrinterExists() ? printer.release() : nullptr;
+  if (!printsupport::choose(*printer, parent)) return nullptr;
   return printer.release();
 }

@@ -14,6 +14,13 @@ struct TabEntry {
   int dialogId;
   // Creates the page.
   QWidget* (*create)(QWidget* parent);
+  // Made while the window starts: the page shown first. Every other page is made when it is first
+  // shown or asked for.
+  bool madeAtStart;
+  // What making the page does that the rest of the program needs from the start (the station's
+  // files, the window's caption), done while the window starts when the page is made later (null:
+  // nothing).
+  void (*prepare)(QWidget& window);
 };
 
 namespace tabpage {

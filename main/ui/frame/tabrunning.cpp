@@ -158,10 +158,12 @@ bool CTabRunning::ShowPhonePicture(const QString& path) {
   model_.phonePicture = stationText(path);
   Picture loaded;
   const bool found = !path.isEmpty() && loaded.Load(path);
-  QPixmap shown = bitmapResource(resource::kBitmapNoPhone);
+  QPixmap shown;
   if (found) {
     ScaleImageToFit(loaded, kPictureWidth, kPictureHeight, false);
     shown = loaded.toPixmap();
+  } else {
+    shown = bitmapResource(resource::kBitmapNoPhone);
   }
   setPhonePicture(shown);
   // The compact window's picture is a copy of its own.

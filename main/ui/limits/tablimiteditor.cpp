@@ -74,11 +74,17 @@ void CTabLimitEditor::OnInitDialog() {
   list_->SetLastEditableColumn(2);
   limitLim_ = GetLimitsPath("limit.lim");
   limitDef_ = GetLimitsPath("limit.def");
-  if (!limitFileExists(limitLim_) && limitFileExists(limitDef_)) {
-    std::error_code error;
-    std::filesystem::copy_file(limitDef_, limitLim_, error);
-  }
+  PrepareLimitFile();
   LoadLimitFiles();
+}
+
+void CTabLimitEditor::PrepareLimitFile() {
+  const std::string limitLim = GetLimitsPath("limit.lim");
+  const std::string limitDef = GetLimitsPath("limit.def");
+  if (!limitFileExists(limitLim) && limitFileExists(limitDef)) {
+    std::error_code error;
+    std::filesystem::copy_file(limitDef, limitLim, error);
+  }
 }
 
 void CTabLimitEditor::LoadLimitFiles() {

@@ -29,6 +29,8 @@ class CTabLimitEditor : public QWidget, public LimitEditorPageLink {
   explicit CTabLimitEditor(QWidget* parent);
 
   void OnInitDialog();
+  // The start's file work: limit.lim from the delivered limit.def when the station has none.
+  static void PrepareLimitFile();
   void LoadLimitFiles() override;
   bool LoadLimitFile(const std::string& path);
   void ShowSection();

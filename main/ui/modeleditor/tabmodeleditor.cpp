@@ -176,15 +176,27 @@ void CTabModelEditor::OnInitDialog() {
   GetAppDirectory(program);
   scriptsFolder_ = program + "Data\\Scripts";
   picturesFolder_ = program + "Data\\CPL_DB\\Pictures";
-  if (!modeleditor::fileThere(files_.lteLoss)) WriteTextFile(files_.lteLoss, ltelossfile::DefaultContent());
-  const std::string originalTetra = GetCplDbPath("MPTUSER.ORG");
-  if (!modeleditor::fileThere(files_.tetraUserDatabase) && modeleditor::fileThere(originalTetra)) {
-    std::error_code error;
-    std::filesystem::copy_file(platform::resolvePath(originalTetra), platform::resolvePath(files_.tetraUserDatabase),
-                               error);
-  }
+  prepareFiles(files_);
   currentGroup_ = currentSubgroup_ = 0;
   ReloadCatalogue();
+}
+
+void CTabModelEditor::PrepareStationFiles() {
+  const phonecatalogue::Files files = phonecatalogue::StationFiles();
+  prepareFiles(files);
+  std::string fullText;
+  phonecatalogue::ReadCatalogue(files.fullCatalogue, fullText);
+  phonecatalogue::RegroupUserDatabase(files.cdmaUserDatabase, fullText);
+}
+
+void CTabModelEditor::prepareFiles(const phonecatalogue::Files& files) {
+  if (!modeleditor::fileThere(files.lteLoss)) WriteTextFile(files.lteLoss, ltelossfile::DefaultContent());
+  const std::string originalTetra = GetCplDbPath("MPTUSER.ORG");
+  if (!modeleditor::fileThere(files.tetraUserDatabase) && modeleditor::fileThere(originalTetra)) {
+    std::error_code error;
+    std::filesystem::copy_file(platform::resolvePath(originalTetra), platform::resolvePath(files.tetraUserDatabase),
+                               error);
+  }
 }
 
 // --- Loading and showing.

@@ -71,6 +71,10 @@ class CTabModelEditor : public QWidget, public ModelEditorQuery, public ModelEdi
   explicit CTabModelEditor(QWidget* parent);
 
   void OnInitDialog();
+  // The start's file work on the station's files: the LTE loss file with its default content and
+  // the TETRA user database from the delivered one when the station has none, the CDMA user
+  // database grouped as the catalogue is.
+  static void PrepareStationFiles();
   void ReloadCatalogue();
   bool ShowSubgroupEntry();
   void ShowTabPage(int page);
@@ -143,6 +147,8 @@ class CTabModelEditor : public QWidget, public ModelEditorQuery, public ModelEdi
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The LTE loss and TETRA files of PrepareStationFiles.
+  static void prepareFiles(const phonecatalogue::Files& files);
   void buildControls();
   void connectLinkedLists();
   void keepOneChannelTicked(QListWidgetItem* item);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/printsupport.h"
 #include "common/stationtext.h"
 #include "platform/fs/paths.h"
 #include "platform/profile/atomicfile.h"
@@ -34,7 +35,7 @@ void QtPrintSurface::fitWidth(int width) {
 }
 
 bool QtPrintSurface::startDocument(const std::string& name) {
-  printer_.setDocName(QString::fromStdString(name));
+  printsupport::setDocumentName(printer_, QString::fromStdString(name));
   pagesStarted_ = 0;
   if (!painter_.begin(&printer_)) return false;
   painter_.scale(scale_, scale_);

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMouseEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "common/boxservice.h"
 #include "common/dialoghelpers.h"
 #include "common/dialogunits.h"
+#include "common/printsupport.h"
 #include "common/stationtext.h"
 #include "controls/sortlistctrl.h"
 #include "filehelpers.h"
@@ -29,10 +29,8 @@ constexpr const char* kHeadings =
 }  // namespace tabreports
 
 std::function<std::unique_ptr<QPrinter>(QWidget* parent)> CTabReports::choosePrinter = [](QWidget* parent) {
-  auto printer = std::make_unique<QPrinter>();
-  QPrintDialog dialog(printer.get(), parent);
-  dialog.setMinMax(1, 1);
-  if (dialog.exec() != QDialog::Accepted) return std::unique_ptr<QPrinter>();
+  std::unique_ptr<QPrinter> printer = printsupport::newPrinter();
+  if (!printsupport::choose(*printer, parent, 1, 1)) return std::unique_ptr<QPrinter>();
   return printer;
 };
 

@@ -377,6 +377,8 @@ TEST(MainWindowLocks, PasswordDecidesWhetherALockChanges) {
       station.usePage(tabpage::kConfiguration, configuration);
       auto window = station.window();
       window->OnInitDialog();
+      ASSERT_NE(window->tabPage(tabpage::kConfiguration), nullptr);
+      ASSERT_NE(configuration, nullptr);
       configuration->locked.clear();
       if (*c.stored) g_storedConfigPassword = ScrambleLockPassword(c.stored);
       bool prompted = false;
@@ -419,13 +421,15 @@ TEST(MainWindowLocks, LockedCplTabRefusesTheSwitchAndReloadsNothing) {
   ASSERT_EQ(tabs->GetLockedPage(), 3);
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
   EXPECT_EQ(tabs->currentIndex(), 1);
-  EXPECT_EQ(cpl->reloads, 0);
+  // The refused switch did not even make the page.
+  EXPECT_EQ(cpl, nullptr);
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(5).center());
   EXPECT_EQ(tabs->currentIndex(), 5);
 
   window->OnCommand(CommandId::CplTabLocked);
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
   EXPECT_EQ(tabs->currentIndex(), 3);
+  ASSERT_NE(cpl, nullptr);
   EXPECT_EQ(cpl->reloads, 1);
   // Locked while shown: the page stays until the user leaves it, then it is refused.
   window->OnCommand(CommandId::CplTabLocked);

@@ -471,7 +471,8 @@ TEST_F(DemoStation, TabPagesShowWholeButtonsAndOneLineDropDowns) {
   reportsummary::setClock(nullptr);
   CTabCtrlSSL* tabs = w->tabControl();
   for (int i = 0; i < tabs->count(); ++i) {
-    QWidget* page = tabs->widget(i);
+    QWidget* page = w->tabPage(i);
+    ASSERT_NE(page, nullptr);
     SCOPED_TRACE(tabs->tabText(i).toStdString());
     for (QPushButton* button : page->findChildren<QPushButton*>()) {
       if (button->isHidden() || button->text().isEmpty()) continue;

@@ -290,7 +290,6 @@ TEST(RunTimeWindows, DeviceSettingsRefresh) {
     const std::string slot = c.device;
     settings.Set(slot + "_Product", c.product);
     settings.Set(slot + "_Settings", c.settings);
-    configuration->channelScan.clear();
     window->RefreshDeviceSettings();
     EXPECT_EQ(mainRunPanel->GetRunButtonTip(),
               QLatin1String(c.tip ? c.tip : "T610 @ TCPIP:addr=192.168.0.10,port=5025"))
@@ -305,8 +304,16 @@ TEST(RunTimeWindows, DeviceSettingsRefresh) {
       window->RefreshDeviceSettings();
       EXPECT_EQ(window->updateMenu()->actions().count(ferrimo), 1);
     }
-    ASSERT_FALSE(configuration->channelScan.empty());
-    EXPECT_EQ(configuration->channelScan.front(), c.channelScan) << c.device;
+    // The Configuration page, made after the refresh, takes the scan's state when it is made; once
+    // made, every refresh reaches it.
+    const std::vector<std::pair<bool, bool>> scan = {c.channelScan};
+    EXPECT_EQ(configuration, nullptr);
+    ASSERT_NE(window->tabPage(tabpage::kConfiguration), nullptr);
+    ASSERT_NE(configuration, nullptr);
+    EXPECT_EQ(configuration->channelScan, scan) << c.device;
+    configuration->channelScan.clear();
+    window->RefreshDeviceSettings();
+    EXPECT_EQ(configuration->channelScan, scan) << c.device;
   }
 }
 

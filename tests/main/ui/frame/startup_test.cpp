@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
+#include <filesystem>
 
 #include "DeviceSettings.h"
 #include "ModHub.h"
@@ -44,38 +46,50 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
       "Test Script Editor", "Limit Editor", "X2T Editor"};
   CTabCtrlSSL* tabs = window->tabControl();
   ASSERT_EQ(tabs->count(), 8);
+  // The start makes the Running page it shows; every other page waits until it is first shown or
+  // asked for.
   for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
     EXPECT_EQ(tabs->tabText(i), QLatin1String(titles[i]));
+    EXPECT_EQ(window->builtTabPage(i) != nullptr, i == tabpage::kRunning);
+  }
+  for (int i = 0; i < 8; ++i) {
+    QWidget* page = window->tabPage(i);
+    ASSERT_NE(page, nullptr) << i;
+    // Made later, it lies in its tab and fills it.
+    EXPECT_TRUE(tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page)) << i;
+    EXPECT_EQ(page->geometry(), tabs->widget(i)->rect()) << i;
+    EXPECT_EQ(window->builtTabPage(i), page);
     if (i == tabpage::kRunning) {
-      EXPECT_NE(qobject_cast<CTabRunning*>(tabs->widget(i)), nullptr);
+      EXPECT_NE(qobject_cast<CTabRunning*>(page), nullptr);
       continue;
     }
     if (i == tabpage::kTestEditor) {
-      EXPECT_NE(qobject_cast<CTabTestEditor*>(tabs->widget(i)), nullptr);
+      EXPECT_NE(qobject_cast<CTabTestEditor*>(page), nullptr);
       continue;
     }
     if (i == tabpage::kReports) {
-      EXPECT_NE(qobject_cast<CTabReports*>(tabs->widget(i)), nullptr);
+      EXPECT_NE(qobject_cast<CTabReports*>(page), nullptr);
       continue;
     }
     if (i == tabpage::kConfiguration) {
-      EXPECT_NE(qobject_cast<CTabConfigMain*>(tabs->widget(i)), nullptr);
+      EXPECT_NE(qobject_cast<CTabConfigMain*>(page), nullptr);
       continue;
     }
     if (i == tabpage::kLimitEditor) {
-      EXPECT_NE(qobject_cast<CTabLimitEditor*>(tabs->widget(i)), nullptr);
+      EXPECT_NE(qobject_cast<CTabLimitEditor*>(page), nullptr);
       continue;
     }
     if (i == tabpage::kModelEditor) {
-      EXPECT_NE(qobject_cast<CTabModelEditor*>(tabs->widget(i)), nullptr);
+      EXPECT_NE(qobject_cast<CTabModelEditor*>(page), nullptr);
       continue;
     }
     if (i == tabpage::kCpl) {
-      EXPECT_NE(qobject_cast<CTabCalculateCPL*>(tabs->widget(i)), nullptr);
+      EXPECT_NE(qobject_cast<CTabCalculateCPL*>(page), nullptr);
       continue;
     }
     if (i == tabpage::kX2TEditor) {
-      EXPECT_NE(qobject_cast<CTabX2TEditor*>(tabs->widget(i)), nullptr);
+      EXPECT_NE(qobject_cast<CTabX2TEditor*>(page), nullptr);
       continue;
     }
     ADD_FAILURE() << "tab " << i << " has no page of its own";
@@ -101,6 +115,55 @@ TEST(MainWindowStart, EightTabsInOrderWithThePagesOfThisBuild) {
   EXPECT_EQ(banner->pixmap().height(), bitmapResource(resource::kBitmapBanner).height());
   EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("1257"))->isVisible());
   EXPECT_FALSE(window->findChild<QWidget*>(QStringLiteral("1259"))->isVisible());
+}
+
+// The pages other than Running are made when they are first shown; the work on the station's
+// files that making them does (delivered files copied, defaults written, the CDMA user database
+// grouped) is done at the start all the same, since a run reads those files.
+TEST(MainWindowStart, LaterPagesWaitForTheirTabButTheirStationFilesArePreparedAtTheStart) {
+  Station station;
+  const std::string limits = descrambleTextLines("[GSM]\nPhase Error RMS=-5,5,deg\n", kDefaultDataFileKey);
+  station.write("Data/Limits/limit.def", limits);
+  station.write("Data/CPL_DB/mpcuser.org", "DELIVERED CDMA\r\n");
+  station.write("Data/CPL_DB/MPTUSER.ORG", "delivered tetra");
+  station.write("Data/Init/config.ini",
+                descrambleTextLines("[General]\nIdentifier&=3,None\nReport Summary Path$=.\\Sum\\\nPassword?=" +
+                                        ScrambleLockPassword("pw") + "\n",
+                                    kDefaultDataFileKey));
+  g_storedConfigPassword.clear();
+  auto window = station.window();
+  window->OnInitDialog();
+  // What the Configuration page's loading of config.ini gives the rest of the program.
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("ID: 3  Kestrova T555 Quintora"));
+  EXPECT_EQ(station.updateSetting("Report", "Path"), station.folder().string() + "/Sum\\");
+  EXPECT_EQ(g_storedConfigPassword, ScrambleLockPassword("pw"));
+  for (int index : {tabpage::kConfiguration, tabpage::kReports, tabpage::kCpl, tabpage::kModelEditor,
+                    tabpage::kTestEditor, tabpage::kLimitEditor, tabpage::kX2TEditor})
+    EXPECT_EQ(window->builtTabPage(index), nullptr) << index;
+  EXPECT_EQ(station.read("Data/Limits/limit.lim"), limits);
+  EXPECT_EQ(station.read("Data/CPL_DB/MPTUSER.DAT"), "delivered tetra");
+  // The copied CDMA database was grouped (its ungrouped text kept beside it).
+  EXPECT_EQ(station.read("Data/CPL_DB/MPCUSER.DAT.bak"), "DELIVERED CDMA\r\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(station.folder() / "Data/Init/T790-LteCouplingLoss.ini"));
+
+  // The technician picks the Limit Editor: its page is made, fills its tab and lists limit.lim.
+  CTabCtrlSSL* tabs = window->tabControl();
+  QTabBar* bar = tabs->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabpage::kLimitEditor).center());
+  ASSERT_EQ(tabs->currentIndex(), tabpage::kLimitEditor);
+  auto* page = dynamic_cast<CTabLimitEditor*>(window->builtTabPage(tabpage::kLimitEditor));
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_EQ(page->geometry(), tabs->currentWidget()->rect());
+  auto* files = page->findChild<QComboBox*>(QString::number(CTabLimitEditor::kFiles));
+  ASSERT_NE(files, nullptr);
+  EXPECT_EQ(files->currentText(), QStringLiteral("limit.lim"));
+  // Shown again, it is the same page; the pages not shown are still to be made.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabpage::kRunning).center());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabpage::kLimitEditor).center());
+  EXPECT_EQ(window->builtTabPage(tabpage::kLimitEditor), page);
+  EXPECT_EQ(window->builtTabPage(tabpage::kModelEditor), nullptr);
+  EXPECT_TRUE(station.boxes.boxes.empty());
 }
 
 TEST(MainWindowStart, VersionRecords) {
@@ -192,6 +255,9 @@ TEST(MainWindowStart, LocksFromTheSettings) {
     EXPECT_EQ(window->m_bConfigurationLocked, on);
     EXPECT_EQ(window->run().state.configLocked, on);
     EXPECT_EQ(window->commandAction(CommandId::ConfigurationLocked)->isChecked(), on);
+    // The Configuration page, made when it is first needed, takes the lock then.
+    EXPECT_EQ(configuration, nullptr);
+    ASSERT_NE(window->tabPage(tabpage::kConfiguration), nullptr);
     ASSERT_NE(configuration, nullptr);
     EXPECT_EQ(configuration->locked, std::vector<bool>{on});
     EXPECT_EQ(window->m_bCplTabLocked, on);

@@ -16,6 +16,7 @@
 #include "RunController.h"
 #include "common/boxservice.h"
 #include "controls/editlistitem.h"
+#include "controls/numericedit.h"
 #include "controls/reportctrl.h"
 #include "controls/tooltiplistctrl.h"
 #include "coupling/couplingwizard.h"
@@ -33,6 +34,7 @@
 namespace modeleditortest {
 
 using runtest::onModal;
+using uitest::Station;
 using runtest::press;
 
 std::string scrambled(const std::string& plain) { return descrambleTextLines(plain, kDefaultDataFileKey); }

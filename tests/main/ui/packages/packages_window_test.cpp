@@ -131,9 +131,11 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   scrambled(station, "Data/Init/phonesall.ini", "[OWN]\n(BETA)\nTST=.\\B.RBT\n");
   station.write("Data/Scripts/OWN/X.RBT", "changed");
   fs::remove(station.folder() / "Data/Limits/OWN.LIM");
-  const size_t channelLoads = configuration->channelFileLoads.size();
-  const int limitLoads = limits->loads;
-  editor->calls.clear();
+  // No page the import reads again has been shown yet: the import is the first to reach them and
+  // makes them.
+  EXPECT_EQ(configuration, nullptr);
+  EXPECT_EQ(limits, nullptr);
+  EXPECT_EQ(editor, nullptr);
   QString question;
   uitest::whenModal([&](QWidget* d) {
     EXPECT_FALSE(runtest::button(d, win::IDOK)->isEnabled());
@@ -159,11 +161,14 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   EXPECT_EQ(station.updateSetting("Import", "ImportFilePath"), package.string());
   EXPECT_TRUE(undoOffered(*window));
   EXPECT_EQ(window->packageMenu()->actions().back(), window->commandAction(CommandId::UndoScriptPackageImport));
-  ASSERT_GT(configuration->channelFileLoads.size(), channelLoads);
+  ASSERT_NE(configuration, nullptr);
+  ASSERT_FALSE(configuration->channelFileLoads.empty());
   EXPECT_TRUE(configuration->channelFileLoads.back());
-  EXPECT_GT(limits->loads, limitLoads);
+  ASSERT_NE(limits, nullptr);
+  EXPECT_GT(limits->loads, 0);
   EXPECT_EQ(window->progressWindow(), nullptr);
   // The Model Editor reads its files anew: carriers and channel setups, then everything.
+  ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->calls, (std::vector<std::string>{"carriers", "channels", "carriers", "channels", "reload"}));
   editor->calls.clear();
 
@@ -322,7 +327,7 @@ TEST(PackageWindow, UpdateInstallsAPhoneConfigurationPackage) {
   parts.update = makeUpdateLink();
   auto window = std::make_unique<CMenueDlg>(std::move(parts));
   window->OnInitDialog();
-  const size_t channelLoads = configuration->channelFileLoads.size();
+  EXPECT_EQ(configuration, nullptr);  // not shown yet: the update's reload makes it
 
   QString finished;
   bool activated = false;
@@ -345,7 +350,8 @@ TEST(PackageWindow, UpdateInstallsAPhoneConfigurationPackage) {
   EXPECT_EQ(plainOf(station, "Data/Init/phonesall.ini"),
             "[OWN]\n(ALPHA)\nPIC=A.JPG\nTST=.\\OWN\\X.RBT\nTECH=GSM\n(GAMMA)\nTST=.\\G.RBT\n");
   EXPECT_EQ(station.read("Data/Scripts/G.RBT"), "gamma");
-  EXPECT_GT(configuration->channelFileLoads.size(), channelLoads);
+  ASSERT_NE(configuration, nullptr);
+  EXPECT_FALSE(configuration->channelFileLoads.empty());
 }
 
 // The T635 command of the main window against a fake T630 whose common interface answers the

@@ -241,6 +241,8 @@ TEST_F(ReportsTab, TheResultFilePrintsOnTheMainPrinter) {
   printer.setOutputFileName(QString::fromStdString(pdf.string()));
   g_printer = &printer;
   window->runDisplay().printTextFile((station.folder() / "Results/123.txt").string(), "123.txt");
+  // The print job carries the file's name (set through the print library).
+  EXPECT_EQ(printer.docName(), QStringLiteral("123.txt"));
   g_printer = nullptr;
   // Without a printer nothing is printed.
   window->runDisplay().printTextFile((station.folder() / "Results/123.txt").string(), "again.txt");
