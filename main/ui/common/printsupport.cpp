@@ -1,6 +1,6 @@
 #include "common/printsupport.h"
 
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 #include "platform/dynlib/dynlib.h"
 
@@ -14,9 +14,9 @@ Call call(const char* name) {
 
 }  // namespace
 
-std::unique_ptr<QPrinter> newPrinter() {
-  static const auto make = call<QPrinter* (*)()>("talvir_print_newPrinter");
-  return std::unique_ptr<QPrinter>(make());
+std::unique_ptr<QPagedPaintDevice> newPrinter() {
+  static const auto make = call<QPagedPaintDevice* (*)()>("talvir_print_newPrinter");
+  return std::unique_ptr<QPagedPaintDevice>(make());
 }
 
 bool defaultPrinterExists() {
@@ -24,13 +24,13 @@ bool defaultPrinterExists() {
   return exists();
 }
 
-bool choose(QPrinter& printer, QWidget* parent, int minPage, int maxPage) {
-  static const auto dialog = call<bool (*)(QPrinter*, QWidget*, int, int)>("talvir_print_choose");
+bool choose(QPagedPaintDevice& printer, QWidget* parent, int minPage, int maxPage) {
+  static const auto dialog = call<bool (*)(QPagedPaintDevice*, QWidget*, int, int)>("talvir_print_choose");
   return dialog(&printer, parent, minPage, maxPage);
 }
 
-void setDocumentName(QPrinter& printer, const QString& name) {
-  static const auto set = call<void (*)(QPrinter*, const QString*)>("talvir_print_setDocName");
+void setDocumentName(QPagedPaintDevice& printer, const QString& name) {
+  static const auto set = call<void (*)(QPagedPaintDevice*, const QString*)>("talvir_print_setDocName");
   set(&printer, &name);
 }
 

@@ -1,6 +1,6 @@
 #include "frame/frameglobals.h"
 
-#include <QPrinter>
+#include <QPagedPaintDevice>
 
 #include "frame/printers.h"
 
@@ -8,14 +8,14 @@ ModHub* theEngine = nullptr;
 std::string g_storedConfigPassword;
 CRunTestScript* mainRunPanel = nullptr;
 CRunTestScript* compactRunPanel = nullptr;
-QPrinter* g_printer = nullptr;
+QPagedPaintDevice* g_printer = nullptr;
 
 namespace {
 // Whether g_printer holds the printer in use (possibly none) rather than waiting for the lookup.
 bool printerTaken = false;
 }  // namespace
 
-QPrinter* printerInUse() {
+QPagedPaintDevice* printerInUse() {
   if (!printerTaken) {
     printerTaken = true;
     if (g_printer == nullptr) g_printer = GetPrinterDC(true, nullptr);

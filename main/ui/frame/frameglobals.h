@@ -3,7 +3,7 @@
 
 class CRunTestScript;
 class ModHub;
-class QPrinter;
+class QPagedPaintDevice;
 
 // Program-wide state of the main program.
 
@@ -18,8 +18,8 @@ extern CRunTestScript* compactRunPanel;
 // The printer in use: the default printer, replaced by "Printer Setup...". The default printer is
 // looked up at the first print (printerInUse), not at start-up: looking it up loads the print
 // system.
-extern QPrinter* g_printer;
+extern QPagedPaintDevice* g_printer;
 // g_printer, after looking up the default printer when no printer has been taken yet.
-QPrinter* printerInUse();
+QPagedPaintDevice* printerInUse();
 // Drops the printer in use; the next print looks the default printer up again.
 void resetPrinterInUse();

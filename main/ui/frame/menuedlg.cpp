@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>

@@ -2,7 +2,7 @@
 #include <log4cxx/logger.h>
 
 #include <QAction>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <exception>
 
 #include "BasicException.h"
@@ -104,7 +104,7 @@ void CMenueDlg::syncCheckMarks() {
 // --- Program and connection.
 
 void CMenueDlg::OnPrinterSetup() {
-  if (QPrinter* printer = GetPrinterDC(false, this)) {
+  if (QPagedPaintDevice* printer = GetPrinterDC(false, this)) {
     delete g_printer;
     g_printer = printer;
   }

@@ -1,12 +1,12 @@
 #include "frame/printers.h"
 
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <memory>
 
 #include "common/printsupport.h"
 
-QPrinter* GetPrinterDC(bool useDefault, QWidget* parent) {
-  std::unique_ptr<QPrinter> printer = printsupport::newPrinter();
+QPagedPaintDevice* GetPrinterDC(bool useDefault, QWidget* parent) {
+  std::unique_ptr<QPagedPaintDevice> printer = printsupport::newPrinter();
   // Without a default printer there is none to keep.
   if (useDefault) return printsupport::defaultPrinterExists() ? printer.release() : nullptr;
   if (!printsupport::choose(*printer, parent)) return nullptr;

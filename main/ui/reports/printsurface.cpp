@@ -1,7 +1,7 @@
 #include "reports/printsurface.h"
 
 #include <QFontMetrics>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <algorithm>
 #include <cstdlib>
 
@@ -17,7 +17,7 @@ QColor toColour(unsigned colour) { return QColor((colour >> 16) & 0xFF, (colour 
 
 }  // namespace
 
-QtPrintSurface::QtPrintSurface(QPrinter& printer) : printer_(printer) {}
+QtPrintSurface::QtPrintSurface(QPagedPaintDevice& printer) : printer_(printer) {}
 
 QtPrintSurface::~QtPrintSurface() {
   if (painter_.isActive()) painter_.end();
@@ -89,7 +89,7 @@ void QtPrintSurface::fillRect(const PrintRect& box, unsigned colour) {
   painter_.fillRect(toRect(box), toColour(colour));
 }
 
-void PrintTextFileOn(QPrinter* printer, const std::string& path, const std::string& documentName) {
+void PrintTextFileOn(QPagedPaintDevice* printer, const std::string& path, const std::string& documentName) {
   if (printer == nullptr) return;
   std::string bytes;
   platform::readWholeFile(platform::resolvePathFrom(".", path), bytes);

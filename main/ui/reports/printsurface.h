@@ -5,13 +5,13 @@
 
 #include "PrintLayout.h"
 
-class QPrinter;
+class QPagedPaintDevice;
 
 // A page device over a printer (or a PDF printer): the print layouts draw on it with a painter.
 // Texts are station bytes (Windows-1252).
 class QtPrintSurface : public PrintSurface {
  public:
-  explicit QtPrintSurface(QPrinter& printer);
+  explicit QtPrintSurface(QPagedPaintDevice& printer);
   ~QtPrintSurface() override;
 
   int horizontalResolution() override;
@@ -32,7 +32,7 @@ class QtPrintSurface : public PrintSurface {
   void fillRect(const PrintRect& box, unsigned colour) override;
 
  private:
-  QPrinter& printer_;
+  QPagedPaintDevice& printer_;
   QPainter painter_;
   QColor textColour_ = Qt::black;
   // The font selected (also before the document starts, for measuring).
@@ -44,4 +44,4 @@ class QtPrintSurface : public PrintSurface {
 
 // Prints a result text file on the printer (none: nothing happens); the file's bytes as they are
 // on disk. A file that cannot be read prints a document without pages.
-void PrintTextFileOn(QPrinter* printer, const std::string& path, const std::string& documentName);
+void PrintTextFileOn(QPagedPaintDevice* printer, const std::string& path, const std::string& documentName);

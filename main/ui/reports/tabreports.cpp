@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMouseEvent>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QPushButton>
 #include <fstream>
 
@@ -28,11 +28,12 @@ constexpr const char* kHeadings =
 
 }  // namespace tabreports
 
-std::function<std::unique_ptr<QPrinter>(QWidget* parent)> CTabReports::choosePrinter = [](QWidget* parent) {
-  std::unique_ptr<QPrinter> printer = printsupport::newPrinter();
-  if (!printsupport::choose(*printer, parent, 1, 1)) return std::unique_ptr<QPrinter>();
-  return printer;
-};
+std::function<std::unique_ptr<QPagedPaintDevice>(QWidget* parent)> CTabReports::choosePrinter =
+    [](QWidget* parent) {
+      std::unique_ptr<QPagedPaintDevice> printer = printsupport::newPrinter();
+      if (!printsupport::choose(*printer, parent, 1, 1)) return std::unique_ptr<QPagedPaintDevice>();
+      return printer;
+    };
 
 CTabReports::CTabReports(QWidget* parent) : QWidget(parent) {
   setControlId(this, 160);
@@ -128,7 +129,7 @@ void CTabReports::OnSaveAs() {
 
 void CTabReports::OnPrintSummary() {
   if (m_list->GetItemCount() == 0) return;
-  std::unique_ptr<QPrinter> printer = choosePrinter(this);
+  std::unique_ptr<QPagedPaintDevice> printer = choosePrinter(this);
   if (!printer) return;
   PrintTable table;
   for (int c = 0; c < m_list->GetColumnCount(); ++c) {

@@ -9,7 +9,7 @@
 
 class CSortListCtrl;
 class QPoint;
-class QPrinter;
+class QPagedPaintDevice;
 class QPushButton;
 
 // The "Report Summary" tab page (dialog page 160): one row per finished run, appended to the
@@ -39,7 +39,7 @@ class CTabReports : public QWidget {
   std::vector<ReportRow> rows() const;
 
   // Chooses the printer of "Print Summary" (the print dialog; null when cancelled). Tests replace it.
-  static std::function<std::unique_ptr<QPrinter>(QWidget* parent)> choosePrinter;
+  static std::function<std::unique_ptr<QPagedPaintDevice>(QWidget* parent)> choosePrinter;
 
  public slots:
   void OnSaveAs();

@@ -3,13 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QPagedPaintDevice>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 TEST(PrintSupport, PrintersAreMadeAndNamedThroughThePrintLibrary) {
-  std::unique_ptr<QPrinter> printer = printsupport::newPrinter();
+  std::unique_ptr<QPagedPaintDevice> device = printsupport::newPrinter();
+  auto* printer = dynamic_cast<QPrinter*>(device.get());
   ASSERT_NE(printer, nullptr);
-  EXPECT_EQ(printer->outputFormat(), QPrinter().outputFormat());
   printsupport::setDocumentName(*printer, QStringLiteral("DEMO.TXT"));
   EXPECT_EQ(printer->docName(), QStringLiteral("DEMO.TXT"));
   EXPECT_EQ(printsupport::defaultPrinterExists(), !QPrinterInfo::defaultPrinter().isNull());

@@ -235,7 +235,7 @@ TEST_F(ReportsTab, PrintSummaryOnAPdfPrinter) {
 TEST_F(ReportsTab, TheResultFilePrintsOnTheMainPrinter) {
   station.write("Results/123.txt", "TEST REPORT\r\n\fPage 2\r\n");
   const fs::path pdf = station.folder() / "result.pdf";
-  QPrinter* saved = g_printer;
+  QPagedPaintDevice* saved = g_printer;
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(pdf.string()));
