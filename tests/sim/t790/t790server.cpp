@@ -110,7 +110,8 @@ struct T790Server::Impl {
   void serve(int fd, int id);
   Fault takeFault(const std::string& name);
   // Sends a reply with the faults of its call; false when the connection is to end.
-  bool deliver(int fd, const std::string& bytes, const Fault& fault);
+  // releaseSeen: the releases counted when the call was recorded; a hold waits for a later one.
+  bool deliver(int fd, const std::string& bytes, const Fault& fault, uint64_t releaseSeen);
   // Waits up to milliseconds (or for a release when milliseconds < 0); false once stopping.
   bool pause(int milliseconds, uint64_t releaseSeen);
 };
@@ -190,12 +191,7 @@ bool T790Server::Impl::pause(int milliseconds, uint64_t releaseSeen) {
   return !stopping;
 }
 
-bool T790Server::Impl::deliver(int fd, const std::string& bytes, const Fault& fault) {
-  uint64_t releaseSeen;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    releaseSeen = releases;
-  }
+bool T790Server::Impl::deliver(int fd, const std::string& bytes, const Fault& fault, uint64_t releaseSeen) {
   if (fault.silent) return true;
   if (fault.closeInstead) return false;
   if (fault.delayMs > 0 && !pause(fault.delayMs, releaseSeen)) return false;
@@ -266,10 +262,13 @@ void T790Server::Impl::serve(int fd, int id) {
     ++found->second.served;
     return script;
   };
+  // Records the call and gives the releases counted so far, under one lock: a test that sees the
+  // call recorded and then releases a held reply releases this call's reply.
   auto keep = [&](RecordedCall call) {
     std::lock_guard<std::mutex> lock(mutex);
     calls.push_back(std::move(call));
     changed.notify_all();
+    return releases;
   };
 
   for (;;) {
@@ -330,8 +329,8 @@ void T790Server::Impl::serve(int fd, int id) {
       replyBytes = encodeReplyP1(call.name, scriptFor(call.name).reply);
     }
     std::string name = call.name;
-    keep(std::move(call));
-    if (!deliver(fd, replyBytes, takeFault(name))) return;
+    const uint64_t releaseSeen = keep(std::move(call));
+    if (!deliver(fd, replyBytes, takeFault(name), releaseSeen)) return;
   }
 }
 
