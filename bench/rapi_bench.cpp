@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "benchclock.h"
 #include "connectionregistry.h"
 #include "coreapplicationguard.h"
 #include "platform/net/net.h"
@@ -20,7 +21,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchclock::Clock;
+using benchclock::microsecondsSince;
+
 using t790sim::Value;
 
 const char kGetter[] = "fddmeter_RefLevel_Get";
@@ -60,9 +63,6 @@ class PlainClient {
   bool ok_ = false;
 };
 
-double microsecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
 
 }  // namespace
 

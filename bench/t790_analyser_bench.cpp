@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "benchclock.h"
 #include "Binding.h"
 #include "Forwarders.h"
 #include "RunHooks.h"
@@ -20,11 +21,6 @@
 
 namespace t790analyserbench {
 
-using Clock = std::chrono::steady_clock;
-
-double microsecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
 
 class AnalyserBenchWindow : public t790::SessionWindow {
  public:
@@ -68,9 +64,9 @@ int libraryCalls() {
 
 static void BM_T790Analyser_AclrMeasurement(benchmark::State& state) {
   using t790analyserbench::AnalyserBenchWindow;
-  using t790analyserbench::Clock;
+  using benchclock::Clock;
   using t790analyserbench::libraryCalls;
-  using t790analyserbench::microsecondsSince;
+  using benchclock::microsecondsSince;
   using t790analyserbench::noSleep;
   const std::filesystem::path noSettings = std::filesystem::temp_directory_path() / "talvir-bench-no-rapi-logging.ini";
   std::filesystem::remove(noSettings);

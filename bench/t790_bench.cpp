@@ -10,24 +10,15 @@
 #include <filesystem>
 #include <string>
 
+#include "benchclock.h"
 #include "Binding.h"
 #include "Forwarders.h"
 #include "platform/fs/programfolder.h"
 #include "t790sim.h"
 
-namespace t790bench {
-
-using Clock = std::chrono::steady_clock;
-
-double microsecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
-
-}  // namespace t790bench
-
 static void BM_T790Binding_ScalarGetter(benchmark::State& state) {
-  using t790bench::Clock;
-  using t790bench::microsecondsSince;
+  using benchclock::Clock;
+  using benchclock::microsecondsSince;
   const std::filesystem::path noSettings = std::filesystem::temp_directory_path() / "talvir-bench-no-rapi-logging.ini";
   std::filesystem::remove(noSettings);
   setenv("TALVIR_RAPI_LOGGING_INI", noSettings.c_str(), 1);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "benchclock.h"
 #include "ModHub.h"
 #include "platform/fs/programfolder.h"
 #include "platform/net/net.h"
@@ -62,19 +63,14 @@ class RawClient {
   bool connected_ = false;
 };
 
-using Clock = std::chrono::steady_clock;
-
-double microsecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
 
 }  // namespace transport_bench
 
 // The transport and the plain client in turns, one exchange each per iteration; the counters give each
 // one's time per exchange and their ratio (transport / plain client).
 static void BM_ScpiRoundTrip(benchmark::State& state) {
-  using transport_bench::Clock;
-  using transport_bench::microsecondsSince;
+  using benchclock::Clock;
+  using benchclock::microsecondsSince;
   fs::path folder = fs::temp_directory_path() / "talvir-bench-tcplink";
   fs::remove_all(folder);
   fs::create_directories(folder / "transports");
