@@ -1,6 +1,7 @@
 // One SCPI query and its answer through the TCP transport against the simulated test set, beside a
-// plain client doing the same exchange with the same server in the same benchmark: the transport's own
-// cost per exchange, as a ratio.
+// plain client doing the same exchange with a like server in the same benchmark: the transport's own
+// cost per exchange, as a ratio. A third client, plain but with the transport's receive time-out on
+// its socket, shows what of that ratio the bounded wait alone costs.
 #include <benchmark/benchmark.h>
 #include <log4cxx/logger.h>
 
@@ -12,6 +13,7 @@
 
 #include "benchclock.h"
 #include "ModHub.h"
+#include "RunHooks.h"
 #include "platform/fs/programfolder.h"
 #include "platform/net/net.h"
 #include "scpisim.h"
@@ -20,11 +22,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Two like simulated test sets on loopback: each serves one connection at a time, one for the
-// transport and one for the plain client.
+// Like simulated test sets on loopback, each serving one connection at a time: one for the transport,
+// one for each plain client.
 struct Bench {
-  sim::TestSet set, plainSet;
-  sim::TcpServer server{set}, plainServer{plainSet};
+  sim::TestSet set, plainSet, timedSet;
+  sim::TcpServer server{set}, plainServer{plainSet}, timedServer{timedSet};
 };
 
 Bench& bench() {
@@ -36,13 +38,15 @@ Bench& bench() {
 
 namespace transport_bench {
 
-// A plain client: the same query and answer over its own connection to a like server.
+// A plain client: the same query and answer over its own connection to a like server; with
+// receiveTimeoutMs, its receives wait at most that long, as the transport's do.
 class RawClient {
  public:
-  explicit RawClient(uint16_t port) : socket_(platform::net::createTcpSocket()) {
+  explicit RawClient(uint16_t port, int receiveTimeoutMs = 0) : socket_(platform::net::createTcpSocket()) {
     uint32_t address = 0;
     platform::net::resolveIPv4("127.0.0.1", &address);
-    connected_ = platform::net::connectIPv4(socket_, address, port);
+    connected_ = platform::net::connectIPv4(socket_, address, port) &&
+                 (receiveTimeoutMs == 0 || platform::net::setReceiveTimeout(socket_, receiveTimeoutMs));
   }
   ~RawClient() { platform::net::closeSocket(socket_); }
   bool connected() const { return connected_; }
@@ -66,8 +70,9 @@ class RawClient {
 
 }  // namespace transport_bench
 
-// The transport and the plain client in turns, one exchange each per iteration; the counters give each
-// one's time per exchange and their ratio (transport / plain client).
+// The transport and the two plain clients in turns, one exchange each per iteration, each in every
+// place of the order equally often; the counters give each one's time per exchange, the transport's
+// ratio to the plain client ("ratio"), and the timed plain client's ("timeout_ratio").
 static void BM_ScpiRoundTrip(benchmark::State& state) {
   using benchclock::Clock;
   using benchclock::microsecondsSince;
@@ -90,37 +95,39 @@ static void BM_ScpiRoundTrip(benchmark::State& state) {
     ModHub hub;
     TransportInterface* tcp = hub.getTransportReference("TCP");
     transport_bench::RawClient raw(bench().plainServer.port());
-    if (!tcp || !raw.connected()) {
-      state.SkipWithError(tcp ? "the plain client cannot connect" : "tcplink not loaded");
+    // The transport's receive time-out off the window's thread: one wait slice.
+    transport_bench::RawClient timed(bench().timedServer.port(), runhooks::ReplyWait::kSliceMs);
+    if (!tcp || !raw.connected() || !timed.connected()) {
+      state.SkipWithError(tcp ? "a plain client cannot connect" : "tcplink not loaded");
       platform::setProgramFolder({});
       return;
     }
     tcp->connect_();
-    double linkUs = 0, rawUs = 0;
+    double us[3] = {0, 0, 0};  // transport, plain client, timed plain client
     bool failed = false;
-    bool plainFirst = true;
+    int turn = 0;
     for (auto _ : state) {
-      const auto plain = [&] {
+      for (int place = 0; place < 3; ++place) {
+        const int who = (place + turn) % 3;
         const Clock::time_point start = Clock::now();
-        failed |= raw.ask("*IDN?\r\n").empty();
-        rawUs += microsecondsSince(start);
-      };
-      if (plainFirst) plain();
-      const Clock::time_point start = Clock::now();
-      failed |= tcp->sendSCPIAsk("*IDN?").empty();
-      const double us = microsecondsSince(start);
-      linkUs += us;
-      state.SetIterationTime(us / 1e6);
-      if (!plainFirst) plain();
-      // Each goes first in every other turn, so that neither gains from the order.
-      plainFirst = !plainFirst;
+        if (who == 0)
+          failed |= tcp->sendSCPIAsk("*IDN?").empty();
+        else
+          failed |= (who == 1 ? raw : timed).ask("*IDN?\r\n").empty();
+        const double taken = microsecondsSince(start);
+        us[who] += taken;
+        if (who == 0) state.SetIterationTime(taken / 1e6);
+      }
+      turn = (turn + 1) % 3;
     }
     tcp->disconnect();
     if (failed) state.SkipWithError("an exchange failed");
     const double n = static_cast<double>(state.iterations());
-    state.counters["tcplink_us"] = linkUs / n;
-    state.counters["plain_us"] = rawUs / n;
-    state.counters["ratio"] = linkUs / rawUs;
+    state.counters["tcplink_us"] = us[0] / n;
+    state.counters["plain_us"] = us[1] / n;
+    state.counters["timed_plain_us"] = us[2] / n;
+    state.counters["ratio"] = us[0] / us[1];
+    state.counters["timeout_ratio"] = us[2] / us[1];
   }
   platform::setProgramFolder({});
   fs::remove_all(folder);

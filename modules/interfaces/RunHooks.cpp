@@ -11,8 +11,11 @@
 #include "platform/waits/waits.h"
 
 namespace runhooks {
-namespace {
+namespace detail {
 std::atomic<PumpFunction> pumpHook{nullptr};
+}  // namespace detail
+using detail::pumpHook;
+namespace {
 std::atomic<SleepFunction> sleepHook{nullptr};
 std::atomic<ClockFunction> clockHook{nullptr};
 std::atomic<StopQueryFunction> stopHook{nullptr};
@@ -27,7 +30,7 @@ void setMessagePump(PumpFunction pump) {
   pumpThread = pump != nullptr ? std::this_thread::get_id() : std::thread::id();
   pumpHook = pump;
 }
-bool pumpsOnThisThread() { return pumpHook.load() != nullptr && pumpThread.load() == std::this_thread::get_id(); }
+bool detail::pumpThreadIsThisOne() { return pumpThread.load() == std::this_thread::get_id(); }
 void pumpMessages() {
   if (PumpFunction pump = pumpHook.load()) pump();
 }
@@ -74,17 +77,14 @@ bool stopRequested() {
 
 void endReplyWaits() { ++replyWaitGeneration; }
 
-ReplyWait::ReplyWait() : pumps_(pumpsOnThisThread()) {
-  if (!pumps_) return;
+void ReplyWait::begin() {
   ++replyWaitsHere;
   stoppedAtStart_ = stopRequested();
   generation_ = replyWaitGeneration.load();
   startMs_ = platform::msSinceStart();
 }
 
-ReplyWait::~ReplyWait() {
-  if (pumps_) --replyWaitsHere;
-}
+void ReplyWait::end() { --replyWaitsHere; }
 
 bool ReplyWait::pumpAndCheckEnded() {
   if (!pumps_) return false;

@@ -38,9 +38,15 @@ int64_t msSinceStart();
 void setStopQuery(StopQueryFunction query);
 bool stopRequested();
 
+namespace detail {
+// The installed pump, read inline so that a reply wait where none is installed makes no call.
+extern std::atomic<PumpFunction> pumpHook;
+bool pumpThreadIsThisOne();
+}  // namespace detail
+
 // Whether the calling thread is the one that installed the message pump (the window's thread):
 // only waits on that thread pump the window and end on Stop or Cancel.
-bool pumpsOnThisThread();
+inline bool pumpsOnThisThread() { return detail::pumpHook.load() != nullptr && detail::pumpThreadIsThisOne(); }
 
 // Ends every reply wait under way on the window's thread (a dialog's Cancel during its wait).
 void endReplyWaits();
@@ -54,8 +60,12 @@ class ReplyWait {
  public:
   static constexpr int kSliceMs = 50;
   static constexpr int kStoppedReplyMs = 1000;  // scaled with the links' waits
-  ReplyWait();
-  ~ReplyWait();
+  ReplyWait() : pumps_(pumpsOnThisThread()) {
+    if (pumps_) begin();
+  }
+  ~ReplyWait() {
+    if (pumps_) end();
+  }
   ReplyWait(const ReplyWait&) = delete;
   ReplyWait& operator=(const ReplyWait&) = delete;
   bool pumps() const { return pumps_; }
@@ -66,6 +76,9 @@ class ReplyWait {
   static bool underWay();
 
  private:
+  void begin();
+  void end();
+
   bool pumps_;
   bool stoppedAtStart_ = false;
   int generation_ = 0;

@@ -19,6 +19,7 @@ class CaptureAppender : public log4cxx::AppenderSkeleton {
     const auto& location = event->getLocationInformation();
     record.file = location.getFileName();
     record.line = location.getLineNumber();
+    record.method = location.getMethodName();
     std::lock_guard<std::mutex> lock(mutex);
     captured.push_back(std::move(record));
   }

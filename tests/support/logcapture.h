@@ -10,6 +10,7 @@ struct LogRecord {
   std::string logger;  // logger name
   std::string message;
   std::string file;    // source file the record was written from
+  std::string method;  // the function it was written from, as the logging library names it
   int line = 0;
 };
 

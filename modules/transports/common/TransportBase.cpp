@@ -45,8 +45,9 @@ TransportBase::TransportBase(const char* name)
 
 TransportBase::~TransportBase() { delete settings; }
 
-void TransportBase::logFailure(const log4cxx::spi::LocationInfo& where, const std::string& message) {
-  logger->error(message, where);
+void TransportBase::logFailure(const Site& where, const std::string& message) {
+  using log4cxx::spi::LocationInfo;
+  logger->error(message, LocationInfo(where.file, LocationInfo::calcShortFileName(where.file), where.function, where.line));
 }
 
 std::string TransportBase::getParameterValue(std::string name) {
@@ -69,14 +70,14 @@ std::string TransportBase::getParameterType(std::string name) {
 }
 
 int TransportBase::loadSettings() {
-  return guarded(LOG4CXX_LOCATION, [&] {
+  return guarded(TRANSPORT_SITE, [&] {
     if (settings->readFile(settingsPath) == -1) throwTransportException(10003);
     return 0;
   });
 }
 
 int TransportBase::saveSettings() {
-  return guarded(LOG4CXX_LOCATION, [&] {
+  return guarded(TRANSPORT_SITE, [&] {
     const std::string key = transportName + "_" + kVersion;
     TransportSettings merged;
     int result;

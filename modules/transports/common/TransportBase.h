@@ -8,6 +8,9 @@
 #include "TransportInterface.h"
 #include "TransportSettings.h"
 
+// The source location of a guarded block, as LOG4CXX_LOCATION gives it.
+#define TRANSPORT_SITE (::TransportBase::Site{__FILE__, __LOG4CXX_FUNC__, __LINE__})
+
 // Creates the exception a transport throws: code set, text empty.
 [[noreturn]] void throwTransportException(int code);
 
@@ -46,8 +49,15 @@ class TransportBase : public TransportInterface {
   struct NoCleanup {
     void operator()() const {}
   };
+  // Where a guarded block stands (TRANSPORT_SITE). It becomes a log location only when the block
+  // fails, so a block that succeeds does no work for it.
+  struct Site {
+    const char* file;
+    const char* function;
+    int line;
+  };
   template <class Work, class Cleanup = NoCleanup>
-  auto guarded(const log4cxx::spi::LocationInfo& where, Work&& work, Cleanup onTransportFailure = {})
+  auto guarded(const Site& where, Work&& work, Cleanup onTransportFailure = {})
       -> decltype(work()) {
     try {
       return work();
@@ -68,7 +78,7 @@ class TransportBase : public TransportInterface {
       throwTransportException(10002);
     }
   }
-  void logFailure(const log4cxx::spi::LocationInfo& where, const std::string& message);
+  void logFailure(const Site& where, const std::string& message);
 
   const std::string transportName;
   log4cxx::LoggerPtr logger;

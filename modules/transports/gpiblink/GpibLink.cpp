@@ -27,7 +27,7 @@ GpibLink::GpibLink() : TransportBase("GPIB") { loadSettings(); }
 void GpibLink::SetTimeOut(int) {}
 
 int GpibLink::connect_() {
-  return guarded(LOG4CXX_LOCATION, [&] {
+  return guarded(TRANSPORT_SITE, [&] {
     int address = 0;
     readDecimal(getParameterValue("GPIB_ADDR"), &address);
     std::string word = firstWord(getParameterValue("GPIB_TERM"));
@@ -53,7 +53,7 @@ int GpibLink::disconnect() {
 }
 
 int GpibLink::sendMessage(std::string command) {
-  return guarded(LOG4CXX_LOCATION, [&] {
+  return guarded(TRANSPORT_SITE, [&] {
     static const char* const kTerminators[] = {"\n", "\r", "\r\n"};
     std::string text = command;
     if (terminator >= 0 && terminator <= 2) text += kTerminators[terminator];
@@ -74,7 +74,7 @@ std::string GpibLink::sendSCPIAsk(std::string command) {
 }
 
 std::string GpibLink::receiveMessage() {
-  return guarded(LOG4CXX_LOCATION, [&] {
+  return guarded(TRANSPORT_SITE, [&] {
     std::string reply;
     char buffer[kReadSize + 1];
     for (;;) {

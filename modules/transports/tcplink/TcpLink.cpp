@@ -1,6 +1,7 @@
 #include "tcplink/TcpLink.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "ProductModule.h"
@@ -30,6 +31,17 @@ int reportedCode(int winsockError) {
   }
 }
 
+// The first CR or LF at or after from, or npos: one memchr scan for each of the two, where
+// find_first_of would search its set once for every character of the text.
+size_t lineEndFrom(const std::string& text, size_t from) {
+  const char* begin = text.data() + from;
+  const size_t length = text.size() - from;
+  const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', length));
+  const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', lf ? static_cast<size_t>(lf - begin) : length));
+  const char* end = cr ? cr : lf;
+  return end ? static_cast<size_t>(end - text.data()) : std::string::npos;
+}
+
 void pause(int ms) { platform::sleepMs(static_cast<uint32_t>(platform::scaledWaitMs(ms))); }
 
 }  // namespace
@@ -39,7 +51,7 @@ TcpLink::TcpLink() : TransportBase("TCP") { loadSettings(); }
 void TcpLink::throwSocketError(int winsockError) { throwTransportException(reportedCode(winsockError)); }
 
 int TcpLink::connect_() {
-  return guarded(LOG4CXX_LOCATION, [&] {
+  return guarded(TRANSPORT_SITE, [&] {
     if (connected) return 0;
     address = getParameterValue("TCP_IP_ADDR");
     unsigned value;
@@ -66,7 +78,7 @@ int TcpLink::connect_() {
 }
 
 int TcpLink::disconnect() {
-  return guarded(LOG4CXX_LOCATION, [&] {
+  return guarded(TRANSPORT_SITE, [&] {
     if (!connected) return 0;
     if (!closeSocket(socketHandle)) throwSocketError(lastError());
     pause(transportwaits::kTcpDisconnectPause);
@@ -76,13 +88,13 @@ int TcpLink::disconnect() {
   });
 }
 
-int TcpLink::sendMessage(std::string command) {
-  return guarded(LOG4CXX_LOCATION, [&] {
+int TcpLink::sendMessage(const std::string& command) {
+  return guarded(TRANSPORT_SITE, [&] {
     // Command and line end in one send: one segment per message.
-    std::string text = command + "\r\n";
+    outgoing.assign(command).append("\r\n");
     if (inputMayBePending) discardUnreadInput();
     inputMayBePending = true;  // until this command's reply has been read
-    long sent = sendWithin(socketHandle, text, platform::scaledWaitMs(transportwaits::kTcpWritable));
+    long sent = sendWithin(socketHandle, outgoing, platform::scaledWaitMs(transportwaits::kTcpWritable));
     if (sent < 0) throwSocketError(lastError());
     return static_cast<int>(sent);
   });
@@ -110,17 +122,25 @@ std::string TcpLink::sendSCPIAsk(std::string command) {
 void TcpLink::SetTimeOut(int) {}
 
 std::string TcpLink::receiveMessage() {
-  return guarded(LOG4CXX_LOCATION, [&] {
-    const int64_t deadline = platform::msSinceStart() + transportwaits::tcpReadLimitMs();
+  return guarded(TRANSPORT_SITE, [&] {
+    ReadClock clock(platform::msSinceStart());
     runhooks::ReplyWait wait;
     std::string reply;
     for (int attempt = 1; attempt <= transportwaits::kTcpReadTries; ++attempt) {
-      bool got = readAttempt(reply, deadline, wait);
+      bool got = readAttempt(reply, clock, wait);
       if (attempt > 1) pause(transportwaits::kTcpRetryPause);
       if (got) return reply;
     }
     throwTransportException(10005);
   });
+}
+
+bool TcpLink::ReadClock::passed(int64_t now) {
+  if (!deadlineKnown_) {
+    deadline_ = start_ + transportwaits::tcpReadLimitMs();
+    deadlineKnown_ = true;
+  }
+  return deadline_ - now <= 0;
 }
 
 // A reply is complete when its line end has arrived; pieces that come before it are joined, so a
@@ -129,15 +149,15 @@ std::string TcpLink::receiveMessage() {
 // Joining ends at the deadline or the size limit, so a peer that trickles text without a line end
 // cannot hold the caller or fill the memory. On the window's thread the attempt's wait is cut into
 // slices with the window pumped between them; a Stop or Cancel then ends the read as "no answer".
-bool TcpLink::readAttempt(std::string& reply, int64_t deadline, runhooks::ReplyWait& wait) {
+bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyWait& wait) {
   std::string text;
   char buffer[1024];
   const int waitMs = platform::scaledWaitMs(transportwaits::kTcpReadable);
-  int64_t silenceEnd = platform::msSinceStart() + waitMs;
-  for (;;) {
-    const int64_t now = platform::msSinceStart();
-    const int64_t left = deadline - now;
-    if (left <= 0) throwTransportException(10005);
+  // The read's first receive starts at the read's start, before any deadline can have passed.
+  bool first = clock.takeFirst();
+  int64_t silenceEnd = (first ? clock.start() : platform::msSinceStart()) + waitMs;
+  for (;; first = false) {
+    if (!first && clock.passed(platform::msSinceStart())) throwTransportException(10005);
     // The wait is sat out in slices (one receive time-out for all of them, so the socket option
     // is set once); on the window's thread the window is pumped between them.
     if (!boundReceives(std::min(waitMs, runhooks::ReplyWait::kSliceMs))) break;
@@ -150,14 +170,13 @@ bool TcpLink::readAttempt(std::string& reply, int64_t deadline, runhooks::ReplyW
     }
     if (n < 0) return false;
     if (n == 0) break;  // the peer has closed
-    silenceEnd = platform::msSinceStart() + waitMs;
     size_t searchFrom = text.size();  // earlier pieces held no line end
     text.append(buffer, static_cast<size_t>(n));
     if (dropLeadingLf && !text.empty()) {
       if (text[0] == '\n') text.erase(0, 1);
       dropLeadingLf = false;
     }
-    size_t end = text.find_first_of("\r\n", std::min(searchFrom, text.size()));
+    size_t end = lineEndFrom(text, std::min(searchFrom, text.size()));
     if ((end == std::string::npos ? text.size() : end) > transportwaits::kTcpMaxReplyBytes)
       throwTransportException(10005);
     if (end != std::string::npos) {
@@ -169,6 +188,7 @@ bool TcpLink::readAttempt(std::string& reply, int64_t deadline, runhooks::ReplyW
       reply = std::move(text);
       return true;
     }
+    silenceEnd = platform::msSinceStart() + waitMs;  // the silence counts from this piece
   }
   if (text.empty()) return false;
   reply = std::move(text);

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "RunHooks.h"
 #include "common/TransportBase.h"
@@ -18,14 +20,32 @@ class TcpLink : public TransportBase {
   void SetTimeOut(int count) override;
 
  private:
-  int sendMessage(std::string command);
+  // The times of one read: its start, and its deadline, worked out only when it is first needed,
+  // so that a reply which comes whole at the first receive costs one clock read.
+  class ReadClock {
+   public:
+    explicit ReadClock(int64_t start) : start_(start) {}
+    int64_t start() const { return start_; }
+    bool passed(int64_t now);
+    // True only the first time it is asked: the read's first receive needs no clock reading, the read
+    // has just begun.
+    bool takeFirst() { return std::exchange(first_, false); }
+
+   private:
+    int64_t start_;
+    int64_t deadline_ = 0;
+    bool deadlineKnown_ = false;
+    bool first_ = true;
+  };
+
+  int sendMessage(const std::string& command);
   // Drops what arrived unasked before a command goes out, so the reply read after it is its own.
   // Only called while input may be pending (see inputMayBePending).
   void discardUnreadInput();
   // One read attempt: true with the reply when one came. TransportException 10005 once the whole
   // read passes its deadline (steady milliseconds), the reply outgrows its limit, or the wait
   // ends on Stop or Cancel.
-  bool readAttempt(std::string& reply, int64_t deadline, runhooks::ReplyWait& wait);
+  bool readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyWait& wait);
   // Makes the socket's receives wait at most waitMs; the option is set only when the wait changes.
   bool boundReceives(int waitMs);
   [[noreturn]] void throwSocketError(int winsockError);
@@ -33,6 +53,7 @@ class TcpLink : public TransportBase {
   platform::net::Socket socketHandle = platform::net::kInvalidSocket;
   std::string address;
   int port = 0;
+  std::string outgoing;  // the command with its line end; its room is kept from one command to the next
   int receiveWaitMs = 0;  // the receive time-out set on the socket; 0 before the first
   // The last reply ended at a CR that was the last byte received: an LF that follows belongs to it.
   bool dropLeadingLf = false;

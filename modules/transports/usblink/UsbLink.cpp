@@ -31,7 +31,7 @@ UsbLink::UsbLink() : TransportBase("USB/RS232") {
 void UsbLink::SetTimeOut(int count) { emptyReadLimit = count; }
 
 int UsbLink::connect_() {
-  return guarded(LOG4CXX_LOCATION, [&] {
+  return guarded(TRANSPORT_SITE, [&] {
     if (connected) return 0;
     readDecimal(getParameterValue("COM_PORT"), &comPort);
     readDecimal(getParameterValue("BAUDRATE"), &baudRate);
@@ -69,7 +69,7 @@ int UsbLink::connect_() {
 }
 
 int UsbLink::disconnect() {
-  return guarded(LOG4CXX_LOCATION, [&] {
+  return guarded(TRANSPORT_SITE, [&] {
     if (portHandle != kInvalidPort && connected) {
       if (!closePort(portHandle)) throwTransportException(10075);
       portHandle = kInvalidPort;
@@ -88,7 +88,7 @@ void UsbLink::disconnectAfterFailure() {
 }
 
 int UsbLink::sendMessage(std::string command) {
-  return guarded(LOG4CXX_LOCATION, [&] {
+  return guarded(TRANSPORT_SITE, [&] {
     std::string text = command + "\r\n";
     if (portHandle == kInvalidPort) return 0;
     // What arrived unasked (a reply that came after its read gave up) would be taken for the
@@ -115,7 +115,7 @@ std::string UsbLink::sendSCPIAsk(std::string command) {
 // the same as off that thread. A Stop or Cancel during the wait ends it as "Device not responding".
 std::string UsbLink::receiveMessage() {
   return guarded(
-      LOG4CXX_LOCATION,
+      TRANSPORT_SITE,
       [&] {
         runhooks::ReplyWait wait;
         SlicedReads sliced(portHandle, wait.pumps());

@@ -79,7 +79,7 @@ TEST_F(TcpLinkTest, RepliesAreCutAtTheirLineEnd) {
     std::string answer, terminator, expected;
   } cases[] = {
       {"ABC", "\r\n", "ABC"}, {"AB\rCD", "\n", "AB"}, {"", "\n", ""},  // an empty line is a reply
-      {"LF", "\n", "LF"},     {"CR", "\r", "CR"},
+      {"LF", "\n", "LF"},     {"CR", "\r", "CR"},      {"AB\nCD", "\r", "AB"},
   };
   for (const Case& c : cases) {
     set.setAnswer("Q?", c.answer);

@@ -20,7 +20,7 @@ class ThrowingLink : public TransportBase {
 
   int connect_() override {
     return guarded(
-        LOG4CXX_LOCATION,
+        TRANSPORT_SITE,
         [&] {
           switch (what) {
             case Throw::Nothing:
@@ -75,6 +75,7 @@ TEST(FailureWrapper, MapsEveryExceptionToACodeWithOneErrorRecord) {
     EXPECT_EQ(records[0].message, c.message);
     EXPECT_NE(records[0].file.find("wrapper_test.cpp"), std::string::npos);
     EXPECT_GT(records[0].line, 0);
+    EXPECT_EQ(records[0].method, "connect_");
   }
   link.what = ThrowingLink::Throw::Nothing;
   EXPECT_EQ(codeOf([&] { link.connect_(); }), -1);
