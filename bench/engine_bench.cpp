@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "bench_fakes.h"
 
@@ -16,7 +17,7 @@ using benchfakes::SilentOperator;
 static void BM_EngineStepOverhead(benchmark::State& state) {
   namespace fs = std::filesystem;
   constexpr int kSteps = 1000;
-  fs::path script = fs::temp_directory_path() / "talvir-bench-engine.rbt";
+  fs::path script = fs::temp_directory_path() / ("talvir-bench-engine-" + std::to_string(::getpid()) + ".rbt");
   {
     std::ofstream out(script);
     const char* cheap[] = {"SCPI_CMD,:SYST:BEEP", "FIXTEXT,a,b", "SCPI_QUERY,*OPC?,,,", "REM,note", "wait,0"};

@@ -35,10 +35,21 @@ std::string loopProgram() {
          "NEXT I\n";
 }
 
+// This process's folder for the programs, removed when the process ends.
+const fs::path& benchFolder() {
+  static const struct Folder {
+    fs::path path = fs::temp_directory_path() / ("talvir-bench-interpreter-" + std::to_string(::getpid()));
+    ~Folder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } folder;
+  return folder.path;
+}
+
 fs::path writeFile(const std::string& name, const std::string& text) {
-  fs::path folder = fs::temp_directory_path() / "talvir-bench-interpreter";
-  fs::create_directories(folder);
-  fs::path path = folder / name;
+  fs::create_directories(benchFolder());
+  fs::path path = benchFolder() / name;
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
   return path;
 }

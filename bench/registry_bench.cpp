@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 #include "ModHub.h"
 #include "platform/fs/programfolder.h"
@@ -13,7 +14,7 @@
 namespace fs = std::filesystem;
 
 static void BM_RegistryLoad(benchmark::State& state) {
-  fs::path folder = fs::temp_directory_path() / "talvir-bench-registry";
+  fs::path folder = fs::temp_directory_path() / ("talvir-bench-registry-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder / "products");
   fs::create_directories(folder / "transports");

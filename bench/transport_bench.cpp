@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "benchclock.h"
 #include "ModHub.h"
@@ -76,7 +77,7 @@ class RawClient {
 static void BM_ScpiRoundTrip(benchmark::State& state) {
   using benchclock::Clock;
   using benchclock::microsecondsSince;
-  fs::path folder = fs::temp_directory_path() / "talvir-bench-tcplink";
+  fs::path folder = fs::temp_directory_path() / ("talvir-bench-tcplink-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder / "transports");
   fs::copy_file(fs::path(TALVIR_STAGE) / "transports/tcplink.so", folder / "transports/tcplink.so");

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "common/boxservice.h"
 #include "frame/menuedlg.h"
@@ -62,7 +63,7 @@ double showMainWindow() {
 
 static void BM_MainWindowStartup(benchmark::State& state) {
   uibench::application();
-  const fs::path folder = fs::temp_directory_path() / "talvir-bench-ui";
+  const fs::path folder = fs::temp_directory_path() / ("talvir-bench-ui-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::copy(fs::path(UI_FIXTURES) / "station", folder, fs::copy_options::recursive);
   platform::setProgramFolder(folder);
