@@ -182,7 +182,8 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
     if (end != std::string::npos) {
       dropLeadingLf = text[end] == '\r' && end + 1 == text.size();
       // Bytes past the line end (other than the LF of a CR LF) mean more may follow unasked.
-      const size_t lineEnd = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+      const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+      const size_t lineEnd = crLf ? end + 2 : end + 1;
       inputMayBePending = lineEnd != text.size();
       text.resize(end);
       reply = std::move(text);
