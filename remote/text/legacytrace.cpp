@@ -102,14 +102,7 @@ void LegacyThreadTrace::reply(int size, std::string_view reply) {
   line.append("RECV [");
   LegacyThreadTrace::appendNumber(line, size);
   line.append(" bytes]: '");
-  while (!reply.empty()) {
-    const size_t plain = rapiLogTextPlainLength(reply);
-    line.append(reply.data(), plain);
-    if (plain == reply.size()) break;
-    char escape[4];
-    line.append(escape, rapiLogTextEscape(reply[plain], escape));
-    reply.remove_prefix(plain + 1);
-  }
+  appendRapiLogText(line, reply);
   line.append("'\n");
   finishLine();
 }

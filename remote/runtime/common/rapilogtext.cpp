@@ -10,17 +10,6 @@ std::string rapiLogText(std::string_view text) {
   return out;
 }
 
-void appendRapiLogText(std::string& out, std::string_view text) {
-  while (!text.empty()) {
-    const size_t plain = rapiLogTextPlainLength(text);
-    out.append(text.data(), plain);
-    if (plain == text.size()) return;
-    char escape[4];
-    out.append(escape, rapiLogTextEscape(text[plain], escape));
-    text.remove_prefix(plain + 1);
-  }
-}
-
 size_t rapiLogTextPlainLength(std::string_view text) {
   // Eight bytes at a time while none of them is below 0x20 or DEL: a byte below 0x20 leaves its top
   // bit set in (x - 0x20..) & ~x, and so does a DEL in (y - 0x01..) & ~y for y = x ^ 0x7F..; no other
