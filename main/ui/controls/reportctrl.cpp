@@ -278,7 +278,10 @@ bool CReportCtrl::DeleteItem(int row, bool selectNextItem) {
 int CReportCtrl::DeleteAllItems(int mask) {
   EndEdit(false);
   const int count = ListControl::GetItemCount();
-  const bool updates = updatesEnabled();
+  // Only the list's own switch is kept: updatesEnabled() is also false while a parent holds its
+  // updates (a tab page made as it is switched to), and putting that back would leave the list
+  // unpainted for good.
+  const bool ownUpdates = !testAttribute(Qt::WA_ForceUpdatesDisabled);
   setUpdatesEnabled(false);
   int deleted = 0;
   if (mask == ROW_ANY) {
@@ -289,7 +292,7 @@ int CReportCtrl::DeleteAllItems(int mask) {
       if (MatchRowState(row, mask) && DeleteItem(row)) ++deleted;
     }
   }
-  setUpdatesEnabled(updates);
+  setUpdatesEnabled(ownUpdates);
   return deleted;
 }
 

@@ -232,6 +232,25 @@ TEST_F(Report, RowStateQueriesAndBulkOperations) {
   EXPECT_EQ(list.GetItemCount(), 0);
 }
 
+// Emptying a list pauses its painting and gives it back as the list had it: a parent holding
+// its updates (a tab page switched to) leaves the list painting once the parent lets go.
+TEST(ReportUpdates, EmptyingAListKeepsItsOwnPaintingSwitch) {
+  QWidget page;
+  auto* list = new CReportCtrl(&page);
+  list->SetColumnHeader(QStringLiteral("A,60;"));
+  list->InsertItem(0, QStringLiteral("row"));
+  page.setUpdatesEnabled(false);
+  EXPECT_EQ(list->DeleteAllItems(), 1);
+  page.setUpdatesEnabled(true);
+  EXPECT_TRUE(list->updatesEnabled());
+  EXPECT_TRUE(list->viewport()->updatesEnabled());
+
+  list->InsertItem(0, QStringLiteral("row"));
+  list->setUpdatesEnabled(false);  // the owner's own pause outlasts the call
+  EXPECT_EQ(list->DeleteAllItems(), 1);
+  EXPECT_FALSE(list->updatesEnabled());
+}
+
 TEST_F(Report, InsertedRowsAndColumnsLeaveTheSelectionAsItWas) {
   fill(3);
   list.SetRowState(1, CReportCtrl::ROW_SELECTED);

@@ -492,6 +492,31 @@ TEST_F(DemoStation, TabPagesShowWholeButtonsAndOneLineDropDowns) {
   }
 }
 
+// Each page is reached as the technician reaches it, through its tab (a page is made as it is
+// switched to): every control on it paints, none keeps the switch's pause on its updates.
+TEST_F(DemoStation, EveryControlOfATabPagePaintsOnceThePageIsShown) {
+  auto w = window();
+  w->show();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  technician->verify();
+  CTabCtrlSSL* tabs = w->tabControl();
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < tabs->count(); ++i) {
+      tabs->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      QWidget* page = w->tabPage(i);
+      ASSERT_NE(page, nullptr);
+      SCOPED_TRACE(tabs->tabText(i).toStdString());
+      EXPECT_TRUE(page->isVisible());
+      std::vector<std::string> paused;
+      for (QWidget* control : page->findChildren<QWidget*>())
+        if (!control->updatesEnabled())
+          paused.push_back(std::string(control->metaObject()->className()) + " " + control->objectName().toStdString());
+      EXPECT_EQ(paused, std::vector<std::string>{});
+    }
+  }
+}
+
 // Pictures of the demonstration station's tab pages and of the dialogs behind them, for looking
 // at by eye (texts cut off, controls on top of each other, empty pages): made when TALVIR_GALLERY
 // names an existing folder to write them into; skipped otherwise.
