@@ -1,7 +1,8 @@
 // One small remote call (a scalar getter: the remote id out, the result code and a float back) through
 // the remote-call runtime against the simulated T790 server, beside a plain client that sends the same
-// bytes to the same server and reads the same reply. Both run in turns in the same benchmark; the
-// counters give each one's time per call and their ratio (runtime / plain client).
+// bytes to the same server and reads the same reply. Both run in turns in the same benchmark, each
+// first in every other iteration; the counters give each one's time per call and their ratio
+// (runtime / plain client).
 #include <benchmark/benchmark.h>
 
 #include <QHostAddress>
@@ -111,15 +112,22 @@ static void BM_RemoteCall_ScalarGetter(benchmark::State& state) {
     double runtimeUs = 0;
     double plainUs = 0;
     bool failed = false;
+    bool plainFirst = true;
     for (auto _ : state) {
-      Clock::time_point start = Clock::now();
-      failed |= !plain.exchange(request, replySize);
-      plainUs += microsecondsSince(start);
-      start = Clock::now();
-      failed |= runRemoteCall(registry, logger, handle, call) != 0;
-      const double us = microsecondsSince(start);
-      runtimeUs += us;
-      state.SetIterationTime(us / 1e6);
+      benchclock::inTurns(
+          plainFirst,
+          [&] {
+            const Clock::time_point start = Clock::now();
+            failed |= !plain.exchange(request, replySize);
+            plainUs += microsecondsSince(start);
+          },
+          [&] {
+            const Clock::time_point start = Clock::now();
+            failed |= runRemoteCall(registry, logger, handle, call) != 0;
+            const double us = microsecondsSince(start);
+            runtimeUs += us;
+            state.SetIterationTime(us / 1e6);
+          });
     }
     if (failed) state.SkipWithError("a call failed");
     const double n = static_cast<double>(state.iterations());

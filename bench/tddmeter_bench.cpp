@@ -1,14 +1,15 @@
 // One scalar getter of the text protocol (tddmeter_AveragePower_Get through the staged tddmeter.so)
 // against the simulated T790, beside a plain client that sends the same request bytes to the same
-// server and reads the same reply. Both run in turns in the same benchmark; the counters give each
-// one's time per call and their ratio (library / plain client). The library's console trace goes to
-// standard output: run with it sent to a file or /dev/null.
+// server and reads the same reply. Both run in turns in the same benchmark, each first in every other
+// iteration; the counters give each one's time per call and their ratio (library / plain client).
+// The library's console trace goes to standard output: run with it sent to a file or /dev/null.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
 #include <chrono>
 #include <string>
 
+#include "benchclock.h"
 #include "platform/net/net.h"
 #include "t790sim.h"
 #include "tddmeter.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using benchclock::Clock;
+using benchclock::microsecondsSince;
 
 const char kRequest[] = "tddmeter_AveragePower_Get=(n=08000000)";
 
@@ -50,9 +52,6 @@ class PlainTextClient {
   bool ok_ = false;
 };
 
-double microsecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-}
 
 template <class F>
 F* bound(void* library, const char* name) {
@@ -106,16 +105,23 @@ static void BM_TextCall_AveragePowerGet(benchmark::State& state) {
   double libraryUs = 0;
   double plainUs = 0;
   bool failed = false;
+  bool plainFirst = true;
   for (auto _ : state) {
-    Clock::time_point start = Clock::now();
-    std::string reply;
-    failed |= !plain.exchange(request, reply) || reply != expected;
-    plainUs += microsecondsSince(start);
-    start = Clock::now();
-    failed |= averagePower(8, &power) != 0;
-    const double us = microsecondsSince(start);
-    libraryUs += us;
-    state.SetIterationTime(us / 1e6);
+    benchclock::inTurns(
+        plainFirst,
+        [&] {
+          const Clock::time_point start = Clock::now();
+          std::string reply;
+          failed |= !plain.exchange(request, reply) || reply != expected;
+          plainUs += microsecondsSince(start);
+        },
+        [&] {
+          const Clock::time_point start = Clock::now();
+          failed |= averagePower(8, &power) != 0;
+          const double us = microsecondsSince(start);
+          libraryUs += us;
+          state.SetIterationTime(us / 1e6);
+        });
   }
   if (failed) state.SkipWithError("a call failed");
   const double n = static_cast<double>(state.iterations());
