@@ -111,14 +111,7 @@ static void BM_T790Analyser_AclrMeasurement(benchmark::State& state) {
       if (libraryCalls() != 0) state.SkipWithError("library calls failed");
       libraryUs += microsecondsSince(start);
     };
-    if (measurementFirst) {
-      measure();
-      direct();
-    } else {
-      direct();
-      measure();
-    }
-    measurementFirst = !measurementFirst;
+    benchclock::inTurns(measurementFirst, measure, direct);
   }
   runhooks::setSleeper(nullptr);
   const double n = static_cast<double>(state.iterations());
