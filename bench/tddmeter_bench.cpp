@@ -52,7 +52,6 @@ class PlainTextClient {
   bool ok_ = false;
 };
 
-
 template <class F>
 F* bound(void* library, const char* name) {
   return reinterpret_cast<F*>(dlsym(library, name));

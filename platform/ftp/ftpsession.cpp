@@ -704,6 +704,7 @@ void Session::store(const std::string& argument) {
       log(LogLevel::Info, "FTP upload of " + virtualPath(real) + " from " + peerText_ +
                               " ended with its connection; the earlier file is kept");
       break;
+    case Upload::Running:  // the loop above leaves no upload running
     case Upload::Failed:
       reply("426 Connection closed; transfer aborted.");
       break;

@@ -9,10 +9,11 @@ JAVA_SERVER_VERSION
 
 // GetRAPIVersion and GetRAPIVersionLength: one parameter, not used; 0, nothing called. One function
 // serves both names.
-extern "C" JNIEXPORT jint JNICALL Java_com_kestrova_appfront_appctl_GetRAPIVersion(JNIEnv*, jobject, jobject) {
+extern "C" JNIEXPORT jint JNICALL Java_com_kestrova_appfront_appctl_GetRAPIVersion(JNIEnv*, jobject, jobject) noexcept {
   return 0;
 }
-extern "C" JNIEXPORT jint JNICALL Java_com_kestrova_appfront_appctl_GetRAPIVersionLength(JNIEnv*, jobject, jobject)
+extern "C" JNIEXPORT jint JNICALL Java_com_kestrova_appfront_appctl_GetRAPIVersionLength(JNIEnv*, jobject,
+                                                                                         jobject) noexcept
     __attribute__((alias("Java_com_kestrova_appfront_appctl_GetRAPIVersion")));
 #include "appjava.def"
 

@@ -63,7 +63,9 @@ TEST(AtomicFileUnchanged, TheSameBytesLeaveTheFileAloneAndOtherBytesReplaceIt) {
     ASSERT_TRUE(platform::readWholeFile(path, now)) << c.what;
     EXPECT_EQ(now, c.bytes) << c.what;
     EXPECT_NE(inodeOf(path), before) << c.what << ": the file was not replaced";
-    if (*c.bytes) EXPECT_GT(writes.load(), 0) << c.what;
+    if (*c.bytes) {
+      EXPECT_GT(writes.load(), 0) << c.what;
+    }
   }
 }
 

@@ -216,7 +216,9 @@ TEST(SetupLauncher, OlderEditionThatWillNotStopAsksWhetherToGoOn) {
     std::vector<pid_t> mains = runningFrom(prog / "Talvir3");
     std::erase(mains, main);
     EXPECT_EQ(mains.size(), c.installed ? 1u : 0u);
-    if (c.installed) EXPECT_EQ(started.next(kLimitMs), (prog / "Talvir3").string() + "\n");
+    if (c.installed) {
+      EXPECT_EQ(started.next(kLimitMs), (prog / "Talvir3").string() + "\n");
+    }
     EXPECT_FALSE(fs::exists(prog / "Update"));
     EXPECT_EQ(stubs.ended(refusing), false) << "the refusing program keeps running";
   }

@@ -54,7 +54,9 @@ TEST_P(DemoModelRun, TheModelsDemonstrationScriptEndsPass) {
   run.RecreateEngine();
   ASSERT_NE(run.currentProduct, nullptr);
   EXPECT_EQ(run.currentProduct->getModuleName(), c.model);
-  if (c.link != demo::Link::None) EXPECT_NE(run.currentTransport, nullptr);
+  if (c.link != demo::Link::None) {
+    EXPECT_NE(run.currentTransport, nullptr);
+  }
   run.OnRunTestScript();
 
   op.verify();

@@ -494,7 +494,7 @@ class T670Wizard : public CouplingHost {
     prepare("TETRA300");
   }
   TETRATechnology* tetra = nullptr;
-  TetraRadio radio{set};
+  TetraRadio radio{set, {}, {}, {}};
 };
 
 TEST_F(T670Wizard, ThePositionFinderTakesTheFirstSmallestSliderLossThenTheBestLetter) {
@@ -613,7 +613,7 @@ class T670CouplingMeasurementRun : public T670Run {
     set.setObserver([this](const std::string& line) { radio.follow(line); });
   }
   couplingfakes::FakeCouplingWizard wizard;
-  couplinghost::TetraRadio radio{set};
+  couplinghost::TetraRadio radio{set, {}, {}, {}};
 };
 
 TEST_F(T670CouplingMeasurementRun, ThePositionAndTheBandsCouplingReachTheWizard) {

@@ -171,8 +171,9 @@ TEST_F(T790LteCouplingRun, UnmeasuredLossesAndAnUnreadImeiStoreNothing) {
     const size_t before = scenariosRun().size();
     EXPECT_EQ(measureBand(3, 0), "");
     EXPECT_EQ(rundatanames::couplingResults(common), "UEPWRCLS=2\n");
-    if (std::string(c.name) != "rsrp")
+    if (std::string(c.name) != "rsrp") {
       EXPECT_EQ(rundatanames::couplingSerial(common), "") << "no identity stored for an unregistered phone";
+    }
     if (c.logLine == nullptr) {
       EXPECT_EQ(scenariosRun().size(), before);
       continue;
@@ -406,7 +407,9 @@ TEST_F(T790LtePositionFinder, EndsFalseWithoutAPositionAndStoresNothing) {
     EXPECT_FALSE(find(c.list));
     op.verify();
     EXPECT_EQ(rundatanames::couplingResults(common), "UEPWRCLS=3\n");
-    if (c.logLine != nullptr) EXPECT_EQ(logged(c.logLine).size(), 1u);
+    if (c.logLine != nullptr) {
+      EXPECT_EQ(logged(c.logLine).size(), 1u);
+    }
     vs runs = scenariosRun();
     runs.erase(runs.begin(), runs.begin() + static_cast<long>(before));
     EXPECT_EQ(countOf(runs, "CREATE PRIMARY CELL"), c.cellCreated ? 1u : 0u);
@@ -502,7 +505,9 @@ TEST_F(T790LtePositionFinder, CombinedSearchesLeaveTheirTotalsToTheOtherFinder) 
     const vs lines = positionLog(c.logName);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], c.appended ? "earlier line" : "Starting Position Finder Test (LTE)");
-    if (c.appended) EXPECT_EQ(lines[1], "Starting Position Finder Test (LTE)");
+    if (c.appended) {
+      EXPECT_EQ(lines[1], "Starting Position Finder Test (LTE)");
+    }
     EXPECT_EQ(starting(lines, "Total LTE LOSS ").front(), "Total LTE LOSS 4A= 30");
     EXPECT_EQ(starting(lines, "Total LOSS ").back(), c.lastTotal);
   }

@@ -256,7 +256,9 @@ TEST_F(T790HarqRun, CountsCappedAcksUntilTheEarlyDecisionPasses) {
   EXPECT_EQ(logged("|**********T790_REF_SENS ***************** 12"), 1u);
   EXPECT_EQ(logged("|**********T790_REF_SENS ***************** 11"), 1u);
   for (const auto& call : rrcCalls()) {
-    if (call.name == "rrcwire_ReceiveMessage") EXPECT_EQ(call.args.at(1).integer, 5094);
+    if (call.name == "rrcwire_ReceiveMessage") {
+      EXPECT_EQ(call.args.at(1).integer, 5094);
+    }
   }
 }
 

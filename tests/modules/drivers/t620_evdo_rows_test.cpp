@@ -69,8 +69,9 @@ TEST_P(EvdoRowsTest, SessionOpeningRetryAndCouplingProgress) {
   // Two passes of 2 + 1 polls, doubled by the T610's retry; each poll reports its progress.
   EXPECT_EQ(eventCount("CURRENT ") - eventCount("CURRENT -1"), t620() ? 3u : 6u);
   EXPECT_EQ(eventCount("AUTOCPL "), t620() ? 0u : 6u);
-  if (!events->withPrefix("AUTOCPL ").empty())
+  if (!events->withPrefix("AUTOCPL ").empty()) {
     EXPECT_EQ(events->withPrefix("AUTOCPL ").front(), "AUTOCPL 0 Open Session 0");
+  }
 }
 
 // The T620's mobile ID takes no check-digit word and reports the phone's identity on every call.

@@ -897,7 +897,9 @@ TEST_F(T670CouplingTest, ChannelsAreMatchedLowFirstAndOnlyTheFourBandsAreLookedU
     EXPECT_EQ(tx, c.tx) << c.channel << c.band;
     // For the 300 MHz band the message ends with a line feed.
     EXPECT_EQ(events.withPrefix("CONTINUE").size(), c.message ? 1u : 0u);
-    if (c.message) EXPECT_EQ(events.events.back().back(), '\n');
+    if (c.message) {
+      EXPECT_EQ(events.events.back().back(), '\n');
+    }
   }
 }
 

@@ -141,7 +141,7 @@ TEST_F(ConnectionDialog, CancelDuringTheIdentificationsWaitEndsItAndTheDialog) {
   CTalvirConnectionNew dialog(program, t790, {"T610", "T680"}, {"TCP"}, nullptr);
   bool timerFired = false;
   onModal([&](QWidget* shown) {
-    CTalvirConnectionDlg* page = defineTcpRow(dialog);
+    defineTcpRow(dialog);
     QTimer::singleShot(0, [&] {
       timerFired = true;
       press(shown, 2);
