@@ -48,7 +48,8 @@ class RAPIConnection : public QObject, public RAPIServerVersionInfo {
                  bool server);
   ~RAPIConnection() override;
 
-  // The outgoing side's protocol; empty until the handshake has produced one.
+  // The outgoing side's protocol: throws the code -23 until the handshake has produced one;
+  // empty for a connection without an outgoing side.
   std::shared_ptr<RAPIProtocol> protocol() const;
   // The same, empty without throwing.
   std::shared_ptr<RAPIProtocol> protocolIfAny() const;
