@@ -14,6 +14,7 @@
 #include "platform/fs/programfolder.h"
 #include "platform/net/net.h"
 #include "platform/registry/registry.h"
+#include "platform/text/numtext.h"
 #include "server.h"
 
 namespace gpsproxy {
@@ -55,11 +56,7 @@ int16_t simulatorPort() {
   return 5025;
 }
 
-std::string numberText(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15g", value);
-  return buffer;
-}
+std::string numberText(double value) { return platform::formatC("%.15g", value); }
 
 double pcClock() {
   const SYSTEMTIME t = agps::timeOfDay();

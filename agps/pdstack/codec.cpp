@@ -4,6 +4,7 @@
 
 #include "bitstrings.h"
 #include "pdstack.h"
+#include "platform/text/numtext.h"
 
 namespace pdstack {
 
@@ -389,9 +390,7 @@ void IS801_PDDMDecoder::extractResponseElement(double t, const std::string& resp
           responseComplete = true;
           stack_.responseTime = (t - requestTime) * 1000;
           if (stack_.responseTime > stack_.recordTimeOut.load()) {
-            char text[64];
-            std::snprintf(text, sizeof text, "Value of fltT2: %.6f\n", stack_.responseTime);
-            stack_.Log(text);
+            stack_.Log(platform::formatC("Value of fltT2: %.6f\n", stack_.responseTime));
             throw stack_.error(12);
           }
           pseudorangeRecords.push_back(openPseudorangeRecord);

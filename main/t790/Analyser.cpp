@@ -18,6 +18,7 @@
 #include "RunHooks.h"
 #include "Session.h"
 #include "SessionSupport.h"
+#include "platform/text/numtext.h"
 
 namespace t790 {
 
@@ -563,11 +564,9 @@ int rectangularFilter(Session& s, const MemberRow& row, const UplinkSettings& se
       f.check(M::aclrSet(f.meter, bandwidths, offsets, alphas, count), "AclrConfig_Set");
       M::aclrGet(f.meter, b, o, a, 7);
       std::string values = "Array values:: ";
-      char buf[64];
-      for (double v : b) values += (std::snprintf(buf, sizeof buf, "%f", v), std::string(buf)) + "==";
-      for (double v : o) values += (std::snprintf(buf, sizeof buf, "%f", v), std::string(buf)) + "==";
-      for (float v : a)
-        values += (std::snprintf(buf, sizeof buf, "%f", static_cast<double>(v)), std::string(buf)) + "==";
+      for (double v : b) values += platform::formatC("%f", v) + "==";
+      for (double v : o) values += platform::formatC("%f", v) + "==";
+      for (float v : a) values += platform::formatC("%f", static_cast<double>(v)) + "==";
       LOG4CXX_INFO(analyserLog(), s.elapsedText() + "|" + values);
     }
     if (f.code == 0) {

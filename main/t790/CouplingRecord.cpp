@@ -255,10 +255,7 @@ void Session::ComposeLteLosses(int band, const std::string& position) {
   logStep("| SplitterLoss Dl = " + DoubleToStringPrec(dlSplitter, 0) + " Ul = " + DoubleToStringPrec(ulSplitter, 0));
   m_dT790_Loss_TX += ulSplitter;
   m_dT790_Loss_RX += dlSplitter;
-  char text[160];
-  std::snprintf(text, sizeof text, "|LTE : m_dT790_Loss_TX = %f  m_dT790_Loss_RX = %f", m_dT790_Loss_TX,
-                m_dT790_Loss_RX);
-  logStep(text);
+  logStep(platform::formatC("|LTE : m_dT790_Loss_TX = %f  m_dT790_Loss_RX = %f", m_dT790_Loss_TX, m_dT790_Loss_RX));
   // Accepted losses are applied by the T790 itself; the measurements must not correct again.
   if (SetT790ExternalLosses(m_dT790_Loss_TX, m_dT790_Loss_RX) == 0) m_dT790_Loss_TX = m_dT790_Loss_RX = 0.0;
 }

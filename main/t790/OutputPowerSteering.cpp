@@ -11,6 +11,7 @@
 #include "SessionSupport.h"
 #include "UplinkPower.h"
 #include "numberhelpers.h"
+#include "platform/text/numtext.h"
 
 namespace t790 {
 
@@ -86,14 +87,10 @@ Session::SteerResult Session::SteerUeOutputPower(const SteerRow& row, float firs
                               row.refLevel, &reading, row.tdd ? row.tddIgnored : 0, false);
     if (stopRequested()) return dropped();
     power = static_cast<float>(reading + m_dT790_Loss_TX);
-    char text[160];
-    if (row.after == SteerRow::After::PowerFirst) {
-      std::snprintf(text, sizeof text, "UE Output power: %f  Loop: %i", power, n + 1);
-      logStep(std::string("|") + text);
-    } else if (row.after == SteerRow::After::PassFirst) {
-      std::snprintf(text, sizeof text, " Loop: %d UE Output power is %f", n, power);
-      logStep(std::string("|") + text);
-    }
+    if (row.after == SteerRow::After::PowerFirst)
+      logStep("|" + platform::formatC("UE Output power: %f  Loop: %i", power, n + 1));
+    else if (row.after == SteerRow::After::PassFirst)
+      logStep("|" + platform::formatC(" Loop: %d UE Output power is %f", n, power));
   }
   return out;
 }

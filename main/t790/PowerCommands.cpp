@@ -21,6 +21,7 @@
 #include "UplinkPower.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
+#include "platform/text/numtext.h"
 #include "stringhelpers.h"
 
 namespace t790 {
@@ -28,20 +29,10 @@ namespace {
 
 log4cxx::LoggerPtr powerLog() { return support::menueLogger(); }
 
-std::string printed(const char* format, double value) {
-  char text[160];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
-std::string printed(const char* format, int n, double a) {
-  char text[200];
-  std::snprintf(text, sizeof text, format, n, a);
-  return text;
-}
-std::string printed(const char* format, int n, double a, double b) {
-  char text[200];
-  std::snprintf(text, sizeof text, format, n, a, b);
-  return text;
+// The log and result texts of the measurements, with a decimal point in every locale.
+template <class... Values>
+std::string printed(const char* format, Values... values) {
+  return platform::formatC(format, values...);
 }
 
 std::string fmt0(double v) { return DoubleToStringPrec(v, 0); }
@@ -552,7 +543,7 @@ double Session::readMinPowerAdjustment() {
     if (line.empty()) continue;
     std::vector<std::string> pieces;
     Tokenize(line, ",", pieces);
-    if (pieces.size() == 2) return std::atof(pieces[1].c_str());
+    if (pieces.size() == 2) return platform::atofC(pieces[1].c_str());
   }
   return adjustment;
 }

@@ -21,6 +21,7 @@
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "platform/profile/profile.h"
+#include "platform/text/numtext.h"
 #include "platform/text/wholenumber.h"
 #include "stringhelpers.h"
 
@@ -514,11 +515,8 @@ void Session::InitT790ParameterTable() {
       {40, 2350, 2350, 100},    {41, 2593, 2593, 194}};
   FreqMap.clear();
   for (const Band& band : kBands) {
-    char ul[40], dl[40], width[40];
-    std::snprintf(ul, sizeof ul, "%.6f", band.ul * 1e6);
-    std::snprintf(dl, sizeof dl, "%.6f", band.dl * 1e6);
-    std::snprintf(width, sizeof width, "%.0f", band.width * 1e6);
-    FreqMap[band.band] = {ul, dl, width};
+    FreqMap[band.band] = {platform::formatC("%.6f", band.ul * 1e6), platform::formatC("%.6f", band.dl * 1e6),
+                          platform::formatC("%.0f", band.width * 1e6)};
   }
 }
 
@@ -1013,7 +1011,7 @@ void Session::InitializeT790(int a, int b, int c, int d) {
           // ("v1.4..." gives 1.4); a version without a point leaves TDD off.
           const size_t point = m_strT790SwVersion.find('.');
           if (point != std::string::npos && point >= 1) {
-            const double number = std::strtod(m_strT790SwVersion.substr(point - 1, point + 1).c_str(), nullptr);
+            const double number = platform::atofC(m_strT790SwVersion.substr(point - 1, point + 1).c_str());
             if (number > 1.3) m_bTddAvailable = true;
           }
         }

@@ -19,6 +19,7 @@
 #include "SessionSupport.h"
 #include "UplinkPower.h"
 #include "numberhelpers.h"
+#include "platform/text/numtext.h"
 
 namespace t790 {
 namespace {
@@ -326,9 +327,7 @@ void Session::commandCarrierLeakage(T790Call& call) {
     if (droppedHere()) return;
     power = static_cast<float>(power + m_dT790_Loss_TX);
     ++n;
-    char text[120];
-    std::snprintf(text, sizeof text, "UE Output power: %f  Loop: %i", power, n);
-    logStep(std::string("|") + text);
+    logStep("|" + platform::formatC("UE Output power: %f  Loop: %i", power, n));
   }
   if (m_bDualCardT790) runhooks::sleepMs(1000);
   run_.ShowStepProgress(70, "Carrier Leakage");
@@ -448,9 +447,7 @@ void Session::commandEmissionNon(T790Call& call) {
     if (dropped()) return;
     power = static_cast<float>(power + m_dT790_Loss_TX);
     logStep("|UE Output power: " + DoubleToString(power) + "  count: " + std::to_string(n));
-    char text[160];
-    std::snprintf(text, sizeof text, "UE Output power : %f count: %d m_dT790_Loss_TX: %lf", power, n, m_dT790_Loss_TX);
-    logStep(std::string("|") + text);
+    logStep("|" + platform::formatC("UE Output power : %f count: %d m_dT790_Loss_TX: %lf", power, n, m_dT790_Loss_TX));
     ++n;
   }
   logStep("|UE Output power : " + DoubleToString(power));
@@ -551,9 +548,7 @@ void Session::commandAdjacentChannelPower(T790Call& call) {
   if (power >= row.lower) {
     // The routine fills only what it read; NaN marks a channel it left, which then shows -10.0.
     for (float& v : channels) v = std::numeric_limits<float>::quiet_NaN();
-    char text[120];
-    std::snprintf(text, sizeof text, "ulBandwidth: %d ACLR: %f", bandwidthIndex, power);
-    logStep(std::string("|") + text);
+    logStep("|" + platform::formatC("ulBandwidth: %d ACLR: %f", bandwidthIndex, power));
     code = -1;
     if (const ChannelLayout* layout = channelLayout(bandwidthIndex, tdd)) {
       double bandwidths[7], offsets[7];

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/text/numtext.h"
 #include "rapilogtext.h"
 
 namespace {
@@ -110,21 +111,13 @@ void LegacyThreadTrace::reply(int size, std::string_view reply) {
 void LegacyThreadTrace::format(const char* format, va_list args) {
   LegacyTraceText& line = lineBuffer();
   const size_t start = line.size();
-  va_list measure;
-  va_copy(measure, args);
-  va_list write;
-  va_copy(write, args);
+  va_list again;
+  va_copy(again, args);
   if (!formatSimple(line, format, args)) {
     line.truncate(start);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    if (length > 0) {
-      const size_t size = static_cast<size_t>(length);
-      std::vsnprintf(line.tail(size + 1), size + 1, format, write);
-      line.grow(size);
-    }
+    line.append(platform::vformatC(format, again));
   }
-  va_end(measure);
-  va_end(write);
+  va_end(again);
   finishLine();
 }
 

@@ -4,14 +4,13 @@
 
 #include "CdmaCommon.h"
 #include "DriverUtils.h"
+#include "platform/text/numtext.h"
 
 namespace cdma {
 
 double ampsCut(double value, int digits) {
   if (doubleToString(value).find('.') == std::string::npos) return value;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.5f", value);
-  const std::string fixed = text;
+  const std::string fixed = platform::formatC("%.5f", value);
   const size_t point = fixed.find('.');
   return stringToDouble(fixed.substr(0, digits == 0 ? point : point + 1 + static_cast<size_t>(digits)), 0);
 }

@@ -20,6 +20,7 @@
 #include "rrcsignatures.h"
 #include "scrambler.h"
 #include "t790_station.h"
+#include "tests/support/decimalcomma.h"
 #include "tests/support/envscope.h"
 #include "tests/support/logcapture.h"
 
@@ -234,6 +235,22 @@ TEST_F(T790LteRun, StationSetsTheCellUpRegistersChecksTheLevelAndReleasesTheCell
 
 // ---------------------------------------------------------------------------------------------
 // T790_LTE_TYPE
+
+// Talvir3 runs with the desktop's number locale (Qt sets it at the start); a decimal-comma one
+// changes no text the station sends: the cell's frequencies go out with a decimal point.
+TEST_F(T790LteRun, ADecimalCommaLocaleChangesNoFrequencyTheCellIsGiven) {
+  testsupport::DecimalCommaNumbers numbers;
+  if (!numbers.active()) GTEST_SKIP() << "no decimal-comma locale installed";
+  session.InitT790ParameterTable();  // as at the program's start, under the desktop's locale
+  stationFiles();
+  phoneDatabase();
+  common.Imei = "00000000000000";
+  onScenario("CREATE PRIMARY CELL", {-7, 1});
+  runScript({"T790_INITIALIZE", "T790_LTE_TYPE,3,10", "T790_CONNECT", "T790_DISCONNECT"});
+  EXPECT_EQ(store.value("px_BandID"), "3");
+  EXPECT_EQ(store.value("RX1 Frequency"), "1747000000.000000");
+  EXPECT_EQ(store.value("TX1 Frequency"), "1842000000.000000");
+}
 
 TEST_F(T790LteRun, LteTypeConfiguresTheCellOnlyWhileNoPhoneIsRegistered) {
   struct Case {

@@ -9,6 +9,7 @@
 #include "CdmaRoutines.h"
 #include "event_log.h"
 #include "fake_transport.h"
+#include "tests/support/decimalcomma.h"
 
 namespace {
 
@@ -65,6 +66,11 @@ TEST(CdmaMeasureTables, AveragesAreCutNotRounded) {
   EXPECT_DOUBLE_EQ(cdma::ampsCut(27.456, 2), 27.45);
   EXPECT_DOUBLE_EQ(cdma::ampsCut(3.456, 2), 3.45);
   EXPECT_DOUBLE_EQ(cdma::ampsCut(26, 2), 26);
+  // The same in the desktop's decimal-comma locale, which the program runs with.
+  testsupport::DecimalCommaNumbers numbers;
+  if (!numbers.active()) GTEST_SKIP() << "no decimal-comma locale installed";
+  EXPECT_DOUBLE_EQ(cdma::ampsCut(27.456, 2), 27.45);
+  EXPECT_DOUBLE_EQ(cdma::ampsCut(-12.7, 0), -12);
 }
 
 class CdmaMeasureRoutineTest : public drivertest::ModuleTest {

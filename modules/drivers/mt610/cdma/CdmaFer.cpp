@@ -6,6 +6,7 @@
 #include "CdmaRoutines.h"
 #include "DriverUtils.h"
 #include "RunHooks.h"
+#include "platform/text/numtext.h"
 
 namespace cdmafer {
 
@@ -136,7 +137,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
       ++attempts;
       if (!callUp()) return;
       const std::string limitText = sendSCPIAsk(":CONF:CDMA:MEAS:RFRX:FER:LIM:MAX?");
-      const double limit = std::atof(limitText.c_str());
+      const double limit = platform::atofC(limitText.c_str());
       if (!callUp()) return;
 
       bool wait = true;

@@ -7,6 +7,7 @@
 #include "RunHooks.h"
 #include "TdscdmaRoutines.h"
 #include "WcdmaCallRoutines.h"
+#include "platform/text/numtext.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void svTdscdmaHandoverGsm(MT610& m, const std::string& networkType, double bsLev
     }
     m.bandNumber = band;
     const double bcch = m.allocatedChannels[band == 850 || band == 900 ? 0 : 1][3];
-    if (std::strtod(m.firmwareVersionText.c_str(), nullptr) >= 2) {
+    if (platform::atofC(m.firmwareVersionText.c_str()) >= 2) {
       if (kindIndex == 0)
         svTDEstablishCallByNB(m, "120", results);
       else if (kindIndex == 1)

@@ -4,6 +4,7 @@
 
 #include "DriverUtils.h"
 #include "TdscdmaRoutines.h"
+#include "platform/text/numtext.h"
 
 namespace tdscdma {
 
@@ -19,7 +20,7 @@ void svMeasureTDSCDmaOpenLoop(MT610& m, vs& results) {
       m.SENDRESULTEVENT(item + ",,,not tested");
       m.sendSCPIAsk(":System:Error?");
     } else {
-      const double difference = std::strtod(expected.c_str(), nullptr) - std::strtod(measured.c_str(), nullptr);
+      const double difference = platform::atofC(expected.c_str()) - platform::atofC(measured.c_str());
       results.push_back(dataLine(m, "TDSCDMA_OPEN_LOOP,", doubleToString(difference)));
       const std::string verdict = m.svPfCheck(difference, m.Li_tdscdma_Open_Loop_L, m.Li_tdscdma_Open_Loop_H, "<>");
       m.SENDRESULTEVENT(item + "," + doubleToFixedString(m.Li_tdscdma_Open_Loop_L, 1) + "," +

@@ -4,6 +4,7 @@
 
 #include "DriverUtils.h"
 #include "TdscdmaRoutines.h"
+#include "platform/text/numtext.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void svMeasureTDSEM(MT610& m, int count, vs& results) {
     vs fields;
     tokenize(m.sendSCPIAsk(":MEASure:TDSCdma:RFSPectrum:SEM:AVG? " + std::to_string(count) + ";*OPC?"), ",", fields);
     std::vector<float> trace;
-    for (const std::string& f : fields) trace.push_back(static_cast<float>(std::atof(f.c_str())));
+    for (const std::string& f : fields) trace.push_back(static_cast<float>(platform::atofC(f.c_str())));
     const double* limits[3][2] = {{&m.Li_tdscdma_SEM1_L, &m.Li_tdscdma_SEM1_H},
                                   {&m.Li_tdscdma_SEM2_L, &m.Li_tdscdma_SEM2_H},
                                   {&m.Li_tdscdma_SEM3_L, &m.Li_tdscdma_SEM3_H}};

@@ -11,6 +11,7 @@
 #include "MT650.h"
 #include "Routines650.h"
 #include "RunHooks.h"
+#include "platform/text/numtext.h"
 
 namespace {
 
@@ -95,11 +96,7 @@ const LossMember kMembers[] = {
      {"RX1900=", "TX1900=", nullptr}},
 };
 
-std::string oneDecimal(double x) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", x);
-  return text;
-}
+std::string oneDecimal(double x) { return platform::formatC("%.1f", x); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "DriverUtils.h"
 #include "MT670.h"
 #include "platform/fs/paths.h"
+#include "platform/text/numtext.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void MT670::couplingAuto(vs& results) {
     double tx = 0.0;
     GetChanAtten(currentChannel(), frequencyBand, rx, tx);
     sendSCPICmd(":CONFigure:COUPloss " + doubleToFixedString(rx, 1) + "," + doubleToFixedString(tx, 1));
-    rememberCoupling(std::atof(frequencyBand.c_str()));
+    rememberCoupling(platform::atofC(frequencyBand.c_str()));
     svCheckSystemError(results);
   });
 }
@@ -134,7 +135,7 @@ void MT670::getMobileParameter(std::string model) {
         // A line with fewer than three values leaves the others without a value.
         if (stationCoupler)
           for (size_t i = 0; i < values.size() && i < 3; ++i)
-            record.coupling[row][i] = std::strtod(values[i].c_str(), nullptr);
+            record.coupling[row][i] = platform::atofC(values[i].c_str());
       }
       if (couplingKey) continue;
       const std::string& first = values[0];

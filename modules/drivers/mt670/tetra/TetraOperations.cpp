@@ -4,6 +4,7 @@
 
 #include "DriverUtils.h"
 #include "Routines670.h"
+#include "platform/text/numtext.h"
 
 void Routine670<Op670::TETRA_configCh>::run(MT670& m, const char*, vs& args, vs& results) {
   if (args.size() < 3) {
@@ -140,7 +141,7 @@ void Routine670<Op670::TETRA_pagingSensitivity>::run(MT670& m, const char*, vs& 
 void Routine670<Op670::TETRA_ber>::run(MT670& m, const char*, vs& args, vs& results) {
   const int berCount = args.size() > 0 ? std::atoi(args[0].c_str()) : 1;
   const int averageCount = args.size() > 1 ? std::atoi(args[1].c_str()) : 1;
-  const double level = args.size() > 2 ? std::atof(args[2].c_str()) : -112.0;
+  const double level = args.size() > 2 ? platform::atofC(args[2].c_str()) : -112.0;
   const int mask = args.size() > 3 ? std::atoi(args[3].c_str()) : 0;
   connectTransport(m);
   m.TetraMeasureBer(berCount, averageCount, level, mask, results);

@@ -5,6 +5,7 @@
 #include "DataFileReader.h"
 #include "DriverUtils.h"
 #include "MT670.h"
+#include "platform/text/numtext.h"
 
 namespace {
 
@@ -87,13 +88,13 @@ void MT670::TetraReadChannelSettingsSwitch(const std::string& key) {
   else if (key == "LAREA")
     locationArea = value;
   else if (key == "MAIN CARRIER CHANNEL")
-    mainCarrier() = std::atof(value.c_str());
+    mainCarrier() = platform::atofC(value.c_str());
   else if (key == "LOW CHANNEL")
-    lowChannel() = std::atof(value.c_str());
+    lowChannel() = platform::atofC(value.c_str());
   else if (key == "MID CHANNEL")
-    midChannel() = std::atof(value.c_str());
+    midChannel() = platform::atofC(value.c_str());
   else if (key == "HIGH CHANNEL")
-    highChannel() = std::atof(value.c_str());
+    highChannel() = platform::atofC(value.c_str());
   else if (key == "FREQUENCY BAND&")
     frequencyBand = value;
   else if (key == "CHANNEL OFFSET&")
