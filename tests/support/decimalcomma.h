@@ -1,11 +1,16 @@
 #pragma once
 // The process's numbers in a decimal-comma locale for the life of the object, as Qt's application
 // start leaves them on a desktop set to such a language: printf then writes 1.5 as "1,5" and atof
-// reads "1.5" as 1. active() is false where the machine has no such locale; the caller then skips.
+// reads "1.5" as 1. The environment names the locale too, so a Qt application made meanwhile (it
+// sets the locale from the environment) keeps it. active() is false where the machine has no such
+// locale; the caller then skips.
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+
+#include "tests/support/envscope.h"
 
 namespace testsupport {
 
@@ -19,6 +24,10 @@ class DecimalCommaNumbers {
       char text[8];
       std::snprintf(text, sizeof text, "%.1f", 1.5);
       active_ = std::strcmp(text, "1,5") == 0;
+      if (active_) {
+        all_.emplace("LC_ALL", std::nullopt);
+        numeric_.emplace("LC_NUMERIC", name);
+      }
       break;
     }
   }
@@ -31,6 +40,7 @@ class DecimalCommaNumbers {
  private:
   std::string saved_;
   bool active_ = false;
+  std::optional<EnvScope> all_, numeric_;
 };
 
 }  // namespace testsupport

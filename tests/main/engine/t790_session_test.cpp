@@ -14,6 +14,7 @@
 #include "cellsignatures.h"
 #include "rrcsignatures.h"
 #include "t790_station.h"
+#include "tests/support/decimalcomma.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
 
@@ -53,6 +54,17 @@ class T790SessionTest : public T790Station {
 
   testsupport::LogCapture log;
 };
+
+// The firmware version is read as a number with a decimal point also in the desktop's
+// decimal-comma locale, which the program runs with: "v1.4 ..." offers TDD.
+TEST_F(T790SessionTest, TheFirmwareVersionOffersTddAlsoInADecimalCommaLocale) {
+  testsupport::DecimalCommaNumbers numbers;
+  if (!numbers.active()) GTEST_SKIP() << "no decimal-comma locale installed";
+  scriptHealthyT790();
+  initialise();
+  EXPECT_TRUE(session.m_bT790Initialized);
+  EXPECT_TRUE(session.m_bTddAvailable) << "version 1.4 with a TDD server";
+}
 
 TEST_F(T790SessionTest, InitialisationBringsTheT790IntoServiceAndAnnouncesIt) {
   scriptHealthyT790();
