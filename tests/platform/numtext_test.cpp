@@ -1,9 +1,11 @@
+#include "platform/text/numtext.h"
+
 #include <gtest/gtest.h>
 #include <locale.h>
 
 #include <clocale>
 
-#include "platform/text/numtext.h"
+#include "tests/support/decimalcomma.h"
 
 namespace {
 
@@ -11,15 +13,9 @@ namespace {
 class DecimalCommaLocale : public testing::Test {
  protected:
   void SetUp() override {
-    const char* found = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8"})
-      if ((found = std::setlocale(LC_ALL, name))) break;
-    if (!found) GTEST_SKIP() << "no decimal-comma locale installed";
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%.1f", 1.5);
-    ASSERT_STREQ(buffer, "1,5") << "the locale should use a decimal comma";
+    if (!numbers.active()) GTEST_SKIP() << "no decimal-comma locale installed";
   }
-  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+  testsupport::DecimalCommaNumbers numbers;
 };
 
 TEST_F(DecimalCommaLocale, FormattingAndParsingStayInTheCLocale) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "numberhelpers.h"
+#include "tests/support/decimalcomma.h"
 
 namespace {
 
@@ -32,12 +33,10 @@ TEST(NumberText, DoubleToStringPrecKeepsOneDigitAboveOneDecimal) {
 }
 
 TEST(NumberText, IgnoresTheProcessLocale) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale here";
+  testsupport::DecimalCommaNumbers numbers;
+  if (!numbers.active()) GTEST_SKIP() << "no decimal-comma locale installed";
   EXPECT_EQ(DoubleToString(2.5), "2.5");
   EXPECT_DOUBLE_EQ(ParseScaledNumber("12.5", 0), 12.5);
-  std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(NumberText, RoundingScalingAndHexIdentities) {

@@ -135,13 +135,7 @@ std::string TcpLink::receiveMessage() {
   });
 }
 
-bool TcpLink::ReadClock::passed(int64_t now) {
-  if (!deadlineKnown_) {
-    deadline_ = start_ + transportwaits::tcpReadLimitMs();
-    deadlineKnown_ = true;
-  }
-  return deadline_ - now <= 0;
-}
+bool TcpLink::ReadClock::passed(int64_t now) const { return start_ + transportwaits::tcpReadLimitMs() - now <= 0; }
 
 // A reply is complete when its line end has arrived; pieces that come before it are joined, so a
 // reply split across several segments is never taken for two replies. Text that came without a

@@ -20,21 +20,20 @@ class TcpLink : public TransportBase {
   void SetTimeOut(int count) override;
 
  private:
-  // The times of one read: its start, and its deadline, worked out only when it is first needed,
-  // so that a reply which comes whole at the first receive costs one clock read.
+  // The start of one read, from which its deadline counts: a reply which comes whole at the first
+  // receive costs one clock read.
   class ReadClock {
    public:
     explicit ReadClock(int64_t start) : start_(start) {}
     int64_t start() const { return start_; }
-    bool passed(int64_t now);
+    // Whether the read's deadline has passed at `now`.
+    bool passed(int64_t now) const;
     // True only the first time it is asked: the read's first receive needs no clock reading, the read
     // has just begun.
     bool takeFirst() { return std::exchange(first_, false); }
 
    private:
     int64_t start_;
-    int64_t deadline_ = 0;
-    bool deadlineKnown_ = false;
     bool first_ = true;
   };
 

@@ -6,6 +6,7 @@
 
 #include "main/editing/stepcatalogue.h"
 #include "scripted_editor.h"
+#include "tests/support/decimalcomma.h"
 
 namespace {
 
@@ -137,12 +138,7 @@ TEST_F(Editing, NumberRowsOpenTheirRangeAndFallback) {
 }
 
 TEST_F(Editing, RealRowsWriteOneDecimalInTheCLocale) {
-  const char* found = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
-    if ((found = std::setlocale(LC_ALL, name))) break;
-  struct Restore {
-    ~Restore() { std::setlocale(LC_ALL, "C"); }
-  } restore;
+  testsupport::DecimalCommaNumbers numbers;
   edit("CONFIG_BS_LEVEL", ScriptedStepEditor::ok());
   EXPECT_EQ(form().mode, editing::kModeReal);
   EXPECT_EQ(form().realValue, -80.0);
@@ -155,7 +151,7 @@ TEST_F(Editing, RealRowsWriteOneDecimalInTheCLocale) {
   EXPECT_EQ(editor.rows[0], "TETRA_CONFIG_BS_LEVEL,-95.5");
   edit("POW_VOLT", ScriptedStepEditor::okWith([](StepEditForm& f) { f.realValue = 4.5; }));
   EXPECT_EQ(editor.rows[0], "POW_VOLT,4.5");
-  if (!found) GTEST_SKIP() << "no decimal-comma locale installed (the C-locale results above still hold)";
+  if (!numbers.active()) GTEST_SKIP() << "no decimal-comma locale installed (the C-locale results above still hold)";
 }
 
 TEST_F(Editing, ChoiceRows) {
