@@ -65,13 +65,12 @@ TEST_P(DemoModelRun, TheModelsDemonstrationScriptEndsPass) {
     EXPECT_TRUE(commands.empty());
   else
     EXPECT_NE(std::find(commands.begin(), commands.end(), c.asked), commands.end()) << c.asked;
-  // The phone's result file: named after the IMEI, or ".txt" for a radio or device without one.
-  std::string result;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "Results")) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
-      result += testsupport::readFile(entry.path());
-  }
+  // The phone's result file: named after the IMEI placeholder, or "unidentified" for a radio or
+  // device whose module keeps no IMEI; never a hidden ".txt".
+  const bool placeholder = c.link != demo::Link::None && std::string(c.model) != "T670";
+  const std::string result = testsupport::readFile(dir.path() / "Results" /
+                                                   (placeholder ? "xxxxxxxxxxxxxxx.txt" : "unidentified.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Results/.txt"));
   EXPECT_NE(result.find("FIXTEXT,Demonstration station\r\n"), std::string::npos) << result;
   EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
   EXPECT_EQ(result.find("FAIL"), std::string::npos) << result;

@@ -60,8 +60,8 @@ TEST(MainWindowT680, AScriptRunsOnTheExternalDevice) {
   EXPECT_EQ(window->run().state.scriptRunning, 0);
   // The refused battery test counts no failure.
   EXPECT_EQ(window->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
-  // No phone identity: the result file has no name before its extension.
-  const std::string result = station.read("Results/.txt");
+  // No phone identity: the demonstration print program names the result file "unidentified".
+  const std::string result = station.read("Results/unidentified.txt");
   EXPECT_NE(result.find("FIXTEXT,External device"), std::string::npos) << result;
   // The refused battery test's row is shown with its verdict.
   CTabRunning* running = window->runningTab();
