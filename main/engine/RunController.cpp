@@ -363,10 +363,7 @@ void RunController::runConnected() {
 void RunController::endRunOnLinkFailure(const std::string& reason, bool ownChannel) {
   // The test set (or the program's own channel to an accessory) failed to answer or went away:
   // the run ends with its verdict, the failure named in a row, the log and the box, and its report.
-  const std::string device =
-      ownChannel ? std::string("Accessory")
-                 : currentProduct->getModuleName() +
-                       (currentTransport != nullptr ? " (" + currentTransport->getTransportName() + ")" : std::string());
+  const std::string device = ownChannel ? std::string("Accessory") : testSetName();
   LOG4CXX_ERROR(menueLogger(), device << ": " << reason);
   if (state.defaultTransportSet) disconnectQuietly();
   clinInfo();
@@ -381,7 +378,14 @@ void RunController::endRunOnLinkFailure(const std::string& reason, bool ownChann
   state.runSeconds = static_cast<int>(state.elapsedSeconds);
   rundatanames::stopFlag(*currentCommon) = true;
   reportGeneration();
-  endRun(RunExit::Finished);
+  // A test set that failed is not asked for its reset: that would be one more wait on a silent one,
+  // and one more refused connection on one that is switched off.
+  endRun(ownChannel ? RunExit::Finished : RunExit::LinkFailed);
+}
+
+std::string RunController::testSetName() const {
+  return currentProduct->getModuleName() +
+         (currentTransport != nullptr ? " (" + currentTransport->getTransportName() + ")" : std::string());
 }
 
 void RunController::disconnectQuietly() {
@@ -525,8 +529,8 @@ void RunController::endRun(RunExit exit) {
   finishUserBreak();
   ReleaseShieldBox();
   if (finished) {
-    if (state.defaultTransportSet)
-      dispatchScriptCommand("GET_LOC", nullptr);
+    if (state.defaultTransportSet && exit != RunExit::LinkFailed)
+      releaseTestSet();
     else
       currentCommon->SENDRESULTEVENT("Test finished");
   }
@@ -537,19 +541,24 @@ void RunController::endRun(RunExit exit) {
   display.setCompleteProgressText("Finished");
   state.scriptRunning = 0;
   display.closePhoneUnderTestWindow();
-  if (exit == RunExit::Finished) countRunForFailLock();
+  if (exit == RunExit::Finished || exit == RunExit::LinkFailed) countRunForFailLock();
   if (finished) display.bringToFront();
   unhookRunningEvents();
   // Every way out of a run lets the test set go (a closed link stays as it is).
-  if (state.defaultTransportSet) {
-    if (finished)
-      currentCommon->disconnectTransport();
-    else if (currentTransport != nullptr && currentTransport->connected)
-      disconnectQuietly();
-  }
+  if (state.defaultTransportSet && (finished || (currentTransport != nullptr && currentTransport->connected)))
+    disconnectQuietly();
   currentCommon = nullptr;
   common2_ = nullptr;
   state.userBreakRequested = 0;
+}
+
+void RunController::releaseTestSet() {
+  runGuarded([this] { dispatchScriptCommand("GET_LOC", nullptr); },
+             [this](const RunFailure& failure) {
+               const std::string& reason = failure.boxText.empty() ? failure.logText : failure.boxText;
+               LOG4CXX_ERROR(menueLogger(), testSetName() << ": " << reason);
+               if (!failure.boxText.empty()) op.messageBox(failure.boxText, RunOperator::Icon::Error);
+             });
 }
 
 void RunController::requestUserBreak() {

@@ -242,13 +242,19 @@ class RunController {
   // The end of a channel scan that an error left.
   void endFailedScan(bool hooked, ChannelScanView& view, const std::string& text);
   // How a run ends: it ran to its end (counted by the fail lock or, when the fail lock refused
-  // it, not), or it was refused or broken off before (no GET_LOC, no report, no count).
-  enum class RunExit { Finished, FinishedUncounted, Refused };
+  // it, not), its test set's link failed (reported and counted, but nothing more is asked of the
+  // test set), or it was refused or broken off before (no GET_LOC, no report, no count).
+  enum class RunExit { Finished, FinishedUncounted, LinkFailed, Refused };
   // The run end that every way out of a run passes: the shield box released, the command channel
   // closed, the run panel and windows idle, the events unhooked, the run's module references and
   // flags cleared; a finished run also ends with GET_LOC or "Test finished", the fail pop-up, the
   // fail-lock count and the disconnect.
   void endRun(RunExit exit);
+  // GET_LOC, the run's last exchange with the test set. Its failure changes no verdict the report
+  // has given: it is named in the log and a box, and the run end goes on.
+  void releaseTestSet();
+  // The test set as rows and log records name it: "T610 (TCP)".
+  std::string testSetName() const;
   void runTestScript();
   // The run from the connection to the module's common interface on.
   void runConnected();

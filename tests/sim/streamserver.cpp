@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -30,6 +31,15 @@ struct Chunk {
   bool drop = false;  // a disconnect fault: end the stream at this point
   std::function<void()> sent;  // called once the chunk is written (the last chunk of a reply)
 };
+
+// Writes to the stream: a socket whose client has gone fails this write with an error instead of
+// ending the process with SIGPIPE (a late reply after the client closed); a pseudo-terminal,
+// which is no socket, is written plainly.
+ssize_t writeOut(int fd, const char* data, size_t size) {
+  const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+  if (n < 0 && errno == ENOTSOCK) return write(fd, data, size);
+  return n;
+}
 
 }  // namespace
 
@@ -91,7 +101,7 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
     while (!held && !output.empty() && output.front().due <= Clock::now()) {
       Chunk& chunk = output.front();
       if (chunk.drop) return StreamEnd::Dropped;
-      ssize_t n = write(fd, chunk.bytes.data(), chunk.bytes.size());
+      ssize_t n = writeOut(fd, chunk.bytes.data(), chunk.bytes.size());
       if (n < 0) {
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) break;

@@ -133,6 +133,63 @@ TEST_F(SilentTestSetRun, TheRunFailsNamingTheTestSetAndLetsItGo) {
   EXPECT_EQ(run.state.scriptRunning, 0);
 }
 
+// A test set that is switched off refuses the connection: the run fails once, naming the test set
+// and the reason, with its report, and its end asks nothing more of the link (the refused
+// reconnect of the run's end escaped the run and ended the program). A second run does the same.
+TEST_F(SilentTestSetRun, ARefusedConnectionFailsTheRunAndItsEndAsksNoMore) {
+  server.stop();
+  testsupport::LogCapture log;
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    display.rows.clear();
+    op.expect({"message", "Connection refused. Check the destination port"});
+    runScript({"FIXTEXT,Never run"});
+    op.verify();
+    EXPECT_EQ(display.rowItems(), (vs{"T610 (TCP)|FAIL", "Print-out|FAIL", "Test finished|"}));
+    EXPECT_EQ(display.result, "FAIL");
+    EXPECT_EQ(run.state.scriptRunning, 0);
+  }
+  EXPECT_EQ(display.reportRows.size(), 2u);
+  const vs errors = log.messages("Menue", "ERROR");
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), "T610 (TCP): Connection refused. Check the destination port"), 2);
+}
+
+// A test set that answers nothing at all: the run waits out one exchange, not a second one for the
+// reset at its end.
+TEST_F(SilentTestSetRun, AWhollySilentTestSetCostsOneWait) {
+  silence("*");
+  platform::setWaitScale(0.002);
+  op.expect({"message", "Device not responding"});
+  runScript({"FIXTEXT,Never run"});
+  op.verify();
+  EXPECT_EQ(set.commands(), vs{"*IDN?"});
+  EXPECT_EQ(display.rowItems(), (vs{"T610 (TCP)|FAIL", "Print-out|FAIL", "Test finished|"}));
+  EXPECT_EQ(display.reportRows.size(), 1u);
+  EXPECT_TRUE(everyConnectionClosed());
+}
+
+// The test set falls silent after the script: the reset at the run's end fails. The report already
+// given stands (no second report, no row added), the failure is named in the log and a box, and
+// the run ends and lets the connection go.
+TEST_F(SilentTestSetRun, AResetThatFailsAtTheEndLeavesTheReportAsGiven) {
+  platform::setWaitScale(0.002);
+  sim::Fault last;
+  last.times = 1;
+  last.onReplySent = [this] { silence("*"); };
+  set.setFault("*OPC?", last);
+  testsupport::LogCapture log;
+  op.expect({"message", "Device not responding"});
+  runScript({"SCPI_ASK,*OPC?"});
+  op.verify();
+  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "Print-out|PASS", "Test finished|"}));
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_EQ(display.reportRows.size(), 1u);
+  const vs errors = log.messages("Menue", "ERROR");
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "T610 (TCP): Device not responding"), errors.end());
+  EXPECT_EQ(run.state.scriptRunning, 0);
+  EXPECT_TRUE(everyConnectionClosed());
+}
+
 // Stop, clicked while a wait for the test set runs, ends that wait at once (the waits here would
 // last 71 s): the reset follows the ended wait, and the connection is closed.
 struct StoppedWait {

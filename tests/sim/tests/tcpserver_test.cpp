@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scpisim.h"
@@ -105,6 +107,34 @@ TEST_F(TcpServerTest, DropsTheConnectionAndAcceptsAgain) {
   ASSERT_GE(fd, 0);
   ASSERT_TRUE(writeAll(fd, "*IDN?\r\n"));
   EXPECT_EQ(readUntil(fd, "\n"), "DORNWEL, T610, 100123, 10.2.1\n");
+}
+
+// A client that has sent its lines and closed before the server read them (Stop during a wait for
+// a test set that answers late): the replies that then go out fail on that connection alone, the
+// process takes no SIGPIPE, and the next client is served.
+TEST_F(TcpServerTest, RepliesToAClientThatHasGoneEndOnlyItsConnection) {
+  std::atomic<bool> clientGone{false};
+  sim::Fault holdsTheServer;
+  holdsTheServer.times = 1;
+  // The serving thread waits here until the client has sent its last lines and closed.
+  holdsTheServer.onReplySent = [&] {
+    for (int i = 0; i < 2000 && !clientGone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
+  set.setFault("*IDN?", holdsTheServer);
+  ASSERT_TRUE(writeAll(fd, "*IDN?\r\n"));
+  EXPECT_EQ(readUntil(fd, "\n"), "DORNWEL, T610, 100123, 10.2.1\n");
+  ASSERT_TRUE(writeAll(fd, "*OPC?\r\n*OPC?\r\n*OPC?\r\n"));
+  close(fd);
+  fd = -1;
+  clientGone = true;
+  for (int i = 0; i < 2000 && server.closedConnections() < 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(server.closedConnections(), 1);
+  int next = connectLoopback(server.port());
+  ASSERT_GE(next, 0);
+  ASSERT_TRUE(writeAll(next, "*OPC?\r\n"));
+  EXPECT_EQ(readUntil(next, "\n"), "1\n");
+  close(next);
 }
 
 TEST(TcpServerLifetime, StopsWithAClientWaitingForADelayedReply) {
