@@ -19,7 +19,8 @@
 
 namespace sim {
 
-namespace {
+// Named, not anonymous: TestSet::Impl holds these types, and a unity build includes this file.
+namespace testsetparts {
 
 constexpr size_t kErrorQueueSize = 32;
 const char* const kNoError = "0,\"No error\"";
@@ -95,7 +96,8 @@ std::string takeValue(std::string& value) {
   return first;
 }
 
-}  // namespace
+}  // namespace testsetparts
+using namespace testsetparts;
 
 struct TestSet::Impl {
   mutable std::mutex mutex;

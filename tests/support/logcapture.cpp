@@ -7,7 +7,8 @@
 #include <mutex>
 
 namespace testsupport {
-namespace {
+// Named, not anonymous: LogCapture::Impl holds this type, and a unity build includes this file.
+namespace logcaptureparts {
 
 class CaptureAppender : public log4cxx::AppenderSkeleton {
  public:
@@ -30,7 +31,8 @@ class CaptureAppender : public log4cxx::AppenderSkeleton {
   std::vector<LogRecord> captured;
 };
 
-}  // namespace
+}  // namespace logcaptureparts
+using namespace logcaptureparts;
 
 struct LogCapture::Impl {
   std::shared_ptr<CaptureAppender> appender = std::make_shared<CaptureAppender>();

@@ -20,7 +20,8 @@
 
 namespace t790sim {
 
-namespace {
+// Named, not anonymous: T790Server::Impl holds these types, and a unity build includes this file.
+namespace t790serverparts {
 
 struct Script {
   int argCount = 0;
@@ -74,7 +75,8 @@ std::string encodeReplyP1(const std::string& name, const Reply& reply) {
   return text;
 }
 
-}  // namespace
+}  // namespace t790serverparts
+using namespace t790serverparts;
 
 Reply Reply::result(int32_t code, std::vector<Value> outs) {
   Reply reply;
