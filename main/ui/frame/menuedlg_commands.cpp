@@ -7,6 +7,7 @@
 
 #include "BasicException.h"
 #include "RunController.h"
+#include "basicinterpreter.h"
 #include "common/boxservice.h"
 #include "controls/imagebuttonwithstyle.h"
 #include "filehelpers.h"
@@ -224,7 +225,9 @@ void CMenueDlg::shutdownStep(const char* what, Step step) {
   try {
     step();
   } catch (BasicException* e) {
-    LOG4CXX_ERROR(menuedlg_commands::logger(), "Shut-down, " << what << ": " << e->text << " (" << e->code << ")");
+    // A link's failure carries its code alone: the record names what the code means.
+    const std::string text = e->text.empty() ? GetEngineErrorText(e->code) : e->text;
+    LOG4CXX_ERROR(menuedlg_commands::logger(), "Shut-down, " << what << ": " << text << " (" << e->code << ")");
     delete e;
   } catch (std::exception* e) {
     LOG4CXX_ERROR(menuedlg_commands::logger(), "Shut-down, " << what << ": " << e->what());

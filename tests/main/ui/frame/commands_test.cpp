@@ -493,6 +493,26 @@ TEST(MainWindowShutDown, AThrowingModuleResetStillSavesEverything) {
   EXPECT_EQ(technology.resets, 1);
 }
 
+// A test set that is switched off refuses the reset: the record says what the link's code means.
+TEST(MainWindowShutDown, ARefusedResetIsRecordedWithItsReason) {
+  Station station;
+  testsupport::LogCapture capture;
+  uitest::RecordingTechnology technology;
+  technology.resetLinkFailure = 10061;
+  uitest::FakeTransport transport;
+  auto window = station.window();
+  window->OnInitDialog();
+  uitest::FakeProduct product("T610", &technology);
+  window->run().currentProduct = &product;
+  window->run().currentTransport = &transport;
+  window->OnCommand(CommandId::Exit);
+  EXPECT_EQ(technology.resets, 1);
+  EXPECT_EQ(window->result(), win::IDOK);
+  const auto errors = capture.messages("Menue", "ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Shut-down, resetting the instrument: Connection refused. Check the destination port (10061)");
+}
+
 TEST(MainWindowShutDown, CloseBoxEndsWithTheCancelResultAndKeepsTheCompactView) {
   Station station;
   auto window = station.window();

@@ -187,9 +187,16 @@ class RecordingTechnology : public FixtureTechnology {
       e->text = "svReset failed";
       throw e;
     }
+    // A link's failure, as a transport throws it: the code alone.
+    if (resetLinkFailure != 0) {
+      auto* e = new TransportException;
+      e->code = resetLinkFailure;
+      throw e;
+    }
   }
   void COMMON_ScpiCmd(std::string command) override { commands.push_back(command); }
   bool resetThrows = false;
+  int resetLinkFailure = 0;
   int resets = 0;
   std::vector<std::string> commands;
 };
