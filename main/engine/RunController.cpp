@@ -555,10 +555,15 @@ void RunController::endRun(RunExit exit) {
 void RunController::releaseTestSet() {
   runGuarded([this] { dispatchScriptCommand("GET_LOC", nullptr); },
              [this](const RunFailure& failure) {
+               // A Stop that cut the reset short has its own row and asks for no box.
+               if (state.userBreakRequested == 1) return;
                const std::string& reason = failure.boxText.empty() ? failure.logText : failure.boxText;
                LOG4CXX_ERROR(menueLogger(), testSetName() << ": " << reason);
                if (!failure.boxText.empty()) op.messageBox(failure.boxText, RunOperator::Icon::Error);
              });
+  // The reset a Stop during it would ask for is the one that just ended; the run's end lets the
+  // test set go below, and no later run inherits the request.
+  breakResetPending_ = false;
 }
 
 void RunController::requestUserBreak() {

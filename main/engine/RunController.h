@@ -251,7 +251,8 @@ class RunController {
   // fail-lock count and the disconnect.
   void endRun(RunExit exit);
   // GET_LOC, the run's last exchange with the test set. Its failure changes no verdict the report
-  // has given: it is named in the log and a box, and the run end goes on.
+  // has given: it is named in the log and a box (none when a Stop cut it short), and the run end
+  // goes on.
   void releaseTestSet();
   // The test set as rows and log records name it: "T610 (TCP)".
   std::string testSetName() const;

@@ -190,6 +190,33 @@ TEST_F(SilentTestSetRun, AResetThatFailsAtTheEndLeavesTheReportAsGiven) {
   EXPECT_TRUE(everyConnectionClosed());
 }
 
+// Stop, clicked while the reset at the run's end waits for a slow test set, ends that wait: no box,
+// no second reset, and the connection is let go.
+TEST_F(SilentTestSetRun, StopDuringTheResetAtTheEndAsksForNoOther) {
+  silence("*RST");
+  bool stopped = false;
+  setMessagePumpHook([&] {
+    if (!stopped && sentCount("*RST;*OPC?") == 1) {
+      stopped = true;
+      run.requestUserBreak();
+    }
+    return stopped;
+  });
+  runScript({"FIXTEXT,Checked"});
+  ASSERT_TRUE(stopped);
+  EXPECT_TRUE(op.shown.empty());
+  EXPECT_EQ(display.reportRows.size(), 1u);
+  EXPECT_EQ(sentCount("*RST;*OPC?"), 1u);
+  EXPECT_TRUE(everyConnectionClosed());
+  EXPECT_EQ(run.state.scriptRunning, 0);
+  // The next run inherits no reset of its own from that Stop: its end resets once.
+  set.clearFaults();
+  setMessagePumpHook(nullptr);
+  runScript({"FIXTEXT,Checked"});
+  EXPECT_EQ(sentCount("*RST;*OPC?"), 2u);
+  EXPECT_EQ(display.result, "PASS");
+}
+
 // Stop, clicked while a wait for the test set runs, ends that wait at once (the waits here would
 // last 71 s): the reset follows the ended wait, and the connection is closed.
 struct StoppedWait {
