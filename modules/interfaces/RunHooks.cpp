@@ -96,4 +96,17 @@ bool ReplyWait::pumpAndCheckEnded() {
 
 bool ReplyWait::underWay() { return replyWaitsHere > 0; }
 
+bool scriptWaitMs(int milliseconds) {
+  if (!pumpsOnThisThread()) {
+    sleepMs(milliseconds);
+    return true;
+  }
+  for (int left = milliseconds; left > 0; left -= kScriptWaitSliceMs) {
+    sleepMs(std::min(left, kScriptWaitSliceMs));
+    pumpMessages();
+    if (stopRequested()) return false;
+  }
+  return true;
+}
+
 }  // namespace runhooks

@@ -48,6 +48,12 @@ bool pumpThreadIsThisOne();
 // only waits on that thread pump the window and end on Stop or Cancel.
 inline bool pumpsOnThisThread() { return detail::pumpHook.load() != nullptr && detail::pumpThreadIsThisOne(); }
 
+// A wait that a script asks for (its WAIT step). On the window's thread it sleeps in slices of
+// kScriptWaitSliceMs with the window pumped between them, and ends early once the operator stops
+// the run (false then); elsewhere it is one sleep.
+constexpr int kScriptWaitSliceMs = 50;
+bool scriptWaitMs(int milliseconds);
+
 // Ends every reply wait under way on the window's thread (a dialog's Cancel during its wait).
 void endReplyWaits();
 

@@ -21,9 +21,10 @@ void DriverCore::COMMON_stop() {
 }
 
 void DriverCore::COMMON_wait(std::string arg) {
-  // Text that is no number waits 0 ms; a negative time does not wait either.
+  // Text that is no number waits 0 ms; a negative time does not wait either. The window stays
+  // alive during the wait, and Stop ends it.
   int ms = std::atoi(arg.c_str());
-  if (ms > 0) runhooks::sleepMs(ms);
+  if (ms > 0) runhooks::scriptWaitMs(ms);
 }
 
 void DriverCore::COMMON_fixText(std::string text, vs& results) {

@@ -94,7 +94,7 @@ void MT670::COMMON_wait(std::string arg) {
   const int seconds = std::atoi(arg.c_str()) / 1000;
   for (int i = 1; i <= seconds; ++i) {
     SETCURRENTPROGRESSEVENT(2 * i, "Waiting...");
-    runhooks::sleepMs(1000);
+    if (!runhooks::scriptWaitMs(1000)) break;  // stopped
   }
   SETCURRENTPROGRESSEVENT(-1, "");
 }

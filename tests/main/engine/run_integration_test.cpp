@@ -64,9 +64,10 @@ TEST_F(StationRun, AUserStopMidRunEndsCleanly) {
   EXPECT_EQ(commands[commands.size() - 5], "*RST;*OPC?");                    // the Stop resets the test set
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "*RST;*OPC?"), 1);  // and no GET_LOC follows
   EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "Before|", ">> USER BREAK <<|FAIL", "Print-out|FAIL"}));
+  // The Stop ended the wait after its first slice, not after its 5 s.
   EXPECT_EQ(resultFile(),
             "TEST REPORT xxxxxxxxxxxxxxx\r\nFIXTEXT,Before\r\nUSER_BREAK\r\n"
-            "TIME,0,0,0,5.0,Test finished,00:00:05.000,hh:mm:ss\r\nResult: FAIL (1 failed) 4-0,\r\n");
+            "TIME,0,0,0,0.0,Test finished,00:00:00.000,hh:mm:ss\r\nResult: FAIL (1 failed) 4-0,\r\n");
   EXPECT_EQ(display.callsOf("result"), (vs{"result|FAIL (1)", "result|USER BREAK", "result|FAIL (2)", "result|FAIL"}));
   EXPECT_EQ(run.state.scriptRunning, 0);
   EXPECT_EQ(run.state.userBreakRequested, 0);

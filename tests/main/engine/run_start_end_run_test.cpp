@@ -257,6 +257,48 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL"}}),
     [](const ::testing::TestParamInfo<StoppedWait>& info) { return std::string(info.param.name); });
 
+// A script's WAIT on the window's thread: the window is pumped through it, and Stop ends it.
+class ScriptWaitRun : public StationRun {
+ protected:
+  ~ScriptWaitRun() override { setMessagePumpHook(nullptr); }
+  // The time the run slept in the WAIT's slices.
+  static int slicedMs() {
+    int ms = 0;
+    for (int sleep : Waits::sleeps) ms += sleep == runhooks::kScriptWaitSliceMs ? sleep : 0;
+    return ms;
+  }
+};
+
+TEST_F(ScriptWaitRun, TheWindowIsPumpedThroughTheWait) {
+  int pumps = 0;
+  setMessagePumpHook([&] {
+    ++pumps;
+    return false;
+  });
+  runScript({"WAIT,200", "FIXTEXT,After"});
+  EXPECT_EQ(slicedMs(), 200);
+  EXPECT_GE(pumps, 4);
+  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", "After|", "Print-out|PASS", "Test finished|"}));
+}
+
+// Stop during a wait of ten minutes ends it at once; the step after it does not run.
+TEST_F(ScriptWaitRun, StopEndsTheWait) {
+  bool stopped = false;
+  setMessagePumpHook([&] {
+    if (!stopped && !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs) {
+      stopped = true;
+      run.requestUserBreak();
+    }
+    return stopped;
+  });
+  runScript({"WAIT,600000", "FIXTEXT,After"});
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(slicedMs(), runhooks::kScriptWaitSliceMs);
+  // The stopped run is still reported.
+  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL", "Print-out|FAIL"}));
+  EXPECT_EQ(run.state.scriptRunning, 0);
+}
+
 constexpr int kBoxCom = 3;
 
 // A station with the RF shield box on a pseudo-terminal.

@@ -135,8 +135,20 @@ TEST_F(T670Run, AFaultOfTheOperatingSystemAbortsTheRunOnce) {
 
 TEST_F(T670Run, TheWaitShowsItsProgressWithoutSleepingForReal) {
   runScript({"WAIT,2500", "TIME_STAMP,Test finished ", "FIXTEXT,After"});
-  EXPECT_EQ(Waits::sleeps, (std::vector<int>{1000, 1000}));
+  // Two whole seconds, in the slices between which the window is pumped.
+  EXPECT_EQ(Waits::sleeps, std::vector<int>(2000 / runhooks::kScriptWaitSliceMs, runhooks::kScriptWaitSliceMs));
   EXPECT_TRUE(shown("After|"));
+}
+
+// Stop, pressed in the wait's first second, ends the wait of a minute there.
+TEST_F(T670Run, StopEndsTheWait) {
+  Waits::onSleep = [this] {
+    if (Waits::sleeps.size() == 3) run.requestUserBreak();
+  };
+  runScript({"WAIT,60000", "FIXTEXT,After"});
+  EXPECT_EQ(Waits::sleeps.size(), 3u);
+  EXPECT_TRUE(shown(">> USER BREAK <<|FAIL"));
+  EXPECT_FALSE(shown("After|"));
 }
 
 TEST_F(T670Run, TheCalibrationDateIsDayMonthYear) {
