@@ -18,20 +18,21 @@ std::string deviceBytes(const QString& text) { return text.toLatin1().toStdStrin
 CTalvirConnectAddDlg::CTalvirConnectAddDlg(QWidget* parent) : QWidget(parent) {
   setControlId(this, kDialogId);
   resize(dlu::toPixels(425, 196));
-  // The four columns' group boxes, made first so that the rows' controls lie on top of them.
+  // The four columns' group boxes, made first so that the rows' controls lie on top of them; each
+  // is wide enough for its title, so the titles never run into each other.
   struct Column {
     const char* title;
     int x, width;
   };
-  for (const Column& column : {Column{"Activate", 7, 28}, Column{"Device Type", 36, 110}, Column{"Interface", 147, 70},
-                               Column{"Device Information", 218, 200}}) {
+  for (const Column& column : {Column{"Activate", 7, 38}, Column{"Device Type", 46, 118}, Column{"Interface", 165, 62},
+                               Column{"Device Information", 228, 192}}) {
     auto* group = new QGroupBox(QLatin1String(column.title), this);
     group->setGeometry(dlu::toPixels(column.x, 7, column.width, 92));
   }
   auto check = [this](int id, int y) {
     auto* box = new QCheckBox(this);
     setControlId(box, id);
-    box->setGeometry(dlu::toPixels(16, y, 12, 12));
+    box->setGeometry(dlu::toPixels(20, y, 12, 12));
     return box;
   };
   auto label = [this](const QString& text, int id, int x, int y, int width) {
@@ -50,24 +51,24 @@ CTalvirConnectAddDlg::CTalvirConnectAddDlg(QWidget* parent) : QWidget(parent) {
     return e;
   };
   bluetooth_ = check(kBluetooth, 20);
-  bluetoothDevice_ = label(QStringLiteral("T680 Bluetooth Adapter"), 2168, 40, 22, 100);
-  bluetoothComLabel_ = label(QStringLiteral("COM"), 2171, 150, 22, 20);
-  bluetoothCom_ = edit(kBluetoothCom, 172, 20, 30, true);
+  bluetoothDevice_ = label(QStringLiteral("T680 Bluetooth Adapter"), 2168, 50, 22, 110);
+  bluetoothComLabel_ = label(QStringLiteral("COM"), 2171, 169, 22, 20);
+  bluetoothCom_ = edit(kBluetoothCom, 190, 20, 30, true);
   wifi_ = check(kWifi, 40);
   wifiType_ = new QComboBox(this);
   setControlId(wifiType_, kWifiType);
-  wifiType_->setGeometry(dlu::toPixels(40, 40, 100, 12));
-  wifiComLabel_ = label(QStringLiteral("COM"), 2172, 150, 42, 20);
-  wifiCom_ = edit(kWifiCom, 172, 40, 30, true);
-  wifiName_ = edit(kWifiName, 220, 40, 120, false);
+  wifiType_->setGeometry(dlu::toPixels(50, 40, 110, 12));
+  wifiComLabel_ = label(QStringLiteral("COM"), 2172, 169, 42, 20);
+  wifiCom_ = edit(kWifiCom, 190, 40, 30, true);
+  wifiName_ = edit(kWifiName, 232, 40, 120, false);
   rfShield_ = check(kRfShield, 60);
-  rfShieldDevice_ = label(QStringLiteral("C733 / C732 RF Shield"), 2170, 40, 62, 100);
-  rfShieldComLabel_ = label(QStringLiteral("COM"), 2173, 150, 62, 20);
-  rfShieldCom_ = edit(kRfShieldCom, 172, 60, 30, true);
+  rfShieldDevice_ = label(QStringLiteral("C733 / C732 RF Shield"), 2170, 50, 62, 110);
+  rfShieldComLabel_ = label(QStringLiteral("COM"), 2173, 169, 62, 20);
+  rfShieldCom_ = edit(kRfShieldCom, 190, 60, 30, true);
   gps_ = check(kGps, 80);
-  gpsDevice_ = label(QStringLiteral("Vexor 1000"), 2176, 40, 82, 100);
-  gpsInterface_ = label(QStringLiteral("TCPIP"), 2177, 150, 82, 30);
-  gpsSettings_ = edit(kGpsSettings, 220, 80, 180, false);
+  gpsDevice_ = label(QStringLiteral("Vexor 1000"), 2176, 50, 82, 110);
+  gpsInterface_ = label(QStringLiteral("TCPIP"), 2177, 169, 82, 30);
+  gpsSettings_ = edit(kGpsSettings, 232, 80, 180, false);
   connect(bluetooth_, &QCheckBox::clicked, this, &CTalvirConnectAddDlg::OnBnClickedBluetooth);
   connect(wifi_, &QCheckBox::clicked, this, &CTalvirConnectAddDlg::OnBnClickedWifi);
   connect(rfShield_, &QCheckBox::clicked, this, &CTalvirConnectAddDlg::OnBnClickedRfShield);

@@ -139,6 +139,9 @@ void CMenueDlg::ShowProgressDialog(const QString& text, bool animate, bool closa
   progress_ = new CDlgProgress(this);
   progress_->SetClosable(closable);
   progress_->setWindowTitle(QStringLiteral("T55X Talvir - ") + text);
+  // A title bar cuts a long text: the window's own text line shows it whole until a caller
+  // replaces it with its progress.
+  progress_->SetMessage(text, 0);
   progress_->show();
   if (animate) {
     progress_->SetRange(0, 10);

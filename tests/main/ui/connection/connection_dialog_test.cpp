@@ -6,9 +6,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 
 #include "DeviceSettings.h"
@@ -248,6 +251,30 @@ TEST(ParameterDialogs, ClosedListsAreOneLineHighAndClearOfTheOkRow) {
     for (QWidget* child : c.dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (child->isWindow() || qobject_cast<QPushButton*>(child)) continue;
       EXPECT_LT(child->geometry().bottom(), ok.top()) << child->objectName().toStdString();
+    }
+  }
+}
+
+// The column boxes of the additional external devices: each title lies inside its own box, and the
+// boxes stand apart, so no two titles run together.
+TEST(AdditionalDevices, ColumnTitlesFitTheirBoxes) {
+  CTalvirConnectAddDlg dialog;
+  dialog.show();
+  const QList<QGroupBox*> boxes = dialog.findChildren<QGroupBox*>();
+  ASSERT_EQ(boxes.size(), 4);
+  for (QGroupBox* box : boxes) {
+    SCOPED_TRACE(box->title().toStdString());
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    EXPECT_GE(label.width(), box->fontMetrics().horizontalAdvance(box->title()));
+    EXPECT_TRUE(box->rect().contains(label)) << label.right() << " > " << box->rect().right();
+    for (QGroupBox* other : boxes) {
+      if (other != box) {
+        EXPECT_FALSE(box->geometry().intersects(other->geometry())) << other->title().toStdString();
+      }
     }
   }
 }

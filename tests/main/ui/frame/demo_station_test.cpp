@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -41,6 +42,7 @@
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
+#include "frame/runtimewindows.h"
 #include "frame/tabctrl.h"
 #include "frame/tabpages.h"
 #include "frame/tabrunning.h"
@@ -602,14 +604,26 @@ TEST_F(DemoStation, Gallery) {
     dialog.DoModal();
   });
   shootModal("dlg_scriptwizard", [&] { CScriptWizard(w.get()).DoModal(); });
-  shootModal("dlg_connection", [&] {
+  auto openConnection = [&] {
     ProgramConnection program;
     program.engine = w->run().registry();
     program.currentProduct = w->run().currentProduct;
     program.currentTransport = w->run().currentTransport;
     NoT790Session t790;
     CTalvirConnectionNew(program, t790, {"T610"}, {"TCP"}, w.get()).DoModal();
+  };
+  shootModal("dlg_connection", openConnection);
+  // The connection dialog's second page, the additional external devices.
+  runtest::onModal([&](QWidget* dialog) {
+    if (auto* tabs = dialog->findChild<QTabWidget*>()) tabs->setCurrentIndex(1);
+    shoot(dialog, "dlg_connection_additional");
+    runtest::press(dialog, 0);
   });
+  openConnection();
+  // The progress window with the coupling-database update's long text.
+  w->ShowProgressDialog(QStringLiteral("Downloading and copying database to the flash drive."), false, false);
+  shoot(w->progressWindow(), "dlg_progress");
+  w->CloseProgressDialog();
   reportsummary::setClock(nullptr);
 }
 

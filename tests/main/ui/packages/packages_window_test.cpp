@@ -503,7 +503,7 @@ TEST_F(FerrimoWindow, TheWindowServesItsEventsWhileTheDatabaseDownloads) {
     running->rows.clear();
     http.holdAfter(4096);  // the catalogue passes, the database stops half-way
     testsupport::Watchdog watchdog(10000, [&http] { http.release(); });
-    std::string title;
+    std::string title, message;
     bool closable = true, refusedClose = false, released = false;
     QTimer probe;
     probe.setInterval(0);
@@ -511,6 +511,7 @@ TEST_F(FerrimoWindow, TheWindowServesItsEventsWhileTheDatabaseDownloads) {
       CDlgProgress* progress = window->progressWindow();
       if (released || progress == nullptr || !http.waitHeld(0)) return;
       title = progress->windowTitle().toStdString();
+      message = progress->GetMessage().toStdString();
       closable = progress->IsClosable() || progress->windowFlags().testFlag(Qt::WindowCloseButtonHint);
       progress->close();
       refusedClose = window->progressWindow() == progress && progress->isVisible();
@@ -525,6 +526,7 @@ TEST_F(FerrimoWindow, TheWindowServesItsEventsWhileTheDatabaseDownloads) {
     EXPECT_FALSE(watchdog.expired());
     EXPECT_TRUE(released);
     EXPECT_EQ(title, c.title);
+    EXPECT_EQ("T55X Talvir - " + message, c.title);  // the whole text, which a title bar cuts
     EXPECT_FALSE(closable);
     EXPECT_TRUE(refusedClose);
     EXPECT_EQ(window->progressWindow(), nullptr);
