@@ -15,8 +15,8 @@
 #include <cerrno>
 
 #include "rapistream.h"
-#include "replywait.h"
 #include "rapitestseam.h"
+#include "replywait.h"
 #include "socketio.h"
 
 std::shared_ptr<CallLink> CallLink::takeOver(QTcpSocket* socket) {
