@@ -36,6 +36,8 @@ QByteArray BinaryRAPIProtocol::sendDataReceiveResponse(const QByteArray& request
   QByteArray body;
   runOnThreadOf(socket_, [&] {
     if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
+    // Nothing of this call's reply can be there yet: what is there answered an earlier call.
+    if (const qint64 dropped = dropUnread(socket_)) logDroppedInput(logger_, "the request", dropped);
     QByteArray frame;
     rapiwire::putLE<qint64>(frame, request.size());
     frame += request;

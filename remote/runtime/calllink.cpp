@@ -16,6 +16,7 @@
 
 #include "rapistream.h"
 #include "rapitestseam.h"
+#include "replywait.h"
 #include "socketio.h"
 
 std::shared_ptr<CallLink> CallLink::takeOver(QTcpSocket* socket) {
@@ -47,10 +48,10 @@ void CallLink::close() {
   ::shutdown(descriptor_, SHUT_RDWR);
 }
 
-qint64 CallLink::coarseNowMs() {
+qint64 CallLink::steadyNowNs() {
   timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 bool CallLink::waitFor(short events, int timeoutMs) {
@@ -60,6 +61,18 @@ bool CallLink::waitFor(short events, int timeoutMs) {
     const int ready = ::poll(&watched, 1, static_cast<int>(deadline.remainingTime()));
     if (ready > 0) return true;
     if (ready == 0 || errno != EINTR || deadline.hasExpired()) return false;
+  }
+}
+
+bool CallLink::waitUntil(short events, qint64 deadlineNs) {
+  for (;;) {
+    const qint64 leftNs = deadlineNs - steadyNowNs();
+    if (leftNs <= 0) return false;
+    pollfd watched{descriptor_, events, 0};
+    // Rounded up: the wait never ends before its deadline.
+    const int ready = ::poll(&watched, 1, static_cast<int>((leftNs + 999999) / 1000000));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
   }
 }
 
@@ -109,18 +122,20 @@ qint64 CallLink::receive(rapiwire::Bytes& into, int timeoutMs) {
     return given;
   }
   if (!isOpen()) return -1;
-  // The first receive waits under the socket's receive time-out: no poll before it. A link whose
-  // option cannot be set waits with a poll instead.
+  // A wait starts with one receive that blocks under the socket's receive time-out for the share of
+  // the wait that the kernel's coarse timer ends in time; the rest of it is a poll to the deadline.
+  // A link whose option cannot be set polls for the whole wait.
   int firstFlags = MSG_DONTWAIT;
+  qint64 deadlineNs = 0;
   if (timeoutMs > 0) {
-    if (boundReceives(timeoutMs)) {
+    deadlineNs = steadyNowNs() + static_cast<qint64>(timeoutMs) * 1000000;
+    const int blockingMs = replyWaitBlockingPartMs(timeoutMs);
+    if (blockingMs > 0 && boundReceives(blockingMs)) {
       firstFlags = 0;
-    } else if (!waitFor(POLLIN, timeoutMs)) {
+    } else if (!waitUntil(POLLIN, deadlineNs)) {
       return 0;
     }
   }
-  // Read only if a signal cuts the wait short: a coarse clock, which costs no system call.
-  const qint64 waitStartedMs = firstFlags == 0 ? coarseNowMs() : 0;
   // Takes everything queued, straight into the buffer: a full chunk means more may be waiting.
   constexpr qsizetype kChunk = 16384;
   qint64 taken = 0;
@@ -135,17 +150,17 @@ qint64 CallLink::receive(rapiwire::Bytes& into, int timeoutMs) {
       if (now < kChunk) return taken;
       continue;
     }
-    if (now < 0 && errno == EINTR) {
-      if (taken == 0 && firstFlags == 0) {
-        // The socket's time-out starts again with the next receive: what is left of the wait is
-        // waited for with a poll.
-        const qint64 left = timeoutMs - (coarseNowMs() - waitStartedMs);
-        if (left <= 0 || !waitFor(POLLIN, static_cast<int>(left))) return 0;
-        firstFlags = MSG_DONTWAIT;
-      }
+    if (now < 0 && errno == EINTR && taken > 0) continue;
+    const bool nothingYet = now < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK);
+    if (taken == 0 && nothingYet && timeoutMs > 0) {
+      // The blocking receive's share has passed, a signal cut it short, or a poll woke for nothing:
+      // what is left of the wait is polled for.
+      if (!waitUntil(POLLIN, deadlineNs)) return 0;
+      firstFlags = MSG_DONTWAIT;
       continue;
     }
-    if (taken > 0 || (now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return taken;
+    if (now < 0 && errno == EINTR) continue;
+    if (taken > 0 || nothingYet) return taken;
     markGone();
     return -1;
   }
@@ -168,6 +183,23 @@ void CallLink::returnBuffers(rapiwire::Bytes& pending, rapiwire::Bytes& received
 void CallLink::giveBack(const char* data, qint64 size) {
   if (size <= 0) return;
   unread_.prepend(data, static_cast<qsizetype>(size));
+}
+
+qint64 CallLink::dropUnread() {
+  qint64 dropped = unread_.size();
+  unread_.clear();
+  if (!isOpen()) return dropped;
+  // Mostly nothing is there: one receive that does not wait finds that out. Only what is there now
+  // is taken, in a bounded number of passes, so a peer that keeps sending cannot hold the call here.
+  char scratch[8192];
+  for (int pass = 0; pass < 64; ++pass) {
+    const ssize_t now = ::recv(descriptor_, scratch, sizeof scratch, MSG_DONTWAIT);
+    if (now < 0 && errno == EINTR) continue;
+    if (now <= 0) break;
+    dropped += now;
+    if (static_cast<size_t>(now) < sizeof scratch) break;
+  }
+  return dropped;
 }
 
 int CallLink::flush() {

@@ -10,8 +10,9 @@ class QTcpSocket;
 
 // The connection a client's calls go out on, driven on the calling thread: the descriptor of the
 // socket that shook hands, written with send and read by a receive that waits under the socket's
-// receive time-out (one system call per wait). No event notifier watches it, so nothing reads behind
-// the caller's back and a call needs no other thread.
+// receive time-out for most of a wait (one system call when the reply comes) and with a poll to the
+// wait's deadline for the rest. No event notifier watches it, so nothing reads behind the caller's
+// back and a call needs no other thread.
 // One caller at a time: everything but close() and isOpen() is used by the holder of the
 // connection's call lock (the protocol's), so the link takes no lock of its own.
 // close() may come from any thread at any time: it shuts the connection down, which wakes a caller
@@ -34,6 +35,10 @@ class CallLink {
   qint64 receive(rapiwire::Bytes& into, int timeoutMs);
   // Puts bytes taken but not used back in front of what the next receive returns.
   void giveBack(const char* data, qint64 size);
+  // Drops what is there before a call goes out: bytes given back and bytes that have arrived since
+  // the last receive (a late or repeated reply), so that no call reads another's reply. Does not
+  // wait; returns the bytes dropped.
+  qint64 dropUnread();
   // Drops what is waiting, in the passes of flushSocket; returns the passes.
   int flush();
   // The buffers of the call that holds the connection's call lock: lendBuffers swaps the link's
@@ -46,10 +51,12 @@ class CallLink {
   bool isOpen() const { return !gone_.load(std::memory_order_acquire); }
 
  private:
-  // Milliseconds of a steady clock read without a system call (to within a few milliseconds).
-  static qint64 coarseNowMs();
+  // Nanoseconds of the steady clock.
+  static qint64 steadyNowNs();
   // True when the descriptor has data (or an end) to read within timeoutMs.
   bool waitFor(short events, int timeoutMs);
+  // The same up to a deadline of steadyNowNs().
+  bool waitUntil(short events, qint64 deadlineNs);
   // Makes a blocking receive give up after timeoutMs (> 0); the option is set only when it changes.
   bool boundReceives(int timeoutMs);
   void markGone() { gone_.store(true, std::memory_order_release); }

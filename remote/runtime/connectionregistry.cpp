@@ -101,6 +101,17 @@ std::shared_ptr<RAPIConnection> ConnectionRegistry::createConnection(const QHost
   return connection;
 }
 
+bool ConnectionRegistry::linkLost(int handle) const {
+  std::shared_ptr<RAPIConnection> connection;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = connections_.find(handle);
+    if (found == connections_.end()) return false;
+    connection = found->second.connection;
+  }
+  return connection->outgoingLost();
+}
+
 int ConnectionRegistry::destroyConnect(int handle) {
   Entry entry;
   {

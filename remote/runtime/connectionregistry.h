@@ -45,6 +45,8 @@ class ConnectionRegistry {
   // (0 or -14). Throws -15, registering nothing, unless the connection is up.
   std::shared_ptr<RAPIConnection> createConnection(const QHostAddress& address, RapiLogger& logger, int* handle,
                                                    int* result);
+  // True when the handle names a connection whose outgoing link has gone (false for an unknown one).
+  bool linkLost(int handle) const;
   // Removes the handle and destroys its connection once the calls in flight on it have ended (they
   // end with their error code when the link closes); returns how many entries went (0 or 1).
   int destroyConnect(int handle);

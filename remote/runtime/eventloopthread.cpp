@@ -4,12 +4,14 @@
 
 #include <QEventLoop>
 #include <QThread>
+#include <chrono>
 #include <string>
 
 void EventLoopThread::start(std::function<void()> atEnd) {
   if (worker_.joinable()) return;
   atEnd_ = std::move(atEnd);
   started_ = false;
+  ended_ = false;
   worker_ = std::thread([this] { run(); });
   std::unique_lock<std::mutex> lock(mutex_);
   ready_.wait(lock, [this] { return started_; });
@@ -31,20 +33,31 @@ void EventLoopThread::run() {
     loop_ = nullptr;
   }
   if (atEnd_) atEnd_();
+  std::lock_guard<std::mutex> lock(mutex_);
+  ended_ = true;
+  ready_.notify_all();
 }
 
-void EventLoopThread::stop() {
-  if (!worker_.joinable()) return;
+void EventLoopThread::stop() { stop(-1, {}); }
+
+bool EventLoopThread::stop(int waitMs, const std::function<void()>& overdue) {
+  if (!worker_.joinable()) return true;
+  bool inTime = true;
   {
     // A quit posted before the loop runs is taken as soon as it does.
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (loop_ != nullptr) {
       QMetaObject::invokeMethod(loop_, "quit", Qt::QueuedConnection);
       // Also ends a loop that is busy in a nested wait when the quit arrives.
       thread_->exit(0);
     }
+    if (waitMs >= 0 && overdue) {
+      inTime = ready_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return ended_; });
+    }
   }
+  if (!inTime) overdue();
   worker_.join();
   // Qt's object for the thread goes with the last object that lived there.
   thread_ = nullptr;
+  return inTime;
 }

@@ -27,6 +27,10 @@ class EventLoopThread {
   QThread* thread() const { return thread_; }
   // Ends the loop (also one not entered yet) and joins the thread; nothing when it never started.
   void stop();
+  // The same, but when the thread has not ended within waitMs (it is stuck in work that does not
+  // return to its loop), `overdue` runs on the calling thread to free it before the join. Returns
+  // false when it had to.
+  bool stop(int waitMs, const std::function<void()>& overdue);
 
  private:
   void run();
@@ -39,4 +43,5 @@ class EventLoopThread {
   QThread* thread_ = nullptr;
   QEventLoop* loop_ = nullptr;  // lives on the thread while it runs
   bool started_ = false;
+  bool ended_ = false;  // run() has returned, or is about to
 };

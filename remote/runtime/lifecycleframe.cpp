@@ -67,10 +67,20 @@ qint32 rapiShutdown(const RapiLifecycle& lifecycle, const char* exportName, qint
   return olderFrame(
       logger, exportName,
       [&](qint32& result) {
-        result = lifecycle.remoteMode(handle, 0);
+        auto drop = [&] {
+          lifecycle.registry->destroyConnect(handle);
+          logger.log("Completed " + word + " -> destroyConnect", 2);
+        };
+        try {
+          result = lifecycle.remoteMode(handle, 0);
+        } catch (long) {
+          // Over a link that has gone remote mode can be switched off neither now nor later: the
+          // connection goes all the same (its threads and sockets), and the code is the result.
+          if (lifecycle.registry->linkLost(handle)) drop();
+          throw;
+        }
         logger.log("Completed " + word + " -> RemoteConnection_Set", 2);
-        lifecycle.registry->destroyConnect(handle);
-        logger.log("Completed " + word + " -> destroyConnect", 2);
+        drop();
       },
       lifecycle.thrownCodeWins);
 }

@@ -46,7 +46,8 @@ struct RapiLifecycle {
 qint32 rapiInitialise(const RapiLifecycle& lifecycle, const char* exportName, qint32 o1, qint32 o2, qint32 o3,
                       qint32 o4, qint32* handle);
 // A shutdown export: switches remote mode off, then drops the handle's connection, in the older frame.
-// A remote-mode step that throws leaves the connection registered.
+// A remote-mode step that throws leaves the connection registered, unless its link has gone: then
+// the connection is dropped and the step's code is the result.
 qint32 rapiShutdown(const RapiLifecycle& lifecycle, const char* exportName, qint32 handle);
 // A GetServerVersion export: writes the record major, 0, 0, 0 and gives 0; -16 for a null record.
 qint32 rapiWriteVersion(qint32* version, qint32 major);

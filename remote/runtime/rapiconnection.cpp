@@ -61,6 +61,8 @@ std::shared_ptr<RAPIProtocol> RAPIConnection::protocolIfAny() const {
   return outgoing_ ? outgoing_->protocolIfAny() : std::shared_ptr<RAPIProtocol>();
 }
 
+bool RAPIConnection::outgoingLost() const { return outgoing_ && outgoing_->connectionLost(); }
+
 void RAPIConnection::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
   incomingThread_->incoming()->setCallHandler(std::move(handler));
 }

@@ -53,6 +53,8 @@ class RAPIConnection : public QObject, public RAPIServerVersionInfo {
   std::shared_ptr<RAPIProtocol> protocol() const;
   // The same, empty without throwing.
   std::shared_ptr<RAPIProtocol> protocolIfAny() const;
+  // True when the outgoing connection has gone since the handshake: its calls can only fail.
+  bool outgoingLost() const;
   // The handler for calls from the instrument, given to every incoming connection now and later.
   void setCallHandler(std::shared_ptr<IncomingCallHandler> handler);
   void setIncomingCallHandler(std::shared_ptr<IncomingCallHandler> handler) { setCallHandler(std::move(handler)); }

@@ -1,5 +1,9 @@
 #include "rapiincoming.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -32,7 +36,11 @@ RAPIIncoming::RAPIIncoming(const QHostAddress& listenAddress, quint16 incomingPo
   connect(this, &RAPIIncoming::closeServerConnection, this, &RAPIIncoming::closeServer);
 }
 
-RAPIIncoming::~RAPIIncoming() = default;
+RAPIIncoming::~RAPIIncoming() {
+  std::lock_guard<std::mutex> lock(abortMutex_);
+  for (const auto& [socket, handle] : abortHandles_) ::close(handle);
+  abortHandles_.clear();
+}
 
 void RAPIIncoming::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
   handler_.set(handler);
@@ -55,6 +63,11 @@ void RAPIIncoming::shutDown() {
   if (server_ != nullptr) server_->close();
   delete server_;
   server_ = nullptr;
+}
+
+void RAPIIncoming::abortConnections() {
+  std::lock_guard<std::mutex> lock(abortMutex_);
+  for (const auto& [socket, handle] : abortHandles_) ::shutdown(handle, SHUT_RDWR);
 }
 
 void RAPIIncoming::endServer() { emit closeServerConnection(); }
@@ -94,8 +107,22 @@ void RAPIIncoming::connectionStarted() {
   // The socket goes once its connection has closed. Queued, so that a call being answered on it, which
   // may notice the close, has returned before its protocol goes.
   ++heldConnections_;
+  {
+    std::lock_guard<std::mutex> lock(abortMutex_);
+    const int handle = ::fcntl(static_cast<int>(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (handle >= 0) abortHandles_[socket] = handle;
+  }
   connect(
-      socket, &QObject::destroyed, this, [this] { --heldConnections_; }, Qt::DirectConnection);
+      socket, &QObject::destroyed, this,
+      [this, socket] {
+        --heldConnections_;
+        std::lock_guard<std::mutex> lock(abortMutex_);
+        auto found = abortHandles_.find(socket);
+        if (found == abortHandles_.end()) return;
+        ::close(found->second);
+        abortHandles_.erase(found);
+      },
+      Qt::DirectConnection);
   connect(
       socket, &QTcpSocket::disconnected, this, [this, socket] { dropConnection(socket); }, Qt::QueuedConnection);
   quint16 version = forcedVersion_;
@@ -173,7 +200,8 @@ bool RAPIIncoming::serverHandshake(QTcpSocket* socket, quint16* version) {
 RAPIIncomingThread::RAPIIncomingThread(const QHostAddress& listenAddress, quint16 incomingPort,
                                        RAPIServerVersionInfo* versionInfo, RapiLogger* logger, bool server,
                                        const QHostAddress& instrument)
-    : incoming_(new RAPIIncoming(listenAddress, incomingPort, versionInfo, logger, server, instrument)) {}
+    : incoming_(new RAPIIncoming(listenAddress, incomingPort, versionInfo, logger, server, instrument)),
+      logger_(logger) {}
 
 RAPIIncomingThread::~RAPIIncomingThread() {
   stop();
@@ -188,4 +216,12 @@ void RAPIIncomingThread::startServer() {
   QCoreApplication::processEvents();
 }
 
-void RAPIIncomingThread::stop() { thread_.stop(); }
+void RAPIIncomingThread::stop() {
+  const int waitMs = rapiScaledWait(kStopWaitMs);
+  thread_.stop(waitMs, [this, waitMs] {
+    logger_->log("RAPIIncoming: the incoming thread did not end within " + QByteArray::number(waitMs) +
+                     " ms (an incoming call was not finished); its connections are closed",
+                 1);
+    incoming_->abortConnections();
+  });
+}

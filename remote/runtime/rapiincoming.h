@@ -2,6 +2,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QSet>
+#include <map>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,9 @@ class RAPIIncoming : public QObject {
   // The accepted connections whose sockets are still held; a connection that closes frees its socket.
   int heldConnections() const { return heldConnections_; }
   quint16 forcedProtocolVersion() const { return forcedVersion_; }
+  // From any thread: shuts every accepted connection down, which ends a wait of the incoming thread
+  // on one of them (the rest of a call the instrument never finishes sending).
+  void abortConnections();
 
  signals:
   void versionSelected(quint16 version);
@@ -63,6 +67,10 @@ class RAPIIncoming : public QObject {
   std::shared_ptr<RAPIProtocol> protocol_;
   QTcpSocket* protocolSocket_ = nullptr;
   std::atomic<int> heldConnections_{0};
+  // A second descriptor of each accepted connection, for abortConnections: it stays valid (and its
+  // number unused by anything else) until its socket object is gone.
+  std::mutex abortMutex_;
+  std::map<QTcpSocket*, int> abortHandles_;
   RapiLogger* logger_;
   std::atomic<quint16> listeningPort_{0};
   QSet<QString> refusedPeers_;
@@ -81,10 +89,16 @@ class RAPIIncomingThread {
   RAPIIncoming* incoming() const { return incoming_; }
   // Starts the thread and returns once it listens (or failed to).
   void startServer();
-  // Ends the loop, closes the server and joins the thread.
+  // Ends the loop, closes the server and joins the thread. A thread that has not ended within
+  // kStopWaitMs is waiting on an incoming call that does not come to an end: its connections are
+  // shut down (and that is logged), which ends the wait, and then it is joined.
   void stop();
+  // 2 s: an incoming call is answered in milliseconds, and a handler the library runs for one gets
+  // that long to finish before its connection is cut. Scaled by the test seam.
+  static constexpr int kStopWaitMs = 2000;
 
  private:
   RAPIIncoming* incoming_;
+  RapiLogger* logger_;
   EventLoopThread thread_{"RAPIIncoming"};
 };

@@ -60,6 +60,15 @@ std::shared_ptr<CallLink> RAPIOutgoing::linkIfAny() const {
   return link_;
 }
 
+bool RAPIOutgoing::connectionLost() const {
+  if (!protocolIfAny()) return false;
+  if (auto link = linkIfAny()) return !link->isOpen();
+  bool lost = false;
+  QTcpSocket* socket = socket_;
+  runOnThreadOf(socket, [socket, &lost] { lost = socket->state() != QAbstractSocket::ConnectedState; });
+  return lost;
+}
+
 void RAPIOutgoing::closeConnection() {
   // A call link sends each write at once: there is nothing left to send before it closes.
   if (auto link = linkIfAny()) {

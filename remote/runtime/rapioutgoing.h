@@ -28,6 +28,9 @@ class RAPIOutgoing : public QObject {
   void closeConnection();
   // Drops the connection at once (no waiting for pending writes); what uses it next fails with -23.
   void abortConnection();
+  // True when the handshake produced a protocol and its connection has gone since (the peer closed or
+  // reset it, or it was closed here): no call can go out on it any more.
+  bool connectionLost() const;
 
  signals:
   void versionSelected(quint16 version);

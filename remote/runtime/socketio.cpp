@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "calllink.h"
+#include "rapilogger.h"
 #include "rapistream.h"
 #include "rapitestseam.h"
 #include "wirebytes.h"
@@ -202,6 +203,29 @@ int flushSocket(QTcpSocket* socket) {
                          });
   });
   return passes;
+}
+
+qint64 dropUnread(QTcpSocket* socket) {
+  qint64 dropped = 0;
+  char scratch[8192];
+  // What the socket has buffered, then what has reached the descriptor since, in a bounded number of
+  // passes: a peer that keeps sending cannot hold the call here.
+  for (int pass = 0; pass < 64; ++pass) {
+    while (socket->bytesAvailable() > 0) {
+      const qint64 now = socket->read(scratch, sizeof scratch);
+      if (now <= 0) break;
+      dropped += now;
+    }
+    if (socket->state() != QAbstractSocket::ConnectedState || !socket->waitForReadyRead(0)) break;
+  }
+  return dropped;
+}
+
+void logDroppedInput(RapiLogger* logger, const QByteArray& what, qint64 bytes) {
+  if (logger == nullptr || !logger->writes(1)) return;
+  logger->log("Dropped " + QByteArray::number(bytes) + " unread bytes before " + what +
+                  ": they came after the previous call had its reply",
+              1);
 }
 
 namespace socketwire {

@@ -8,6 +8,7 @@
 class CallLink;
 class QObject;
 class QTcpSocket;
+class RapiLogger;
 
 // Runs `work` on the thread that owns `object` and waits for it to finish; a result code thrown
 // there is thrown again here, anything else thrown there becomes -30. Runs directly when the caller
@@ -83,6 +84,12 @@ int flushSocket(QTcpSocket* socket);
 // waits up to 1 ms for some, `drop` reads and drops up to the given count.
 int flushPasses(const std::function<qint64()>& available, const std::function<void()>& waitShortly,
                 const std::function<void(qint64)>& drop);
+
+// Before a call goes out: drops what the socket holds or has received and not been read, without
+// waiting. Runs on the socket's thread; returns the bytes dropped.
+qint64 dropUnread(QTcpSocket* socket);
+// The level-1 entry for bytes dropped before `what` ("the call of <name>", "the request").
+void logDroppedInput(RapiLogger* logger, const QByteArray& what, qint64 bytes);
 
 // Blocking helpers of the socket's own thread (handshake, protocols 1 and 2). All little-endian.
 namespace socketwire {

@@ -31,6 +31,8 @@ QByteArray StringRAPIProtocol::exchange(const QByteArray& request, int timeoutMs
   QByteArray reply;
   runOnThreadOf(socket_, [&] {
     if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
+    // Nothing of this call's reply can be there yet: what is there answered an earlier call.
+    if (const qint64 dropped = dropUnread(socket_)) logDroppedInput(logger_, "the request", dropped);
     if (!socketwire::writeAll(socket_, request.constData(), request.size())) throwRapiCode(-23);
     if (socket_->bytesAvailable() == 0) socket_->waitForReadyRead(timeoutMs);
     if (socket_->bytesAvailable() == 0 && socket_->state() == QAbstractSocket::ConnectedState) throwRapiCode(-25);

@@ -89,6 +89,7 @@ UnBufferedRapiStream::UnBufferedRapiStream(const QString& functionName, RapiLogg
   lockOwner_->lock();
   // The link's buffers are the call lock's: only now may this stream use them.
   io_.borrowLinkBuffers();
+  dropLateInput(link);
 }
 
 UnBufferedRapiStream::UnBufferedRapiStream(const QByteArray& functionNameUtf8, RapiLogger* logger,
@@ -96,6 +97,14 @@ UnBufferedRapiStream::UnBufferedRapiStream(const QByteArray& functionNameUtf8, R
     : RapiStreamBase(functionNameUtf8, logger), lockOwner_(lockOwner), io_(link) {
   lockOwner_->lock();
   io_.borrowLinkBuffers();
+  dropLateInput(link);
+}
+
+void UnBufferedRapiStream::dropLateInput(CallLink* link) {
+  // Nothing of a reply can be there before its request has gone out: what is there came after an
+  // earlier call had read its reply (a repeated or late reply, the rest of a reply given up on).
+  const qint64 dropped = link->dropUnread();
+  if (dropped > 0) logDroppedInput(logger(), "the call of " + functionNameUtf8(), dropped);
 }
 
 UnBufferedRapiStream::~UnBufferedRapiStream() {

@@ -149,6 +149,8 @@ class UnBufferedRapiStream : public RapiStreamBase {
   void readExpectedTag(quint16 expected);
   void dropValue(quint16 tag);
   void skip(qint64 size);
+  // Before the call goes out on the link: drops what is already waiting there, with a log entry.
+  void dropLateInput(CallLink* link);
 
   UnBufferedBinaryRAPIProtocolBase* lockOwner_;
   CSocketDataIO io_;

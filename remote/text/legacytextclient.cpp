@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "legacytrace.h"
+#include "replywait.h"
 
 namespace net = platform::net;
 
@@ -20,11 +21,11 @@ std::atomic<size_t> g_maxReplyBytes{LegacyTextLimits{}.maxReplyBytes};
 
 constexpr size_t kChunk = 4096;
 
-// Milliseconds of a steady clock read without a system call (to within a few milliseconds).
-long long coarseNowMs() {
+// Nanoseconds of the steady clock.
+long long steadyNowNs() {
   timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 }  // namespace
@@ -79,7 +80,6 @@ int LegacyTextClient::connectToServer(int port) {
   if (socket_ != net::kInvalidSocket) net::closeSocket(socket_);
   socket_ = socket;
   receiveTimeoutMs_ = 0;
-  inputMayBePending_ = false;
   connected_ = true;
   address_ = address;
   port_ = static_cast<uint16_t>(port);
@@ -103,7 +103,6 @@ bool LegacyTextClient::reconnect() {
   socket_ = socket;
   receiveTimeoutMs_ = 0;
   abandoned_ = false;
-  inputMayBePending_ = false;
   return true;
 }
 
@@ -116,10 +115,11 @@ int LegacyTextClient::exchangeText(const std::string& request, std::string& repl
   if (!connected_) return -1;
   // The rest of an abandoned reply may come at any time: only a new connection is clean.
   if (abandoned_ && !reconnect()) return -1;
-  // A reply that came after its call gave up must not answer this request. A call that read its
-  // whole reply leaves nothing behind, so only after one that did not is the socket looked at.
-  if (inputMayBePending_) net::takePending(socket_);
-  inputMayBePending_ = true;  // until the reply has been read to its end
+  // No byte of this request's reply can be there before the request has gone out: whatever is there
+  // came after an earlier call ended (a repeated reply, the rest of one split after a group's ')', a
+  // reply that came after its call gave up) and must not answer this request.
+  const std::string late = net::takePending(socket_);
+  if (!late.empty()) trace.dropped(late);
   long sent = net::sendOnce(socket_, request);
   if (sent == 0) return -1;
   if (sent < 0) {
@@ -132,23 +132,32 @@ int LegacyTextClient::exchangeText(const std::string& request, std::string& repl
   trace.showBeforeWait();
 
   const LegacyTextLimits limits = legacyTextLimits();
-  const long long waitStartedMs = coarseNowMs();
+  const long long deadlineNs = steadyNowNs() + static_cast<long long>(limits.replyWaitMs) * 1000000;
   char chunk[kChunk];
   size_t received = 0;
   bool firstChunk = true;
   auto receiveChunk = [&]() -> long {
-    // The first chunk waits the whole reply wait under the socket's receive time-out, set only
-    // when the wait changes: one system call. Later chunks wait what is left of it.
-    if (firstChunk && limits.replyWaitMs > 0) {
+    // The first chunk waits most of the reply wait under the socket's receive time-out, set only
+    // when that changes: one system call when the reply comes. The kernel ends such a wait late by
+    // up to an eighth of it, so the rest of the wait, and the wait of every later chunk, is a poll
+    // up to the deadline.
+    if (firstChunk) {
       firstChunk = false;
-      if (receiveTimeoutMs_ == limits.replyWaitMs || net::setReceiveTimeout(socket_, limits.replyWaitMs)) {
-        receiveTimeoutMs_ = limits.replyWaitMs;
-        return net::receive(socket_, chunk, kChunk);
+      const int blockingMs = replyWaitBlockingPartMs(limits.replyWaitMs);
+      if (blockingMs > 0 && (receiveTimeoutMs_ == blockingMs || net::setReceiveTimeout(socket_, blockingMs))) {
+        receiveTimeoutMs_ = blockingMs;
+        const long n = net::receive(socket_, chunk, kChunk);
+        if (n != net::kTimedOut) return n;
       }
     }
-    const long long left = limits.replyWaitMs - (coarseNowMs() - waitStartedMs);
-    if (left <= 0 || net::waitReadable(socket_, static_cast<int>(left)) != net::Wait::Ready) return net::kTimedOut;
-    return net::receive(socket_, chunk, kChunk);
+    for (;;) {
+      const long long leftNs = deadlineNs - steadyNowNs();
+      if (leftNs <= 0) return net::kTimedOut;
+      // Rounded up: the wait never ends before its deadline.
+      const net::Wait wait = net::waitReadable(socket_, static_cast<int>((leftNs + 999999) / 1000000));
+      if (wait == net::Wait::Failed) return -1;
+      if (wait == net::Wait::Ready) return net::receive(socket_, chunk, kChunk);
+    }
   };
   auto isLast = [&](long n) { return n != static_cast<long>(kChunk) && (n <= 0 || chunk[n - 1] == ')'); };
 
@@ -176,7 +185,6 @@ int LegacyTextClient::exchangeText(const std::string& request, std::string& repl
     return -1;
   }
   reply.append(chunk, static_cast<size_t>(n));
-  inputMayBePending_ = false;
   // The reply as text: up to its first zero byte.
   trace.reply(static_cast<int>(n), std::string_view(reply.c_str()));
   return 0;

@@ -2,8 +2,9 @@
 // The request connection of a text-protocol client library: one per library, reached through
 // instance(). A request goes out in one send without terminator; the reply ends with a chunk shorter
 // than 4096 bytes whose last byte is ')'. A reply given up on (time-out, size limit) may still be
-// arriving, so the next request goes out on a new connection to the same server: every call reads
-// its own reply.
+// arriving, so the next request goes out on a new connection to the same server; input that is
+// there when a request is about to go out (a repeated reply, the rest of a split one) is dropped and
+// traced. Every call reads its own reply.
 #include <cstdint>
 #include <string>
 
@@ -55,8 +56,6 @@ class LegacyTextClient {
   uint16_t port_ = 0;
   // A reply was abandoned on the current connection.
   bool abandoned_ = false;
-  // The last exchange did not end with its whole reply read: input may wait unread.
-  bool inputMayBePending_ = false;
   int receiveTimeoutMs_ = 0;  // the receive time-out set on socket_; 0 before the first
   std::string host_ = "127.0.0.1";
 };

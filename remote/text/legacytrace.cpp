@@ -108,6 +108,16 @@ void LegacyThreadTrace::reply(int size, std::string_view reply) {
   finishLine();
 }
 
+void LegacyThreadTrace::dropped(std::string_view late) {
+  LegacyTraceText& line = lineBuffer();
+  line.append("Dropped ");
+  LegacyThreadTrace::appendNumber(line, static_cast<long long>(late.size()));
+  line.append(" late bytes: '");
+  appendRapiLogText(line, late);
+  line.append("'\n");
+  finishLine();
+}
+
 void LegacyThreadTrace::format(const char* format, va_list args) {
   LegacyTraceText& line = lineBuffer();
   const size_t start = line.size();

@@ -62,6 +62,9 @@ class LegacyThreadTrace {
   static void appendNumber(LegacyTraceText& out, long long value);
   // "RECV [<size> bytes]: '<reply>'" with the reply's control characters made visible.
   void reply(int size, std::string_view reply);
+  // "Dropped <size> late bytes: '<bytes>'", the bytes made visible as in reply(): input that was
+  // there before a request went out.
+  void dropped(std::string_view late);
   // A line formatted from a printf-style format (legacyTrace).
   void format(const char* format, va_list args);
   // Writes the batch's lines made so far.

@@ -568,6 +568,48 @@ TEST_F(T790SessionTest, ShutdownLogsEveryFailureInOrder) {
                                       "tddmeter_Shutdown failed: -7", "sgenctl_Shutdown failed: -7"}));
 }
 
+// The client libraries' own threads in this process (each remote-call link has two).
+size_t linkThreads() {
+  size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind("RAPI", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// A T790 whose links are lost (it closes each connection at the next call): closing the program
+// shuts every remote-call library down with the code of its lost link, and once that has returned
+// the links' threads have ended, so that a new initialisation after a lost T790 adds none.
+TEST_F(T790SessionTest, ShuttingDownOverLostLinksEndsTheirThreads) {
+  const size_t before = linkThreads();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    scriptHealthyT790();
+    initialise();
+    ASSERT_TRUE(session.m_bT790Initialized);
+    EXPECT_GT(linkThreads(), before);
+    t790sim::Fault close;
+    close.closeInstead = true;
+    for (t790sim::T790Server* server : {&servers.rrc, &servers.bse, &servers.cell, &servers.app, &servers.fdd})
+      server->setFault("*", close);
+    const size_t errorsBefore = menue("ERROR").size();
+    session.ShutdownT790();
+    servers.reset();
+    const std::vector<std::string> errors = menue("ERROR");
+    for (const char* step : {"bsefront_Shutdown failed: ", "appfront_Shutdown failed: ", "rrcfront_Shutdown failed: ",
+                             "cellfront_Shutdown failed : ", "fddmeter_Shutdown failed: "}) {
+      EXPECT_NE(std::find_if(errors.begin() + static_cast<long>(errorsBefore), errors.end(),
+                             [&](const std::string& e) { return e.rfind(step, 0) == 0; }),
+                errors.end())
+          << step;
+    }
+    EXPECT_EQ(linkThreads(), before);
+  }
+}
+
 TEST_F(T790SessionTest, ParameterTableAndBandFrequencies) {
   ASSERT_EQ(session.g_mapT790Parameters.size(), 30u);
   EXPECT_EQ(session.g_mapT790Parameters[22], "TX1 Frequency");

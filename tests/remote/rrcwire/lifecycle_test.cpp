@@ -1,4 +1,8 @@
 // Connecting and disconnecting, the version rrcwire answers itself, and the error texts.
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "lifecycleframe.h"
 #include "rapitestseam.h"
 #include "rrcfixture.h"
@@ -108,6 +112,63 @@ TEST_F(RrcTest, ARemoteModeStepThatFailsKeepsTheHandleWritten) {
   EXPECT_EQ(entries.back(), "RAPI Exception " + std::to_string(result) + " Occurred in rrcwire_Initialise");
   EXPECT_EQ(std::find(entries.begin(), entries.end(), "Completed rrcctl -> RemoteConnection_Set"), entries.end());
   EXPECT_EQ(std::find(entries.begin(), entries.end(), "rrcwire_RemoteConnection_Set -> End"), entries.end());
+}
+
+// The entries of /proc/self/<folder>: the process's open descriptors ("fd") or threads ("task").
+size_t procEntries(const char* folder) {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string("/proc/self/") + folder)) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// A Shutdown whose link has gone (before it, or under its own remote-mode step) returns the step's
+// code and drops the connection all the same: its threads end and its descriptors close, so that
+// initialising again after a lost link adds nothing, round after round.
+TEST_F(RrcTest, AShutdownOverALostLinkReturnsItsCodeAndDropsTheConnection) {
+  struct Case {
+    const char* what;
+    bool lostBefore;  // the instrument closes at a call before the Shutdown, else at the Shutdown's step
+  };
+  const Case cases[] = {{"link lost before the shutdown", true}, {"link lost under the shutdown", false}};
+  const size_t descriptorsBefore = procEntries("fd");
+  const size_t threadsBefore = procEntries("task");
+  const int simConnectionsBefore = sim_.connections();
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const int32_t handle = connect();
+      t790sim::Fault close;
+      close.closeInstead = true;
+      close.times = 1;
+      if (c.lostBefore) {
+        sim_.setFault("rrcwire_SystemStatus_Get", close);
+        int32_t status = 0;
+        EXPECT_LT(rrcwire_SystemStatus_Get(handle, &status), 0);
+      } else {
+        sim_.setFault("rrcwire_RemoteConnection_Set", close);
+      }
+      const size_t logBefore = logEntries().size();
+      const int32_t result = rrcwire_Shutdown(handle);
+      EXPECT_LT(result, 0);
+      handle_ = 0;
+      auto entries = callEntries(logBefore);
+      ASSERT_GE(entries.size(), 2u);
+      EXPECT_EQ(entries[entries.size() - 2], "Completed rrcctl -> destroyConnect");
+      EXPECT_EQ(entries.back(), "RAPI Exception " + std::to_string(result) + " Occurred in rrcwire_Shutdown");
+      EXPECT_EQ(rrcwire_SystemStatus_Get(handle, nullptr), -15);
+      // The simulator keeps a descriptor of every connection it accepted until it stops, and its
+      // thread for a connection ends soon after the connection does.
+      const size_t simDescriptors = static_cast<size_t>(sim_.connections() - simConnectionsBefore);
+      for (int i = 0; i < 500 && procEntries("task") != threadsBefore; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(procEntries("task"), threadsBefore);
+      EXPECT_EQ(procEntries("fd"), descriptorsBefore + simDescriptors);
+      sim_.clearFaults();
+    }
+  }
 }
 
 TEST_F(RrcTest, TheServerVersionIsAnsweredLocally) {

@@ -57,8 +57,10 @@ TEST_F(RrcTest, NullTextsGoOutEmptyAndAShorterTextKeepsItsStatedLength) {
 
 TEST_F(RrcTest, AnUnknownHandleGivesMinus15WithThreeEntriesAndNoFlush) {
   int32_t handle = connect();
-  // A stray value waiting on the connection: a flush would drop it, the next call otherwise reads it.
-  sim_.sendRaw(t790sim::encodeP3(Value::str("stray")));
+  // A stray value waiting on the connection: a flush would take it, else the next call drops it.
+  const std::string stray = t790sim::encodeP3(Value::str("stray"));
+  sim_.sendRaw(stray);
+  ASSERT_TRUE(sim_.waitUntilDelivered(5000));
   const size_t from = callCount();
   const size_t logBefore = logEntries().size();
   EXPECT_EQ(rrcwire_ListApply(0), -15);
@@ -71,8 +73,15 @@ TEST_F(RrcTest, AnUnknownHandleGivesMinus15WithThreeEntriesAndNoFlush) {
   EXPECT_EQ(rrcwire_FadingMode_Get(77, &mode), -15);
   EXPECT_EQ(mode, 33);
   EXPECT_EQ(callCount(), from);
-  EXPECT_EQ(rrcwire_ListApply(handle), -10) << "the stray value was still there";
-  EXPECT_EQ(rrcwire_ListApply(handle), 0) << "that failure flushed it";
+  const size_t beforeListApply = logEntries().size();
+  EXPECT_EQ(rrcwire_ListApply(handle), 0);
+  const std::vector<std::string> entries = logEntries();
+  EXPECT_NE(std::find(entries.begin() + static_cast<long>(beforeListApply), entries.end(),
+                      "Dropped " + std::to_string(stray.size()) +
+                          " unread bytes before the call of rrcwire_ListApply: they came after the previous call had "
+                          "its reply"),
+            entries.end())
+      << "the stray value was still there";
 }
 
 TEST_F(RrcTest, CallsWithoutValuesLogNoMarshallingAndCallsWithoutOutsNoUnmarshalling) {

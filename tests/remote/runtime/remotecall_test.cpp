@@ -1,5 +1,7 @@
 // The remote-call frame, the connection registry and protocol 3's transport failures.
 #include <pthread.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "calllink.h"
 #include "rapiconnection.h"
 #include "runtimefixture.h"
 #include "socketio.h"
@@ -195,16 +198,66 @@ TEST_F(RuntimeTest, ASmallCallPutsExactlyItsBytesOnTheWire) {
             "0802000000000000f83f");      // 1.5
 }
 
-// Bytes that arrive together with the handshake's last answer are the start of what the calls read:
-// nothing the connection has received is lost when the calls take it over.
-TEST_F(RuntimeTest, BytesThatArriveWithTheHandshakeAreReadByTheFirstCall) {
+// Bytes that arrive together with the handshake's last answer answer no call: the calls take over
+// what the socket has received, and the first call drops it (and logs that) before it goes out.
+TEST_F(RuntimeTest, BytesThatArriveWithTheHandshakeAnswerNoCall) {
   t790sim::Handshake early;
   early.afterRecord = t790sim::encodeP3(Value::str("Get")) + t790sim::encodeP3(Value::int32(6));
   sim_.setHandshake(early);
   sim_.onCall("Get", 0, Reply::result(7));
   int handle = connect();
-  EXPECT_EQ(call(handle, "Get"), 6);
   EXPECT_EQ(call(handle, "Get"), 7);
+  EXPECT_EQ(call(handle, "Get"), 7);
+  const auto entries = log();
+  EXPECT_EQ(std::count(entries.begin(), entries.end(),
+                       "Dropped " + std::to_string(early.afterRecord.size()) +
+                           " unread bytes before the call of Get: they came after the previous call had its reply"),
+            1);
+}
+
+// An instrument that answers call n with n and, after the first call's reply, sends one stale copy
+// of a reply, which has reached the client's socket before the second call starts: it is dropped
+// (and logged) when that call starts, and every call returns its own value, in every protocol.
+TEST_F(RuntimeTest, AStaleReplyNeverAnswersALaterCall) {
+  const std::vector<Value> stale{Value::str("CellID_Get"), Value::int32(0), Value::int32(77)};
+  for (uint16_t protocol : {3, 2, 1}) {
+    SCOPED_TRACE(protocol);
+    offerProtocolsUpTo(protocol);
+    std::vector<Reply> earlier;
+    for (int n = 1; n <= 4; ++n) earlier.push_back(Reply::result(0, {Value::int32(n)}));
+    sim_.onCallAfter("CellID_Get", 1, earlier, Reply::result(0, {Value::int32(5)}));
+    std::string staleBytes;
+    for (const Value& value : stale) {
+      staleBytes += protocol == 3   ? t790sim::encodeP3(value)
+                    : protocol == 2 ? t790sim::encodeP2(value)
+                                    : t790sim::itemP1(t790sim::defaultCodeP1(value), value);
+    }
+    if (protocol == 2) staleBytes = t790sim::frameP2(staleBytes);
+    if (protocol == 1) staleBytes = "CellID_Get=" + staleBytes.substr(staleBytes.find(')') + 1);
+    const int handle = connect();
+    const size_t logBefore = log().size();
+    std::vector<qint32> values;
+    for (int n = 1; n <= 5; ++n) {
+      qint32 value = 0;
+      EXPECT_EQ(call(
+                    handle, "CellID_Get", [](RapiStreamBase& s) { s.writeInt32(3); },
+                    [&](RapiStreamBase& s) { s.readInt32(&value); }),
+                0)
+          << "call " << n;
+      values.push_back(value);
+      if (n == 1) {
+        sim_.sendRaw(staleBytes);
+        ASSERT_TRUE(sim_.waitUntilDelivered(5000));
+      }
+    }
+    EXPECT_EQ(values, (std::vector<qint32>{1, 2, 3, 4, 5}));
+    const auto entries = log();
+    const std::string dropped = "Dropped " + std::to_string(staleBytes.size()) + " unread bytes before ";
+    EXPECT_EQ(std::count_if(entries.begin() + static_cast<long>(logBefore), entries.end(),
+                            [&](const std::string& entry) { return entry.rfind(dropped, 0) == 0; }),
+              1);
+    registry_.destroyConnect(handle);
+  }
 }
 
 // A request far beyond what the socket buffers hold goes out whole while the server takes it in.
@@ -261,18 +314,18 @@ TEST_F(RuntimeTest, DestroyingAConnectionWaitsForTheCallInFlight) {
   }
 }
 
-TEST_F(RuntimeTest, AReplyAfterTheTimeoutFailsAndIsTakenForTheNextCallsEcho) {
+TEST_F(RuntimeTest, AReplyAfterTheTimeoutFailsAndAnswersNoLaterCall) {
   sim_.onCall("Slow", 0, Reply::result(0));
   sim_.setFault("Slow", heldOnce());
   int handle = connect();
   setWaitScale(0.001);  // the call's 60000 ms become 60 ms
   EXPECT_EQ(call(handle, "Slow"), -25);
   setWaitScale(1.0);
+  // The late reply arrives after the flush and before the next call: that call drops it.
   sim_.release();
-  ASSERT_TRUE(sim_.waitForCalls(1, 5000));
-  // The late reply arrives after the flush: the next call reads it first.
+  ASSERT_TRUE(sim_.waitUntilDelivered(5000));
   sim_.onCall("Next", 0, Reply::result(0));
-  EXPECT_EQ(call(handle, "Next"), -10);
+  EXPECT_EQ(call(handle, "Next"), 0);
   EXPECT_EQ(call(handle, "Next"), 0);
 }
 
@@ -385,8 +438,13 @@ TEST_F(RuntimeTest, AnythingButAResultCodeGivesMinus30WithoutAFlush) {
   EXPECT_NE(std::find(entries.begin(), entries.end(),
                       "RAPI exception -30 (Remote Message Error - Unknown exception in client) thrown in Get"),
             entries.end());
-  // Not flushed: the unread out value is what the next call finds instead of its echo.
-  EXPECT_EQ(call(handle, "Get"), -5);
+  // Not flushed: the unread out value is still there when the next call starts, which drops it.
+  EXPECT_EQ(call(handle, "Get"), 0);
+  entries = log();
+  EXPECT_NE(std::find(entries.begin(), entries.end(),
+                      "Dropped " + std::to_string(t790sim::encodeP3(Value::int32(1)).size()) +
+                          " unread bytes before the call of Get: they came after the previous call had its reply"),
+            entries.end());
 }
 
 TEST_F(RuntimeTest, TwoThreadsOnOneConnectionTakeTurnsOnTheWire) {
@@ -440,6 +498,40 @@ TEST(FlushSocket, PassesGoOnWhileBytesAreWaiting) {
   ASSERT_EQ(client.bytesAvailable(), 100000);
   EXPECT_EQ(flushSocket(&client), 13);  // 8192 bytes a pass
   EXPECT_EQ(client.bytesAvailable(), 0);
+}
+
+// A reply wait ends on time whatever the kernel's timer makes of a socket's receive time-out (on a
+// 250 Hz kernel it ends one of 2.5 s up to 256 ms late, one of 180 s up to 16 s late). Eight silent
+// links wait 2.5 s each, started 40 ms apart, so that their ends fall on every phase of that timer.
+TEST(CallLinkWait, AReplyWaitEndsOnTimeAtEveryPhaseOfTheKernelsTimer) {
+  constexpr int kLinks = 8;
+  constexpr int kWaitMs = 2500;
+  std::vector<int> peers;
+  std::vector<std::thread> waits;
+  std::vector<qint64> results(kLinks, 99);
+  std::vector<long long> waitedMs(kLinks, -1);
+  for (int i = 0; i < kLinks; ++i) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    peers.push_back(ends[1]);
+    waits.emplace_back([&, i, own = ends[0]] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40 * i));
+      CallLink link(own, QByteArray());
+      rapiwire::Bytes received;
+      const auto start = std::chrono::steady_clock::now();
+      results[i] = link.receive(received, kWaitMs);
+      waitedMs[i] =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    });
+  }
+  for (std::thread& wait : waits) wait.join();
+  for (int peer : peers) ::close(peer);
+  for (int i = 0; i < kLinks; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(results[i], 0);
+    EXPECT_GE(waitedMs[i], kWaitMs);
+    EXPECT_LE(waitedMs[i], kWaitMs + 100);
+  }
 }
 
 TEST_F(RuntimeTest, AFailedConnectionRegistersNothing) {

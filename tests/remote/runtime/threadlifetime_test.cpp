@@ -3,7 +3,12 @@
 // tearing down when the process ends loses what Qt keeps for it).
 #include <dirent.h>
 
+#include <QTcpSocket>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
 #include <string>
@@ -78,6 +83,43 @@ TEST_F(RuntimeTest, AConnectionsThreadsHaveEndedWhenItIsDestroyed) {
   }
   ASSERT_EQ(started.size(), 2u);
   for (const auto& [tid, name] : started) EXPECT_TRUE(hasEnded(tid)) << name << " " << tid;
+}
+
+// An instrument that sends half a call into the client's incoming port and then nothing: destroying
+// the connection waits a bounded time for the incoming thread (scaled down here), then closes the
+// incoming connections, logs that, and the threads end.
+TEST_F(RuntimeTest, AnIncomingCallThatNeverEndsHoldsUpTheDestructionOnlyBriefly) {
+  setWaitScale(0.05);
+  const std::map<int, std::string> before = runtimeThreads();
+  const int handle = connect();
+  const std::map<int, std::string> started = startedSince(before);
+  QTcpSocket instrument;
+  instrument.connectToHost(QHostAddress(QHostAddress::LocalHost), registry_.getConnection(handle)->listeningPort());
+  ASSERT_TRUE(instrument.waitForConnected(5000));
+  const std::string call = t790sim::encodeP3(t790sim::Value::str("rrcwire_Callback"));
+  instrument.write(call.data(), static_cast<qint64>(call.size() - 3));
+  ASSERT_TRUE(instrument.waitForBytesWritten(5000));
+  // The incoming thread is inside the call once its protocol has logged that data came.
+  auto insideTheCall = [&] {
+    const auto entries = log();
+    return std::find(entries.begin(), entries.end(), "UnBufferedBinaryRAPIProtocol::dataReady()") != entries.end();
+  };
+  for (int i = 0; i < 500 && !insideTheCall(); ++i) QThread::msleep(10);
+  ASSERT_TRUE(insideTheCall());
+
+  std::future<int> destroyed = std::async(std::launch::async, [&] { return registry_.destroyConnect(handle); });
+  const bool inTime = destroyed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  // Without the bound only the instrument's going away would end the wait: the test ends either way.
+  if (!inTime) instrument.abort();
+  EXPECT_TRUE(inTime);
+  EXPECT_EQ(destroyed.get(), 1);
+  for (const auto& [tid, name] : started) EXPECT_TRUE(hasEnded(tid)) << name << " " << tid;
+  const auto entries = log();
+  EXPECT_NE(std::find(entries.begin(), entries.end(),
+                      "RAPIIncoming: the incoming thread did not end within 100 ms (an incoming call was not "
+                      "finished); its connections are closed"),
+            entries.end());
+  EXPECT_TRUE(instrument.waitForDisconnected(5000) || instrument.state() == QAbstractSocket::UnconnectedState);
 }
 
 }  // namespace

@@ -126,6 +126,27 @@ TEST_F(SgenTest, ValuesAndTextsTravelInTheirForms) {
   EXPECT_EQ(lastRequest(), "sgenctl_ArbWaveform_ActiveName_Set=(n=01000000)(s=NULL)");
 }
 
+// An instrument that answers call n with n and sends one stale copy of a reply after the first
+// call's: every call still returns its own value.
+TEST_F(SgenTest, AStaleReplyNeverAnswersALaterCall) {
+  connect();
+  std::vector<t790sim::Reply> earlier;
+  for (int n = 1; n <= 4; ++n) earlier.push_back(t790sim::Reply::result(0, {t790sim::Value::int32(n)}));
+  sim_.onCallAfter("sgenctl_LevellingMode_Get", 0, earlier, t790sim::Reply::result(0, {t790sim::Value::int32(5)}));
+  std::vector<int32_t> values;
+  for (int call = 1; call <= 5; ++call) {
+    int32_t value = 0;
+    EXPECT_EQ(sgenctl_LevellingMode_Get(3, &value), 0) << "call " << call;
+    values.push_back(value);
+    if (call == 1) {
+      sim_.sendRaw("sgenctl_LevellingMode_Get=(n=00000000)(n=4d000000)");
+      ASSERT_TRUE(sim_.waitUntilDelivered(5000));
+    }
+  }
+  EXPECT_EQ(values, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_TRUE(texttest::TraceCapture::waitFor("Dropped 50 late bytes: ", 0));
+}
+
 TEST_F(SgenTest, TheCallbackServerRefusesEveryCall) {
   connect();
   LegacyCallbackServer* server = moduleCallbackServer();

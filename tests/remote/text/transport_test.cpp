@@ -2,7 +2,9 @@
 // closing or silent server gives, and the limits of one exchange.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <thread>
 
@@ -227,6 +229,57 @@ TEST_F(LegacyTransport, AfterAGivenUpReplyEveryCallReadsItsOwnReply) {
   // Each abandoned reply retired its connection.
   EXPECT_EQ(sim_.connections(), 3);
   EXPECT_EQ(sim_.calls().back().connection, 3);
+}
+
+// The server answers call n with n; after the first call late bytes arrive, and the test waits
+// until they are in the client's socket before the next call starts. Every later call still reads
+// its own reply, and the dropped bytes are traced.
+TEST_F(LegacyTransport, InputThereWhenACallStartsIsDroppedAndTraced) {
+  struct Case {
+    const char* what;
+    const char* firstReply;  // call 1's reply as it arrives
+    const char* late;        // what arrives after it
+  };
+  const Case cases[] = {
+      {"a repeated reply", "f=(n=00000000)(n=01000000)", "f=(n=00000000)(n=4d000000)"},
+      {"a reply split just after a group", "f=(n=00000000)", "(n=01000000)"},
+  };
+  connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Reply> earlier{raw(c.firstReply)};
+    for (int n = 2; n <= 4; ++n) earlier.push_back(Reply::result(0, {Value::int32(n)}));
+    sim_.onCallAfter("f", 0, earlier, Reply::result(0, {Value::int32(5)}));
+    int32_t value = 0;
+    legacyCall("f", "", {&value});
+    sim_.sendRaw(c.late);
+    ASSERT_TRUE(sim_.waitUntilDelivered(5000));
+    for (int32_t n = 2; n <= 5; ++n) {
+      value = 0;
+      EXPECT_EQ(legacyCall("f", "", {&value}), 0) << "call " << n;
+      EXPECT_EQ(value, n) << "call " << n;
+    }
+    EXPECT_TRUE(texttest::TraceCapture::waitFor(
+        "Dropped " + std::to_string(std::strlen(c.late)) + " late bytes: '" + c.late + "'", 0));
+  }
+}
+
+// The reply wait ends on time, not late by the kernel's coarse receive time-out (which ends a
+// wait of a few seconds up to a quarter of a second late, and one of minutes many seconds late).
+TEST_F(LegacyTransport, ASilentServersReplyWaitEndsOnTime) {
+  LegacyTextLimits limits;
+  limits.replyWaitMs = 2500;
+  setLegacyTextLimits(limits);
+  Fault silent;
+  silent.silent = true;
+  sim_.setFault("f", silent);
+  connect();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(legacyCall("f", ""), -14);
+  const auto waitedMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waitedMs, 2500);
+  EXPECT_LE(waitedMs, 2600);
 }
 
 TEST_F(LegacyTransport, AReplyOverTheSizeLimitFails) {

@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -107,6 +109,7 @@ struct T790Server::Impl {
   int latestFd = -1;
   int connectionCount = 0;
   std::vector<int> ended;
+  int repliesDue = 0;  // calls recorded whose reply is not out yet (held, delayed, being sent)
 
   void acceptLoop();
   void serve(int fd, int id);
@@ -269,6 +272,7 @@ void T790Server::Impl::serve(int fd, int id) {
   auto keep = [&](RecordedCall call) {
     std::lock_guard<std::mutex> lock(mutex);
     calls.push_back(std::move(call));
+    ++repliesDue;
     changed.notify_all();
     return releases;
   };
@@ -332,7 +336,13 @@ void T790Server::Impl::serve(int fd, int id) {
     }
     std::string name = call.name;
     const uint64_t releaseSeen = keep(std::move(call));
-    if (!deliver(fd, replyBytes, takeFault(name), releaseSeen)) return;
+    const bool goOn = deliver(fd, replyBytes, takeFault(name), releaseSeen);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      --repliesDue;
+      changed.notify_all();
+    }
+    if (!goOn) return;
   }
 }
 
@@ -457,6 +467,25 @@ void T790Server::sendRaw(const std::string& bytes) {
     fd = impl_->latestFd;
   }
   if (fd >= 0) sendAll(fd, bytes);
+}
+
+bool T790Server::waitUntilDelivered(int timeoutMs) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  int fd;
+  {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    if (!impl_->changed.wait_until(lock, deadline, [&] { return impl_->repliesDue == 0; })) return false;
+    fd = impl_->latestFd;
+  }
+  if (fd < 0) return false;
+  // The bytes not yet acknowledged by the peer's TCP: none left means they are in its receive queue.
+  for (;;) {
+    int unacknowledged = 0;
+    if (::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0) return false;
+    if (unacknowledged == 0) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 std::vector<RecordedCall> T790Server::calls() const {

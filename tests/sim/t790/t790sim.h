@@ -85,6 +85,10 @@ class T790Server {
   void release();
   // Sends bytes on the latest connection as they stand (outside any reply).
   void sendRaw(const std::string& bytes);
+  // Waits up to timeoutMs until every reply due has gone out (held ones are released, delayed ones
+  // sent) and the client's side of the latest connection has taken in every byte sent on it (they
+  // are there for its next read); true when that happened.
+  bool waitUntilDelivered(int timeoutMs) const;
 
   std::vector<RecordedCall> calls() const;
   // Values that arrived where a call's name was due (a client's answer to a refused text).
