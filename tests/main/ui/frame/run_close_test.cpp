@@ -26,7 +26,9 @@
 #include "platform/waits/waits.h"
 #include "scpisim.h"
 #include "tests/main/engine/scripted_operator.h"
+#include "tests/main/ui/frame/heldreply.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/support/waitscale.h"
 
 namespace {
 
@@ -236,6 +238,41 @@ TEST_F(RunInProgress, ASilentTestSetLeavesTheWindowAliveAndStopEndsTheRun) {
   EXPECT_EQ(rows, vs{">> USER BREAK <<|FAIL"});
   for (int i = 0; i < 2000 && server.closedConnections() < server.connections(); ++i) QTest::qWait(1);
   EXPECT_EQ(server.closedConnections(), server.connections());
+}
+
+// The close's shut-down resets the test set and waits for its answer with the window pumped; a
+// "Run Test Script" click that reaches the window meanwhile starts no run under the shut-down (no
+// new module registry, nothing more sent to the test set), and the window closes as it would have.
+TEST_F(RunInProgress, ARunClickedWhileTheCloseResetsTheTestSetStartsNothing) {
+  uitest::UiHooksScope hooks;
+  testsupport::WaitScaleScope scale(0.05);
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  ASSERT_TRUE(mainRunPanel->runButton()->isEnabled());
+  const int registries = station.registriesMade;
+  uitest::HeldReply reset(set, "*RST;*OPC?");
+  bool clicked = false;
+  int registriesAfterClick = -1;
+  size_t sentAtClick = 0;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (clicked || !reset.held()) return;
+    clicked = true;
+    sentAtClick = set.commands().size();
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    registriesAfterClick = station.registriesMade;
+    reset.release();
+  });
+  probe.start();
+  w->close();
+  probe.stop();
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(reset.expired());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(registriesAfterClick, registries);
+  const vs commands = set.commands();
+  EXPECT_EQ(vs(commands.begin() + static_cast<std::ptrdiff_t>(sentAtClick), commands.end()), vs{});
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
 }
 
 // Escape, from whichever page has the focus, leaves the window open; the title bar still closes it.
