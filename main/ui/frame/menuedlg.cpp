@@ -27,8 +27,8 @@
 #include "config/tabconfig.h"
 #include "config/tabconfigmain.h"
 #include "config/tabconfigtestchannels.h"
-#include "coupling/tabcalculatecpl.h"
 #include "controls/imagebuttonwithstyle.h"
+#include "coupling/tabcalculatecpl.h"
 #include "filehelpers.h"
 #include "frame/accesspointwindow.h"
 #include "frame/compactdlg.h"
@@ -76,8 +76,8 @@ CMenueDlg::CMenueDlg(FrameParts parts, QWidget* parent)
                                          parts_.registry ? parts_.registry : modHubRegistryFactory());
   // Nothing new starts once the window closes, nor between the end of a run and the close that
   // waited for it.
-  busy_ = new StationBusy(this, {[this] { return run_->state.runInProgress; },
-                                 [this] { return closing_ || closeAfterRun_; }});
+  busy_ = new StationBusy(
+      this, {[this] { return run_->state.runInProgress; }, [this] { return closing_ || closeAfterRun_; }});
   // A close that came while other work with the station was under way follows once it has ended;
   // queued, so that the frames of that work are gone.
   busy_->becameIdle = [this] {

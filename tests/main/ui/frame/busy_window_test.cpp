@@ -103,12 +103,27 @@ class CheckConnectionWaits : public ::testing::Test {
   std::vector<std::string> dialogs;
 };
 
+// What the station shows of the commands' work: the recording links' calls and boxes, the test
+// set's commands and the dialogs that opened.
+struct Seen {
+  const Station& station;
+  const sim::TestSet& set;
+  const std::vector<std::string>& dialogs;
+  int calls(const std::string& call) const { return station.log.count(call); }
+  int sent(const std::string& command) const { return countOf(set.commands(), command); }
+  int boxes(const QString& text) const {
+    return static_cast<int>(std::count_if(station.boxes.boxes.begin(), station.boxes.boxes.end(),
+                                          [&](const auto& box) { return box.text == text; }));
+  }
+  int opened() const { return static_cast<int>(dialogs.size()); }
+};
+
 // One command of the window: how a technician gives it, and what it has done so far (a count that
 // grows each time it does its work).
 struct Command {
   const char* name;
   std::function<void(CMenueDlg&)> give;
-  std::function<int(CMenueDlg&, const Station&, const sim::TestSet&, const std::vector<std::string>&)> done;
+  std::function<int(const Seen&)> done;
 };
 
 void PrintTo(const Command& command, std::ostream* os) { *os << command.name; }
@@ -122,51 +137,44 @@ QWidget* control(QWidget* page, int id) { return page->findChild<QPushButton*>(Q
 
 const Command kCommands[] = {
     {"RunTestScript", [](CMenueDlg&) { click(mainRunPanel->runButton()); },
-     [](CMenueDlg&, const Station&, const sim::TestSet& set, const auto&) {
-       return countOf(set.commands(), ":SYST:BEEP,1");
-     }},
+     [](const Seen& seen) { return seen.sent(":SYST:BEEP,1"); }},
     {"CheckConnection", [](CMenueDlg& w) { trigger(w, CommandId::CheckConnection); },
-     [](CMenueDlg&, const Station&, const sim::TestSet& set, const auto&) { return countOf(set.commands(), "*IDN?"); }},
+     [](const Seen& seen) { return seen.sent("*IDN?"); }},
     {"DefineInterface", [](CMenueDlg& w) { trigger(w, CommandId::DefineInterface); },
-     [](CMenueDlg&, const Station& s, const sim::TestSet&, const auto&) { return s.log.count("dialogs.defineInterface"); }},
+     [](const Seen& seen) { return seen.calls("dialogs.defineInterface"); }},
     {"CalculateNewValues",
      [](CMenueDlg& w) { click(control(w.tabPage(tabpage::kCpl), CTabCalculateCPL::kCalculateNewValues)); },
-     [](CMenueDlg&, const Station&, const sim::TestSet&, const auto& dialogs) { return static_cast<int>(dialogs.size()); }},
+     [](const Seen& seen) { return seen.opened(); }},
+    // Without a user phone the command ends with its box.
     {"AddValues", [](CMenueDlg& w) { click(control(w.tabPage(tabpage::kCpl), CTabCalculateCPL::kAddValues)); },
-     [](CMenueDlg&, const Station& s, const sim::TestSet&, const auto& dialogs) {
-       // Without a user phone the command ends with its box.
-       return static_cast<int>(dialogs.size()) +
-              static_cast<int>(std::count_if(s.boxes.boxes.begin(), s.boxes.boxes.end(), [](const auto& box) {
-                return box.text == QStringLiteral("No functionality if no user phone available!");
-              }));
+     [](const Seen& seen) {
+       return seen.opened() + seen.boxes(QStringLiteral("No functionality if no user phone available!"));
      }},
     {"GsmChannelScan",
-     [](CMenueDlg& w) {
-       click(control(w.tabPage(tabpage::kConfiguration), CTabConfigTestChannels::kChannelScan));
-     },
-     [](CMenueDlg&, const Station&, const sim::TestSet&, const auto& dialogs) { return static_cast<int>(dialogs.size()); }},
+     [](CMenueDlg& w) { click(control(w.tabPage(tabpage::kConfiguration), CTabConfigTestChannels::kChannelScan)); },
+     [](const Seen& seen) { return seen.opened(); }},
     {"CheckForUpdate", [](CMenueDlg& w) { trigger(w, CommandId::CheckForUpdate); },
-     [](CMenueDlg&, const Station& s, const sim::TestSet&, const auto&) { return s.log.count("update.open"); }},
+     [](const Seen& seen) { return seen.calls("update.open"); }},
     {"UpdateButton",
      [](CMenueDlg& w) {
        QWidget* button = w.findChild<QWidget*>(QString::number(CMenueDlg::kUpdateButton));
        button->show();  // as after a check that found an update
        click(button);
      },
-     [](CMenueDlg&, const Station& s, const sim::TestSet&, const auto&) { return s.log.count("update.open"); }},
+     [](const Seen& seen) { return seen.calls("update.open"); }},
     {"FerrimoCplUpdate", [](CMenueDlg& w) { trigger(w, CommandId::FerrimoCplUpdate); },
-     [](CMenueDlg&, const Station& s, const sim::TestSet&, const auto&) { return s.log.count("update.ferrimo"); }},
+     [](const Seen& seen) { return seen.calls("update.ferrimo"); }},
     {"T790Settings", [](CMenueDlg& w) { w.OnCommand(CommandId::T790Settings); },
-     [](CMenueDlg&, const Station& s, const sim::TestSet&, const auto&) { return s.log.count("t790.settings 32866"); }},
+     [](const Seen& seen) { return seen.calls("t790.settings 32866"); }},
     {"T790SecondSettings", [](CMenueDlg& w) { w.OnCommand(CommandId::T790SecondSettings); },
-     [](CMenueDlg&, const Station& s, const sim::TestSet&, const auto&) { return s.log.count("t790.settings 32869"); }},
+     [](const Seen& seen) { return seen.calls("t790.settings 32869"); }},
 };
 
 class CommandDuringTheCheck : public CheckConnectionWaits, public ::testing::WithParamInterface<Command> {};
 
 TEST_P(CommandDuringTheCheck, IsRefusedUntilTheAnswerHasCome) {
   const Command& command = GetParam();
-  auto done = [&] { return command.done(*window, station, set, dialogs); };
+  auto done = [&] { return command.done(Seen{station, set, dialogs}); };
   const int registries = station.registriesMade;
   int before = -1, during = -1, registriesDuring = -1, identitiesDuring = -1;
   checkConnectionWhile([&] {

@@ -305,9 +305,9 @@ TEST(SerialRunClose, ARunClickedRightAfterTheCloseStartsNothing) {
     const QPointF at = QRectF(run->rect()).center();
     QCoreApplication::postEvent(w.get(), new QCloseEvent);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-      QCoreApplication::postEvent(run, new QMouseEvent(type, at, run->mapToGlobal(at), Qt::LeftButton,
-                                                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                       Qt::NoModifier));
+      QCoreApplication::postEvent(
+          run, new QMouseEvent(type, at, run->mapToGlobal(at), Qt::LeftButton,
+                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
     QCoreApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(station.registriesMade, registries);

@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -556,9 +556,8 @@ TEST_F(FerrimoWindow, NothingElseStartsWhileTheDatabaseDownloads) {
     return std::count(common.calls.begin(), common.calls.end(), "COMMON_ScpiAsk|CONFigure:COUPloss:AUTo:VERSion?");
   };
   auto downloadBoxes = [this] {
-    return std::count_if(station.boxes.boxes.begin(), station.boxes.boxes.end(), [](const auto& box) {
-      return box.text == QString::fromLatin1(StationBusy::kDownloadText);
-    });
+    return std::count_if(station.boxes.boxes.begin(), station.boxes.boxes.end(),
+                         [](const auto& box) { return box.text == QString::fromLatin1(StationBusy::kDownloadText); });
   };
   // The update over the USB route, with during given once the download is held.
   auto update = [&](const std::function<void()>& during) {
