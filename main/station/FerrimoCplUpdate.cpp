@@ -43,6 +43,18 @@ std::string belowDrive(const std::string& folder) {
   return rest;
 }
 
+// The wait cursor for a scope.
+class WaitCursor {
+ public:
+  explicit WaitCursor(UpdateUi& ui) : ui_(ui) { ui_.waitCursor(true); }
+  ~WaitCursor() { ui_.waitCursor(false); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  UpdateUi& ui_;
+};
+
 const char* const kUpToDate = "The coupling factor database of your T635 Ferrimo is up to date.";
 
 // The progress counter moves every 300 ms through 0..10 and starts again at 0.
@@ -170,7 +182,11 @@ void RunFerrimoCplUpdate(CommonTechnology* common, SoftwareUpdate& update, const
                          UpdateUi& ui) {
   if (common == nullptr) return;
   common->COMMON_ScpiAsk("SYST:ERR?");
-  std::string version = common->COMMON_ScpiAsk("CONFigure:COUPloss:AUTo:VERSion?");
+  std::string version;
+  {
+    const ferrimocpl::WaitCursor cursor(ui);
+    version = common->COMMON_ScpiAsk("CONFigure:COUPloss:AUTo:VERSion?");
+  }
   version.erase(std::remove(version.begin(), version.end(), '"'), version.end());
   const std::string path = update.PrepareFerrimoCplUpdate(version, ftp);
   if (path.empty()) return;

@@ -55,6 +55,8 @@ class UpdateUi {
   virtual void openProgressWindow(const std::string& /*text*/) {}
   virtual void progressWindowPosition(int /*position*/) {}
   virtual void closeProgressWindow() {}
+  // The wait cursor while the device is asked (on: shown; off: the cursor before it).
+  virtual void waitCursor(bool /*on*/) {}
 };
 
 // One row of the update list.

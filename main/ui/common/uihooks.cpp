@@ -7,6 +7,7 @@
 #include "appmessages.h"
 #include "common/boxservice.h"
 #include "filehelpers.h"
+#include "frame/stationbusy.h"
 
 namespace uihooks {
 
@@ -23,9 +24,12 @@ unsigned styleOf(AppMessageKind kind) {
   }
 }
 
+// Before the window's events are served inside a wait, the controls that would start other work
+// with the station are disabled (the busy rule): a click queued meanwhile finds them so.
 bool pumpEvents() {
   QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
   if (!dispatcher) return false;
+  if (StationBusy* busy = StationBusy::current()) busy->refresh();
   return dispatcher->processEvents(QEventLoop::AllEvents);
 }
 

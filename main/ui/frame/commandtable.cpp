@@ -81,4 +81,18 @@ const CommandEntry* findCommand(CommandId id) {
   return nullptr;
 }
 
+bool startsStationWork(CommandId id) {
+  switch (id) {
+    case CommandId::DefineInterface:
+    case CommandId::CheckConnection:
+    case CommandId::CheckForUpdate:
+    case CommandId::FerrimoCplUpdate:
+    case CommandId::T790Settings:
+    case CommandId::T790SecondSettings:
+      return true;
+    default:
+      return false;
+  }
+}
+
 const std::array<TimerEntry, 3>& timerTable() { return commandtable::kTimers; }

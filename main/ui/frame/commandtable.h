@@ -65,6 +65,9 @@ struct CommandEntry {
 const std::vector<CommandEntry>& commandTable();
 // The row of a command; null when the id has none.
 const CommandEntry* findCommand(CommandId id);
+// Whether a command works with the station: it talks to a test set, makes a new module registry or
+// updates the program or a device. The window's busy rule guards these.
+bool startsStationWork(CommandId id);
 
 // The window timers of the main window and their handlers.
 struct TimerEntry {

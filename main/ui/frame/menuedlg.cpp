@@ -28,6 +28,7 @@
 #include "config/tabconfigmain.h"
 #include "config/tabconfigtestchannels.h"
 #include "controls/imagebuttonwithstyle.h"
+#include "coupling/tabcalculatecpl.h"
 #include "filehelpers.h"
 #include "frame/accesspointwindow.h"
 #include "frame/compactdlg.h"
@@ -36,6 +37,7 @@
 #include "frame/printers.h"
 #include "frame/runpanel.h"
 #include "frame/runtimewindows.h"
+#include "frame/stationbusy.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
 #include "UpdateVersions.h"
@@ -72,6 +74,20 @@ CMenueDlg::CMenueDlg(FrameParts parts, QWidget* parent)
   display_ = std::make_unique<FrameRunDisplay>(*this);
   run_ = std::make_unique<RunController>(*operator_, *display_,
                                          parts_.registry ? parts_.registry : modHubRegistryFactory());
+  // Nothing new starts once the window closes, nor between the end of a run and the close that
+  // waited for it.
+  busy_ = new StationBusy(
+      this, {[this] { return run_->state.runInProgress; }, [this] { return closing_ || closeAfterRun_; }});
+  // A close that came while other work with the station was under way follows once it has ended;
+  // queued, so that the frames of that work are gone.
+  busy_->becameIdle = [this] {
+    if (!closeWhenIdle_) return;
+    closeWhenIdle_ = false;
+    closeAfterRun_ = true;
+    busy_->refresh();
+    QMetaObject::invokeMethod(
+        this, [this] { closeAfterRun(); }, Qt::QueuedConnection);
+  };
   // Queued: the run's own frames (the run panel's handler) are still on the stack.
   run_->runEnded = [this] {
     if (closeAfterRun_)
@@ -85,6 +101,9 @@ CMenueDlg::CMenueDlg(FrameParts parts, QWidget* parent)
 }
 
 CMenueDlg::~CMenueDlg() {
+  // The rule reads the run controller, which goes before the window's children.
+  delete busy_;
+  busy_ = nullptr;
   setAccessPointProgressWindow(nullptr);
   CloseInfoScreen();
   delete ::compactRunPanel;
@@ -172,6 +191,7 @@ void CMenueDlg::buildMenu() {
     action->setCheckable(entry.checkable);
     const CommandId id = entry.id;
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    if (startsStationWork(id)) busy_->guard(action);
     actions_.insert(static_cast<int>(entry.id), action);
     if (entry.placement == MenuPlacement::Menu) menu->addAction(action);
     if (entry.id == CommandId::CheckForUpdate) updateMenu_ = menu;
@@ -217,6 +237,7 @@ void CMenueDlg::createTabPages(int first, int last) {
 
 // A page made after the start gets what the window gave it at the start.
 void CMenueDlg::pageCreated(int index, QWidget* page) {
+  guardPageControls(page);
   if (index != tabpage::kConfiguration) return;
   if (auto* configuration = dynamic_cast<ConfigurationPageLink*>(page)) {
     configuration->SetLocked(m_bConfigurationLocked);
@@ -240,6 +261,22 @@ void CMenueDlg::pageCreated(int index, QWidget* page) {
     CloseInfoScreen();
   };
   scan.save = [this](const std::string& channelSet) { run_->SaveScannedChannels(channelSet); };
+}
+
+void CMenueDlg::guardPageControls(QWidget* page) {
+  auto button = [](QWidget* parent, int id) { return parent->findChild<QPushButton*>(QString::number(id)); };
+  if (auto* cpl = dynamic_cast<CTabCalculateCPL*>(page)) {
+    busy_->guard(button(cpl, CTabCalculateCPL::kCalculateNewValues));
+    busy_->guard(button(cpl, CTabCalculateCPL::kAddValues));
+  }
+  if (auto* configuration = dynamic_cast<CTabConfigMain*>(page))
+    busy_->guard(button(configuration->testChannels(), CTabConfigTestChannels::kChannelScan));
+}
+
+// A run panel starts a run only while nothing else works with the station; during its own run its
+// button is the run's Stop.
+void CMenueDlg::guardRunPanel(CRunTestScript* panel) {
+  busy_->guard(panel, [panel] { return !panel->IsRunning(); });
 }
 
 // The main run panel sits at the top-left corner of the Running page.
@@ -267,6 +304,8 @@ bool CMenueDlg::OnInitDialog() {
 
   ::mainRunPanel = parts_.runPanels ? parts_.runPanels(this) : new CRunTestScript(this);
   ::mainRunPanel->SetMainWindow(this);
+  guardRunPanel(::mainRunPanel);
+  busy_->guard(updateButton_);
 
   parts_.engine->MergeDataFiles(*this);
   parts_.engine->CheckTacUserFiles(*this);

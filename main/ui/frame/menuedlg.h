@@ -23,6 +23,7 @@ class RunOperator;
 class CImageButtonWithStyle;
 class CInfoScreen;
 class CRunTestScript;
+class StationBusy;
 class CTabCtrlSSL;
 class QAction;
 class QLabel;
@@ -116,6 +117,9 @@ class CMenueDlg : public QDialog {
   void SetCalibrationDueColor(const QColor& color);
   // True while a command chosen by the user (menu item or button) is handled.
   bool IsUserCommand() const { return userCommandDepth_ > 0; }
+  // Whether the window may start work with the station now (a run, an exchange with a test set, a
+  // new module registry, an update); the controls that start such work follow it.
+  StationBusy& stationBusy() { return *busy_; }
   // Adds a row to the Running page's result list through the run controller (which applies the
   // stop-on-fail mode).
   void AddResult(const QString& item, const QString& lower, const QString& upper, const QString& value,
@@ -231,9 +235,14 @@ class CMenueDlg : public QDialog {
   QMenu* menuAt(const std::array<const char*, 3>& path, int depth);
   void createTabPages(int first, int last);
   void pageCreated(int index, QWidget* page);
+  // The controls of a page that start work with the station (the coupling wizard, the channel scan).
+  void guardPageControls(QWidget* page);
+  void guardRunPanel(CRunTestScript* panel);
+  // A command of the table that works with the station; false when the busy rule refuses it.
+  bool admitCommand(CommandId id);
   void placeRunPanel();
   void EndDialog(int result);
-  // The close that waited for the end of the run.
+  // The close that waited for the end of the run or of other work with the station.
   void closeAfterRun();
   // Runs one step of the shut-down; an exception ends that step only (logged at ERROR).
   template <class Step>
@@ -249,6 +258,7 @@ class CMenueDlg : public QDialog {
   std::unique_ptr<RunOperator> operator_;
   std::unique_ptr<FrameRunDisplay> display_;
   std::unique_ptr<RunController> run_;
+  StationBusy* busy_ = nullptr;
   QMenuBar* menuBar_ = nullptr;
   QMenu* updateMenu_ = nullptr;
   QMenu* packageMenu_ = nullptr;
@@ -277,8 +287,11 @@ class CMenueDlg : public QDialog {
   int userCommandDepth_ = 0;
   bool initialised_ = false;
   bool closing_ = false;
-  // Closed during a run: the window closes when the run has ended.
+  // Closed during a run: the window closes when the run has ended (also set once other work that a
+  // close waited for has ended, until the close comes).
   bool closeAfterRun_ = false;
+  // Closed while other work with the station was under way: the window closes when it has ended.
+  bool closeWhenIdle_ = false;
   bool ended_ = false;
   bool destroyed_ = false;
   // Set while the window changes its own state, so that the change is not taken for the user's.

@@ -18,6 +18,7 @@
 #include "frame/menuedlg.h"
 #include "frame/printers.h"
 #include "frame/runpanel.h"
+#include "frame/stationbusy.h"
 #include "frame/tabctrl.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/programfolder.h"
@@ -61,8 +62,20 @@ void CMenueDlg::OnCommand(CommandId id) {
   const CommandEntry* entry = findCommand(id);
   if (!entry) return;
   menuedlg_commands::UserCommand command(userCommandDepth_);
+  if (startsStationWork(id)) {
+    if (!admitCommand(id)) return;
+    const StationBusy::Command working(*busy_);
+    (this->*entry->handler)();
+    return;
+  }
   (this->*entry->handler)();
   if (entry->checkable) syncCheckMarks();
+}
+
+bool CMenueDlg::admitCommand(CommandId id) {
+  const CommandEntry* entry = findCommand(id);
+  const char* name = entry && entry->path[0] ? entry->path[entry->path[2] ? 2 : 1] : "T790 settings";
+  return !busy_->refuses(name, this);
 }
 
 // --- Phone-configuration packages.
@@ -129,8 +142,11 @@ void CMenueDlg::OnMinimized() { OnSysCommand(SC_MINIMIZE, kPlainMinimize); }
 
 void CMenueDlg::OnCheckForUpdate() { parts_.update->OpenUpdate(*this); }
 
+// The update's icon button is the "Check for Update..." command.
 void CMenueDlg::OnUpdateButton() {
   menuedlg_commands::UserCommand command(userCommandDepth_);
+  if (!admitCommand(CommandId::CheckForUpdate)) return;
+  const StationBusy::Command working(*busy_);
   parts_.update->OpenUpdate(*this);
 }
 
@@ -263,6 +279,21 @@ void CMenueDlg::closeAfterRun() {
 
 void CMenueDlg::OnClose() {
   if (closing_) return;
+  // The shut-down resets the test set and lets the modules go: not under the download, whose
+  // update still commands the device, nor under a wait or a command that uses them, after which
+  // the window closes.
+  switch (busy_->reason()) {
+    case StationBusy::Reason::CplDownload:
+      busy_->refuses("Closing the window", this);
+      return;
+    case StationBusy::Reason::ReplyWait:
+    case StationBusy::Reason::Command:
+      closeWhenIdle_ = true;
+      busy_->refresh();
+      return;
+    default:
+      break;
+  }
   if (run_->state.runInProgress) {
     // The run is broken off as Stop does it (with its question); the window closes once the run
     // has ended through its own end, so nothing is reset or cleared under a running step.

@@ -207,6 +207,7 @@ void CMenueDlg::EnterCompactView() {
   if (m_nCompactLeft != -999) compact_->move(m_nCompactLeft, m_nCompactTop);
   ::compactRunPanel = parts_.runPanels ? parts_.runPanels(compact_) : new CRunTestScript(compact_);
   ::compactRunPanel->SetMainWindow(this);
+  guardRunPanel(::compactRunPanel);
   ::compactRunPanel->move(0, 0);
   ::compactRunPanel->OnInitDialog();
   ::compactRunPanel->show();

@@ -15,6 +15,7 @@
 #include "frame/framedisplay.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
+#include "frame/stationbusy.h"
 #include "frame/tabrunning.h"
 
 namespace runpanel {
@@ -197,8 +198,10 @@ void CRunTestScript::OnRunButton() {
 void CRunTestScript::startRun() {
   CMenueDlg& window = *window_;
   RunController& run = window.run();
-  // A stopped run that is still unwinding out of its step keeps the station until it has ended.
-  if (run.state.runInProgress) return;
+  // Not under other work with the station; a stopped run that is still unwinding out of its step
+  // keeps it until it has ended.
+  StationBusy& busy = window.stationBusy();
+  if (busy.refuses("Run Test Script", &window)) return;
   group_->setFocus();
   window.SetRunState(QStringLiteral("Stop Test Script"), true);
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -214,6 +217,7 @@ void CRunTestScript::startRun() {
   QApplication::restoreOverrideCursor();
   run.StartTestRun();
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  busy.refresh();
 }
 
 bool CRunTestScript::stopRun() {

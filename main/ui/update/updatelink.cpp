@@ -17,6 +17,7 @@
 #include "frame/menuedlg.h"
 #include "frame/outside.h"
 #include "frame/runtimewindows.h"
+#include "frame/stationbusy.h"
 #include "packages/packagelink.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
@@ -69,6 +70,12 @@ class WindowUi : public UpdateUi {
     if (CDlgProgress* progress = window_->progressWindow()) progress->SetPos(position);
   }
   void closeProgressWindow() override { window_->CloseProgressDialog(); }
+  void waitCursor(bool on) override {
+    if (on)
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QGuiApplication::restoreOverrideCursor();
+  }
 
  private:
   CMenueDlg* window_;
@@ -152,6 +159,9 @@ class Link : public UpdateLink {
   void CheckFerrimoCplUpdate(CMenueDlg& window) override {
     WindowUi ui(&window);
     SoftwareUpdate update(ui, platform::programFolderText());
+    // While the database downloads the window serves its events: the busy rule keeps a second
+    // update, a run and the close from starting meanwhile.
+    const StationBusy::Download download(window.stationBusy(), update.cplBusy);
     RunController& run = window.run();
     run.state.userBreakRequested = 0;
     g_scriptRunState = 1;

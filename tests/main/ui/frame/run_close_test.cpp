@@ -4,7 +4,9 @@
 // that never answers leaves the window alive and Stop ends the run; Escape never closes the window.
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,10 +25,13 @@
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
 #include "common/uihooks.h"
+#include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
 #include "scpisim.h"
 #include "tests/main/engine/scripted_operator.h"
+#include "tests/main/ui/frame/heldreply.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/support/waitscale.h"
 
 namespace {
 
@@ -237,6 +242,81 @@ TEST_F(RunInProgress, ASilentTestSetLeavesTheWindowAliveAndStopEndsTheRun) {
   for (int i = 0; i < 2000 && server.closedConnections() < server.connections(); ++i) QTest::qWait(1);
   EXPECT_EQ(server.closedConnections(), server.connections());
 }
+
+// The close's shut-down resets the test set and waits for its answer with the window pumped; a
+// "Run Test Script" click that reaches the window meanwhile starts no run under the shut-down (no
+// new module registry, nothing more sent to the test set), and the window closes as it would have.
+// The station's test set holds its answer to the reset until the click has been handled.
+void expectNoRunUnderTheClose(Station& station, sim::TestSet& set, const std::string& reset) {
+  uitest::UiHooksScope hooks;
+  testsupport::WaitScaleScope scale(0.05);
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  ASSERT_TRUE(mainRunPanel->runButton()->isEnabled());
+  const int registries = station.registriesMade;
+  uitest::HeldReply held(set, reset);
+  bool clicked = false;
+  int registriesAfterClick = -1;
+  size_t sentAtClick = 0;
+  QTimer probe;
+  probe.setInterval(0);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (clicked || !held.held()) return;
+    clicked = true;
+    sentAtClick = set.commands().size();
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    registriesAfterClick = station.registriesMade;
+    held.release();
+  });
+  probe.start();
+  w->close();
+  probe.stop();
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(held.expired());
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(registriesAfterClick, registries);
+  const vs commands = set.commands();
+  EXPECT_EQ(vs(commands.begin() + static_cast<std::ptrdiff_t>(sentAtClick), commands.end()), vs{});
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+}
+
+TEST_F(RunInProgress, ARunClickedWhileTheCloseResetsTheTestSetStartsNothing) {
+  expectNoRunUnderTheClose(station, set, "*RST;*OPC?");
+}
+
+#if defined(MT640_PLUGIN) && defined(USBLINK_PLUGIN)
+// The T640's demonstration station on the serial line, which its close does not reset while no run
+// has connected it: a "Run Test Script" click queued right behind the close reaches the window once
+// the close has ended it, and starts no run there.
+TEST(SerialRunClose, ARunClickedRightAfterTheCloseStartsNothing) {
+  const demo::Setup setup{"T640", demo::Link::Serial, 0};
+  sim::TestSet set{demo::simulatorTable(setup)};
+  sim::PtyDevice pty{set};
+  platform::serial::setComDevice(demo::kSerialComPort, pty.path());
+  {
+    Station station;
+    station.stageModules({MT640_PLUGIN}, {USBLINK_PLUGIN});
+    demo::writeStation(station.folder(), setup);
+    CurrentFolder current{station.folder()};
+    uitest::UiHooksScope hooks;
+    std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+    QPushButton* run = mainRunPanel->runButton();
+    ASSERT_TRUE(run->isEnabled());
+    const int registries = station.registriesMade;
+    const QPointF at = QRectF(run->rect()).center();
+    QCoreApplication::postEvent(w.get(), new QCloseEvent);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+      QCoreApplication::postEvent(
+          run, new QMouseEvent(type, at, run->mapToGlobal(at), Qt::LeftButton,
+                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(station.registriesMade, registries);
+    EXPECT_EQ(set.commands(), vs{});
+    EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+  }
+  platform::serial::setComDevice(demo::kSerialComPort, "");
+}
+#endif
 
 // Escape, from whichever page has the focus, leaves the window open; the title bar still closes it.
 TEST(MainWindowKeys, EscapeNeverClosesTheMainWindow) {

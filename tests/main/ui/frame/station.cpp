@@ -255,7 +255,10 @@ FrameParts Station::parts() {
                               : [](CMenueDlg& window) -> std::unique_ptr<RunOperator> {
                                   return std::make_unique<station::BoxOperator>(window);
                                 };
-  p.registry = [this] { return std::make_unique<station::Registry>(startupProduct); };
+  p.registry = [this]() -> std::unique_ptr<ModuleRegistry> {
+    ++registriesMade;
+    return std::make_unique<station::Registry>(startupProduct);
+  };
   p.openDocument = [this](const QString& path) {
     openedDocuments.push_back(path);
     return documentsOpen;
@@ -265,10 +268,17 @@ FrameParts Station::parts() {
 
 std::unique_ptr<CMenueDlg> Station::window() { return std::make_unique<CMenueDlg>(parts()); }
 
-std::unique_ptr<CMenueDlg> Station::moduleWindow() {
+FrameParts Station::moduleParts() {
   FrameParts frameParts = parts();
-  frameParts.registry = modHubRegistryFactory();
-  auto window = std::make_unique<CMenueDlg>(std::move(frameParts));
+  frameParts.registry = [this, modules = modHubRegistryFactory()] {
+    ++registriesMade;
+    return modules();
+  };
+  return frameParts;
+}
+
+std::unique_ptr<CMenueDlg> Station::moduleWindow() {
+  auto window = std::make_unique<CMenueDlg>(moduleParts());
   window->OnInitDialog();
   return window;
 }

@@ -18,6 +18,7 @@
 #include "ProductModule.h"
 #include "TransportInterface.h"
 #include "common/boxservice.h"
+#include "common/uihooks.h"
 #include "frame/menuedlg.h"
 #include "frame/outside.h"
 #include "frame/runpanel.h"
@@ -52,6 +53,8 @@ class Station {
 
   // Links that record into log; pages by tab index are replaced by the factories given.
   FrameParts parts();
+  // parts() with the run controller's registry loading the program folder's modules through ModHub.
+  FrameParts moduleParts();
   // A main window over parts(), not yet initialised.
   std::unique_ptr<CMenueDlg> window();
   // A main window that loads the program folder's modules through ModHub, initialised.
@@ -83,6 +86,9 @@ class Station {
   }
   // Run panels to use (null: the plain panel).
   RunPanelFactory runPanels;
+  // How many module registries the windows' run controllers have made (every RecreateEngine makes
+  // one).
+  int registriesMade = 0;
   std::vector<QString> openedDocuments;
   // The desktop's answer to opening a document.
   bool documentsOpen = true;
@@ -92,6 +98,14 @@ class Station {
   testsupport::ProgramFolderScope programFolder_;
   BoxServiceScope boxScope_;
   uitest::RegistryScope registry_;
+};
+
+// The program's message pump and box hooks, as the application installs them, for a scope.
+struct UiHooksScope {
+  UiHooksScope() { installUiHooks(); }
+  ~UiHooksScope() { removeUiHooks(); }
+  UiHooksScope(const UiHooksScope&) = delete;
+  UiHooksScope& operator=(const UiHooksScope&) = delete;
 };
 
 // A Running page with real bars, picture and text, recording the result rows.

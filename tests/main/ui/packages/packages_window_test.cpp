@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -17,8 +19,11 @@
 #include "ZipHelper.h"
 #include "basicinterpreter.h"
 #include "common/uihooks.h"
+#include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
+#include "frame/runpanel.h"
 #include "frame/runtimewindows.h"
+#include "frame/stationbusy.h"
 #include "httpfileserver.h"
 #include "packages/packagelink.h"
 #include "packages/pcfdialogs.h"
@@ -357,12 +362,6 @@ TEST(PackageWindow, UpdateInstallsAPhoneConfigurationPackage) {
 // The T635 command of the main window against a fake T630 whose common interface answers the
 // device's queries: run flags and the Running tab's events while it talks to the device, the USB
 // route or the FTP-information route by the station's FTP server.
-// The message pump of the program's waits, as the application installs it.
-struct UiHooks {
-  UiHooks() { installUiHooks(); }
-  ~UiHooks() { removeUiHooks(); }
-};
-
 class FerrimoWindow : public ::testing::Test {
  protected:
   Station station;
@@ -392,6 +391,8 @@ class FerrimoWindow : public ::testing::Test {
       if (call != "COMMON_ScpiAsk|CONFigure:COUPloss:AUTo:VERSion?") return;
       duringQuery.push_back("scriptRunning " + std::to_string(window->run().state.scriptRunning));
       duringQuery.push_back("runState " + std::to_string(g_scriptRunState));
+      const QCursor* cursor = QGuiApplication::overrideCursor();
+      duringQuery.push_back(cursor && cursor->shape() == Qt::WaitCursor ? "wait cursor" : "no wait cursor");
       common.SENDRESULTEVENT("Version query,,,,,PASS");
     };
     FrameParts parts = station.parts();
@@ -402,7 +403,8 @@ class FerrimoWindow : public ::testing::Test {
     window->run().state.userBreakRequested = 1;
   }
   void expectIdleAfterwards() {
-    EXPECT_EQ(duringQuery, (std::vector<std::string>{"scriptRunning 1", "runState 1"}));
+    EXPECT_EQ(duringQuery, (std::vector<std::string>{"scriptRunning 1", "runState 1", "wait cursor"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(running->rows.size(), 1u);
     EXPECT_EQ(window->run().state.scriptRunning, 0);
     EXPECT_EQ(window->run().state.userBreakRequested, 0);
@@ -482,7 +484,7 @@ TEST_F(FerrimoWindow, TheWindowServesItsEventsWhileTheDatabaseDownloads) {
   station.setUpdateSetting("SyncSettings", "UpdatePath", (station.folder() / "sync").string() + "/");
   fs::create_directories(station.folder() / "sync");
   ASSERT_EQ(window->parts().sync->StartFtpServer(testsupport::freeLoopbackPort(), 2), FtpStart::Started);
-  UiHooks hooks;
+  uitest::UiHooksScope hooks;
 
   struct Case {
     const char* name;
@@ -534,6 +536,103 @@ TEST_F(FerrimoWindow, TheWindowServesItsEventsWhileTheDatabaseDownloads) {
     expectIdleAfterwards();
   }
   window.reset();  // stops the FTP server
+}
+
+// While the database downloads (held half-way by the HTTP server) the window serves its events, but
+// choosing the update again, "Run Test Script" and closing the window start nothing: no second update
+// talks to the device, no run makes a module registry, the window stays open; the update and the
+// close say why. The update then goes on to its end, and each works again.
+TEST_F(FerrimoWindow, NothingElseStartsWhileTheDatabaseDownloads) {
+  station.write("source/Ferrimo_CPL_DB/cpldbs.tar.gz", std::string(8192, 'd'));
+  station.write(
+      "source/catalogue.ini",
+      "[FerrimoCPL]\nName=Ferrimo\nVersion=2.00\nFile=Ferrimo_CPL_DB/cpldbs.tar.gz\nSHA256=" +
+          platform::download::sha256OfFile((station.folder() / "source/Ferrimo_CPL_DB/cpldbs.tar.gz").string()) + "\n");
+  sim::HttpFileServer http((station.folder() / "source").string());
+  station.setUpdateSetting("Section1", "UpdateMethod", "0");
+  station.setUpdateSetting("UpdateServer", "Server", http.url());
+  uitest::UiHooksScope hooks;
+  ASSERT_NE(mainRunPanel, nullptr);
+  ASSERT_TRUE(mainRunPanel->runButton()->isEnabled());
+  auto versionQueries = [this] {
+    return std::count(common.calls.begin(), common.calls.end(), "COMMON_ScpiAsk|CONFigure:COUPloss:AUTo:VERSion?");
+  };
+  auto downloadBoxes = [this] {
+    return std::count_if(station.boxes.boxes.begin(), station.boxes.boxes.end(),
+                         [](const auto& box) { return box.text == QString::fromLatin1(StationBusy::kDownloadText); });
+  };
+  // The update over the USB route, with during given once the download is held.
+  auto update = [&](const std::function<void()>& during) {
+    common.scpiAnswers = {"0,\"No error\"", "\"1.00\"", "", "0,\"No error\""};
+    http.holdAfter(during ? 4096 : -1);
+    testsupport::Watchdog watchdog(10000, [&http] { http.release(); });
+    bool given = false;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      if (given || !during || !http.waitHeld(0)) return;
+      given = true;
+      during();
+      http.release();
+    });
+    probe.start();
+    station.boxes.folderAnswers.push_back(QStringLiteral("E:\\sub"));
+    uitest::whenModal([](QWidget* decision) { runtest::press(decision, 1); });
+    window->OnCommand(CommandId::FerrimoCplUpdate);
+    probe.stop();
+    EXPECT_FALSE(watchdog.expired());
+    EXPECT_EQ(given, static_cast<bool>(during));
+    EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The database has been updated successfully."));
+  };
+  // A dialog that a command given during the download opens is counted and closed at once.
+  std::vector<std::string> dialogsDuring;
+  bool giving = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!giving || dialog == nullptr) return;
+    dialogsDuring.push_back(dialog->objectName().toStdString());
+    dialog->done(QDialog::Rejected);
+  });
+  closer.start(1);
+
+  struct Case {
+    const char* name;
+    std::function<void()> give;
+    bool told;  // a box says why nothing starts
+  };
+  const Case cases[] = {
+      {"update again", [&] { window->OnCommand(CommandId::FerrimoCplUpdate); }, true},
+      {"run", [&] { QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton); }, false},
+      {"close", [&] { window->close(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    common.calls.clear();
+    const auto boxesBefore = downloadBoxes();
+    const int registries = station.registriesMade;
+    update([&] {
+      giving = true;
+      c.give();
+      giving = false;
+    });
+    EXPECT_EQ(dialogsDuring, std::vector<std::string>{});
+    EXPECT_EQ(versionQueries(), 1);
+    EXPECT_EQ(station.registriesMade, registries + 1);  // the update's own
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(downloadBoxes() - boxesBefore, c.told ? 1 : 0);
+  }
+
+  // After the update each starts again.
+  common.calls.clear();
+  update({});
+  EXPECT_EQ(versionQueries(), 1);
+  const int beforeRun = station.registriesMade;
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  EXPECT_EQ(station.registriesMade, beforeRun + 1);
+  window->close();
+  EXPECT_FALSE(window->isVisible());
+  window.reset();
 }
 
 TEST_F(FerrimoWindow, AnInstrumentErrorEndsTheCommandWithItsBox) {
