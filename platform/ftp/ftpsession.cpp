@@ -687,10 +687,11 @@ void Session::store(const std::string& argument) {
       if (end == Upload::Running) end = Upload::Complete;
       break;
     }
-    written = ftpsession::writeAll(file, chunk.data(), static_cast<size_t>(n));
-    if (!written) {
+    // After a failed write (a full disk) the rest of the data is read and dropped: the client
+    // finishes sending and reads the reply instead of losing its data connection.
+    if (written && !ftpsession::writeAll(file, chunk.data(), static_cast<size_t>(n))) {
+      written = false;
       writeError = errno;
-      break;
     }
   }
   closeData(data);
