@@ -291,7 +291,9 @@ TEST_F(Summary, WhatCannotBeWrittenWholeIsTakenBackAndTheNextRowFollowsTheEarlie
     const fs::path path = dir.path() / "Reports" / c.file;
     fs::remove(path);
     list.clear();
-    if (c.existing) ASSERT_TRUE(store(c.mode, row("111")));
+    if (c.existing) {
+      ASSERT_TRUE(store(c.mode, row("111")));
+    }
     const std::string before = c.existing ? file(c.file) : "";
     {
       testsupport::LogCapture log;
@@ -302,7 +304,9 @@ TEST_F(Summary, WhatCannotBeWrittenWholeIsTakenBackAndTheNextRowFollowsTheEarlie
       EXPECT_NE(errors[0].find(": No space left on device"), std::string::npos) << errors[0];
     }
     EXPECT_EQ(fs::exists(path), c.existing);
-    if (c.existing) EXPECT_EQ(file(c.file), before);
+    if (c.existing) {
+      EXPECT_EQ(file(c.file), before);
+    }
 
     ASSERT_TRUE(store(c.mode, row("333")));
     EXPECT_EQ(serials(c.mode), c.existing ? (std::vector<std::string>{"111", "333"}) : std::vector<std::string>{"333"});
