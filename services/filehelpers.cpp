@@ -1,11 +1,14 @@
 #include "filehelpers.h"
 
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <log4cxx/logger.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -247,6 +250,78 @@ void CopyFolderContents(const std::string& source, const std::string& target, bo
 
 namespace {
 
+// Copies a result file to a temporary file beside its new name and gives it that name only once
+// the copy is whole and on the disk, so a full disk never leaves a cut-off result under a phone's
+// name. A name taken meanwhile is never replaced. False (errno set) when the copy failed: nothing
+// of it stays.
+bool copyWhole(const fs::path& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    errno = EINVAL;  // a pipe or device is no result file
+    return false;
+  }
+  static std::atomic<unsigned> counter{0};
+  const std::string temp = to + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+  if (out < 0) {
+    const int saved = errno;
+    ::close(in);
+    errno = saved;
+    return false;
+  }
+  bool copied = true;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      copied = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; copied && done < n;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        if (w == 0) errno = EIO;
+        copied = false;
+      } else {
+        done += w;
+      }
+    }
+    if (!copied) break;
+  }
+  int saved = errno;
+  ::close(in);
+  if (copied && ::fsync(out) != 0) {
+    copied = false;
+    saved = errno;
+  }
+  if (::close(out) != 0 && copied) {
+    copied = false;
+    saved = errno;
+  }
+  // link never replaces a file; on a file system without hard links the name is checked first.
+  if (copied && ::link(temp.c_str(), to.c_str()) != 0) {
+    saved = errno;
+    copied = false;
+    struct stat taken {};
+    if (saved != EEXIST) {
+      if (::lstat(to.c_str(), &taken) == 0 || errno != ENOENT)
+        saved = EEXIST;
+      else if (::rename(temp.c_str(), to.c_str()) == 0)
+        copied = true;
+      else
+        saved = errno;
+    }
+  }
+  ::unlink(temp.c_str());
+  errno = saved;
+  return copied;
+}
+
 // Moves the files of one folder; false when something had to stay behind.
 bool moveResults(const fs::path& source, const fs::path& target, bool recurse) {
   std::error_code ec;
@@ -283,8 +358,14 @@ bool moveResults(const fs::path& source, const fs::path& target, bool recurse) {
       complete = false;
       continue;
     }
-    // copy_file without overwrite: a file that appeared meanwhile is never replaced.
-    if (!fs::copy_file(entry.path(), candidate, fs::copy_options::none, ec)) return false;
+    if (!copyWhole(entry.path(), candidate)) {
+      // The run's verdict stands; its file stays where the run wrote it, and the station is told.
+      const std::string reason = std::strerror(errno);
+      ShowAppMessage("The result file " + entry.path().string() + " cannot be moved to " + candidate + " (" + reason +
+                         "): it stays in " + source.string() + ".",
+                     AppMessageKind::Error);
+      return false;
+    }
     fs::remove(entry.path(), ec);
   }
   if (complete) DeleteDirectory(source.string());

@@ -59,7 +59,10 @@ void CopyFolderContents(const std::string& source, const std::string& target, bo
 // Moves a run's result files into target without replacing a stored file: a name that is taken
 // gets a counter letter G..Z before its extension ("res.txt" -> "resG.txt" -> "resH.txt"). When
 // all letters are taken the file stays in source (message "TOO many result files for this phone
-// existing!"). source is deleted at the end unless something could not be moved.
+// existing!"). Each file is copied to a temporary file beside its new name and renamed once it is
+// whole, so a result file is whole under its name or not there; a copy that fails (a full disk)
+// keeps that file and the later ones in source and is told in an error box, which the log records.
+// source is deleted at the end unless something could not be moved.
 void MoveResultFolder(const std::string& source, const std::string& target, bool recurse);
 
 // Creates every folder along an absolute path, parent first; the result is that of the last

@@ -1,8 +1,13 @@
 #include "ReportSummary.h"
 
+#include <fcntl.h>
 #include <log4cxx/logger.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "BlankTrim.h"
@@ -50,6 +55,29 @@ bool isBlankOrDots(const std::string& name) {
   return trimmed.empty() || trimmed == "." || trimmed == "..";
 }
 
+// Appends a line in one write: a kill leaves it whole or absent, and a row an earlier kill left
+// without its line end is ended before it. A full disk may take part of the write and refuse the
+// rest: that part is taken back, so the file keeps the length it had (a file this append created
+// is removed again) and no broken row stays to be read or joined by the next one. False (errno and
+// lastWriteError kept) when the line cannot be appended whole.
+bool appendWholeOrNothing(const std::string& real, const std::string& line) {
+  struct stat before {};
+  const bool existed = ::stat(real.c_str(), &before) == 0;
+  if (platform::appendLineWhole(real, line)) return true;
+  const int saved = errno;
+  if (!existed) {
+    ::unlink(real.c_str());
+  } else if (const int fd = ::open(real.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && after.st_dev == before.st_dev && after.st_ino == before.st_ino &&
+        after.st_size > before.st_size && ::ftruncate(fd, before.st_size) != 0)
+      LOG4CXX_ERROR(logger(), "Can't take the broken row back out of " << real << ": " << std::strerror(errno));
+    ::close(fd);
+  }
+  errno = saved;
+  return false;
+}
+
 // Creates a missing file with its header lines; an existing one is left as it is. False when it
 // cannot be created.
 bool createWithHeader(const std::string& path, const std::vector<std::string>& header) {
@@ -58,16 +86,17 @@ bool createWithHeader(const std::string& path, const std::vector<std::string>& h
   if (fs::exists(real, ec)) return true;
   std::string text;
   for (const std::string& line : header) text += (text.empty() ? "" : "\r\n") + line;
-  return platform::appendLineWhole(real, text);
+  return appendWholeOrNothing(real, text);
 }
 
-// Appends a row in one write: a kill leaves the row whole or absent, and a row an earlier kill
-// left without its line end is ended before this one.
 bool appendLine(const std::string& path, const std::string& line) {
   std::string real = platform::resolvePath(path);
   std::error_code ec;
-  if (fs::is_directory(real, ec)) return false;
-  return platform::appendLineWhole(real, line);
+  if (fs::is_directory(real, ec)) {
+    platform::setLastWriteError("cannot append to " + real + ": it is a folder");
+    return false;
+  }
+  return appendWholeOrNothing(real, line);
 }
 
 void storeMakerCopy(const ReportSummarySettings& settings, const ReportRow& row, const std::string& phoneType,
@@ -84,7 +113,8 @@ void storeMakerCopy(const ReportSummarySettings& settings, const ReportRow& row,
                                         : std::string("report summary.csv");
   std::string path = joinPath(folder, name);
   if (!createWithHeader(path, {MakerCsvHeader()}) || !appendLine(path, CsvLine(row)))
-    LOG4CXX_ERROR(logger(), "Can't save the manufacturer copy of the report summary: " << path);
+    LOG4CXX_ERROR(logger(), "Can't save the manufacturer copy of the report summary: "
+                                << path << " (" << platform::lastWriteError() << ")");
 }
 
 }  // namespace
@@ -248,12 +278,16 @@ bool StoreRow(const ReportSummarySettings& settings, const ReportRow& row, const
   } else {
     header = {CsvHeader()};
   }
+  if (FileName(settings.mode, now).empty())
+    platform::setLastWriteError("the storage code " + std::to_string(settings.mode) + " names no file");
   if (FileName(settings.mode, now).empty() || !createWithHeader(path, header)) {
-    LOG4CXX_ERROR(logger(), "Can't create the report summary file: " << path);
+    LOG4CXX_ERROR(logger(),
+                  "Can't create the report summary file: " << path << " (" << platform::lastWriteError() << ")");
     return false;
   }
   if (!appendLine(path, bar ? BarLine(row) : CsvLine(row))) {
-    LOG4CXX_ERROR(logger(), "Can't append to the report summary file: " << path);
+    LOG4CXX_ERROR(logger(), "Can't append to the report summary file: " << path << " (" << platform::lastWriteError()
+                                                                        << "); the file is kept as it was");
     return false;
   }
   if (settings.mode == 6 || settings.mode == 7) storeMakerCopy(settings, row, phoneType, now);

@@ -89,7 +89,9 @@ std::string BarLine(const ReportRow& row);
 
 // Appends the row to the summary file (and the manufacturer copy for modes 6 and 7); listRows are
 // the rows the list holds with this one, for the bar table's header widths. False when the file
-// cannot be created or appended to (the window shows kCantSaveText); logged at ERROR.
+// cannot be created or appended to (the window shows kCantSaveText); logged at ERROR with the
+// reason. A row that cannot be written whole (a full disk) is taken back: the file keeps the
+// length it had before, and a file the row would have started is not left behind.
 bool StoreRow(const ReportSummarySettings& settings, const ReportRow& row, const std::vector<ReportRow>& listRows,
               const std::string& phoneType, const SYSTEMTIME& now);
 

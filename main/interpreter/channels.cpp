@@ -1,5 +1,9 @@
 // The output file, the print buffer with its print zones, and operator input.
+#include <log4cxx/logger.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "interpimpl.h"
 
@@ -44,6 +48,14 @@ void BasicInterpreter::Impl::flushPrintBuffer(Scanner* s) {
     if (written != out.size() || std::fflush(outputFile) != 0) {
       int err = errno;
       printBuffer.clear();
+      // A file cut off part-way (a full disk) would pass for a whole result: it is removed, and
+      // later output to it is discarded until the next OPEN.
+      std::fclose(outputFile);
+      outputFile = nullptr;
+      std::remove(outputPath.c_str());
+      LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"), "The output file " << outputPath << " cannot be written ("
+                                                                            << std::strerror(err)
+                                                                            << "): it is removed");
       raiseFileError(s, -1, err);
       return;
     }
@@ -77,7 +89,8 @@ void BasicInterpreter::Impl::executeOpen(Scanner& s) {
     std::fclose(outputFile);
     outputFile = nullptr;
   }
-  FILE* f = std::fopen(hostPath(name).c_str(), "wb");
+  outputPath = hostPath(name);
+  FILE* f = std::fopen(outputPath.c_str(), "wb");
   if (!f) {
     int err = errno;
     outputKind = 0;

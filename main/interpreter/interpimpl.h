@@ -124,6 +124,8 @@ struct BasicInterpreter::Impl {
   // output
   int outputKind = 0;
   FILE* outputFile = nullptr;
+  // The output file's path as this machine names it.
+  std::string outputPath;
   std::string printBuffer;
   // directory search of DIR$
   bool searchOpen = false;

@@ -16,7 +16,7 @@
 // An upload goes to a temporary file of its own (created new, never through a link) that replaces
 // the target only when the transfer completed: an ABOR, a lost control connection or a failed data
 // connection leave the earlier file as it was, and of two uploads of one name the one completed
-// last is the file.
+// last is the file. An upload that finds the disk full is answered 452 and nothing of it stays.
 // A connection that does not log in within its time is closed, and failed passwords from one
 // address wait longer each time.
 namespace platform::ftp {

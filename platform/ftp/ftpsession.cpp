@@ -109,17 +109,21 @@ int createUploadFile(const fs::path& target, fs::path& temporary) {
   return -1;
 }
 
-// Writes all bytes to a file; false on a failed write.
+// Writes all bytes to a file; false (errno set) on a failed write.
 bool writeAll(int fd, const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     data += n;
     size -= static_cast<size_t>(n);
   }
   return true;
 }
+
+// The disk (or the user's share of it) is full.
+bool noSpace(int error) { return error == ENOSPC || error == EDQUOT; }
 
 }  // namespace ftpsession
 
@@ -641,7 +645,10 @@ void Session::store(const std::string& argument) {
   fs::path temporary;
   const int file = ftpsession::createUploadFile(real, temporary);
   if (file < 0) {
-    reply("550 " + argument + ": Cannot create the file.");
+    if (ftpsession::noSpace(errno))
+      reply("452 " + argument + ": Cannot create the file: no space left on the device.");
+    else
+      reply("550 " + argument + ": Cannot create the file.");
     return;
   }
   const int data = openData();
@@ -655,6 +662,7 @@ void Session::store(const std::string& argument) {
   // while the client is still there and has not aborted.
   Upload end = Upload::Failed;
   bool written = true;
+  int writeError = 0;
   std::vector<char> chunk(ftpsession::kChunk);
   for (;;) {
     if (aborted_) break;
@@ -679,11 +687,18 @@ void Session::store(const std::string& argument) {
       if (end == Upload::Running) end = Upload::Complete;
       break;
     }
-    written = ftpsession::writeAll(file, chunk.data(), static_cast<size_t>(n));
-    if (!written) break;
+    // After a failed write (a full disk) the rest of the data is read and dropped: the client
+    // finishes sending and reads the reply instead of losing its data connection.
+    if (written && !ftpsession::writeAll(file, chunk.data(), static_cast<size_t>(n))) {
+      written = false;
+      writeError = errno;
+    }
   }
   closeData(data);
-  if (::close(file) != 0) written = false;
+  if (::close(file) != 0 && written) {
+    written = false;
+    writeError = errno;
+  }
   if (end == Upload::Complete && written) {
     fs::rename(temporary, real, error);
     if (!error) {
@@ -691,7 +706,17 @@ void Session::store(const std::string& argument) {
       return;
     }
   }
+  // Nothing of an upload that did not complete stays: the earlier file is kept as it was.
   fs::remove(temporary, error);
+  if (!written && end != Upload::ControlLost && end != Upload::Aborted) {
+    log(LogLevel::Warning, "FTP upload of " + virtualPath(real) + " from " + peerText_ +
+                               " cannot be written: " + std::strerror(writeError) + "; the earlier file is kept");
+    if (ftpsession::noSpace(writeError))
+      reply("452 " + argument + ": Insufficient storage space: no space left on the device.");
+    else
+      reply("451 " + argument + ": Cannot write the file: " + std::strerror(writeError) + ".");
+    return;
+  }
   switch (end) {
     case Upload::Complete:
       reply("451 Cannot write the file.");

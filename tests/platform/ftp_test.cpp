@@ -16,6 +16,7 @@
 
 #include "platform/ftp/ftpserver.h"
 #include "tests/support/ftpclient.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -365,6 +366,45 @@ TEST_F(FtpServerTest, AnUploadCutInTheMiddleKeepsTheEarlierFile) {
     control.reset();
     server().stop();
   }
+}
+
+// The home folder on a disk that is full: curl's upload is answered 452 "no space" and nothing of
+// it stays (the earlier file is kept whole); once space is back the same upload is stored.
+TEST_F(FtpServerTest, AnUploadThatFindsTheDiskFullIsAnswered452AndLeavesNothing) {
+  if (!testsupport::inMountNamespace()) return;
+  // The disk holds the home folder; what fills it lies beside.
+  testsupport::SmallDisk disk(outside(), 256 * 1024);
+  std::filesystem::create_directories(home());
+  std::ofstream(home() / "limits.ini") << "earlier";
+  start();
+  testsupport::TempDir local;
+  const auto source = local.write("limits.ini", std::string(100 * 1024, 'n'));
+  disk.fill();
+  auto full = runCurl({"-sS", "--user", "qvz:Secret", "-T", source.string(), url("/limits.ini")});
+  EXPECT_NE(full.exitCode, 0);
+  EXPECT_NE(full.output.find("452"), std::string::npos) << full.output;
+  EXPECT_EQ(testsupport::readFile(home() / "limits.ini"), "earlier");
+  EXPECT_EQ(homeNames(), std::vector<std::string>{"limits.ini"});
+  EXPECT_NE(allRecords().find("FTP upload of /limits.ini from 127.0.0.1 cannot be written: No space left on device"),
+            std::string::npos)
+      << allRecords();
+
+  // The raw reply, to a client that sends a little more than there is room for.
+  FtpControl control(server().port());
+  ASSERT_EQ(control.login("qvz", "Secret").substr(0, 3), "230");
+  const int data = control.openPassiveData();
+  ASSERT_GE(data, 0);
+  ASSERT_EQ(control.command("STOR limits.ini").substr(0, 3), "150");
+  sendAll(data, std::string(8192, 'n'));
+  ::close(data);
+  EXPECT_EQ(control.reply(), "452 limits.ini: Insufficient storage space: no space left on the device.");
+  EXPECT_EQ(control.command("NOOP"), "200 NOOP command successful.");
+
+  disk.free();
+  auto stored = runCurl({"-sS", "--user", "qvz:Secret", "-T", source.string(), url("/limits.ini")});
+  EXPECT_EQ(stored.exitCode, 0) << stored.output;
+  EXPECT_EQ(testsupport::readFile(home() / "limits.ini").size(), 100u * 1024);
+  EXPECT_EQ(homeNames(), std::vector<std::string>{"limits.ini"});
 }
 
 TEST_F(FtpServerTest, OfTwoUploadsOfOneNameAtOnceTheOneCompletedLastIsTheFile) {

@@ -9,6 +9,7 @@
 
 #include "appmessages.h"
 #include "filehelpers.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -187,6 +188,44 @@ TEST(MoveResultFolder, AFailedCopyKeepsThatFileTheLaterOnesAndTheSource) {
   EXPECT_TRUE(fs::exists(dir.path() / "Temp/b.pipe"));
   EXPECT_EQ(readFile(dir.path() / "Temp/c.txt"), "c");
   EXPECT_FALSE(fs::exists(dir.path() / "Phone/c.txt"));
+}
+
+// The phone's result folder on a disk with less room than the run's result file needs: no cut-off
+// file stays under the result's name (nor a temporary file beside it), that file and the later
+// ones stay in the run's folder, and the failure is told naming both places. With room again the
+// next move stores the whole file.
+TEST(MoveResultFolder, AResultThatDoesNotFitLeavesNoFileUnderItsNameAndIsTold) {
+  if (!testsupport::inMountNamespace()) return;
+  TempDir dir;
+  fs::create_directories(dir.path() / "Phone");
+  testsupport::SmallDisk disk(dir.path() / "Phone", 256 * 1024);
+  dir.write("Phone/earlier.bin", std::string(200 * 1024, 'e'));
+  const std::string result(100 * 1024, 'r');
+  dir.write("Temp/356938035643809.txt", result);
+  dir.write("Temp/z.txt", "later");
+  std::vector<std::string> shown;
+  auto previous = setAppMessageHook([&](const std::string& text, AppMessageKind kind) {
+    EXPECT_EQ(kind, AppMessageKind::Error);
+    shown.push_back(text);
+  });
+  const std::string temp = (dir.path() / "Temp").string(), phone = (dir.path() / "Phone").string();
+  MoveResultFolder(temp, phone, true);
+  EXPECT_EQ(shown,
+            std::vector<std::string>{"The result file " + temp + "/356938035643809.txt cannot be moved to " + phone +
+                                     "/356938035643809.txt (No space left on device): it stays in " + temp + "."});
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(phone)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"earlier.bin"});
+  EXPECT_EQ(readFile(dir.path() / "Temp/356938035643809.txt"), result);
+  EXPECT_EQ(readFile(dir.path() / "Temp/z.txt"), "later");
+
+  fs::remove(dir.path() / "Phone/earlier.bin");
+  MoveResultFolder(temp, phone, true);
+  setAppMessageHook(previous);
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(readFile(dir.path() / "Phone/356938035643809.txt"), result);
+  EXPECT_EQ(readFile(dir.path() / "Phone/z.txt"), "later");
+  EXPECT_FALSE(fs::exists(temp));
 }
 
 TEST(Pictures, TypesAndFittedSizes) {

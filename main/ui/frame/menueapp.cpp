@@ -1,17 +1,15 @@
 #include "frame/menueapp.h"
 
-#include <log4cxx/helpers/fileinputstream.h>
-#include <log4cxx/helpers/properties.h>
-#include <log4cxx/propertyconfigurator.h>
-
-#include <algorithm>
+#include <QCoreApplication>
 #include <filesystem>
 #include <memory>
 
 #include "ModHub.h"
+#include "common/boxservice.h"
 #include "common/uihooks.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
+#include "logsetup.h"
 #include "platform/fs/programfolder.h"
 #include "platform/registry/registry.h"
 
@@ -30,22 +28,19 @@ CMenueApp::~CMenueApp() {
 }
 
 void CMenueApp::configureLogging() {
-  const std::filesystem::path folder = platform::programFolder();
-  const std::filesystem::path properties = folder / "logging.properties";
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(properties, error)) return;
-  log4cxx::helpers::Properties values;
-  values.load(std::make_shared<log4cxx::helpers::FileInputStream>(log4cxx::File(properties.string())));
+  // A log file that cannot be written (a full disk) is told in a box, once for each outage. The
+  // failing record may come from any thread and holds the appender's lock: the box is shown on the
+  // window's thread after that logging call has returned.
+  logsetup::setFailureHook([](const std::string& text) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app, [text] { AfxMessageBox(QString::fromStdString(text), win::MB_ICONEXCLAMATION); }, Qt::QueuedConnection);
+  });
   // An appender's relative file ("log.txt") lies in the program folder, where Show Logfile and
   // Collect Data look for it, whatever the current folder is.
-  for (const log4cxx::LogString& key : values.propertyNames()) {
-    const bool appenderFile =
-        key.starts_with("log4j.appender.") && key.ends_with(".File") && std::count(key.begin(), key.end(), '.') == 3;
-    if (!appenderFile) continue;
-    const std::filesystem::path file(values.getProperty(key));
-    if (!file.empty() && file.is_relative()) values.setProperty(key, (folder / file).string());
-  }
-  log4cxx::PropertyConfigurator::configure(values);
+  const std::filesystem::path folder = platform::programFolder();
+  logsetup::configureFromFile(folder / "logging.properties", folder);
 }
 
 bool CMenueApp::InitInstance(FrameParts parts) {

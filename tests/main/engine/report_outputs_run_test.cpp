@@ -1,10 +1,14 @@
 // A run on the station whose print program renders the result file as HTML pages and prints it:
-// the pages lie beside the result file, the print reaches the window's printer.
+// the pages lie beside the result file, the print reaches the window's printer. The run's result
+// files move into a phone's result folder on a disk that is full.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "appmessages.h"
 #include "station_run.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/smalldisk.h"
 
 namespace enginetest {
 namespace {
@@ -40,6 +44,36 @@ TEST_F(StationRun, ThePrintProgramShowsItsFailureCodesInTheFailureReasons) {
   dir.write("Data/Utils/wa_PRT.rbs", program);
   runScript({"FIXTEXT,Hello"});
   EXPECT_EQ(display.failureCodesShown, vs{"9-0;4-1;1"});
+}
+
+// The phone's result folder lies on a disk with less room than the run's result file in Data\Temp
+// needs: no cut-off file is left under the phone's result name, the file stays in Data\Temp, the
+// failed move is named in an error box and the log, and the run's verdict, print-out and report
+// row stand.
+TEST_F(StationRun, AResultFileTheFullResultFolderCannotTakeStaysWholeInDataTempAndTheRunStands) {
+  if (!testsupport::inMountNamespace()) return;
+  writeConfig(dir, {"Result Folder Path$=.\\Phones\\"});
+  fs::create_directories(dir.path() / "Phones");
+  testsupport::SmallDisk disk(dir.path() / "Phones", 64 * 1024);
+  const std::string result(100 * 1024, 'r');
+  dir.write("Data/Temp/xxxxxxxxxxxxxxx.txt", result);
+  std::vector<std::string> boxes;
+  setAppMessageHook([&](const std::string& text, AppMessageKind) { boxes.push_back(text); });
+  testsupport::LogCapture log;
+  runScript({"FIXTEXT,Hello"});
+  setAppMessageHook(nullptr);
+
+  EXPECT_TRUE(fs::is_empty(dir.path() / "Phones"));
+  EXPECT_EQ(testsupport::readFile(dir.path() / "Data/Temp/xxxxxxxxxxxxxxx.txt"), result);
+  const std::string named = "The result file " + (dir.path() / "Data/Temp/xxxxxxxxxxxxxxx.txt").string() +
+                            " cannot be moved to " + (dir.path() / "Phones/xxxxxxxxxxxxxxx.txt").string() +
+                            " (No space left on device): it stays in " + (dir.path() / "Data/Temp").string() + ".";
+  EXPECT_EQ(boxes, vs{named});
+  const vs errors = log.messages("Menue", "ERROR");
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "Message box: " + named), errors.end());
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_NE(resultFileText().find("Result: PASS (0 failed)"), std::string::npos) << resultFileText();
+  EXPECT_EQ(display.reportRows.size(), 1u);
 }
 
 }  // namespace

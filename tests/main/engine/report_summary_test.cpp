@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BlankTrim.h"
 #include "FailureCodes.h"
 #include "ReportSummary.h"
 #include "engine_fixture.h"
@@ -243,6 +244,73 @@ TEST_F(Summary, ARowTornByAKillIsEndedBeforeTheNextRow) {
     ASSERT_FALSE(loaded.empty());
     EXPECT_EQ(loaded.front(), row("111"));
     EXPECT_EQ(loaded.back(), row("333"));
+  }
+}
+
+// A disk that takes the first half of the next write of the file layer and then is full.
+struct DiskFullHalfWay {
+  static inline bool full = false;
+  static ssize_t write(int fd, const void* data, size_t size) {
+    if (full) {
+      errno = ENOSPC;
+      return -1;
+    }
+    full = true;
+    return ::write(fd, data, size / 2);
+  }
+  DiskFullHalfWay() {
+    full = false;
+    platform::setWriteCallForTest(&DiskFullHalfWay::write);
+  }
+  ~DiskFullHalfWay() { platform::setWriteCallForTest(nullptr); }
+};
+
+// A row (or a new file's header) that the disk takes only half of is taken back: the file keeps its
+// length (a file the row would have started is not left), the failure is logged with its reason,
+// and the next row, written whole, is read back after the earlier ones with nothing between.
+TEST_F(Summary, WhatCannotBeWrittenWholeIsTakenBackAndTheNextRowFollowsTheEarlierOnes) {
+  struct Case {
+    const char* name;
+    int mode;
+    const char* file;
+    bool existing;
+  };
+  const Case cases[] = {
+      {"a comma-separated row", 4, "report summary.csv", true},
+      {"a bar-table row", 3, "report summary.txt", true},
+      {"the header of a new file", 4, "report summary.csv", false},
+  };
+  auto serials = [this](int mode) {
+    std::vector<std::string> out;
+    for (const ReportRow& r : reportsummary::LoadRows(settings(mode), pinnedTime()))
+      out.push_back(TrimBlanks(r[reportcolumn::kSerial]));
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir.path() / "Reports" / c.file;
+    fs::remove(path);
+    list.clear();
+    if (c.existing) {
+      ASSERT_TRUE(store(c.mode, row("111")));
+    }
+    const std::string before = c.existing ? file(c.file) : "";
+    {
+      testsupport::LogCapture log;
+      DiskFullHalfWay full;
+      EXPECT_FALSE(store(c.mode, row("222")));
+      const std::vector<std::string> errors = log.messages("Menue", "ERROR");
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(": No space left on device"), std::string::npos) << errors[0];
+    }
+    EXPECT_EQ(fs::exists(path), c.existing);
+    if (c.existing) {
+      EXPECT_EQ(file(c.file), before);
+    }
+
+    ASSERT_TRUE(store(c.mode, row("333")));
+    EXPECT_EQ(serials(c.mode), c.existing ? (std::vector<std::string>{"111", "333"}) : std::vector<std::string>{"333"});
+    EXPECT_EQ(file(c.file).find("222"), std::string::npos);
   }
 }
 

@@ -1,7 +1,11 @@
 // The output file, print zones, PRINT items, INPUT and the statements that reach the main program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "scriptrunner.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/smalldisk.h"
 
 namespace {
 
@@ -60,6 +64,26 @@ TEST(Output, PrintErrors) {
     r.run(e.program);
     EXPECT_EQ(r.interpreter().lastReportedError(), e.number) << e.program;
   }
+}
+
+// The output file on a disk with less room than the program prints: the failed write raises the
+// file error (114, in the error box), the cut-off file is removed, so no partial result stays under
+// its name, and the log names it; later output goes nowhere.
+TEST(Output, AFileTheFullDiskCutsOffIsRemovedAndTheErrorRaised) {
+  if (!testsupport::inMountNamespace()) return;
+  interptest::ScriptRunner r;
+  std::filesystem::create_directories(r.dir.path() / "Results");
+  testsupport::SmallDisk disk(r.dir.path() / "Results", 64 * 1024);
+  testsupport::LogCapture log;
+  r.run("OPEN \"Results\\phone.txt\"\nA$ = SPACE$(1000)\nFOR I = 1 TO 100\nPRINT #1, A$\nNEXT I\nCLOSE\n");
+  EXPECT_EQ(r.interpreter().lastReportedError(), 114);
+  ASSERT_EQ(r.host.errorBoxes.size(), 1u);
+  EXPECT_NE(r.host.errorBoxes[0].find("Unexpected file error"), std::string::npos) << r.host.errorBoxes[0];
+  EXPECT_TRUE(std::filesystem::is_empty(r.dir.path() / "Results"));
+  const std::vector<std::string> errors = log.messages("Menue", "ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("phone.txt cannot be written (No space left on device): it is removed"), std::string::npos)
+      << errors[0];
 }
 
 TEST(Input, AnswersReachVariables) {

@@ -21,6 +21,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "tests/main/station/no_t790_session.h"
 #include "ConnectionController.h"
@@ -60,6 +61,7 @@
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 #include "x2t/newx2tfile.h"
 #include "x2t/tech2test.h"
@@ -263,6 +265,59 @@ TEST_F(DemoStation, RunsFillTheReportSummaryTabAndFile) {
   EXPECT_EQ(tab->list()->GetItemCount(), 2);
   EXPECT_EQ(station.read("Results/report summary.csv"), header + row + row);
   EXPECT_TRUE(station.boxes.boxes.empty());
+  reportsummary::setClock(nullptr);
+}
+
+// The summary file lies on a disk that is full, its last block with room for part of a row: the
+// run's row cannot be written whole, so none of it stays (the file keeps its length) and the
+// station is told. With space back the next run's row follows the earlier one, and a new window's
+// Report Summary tab shows the two rows and no broken one.
+TEST_F(DemoStation, ARowTheFullDiskTakesOnlyPartOfIsTakenBackAndTheTabShowsNoBrokenRow) {
+  if (!testsupport::inMountNamespace()) return;
+  reportsummary::setClock(&pinnedTime);
+  std::string config;
+  std::istringstream lines(descrambleTextLines(station.read("Data/Init/config.ini"), kDefaultDataFileKey));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Report Summary Path%=", 0) == 0) line = "Report Summary Path%=.\\Summary\\";
+    config += descrambleText(line, kDefaultDataFileKey) + "\r\n";
+  }
+  station.write("Data/Init/config.ini", config);
+  std::filesystem::create_directories(station.folder() / "Summary");
+  testsupport::SmallDisk disk(station.folder() / "Summary", 64 * 1024);
+  // An earlier row, as long as leaves 56 bytes in the file's last block: part of the next row.
+  const std::string header =
+      "Date, TestScript, Serial Number,Phone Manufacturer, Phone Model, Group, Subgroup, Result, Failure Codes, "
+      "Comment\r\n";
+  std::string earlier = "12/17/26 09:05:30,DEMO.RBT,,,,DEMO,DEMO PHONE,PASS,,,Results\\earlier.txt\r\n";
+  earlier.insert(earlier.find(",Results"), 4096 - 56 - header.size() - earlier.size(), 'c');
+  station.write("Summary/report summary.csv", header + earlier);
+  const std::string row = "12/17/26 09:05:30,DEMO.RBT,,,,DEMO,DEMO PHONE,PASS,,,Results\\xxxxxxxxxxxxxxx.txt\r\n";
+  disk.fill();
+  {
+    auto w = window();
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    technician->verify();
+  }
+  EXPECT_EQ(station.read("Summary/report summary.csv"), header + earlier);
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_EQ(station.boxes.boxes[0].text, QString::fromLatin1(reportsummary::kCantSaveText));
+
+  disk.free();
+  {
+    auto w = window();
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    technician->verify();
+  }
+  EXPECT_EQ(station.read("Summary/report summary.csv"), header + earlier + row);
+  EXPECT_EQ(station.boxes.boxes.size(), 1u);
+  // A window that runs nothing.
+  station.runOperator = nullptr;
+  auto w = window();
+  auto* tab = dynamic_cast<CTabReports*>(w->tabPage(tabpage::kReports));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_EQ(tab->list()->GetItemCount(), 2);
+  EXPECT_EQ(tab->list()->GetItemText(0, reportcolumn::kPath), QStringLiteral("Results\\earlier.txt"));
+  EXPECT_EQ(tab->list()->GetItemText(1, reportcolumn::kPath), QStringLiteral("Results\\xxxxxxxxxxxxxxx.txt"));
   reportsummary::setClock(nullptr);
 }
 

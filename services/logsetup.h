@@ -1,0 +1,26 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+// The program's logging set-up: log4cxx configured from a properties file, with file appenders
+// that never end the program when their file cannot be written (a full disk, a lost share).
+namespace logsetup {
+
+// Configures log4cxx from the properties file. An appender's relative file name counts from
+// folder. The file appenders (FileAppender and RollingFileAppender, in any of their spellings)
+// are made guarded ones: a record that cannot be written whole is taken back out of the file and
+// dropped, the failure is told once through the failure hook, and every later record tries again,
+// so logging resumes by itself when the file can be written again (a record then says how many
+// were dropped). False when the properties file is missing or cannot be read: logging stays as it
+// is.
+bool configureFromFile(const std::filesystem::path& properties, const std::filesystem::path& folder);
+
+// Receives the text that tells that a log file cannot be written, once for each outage of each
+// file. It is called on the thread whose record failed while the appender is locked: it must
+// return at once and must not log. The text always goes to standard error as well.
+using FailureHook = std::function<void(const std::string& text)>;
+// Installs the hook (an empty function removes it) and returns the previous one.
+FailureHook setFailureHook(FailureHook hook);
+
+}  // namespace logsetup

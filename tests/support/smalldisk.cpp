@@ -1,0 +1,117 @@
+#include "tests/support/smalldisk.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/tempdir.h"
+
+extern char** environ;
+
+namespace testsupport {
+namespace {
+
+// Names the test that a run in a namespace is for.
+constexpr const char* kNamespaceTest = "TALVIR_MOUNT_NAMESPACE_TEST";
+
+std::string currentTestName() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string();
+}
+
+}  // namespace
+
+bool inMountNamespace(int timeoutMs) {
+  const std::string test = currentTestName();
+  if (test.empty()) throw std::logic_error("inMountNamespace outside a test");
+  if (const char* inside = std::getenv(kNamespaceTest); inside && test == inside) return true;
+
+  TempDir capture;
+  const std::string output = (capture.path() / "run.out").string();
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  std::vector<std::string> words = {"timeout",
+                                    "-k",
+                                    "10",
+                                    std::to_string((timeoutMs + 999) / 1000),
+                                    "unshare",
+                                    "-rm",
+                                    program.string(),
+                                    "--gtest_filter=" + test,
+                                    "--gtest_color=no"};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::strncmp(*entry, kNamespaceTest, std::strlen(kNamespaceTest)) != 0) variables.emplace_back(*entry);
+  variables.push_back(std::string(kNamespaceTest) + "=" + test);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start the test in a mount namespace: " << std::strerror(spawned);
+    return false;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  const std::string text = readFile(output);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const std::string end = !WIFEXITED(status)           ? "ended by signal " + std::to_string(WTERMSIG(status))
+                            : WEXITSTATUS(status) == 124 ? std::string("did not end in time")
+                                                         : "exit status " + std::to_string(WEXITSTATUS(status));
+    ADD_FAILURE() << "the test in its own user and mount namespace did not pass (" << end << "):\n" << text;
+  } else if (text.find("[  PASSED  ] 1 test") == std::string::npos)
+    ADD_FAILURE() << "the test did not run in its own user and mount namespace:\n" << text;
+  return false;
+}
+
+SmallDisk::SmallDisk(const std::filesystem::path& folder, size_t bytes) : folder_(folder) {
+  const std::string options = "size=" + std::to_string(bytes);
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+    throw std::runtime_error("cannot mount a tmpfs on " + folder.string() + ": " + std::strerror(errno));
+}
+
+SmallDisk::~SmallDisk() {
+  free();
+  ::umount2(folder_.c_str(), MNT_DETACH);
+}
+
+void SmallDisk::fill() {
+  const std::string path = (folder_ / (".fill" + std::to_string(fills_++))).string();
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot fill " + folder_.string() + ": " + std::strerror(errno));
+  const std::vector<char> block(4096, 'x');
+  for (;;) {
+    const ssize_t n = ::write(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+  }
+  ::close(fd);
+}
+
+void SmallDisk::free() {
+  for (int n = 0; n < fills_; ++n) ::unlink((folder_ / (".fill" + std::to_string(n))).c_str());
+  fills_ = 0;
+}
+
+}  // namespace testsupport

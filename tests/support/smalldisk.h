@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+
+namespace testsupport {
+
+// Runs the current test again, alone, in a process of its own inside a new user and mount namespace
+// (unshare -rm), where it may mount small file systems of its own. There it returns true and the
+// test goes on. In the calling process it waits for that run (at most timeoutMs), fails the test
+// with the run's output unless it passed (also when the namespace cannot be made: such a test never
+// skips), and returns false: the caller returns at once.
+//   TEST(Disk, Full) { if (!testsupport::inMountNamespace()) return; ... }
+bool inMountNamespace(int timeoutMs = 240000);
+
+// A small disk: a tmpfs of the given size mounted on an existing empty folder, in a mount
+// namespace (see inMountNamespace), unmounted again at the end of the scope.
+class SmallDisk {
+ public:
+  SmallDisk(const std::filesystem::path& folder, size_t bytes);
+  ~SmallDisk();
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  // Takes every free block with a file of its own: a write that needs a new block then fails with
+  // ENOSPC (a file's last block may still have room for a few bytes). Another fill takes what was
+  // freed since.
+  void fill();
+  // Removes what fill wrote: the blocks are free again.
+  void free();
+
+ private:
+  std::filesystem::path folder_;
+  int fills_ = 0;
+};
+
+}  // namespace testsupport
