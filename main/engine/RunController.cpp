@@ -548,7 +548,8 @@ void RunController::endRun(RunExit exit) {
   display.setCompleteProgressText("Finished");
   state.scriptRunning = 0;
   display.closePhoneUnderTestWindow();
-  if (exit == RunExit::Finished || exit == RunExit::LinkFailed) countRunForFailLock();
+  // A run that its test set's failure ended tested no phone: the fail lock does not count it.
+  if (exit == RunExit::Finished) countRunForFailLock();
   if (finished) display.bringToFront();
   unhookRunningEvents();
   // Every way out of a run lets the test set go (a closed link stays as it is).

@@ -242,7 +242,7 @@ class RunController {
   // The end of a channel scan that an error left.
   void endFailedScan(bool hooked, ChannelScanView& view, const std::string& text);
   // How a run ends: it ran to its end (counted by the fail lock or, when the fail lock refused
-  // it, not), its test set's link failed (reported and counted, but nothing more is asked of the
+  // it, not), its test set's link failed (reported, not counted, and nothing more is asked of the
   // test set), or it was refused or broken off before (no GET_LOC, no report, no count).
   enum class RunExit { Finished, FinishedUncounted, LinkFailed, Refused };
   // The run end that every way out of a run passes: the shield box released, the command channel

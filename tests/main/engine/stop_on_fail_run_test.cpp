@@ -1,6 +1,7 @@
 // Stops and failed links at the station, against the simulated test set: the T610 over TCP and the
 // T650 on its serial line, under each stop-on-fail mode. What the test set receives after a Stop
-// that comes while a reply is awaited, and after its link has failed.
+// that comes while a reply is awaited, after its link has failed, what the fail lock counts of a
+// run that its link ended.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/waits/waits.h"
+#include "scrambler.h"
 #include "station_run.h"
 
 namespace enginetest {
@@ -149,6 +151,69 @@ TEST_P(LinkFailureRun, ASilentTestSetIsAskedNothingMore) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, LinkFailureRun, ::testing::ValuesIn(kModes),
                          [](const ::testing::TestParamInfo<StopOnFail>& info) { return std::string(info.param.name); });
+
+// The fail lock at one failed run in a row: runs that the test set's link ended tested no phone.
+// They keep their report and their failed row, but the lock does not count them, and the next run
+// of a phone starts without the password.
+struct LinkFailure {
+  const char* name;
+  const char* box;
+};
+void PrintTo(const LinkFailure& failure, std::ostream* os) { *os << failure.name; }
+
+class FailLockAfterLinkFailures : public StationRun, public ::testing::WithParamInterface<LinkFailure> {
+ protected:
+  FailLockAfterLinkFailures() {
+    vs config = basicConfig();
+    config.insert(config.end(), {"Lock Run Test Script Button&=n consecutive DUT failures,No",
+                                 "consecutive DUT failures to Lock Run Test Script=1",
+                                 "Password$=" + ScrambleLockPassword("open sesame")});
+    writeConfig(dir, config);
+  }
+  ~FailLockAfterLinkFailures() override { platform::setWaitScale(1.0); }
+  std::string counters() const { return testsupport::readFile(dir.path() / "Data/Init/faillock.ini"); }
+};
+
+TEST_P(FailLockAfterLinkFailures, TheLockDoesNotCountThem) {
+  const bool refused = std::string(GetParam().name) == "Refused";
+  const uint16_t port = server.port();
+  if (refused) {
+    server.stop();
+  } else {
+    silence("*");
+    platform::setWaitScale(0.002);
+  }
+  dir.write("Data/Init/faillock.ini", "3,1,0,33.33,1,");
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    op.expect({"message", GetParam().box});
+    runScript({"FIXTEXT,Phone"});
+    op.verify();
+    EXPECT_EQ(rowsStartingWith("T610 (TCP)").size(), 1u);
+    EXPECT_EQ(display.reportRows.size(), static_cast<size_t>(attempt));
+    display.rows.clear();
+  }
+  // Counted, the two runs would have locked the station and the next run would ask for the
+  // password until it is given.
+  ASSERT_EQ(counters(), "3,1,0,33.33,1,");
+
+  sim::TestSet backOn{"T610"};
+  std::unique_ptr<sim::TcpServer> listening;
+  if (refused) {
+    listening = std::make_unique<sim::TcpServer>(backOn, port);
+  } else {
+    set.clearFaults();
+    platform::setWaitScale(testsupport::kStationWaitScale);
+  }
+  runScript({"FIXTEXT,Phone"});
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_EQ(counters(), "4,1,0,25.00,1,");
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, FailLockAfterLinkFailures,
+                         ::testing::Values(LinkFailure{"Refused", "Connection refused. Check the destination port"},
+                                           LinkFailure{"Silent", "Device not responding"}),
+                         [](const ::testing::TestParamInfo<LinkFailure>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace enginetest
