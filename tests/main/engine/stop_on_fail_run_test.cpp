@@ -1,7 +1,7 @@
 // Stops and failed links at the station, against the simulated test set: the T610 over TCP and the
 // T650 on its serial line, under each stop-on-fail mode. What the test set receives after a Stop
 // that comes while a reply is awaited, after its link has failed, what the fail lock counts of a
-// run that its link ended.
+// run that its link ended, and what a cancelled channel scan leaves to the waits after it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,9 +10,11 @@
 #include <tuple>
 #include <vector>
 
+#include "ChannelScanView.h"
 #include "platform/waits/waits.h"
 #include "scrambler.h"
 #include "station_run.h"
+#include "t650_station.h"
 
 namespace enginetest {
 namespace {
@@ -214,6 +216,43 @@ INSTANTIATE_TEST_SUITE_P(Links, FailLockAfterLinkFailures,
                          ::testing::Values(LinkFailure{"Refused", "Connection refused. Check the destination port"},
                                            LinkFailure{"Silent", "Device not responding"}),
                          [](const ::testing::TestParamInfo<LinkFailure>& info) { return std::string(info.param.name); });
+
+// The scanner of a channel scan, whose Cancel the technician presses once the bar moves: what the
+// main window's scanner does (the break raised, the break reported).
+struct CancelledScanner : ChannelScanView {
+  explicit CancelledScanner(RunController& run) : run(run) {}
+  void SetProgress(int) override {
+    if (cancelled) return;
+    cancelled = true;
+    run.state.userBreakRequested = 1;
+    run.OnUserBreak();
+  }
+  void ScanFinished() override { ended = "finished"; }
+  void ScanFailed() override { ended = "failed"; }
+  RunController& run;
+  bool cancelled = false;
+  std::string ended;
+};
+
+class ChannelScanStation : public T650Run {};
+
+// A cancelled scan of the T650 leaves no stop behind: the connection check after it waits for the
+// test set's answer as long as it takes (a wait of a stopped run would end after a tenth of a
+// second here and find no device).
+TEST_F(ChannelScanStation, ACancelledScanLeavesNoStopBehind) {
+  CancelledScanner scanner(run);
+  run.RunChannelScan(",900,DEFAULT", scanner);
+  ASSERT_TRUE(scanner.cancelled);
+  EXPECT_EQ(scanner.ended, "finished");
+  EXPECT_EQ(run.state.userBreakRequested, 0);
+
+  sim::Fault slow;
+  slow.delayMs = 300;
+  set.setFault("*IDN?", slow);
+  op.expect({"message", "Successfully connected"});
+  run.ShowConnectionInfo();
+  op.verify();
+}
 
 }  // namespace
 }  // namespace enginetest
