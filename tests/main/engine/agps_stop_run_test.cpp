@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstddef>
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -77,9 +77,9 @@ TEST_P(AgpsStartStopped, TheSystemIsStoppedOnceTheStartHasReturned) {
   EXPECT_EQ(peers.simulator.stateOf("GPS:SIM:TRUN").value_or(""), "\"Stopped\"");
   const vs menue = log.messages("Menue");
   auto logged = [&](const std::string& text) {
-    return std::count_if(menue.begin(), menue.end(),
-                         [&](const std::string& m) { return m.size() >= text.size() &&
-                                                            m.compare(m.size() - text.size(), text.size(), text) == 0; });
+    return std::count_if(menue.begin(), menue.end(), [&](const std::string& m) {
+      return m.size() >= text.size() && m.compare(m.size() - text.size(), text.size(), text) == 0;
+    });
   };
   EXPECT_EQ(logged("|AGPS Start passed"), 1);
   EXPECT_EQ(logged("|AGPS Stop"), 1) << "the stop asked for by the break's row";

@@ -4,7 +4,9 @@
 // run that its link ended, and what a cancelled channel scan leaves to the waits after it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -47,8 +49,8 @@ const TestSetLink kT610Tcp{"T610Tcp",
                            "",
                            {"*RST;*OPC?", ":AFGenerator:STATe OFF", ":AFGenerator:AUXout:STATe OFF",
                             ":AFANalyser:INPut AF", ":AFGenerator:OUTPut AF"}};
-const TestSetLink kT650Serial{
-    "T650Serial", MT650_PLUGIN, "T650", "USB/RS232", USBLINK_PLUGIN, {"SYST:UBR", "*RST", "*CLS"}};
+const TestSetLink kT650Serial{"T650Serial", MT650_PLUGIN,   "T650",
+                              "USB/RS232",  USBLINK_PLUGIN, {"SYST:UBR", "*RST", "*CLS"}};
 
 const StopOnFail kModes[] = {{"Never", "Never"},
                              {"AfterFirstFail", "After 1st Fail"},
@@ -59,8 +61,7 @@ using StationAndMode = std::tuple<TestSetLink, StopOnFail>;
 class StopOnFailRun : public StationRun, public ::testing::WithParamInterface<StationAndMode> {
  protected:
   StopOnFailRun()
-      : StationRun({link().plugin}, link().model, link().model, link().transport,
-                   fs::path(link().serialPlugin)) {
+      : StationRun({link().plugin}, link().model, link().model, link().transport, fs::path(link().serialPlugin)) {
     vs config = basicConfig();
     config.push_back(std::string("Stop Test After Fail&=") + std::get<1>(GetParam()).choice);
     writeConfig(dir, config);
@@ -215,7 +216,9 @@ TEST_P(FailLockAfterLinkFailures, TheLockDoesNotCountThem) {
 INSTANTIATE_TEST_SUITE_P(Links, FailLockAfterLinkFailures,
                          ::testing::Values(LinkFailure{"Refused", "Connection refused. Check the destination port"},
                                            LinkFailure{"Silent", "Device not responding"}),
-                         [](const ::testing::TestParamInfo<LinkFailure>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LinkFailure>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The scanner of a channel scan, whose Cancel the technician presses once the bar moves: what the
 // main window's scanner does (the break raised, the break reported).
