@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "AdditionalDevices.h"
 #include "CommonTechnology.h"
@@ -209,14 +210,26 @@ void AgpsSteps::Start(StepCall& call) {
   log(" Cable Loss: " + DoubleToStringPrec(state.agpsCableLoss, 0));
 
   // A proxy that an earlier start left goes with its thread; the new one gets a thread of its own.
+  // Until the creation has answered there is none.
   releaseProxy();
+  agpsProxyState = 1;
   proxy_ = std::make_unique<ProxyThread>();
   std::string simulatorIp = agpsSimulatorIp, dataPipeIp = agpsDataPipeIp;
   int32_t dataPipePort = agpsDataPipePort;
   double cableLoss = state.agpsCableLoss;
   com::HRESULT created = com::S_OK;
   int16_t status = state.agpsStartStatus;
+  // A stop entered while the start waits comes due when the start has returned, however it ends.
+  struct InFlight {
+    AgpsSteps& steps;
+    explicit InFlight(AgpsSteps& s) : steps(s) {
+      steps.startInFlight_ = true;
+      steps.stopAfterStart_ = false;
+    }
+    ~InFlight() { steps.startInFlight_ = false; }
+  };
   try {
+    const InFlight inFlight(*this);
     callProxy([&](ProxyThread& thread) {
       created = com::CoCreateInstance(agps::CLSID_GpsProxyMain, nullptr, com::CLSCTX_ALL, agps::_GpsProxyMain::iid,
                                       thread.proxy.putVoid());
@@ -228,6 +241,13 @@ void AgpsSteps::Start(StepCall& call) {
     agpsProxyState = created;
     LOG4CXX_ERROR(menueLogger(),
                   "InitailiseAGPSSystem failed: " + e.description() + " (" + com::hresultText(e.error()) + ")");
+    if (std::exchange(stopAfterStart_, false) && agpsProxyState == 0) {
+      try {
+        stopSystem();
+      } catch (const com::ComError&) {
+        // Logged by the stop; the start's own failure ends the step.
+      }
+    }
     throw;
   }
   agpsProxyState = created;
@@ -249,6 +269,7 @@ void AgpsSteps::Start(StepCall& call) {
     ++rundatanames::failCount(common);
   }
   clearStatus();
+  if (std::exchange(stopAfterStart_, false) && agpsProxyState == 0) stopSystem();
 }
 
 void AgpsSteps::EstablishSession(StepCall& call) {
@@ -346,8 +367,15 @@ bool AgpsSteps::CheckAgpsPositionLimits() {
 void AgpsSteps::Stop(StepCall& call) {
   if (!cdmaSupported(call)) return;
   log("|AGPS Stop");
+  if (startInFlight_) {
+    stopAfterStart_ = true;
+    return;
+  }
   if (agpsProxyState != 0 || !proxy_) return;
+  stopSystem();
+}
 
+void AgpsSteps::stopSystem() {
   run_.ShowStepProgress(0, "Stopping AGPS-System...");
   // The proxy counts as gone from here on, whatever the call answers: a step entered while the
   // call waits finds none.

@@ -47,6 +47,8 @@ class AgpsSteps {
   void callProxy(const std::function<void(ProxyThread&)>& task);
   // Lets the proxy's thread go: at once, or with the last proxy call still waiting.
   void releaseProxy();
+  // De-initialises the started system and releases the proxy (AGPS_STOP once a proxy exists).
+  void stopSystem();
   bool cdmaSupported(StepCall& call) const;
   void log(const std::string& text) const;
   void clearStatus() const;
@@ -54,6 +56,10 @@ class AgpsSteps {
   RunController& run_;
   std::unique_ptr<ProxyThread> proxy_;
   int callsInProgress_ = 0;
+  // AGPS_START waits for the proxy's creation and start; an AGPS_STOP entered meanwhile (a failed
+  // result with stop-on-fail) is carried out once the start has returned.
+  bool startInFlight_ = false;
+  bool stopAfterStart_ = false;
   std::vector<std::unique_ptr<ProxyThread>> released_;
 };
 

@@ -131,6 +131,9 @@ void RunController::RunChannelScan(const std::string& request, ChannelScanView& 
     endFailedScan(hooked, view, e.what());
   }
   state.scriptRunning = 0;
+  // The scanner's Cancel breaks this scan only: the waits that follow it (a connection check,
+  // the next scan's) are no waits of a stopped run.
+  state.userBreakRequested = 0;
   g_scriptRunState = 3;
 }
 

@@ -3,6 +3,8 @@
 
 #include <log4cxx/logger.h>
 
+#include <utility>
+
 #include "AgpsSteps.h"
 #include "BasicException.h"
 #include "CommonTechnology.h"
@@ -221,6 +223,9 @@ void RunController::runTestScript() {
   state.stopwatchStopped = false;
   state.printoutEvaluated = false;
   state.failedResultCount = 0;
+  linkFailed_ = false;
+  failResetPending_ = false;
+  breakResetDone_ = false;
 
   if (currentProduct == nullptr) {
     op.messageBox("Please Select a Product", RunOperator::Icon::Error);
@@ -364,6 +369,10 @@ void RunController::endRunOnLinkFailure(const std::string& reason, bool ownChann
   // The test set (or the program's own channel to an accessory) failed to answer or went away:
   // the run ends with its verdict, the failure named in a row, the log and the box, and its report.
   const std::string device = ownChannel ? std::string("Accessory") : testSetName();
+  // From here on the run sends nothing more to a test set that failed: a reset (its rows'
+  // stop-on-fail rule, the run's end) would be one more wait on a silent one and one more refused
+  // connection on one that is switched off.
+  linkFailed_ = !ownChannel;
   LOG4CXX_ERROR(menueLogger(), device << ": " << reason);
   if (state.defaultTransportSet) disconnectQuietly();
   clinInfo();
@@ -378,8 +387,6 @@ void RunController::endRunOnLinkFailure(const std::string& reason, bool ownChann
   state.runSeconds = static_cast<int>(state.elapsedSeconds);
   rundatanames::stopFlag(*currentCommon) = true;
   reportGeneration();
-  // A test set that failed is not asked for its reset: that would be one more wait on a silent one,
-  // and one more refused connection on one that is switched off.
   endRun(ownChannel ? RunExit::Finished : RunExit::LinkFailed);
 }
 
@@ -526,7 +533,7 @@ void RunController::closeCommandChannel() {
 
 void RunController::endRun(RunExit exit) {
   const bool finished = exit != RunExit::Refused;
-  finishUserBreak();
+  finishPendingResets();
   ReleaseShieldBox();
   if (finished) {
     if (state.defaultTransportSet && exit != RunExit::LinkFailed)
@@ -541,7 +548,8 @@ void RunController::endRun(RunExit exit) {
   display.setCompleteProgressText("Finished");
   state.scriptRunning = 0;
   display.closePhoneUnderTestWindow();
-  if (exit == RunExit::Finished || exit == RunExit::LinkFailed) countRunForFailLock();
+  // A run that its test set's failure ended tested no phone: the fail lock does not count it.
+  if (exit == RunExit::Finished) countRunForFailLock();
   if (finished) display.bringToFront();
   unhookRunningEvents();
   // Every way out of a run lets the test set go (a closed link stays as it is).
@@ -550,6 +558,8 @@ void RunController::endRun(RunExit exit) {
   currentCommon = nullptr;
   common2_ = nullptr;
   state.userBreakRequested = 0;
+  linkFailed_ = false;
+  breakResetDone_ = false;
 }
 
 void RunController::releaseTestSet() {
@@ -561,9 +571,10 @@ void RunController::releaseTestSet() {
                LOG4CXX_ERROR(menueLogger(), testSetName() << ": " << reason);
                if (!failure.boxText.empty()) op.messageBox(failure.boxText, RunOperator::Icon::Error);
              });
-  // The reset a Stop during it would ask for is the one that just ended; the run's end lets the
-  // test set go below, and no later run inherits the request.
+  // The reset a Stop (or its stopping row) during it would ask for is the one that just ended; the
+  // run's end lets the test set go below, and no later run inherits the request.
   breakResetPending_ = false;
+  failResetPending_ = false;
 }
 
 void RunController::requestUserBreak() {
@@ -581,21 +592,31 @@ void RunController::requestUserBreak() {
   state.scriptRunning = 0;
   // The Stop came through the pump of a wait for the test set's reply: the link is in use below
   // this handler, so the reset and the disconnect follow once that wait has ended (it ends now).
+  // The break's stopping row (stop-on-fail) asked for the same reset: the test set gets one.
   breakResetPending_ = currentCommon != nullptr;
-  if (!runhooks::ReplyWait::underWay()) finishUserBreak();
+  if (!runhooks::ReplyWait::underWay()) finishPendingResets();
   breakInProgress_ = false;
 }
 
-void RunController::finishUserBreak() {
-  if (!breakResetPending_) return;
-  breakResetPending_ = false;
-  if (currentCommon == nullptr) return;
-  // A T790 station keeps its instrument as it is.
+void RunController::resetAfterStoppingFailure() {
+  if (currentCommon == nullptr || linkFailed_ || breakResetDone_) return;
+  failResetPending_ = true;
+  if (!breakInProgress_ && !runhooks::ReplyWait::underWay()) finishPendingResets();
+}
+
+void RunController::finishPendingResets() {
+  const bool failReset = std::exchange(failResetPending_, false);
+  const bool breakReset = std::exchange(breakResetPending_, false);
+  if (!(failReset || breakReset) || currentCommon == nullptr || linkFailed_) return;
+  // A T790 station keeps its instrument as it is after a Stop (a stopping failure asks for the
+  // reset only when no T790 is in use).
   try {
-    if (!state.t790Initialised) currentCommon->svReset();
+    if (failReset || !state.t790Initialised) currentCommon->svReset();
   } catch (BasicException* e) {
     delete e;
   }
+  if (!breakReset) return;
+  breakResetDone_ = true;
   try {
     currentCommon->disconnectTransport();
   } catch (BasicException* e) {

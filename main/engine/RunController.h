@@ -242,7 +242,7 @@ class RunController {
   // The end of a channel scan that an error left.
   void endFailedScan(bool hooked, ChannelScanView& view, const std::string& text);
   // How a run ends: it ran to its end (counted by the fail lock or, when the fail lock refused
-  // it, not), its test set's link failed (reported and counted, but nothing more is asked of the
+  // it, not), its test set's link failed (reported, not counted, and nothing more is asked of the
   // test set), or it was refused or broken off before (no GET_LOC, no report, no count).
   enum class RunExit { Finished, FinishedUncounted, LinkFailed, Refused };
   // The run end that every way out of a run passes: the shield box released, the command channel
@@ -265,8 +265,14 @@ class RunController {
   void endRunOnLinkFailure(const std::string& reason, bool ownChannel);
   // disconnectTransport of the run's module, its failure ignored.
   void disconnectQuietly();
-  // The reset and disconnect of a Stop, once no wait for the test set is under way.
-  void finishUserBreak();
+  // The reset of a stopping failure (its row's stop-on-fail rule): at once, or, while the link
+  // is in use below the row (a reply wait under way, a Stop being handled), once it is free. A
+  // test set whose link has failed in this run, or that the run's Stop has reset, is asked for
+  // nothing.
+  void resetAfterStoppingFailure();
+  // The resets that a Stop and stopping failures asked for while the link was in use, as one
+  // reset, then the Stop's disconnect; nothing when none is pending.
+  void finishPendingResets();
   void closeCommandChannel();
   bool checkCoupler();
   void checkCalibration();
@@ -291,6 +297,13 @@ class RunController {
   // A Stop is being handled; its reset and disconnect are still to come.
   bool breakInProgress_ = false;
   bool breakResetPending_ = false;
+  // A stopping failure's reset waits for the link to be free.
+  bool failResetPending_ = false;
+  // The run's Stop has reset the test set and let it go: the run's later stopping rows (the
+  // print-out's verdict) ask for no other reset.
+  bool breakResetDone_ = false;
+  // The test set's link failed in this run: nothing more is sent to it.
+  bool linkFailed_ = false;
 
   RegistryFactory registryFactory_;
   std::unique_ptr<ModuleRegistry> theEngine_;

@@ -10,6 +10,7 @@
 #include "ProductModule.h"
 #include "RunController.h"
 #include "RunDataNames.h"
+#include "RunHooks.h"
 #include "filehelpers.h"
 
 namespace {
@@ -65,7 +66,9 @@ int RunController::dispatchScriptCommand(std::string word, std::vector<std::stri
     }
   }
 
-  // End of the step.
+  // End of the step. A stopping failure's reset that waited for the link goes out now, unless the
+  // step was carried out inside a wait for the test set or a Stop is being handled.
+  if (!breakInProgress_ && !runhooks::ReplyWait::underWay()) finishPendingResets();
   if (call.notSupported) {
     std::string name = currentProduct != nullptr ? currentProduct->getModuleName() : std::string();
     if (name == "T680") name = "External Device";

@@ -49,13 +49,8 @@ void RunController::AddResult(const std::array<std::string, 6>& row) {
     text = "StopOnFail";
     if (currentCommon != nullptr) {
       rundatanames::stopFlag(*currentCommon) = true;
-      if (!state.t790InUse) {
-        try {
-          currentCommon->svReset();
-        } catch (BasicException* e) {
-          delete e;
-        }
-      }
+      // Never inside a wait on the link this row came through: the reset follows once it is free.
+      if (!state.t790InUse) resetAfterStoppingFailure();
     }
     // A T790 call that may be up ends with the run: the phone is detached and the cell deleted.
     const auto& detachAndDeleteCell = couplingMeasurement().t790.detachAndDeleteCell;

@@ -11,78 +11,12 @@
 #include <thread>
 
 #include "AgpsSteps.h"
-#include "agpspeers.h"
+#include "agps_station.h"
 #include "filehelpers.h"
-#include "platform/fs/programfolder.h"
-#include "scenariofixture.h"
-#include "station_run.h"
-#include "tests/support/envscope.h"
 #include "tests/support/logcapture.h"
 
 namespace enginetest {
 namespace {
-
-class AgpsStationRun : public StationRun {
- protected:
-  AgpsStationRun() {
-    // The proxy's program folder one level down, so that its debug log and the stack's reports
-    // (beside the program folder) stay in the test's folder; the station's files stay reachable.
-    const std::filesystem::path app = dir.path() / "app";
-    std::filesystem::create_directories(app);
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      if (entry.path().filename() != "app")
-        std::filesystem::create_symlink(entry.path(), app / entry.path().filename());
-    platform::setProgramFolder(app);
-    fixture.write(app / "Scenarios" / "CS0036_2_2_X_X_MS");
-    // The test set (and its data pipe) and the GPS simulator, as the station's settings give them:
-    // the data pipe's port is the simulator's entry, the simulator's own port comes from the
-    // environment.
-    dir.write("Config/Settings.xml",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n  <Devices>\n"
-              "    <Device_1_Product>T610</Device_1_Product>\n    <Device_1_Transport>TCP</Device_1_Transport>\n"
-              "    <Device_1_Settings>\"TCPIP:addr=127.0.0.1,port=49200\"</Device_1_Settings>\n"
-              "    <DefaultDevice>Device_1</DefaultDevice>\n    <DefaultProduct>T610</DefaultProduct>\n"
-              "    <DefaultTransport>TCP</DefaultTransport>\n  </Devices>\n  <Add_Ext_Device>\n"
-              "    <Vexor_1000_Settings>\"TCPIP:addr=127.0.0.1,port=" +
-                  std::to_string(peers.pipe.port()) +
-                  "\"</Vexor_1000_Settings>\n"
-                  "  </Add_Ext_Device>\n  <GUIConfig></GUIConfig>\n</Settings>\n");
-    dir.write("Data/Init/updatesetting.ini", "[AGPSLogging]\r\nLoggingMethod=1\r\n");
-    writeLimits({"CDMA AGPS 2D Error=0,5,m"});
-    vs config = basicConfig();
-    config.push_back("AGPS Test&=Enabled");
-    writeConfig(dir, config);
-    peers.phone.setMeasurement(17, 47, 0);
-  }
-  ~AgpsStationRun() override { platform::setProgramFolder(dir.path()); }
-
-  vs agpsRows() const {
-    vs out;
-    for (const auto& r : display.rows) {
-      const std::string line = r[0] + "," + r[1] + "," + r[2] + "," + r[3] + "," + r[4] + "," + r[5];
-      if (line.find("AGPS") != std::string::npos || line.rfind("Latitude", 0) == 0 || line.rfind("Longitude", 0) == 0 ||
-          line.rfind("2D Error", 0) == 0)
-        out.push_back(line);
-    }
-    return out;
-  }
-  static std::string hex(const std::string& bytes) {
-    std::string out;
-    char b[4];
-    for (unsigned char c : bytes) {
-      std::snprintf(b, sizeof b, "%02x ", c);
-      out += b;
-    }
-    if (!out.empty()) out.pop_back();
-    return out;
-  }
-  std::string debugLog() const { return testsupport::readFile(dir.path() / "DebugLogs" / "GpsProxyDebug.txt"); }
-  vs simulatorLines() const { return peers.simulator.commands(); }
-
-  agpsfixture::ScenarioFixture fixture;
-  sim::AgpsPeers peers{fixture};
-  testsupport::EnvScope vexorPort{"TALVIR_VEXOR_PORT", std::to_string(peers.simulatorPort())};
-};
 
 TEST_F(AgpsStationRun, APositionTestRunsTheWholeChainAndPassesWithinFiveMetres) {
   // The phone's coupling record for the coupler in use names its A-GPS cable loss; the CDMA user

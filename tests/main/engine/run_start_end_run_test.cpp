@@ -91,18 +91,6 @@ class SilentTestSetRun : public StationRun {
     platform::setWaitScale(1.0);
     setMessagePumpHook(nullptr);
   }
-  void silence(const std::string& pattern) {
-    sim::Fault silent;
-    silent.silent = true;
-    set.setFault(pattern, silent);
-  }
-  // Whether the simulated test set has seen every connection it took closed again (its thread
-  // notices a close a little after the run's end).
-  bool everyConnectionClosed() const {
-    for (int i = 0; i < 2000 && server.closedConnections() < server.connections(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return server.connections() > 0 && server.closedConnections() == server.connections();
-  }
 };
 
 // The run's first exchange gets no answer: the window is pumped through the wait, and the run

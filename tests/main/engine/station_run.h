@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "RunHooks.h"
@@ -136,6 +138,26 @@ class StationRun : public ::testing::Test {
       if (r[0].rfind(item, 0) == 0)
         out.push_back(r[0] + "," + r[1] + "," + r[2] + "," + r[3] + "," + r[4] + "," + r[5]);
     return out;
+  }
+  // The test set never answers the lines that match the pattern.
+  void silence(const std::string& pattern) {
+    sim::Fault silent;
+    silent.silent = true;
+    set.setFault(pattern, silent);
+  }
+  // Whether the simulated test set has seen every connection it took closed again (its thread
+  // notices a close a little after the run's end).
+  bool everyConnectionClosed() const {
+    for (int i = 0; i < 2000 && server.closedConnections() < server.connections(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return server.connections() > 0 && server.closedConnections() == server.connections();
+  }
+  // The commands the test set received from the first one starting with from (inclusive).
+  vs sentFrom(const std::string& from) const {
+    const vs commands = set.commands();
+    auto at = std::find_if(commands.begin(), commands.end(),
+                           [&](const std::string& line) { return line.rfind(from, 0) == 0; });
+    return vs(at, commands.end());
   }
   size_t sentCount(const std::string& line) const {
     const vs commands = set.commands();

@@ -41,13 +41,6 @@ class T650Run : public StationRun {
     runScript(lines);
     c.unhook_SETCURRENTPROGRESSEVENT(&progress, &ProgressRecorder::onCurrent);
   }
-  // The commands the test set received from the first one starting with from (inclusive).
-  vs sentFrom(const std::string& from) const {
-    const vs commands = set.commands();
-    auto at = std::find_if(commands.begin(), commands.end(),
-                           [&](const std::string& line) { return line.rfind(from, 0) == 0; });
-    return vs(at, commands.end());
-  }
   ProgressRecorder progress;
 };
 

@@ -244,7 +244,8 @@ TEST_F(ChannelScan, CancelDuringTheScanBreaksItAndSavesNothing) {
 
   EXPECT_EQ(bands, (QStringList{"850", "900", "1800", "1900"}));
   EXPECT_EQ(technology.bars.size(), 11u);  // the module saw the break at its next poll
-  EXPECT_EQ(w->run().state.userBreakRequested, 1);
+  // The break ended with the scan it broke.
+  EXPECT_EQ(w->run().state.userBreakRequested, 0);
   EXPECT_EQ(technology.resets, 1);
   EXPECT_EQ(plain("Data/Init/config.ini"), configText());
 }
