@@ -19,6 +19,7 @@
 #include "WifiAdapterTest.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
+#include "platform/text/wholenumber.h"
 #include "stringhelpers.h"
 
 namespace wifirouter {
@@ -46,7 +47,8 @@ std::vector<ScanEntry> scanEntries(const std::string& answer) {
 }
 
 std::string encryptionName(const std::string& word) {
-  switch (static_cast<int>(ParseScaledNumber(word, 0))) {
+  // A code no int holds is none of the known ones.
+  switch (platform::wholeNumber<int>(ParseScaledNumber(word, 0)).value_or(-1)) {
     case 0: return "NONE";
     case 1: return "WEP";
     case 2: return "WPA";
