@@ -74,46 +74,39 @@ TEST_F(ProgramStepsRun, TheRunsEndClosesTheCommandChannel) {
 
 // A query's time-out, or a supply current's limit, that no integer holds fails the step before
 // anything is asked (the time-out doubled must fit as well); a negative or empty time-out is a single
-// query.
+// query. The failed steps do not stop the run: each script's steps are its rows, in order.
 TEST_F(ProgramStepsRun, AQueryFieldNoIntegerHoldsFailsTheStepUnasked) {
   set.setAnswer("STATE?", "BUSY");
-  struct Case {
-    vs script;
-    std::string row;
-    bool asked;
-  };
-  const std::string open = "INIT_CMD,12,9600,NONE,200";
-  std::vector<Case> cases;
-  for (const std::string wild : {"4294967297", "99999999999999999999", "1e400", "1073741824"}) {
-    cases.push_back(
-        {{"SCPI_QUERY,STATE?,State,READY," + wild}, "SCPI_QUERY: time-out " + wild + " out of range|FAIL", false});
-    cases.push_back({{open, "QUERY_CMD,STATE?,State,READY," + wild, "END_CMD"},
-                     "QUERY_CMD: time-out " + wild + " out of range|FAIL",
-                     false});
-  }
-  for (const std::string wild : {"4294967.297", "1e400"}) {
-    cases.push_back({{open, "QUERY_CMD,GETD,Current," + wild + ",1.8", "END_CMD"},
-                     "QUERY_CMD: current limit " + wild + " out of range|FAIL",
-                     false});
-    cases.push_back({{open, "QUERY_CMD,GETD,Current,0," + wild, "END_CMD"},
-                     "QUERY_CMD: current limit " + wild + " out of range|FAIL",
-                     false});
-  }
-  for (const std::string single : {"-1", ""}) {
-    cases.push_back({{"SCPI_QUERY,STATE?,State,READY," + single}, "State|FAIL", true});
-    cases.push_back({{open, "QUERY_CMD,STATE?,State,READY," + single, "END_CMD"}, "State|FAIL", true});
-  }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.script[c.script.size() > 1 ? 1 : 0]);
+  for (const std::string word : {"SCPI_QUERY", "QUERY_CMD"}) {
+    SCOPED_TRACE(word);
+    const bool serial = word == "QUERY_CMD";
+    vs script, rows{"Script: SCRIPT.RBT|"};
+    if (serial) script.push_back("INIT_CMD,12,9600,NONE,200");
+    for (const std::string wild : {"4294967297", "99999999999999999999", "1e400", "1073741824"}) {
+      script.push_back(word + ",STATE?,State,READY," + wild);
+      rows.push_back(word + ": time-out " + wild + " out of range|FAIL");
+    }
+    if (serial)
+      for (const std::string wild : {"4294967.297", "1e400"}) {
+        script.insert(script.end(), {word + ",GETD,Current," + wild + ",1.8", word + ",GETD,Current,0," + wild});
+        rows.insert(rows.end(), 2, word + ": current limit " + wild + " out of range|FAIL");
+      }
+    for (const std::string single : {"-1", ""}) {
+      script.push_back(word + ",STATE?,State,READY," + single);
+      rows.push_back("State|FAIL");
+    }
+    if (serial) script.push_back("END_CMD");
+    rows.insert(rows.end(), {"Print-out|FAIL", "Test finished|"});
+
     display.rows.clear();
     const size_t sentBefore = set.commands().size(), linesBefore = accessory.lines().size();
-    runScript(c.script);
-    EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", c.row, "Print-out|FAIL", "Test finished|"}));
+    runScript(script);
+    EXPECT_EQ(display.rowItems(), rows);
     const vs sent = set.commands(), lines = accessory.lines();
-    const size_t asked = std::count(sent.begin() + static_cast<long>(sentBefore), sent.end(), "STATE?") +
-                         std::count(lines.begin() + static_cast<long>(linesBefore), lines.end(), "STATE?") +
-                         std::count(lines.begin() + static_cast<long>(linesBefore), lines.end(), "GETD");
-    EXPECT_EQ(asked, c.asked ? 1u : 0u);
+    const vs asked = serial ? vs(lines.begin() + static_cast<long>(linesBefore), lines.end())
+                            : vs(sent.begin() + static_cast<long>(sentBefore), sent.end());
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "STATE?"), 2) << "only the two single queries";
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "GETD"), 0);
   }
 }
 
