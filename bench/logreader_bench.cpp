@@ -15,12 +15,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One temporary folder for the run's documents, removed when the benchmark program ends.
 const fs::path& benchFolder() {
-  static const fs::path folder = [] {
+  struct Folder {
+    fs::path path;
+    ~Folder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder{[] {
     std::string pattern = (fs::temp_directory_path() / "talvir-logreader-XXXXXX").string();
     return fs::path(mkdtemp(pattern.data()));
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 const std::string kLine =
