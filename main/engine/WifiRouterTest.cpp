@@ -19,6 +19,7 @@
 #include "WifiAdapterTest.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
+#include "platform/text/numtext.h"
 #include "platform/text/wholenumber.h"
 #include "stringhelpers.h"
 
@@ -199,7 +200,8 @@ void WifiRouterTest(RunController& run, int selection) {
 
   WifiAdapterSession session(run, common, "WIFI_ROUTER", selection);
   DeviceSettings settings;
-  if (std::atoi(settings.Get(devicesettings::kWiFiActive).c_str()) == 0) {
+  // A switch no int holds switches no adapter on.
+  if (platform::wholeNumber<int>(platform::parseDoubleC(settings.Get(devicesettings::kWiFiActive))).value_or(0) == 0) {
     run.op.messageBox("No WiFi hardware defined!", RunOperator::Icon::Stop);
     session.failLine("WiFi,,,no hardware,,FAIL");
     return;

@@ -437,6 +437,19 @@ TEST_F(WifiRouter, AnEncryptionCodeNoIntegerHoldsIsUnknown) {
   }
 }
 
+// An adapter switch in the device settings that no integer holds defines no WiFi hardware.
+TEST_F(WifiRouter, AnAdapterSwitchNoIntegerHoldsDefinesNoHardware) {
+  for (const char* active : {"4294967297", "99999999999999999999", "1e400"}) {
+    SCOPED_TRACE(active);
+    writeSettings(active, "0");
+    display.rows.clear();
+    op.expectMessage("No WiFi hardware defined!");
+    routerStep({});
+    EXPECT_EQ(display.rows, (std::vector<Row>{{"WiFi", "", "", "no hardware", "", "FAIL"}}));
+    EXPECT_TRUE(adapter->lines().empty());
+  }
+}
+
 // ---- The health test with the health-check kit ----
 
 class WifiHealth : public WifiStation {
