@@ -8,14 +8,22 @@
 namespace editing {
 namespace {
 
-// The "\n"-ended lines of a text, each found with FindSeparator so that blanks around every line
-// break go; a last piece without "\n" is not returned.
-std::vector<std::string> separatedLines(std::string text) {
+// The "\n"-ended lines of a text as FindSeparator leaves them when it finds each line break in
+// turn: the blanks before every break go, and those after it unless the break is the text's first
+// character; a last piece without "\n" is not returned. One pass over the text.
+std::vector<std::string> separatedLines(const std::string& text) {
   std::vector<std::string> lines;
-  int start = 0, position = 0;
-  while (FindSeparator(text, "\n", start, position)) {
-    lines.push_back(text.substr(static_cast<size_t>(start), static_cast<size_t>(position - start)));
-    start = position + 1;
+  size_t start = 0;
+  bool trimLeading = false;
+  for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    size_t from = start;
+    if (trimLeading)
+      while (from < end && text[from] == ' ') ++from;
+    size_t to = end;
+    while (to > from && text[to - 1] == ' ') --to;
+    lines.push_back(text.substr(from, to - from));
+    trimLeading = end != 0;
+    start = end + 1;
   }
   return lines;
 }
@@ -23,7 +31,7 @@ std::vector<std::string> separatedLines(std::string text) {
 }  // namespace
 
 void ParseCategorySection(std::string body, CommandCategory& category) {
-  const std::vector<std::string> lines = separatedLines(std::move(body));
+  const std::vector<std::string> lines = separatedLines(body);
   size_t i = 0;
   while (i < lines.size() && !lines[i].empty() && lines[i][0] == '#') {
     const std::string name = lines[i].substr(1);
@@ -49,23 +57,34 @@ void ParseCategorySection(std::string body, CommandCategory& category) {
   }
 }
 
-std::vector<CommandCategory> parseSystemsText(const std::string& source) {
+std::vector<CommandCategory> parseSystemsText(const std::string& text) {
+  // The brackets as FindSeparator finds them in turn ("[" after the last "]", then "]"), read
+  // without its edits of the text: the blanks around every bracket found go, those after a "[" at
+  // the text's first character excepted. One pass over the text.
   std::vector<CommandCategory> categories;
-  std::string text = source;
-  int pos = 0;
-  while (true) {
-    int open = 0, close = 0;
-    if (!FindSeparator(text, "[", pos, open)) break;
-    if (!FindSeparator(text, "]", open, close)) break;
+  size_t from = 0;
+  for (;;) {
+    const size_t open = text.find('[', from);
+    if (open == std::string::npos) break;
+    const size_t close = text.find(']', open);
+    if (close == std::string::npos) break;
     CommandCategory category;
-    category.name = text.substr(static_cast<size_t>(open) + 1, static_cast<size_t>(close - open - 1));
-    const size_t bodyStart = static_cast<size_t>(close) + 2;
-    const size_t next = bodyStart <= text.size() ? text.find('[', bodyStart) : std::string::npos;
-    if (bodyStart <= text.size())
+    size_t first = open + 1, last = close;
+    while (last > first && text[last - 1] == ' ') --last;
+    if (open != 0)
+      while (first < last && text[first] == ' ') ++first;
+    category.name = text.substr(first, last - first);
+    // The body starts one character past the blanks after "]" (the line break) and runs to the
+    // next "[".
+    const size_t rest = text.find_first_not_of(' ', close + 1);
+    if (rest != std::string::npos) {
+      const size_t bodyStart = rest + 1;
+      const size_t next = text.find('[', bodyStart);
       ParseCategorySection(text.substr(bodyStart, next == std::string::npos ? std::string::npos : next - bodyStart),
                            category);
+    }
     categories.push_back(std::move(category));
-    pos = close;
+    from = close + 1;
   }
   return categories;
 }

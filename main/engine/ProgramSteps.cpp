@@ -2,6 +2,8 @@
 // technician's query boxes, the progress resets; and the words accepted without any effect.
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 #include "CommonTechnology.h"
 #include "RunController.h"
@@ -11,13 +13,17 @@
 #include "filehelpers.h"
 #include "numberhelpers.h"
 #include "platform/text/numtext.h"
+#include "platform/text/wholenumber.h"
 
 namespace {
 
-// Whole milliamperes of a limit given in amperes, or "" for an empty field.
-std::string milliamperes(const std::string& amperes) {
+// Whole milliamperes of a limit given in amperes, or "" for an empty field; nothing when no int holds
+// them.
+std::optional<std::string> milliamperes(const std::string& amperes) {
   if (amperes.empty()) return std::string();
-  return platform::formatC("%d", static_cast<int>(std::lround(platform::atofC(amperes.c_str()) * 1000.0)));
+  const std::optional<int> whole = platform::wholeNumber<int>(std::round(platform::atofC(amperes.c_str()) * 1000.0));
+  if (!whole) return std::nullopt;
+  return platform::formatC("%d", *whole);
 }
 
 // The power-supply current of a "GETD" answer: the digits at positions 4 to 7 in units of 10 mA,
@@ -36,8 +42,9 @@ void querySupplyCurrent(StepCall& c, const std::string& answer) {
   const std::string& item = c.field(2);
   const std::string& lowerField = c.field(3);
   const std::string& upperField = c.field(4);
-  std::string lower = milliamperes(lowerField);
-  std::string upper = milliamperes(upperField);
+  // Both limits were checked before the query.
+  std::string lower = milliamperes(lowerField).value_or("");
+  std::string upper = milliamperes(upperField).value_or("");
   std::string value = supplyCurrent(answer);
   c.run.state.runResults.push_back("PS_CURRENT,,," + lower + "," + upper + ",AVG," + value +
                                    (value.empty() ? "" : ".0"));
@@ -61,7 +68,23 @@ void queryStep(StepCall& c, bool serial) {
   const std::string& expected = c.field(3);
   const std::string& timeout = c.field(4);
   bool supply = serial && query.compare(0, 4, "GETD") == 0;
-  int polls = timeout.empty() || supply ? 0 : 2 * static_cast<int>(ParseScaledNumber(timeout, 0)) + 1;
+  // A field no int holds (the time-out also doubled) fails the step before anything is asked.
+  int polls = 0;
+  if (!timeout.empty() && !supply) {
+    const std::optional<int> seconds = platform::wholeNumber<int>(ParseScaledNumber(timeout, 0));
+    if (!seconds || *seconds > (std::numeric_limits<int>::max() - 1) / 2 ||
+        *seconds < std::numeric_limits<int>::min() / 2) {
+      c.run.recordFailLine(c.word + ": time-out " + timeout + " out of range,,,,,FAIL", "");
+      return;
+    }
+    polls = 2 * *seconds + 1;
+  }
+  if (supply && !item.empty())
+    for (const std::string* limit : {&expected, &timeout})
+      if (!milliamperes(*limit)) {
+        c.run.recordFailLine(c.word + ": current limit " + *limit + " out of range,,,,,FAIL", "");
+        return;
+      }
   std::string answer;
   for (;;) {
     if (serial) {

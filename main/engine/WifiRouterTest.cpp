@@ -19,6 +19,8 @@
 #include "WifiAdapterTest.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
+#include "platform/text/numtext.h"
+#include "platform/text/wholenumber.h"
 #include "stringhelpers.h"
 
 namespace wifirouter {
@@ -46,7 +48,8 @@ std::vector<ScanEntry> scanEntries(const std::string& answer) {
 }
 
 std::string encryptionName(const std::string& word) {
-  switch (static_cast<int>(ParseScaledNumber(word, 0))) {
+  // A code no int holds is none of the known ones.
+  switch (platform::wholeNumber<int>(ParseScaledNumber(word, 0)).value_or(-1)) {
     case 0: return "NONE";
     case 1: return "WEP";
     case 2: return "WPA";
@@ -197,7 +200,8 @@ void WifiRouterTest(RunController& run, int selection) {
 
   WifiAdapterSession session(run, common, "WIFI_ROUTER", selection);
   DeviceSettings settings;
-  if (std::atoi(settings.Get(devicesettings::kWiFiActive).c_str()) == 0) {
+  // A switch no int holds switches no adapter on.
+  if (platform::wholeNumber<int>(platform::parseDoubleC(settings.Get(devicesettings::kWiFiActive))).value_or(0) == 0) {
     run.op.messageBox("No WiFi hardware defined!", RunOperator::Icon::Stop);
     session.failLine("WiFi,,,no hardware,,FAIL");
     return;

@@ -6,6 +6,7 @@
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
 #include "numberhelpers.h"
+#include "platform/text/wholenumber.h"
 #include "xml/XmlSettingsFile.h"
 
 namespace ds = devicesettings;
@@ -133,8 +134,14 @@ bool ReadGpsSimulatorSettings(std::string& generatorAddress, std::string& testSe
   const std::string testSet = ReadTcpAddress(settings.Get(device + "_Settings"));
   TcpSettingsFields gpsGenerator;
   ReadTcpSettings(generator, gpsGenerator);
+  const std::optional<int> port = platform::wholeNumber<int>(ParseScaledNumber(gpsGenerator.port, 0));
+  if (!port || *port < 1 || *port > 65535) {
+    errorBox("The port \"" + gpsGenerator.port + "\" of " + ds::kGpsSettings +
+             " in Config\\Settings.xml is no port number (1 to 65535)!");
+    return false;
+  }
   testSetAddress = testSet;
   generatorAddress = gpsGenerator.address;
-  generatorPort = static_cast<int>(ParseScaledNumber(gpsGenerator.port, 0));
+  generatorPort = *port;
   return true;
 }

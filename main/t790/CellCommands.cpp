@@ -20,6 +20,7 @@
 #include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "platform/text/numtext.h"
+#include "platform/text/wholenumber.h"
 
 namespace t790 {
 namespace {
@@ -63,7 +64,10 @@ constexpr const char kDummyImei[] = "1234567890";
 std::string argumentAt(const std::vector<std::string>& args, size_t i) {
   return i < args.size() ? args[i] : std::string();
 }
-int integerOf(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+// The integer of a field: its leading number (0 when it starts with none); nothing when no int holds it.
+std::optional<int> integerOf(const std::string& text) {
+  return platform::wholeNumber<int>(platform::parseDoubleC(text));
+}
 double numberOf(const std::string& text) { return platform::atofC(text.c_str()); }
 void logUntimed(const std::string& text) { LOG4CXX_INFO(support::menueLogger(), text); }
 
@@ -100,7 +104,17 @@ void Session::commandLteType(T790Call& call) {
   const std::string bandText = argumentAt(call.args, 0);
   const std::string bandwidth = argumentAt(call.args, 1);
   const std::string referenceLevel = call.args.size() > 2 ? call.args[2] : std::string("-15");
-  g_iT790Band = m_iLteBand = integerOf(bandText);
+  const std::optional<int> band = integerOf(bandText);
+  if (!band) {
+    // Ends as an unknown band does, before anything is set.
+    logStep("|T790_LTE_TYPE: the band \"" + bandText + "\" is no integer", true);
+    if (CommonTechnology* c = common()) {
+      rundatanames::stopFlag(*c) = true;
+      ++rundatanames::failCount(*c);
+    }
+    return;
+  }
+  g_iT790Band = m_iLteBand = *band;
 
   // A registered phone keeps its cell: only the band number, the power offset and the reference
   // level change, and a change between FDD and TDD needs a disconnection first.
@@ -240,7 +254,7 @@ void Session::commandConnect(T790Call& call) {
 
   // Preparation.
   g_dLteUlBandwidth = numberOf(g_sLteUlBandwidth);
-  g_iLteUlBandwidthIndex = integerOf(g_sLteUlBandwidthIndex);
+  g_iLteUlBandwidthIndex = integerOf(g_sLteUlBandwidthIndex).value_or(g_iLteUlBandwidthIndex);
   g_sLteChannelPosition = "MID";
   MarkLteBandTested();
   ComposeLteLosses(g_iT790Band, g_sLteChannelPosition);

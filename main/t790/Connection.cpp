@@ -16,16 +16,11 @@
 #include "SessionSupport.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
-#include "platform/profile/profile.h"
+#include "platform/text/numtext.h"
+#include "platform/text/wholenumber.h"
 #include "stringhelpers.h"
 
 namespace t790 {
-namespace {
-
-// The leading decimal integer of a text; 0 when there is none.
-int leadingInt(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
-
-}  // namespace
 
 void Session::installConnectionCommands() {
   setCommand("T790_CMD", [this](T790Call& call) { commandSendText(call); });
@@ -100,11 +95,17 @@ void Session::commandInitialize(T790Call& call) {
 }
 
 void Session::commandProtocolLogging(T790Call& call) {
-  const int wanted = !call.args.empty() && leadingInt(call.args[0]) >= 1 ? -1 : 0;
+  const std::string argument = call.args.empty() ? std::string() : call.args[0];
+  const std::optional<int> on = platform::wholeNumber<int>(platform::parseDoubleC(argument));
   if (!m_bT790Initialized) {
     logStep("|T790_PROTOCOL_LOGGING Command failed (T790 not initialized)", true);
     return;
   }
+  if (!on) {
+    logStep("|T790_PROTOCOL_LOGGING Command failed (\"" + argument + "\" is no integer)", true);
+    return;
+  }
+  const int wanted = *on >= 1 ? -1 : 0;
   int32_t state = 0;
   if (bsefront_LoggingState_Get(&state) < 0 || state == wanted) return;
   if (bsefront_LoggingState_Set(wanted) < 0) return;
@@ -128,13 +129,8 @@ void Session::ReadT790SettingsAndInitialize() {
     OnT790Settings();
     return;
   }
-  char address[80] = {}, port[80] = {};
-  platform::GetPrivateProfileString("T790", "Adr", defaultT790Address.c_str(), address, sizeof address, file.c_str());
-  platform::GetPrivateProfileString("T790", "Port", "49200", port, sizeof port, file.c_str());
-  std::vector<std::string> pieces;
-  Tokenize(address, ".", pieces);
-  if (pieces.size() != 4) return;
-  for (size_t i = 0; i < 4; ++i) g_aT790IpOctets[i] = static_cast<int>(std::atol(pieces[i].c_str()));
+  // The address as the connection dialog's reader takes it (the port plays no part).
+  if (ReadT790Settings() != 0) return;
   InitializeT790(g_aT790IpOctets[0], g_aT790IpOctets[1], g_aT790IpOctets[2], g_aT790IpOctets[3]);
 }
 

@@ -34,6 +34,21 @@ log4cxx::LoggerPtr menue() {
   return logger;
 }
 
+// The four numbers of a dotted address (empty pieces dropped); nothing when there are not four
+// pieces or a piece is no whole number from 0 to 255.
+std::optional<std::array<int, 4>> addressOctets(const std::string& address) {
+  std::vector<std::string> pieces;
+  Tokenize(address, ".", pieces);
+  if (pieces.size() != 4) return std::nullopt;
+  std::array<int, 4> octets{};
+  for (size_t i = 0; i < 4; ++i) {
+    const std::optional<int> octet = platform::wholeNumber<int>(platform::parseDoubleC(pieces[i]));
+    if (!octet || *octet < 0 || *octet > 255) return std::nullopt;
+    octets[i] = *octet;
+  }
+  return octets;
+}
+
 // The initialisation's records name the session's source.
 void logInit(const log4cxx::LevelPtr& level, const std::string& text, int line) {
   if (!menue()->isEnabledFor(level)) return;
@@ -359,7 +374,12 @@ void Session::IncrementTac() {
   std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
   if (rrcfront_GetParameterValue("px_TAC", 6, buffer.data(), length + 1) != 0) return;
   buffer.back() = '\0';
-  long value = std::atol(buffer.data()) + 1;
+  const std::optional<long> tac = platform::wholeNumber<long>(platform::parseDoubleC(buffer.data()));
+  if (!tac) {
+    LOG4CXX_ERROR(menue(), std::string("IncrementTac: px_TAC \"") + buffer.data() + "\" is no integer; left as it is");
+    return;
+  }
+  long value = *tac + 1;
   if (value >= 100) value = 0;
   char text[24];
   std::snprintf(text, sizeof text, "%04ld", value);
@@ -557,7 +577,12 @@ int Session::readParameter(const char* name, int* value, bool logFailure, bool l
     return -1;
   }
   buffer.back() = '\0';
-  if (value != nullptr) *value = static_cast<int>(std::atol(buffer.data()));
+  const std::optional<int> read = platform::wholeNumber<int>(platform::parseDoubleC(buffer.data()));
+  if (!read) {
+    logStep(std::string("|The value ") + buffer.data() + " of parameter " + name + " is no integer.", true);
+    return -1;
+  }
+  if (value != nullptr) *value = *read;
   if (logSuccess) logStep(std::string("|") + name + ": " + buffer.data());
   return 0;
 }
@@ -721,19 +746,21 @@ void Session::OnT790Settings() {
     const size_t quote = text.find('"', portAt + 5);
     newPort = text.substr(portAt + 5, quote == std::string::npos ? std::string::npos : quote - portAt - 5);
   }
-  std::vector<std::string> pieces;
-  Tokenize(newAddress, ".", pieces);
-  if (pieces.size() != 4) return;
-  std::array<int, 4> octets{};
+  const std::optional<std::array<int, 4>> octets = addressOctets(newAddress);
+  if (!octets) {
+    window_.messageBox("The T790 address " + newAddress +
+                           " is not four numbers from 0 to 255: it is not stored as Adr in " + file + ".",
+                       kCaption, SessionWindow::Icon::Error, false);
+    return;
+  }
   std::string stored;
   for (size_t i = 0; i < 4; ++i) {
-    octets[i] = static_cast<int>(std::atol(pieces[i].c_str()));
     if (i > 0) stored += ".";
-    stored += RunController::FormatNoDecimals(octets[i]);
+    stored += RunController::FormatNoDecimals((*octets)[i]);
   }
   platform::WritePrivateProfileString("T790", "Adr", stored.c_str(), file.c_str());
   platform::WritePrivateProfileString("T790", "Port", newPort.c_str(), file.c_str());
-  g_aT790IpOctets = octets;
+  g_aT790IpOctets = *octets;
 }
 
 void Session::OnT790SettingsSkipHoSetup() {
@@ -747,10 +774,14 @@ int Session::ReadT790Settings() {
   if (!std::ifstream(platform::resolvePath(file))) return -1;
   char address[80] = {};
   platform::GetPrivateProfileString("T790", "Adr", defaultT790Address.c_str(), address, sizeof address, file.c_str());
-  std::vector<std::string> pieces;
-  Tokenize(address, ".", pieces);
-  if (pieces.size() != 4) return -1;
-  for (size_t i = 0; i < 4; ++i) g_aT790IpOctets[i] = static_cast<int>(std::atol(pieces[i].c_str()));
+  const std::optional<std::array<int, 4>> octets = addressOctets(address);
+  if (!octets) {
+    LOG4CXX_ERROR(menue(),
+                  file + ": the address Adr=" + address +
+                      " of section T790 is not four numbers from 0 to 255; the T790 address is left as it was");
+    return -1;
+  }
+  g_aT790IpOctets = *octets;
   return 0;
 }
 

@@ -335,6 +335,8 @@ TEST(LogDocument, AnythingButOneWellFormedDocumentIsRefusedAndLeavesTheIndexesAs
   };
   const std::string one = "<PIXIT LogID=\"1\" Dir=\"Fwd\" />";
   const std::string two = "<PIXIT LogID=\"2\" Dir=\"Rev\" />";
+  std::string manyFields;
+  for (int i = 0; i < 40; ++i) manyFields += " F" + std::to_string(i) + "=\"v\"";
   const Case cases[] = {
       {"one root", "<?xml version=\"1.0\"?>\r\n<PIXITS>\r\n" + one + "\r\n" + two + "</PIXITS>\r\n<!-- end -->\r\n",
        true},
@@ -348,6 +350,30 @@ TEST(LogDocument, AnythingButOneWellFormedDocumentIsRefusedAndLeavesTheIndexesAs
       {"\"<\" in a value", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"a<b\" /></PIXITS>", false},
       {"a bare ampersand", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"a & b\" /></PIXITS>", false},
       {"an attribute twice", "<PIXITS><PIXIT LogID=\"1\" LogID=\"2\" /></PIXITS>", false},
+      {"an attribute twice among many", "<PIXITS><PIXIT LogID=\"1\"" + manyFields + " F7=\"x\" /></PIXITS>", false},
+      // No document type declaration anywhere, so no entity but the five predefined ones.
+      {"a DOCTYPE before the root",
+       "<!DOCTYPE PIXITS [<!ENTITY e \"2\">]>\r\n<PIXITS>" + one + "<PIXIT LogID=\"&e;\" Dir=\"Rev\" /></PIXITS>",
+       false},
+      {"a DOCTYPE inside the root",
+       "<PIXITS>" + one + "<!DOCTYPE PIXITS [<!ENTITY e \"2\">]><PIXIT LogID=\"&e;\" Dir=\"Rev\" /></PIXITS>", false},
+      {"a DOCTYPE after the root", "<PIXITS>" + one + two + "</PIXITS>\r\n<!DOCTYPE PIXITS>", false},
+      {"an entity never declared", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"&e;\" /></PIXITS>", false},
+      {"a reference to the character 0", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"&#0;\" /></PIXITS>", false},
+      {"a reference to a surrogate", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"&#xD800;\" /></PIXITS>", false},
+      {"a reference without \";\"", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"&#65\" /></PIXITS>", false},
+      {"a raw control byte", "<PIXITS>" + one + "<PIXIT LogID=\"2\" Dir=\"a\x01\" /></PIXITS>", false},
+      {"an unquoted value", "<PIXITS>" + one + "<PIXIT LogID=2 /></PIXITS>", false},
+      {"no blank between attributes", "<PIXITS><PIXIT LogID=\"1\"Dir=\"Fwd\" /></PIXITS>", false},
+      {"an end tag of another element", "<PIXITS>" + one + "<PIXIT LogID=\"2\"></PIXITS>", false},
+      {"\"--\" inside a comment", "<PIXITS>" + one + two + "<!-- a -- b --></PIXITS>", false},
+      {"an unclosed comment", "<PIXITS>" + one + two + "</PIXITS><!-- end", false},
+      {"\"]]>\" in text", "<PIXITS>" + one + "]]>" + two + "</PIXITS>", false},
+      {"comments, text, a CDATA section and nested elements inside",
+       "<PIXITS>text<!-- a - b -->" + one +
+           "<![CDATA[<PIXIT LogID=\"9\"/>]]><PIXIT LogID=\"2\" Dir=\"Rev\">"
+           "<PIXIT LogID=\"8\"/></PIXIT><?note x?></PIXITS>",
+       true},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -368,6 +394,23 @@ TEST(LogDocument, AnythingButOneWellFormedDocumentIsRefusedAndLeavesTheIndexesAs
   }
 }
 
+// Values as XML gives them: references replaced, blanks inside a value (a line end included) read
+// as one blank each, characters beyond one byte as "?", the writer's control references as bytes.
+TEST(LogDocument, ValuesAreReadWithTheirReferencesAndBlanks) {
+  TempDir dir;
+  const fs::path path = dir.write(
+      "temp.xml",
+      "<PIXITS>\r\n<PIXIT LogID='1' Message_Content=\"a&lt;b&gt;&quot;&apos;&amp;&#65;&#x42;&#x1F;&#x263A;\tc\r\nd\""
+      " Dir='it&apos;s \"x\"' Unknown=\"dropped\" />\r\n</PIXITS>");
+  ParamMap params;
+  LogMap log;
+  ASSERT_TRUE(ReadParameterFileWrapper(path.c_str(), params, log));
+  ASSERT_EQ(params.count("1"), 1u);
+  EXPECT_EQ(params.at("1").Message_Content, "a<b>\"'&AB\x1F? c d");
+  EXPECT_EQ(params.at("1").Dir, "it's \"x\"");
+  EXPECT_EQ(log.count("it's \"x\""), 1u);
+}
+
 TEST_F(RemoteLog, ALogThatMakesASecondRootGivesMinus1032) {
   sendConnection({protocolRecord("T", "P", "Fwd", "before", "d1")});
   const std::string name = registryText("TempProtLogName");
@@ -380,6 +423,29 @@ TEST_F(RemoteLog, ALogThatMakesASecondRootGivesMinus1032) {
   long count = -7;
   EXPECT_EQ(hrpdlink_ExtractProtocolMessagesFromLog("T", 0, "P", 0, 0, &count), -1032);
   EXPECT_EQ(count, -7);
+}
+
+// A log line that declares a document type, wherever it stands in the log, makes the log unreadable:
+// its entities are never expanded into the values.
+TEST_F(RemoteLog, ADocumentTypeDeclarationInTheLogGivesMinus1032) {
+  const std::string entity =
+      R"(    <PIXIT LogID="1" Message_Type="T" Protocol_Type="P" Dir="Fwd" Message_Content="&e;" />)";
+  const std::string plain =
+      R"(    <PIXIT LogID="1" Message_Type="T" Protocol_Type="P" Dir="Fwd" Message_Content="c" />)";
+  const std::string doctype = R"(<!DOCTYPE PIXITS [<!ENTITY e "expanded">]>)";
+  for (const std::vector<std::string>& lines :
+       {std::vector<std::string>{doctype, entity}, {plain, doctype}, {plain, doctype, entity}}) {
+    SCOPED_TRACE(lines[0] + " | " + lines[1]);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    const fs::path written = dir_.write("remote/Logs/temp/declared", text);
+    platform::regSetString(kKey, "TempProtLogName", written.string());
+    long count = -7;
+    EXPECT_EQ(hrpdlink_ExtractProtocolMessagesFromLog("T", 0, "P", 0, 0, &count), -1032);
+    EXPECT_EQ(count, -7);
+    long length = 0;
+    EXPECT_EQ(hrpdlink_GetDecodedProtocolMessageLength(1, &length), -1032);
+  }
 }
 
 TEST_F(RemoteLog, ReaderFailuresGiveTheirCodesAndKeepOutputs) {

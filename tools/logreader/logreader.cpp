@@ -4,11 +4,7 @@
 #include <log4cxx/logger.h>
 #include <unistd.h>
 
-#include <QString>
-#include <QXmlStreamReader>
 #include <cerrno>
-#include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +13,7 @@
 
 #include "platform/profile/atomicfile.h"
 #include "platform/registry/registry.h"
+#include "tools/logreader/logdocument.h"
 
 namespace {
 
@@ -111,52 +108,6 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   return true;
 }
 
-// The writer gives control characters (other than tab, line feed and carriage return) as
-// character references, which the XML 1.0 rules refuse. Before the document is checked they become
-// references to the private-use characters U+E000 + code, and singleByteText turns them back.
-constexpr char16_t kControlBase = 0xE000;
-
-std::string controlReferencesToPrivateUse(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    if (text.compare(i, 2, "&#") == 0) {
-      const bool hex = i + 2 < text.size() && text[i + 2] == 'x';
-      const size_t digits = i + (hex ? 3 : 2);
-      const size_t end = text.find(';', digits);
-      unsigned value = 0;
-      const char* first = text.data() + digits;
-      const char* last = end == std::string::npos ? first : text.data() + end;
-      const auto [stop, error] = std::from_chars(first, last, value, hex ? 16 : 10);
-      if (end != std::string::npos && end > digits && end - digits <= 8 && error == std::errc() && stop == last &&
-          value >= 1 && value < 0x20 && value != 9 && value != 10 && value != 13) {
-        char reference[16];
-        std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(kControlBase + value));
-        out += reference;
-        i = end + 1;
-        continue;
-      }
-    }
-    out += text[i++];
-  }
-  return out;
-}
-
-// A value as single-byte text: the characters up to U+00FF as their bytes, the private-use stand-ins
-// of control characters as those, any other character as "?".
-std::string singleByteText(const QString& value) {
-  std::string out;
-  out.reserve(static_cast<size_t>(value.size()));
-  for (const QChar c : value) {
-    const char16_t code = c.unicode();
-    if (code > kControlBase && code < kControlBase + 0x20)
-      out += static_cast<char>(code - kControlBase);
-    else
-      out += code <= 0xFF ? static_cast<char>(code) : '?';
-  }
-  return out;
-}
-
 CXMLParser& parser() {
   static CXMLParser instance;
   return instance;
@@ -171,31 +122,27 @@ bool ReadParameterFileWrapper(const char* path, ParamMap& params, LogMap& log) {
     LOG4CXX_ERROR(logger(), "Failed to load DOM from given xml:" << path << ".");
     return false;
   }
-  // A checking parser: whatever is not one well-formed document (a second root, text after the
-  // root, an unclosed element, no element at all) is refused rather than read in part. The
-  // document is single-byte text, each byte the character of its value.
-  const std::string text = controlReferencesToPrivateUse(bytes);
-  QXmlStreamReader reader(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  // A checking reader: whatever is not one well-formed document (a second root, text after the
+  // root, an unclosed element, no element at all, a document type declaration anywhere) is refused
+  // rather than read in part.
   ParamMap newParams;
   LogMap newLog;
-  int depth = 0;
-  while (!reader.atEnd()) {
-    const QXmlStreamReader::TokenType token = reader.readNext();
-    if (token == QXmlStreamReader::EndElement) --depth;
-    if (token != QXmlStreamReader::StartElement || ++depth != 2) continue;
-    // A child of the root, whatever its name: its attributes in document order.
-    ParamStructure record;
-    for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-      const std::string name = attribute.qualifiedName().toString().toStdString();
-      if (std::string* member = memberOf(record, name)) *member = singleByteText(attribute.value().toString());
-    }
-    const std::string key = record.Message_Type + record.Protocol_Type + record.Dir;
-    newParams.emplace(record.LogID, record);
-    newLog.emplace_hint(newLog.upper_bound(key), key, std::move(record));
-  }
-  if (reader.hasError()) {
-    LOG4CXX_ERROR(logger(), "Failed to load DOM from given xml:" << path << ": " << reader.errorString().toStdString()
-                                                                 << " (line " << reader.lineNumber() << ")");
+  logreader::DocumentError error;
+  const bool read = logreader::readDocument(
+      bytes,
+      [&](const std::vector<logreader::DocumentAttribute>& attributes) {
+        // A child of the root, whatever its name: its attributes in document order.
+        ParamStructure record;
+        for (const logreader::DocumentAttribute& attribute : attributes)
+          if (std::string* member = memberOf(record, attribute.name)) *member = attribute.value;
+        const std::string key = record.Message_Type + record.Protocol_Type + record.Dir;
+        newParams.emplace(record.LogID, record);
+        newLog.emplace_hint(newLog.upper_bound(key), key, std::move(record));
+      },
+      error);
+  if (!read) {
+    LOG4CXX_ERROR(logger(),
+                  "Failed to load DOM from given xml:" << path << ": " << error.text << " (line " << error.line << ")");
     return false;
   }
   params.swap(newParams);

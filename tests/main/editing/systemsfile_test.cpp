@@ -50,6 +50,36 @@ TEST(SystemsFile, CategoriesDescriptionsAndTemplates) {
   EXPECT_EQ(categories[2].name, "Blank first");
 }
 
+// Blanks beside the line breaks and the brackets go, as the marker helper drops them: after a
+// break only when the break is not the text's first character, before a "[" name only when the "["
+// is not.
+TEST(SystemsFile, BlanksBesideLineBreaksAndBrackets) {
+  const auto categories = editing::parseSystemsText(
+      "; header\n[ Blanks ] \n#W1 \n Desc = x \n #W2\n Param=5 \n   [Break first]\n\n #W\n[Last]  \n#END \n");
+  ASSERT_EQ(categories.size(), 3u);
+  EXPECT_EQ(categories[0].name, "Blanks");
+  EXPECT_EQ(categories[0].descriptionText, "W1;x\nW2;\n");
+  EXPECT_EQ(categories[0].parameterText, "W1\nW2,5\n");
+  EXPECT_EQ(categories[1].name, "Break first");
+  EXPECT_EQ(categories[1].descriptionText, "") << "the body starts with a break, so the blank after it stays";
+  EXPECT_EQ(categories[2].descriptionText, "END;\n");
+
+  const auto atStart = editing::parseSystemsText("[ First ]\n#W\n");
+  ASSERT_EQ(atStart.size(), 1u);
+  EXPECT_EQ(atStart[0].name, " First");
+  EXPECT_EQ(atStart[0].parameterText, "W\n");
+
+  std::vector<CommandCategory> described(1);
+  described[0].descriptionText = " W;first \n X;second;Label: \n";
+  std::string description = "none", label = "none";
+  editing::LookUpCommandDescription(described, "X", description, label);
+  EXPECT_EQ(description, "second");
+  EXPECT_EQ(label, "Label:");
+  description = "none";
+  editing::LookUpCommandDescription(described, "W", description, label);
+  EXPECT_EQ(description, "none") << "the first line keeps its leading blank";
+}
+
 TEST(SystemsFile, CommandRowsAndToolTips) {
   CommandCategory category;
   category.descriptionText = "A;" + std::string(80, 'd') + "\nB;" + std::string(79, 'e') + "\nC\nD;short;Label:\n";

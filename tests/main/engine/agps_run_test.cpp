@@ -221,6 +221,23 @@ TEST_F(AgpsRun, AFailLineWithStopOnFailStopsTheProxy) {
   EXPECT_EQ(rows[rows.size() - 2].substr(rows[rows.size() - 2].size() - 4), "FAIL");
 }
 
+// A GPS generator port that is no port number (none an integer holds, a negative one, none at all)
+// makes the generator settings unusable: a box names the setting and the step's own fields serve.
+TEST_F(AgpsRun, AGeneratorPortThatIsNoPortNumberLeavesTheAddressesToTheStepsFields) {
+  for (const char* port : {"4294967297", "99999999999999999999", "1e400", "-1", ""}) {
+    SCOPED_TRACE(std::string("port \"") + port + "\"");
+    writeGpsSessionSettings(dir, port);
+    log.clear();
+    op.expectMessage(std::string("The port \"") + port + "\" of Vexor_1000_Settings in Config\\Settings.xml");
+    runScript({"AGPS_START,10.0.0.1,10.0.0.2,7000", "AGPS_STOP"});
+    const auto calls = proxy.calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].member, "InitailiseAGPSSystem");
+    EXPECT_EQ(calls[calls.size() - 2].arguments, (vs{"10.0.0.1", "10.0.0.2", "7000", "40", "3"}));
+    EXPECT_TRUE(logged(" Data_Pipe_Port: 7000"));
+  }
+}
+
 TEST(AgpsPosition, TwoDimensionalErrorTable) {
   struct Case {
     double trueLat, trueLon, calcLat, calcLon, metres;

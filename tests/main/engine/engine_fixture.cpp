@@ -27,15 +27,17 @@ void writeDeviceSettings(const testsupport::TempDir& dir, const std::string& pro
                 "</DefaultTransport>\n  </Devices>\n" + more + "  <GUIConfig></GUIConfig>\n</Settings>\n");
 }
 
-void writeGpsSessionSettings(const testsupport::TempDir& dir) {
+void writeGpsSessionSettings(const testsupport::TempDir& dir, const std::string& generatorPort) {
   dir.write("Config/Settings.xml",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n  <Devices>\n"
             "    <Device_1_Product>T610</Device_1_Product>\n    <Device_1_Transport>TCP</Device_1_Transport>\n"
             "    <Device_1_Settings>\"TCPIP:addr=192.168.0.20,port=49200\"</Device_1_Settings>\n"
             "    <DefaultDevice>Device_1</DefaultDevice>\n    <DefaultProduct>T610</DefaultProduct>\n"
             "    <DefaultTransport>TCP</DefaultTransport>\n  </Devices>\n  <Add_Ext_Device>\n"
-            "    <Vexor_1000_Settings>\"TCPIP:addr=192.168.0.30,port=5025\"</Vexor_1000_Settings>\n"
-            "  </Add_Ext_Device>\n  <GUIConfig></GUIConfig>\n</Settings>\n");
+            "    <Vexor_1000_Settings>\"TCPIP:addr=192.168.0.30,port=" +
+                generatorPort +
+                "\"</Vexor_1000_Settings>\n"
+                "  </Add_Ext_Device>\n  <GUIConfig></GUIConfig>\n</Settings>\n");
 }
 
 void writeConfig(const testsupport::TempDir& dir, const std::vector<std::string>& lines) {

@@ -25,8 +25,8 @@ struct TestClock {
 void writeDeviceSettings(const testsupport::TempDir& dir, const std::string& product, const std::string& transport,
                          const std::string& more = "");
 // Config\Settings.xml of an A-GPS station: the T610 over TCP in slot 1 (the data pipe at
-// 192.168.0.20) and the GPS simulator at 192.168.0.30, port 5025.
-void writeGpsSessionSettings(const testsupport::TempDir& dir);
+// 192.168.0.20) and the GPS simulator at 192.168.0.30, by default at port 5025.
+void writeGpsSessionSettings(const testsupport::TempDir& dir, const std::string& generatorPort = "5025");
 // Data\Init\config.ini: the lines of one "[General]" section, stored scrambled.
 void writeConfig(const testsupport::TempDir& dir, const std::vector<std::string>& lines);
 // The configuration every run test starts from: a result folder and no further settings.

@@ -72,6 +72,44 @@ TEST_F(ProgramStepsRun, TheRunsEndClosesTheCommandChannel) {
   EXPECT_EQ(display.result, "PASS");
 }
 
+// A query's time-out, or a supply current's limit, that no integer holds fails the step before
+// anything is asked (the time-out doubled must fit as well); a negative or empty time-out is a single
+// query. The failed steps do not stop the run: each script's steps are its rows, in order.
+TEST_F(ProgramStepsRun, AQueryFieldNoIntegerHoldsFailsTheStepUnasked) {
+  set.setAnswer("STATE?", "BUSY");
+  for (const std::string word : {"SCPI_QUERY", "QUERY_CMD"}) {
+    SCOPED_TRACE(word);
+    const bool serial = word == "QUERY_CMD";
+    vs script, rows{"Script: SCRIPT.RBT|"};
+    if (serial) script.push_back("INIT_CMD,12,9600,NONE,200");
+    for (const std::string wild : {"4294967297", "99999999999999999999", "1e400", "1073741824"}) {
+      script.push_back(word + ",STATE?,State,READY," + wild);
+      rows.push_back(word + ": time-out " + wild + " out of range|FAIL");
+    }
+    if (serial)
+      for (const std::string wild : {"4294967.297", "1e400"}) {
+        script.insert(script.end(), {word + ",GETD,Current," + wild + ",1.8", word + ",GETD,Current,0," + wild});
+        rows.insert(rows.end(), 2, word + ": current limit " + wild + " out of range|FAIL");
+      }
+    for (const std::string single : {"-1", ""}) {
+      script.push_back(word + ",STATE?,State,READY," + single);
+      rows.push_back("State|FAIL");
+    }
+    if (serial) script.push_back("END_CMD");
+    rows.insert(rows.end(), {"Print-out|FAIL", "Test finished|"});
+
+    display.rows.clear();
+    const size_t sentBefore = set.commands().size(), linesBefore = accessory.lines().size();
+    runScript(script);
+    EXPECT_EQ(display.rowItems(), rows);
+    const vs sent = set.commands(), lines = accessory.lines();
+    const vs asked = serial ? vs(lines.begin() + static_cast<long>(linesBefore), lines.end())
+                            : vs(sent.begin() + static_cast<long>(sentBefore), sent.end());
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "STATE?"), 2) << "only the two single queries";
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "GETD"), 0);
+  }
+}
+
 struct StoppedQuery {
   const char* name;
   vs script;

@@ -259,3 +259,86 @@ TEST_F(T790ConnectionRun, TheCouplingMeasurementInitialisesThroughTheSessionsSet
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// The wild numbers no whole number of the field can hold, and two an integer holds.
+const char* const kWild[] = {"4294967297", "99999999999999999999", "1e400"};
+
+// An address piece outside 0 to 255 is refused wherever the address is read: the settings file for
+// T790_INITIALIZE and the connection dialog's reader (file and octets untouched, the error names the
+// file and the key), and the dialog's answer (nothing written, a box naming the file and the key).
+TEST_F(T790ConnectionRun, AnAddressPieceOutsideAByteIsRefusedNamingTheFileAndKey) {
+  switchT790(true);
+  std::vector<std::string> addresses;
+  for (const char* wild : kWild) addresses.push_back(std::string(wild) + ".0.0.1");
+  addresses.insert(addresses.end(), {"127.-1.0.1", "127.0.0.256", "127..0.1"});
+  const std::string settings = "Data/Init/T790-settings.ini";
+  for (const std::string& address : addresses) {
+    SCOPED_TRACE(address);
+    writeT790Settings(address);
+    log.clear();
+    display.rows.clear();
+    session.g_aT790IpOctets = {10, 0, 0, 9};
+    EXPECT_EQ(session.ReadT790Settings(), -1);
+    EXPECT_EQ(session.g_aT790IpOctets, (std::array<int, 4>{10, 0, 0, 9}));
+    runScript({"T790_INITIALIZE"});
+    EXPECT_FALSE(session.m_bT790Initialized);
+    EXPECT_TRUE(callsSince(servers.app).empty()) << "nothing initialised";
+    EXPECT_EQ(stepRows(), (vs{"Initialized T790|FAIL"}));
+    EXPECT_EQ(session.g_aT790IpOctets, (std::array<int, 4>{10, 0, 0, 9}));
+    vs refusals;
+    for (const std::string& error : log.messages("Menue", "ERROR"))
+      if (error.find("T790-settings.ini") != std::string::npos) refusals.push_back(error);
+    ASSERT_EQ(refusals.size(), 2u) << "the reader's and the initialisation's";
+    for (const std::string& refusal : refusals) EXPECT_NE(refusal.find("Adr=" + address), std::string::npos) << refusal;
+
+    writeT790Settings("10.0.0.9");
+    window.boxes.clear();
+    window.dialogAnswer = "\"TCPIP:addr=" + address + ",port=49201\"";
+    session.OnT790Settings();
+    EXPECT_EQ(testsupport::readFile(dir.path() / settings), "[T790]\r\nAdr=10.0.0.9\r\nPort=49200\r\n");
+    EXPECT_EQ(session.g_aT790IpOctets, (std::array<int, 4>{10, 0, 0, 9}));
+    ASSERT_EQ(window.boxes.size(), 1u);
+    EXPECT_NE(window.boxes[0].text.find("T790-settings.ini"), std::string::npos) << window.boxes[0].text;
+    EXPECT_NE(window.boxes[0].text.find("Adr"), std::string::npos) << window.boxes[0].text;
+    EXPECT_NE(window.boxes[0].text.find(address), std::string::npos) << window.boxes[0].text;
+  }
+  // The limits themselves are addresses.
+  writeT790Settings("0.255.0.1");
+  EXPECT_EQ(session.ReadT790Settings(), 0);
+  EXPECT_EQ(session.g_aT790IpOctets, (std::array<int, 4>{0, 255, 0, 1}));
+}
+
+// T790_PROTOCOL_LOGGING with an argument no integer holds switches nothing and says why; a negative
+// or empty argument is an integer below 1 and switches the logging off.
+TEST_F(T790ConnectionRun, ProtocolLoggingWithAnArgumentNoIntegerHoldsSwitchesNothing) {
+  initialise();
+  ASSERT_TRUE(session.m_bT790Initialized);
+  struct Case {
+    std::string argument;
+    vs sets;
+  };
+  std::vector<Case> cases;
+  for (const char* wild : kWild) cases.push_back({wild, {}});
+  cases.push_back({"-1", {"0"}});
+  cases.push_back({"", {"0"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE("argument \"" + c.argument + "\"");
+    log.clear();
+    const size_t before = bseSets().size();
+    t790sim::bsewire::signatures().script(servers.bse, "bsewire_LoggingState_Get", 0, {Value::int32(-1)});
+    runScript({"T790_PROTOCOL_LOGGING," + c.argument});
+    const vs sets = bseSets();
+    EXPECT_EQ(vs(sets.begin() + static_cast<long>(before), sets.end()), c.sets);
+    const vs refused = linesWith({"|T790_PROTOCOL_LOGGING"}, "ERROR");
+    if (c.sets.empty())
+      EXPECT_EQ(refused, (vs{"|T790_PROTOCOL_LOGGING Command failed (\"" + c.argument + "\" is no integer)"}));
+    else
+      EXPECT_TRUE(refused.empty());
+  }
+}
+
+}  // namespace
+}  // namespace enginetest

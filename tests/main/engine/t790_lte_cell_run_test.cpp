@@ -945,6 +945,41 @@ TEST_F(T790BatteryRun, NoCallOrAUserBreakReportsNoPass) {
   EXPECT_EQ(rundatanames::failCount(common), 0) << "no failure taken back";
 }
 
+// T790_LTE_TYPE with a band field no integer holds ends as an unknown band does (one failure, the
+// run stopped, no line), before anything is set on the T790 and without taking another band number,
+// also while a phone is registered. A negative or empty band is an integer, and an unknown band.
+TEST_F(T790LteRun, LteTypeWithABandNoIntegerHoldsEndsAsAnUnknownBand) {
+  initialise();
+  for (const bool registered : {false, true}) {
+    session.m_bLteUeRegistered = registered;
+    for (const char* band : {"4294967297", "99999999999999999999", "1e400"}) {
+      SCOPED_TRACE(std::string(band) + (registered ? " registered" : ""));
+      log.clear();
+      display.rows.clear();
+      session.g_iT790Band = session.m_iLteBand = 7;
+      const size_t writes = writtenNames().size();
+      runScript({std::string("T790_LTE_TYPE,") + band + ",5", "FIXTEXT,after"});
+      EXPECT_EQ(session.g_iT790Band, 7);
+      EXPECT_EQ(session.m_iLteBand, 7);
+      EXPECT_EQ(writtenNames().size(), writes) << "nothing set on the T790";
+      EXPECT_EQ(rundatanames::failCount(common), 1);
+      EXPECT_TRUE(stepRows().empty()) << "no result line, and the run stops";
+      EXPECT_EQ(logged("|T790_LTE_TYPE: the band \"" + std::string(band) + "\" is no integer").size(), 1u);
+    }
+  }
+  session.m_bLteUeRegistered = false;
+  for (const char* band : {"-1", ""}) {
+    SCOPED_TRACE(std::string("band \"") + band + "\"");
+    log.clear();
+    display.rows.clear();
+    runScript({std::string("T790_LTE_TYPE,") + band + ",5", "FIXTEXT,after"});
+    EXPECT_EQ(session.g_iT790Band, std::atoi(band));
+    EXPECT_EQ(logged("|Band not defined in Talvir - FreqMap ").size(), 1u);
+    EXPECT_EQ(rundatanames::failCount(common), 1);
+    EXPECT_TRUE(stepRows().empty());
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Protocol logging routine
 

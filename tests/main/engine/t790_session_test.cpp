@@ -371,8 +371,14 @@ TEST_F(T790SessionTest, ErrorNamesCheckDigitsAndTrackingAreaCodes) {
 
   scriptHealthyT790();
   initialise();
-  for (const auto& [before, after] : std::vector<std::pair<std::string, std::string>>{
-           {"0007", "0008"}, {"0099", "0000"}, {"1234", "0000"}, {"", "0001"}}) {
+  for (const auto& [before, after] :
+       std::vector<std::pair<std::string, std::string>>{{"0007", "0008"},
+                                                        {"0099", "0000"},
+                                                        {"1234", "0000"},
+                                                        {"", "0001"},
+                                                        // A TAC no integer holds is left as it is.
+                                                        {"99999999999999999999", "99999999999999999999"},
+                                                        {"1e400", "1e400"}}) {
     t790sim::rrcwire::ParameterStore store(servers.rrc, {{"px_TAC", before}});
     session.IncrementTac();
     EXPECT_EQ(store.value("px_TAC"), after) << before;
@@ -540,6 +546,44 @@ TEST_F(T790SessionTest, CellParameterGettersAndSignalQuality) {
   EXPECT_EQ(rsrq, 3);
   EXPECT_TRUE(logged("Failure to get RSRP-RSRQ values3"));
   EXPECT_EQ(scenariosRun(), (std::vector<std::string>{"GET RSRP/RSRQ", "GET RSRP/RSRQ"}));
+}
+
+// A cell parameter whose value no integer holds is not read: the getter fails as for a value it
+// could not obtain, the output untouched, and says so whether or not it logs its failures; the
+// schedulers then take their defaults (FDD entries here, not the TDD ones of a value cut to 1).
+TEST_F(T790SessionTest, ACellParameterNoIntegerHoldsIsNotRead) {
+  scriptHealthyT790();
+  initialise();
+  for (const char* wild : {"4294967297", "99999999999999999999", "1e400"}) {
+    SCOPED_TRACE(wild);
+    t790sim::rrcwire::ParameterStore store(
+        servers.rrc, {{"cellID_cell1", wild}, {"px_duplexingscheme_cell1", wild}, {"ulBandwidth_cell1", wild}});
+    log.clear();
+    int value = 9;
+    EXPECT_EQ(session.GetCellId(&value), -1);
+    EXPECT_EQ(session.GetDuplexingScheme(&value), -1);
+    EXPECT_EQ(session.GetUlBandwidth(&value), -1);
+    EXPECT_EQ(value, 9);
+    for (const char* name : {"cellID_cell1", "px_duplexingscheme_cell1", "ulBandwidth_cell1"})
+      EXPECT_TRUE(logged(std::string("|The value ") + wild + " of parameter " + name + " is no integer.", "ERROR"))
+          << name;
+    const size_t before = callsSince(servers.rrc).size();
+    EXPECT_EQ(session.ConfigureUlScheduler(0, 0, 12, 5, 3), 0);
+    const std::vector<t790sim::RecordedCall> calls = callsSince(servers.rrc);
+    bool fdd = false;
+    for (size_t i = before; i < calls.size(); ++i)
+      if (calls[i].name == "rrcwire_SendCommand" &&
+          calls[i].args.at(0).text.find(" 1 1 ( 0 0 0 12 5 3 0 0 )") != std::string::npos)
+        fdd = true;
+    EXPECT_TRUE(fdd) << "the FDD entries";
+  }
+  // Negative and empty values are integers.
+  t790sim::rrcwire::ParameterStore store(servers.rrc, {{"cellID_cell1", "-1"}, {"px_uldlConfig", ""}});
+  int value = 9;
+  EXPECT_EQ(session.GetCellId(&value), 0);
+  EXPECT_EQ(value, -1);
+  EXPECT_EQ(session.GetUlDlConfig(&value), 0);
+  EXPECT_EQ(value, 0);
 }
 
 // The shut-down over libraries whose every entry point answers -7.

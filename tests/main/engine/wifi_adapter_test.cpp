@@ -416,6 +416,40 @@ TEST_F(WifiRouter, DeclinedAndMalformed) {
   EXPECT_FALSE(run.commandChannel().isOpen());
 }
 
+// An encryption code that no integer holds, or a negative one, names no encryption: "unknown",
+// which ends the test as an encrypted network does, without connecting the adapter.
+TEST_F(WifiRouter, AnEncryptionCodeNoIntegerHoldsIsUnknown) {
+  for (const char* code : {"4294967297", "99999999999999999999", "1e400", "-1"}) {
+    SCOPED_TRACE(code);
+    sim::WifiAdapterTable table;
+    table.scanAnswers = {std::string("<SCAN>\r\n00:1D:7E:AA:BB:01 -61 6 ") + code + " WiFi Test Router"};
+    startAdapter(table);
+    display.rows.clear();
+    run.state.runResults.clear();
+    op.expectDecision(kRouterQuestion, 1);
+    routerStep({});
+    EXPECT_EQ(adapter->lines(), (vs{"ver?", "PORT 3 SET", "SCAN ANY", "PORT 3 CLR"}));
+    ASSERT_EQ(display.rows.size(), 4u);
+    EXPECT_EQ(display.rows[3], (Row{"Encryption Type", "", "", "unknown", "", ""}));
+    ASSERT_EQ(run.state.runResults.size(), 1u);
+    EXPECT_NE(run.state.runResults[0].find(",WiFi Test Router,unknown,"), std::string::npos) << run.state.runResults[0];
+    EXPECT_EQ(rundatanames::failCount(common), 0);
+  }
+}
+
+// An adapter switch in the device settings that no integer holds defines no WiFi hardware.
+TEST_F(WifiRouter, AnAdapterSwitchNoIntegerHoldsDefinesNoHardware) {
+  for (const char* active : {"4294967297", "99999999999999999999", "1e400"}) {
+    SCOPED_TRACE(active);
+    writeSettings(active, "0");
+    display.rows.clear();
+    op.expectMessage("No WiFi hardware defined!");
+    routerStep({});
+    EXPECT_EQ(display.rows, (std::vector<Row>{{"WiFi", "", "", "no hardware", "", "FAIL"}}));
+    EXPECT_TRUE(adapter->lines().empty());
+  }
+}
+
 // ---- The health test with the health-check kit ----
 
 class WifiHealth : public WifiStation {
