@@ -98,6 +98,41 @@ TEST(XmlSettingsFileFailures, MissingOrMalformedFilesGiveEmptyAndAreNeverWritten
   EXPECT_EQ(unnamed.GetValue("Name"), "");
 }
 
+// A document that is not well-formed is refused by both loads, the reason told; what may stand
+// around the document element still loads.
+TEST(XmlDocument, OnlyWellFormedDocumentsLoad) {
+  TempDir dir;
+  struct Case {
+    const char* text;
+    const char* why;  // "" when it loads
+  } cases[] = {
+      {"<a/><z/>", "a second document element <z>"},
+      {"<a/>\n<z>x</z>\n", "a second document element <z>"},
+      {"<a/>junk", "text after the document element"},
+      {"<a></a>\n\n  x\n", "text after the document element"},
+      {"junk<a/>", "text before the document element"},
+      {"<![CDATA[x]]><a/>", "text before the document element"},
+      {"<!-- only a comment -->", "no document element"},
+      {"", "no document element"},
+      {"<a><b></a>", "at byte"},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n<?pi x?>\n<a><b/></a>\n<!-- after -->\n<?pi y?>\n\t \n", ""},
+      {"<!DOCTYPE a>\n<a/>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::xml::Document text;
+    platform::xml::Document file;
+    const bool loaded = *c.why == '\0';
+    EXPECT_EQ(text.loadText(c.text), loaded);
+    EXPECT_EQ(file.load(dir.write("d.xml", c.text).string()), loaded);
+    for (const platform::xml::Document* d : {&text, &file}) {
+      EXPECT_NE(d->loadError().find(c.why), std::string::npos) << d->loadError();
+      EXPECT_EQ(d->documentElement().valid(), loaded);
+    }
+    if (loaded) EXPECT_EQ(file.documentElement().name(), "a");
+  }
+}
+
 TEST(XmlSettingsFileBytes, CodePageBytesSurviveARewrite) {
   TempDir dir;
   auto file = dir.write("s.xml", "<S><Unit>\xB5s</Unit><Key>\xA7</Key></S>");
