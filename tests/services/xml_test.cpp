@@ -133,6 +133,40 @@ TEST(XmlDocument, OnlyWellFormedDocumentsLoad) {
   }
 }
 
+// A settings file that is there but cannot be read is named in the log at ERROR, once while it
+// stays as it is and again once changed; a missing one reads as empty without a word.
+TEST(XmlSettingsFileFailures, AnUnreadableFileIsNamedInTheLogAndAMissingOneIsNot) {
+  TempDir dir;
+  testsupport::LogCapture log;
+  const std::string missing = (dir.path() / "Config" / "missing.xml").string();
+  XmlSettingsFile none(missing);
+  EXPECT_EQ(none.GetValue("Name"), "");
+  EXPECT_EQ(none.ReadProblem(), "");
+  EXPECT_TRUE(log.messages("Menue", "ERROR").empty());
+
+  const auto cut = dir.write("Config/Settings.xml", std::string(kSettings).substr(0, 60));
+  XmlSettingsFile settings(cut.string());
+  for (int read = 0; read < 3; ++read) EXPECT_EQ(settings.GetValue("Name"), "");
+  settings.SetValue("Name", "y");
+  EXPECT_EQ(readFile(cut), std::string(kSettings).substr(0, 60));
+  std::vector<std::string> errors = log.messages("Menue", "ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("The settings file " + cut.string() + " cannot be read (not well-formed XML: ", 0), 0u)
+      << errors[0];
+  EXPECT_NE(settings.ReadProblem().find("not well-formed XML"), std::string::npos);
+
+  dir.write("Config/Settings.xml", "<Settings><Name>x</Name></Settings><Settings/>");
+  EXPECT_EQ(settings.GetValue("Name"), "");
+  errors = log.messages("Menue", "ERROR");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[1].find("a second document element <Settings>"), std::string::npos) << errors[1];
+
+  dir.write("Config/Settings.xml", kSettings);
+  EXPECT_EQ(settings.GetValue("Name"), "first");
+  EXPECT_EQ(settings.ReadProblem(), "");
+  EXPECT_EQ(log.messages("Menue", "ERROR").size(), 2u);
+}
+
 TEST(XmlSettingsFileBytes, CodePageBytesSurviveARewrite) {
   TempDir dir;
   auto file = dir.write("s.xml", "<S><Unit>\xB5s</Unit><Key>\xA7</Key></S>");
