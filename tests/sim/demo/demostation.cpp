@@ -344,6 +344,10 @@ void writeStationFiles(const fs::path& folder, const Setup& setup, bool keep) {
     if (setup.link == Link::None) {
       settings.SetSlot(kDemoSlot, "none", "", "");
       settings.SelectExternalDevice();
+      // The external device works with an accessory of this PC: the Bluetooth adapter is ticked, as
+      // a technician does in Define Interface.
+      settings.SetFlag(devicesettings::kBluetoothActive, true);
+      settings.Set(devicesettings::kBluetoothSettings, std::to_string(kBluetoothComPort));
     } else {
       settings.SetSlot(kDemoSlot, setup.model, transportName(setup.link), slotSettings(setup));
       settings.SelectSlot(kDemoSlot, setup.model, transportName(setup.link));

@@ -16,6 +16,8 @@ enum class Link { None, Tcp, Serial, Gpib };
 // pseudo-terminal) and the GPIB address of the simulated test set.
 constexpr int kSerialComPort = 9;
 constexpr int kGpibAddress = 1;
+// The COM port of the T680 station's Bluetooth adapter.
+constexpr int kBluetoothComPort = 4;
 
 // The demonstration's test set: its model, the link and, over TCP, the simulator's port.
 struct Setup {
@@ -52,10 +54,11 @@ std::filesystem::path sourceFolder();
 constexpr const char* kStationMarker = "demostation.ini";
 
 // Writes the station's files into the program folder: the full Config\Settings.xml with the model
-// in device slot 0 (the T680 as the external device), the three transports' settings with the
-// setup's link pointing at its simulator, the scrambled phone list (the demonstration phone is
-// added to the model catalogue phonesall.ini too), configuration and limits, the model's step
-// script as DEMO.RBT, the print program, the phone picture and, last, the marker. Each file is
+// in device slot 0 (the T680 as the external device, with its Bluetooth adapter ticked), the three
+// transports' settings with the setup's link pointing at its simulator, the scrambled phone list
+// (the demonstration phone is added to the model catalogue phonesall.ini too), configuration and
+// limits, the model's step script as DEMO.RBT, the print program, the phone picture and, last, the
+// marker. Each file is
 // written whole or not at all. Existing files of the same names are replaced; results of earlier
 // runs are kept. Throws std::runtime_error naming the file that cannot be read or written.
 void writeStation(const std::filesystem::path& programFolder, const Setup& setup);
