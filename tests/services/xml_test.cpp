@@ -129,7 +129,9 @@ TEST(XmlDocument, OnlyWellFormedDocumentsLoad) {
       EXPECT_NE(d->loadError().find(c.why), std::string::npos) << d->loadError();
       EXPECT_EQ(d->documentElement().valid(), loaded);
     }
-    if (loaded) EXPECT_EQ(file.documentElement().name(), "a");
+    if (loaded) {
+      EXPECT_EQ(file.documentElement().name(), "a");
+    }
   }
 }
 
