@@ -86,3 +86,10 @@ void DeviceSettings::EnsureWiFiElements() const {
 bool DeviceSettings::WiFiKitSelectedForTest() const { return std::atoi(Get(ds::kWiFiKitActive).c_str()) == 1; }
 
 bool DeviceSettings::SlimExport() const { return Get(ds::kSlimExport).find("TRUE") != std::string::npos; }
+
+std::string DeviceSettings::ReadProblemText() const {
+  XmlSettingsFile file(path_);
+  const std::string why = file.ReadProblem();
+  if (why.empty()) return "";
+  return "The device settings file " + platform::resolvePath(path_) + " could not be read (" + why + ").";
+}

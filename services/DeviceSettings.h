@@ -81,6 +81,11 @@ class DeviceSettings {
   // Genrate_SlimExport contains "TRUE".
   bool SlimExport() const;
 
+  // For a box that finds no device: a sentence naming the file and why it could not be read when
+  // it is there but cannot be read (every setting then reads as empty); "" when it reads or is
+  // missing.
+  std::string ReadProblemText() const;
+
  private:
   std::string path_;
 };

@@ -9,6 +9,7 @@
 #include "BasicException.h"
 #include "CommonTechnology.h"
 #include "CouplingMeasurement.h"
+#include "DeviceSettings.h"
 #include "MenueLogger.h"
 #include "ProductModule.h"
 #include "RunDataNames.h"
@@ -228,7 +229,10 @@ void RunController::runTestScript() {
   breakResetDone_ = false;
 
   if (currentProduct == nullptr) {
-    op.messageBox("Please Select a Product", RunOperator::Icon::Error);
+    // A damaged device settings file reads as naming no device: the box says which file it is.
+    const std::string unreadable = DeviceSettings().ReadProblemText();
+    op.messageBox(unreadable.empty() ? "Please Select a Product" : "Please Select a Product\n\n" + unreadable,
+                  RunOperator::Icon::Error);
     LOG4CXX_ERROR(menueLogger(), "ERROR: no selected product.");
     endRun(RunExit::Refused);
     return;

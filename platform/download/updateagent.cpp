@@ -2,12 +2,15 @@
 
 #include "platform/download/netcalls.h"
 #include "platform/dynlib/dynlib.h"
+#include "platform/text/wholenumber.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -198,6 +201,7 @@ struct UpdateAgent::Impl {
   bool folderForm = false;
   std::string source;
   ServerSettings server;
+  long proxyPort = 0;  // checked when the server settings are handed over
   std::mutex mutex;
   std::string lastRelative;
 
@@ -279,6 +283,39 @@ int onProgress(int64_t total, int64_t done, void* user) {
   return 0;
 }
 
+// Whether a proxy address ends its host with a port of its own ("http://proxy:3128/").
+bool namesPort(const std::string& url) {
+  const size_t scheme = url.find("://");
+  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
+  host = host.substr(host.find('@') + 1);  // user information, if any
+  const size_t colon = host.rfind(':');
+  if (colon == std::string::npos || colon + 1 == host.size() || host.find(']', colon) != std::string::npos) return false;
+  for (size_t i = colon + 1; i < host.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(host[i]))) return false;
+  return true;
+}
+
+// The proxy port the transfers go through: 0 without a proxy (or when the proxy address names
+// its port and Proxy_Port is empty). The setting is text; one that is no port number is refused
+// with an AgentError naming it before any transfer.
+long proxyPortNumber(const ServerSettings& s) {
+  if (!s.useProxy || s.proxyUrl.empty()) return 0;
+  const std::string text = trimmed(s.proxyPort);
+  if (text.empty()) {
+    if (namesPort(s.proxyUrl)) return 0;
+    throw AgentError("The proxy port \"\" (Proxy_Port of the update settings) is empty and the proxy address " +
+                     s.proxyUrl + " names none: set a port number from 1 to 65535");
+  }
+  bool digits = true;
+  for (char c : text) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+  const std::optional<long> port = digits ? wholeNumber<long>(std::strtod(text.c_str(), nullptr)) : std::nullopt;
+  if (!port || *port < 1 || *port > 65535)
+    throw AgentError("The proxy port \"" + s.proxyPort +
+                     "\" (Proxy_Port of the update settings) is not a port number from 1 to 65535");
+  return *port;
+}
+
 // Fetches url into text or file; throws AgentError with the transfer's reason.
 void fetch(const UpdateAgent::Impl& impl, const std::string& url, Transfer& transfer) {
   const auto fetchUrl = netCall<TalvirFetchUrl>("talvirFetchUrl");
@@ -289,7 +326,7 @@ void fetch(const UpdateAgent::Impl& impl, const std::string& url, Transfer& tran
   request.user = s.user.c_str();
   request.password = s.password.c_str();
   request.proxy = proxy ? s.proxyUrl.c_str() : "";
-  request.proxyPort = proxy && !s.proxyPort.empty() ? std::stol(s.proxyPort) : 0;
+  request.proxyPort = impl.proxyPort;
   request.proxyUser = proxy ? s.proxyUser.c_str() : "";
   request.proxyPassword = s.proxyPassword.c_str();
   request.onData = onData;
@@ -344,8 +381,10 @@ void UpdateAgent::setDwndSettings(const std::string& source, const std::string& 
 }
 
 void UpdateAgent::setDwndSettings(const ServerSettings& server, const std::string& target) {
+  const long proxyPort = updagent::proxyPortNumber(server);
   impl_->folderForm = false;
   impl_->server = server;
+  impl_->proxyPort = proxyPort;
   target_ = target;
   loadCatalogue();
 }

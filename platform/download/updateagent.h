@@ -57,6 +57,8 @@ struct LicenseNote {
 struct ServerSettings {
   std::string server;  // URL or host name (no scheme: ftp)
   std::string user, password;
+  // proxyPort is the setting's text: a port number from 1 to 65535, or empty when proxyUrl names
+  // its port; the server form of setDwndSettings refuses another with an AgentError naming it.
   std::string proxyUrl, proxyPort, proxyUser, proxyPassword;
   bool useProxy = false;
 };

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace platform {
@@ -144,13 +145,18 @@ bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes
   std::string path;
   if (!writeTarget(linkOrPath, path)) return false;
   static std::atomic<unsigned> counter{0};
-  const std::string temp = path + ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
-  const InFlight writing(temp);
+  const std::string prefix = path + ".tmp" + std::to_string(getpid()) + ".";
+  std::string temp = prefix + std::to_string(counter.fetch_add(1));
+  std::optional<InFlight> writing(std::in_place, temp);
   removeLeftTemporaries(path);
-  mode_t mode = 0644;
+  // A new file gets the permissions any created file gets (0666 less the umask); a replaced one
+  // keeps its own.
+  mode_t mode = 0666;
+  bool keepMode = false;
   struct stat st;
   if (::stat(path.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
+    keepMode = true;
     // A file that already holds these bytes is left as it is: no flush to the disk for nothing
     // (the program rewrites several settings files unchanged at every start).
     std::string current;
@@ -158,9 +164,18 @@ bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes
         current == bytes)
       return true;
   }
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return fail("cannot create a temporary file for " + path, "");
-  ::fchmod(fd, mode);  // the umask must not narrow an existing file's permissions
+  // The temporary file is always a new one: a name that exists (a file or a link someone placed
+  // there) is never opened, the next name is taken instead.
+  constexpr int kNames = 100;
+  int fd = -1;
+  for (int tried = 1;; ++tried) {
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) break;
+    if (errno != EEXIST || tried == kNames) return fail("cannot create a temporary file for " + path, "");
+    temp = prefix + std::to_string(counter.fetch_add(1));
+    writing.emplace(temp);
+  }
+  if (keepMode) ::fchmod(fd, mode);  // the umask must not narrow an existing file's permissions
   if (!writeAll(fd, bytes)) {
     int saved = errno;
     ::close(fd);

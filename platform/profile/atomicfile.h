@@ -7,8 +7,10 @@
 // written, and how an existing one is read before it is changed.
 namespace platform {
 
-// Writes bytes to path through a temporary file in the same folder: written, flushed to the disk
-// (fsync), given the permission bits of the file it replaces, then renamed over path. Readers see
+// Writes bytes to path through a temporary file in the same folder: created new (a name that is
+// taken, by a file or a link placed there, is never opened: another name is chosen), written,
+// flushed to the disk (fsync), given the permission bits of the file it replaces (a new file
+// those of any created file), then renamed over path. Readers see
 // either the old or the new content, never a half-written file, and a write that fails at any
 // step leaves the old file whole and no temporary file behind; the temporary files of earlier
 // writes of path that never reached their rename (their process was killed) are removed. False

@@ -23,6 +23,7 @@ struct NodeLife {
 struct DocumentState {
   pugi::xml_document doc;
   std::string url;
+  std::string loadError;
   // The records of the nodes and attributes handles were made for, by the parser's object.
   std::unordered_map<const void*, std::weak_ptr<NodeLife>> lives;
 
@@ -69,12 +70,43 @@ struct DocumentState {
 };
 
 // Bytes are kept as they are: files in the Windows code page read and write back unchanged.
-constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi;
+// Parsed as a fragment so that text outside the document element is kept as a node (a document
+// parse skips it unseen) and wellFormed can refuse it.
+constexpr unsigned kParseFlags =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_fragment;
 constexpr unsigned kSaveFlags = pugi::format_default | pugi::format_no_declaration;
 
 // Elements deeper than this are written without indentation: indenting every level makes a file
 // nested thousands deep grow with the square of its depth on each save.
 constexpr unsigned kIndentedLevels = 64;
+
+// Whether a parse gave a well-formed document: no parse error and, outside the one document
+// element, nothing but the declaration, processing instructions, comments and white space (a
+// document type declaration is parsed but not kept). why tells what is wrong ("" when nothing).
+bool wellFormed(const pugi::xml_document& doc, const pugi::xml_parse_result& result, std::string& why) {
+  why.clear();
+  if (!result) {
+    why = std::string(result.description()) + " at byte " + std::to_string(result.offset);
+    return false;
+  }
+  int elements = 0;
+  for (pugi::xml_node n = doc.first_child(); n; n = n.next_sibling()) {
+    if (n.type() == pugi::node_element) {
+      if (++elements > 1) {
+        why = "a second document element <" + std::string(n.name()) + ">";
+        return false;
+      }
+    } else if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+      why = std::string("text ") + (elements == 0 ? "before" : "after") + " the document element";
+      return false;
+    }
+  }
+  if (elements == 0) {
+    why = "no document element";
+    return false;
+  }
+  return true;
+}
 
 class StringWriter : public pugi::xml_writer {
  public:
@@ -498,10 +530,11 @@ bool Document::load(const std::string& path) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(resolved, ec)) {  // a folder would "open" too
     state_->doc.reset();
+    state_->loadError = path.empty() ? "no file named" : "no file " + resolved;
     return false;
   }
-  pugi::xml_parse_result result = state_->doc.load_file(resolved.c_str(), kParseFlags, pugi::encoding_utf8);
-  if (!result || !state_->doc.document_element()) {
+  if (!wellFormed(state_->doc, state_->doc.load_file(resolved.c_str(), kParseFlags, pugi::encoding_utf8),
+                  state_->loadError)) {
     state_->doc.reset();
     return false;
   }
@@ -512,13 +545,15 @@ bool Document::load(const std::string& path) {
 bool Document::loadText(const std::string& text) {
   if (!state_) return false;
   state_->endAllLives();
-  pugi::xml_parse_result result = state_->doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
-  if (!result || !state_->doc.document_element()) {
+  if (!wellFormed(state_->doc, state_->doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8),
+                  state_->loadError)) {
     state_->doc.reset();
     return false;
   }
   return true;
 }
+
+std::string Document::loadError() const { return state_ ? state_->loadError : "no document"; }
 
 bool Document::save(const std::string& path) {
   if (!state_) return false;

@@ -7,7 +7,8 @@
 // that name in document order (depth first, parents before children), wherever it stands. Every
 // operation loads the file anew, so several instances on one file see each other's changes. Errors
 // are swallowed: a failed read gives "", a failed change leaves the file as it was, and a file that
-// could not be loaded is never saved over.
+// could not be loaded is never saved over. A missing file reads as empty without a word; a file
+// that is there but cannot be read (not well-formed, not readable) is named in the log at ERROR.
 class XmlSettingsFile {
  public:
   XmlSettingsFile();
@@ -17,6 +18,9 @@ class XmlSettingsFile {
   XmlSettingsFile& operator=(const XmlSettingsFile&) = delete;
 
   std::string GetValue(const std::string& key);
+  // Why the file, which is there, cannot be read ("not well-formed XML: ..." or the system's
+  // reason); "" when it reads or is missing.
+  std::string ReadProblem();
   void SetValue(const std::string& key, const std::string& value);
   // Inserts a new, empty element as the first child of the first element named parent, saves, then
   // sets the value through SetValue (which finds the new element unless one of that name stands

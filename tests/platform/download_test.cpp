@@ -235,6 +235,51 @@ TEST(UpdateAgentServer, HttpFormFetchesAndCancelLeavesNoPartFile) {
   EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip.part"));
 }
 
+// Proxy_Port is the text of the update settings: one that is no port number is refused by name
+// before any transfer, a good one (or a port in the proxy address) takes the transfers there.
+TEST(UpdateAgentServer, TheProxyPortMustBeAPortNumber) {
+  Source source;
+  sim::HttpFileServer proxy(source.root().string());
+  platform::download::ServerSettings settings;
+  settings.server = "http://update.invalid/";
+  settings.useProxy = true;
+  settings.proxyUrl = "http://127.0.0.1";
+  UpdateAgent agent(source.program().string());
+  for (const char* port : {"abc", "99999999999999999999", "70000", "0", "-80", "80x", ""}) {
+    SCOPED_TRACE(port);
+    settings.proxyPort = port;
+    try {
+      agent.setDwndSettings(settings, source.target().string());
+      ADD_FAILURE() << "accepted";
+    } catch (const AgentError& e) {
+      EXPECT_NE(std::string(e.what()).find("Proxy_Port"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(std::string("\"") + port + "\""), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(proxy.requests().empty());
+
+  // The catalogue is asked of the proxy (which knows no such server); the port may also stand in the
+  // proxy address.
+  const std::string port = std::to_string(proxy.port());
+  struct Reach {
+    std::string url, port;
+  } reaches[] = {{"http://127.0.0.1", " " + port + " "}, {"http://127.0.0.1:" + port + "/", ""}};
+  for (const Reach& r : reaches) {
+    settings.proxyUrl = r.url;
+    settings.proxyPort = r.port;
+    EXPECT_THROW(agent.setDwndSettings(settings, source.target().string()), AgentError);
+  }
+  EXPECT_EQ(proxy.requests(), (std::vector<std::string>(2, "http://update.invalid/catalogue.ini")));
+
+  // Without the proxy its port is not looked at.
+  sim::HttpFileServer http(source.root().string());
+  settings.server = http.url();
+  settings.useProxy = false;
+  settings.proxyPort = "abc";
+  agent.setDwndSettings(settings, source.target().string());
+  EXPECT_EQ(readFile(agent.downloadUpdateFiles("CPL")), kPackage);
+}
+
 // A catalogue padded with comment lines to exactly size bytes.
 std::string paddedCatalogue(size_t size) {
   std::string text = catalogue(packageSha());

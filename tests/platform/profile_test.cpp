@@ -404,6 +404,62 @@ TEST(SettingsWrites, ALinkStaysALinkAndItsTargetGetsTheContent) {
   }
 }
 
+// The name of the temporary file a write goes through, seen from the write call.
+struct TemporaryName {
+  static inline std::string seen;
+  static ssize_t write(int fd, const void* data, size_t size) {
+    seen = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd)).string();
+    return ::write(fd, data, size);
+  }
+};
+
+// Someone who may write the station's folder places links at the temporary names the next saves
+// would take, leading to a file of theirs elsewhere: no save follows them. The outside file keeps
+// its content and permissions, the settings file stays a regular file with its own permissions.
+TEST(SettingsWrites, ALinkPlacedAtTheTemporaryNameIsNeverFollowed) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  std::string registryFile = (dir.path() / "station" / "registry").string();
+  EnvScope registry("TALVIR_REGISTRY_FILE", registryFile);
+  const fs::path outside = dir.write("elsewhere/secret", "outside");
+  ASSERT_EQ(::chmod(outside.c_str(), 0600), 0);
+  for (const Writer& w : settingsWriters(dir.path() / "station", registryFile)) {
+    SCOPED_TRACE(w.name);
+    dir.write("station/" + fs::path(w.path).filename().string(), w.content);
+    ASSERT_EQ(::chmod(w.path.c_str(), 0640), 0);
+    // The number of the temporary name a save takes, learned from a save of another file.
+    {
+      WriteCallScope scope(&TemporaryName::write);
+      ASSERT_TRUE(platform::writeFileAtomically((dir.path() / "probe").string(), "probe"));
+    }
+    const std::string probe = TemporaryName::seen;
+    const size_t dot = probe.rfind('.');
+    ASSERT_NE(dot, std::string::npos) << probe;
+    const unsigned next = static_cast<unsigned>(std::stoul(probe.substr(dot + 1))) + 1;
+    std::vector<fs::path> planted;
+    for (unsigned n = next; n < next + 3; ++n) {
+      planted.push_back(w.path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(n));
+      fs::create_symlink(outside, planted.back());
+    }
+
+    ASSERT_TRUE(w.write(w.path)) << platform::lastWriteError();
+    EXPECT_EQ(readFile(outside), "outside");
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_FALSE(fs::is_symlink(w.path));
+    EXPECT_NE(readFile(w.path).find("new"), std::string::npos) << readFile(w.path);
+    EXPECT_EQ(fs::status(w.path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    for (const fs::path& link : planted) fs::remove(link);
+  }
+  // A new file gets the permissions the umask leaves, as any created file.
+  const mode_t saved = ::umask(027);
+  const bool written = platform::writeFileAtomically((dir.path() / "station" / "new.ini").string(), "[S]\r\n");
+  ::umask(saved);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(fs::status(dir.path() / "station" / "new.ini").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST(SettingsWrites, ADanglingOrLoopingLinkIsAnErrorAndNothingChanges) {
   namespace fs = std::filesystem;
   TempDir dir;

@@ -98,6 +98,77 @@ TEST(XmlSettingsFileFailures, MissingOrMalformedFilesGiveEmptyAndAreNeverWritten
   EXPECT_EQ(unnamed.GetValue("Name"), "");
 }
 
+// A document that is not well-formed is refused by both loads, the reason told; what may stand
+// around the document element still loads.
+TEST(XmlDocument, OnlyWellFormedDocumentsLoad) {
+  TempDir dir;
+  struct Case {
+    const char* text;
+    const char* why;  // "" when it loads
+  } cases[] = {
+      {"<a/><z/>", "a second document element <z>"},
+      {"<a/>\n<z>x</z>\n", "a second document element <z>"},
+      {"<a/>junk", "text after the document element"},
+      {"<a></a>\n\n  x\n", "text after the document element"},
+      {"junk<a/>", "text before the document element"},
+      {"<![CDATA[x]]><a/>", "text before the document element"},
+      {"<!-- only a comment -->", "no document element"},
+      {"", "no document element"},
+      {"<a><b></a>", "at byte"},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n<?pi x?>\n<a><b/></a>\n<!-- after -->\n<?pi y?>\n\t \n", ""},
+      {"<!DOCTYPE a>\n<a/>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    platform::xml::Document text;
+    platform::xml::Document file;
+    const bool loaded = *c.why == '\0';
+    EXPECT_EQ(text.loadText(c.text), loaded);
+    EXPECT_EQ(file.load(dir.write("d.xml", c.text).string()), loaded);
+    for (const platform::xml::Document* d : {&text, &file}) {
+      EXPECT_NE(d->loadError().find(c.why), std::string::npos) << d->loadError();
+      EXPECT_EQ(d->documentElement().valid(), loaded);
+    }
+    if (loaded) {
+      EXPECT_EQ(file.documentElement().name(), "a");
+    }
+  }
+}
+
+// A settings file that is there but cannot be read is named in the log at ERROR, once while it
+// stays as it is and again once changed; a missing one reads as empty without a word.
+TEST(XmlSettingsFileFailures, AnUnreadableFileIsNamedInTheLogAndAMissingOneIsNot) {
+  TempDir dir;
+  testsupport::LogCapture log;
+  const std::string missing = (dir.path() / "Config" / "missing.xml").string();
+  XmlSettingsFile none(missing);
+  EXPECT_EQ(none.GetValue("Name"), "");
+  EXPECT_EQ(none.ReadProblem(), "");
+  EXPECT_TRUE(log.messages("Menue", "ERROR").empty());
+
+  const auto cut = dir.write("Config/Settings.xml", std::string(kSettings).substr(0, 60));
+  XmlSettingsFile settings(cut.string());
+  for (int read = 0; read < 3; ++read) EXPECT_EQ(settings.GetValue("Name"), "");
+  settings.SetValue("Name", "y");
+  EXPECT_EQ(readFile(cut), std::string(kSettings).substr(0, 60));
+  std::vector<std::string> errors = log.messages("Menue", "ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("The settings file " + cut.string() + " cannot be read (not well-formed XML: ", 0), 0u)
+      << errors[0];
+  EXPECT_NE(settings.ReadProblem().find("not well-formed XML"), std::string::npos);
+
+  dir.write("Config/Settings.xml", "<Settings><Name>x</Name></Settings><Settings/>");
+  EXPECT_EQ(settings.GetValue("Name"), "");
+  errors = log.messages("Menue", "ERROR");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[1].find("a second document element <Settings>"), std::string::npos) << errors[1];
+
+  dir.write("Config/Settings.xml", kSettings);
+  EXPECT_EQ(settings.GetValue("Name"), "first");
+  EXPECT_EQ(settings.ReadProblem(), "");
+  EXPECT_EQ(log.messages("Menue", "ERROR").size(), 2u);
+}
+
 TEST(XmlSettingsFileBytes, CodePageBytesSurviveARewrite) {
   TempDir dir;
   auto file = dir.write("s.xml", "<S><Unit>\xB5s</Unit><Key>\xA7</Key></S>");

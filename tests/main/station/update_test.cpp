@@ -228,6 +228,28 @@ TEST_F(UpdateOverFtp, CheckFindsTheNewerPackageAndStopsAtAnError) {
   EXPECT_EQ(ui.boxes.back().rfind("fetchagent:                  \n", 0), 0u);
 }
 
+// The check at start-up and the periodic one with a proxy port that is no port number: a box names
+// the setting and the check ends; nothing is asked of the server.
+TEST_F(UpdateOverFtp, AProxyPortThatIsNoNumberIsNamedAndTheCheckEnds) {
+  station.package("CPL", "7.92", "cpl.zip", "x");
+  station.setting(updatesetting::kUseProxy, "1");
+  station.setting(updatesetting::kProxyUrl, "http://127.0.0.1");
+  for (const char* port : {"abc", "99999999999999999999", "70000"}) {
+    SCOPED_TRACE(port);
+    station.setting(updatesetting::kProxyPort, port);
+    ui.boxes.clear();
+    SoftwareUpdate update(ui, station.programText());
+    SoftwareUpdate::CheckResult result;
+    ASSERT_NO_THROW(result = update.CheckForUpdates());
+    EXPECT_FALSE(result.agentReady);
+    EXPECT_FALSE(result.updateFound);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].find("The proxy port \"" + std::string(port) + "\" (Proxy_Port of the update settings)"),
+              std::string::npos)
+        << ui.boxes[0];
+  }
+}
+
 // Group names with XML's special characters and "Name=" go through fetchagent.xml unchanged: every
 // group is listed under its own name and a later group's newer package is still found.
 TEST_F(UpdateOverFtp, GroupNamesWithMarkupCharactersSurviveTheNamesFile) {

@@ -9,6 +9,10 @@
 // the station afresh from the stage. Relative folders count from the current folder. Then it runs
 // the station's Talvir3 and waits for it. When Talvir3 ends the simulator stops and its exit status
 // is returned.
+#include <log4cxx/basicconfigurator.h>
+#include <log4cxx/consoleappender.h>
+#include <log4cxx/logger.h>
+#include <log4cxx/patternlayout.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +52,11 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the station's libraries log while the station is made ready (a settings file of the
+  // station that cannot be read, say) is told on the standard error.
+  log4cxx::BasicConfigurator::configure(std::make_shared<log4cxx::ConsoleAppender>(
+      std::make_shared<log4cxx::PatternLayout>(LOG4CXX_STR("talvir-demo: %m%n")), LOG4CXX_STR("System.err")));
+  log4cxx::Logger::getRootLogger()->setLevel(log4cxx::Level::getWarn());
   fs::path stage, station;
   bool fresh = false;
   demo::Setup setup;

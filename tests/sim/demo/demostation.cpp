@@ -12,6 +12,7 @@
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
 #include "PhoneCatalogue.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/xml/xml.h"
 #include "scrambler.h"
 
@@ -40,13 +41,11 @@ std::string readSource(const std::string& name) {
   return text.str();
 }
 
+// Written whole or not at all (a start killed while it writes leaves the old file or none).
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  if (!platform::writeFileAtomically(path.string(), bytes)) throw std::runtime_error(platform::lastWriteError());
 }
 
 // The station stores these files scrambled line by line with the data-file key, CR LF ended.
@@ -148,14 +147,29 @@ std::vector<std::pair<std::string, std::string>> linkParameters(const Setup& set
 // The station's marker: "key=value" lines.
 using Marker = std::map<std::string, std::string>;
 
-Marker readMarker(const fs::path& folder) {
+// The marker's records; nothing when it cannot be read or is not whole: empty, cut off (its last
+// line without its end, or a record a start writes missing) or naming no model and link of the
+// demonstration.
+std::optional<Marker> readMarker(const fs::path& folder) {
+  std::string text;
+  if (!platform::readWholeFile((folder / kStationMarker).string(), text) || text.empty() || text.back() != '\n')
+    return std::nullopt;
   Marker marker;
-  std::ifstream in(folder / kStationMarker, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t equals = line.find('=');
     if (equals != std::string::npos) marker[line.substr(0, equals)] = line.substr(equals + 1);
   }
+  const std::vector<std::string>& names = models();
+  if (std::find(names.begin(), names.end(), marker["Model"]) == names.end()) return std::nullopt;
+  Setup recorded{marker["Model"], Link::None, 0};
+  bool known = false;
+  for (Link link : {Link::None, Link::Tcp, Link::Serial, Link::Gpib})
+    if (transportName(link) == marker["Link"]) recorded.link = link, known = true;
+  if (!known || !marker.count("Slot") || !marker.count("Settings")) return std::nullopt;
+  for (const auto& [name, value] : linkParameters(recorded))
+    if (!marker.count("Transport." + name)) return std::nullopt;
   return marker;
 }
 
@@ -317,40 +331,56 @@ std::string phonePictureBmp() {
   return bmp;
 }
 
-void writeStation(const fs::path& programFolder, const Setup& setup) {
-  const fs::path folder = fs::absolute(programFolder);
-  writeFile(folder / "Config/Settings.xml", readSource("Settings.xml"));
-  const DeviceSettings settings((folder / "Config/Settings.xml").string());
-  if (setup.link == Link::None) {
-    settings.SetSlot(kDemoSlot, "none", "", "");
-    settings.SelectExternalDevice();
-  } else {
-    settings.SetSlot(kDemoSlot, setup.model, transportName(setup.link), slotSettings(setup));
-    settings.SelectSlot(kDemoSlot, setup.model, transportName(setup.link));
+namespace {
+
+// Writes the station's files (all but the marker) into the folder: every one of them, or with
+// keep only those the folder lacks.
+void writeStationFiles(const fs::path& folder, const Setup& setup, bool keep) {
+  // Whether the file is to be written.
+  auto wanted = [&](const fs::path& relative) { return !keep || !fs::exists(fs::symlink_status(folder / relative)); };
+  if (wanted("Config/Settings.xml")) {
+    writeFile(folder / "Config/Settings.xml", readSource("Settings.xml"));
+    const DeviceSettings settings((folder / "Config/Settings.xml").string());
+    if (setup.link == Link::None) {
+      settings.SetSlot(kDemoSlot, "none", "", "");
+      settings.SelectExternalDevice();
+      // The external device works with an accessory of this PC: the Bluetooth adapter is ticked, as
+      // a technician does in Define Interface.
+      settings.SetFlag(devicesettings::kBluetoothActive, true);
+      settings.Set(devicesettings::kBluetoothSettings, std::to_string(kBluetoothComPort));
+    } else {
+      settings.SetSlot(kDemoSlot, setup.model, transportName(setup.link), slotSettings(setup));
+      settings.SelectSlot(kDemoSlot, setup.model, transportName(setup.link));
+    }
   }
-  fs::create_directories(transportsPath(folder).parent_path());
-  platform::xml::Document transports = transportsTemplate();
-  for (const auto& [name, value] : linkParameters(setup))
-    parameterNode(transports, transportName(setup.link), name).setAttribute("value", value);
-  saveTransports(transports, folder);
-  const std::string phones = readSource("phones.ini");
-  writeFile(folder / "Data/Init/phones.ini", scrambledLines(phones));
-  addToCatalogue(folder, phones);
-  writeFile(folder / "Data/Init/config.ini", scrambledLines(modelSource("config.ini", setup.model)));
-  writeFile(folder / "Data/Limits/limit.lim", scrambledLines(readSource("limit.lim")));
-  writeFile(folder / "Data/Scripts/DEMO.RBT", modelSource("DEMO.RBT", setup.model));
-  writeFile(folder / "Data/Utils/wa_PRT.rbs", readSource("wa_PRT.rbs"));
-  writeFile(folder / "Data/CPL_DB/Pictures/DEMO.BMP", phonePictureBmp());
-  writeMarker(folder, setup);
+  if (wanted("transports/transportsSettings.xml")) {
+    fs::create_directories(transportsPath(folder).parent_path());
+    platform::xml::Document transports = transportsTemplate();
+    for (const auto& [name, value] : linkParameters(setup))
+      parameterNode(transports, transportName(setup.link), name).setAttribute("value", value);
+    saveTransports(transports, folder);
+  }
+  if (wanted("Data/Init/phones.ini")) {
+    const std::string phones = readSource("phones.ini");
+    writeFile(folder / "Data/Init/phones.ini", scrambledLines(phones));
+    addToCatalogue(folder, phones);
+  }
+  const std::pair<const char*, std::string (*)(const std::string&)> files[] = {
+      {"Data/Init/config.ini", [](const std::string& model) { return scrambledLines(modelSource("config.ini", model)); }},
+      {"Data/Limits/limit.lim", [](const std::string&) { return scrambledLines(readSource("limit.lim")); }},
+      {"Data/Scripts/DEMO.RBT", [](const std::string& model) { return modelSource("DEMO.RBT", model); }},
+      {"Data/Utils/wa_PRT.rbs", [](const std::string&) { return readSource("wa_PRT.rbs"); }},
+      {"Data/CPL_DB/Pictures/DEMO.BMP", [](const std::string&) { return phonePictureBmp(); }},
+  };
+  for (const auto& [relative, content] : files)
+    if (wanted(relative)) writeFile(folder / relative, content(setup.model));
 }
 
-void writeStation(const fs::path& programFolder, int port) {
-  writeStation(programFolder, Setup{"T610", Link::Tcp, port});
-}
-
-void pointAtTestSet(const fs::path& programFolder, const Setup& setup) {
-  const fs::path folder = fs::absolute(programFolder);
-  const Marker before = readMarker(folder);
+// Points the station at the simulator of this start (see pointAtTestSet). A station whose marker
+// was lost (cannot be read) no longer tells what the demonstration wrote: its slot and the link's
+// transport settings are taken for the demonstration's and pointed at the simulator.
+void pointAt(const fs::path& folder, const Setup& setup, bool markerLost) {
+  const Marker before = markerLost ? Marker() : readMarker(folder).value_or(Marker());
   auto recorded = [&](const std::string& key) {
     auto at = before.find(key);
     return at == before.end() ? std::optional<std::string>() : std::optional<std::string>(at->second);
@@ -368,7 +398,7 @@ void pointAtTestSet(const fs::path& programFolder, const Setup& setup) {
     if (!was || parameterNode(transports, transportName(setup.link), name).attribute("value") != *was)
       demonstrations = false;
   }
-  if (demonstrations)
+  if (demonstrations || markerLost)
     for (const auto& [name, value] : parameters)
       parameterNode(transports, transportName(setup.link), name).setAttribute("value", value);
   saveTransports(transports, folder);
@@ -376,12 +406,31 @@ void pointAtTestSet(const fs::path& programFolder, const Setup& setup) {
   const fs::path settingsPath = folder / "Config/Settings.xml";
   if (!fs::exists(settingsPath)) throw std::runtime_error("cannot read " + settingsPath.string());
   const DeviceSettings settings(settingsPath.string());
-  if (setup.link != Link::None && settings.GetSlotProduct(kDemoSlot) == setup.model &&
-      settings.GetSlotTransport(kDemoSlot) == transportName(setup.link) &&
-      settings.GetSlotSettings(kDemoSlot) == recorded("Settings").value_or(""))
+  if (setup.link != Link::None && markerLost)
+    settings.SetSlot(kDemoSlot, setup.model, transportName(setup.link), slotSettings(setup));
+  else if (setup.link != Link::None && settings.GetSlotProduct(kDemoSlot) == setup.model &&
+           settings.GetSlotTransport(kDemoSlot) == transportName(setup.link) &&
+           settings.GetSlotSettings(kDemoSlot) == recorded("Settings").value_or(""))
     settings.Set("Device_" + std::to_string(kDemoSlot) + "_Settings", slotSettings(setup));
   writeMarker(folder, setup);
 }
+
+}  // namespace
+
+void writeStation(const fs::path& programFolder, const Setup& setup) {
+  const fs::path folder = fs::absolute(programFolder);
+  writeStationFiles(folder, setup, false);
+  writeMarker(folder, setup);
+}
+
+void writeStation(const fs::path& programFolder, int port) {
+  writeStation(programFolder, Setup{"T610", Link::Tcp, port});
+}
+
+void pointAtTestSet(const fs::path& programFolder, const Setup& setup) {
+  pointAt(fs::absolute(programFolder), setup, false);
+}
+
 bool isProgramFile(const fs::path& stage, const fs::path& relative) {
   const std::string top = relative.begin()->string();
   if (top == "Data" || top == "Config") return false;
@@ -399,12 +448,15 @@ void prepareStation(const fs::path& stagePath, const fs::path& stationPath, cons
   const fs::path stage = fs::absolute(stagePath), station = fs::absolute(stationPath);
   if (!fs::exists(stage / "Talvir3")) throw std::runtime_error((stage / "Talvir3").string() + " does not exist");
   const bool program = fs::exists(station / "Talvir3");
-  const bool finished = program && fs::exists(station / kStationMarker);
-  if (finished && !fresh) {
-    Marker marker = readMarker(station);
-    if (marker["Model"] != setup.model || marker["Link"] != transportName(setup.link))
-      throw std::runtime_error(station.string() + " is the station of the " + marker["Model"] + " over " +
-                               marker["Link"] + "; start it afresh for the " + setup.model + " over " +
+  const bool finished = program && fs::exists(fs::symlink_status(station / kStationMarker));
+  // A marker that cannot be read (a start killed while it wrote one) tells neither the model nor
+  // what the demonstration wrote: the station is taken as this start's, made whole and its data
+  // kept.
+  std::optional<Marker> marker = finished ? readMarker(station) : std::nullopt;
+  if (finished && marker && !fresh) {
+    if ((*marker)["Model"] != setup.model || (*marker)["Link"] != transportName(setup.link))
+      throw std::runtime_error(station.string() + " is the station of the " + (*marker)["Model"] + " over " +
+                               (*marker)["Link"] + "; start it afresh for the " + setup.model + " over " +
                                transportName(setup.link));
   }
   if (fresh || !finished) {
@@ -417,6 +469,8 @@ void prepareStation(const fs::path& stagePath, const fs::path& stationPath, cons
     writeStation(station, setup);
     return;
   }
+  // The station's own files it lacks come from the demonstration before the stage fills the rest.
+  if (!marker) writeStationFiles(station, setup, true);
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage)) {
     if (entry.is_directory() && !entry.is_symlink()) continue;
     const fs::path relative = fs::relative(entry.path(), stage);
@@ -427,7 +481,7 @@ void prepareStation(const fs::path& stagePath, const fs::path& stationPath, cons
     if (fs::is_symlink(fs::symlink_status(target))) fs::remove(target);
     fs::copy(entry.path(), target, fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
   }
-  pointAtTestSet(station, setup);
+  pointAt(station, setup, !marker);
 }
 
 }  // namespace demo

@@ -16,6 +16,8 @@ enum class Link { None, Tcp, Serial, Gpib };
 // pseudo-terminal) and the GPIB address of the simulated test set.
 constexpr int kSerialComPort = 9;
 constexpr int kGpibAddress = 1;
+// The COM port of the T680 station's Bluetooth adapter.
+constexpr int kBluetoothComPort = 4;
 
 // The demonstration's test set: its model, the link and, over TCP, the simulator's port.
 struct Setup {
@@ -52,12 +54,13 @@ std::filesystem::path sourceFolder();
 constexpr const char* kStationMarker = "demostation.ini";
 
 // Writes the station's files into the program folder: the full Config\Settings.xml with the model
-// in device slot 0 (the T680 as the external device), the three transports' settings with the
-// setup's link pointing at its simulator, the scrambled phone list (the demonstration phone is
-// added to the model catalogue phonesall.ini too), configuration and limits, the model's step
-// script as DEMO.RBT, the print program, the phone picture and, last, the marker. Existing files of
-// the same names are replaced; results of earlier runs are kept. Throws std::runtime_error naming
-// the file that cannot be read or written.
+// in device slot 0 (the T680 as the external device, with its Bluetooth adapter ticked), the three
+// transports' settings with the setup's link pointing at its simulator, the scrambled phone list
+// (the demonstration phone is added to the model catalogue phonesall.ini too), configuration and
+// limits, the model's step script as DEMO.RBT, the print program, the phone picture and, last, the
+// marker. Each file is
+// written whole or not at all. Existing files of the same names are replaced; results of earlier
+// runs are kept. Throws std::runtime_error naming the file that cannot be read or written.
 void writeStation(const std::filesystem::path& programFolder, const Setup& setup);
 // The T610 over TCP on 127.0.0.1:port.
 void writeStation(const std::filesystem::path& programFolder, int port);
@@ -76,9 +79,11 @@ bool isProgramFile(const std::filesystem::path& stage, const std::filesystem::pa
 // without the marker (left half made) and, with fresh, an existing one after its folder has been
 // emptied, is a copy of the staged program folder with the station's files. A finished station
 // keeps its data: only the program's own files are copied over from the stage, files it lacks are
-// added, and it is pointed at the simulator (pointAtTestSet). Relative folders count from the
-// current folder. Throws std::runtime_error (or std::filesystem::filesystem_error) naming what
-// failed.
+// added, and it is pointed at the simulator (pointAtTestSet). A station whose marker cannot be
+// read (empty, cut off) is taken as this setup's station and kept the same way: the station's
+// files it lacks are written, its device slot 0 and the link's transport settings are pointed at
+// the simulator, and the marker is written anew. Relative folders count from the current folder.
+// Throws std::runtime_error (or std::filesystem::filesystem_error) naming what failed.
 void prepareStation(const std::filesystem::path& stage, const std::filesystem::path& station, const Setup& setup,
                     bool fresh);
 

@@ -7,14 +7,18 @@
 #include <filesystem>
 #include <memory>
 
+#include "ConnectionController.h"
 #include "DeviceSettings.h"
+#include "connection/talvirconnectionnew.h"
 #include "demostation.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabrunning.h"
 #include "tests/main/engine/scripted_operator.h"
+#include "tests/main/station/no_t790_session.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/run/modaldriver.h"
 
 #ifdef MT680_PLUGIN
 namespace {
@@ -74,6 +78,33 @@ TEST(MainWindowT680, AScriptRunsOnTheExternalDevice) {
   EXPECT_EQ(batteryRows, 1);
   // "Test finished" ends the run: the step after it does not run.
   EXPECT_EQ(result.find("FIXTEXT,After"), std::string::npos) << result;
+}
+
+// The T680 demonstration station as scripts/run makes it: Define Interface's OK takes the external
+// device at once, its accessory ticked as a technician does.
+TEST(MainWindowT680, TheDemonstrationStationsDefineInterfaceTakesOk) {
+  uitest::Station station;
+  CurrentFolder current{station.folder()};
+  station.stageModules({MT680_PLUGIN}, {TCPLINK_PLUGIN});
+  demo::writeStation(station.folder(), demo::Setup{"T680", demo::Link::None, 0});
+  auto window = station.moduleWindow();
+  ASSERT_NE(window->run().currentProduct, nullptr);
+  EXPECT_EQ(window->run().currentProduct->getModuleName(), "T680");
+
+  ProgramConnection program;
+  program.engine = window->run().registry();
+  program.currentProduct = window->run().currentProduct;
+  program.currentTransport = window->run().currentTransport;
+  NoT790Session t790;
+  CTalvirConnectionNew define(program, t790, {"T680"}, {"TCP"}, window.get());
+  runtest::onModal([](QWidget* shown) {
+    runtest::press(shown, 1);
+    if (shown->isVisible()) runtest::press(shown, 2);  // refused: the dialog stayed open
+  });
+  EXPECT_EQ(define.DoModal(), win::IDOK);
+  for (const auto& box : station.boxes.boxes)
+    EXPECT_FALSE(box.text.startsWith(QStringLiteral("Please select an external device"))) << box.text.toStdString();
+  EXPECT_EQ(DeviceSettings((station.folder() / "Config/Settings.xml").string()).Get("DefaultDevice"), "Device_8");
 }
 
 }  // namespace

@@ -116,7 +116,11 @@ class FrontDoor : public ::testing::Test {
   static std::string readOrEmpty(const fs::path& path) {
     return fs::exists(path) ? testsupport::readFile(path) : std::string();
   }
-  fs::path station() const { return root.path() / "build/dev/demo"; }
+  // The station folder scripts/run makes for the model ("" for the T610).
+  fs::path station() const { return root.path() / ("build/dev/demo" + (model.empty() ? "" : "-" + model)); }
+  QStringList modelArguments() const {
+    return model.empty() ? QStringList() : QStringList{"--model", QString::fromStdString(model)};
+  }
   std::string read(const std::string& relative) const { return readOrEmpty(station() / relative); }
   DeviceSettings settings() const { return DeviceSettings((station() / "Config/Settings.xml").string()); }
 
@@ -148,6 +152,7 @@ class FrontDoor : public ::testing::Test {
   }
 
   testsupport::TempDir root;
+  std::string model;
   int starts = 0;
   std::string driverNotes;
   fs::path screenshot;
@@ -222,6 +227,69 @@ TEST_F(FrontDoor, ARestartKeepsTheTechniciansTcpTestSet) {
   EXPECT_NE(read("transports/transportsSettings.xml")
                 .find("\"TCP_PORT\" type=\"int\" value=\"" + std::to_string(server.port()) + "\""),
             std::string::npos);
+}
+
+// A start killed while it wrote the marker left it empty or cut off: the next start takes the
+// station as its own, points it at its simulator and keeps the technician's data.
+TEST_F(FrontDoor, AStationWhoseMarkerWasCutStartsOnTheNewSimulatorAndKeepsItsData) {
+  model = "T620";
+  const Start first = start(modelArguments());
+  expectPassingRun(first);
+  const std::string marker = read(demo::kStationMarker);
+  ASSERT_NE(marker.find("Transport.TCP_PORT=" + first.port + "\n"), std::string::npos) << marker;
+  // The technician's own script and a test set of his own in another slot are the station's data.
+  const std::string own = "REM The technician's own\r\nFIXTEXT,Own\r\n";
+  root.write(fs::relative(station() / "Data/Scripts/OWN.RBT", root.path()).string(), own);
+  const std::string ownSet = ComposeTcpSettings("10.0.0.7", "5025");
+  settings().SetSlot(3, "T630", "TCP", ownSet);
+
+  const struct Cut {
+    const char* name;
+    size_t size;
+  } cuts[] = {{"empty", 0}, {"cut in half", marker.size() / 2}};
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    root.write(fs::relative(station() / demo::kStationMarker, root.path()).string(), marker.substr(0, cut.size));
+    const Start s = start(modelArguments());
+    expectPassingRun(s);
+    expectPointedAt(s.port);
+    EXPECT_EQ(settings().GetSlotProduct(0), "T620");
+    EXPECT_EQ(read("Data/Scripts/OWN.RBT"), own);
+    EXPECT_EQ(settings().GetSlotSettings(3), ownSet);
+    EXPECT_EQ(settings().GetSlotProduct(3), "T630");
+    EXPECT_NE(read(demo::kStationMarker).find("Transport.TCP_PORT=" + s.port + "\n"), std::string::npos)
+        << read(demo::kStationMarker);
+  }
+}
+
+// A Config/Settings.xml cut in half reads as no device: the refusal of "Run Test Script" and the log
+// name the file, which is left as it is.
+TEST_F(FrontDoor, ADamagedDeviceSettingsFileIsNamedWhenTheRunIsRefused) {
+  expectPassingRun(start());
+  const fs::path file = fs::canonical(station() / "Config/Settings.xml");
+  const std::string whole = testsupport::readFile(file);
+  const std::string half = whole.substr(0, whole.size() / 2);
+  root.write(fs::relative(file, root.path()).string(), half);
+
+  const Start s = start();
+  EXPECT_EQ(s.exitCode, 0) << s.out << s.err;
+  EXPECT_NE(s.err.find("talvir-demo: The settings file " + file.string() + " cannot be read"), std::string::npos)
+      << s.err;
+  std::string refusal;
+  std::istringstream lines(driverNotes);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Please Select a Product") != std::string::npos) refusal = line;
+  EXPECT_NE(refusal.find("The device settings file " + file.string() + " could not be read (not well-formed XML"),
+            std::string::npos)
+      << driverNotes;
+  EXPECT_NE(driverNotes.find("finished"), std::string::npos) << driverNotes;
+  bool logged = false;
+  std::istringstream log(read("log.txt"));
+  for (std::string line; std::getline(log, line);)
+    logged = logged || (line.find(" ERROR ") != std::string::npos &&
+                        line.find("The settings file " + file.string() + " cannot be read") != std::string::npos);
+  EXPECT_TRUE(logged) << read("log.txt");
+  EXPECT_EQ(testsupport::readFile(file), half);
 }
 
 }  // namespace
