@@ -96,6 +96,32 @@ bool ReplyWait::pumpAndCheckEnded() {
 
 bool ReplyWait::underWay() { return replyWaitsHere > 0; }
 
+bool pauseMs(int milliseconds) {
+  if (milliseconds <= 0 || !pumpsOnThisThread()) {
+    sleepMs(milliseconds);
+    return true;
+  }
+  if (stopRequested()) return false;
+  ReplyWait wait;
+  if (SleepFunction sleeper = sleepHook.load()) {
+    int passed = 0;
+    bool ended = false;
+    while (passed < milliseconds && !ended) {
+      passed += std::min(milliseconds - passed, ReplyWait::kSliceMs);
+      ended = wait.pumpAndCheckEnded();
+    }
+    sleeper(passed);
+    return !ended;
+  }
+  const int64_t start = platform::msSinceStart();
+  for (;;) {
+    const int64_t left = milliseconds - (platform::msSinceStart() - start);
+    if (left <= 0) return true;
+    platform::sleepMs(static_cast<uint32_t>(std::min<int64_t>(left, ReplyWait::kSliceMs)));
+    if (wait.pumpAndCheckEnded()) return false;
+  }
+}
+
 bool scriptWaitMs(int milliseconds) {
   if (!pumpsOnThisThread()) {
     sleepMs(milliseconds);

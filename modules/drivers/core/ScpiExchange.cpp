@@ -162,7 +162,7 @@ int DriverCore::svCheckSystemError(vs& results) {
       if (entry.find("QNX") != std::string::npos) {
         dataLine(entry);
         svReset();
-        runhooks::sleepMs(2000);
+        runhooks::pauseMs(2000);
         int count = leadingWholeNumber(sendSCPIAsk(":SYSTem:ERRor:COUNt?"), -1);
         found = 1;
         if (count == 0) break;
@@ -181,11 +181,11 @@ int DriverCore::svCheckSystemError(vs& results) {
         if (name == "TCP") {
           logMessage(stopWatchTimeToString() + "|>>SCPI| REBoot");
           transport->sendSCPICmd("REBoot", false);
-          runhooks::sleepMs(80000);
+          runhooks::pauseMs(80000);
         } else {
           logMessage(stopWatchTimeToString() + "|>>SCPI| REStart");
           transport->sendSCPICmd("REStart", false);
-          runhooks::sleepMs(23000);
+          runhooks::pauseMs(23000);
         }
         if (name == "GPIB" || name == "TCP") {
           transport->disconnect();
@@ -195,7 +195,7 @@ int DriverCore::svCheckSystemError(vs& results) {
         // instrument that never reports OK fails like a transport that gets no answer.
         bool ready = false;
         for (int poll = 0; poll < kMaxRebootPolls && !ready && !runhooks::stopRequested(); ++poll) {
-          runhooks::sleepMs(500);
+          runhooks::pauseMs(500);
           ready = sendSCPIAsk("DEVIce:SYSTem:STATus?").find("OK") != std::string::npos;
         }
         if (!ready && !runhooks::stopRequested()) {
@@ -238,7 +238,7 @@ void DriverCore::getDeviceIdentificationInfo() {
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
   if (profile_->identifyClearsStatus && transport->getTransportName() == "USB/RS232") {
     sendSCPICmd("*CLS");
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
   }
   deviceIdentity = sendSCPIAsk("*IDN?");
   // An older set's identity reads as the model's own (every occurrence of its model number).
@@ -268,7 +268,7 @@ void DriverCore::getDeviceIdentificationInfo() {
 
 std::string DriverCore::identifyDevice() {
   return MT610_WRAP(WrapForm::Full, "identifyDevice", [&] {
-    if (profile_->identifyClearsStatus) runhooks::sleepMs(1000);
+    if (profile_->identifyClearsStatus) runhooks::pauseMs(1000);
     if (transport->getTransportName() == "USB/RS232") transport->SetTimeOut(3);
     try {
       getDeviceIdentificationInfo();
