@@ -540,6 +540,8 @@ void RunController::endRun(RunExit exit) {
   display.setRunState(kRunCaption, false);
   display.setCompleteProgressText("Finished");
   state.scriptRunning = 0;
+  // A step that ended (by a Stop or a failure) during the test set's restart left its notice up.
+  if (restartNoticeOpen_) RestartInstrumentApplication(0);
   display.closePhoneUnderTestWindow();
   if (exit == RunExit::Finished || exit == RunExit::LinkFailed) countRunForFailLock();
   if (finished) display.bringToFront();
