@@ -113,11 +113,13 @@ bool pauseMs(int milliseconds) {
     sleeper(passed);
     return !ended;
   }
-  const int64_t start = platform::msSinceStart();
+  // A clock finer than milliseconds: the pause lasts at least its whole time.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   for (;;) {
-    const int64_t left = milliseconds - (platform::msSinceStart() - start);
-    if (left <= 0) return true;
-    platform::sleepMs(static_cast<uint32_t>(std::min<int64_t>(left, ReplyWait::kSliceMs)));
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return true;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(ReplyWait::kSliceMs)));
     if (wait.pumpAndCheckEnded()) return false;
   }
 }
