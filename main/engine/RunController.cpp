@@ -551,6 +551,8 @@ void RunController::endRun(RunExit exit) {
   display.setRunState(kRunCaption, false);
   display.setCompleteProgressText("Finished");
   state.scriptRunning = 0;
+  // A step that ended (by a Stop or a failure) during the test set's restart left its notice up.
+  if (restartNoticeOpen_) RestartInstrumentApplication(0);
   display.closePhoneUnderTestWindow();
   // A run that its test set's failure ended tested no phone: the fail lock does not count it.
   if (exit == RunExit::Finished) countRunForFailLock();

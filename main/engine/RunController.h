@@ -107,7 +107,8 @@ class RunController {
   // The T790's output-mode switch (appfront_OutputMode_Set; its result code); it belongs to the
   // T790 session and is not installed until the session exists.
   std::function<int(int)> t790OutputModeSet;
-  // The instrument-restart notice: non-zero shows it and disables the run button, 0 removes it.
+  // The instrument-restart notice: non-zero shows it and disables the run button, 0 removes it
+  // and enables the button. A run that ends with it up removes it.
   void RestartInstrumentApplication(int on);
 
   // ---- Automatic coupling-factor measurement (the coupling-factor wizard's step 7) ----
@@ -304,6 +305,8 @@ class RunController {
   bool breakResetDone_ = false;
   // The test set's link failed in this run: nothing more is sent to it.
   bool linkFailed_ = false;
+  // The instrument-restart notice is up (the run button disabled under it).
+  bool restartNoticeOpen_ = false;
 
   RegistryFactory registryFactory_;
   std::unique_ptr<ModuleRegistry> theEngine_;

@@ -88,6 +88,7 @@ int RunController::dispatchScriptCommand(std::string word, std::vector<std::stri
 }
 
 void RunController::RestartInstrumentApplication(int on) {
+  restartNoticeOpen_ = on != 0;
   try {
     if (on != 0) {
       display.showInfo(

@@ -96,6 +96,34 @@ bool ReplyWait::pumpAndCheckEnded() {
 
 bool ReplyWait::underWay() { return replyWaitsHere > 0; }
 
+bool pauseMs(int milliseconds) {
+  if (milliseconds <= 0 || !pumpsOnThisThread()) {
+    sleepMs(milliseconds);
+    return true;
+  }
+  if (stopRequested()) return false;
+  ReplyWait wait;
+  if (SleepFunction sleeper = sleepHook.load()) {
+    int passed = 0;
+    bool ended = false;
+    while (passed < milliseconds && !ended) {
+      passed += std::min(milliseconds - passed, ReplyWait::kSliceMs);
+      ended = wait.pumpAndCheckEnded();
+    }
+    sleeper(passed);
+    return !ended;
+  }
+  // A clock finer than milliseconds: the pause lasts at least its whole time.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return true;
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(ReplyWait::kSliceMs)));
+    if (wait.pumpAndCheckEnded()) return false;
+  }
+}
+
 bool scriptWaitMs(int milliseconds) {
   if (!pumpsOnThisThread()) {
     sleepMs(milliseconds);

@@ -57,6 +57,16 @@ bool scriptWaitMs(int milliseconds);
 // Ends every reply wait under way on the window's thread (a dialog's Cancel during its wait).
 void endReplyWaits();
 
+// A product module's own pause between its commands. On the window's thread it is a wait as the
+// reply wait below is: it sleeps in slices of ReplyWait::kSliceMs with the window pumped between
+// them, counts as a wait under way, and ends once the operator stops the run or a dialog is
+// cancelled; a pause that begins after the Stop does not wait at all. It keeps its whole time
+// otherwise (the time the pumps take counts). Elsewhere it is one sleepMs. Under a test's sleeper
+// no real time passes on the window's thread: the slices are pumps only, and the sleeper is told
+// the time that passed once the pause is over (the whole pause unless it ended early). False when
+// the pause ended early.
+bool pauseMs(int milliseconds);
+
 // One wait for the reply of the test set or an accessory. On the window's thread (a pump
 // installed there) it waits in short slices and pumps the window between them, and it ends once
 // the operator stops the run or a dialog is cancelled during it. A wait that begins after the

@@ -75,6 +75,11 @@ class TestSet {
   std::unique_ptr<Impl> impl_;
 };
 
+// A fault of the test set's operating system that a reset does not clear: from the first line
+// holding trigger on, the set puts entry into its error queue with that line and with every reset
+// ("*RST"), until its reboot ("REBoot") ends the fault. Takes the set's observer.
+void injectPersistingFault(TestSet& set, const std::string& trigger, const std::string& entry);
+
 // The folder holding the model tables built into the test tree.
 std::string modelDirectory();
 // Full path of the simulated GPIB library (libsimgpib.so) of this build.

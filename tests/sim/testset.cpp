@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <deque>
@@ -539,6 +540,18 @@ std::string TestSet::model() const {
 void TestSet::setObserver(std::function<void(const std::string&)> observer) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->observer = std::move(observer);
+}
+
+void injectPersistingFault(TestSet& set, const std::string& trigger, const std::string& entry) {
+  // The observer runs on the serving thread, after the line was handled and before its reply goes:
+  // the entry is in the queue when the client reads the reply.
+  auto faulty = std::make_shared<std::atomic<bool>>(false);
+  set.setObserver([&set, trigger, entry, faulty](const std::string& line) {
+    if (line.find(trigger) != std::string::npos) *faulty = true;
+    if (line.find("REBoot") != std::string::npos) *faulty = false;
+    if (*faulty && (line.find(trigger) != std::string::npos || line.find("*RST") != std::string::npos))
+      set.pushError(entry);
+  });
 }
 
 }  // namespace sim

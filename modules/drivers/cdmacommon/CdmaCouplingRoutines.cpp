@@ -136,7 +136,7 @@ void lowerMobilePower(DriverCore& m, bool raiseOnly) {
     const std::optional<int> steps = cplsearch::steerSteps(stringToDouble(line->back(), 0), raiseOnly);
     if (!steps) return;
     m.evCdmaSetPowerControl(std::to_string(*steps), results);
-    runhooks::sleepMs(100);
+    runhooks::pauseMs(100);
     m.evCdmaSetPowerControl("ALT", results);
   });
 }

@@ -87,7 +87,7 @@ void DriverCore::svAudioVolume(std::string name, std::string frequency, std::str
             ":AFGenerator:AUXout:Volume " + volume, std::string(":AFGenerator:AUXout:STATe ON"),
             std::string(":AFANalyser:INPut AF"), std::string(":AFANalyser:BALanced ON")})
         sendSCPICmd(command);
-      runhooks::sleepMs(800);
+      runhooks::pauseMs(800);
       for (const char* command : {":AFGenerator:STATe OFF", ":AFGenerator:OUTPut AF", ":AFGenerator:AUXout:STATe OFF",
                                   ":AFANalyser:SPECtrum:RLEVel 0.775"})
         sendSCPICmd(command);
@@ -137,10 +137,10 @@ void DriverCore::svAudioSpeechLoopback(std::string name, vs& results, std::vecto
   });
   if (audioLoopFlag) {
     AtComSend(audioLoopValues);
-    runhooks::sleepMs(3000);
+    runhooks::pauseMs(3000);
     for (int attempt = 0; attempt < kLoopbackReadAttempts; ++attempt) {
       if (!AtComReceive().empty()) break;
-      runhooks::sleepMs(2000);
+      runhooks::pauseMs(2000);
     }
   } else {
     Query_CMD(audioLoopValues);
@@ -161,7 +161,7 @@ void DriverCore::AudioSpeechLoopback_2Btn(vs& results, std::string name) {
 }
 
 void DriverCore::AudioSpeechLoopback_3Btn(vs& results, std::string name) {
-  runhooks::sleepMs(1000);
+  runhooks::pauseMs(1000);
   send2SBC733Event("LOCK:RELease");
   int answer = DECISIONEVENT3BTN(kThreeButtonQuestion, "Yes", "No", "Retry");
   bool passed = false;
@@ -286,7 +286,7 @@ void DriverCore::svBluetooth(vs& results) {
     svCheckSystemError(results);
     sendSCPICmd(":BLUetooth:CONFig:INQuiry:TIMeout 15");
     svCheckSystemError(results);
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     progress(stage[2]);
     std::string status = sendSCPIAsk(":BLUetooth:STATus?");
     progress(stage[3]);
@@ -298,7 +298,7 @@ void DriverCore::svBluetooth(vs& results) {
       std::string text =
           getSpecialUserEntry("InformationBoxes", "BLUETOOTH not responce", "Bluetooth module is not responding !");
       PRINTINFOEVENT(text);
-      runhooks::sleepMs(5000);
+      runhooks::pauseMs(5000);
       logMessage(text);
       device = "not responding";
       addFailureCode("7-1,");

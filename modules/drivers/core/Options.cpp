@@ -35,10 +35,10 @@ int numberAfterLastDot(const std::string& text) {
 }  // namespace
 
 void DriverCore::readOptionWord() {
-  runhooks::sleepMs(1000);
+  runhooks::pauseMs(1000);
   if (transport->getTransportName() == "USB/RS232") {
     sendSCPICmd("*CLS");
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
   }
   identityAnswer = sendSCPIAsk("*IDN?");
   std::vector<std::string> fields;
@@ -257,10 +257,10 @@ void DriverCore::InitProgram() {
   MT610_WRAP(wrapFormOf("InitProgram"), "InitProgram", [&] {
     // The wrapper has connected the transport.
     if (profile_->plainInitProgram) {
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       if (transport->getTransportName() == "USB/RS232") {
         sendSCPICmd("*CLS");
-        runhooks::sleepMs(1000);
+        runhooks::pauseMs(1000);
       }
       sendSCPICmd("*RST");
       sendSCPIAsk(":CALL:FCC OFF;*OPC?");

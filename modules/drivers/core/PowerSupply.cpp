@@ -94,7 +94,7 @@ void DriverCore::COMMON_BatteryTest(vs& results) {
       if (counter > 100) counter = 0;
       SETCURRENTPROGRESSEVENT(counter, "Battery Test");
       counter += 4;
-      runhooks::sleepMs(kBatteryPollMs);
+      runhooks::pauseMs(kBatteryPollMs);
       runhooks::pumpMessages();
       if (stopFlag) {
         stopped = true;

@@ -25,7 +25,7 @@ void DriverCore::refuse(const CommonRefusal& refusal) {
       case RefusalKind::Abort:
         // No failure code: the fail counter and stopFlag end the run.
         PRINTINFOEVENT(refusal.text);
-        runhooks::sleepMs(1000);
+        runhooks::pauseMs(1000);
         CLEANINFOEVENT();
         SENDRESULTEVENT("Command not supported,,,,,FAIL");
         ++Sv_Pfc;

@@ -137,7 +137,7 @@ bool DriverCore::waitFor(const WaitStep& step, vs& results) {
       break;
     }
     std::string answer = sendSCPIAsk(step.query);
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     runhooks::pumpMessages();
     if (answer.find(step.expected) != std::string::npos) {
       success = true;

@@ -136,6 +136,9 @@ int DriverCore::svCheckSystemError(vs& results) {
     // The restart advice ends the run only after its results are out: the engine shows no result
     // that comes after the test-over event.
     bool testOver = false;
+    // A Stop during one of the recovery's pauses ends the check there: the stopped run resets the
+    // test set itself, and the link may be closed by then.
+    bool stopped = false;
     auto dataLine = [&](const std::string& entry) {
       if (profile_->systemErrorEntryLog != nullptr) logMessage(profile_->systemErrorEntryLog + entry);
       results.push_back("SYST_ERROR," + resultPrefix + platform::formatC("%.2f", getClock()) + "," + entry);
@@ -162,9 +165,12 @@ int DriverCore::svCheckSystemError(vs& results) {
       if (entry.find("QNX") != std::string::npos) {
         dataLine(entry);
         svReset();
-        runhooks::sleepMs(2000);
-        int count = leadingWholeNumber(sendSCPIAsk(":SYSTem:ERRor:COUNt?"), -1);
         found = 1;
+        if (!runhooks::pauseMs(2000)) {
+          stopped = true;
+          break;
+        }
+        int count = leadingWholeNumber(sendSCPIAsk(":SYSTem:ERRor:COUNt?"), -1);
         if (count == 0) break;
         // The operating-system error persists: abort the test and reboot the instrument.
         SENDRESULTEVENT("FATAL ERROR !!!,,,,,FAIL");
@@ -178,14 +184,20 @@ int DriverCore::svCheckSystemError(vs& results) {
         SETREBOOTPROGRESSEVENT(1);
         TESTOVEREVENT();
         std::string name = transport->getTransportName();
+        bool waited;
         if (name == "TCP") {
           logMessage(stopWatchTimeToString() + "|>>SCPI| REBoot");
           transport->sendSCPICmd("REBoot", false);
-          runhooks::sleepMs(80000);
+          waited = runhooks::pauseMs(80000);
         } else {
           logMessage(stopWatchTimeToString() + "|>>SCPI| REStart");
           transport->sendSCPICmd("REStart", false);
-          runhooks::sleepMs(23000);
+          waited = runhooks::pauseMs(23000);
+        }
+        if (!waited) {
+          stopped = true;
+          SETREBOOTPROGRESSEVENT(0);
+          break;
         }
         if (name == "GPIB" || name == "TCP") {
           transport->disconnect();
@@ -195,14 +207,17 @@ int DriverCore::svCheckSystemError(vs& results) {
         // instrument that never reports OK fails like a transport that gets no answer.
         bool ready = false;
         for (int poll = 0; poll < kMaxRebootPolls && !ready && !runhooks::stopRequested(); ++poll) {
-          runhooks::sleepMs(500);
+          if (!runhooks::pauseMs(500)) break;
           ready = sendSCPIAsk("DEVIce:SYSTem:STATus?").find("OK") != std::string::npos;
         }
-        if (!ready && !runhooks::stopRequested()) {
-          logMessage("Instrument did not report OK after the reboot");
-          auto* e = new TransportException;
-          e->code = 10005;
-          throw e;
+        if (!ready) {
+          if (!runhooks::stopRequested()) {
+            logMessage("Instrument did not report OK after the reboot");
+            auto* e = new TransportException;
+            e->code = 10005;
+            throw e;
+          }
+          stopped = true;
         }
         transport->disconnect();
         SETREBOOTPROGRESSEVENT(0);
@@ -218,6 +233,7 @@ int DriverCore::svCheckSystemError(vs& results) {
       found = 1;
       dataLine(entry);
     }
+    if (stopped) return found;
     if (found == 1) {
       if (autoCouplingActive != 0) {
         if (profile_->autoCouplingErrorStops) stopFlag = true;
@@ -238,7 +254,7 @@ void DriverCore::getDeviceIdentificationInfo() {
   if (transport == nullptr) throw getProductModuleException(PM_ERR_NO_TRANSPORT, "");
   if (profile_->identifyClearsStatus && transport->getTransportName() == "USB/RS232") {
     sendSCPICmd("*CLS");
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
   }
   deviceIdentity = sendSCPIAsk("*IDN?");
   // An older set's identity reads as the model's own (every occurrence of its model number).
@@ -268,7 +284,7 @@ void DriverCore::getDeviceIdentificationInfo() {
 
 std::string DriverCore::identifyDevice() {
   return MT610_WRAP(WrapForm::Full, "identifyDevice", [&] {
-    if (profile_->identifyClearsStatus) runhooks::sleepMs(1000);
+    if (profile_->identifyClearsStatus) runhooks::pauseMs(1000);
     if (transport->getTransportName() == "USB/RS232") transport->SetTimeOut(3);
     try {
       getDeviceIdentificationInfo();

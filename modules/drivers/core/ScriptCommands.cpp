@@ -108,7 +108,7 @@ SYSTEMTIME DriverCore::COMMON_CalibrationAsk() {
   if (profile_->calibrationMonthName) {
     // "\"MAR 07, 2008\"": 14 characters with the quotation marks, the month by its name; any other
     // length reads as year, month and day 0.
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     std::string answer = sendSCPIAsk(":CAL:DATE?");
     transport->disconnect();
     answer = answer.substr(0, answer.find_first_of("\r\n"));
@@ -348,7 +348,7 @@ void DriverCore::PrintParameterErrorMessage(std::string syntax, int count) {
   SENDRESULTEVENT("   where:");
   for (int i = 0; i < count; ++i)
     for (const char* line : help(i).lines) SENDRESULTEVENT(line);
-  runhooks::sleepMs(1000);
+  runhooks::pauseMs(1000);
   stopFlag = true;
   runFlags[kCouplingMessageShown] = true;
   SENDRESULTEVENT("Parameter Error,,,,,FAIL");

@@ -10,6 +10,7 @@
 #include "CommonTechnology.h"
 #include "ModHub.h"
 #include "ProductModule.h"
+#include "RunHooks.h"
 #include "basicinterpreter.h"
 #include "t640_station.h"
 #include "tests/support/logcapture.h"
@@ -720,6 +721,29 @@ TEST_F(T640GpibRun, CommandsAndQueriesEndInACarriageReturnOnGpib) {
   EXPECT_TRUE(sentInOrder({"*IDN?", ":DIAG:OPT:STAT?", "*RST", ":CALL:FCC OFF;*OPC?", ":CALL:REG"}));
   EXPECT_EQ(sentCount("*CLS"), 0u);
   EXPECT_EQ(display.result, "PASS");
+}
+
+// Check Connection over the serial line: the identification's two pauses of a second each (before
+// the status clear and after it) keep their time, and the window is pumped through them as through
+// a wait under way.
+TEST_F(T640Run, CheckConnectionKeepsTheWindowAliveThroughTheIdentificationsPauses) {
+  int pumps = 0;
+  int pumpsInWaits = 0;
+  std::vector<int> pumpsAtSleep;
+  setMessagePumpHook([&] {
+    ++pumps;
+    if (runhooks::ReplyWait::underWay()) ++pumpsInWaits;
+    return false;
+  });
+  Waits::onSleep = [&] { pumpsAtSleep.push_back(pumps); };
+  op.expectMessage("Successfully connected to:");
+  run.ShowConnectionInfo();
+  setMessagePumpHook(nullptr);
+  EXPECT_TRUE(sentInOrder({"*CLS", "*IDN?"}));
+  ASSERT_EQ(Waits::sleeps, (std::vector<int>{1000, 1000}));
+  EXPECT_GE(pumpsAtSleep[0], 1000 / runhooks::ReplyWait::kSliceMs);
+  EXPECT_GE(pumpsAtSleep[1] - pumpsAtSleep[0], 1000 / runhooks::ReplyWait::kSliceMs);
+  EXPECT_GE(pumpsInWaits, 2 * 1000 / runhooks::ReplyWait::kSliceMs);
 }
 
 }  // namespace

@@ -213,7 +213,9 @@ TEST_F(PowerTest, CallDroppedBeforeTheFirstPollTakesOneRound) {
 TEST_F(PowerTest, OperatorStopEndsTheWaitWithoutABatteryTime) {
   fake.answer(":CONF:CSYS?", "\"GSM\"");
   fake.answer(":STAT:OPER:SIGN:GSM:COND?", "4");  // the phone never drops the call
-  rec.stopAfterPumps = 3;
+  // Stop in the third round's pause: each round pumps through its pause's slices and once after it.
+  constexpr int kPumpsPerRound = 6000 / runhooks::ReplyWait::kSliceMs + 1;
+  rec.stopAfterPumps = 2 * kPumpsPerRound + kPumpsPerRound / 2;
   m.COMMON_BatteryTest(results);
   EXPECT_EQ(drivertest::FakeTime::sleeps, (std::vector<int>{6000, 6000, 6000}));
   EXPECT_EQ(resultLines(), (vs{"Beginning Battery Test", "Waiting for device to drop the call"}));

@@ -397,7 +397,10 @@ TEST_F(WcdmaCallTest, CallReleaseWaitsForTheCallToEndAtMostThirtyPolls) {
     int failures;
   };
   set.setAnswer("CALL:WCDMa:NB:RELease", "@set:CALL:WCDMa:ACTive=YES");
-  for (Case c : {Case{0, 30, 1}, Case{3, 3, 0}}) {
+  // The Stop comes in the third poll's pause: each poll pumps through its pause's slices and once
+  // after it.
+  constexpr int kPumpsPerPoll = 1000 / runhooks::ReplyWait::kSliceMs + 1;
+  for (Case c : {Case{0, 30, 1}, Case{2 * kPumpsPerPoll + kPumpsPerPoll / 2, 3, 0}}) {
     clearRun();
     set.setState("CALL:WCDMa:ACTive", "YES");
     PumpStop stop(m, c.stopAt);

@@ -97,11 +97,11 @@ void MT610::evCdmaCallByBS(std::string printFlag, std::string callingNumber, std
     ClearSysErrors(results);
     for (int attempt = 0; attempt < 4; ++attempt) {
       sendSCPICmd(":CALL:CDMA:BSORiginate");
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       if (sendSCPIAsk(":SYSTEM:ERROR?").find("No error") != std::string::npos) break;
       sendSCPICmd(":CALL:CDMA:ABORT");
       sendSCPIAsk("*OPC?");
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       ClearSysErrors(results);
     }
     sendSCPIAsk(":STAT:OPER:SIGN:CDMA:EVENT?");
@@ -124,11 +124,11 @@ void MT610::evCdmaCallByBS(std::string printFlag, std::string callingNumber, std
       } else if (pass % 40 == 0) {
         sendSCPICmd(":CALL:CDMA:ABORT");
         sendSCPIAsk("*OPC?");
-        runhooks::sleepMs(500);
+        runhooks::pauseMs(500);
         ClearSysErrors(results);
         sendSCPICmd(":CALL:CDMA:BSORiginate");
       }
-      runhooks::sleepMs(800);
+      runhooks::pauseMs(800);
       const int condition = cdma::conditionValue(sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?"));
       if (voice) {
         if ((condition & 4) && !ringShown) {
@@ -220,7 +220,7 @@ void MT610::evCdmaCallByMS(std::string keypadFlag, std::string timeOut, std::str
     do {
       SETCURRENTPROGRESSEVENT(nextCdmaProgress(cdmaCallProgress), "Establish call by MS");
       condition = cdma::conditionValue(sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?"));
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       --remaining;
     } while (!(condition & 8) && remaining > 0 && !stopFlag);
     CLEANINFOEVENT();
@@ -278,7 +278,7 @@ void MT610::evCdmaRelByBS(vs& results) {
     for (int poll = 0; poll < 20; ++poll) {
       gsmProgress(nextCdmaProgress(progress), "Base Release", "Base Release");
       condition = cdma::conditionValue(sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?"));
-      runhooks::sleepMs(500);
+      runhooks::pauseMs(500);
       if (cdmaIdleOnControlChannel(condition) || stopFlag) break;
     }
     SETCURRENTPROGRESSEVENT(-1, "");
@@ -318,7 +318,7 @@ void MT610::evCdmaRelByMS(int, std::string timeOut, vs& results) {
       ++counter;
       ++elapsed;
       condition = cdma::conditionValue(sendSCPIAsk(":STAT:OPER:SIGN:CDMA:COND?"));
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       if (cdmaIdleOnControlChannel(condition) || stopFlag || elapsed > timeout) break;
     }
     SETCURRENTPROGRESSEVENT(-1, "");

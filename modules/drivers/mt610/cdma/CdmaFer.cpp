@@ -103,7 +103,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
         return;
       }
       CheckSetCDMALevel(text, results);
-      runhooks::sleepMs(250);
+      runhooks::pauseMs(250);
     }
     if (tchLevel != "SAME" && tchLevel != "SKIP") {
       const std::string text = cdmafer::isDefaultWord(tchLevel) ? doubleToString(cdmaFerTestTrafficLevel) : tchLevel;
@@ -142,7 +142,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
 
       bool wait = true;
       if (attempts == 1 && code > 0) {
-        runhooks::sleepMs(1300);
+        runhooks::pauseMs(1300);
         if (!callUp()) return;
         ferNotDone() = 0;
         ferTxqEmbedded() = 1;
@@ -176,7 +176,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
             SETAUTOCOUPLINGPROGRESSEVENT(progress, "CDMA FER", static_cast<int>(hostLevels[1]));
           SETCURRENTPROGRESSEVENT(progress, "CDMA FER");
           if (++progress > 100) progress = 0;
-          runhooks::sleepMs(250);
+          runhooks::pauseMs(250);
           finished = cdma::unquoted(sendSCPIAsk(":FETC:CDMA:RFRX:FER:STAT?")).find("NONE") != std::string::npos;
           if (!callUp()) return;
           ++polls;

@@ -88,7 +88,7 @@ void MT610::CheckSetCDMALevel(std::string level, vs& results) {
 }
 
 void MT610::CheckCDMALevel(std::string level, double& lowerLevel, double& refused) {
-  runhooks::sleepMs(100);
+  runhooks::pauseMs(100);
   const std::string answer = sendSCPIAsk(":SYST:ERR?");
   if (answer.find("No error") != std::string::npos) {
     refused = 0.0;
@@ -173,7 +173,7 @@ void MT610::evCdmaSetDataRate(std::string rate, vs& results) {
     if (debugTrace() == 1) SENDRESULTEVENT("CDMA Data Rate Change: " + rate);
     if (rate == "FULL" || rate == "HALF" || rate == "QUAR" || rate == "QUARTER" || rate == "EIGH" || rate == "EIGHTH") {
       sendSCPICmd(":CONF:CDMA:BS:TCH:FCH:DRAT " + rate);
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       evCdmaResultsBufferAdd("CDMA_Data Rate: " + rate, "", "", "", "", results);
       SENDRESULTEVENT("CDMA Data Rate Change: " + rate);
       record(cdma::kTrafficDataRate) = rate;

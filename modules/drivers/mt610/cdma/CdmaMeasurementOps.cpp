@@ -76,7 +76,7 @@ void TechRoutine<TechOp::CDMA_cdmaPow>::run(MT610& m, const char*, std::string w
   const std::string answer = keepPrintable(m.sendSCPIAsk(":CONF:CDMA:BS:TCH:PCON:SEL?"));
   const std::string saved = answer.size() < 2 ? std::string() : answer.substr(1, answer.size() - 2);
   m.evCdmaSetPowerControl(max ? "UP" : "DOWN", results);
-  runhooks::sleepMs(500);
+  runhooks::pauseMs(500);
   const bool box = max && n == 3 && m.rows().txqMaxPowerBox;
   m.evCdmaMeasVectorErrorEmbedded(a[0], "1024", max ? 1 : 2, box ? a[2] : "0", results);
   m.evCdmaSetPowerControl(saved, results);

@@ -68,7 +68,7 @@ void MT610::evCdmaNet(vs& results) {
     }
     if (sendSCPIAsk(":RFG:CDMA:TXC:CAL?") == "1") {
       sendSCPICmd(":RFG:CDMA:TXCO");
-      runhooks::sleepMs(2000);
+      runhooks::pauseMs(2000);
     }
     ClearSysErrors(results);
     if (!stopFlag) {

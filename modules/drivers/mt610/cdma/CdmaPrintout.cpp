@@ -44,7 +44,7 @@ size_t cdmaIdentitySeparator(const std::string& text) {
 
 void MT610::evPrintCdmaMobileInfo(std::string name, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evPrintCdmaMobileInfo", [&] {
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     printoutBandName().clear();
     const int state = evCdmaGetSignCondition(cdma::kCheckAny, " ", results);
     if (stopFlag) return;

@@ -53,11 +53,11 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
     sendSCPICmd(":CONF:CDMA:BS:ACC:PNOM 3");
     sendSCPICmd(":CONF:CDMA:BS:ACC:PIN 3");
     sendSCPICmd(":CONF:CDMA:BS:ACC:PST 3");
-    runhooks::sleepMs(200);
+    runhooks::pauseMs(200);
     sendSCPICmd(":CONF:CDMA:BS:ACC:PNOM 0");
     sendSCPICmd(":CONF:CDMA:BS:ACC:PIN 0");
     sendSCPICmd(":CONF:CDMA:BS:ACC:PST 0");
-    runhooks::sleepMs(200);
+    runhooks::pauseMs(200);
     sendSCPICmd(":CALL:CDMA:REGistration:CLEAr");
     if (debugTrace() == 1) SENDRESULTEVENT("Registering CDMA Mobile");
     std::string& status = record(cdma::kRegistrationStatus);
@@ -155,12 +155,12 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
       }
       bool callUp = false;
       if (event & 8) {
-        runhooks::sleepMs(1000);
+        runhooks::pauseMs(1000);
         sendSCPICmd(":CALL:CDMA:BSR");
-        runhooks::sleepMs(500);
+        runhooks::pauseMs(500);
         callUp = true;
       }
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       if ((event & 256) || callUp) {
         registered = true;
         break;
@@ -169,7 +169,7 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
     }
     if (registered) {
       for (int ask = 0; ask < 25; ++ask) {
-        runhooks::sleepMs(250);
+        runhooks::pauseMs(250);
         const std::string complete = sendSCPIAsk(":STAT:OPER:COMP:COND?");
         progress();
         if (complete == "0") break;
@@ -224,7 +224,7 @@ void MT610::cdmaSetEsn(int retryZeroId) {
       };
       std::string meid = read();
       for (int ask = 1; ask < 20 && meid == zero && retryZeroId != 0; ++ask) {
-        runhooks::sleepMs(200);
+        runhooks::pauseMs(200);
         meid = read();
       }
       if (ESN == "12345678" || (retryZeroId != 0 && (ESN == "000000000000000000" || ESN == "00000000000000"))) {

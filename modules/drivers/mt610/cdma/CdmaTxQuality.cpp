@@ -198,7 +198,7 @@ void MT610::evCdmaMeasVectorErrorEmbedded(std::string count, std::string itemMas
         if (!callUp()) return;
         sendSCPICmd(powerOnly ? ":MEAS:CDMA:ARR:RFTX:POW 1" : ":MEAS:CDMA:ARR:RFTX:GRO 1");
         if (trace) SENDRESULTEVENT("WAVEFORM_QUAL_TIMEOUT,,,20");
-        runhooks::sleepMs(400);
+        runhooks::pauseMs(400);
         if (stopFlag) {
           dropped("Dropped Call during TX Quality Tests StopTest");
           return;

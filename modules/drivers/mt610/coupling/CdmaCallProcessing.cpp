@@ -100,9 +100,9 @@ void evMeasCdmaAutoPos(MT610& m, const std::string& band, double channel, const 
     m.evCdmaSetPowerControl("RESET", results);
     progressEvent(m, 20, caption);
     m.evCdmaSetPowerControl("UP", results);
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     progressEvent(m, 30, caption);
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     progressEvent(m, 40, caption);
     results.clear();
     m.evCdmaMeasCurrentPower(results, "10");

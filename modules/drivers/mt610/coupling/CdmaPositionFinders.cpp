@@ -125,7 +125,7 @@ bool finder(MT610& m, const std::string& setupArgument, bool bestXY) {
   }
   m.evCdmaRelByBS(results);
   m.sendSCPICmd(":CONF:CSYS NONe");
-  runhooks::sleepMs(10000);
+  runhooks::pauseMs(10000);
   return true;
 }
 

@@ -17,14 +17,14 @@ double currentCdmaLevel(MT610& m) { return stringToDouble(m.record(cdma::kBaseLe
 void setLevels(MT610& m, const std::vector<double>& levels, vs& results) {
   for (double level : levels) {
     setCdmaBaseLevel(m, level, results);
-    runhooks::sleepMs(250);
+    runhooks::pauseMs(250);
   }
 }
 
 // Sets a preset level on the way down from -50 dBm after a recovered call.
 bool presetLevel(MT610& m, const char* level, vs& results) {
   m.evCdmaSetBaseLevel(level, results);
-  runhooks::sleepMs(200);
+  runhooks::pauseMs(200);
   return resumeAfterStep(m);
 }
 
@@ -38,7 +38,7 @@ void crefDir(MT610& m, int path, double start, double& sensitivity) {
     lowerMobilePower(m, false);
     if (m.couplingAbortFlag == 1) return;
     setCdmaBaseLevel(m, start, results);
-    runhooks::sleepMs(250);
+    runhooks::pauseMs(250);
     crefFindSens(m, start, window.low, window.high, window.wideStart, sensitivity);
   });
 }
@@ -52,7 +52,7 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
     progressEvent(m, 0, "Starting FER");
     const std::string trafficLevel = doubleToFixedString(crefTrafficLevel(m), 1);
     m.evCdmaSetSectorOne("SAME", "SAME", "SAME", "SAME", "SAME", trafficLevel, "SAME");
-    runhooks::sleepMs(250);
+    runhooks::pauseMs(250);
 
     cplsearch::CdmaSearch search(start, {low, high, wideStart});
     int progress = 0;
@@ -61,7 +61,7 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
       results.clear();
       m.evCdmaSetBaseLevel(level, results);
       if (!resumeAfterStep(m)) return;
-      runhooks::sleepMs(250);
+      runhooks::pauseMs(250);
       progressEvent(m, progress, "FER @" + level);
       // Item mask "0" with transmit-quality code "0": the FER alone.
       m.evCdmaMeasFer("1", level, trafficLevel, "0", "FALSE", "0", 50, "0", results);
@@ -89,7 +89,7 @@ void crefFindSens(MT610& m, double start, double low, double high, bool wideStar
         case cplsearch::Next::kRecover: {
           // Page the phone again at -50 dBm, then come down in steps before the next pass.
           m.evCdmaSetBaseLevel("-50", results);
-          runhooks::sleepMs(3000);
+          runhooks::pauseMs(3000);
           if (!resumeAfterStep(m)) return;
           int pageOk = 0;
           crefPage(m, pageOk, m.record(cdma::kTrafficBand), m.record(cdma::kTrafficChannel));

@@ -18,7 +18,7 @@ void setEvdoLevel(MT610& m, double level, vs& results) { m.evdoCdmaSetBaseLvl(do
 bool presetEvdoLevel(MT610& m, const char* level, vs& results) {
   m.evdoCdmaSetBaseLvl(level, results);
   if (!resumeAfterStep(m)) return false;
-  runhooks::sleepMs(200);
+  runhooks::pauseMs(200);
   return true;
 }
 
@@ -39,11 +39,11 @@ void crefDirEVDO(MT610& m, int mode, double start, double& sensitivity) {
     const std::vector<double> ramp = cplsearch::evdoRampDown(evdosens::currentEvdoLevel(m), start);
     for (double level : ramp) {
       evdosens::setEvdoLevel(m, level, results);
-      runhooks::sleepMs(250);
+      runhooks::pauseMs(250);
     }
-    if (ramp.empty()) runhooks::sleepMs(250);
+    if (ramp.empty()) runhooks::pauseMs(250);
     evdosens::setEvdoLevel(m, start, results);
-    runhooks::sleepMs(250);
+    runhooks::pauseMs(250);
     crefFindSensEVDO(m, start, window.low, window.high, window.wideStart, sensitivity);
   });
 }
@@ -62,7 +62,7 @@ void crefFindSensEVDO(MT610& m, double start, double low, double high, bool wide
       results.clear();
       m.evdoCdmaSetBaseLvl(level, results);
       if (!resumeAfterStep(m)) return;
-      runhooks::sleepMs(250);
+      runhooks::pauseMs(250);
       progressEvent(m, progress, "PER @" + level);
       m.evdoMeasPER("1", level, "NO_TX", "FALSE", "2047", results);
       if (!resumeAfterStep(m)) return;
@@ -78,7 +78,7 @@ void crefFindSensEVDO(MT610& m, double start, double low, double high, bool wide
         sensitivity = next.level;
         for (double up : cplsearch::evdoRampUp(evdosens::currentEvdoLevel(m))) {
           evdosens::setEvdoLevel(m, up, results);
-          runhooks::sleepMs(250);
+          runhooks::pauseMs(250);
         }
         progressEvent(m, 0, "Stopping FER");
         return;
@@ -92,7 +92,7 @@ void crefFindSensEVDO(MT610& m, double start, double low, double high, bool wide
       if (next.kind == cplsearch::Next::kRecover) {
         // Re-establish the connection at -70 dBm, then come down in steps before the next pass.
         m.evdoCdmaSetBaseLvl("-70", results);
-        runhooks::sleepMs(3000);
+        runhooks::pauseMs(3000);
         if (!resumeAfterStep(m)) return;
         m.evdoReConnect(results);
         double power = 0.0;
@@ -114,7 +114,7 @@ void crefEVDOPowDir(MT610& m, double level, double& power) {
     vs results;
     for (double down : cplsearch::evdoRampDown(evdosens::currentEvdoLevel(m), level)) {
       evdosens::setEvdoLevel(m, down, results);
-      runhooks::sleepMs(250);
+      runhooks::pauseMs(250);
     }
     m.evdoMeasTxWqu("1", doubleToString(level), "MAX", "FALSE", "1024", "", results);
     if (!resumeAfterStep(m)) return;
@@ -128,7 +128,7 @@ void crefEVDOPowDir(MT610& m, double level, double& power) {
     power = stringToDouble(line->back(), 0);
     for (double up : cplsearch::evdoRampUp(evdosens::currentEvdoLevel(m))) {
       evdosens::setEvdoLevel(m, up, results);
-      runhooks::sleepMs(250);
+      runhooks::pauseMs(250);
     }
   });
 }

@@ -112,7 +112,7 @@ int wait(MT610& m, bool skipConnecting, const std::string& text, const std::stri
     for (int round = 0; round < 11 && !m.stopFlag; ++round) {
       progress.raise(text == "EVDO Reconnect" ? "EVDO Connect" : text, couplingText);
       if (newer ? m.evdoStateWord() == "CONNECTING" : (conditionOf(m) & (512 | 1024)) != 0) break;
-      runhooks::sleepMs(100);
+      runhooks::pauseMs(100);
     }
   }
   int round = 0;
@@ -128,7 +128,7 @@ int wait(MT610& m, bool skipConnecting, const std::string& text, const std::stri
     if (condition & 512) reportOnce(m, reported, 0, "Network Initiated Connection");
     if (condition & 1024) reportOnce(m, reported, 1, "Mobile Initiated Connection");
     if ((condition & (512 | 1024 | 8 | 4 | 2)) == 0) reportOnce(m, reported, 2, "Unknown Initiated Connection");
-    runhooks::sleepMs(100);
+    runhooks::pauseMs(100);
   }
   return round;
 }
@@ -145,12 +145,12 @@ void MT610::evdoConnect(std::string timeOut, std::string testApp, vs& results) {
       sendSCPICmd(hybrid ? ":CONF:EVDO:HMOD 1" : ":CONF:EVDO:HMOD 0");
       sendSCPICmd(runFlags[kEvdoConnectByPage] ? ":CALL:EVDO:CONN:OPEN:TYPE PAGE" : ":CALL:EVDO:CONN:OPEN:TYPE FCON");
     }
-    runhooks::sleepMs(2000);
+    runhooks::pauseMs(2000);
     evdoconn::Progress progress{*this};
     for (int round = 0; round < 15 && !stopFlag; ++round) {
       progress.raise("EVDO Connect", "Connect");
       if (evdoSessionUp()) break;
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
     }
     evdoSetTapApp(testApp, results);
     if (stopFlag) return;
@@ -202,7 +202,7 @@ void MT610::evdoConnect(std::string timeOut, std::string testApp, vs& results) {
           if (retries >= 2) continue;
           ++retries;
           logMessage("          EVDO Connect Retry: " + doubleToString(retries));
-          runhooks::sleepMs(2000);
+          runhooks::pauseMs(2000);
           for (int round = 0; round < 31 && !stopFlag; ++round) {
             progress.raise("EVDO Connect", "Connect");
             if (newer) {
@@ -226,11 +226,11 @@ void MT610::evdoConnect(std::string timeOut, std::string testApp, vs& results) {
                 break;
               }
             }
-            runhooks::sleepMs(1000);
+            runhooks::pauseMs(1000);
           }
           continue;
         }
-        runhooks::sleepMs(2000);
+        runhooks::pauseMs(2000);
         if (sendSCPIAsk(":CALL:EVDO:STATE?") == "\"CONNECTED\"") continue;
         SENDRESULTEVENT("Mobile Disconnected");
         logMessage("          Mobile Disconnected");
@@ -248,7 +248,7 @@ void MT610::evdoConnect(std::string timeOut, std::string testApp, vs& results) {
             if (retries <= 2) step = Step::Open;
             break;
           }
-          runhooks::sleepMs(200);
+          runhooks::pauseMs(200);
         }
       }
     }
@@ -311,12 +311,12 @@ void MT610::evdoReConnect(vs& results) {
     record(evdo::kTchChannel) = record(evdo::kCchChannel);
     record(evdo::kTchBand) = record(evdo::kCchBand);
     evdoSetPwrCntrl("ACT", results);
-    runhooks::sleepMs(2000);
+    runhooks::pauseMs(2000);
     evdoconn::Progress progress{*this};
     for (int round = 0; round < 15 && !stopFlag; ++round) {
       progress.raise("EVDO Reconnect", "Reconnect");
       if (evdoSessionUp()) break;
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
     }
     evdoSetSecondTestSet("OFF");
 
@@ -342,13 +342,13 @@ void MT610::evdoReConnect(vs& results) {
           if (stopFlag) return;
           std::string state = sendSCPIAsk(":CALL:EVDO:STATE?");
           for (int ask = 1; ask < 11 && state == "\"CONNECTING\""; ++ask) {
-            runhooks::sleepMs(100);
+            runhooks::pauseMs(100);
             state = sendSCPIAsk(":CALL:EVDO:STATE?");
           }
           if (state == "\"CONNECTED\"") {
             sendSCPICmd(":CALL:EVDO:CONN:CLOS");
             for (int ask = 0; ask < 11 && state == "\"CONNECTED\""; ++ask) {
-              runhooks::sleepMs(100);
+              runhooks::pauseMs(100);
               state = sendSCPIAsk(":CALL:EVDO:STATE?");
             }
           }
@@ -374,7 +374,7 @@ void MT610::evdoReConnect(vs& results) {
           if (retries >= 2) continue;
           ++retries;
           logMessage("          EVDO Connect Retry: " + doubleToString(retries));
-          runhooks::sleepMs(2000);
+          runhooks::pauseMs(2000);
           for (int round = 0; round < 31 && !stopFlag; ++round) {
             progress.raise("EVDO Reconnect", "Reconnect");
             const std::string state = newer ? evdoStateWord() : std::string();
@@ -392,11 +392,11 @@ void MT610::evdoReConnect(vs& results) {
               step = Step::ConnectedWait;
               break;
             }
-            runhooks::sleepMs(1000);
+            runhooks::pauseMs(1000);
           }
           continue;
         }
-        runhooks::sleepMs(2000);
+        runhooks::pauseMs(2000);
         if (sendSCPIAsk(":CALL:EVDO:STATE?") == "\"CONNECTED\"") continue;
         SENDRESULTEVENT("Mobile Disconnected");
         logMessage("          Mobile Disconnected");
@@ -410,7 +410,7 @@ void MT610::evdoReConnect(vs& results) {
             step = Step::Open;
             break;
           }
-          runhooks::sleepMs(200);
+          runhooks::pauseMs(200);
         }
       }
     }
@@ -470,7 +470,7 @@ void MT610::evdoCloseConnect(std::string timeOut, vs& results) {
           for (int round = 1; round <= seconds && !stopFlag; ++round) {
             progress.raise("Closing EVDO Connection", "", false);
             if ((evdoconn::conditionOf(*this) & 8) == 0) break;
-            runhooks::sleepMs(1000);
+            runhooks::pauseMs(1000);
           }
         } else {
           std::string state;
@@ -478,13 +478,13 @@ void MT610::evdoCloseConnect(std::string timeOut, vs& results) {
             progress.raise("Closing EVDO Connection", "", false);
             const std::string answer = sendSCPIAsk(":CALL:EVDO:STATe?");
             state = stringMid(answer, 1, static_cast<int>(answer.size()) - 2);
-            runhooks::sleepMs(100);
+            runhooks::pauseMs(100);
           }
           for (int poll = 0; poll < 201 && state == "C_CLOSING" && !stopFlag; ++poll) {
             progress.raise("Closing EVDO Connection", "", false);
             const std::string answer = sendSCPIAsk(":CALL:EVDO:STATe?");
             state = stringMid(answer, 1, static_cast<int>(answer.size()) - 2);
-            runhooks::sleepMs(100);
+            runhooks::pauseMs(100);
           }
         }
       }

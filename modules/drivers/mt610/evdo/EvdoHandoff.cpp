@@ -45,7 +45,7 @@ void MT610::evdoHandoff(std::string band, std::string channel, vs& results) {
       if (stopFlag) return;
       // The state poll: 100 rounds of 100 ms while the test set reports the hand-off running.
       for (int round = 0; round < 100 && !stopFlag; ++round) {
-        runhooks::sleepMs(100);
+        runhooks::pauseMs(100);
         if (sendSCPIAsk(":CALL:EVDO:STATE?") != "HANDOFF") break;
       }
       if (evdoCheckConnect("0", results) == 1) {

@@ -59,14 +59,14 @@ void MT610::evdoCheckMobilePower(int mode, std::string stepName, double& power, 
           }
           break;
         }
-        runhooks::sleepMs(2000);
+        runhooks::pauseMs(2000);
       } else if (power <= -40.0 && round >= 5 && evdoFirmwareBefore(31)) {
         power = 0.0;
         break;
       }
       const bool inWindow = record(evdo::kPowerControlMode) == "UP" ? power >= -20.0 : power >= -20.0 && power <= 20.0;
       if (inWindow) break;
-      runhooks::sleepMs(100);
+      runhooks::pauseMs(100);
       evdoSetPwrCntrl(doubleToString(-power), results);
       if (progress >= 101) progress = 0;
       SETCURRENTPROGRESSEVENT(progress, "Checking Mobile Power");

@@ -30,7 +30,7 @@ void MT610::evdoCdmaNet() {
     bool calibrated = true;
     if (sendSCPIAsk(":RFG:EVDO:BS:TXC:CAL?") == "1") {
       sendSCPICmd(":RFG:EVDO:BS:TXC");
-      runhooks::sleepMs(2000);
+      runhooks::pauseMs(2000);
       calibrated = false;
       for (int ask = 1; ask <= 20 && !calibrated; ++ask) {
         const std::string answer = sendSCPIAsk(":SYST:ERR?");

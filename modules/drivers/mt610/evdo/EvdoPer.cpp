@@ -166,7 +166,7 @@ void MT610::evdoMeasPER(std::string count, std::string level, std::string powerT
       ++Sv_Pfc;
       return;
     }
-    runhooks::sleepMs(250);
+    runhooks::pauseMs(250);
     if (!connected()) {
       evdoReConnect(results);
       if (!connected()) return dropVerdict();
@@ -197,7 +197,7 @@ void MT610::evdoMeasPER(std::string count, std::string level, std::string powerT
       if (step == Step::Start) {
         if (!connected() && !reconnect()) return dropVerdict();
         sendSCPICmd(":MEAS:EVDO:ARR:RFRX:PER 1");
-        runhooks::sleepMs(2000);
+        runhooks::pauseMs(2000);
         if (sendSCPIAsk(":SYSTEM:ERROR?").find("PER") != std::string::npos) return dropVerdict();
         if (powerType != "NO_TX" && attempts == 0)
           evdoMeasTxWqu(count, level, powerType, pcReset, printOut, "0", results);
@@ -217,7 +217,7 @@ void MT610::evdoMeasPER(std::string count, std::string level, std::string powerT
             ++attempts;
             if (attempts < allowed) {
               logMessage("     PER Failed, Retry " + doubleToString(attempts));
-              runhooks::sleepMs(1000);
+              runhooks::pauseMs(1000);
               sendSCPICmd(":MEAS:EVDO:RFRX:STOP");
               again = true;
               break;
@@ -240,7 +240,7 @@ void MT610::evdoMeasPER(std::string count, std::string level, std::string powerT
             code = 1;
             break;
           }
-          runhooks::sleepMs(100);
+          runhooks::pauseMs(100);
           const std::string packets = sendSCPIAsk(":FETC:EVDO:RFRX:PER:PACK:TRAN?");
           if (packets == "-9999" || (packets == "0" && progress >= 50)) {
             word = "LBF";
@@ -271,7 +271,7 @@ void MT610::evdoMeasPER(std::string count, std::string level, std::string powerT
             if (std::fabs(highest - lowest) > 15.0 || highest < -40.0) {
               double now = highest;
               for (int levelling = 0; levelling < 21; ++levelling) {
-                runhooks::sleepMs(100);
+                runhooks::pauseMs(100);
                 std::string answer = connected() ? sendSCPIAsk(":MEAS:EVDO:ARR:RFTX:POW? 1") : std::string("0");
                 if (answer.empty() || answer == "-9999") ClearSysErrors(results);
                 now = stringToDouble(answer, 0);
@@ -295,7 +295,7 @@ void MT610::evdoMeasPER(std::string count, std::string level, std::string powerT
               break;
             }
           } else {
-            runhooks::sleepMs(100);
+            runhooks::pauseMs(100);
           }
           if (code != 0) break;
         }

@@ -67,14 +67,14 @@ void MT610::evdoSetPwrCntrl(std::string word, vs& results) {
         evCdmaClearEventSignal();
         evdoClrEvntSgnl();
       } else {
-        runhooks::sleepMs(500);
+        runhooks::pauseMs(500);
         ClearSysErrors(results);
       }
     } else if (mode == "ALT") {
       const double bits = stringToDouble(word, 0);
       if (bits >= 1 && bits <= 100) sendSCPICmd(":CONF:EVDO:BS:TCH:PCON:ONCE UP," + doubleToString(bits));
       if (bits >= -100 && bits <= -1) sendSCPICmd(":CONF:EVDO:BS:TCH:PCON:ONCE DOWN," + doubleToString(-bits));
-      runhooks::sleepMs(250);
+      runhooks::pauseMs(250);
       ClearSysErrors(results);
     }
     if (debugTrace() == 1) SENDRESULTEVENT("Finished EVDO Power Control,,," + word);
@@ -128,10 +128,10 @@ void TechRoutine<TechOp::EVDO_evdoMeasPower>::run(MT610& m, const char*, std::ve
     }
     const double power = stringToDouble(answer, 0);
     if (power > -60) {
-      runhooks::sleepMs(300);
+      runhooks::pauseMs(300);
       m.evdoSetPwrCntrl(doubleToFixedString(-power, 1), results);
     }
-    runhooks::sleepMs(100);
+    runhooks::pauseMs(100);
     if (power >= -40) return;
   }
 }

@@ -167,7 +167,7 @@ void TechRoutine<TechOp::EVDO_cdmaMsReg_SecondTS>::run(MT610& m, const char*, vo
     m.EVDO_AtComSend(port, crLf, "CALL:REG");
     do {
       showProgress();
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       m.EVDO_AtComSend(port, crLf, "CALL:ERR?");
       const int error = std::atoi(m.EVDO_AtComReceive(port).c_str());
       if (error == 1 || error == 2) m.EVDO_AtComSend(port, crLf, "CALL:REG");
@@ -186,7 +186,7 @@ void TechRoutine<TechOp::EVDO_cdmaMsReg_SecondTS>::run(MT610& m, const char*, vo
       }
       m.EVDO_AtComSend(port, crLf, ":STAT:OPER:SIGN:CDMA:COND?");
       registered = (std::atoi(m.EVDO_AtComReceive(port).c_str()) & 256) != 0;
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
     } while (!registered && !m.stopFlag && cycles <= timeOut);
   }
   m.SETCURRENTPROGRESSEVENT(-1, "");

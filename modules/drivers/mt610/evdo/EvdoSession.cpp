@@ -75,7 +75,7 @@ void MT610::evdoOpenSession(std::string timeOut, std::string secondChannel, std:
           open = evdosess::isOpen(*this);
           mark = blankText;
           if (open) return true;
-          runhooks::sleepMs(1000);
+          runhooks::pauseMs(1000);
           if (stopFlag) {
             SETCURRENTPROGRESSEVENT(-1, "");
             return false;
@@ -168,7 +168,7 @@ void MT610::evdoCloseSession(std::string timeOut, vs& results) {
             raise();
             static const char* const kCondition = ":STAT:OPER:SIGN:EVDO:COND?";
             if (wholeAnswer(sendSCPIAsk(kCondition), kCondition) & 2) break;
-            runhooks::sleepMs(1000);
+            runhooks::pauseMs(1000);
             if (stopFlag) {
               SETCURRENTPROGRESSEVENT(-1, "");
               return;
@@ -181,12 +181,12 @@ void MT610::evdoCloseSession(std::string timeOut, vs& results) {
           for (int k = 0; k < 11 && word != "S_CLOSING" && !stopFlag; ++k) {
             raise();
             word = evdoStateWord();
-            if (word != "S_CLOSING") runhooks::sleepMs(100);
+            if (word != "S_CLOSING") runhooks::pauseMs(100);
           }
           for (int k = 0; k < 301 && word != "SESSION" && word != "IDLE" && !stopFlag; ++k) {
             raise();
             word = evdoStateWord();
-            if (word != "SESSION" && word != "IDLE") runhooks::sleepMs(100);
+            if (word != "SESSION" && word != "IDLE") runhooks::pauseMs(100);
           }
           sendSCPIAsk(":STAT:OPER:COMP:ERR?");
           sendSCPICmd(":STAT:OPER:COMP:ENAB 0");

@@ -199,7 +199,7 @@ void MT610::evdoSetFtapDRat(std::string word, vs& results) {
       evdoCheckMobilePower(1, "Data Rate Change", power, results);
       if (stopFlag) return;
       sendSCPICmd(":CONF:EVDO:BS:TCH:APPL:FTAP:DRAT " + name);
-      runhooks::sleepMs(425);
+      runhooks::pauseMs(425);
       sendSCPIAsk("*OPC?");
     } else {
       sendSCPIAsk(":CONF:EVDO:BS:TCH:APPL:FTAP:DRAT " + name + ";*OPC?");

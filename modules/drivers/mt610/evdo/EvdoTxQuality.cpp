@@ -184,7 +184,7 @@ void MT610::evdoMeasTxWqu(std::string count, std::string level, std::string powe
       record(evdo::kPowerControlMode) = "ALT";
       sendSCPICmd(":CONF:EVDO:BS:TCH:PCON:RES");
     }
-    runhooks::sleepMs(200);
+    runhooks::pauseMs(200);
     if (!connected(true)) return startFailure("     Could not Start TX Measurement");
     if (!powerChecked()) return;
     const int mask = wholeNumberOf(printOut).value_or(0);  // checked by SetPerVerParams
@@ -208,10 +208,10 @@ void MT610::evdoMeasTxWqu(std::string count, std::string level, std::string powe
         if (!powerChecked()) return;
         if (!connected(false)) return startFailure("     Could not start TX Measurement");
       } else {
-        runhooks::sleepMs(200);
+        runhooks::pauseMs(200);
       }
       std::vector<double> sums(evdotxq::kPositions, 0.0);
-      if (pass >= 2) runhooks::sleepMs(200);
+      if (pass >= 2) runhooks::pauseMs(200);
       const std::string answer =
           sendSCPIAsk((powerOnly ? ":MEAS:EVDO:ARR:RFTX:POW? " : ":MEAS:EVDO:ARR:RFTX:GRO? ") + count);
       if (passWaits) {

@@ -38,7 +38,7 @@ std::string failReportLine(const std::string& item) {
 }
 
 void pause(int milliseconds) {
-  runhooks::sleepMs(milliseconds);
+  runhooks::pauseMs(milliseconds);
   runhooks::pumpMessages();
 }
 

@@ -150,11 +150,11 @@ void svGetMsReport(MT610& m, double highestQuality, int selection, Results& resu
         if (sum >= 106 && sum <= 114 && valueOf(fields[1]) <= highestQuality) break;
       }
       if (m.rows().msReportFullTries) {
-        runhooks::sleepMs(200);
+        runhooks::pauseMs(200);
         continue;
       }
       if (m.stopFlag || ask == 4) break;
-      runhooks::sleepMs(200);
+      runhooks::pauseMs(200);
     }
     results.push_back(m.measurementDataLine("MS_REPORT,", answer + "," + doubleToString(selection)));
     if (fields.size() < 2)
@@ -249,12 +249,12 @@ void svMeasureGsmSens(MT610& m, int levelStep, double berLimit, Results& results
       answer = m.sendSCPIAsk(fetchQuery);
       value = valueOf(answer);
       if (value > berLimit) {
-        runhooks::sleepMs(2000);
+        runhooks::pauseMs(2000);
         answer = m.sendSCPIAsk(fetchQuery);
         value = valueOf(answer);
       }
     };
-    runhooks::sleepMs(2000);
+    runhooks::pauseMs(2000);
     m.sendSCPICmd(":FORM:RES 3");
     fetch();
     while (value <= berLimit && answer.find("-9999") == std::string::npos && level > -120 && !m.stopFlag) {

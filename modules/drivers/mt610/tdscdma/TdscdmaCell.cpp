@@ -35,7 +35,7 @@ void MT610::svTDScdmaNetwork(vs& results) {
     initializeProgress(*this, 40);
     if (sendSCPIAsk(":CONFIGURE:CSYStem?").find("TDSC") == std::string::npos) {
       cellsetup::drawCellIdentity(*this, "TDSCdma", 65535);
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       initializeProgress(*this, 60);
       sendSCPIAsk(":CONFigure:CSYStem TDSCdma;*OPC?");
     }

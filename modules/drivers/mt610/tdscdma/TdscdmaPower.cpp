@@ -114,7 +114,7 @@ void svMeasureTDOnOff(MT610& m, vs& results) {
   tdWrap(m, "svMeasureTDOnOff", [&] {
     m.logMessage("Measure_OnOff");
     m.sendSCPIAsk(":MEASure:TDSCdma:RFTX:POWer:ONOFFpower");
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     m.sendSCPIAsk(":FETCh:TDSCdma:RFTX:POWer:ONOFFpower?");
     const std::string value = m.sendSCPIAsk(":CALCulate:TDSCdma:RFTX:ONOFFpower:LIMit:FAIL?");
     results.push_back(dataLine(m, "TDSCDMA_ONOFF,", value));

@@ -33,7 +33,7 @@ using cellsetup::initializeProgress;
 void newCellIdentity(MT610& m) {
   cellsetup::drawCellIdentity(m, "WCDMA", 0);
   if (!m.wcdmaKValue().empty()) m.sendSCPICmd(":CONF:WCDM:NB:CELL:KI " + m.wcdmaKValue());
-  runhooks::sleepMs(1000);
+  runhooks::pauseMs(1000);
   initializeProgress(m, 60);
 }
 

@@ -112,7 +112,7 @@ void svMeasureWcdmaBer(MT610& m, int arrayLength, double level, Results& results
     // ends it.
     std::string result = measure();
     for (int repeat = 0; repeat < m.rows().berRepeats && numberOrNaN(result) > limits.upper && !m.stopFlag; ++repeat) {
-      if (m.rows().berRepeatPauseMs > 0) runhooks::sleepMs(m.rows().berRepeatPauseMs);
+      if (m.rows().berRepeatPauseMs > 0) runhooks::pauseMs(m.rows().berRepeatPauseMs);
       result = measure();
     }
     reportRate(m, "BER", start, level, limits, result, results);
@@ -172,7 +172,7 @@ void svMeasureWcdmaSens(MT610& m, int levelStep, double berLimit, Results& resul
       answer = m.sendSCPIAsk(":MEAS:WCDMA:RFRX:BER?");
       value = numberOrNaN(answer);
       if (value > berLimit) {
-        runhooks::sleepMs(1000);
+        runhooks::pauseMs(1000);
         answer = m.sendSCPIAsk(":MEAS:WCDMA:RFRX:BER?");
         value = numberOrNaN(answer);
       }
@@ -236,7 +236,7 @@ void svMeasureHsdpaBler(MT610& m, int n, double level, Results& results) {
     const double start = numberOrNaN(m.sendSCPIAsk("CONFigure:WCDMA:NB:LEVel?"));
     const Limits limits{m.Li_hsdpa_bler_L, m.Li_hsdpa_bler_H};
     m.sendSCPICmd(":CONFigure:WCDMA:NB:LEVel " + two(level));
-    runhooks::sleepMs(2000);
+    runhooks::pauseMs(2000);
     std::string bler;
     bool measured = ackNackField(m, 19, bler);
     if (measured && numberOrNaN(bler) > limits.upper) measured = ackNackField(m, 19, bler);

@@ -61,7 +61,7 @@ std::string forcedPowerSequence(MT610& m, const std::string& force, int count) {
 
 std::string forcedPowerSequence(MT610& m, const std::string& system, const std::string& force, int count) {
   m.sendSCPIAsk(":CALL:" + system + ":POWER:ULTArget:FORCe " + force + ";*OPC?");
-  runhooks::sleepMs(1000);
+  runhooks::pauseMs(1000);
   m.sendSCPIAsk(":MEASure:" + system + ":ARRay:RFTX:POWer:MEAN? " + doubleToString(count));
   m.sendSCPIAsk(":CALL:" + system + ":POWER:ULTArget:FORCe NONE;*OPC?");
   return m.sendSCPIAsk(":CALC:MAV?");

@@ -122,7 +122,7 @@ void MT640::evPrintCdmaMobileInfoSwitch(const std::string& band) {
 
 void MT640::evPrintCdmaMobileInfo(const std::string& name, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evPrintCdmaMobileInfo", [&] {
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     bandDisplayName.clear();
     const int state = evCdmaGetSignCondition(2, " ", results);
     std::string band;

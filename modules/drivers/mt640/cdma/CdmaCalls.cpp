@@ -139,7 +139,7 @@ void MT640::registerMobile(int timeout, vs& results) {
       break;
     }
     ++polls;
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     code = errorCode(sendSCPIAsk("CALL:ERR?"));
     if (code == 1 || code == 2) {
       // The phone registers its applications: told once, when it says so twice running or at once.
@@ -182,7 +182,7 @@ void MT640::evCdmaCallByMS(const std::string& keypadSwitch, const std::string& t
       if (callProgress == 101) callProgress = 0;
       SETCURRENTPROGRESSEVENT(callProgress++, "Establish call by MS");
       const std::string answer = sendSCPIAsk("CALL:TYPE?");
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       --budget;
       if (answer == "CDMA" || budget <= 0 || stopFlag) break;
     }
@@ -259,7 +259,7 @@ void MT640::evCdmaCallByBS(const std::string& printSwitch, const std::string& nu
         break;
       }
       ++passes;
-      runhooks::sleepMs(500);
+      runhooks::pauseMs(500);
       int code = errorCode(sendSCPIAsk("CALL:ERR?"));
       ++sincePage;
       if (answerPhone && code == 0 && sendSCPIAsk("CALL:MDAT:PCL:" + controlBand + "?") == "-1") code = 3;
@@ -330,7 +330,7 @@ void MT640::evCdmaRelByBS(vs& results) {
     for (int poll = 0; poll < t640::kReleasePollLimit; ++poll) {
       progress.step();
       const int code = errorCode(sendSCPIAsk("CALL:ERR?"));
-      runhooks::sleepMs(500);
+      runhooks::pauseMs(500);
       if (code != 3 || stopFlag) {
         boundReached = false;
         break;

@@ -113,7 +113,7 @@ void MT640::CheckSetCDMALevel(std::string level, vs& results) {
     double value = 0;
     for (;;) {
       set(step == kSteppingBoundary ? std::string("-105") : doubleToFixedString(step, 1));
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       sendSCPIAsk("SYST:ERR?");
       value = readBack();
       if ((value == kSteppingBoundary && step != kSteppingBoundary) || value != step || value == target) break;
@@ -210,7 +210,7 @@ void MT640::evCdmaSetDataRate(const std::string& rate, vs& results) {
       return;
     }
     sendSCPICmd("CALL:SERV:RATE " + rate);
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     evCdmaResultsBufferAdd("CDMA_Data Rate: " + rate, "", "", "", "", results);
     SENDRESULTEVENT("CDMA Data Rate Change: " + rate);
     cdma::record(*this, cdma::kTrafficDataRate) = rate;
@@ -224,7 +224,7 @@ void MT640::evCdmaSetPowerControl(std::string mode, vs& results) {
       sendSCPICmd("CALL:PCON:SEL " + mode);
     } else if (mode == "RESET") {
       sendSCPICmd("CALL:PCON:RESET:IMM");
-      runhooks::sleepMs(2000);
+      runhooks::pauseMs(2000);
     } else if (t640::isPlainNumber(mode)) {
       // A step count of 1 to 100 either way; 0, larger counts and text send nothing.
       const int n = std::atoi(mode.c_str());

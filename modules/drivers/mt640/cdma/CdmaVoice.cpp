@@ -68,7 +68,7 @@ void MT640::cdmaSetEsn(int retry) {
       for (int ask = 1; ask < 25 && !stopFlag; ++ask) {
         const bool zero = hex ? meid == "00000000000000" && retry != 0 : meid == "0000000000-00000000";
         if (!zero) break;
-        runhooks::sleepMs(200);
+        runhooks::pauseMs(200);
         meid = read();
       }
       ESN = cdma::withoutSeparators(meid);

@@ -85,7 +85,7 @@ void MT640::evCdmaMeasFer(std::string count, std::string basePower, std::string 
     if (evCdmaGetSignCondition(1, "FER", results) != t640::kCdmaCall) return;
     if (txqMode > 0) evCdmaMeasVectorErrorEmbedded(count, itemMask, direction, base, results);
     CheckSetCDMALevel(base, results);
-    runhooks::sleepMs(250);
+    runhooks::pauseMs(250);
 
     if (!sameOrSkip(trafficLevel)) {
       std::string level = trafficLevel;
@@ -149,7 +149,7 @@ void MT640::evCdmaMeasFer(std::string count, std::string basePower, std::string 
     int state = t640::kCdmaCall;
     bool started = false;
     do {
-      runhooks::sleepMs(100);
+      runhooks::pauseMs(100);
       started = (wholeOrZero(sendSCPIAsk("STAT:OPER:COMP:COND?")) & 8) != 0;
       ++polls;
       state = evCdmaGetSignCondition(1, "FER", results);
@@ -174,7 +174,7 @@ void MT640::evCdmaMeasFer(std::string count, std::string basePower, std::string 
       SETCURRENTPROGRESSEVENT(progress, "CDMA FER");
       if (++progress >= 101) progress = 0;
       ++polls;
-      runhooks::sleepMs(250);
+      runhooks::pauseMs(250);
       condition = sendSCPIAsk("STAT:OPER:COMP:COND?");
       state = evCdmaGetSignCondition(1, "FER", results);
     } while (condition != "0" && state != t640::kIdle && polls < budget && !stopFlag);

@@ -79,7 +79,7 @@ void T640Routine<T640Op::CDMA_cdmaPow>::run(MT640& m, const char*, std::string n
   // then the mode of before set again; an alternating mode also has its pattern reset.
   const std::string previous = keepPrintable(m.sendSCPIAsk("CALL:PCON:SEL?"));
   m.evCdmaSetPowerControl(maximum ? "UP" : "DOWN", results);
-  runhooks::sleepMs(500);
+  runhooks::pauseMs(500);
   m.evCdmaMeasVectorErrorEmbedded(params[0], "1024", maximum ? 1 : 2, "SAME", results);
   m.evCdmaSetPowerControl(previous, results);
   if (previous == "ALT") m.evCdmaSetPowerControl("RESET", results);

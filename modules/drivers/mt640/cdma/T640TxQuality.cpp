@@ -212,7 +212,7 @@ void MT640::evCdmaMeasVectorErrorEmbedded(std::string repetitions, std::string s
     auto callUp = [&] { return evCdmaGetSignCondition(1, "Vector Error", results) == t640::kCdmaCall; };
     auto setLevel = [&](const std::string& text) {
       CheckSetCDMALevel(text, results);
-      runhooks::sleepMs(250);
+      runhooks::pauseMs(250);
     };
 
     // The texts of the twelve fields: a field not measured keeps its start text.

@@ -99,7 +99,7 @@ void MT640::COMMON_couplingLoss(std::string name, vs& results) {
       return;
     }
     PRINTINFOEVENT("COUPLING_LOSS Script command is not supported by T640.\nTest will be aborted.");
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     CLEANINFOEVENT();
     SENDRESULTEVENT("Command not supported,,,,,FAIL");
     ++Sv_Pfc;

@@ -174,7 +174,7 @@ std::string testSetBand(const std::string& crefBand) {
 
 std::optional<double> crefPowDir(const SearchSteps& s, double level) {
   if (!setRamp(s, powerRampDown(s.currentLevel(), level), [&] { s.setPowerControl("UP"); })) return std::nullopt;
-  runhooks::sleepMs(3000);
+  runhooks::pauseMs(3000);
   if (!setLevels(s, {onGrid(level)})) return std::nullopt;
   const std::optional<double> power = s.measurePower();
   s.setPowerControl("ALT");
@@ -203,7 +203,7 @@ t640cpl::SearchSteps instrumentSteps(MT640& m, std::vector<std::string>& results
   s.currentLevel = [&m] { return recordedLevel(m); };
   s.setLevel = [&m, &results](double level) {
     m.evCdmaSetBaseLevel(doubleToFixedString(level, 1), results);
-    runhooks::sleepMs(250);
+    runhooks::pauseMs(250);
     return cplsearch::onGrid(recordedLevel(m)) == cplsearch::onGrid(level);
   };
   auto tick = std::make_shared<int>(0);
@@ -218,7 +218,7 @@ t640cpl::SearchSteps instrumentSteps(MT640& m, std::vector<std::string>& results
   };
   s.recoverCall = [&m, &results, path, channel] {
     m.evCdmaSetBaseLevel(path == 1 ? "-65" : "-50", results);
-    runhooks::sleepMs(3000);
+    runhooks::pauseMs(3000);
     if (!coupling::resumeAfterStep(m)) return false;
     if (m.evCdmaGetSignCondition(2, "", results) != t640::kCdmaCall) {
       int paged = 0;
@@ -272,7 +272,7 @@ void MT640::crefFindSens(double start, double low, double high, double& sensitiv
     coupling::progressEvent(*this, 0, "Starting FER");
     evCdmaSetSectorOne("SAME", "SAME", "SAME", "SAME", "SAME",
                        doubleToFixedString(coupling::crefTrafficLevel(*this), 1), "SAME");
-    runhooks::sleepMs(250);
+    runhooks::pauseMs(250);
     const t640cpl::SearchSteps steps =
         instrumentSteps(*this, results, path, channel, [this] { return !searchGoesOn(*this); });
     const std::optional<double> found = t640cpl::crefFindSens(steps, start, {low, high, fixedWindow});

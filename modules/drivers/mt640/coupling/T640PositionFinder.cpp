@@ -203,9 +203,9 @@ void MT640::evMeasCdmaAutoPos(std::string band, double channel, std::string labe
     coupling::progressEvent(*this, 20, label);
     // All power-control bits up drive the phone to full power.
     evCdmaSetPowerControl("UP", results);
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     coupling::progressEvent(*this, 30, label);
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     coupling::progressEvent(*this, 40, label);
     vs readings;
     evCdmaMeasCurrentPower(readings, "3");

@@ -142,7 +142,7 @@ void MT650::gsmCouplingLoss(const std::string& member, std::string& imei) {
   svEstablishCallByBS(status, 120, scratch);
   progress(0, " ");
   if (status != 4) return;
-  if (m.waitAfterCall) runhooks::sleepMs(1000);
+  if (m.waitAfterCall) runhooks::pauseMs(1000);
   logMessage("Get_MS_INFO()");
   imei = "-" + sendSCPIAsk(":CALL:MSINFO:IMEI?");
   svCheckSystemError(scratch);
@@ -180,9 +180,9 @@ void MT650::gsmCouplingLoss(const std::string& member, std::string& imei) {
       progress(66, caption);
       SENDRESULTEVENT("TX,,," + oneDecimal(tx) + ",dB");
       stored[i] = tx;
-      runhooks::sleepMs(200);
+      runhooks::pauseMs(200);
       sendSCPIAsk(":CALL:MSINFO:RXLevel?");
-      runhooks::sleepMs(200);
+      runhooks::pauseMs(200);
       const std::string answer = sendSCPIAsk(":CALL:MSINFO:RXLevel?");
       if (answer.find("255") != std::string::npos) stopFlag = true;
       double rx = 110 - (std::fabs(bsLevel) + stringToDouble(answer, 0));

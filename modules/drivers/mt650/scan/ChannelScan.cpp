@@ -230,12 +230,12 @@ int MT650::COMMON_ScanChannel(double channel) {
   if (stopFlag) return 3;
   vs scratch;
   svConfigTchMsLevel(5.0, channel, scratch);
-  runhooks::sleepMs(1000);
+  runhooks::pauseMs(1000);
   progress();
   if (stopFlag) return 3;
   svConfigBsLevel(-110.0, scratch);
   progress();
-  runhooks::sleepMs(2000);
+  runhooks::pauseMs(2000);
   progress();
   const std::string answer = sendSCPIAsk(":CALL:MSINFO:RXLevel?");
   appendLog("Channel:" + name + " ; RX-Level: " + answer);

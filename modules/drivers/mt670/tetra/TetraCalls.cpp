@@ -84,7 +84,7 @@ bool MT670::tetraAttachWait(int bit) {
     SETCURRENTPROGRESSEVENT(counter++, "TETRA Attach");
     condition = tetraCondition();
     if (poll == kAttachPolls) break;
-    runhooks::sleepMs(500);
+    runhooks::pauseMs(500);
     runhooks::pumpMessages();
     if ((condition & bit) != 0 || stopFlag) break;
   }
@@ -130,7 +130,7 @@ int MT670::TetraEstablishCallByBS(const std::string& callType, vs& results) {
         SETCURRENTPROGRESSEVENT(counter, "Establish call by BS");
       ++counter;
       if (polls == kCallByBsPolls) break;
-      runhooks::sleepMs(800);
+      runhooks::pauseMs(800);
       runhooks::pumpMessages();
       std::string answer = sendSCPIAsk(kCondition);
       if (answer.empty()) answer = transport->receiveMessage();
@@ -176,7 +176,7 @@ int MT670::TetraEstablishCallByMS(vs& results) {
     for (int polls = 0; polls < kRadioPolls; ++polls) {
       if (counter == 91) counter = 0;
       SETCURRENTPROGRESSEVENT(counter++, "Establish call by MS");
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       runhooks::pumpMessages();
       condition = tetraCondition();
       if ((condition & kCallUp) != 0 || stopFlag) break;
@@ -247,7 +247,7 @@ void MT670::TetraTerminateCallByMs(vs& results) {
       SETCURRENTPROGRESSEVENT(polls, "Terminating Call");
       condition = tetraCondition();
       if ((condition & kCallUp) == 0 || stopFlag || polls == kRadioPolls) break;
-      runhooks::sleepMs(500);
+      runhooks::pauseMs(500);
       runhooks::pumpMessages();
     }
     CLEANINFOEVENT();
@@ -279,7 +279,7 @@ void MT670::TetraActivateT1(const std::string& channelType, double mainControlCh
       SETCURRENTPROGRESSEVENT(poll - 1, "TETRA T1 Loopback");
       condition = tetraCondition();
       if (poll == kT1Polls) break;
-      runhooks::sleepMs(500);
+      runhooks::pauseMs(500);
       runhooks::pumpMessages();
       if ((condition & kT1Active) != 0 || stopFlag) break;
     }
@@ -322,7 +322,7 @@ void MT670::TetraActivateTTM(vs& results) {
         timedOut = true;
         break;
       }
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       runhooks::pumpMessages();
       if ((condition & kAttached) != 0 || stopFlag) break;
     }

@@ -89,7 +89,7 @@ bool MT670::wizardWait(int seconds, const std::function<void(int)>& progress) {
   for (int second = 0; second < seconds; ++second) {
     if (stopFlag) return false;
     progress(second);
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     runhooks::pumpMessages();
   }
   return !stopFlag;

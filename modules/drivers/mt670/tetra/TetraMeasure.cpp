@@ -180,7 +180,7 @@ void MT670::TetraMeasureBer(int berCount, int averageCount, double level, int ma
     (void)sendSCPIAsk(":CONFigure:TETRa:LEVel " + doubleToFixedString(level, 1) + ";*WAI;*OPC?");
     // The radio settles at the new level for 2 s; a Stop ends the measurement there.
     for (int second = 0; second < 2 && !stopFlag; ++second) {
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       runhooks::pumpMessages();
     }
     if (stopFlag) {

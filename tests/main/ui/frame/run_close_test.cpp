@@ -1,9 +1,12 @@
 // The main window while a run is in progress, at the demonstration station (the T610 plug-in over
 // TCP against the simulated test set): closing the window breaks the run off as Stop does and closes
 // once the run has ended; the periodic synchronisation waits for a stopped run to unwind; a test set
-// that never answers leaves the window alive and Stop ends the run; Escape never closes the window.
+// that never answers leaves the window alive and Stop ends the run; the recovery from a fatal error
+// of the test set keeps the window alive, shows its notice and gives everything back after a Stop;
+// Escape never closes the window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -17,11 +20,13 @@
 
 #include "ReportSummary.h"
 #include "RunController.h"
+#include "RunHooks.h"
 #include "demostation.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
+#include "frame/runtimewindows.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
 #include "common/uihooks.h"
@@ -317,6 +322,147 @@ TEST(SerialRunClose, ARunClickedRightAfterTheCloseStartsNothing) {
   platform::serial::setComDevice(demo::kSerialComPort, "");
 }
 #endif
+
+// The demonstration's test set reports a fault of its operating system when the script switches
+// its coupling table on, and the reset does not clear it: the module reboots the test set, with the
+// restart notice up for the reboot's 80 s. The module's pauses are told to a recording sleeper (no
+// real time passes); the window's own pump runs in them.
+class FatalErrorRun : public RunInProgress {
+ protected:
+  FatalErrorRun() {
+    station.write("Data/Scripts/DEMO.RBT", "COUPLING_LOSS,auto_cpl.cpl\nFIXTEXT,After\n");
+    sim::injectPersistingFault(set, "COUPloss:STATe ON", "-350,\"QNX process fault\"");
+    station.runOperator = [](CMenueDlg&) { return std::make_unique<enginetest::ScriptedOperator>(); };
+    sleeps.clear();
+    onSleep = nullptr;
+    runhooks::setSleeper(&recordSleep);
+    installUiHooks();
+  }
+  ~FatalErrorRun() override {
+    removeUiHooks();
+    runhooks::setSleeper(nullptr);
+    onSleep = nullptr;
+  }
+  static void recordSleep(int ms) {
+    sleeps.push_back(ms);
+    if (onSleep) onSleep(ms);
+  }
+  // The restart notice, when one is shown.
+  static CInfoScreen* notice() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* screen = qobject_cast<CInfoScreen*>(widget); screen != nullptr && screen->isVisible()) return screen;
+    return nullptr;
+  }
+  vs rows(CMenueDlg& window) const {
+    vs out;
+    CTabRunning* tab = window.runningTab();
+    for (int row = 0; row < tab->GetResultCount(); ++row)
+      out.push_back(tab->GetResultItemText(row, 0).toStdString() + "|" + tab->GetResultItemText(row, 5).toStdString());
+    return out;
+  }
+  size_t sentCount(const std::string& line) const {
+    const vs commands = set.commands();
+    return static_cast<size_t>(std::count(commands.begin(), commands.end(), line));
+  }
+
+  static inline std::vector<int> sleeps;
+  static inline std::function<void(int)> onSleep;
+};
+
+// Counts the paint events of the notice and its text.
+class NoticePaints : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::Paint &&
+        (qobject_cast<CInfoScreen*>(target) || qobject_cast<CInfoScreen*>(target->parent())))
+      ++paints;
+    return false;
+  }
+};
+
+// Through the reboot's pause the notice is drawn with its text and the window's timers fire; at the
+// end the notice is gone and the run button can start the next run.
+TEST_F(FatalErrorRun, TheRestartNoticeIsDrawnAndTheWindowStaysAliveThroughTheReboot) {
+  NoticePaints paints;
+  qApp->installEventFilter(&paints);
+  QString textDuringThePause;
+  int paintsDuringThePause = -1;
+  onSleep = [&](int ms) {
+    if (ms != 80000 || notice() == nullptr) return;
+    textDuringThePause = notice()->GetText();
+    paintsDuringThePause = paints.paints;
+  };
+  int firings = 0;
+  int firingsUnderTheNotice = 0;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++firings;
+    if (notice() != nullptr) ++firingsUnderTheNotice;
+  });
+  timer.start();
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  timer.stop();
+  qApp->removeEventFilter(&paints);
+  EXPECT_EQ(sentCount("REBoot"), 1u);
+  EXPECT_NE(std::find(sleeps.begin(), sleeps.end(), 80000), sleeps.end());
+  EXPECT_TRUE(textDuringThePause.startsWith(QStringLiteral("A serious error has occurred!")))
+      << textDuringThePause.toStdString();
+  EXPECT_GT(paintsDuringThePause, 0);
+  EXPECT_GE(firingsUnderTheNotice, 80000 / runhooks::ReplyWait::kSliceMs);
+  EXPECT_EQ(notice(), nullptr);
+  EXPECT_TRUE(mainRunPanel->runButton()->isEnabled());
+  EXPECT_FALSE(w->run().state.runInProgress);
+}
+
+// Stop, clicked in the pause after the reset (a second into the run) and confirmed: the run ends as
+// stopped there, the module neither asks the test set again nor reboots it, no notice is left, and
+// the run button starts the next run.
+TEST_F(FatalErrorRun, StopInTheRecoveryLeavesTheStationUsable) {
+  bool stopped = false;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    // After the reset, before the queue is asked again.
+    const vs commands = set.commands();
+    const auto couplingOn = std::find_if(commands.begin(), commands.end(), [](const std::string& c) {
+      return c.find("COUPloss:STATe ON") != std::string::npos;
+    });
+    const bool reset = std::find(couplingOn, commands.end(), "*RST;*OPC?") != commands.end();
+    if (stopped || !reset || std::count(couplingOn, commands.end(), ":SYSTem:ERRor:COUNt?") != 1 ||
+        !runhooks::ReplyWait::underWay())
+      return;
+    stopped = true;
+    timer.stop();
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  });
+  timer.start();
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  timer.stop();
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+  EXPECT_EQ(sentCount("REBoot"), 0u);
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 2000), 0) << "the pause was sat out";
+  const vs shown = rows(*w);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), ">> USER BREAK <<|FAIL"), shown.end());
+  EXPECT_EQ(std::find(shown.begin(), shown.end(), "FATAL ERROR !!!|FAIL"), shown.end());
+  EXPECT_EQ(notice(), nullptr);
+  EXPECT_FALSE(w->run().state.runInProgress);
+  ASSERT_TRUE(mainRunPanel->runButton()->isEnabled());
+  EXPECT_EQ(mainRunPanel->GetRunButtonText(), QStringLiteral("Run Test Script"));
+
+  // The next run starts and runs to its end.
+  station.write("Data/Scripts/DEMO.RBT", "FIXTEXT,Next run\n");
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  const vs next = rows(*w);
+  EXPECT_NE(std::find(next.begin(), next.end(), "Next run|"), next.end());
+}
 
 // Escape, from whichever page has the focus, leaves the window open; the title bar still closes it.
 TEST(MainWindowKeys, EscapeNeverClosesTheMainWindow) {
