@@ -372,6 +372,15 @@ class FerrimoWindow : public ::testing::Test {
   std::unique_ptr<CMenueDlg> window;
   std::vector<std::string> duringQuery;
 
+  // A database in the update source, with its catalogue entry (version 2.00).
+  void serveDatabase(const std::string& database) {
+    station.write("source/Ferrimo_CPL_DB/cpldbs.tar.gz", database);
+  station.write(
+      "source/catalogue.ini",
+      "[FerrimoCPL]\nName=Ferrimo\nVersion=2.00\nFile=Ferrimo_CPL_DB/cpldbs.tar.gz\nSHA256=" +
+          platform::download::sha256OfFile((station.folder() / "source/Ferrimo_CPL_DB/cpldbs.tar.gz").string()) + "\n");
+  }
+
   void SetUp() override {
     fs::create_directories(station.folder() / "usb/sub");
     station.write("source/Ferrimo_CPL_DB/cpldbs.tar.gz", "db");
@@ -473,11 +482,7 @@ TEST_F(FerrimoWindow, FtpRouteFollowsTheStationsFtpServer) {
 // stay held until the watchdog let it go.
 TEST_F(FerrimoWindow, TheWindowServesItsEventsWhileTheDatabaseDownloads) {
   const std::string database(8192, 'd');
-  station.write("source/Ferrimo_CPL_DB/cpldbs.tar.gz", database);
-  station.write(
-      "source/catalogue.ini",
-      "[FerrimoCPL]\nName=Ferrimo\nVersion=2.00\nFile=Ferrimo_CPL_DB/cpldbs.tar.gz\nSHA256=" +
-          platform::download::sha256OfFile((station.folder() / "source/Ferrimo_CPL_DB/cpldbs.tar.gz").string()) + "\n");
+  serveDatabase(database);
   sim::HttpFileServer http((station.folder() / "source").string());
   station.setUpdateSetting("Section1", "UpdateMethod", "0");
   station.setUpdateSetting("UpdateServer", "Server", http.url());
@@ -543,11 +548,7 @@ TEST_F(FerrimoWindow, TheWindowServesItsEventsWhileTheDatabaseDownloads) {
 // talks to the device, no run makes a module registry, the window stays open; the update and the
 // close say why. The update then goes on to its end, and each works again.
 TEST_F(FerrimoWindow, NothingElseStartsWhileTheDatabaseDownloads) {
-  station.write("source/Ferrimo_CPL_DB/cpldbs.tar.gz", std::string(8192, 'd'));
-  station.write(
-      "source/catalogue.ini",
-      "[FerrimoCPL]\nName=Ferrimo\nVersion=2.00\nFile=Ferrimo_CPL_DB/cpldbs.tar.gz\nSHA256=" +
-          platform::download::sha256OfFile((station.folder() / "source/Ferrimo_CPL_DB/cpldbs.tar.gz").string()) + "\n");
+  serveDatabase(std::string(8192, 'd'));
   sim::HttpFileServer http((station.folder() / "source").string());
   station.setUpdateSetting("Section1", "UpdateMethod", "0");
   station.setUpdateSetting("UpdateServer", "Server", http.url());
