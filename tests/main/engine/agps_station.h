@@ -3,9 +3,15 @@
 // phone, with the assistance generators' scenario in the program folder.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "agpspeers.h"
 #include "platform/fs/programfolder.h"
@@ -14,6 +20,36 @@
 #include "tests/support/envscope.h"
 
 namespace enginetest {
+
+// A peer's first answer held on the peer's thread until the window's pump has come to it: the
+// technician's Stop lands while the step waits for that answer. A Stop that never comes lets the
+// answer go after ten seconds (and the test fails on its checks).
+struct HeldAnswer {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool reached = false, released = false;
+  // On the peer's thread: the first call since reset() waits to be released.
+  void holdFirst() {
+    std::unique_lock<std::mutex> guard(lock);
+    if (reached) return;
+    reached = true;
+    changed.wait_for(guard, std::chrono::seconds(10), [&] { return released; });
+  }
+  // On the window's thread: lets a reached hold go; false while none is reached.
+  bool releaseIfReached() {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      if (!reached) return false;
+      released = true;
+    }
+    changed.notify_all();
+    return true;
+  }
+  void reset() {
+    std::lock_guard<std::mutex> guard(lock);
+    reached = released = false;
+  }
+};
 
 class AgpsStationRun : public StationRun {
  protected:
@@ -75,6 +111,18 @@ class AgpsStationRun : public StationRun {
   agpsfixture::ScenarioFixture fixture;
   sim::AgpsPeers peers{fixture};
   testsupport::EnvScope vexorPort{"TALVIR_VEXOR_PORT", std::to_string(peers.simulatorPort())};
+  // Presses Stop in the first pump of the window's thread after the hold is reached, once per
+  // run (stopped_ says whether it came); atStop runs just before the Stop.
+  void stopAtTheHold(const std::shared_ptr<HeldAnswer>& hold, bool& stopped, std::function<void()> atStop = {}) {
+    const std::thread::id window = std::this_thread::get_id();
+    setMessagePumpHook([this, hold, &stopped, window, atStop] {
+      if (stopped || std::this_thread::get_id() != window || !hold->releaseIfReached()) return false;
+      stopped = true;
+      if (atStop) atStop();
+      run.requestUserBreak();
+      return false;
+    });
+  }
 };
 
 }  // namespace enginetest

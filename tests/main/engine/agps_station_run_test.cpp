@@ -113,44 +113,20 @@ TEST_F(AgpsStationRun, AStopDuringTheSessionWithStopOnFailStopsTheSystemAndEndsT
   writeConfig(dir, config);
   // The phone holds its first answer of a run until the Stop has come; the data pipe then closes,
   // so the session attempt fails. A Stop that never comes fails the test after ten seconds.
-  struct Hold {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool reached = false, released = false;
-  };
-  auto hold = std::make_shared<Hold>();
+  auto hold = std::make_shared<HeldAnswer>();
   auto phone = peers.pipe.phone;
   peers.pipe.phone = [hold, phone](const std::string& pddm) {
-    std::unique_lock<std::mutex> guard(hold->lock);
-    if (!hold->reached) {
-      hold->reached = true;
-      hold->changed.wait_for(guard, std::chrono::seconds(10), [&] { return hold->released; });
-    }
+    hold->holdFirst();
     return phone(pddm);
   };
   // The window's messages, pumped while the step waits: the Stop button, once the phone is reached.
-  const std::thread::id window = std::this_thread::get_id();
   bool stopped = false;
-  setMessagePumpHook([&] {
-    if (stopped || std::this_thread::get_id() != window) return false;
-    {
-      std::lock_guard<std::mutex> guard(hold->lock);
-      if (!hold->reached) return false;
-      hold->released = true;
-    }
-    hold->changed.notify_all();
-    stopped = true;
-    run.requestUserBreak();
-    return false;
-  });
+  stopAtTheHold(hold, stopped);
   testsupport::LogCapture log;
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
-    {
-      std::lock_guard<std::mutex> guard(hold->lock);
-      hold->reached = hold->released = false;
-    }
+    hold->reset();
     stopped = false;
     peers.pipe.closeAfterBursts = peers.pipe.burstsFromProxy() + 2;
     display.rows.clear();

@@ -38,35 +38,13 @@ class AgpsStartStopped : public AgpsStationRun, public ::testing::WithParamInter
 TEST_P(AgpsStartStopped, TheSystemIsStoppedOnceTheStartHasReturned) {
   // The GPS simulator holds its first answer of the start until the Stop has come. A Stop that
   // never comes fails the test after ten seconds.
-  struct Hold {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool reached = false, released = false;
-  };
-  auto hold = std::make_shared<Hold>();
+  auto hold = std::make_shared<HeldAnswer>();
   peers.simulator.setObserver([hold](const std::string& line) {
-    if (line != "GPS:SIM:TRUN?") return;
-    std::unique_lock<std::mutex> guard(hold->lock);
-    if (hold->reached) return;
-    hold->reached = true;
-    hold->changed.wait_for(guard, std::chrono::seconds(10), [&] { return hold->released; });
+    if (line == "GPS:SIM:TRUN?") hold->holdFirst();
   });
-  const std::thread::id window = std::this_thread::get_id();
   bool stopped = false;
   size_t sentBeforeTheStop = 0;
-  setMessagePumpHook([&] {
-    if (stopped || std::this_thread::get_id() != window) return false;
-    {
-      std::lock_guard<std::mutex> guard(hold->lock);
-      if (!hold->reached) return false;
-      hold->released = true;
-    }
-    hold->changed.notify_all();
-    stopped = true;
-    sentBeforeTheStop = set.commands().size();
-    run.requestUserBreak();
-    return false;
-  });
+  stopAtTheHold(hold, stopped, [&] { sentBeforeTheStop = set.commands().size(); });
   testsupport::LogCapture log;
 
   runScript({"AGPS_START", "FIXTEXT,after"});
