@@ -1,10 +1,10 @@
 #include "platform/net/echo.h"
 
 #include <arpa/inet.h>
+#include <errno.h>
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +14,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "platform/net/net.h"
 
 namespace platform::net {
 
@@ -74,16 +76,16 @@ EchoStatus sendEcho(uint32_t address, int timeoutMs) {
   EchoStatus status = EchoStatus::NoReply;
   if (sendto(fd, packet, sizeof packet, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&target), sizeof target) ==
       static_cast<ssize_t>(sizeof packet)) {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Other messages may come first (replies to other pings, echoes of other addresses): the wait
+    // for the matching one keeps one deadline, which a signal neither moves nor ends.
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      pollfd p{fd, POLLIN, 0};
-      if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) break;
+      if (waitReadableUntil(fd, deadline) != Wait::Ready) break;
       unsigned char reply[256];
       sockaddr_in from{};
       socklen_t fromSize = sizeof from;
-      ssize_t n = recvfrom(fd, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+      ssize_t n = recvfrom(fd, reply, sizeof reply, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) break;
       // A raw socket hands over the IP header as well; a ping socket only the ICMP message, with
       // its identifier replaced by the kernel's.

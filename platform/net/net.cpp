@@ -13,11 +13,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cstring>
 
 namespace platform::net {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 thread_local int t_lastError = 0;
 
@@ -35,18 +38,43 @@ bool looksLikeHostName(const std::string& host) {
   return true;
 }
 
-Wait waitFor(Socket socket, short events, int timeoutMs) {
+// The milliseconds left to a deadline, rounded up so a wait never ends before it; 0 once it has
+// passed.
+int msLeft(Deadline deadline) {
+  const auto leftNs = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+  if (leftNs <= 0) return 0;
+  const long long ms = (leftNs + 999999) / 1000000;
+  return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+// Waits for events up to the deadline, or without a bound when there is none. After a signal the
+// wait goes on for what is left of it, not for its whole length again.
+Wait waitFor(Socket socket, short events, const Deadline* deadline) {
   if (socket < 0) {  // poll would skip it and sleep out the whole wait
     errno = EBADF;
     return fail(Wait::Failed);
   }
   pollfd p{socket, events, 0};
   for (;;) {
-    int n = ::poll(&p, 1, timeoutMs);
+    int n = ::poll(&p, 1, deadline ? msLeft(*deadline) : -1);
     if (n > 0) return Wait::Ready;
     if (n == 0) return Wait::TimedOut;
     if (errno != EINTR) return fail(Wait::Failed);
   }
+}
+
+Wait waitFor(Socket socket, short events, int timeoutMs) {
+  if (timeoutMs < 0) return waitFor(socket, events, nullptr);
+  const Deadline deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  return waitFor(socket, events, &deadline);
+}
+
+// The socket's receive time-out in milliseconds; 0 when it has none.
+int receiveTimeoutMs(Socket socket) {
+  timeval limit{};
+  socklen_t size = sizeof limit;
+  if (::getsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, &size) != 0) return 0;
+  return static_cast<int>(limit.tv_sec * 1000 + (limit.tv_usec + 999) / 1000);
 }
 
 }  // namespace
@@ -181,6 +209,7 @@ bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeo
 
 Wait waitReadable(Socket socket, int timeoutMs) { return waitFor(socket, POLLIN, timeoutMs); }
 Wait waitWritable(Socket socket, int timeoutMs) { return waitFor(socket, POLLOUT, timeoutMs); }
+Wait waitReadableUntil(Socket socket, Deadline deadline) { return waitFor(socket, POLLIN, &deadline); }
 
 long sendOnce(Socket socket, const std::string& data) {
   for (;;) {
@@ -219,14 +248,33 @@ bool setReceiveTimeout(Socket socket, int timeoutMs) {
 }
 
 long receive(Socket socket, char* buffer, size_t size) {
+  // Taken before the receive: its time-out runs from there.
+  const Clock::time_point start = Clock::now();
+  int flags = 0;
+  Deadline deadline{};
   for (;;) {
-    ssize_t n = ::recv(socket, buffer, size, 0);
+    ssize_t n = ::recv(socket, buffer, size, flags);
     if (n >= 0) return static_cast<long>(n);
-    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    const bool nothing = errno == EAGAIN || errno == EWOULDBLOCK;
+    if (nothing && flags == 0) {
       t_lastError = WSAETIMEDOUT;
       return kTimedOut;
     }
-    if (errno != EINTR) return fail(-1L);
+    if (!nothing && errno != EINTR) return fail(-1L);
+    if (flags == 0) {
+      // A signal cut the receive short. Receiving again would start the whole time-out again: what
+      // is left of it is polled for, and the data then taken without waiting.
+      const int timeoutMs = receiveTimeoutMs(socket);
+      if (timeoutMs == 0) continue;  // no time-out: the receive waits on
+      deadline = start + std::chrono::milliseconds(timeoutMs);
+      flags = MSG_DONTWAIT;
+    }
+    const Wait w = waitFor(socket, POLLIN, &deadline);
+    if (w == Wait::Failed) return -1L;
+    if (w == Wait::TimedOut) {
+      t_lastError = WSAETIMEDOUT;
+      return kTimedOut;
+    }
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 // TCP sockets with the error numbers of the Windows socket interface, which the system reports to
-// its users (10061 connection refused, 10060 timed out, ...). Every call retries on EINTR; sends
-// never raise SIGPIPE.
+// its users (10061 connection refused, 10060 timed out, ...). Every call goes on after EINTR, and a
+// wait with a time-out keeps its deadline on the steady clock however often a signal (one whose
+// handler was installed without SA_RESTART) interrupts it; sends never raise SIGPIPE.
 namespace platform::net {
 
 using Socket = int;
@@ -61,8 +63,13 @@ bool connectIPv4(Socket socket, uint32_t address, uint16_t port);
 bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs);
 
 enum class Wait { Ready, TimedOut, Failed };
+// Waits up to timeoutMs (negative: without a bound); 0 only looks.
 Wait waitReadable(Socket socket, int timeoutMs);
 Wait waitWritable(Socket socket, int timeoutMs);
+// A point of the steady clock a wait ends at, for one bound shared by several waits.
+using Deadline = std::chrono::steady_clock::time_point;
+// The same up to a deadline; one that has passed only looks.
+Wait waitReadableUntil(Socket socket, Deadline deadline);
 
 // One send call for the whole text: the bytes sent, or -1.
 long sendOnce(Socket socket, const std::string& data);
@@ -77,7 +84,8 @@ constexpr long kTimedOut = -2;
 // read is one system call instead of a wait and a receive.
 bool setReceiveTimeout(Socket socket, int timeoutMs);
 // One receive: the bytes read, 0 when the peer has closed, kTimedOut when the receive time-out
-// passed, -1 on failure.
+// passed, -1 on failure. A signal does not start the time-out again: the rest of it is waited for
+// up to the deadline it gave.
 long receive(Socket socket, char* buffer, size_t size);
 // Takes the bytes that have already arrived and not been read, without waiting for more; one
 // system call when nothing is waiting.

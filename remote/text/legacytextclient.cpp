@@ -3,7 +3,7 @@
 #include <arpa/inet.h>
 
 #include <atomic>
-#include <ctime>
+#include <chrono>
 #include <memory>
 
 #include "legacytrace.h"
@@ -20,13 +20,6 @@ std::atomic<int> g_replyWaitMs{LegacyTextLimits{}.replyWaitMs};
 std::atomic<size_t> g_maxReplyBytes{LegacyTextLimits{}.maxReplyBytes};
 
 constexpr size_t kChunk = 4096;
-
-// Nanoseconds of the steady clock.
-long long steadyNowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 }  // namespace
 
@@ -132,7 +125,7 @@ int LegacyTextClient::exchangeText(const std::string& request, std::string& repl
   trace.showBeforeWait();
 
   const LegacyTextLimits limits = legacyTextLimits();
-  const long long deadlineNs = steadyNowNs() + static_cast<long long>(limits.replyWaitMs) * 1000000;
+  const net::Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.replyWaitMs);
   char chunk[kChunk];
   size_t received = 0;
   bool firstChunk = true;
@@ -140,7 +133,7 @@ int LegacyTextClient::exchangeText(const std::string& request, std::string& repl
     // The first chunk waits most of the reply wait under the socket's receive time-out, set only
     // when that changes: one system call when the reply comes. The kernel ends such a wait late by
     // up to an eighth of it, so the rest of the wait, and the wait of every later chunk, is a poll
-    // up to the deadline.
+    // up to the deadline. Neither starts again after a signal.
     if (firstChunk) {
       firstChunk = false;
       const int blockingMs = replyWaitBlockingPartMs(limits.replyWaitMs);
@@ -150,14 +143,10 @@ int LegacyTextClient::exchangeText(const std::string& request, std::string& repl
         if (n != net::kTimedOut) return n;
       }
     }
-    for (;;) {
-      const long long leftNs = deadlineNs - steadyNowNs();
-      if (leftNs <= 0) return net::kTimedOut;
-      // Rounded up: the wait never ends before its deadline.
-      const net::Wait wait = net::waitReadable(socket_, static_cast<int>((leftNs + 999999) / 1000000));
-      if (wait == net::Wait::Failed) return -1;
-      if (wait == net::Wait::Ready) return net::receive(socket_, chunk, kChunk);
-    }
+    const net::Wait wait = net::waitReadableUntil(socket_, deadline);
+    if (wait == net::Wait::Failed) return -1;
+    if (wait == net::Wait::TimedOut) return net::kTimedOut;
+    return net::receive(socket_, chunk, kChunk);
   };
   auto isLast = [&](long n) { return n != static_cast<long>(kChunk) && (n <= 0 || chunk[n - 1] == ')'); };
 

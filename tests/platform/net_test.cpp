@@ -8,7 +8,11 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
+
+#include "tests/remote/text/interruptions.h"
 
 namespace {
 
@@ -98,16 +102,20 @@ TEST(NetSockets, ReceiveTimeOutEndsABlockingReceive) {
   EXPECT_EQ(net::receive(pair.client, buf, sizeof buf), 2);
 }
 
-TEST(NetSockets, SendWithinTimesOutWithoutRoomAndSendsOnceThereIsRoom) {
-  Pair pair;
-  // Fill the connection: the server reads nothing.
+// Fills the connection from socket on until it takes no more (its peer reads nothing): the bytes sent.
+long fill(net::Socket socket) {
   const std::string block(65536, 'x');
   long queued = 0;
   for (;;) {
-    ssize_t n = ::send(pair.client, block.data(), block.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (n <= 0) break;
+    ssize_t n = ::send(socket, block.data(), block.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n <= 0) return queued;
     queued += n;
   }
+}
+
+TEST(NetSockets, SendWithinTimesOutWithoutRoomAndSendsOnceThereIsRoom) {
+  Pair pair;
+  const long queued = fill(pair.client);
   ASSERT_GT(queued, 0);
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(net::sendWithin(pair.client, "*IDN?\r\n", 30), -1);
@@ -140,6 +148,85 @@ TEST(NetSockets, TakePendingTakesAllThatWaitsAndNothingMore) {
   ASSERT_EQ(waiting, static_cast<int>(sent.size()));
   EXPECT_EQ(net::takePending(pair.client), sent);
   EXPECT_EQ(net::takePending(pair.client), "");
+}
+
+// Each wait with a time-out ends on time while a signal interrupts it every 20 ms: it neither starts
+// its whole time-out again at each one (and ends only after the signals stop) nor ends at the first.
+TEST(NetSignals, ABoundedWaitEndsOnItsTimeOutWhateverSignalsCome) {
+  static constexpr int kWaitMs = 400;
+  // The wait ends at its deadline; the margin is for a loaded or instrumented build's wake-up.
+  constexpr auto kLatest = std::chrono::milliseconds(kWaitMs + 100);
+  struct Case {
+    const char* what;
+    std::function<void(Pair&)> prepare;
+    std::function<bool(Pair&)> timesOut;  // the wait, true when it ended by its time-out
+  };
+  const Case cases[] = {
+      {"waitReadable", nullptr, [](Pair& p) { return net::waitReadable(p.client, kWaitMs) == net::Wait::TimedOut; }},
+      {"waitReadableUntil", nullptr,
+       [](Pair& p) {
+         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+         return net::waitReadableUntil(p.client, deadline) == net::Wait::TimedOut;
+       }},
+      {"waitWritable on a full connection", [](Pair& p) { fill(p.client); },
+       [](Pair& p) { return net::waitWritable(p.client, kWaitMs) == net::Wait::TimedOut; }},
+      {"sendWithin on a full connection", [](Pair& p) { fill(p.client); },
+       [](Pair& p) { return net::sendWithin(p.client, "*IDN?\r\n", kWaitMs) == -1 && net::lastError() == 10060; }},
+      {"receive under its receive time-out", [](Pair& p) { ASSERT_TRUE(net::setReceiveTimeout(p.client, kWaitMs)); },
+       [](Pair& p) {
+         char buf[16];
+         return net::receive(p.client, buf, sizeof buf) == net::kTimedOut && net::lastError() == 10060;
+       }},
+      // A listener whose queue of connections is full drops the next one's SYN: it is not answered.
+      {"connectIPv4Within a full listener",
+       [](Pair& p) {
+         ASSERT_EQ(::listen(p.listener, 0), 0);
+         net::closeSocket(p.server);
+         p.server = net::createTcpSocket();
+         ASSERT_TRUE(net::connectIPv4Within(p.server, htonl(INADDR_LOOPBACK), p.port, 5000));
+         net::closeSocket(p.client);
+         p.client = net::createTcpSocket();
+       },
+       [](Pair& p) {
+         return !net::connectIPv4Within(p.client, htonl(INADDR_LOOPBACK), p.port, kWaitMs) &&
+                net::lastError() == 10060;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pair pair;
+    if (c.prepare) c.prepare(pair);
+    texttest::Interruptions signals;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(c.timesOut(pair));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(kWaitMs));
+    EXPECT_LT(waited, kLatest) << "the wait started again at each signal";
+    EXPECT_GE(texttest::Interruptions::handled(), 5) << "too few signals came to show anything";
+  }
+}
+
+// A signal does not end a wait that then gets its data: the data comes out of it.
+TEST(NetSignals, AWaitInterruptedBySignalsStillTakesTheDataThatComes) {
+  const std::function<bool(Pair&)> waits[] = {
+      [](Pair& p) { return net::waitReadable(p.client, 5000) == net::Wait::Ready; },
+      [](Pair& p) {
+        char buf[16];
+        return net::setReceiveTimeout(p.client, 5000) && net::receive(p.client, buf, sizeof buf) == 2 &&
+               std::string(buf, 2) == "1\n";
+      },
+  };
+  for (const auto& wait : waits) {
+    Pair pair;
+    texttest::Interruptions signals;
+    std::thread peer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      net::sendOnce(pair.server, "1\n");
+    });
+    EXPECT_TRUE(wait(pair));
+    peer.join();
+    EXPECT_GE(texttest::Interruptions::handled(), 3);
+  }
 }
 
 TEST(NetSockets, RefusedAndUnresolvable) {

@@ -2,7 +2,9 @@
 // notification and the life of the callback server across shutdown and re-initialisation.
 #include <array>
 #include <atomic>
+#include <chrono>
 
+#include "interruptions.h"
 #include "legacymodule.h"
 #include "legacytextclient.h"
 #include "rapiportmap.h"
@@ -74,6 +76,51 @@ TEST_F(TddTest, ALateReplyNeverAnswersTheNextCall) {
   EXPECT_EQ(cell, 5);
   EXPECT_EQ(tddmeter_Frequency_Get(3, &frequency), 0);
   EXPECT_EQ(frequency, 1.0);
+}
+
+// A signal every 20 ms while a call waits for its reply: a reply that comes late is still read, and a
+// server that stops answering fails the call on its time-out, not once the signals stop.
+TEST_F(TddTest, SignalsNeitherFailACallNorStretchItsReplyWait) {
+  constexpr int kWaitMs = 400;
+  connect();
+  answer("tddmeter_Frequency_Get", "tddmeter_Frequency_Get=(n=00000000)(d=000000000000f03f)");
+  LegacyTextLimits limits;
+  limits.replyWaitMs = kWaitMs;
+  setLegacyTextLimits(limits);
+  t790sim::Fault late;
+  late.delayMs = kWaitMs / 2;
+  late.times = 1;
+  sim_.setFault("tddmeter_Frequency_Get", late);
+  double frequency = -1;
+  {
+    texttest::Interruptions signals;
+    EXPECT_EQ(tddmeter_Frequency_Get(3, &frequency), 0);
+  }
+  EXPECT_EQ(frequency, 1.0);
+
+  struct Case {
+    const char* what;
+    t790sim::Fault fault;
+  };
+  Case cases[] = {{"a silent server", {}}, {"a server that stops after the reply's first piece", {}}};
+  cases[0].fault.silent = true;
+  cases[1].fault.splitAt = {10};
+  cases[1].fault.hold = true;
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.fault.times = 1;
+    sim_.setFault("tddmeter_Frequency_Get", c.fault);
+    texttest::Interruptions signals;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(tddmeter_Frequency_Get(3, &frequency), -14);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(kWaitMs));
+    // The margin is for a loaded or instrumented build's wake-up.
+    EXPECT_LT(waited, std::chrono::milliseconds(kWaitMs + 100)) << "the wait started again at each signal";
+    EXPECT_GE(texttest::Interruptions::handled(), 5) << "too few signals came to show anything";
+    sim_.release();
+  }
+  setLegacyTextLimits(LegacyTextLimits{});
 }
 
 struct VersionCase {
