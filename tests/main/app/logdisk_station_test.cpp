@@ -168,6 +168,32 @@ TEST(LogOnAFullDisk, Talvir3StartsRunsThePhoneToPassAndTellsTheFullLogOnce) {
   EXPECT_EQ(run.logText, std::string());
 }
 
+// Two log files on the full disk, each record going to both: both fail with the first record,
+// before the window's events run. Each is told in a box of its own, the second once the first is
+// closed, never stacked on it (a box raised over the first would be answered before it).
+TEST(LogOnAFullDisk, Talvir3WithTwoLogFilesOnTheFullDiskTellsEachInABoxOfItsOwnOneAfterTheOther) {
+  if (!testsupport::inMountNamespace()) return;
+  testsupport::TempDir root;
+  const std::string second =
+      "log4j.rootLogger=INFO, file, second\n"
+      "log4j.appender.second=org.apache.log4j.FileAppender\n"
+      "log4j.appender.second.File=Logs/second.txt\n"
+      "log4j.appender.second.layout=org.apache.log4j.PatternLayout\n"
+      "log4j.appender.second.layout.ConversionPattern=%d %-5p [%c] %m%n\n";
+  const LogDiskRun run = runWithTheLogOnASmallDisk(
+      root, [](testsupport::SmallDisk& disk) { disk.fill(); }, second);
+  EXPECT_TRUE(WIFEXITED(run.exit.status) && WEXITSTATUS(run.exit.status) == 0)
+      << "wait status " << run.exit.status << "\n"
+      << run.exit.output;
+  const std::string noSpace = "No space left on device";
+  ASSERT_EQ(run.logBoxes.size(), 2u) << run.notes;
+  EXPECT_NE(run.logBoxes[0].find(logtest::failureText(run.log, noSpace, "written")), std::string::npos) << run.notes;
+  EXPECT_NE(run.logBoxes[1].find(logtest::failureText(run.log.parent_path() / "second.txt", noSpace, "written")),
+            std::string::npos)
+      << run.notes;
+  EXPECT_NE(run.result.find("Result: PASS (0 failed)"), std::string::npos) << run.result;
+}
+
 // A read-only log folder at the start: the log file cannot be opened. The technician is told
 // once, and the run still passes.
 TEST(LogOnAFullDisk, Talvir3WithAReadOnlyLogFolderTellsItOnceAndRunsThePhoneToPass) {
