@@ -114,7 +114,7 @@ class WriteGuard : public Base {
   // A file that could not be opened leaves the appender without a writer, and the library then
   // drops every record before subAppend: each record tries to open it again first.
   void append(const spi::LoggingEventPtr& event, helpers::Pool& pool) override {
-    if (!this->getWriter()) {
+    if (!this->getWriter() && !this->getFile().empty()) {
       try {
         reopen(pool);
       } catch (const std::exception& error) {
@@ -130,11 +130,11 @@ class WriteGuard : public Base {
 
  protected:
   void subAppend(const spi::LoggingEventPtr& event, helpers::Pool& pool) override {
-    const FileEnd before = fileEnd(this->getFile());
+    FileEnd before = fileEnd(this->getFile());
     Failure failure = Failure::Write;
     try {
-      if (dropped_ > 0) write(droppedNote(event), pool, failure);
-      write(event, pool, failure);
+      if (dropped_ > 0) write(droppedNote(event), pool, before, failure);
+      write(event, pool, before, failure);
     } catch (const std::exception& error) {
       failed(failure, before, reasonOf(error));
       return;
@@ -150,13 +150,15 @@ class WriteGuard : public Base {
   enum class Failure { Write, Open };
 
   // A rollover whose new file cannot be opened leaves no writer (the library only warns), and
-  // the record went nowhere: the file is opened again and the record written to it.
-  void write(const spi::LoggingEventPtr& event, helpers::Pool& pool, Failure& failure) {
+  // the record went nowhere: the file is opened again and the record written to it, and a
+  // failure then is taken back to where that file ended.
+  void write(const spi::LoggingEventPtr& event, helpers::Pool& pool, FileEnd& before, Failure& failure) {
     Base::subAppend(event, pool);
     if (this->getWriter()) return;
     failure = Failure::Open;
     reopen(pool);
     failure = Failure::Write;
+    before = fileEnd(this->getFile());
     Base::subAppend(event, pool);
   }
 
