@@ -18,13 +18,14 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace logsetup {
 namespace {
 
 using namespace log4cxx;
 
-std::mutex& failureHookMutex() {
+std::mutex& hooksMutex() {
   static std::mutex mutex;
   return mutex;
 }
@@ -34,12 +35,26 @@ FailureHook& failureHook() {
   return hook;
 }
 
+Clock& clockHook() {
+  static Clock clock;
+  return clock;
+}
+
+std::chrono::steady_clock::time_point currentTime() {
+  Clock current;
+  {
+    std::lock_guard<std::mutex> lock(hooksMutex());
+    current = clockHook();
+  }
+  return current ? current() : std::chrono::steady_clock::now();
+}
+
 void tellFailure(const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   std::fflush(stderr);
   FailureHook hook;
   {
-    std::lock_guard<std::mutex> lock(failureHookMutex());
+    std::lock_guard<std::mutex> lock(hooksMutex());
     hook = failureHook();
   }
   if (hook) hook(text);
@@ -69,18 +84,20 @@ struct FileEnd {
   off_t size = 0;
 };
 
+// A log file reached through a link is measured, and cut back, where the appender writes: at the
+// file the link names.
 FileEnd fileEnd(const std::string& path) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   return {true, st.st_dev, st.st_ino, st.st_size};
 }
 
 // Cuts the file back to where it ended before the failed record, so that no part of that record
 // stays to run into the next one. Only the same file, and only ever shorter: a file that rolled
-// over meanwhile is left as it is.
+// over or was replaced meanwhile is left as it is.
 void takeBack(const std::string& path, const FileEnd& before) {
   if (!before.known) return;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && st.st_dev == before.device && st.st_ino == before.inode && st.st_size > before.size) {
@@ -90,33 +107,82 @@ void takeBack(const std::string& path, const FileEnd& before) {
 }
 
 // A file appender whose records never throw out of a logging call. The appender's lock is held
-// around subAppend, so the outage state needs no lock of its own.
+// around append and subAppend, so the outage state needs no lock of its own.
 template <class Base>
 class WriteGuard : public Base {
+ public:
+  // A file that could not be opened leaves the appender without a writer, and the library then
+  // drops every record before subAppend: each record tries to open it again first.
+  void append(const spi::LoggingEventPtr& event, helpers::Pool& pool) override {
+    if (!this->getWriter() && !this->getFile().empty()) {
+      try {
+        reopen(pool);
+      } catch (const std::exception& error) {
+        failed(Failure::Open, {}, reasonOf(error));
+        return;
+      } catch (...) {
+        failed(Failure::Open, {}, "unknown error");
+        return;
+      }
+    }
+    Base::append(event, pool);
+  }
+
  protected:
   void subAppend(const spi::LoggingEventPtr& event, helpers::Pool& pool) override {
-    const std::string file = this->getFile();
-    const FileEnd before = fileEnd(file);
+    FileEnd before = fileEnd(this->getFile());
+    Failure failure = Failure::Write;
     try {
-      if (dropped_ > 0) Base::subAppend(droppedNote(event), pool);
-      Base::subAppend(event, pool);
+      if (dropped_ > 0) write(droppedNote(event), pool, before, failure);
+      write(event, pool, before, failure);
     } catch (const std::exception& error) {
-      failed(file, before, reasonOf(error));
+      failed(failure, before, reasonOf(error));
       return;
     } catch (...) {
-      failed(file, before, "unknown error");
+      failed(failure, before, "unknown error");
       return;
     }
+    if (dropped_ > 0) wholeSince_ = currentTime();
     dropped_ = 0;
   }
 
  private:
-  void failed(const std::string& file, const FileEnd& before, const std::string& reason) {
+  enum class Failure { Write, Open };
+
+  // A rollover whose new file cannot be opened leaves no writer (the library only warns), and
+  // the record went nowhere: the file is opened again and the record written to it, and a
+  // failure then is taken back to where that file ended.
+  void write(const spi::LoggingEventPtr& event, helpers::Pool& pool, FileEnd& before, Failure& failure) {
+    Base::subAppend(event, pool);
+    if (this->getWriter()) return;
+    failure = Failure::Open;
+    reopen(pool);
+    failure = Failure::Write;
+    before = fileEnd(this->getFile());
+    Base::subAppend(event, pool);
+  }
+
+  // Opens the file again, appending: what it holds is never cut off.
+  void reopen(helpers::Pool& pool) {
+    this->setFileInternal(this->getFile(), true, this->getBufferedIO(), this->getBufferSize(), pool);
+  }
+
+  void failed(Failure failure, const FileEnd& before, const std::string& reason) {
+    const std::string file = this->getFile();
     takeBack(file, before);
     if (dropped_++ > 0) return;
     reason_ = reason;
-    tellFailure("The log file " + file + " cannot be written (" + reason +
-                "): its records are dropped until it can be written again.");
+    // A file that fails as it did last time is told again only once it has been written whole for
+    // the quiet period since: a peer that fills and frees the disk, or short records that still
+    // fit on a full disk, end an outage as often as they like.
+    const std::string verb = failure == Failure::Open ? "opened" : "written";
+    const std::string cause = verb + " (" + reason + ")";
+    const bool quiet = wholeSince_ && currentTime() - *wholeSince_ >= kQuietPeriod;
+    wholeSince_.reset();
+    if (cause == toldCause_ && !quiet) return;
+    toldCause_ = cause;
+    tellFailure("The log file " + file + " cannot be " + cause + ": its records are dropped until it can be " + verb +
+                " again.");
   }
 
   spi::LoggingEventPtr droppedNote(const spi::LoggingEventPtr& event) const {
@@ -126,9 +192,13 @@ class WriteGuard : public Base {
     return std::make_shared<spi::LoggingEvent>(event->getLoggerName(), Level::getWarn(), text, LOG4CXX_LOCATION);
   }
 
-  // Records dropped since the last one written; the first drop tells the failure.
+  // Records dropped since the last one written; the first drop of an outage may tell the failure.
   size_t dropped_ = 0;
   std::string reason_;
+  // The failure told last ("written (No space left on device)"), and since when the file has
+  // been written whole after the last failure.
+  std::string toldCause_;
+  std::optional<std::chrono::steady_clock::time_point> wholeSince_;
 };
 
 class GuardedFileAppender : public WriteGuard<FileAppender> {
@@ -213,9 +283,16 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
 }
 
 FailureHook setFailureHook(FailureHook hook) {
-  std::lock_guard<std::mutex> lock(failureHookMutex());
+  std::lock_guard<std::mutex> lock(hooksMutex());
   FailureHook previous = std::move(failureHook());
   failureHook() = std::move(hook);
+  return previous;
+}
+
+Clock setClock(Clock clock) {
+  std::lock_guard<std::mutex> lock(hooksMutex());
+  Clock previous = std::move(clockHook());
+  clockHook() = std::move(clock);
   return previous;
 }
 

@@ -85,13 +85,15 @@ bool inMountNamespace(int timeoutMs) {
   return false;
 }
 
-SmallDisk::SmallDisk(const std::filesystem::path& folder, size_t bytes) : folder_(folder) {
-  const std::string options = "size=" + std::to_string(bytes);
+SmallDisk::SmallDisk(const std::filesystem::path& folder, size_t bytes, size_t inodes) : folder_(folder) {
+  std::string options = "size=" + std::to_string(bytes);
+  if (inodes > 0) options += ",nr_inodes=" + std::to_string(inodes);
   if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
     throw std::runtime_error("cannot mount a tmpfs on " + folder.string() + ": " + std::strerror(errno));
 }
 
 SmallDisk::~SmallDisk() {
+  ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, nullptr);
   free();
   ::umount2(folder_.c_str(), MNT_DETACH);
 }
@@ -109,9 +111,31 @@ void SmallDisk::fill() {
   ::close(fd);
 }
 
+void SmallDisk::takeInodes() {
+  for (;;) {
+    const std::string path = (folder_ / (".inode" + std::to_string(inodeFiles_))).string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == ENOSPC) return;
+      throw std::runtime_error("cannot take the inodes of " + folder_.string() + ": " + std::strerror(errno));
+    }
+    ::close(fd);
+    ++inodeFiles_;
+  }
+}
+
 void SmallDisk::free() {
   for (int n = 0; n < fills_; ++n) ::unlink((folder_ / (".fill" + std::to_string(n))).c_str());
   fills_ = 0;
+  for (int n = 0; n < inodeFiles_; ++n) ::unlink((folder_ / (".inode" + std::to_string(n))).c_str());
+  inodeFiles_ = 0;
+}
+
+void SmallDisk::setReadOnly(bool readOnly) {
+  const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+  if (::mount(nullptr, folder_.c_str(), nullptr, flags, nullptr) != 0)
+    throw std::runtime_error("cannot remount " + folder_.string() + (readOnly ? " read-only: " : " writable: ") +
+                             std::strerror(errno));
 }
 
 }  // namespace testsupport

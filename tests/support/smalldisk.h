@@ -13,10 +13,11 @@ namespace testsupport {
 bool inMountNamespace(int timeoutMs = 240000);
 
 // A small disk: a tmpfs of the given size mounted on an existing empty folder, in a mount
-// namespace (see inMountNamespace), unmounted again at the end of the scope.
+// namespace (see inMountNamespace), unmounted again at the end of the scope. With inodes not 0 it
+// holds at most that many files and folders, its own top folder counted.
 class SmallDisk {
  public:
-  SmallDisk(const std::filesystem::path& folder, size_t bytes);
+  SmallDisk(const std::filesystem::path& folder, size_t bytes, size_t inodes = 0);
   ~SmallDisk();
   SmallDisk(const SmallDisk&) = delete;
   SmallDisk& operator=(const SmallDisk&) = delete;
@@ -25,12 +26,19 @@ class SmallDisk {
   // ENOSPC (a file's last block may still have room for a few bytes). Another fill takes what was
   // freed since.
   void fill();
-  // Removes what fill wrote: the blocks are free again.
+  // Takes every free inode with an empty file of its own: creating a file then fails with ENOSPC,
+  // while the files there can still be written and renamed.
+  void takeInodes();
+  // Removes what fill and takeInodes made: the blocks and inodes are free again.
   void free();
+  // Mounts the disk read-only (a file on it then cannot be opened for writing: EROFS), or
+  // writable again. Making it read-only fails while a file on it is open for writing.
+  void setReadOnly(bool readOnly);
 
  private:
   std::filesystem::path folder_;
   int fills_ = 0;
+  int inodeFiles_ = 0;
 };
 
 }  // namespace testsupport

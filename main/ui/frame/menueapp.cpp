@@ -1,8 +1,12 @@
 #include "frame/menueapp.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "ModHub.h"
 #include "common/boxservice.h"
@@ -28,14 +32,41 @@ CMenueApp::~CMenueApp() {
 }
 
 void CMenueApp::configureLogging() {
-  // A log file that cannot be written (a full disk) is told in a box, once for each outage. The
-  // failing record may come from any thread and holds the appender's lock: the box is shown on the
-  // window's thread after that logging call has returned.
+  // A log file that cannot be written or opened (a full disk, a read-only folder) is told in a
+  // box. The failing record may come from any thread and holds the appender's lock: the box is
+  // shown on the window's thread after that logging call has returned. One box is up at a time:
+  // a failure told meanwhile (another log file) waits for it to close, and a text already up or
+  // waiting is not queued again, so boxes never stack on one the technician has not closed.
+  struct LogBoxes {
+    std::mutex mutex;
+    std::deque<std::string> texts;  // the one up first
+  };
+  static LogBoxes boxes;
   logsetup::setFailureHook([](const std::string& text) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
+    {
+      std::lock_guard<std::mutex> lock(boxes.mutex);
+      if (std::find(boxes.texts.begin(), boxes.texts.end(), text) != boxes.texts.end()) return;
+      boxes.texts.push_back(text);
+      if (boxes.texts.size() > 1) return;
+    }
     QMetaObject::invokeMethod(
-        app, [text] { AfxMessageBox(QString::fromStdString(text), win::MB_ICONEXCLAMATION); }, Qt::QueuedConnection);
+        app,
+        [] {
+          for (;;) {
+            std::string shown;
+            {
+              std::lock_guard<std::mutex> lock(boxes.mutex);
+              shown = boxes.texts.front();
+            }
+            AfxMessageBox(QString::fromStdString(shown), win::MB_ICONEXCLAMATION);
+            std::lock_guard<std::mutex> lock(boxes.mutex);
+            boxes.texts.pop_front();
+            if (boxes.texts.empty()) return;
+          }
+        },
+        Qt::QueuedConnection);
   });
   // An appender's relative file ("log.txt") lies in the program folder, where Show Logfile and
   // Collect Data look for it, whatever the current folder is.

@@ -25,8 +25,9 @@ class CMenueApp {
 
   // Configures log4cxx from the program folder's "logging.properties"; an appender's relative file
   // name counts from the program folder. Without the file logging stays as it is. A log file that
-  // cannot be written never ends the program: its records are dropped, a box tells it once, and
-  // logging resumes when the file can be written again.
+  // cannot be written or opened never ends the program: its records are dropped, a box tells it
+  // once while it lasts (one box up at a time), and logging resumes when the file can be written
+  // again.
   static void configureLogging();
 
   std::vector<std::string>* m_pProductList = nullptr;

@@ -1,7 +1,7 @@
 // Talvir3 itself on the demonstration station, on the offscreen platform with the unattended
-// technician (the run driver plug-in), its log file on a disk that is full before the program
-// starts. The program logs at its start and all through the run: it starts, shows the window, runs
-// the phone to PASS and ends normally, and the full log disk is told in one box.
+// technician (the run driver plug-in), its log file on a small disk that is full, or read-only,
+// before the program starts. The program logs at its start and all through the run: it starts,
+// shows the window, runs the phone to PASS and ends normally, and the log is told in one box.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -20,6 +22,7 @@
 
 #include "demostation.h"
 #include "scpisim.h"
+#include "tests/main/app/logging_fixture.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 
@@ -96,9 +99,22 @@ Exit runTalvir3(const fs::path& station, const fs::path& driverOut) {
   return result;
 }
 
-TEST(LogOnAFullDisk, Talvir3StartsRunsThePhoneToPassAndTellsTheFullLogOnce) {
-  if (!testsupport::inMountNamespace()) return;
-  testsupport::TempDir root;
+// A run of the station's Talvir3 with its log file in a folder of its own ("Logs") on a small disk
+// that prepare sets up before the start, settings added to the shipped logging configuration: how
+// it ended, and the boxes that told of a log file, in the order the technician was shown them.
+struct LogDiskRun {
+  Exit exit;
+  std::string notes;
+  std::vector<std::string> logBoxes;
+  std::string result;
+  fs::path log;
+  // The log file as the run left it (read before the small disk goes); none when it is missing.
+  std::optional<std::string> logText;
+};
+
+LogDiskRun runWithTheLogOnASmallDisk(const testsupport::TempDir& root,
+                                     const std::function<void(testsupport::SmallDisk&)>& prepare,
+                                     const std::string& settings = "") {
   const fs::path station = root.path() / "station";
   sim::TestSet set("T610");
   sim::TcpServer server(set);
@@ -106,39 +122,86 @@ TEST(LogOnAFullDisk, Talvir3StartsRunsThePhoneToPassAndTellsTheFullLogOnce) {
   // The shipped logging configuration, its file in a folder of its own on a small disk.
   std::string properties = testsupport::readFile(station / "logging.properties");
   const std::string file = "log4j.appender.file.File=log.txt";
-  ASSERT_NE(properties.find(file), std::string::npos) << properties;
-  properties.replace(properties.find(file), file.size(), "log4j.appender.file.File=Logs/log.txt");
-  root.write("station/logging.properties", properties);
+  EXPECT_NE(properties.find(file), std::string::npos) << properties;
+  if (properties.find(file) != std::string::npos)
+    properties.replace(properties.find(file), file.size(), "log4j.appender.file.File=Logs/log.txt");
+  root.write("station/logging.properties", properties + settings);
   fs::create_directories(station / "Logs");
   testsupport::SmallDisk disk(station / "Logs", 64 * 1024);
-  disk.fill();
+  prepare(disk);
   const fs::path out = root.path() / "driver";
   fs::create_directories(out);
 
-  const Exit exit = runTalvir3(station, out);
-  EXPECT_TRUE(WIFEXITED(exit.status) && WEXITSTATUS(exit.status) == 0) << "wait status " << exit.status << "\n"
-                                                                       << exit.output;
-  const std::string notes = fs::exists(out / "driver.txt") ? testsupport::readFile(out / "driver.txt") : "";
-  const std::string told = "The log file " + (station / "Logs/log.txt").string() +
-                           " cannot be written (No space left on device): its records are dropped until it can be "
-                           "written again.";
-  std::vector<std::string> boxes;
-  std::istringstream lines(notes);
+  LogDiskRun run;
+  run.log = station / "Logs/log.txt";
+  run.exit = runTalvir3(station, out);
+  run.notes = fs::exists(out / "driver.txt") ? testsupport::readFile(out / "driver.txt") : "";
+  std::istringstream lines(run.notes);
   for (std::string line; std::getline(lines, line);)
-    if (line.rfind("box ", 0) == 0) boxes.push_back(line);
-  ASSERT_GE(boxes.size(), 1u) << notes;
-  EXPECT_NE(boxes[0].find(told), std::string::npos) << notes;
-  EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
-                          [](const std::string& box) { return box.find("The log file") != std::string::npos; }),
-            1)
-      << notes;
-  EXPECT_NE(notes.find("box CDecisionDlg | Place the phone in the test fixture"), std::string::npos) << notes;
-  EXPECT_NE(notes.find("finished"), std::string::npos) << notes;
-  EXPECT_NE(testsupport::readFile(station / "Results/xxxxxxxxxxxxxxx.txt").find("Result: PASS (0 failed)"),
-            std::string::npos);
-  // Standard error tells it as well; of the records nothing reached the full disk, not even part.
-  EXPECT_NE(exit.output.find(told), std::string::npos) << exit.output;
-  EXPECT_EQ(fs::file_size(station / "Logs/log.txt"), 0u);
+    if (line.rfind("box ", 0) == 0 && line.find("The log file") != std::string::npos) run.logBoxes.push_back(line);
+  if (fs::exists(station / "Results/xxxxxxxxxxxxxxx.txt"))
+    run.result = testsupport::readFile(station / "Results/xxxxxxxxxxxxxxx.txt");
+  if (fs::exists(run.log)) run.logText = testsupport::readFile(run.log);
+  return run;
+}
+
+// The run started, showed the window, ran the phone to PASS and ended normally; the log file was
+// told in exactly one box, with this text, and on standard error.
+void expectARunToPassTellingTheLogOnce(const LogDiskRun& run, const std::string& told) {
+  EXPECT_TRUE(WIFEXITED(run.exit.status) && WEXITSTATUS(run.exit.status) == 0)
+      << "wait status " << run.exit.status << "\n"
+      << run.exit.output;
+  ASSERT_EQ(run.logBoxes.size(), 1u) << run.notes;
+  EXPECT_NE(run.logBoxes[0].find(told), std::string::npos) << run.notes;
+  EXPECT_NE(run.notes.find("box CDecisionDlg | Place the phone in the test fixture"), std::string::npos) << run.notes;
+  EXPECT_NE(run.notes.find("finished"), std::string::npos) << run.notes;
+  EXPECT_NE(run.result.find("Result: PASS (0 failed)"), std::string::npos) << run.result;
+  EXPECT_NE(run.exit.output.find(told), std::string::npos) << run.exit.output;
+}
+
+TEST(LogOnAFullDisk, Talvir3StartsRunsThePhoneToPassAndTellsTheFullLogOnce) {
+  if (!testsupport::inMountNamespace()) return;
+  testsupport::TempDir root;
+  const LogDiskRun run = runWithTheLogOnASmallDisk(root, [](testsupport::SmallDisk& disk) { disk.fill(); });
+  expectARunToPassTellingTheLogOnce(run, logtest::failureText(run.log, "No space left on device", "written"));
+  // Of the records nothing reached the full disk, not even part.
+  EXPECT_EQ(run.logText, std::string());
+}
+
+// Two log files on the full disk, each record going to both: both fail with the first record,
+// before the window's events run. Each is told in a box of its own, the second once the first is
+// closed, never stacked on it (a box raised over the first would be answered before it).
+TEST(LogOnAFullDisk, Talvir3WithTwoLogFilesOnTheFullDiskTellsEachInABoxOfItsOwnOneAfterTheOther) {
+  if (!testsupport::inMountNamespace()) return;
+  testsupport::TempDir root;
+  const std::string second =
+      "log4j.rootLogger=INFO, file, second\n"
+      "log4j.appender.second=org.apache.log4j.FileAppender\n"
+      "log4j.appender.second.File=Logs/second.txt\n"
+      "log4j.appender.second.layout=org.apache.log4j.PatternLayout\n"
+      "log4j.appender.second.layout.ConversionPattern=%d %-5p [%c] %m%n\n";
+  const LogDiskRun run = runWithTheLogOnASmallDisk(
+      root, [](testsupport::SmallDisk& disk) { disk.fill(); }, second);
+  EXPECT_TRUE(WIFEXITED(run.exit.status) && WEXITSTATUS(run.exit.status) == 0)
+      << "wait status " << run.exit.status << "\n"
+      << run.exit.output;
+  const std::string noSpace = "No space left on device";
+  ASSERT_EQ(run.logBoxes.size(), 2u) << run.notes;
+  EXPECT_NE(run.logBoxes[0].find(logtest::failureText(run.log, noSpace, "written")), std::string::npos) << run.notes;
+  EXPECT_NE(run.logBoxes[1].find(logtest::failureText(run.log.parent_path() / "second.txt", noSpace, "written")),
+            std::string::npos)
+      << run.notes;
+  EXPECT_NE(run.result.find("Result: PASS (0 failed)"), std::string::npos) << run.result;
+}
+
+// A read-only log folder at the start: the log file cannot be opened. The technician is told
+// once, and the run still passes.
+TEST(LogOnAFullDisk, Talvir3WithAReadOnlyLogFolderTellsItOnceAndRunsThePhoneToPass) {
+  if (!testsupport::inMountNamespace()) return;
+  testsupport::TempDir root;
+  const LogDiskRun run = runWithTheLogOnASmallDisk(root, [](testsupport::SmallDisk& disk) { disk.setReadOnly(true); });
+  expectARunToPassTellingTheLogOnce(run, logtest::failureText(run.log, "Read-only file system", "opened"));
+  EXPECT_FALSE(run.logText);
 }
 
 }  // namespace

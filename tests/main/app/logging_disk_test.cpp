@@ -1,22 +1,20 @@
 // The program's logging when the disk fills up: the shipped logging configuration set up as the
 // program does, its program folder on a small disk of its own (a tmpfs in a mount namespace). A
 // record that cannot be written never ends the program; it is dropped whole, the failure is told
-// once, and logging resumes when space is back. The station's FTP server logs its logins through
-// it, so a client can no longer end the program by filling the disk and logging in.
+// once while it lasts, and logging resumes when space is back. The station's FTP server logs its
+// logins through it, so a client can no longer end the program by filling the disk and logging in.
 #include <gtest/gtest.h>
 #include <log4cxx/logger.h>
-#include <log4cxx/logmanager.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "FtpAccountStore.h"
 #include "logsetup.h"
+#include "tests/main/app/logging_fixture.h"
 #include "tests/support/ftpclient.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
@@ -24,95 +22,123 @@
 namespace {
 
 namespace fs = std::filesystem;
+using logtest::expectWholeRecords;
+using logtest::linesOf;
+using logtest::LoggingOnASmallDisk;
+using logtest::menue;
+using namespace std::chrono_literals;
 
-// The shipped logging configuration in a program folder on a 256 KiB disk, set up as the program
-// sets it up, and the failures it tells.
-class LoggingOnASmallDisk {
- public:
-  LoggingOnASmallDisk() {
-    fs::copy_file(fs::path(TALVIR_SOURCE_DIR) / "dist/logging.properties", folder() / "logging.properties");
-    logsetup::setFailureHook([this](const std::string& text) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      told_.push_back(text);
-    });
-    EXPECT_TRUE(logsetup::configureFromFile(folder() / "logging.properties", folder()));
-  }
-  ~LoggingOnASmallDisk() {
-    logsetup::setFailureHook(nullptr);
-    log4cxx::LogManager::resetConfiguration();
-  }
+const std::string kNoSpace = "No space left on device";
 
-  const fs::path& folder() const { return dir_.path(); }
-  testsupport::SmallDisk& disk() { return disk_; }
-  std::vector<std::string> told() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return told_;
-  }
-  std::string logText() const { return testsupport::readFile(folder() / "log.txt"); }
-  std::string failureText() const {
-    return "The log file " + (folder() / "log.txt").string() +
-           " cannot be written (No space left on device): its records are dropped until it can be written again.";
-  }
-
- private:
-  testsupport::TempDir dir_;
-  testsupport::SmallDisk disk_{dir_.path(), 256 * 1024};
-  mutable std::mutex mutex_;
-  std::vector<std::string> told_;
-};
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+// Records longer than the room left in the log file's last block, on a full disk: some still fit,
+// one is cut off part-way, the rest find no room at all. Returns how many were dropped.
+size_t logOnTheFullDisk(const LoggingOnASmallDisk& logging, const std::string& what) {
+  constexpr size_t kRecords = 100;
+  const size_t before = linesOf(logging.logText()).size();
+  for (size_t i = 0; i < kRecords; ++i)
+    LOG4CXX_INFO(menue(), "record " << i << " of " << what << ", long enough to need a new block soon");
+  return kRecords - (linesOf(logging.logText()).size() - before);
 }
 
-// Every line of the log is one whole record of the shipped layout, the last one ended.
-void expectWholeRecords(const std::string& text) {
-  ASSERT_FALSE(text.empty());
-  EXPECT_EQ(text.back(), '\n');
-  static const std::regex record(
-      R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} (INFO |WARN ) \[Menue\] [^\n]* \([^ ]+:\d+\))");
-  for (const std::string& line : linesOf(text)) EXPECT_TRUE(std::regex_match(line, record)) << line;
-}
-
+// The log file in the program folder on the small disk, and the same file reached through a link
+// from a folder elsewhere: the part of a record that fitted is taken back out in both.
 TEST(LoggingOnAFullDisk, ARecordThatDoesNotFitIsDroppedWholeTheFailureIsToldOnceAndLoggingResumes) {
   if (!testsupport::inMountNamespace()) return;
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "log.txt a link onto the small disk" : "log.txt on the small disk");
+    LoggingOnASmallDisk logging;
+    testsupport::TempDir elsewhere;
+    fs::path file = logging.folder() / "log.txt";
+    if (link) {
+      file = elsewhere.path() / "log.txt";
+      fs::create_symlink(logging.folder() / "log.txt", file);
+      logging.configure("log4j.appender.file.File=" + file.string());
+    } else {
+      logging.configure();
+    }
+    LOG4CXX_INFO(menue(), "before the disk is full");
+    logging.disk().fill();
+    const size_t dropped = logOnTheFullDisk(logging, "a run on a full disk");
+    EXPECT_EQ(logging.told(), std::vector<std::string>{logtest::failureText(file, kNoSpace)});
+    const std::string full = logging.logText();
+    expectWholeRecords(full);
+    ASSERT_GT(dropped, 1u);
+
+    // Space is back: the next record is written, after a note of what was dropped.
+    logging.disk().free();
+    LOG4CXX_INFO(menue(), "after the space is back");
+    const std::string resumed = logging.logText();
+    expectWholeRecords(resumed);
+    ASSERT_EQ(resumed.compare(0, full.size(), full), 0);
+    const std::vector<std::string> added = linesOf(resumed.substr(full.size()));
+    ASSERT_EQ(added.size(), 2u) << resumed.substr(full.size());
+    EXPECT_NE(added[0].find(logtest::droppedNote(dropped, kNoSpace)), std::string::npos) << added[0];
+    EXPECT_NE(added[1].find("INFO  [Menue] after the space is back ("), std::string::npos) << added[1];
+
+    // The next outage, after the log has been written whole for the quiet period, is told again.
+    logging.advanceClock(logsetup::kQuietPeriod);
+    logging.disk().fill();
+    logOnTheFullDisk(logging, "the second outage");
+    EXPECT_EQ(logging.told().size(), 2u);
+    expectWholeRecords(logging.logText());
+  }
+}
+
+// A peer that fills and frees the disk again and again (an upload over FTP) ends the outage as
+// often as it likes: the failure is told once, and again only once the log has been written whole
+// for the quiet period. Each resume still notes how many records were dropped.
+TEST(LoggingOnAFullDisk, OutagesThatComeBackWithinTheQuietPeriodAreNotToldAgain) {
+  if (!testsupport::inMountNamespace()) return;
   LoggingOnASmallDisk logging;
-  const log4cxx::LoggerPtr menue = log4cxx::Logger::getLogger("Menue");
-  LOG4CXX_INFO(menue, "before the disk is full");
-  logging.disk().fill();
-  // More than the room left in the log file's last block: some records still fit, one is cut
-  // off part-way, the rest find no room at all.
-  constexpr int kRecords = 100;
-  for (int i = 0; i < kRecords; ++i)
-    LOG4CXX_INFO(menue, "record " << i << " of a run on a full disk, long enough to need a new block soon");
-  EXPECT_EQ(logging.told(), std::vector<std::string>{logging.failureText()});
-  const std::string full = logging.logText();
-  expectWholeRecords(full);
-  const size_t written = linesOf(full).size() - 1;
-  ASSERT_LT(written, static_cast<size_t>(kRecords));
-
-  // Space is back: the next record is written, after a note of what was dropped.
-  logging.disk().free();
-  LOG4CXX_INFO(menue, "after the space is back");
-  const std::string resumed = logging.logText();
-  expectWholeRecords(resumed);
-  ASSERT_EQ(resumed.compare(0, full.size(), full), 0);
-  const std::vector<std::string> added = linesOf(resumed.substr(full.size()));
-  ASSERT_EQ(added.size(), 2u) << resumed.substr(full.size());
-  EXPECT_NE(added[0].find("WARN  [Menue] " + std::to_string(kRecords - written) +
-                          " log records could not be written (No space left on device) and were dropped"),
-            std::string::npos)
-      << added[0];
-  EXPECT_NE(added[1].find("INFO  [Menue] after the space is back ("), std::string::npos) << added[1];
-
-  // The next outage is told again.
-  logging.disk().fill();
-  for (int i = 0; i < kRecords; ++i) LOG4CXX_INFO(menue, "record " << i << " of the second outage, as long as before");
-  EXPECT_EQ(logging.told().size(), 2u);
+  logging.configure();
+  LOG4CXX_INFO(menue(), "before the disk is full");
+  for (int cycle = 0; cycle < 10; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    logging.disk().fill();
+    const size_t dropped = logOnTheFullDisk(logging, "a cycle");
+    ASSERT_GT(dropped, 1u);
+    logging.disk().free();
+    LOG4CXX_INFO(menue(), "space is back");
+    const std::vector<std::string> lines = linesOf(logging.logText());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find(logtest::droppedNote(dropped, kNoSpace)), std::string::npos)
+        << lines[lines.size() - 2];
+    EXPECT_NE(lines.back().find("INFO  [Menue] space is back ("), std::string::npos) << lines.back();
+    // Written whole for a second less than the quiet period.
+    logging.advanceClock(logsetup::kQuietPeriod - 1s);
+  }
+  const std::vector<std::string> once{logtest::failureText(logging.folder() / "log.txt", kNoSpace)};
+  EXPECT_EQ(logging.told(), once);
   expectWholeRecords(logging.logText());
+
+  logging.advanceClock(1s);
+  logging.disk().fill();
+  logOnTheFullDisk(logging, "an outage after the quiet period");
+  EXPECT_EQ(logging.told(), std::vector<std::string>(2, once[0]));
+}
+
+// A disk that stays full: a short record still fits in the log file's last block where a long one
+// (longer than a block) never does, so outages end and begin again with every other record until
+// the block is full. The failure is told once.
+TEST(LoggingOnAFullDisk, ShortRecordsThatStillFitOnADiskThatStaysFullTellTheFailureOnce) {
+  if (!testsupport::inMountNamespace()) return;
+  LoggingOnASmallDisk logging;
+  logging.configure();
+  LOG4CXX_INFO(menue(), "before the disk is full");
+  logging.disk().fill();
+  for (int i = 0; i < 60; ++i) {
+    LOG4CXX_INFO(menue(), "a long record " << i << ": " << std::string(5000, 'x'));
+    LOG4CXX_INFO(menue(), "short " << i);
+  }
+  const std::string text = logging.logText();
+  expectWholeRecords(text);
+  const std::vector<std::string> lines = linesOf(text);
+  ASSERT_GE(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("WARN  [Menue]") != std::string::npos; }),
+            2)
+      << "the outage did not end and begin again:\n"
+      << text;
+  EXPECT_EQ(logging.told(), std::vector<std::string>{logtest::failureText(logging.folder() / "log.txt", kNoSpace)});
 }
 
 // The station's FTP server on the full disk: a client logs in again and again (each login is
@@ -121,6 +147,7 @@ TEST(LoggingOnAFullDisk, ARecordThatDoesNotFitIsDroppedWholeTheFailureIsToldOnce
 TEST(LoggingOnAFullDisk, TheFtpServerServesEveryLoginAndRefusesTheUploadThatFindsNoRoom) {
   if (!testsupport::inMountNamespace()) return;
   LoggingOnASmallDisk logging;
+  logging.configure();
   testsupport::ProgramFolderScope programFolder(logging.folder());
   fs::create_directories(logging.folder() / "sync");
   testsupport::TempDir upload;
@@ -148,7 +175,7 @@ TEST(LoggingOnAFullDisk, TheFtpServerServesEveryLoginAndRefusesTheUploadThatFind
   EXPECT_NE(stored.exitCode, 0);
   EXPECT_NE(stored.output.find("452"), std::string::npos) << stored.output;
   EXPECT_TRUE(fs::is_empty(logging.folder() / "sync"));
-  EXPECT_EQ(logging.told(), std::vector<std::string>{logging.failureText()});
+  EXPECT_EQ(logging.told(), std::vector<std::string>{logtest::failureText(logging.folder() / "log.txt", kNoSpace)});
 
   // With space back the logins are logged again.
   logging.disk().free();

@@ -1,0 +1,82 @@
+// The program's logging when its file cannot be opened: at the start (a read-only log folder), or
+// anew after a rollover (no inode left for the new file). Each record tries to open the file again;
+// the failure is told once, as a full disk is, and logging resumes by itself when the file can be
+// opened, with a note of what was dropped.
+#include <gtest/gtest.h>
+#include <log4cxx/logger.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/main/app/logging_fixture.h"
+#include "tests/support/smalldisk.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using logtest::expectWholeRecords;
+using logtest::linesOf;
+using logtest::LoggingOnASmallDisk;
+using logtest::menue;
+
+// The shipped rolling appender and the plain file appender.
+TEST(LoggingToAFileThatCannotBeOpened, AReadOnlyLogFolderIsToldOnceAndLoggingResumesWhenItIsWritable) {
+  if (!testsupport::inMountNamespace()) return;
+  for (const std::string appender : {"org.apache.log4j.RollingFileAppender", "org.apache.log4j.FileAppender"}) {
+    SCOPED_TRACE(appender);
+    LoggingOnASmallDisk logging;
+    logging.disk().setReadOnly(true);
+    logging.configure("log4j.appender.file=" + appender);
+    for (int i = 0; i < 5; ++i) LOG4CXX_INFO(menue(), "record " << i << " while the folder is read-only");
+    const std::string readOnly = "Read-only file system";
+    EXPECT_EQ(logging.told(),
+              std::vector<std::string>{logtest::failureText(logging.folder() / "log.txt", readOnly, "opened")});
+    EXPECT_FALSE(fs::exists(logging.folder() / "log.txt"));
+
+    logging.disk().setReadOnly(false);
+    LOG4CXX_INFO(menue(), "the folder is writable again");
+    LOG4CXX_INFO(menue(), "and stays so");
+    const std::string text = logging.logText();
+    expectWholeRecords(text);
+    const std::vector<std::string> lines = linesOf(text);
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_NE(lines[0].find(logtest::droppedNote(5, readOnly)), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("INFO  [Menue] the folder is writable again ("), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("INFO  [Menue] and stays so ("), std::string::npos) << lines[2];
+    EXPECT_EQ(logging.told().size(), 1u);
+  }
+}
+
+// The rollover at the size limit renames log.txt to log.txt.1 and finds no inode for the new
+// log.txt: the records are dropped and it is told once; with inodes free again the next record
+// opens a new log.txt. log.txt.1 keeps every record written before, whole.
+TEST(LoggingToAFileThatCannotBeOpened, ARolloverThatFindsNoInodeForTheNewFileIsToldOnceAndANewFileFollows) {
+  if (!testsupport::inMountNamespace()) return;
+  LoggingOnASmallDisk logging(16);
+  logging.configure("log4j.appender.file.MaxFileSize=20KB");
+  const fs::path file = logging.folder() / "log.txt";
+  // The next record after these starts the rollover.
+  for (int i = 0; fs::file_size(file) < 20 * 1024; ++i) LOG4CXX_INFO(menue(), "record " << i << " before the rollover");
+  const std::string before = logging.logText();
+  logging.disk().takeInodes();
+  for (int i = 0; i < 4; ++i) LOG4CXX_INFO(menue(), "record " << i << " with no inode left");
+  const std::string noSpace = "No space left on device";
+  EXPECT_EQ(logging.told(), std::vector<std::string>{logtest::failureText(file, noSpace, "opened")});
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(testsupport::readFile(logging.folder() / "log.txt.1"), before);
+
+  logging.disk().free();
+  LOG4CXX_INFO(menue(), "inodes are free again");
+  const std::string text = logging.logText();
+  expectWholeRecords(text);
+  const std::vector<std::string> lines = linesOf(text);
+  ASSERT_EQ(lines.size(), 2u) << text;
+  EXPECT_NE(lines[0].find(logtest::droppedNote(4, noSpace)), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("INFO  [Menue] inodes are free again ("), std::string::npos) << lines[1];
+  EXPECT_EQ(testsupport::readFile(logging.folder() / "log.txt.1"), before);
+  EXPECT_EQ(logging.told().size(), 1u);
+}
+
+}  // namespace
