@@ -163,6 +163,45 @@ BENCHMARK(BM_PhoneDatabaseDamagedFile)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// Loading a settings document of N units of one shape the well-formedness check walks: attributes
+// of one element, elements, references in one text, the length of one comment.
+enum class XmlShape { Attributes, Elements, References, Comment };
+std::string xmlOfShape(XmlShape shape, size_t n) {
+  std::string text = "<?xml version=\"1.0\"?>\n<S";
+  if (shape == XmlShape::Attributes)
+    for (size_t i = 0; i < n; ++i) text += " a" + std::to_string(i) + "=\"v&amp;\"";
+  text += ">";
+  for (size_t i = 0; shape == XmlShape::Elements && i < n; ++i) text += "<K a=\"1\" b=\"2\">v</K>";
+  for (size_t i = 0; shape == XmlShape::References && i < n; ++i) text += "&#65;&lt;";
+  if (shape == XmlShape::Comment) {
+    text += "<!--";
+    for (size_t i = 0; i < n; ++i) text += "c-";  // single dashes, each looked at for a second one
+    text += "c-->";
+  }
+  return text + "</S>";
+}
+static void BM_XmlLoad(benchmark::State& state, XmlShape shape) {
+  const std::string text = xmlOfShape(shape, static_cast<size_t>(state.range(0)));
+  platform::xml::Document doc;
+  for (auto _ : state) {
+    if (!doc.loadText(text)) {
+      state.SkipWithError(doc.loadError().c_str());
+      return;
+    }
+  }
+  state.SetComplexityN(state.range(0));
+}
+#define XML_LOAD_BENCHMARK(name, shape)      \
+  BENCHMARK_CAPTURE(BM_XmlLoad, name, shape) \
+      ->RangeMultiplier(4)                   \
+      ->Range(1 << 10, 1 << 16)              \
+      ->Unit(benchmark::kMillisecond)        \
+      ->Complexity(benchmark::oN)
+XML_LOAD_BENCHMARK(Attributes, XmlShape::Attributes);
+XML_LOAD_BENCHMARK(Elements, XmlShape::Elements);
+XML_LOAD_BENCHMARK(References, XmlShape::References);
+XML_LOAD_BENCHMARK(Comment, XmlShape::Comment);
+
 // Writing a settings document nested N levels deep.
 static void BM_XmlSaveDeeplyNested(benchmark::State& state) {
   const size_t depth = static_cast<size_t>(state.range(0));

@@ -1,12 +1,11 @@
 #include "PhoneUnderTestWindow.h"
 
-#include <cctype>
-
 #include "CommonTechnology.h"
 #include "PhoneDbText.h"
 #include "RunController.h"
 #include "RunDataNames.h"
 #include "filehelpers.h"
+#include "platform/text/numtext.h"
 
 namespace putwindow {
 
@@ -19,10 +18,8 @@ std::string upTo(const std::string& text, size_t from, char stop) {
 }  // namespace putwindow
 
 std::string CouplerPositionPictureName(const std::string& positionText, const std::string& couplerTag) {
-  size_t digits = 0;
-  while (digits < positionText.size() && std::isdigit(static_cast<unsigned char>(positionText[digits]))) ++digits;
-  if (digits == 0 || digits > 2) return std::string();
-  const int number = std::stoi(positionText.substr(0, digits));
+  // The position number is the text's leading integer ("005" is 5).
+  const int number = platform::parseIntegerC<int>(positionText).value_or(0);
   if (number < 1 || number > 5) return std::string();
   const bool xy = couplerTag == "(C716XY)" || couplerTag == "(C716SBC721XY)" || couplerTag == "(C718SBC721XY)";
   if (!xy) return "StdShuttle" + std::to_string(number) + ".jpg";

@@ -64,10 +64,9 @@ constexpr const char kDummyImei[] = "1234567890";
 std::string argumentAt(const std::vector<std::string>& args, size_t i) {
   return i < args.size() ? args[i] : std::string();
 }
-// The integer of a field: its leading number (0 when it starts with none); nothing when no int holds it.
-std::optional<int> integerOf(const std::string& text) {
-  return platform::wholeNumber<int>(platform::parseDoubleC(text));
-}
+// The integer of a field as atol reads it (0 when it starts with no digits); nothing when no int
+// holds it.
+std::optional<int> integerOf(const std::string& text) { return platform::parseIntegerC<int>(text); }
 double numberOf(const std::string& text) { return platform::atofC(text.c_str()); }
 void logUntimed(const std::string& text) { LOG4CXX_INFO(support::menueLogger(), text); }
 

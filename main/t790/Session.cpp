@@ -34,15 +34,15 @@ log4cxx::LoggerPtr menue() {
   return logger;
 }
 
-// The four numbers of a dotted address (empty pieces dropped); nothing when there are not four
-// pieces or a piece is no whole number from 0 to 255.
+// The four numbers of a dotted address (empty pieces dropped), each piece read as atol reads it;
+// nothing when there are not four pieces or a piece's number is not from 0 to 255.
 std::optional<std::array<int, 4>> addressOctets(const std::string& address) {
   std::vector<std::string> pieces;
   Tokenize(address, ".", pieces);
   if (pieces.size() != 4) return std::nullopt;
   std::array<int, 4> octets{};
   for (size_t i = 0; i < 4; ++i) {
-    const std::optional<int> octet = platform::wholeNumber<int>(platform::parseDoubleC(pieces[i]));
+    const std::optional<int> octet = platform::parseIntegerC<int>(pieces[i]);
     if (!octet || *octet < 0 || *octet > 255) return std::nullopt;
     octets[i] = *octet;
   }
@@ -374,7 +374,7 @@ void Session::IncrementTac() {
   std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
   if (rrcfront_GetParameterValue("px_TAC", 6, buffer.data(), length + 1) != 0) return;
   buffer.back() = '\0';
-  const std::optional<long> tac = platform::wholeNumber<long>(platform::parseDoubleC(buffer.data()));
+  const std::optional<long> tac = platform::parseIntegerC<long>(buffer.data());
   if (!tac) {
     LOG4CXX_ERROR(menue(), std::string("IncrementTac: px_TAC \"") + buffer.data() + "\" is no integer; left as it is");
     return;
@@ -577,7 +577,7 @@ int Session::readParameter(const char* name, int* value, bool logFailure, bool l
     return -1;
   }
   buffer.back() = '\0';
-  const std::optional<int> read = platform::wholeNumber<int>(platform::parseDoubleC(buffer.data()));
+  const std::optional<int> read = platform::parseIntegerC<int>(buffer.data());
   if (!read) {
     logStep(std::string("|The value ") + buffer.data() + " of parameter " + name + " is no integer.", true);
     return -1;

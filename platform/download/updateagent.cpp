@@ -296,26 +296,6 @@ bool namesPort(const std::string& url) {
   return true;
 }
 
-// The proxy port the transfers go through: 0 without a proxy (or when the proxy address names
-// its port and Proxy_Port is empty). The setting is text; one that is no port number is refused
-// with an AgentError naming it before any transfer.
-long proxyPortNumber(const ServerSettings& s) {
-  if (!s.useProxy || s.proxyUrl.empty()) return 0;
-  const std::string text = trimmed(s.proxyPort);
-  if (text.empty()) {
-    if (namesPort(s.proxyUrl)) return 0;
-    throw AgentError("The proxy port \"\" (Proxy_Port of the update settings) is empty and the proxy address " +
-                     s.proxyUrl + " names none: set a port number from 1 to 65535");
-  }
-  bool digits = true;
-  for (char c : text) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-  const std::optional<long> port = digits ? wholeNumber<long>(std::strtod(text.c_str(), nullptr)) : std::nullopt;
-  if (!port || *port < 1 || *port > 65535)
-    throw AgentError("The proxy port \"" + s.proxyPort +
-                     "\" (Proxy_Port of the update settings) is not a port number from 1 to 65535");
-  return *port;
-}
-
 // Fetches url into text or file; throws AgentError with the transfer's reason.
 void fetch(const UpdateAgent::Impl& impl, const std::string& url, Transfer& transfer) {
   const auto fetchUrl = netCall<TalvirFetchUrl>("talvirFetchUrl");
@@ -362,6 +342,23 @@ void copyFromFolder(const fs::path& from, FILE* to, Transfer& transfer) {
 
 }  // namespace updagent
 
+long proxyPortNumber(const ServerSettings& s) {
+  if (!s.useProxy || s.proxyUrl.empty()) return 0;
+  const std::string text = updagent::trimmed(s.proxyPort);
+  if (text.empty()) {
+    if (updagent::namesPort(s.proxyUrl)) return 0;
+    throw AgentError("The proxy port \"\" (Proxy_Port of the update settings) is empty and the proxy address " +
+                     s.proxyUrl + " names none: set a port number from 1 to 65535");
+  }
+  bool digits = true;
+  for (char c : text) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+  const std::optional<long> port = digits ? wholeNumber<long>(std::strtod(text.c_str(), nullptr)) : std::nullopt;
+  if (!port || *port < 1 || *port > 65535)
+    throw AgentError("The proxy port \"" + s.proxyPort +
+                     "\" (Proxy_Port of the update settings) is not a port number from 1 to 65535");
+  return *port;
+}
+
 UpdateAgent::UpdateAgent(std::string programFolder)
     : programFolder_(std::move(programFolder)), impl_(std::make_unique<Impl>()) {}
 
@@ -381,7 +378,7 @@ void UpdateAgent::setDwndSettings(const std::string& source, const std::string& 
 }
 
 void UpdateAgent::setDwndSettings(const ServerSettings& server, const std::string& target) {
-  const long proxyPort = updagent::proxyPortNumber(server);
+  const long proxyPort = proxyPortNumber(server);
   impl_->folderForm = false;
   impl_->server = server;
   impl_->proxyPort = proxyPort;

@@ -63,6 +63,12 @@ struct ServerSettings {
   bool useProxy = false;
 };
 
+// The proxy port the transfers of the server settings go through: 0 without a proxy (or when
+// proxyUrl names its port and proxyPort is empty). A proxyPort that is no port number from 1 to
+// 65535 (blanks around it aside) is refused with an AgentError naming the value and the setting,
+// the text the update boxes show.
+long proxyPortNumber(const ServerSettings& server);
+
 // One package of the catalogue.
 struct CatalogueEntry {
   std::string group;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -57,5 +58,23 @@ double parseDoubleC(std::string_view text, size_t* consumed) {
 }
 
 double atofC(const char* text) { return text ? strtod_l(text, nullptr, cLocale()) : 0.0; }
+
+std::optional<long long> parseLongLongC(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  // The magnitude is gathered unsigned, so that the most negative long long is read too.
+  const unsigned long long limit =
+      static_cast<unsigned long long>(std::numeric_limits<long long>::max()) + (negative ? 1u : 0u);
+  unsigned long long magnitude = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    const unsigned digit = static_cast<unsigned>(text[at] - '0');
+    if (magnitude > (limit - digit) / 10) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
+  }
+  if (!negative) return static_cast<long long>(magnitude);
+  return magnitude == 0 ? 0 : -static_cast<long long>(magnitude - 1) - 1;
+}
 
 }  // namespace platform

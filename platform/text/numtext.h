@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdarg>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -16,5 +19,20 @@ double parseDoubleC(std::string_view text, size_t* consumed = nullptr);
 
 // atof in the C locale: leading white space skipped, trailing text ignored, 0.0 for no number.
 double atofC(const char* text);
+
+// atol in the C locale with its overflow caught: white space skipped, an optional sign, then the
+// decimal digits that follow (trailing text ignored; 0 when no digit follows). Nothing when the
+// number does not fit long long.
+std::optional<long long> parseLongLongC(std::string_view text);
+
+// The integer of a text as atol reads it (parseLongLongC), or nothing when Int cannot hold it: a
+// wild value takes the caller's error path instead of wrapping around.
+template <class Int>
+std::optional<Int> parseIntegerC(std::string_view text) {
+  static_assert(std::is_integral_v<Int> && !std::is_same_v<Int, bool>);
+  const std::optional<long long> value = parseLongLongC(text);
+  if (!value || !std::in_range<Int>(*value)) return std::nullopt;
+  return static_cast<Int>(*value);
+}
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 #include "platform/fs/paths.h"
 #include "platform/profile/atomicfile.h"
+#include "platform/xml/wellformed.h"
 
 namespace platform::xml {
 
@@ -80,11 +81,14 @@ constexpr unsigned kSaveFlags = pugi::format_default | pugi::format_no_declarati
 // nested thousands deep grow with the square of its depth on each save.
 constexpr unsigned kIndentedLevels = 64;
 
-// Whether a parse gave a well-formed document: no parse error and, outside the one document
-// element, nothing but the declaration, processing instructions, comments and white space (a
-// document type declaration is parsed but not kept). why tells what is wrong ("" when nothing).
-bool wellFormed(const pugi::xml_document& doc, const pugi::xml_parse_result& result, std::string& why) {
-  why.clear();
+// Whether the text is a well-formed document, parsed into doc when it is: nothing the raw text's
+// check finds (wellFormednessFault), no parse error and, outside the one document element,
+// nothing but the declaration, processing instructions, comments and white space (a document type
+// declaration is parsed but not kept). why tells what is wrong ("" when nothing).
+bool parseWellFormed(pugi::xml_document& doc, const std::string& text, std::string& why) {
+  why = wellFormednessFault(text);
+  if (!why.empty()) return false;
+  const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8);
   if (!result) {
     why = std::string(result.description()) + " at byte " + std::to_string(result.offset);
     return false;
@@ -528,13 +532,18 @@ bool Document::load(const std::string& path) {
   state_->endAllLives();
   std::string resolved = resolvePath(path);
   std::error_code ec;
+  std::string text;
   if (path.empty() || !std::filesystem::is_regular_file(resolved, ec)) {  // a folder would "open" too
     state_->doc.reset();
     state_->loadError = path.empty() ? "no file named" : "no file " + resolved;
     return false;
   }
-  if (!wellFormed(state_->doc, state_->doc.load_file(resolved.c_str(), kParseFlags, pugi::encoding_utf8),
-                  state_->loadError)) {
+  if (!readWholeFile(resolved, text)) {
+    state_->doc.reset();
+    state_->loadError = "the file " + resolved + " cannot be read";
+    return false;
+  }
+  if (!parseWellFormed(state_->doc, text, state_->loadError)) {
     state_->doc.reset();
     return false;
   }
@@ -545,8 +554,7 @@ bool Document::load(const std::string& path) {
 bool Document::loadText(const std::string& text) {
   if (!state_) return false;
   state_->endAllLives();
-  if (!wellFormed(state_->doc, state_->doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_utf8),
-                  state_->loadError)) {
+  if (!parseWellFormed(state_->doc, text, state_->loadError)) {
     state_->doc.reset();
     return false;
   }

@@ -101,13 +101,15 @@ class Document {
 
   bool valid() const;
   // Replace the content with a file / a text; false (content emptied) when missing or not
-  // well-formed: a parse error, no document element or a second one, text (other than white
-  // space) before or after it. Comments, processing instructions and white space around the
-  // document element are allowed.
+  // well-formed: what the raw text's check finds (wellformed.h: a control character, an undeclared
+  // entity, an attribute given twice, ...), a parse error, no document element or a second one,
+  // text (other than white space) before or after it. The XML declaration, comments, processing
+  // instructions, a document type declaration and white space around the document element are
+  // allowed.
   bool load(const std::string& path);
   bool loadText(const std::string& text);
-  // Why the last load or loadText failed ("no file ...", the parser's reason with its byte offset,
-  // "a second document element <z>", "text after the document element"); "" after a success.
+  // Why the last load or loadText failed ("no file ...", the reason with its byte offset, "a
+  // second document element <z>", "text after the document element"); "" after a success.
   std::string loadError() const;
   // Writes the document through writeFileAtomically (a temporary file beside path renamed over
   // it), so a reader never sees half a file and a failed write leaves the old file whole. An empty

@@ -102,8 +102,9 @@ TEST(XmlSettingsFileFailures, MissingOrMalformedFilesGiveEmptyAndAreNeverWritten
 // around the document element still loads.
 TEST(XmlDocument, OnlyWellFormedDocumentsLoad) {
   TempDir dir;
+  using namespace std::string_literals;
   struct Case {
-    const char* text;
+    std::string text;
     const char* why;  // "" when it loads
   } cases[] = {
       {"<a/><z/>", "a second document element <z>"},
@@ -115,7 +116,40 @@ TEST(XmlDocument, OnlyWellFormedDocumentsLoad) {
       {"<!-- only a comment -->", "no document element"},
       {"", "no document element"},
       {"<a><b></a>", "at byte"},
-      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n<?pi x?>\n<a><b/></a>\n<!-- after -->\n<?pi y?>\n\t \n", ""},
+      {"<a x=\"1\" x=\"2\"/>", "the attribute \"x\" twice in <a> at byte 0"},
+      {"<a y='1' x=\"1\" z='' x='2'></a>", "the attribute \"x\" twice in <a>"},
+      {"<a>&foo;</a>", "a reference to the undeclared entity \"foo\" at byte 3"},
+      {"<a x=\"&foo;\"/>", "a reference to the undeclared entity \"foo\" at byte 6"},
+      {"<a>&</a>", "\"&\" that begins no reference at byte 3"},
+      {"<a>& b</a>", "\"&\" that begins no reference"},
+      {"<a>&#65</a>", "a character reference not ended by \";\" at byte 3"},
+      {"<a>&#x;</a>", "a character reference without digits"},
+      {"<a><!-- -- --></a>", "\"--\" inside a comment at byte 8"},
+      {"<a><!-- x ---></a>", "\"--\" inside a comment"},
+      {"<a>]]></a>", "\"]]>\" in text at byte 3"},
+      {"<a x=\"<\"/>", "\"<\" in an attribute value at byte 6"},
+      {"<a>x\x01y</a>", "the control character 0x01 at byte 4"},
+      {"<a x=\"\x1f\"/>", "the control character 0x1F at byte 6"},
+      {"<a>&#0;</a>", "the reference &#0; to a character XML does not allow at byte 3"},
+      {"<a>&#xD800;</a>", "the reference &#xD800; to a character XML does not allow"},
+      {"<a>&#x110000;</a>", "the reference &#x110000; to a character XML does not allow"},
+      {"<a>&#99999999999999999999;</a>", "to a character XML does not allow"},
+      {"<a>&#xFFFE;</a>", "to a character XML does not allow"},
+      {"<?xml version=\"1.0\"?>\n<?xml version=\"1.0\"?><a/>",
+       "an XML declaration that is not at the very start of the document at byte 22"},
+      {"<a><?xml version=\"1.0\"?></a>", "an XML declaration that is not at the very start of the document"},
+      {" <?xml version=\"1.0\"?><a/>", "an XML declaration that is not at the very start of the document at byte 1"},
+      {"<?xml ve2sion=\"1.0\"?><a/>", "an XML declaration without its version first at byte 0"},
+      {"<?xml encoding=\"UTF-8\" version=\"1.0\"?><a/>", "an XML declaration without its version first"},
+      {"<?xml version=\"2.0\"?><a/>", "the XML version \"2.0\""},
+      {"<!DOCTYPEa [<!ENTITY e \"x\">]><a/>", "no blank after \"<!DOCTYPE\" at byte 0"},
+      {"<a/>\n<!DOCTYPE a>", "a document type declaration after the document element at byte 5"},
+      {"<!DOCTYPE a>\n<!DOCTYPE a>\n<a/>", "a second document type declaration at byte 13"},
+      {"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "a reference to the undeclared entity \"e\""},
+      {"<a/>\0<b/>"s, "a NUL character at byte 4"},
+      {"<a>x\0</a>"s, "a NUL character at byte 4"},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c -->\n<?pi x?>\n<a><b/></a>\n<!-- after -->\n<?pi y?>\n\t \n",
+       ""},
       {"<!DOCTYPE a>\n<a/>", ""},
   };
   for (const Case& c : cases) {
@@ -131,6 +165,57 @@ TEST(XmlDocument, OnlyWellFormedDocumentsLoad) {
     }
     if (loaded) {
       EXPECT_EQ(file.documentElement().name(), "a");
+    }
+  }
+}
+
+// What the station's stored files hold and what the writers write still loads with the values it
+// gave: the files a program folder starts with, a document the DOM itself wrote (references to
+// control characters, code-page bytes), a log line as the log writer escapes it, and the forms XML
+// allows around and inside the document element.
+TEST(XmlDocument, WhatTheStoredFilesAndTheWritersWriteStillLoads) {
+  const auto distFile = [](const char* relative) {
+    return testsupport::readFile(std::filesystem::path(TALVIR_SOURCE_DIR) / "dist" / relative);
+  };
+  const std::string awkward = "a&b<c>d\"e'f\x01g\x1fh\ti\xB5j";
+  platform::xml::Document written;
+  ASSERT_TRUE(written.loadText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fetchagent/>"));
+  platform::xml::Node group = written.documentElement().insertElement(0, "group");
+  group.setAttribute("Name", awkward);
+  group.insertElement(0, "Text").setText(awkward);
+  struct Sample {
+    const char* name;
+    std::string text;
+    std::vector<std::pair<std::string, std::string>> values;  // XPath, text
+  } samples[] = {
+      {"dist/Config/Settings.xml",
+       distFile("Config/Settings.xml"),
+       {{"//DefaultProduct", "T680"}, {"//DefaultTransport", "none"}, {"//Device_0_Settings", ""}}},
+      {"dist/transports/transportsSettings.xml",
+       distFile("transports/transportsSettings.xml"),
+       {{"//Module[@name='TCP']/Parameter[@name='TCP_PORT']/@value", "5025"},
+        {"//Module[@name='USB/RS232']/@version", "0.1"}}},
+      {"written by the DOM", written.xml(), {{"//group/@Name", awkward}, {"//Text", awkward}}},
+      {"a log line as the log writer writes it",
+       "<PIXITS>\r\n    <PIXIT LogID=\"1\" Dir=\"Fwd\" Message_Content=\"a&amp;b&lt;c&gt;&quot;&#1;&#31;\" "
+       "/>\r\n</PIXITS>",
+       {{"//PIXIT/@Message_Content", "a&b<c>\"\x01\x1f"}, {"//PIXIT/@Dir", "Fwd"}}},
+      {"declarations, comments, instructions, sections and references",
+       "\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1252' standalone='yes' ?>\r\n"
+       "<!-- head - with single dashes -->\r\n<?talvir keep=\"1\"?>\r\n"
+       "<!DOCTYPE S SYSTEM \"s.dtd\" [\r\n  <!ENTITY e \"<x>]>\">\r\n  <!ATTLIST S v CDATA 'd'>\r\n  %p;\r\n  "
+       "<!-- in the subset -->\r\n]>\r\n"
+       "<S  a = 'q\"&apos;' b=\"&#65;&#x42;&#x263A;\">\r\n"
+       "  <T><![CDATA[<raw> & ]] > ]]]]><![CDATA[>]]>&lt;&gt;&amp;&quot;&apos;</T>\r\n"
+       "  <U>]] >\xB5</U><V/><?inner?><!---->\r\n</S >\r\n<!-- tail -->\r\n",
+       {{"/S/@a", "q\"'"}, {"/S/@b", "AB\xE2\x98\xBA"}, {"//T", "<raw> & ]] > ]]><>&\"'"}, {"//U", "]] >\xB5"}}},
+  };
+  for (const Sample& sample : samples) {
+    SCOPED_TRACE(sample.name);
+    platform::xml::Document document;
+    ASSERT_TRUE(document.loadText(sample.text)) << document.loadError();
+    for (const auto& [xpath, value] : sample.values) {
+      EXPECT_EQ(document.documentElement().selectNode(xpath).text(), value) << xpath;
     }
   }
 }

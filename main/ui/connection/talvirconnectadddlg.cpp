@@ -19,13 +19,14 @@ CTalvirConnectAddDlg::CTalvirConnectAddDlg(QWidget* parent) : QWidget(parent) {
   setControlId(this, kDialogId);
   resize(dlu::toPixels(425, 196));
   // The four columns' group boxes, made first so that the rows' controls lie on top of them; each
-  // is wide enough for its title, so the titles never run into each other.
+  // is wide enough for its title, so the titles never run into each other, and the device types'
+  // column for the WiFi list's longest entry beside its arrow.
   struct Column {
     const char* title;
     int x, width;
   };
-  for (const Column& column : {Column{"Activate", 7, 38}, Column{"Device Type", 46, 118}, Column{"Interface", 165, 62},
-                               Column{"Device Information", 228, 192}}) {
+  for (const Column& column : {Column{"Activate", 7, 38}, Column{"Device Type", 46, 128}, Column{"Interface", 175, 62},
+                               Column{"Device Information", 238, 182}}) {
     auto* group = new QGroupBox(QLatin1String(column.title), this);
     group->setGeometry(dlu::toPixels(column.x, 7, column.width, 92));
   }
@@ -52,23 +53,23 @@ CTalvirConnectAddDlg::CTalvirConnectAddDlg(QWidget* parent) : QWidget(parent) {
   };
   bluetooth_ = check(kBluetooth, 20);
   bluetoothDevice_ = label(QStringLiteral("T680 Bluetooth Adapter"), 2168, 50, 22, 110);
-  bluetoothComLabel_ = label(QStringLiteral("COM"), 2171, 169, 22, 20);
-  bluetoothCom_ = edit(kBluetoothCom, 190, 20, 30, true);
+  bluetoothComLabel_ = label(QStringLiteral("COM"), 2171, 179, 22, 20);
+  bluetoothCom_ = edit(kBluetoothCom, 200, 20, 30, true);
   wifi_ = check(kWifi, 40);
   wifiType_ = new QComboBox(this);
   setControlId(wifiType_, kWifiType);
-  wifiType_->setGeometry(dlu::toPixels(50, 40, 110, 12));
-  wifiComLabel_ = label(QStringLiteral("COM"), 2172, 169, 42, 20);
-  wifiCom_ = edit(kWifiCom, 190, 40, 30, true);
-  wifiName_ = edit(kWifiName, 232, 40, 120, false);
+  wifiType_->setGeometry(dlu::toPixels(50, 40, 122, 12));
+  wifiComLabel_ = label(QStringLiteral("COM"), 2172, 179, 42, 20);
+  wifiCom_ = edit(kWifiCom, 200, 40, 30, true);
+  wifiName_ = edit(kWifiName, 242, 40, 120, false);
   rfShield_ = check(kRfShield, 60);
   rfShieldDevice_ = label(QStringLiteral("C733 / C732 RF Shield"), 2170, 50, 62, 110);
-  rfShieldComLabel_ = label(QStringLiteral("COM"), 2173, 169, 62, 20);
-  rfShieldCom_ = edit(kRfShieldCom, 190, 60, 30, true);
+  rfShieldComLabel_ = label(QStringLiteral("COM"), 2173, 179, 62, 20);
+  rfShieldCom_ = edit(kRfShieldCom, 200, 60, 30, true);
   gps_ = check(kGps, 80);
   gpsDevice_ = label(QStringLiteral("Vexor 1000"), 2176, 50, 82, 110);
-  gpsInterface_ = label(QStringLiteral("TCPIP"), 2177, 169, 82, 30);
-  gpsSettings_ = edit(kGpsSettings, 232, 80, 180, false);
+  gpsInterface_ = label(QStringLiteral("TCPIP"), 2177, 179, 82, 30);
+  gpsSettings_ = edit(kGpsSettings, 242, 80, 170, false);
   connect(bluetooth_, &QCheckBox::clicked, this, &CTalvirConnectAddDlg::OnBnClickedBluetooth);
   connect(wifi_, &QCheckBox::clicked, this, &CTalvirConnectAddDlg::OnBnClickedWifi);
   connect(rfShield_, &QCheckBox::clicked, this, &CTalvirConnectAddDlg::OnBnClickedRfShield);

@@ -4,14 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 #include "UpdateVersions.h"
 #include "common/boxservice.h"
 #include "common/dialogunits.h"
+#include "platform/download/updateagent.h"
 #include "settingsfiles.h"
 
 namespace updsettings {
@@ -84,7 +85,8 @@ CUpdateSettings::CUpdateSettings(QWidget* parent) : CRunDialog(parent) {
   useProxy_ = updsettings::checkBox(this, QStringLiteral("Use Proxy"), kUseProxy, dlu::toPixels(16, 190, 80, 10));
   url_ = updsettings::edit(this, kProxyUrl, dlu::toPixels(60, 204, 200, 14));
   port_ = updsettings::edit(this, kProxyPort, dlu::toPixels(300, 204, 50, 14));
-  port_->setValidator(new QIntValidator(0, 65535, port_));
+  // Digits only: a sign or a blank is refused as it is typed.
+  port_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), port_));
   user_ = updsettings::edit(this, kProxyUser, dlu::toPixels(60, 224, 120, 14));
   password_ = updsettings::edit(this, kProxyPassword, dlu::toPixels(230, 224, 120, 14));
   password_->setEchoMode(QLineEdit::Password);
@@ -163,6 +165,19 @@ void CUpdateSettings::OnBrowseUpdatePath() {
 
 void CUpdateSettings::OnOK() {
   takeValues();
+  // A proxy port the update check would refuse (a stored "+80", or no port for a proxy address
+  // without one) is refused here with the check's own text; nothing is written.
+  platform::download::ServerSettings proxy;
+  proxy.useProxy = useProxy_->isChecked();
+  proxy.proxyUrl = m_strProxyUrl.toStdString();
+  proxy.proxyPort = m_strProxyPort.toStdString();
+  try {
+    platform::download::proxyPortNumber(proxy);
+  } catch (const platform::download::AgentError& e) {
+    AfxMessageBox(QString::fromStdString(e.what()), win::MB_OK | win::MB_ICONERROR);
+    port_->setFocus();
+    return;
+  }
   auto flag = [](QCheckBox* box) { return std::string(box->isChecked() ? "1" : "0"); };
   WriteUpdateSetting(updatesetting::kChangesOnly, flag(changesOnly_));
   WriteUpdateSetting(updatesetting::kStartupCheck, flag(startup_));

@@ -26,6 +26,12 @@ TEST(PhoneUnderTestPicture, PositionAndCouplerGiveThePicture) {
       {"2F", "(C716XY)", ""},
       {"", "(C716)", ""},
       {"X1", "(C716)", ""},
+      // The position number is the text's leading integer.
+      {"005", "(C716)", "StdShuttle5.jpg"},
+      {"01C", "(C716XY)", "XYShuttle1C.jpg"},
+      {"+4", "(C716)", "StdShuttle4.jpg"},
+      {"-3", "(C716)", ""},
+      {"99999999999999999999", "(C716)", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CouplerPositionPictureName(c.position, c.tag), c.picture) << c.position << " " << c.tag;
@@ -60,6 +66,14 @@ TEST_F(PhoneWindowRun, OpenTwiceKeepsTheFirstWindowAndTheRunsEndClosesIt) {
             std::vector<std::string>{"phonewindow|phone.jpg|.\\Data\\CPL_DB\\Pictures\\XYShuttle3A.jpg|Maker X100|"
                                      "Place the phone"});
   EXPECT_FALSE(display.phoneWindowOpen);
+}
+
+// A position written with leading zeros is the position of its number.
+TEST_F(PhoneWindowRun, APositionWithLeadingZerosShowsItsPicture) {
+  dir.write("Data/CPL_DB/MPCUSER.DAT", "[X100]\n(C716XY)\nPosition=005E\n");
+  runScript({"CDMA_PHONEPOPUP_OPEN"});
+  EXPECT_EQ(display.callsOf("phonewindow"),
+            std::vector<std::string>{"phonewindow|phone.jpg|.\\Data\\CPL_DB\\Pictures\\XYShuttle5E.jpg|Maker X100|"});
 }
 
 TEST_F(PhoneWindowRun, WithoutAPositionTheWindowShowsThePictureFolder) {

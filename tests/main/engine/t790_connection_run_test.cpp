@@ -263,8 +263,10 @@ TEST_F(T790ConnectionRun, TheCouplingMeasurementInitialisesThroughTheSessionsSet
 namespace enginetest {
 namespace {
 
-// The wild numbers no whole number of the field can hold, and two an integer holds.
+// The wild numbers no whole number of the field can hold.
 const char* const kWild[] = {"4294967297", "99999999999999999999", "1e400"};
+// The integers (as atol reads them) no int holds, and the one that overflows even atol.
+const char* const kBeyondInt[] = {"4294967297", "99999999999999999999"};
 
 // An address piece outside 0 to 255 is refused wherever the address is read: the settings file for
 // T790_INITIALIZE and the connection dialog's reader (file and octets untouched, the error names the
@@ -272,7 +274,7 @@ const char* const kWild[] = {"4294967297", "99999999999999999999", "1e400"};
 TEST_F(T790ConnectionRun, AnAddressPieceOutsideAByteIsRefusedNamingTheFileAndKey) {
   switchT790(true);
   std::vector<std::string> addresses;
-  for (const char* wild : kWild) addresses.push_back(std::string(wild) + ".0.0.1");
+  for (const char* wild : kBeyondInt) addresses.push_back(std::string(wild) + ".0.0.1");
   addresses.insert(addresses.end(), {"127.-1.0.1", "127.0.0.256", "127..0.1"});
   const std::string settings = "Data/Init/T790-settings.ini";
   for (const std::string& address : addresses) {
@@ -309,6 +311,44 @@ TEST_F(T790ConnectionRun, AnAddressPieceOutsideAByteIsRefusedNamingTheFileAndKey
   writeT790Settings("0.255.0.1");
   EXPECT_EQ(session.ReadT790Settings(), 0);
   EXPECT_EQ(session.g_aT790IpOctets, (std::array<int, 4>{0, 255, 0, 1}));
+}
+
+// Each address piece is read as atol reads it (its leading digits, 0 when there are none), then
+// checked: in the settings file for the connection dialog's reader and T790_INITIALIZE, and in the
+// dialog's answer, which is written back as the numbers read.
+TEST_F(T790ConnectionRun, AnAddressPieceIsItsLeadingDigits) {
+  switchT790(true);
+  const struct Case {
+    const char* address;
+    std::array<int, 4> octets;
+  } cases[] = {
+      {"1e2.0.0.1", {1, 0, 0, 1}},     {"0x1A.0.0.1", {0, 0, 0, 1}},   {"NAN.1.2.3", {0, 1, 2, 3}},
+      {" 12abc.0.0.1", {12, 0, 0, 1}}, {"+7.-0.010.1", {7, 0, 10, 1}}, {"127.0.0.1e400", {127, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    writeT790Settings(c.address);
+    session.g_aT790IpOctets = {10, 0, 0, 9};
+    EXPECT_EQ(session.ReadT790Settings(), 0);
+    EXPECT_EQ(session.g_aT790IpOctets, c.octets);
+
+    window.boxes.clear();
+    window.dialogAnswer = std::string("\"TCPIP:addr=") + c.address + ",port=49201\"";
+    session.g_aT790IpOctets = {10, 0, 0, 9};
+    session.OnT790Settings();
+    EXPECT_TRUE(window.boxes.empty());
+    EXPECT_EQ(session.g_aT790IpOctets, c.octets);
+    std::string stored;
+    for (int octet : c.octets) stored += (stored.empty() ? "" : ".") + std::to_string(octet);
+    EXPECT_EQ(testsupport::readFile(dir.path() / "Data/Init/T790-settings.ini"),
+              "[T790]\r\nAdr=" + stored + "\r\nPort=49201\r\n");
+  }
+  // The simulated T790 answers at 127.0.0.1, which "127e2" is the first piece of.
+  writeT790Settings("127e2.0.0.1");
+  runScript({"T790_INITIALIZE"});
+  EXPECT_TRUE(session.m_bT790Initialized);
+  EXPECT_EQ(session.g_aT790IpOctets, (std::array<int, 4>{127, 0, 0, 1}));
+  EXPECT_TRUE(log.messages("Menue", "ERROR").empty());
 }
 
 // T790_PROTOCOL_LOGGING with an argument no integer holds switches nothing and says why; a negative

@@ -947,12 +947,13 @@ TEST_F(T790BatteryRun, NoCallOrAUserBreakReportsNoPass) {
 
 // T790_LTE_TYPE with a band field no integer holds ends as an unknown band does (one failure, the
 // run stopped, no line), before anything is set on the T790 and without taking another band number,
-// also while a phone is registered. A negative or empty band is an integer, and an unknown band.
+// also while a phone is registered. A negative or empty band, or one that begins with no digits
+// ("0x1A" is 0 as atol reads it), is an integer, and an unknown band.
 TEST_F(T790LteRun, LteTypeWithABandNoIntegerHoldsEndsAsAnUnknownBand) {
   initialise();
   for (const bool registered : {false, true}) {
     session.m_bLteUeRegistered = registered;
-    for (const char* band : {"4294967297", "99999999999999999999", "1e400"}) {
+    for (const char* band : {"4294967297", "99999999999999999999", "-4294967297"}) {
       SCOPED_TRACE(std::string(band) + (registered ? " registered" : ""));
       log.clear();
       display.rows.clear();
@@ -968,7 +969,7 @@ TEST_F(T790LteRun, LteTypeWithABandNoIntegerHoldsEndsAsAnUnknownBand) {
     }
   }
   session.m_bLteUeRegistered = false;
-  for (const char* band : {"-1", ""}) {
+  for (const char* band : {"-1", "", "0x1A", "NAN"}) {
     SCOPED_TRACE(std::string("band \"") + band + "\"");
     log.clear();
     display.rows.clear();

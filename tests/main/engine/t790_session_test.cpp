@@ -376,9 +376,12 @@ TEST_F(T790SessionTest, ErrorNamesCheckDigitsAndTrackingAreaCodes) {
                                                         {"0099", "0000"},
                                                         {"1234", "0000"},
                                                         {"", "0001"},
+                                                        // Its leading digits, as atol reads them.
+                                                        {"1e2", "0002"},
+                                                        {"0x1A", "0001"},
+                                                        {" 41abc", "0042"},
                                                         // A TAC no integer holds is left as it is.
-                                                        {"99999999999999999999", "99999999999999999999"},
-                                                        {"1e400", "1e400"}}) {
+                                                        {"99999999999999999999", "99999999999999999999"}}) {
     t790sim::rrcwire::ParameterStore store(servers.rrc, {{"px_TAC", before}});
     session.IncrementTac();
     EXPECT_EQ(store.value("px_TAC"), after) << before;
@@ -548,13 +551,13 @@ TEST_F(T790SessionTest, CellParameterGettersAndSignalQuality) {
   EXPECT_EQ(scenariosRun(), (std::vector<std::string>{"GET RSRP/RSRQ", "GET RSRP/RSRQ"}));
 }
 
-// A cell parameter whose value no integer holds is not read: the getter fails as for a value it
-// could not obtain, the output untouched, and says so whether or not it logs its failures; the
+// A cell parameter whose value (read as atol reads it) no int holds is not read: the getter fails as
+// for a value it could not obtain, the output untouched, and says so whether or not it logs its failures; the
 // schedulers then take their defaults (FDD entries here, not the TDD ones of a value cut to 1).
 TEST_F(T790SessionTest, ACellParameterNoIntegerHoldsIsNotRead) {
   scriptHealthyT790();
   initialise();
-  for (const char* wild : {"4294967297", "99999999999999999999", "1e400"}) {
+  for (const char* wild : {"4294967297", "99999999999999999999", "-2147483649"}) {
     SCOPED_TRACE(wild);
     t790sim::rrcwire::ParameterStore store(
         servers.rrc, {{"cellID_cell1", wild}, {"px_duplexingscheme_cell1", wild}, {"ulBandwidth_cell1", wild}});
@@ -577,13 +580,17 @@ TEST_F(T790SessionTest, ACellParameterNoIntegerHoldsIsNotRead) {
         fdd = true;
     EXPECT_TRUE(fdd) << "the FDD entries";
   }
-  // Negative and empty values are integers.
-  t790sim::rrcwire::ParameterStore store(servers.rrc, {{"cellID_cell1", "-1"}, {"px_uldlConfig", ""}});
-  int value = 9;
-  EXPECT_EQ(session.GetCellId(&value), 0);
-  EXPECT_EQ(value, -1);
-  EXPECT_EQ(session.GetUlDlConfig(&value), 0);
-  EXPECT_EQ(value, 0);
+  // Every other value is the integer atol reads: its leading digits, 0 when there are none.
+  const std::pair<const char*, int> integers[] = {
+      {"-1", -1}, {"", 0},        {"1e400", 1}, {"0x1A", 0},
+      {"NAN", 0}, {" 12abc", 12}, {"+7", 7},    {"-2147483648", -2147483648}};
+  for (const auto& [text, integer] : integers) {
+    SCOPED_TRACE(text);
+    t790sim::rrcwire::ParameterStore store(servers.rrc, {{"cellID_cell1", text}});
+    int value = 9;
+    EXPECT_EQ(session.GetCellId(&value), 0);
+    EXPECT_EQ(value, integer);
+  }
 }
 
 // The shut-down over libraries whose every entry point answers -7.

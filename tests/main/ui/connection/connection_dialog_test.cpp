@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
 
@@ -22,8 +23,8 @@
 #include "connection/talvirconnectiondlg.h"
 #include "connection/talvirconnectionnew.h"
 #include "controls/xipaddressctrl.h"
-#include "tests/main/station/no_t790_session.h"
 #include "tests/main/engine/engine_fakes.h"
+#include "tests/main/station/no_t790_session.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/tempdir.h"
 
@@ -277,6 +278,31 @@ TEST(AdditionalDevices, ColumnTitlesFitTheirBoxes) {
       }
     }
   }
+}
+
+// The WiFi device list shows each of its entries whole: the entry's text fits the list's text field,
+// beside the arrow, and the list stays inside its column box.
+TEST(AdditionalDevices, TheWifiDeviceListShowsItsEntriesWhole) {
+  CTalvirConnectAddDlg dialog;
+  dialog.show();
+  auto* list = control<QComboBox>(&dialog, CTalvirConnectAddDlg::kWifiType);
+  for (const char* entry :
+       {AdditionalDevices::kWiFiAdapter, AdditionalDevices::kWiFiHealthCheck, AdditionalDevices::kWiFiHealthCheckOff}) {
+    SCOPED_TRACE(entry);
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.currentText = QLatin1String(entry);
+    option.subControls = QStyle::SC_ComboBoxEditField | QStyle::SC_ComboBoxArrow | QStyle::SC_ComboBoxFrame;
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const QRect arrow = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list);
+    EXPECT_GE(field.width(), list->fontMetrics().horizontalAdvance(QLatin1String(entry)));
+    EXPECT_FALSE(field.intersects(arrow));
+  }
+  QGroupBox* column = nullptr;
+  for (QGroupBox* box : dialog.findChildren<QGroupBox*>())
+    if (box->title() == QLatin1String("Device Type")) column = box;
+  ASSERT_NE(column, nullptr);
+  EXPECT_TRUE(column->geometry().contains(list->geometry()));
 }
 
 }  // namespace

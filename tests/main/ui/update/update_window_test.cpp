@@ -22,6 +22,7 @@
 #include "platform/profile/profile.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/tempdir.h"
 #include "update/updatedlg.h"
 #include "update/updateinfo.h"
 #include "update/updatesettings.h"
@@ -177,6 +178,82 @@ TEST(UpdateWindow, SettingsDefaultsCycleAndProxyFields) {
                                          (station.folder() / "Data/Init/updatesetting.ini").string()) == "<none>",
               false)
         << key;
+}
+
+// The proxy port field takes digits only as they are typed, and OK refuses a port the update check
+// would refuse (a value stored before, or no port for a proxy address without one) with the check's
+// own text, writing nothing; what the check takes is saved.
+TEST(UpdateWindow, TheProxyPortFieldTakesOnlyWhatTheUpdateCheckTakes) {
+  uitest::Station station;
+  const fs::path file = station.folder() / "Data/Init/updatesetting.ini";
+  station.setUpdateSetting("Section1", "Use_Proxy", "1");
+  station.setUpdateSetting("Section1", "Proxy_URL", "http://proxy.local");
+  {
+    CUpdateSettings dialog;
+    runtest::onModal([](QWidget* d) {
+      auto* port = d->findChild<QLineEdit*>("1283");
+      port->clear();
+      QTest::keyClicks(port, QStringLiteral("+8 0-"));
+      EXPECT_EQ(port->text(), QStringLiteral("80"));
+      runtest::press(d, 1);
+    });
+    EXPECT_EQ(dialog.DoModal(), 1);
+    EXPECT_EQ(station.updateSetting("Section1", "Proxy_Port"), "80");
+  }
+  struct Case {
+    const char* url;
+    const char* port;
+    bool useProxy;
+    bool taken;
+  } cases[] = {
+      {"http://proxy.local", "+80", true, false},
+      {"http://proxy.local", "-1", true, false},
+      {"http://proxy.local", "8 0", true, false},
+      {"http://proxy.local", "0", true, false},
+      {"http://proxy.local", "65536", true, false},
+      {"http://proxy.local", "99999999999999999999", true, false},
+      {"http://proxy.local", "", true, false},
+      {"http://proxy.local", "8080", true, true},
+      {"http://proxy.local:3128/", "", true, true},
+      {"http://proxy.local", "+80", false, true},  // not used, so not looked at
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.port + "\" " + c.url + (c.useProxy ? "" : " unused"));
+    station.setUpdateSetting("Section1", "Use_Proxy", c.useProxy ? "1" : "0");
+    station.setUpdateSetting("Section1", "Proxy_URL", c.url);
+    station.setUpdateSetting("Section1", "Proxy_Port", c.port);
+    const std::string before = testsupport::readFile(file);
+    station.boxes.boxes.clear();
+    bool stayedOpen = false;
+    CUpdateSettings dialog;
+    runtest::onModal([&](QWidget* d) {
+      runtest::press(d, 1);
+      stayedOpen = d->isVisible();
+      if (stayedOpen) runtest::press(d, 2);
+    });
+    const int result = dialog.DoModal();
+    EXPECT_EQ(result, c.taken ? 1 : 2);  // OK, or Cancel after the refusal
+    EXPECT_EQ(stayedOpen, !c.taken);
+    if (c.taken) {
+      EXPECT_TRUE(station.boxes.boxes.empty());
+      EXPECT_EQ(station.updateSetting("Section1", "Proxy_Port"), c.port);
+      continue;
+    }
+    EXPECT_EQ(testsupport::readFile(file), before) << "nothing written";
+    platform::download::ServerSettings checked;
+    checked.useProxy = true;
+    checked.proxyUrl = c.url;
+    checked.proxyPort = c.port;
+    std::string checkText;
+    try {
+      platform::download::proxyPortNumber(checked);
+    } catch (const platform::download::AgentError& e) {
+      checkText = e.what();
+    }
+    EXPECT_NE(checkText.find("Proxy_Port"), std::string::npos) << checkText;
+    ASSERT_EQ(station.boxes.boxes.size(), 1u);
+    EXPECT_EQ(station.boxes.boxes[0].text.toStdString(), checkText);
+  }
 }
 
 TEST(UpdateWindow, SettingsFieldsCarryTheirCaptions) {

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -262,34 +263,50 @@ TEST_F(FrontDoor, AStationWhoseMarkerWasCutStartsOnTheNewSimulatorAndKeepsItsDat
   }
 }
 
-// A Config/Settings.xml cut in half reads as no device: the refusal of "Run Test Script" and the log
-// name the file, which is left as it is.
+// A Config/Settings.xml cut in half, or one that is not XML for a fault the parser alone lets
+// through (an attribute given twice), reads as no device: the refusal of "Run Test Script" and the
+// log name the file, which is left as it is.
 TEST_F(FrontDoor, ADamagedDeviceSettingsFileIsNamedWhenTheRunIsRefused) {
   expectPassingRun(start());
   const fs::path file = fs::canonical(station() / "Config/Settings.xml");
   const std::string whole = testsupport::readFile(file);
-  const std::string half = whole.substr(0, whole.size() / 2);
-  root.write(fs::relative(file, root.path()).string(), half);
-
-  const Start s = start();
-  EXPECT_EQ(s.exitCode, 0) << s.out << s.err;
-  EXPECT_NE(s.err.find("talvir-demo: The settings file " + file.string() + " cannot be read"), std::string::npos)
-      << s.err;
-  std::string refusal;
-  std::istringstream lines(driverNotes);
-  for (std::string line; std::getline(lines, line);)
-    if (line.find("Please Select a Product") != std::string::npos) refusal = line;
-  EXPECT_NE(refusal.find("The device settings file " + file.string() + " could not be read (not well-formed XML"),
-            std::string::npos)
-      << driverNotes;
-  EXPECT_NE(driverNotes.find("finished"), std::string::npos) << driverNotes;
-  bool logged = false;
-  std::istringstream log(read("log.txt"));
-  for (std::string line; std::getline(log, line);)
-    logged = logged || (line.find(" ERROR ") != std::string::npos &&
-                        line.find("The settings file " + file.string() + " cannot be read") != std::string::npos);
-  EXPECT_TRUE(logged) << read("log.txt");
-  EXPECT_EQ(testsupport::readFile(file), half);
+  const size_t rootTag = whole.find("<Settings>");
+  ASSERT_NE(rootTag, std::string::npos);
+  const struct Damage {
+    const char* name;
+    std::string text;
+    const char* why;
+  } damages[] = {
+      {"cut in half", whole.substr(0, whole.size() / 2), ""},
+      {"an attribute twice",
+       whole.substr(0, rootTag) + "<Settings x=\"1\" x=\"2\">" + whole.substr(rootTag + std::strlen("<Settings>")),
+       ": the attribute \"x\" twice in <Settings>"},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    root.write(fs::relative(file, root.path()).string(), damage.text);
+    const Start s = start();
+    EXPECT_EQ(s.exitCode, 0) << s.out << s.err;
+    EXPECT_NE(s.err.find("talvir-demo: The settings file " + file.string() + " cannot be read"), std::string::npos)
+        << s.err;
+    std::string refusal;
+    std::istringstream lines(driverNotes);
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("Please Select a Product") != std::string::npos) refusal = line;
+    EXPECT_NE(refusal.find("The device settings file " + file.string() + " could not be read (not well-formed XML" +
+                           damage.why),
+              std::string::npos)
+        << driverNotes;
+    EXPECT_NE(driverNotes.find("finished"), std::string::npos) << driverNotes;
+    bool logged = false;
+    std::istringstream log(read("log.txt"));
+    for (std::string line; std::getline(log, line);)
+      logged = logged || (line.find(" ERROR ") != std::string::npos &&
+                          line.find("The settings file " + file.string() + " cannot be read (not well-formed XML" +
+                                    damage.why) != std::string::npos);
+    EXPECT_TRUE(logged) << read("log.txt");
+    EXPECT_EQ(testsupport::readFile(file), damage.text);
+  }
 }
 
 }  // namespace
