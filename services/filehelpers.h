@@ -62,7 +62,9 @@ void CopyFolderContents(const std::string& source, const std::string& target, bo
 // existing!"). Each file is copied to a temporary file beside its new name and renamed once it is
 // whole, so a result file is whole under its name or not there; a copy that fails (a full disk)
 // keeps that file and the later ones in source and is told in an error box, which the log records.
-// source is deleted at the end unless something could not be moved.
+// source is deleted at the end unless something could not be moved. The temporary files that a
+// move killed part-way left in a folder it moves into are removed first (see
+// platform::removeDeadTemporaries).
 void MoveResultFolder(const std::string& source, const std::string& target, bool recurse);
 
 // Creates every folder along an absolute path, parent first; the result is that of the last
