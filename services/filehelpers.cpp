@@ -375,6 +375,22 @@ bool moveResults(const fs::path& source, const fs::path& target, bool recurse) {
 
 }  // namespace
 
+bool prepareWorkingCopy(const std::string& delivered, const std::string& working) {
+  const std::string from = platform::resolvePath(delivered);
+  const std::string to = platform::resolvePath(working);
+  struct stat source {};
+  struct stat copy {};
+  if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
+  if (::lstat(to.c_str(), &copy) == 0) {
+    if (!S_ISREG(copy.st_mode) || copy.st_size != 0 || source.st_size == 0) return false;
+    ::unlink(to.c_str());
+  }
+  if (copyWhole(from, to)) return true;
+  LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"),
+                "The delivered file " << from << " cannot be copied to " << to << " (" << std::strerror(errno) << ")");
+  return false;
+}
+
 void MoveResultFolder(const std::string& source, const std::string& target, bool recurse) {
   moveResults(platform::resolvePath(source), platform::resolvePath(target), recurse);
 }

@@ -56,6 +56,13 @@ void DeleteDirectoryContents(const std::string& folder);
 void DeleteDirectory(const std::string& folder);
 void DeleteFolderFiles(const std::string& folder);
 void CopyFolderContents(const std::string& source, const std::string& target, bool recurse);
+// Makes the station's working copy of a delivered file when it is missing, or when it is empty while
+// the delivered file is not: that is what a copy cut off by a full disk at an earlier start left,
+// never a file the station made. Any other working file is the station's own and stays as it is.
+// The copy is made as the results are moved (a temporary file beside the name, flushed to the disk,
+// then named), so a cut-off copy never stands under the name. True when a copy was made; a copy
+// that fails is logged and leaves no file.
+bool prepareWorkingCopy(const std::string& delivered, const std::string& working);
 // Moves a run's result files into target without replacing a stored file: a name that is taken
 // gets a counter letter G..Z before its extension ("res.txt" -> "resG.txt" -> "resH.txt"). When
 // all letters are taken the file stays in source (message "TOO many result files for this phone

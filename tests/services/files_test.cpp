@@ -278,6 +278,39 @@ TEST(MoveResultFolder, TheNextMoveRemovesWhatAKilledMoveLeftAndNothingElse) {
   EXPECT_EQ(readFile(dir.path() / "Phone/352000000000002.txt"), "result");
 }
 
+// The working copy of a delivered file is made when it is missing or is the empty file that a cut
+// copy left; a working file that holds anything, or that is no regular file, is the station's own.
+TEST(WorkingCopy, IsMadeWhereNoneOrAnEmptyCutOneStandsAndTheStationsOwnIsKept) {
+  struct Case {
+    const char* what;
+    const char* delivered;
+    const char* working;  // nullptr: missing
+    const char* after;
+    bool made;
+  } cases[] = {
+      {"missing", "[REMARKS]\r\n", nullptr, "[REMARKS]\r\n", true},
+      {"empty, cut off", "[REMARKS]\r\n", "", "[REMARKS]\r\n", true},
+      {"the station's own", "[REMARKS]\r\n", "[MINE]\r\n", "[MINE]\r\n", false},
+      {"empty, and so is the delivered one", "", "", "", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("delivered.org", c.delivered);
+    if (c.working) dir.write("USER.DAT", c.working);
+    EXPECT_EQ(prepareWorkingCopy((dir.path() / "delivered.org").string(), (dir.path() / "USER.DAT").string()), c.made)
+        << c.what;
+    EXPECT_EQ(readFile(dir.path() / "USER.DAT"), c.after) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << c.what;
+  }
+  TempDir dir;
+  dir.write("delivered.org", "[REMARKS]\r\n");
+  dir.write("elsewhere.dat", "");
+  fs::create_symlink(dir.path() / "elsewhere.dat", dir.path() / "USER.DAT");
+  EXPECT_FALSE(prepareWorkingCopy((dir.path() / "delivered.org").string(), (dir.path() / "USER.DAT").string()));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "USER.DAT"));
+  EXPECT_EQ(readFile(dir.path() / "elsewhere.dat"), "");
+}
+
 TEST(Pictures, TypesAndFittedSizes) {
   struct Case {
     const char* name;

@@ -1,10 +1,12 @@
 // Stations whose disk is full, run as a technician does: the demonstration station with a T620 whose
-// Results folder has no room left, run from the Run button.
+// Results folder has no room left, run from the Run button; and a station started on a full disk,
+// then with room again, that makes its coupling user databases from the delivered files.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +34,13 @@ std::vector<std::string> namesIn(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The CDMA user database as the start groups the delivered one: upper-cased, its remarks under
+// their group.
+std::string grouped(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return "{REMARKS}\r\n" + text;
 }
 
 // The print program's relative paths count from the current folder, the program folder of a station.
@@ -121,6 +130,54 @@ TEST_F(T620FullResults, AResultFileThatCannotBeWrittenIsNamedInAnErrorBoxAndWhat
   EXPECT_NE(after.find(",Results\\xxxxxxxxxxxxxxx.txt\r\n", summary.size()), std::string::npos) << after;
   EXPECT_EQ(station.read("Results/351000000000001.txt"), earlier);
   window.reset();  // before the small disk goes
+}
+
+// The start makes the CDMA and TETRA user databases from the delivered files. On a full disk the
+// copies cannot be made: no empty or cut-off database is left under their names, and the next start
+// with room makes them whole (the CDMA one grouped, its delivered text kept beside it).
+TEST(FullCouplingDatabaseDisk, TheStartMakesTheUserDatabasesWholeOrNotAtAll) {
+  if (!testsupport::inMountNamespace()) return;
+  Station station;
+  fs::create_directories(station.folder() / "Data/CPL_DB");
+  testsupport::SmallDisk disk(station.folder() / "Data/CPL_DB", 64 * 1024);
+  const std::string cdma = testsupport::readFile(fs::path(DIST_DIR) / "Data/CPL_DB/mpcuser.org");
+  const std::string tetra = testsupport::readFile(fs::path(DIST_DIR) / "Data/CPL_DB/MPTUSER.ORG");
+  ASSERT_FALSE(cdma.empty());
+  ASSERT_FALSE(tetra.empty());
+  station.write("Data/CPL_DB/mpcuser.org", cdma);
+  station.write("Data/CPL_DB/MPTUSER.ORG", tetra);
+  disk.fill();
+  station.window()->OnInitDialog();
+  EXPECT_EQ(namesIn(station.folder() / "Data/CPL_DB"),
+            (std::vector<std::string>{".fill0", "MPTUSER.ORG", "mpcuser.org"}));
+
+  disk.free();
+  station.window()->OnInitDialog();
+  EXPECT_EQ(station.read("Data/CPL_DB/MPCUSER.DAT.bak"), cdma);
+  EXPECT_EQ(station.read("Data/CPL_DB/MPCUSER.DAT"), grouped(cdma));
+  EXPECT_EQ(station.read("Data/CPL_DB/MPTUSER.DAT"), tetra);
+}
+
+// What a start on a full disk left before the copies were made whole: empty databases under their
+// names. The next start takes them for the cut copies they are and makes them again; a database that
+// holds the station's own entries is kept as it is.
+TEST(FullCouplingDatabaseDisk, EmptyDatabasesAnEarlierStartLeftAreMadeAgain) {
+  Station station;
+  const std::string cdma = testsupport::readFile(fs::path(DIST_DIR) / "Data/CPL_DB/mpcuser.org");
+  station.write("Data/CPL_DB/mpcuser.org", cdma);
+  station.write("Data/CPL_DB/MPTUSER.ORG", "delivered tetra");
+  station.write("Data/CPL_DB/MPCUSER.DAT", "");
+  station.write("Data/CPL_DB/MPCUSER.DAT.bak", "");
+  station.write("Data/CPL_DB/MPTUSER.DAT", "");
+  station.window()->OnInitDialog();
+  EXPECT_EQ(station.read("Data/CPL_DB/MPCUSER.DAT.bak"), cdma);
+  EXPECT_EQ(station.read("Data/CPL_DB/MPCUSER.DAT"), grouped(cdma));
+  EXPECT_EQ(station.read("Data/CPL_DB/MPTUSER.DAT"), "delivered tetra");
+
+  station.write("Data/CPL_DB/MPTUSER.DAT", "[OWN]\r\n");
+  station.window()->OnInitDialog();
+  EXPECT_EQ(station.read("Data/CPL_DB/MPTUSER.DAT"), "[OWN]\r\n");
+  EXPECT_EQ(station.read("Data/CPL_DB/MPCUSER.DAT"), grouped(cdma));
 }
 
 }  // namespace
