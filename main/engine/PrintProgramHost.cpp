@@ -49,8 +49,7 @@ void PrintProgramHost::showErrorBox(const std::string& text) {
 // The print program's output file is the run's result file: the technician is told which file is
 // lost and why, where the interpreter's box would name the program line and an error number.
 bool PrintProgramHost::showUnwrittenFile(const std::string& path, int error) {
-  const std::string reason =
-      error == ENOSPC || error == EDQUOT ? std::string("no space left on the device") : std::strerror(error);
+  const std::string reason = error == ENOSPC ? std::string("no space left on the device") : std::strerror(error);
   std::error_code ec;
   const std::filesystem::path named = std::filesystem::absolute(path, ec);
   run_.op.messageBox("The result file " + (ec ? path : named.string()) + " cannot be written: " + reason + ".",
