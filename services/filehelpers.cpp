@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +21,7 @@
 #include "platform/fs/programfolder.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/profile/profile.h"
+#include "platform/profile/tempfiles.h"
 #include "stringhelpers.h"
 
 namespace fs = std::filesystem;
@@ -263,9 +263,8 @@ bool copyWhole(const fs::path& from, const std::string& to) {
     errno = EINVAL;  // a pipe or device is no result file
     return false;
   }
-  static std::atomic<unsigned> counter{0};
-  const std::string temp = to + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+  std::string temp;
+  const int out = platform::createTemporaryFor(to, st.st_mode & 0777, temp);
   if (out < 0) {
     const int saved = errno;
     ::close(in);
@@ -326,6 +325,8 @@ bool copyWhole(const fs::path& from, const std::string& to) {
 bool moveResults(const fs::path& source, const fs::path& target, bool recurse) {
   std::error_code ec;
   fs::create_directories(target, ec);
+  // What an earlier move left when its process was killed part-way through a copy.
+  platform::removeDeadTemporaries(target.string());
   bool complete = true;
   for (const auto& entry : entriesOf(source)) {
     const std::string name = entry.path().filename().string();
@@ -373,6 +374,22 @@ bool moveResults(const fs::path& source, const fs::path& target, bool recurse) {
 }
 
 }  // namespace
+
+bool prepareWorkingCopy(const std::string& delivered, const std::string& working) {
+  const std::string from = platform::resolvePath(delivered);
+  const std::string to = platform::resolvePath(working);
+  struct stat source {};
+  struct stat copy {};
+  if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
+  if (::lstat(to.c_str(), &copy) == 0) {
+    if (!S_ISREG(copy.st_mode) || copy.st_size != 0 || source.st_size == 0) return false;
+    ::unlink(to.c_str());
+  }
+  if (copyWhole(from, to)) return true;
+  LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"),
+                "The delivered file " << from << " cannot be copied to " << to << " (" << std::strerror(errno) << ")");
+  return false;
+}
 
 void MoveResultFolder(const std::string& source, const std::string& target, bool recurse) {
   moveResults(platform::resolvePath(source), platform::resolvePath(target), recurse);

@@ -56,13 +56,22 @@ void DeleteDirectoryContents(const std::string& folder);
 void DeleteDirectory(const std::string& folder);
 void DeleteFolderFiles(const std::string& folder);
 void CopyFolderContents(const std::string& source, const std::string& target, bool recurse);
+// Makes the station's working copy of a delivered file when it is missing, or when it is empty while
+// the delivered file is not: that is what a copy cut off by a full disk at an earlier start left,
+// never a file the station made. Any other working file is the station's own and stays as it is.
+// The copy is made as the results are moved (a temporary file beside the name, flushed to the disk,
+// then named), so a cut-off copy never stands under the name. True when a copy was made; a copy
+// that fails is logged and leaves no file.
+bool prepareWorkingCopy(const std::string& delivered, const std::string& working);
 // Moves a run's result files into target without replacing a stored file: a name that is taken
 // gets a counter letter G..Z before its extension ("res.txt" -> "resG.txt" -> "resH.txt"). When
 // all letters are taken the file stays in source (message "TOO many result files for this phone
 // existing!"). Each file is copied to a temporary file beside its new name and renamed once it is
 // whole, so a result file is whole under its name or not there; a copy that fails (a full disk)
 // keeps that file and the later ones in source and is told in an error box, which the log records.
-// source is deleted at the end unless something could not be moved.
+// source is deleted at the end unless something could not be moved. The temporary files that a
+// move killed part-way left in a folder it moves into are removed first (see
+// platform::removeDeadTemporaries).
 void MoveResultFolder(const std::string& source, const std::string& target, bool recurse);
 
 // Creates every folder along an absolute path, parent first; the result is that of the last

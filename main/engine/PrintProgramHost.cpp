@@ -1,6 +1,8 @@
 #include "PrintProgramHost.h"
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 
 #include "DeviceSettings.h"
@@ -43,6 +45,16 @@ PrintProgramHost::PrintProgramHost(RunController& run) : run_(run) {
 
 void PrintProgramHost::showErrorBox(const std::string& text) {
   run_.op.messageBox(text, RunOperator::Icon::Information);
+}
+// The print program's output file is the run's result file: the technician is told which file is
+// lost and why, where the interpreter's box would name the program line and an error number.
+bool PrintProgramHost::showUnwrittenFile(const std::string& path, int error) {
+  const std::string reason = error == ENOSPC ? std::string("no space left on the device") : std::strerror(error);
+  std::error_code ec;
+  const std::filesystem::path named = std::filesystem::absolute(path, ec);
+  run_.op.messageBox("The result file " + (ec ? path : named.string()) + " cannot be written: " + reason + ".",
+                     RunOperator::Icon::Error);
+  return true;
 }
 void PrintProgramHost::showStopBox(const std::string& text) { run_.op.messageBox(text, RunOperator::Icon::Stop); }
 void PrintProgramHost::pumpMessages() { PumpPendingMessages(); }

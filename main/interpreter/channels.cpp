@@ -1,11 +1,15 @@
 // The output file, the print buffer with its print zones, and operator input.
+#include <fcntl.h>
 #include <log4cxx/logger.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "interpimpl.h"
+#include "platform/profile/tempfiles.h"
 
 using namespace basic;
 
@@ -48,34 +52,99 @@ void BasicInterpreter::Impl::flushPrintBuffer(Scanner* s) {
     if (written != out.size() || std::fflush(outputFile) != 0) {
       int err = errno;
       printBuffer.clear();
-      // A file cut off part-way (a full disk) would pass for a whole result: it is removed, and
-      // later output to it is discarded until the next OPEN.
-      std::fclose(outputFile);
-      outputFile = nullptr;
-      std::remove(outputPath.c_str());
-      LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"), "The output file " << outputPath << " cannot be written ("
-                                                                            << std::strerror(err)
-                                                                            << "): it is removed");
-      raiseFileError(s, -1, err);
+      outputNotWritten(s, err);
       return;
     }
   }
   printBuffer.clear();
 }
 
+// The output file is written to a temporary file beside its name and takes that name when it is
+// closed: a write that fails (a full disk) never leaves a cut-off file under the name, and a file
+// stored there before stays until the new one is whole. A name that is no regular file (a device,
+// a pipe, a link), or one in a folder where no temporary file may be made, is written directly.
+bool BasicInterpreter::Impl::openOutputFile() {
+  outputTemp.clear();
+  struct stat st {};
+  const bool existing = ::lstat(outputPath.c_str(), &st) == 0;
+  if (!existing || S_ISREG(st.st_mode)) {
+    // A file that may not be written is refused, as opening it would be.
+    if (existing && ::access(outputPath.c_str(), W_OK) != 0) return false;
+    const size_t slash = outputPath.rfind('/');
+    platform::removeDeadTemporaries(slash == std::string::npos ? "." : slash == 0 ? "/" : outputPath.substr(0, slash));
+    std::string temp;
+    const int fd = platform::createTemporaryFor(outputPath, existing ? st.st_mode & 07777 : 0666, temp);
+    if (fd >= 0) {
+      if (existing) ::fchmod(fd, st.st_mode & 07777);  // the umask must not narrow the replaced file's
+      outputFile = ::fdopen(fd, "wb");
+      if (outputFile) {
+        outputTemp = temp;
+        return true;
+      }
+      const int err = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      errno = err;
+      return false;
+    }
+    if (errno != EACCES && errno != EPERM) return false;
+  }
+  outputFile = std::fopen(outputPath.c_str(), "wb");
+  return outputFile != nullptr;
+}
+
+// Flushes the output and closes the output file; a file written through a temporary file takes its
+// name now, once it is whole on the disk.
+void BasicInterpreter::Impl::finishOutputFile(Scanner* s) {
+  flushPrintBuffer(s);
+  if (!outputFile) return;
+  FILE* file = outputFile;
+  outputFile = nullptr;
+  if (outputTemp.empty()) {
+    std::fclose(file);
+    return;
+  }
+  bool whole = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+  int err = errno;
+  if (std::fclose(file) != 0 && whole) {
+    whole = false;
+    err = errno;
+  }
+  if (whole && std::rename(outputTemp.c_str(), outputPath.c_str()) != 0) {
+    whole = false;
+    err = errno;
+  }
+  if (whole)
+    outputTemp.clear();
+  else
+    outputNotWritten(s, err);
+}
+
+// A write of the output file failed: what was written of it is removed (a cut-off file would pass
+// for a whole result), later output to it is discarded until the next OPEN, and the file error is
+// raised, told by the host's own box when it has one.
+void BasicInterpreter::Impl::outputNotWritten(Scanner* s, int err) {
+  if (outputFile) std::fclose(outputFile);
+  outputFile = nullptr;
+  const bool removed = !outputTemp.empty() && ::unlink(outputTemp.c_str()) == 0;
+  outputTemp.clear();
+  LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"), "The output file " << outputPath << " cannot be written ("
+                                                                        << std::strerror(err) << ")"
+                                                                        << (removed ? ": nothing of it is kept" : ""));
+  const std::string text = recordScriptError(s, fileErrorNumber(err));
+  if (text.empty() || handlerKind != HandlerKind::None) return;
+  if (!host.showUnwrittenFile(outputPath, err)) showScriptErrorBox(text);
+}
+
 // A file that is no longer selected is never written again (only OPEN selects a file), so it is
 // closed at once: a program that switches to the console in a loop does not pile up open files.
 void BasicInterpreter::Impl::selectConsole() {
-  flushPrintBuffer(nullptr);
-  if (outputFile) std::fclose(outputFile);
-  outputFile = nullptr;
+  finishOutputFile(nullptr);
   outputKind = 0;
 }
 
 void BasicInterpreter::Impl::closeAllOutput() {
-  flushPrintBuffer(nullptr);
-  if (outputFile) std::fclose(outputFile);
-  outputFile = nullptr;
+  finishOutputFile(nullptr);
   outputKind = 0;
 }
 
@@ -84,28 +153,20 @@ void BasicInterpreter::Impl::executeOpen(Scanner& s) {
   skipToken(s);
   std::string name = stringExpression(s);
   if (!running()) return;
-  flushPrintBuffer(&s);
-  if (outputFile) {
-    std::fclose(outputFile);
-    outputFile = nullptr;
-  }
+  finishOutputFile(&s);
   outputPath = hostPath(name);
-  FILE* f = std::fopen(outputPath.c_str(), "wb");
-  if (!f) {
+  if (!openOutputFile()) {
     int err = errno;
     outputKind = 0;
     raiseFileError(&s, -1, err);
     return;
   }
-  outputFile = f;
   outputKind = 3;
 }
 
 void BasicInterpreter::Impl::executeClose() {
   if (!running()) return;
-  flushPrintBuffer(nullptr);
-  if (outputFile) std::fclose(outputFile);
-  outputFile = nullptr;
+  finishOutputFile(nullptr);
 }
 
 void BasicInterpreter::Impl::executePrint(Scanner& s) {

@@ -178,9 +178,15 @@ std::string BasicInterpreter::Impl::pathOfFile(int fileNumber) const {
 }
 
 void BasicInterpreter::Impl::reportScriptError(const Scanner* s, int number) {
-  if (g_scriptRunState == 2) return;
+  std::string text = recordScriptError(s, number);
+  if (text.empty() || handlerKind != HandlerKind::None) return;
+  showScriptErrorBox(text);
+}
+
+std::string BasicInterpreter::Impl::recordScriptError(const Scanner* s, int number) {
+  if (g_scriptRunState == 2) return std::string();
   errorNumber = static_cast<int16_t>(number);
-  if (number == 0) return;
+  if (number == 0) return std::string();
   std::string heading = std::string(number <= 100 ? "Syntax Error: " : "Runtime Error: ") + ScriptErrorText(number);
   int32_t id = -1;
   if (s && s->line) id = s->line->id;
@@ -203,7 +209,10 @@ void BasicInterpreter::Impl::reportScriptError(const Scanner* s, int number) {
     text += *s->looseText + "\n";
   }
   g_scriptRunState = 2;
-  if (handlerKind != HandlerKind::None) return;
+  return text;
+}
+
+void BasicInterpreter::Impl::showScriptErrorBox(std::string text) {
   for (char& c : text)
     if (c == '\t') c = ' ';
   host.showErrorBox(text);
@@ -230,6 +239,11 @@ void BasicInterpreter::Impl::expectEndOfStatement(Scanner& s) {
 
 bool BasicInterpreter::Impl::raiseFileError(Scanner* s, int result, int err) {
   if (result != -1) return true;
+  reportScriptError(s, fileErrorNumber(err));
+  return false;
+}
+
+int BasicInterpreter::Impl::fileErrorNumber(int err) {
   int number;
   switch (err) {
     case ENOENT: number = 110; break;
@@ -243,6 +257,5 @@ bool BasicInterpreter::Impl::raiseFileError(Scanner* s, int result, int err) {
     case ENOTEMPTY: number = 121; break;
     default: number = 114; break;
   }
-  reportScriptError(s, number);
-  return false;
+  return number;
 }

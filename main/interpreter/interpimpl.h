@@ -124,8 +124,10 @@ struct BasicInterpreter::Impl {
   // output
   int outputKind = 0;
   FILE* outputFile = nullptr;
-  // The output file's path as this machine names it.
+  // The output file's path as this machine names it, and the temporary file beside it that is
+  // written until the file is closed (empty when the file is written under its name).
   std::string outputPath;
+  std::string outputTemp;
   std::string printBuffer;
   // directory search of DIR$
   bool searchOpen = false;
@@ -173,10 +175,16 @@ struct BasicInterpreter::Impl {
 
   // ---- errors (errors.cpp) ----
   void reportScriptError(const Scanner* s, int number);
+  // The first two halves of reportScriptError: records the error and gives the box's text (empty
+  // when an earlier error stands or the number is 0); shows that text in the error box.
+  std::string recordScriptError(const Scanner* s, int number);
+  void showScriptErrorBox(std::string text);
   void raiseSyntaxError(const std::string& text, int32_t id, int number);
   bool expectToken(Scanner& s, int token, int number);
   void expectEndOfStatement(Scanner& s);
   bool raiseFileError(Scanner* s, int result, int err);
+  // The interpreter error of a system error number.
+  static int fileErrorNumber(int err);
   std::string pathOfFile(int fileNumber) const;
   bool running() const { return g_scriptRunState == 1; }
 
@@ -240,6 +248,9 @@ struct BasicInterpreter::Impl {
   void flushPrintBuffer(Scanner* s);
   void selectConsole();
   void closeAllOutput();
+  bool openOutputFile();
+  void finishOutputFile(Scanner* s);
+  void outputNotWritten(Scanner* s, int err);
 
   // ---- statements that reach the main program (mainstatements.cpp) ----
   void executeMainStatement(Scanner& s, int code);

@@ -16,6 +16,14 @@ class InterpreterHost {
   virtual void showErrorBox(const std::string& text) { (void)text; }
   // A stop-icon message box (port channel failures).
   virtual void showStopBox(const std::string& text) { (void)text; }
+  // The output file at path could not be written (error: the system error number) and nothing of
+  // it was kept. A host that tells the operator so in a box of its own shows it and returns true;
+  // the interpreter's error box is then not shown. The error is raised either way; while an error
+  // handler is set the host is not asked.
+  virtual bool showUnwrittenFile(const std::string& path, int error) {
+    (void)path, (void)error;
+    return false;
+  }
 
   // Message pump and the main dialog's pending event value (the last decision box's answer).
   virtual void pumpMessages() {}

@@ -52,6 +52,7 @@ void BasicInterpreter::Impl::clearState() {
   dimFlags.assign(256, false);
   outputKind = 0;
   outputFile = nullptr;
+  outputTemp.clear();
   printBuffer.clear();
   closeSearch();
   startClock = 0;

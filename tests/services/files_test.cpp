@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -226,6 +229,86 @@ TEST(MoveResultFolder, AResultThatDoesNotFitLeavesNoFileUnderItsNameAndIsTold) {
   EXPECT_EQ(readFile(dir.path() / "Phone/356938035643809.txt"), result);
   EXPECT_EQ(readFile(dir.path() / "Phone/z.txt"), "later");
   EXPECT_FALSE(fs::exists(temp));
+}
+
+// A process number that no process has: that of a child that has ended and been reaped.
+pid_t endedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// A move killed part-way through a copy leaves its temporary file beside the result's name; the
+// next move into that folder removes it. The temporary files of a process that still runs (this
+// one's), the station's own files whose names merely look alike, and what a link names stay.
+TEST(MoveResultFolder, TheNextMoveRemovesWhatAKilledMoveLeftAndNothingElse) {
+  TempDir dir;
+  const std::string dead = std::to_string(endedProcess()), self = std::to_string(::getpid());
+  const std::vector<std::string> left = {"351000000000001.txt.tmp" + dead + ".0", "resG.txt.tmp" + dead + ".17"};
+  const std::vector<std::string> alike = {"351000000000001.txt.tmp" + self + ".0",  // a move of a process that runs
+                                          "notes.tmp" + dead,
+                                          "notes.tmp" + dead + ".",
+                                          "notes.tmp" + dead + ".x",
+                                          "notes.tmp0" + dead + ".1",
+                                          "notes.tmp" + dead + ".01",
+                                          "notes.TMP" + dead + ".1",
+                                          "notes.tmp.1",
+                                          ".tmp" + dead + ".1",
+                                          "notes.tmp-" + dead + ".1"};
+  for (const std::string& name : left) dir.write("Phone/" + name, "partial");
+  for (const std::string& name : alike) dir.write("Phone/" + name, "kept");
+  fs::create_directories(dir.path() / "Phone" / ("folder.tmp" + dead + ".2"));
+  dir.write("outside.txt", "outside");
+  fs::create_symlink(dir.path() / "outside.txt", dir.path() / "Phone" / ("link.txt.tmp" + dead + ".3"));
+  dir.write("Temp/352000000000002.txt", "result");
+
+  MoveResultFolder((dir.path() / "Temp").string(), (dir.path() / "Phone").string(), true);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path() / "Phone")) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = alike;
+  expected.push_back("folder.tmp" + dead + ".2");
+  expected.push_back("link.txt.tmp" + dead + ".3");
+  expected.push_back("352000000000002.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  for (const std::string& name : alike) EXPECT_EQ(readFile(dir.path() / "Phone" / name), "kept") << name;
+  EXPECT_EQ(readFile(dir.path() / "outside.txt"), "outside");
+  EXPECT_EQ(readFile(dir.path() / "Phone/352000000000002.txt"), "result");
+}
+
+// The working copy of a delivered file is made when it is missing or is the empty file that a cut
+// copy left; a working file that holds anything, or that is no regular file, is the station's own.
+TEST(WorkingCopy, IsMadeWhereNoneOrAnEmptyCutOneStandsAndTheStationsOwnIsKept) {
+  struct Case {
+    const char* what;
+    const char* delivered;
+    const char* working;  // nullptr: missing
+    const char* after;
+    bool made;
+  } cases[] = {
+      {"missing", "[REMARKS]\r\n", nullptr, "[REMARKS]\r\n", true},
+      {"empty, cut off", "[REMARKS]\r\n", "", "[REMARKS]\r\n", true},
+      {"the station's own", "[REMARKS]\r\n", "[MINE]\r\n", "[MINE]\r\n", false},
+      {"empty, and so is the delivered one", "", "", "", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("delivered.org", c.delivered);
+    if (c.working) dir.write("USER.DAT", c.working);
+    EXPECT_EQ(prepareWorkingCopy((dir.path() / "delivered.org").string(), (dir.path() / "USER.DAT").string()), c.made)
+        << c.what;
+    EXPECT_EQ(readFile(dir.path() / "USER.DAT"), c.after) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2) << c.what;
+  }
+  TempDir dir;
+  dir.write("delivered.org", "[REMARKS]\r\n");
+  dir.write("elsewhere.dat", "");
+  fs::create_symlink(dir.path() / "elsewhere.dat", dir.path() / "USER.DAT");
+  EXPECT_FALSE(prepareWorkingCopy((dir.path() / "delivered.org").string(), (dir.path() / "USER.DAT").string()));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "USER.DAT"));
+  EXPECT_EQ(readFile(dir.path() / "elsewhere.dat"), "");
 }
 
 TEST(Pictures, TypesAndFittedSizes) {

@@ -37,11 +37,6 @@ std::string picturesFolder() {
   return folder + "Data\\CPL_DB\\Pictures";
 }
 
-bool exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(platform::resolvePath(path), error);
-}
-
 template <class T>
 T* withId(T* widget, int id) {
   setControlId(widget, id);
@@ -158,13 +153,7 @@ void CTabCalculateCPL::OnInitDialog() {
 }
 
 void CTabCalculateCPL::PrepareUserDatabase() {
-  const std::string cdmaUser = GetCplDbPath("MPCUSER.DAT");
-  const std::string delivered = GetCplDbPath("mpcuser.org");
-  if (!cpltab::exists(cdmaUser) && cpltab::exists(delivered)) {
-    std::error_code error;
-    std::filesystem::copy_file(platform::resolvePath(delivered),
-                               std::filesystem::path(platform::resolvePath(GetCplDbPath(""))) / "MPCUSER.DAT", error);
-  }
+  prepareWorkingCopy(GetCplDbPath("mpcuser.org"), GetCplDbPath("MPCUSER.DAT"));
 }
 
 void CTabCalculateCPL::resizeEvent(QResizeEvent* event) {

@@ -191,12 +191,7 @@ void CTabModelEditor::PrepareStationFiles() {
 
 void CTabModelEditor::prepareFiles(const phonecatalogue::Files& files) {
   if (!modeleditor::fileThere(files.lteLoss)) WriteTextFile(files.lteLoss, ltelossfile::DefaultContent());
-  const std::string originalTetra = GetCplDbPath("MPTUSER.ORG");
-  if (!modeleditor::fileThere(files.tetraUserDatabase) && modeleditor::fileThere(originalTetra)) {
-    std::error_code error;
-    std::filesystem::copy_file(platform::resolvePath(originalTetra), platform::resolvePath(files.tetraUserDatabase),
-                               error);
-  }
+  prepareWorkingCopy(GetCplDbPath("MPTUSER.ORG"), files.tetraUserDatabase);
 }
 
 // --- Loading and showing.

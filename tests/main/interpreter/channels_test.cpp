@@ -1,6 +1,9 @@
 // The output file, print zones, PRINT items, INPUT and the statements that reach the main program.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "scriptrunner.h"
@@ -67,7 +70,7 @@ TEST(Output, PrintErrors) {
 }
 
 // The output file on a disk with less room than the program prints: the failed write raises the
-// file error (114, in the error box), the cut-off file is removed, so no partial result stays under
+// file error (114, in the error box), what was written is removed, so no partial result stays under
 // its name, and the log names it; later output goes nowhere.
 TEST(Output, AFileTheFullDiskCutsOffIsRemovedAndTheErrorRaised) {
   if (!testsupport::inMountNamespace()) return;
@@ -82,8 +85,43 @@ TEST(Output, AFileTheFullDiskCutsOffIsRemovedAndTheErrorRaised) {
   EXPECT_TRUE(std::filesystem::is_empty(r.dir.path() / "Results"));
   const std::vector<std::string> errors = log.messages("Menue", "ERROR");
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("phone.txt cannot be written (No space left on device): it is removed"), std::string::npos)
+  EXPECT_NE(errors[0].find("phone.txt cannot be written (No space left on device): nothing of it is kept"),
+            std::string::npos)
       << errors[0];
+}
+
+// A file of the output file's name stored before stays whole until the new one is: when the new one
+// cannot be written it is still there as it was. The temporary file that a print program killed
+// while writing left beside the name is removed by the next OPEN there; one of a process that runs
+// stays. A new file that is written whole replaces the earlier one.
+TEST(Output, TheFileStoredUnderTheNameStaysUntilTheNewOneIsWhole) {
+  if (!testsupport::inMountNamespace()) return;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  interptest::ScriptRunner r;
+  std::filesystem::create_directories(r.dir.path() / "Results");
+  testsupport::SmallDisk disk(r.dir.path() / "Results", 64 * 1024);
+  const std::string earlier = "TEST REPORT 351000000000001\r\nResult: PASS (0 failed) \r\n";
+  r.write("Results/phone.txt", earlier);
+  const std::string dead = "Results/phone.txt.tmp" + std::to_string(child) + ".0";
+  const std::string live = "Results/phone.txt.tmp" + std::to_string(::getpid()) + ".7";
+  r.write(dead, "cut");
+  r.write(live, "at work");
+  r.run("OPEN \"Results\\phone.txt\"\nA$ = SPACE$(1000)\nFOR I = 1 TO 100\nPRINT #1, A$\nNEXT I\nCLOSE\n");
+  EXPECT_EQ(r.interpreter().lastReportedError(), 114);
+  EXPECT_EQ(r.host.errorBoxes.size(), 1u);
+  EXPECT_EQ(r.read("Results/phone.txt"), earlier);
+  EXPECT_FALSE(std::filesystem::exists(r.dir.path() / dead));
+  EXPECT_EQ(r.read(live), "at work");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(r.dir.path() / "Results"))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"phone.txt", std::filesystem::path(live).filename()}));
+
+  r.run("OPEN \"Results\\phone.txt\"\nPRINT #1, \"TEST REPORT 351000000000002\"\nCLOSE\n");
+  EXPECT_EQ(r.read("Results/phone.txt"), "TEST REPORT 351000000000002\r\n");
 }
 
 TEST(Input, AnswersReachVariables) {

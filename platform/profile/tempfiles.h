@@ -1,0 +1,26 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+// The temporary files through which a file is written whole before it gets its name:
+// "<file name>.tmp<process number>.<n>", beside the file, so that the last step is a rename or a
+// link within one file system.
+namespace platform {
+
+// Creates a new temporary file for path, beside it, open for writing, with the permission bits of
+// mode less the umask. A name that is taken (by a file, or a link someone placed there) is never
+// opened: the next name is tried. The descriptor, with temp set to the file's name; -1 (errno set)
+// when none can be created.
+int createTemporaryFor(const std::string& path, mode_t mode, std::string& temp);
+
+// The process number in the name of such a temporary file ("a.txt.tmp4711.0" gives 4711); 0 for
+// every other name.
+pid_t temporaryWriter(const std::string& name);
+
+// Removes what writers that were killed before they named their file left in folder: regular
+// files named as temporary files of a process that no longer runs. The temporary files of running
+// processes (this one's among them) and every other entry stay.
+void removeDeadTemporaries(const std::string& folder);
+
+}  // namespace platform
