@@ -15,7 +15,7 @@ void pinRapiDataStream(QDataStream& stream) {
 }
 
 BinaryRAPIProtocol::BinaryRAPIProtocol(QTcpSocket* socket, bool connectReadyRead, RapiLogger* logger)
-    : logger_(logger), socket_(socket) {
+    : logger_(logger), socket_(socket), renewal_(socket, logger) {
   if (connectReadyRead) connect(socket_, &QTcpSocket::readyRead, this, &BinaryRAPIProtocol::dataReady);
 }
 
@@ -29,12 +29,18 @@ void BinaryRAPIProtocol::setCallHandler(std::shared_ptr<IncomingCallHandler> han
   handler_.set(std::move(handler));
 }
 
-int BinaryRAPIProtocol::flush() { return flushSocket(socket_); }
+int BinaryRAPIProtocol::flush() { return flushIdleSocket(mutex_, socket_); }
+
+void BinaryRAPIProtocol::setReconnector(RapiReconnector* reconnector) {
+  QMutexLocker lock(&mutex_);
+  renewal_.setReconnector(reconnector);
+}
 
 QByteArray BinaryRAPIProtocol::sendDataReceiveResponse(const QByteArray& request, int timeoutMs) {
   QMutexLocker lock(&mutex_);
   QByteArray body;
   runOnThreadOf(socket_, [&] {
+    renewal_.renewIfAbandoned(2);
     if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
     // Nothing of this call's reply can be there yet: what is there answered an earlier call.
     if (const qint64 dropped = dropUnread(socket_)) logDroppedInput(logger_, "the request", dropped);
@@ -46,18 +52,18 @@ QByteArray BinaryRAPIProtocol::sendDataReceiveResponse(const QByteArray& request
                      " bytes of data took  ",
                  2);
     if (socket_->bytesAvailable() == 0) socket_->waitForReadyRead(timeoutMs);
-    if (socket_->bytesAvailable() == 0 && socket_->state() == QAbstractSocket::ConnectedState) throwRapiCode(-25);
+    if (socket_->bytesAvailable() == 0 && socket_->state() == QAbstractSocket::ConnectedState) renewal_.giveUp(-25);
     char lengthBytes[8];
-    if (socket_->read(lengthBytes, 8) != 8) throwRapiCode(-24);
+    if (socket_->read(lengthBytes, 8) != 8) renewal_.giveUp(-24);
     qint64 length = rapiwire::getLE<qint64>(lengthBytes);
-    if (length < 0 || length > rapi::kMaxAnnouncedBytes) throwRapiCode(-24);
+    if (length < 0 || length > rapi::kMaxAnnouncedBytes) renewal_.giveUp(-24);
     logger_->log("BinaryRAPIProtocol::sendDataReceiveResponse(): Read Data Length " + QByteArray::number(length), 1);
     body = socket_->read(length);
     logger_->log(
         "BinaryRAPIProtocol::sendDataReceiveResponse(): Reading " + QByteArray::number(body.size()) + " bytes of data.",
         3);
     while (body.size() < length) {
-      if (socket_->bytesAvailable() == 0 && !socket_->waitForReadyRead(rapiScaledWait(1000))) throwRapiCode(-25);
+      if (socket_->bytesAvailable() == 0 && !socket_->waitForReadyRead(rapiScaledWait(1000))) renewal_.giveUp(-25);
       body += socket_->read(length - body.size());
     }
     logger_->log("BinaryRAPIProtocol::sendDataReceiveResponse(): Reading " + QByteArray::number(body.size()) +

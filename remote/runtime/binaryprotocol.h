@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "rapistream.h"
+#include "socketrenewal.h"
 
 class QTcpSocket;
 class RapiLogger;
@@ -34,8 +35,13 @@ class BinaryRAPIProtocol : public QObject, public RAPIProtocol, public BinaryRAP
 
   RapiStreamPtr beginStream(const QString& functionName) override;
   void setCallHandler(std::shared_ptr<IncomingCallHandler> handler) override;
+  // Only while no exchange holds the lock: a call in flight keeps its reply and is not waited for.
   int flush() override;
   int version() const override { return 2; }
+  void setReconnector(RapiReconnector* reconnector) override;
+  bool awaitsReconnection() const override { return renewal_.abandoned(); }
+  // An exchange that gives up on its reply (-24, -25) gives up the connection: the next one connects
+  // again first.
   QByteArray sendDataReceiveResponse(const QByteArray& request, int timeoutMs) override;
 
  public slots:
@@ -48,6 +54,7 @@ class BinaryRAPIProtocol : public QObject, public RAPIProtocol, public BinaryRAP
   CallHandlerSlot handler_;
   QTcpSocket* socket_;
   QMutex mutex_;
+  SocketRenewal renewal_;
 };
 
 // The stream of one protocol-2 call: a request body being built and, after execute, the reply body.

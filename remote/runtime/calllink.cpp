@@ -48,6 +48,13 @@ void CallLink::close() {
   ::shutdown(descriptor_, SHUT_RDWR);
 }
 
+bool CallLink::abandon() {
+  int open = kOpen;
+  if (!state_.compare_exchange_strong(open, kAbandoned, std::memory_order_acq_rel)) return false;
+  ::shutdown(descriptor_, SHUT_RDWR);
+  return true;
+}
+
 qint64 CallLink::steadyNowNs() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);

@@ -17,6 +17,9 @@ class QTcpSocket;
 // connection's call lock (the protocol's), so the link takes no lock of its own.
 // close() may come from any thread at any time: it shuts the connection down, which wakes a caller
 // waiting on it; the descriptor itself is closed only when the link is destroyed.
+// A link whose call gave up waiting for its reply is abandoned: shut down like a closed one, but
+// waiting to be replaced by a new connection to the same server (the reply may still come, and
+// nothing on the wire tells it from the reply of a later call).
 class CallLink {
  public:
   // Takes over the connected socket's connection and what the socket has already read; the socket
@@ -48,7 +51,11 @@ class CallLink {
   void returnBuffers(rapiwire::Bytes& pending, rapiwire::Bytes& received);
   // Shuts the connection down in both directions; what uses the link afterwards fails with -23.
   void close();
-  bool isOpen() const { return !gone_.load(std::memory_order_acquire); }
+  // Shuts an open link down as abandoned; false (nothing done) when it is not open.
+  bool abandon();
+  bool isOpen() const { return state_.load(std::memory_order_acquire) == kOpen; }
+  // Abandoned and not closed since: to be replaced by a new connection.
+  bool abandoned() const { return state_.load(std::memory_order_acquire) == kAbandoned; }
 
  private:
   // Nanoseconds of the steady clock.
@@ -59,12 +66,14 @@ class CallLink {
   bool waitUntil(short events, qint64 deadlineNs);
   // Makes a blocking receive give up after timeoutMs (> 0); the option is set only when it changes.
   bool boundReceives(int timeoutMs);
-  void markGone() { gone_.store(true, std::memory_order_release); }
+  void markGone() { state_.store(kGone, std::memory_order_release); }
+
+  enum State { kOpen, kAbandoned, kGone };
 
   const int descriptor_;
   QByteArray unread_;             // given back or left by the socket; read before the descriptor
   int receiveTimeoutMs_ = 0;      // the receive time-out set on the descriptor; 0 before the first
   rapiwire::Bytes sparePending_;  // lent to the call in progress; see lendBuffers
   rapiwire::Bytes spareReceived_;
-  std::atomic<bool> gone_{false};
+  std::atomic<int> state_{kOpen};
 };

@@ -21,10 +21,12 @@ RAPIOutgoing::RAPIOutgoing(RAPIServerVersionInfo* versionInfo, quint16 outgoingP
 }
 
 RAPIOutgoing::~RAPIOutgoing() {
+  std::shared_ptr<RAPIProtocol> protocol;
   std::shared_ptr<CallLink> link;
   {
     std::lock_guard<std::mutex> lock(protocolMutex_);
-    protocol_.reset();
+    closed_ = true;
+    protocol = std::move(protocol_);
     link = std::move(link_);
   }
   if (link) link->close();
@@ -35,6 +37,10 @@ RAPIOutgoing::~RAPIOutgoing() {
     socket->abort();
     if (socket->thread() != here) socket->moveToThread(here);
   });
+  // A protocol that outlives this object (someone still holds it) no longer connects through it; a
+  // call still in flight on it ends now that its connection is closed.
+  if (protocol) protocol->setReconnector(nullptr);
+  protocol.reset();
   socketThread_.stop();
   delete socket_;
 }
@@ -61,17 +67,25 @@ std::shared_ptr<CallLink> RAPIOutgoing::linkIfAny() const {
 }
 
 bool RAPIOutgoing::connectionLost() const {
-  if (!protocolIfAny()) return false;
-  if (auto link = linkIfAny()) return !link->isOpen();
+  const std::shared_ptr<RAPIProtocol> protocol = protocolIfAny();
+  if (!protocol) return false;
+  if (auto link = linkIfAny()) return !link->isOpen() && !link->abandoned();
+  if (protocol->awaitsReconnection()) return false;
   bool lost = false;
   QTcpSocket* socket = socket_;
   runOnThreadOf(socket, [socket, &lost] { lost = socket->state() != QAbstractSocket::ConnectedState; });
   return lost;
 }
 
+std::shared_ptr<CallLink> RAPIOutgoing::closeForGood() {
+  std::lock_guard<std::mutex> lock(protocolMutex_);
+  closed_ = true;
+  return link_;
+}
+
 void RAPIOutgoing::closeConnection() {
   // A call link sends each write at once: there is nothing left to send before it closes.
-  if (auto link = linkIfAny()) {
+  if (auto link = closeForGood()) {
     link->close();
     return;
   }
@@ -80,12 +94,60 @@ void RAPIOutgoing::closeConnection() {
 }
 
 void RAPIOutgoing::abortConnection() {
-  if (auto link = linkIfAny()) {
+  if (auto link = closeForGood()) {
     link->close();
     return;
   }
   QTcpSocket* socket = socket_;
   runOnThreadOf(socket, [socket] { socket->abort(); });
+}
+
+bool RAPIOutgoing::connectAgain(QTcpSocket& socket, quint16 version) {
+  logger_->log("RAPIOutgoing: connecting again, as a call gave up waiting for its reply", 1);
+  quint16 chosen = 0;
+  bool connected = connectSocket(socket) && clientHandshake(socket, &chosen) && chosen == version;
+  if (connected) {
+    std::lock_guard<std::mutex> lock(protocolMutex_);
+    connected = !closed_;
+  }
+  logger_->log(connected ? QByteArray("RAPIOutgoing: connected again")
+                         : "RAPIOutgoing: could not connect again in protocol version " + QByteArray::number(version) +
+                               "; the connection is lost",
+               1);
+  return connected;
+}
+
+std::shared_ptr<CallLink> RAPIOutgoing::reconnectLink() {
+  // A socket of the calling thread only for the handshake: the link then takes its connection over.
+  QTcpSocket socket;
+  std::shared_ptr<CallLink> link;
+  if (connectAgain(socket, 3)) link = CallLink::takeOver(&socket);
+  socket.abort();
+  if (!link) return nullptr;
+  std::lock_guard<std::mutex> lock(protocolMutex_);
+  if (closed_) {
+    link->close();
+    return nullptr;
+  }
+  link_ = link;
+  return link;
+}
+
+bool RAPIOutgoing::reconnectSocket(quint16 version) {
+  socket_->abort();
+  if (connectAgain(*socket_, version)) return true;
+  socket_->abort();
+  return false;
+}
+
+bool RAPIOutgoing::connectSocket(QTcpSocket& socket) {
+  socket.connectToHost(address_, outgoingPort_, QIODevice::ReadWrite);
+  if (socket.waitForConnected(rapiScaledWait(30000))) return true;
+  logger_->log("RAPIOutgoing::beginConnection() Failed to establish connection cause of QT Socket error : " +
+                   socket.errorString().toLocal8Bit() +
+                   ".Error Code : = " + QByteArray::number(static_cast<int>(socket.error())),
+               1);
+  return false;
 }
 
 long RAPIOutgoing::beginConnection(const QString& address, quint16 version) {
@@ -109,18 +171,11 @@ long RAPIOutgoing::beginConnection() {
   logger_->log("RAPIOutgoing::beginConnection Started", 1);
   QThread::yieldCurrentThread();
   QCoreApplication::processEvents();
-  socket_->connectToHost(address_, outgoingPort_, QIODevice::ReadWrite);
-  if (!socket_->waitForConnected(rapiScaledWait(30000))) {
-    logger_->log("RAPIOutgoing::beginConnection() Failed to establish connection cause of QT Socket error : " +
-                     socket_->errorString().toLocal8Bit() +
-                     ".Error Code : = " + QByteArray::number(static_cast<int>(socket_->error())),
-                 1);
-    return -14;
-  }
+  if (!connectSocket(*socket_)) return -14;
   QCoreApplication::processEvents();
   QThread::yieldCurrentThread();
   quint16 chosen = 3;
-  if (!clientHandshake(&chosen)) {
+  if (!clientHandshake(*socket_, &chosen)) {
     // The socket's error numbers start at 0 and would read as success: a failed handshake is -14.
     logger_->log("RAPIOutgoing::beginConnection() Handshake Failure", 1);
     return -14;
@@ -139,6 +194,7 @@ long RAPIOutgoing::beginConnection() {
   // Closed when the link has taken the connection over; it still ends its days on that thread.
   socket_->moveToThread(socketThread_.thread());
   auto created = link ? versionInfo_->createCallProtocol(link) : versionInfo_->createProtocol(chosen, socket_, false);
+  if (created) created->setReconnector(this);
   {
     std::lock_guard<std::mutex> lock(protocolMutex_);
     protocol_ = created;
@@ -148,26 +204,27 @@ long RAPIOutgoing::beginConnection() {
   return 0;
 }
 
-bool RAPIOutgoing::clientHandshake(quint16* chosen) {
+bool RAPIOutgoing::clientHandshake(QTcpSocket& on, quint16* chosen) {
+  QTcpSocket* socket = &on;
   const int wait = rapiScaledWait(30000);
-  if (!socketwire::writeAll(socket_, "$RAPIHS$", 8)) return false;
+  if (!socketwire::writeAll(socket, "$RAPIHS$", 8)) return false;
   quint16 handshakeVersion = 0;
-  if (!socketwire::readUInt16(socket_, wait, &handshakeVersion)) return false;
+  if (!socketwire::readUInt16(socket, wait, &handshakeVersion)) return false;
   if (handshakeVersion > 1) handshakeVersion = 1;
-  if (!socketwire::writeUInt16(socket_, handshakeVersion)) return false;
+  if (!socketwire::writeUInt16(socket, handshakeVersion)) return false;
   if (handshakeVersion != 1) {
     logger_->log("RAPIOutgoing: Handshaking version not supported", 1);
     return false;
   }
   quint16 lowest = 0;
   quint16 highest = 0;
-  if (!socketwire::readUInt16(socket_, wait, &lowest) || !socketwire::readUInt16(socket_, wait, &highest)) return false;
+  if (!socketwire::readUInt16(socket, wait, &lowest) || !socketwire::readUInt16(socket, wait, &highest)) return false;
   quint16 version = qMin(highest, versionInfo_->maximumProtocolVersion());
   if (version < versionInfo_->minimumProtocolVersion()) return false;
-  if (!socketwire::writeUInt16(socket_, version)) return false;
-  if (!socketwire::waitForBytes(socket_, 16, wait)) return false;
+  if (!socketwire::writeUInt16(socket, version)) return false;
+  if (!socketwire::waitForBytes(socket, 16, wait)) return false;
   char record[16];
-  if (socket_->read(record, 16) != 16) return false;
+  if (socket->read(record, 16) != 16) return false;
   QByteArray text;
   for (int i = 0; i < 4; ++i) {
     if (i > 0) text += '.';

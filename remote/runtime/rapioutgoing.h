@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "eventloopthread.h"
+#include "rapireconnector.h"
 #include "rapistream.h"
 
 class CallLink;
@@ -14,8 +15,9 @@ class RapiLogger;
 
 // The outgoing side of a connection: its socket and the handshake. Afterwards the calls of protocol 3
 // run on the calling threads over a call link that has taken the connection over; those of the older
-// protocols run on the socket's own thread.
-class RAPIOutgoing : public QObject {
+// protocols run on the socket's own thread. In the client role it connects to the server again when
+// a call has given up waiting for its reply, until the connection is closed here.
+class RAPIOutgoing : public QObject, public RapiReconnector {
   Q_OBJECT
  public:
   RAPIOutgoing(RAPIServerVersionInfo* versionInfo, quint16 outgoingPort, RapiLogger* logger);
@@ -25,12 +27,16 @@ class RAPIOutgoing : public QObject {
   // The protocol the handshake produced; -23 when there is none.
   std::shared_ptr<RAPIProtocol> protocol() const;
   std::shared_ptr<RAPIProtocol> protocolIfAny() const;
+  // Closes the connection for good; what uses it next fails with -23.
   void closeConnection();
   // Drops the connection at once (no waiting for pending writes); what uses it next fails with -23.
   void abortConnection();
   // True when the handshake produced a protocol and its connection has gone since (the peer closed or
-  // reset it, or it was closed here): no call can go out on it any more.
+  // reset it, or it was closed here) and is not to be made again: no call can go out on it any more.
   bool connectionLost() const;
+
+  std::shared_ptr<CallLink> reconnectLink() override;
+  bool reconnectSocket(quint16 version) override;
 
  signals:
   void versionSelected(quint16 version);
@@ -42,7 +48,13 @@ class RAPIOutgoing : public QObject {
   long beginConnection();
 
  private:
-  bool clientHandshake(quint16* chosen);
+  // Connects `socket` to the address and port; false, with the failure logged, after the wait.
+  bool connectSocket(QTcpSocket& socket);
+  bool clientHandshake(QTcpSocket& socket, quint16* chosen);
+  // Connects `socket` and shakes hands on it again, logging how that went; true when it speaks `version`.
+  bool connectAgain(QTcpSocket& socket, quint16 version);
+  // Marks the connection closed for good, so that it is not made again; returns the current link.
+  std::shared_ptr<CallLink> closeForGood();
   std::shared_ptr<CallLink> linkIfAny() const;
 
   RapiLogger* logger_;
@@ -50,6 +62,7 @@ class RAPIOutgoing : public QObject {
   mutable std::mutex protocolMutex_;
   std::shared_ptr<RAPIProtocol> protocol_;
   std::shared_ptr<CallLink> link_;  // set with protocol_ when the calls run on the calling threads
+  bool closed_ = false;             // closed here: not to be connected again (under protocolMutex_)
   RAPIServerVersionInfo* versionInfo_;
   QHostAddress address_;
   quint16 outgoingPort_;

@@ -8,6 +8,7 @@
 #include <optional>
 
 class RapiLogger;
+class RapiReconnector;
 
 // A remote result code: 0 success, 1 and 2 server warnings, -1 .. -30 errors. Inside a call every
 // failure travels as a thrown `long` holding the code; the runtime throws nothing else.
@@ -256,4 +257,9 @@ class RAPIProtocol {
   // Discards whatever is still unread on the socket; returns the passes it took.
   virtual int flush() = 0;
   virtual int version() const = 0;
+  // The outgoing side's way to connect to the server again once a call has given up waiting for its
+  // reply; without one (the default) the connection is then lost. Set under the protocol's call lock.
+  virtual void setReconnector(RapiReconnector* /*reconnector*/) {}
+  // A call gave up waiting for its reply and the next one connects again: the connection is not lost.
+  virtual bool awaitsReconnection() const { return false; }
 };

@@ -4,10 +4,12 @@
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QMutex>
 #include <QTcpSocket>
 #include <QThread>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "calllink.h"
 #include "rapilogger.h"
@@ -205,6 +207,12 @@ int flushSocket(QTcpSocket* socket) {
   return passes;
 }
 
+int flushIdleSocket(QMutex& exchangeLock, QTcpSocket* socket) {
+  std::unique_lock<QMutex> held(exchangeLock, std::try_to_lock);
+  if (!held.owns_lock()) return 0;
+  return flushSocket(socket);
+}
+
 qint64 dropUnread(QTcpSocket* socket) {
   qint64 dropped = 0;
   char scratch[8192];
@@ -226,6 +234,11 @@ void logDroppedInput(RapiLogger* logger, const QByteArray& what, qint64 bytes) {
   logger->log("Dropped " + QByteArray::number(bytes) + " unread bytes before " + what +
                   ": they came after the previous call had its reply",
               1);
+}
+
+void logReplyGivenUp(RapiLogger* logger) {
+  if (logger == nullptr) return;
+  logger->log("No reply within the wait: the connection is given up and made again before the next call", 1);
 }
 
 namespace socketwire {

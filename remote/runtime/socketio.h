@@ -6,6 +6,7 @@
 #include "wirebytes.h"
 
 class CallLink;
+class QMutex;
 class QObject;
 class QTcpSocket;
 class RapiLogger;
@@ -50,6 +51,7 @@ class CSocketDataIO {
   // Sends the pending writes, then waits until readable data is there (or about timeoutMs, already
   // scaled, have passed, or the peer is gone) and takes what has arrived; true when there is any.
   bool sendAndWait(int timeoutMs);
+  CallLink* link() const { return link_; }
   qint64 bytesRead() const { return bytesRead_; }
   qint64 bytesWritten() const { return bytesWritten_; }
 
@@ -80,6 +82,9 @@ void setLowDelay(QTcpSocket* socket);
 // 8192 bytes that are dropped, then more passes until one starts with nothing available. Runs on
 // the socket's thread; returns the passes it took.
 int flushSocket(QTcpSocket* socket);
+// The same only while no exchange holds `exchangeLock`; else at once, with 0 passes: the bytes that
+// are coming belong to the exchange in flight, and the flush does not wait for it.
+int flushIdleSocket(QMutex& exchangeLock, QTcpSocket* socket);
 // Those passes over any source: `available` tells how many bytes can be read at once, `waitShortly`
 // waits up to 1 ms for some, `drop` reads and drops up to the given count.
 int flushPasses(const std::function<qint64()>& available, const std::function<void()>& waitShortly,
@@ -90,6 +95,8 @@ int flushPasses(const std::function<qint64()>& available, const std::function<vo
 qint64 dropUnread(QTcpSocket* socket);
 // The level-1 entry for bytes dropped before `what` ("the call of <name>", "the request").
 void logDroppedInput(RapiLogger* logger, const QByteArray& what, qint64 bytes);
+// The level-1 entry for a call that gave up waiting for its reply and with it the connection.
+void logReplyGivenUp(RapiLogger* logger);
 
 // Blocking helpers of the socket's own thread (handshake, protocols 1 and 2). All little-endian.
 namespace socketwire {

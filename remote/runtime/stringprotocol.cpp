@@ -10,7 +10,7 @@
 #include "wirebytes.h"
 
 StringRAPIProtocol::StringRAPIProtocol(QTcpSocket* socket, bool connectReadyRead, RapiLogger* logger)
-    : logger_(logger), socket_(socket) {
+    : logger_(logger), socket_(socket), renewal_(socket, logger) {
   if (connectReadyRead) connect(socket_, &QTcpSocket::readyRead, this, &StringRAPIProtocol::dataReady);
 }
 
@@ -24,18 +24,24 @@ void StringRAPIProtocol::setCallHandler(std::shared_ptr<IncomingCallHandler> han
   handler_.set(std::move(handler));
 }
 
-int StringRAPIProtocol::flush() { return flushSocket(socket_); }
+int StringRAPIProtocol::flush() { return flushIdleSocket(mutex_, socket_); }
+
+void StringRAPIProtocol::setReconnector(RapiReconnector* reconnector) {
+  QMutexLocker lock(&mutex_);
+  renewal_.setReconnector(reconnector);
+}
 
 QByteArray StringRAPIProtocol::exchange(const QByteArray& request, int timeoutMs) {
   QMutexLocker lock(&mutex_);
   QByteArray reply;
   runOnThreadOf(socket_, [&] {
+    renewal_.renewIfAbandoned(1);
     if (socket_->state() != QAbstractSocket::ConnectedState) throwRapiCode(-23);
     // Nothing of this call's reply can be there yet: what is there answered an earlier call.
     if (const qint64 dropped = dropUnread(socket_)) logDroppedInput(logger_, "the request", dropped);
     if (!socketwire::writeAll(socket_, request.constData(), request.size())) throwRapiCode(-23);
     if (socket_->bytesAvailable() == 0) socket_->waitForReadyRead(timeoutMs);
-    if (socket_->bytesAvailable() == 0 && socket_->state() == QAbstractSocket::ConnectedState) throwRapiCode(-25);
+    if (socket_->bytesAvailable() == 0 && socket_->state() == QAbstractSocket::ConnectedState) renewal_.giveUp(-25);
     reply = socket_->readAll();
   });
   return reply;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "rapistream.h"
+#include "socketrenewal.h"
 
 class QTcpSocket;
 class RapiLogger;
@@ -30,8 +31,12 @@ class StringRAPIProtocol : public QObject, public RAPIProtocol, public StringRAP
 
   RapiStreamPtr beginStream(const QString& functionName) override;
   void setCallHandler(std::shared_ptr<IncomingCallHandler> handler) override;
+  // Only while no exchange holds the lock: a call in flight keeps its reply and is not waited for.
   int flush() override;
   int version() const override { return 1; }
+  void setReconnector(RapiReconnector* reconnector) override;
+  bool awaitsReconnection() const override { return renewal_.abandoned(); }
+  // An exchange without a reply in time gives up the connection: the next one connects again first.
   QByteArray exchange(const QByteArray& request, int timeoutMs) override;
 
  public slots:
@@ -42,6 +47,7 @@ class StringRAPIProtocol : public QObject, public RAPIProtocol, public StringRAP
   CallHandlerSlot handler_;
   QTcpSocket* socket_;
   QMutex mutex_;
+  SocketRenewal renewal_;
 };
 
 class StringRapiStream : public RapiStreamBase {

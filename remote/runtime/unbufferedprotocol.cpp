@@ -6,6 +6,7 @@
 
 #include "calllink.h"
 #include "rapilogger.h"
+#include "rapireconnector.h"
 #include "rapitestseam.h"
 #include "wirebytes.h"
 
@@ -20,7 +21,7 @@ UnBufferedBinaryRAPIProtocol::UnBufferedBinaryRAPIProtocol(QTcpSocket* socket, b
 }
 
 UnBufferedBinaryRAPIProtocol::UnBufferedBinaryRAPIProtocol(std::shared_ptr<CallLink> link, RapiLogger* logger)
-    : logger_(logger), link_(std::move(link)) {}
+    : logger_(logger), overLink_(true), link_(std::move(link)) {}
 
 UnBufferedBinaryRAPIProtocol::~UnBufferedBinaryRAPIProtocol() = default;
 
@@ -32,24 +33,53 @@ void UnBufferedBinaryRAPIProtocol::logStreamStart(const QByteArray& functionName
 
 RapiStreamPtr UnBufferedBinaryRAPIProtocol::beginStream(const QString& functionName) {
   if (logger_->writes(1)) logStreamStart(functionName.toLocal8Bit());
-  auto stream = link_ ? std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, link_.get())
-                      : std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, socket_);
+  auto stream = overLink_ ? std::make_shared<UnBufferedRapiStream>(functionName, logger_, this)
+                          : std::make_shared<UnBufferedRapiStream>(functionName, logger_, this, socket_);
   stream->writeFunctionName();
   logger_->log("UnBufferedBinaryRAPIProtocol::beginStream finished -> returning ptrStream", 1);
   return stream;
 }
 
 void UnBufferedBinaryRAPIProtocol::runCall(const QByteArray& functionNameUtf8, RapiStreamStep step) {
-  if (!link_) {
+  if (!overLink_) {
     RAPIProtocol::runCall(functionNameUtf8, step);
     return;
   }
   // The entries and bytes of beginStream; the stream is released when this returns or unwinds.
   logStreamStart(functionNameUtf8);
-  UnBufferedRapiStream stream(functionNameUtf8, logger_, this, link_.get());
+  UnBufferedRapiStream stream(functionNameUtf8, logger_, this);
   stream.writeFunctionName();
   logger_->log("UnBufferedBinaryRAPIProtocol::beginStream finished -> returning ptrStream", 1);
-  step(stream);
+  try {
+    step(stream);
+  } catch (long) {
+    // While the call still holds the link: a caller waiting for it must not find this reply's rest.
+    stream.dropRestOfReply();
+    throw;
+  }
+}
+
+CallLink* UnBufferedBinaryRAPIProtocol::lockForCall() {
+  mutex_.lock();
+  if (link_->abandoned()) {
+    std::shared_ptr<CallLink> renewed;
+    try {
+      if (reconnector_ != nullptr) renewed = reconnector_->reconnectLink();
+    } catch (...) {
+    }
+    if (renewed) {
+      link_ = std::move(renewed);
+    } else {
+      // No new connection: the link is lost for good, and its calls fail with -23.
+      link_->close();
+    }
+  }
+  return link_.get();
+}
+
+void UnBufferedBinaryRAPIProtocol::setReconnector(RapiReconnector* reconnector) {
+  QMutexLocker lock(&mutex_);
+  reconnector_ = reconnector;
 }
 
 void UnBufferedBinaryRAPIProtocol::setCallHandler(std::shared_ptr<IncomingCallHandler> handler) {
@@ -57,8 +87,9 @@ void UnBufferedBinaryRAPIProtocol::setCallHandler(std::shared_ptr<IncomingCallHa
 }
 
 int UnBufferedBinaryRAPIProtocol::flush() {
-  if (!link_) return flushSocket(socket_);
-  QMutexLocker lock(&mutex_);
+  if (!overLink_) return flushSocket(socket_);
+  std::unique_lock<QMutex> held(mutex_, std::try_to_lock);
+  if (!held.owns_lock()) return 0;
   return link_->flush();
 }
 
@@ -84,20 +115,18 @@ UnBufferedRapiStream::UnBufferedRapiStream(const QString& functionName, RapiLogg
 }
 
 UnBufferedRapiStream::UnBufferedRapiStream(const QString& functionName, RapiLogger* logger,
-                                           UnBufferedBinaryRAPIProtocolBase* lockOwner, CallLink* link)
-    : RapiStreamBase(functionName, logger), lockOwner_(lockOwner), io_(link) {
-  lockOwner_->lock();
+                                           UnBufferedBinaryRAPIProtocol* protocol)
+    : RapiStreamBase(functionName, logger), lockOwner_(protocol), io_(protocol->lockForCall()) {
   // The link's buffers are the call lock's: only now may this stream use them.
   io_.borrowLinkBuffers();
-  dropLateInput(link);
+  dropLateInput(io_.link());
 }
 
 UnBufferedRapiStream::UnBufferedRapiStream(const QByteArray& functionNameUtf8, RapiLogger* logger,
-                                           UnBufferedBinaryRAPIProtocolBase* lockOwner, CallLink* link)
-    : RapiStreamBase(functionNameUtf8, logger), lockOwner_(lockOwner), io_(link) {
-  lockOwner_->lock();
+                                           UnBufferedBinaryRAPIProtocol* protocol)
+    : RapiStreamBase(functionNameUtf8, logger), lockOwner_(protocol), io_(protocol->lockForCall()) {
   io_.borrowLinkBuffers();
-  dropLateInput(link);
+  dropLateInput(io_.link());
 }
 
 void UnBufferedRapiStream::dropLateInput(CallLink* link) {
@@ -114,9 +143,21 @@ UnBufferedRapiStream::~UnBufferedRapiStream() {
 }
 
 RapiStreamBase& UnBufferedRapiStream::execute(int timeoutMs) {
-  if (!io_.sendAndWait(rapiScaledWait(timeoutMs))) throwRapiCode(-25);
+  if (!io_.sendAndWait(rapiScaledWait(timeoutMs))) {
+    // The reply may still come, on the link only: the next call gets a new one.
+    if (io_.link() != nullptr && io_.link()->abandon()) logReplyGivenUp(logger());
+    throwRapiCode(-25);
+  }
   readEchoedName();
   return *this;
+}
+
+void UnBufferedRapiStream::dropRestOfReply() {
+  CallLink* link = io_.link();
+  if (link == nullptr) return;
+  // What the stream has taken and not read goes back to the link first, so the flush drops it too.
+  io_.finish();
+  if (link->isOpen()) link->flush();
 }
 
 void UnBufferedRapiStream::writeErrorReply(long code) {

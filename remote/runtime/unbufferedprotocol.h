@@ -28,19 +28,25 @@ class UnBufferedBinaryRAPIProtocol : public QObject, public RAPIProtocol, public
  public:
   // connectReadyRead: the protocol answers the calls that arrive on the socket (incoming side).
   UnBufferedBinaryRAPIProtocol(QTcpSocket* socket, bool connectReadyRead, RapiLogger* logger);
-  // Calls only, driven on the calling thread over `link`.
+  // Calls only, driven on the calling thread over `link`. A call that gives up waiting for its reply
+  // abandons the link; the next call goes out on a new one from the reconnector.
   UnBufferedBinaryRAPIProtocol(std::shared_ptr<CallLink> link, RapiLogger* logger);
   ~UnBufferedBinaryRAPIProtocol() override;
 
   RapiStreamPtr beginStream(const QString& functionName) override;
-  // Over a link the call's stream lives on this thread's stack for the call.
+  // Over a link the call's stream lives on this thread's stack for the call, and a call that fails
+  // drops the rest of its reply before it lets the next call have the link.
   void runCall(const QByteArray& functionNameUtf8, RapiStreamStep step) override;
   void setCallHandler(std::shared_ptr<IncomingCallHandler> handler) override;
-  // Over a link the flush takes the call lock: it never drops the reply of a call in flight.
+  // Over a link only while no call holds it: a call in flight keeps its reply and is not waited for.
   int flush() override;
   int version() const override { return 3; }
+  void setReconnector(RapiReconnector* reconnector) override;
   void lock() override { mutex_.lock(); }
   void unlock() override { mutex_.unlock(); }
+  // Takes the call lock for a call over the link and gives the link it goes out on: an abandoned one
+  // is replaced first (or closed for good, when no new one comes about).
+  CallLink* lockForCall();
 
  public slots:
   void dataReady();
@@ -51,7 +57,9 @@ class UnBufferedBinaryRAPIProtocol : public QObject, public RAPIProtocol, public
   RapiLogger* logger_;
   CallHandlerSlot handler_;
   QTcpSocket* socket_ = nullptr;
-  std::shared_ptr<CallLink> link_;
+  const bool overLink_ = false;
+  std::shared_ptr<CallLink> link_;          // used under the call lock
+  RapiReconnector* reconnector_ = nullptr;  // used under the call lock
   QMutex mutex_;
 };
 
@@ -62,10 +70,9 @@ class UnBufferedRapiStream : public RapiStreamBase {
   // Takes the call lock of `lockOwner`; the destructor releases it.
   UnBufferedRapiStream(const QString& functionName, RapiLogger* logger, UnBufferedBinaryRAPIProtocolBase* lockOwner,
                        QTcpSocket* socket);
-  UnBufferedRapiStream(const QString& functionName, RapiLogger* logger, UnBufferedBinaryRAPIProtocolBase* lockOwner,
-                       CallLink* link);
-  UnBufferedRapiStream(const QByteArray& functionNameUtf8, RapiLogger* logger,
-                       UnBufferedBinaryRAPIProtocolBase* lockOwner, CallLink* link);
+  // A call over the protocol's link (UnBufferedBinaryRAPIProtocol::lockForCall).
+  UnBufferedRapiStream(const QString& functionName, RapiLogger* logger, UnBufferedBinaryRAPIProtocol* protocol);
+  UnBufferedRapiStream(const QByteArray& functionNameUtf8, RapiLogger* logger, UnBufferedBinaryRAPIProtocol* protocol);
   ~UnBufferedRapiStream() override;
 
   RapiStreamBase& execute(int timeoutMs) override;
@@ -120,6 +127,8 @@ class UnBufferedRapiStream : public RapiStreamBase {
 
   // The reply to a failed incoming call: an empty text, then the code as a 4-byte integer.
   void writeErrorReply(long code);
+  // After a failure over a link: what is left of the reply is dropped (unless the link was given up).
+  void dropRestOfReply();
   // Sends what has been written so far (the values of a call go out when it reads its reply).
   void sendPending() { io_.sendPending(); }
   // The call's first value: its function name, as it goes on the wire.

@@ -321,29 +321,39 @@ TEST_F(RuntimeTest, AReplyAfterTheTimeoutFailsAndAnswersNoLaterCall) {
   setWaitScale(0.001);  // the call's 60000 ms become 60 ms
   EXPECT_EQ(call(handle, "Slow"), -25);
   setWaitScale(1.0);
-  // The late reply arrives after the flush and before the next call: that call drops it.
+  // The late reply goes out after the call gave up and before the next call: it never reaches that
+  // call (the connection it was due on has been given up).
   sim_.release();
-  ASSERT_TRUE(sim_.waitUntilDelivered(5000));
+  ASSERT_TRUE(sim_.waitUntilReplied(5000));
   sim_.onCall("Next", 0, Reply::result(0));
   EXPECT_EQ(call(handle, "Next"), 0);
   EXPECT_EQ(call(handle, "Next"), 0);
 }
 
-// A flush (the recovery of a failed call on another thread) waits for the call in flight: it never
-// takes that call's reply off the connection.
-TEST_F(RuntimeTest, AFlushWaitsForTheCallInFlightAndLeavesItsReply) {
-  sim_.onCall("Slow", 0, Reply::result(4));
-  sim_.setFault("Slow", heldOnce());
-  int handle = connect();
-  std::future<int> slow = std::async(std::launch::async, [&] { return call(handle, "Slow"); });
-  ASSERT_TRUE(sim_.waitForCalls(1, 5000));
-  std::shared_ptr<RAPIProtocol> protocol = registry_.getConnection(handle)->protocol();
-  std::future<int> flushed = std::async(std::launch::async, [&] { return protocol->flush(); });
-  // A flush that does not wait is over after its ten short passes.
-  EXPECT_EQ(flushed.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
-  sim_.release();
-  EXPECT_EQ(slow.get(), 4);
-  EXPECT_EQ(flushed.get(), 10);
+// A flush (the recovery of a failed call on another thread) while another call is in flight neither
+// takes that call's reply off the connection nor waits for that call's exchange.
+TEST_F(RuntimeTest, AFlushLeavesTheCallInFlightAloneAndDoesNotWaitForIt) {
+  for (uint16_t protocol : {3, 2, 1}) {
+    SCOPED_TRACE(protocol);
+    offerProtocolsUpTo(protocol);
+    sim_.onCall("Slow", 0, Reply::result(4));
+    sim_.setFault("Slow", heldOnce());
+    int handle = connect();
+    const size_t callsBefore = sim_.calls().size();
+    std::future<int> slow = std::async(std::launch::async, [&] { return call(handle, "Slow"); });
+    ASSERT_TRUE(sim_.waitForCalls(callsBefore + 1, 5000));
+    std::shared_ptr<RAPIProtocol> connectionProtocol = registry_.getConnection(handle)->protocol();
+    std::future<int> flushed = std::async(std::launch::async, [&] { return connectionProtocol->flush(); });
+    // The held reply goes on only once the flush has had ample time to end by itself.
+    const bool flushEnded = flushed.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    sim_.release();
+    EXPECT_TRUE(flushEnded) << "the flush waited for the call in flight";
+    EXPECT_EQ(slow.get(), 4);
+    EXPECT_EQ(flushed.get(), 0) << "no pass over a link a call holds";
+    EXPECT_EQ(connectionProtocol->flush(), 10) << "an idle link is flushed";
+    connectionProtocol.reset();
+    registry_.destroyConnect(handle);
+  }
 }
 
 // Signals that reach the caller while it waits for its reply: the wait goes on (a reply that comes

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "rapiconnection.h"
 #include "runtimefixture.h"
 
 namespace rapitest {

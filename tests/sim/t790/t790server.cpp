@@ -488,6 +488,11 @@ bool T790Server::waitUntilDelivered(int timeoutMs) const {
   }
 }
 
+bool T790Server::waitUntilReplied(int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(impl_->mutex);
+  return impl_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return impl_->repliesDue == 0; });
+}
+
 std::vector<RecordedCall> T790Server::calls() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->calls;

@@ -89,6 +89,9 @@ class T790Server {
   // sent) and the client's side of the latest connection has taken in every byte sent on it (they
   // are there for its next read); true when that happened.
   bool waitUntilDelivered(int timeoutMs) const;
+  // Waits up to timeoutMs until every reply due has been sent or dropped with its connection (held
+  // ones are released, delayed ones sent), whether or not a client still takes it in.
+  bool waitUntilReplied(int timeoutMs) const;
 
   std::vector<RecordedCall> calls() const;
   // Values that arrived where a call's name was due (a client's answer to a refused text).
