@@ -40,6 +40,7 @@
 #include "frame/stationbusy.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
+#include "modeleditor/tabmodeleditor.h"
 #include "UpdateVersions.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
@@ -268,6 +269,11 @@ void CMenueDlg::guardPageControls(QWidget* page) {
   if (auto* cpl = dynamic_cast<CTabCalculateCPL*>(page)) {
     busy_->guard(button(cpl, CTabCalculateCPL::kCalculateNewValues));
     busy_->guard(button(cpl, CTabCalculateCPL::kAddValues));
+  }
+  if (auto* editor = dynamic_cast<CTabModelEditor*>(page)) {
+    for (int id :
+         {CTabModelEditor::kCalculateNewValues, CTabModelEditor::kAddValues, CTabModelEditor::kAddValuesManually})
+      busy_->guard(button(editor, id));
   }
   if (auto* configuration = dynamic_cast<CTabConfigMain*>(page))
     busy_->guard(button(configuration->testChannels(), CTabConfigTestChannels::kChannelScan));

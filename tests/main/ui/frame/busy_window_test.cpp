@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -29,9 +30,11 @@
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/tabpages.h"
+#include "modeleditor/tabmodeleditor.h"
 #include "scpisim.h"
 #include "tests/main/ui/frame/heldreply.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/main/ui/modeleditor/cdmacouplingstation.h"
 #include "tests/support/waitscale.h"
 
 namespace busywindow {
@@ -47,15 +50,19 @@ class CheckConnectionWaits : public ::testing::Test {
   CheckConnectionWaits() {
     station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
     demo::writeStation(station.folder(), server.port());
+    // The Model Editor's CDMA model A2 with its carriers ticked.
+    cdmacplstation::writeModelData(station);
     // A run without prompts: it shows itself by the beep it sends.
     station.write("Data/Scripts/DEMO.RBT", "FIXTEXT,Busy station\nSCPI_CMD,:SYST:BEEP,1\n");
     FrameParts parts = station.moduleParts();
     parts.engine = std::move(FrameParts::thisBuild().engine);  // the check asks the test set
     window = std::make_unique<CMenueDlg>(std::move(parts));
     window->OnInitDialog();
-    // The pages with commands of their own exist, the channel scan offered as for a T660.
+    // The pages with commands of their own exist, the channel scan offered as for a T660, the Model
+    // Editor on its Coupling Factors tab.
     window->tabPage(tabpage::kCpl);
     window->configurationPage()->EnableChannelScan(true, false);
+    showCouplingFactors(cdmacplstation::showModel(*window));
     // A dialog a command opens is counted and closed at once, so that none can hold the test.
     QObject::connect(&closer, &QTimer::timeout, [this] {
       if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -85,6 +92,14 @@ class CheckConnectionWaits : public ::testing::Test {
     probe.stop();
     EXPECT_TRUE(ran);
     EXPECT_FALSE(identity.expired());
+  }
+
+  static void showCouplingFactors(CTabModelEditor* editor) {
+    ASSERT_NE(editor, nullptr);
+    auto* tabs = editor->findChild<QTabBar*>(QString::number(CTabModelEditor::kTabs));
+    for (int tab = 0; tab < tabs->count(); ++tab)
+      if (tabs->tabData(tab).toInt() == CTabModelEditor::kCouplingPage) tabs->setCurrentIndex(tab);
+    ASSERT_FALSE(editor->findChild<QPushButton*>(QString::number(CTabModelEditor::kCalculateNewValues))->isHidden());
   }
 
   bool connectedBoxShown() const {
@@ -152,6 +167,18 @@ const Command kCommands[] = {
      }},
     {"GsmChannelScan",
      [](CMenueDlg& w) { click(control(w.tabPage(tabpage::kConfiguration), CTabConfigTestChannels::kChannelScan)); },
+     [](const Seen& seen) { return seen.opened(); }},
+    {"ModelEditorCalculateNewValues",
+     [](CMenueDlg& w) { click(control(w.tabPage(tabpage::kModelEditor), CTabModelEditor::kCalculateNewValues)); },
+     [](const Seen& seen) { return seen.opened(); }},
+    // The model has no record in the user database: the command ends with its box.
+    {"ModelEditorAddValues",
+     [](CMenueDlg& w) { click(control(w.tabPage(tabpage::kModelEditor), CTabModelEditor::kAddValues)); },
+     [](const Seen& seen) {
+       return seen.opened() + seen.boxes(QStringLiteral("No functionality if no user phone available!"));
+     }},
+    {"ModelEditorAddValuesManually",
+     [](CMenueDlg& w) { click(control(w.tabPage(tabpage::kModelEditor), CTabModelEditor::kAddValuesManually)); },
      [](const Seen& seen) { return seen.opened(); }},
     {"CheckForUpdate", [](CMenueDlg& w) { trigger(w, CommandId::CheckForUpdate); },
      [](const Seen& seen) { return seen.calls("update.open"); }},
