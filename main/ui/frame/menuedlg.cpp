@@ -275,8 +275,11 @@ void CMenueDlg::guardPageControls(QWidget* page) {
          {CTabModelEditor::kCalculateNewValues, CTabModelEditor::kAddValues, CTabModelEditor::kAddValuesManually})
       busy_->guard(button(editor, id));
   }
+  // The scan is offered as the device settings have it (RefreshDeviceSettings), also once the rule
+  // that held it has ended.
   if (auto* configuration = dynamic_cast<CTabConfigMain*>(page))
-    busy_->guard(button(configuration->testChannels(), CTabConfigTestChannels::kChannelScan));
+    busy_->guard(button(configuration->testChannels(), CTabConfigTestChannels::kChannelScan), {},
+                 [this] { return channelScan_.enable; });
 }
 
 // A run panel starts a run only while nothing else works with the station; during its own run its

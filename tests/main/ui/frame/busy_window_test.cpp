@@ -2,7 +2,8 @@
 // demonstration station: the T610 plug-in over TCP, the answer held by the test). The window serves
 // its events meanwhile, but every command that would start other work with the station is refused:
 // nothing more reaches the test set, no run starts and no module registry is made. Once the answer
-// has come, the check ends as it would have and each command works again.
+// has come, the check ends as it would have and each command works again. When the rule ends, a
+// control gets the state the window gave it meanwhile.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -20,21 +22,27 @@
 #include <string>
 #include <vector>
 
+#include "DeviceSettings.h"
+#include "ModHub.h"
 #include "RunController.h"
 #include "RunHooks.h"
 #include "config/tabconfigtestchannels.h"
+#include "connection/talvirconnectiondlg.h"
 #include "coupling/tabcalculatecpl.h"
 #include "demostation.h"
 #include "frame/commandtable.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
+#include "frame/stationbusy.h"
 #include "frame/tabpages.h"
 #include "modeleditor/tabmodeleditor.h"
+#include "platform/serial/serial.h"
 #include "scpisim.h"
 #include "tests/main/ui/frame/heldreply.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/modeleditor/cdmacouplingstation.h"
+#include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/waitscale.h"
 
 namespace busywindow {
@@ -43,6 +51,11 @@ using uitest::Station;
 
 int countOf(const std::vector<std::string>& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+void click(QWidget* control) {
+  ASSERT_NE(control, nullptr);
+  QTest::mouseClick(control, Qt::LeftButton);
 }
 
 class CheckConnectionWaits : public ::testing::Test {
@@ -76,6 +89,9 @@ class CheckConnectionWaits : public ::testing::Test {
   // "&Check Connection" with its answer held; during runs once the wait is under way, before the
   // answer is released.
   void checkConnectionWhile(const std::function<void()>& during) {
+    whileIdentityHeld([this] { window->commandAction(CommandId::CheckConnection)->trigger(); }, during);
+  }
+  void whileIdentityHeld(const std::function<void()>& start, const std::function<void()>& during) {
     uitest::HeldReply identity(set, "*IDN?");
     bool ran = false;
     QTimer probe;
@@ -88,7 +104,7 @@ class CheckConnectionWaits : public ::testing::Test {
       identity.release();
     });
     probe.start();
-    window->commandAction(CommandId::CheckConnection)->trigger();
+    start();
     probe.stop();
     EXPECT_TRUE(ran);
     EXPECT_FALSE(identity.expired());
@@ -143,10 +159,6 @@ struct Command {
 
 void PrintTo(const Command& command, std::ostream* os) { *os << command.name; }
 
-void click(QWidget* control) {
-  ASSERT_NE(control, nullptr);
-  QTest::mouseClick(control, Qt::LeftButton);
-}
 void trigger(CMenueDlg& window, CommandId id) { window.commandAction(id)->trigger(); }
 QWidget* control(QWidget* page, int id) { return page->findChild<QPushButton*>(QString::number(id)); }
 
@@ -165,8 +177,13 @@ const Command kCommands[] = {
      [](const Seen& seen) {
        return seen.opened() + seen.boxes(QStringLiteral("No functionality if no user phone available!"));
      }},
+    // Offered again as the window offers it for a T660 (the station's T610 has no scan): enabled
+    // meanwhile, the rule disables it again.
     {"GsmChannelScan",
-     [](CMenueDlg& w) { click(control(w.tabPage(tabpage::kConfiguration), CTabConfigTestChannels::kChannelScan)); },
+     [](CMenueDlg& w) {
+       w.configurationPage()->EnableChannelScan(true, false);
+       click(control(w.tabPage(tabpage::kConfiguration), CTabConfigTestChannels::kChannelScan));
+     },
      [](const Seen& seen) { return seen.opened(); }},
     {"ModelEditorCalculateNewValues",
      [](CMenueDlg& w) { click(control(w.tabPage(tabpage::kModelEditor), CTabModelEditor::kCalculateNewValues)); },
@@ -242,5 +259,70 @@ TEST_F(CheckConnectionWaits, TheCloseWaitsForTheCheckToEnd) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
   EXPECT_EQ(countOf(set.commands(), "*RST;*OPC?"), 1);
 }
+
+#if defined(MT660_PLUGIN) && defined(USBLINK_PLUGIN)
+// A T660 station (on its serial line) whose default device is moved to a T610 (over TCP) in Define
+// Interface, its OK pressed. The command holds the busy rule while the OK identifies the T610; the
+// window then withdraws the GSM Channel Scan, which the T610 has not, and it stays withdrawn once
+// the rule has ended.
+TEST(BusyRuleEnd, TheChannelScanTheWindowWithdrewMeanwhileStaysDisabled) {
+  const demo::Setup t660{"T660", demo::Link::Serial, 0};
+  sim::TestSet t660Set{demo::simulatorTable(t660)};
+  sim::PtyDevice pty{t660Set};
+  struct SerialLine {
+    explicit SerialLine(const std::string& device) { platform::serial::setComDevice(demo::kSerialComPort, device); }
+    ~SerialLine() { platform::serial::setComDevice(demo::kSerialComPort, ""); }
+  } line{pty.path()};
+  sim::TestSet t610Set{"T610"};
+  sim::TcpServer t610Server{t610Set};
+  {
+    Station station;
+    station.stageModules({MT660_PLUGIN, MT610_PLUGIN}, {USBLINK_PLUGIN, TCPLINK_PLUGIN});
+    demo::writeStation(station.folder(), t660);
+    DeviceSettings(DeviceSettingsPath())
+        .SetSlot(1, "T610", "TCP", demo::slotSettings({"T610", demo::Link::Tcp, t610Server.port()}));
+    uitest::UiHooksScope hooks;
+    testsupport::WaitScaleScope scale{0.05};
+    ModHub modules;  // the connection dialog lists the products and transports it offers
+    theEngine = &modules;
+    FrameParts parts = station.moduleParts();
+    FrameParts real = FrameParts::thisBuild();  // the connection dialog works on the build's T790 session
+    parts.dialogs = std::move(real.dialogs);
+    parts.t790 = std::move(real.t790);
+    auto window = std::make_unique<CMenueDlg>(std::move(parts));
+    window->OnInitDialog();
+    ASSERT_NE(window->run().currentProduct, nullptr);
+    ASSERT_EQ(window->run().currentProduct->getModuleName(), "T660");
+    QWidget* scan = control(window->tabPage(tabpage::kConfiguration), CTabConfigTestChannels::kChannelScan);
+    ASSERT_NE(scan, nullptr);
+    ASSERT_TRUE(scan->isEnabled());
+
+    uitest::HeldReply identity(t610Set, "*IDN?");
+    bool heldDuringTheOk = false;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      if (!identity.held()) return;
+      heldDuringTheOk = !scan->isEnabled();
+      identity.release();
+    });
+    runtest::onModal([&](QWidget* dialog) {
+      dialog->findChild<QRadioButton*>(QString::number(CTalvirConnectionDlg::kActive[1]))->click();
+      probe.start();
+      runtest::press(dialog, win::IDOK);
+    });
+    window->commandAction(CommandId::DefineInterface)->trigger();
+    probe.stop();
+
+    EXPECT_TRUE(heldDuringTheOk);
+    EXPECT_FALSE(identity.expired());
+    EXPECT_EQ(DeviceSettings(DeviceSettingsPath()).Get(devicesettings::kDefaultDevice), "Device_1");
+    ASSERT_NE(window->run().currentProduct, nullptr);
+    EXPECT_EQ(window->run().currentProduct->getModuleName(), "T610");
+    EXPECT_FALSE(window->stationBusy().busy());
+    EXPECT_FALSE(scan->isEnabled());
+  }
+}
+#endif
 
 }  // namespace busywindow
