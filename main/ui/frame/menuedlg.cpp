@@ -192,7 +192,8 @@ void CMenueDlg::buildMenu() {
     action->setCheckable(entry.checkable);
     const CommandId id = entry.id;
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    if (startsStationWork(id)) busy_->guard(action);
+    if (stationWork(id) == StationWork::Always) busy_->guard(action);
+    if (stationWork(id) == StationWork::WithT790) busy_->guard(action, [this, id] { return worksWithStation(id); });
     actions_.insert(static_cast<int>(entry.id), action);
     if (entry.placement == MenuPlacement::Menu) menu->addAction(action);
     if (entry.id == CommandId::CheckForUpdate) updateMenu_ = menu;

@@ -89,9 +89,17 @@ StationBusy::Download::~Download() {
   busy_.refresh();
 }
 
-void StationBusy::guard(QAction* action) {
-  actions_->addAction(action);
-  actions_->setEnabled(!held_);
+void StationBusy::guard(QAction* action, std::function<bool()> applies) {
+  if (!applies) {
+    actions_->addAction(action);
+    actions_->setEnabled(!held_);
+    return;
+  }
+  auto* group = new QActionGroup(this);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+  group->addAction(action);
+  conditionalActions_.push_back({group, std::move(applies)});
+  refresh();
 }
 
 void StationBusy::guard(QWidget* widget, std::function<bool()> applies, std::function<bool()> enabledByWindow) {
@@ -106,6 +114,7 @@ void StationBusy::refresh() {
   refreshing_ = true;
   const bool busy = this->busy();
   actions_->setEnabled(!busy);
+  for (const GuardedAction& guarded : conditionalActions_) guarded.group->setEnabled(!holds(guarded.applies, busy));
   std::erase_if(widgets_, [](const Guarded& guarded) { return guarded.widget.isNull(); });
   for (Guarded& guarded : widgets_) {
     if (holds(guarded.applies, busy)) {

@@ -67,13 +67,14 @@ class StationBusy : public QObject {
     const std::atomic<bool>* saved_;
   };
 
-  // Controls that start such work. An action joins the group that is disabled while the rule holds
-  // (its own enabled state stays as the window sets it). A widget is disabled while the rule holds
-  // and applies to it (null: always; a run panel's button is the Stop of its own run), and takes no
-  // input then; whatever enables it meanwhile, the rule disables it again. When the rule ends a
-  // widget it disabled gets the window's state of it: enabledByWindow, asked then (null: the window
-  // always enables it), so that what the window decided while the rule held stands.
-  void guard(QAction* action);
+  // Controls that start such work, each while applies says so (null: always; Collect Data works
+  // with the station only with the T790 in use, a run panel's button is the Stop of its own run).
+  // An action is disabled through a group while the rule holds (its own enabled state stays as the
+  // window sets it). A widget is disabled while the rule holds and takes no input then; whatever
+  // enables it meanwhile, the rule disables it again. When the rule ends a widget it disabled gets
+  // the window's state of it: enabledByWindow, asked then (null: the window always enables it), so
+  // that what the window decided while the rule held stands.
+  void guard(QAction* action, std::function<bool()> applies = {});
   void guard(QWidget* widget, std::function<bool()> applies = {}, std::function<bool()> enabledByWindow = {});
 
   // Applies the rule to the guarded controls: before the window's thread pumps its events, after
@@ -94,10 +95,16 @@ class StationBusy : public QObject {
     std::function<bool()> enabledByWindow;
     bool held = false;  // disabled by the rule
   };
+  // An action guarded while its condition holds, alone in its group.
+  struct GuardedAction {
+    QActionGroup* group;
+    std::function<bool()> applies;
+  };
   static bool holds(const std::function<bool()>& applies, bool busy) { return busy && (!applies || applies()); }
 
   Flags flags_;
   QActionGroup* actions_;
+  std::vector<GuardedAction> conditionalActions_;
   std::vector<Guarded> widgets_;
   QTimer timer_;
   const std::atomic<bool>* download_ = nullptr;

@@ -2,14 +2,17 @@
 // demonstration station: the T610 plug-in over TCP, the answer held by the test). The window serves
 // its events meanwhile, but every command that would start other work with the station is refused:
 // nothing more reaches the test set, no run starts and no module registry is made. Once the answer
-// has come, the check ends as it would have and each command works again. When the rule ends, a
-// control gets the state the window gave it meanwhile.
+// has come, the check ends as it would have and each command works again. During a run that waits,
+// the View and Help menus serve the technician while the menus that start work are greyed. When the
+// rule ends, a control gets the state the window gave it meanwhile.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -31,6 +34,7 @@
 #include "coupling/tabcalculatecpl.h"
 #include "demostation.h"
 #include "frame/commandtable.h"
+#include "frame/dialogs.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
@@ -43,6 +47,7 @@
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/modeleditor/cdmacouplingstation.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/envscope.h"
 #include "tests/support/waitscale.h"
 
 namespace busywindow {
@@ -91,6 +96,10 @@ class CheckConnectionWaits : public ::testing::Test {
   void checkConnectionWhile(const std::function<void()>& during) {
     whileIdentityHeld([this] { window->commandAction(CommandId::CheckConnection)->trigger(); }, during);
   }
+  // "Run Test Script" with the answer to the run's identification (its option check) held.
+  void runWhile(const std::function<void()>& during) {
+    whileIdentityHeld([] { click(mainRunPanel->runButton()); }, during);
+  }
   void whileIdentityHeld(const std::function<void()>& start, const std::function<void()>& during) {
     uitest::HeldReply identity(set, "*IDN?");
     bool ran = false;
@@ -129,6 +138,9 @@ class CheckConnectionWaits : public ::testing::Test {
   Station station;
   uitest::UiHooksScope hooks;
   testsupport::WaitScaleScope scale{0.05};
+  // Collect Data's archive and the T790's log folder stay in the station's folder.
+  testsupport::EnvScope desktop{"XDG_DESKTOP_DIR", (station.folder() / "desk").string()};
+  testsupport::EnvScope driveC{"TALVIR_DRIVE_C", (station.folder() / "c").string()};
   std::unique_ptr<CMenueDlg> window;
   QTimer closer;
   std::vector<std::string> dialogs;
@@ -145,6 +157,10 @@ struct Seen {
   int boxes(const QString& text) const {
     return static_cast<int>(std::count_if(station.boxes.boxes.begin(), station.boxes.boxes.end(),
                                           [&](const auto& box) { return box.text == text; }));
+  }
+  int boxesStartingWith(const QString& text) const {
+    return static_cast<int>(std::count_if(station.boxes.boxes.begin(), station.boxes.boxes.end(),
+                                          [&](const auto& box) { return box.text.startsWith(text); }));
   }
   int opened() const { return static_cast<int>(dialogs.size()); }
 };
@@ -197,6 +213,13 @@ const Command kCommands[] = {
     {"ModelEditorAddValuesManually",
      [](CMenueDlg& w) { click(control(w.tabPage(tabpage::kModelEditor), CTabModelEditor::kAddValuesManually)); },
      [](const Seen& seen) { return seen.opened(); }},
+    // With the T790 in use it fetches the T790's logs.
+    {"CollectDataWithTheT790",
+     [](CMenueDlg& w) {
+       w.run().state.t790Initialised = true;
+       trigger(w, CommandId::CollectData);
+     },
+     [](const Seen& seen) { return seen.boxesStartingWith(QStringLiteral("A zip file with debugging information")); }},
     {"CheckForUpdate", [](CMenueDlg& w) { trigger(w, CommandId::CheckForUpdate); },
      [](const Seen& seen) { return seen.calls("update.open"); }},
     {"UpdateButton",
@@ -258,6 +281,86 @@ TEST_F(CheckConnectionWaits, TheCloseWaitsForTheCheckToEnd) {
   EXPECT_TRUE(connectedBoxShown());
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
   EXPECT_EQ(countOf(set.commands(), "*RST;*OPC?"), 1);
+}
+
+// A menu of the window's menu bar chosen as the technician does it: its title clicked, then each
+// item of the path; false when a menu on the way does not open.
+bool chooseFromMenuBar(CMenueDlg& window, const std::vector<QString>& path) {
+  auto* bar = window.findChild<QMenuBar*>();
+  auto find = [](const QList<QAction*>& actions, const QString& text) -> QAction* {
+    for (QAction* action : actions)
+      if (action->text() == text) return action;
+    return nullptr;
+  };
+  QAction* title = find(bar->actions(), path.front());
+  if (title == nullptr) return false;
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+  QMenu* menu = title->menu();
+  for (size_t level = 1; level < path.size(); ++level) {
+    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return false;
+    QAction* item = find(menu->actions(), path[level]);
+    if (item == nullptr) return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    if (item->menu() != nullptr) menu = item->menu();
+  }
+  return true;
+}
+
+// The menu bar's titles and whether each can be opened (its menu action enabled), in order.
+std::vector<std::string> menuTitles(const CMenueDlg& window) {
+  std::vector<std::string> titles;
+  for (const QAction* title : window.findChild<QMenuBar*>()->actions())
+    titles.push_back(title->text().toStdString() + (title->isEnabled() ? "" : " (greyed)"));
+  return titles;
+}
+
+// Every item of a menu and its sub-menus is enabled.
+bool allItemsEnabled(const QMenu* menu) {
+  for (const QAction* item : menu->actions())
+    if (!item->isEnabled() || (item->menu() != nullptr && !allItemsEnabled(item->menu()))) return false;
+  return true;
+}
+
+// During a run, while it waits for the test set's identity: the run greys Program, Connection and
+// Extras, which cannot be opened; View and Help can, and their commands work there (About opens,
+// Show Logfile opens the log). Once the run has ended, every menu is back.
+TEST_F(CheckConnectionWaits, ARunLeavesViewAndHelpToTheTechnician) {
+  const std::vector<std::string> idle = {"&Program", "&Connection", "&View", "&Extras", "&Help"};
+  ASSERT_EQ(menuTitles(*window), idle);
+  std::vector<std::string> titlesDuring;
+  bool viewAndHelpItemsEnabled = false, programOpened = true, aboutChosen = false, logChosen = false;
+  int aboutOpened = -1;
+  size_t documentsOpened = 0;
+  runWhile([&] {
+    EXPECT_TRUE(window->run().state.runInProgress);
+    titlesDuring = menuTitles(*window);
+    auto* bar = window->findChild<QMenuBar*>();
+    viewAndHelpItemsEnabled = allItemsEnabled(bar->actions()[2]->menu()) && allItemsEnabled(bar->actions()[4]->menu());
+    chooseFromMenuBar(*window, {QStringLiteral("&Program")});
+    programOpened = QApplication::activePopupWidget() != nullptr;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    const size_t shownBefore = dialogs.size();
+    aboutChosen = chooseFromMenuBar(*window, {QStringLiteral("&Help"), QStringLiteral("&About...")});
+    aboutOpened = static_cast<int>(std::count(dialogs.begin() + static_cast<std::ptrdiff_t>(shownBefore), dialogs.end(),
+                                              std::to_string(CAboutDlg::kDialogId)));
+    logChosen = chooseFromMenuBar(
+        *window, {QStringLiteral("&Help"), QStringLiteral("&Troubleshooting"), QStringLiteral("&Show Logfile")});
+    documentsOpened = station.openedDocuments.size();
+  });
+  EXPECT_EQ(titlesDuring, (std::vector<std::string>{"&Program (greyed)", "&Connection (greyed)", "&View",
+                                                    "&Extras (greyed)", "&Help"}));
+  EXPECT_TRUE(viewAndHelpItemsEnabled);
+  EXPECT_FALSE(programOpened);
+  EXPECT_TRUE(aboutChosen);
+  EXPECT_EQ(aboutOpened, 1);
+  EXPECT_TRUE(logChosen);
+  ASSERT_EQ(documentsOpened, 1u);
+  EXPECT_TRUE(station.openedDocuments[0].endsWith(QStringLiteral("log.txt")))
+      << station.openedDocuments[0].toStdString();
+  // The run went on to its end.
+  EXPECT_EQ(countOf(set.commands(), ":SYST:BEEP,1"), 1);
+  EXPECT_FALSE(window->run().state.runInProgress);
+  EXPECT_EQ(menuTitles(*window), idle);
 }
 
 #if defined(MT660_PLUGIN) && defined(USBLINK_PLUGIN)
