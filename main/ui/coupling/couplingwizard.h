@@ -156,6 +156,10 @@ class CCouplingWizard : public CRunDialog, public CouplingWizardHost {
 };
 
 // Links the wizard to the main window's run controller (connected product, shield box, measurement,
-// Cancel and Save Values) and runs it modally; while it is open the controller reaches it. Without
-// a main window it runs with its own links.
+// Cancel and Save Values) and runs it modally; while it is open the controller reaches it and the
+// window's busy rule holds (the wizard works with the station). Without a main window it runs with
+// its own links.
 int RunCouplingWizardFrom(CCouplingWizard& wizard, CMenueDlg* main);
+// Whether the main window's busy rule refuses the wizard now; every control that starts the wizard
+// asks it first, before any check of its own (false without a main window).
+bool CouplingWizardRefused(CMenueDlg* main);

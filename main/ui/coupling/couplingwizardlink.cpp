@@ -4,6 +4,7 @@
 #include "RunController.h"
 #include "coupling/couplingwizard.h"
 #include "frame/menuedlg.h"
+#include "frame/stationbusy.h"
 
 int RunCouplingWizardFrom(CCouplingWizard& wizard, CMenueDlg* main) {
   CouplingWizardLinks& links = wizard.links;
@@ -17,7 +18,12 @@ int RunCouplingWizardFrom(CCouplingWizard& wizard, CMenueDlg* main) {
   links.cancelMeasurement = [&run] { run.CancelCouplingMeasurement(); };
   links.clearFormerImei = [&run] { run.ClearFormerCouplingImei(); };
   run.couplingWizard = &wizard;
+  const StationBusy::Command working(main->stationBusy());
   const int result = wizard.DoModal();
   if (run.couplingWizard == &wizard) run.couplingWizard = nullptr;
   return result;
+}
+
+bool CouplingWizardRefused(CMenueDlg* main) {
+  return main != nullptr && main->stationBusy().refuses("Coupling Factor Wizard", main);
 }

@@ -438,6 +438,7 @@ void CTabCalculateCPL::runWizard() {
 }
 
 void CTabCalculateCPL::OnCalculateNewValues() {
+  if (CouplingWizardRefused(qobject_cast<CMenueDlg*>(window()))) return;
   CouplingWizardModel& model = wizard_->model();
   model.mode = 1;
   model.addValues = false;
@@ -449,6 +450,7 @@ void CTabCalculateCPL::OnCalculateNewValues() {
 }
 
 void CTabCalculateCPL::OnAddValues() {
+  if (CouplingWizardRefused(qobject_cast<CMenueDlg*>(window()))) return;
   CouplingWizardModel& model = wizard_->model();
   model.mode = 1;
   if (phones_->count() == 0 || phones_->currentIndex() < 0) {

@@ -81,7 +81,7 @@ const CommandEntry* findCommand(CommandId id) {
   return nullptr;
 }
 
-bool startsStationWork(CommandId id) {
+StationWork stationWork(CommandId id) {
   switch (id) {
     case CommandId::DefineInterface:
     case CommandId::CheckConnection:
@@ -89,9 +89,11 @@ bool startsStationWork(CommandId id) {
     case CommandId::FerrimoCplUpdate:
     case CommandId::T790Settings:
     case CommandId::T790SecondSettings:
-      return true;
+      return StationWork::Always;
+    case CommandId::CollectData:
+      return StationWork::WithT790;
     default:
-      return false;
+      return StationWork::None;
   }
 }
 

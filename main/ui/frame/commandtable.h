@@ -66,8 +66,10 @@ const std::vector<CommandEntry>& commandTable();
 // The row of a command; null when the id has none.
 const CommandEntry* findCommand(CommandId id);
 // Whether a command works with the station: it talks to a test set, makes a new module registry or
-// updates the program or a device. The window's busy rule guards these.
-bool startsStationWork(CommandId id);
+// updates the program or a device. The window's busy rule guards these. Collect Data does so only
+// with the T790 in use (it fetches the T790's logs then).
+enum class StationWork { None, Always, WithT790 };
+StationWork stationWork(CommandId id);
 
 // The window timers of the main window and their handlers.
 struct TimerEntry {

@@ -1,7 +1,6 @@
 #include "frame/framedisplay.h"
 
 #include <QLabel>
-#include <QMenuBar>
 #include <QPointer>
 
 #include "CommonTechnology.h"
@@ -71,7 +70,7 @@ void FrameRunDisplay::setRunState(const std::string& caption, bool running) {
   window_.SetRunState(shownText(caption), running);
 }
 
-void FrameRunDisplay::setMenusEnabled(bool enabled) { window_.menuBar_->setEnabled(enabled); }
+void FrameRunDisplay::setMenusEnabled(bool enabled) { window_.setRunMenusEnabled(enabled); }
 
 void FrameRunDisplay::setRunButtonEnabled(bool enabled) {
   for (CRunTestScript* panel : {::mainRunPanel, window_.compactWindow() ? ::compactRunPanel : nullptr})

@@ -40,6 +40,7 @@
 #include "frame/stationbusy.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
+#include "modeleditor/tabmodeleditor.h"
 #include "UpdateVersions.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
@@ -191,7 +192,8 @@ void CMenueDlg::buildMenu() {
     action->setCheckable(entry.checkable);
     const CommandId id = entry.id;
     connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
-    if (startsStationWork(id)) busy_->guard(action);
+    if (stationWork(id) == StationWork::Always) busy_->guard(action);
+    if (stationWork(id) == StationWork::WithT790) busy_->guard(action, [this, id] { return worksWithStation(id); });
     actions_.insert(static_cast<int>(entry.id), action);
     if (entry.placement == MenuPlacement::Menu) menu->addAction(action);
     if (entry.id == CommandId::CheckForUpdate) updateMenu_ = menu;
@@ -269,8 +271,16 @@ void CMenueDlg::guardPageControls(QWidget* page) {
     busy_->guard(button(cpl, CTabCalculateCPL::kCalculateNewValues));
     busy_->guard(button(cpl, CTabCalculateCPL::kAddValues));
   }
+  if (auto* editor = dynamic_cast<CTabModelEditor*>(page)) {
+    for (int id :
+         {CTabModelEditor::kCalculateNewValues, CTabModelEditor::kAddValues, CTabModelEditor::kAddValuesManually})
+      busy_->guard(button(editor, id));
+  }
+  // The scan is offered as the device settings have it (RefreshDeviceSettings), also once the rule
+  // that held it has ended.
   if (auto* configuration = dynamic_cast<CTabConfigMain*>(page))
-    busy_->guard(button(configuration->testChannels(), CTabConfigTestChannels::kChannelScan));
+    busy_->guard(button(configuration->testChannels(), CTabConfigTestChannels::kChannelScan), {},
+                 [this] { return channelScan_.enable; });
 }
 
 // A run panel starts a run only while nothing else works with the station; during its own run its

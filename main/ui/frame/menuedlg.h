@@ -238,8 +238,13 @@ class CMenueDlg : public QDialog {
   // The controls of a page that start work with the station (the coupling wizard, the channel scan).
   void guardPageControls(QWidget* page);
   void guardRunPanel(CRunTestScript* panel);
+  // Whether a command of the table works with the station now (Collect Data: with the T790 in use).
+  bool worksWithStation(CommandId id) const;
   // A command of the table that works with the station; false when the busy rule refuses it.
   bool admitCommand(CommandId id);
+  // The menus a run greys (Program, Connection and Extras, at positions 0, 1 and 3): View and Help
+  // stay for the technician during the run.
+  void setRunMenusEnabled(bool enabled);
   void placeRunPanel();
   void EndDialog(int result);
   // The close that waited for the end of the run or of other work with the station.

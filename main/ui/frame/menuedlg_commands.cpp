@@ -62,7 +62,7 @@ void CMenueDlg::OnCommand(CommandId id) {
   const CommandEntry* entry = findCommand(id);
   if (!entry) return;
   menuedlg_commands::UserCommand command(userCommandDepth_);
-  if (startsStationWork(id)) {
+  if (worksWithStation(id)) {
     if (!admitCommand(id)) return;
     const StationBusy::Command working(*busy_);
     (this->*entry->handler)();
@@ -70,6 +70,11 @@ void CMenueDlg::OnCommand(CommandId id) {
   }
   (this->*entry->handler)();
   if (entry->checkable) syncCheckMarks();
+}
+
+bool CMenueDlg::worksWithStation(CommandId id) const {
+  const StationWork work = stationWork(id);
+  return work == StationWork::Always || (work == StationWork::WithT790 && run_->state.t790Initialised);
 }
 
 bool CMenueDlg::admitCommand(CommandId id) {

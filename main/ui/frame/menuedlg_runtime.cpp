@@ -80,7 +80,13 @@ void CMenueDlg::SetRunState(const QString& caption, bool running) {
     panel->subgroupCombo()->setEnabled(!running);
     panel->scriptCombo()->setEnabled(!running);
   }
-  if (!running) menuBar_->setEnabled(true);
+  if (!running) setRunMenusEnabled(true);
+}
+
+void CMenueDlg::setRunMenusEnabled(bool enabled) {
+  const QList<QAction*> menus = menuBar_->actions();
+  for (int position : {0, 1, 3})
+    if (position < menus.size()) menus[position]->setEnabled(enabled);
 }
 
 void CMenueDlg::SetPhoneEntry(const QString& picture, const std::string& pictureList) {

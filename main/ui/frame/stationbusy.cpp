@@ -89,20 +89,24 @@ StationBusy::Download::~Download() {
   busy_.refresh();
 }
 
-void StationBusy::guard(QAction* action) {
-  actions_->addAction(action);
-  actions_->setEnabled(!held_);
-}
-
-void StationBusy::guard(QWidget* widget, std::function<bool()> applies) {
-  if (widget == nullptr) return;
-  widget->installEventFilter(this);
-  widgets_.push_back({widget, std::move(applies), false});
+void StationBusy::guard(QAction* action, std::function<bool()> applies) {
+  if (!applies) {
+    actions_->addAction(action);
+    actions_->setEnabled(!held_);
+    return;
+  }
+  auto* group = new QActionGroup(this);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+  group->addAction(action);
+  conditionalActions_.push_back({group, std::move(applies)});
   refresh();
 }
 
-bool StationBusy::holds(const Guarded& guarded, bool busy) const {
-  return busy && (!guarded.applies || guarded.applies());
+void StationBusy::guard(QWidget* widget, std::function<bool()> applies, std::function<bool()> enabledByWindow) {
+  if (widget == nullptr) return;
+  widget->installEventFilter(this);
+  widgets_.push_back({widget, std::move(applies), std::move(enabledByWindow), false});
+  refresh();
 }
 
 void StationBusy::refresh() {
@@ -110,15 +114,16 @@ void StationBusy::refresh() {
   refreshing_ = true;
   const bool busy = this->busy();
   actions_->setEnabled(!busy);
+  for (const GuardedAction& guarded : conditionalActions_) guarded.group->setEnabled(!holds(guarded.applies, busy));
   std::erase_if(widgets_, [](const Guarded& guarded) { return guarded.widget.isNull(); });
   for (Guarded& guarded : widgets_) {
-    const bool hold = holds(guarded, busy);
-    if (hold && !guarded.held && guarded.widget->isEnabled()) {
+    if (holds(guarded.applies, busy)) {
+      if (!guarded.widget->isEnabled()) continue;
       guarded.held = true;
       guarded.widget->setEnabled(false);
-    } else if (!hold && guarded.held) {
+    } else if (guarded.held) {
       guarded.held = false;
-      guarded.widget->setEnabled(true);
+      guarded.widget->setEnabled(guarded.enabledByWindow ? guarded.enabledByWindow() : true);
     }
   }
   const bool ended = held_ && !busy;
@@ -139,9 +144,13 @@ bool StationBusy::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Shortcut: {
       const bool busy = this->busy();
       for (const Guarded& guarded : widgets_)
-        if (guarded.widget == watched && holds(guarded, busy)) return true;
+        if (guarded.widget == watched && holds(guarded.applies, busy)) return true;
       break;
     }
+    case QEvent::EnabledChange:
+      // Enabled by other code while the rule holds it: disabled again at once.
+      if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget->isEnabled()) refresh();
+      break;
     default:
       break;
   }

@@ -15,8 +15,8 @@ class QWidget;
 // reply wait of the window's thread is under way (a command pumped inside it would send on the link
 // that waits, or replace the module whose code is below it on the stack), nor while another such
 // command, a run, the coupling-database download or the shut-down is under way. Every command that
-// starts such work consults it; the controls that start it are disabled while it holds and enabled
-// again when it ends.
+// starts such work consults it; the controls that start it are disabled while it holds, and when it
+// ends each gets the state the window gives it.
 class StationBusy : public QObject {
  public:
   // Why the rule holds, the first that applies in this order.
@@ -67,12 +67,15 @@ class StationBusy : public QObject {
     const std::atomic<bool>* saved_;
   };
 
-  // Controls that start such work. An action joins the group that is disabled while the rule holds
-  // (its own enabled state stays as it is set). A widget is disabled while the rule holds and it
-  // applies to it (a run panel's button is the Stop of a run in progress), and takes no input then
-  // even where other code enables it meanwhile; a widget enabled before is enabled again after.
-  void guard(QAction* action);
-  void guard(QWidget* widget, std::function<bool()> applies = {});
+  // Controls that start such work, each while applies says so (null: always; Collect Data works
+  // with the station only with the T790 in use, a run panel's button is the Stop of its own run).
+  // An action is disabled through a group while the rule holds (its own enabled state stays as the
+  // window sets it). A widget is disabled while the rule holds and takes no input then; whatever
+  // enables it meanwhile, the rule disables it again. When the rule ends a widget it disabled gets
+  // the window's state of it: enabledByWindow, asked then (null: the window always enables it), so
+  // that what the window decided while the rule held stands.
+  void guard(QAction* action, std::function<bool()> applies = {});
+  void guard(QWidget* widget, std::function<bool()> applies = {}, std::function<bool()> enabledByWindow = {});
 
   // Applies the rule to the guarded controls: before the window's thread pumps its events, after
   // the commands, and by a timer while it holds. Tells becameIdle when it has ended.
@@ -89,12 +92,19 @@ class StationBusy : public QObject {
   struct Guarded {
     QPointer<QWidget> widget;
     std::function<bool()> applies;
-    bool held = false;
+    std::function<bool()> enabledByWindow;
+    bool held = false;  // disabled by the rule
   };
-  bool holds(const Guarded& guarded, bool busy) const;
+  // An action guarded while its condition holds, alone in its group.
+  struct GuardedAction {
+    QActionGroup* group;
+    std::function<bool()> applies;
+  };
+  static bool holds(const std::function<bool()>& applies, bool busy) { return busy && (!applies || applies()); }
 
   Flags flags_;
   QActionGroup* actions_;
+  std::vector<GuardedAction> conditionalActions_;
   std::vector<Guarded> widgets_;
   QTimer timer_;
   const std::atomic<bool>* download_ = nullptr;

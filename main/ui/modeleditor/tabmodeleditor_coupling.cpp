@@ -259,13 +259,16 @@ void CTabModelEditor::runCouplingWizard(int button) {
 }
 
 void CTabModelEditor::OnCalculateNewValues() {
-  if (wizardStartAllowed(true)) runCouplingWizard(kCalculateNewValues);
+  if (!CouplingWizardRefused(qobject_cast<CMenueDlg*>(window())) && wizardStartAllowed(true))
+    runCouplingWizard(kCalculateNewValues);
 }
 
 void CTabModelEditor::OnAddValues() {
-  if (wizardStartAllowed(true)) runCouplingWizard(kAddValues);
+  if (!CouplingWizardRefused(qobject_cast<CMenueDlg*>(window())) && wizardStartAllowed(true))
+    runCouplingWizard(kAddValues);
 }
 
 void CTabModelEditor::OnAddValuesManually() {
-  if (wizardStartAllowed(false)) runCouplingWizard(kAddValuesManually);
+  if (!CouplingWizardRefused(qobject_cast<CMenueDlg*>(window())) && wizardStartAllowed(false))
+    runCouplingWizard(kAddValuesManually);
 }

@@ -80,15 +80,20 @@ inline void useTechnician(uitest::Station& station, cplstation::Technician*& tec
   runhooks::setSleeper(&cplstation::StationClock::sleep);
 }
 
-// The main window with the Model Editor showing the CDMA model A2.
-inline CTabModelEditor* showModel(uitest::Station& station, std::unique_ptr<CMenueDlg>& w) {
-  w = station.moduleWindow();
-  auto* page = qobject_cast<CTabModelEditor*>(w->tabPage(tabpage::kModelEditor));
+// The window's Model Editor showing the CDMA model A2.
+inline CTabModelEditor* showModel(CMenueDlg& window) {
+  auto* page = qobject_cast<CTabModelEditor*>(window.tabPage(tabpage::kModelEditor));
   if (page == nullptr) return nullptr;
   auto* subgroup = page->findChild<QComboBox*>(QString::number(CTabModelEditor::kSubgroup));
   subgroup->setCurrentIndex(subgroup->findText(QStringLiteral("A2")));
   emit subgroup->activated(subgroup->currentIndex());
   return page;
+}
+
+// The main window with the Model Editor showing the CDMA model A2.
+inline CTabModelEditor* showModel(uitest::Station& station, std::unique_ptr<CMenueDlg>& w) {
+  w = station.moduleWindow();
+  return showModel(*w);
 }
 
 // US800 and the CDMA data mode ticked, the position set by hand on the coupler page; on the
