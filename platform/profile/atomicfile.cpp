@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -35,27 +37,58 @@ bool fail(const std::string& what, const std::string& temp) {
   return false;
 }
 
+// What a file of this type is, for a message: "a named pipe (FIFO)", "a character device", ...
+std::string kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "no file";
+}
+
+int notAFileError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EINVAL; }
+
+// Refuses a write to path with text as the reason; errno is error.
+bool refuse(const std::string& path, const std::string& text, int error) {
+  errorText() = "cannot write " + path + ": " + text;
+  errno = error;
+  return false;
+}
+
 // The file a write to path replaces: path itself, or for a symbolic link the file it leads to,
 // so the link stays a link and the temporary file is made in the target's folder (a rename
-// works only within one file system). False for a link that leads nowhere or loops: nothing is
-// written, the link stays as it is.
+// works only within one file system). Only a regular file (or no file yet) is ever replaced: the
+// rename would put a file in place of a named pipe, a socket or a device node (a link to the
+// system's null device, say). False for anything else there, and for a link that leads nowhere
+// or loops: nothing is written, the link and what it leads to stay as they are.
 bool writeTarget(const std::string& path, std::string& target) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+  if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) {
     target = path;
     return true;
   }
+  if (!S_ISLNK(st.st_mode))
+    return refuse(path, "it is " + kindOf(st.st_mode) + ", not a regular file; it is kept as it is",
+                  notAFileError(st.st_mode));
   char* resolved = ::realpath(path.c_str(), nullptr);
   if (resolved == nullptr) {
     int saved = errno;
-    errorText() = "cannot write " + path + ": it is a symbolic link " +
-                  (saved == ELOOP ? std::string("that loops") : "to a file that cannot be reached") + " (" +
-                  std::strerror(saved) + "); the link is kept as it is";
-    errno = saved;
-    return false;
+    return refuse(path,
+                  "it is a symbolic link " +
+                      (saved == ELOOP ? std::string("that loops") : "to a file that cannot be reached") + " (" +
+                      std::strerror(saved) + "); the link is kept as it is",
+                  saved);
   }
   target = resolved;
   std::free(resolved);
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return refuse(path,
+                  "it is a symbolic link to " + target + ", " + kindOf(st.st_mode) +
+                      ", not a regular file; the link and " + target + " are kept as they are",
+                  notAFileError(st.st_mode));
   return true;
 }
 
@@ -124,12 +157,11 @@ void removeLeftTemporaries(const std::string& path) {
 }
 
 // Writes all bytes through the write call; false (errno set) on a failed write.
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, const char* data, size_t size) {
   WriteCall call = writeCall.load();
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = call ? call(fd, bytes.data() + done, bytes.size() - done)
-                     : ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t n = call ? call(fd, data + done, size - done) : ::write(fd, data + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -139,15 +171,68 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
+bool writeAll(int fd, const std::string& bytes) { return writeAll(fd, bytes.data(), bytes.size()); }
+
+// Puts a new file under path: made by make under a temporary name beside path that no file or
+// link holds (make returns false with errno EEXIST for a taken name, and the next one is tried),
+// then renamed over path. The temporary is removed when a step fails.
+bool replaceThroughTemporary(const std::string& path, const std::function<bool(const std::string& temp)>& make) {
+  static std::atomic<unsigned> counter{0};
+  const std::string prefix = path + ".tmp" + std::to_string(getpid()) + ".";
+  std::string temp = prefix + std::to_string(counter.fetch_add(1));
+  std::optional<InFlight> writing(std::in_place, temp);
+  constexpr int kNames = 100;
+  for (int tried = 1;; ++tried) {
+    errno = 0;
+    if (make(temp)) break;
+    if (errno != EEXIST) return false;
+    if (tried == kNames) return fail("cannot create a temporary file for " + path, "");
+    temp = prefix + std::to_string(counter.fetch_add(1));
+    writing.emplace(temp);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, temp);
+  return true;
+}
+
+// Makes the temporary file temp of path with fill writing its content: created new (never
+// through a name that is taken), given mode (with setMode regardless of the umask), filled,
+// flushed to the disk and closed.
+bool makeFile(const std::string& path, const std::string& temp, mode_t mode, bool setMode,
+              const std::function<bool(int fd)>& fill) {
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    return fail("cannot create a temporary file for " + path, "");
+  }
+  if (setMode) ::fchmod(fd, mode);
+  if (!fill(fd) || ::fsync(fd) != 0) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return fail("cannot write " + path, temp);
+  }
+  if (::close(fd) != 0) return fail("cannot write " + path, temp);
+  return true;
+}
+
+// Why the last failed whole-file read of this thread failed, and the whole text naming the file.
+struct ReadFailure {
+  std::string why, text;
+};
+thread_local ReadFailure readFailure;
+
+// Records why path cannot be read; errno is error.
+bool readFailed(const std::string& path, const std::string& why, int error) {
+  readFailure = {why, "cannot read " + path + ": " + why};
+  errno = error;
+  return false;
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes) {
   std::string path;
   if (!writeTarget(linkOrPath, path)) return false;
-  static std::atomic<unsigned> counter{0};
-  const std::string prefix = path + ".tmp" + std::to_string(getpid()) + ".";
-  std::string temp = prefix + std::to_string(counter.fetch_add(1));
-  std::optional<InFlight> writing(std::in_place, temp);
   removeLeftTemporaries(path);
   // A new file gets the permissions any created file gets (0666 less the umask); a replaced one
   // keeps its own.
@@ -166,31 +251,58 @@ bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes
   }
   // The temporary file is always a new one: a name that exists (a file or a link someone placed
   // there) is never opened, the next name is taken instead.
-  constexpr int kNames = 100;
-  int fd = -1;
-  for (int tried = 1;; ++tried) {
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0) break;
-    if (errno != EEXIST || tried == kNames) return fail("cannot create a temporary file for " + path, "");
-    temp = prefix + std::to_string(counter.fetch_add(1));
-    writing.emplace(temp);
-  }
-  if (keepMode) ::fchmod(fd, mode);  // the umask must not narrow an existing file's permissions
-  if (!writeAll(fd, bytes)) {
+  return replaceThroughTemporary(path, [&](const std::string& temp) {
+    return makeFile(path, temp, mode, keepMode, [&](int fd) { return writeAll(fd, bytes); });
+  });
+}
+
+bool copyFileAtomically(const std::string& source, const std::string& path) {
+  int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (in < 0) return fail("cannot read " + source, "");
+  struct stat st;
+  if (::fstat(in, &st) != 0) {
     int saved = errno;
-    ::close(fd);
+    ::close(in);
     errno = saved;
-    return fail("cannot write " + path, temp);
+    return fail("cannot read " + source, "");
   }
-  if (::fsync(fd) != 0) {
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return fail("cannot write " + path, temp);
+  if (!S_ISREG(st.st_mode)) {
+    ::close(in);
+    errorText() = "cannot read " + source + ": it is " + kindOf(st.st_mode) + ", not a regular file";
+    errno = notAFileError(st.st_mode);
+    return false;
   }
-  if (::close(fd) != 0) return fail("cannot write " + path, temp);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, temp);
-  return true;
+  removeLeftTemporaries(path);
+  bool readFault = false;
+  auto copy = [&](int fd) {
+    char chunk[65536];
+    for (;;) {
+      const ssize_t n = ::read(in, chunk, sizeof chunk);
+      if (n == 0) return true;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        readFault = true;
+        return false;
+      }
+      if (!writeAll(fd, chunk, static_cast<size_t>(n))) return false;
+    }
+  };
+  const bool copied = replaceThroughTemporary(
+      path, [&](const std::string& temp) { return makeFile(path, temp, st.st_mode & 07777, true, copy); });
+  const int saved = errno;
+  ::close(in);
+  if (!copied && readFault) errorText() = "cannot read " + source + ": " + std::strerror(saved);
+  errno = saved;
+  return copied;
+}
+
+bool symlinkAtomically(const std::string& leadsTo, const std::string& path) {
+  removeLeftTemporaries(path);
+  return replaceThroughTemporary(path, [&](const std::string& temp) {
+    if (::symlink(leadsTo.c_str(), temp.c_str()) == 0) return true;
+    if (errno == EEXIST) return false;
+    return fail("cannot create a temporary link for " + path, "");
+  });
 }
 
 bool appendLineWhole(const std::string& path, const std::string& line) {
@@ -217,29 +329,51 @@ bool appendLineWhole(const std::string& path, const std::string& line) {
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  // Only a regular file is opened: a named pipe would hold the open and every read until a writer
+  // came, a device may never end (a zero device) or act on being opened.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return readFailed(path, std::strerror(errno), errno);
+  if (!S_ISREG(st.st_mode))
+    return readFailed(path, "it is " + kindOf(st.st_mode) + ", not a regular file", notAFileError(st.st_mode));
+  const std::string tooLarge = "it holds more than the " + std::to_string(kWholeFileLimit >> 20) +
+                               " MiB a file is read whole up to";
+  if (static_cast<unsigned long long>(st.st_size) > kWholeFileLimit) return readFailed(path, tooLarge, EFBIG);
+  // Not blocking, in case a named pipe has taken the name since.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return readFailed(path, std::strerror(errno), errno);
+  auto failed = [&](const std::string& why, int error) {
+    ::close(fd);
+    return readFailed(path, why, error);
+  };
+  if (::fstat(fd, &st) != 0) return failed(std::strerror(errno), errno);
+  if (!S_ISREG(st.st_mode))
+    return failed("it is " + kindOf(st.st_mode) + ", not a regular file", notAFileError(st.st_mode));
   std::string out;
-  char chunk[8192];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) out.append(chunk, n);
-  bool ok = !std::ferror(f);
-  int saved = errno;
-  std::fclose(f);
-  errno = saved;
-  if (ok) bytes.swap(out);
-  return ok;
+  out.reserve(std::min<size_t>(static_cast<size_t>(st.st_size), kWholeFileLimit));
+  char chunk[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failed(std::strerror(errno), errno);
+    // A file that grows while it is read is held to the same bound.
+    if (out.size() + static_cast<size_t>(n) > kWholeFileLimit) return failed(tooLarge, EFBIG);
+    out.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  bytes.swap(out);
+  return true;
 }
 
 ExistingFile readExistingFile(const std::string& path, std::string& bytes) {
   errno = 0;
   if (readWholeFile(path, bytes)) return ExistingFile::Read;
   if (errno == ENOENT) return ExistingFile::Missing;
-  if (errno == 0) errno = EIO;
-  errorText() = path + " exists but cannot be read (" + std::strerror(errno) + "); it is kept as it is";
+  errorText() = path + " exists but cannot be read (" + readFailure.why + "); it is kept as it is";
   return ExistingFile::Unreadable;
 }
 
+std::string lastReadError() { return readFailure.text; }
 std::string lastWriteError() { return errorText(); }
 void setLastWriteError(const std::string& text) { errorText() = text; }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 
 // The one way settings files (INI files, the registry, XML files) and other whole files are
@@ -17,8 +18,22 @@ namespace platform {
 // (errno set, lastWriteError tells why) when the folder is missing or not writable or the disk is
 // full. A path that is a symbolic link writes the file the link leads to (its temporary file in
 // that file's folder), so the link stays; a link that leads to no file or loops is an error and
-// nothing changes. A file that already holds exactly these bytes is not written again.
+// nothing changes. Only a regular file is replaced: a path that is, or links to, anything else (a
+// named pipe, a socket, a device, a folder) is an error naming path, and nothing changes. A file
+// that already holds exactly these bytes is not written again.
 bool writeFileAtomically(const std::string& path, const std::string& bytes);
+
+// Replaces path by a copy of the regular file source with source's permission bits, through a
+// temporary file beside path as writeFileAtomically does; path itself is replaced even when it is
+// a symbolic link (the link, not what it leads to). A process that has the old file open, mapped
+// or running keeps it whole: the name then names a new file, never the old one rewritten. False
+// (errno set, lastWriteError tells why) when source cannot be read or path not written.
+bool copyFileAtomically(const std::string& source, const std::string& path);
+
+// Replaces path by a symbolic link that leads to leadsTo, through a temporary name beside it and a
+// rename: the name never names no file on the way. False (errno set, lastWriteError tells why)
+// when the link cannot be made.
+bool symlinkAtomically(const std::string& leadsTo, const std::string& path);
 
 // Appends line and "\r\n" to the file at path (created when missing) in one write, so a process
 // killed while it appends leaves the whole line or none of it. A last line that an earlier kill
@@ -26,8 +41,16 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes);
 // lastWriteError tells why) when the file cannot be opened or written.
 bool appendLineWhole(const std::string& path, const std::string& line);
 
-// Reads a whole file; false when it cannot be opened.
+// The most a whole file is read up to: far above any file of a station (settings, scripts, limits,
+// results and logs are kilobytes to a few megabytes).
+constexpr size_t kWholeFileLimit = size_t{256} << 20;
+
+// Reads a whole regular file (a link to one is followed). False (errno set, lastReadError tells
+// why, naming the file) when it cannot be opened or read, when it is no regular file (a named pipe
+// is never waited on, a device never opened) or when it holds more than kWholeFileLimit bytes.
 bool readWholeFile(const std::string& path, std::string& bytes);
+// Why the most recent failed readWholeFile of this thread failed: "cannot read <path>: <why>".
+std::string lastReadError();
 
 enum class ExistingFile { Read, Missing, Unreadable };
 // Reads the file a change is about to replace. Missing: there is no file at path (nothing to keep);

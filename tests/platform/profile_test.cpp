@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/profile/atomicfile.h"
@@ -377,6 +380,53 @@ TEST(SettingsWrites, TemporaryFilesLeftByAKilledSaveAreRemovedAtTheNextSaveOfThe
     EXPECT_NE(readFile(w.path).find("new"), std::string::npos);
     for (const std::string& n : left) EXPECT_FALSE(fs::exists(dir.path() / n)) << n;
     for (const std::string& n : kept) EXPECT_TRUE(fs::exists(dir.path() / n)) << n;
+  }
+}
+
+// Two threads of one process save the same file at once, as the window and a run's thread save
+// one station file: every save succeeds (neither takes the other's temporary file for one a killed
+// save left) and the file is always one whole version.
+TEST(SettingsWrites, SavesOfOneFileFromTwoThreadsAtOnceAllSucceed) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string path = (dir.path() / "Settings.ini").string();
+  const struct {
+    const char* name;
+    std::function<bool(char thread, int n)> save;
+  } writers[] = {
+      {"whole file",
+       [&](char thread, int n) {
+         return platform::writeFileAtomically(path, "[S]\r\n" + std::string(1, thread) + "=" + std::to_string(n) +
+                                                        "\r\n");
+       }},
+      {"ini", [&](char thread, int n) {
+         return platform::WritePrivateProfileString("S", std::string(1, thread).c_str(), std::to_string(n).c_str(),
+                                                    path.c_str());
+       }}};
+  constexpr int kSaves = 400;
+  for (const auto& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    std::atomic<int> failed{0};
+    std::mutex firstErrorMutex;
+    std::string firstError;
+    auto saves = [&](char thread) {
+      for (int n = 0; n < kSaves; ++n) {
+        if (writer.save(thread, n)) continue;
+        ++failed;
+        std::lock_guard<std::mutex> lock(firstErrorMutex);
+        if (firstError.empty()) firstError = platform::lastWriteError();
+      }
+    };
+    std::thread a(saves, 'a'), b(saves, 'b');
+    a.join();
+    b.join();
+    EXPECT_EQ(failed.load(), 0) << "of " << 2 * kSaves << " saves; the first: " << firstError;
+    const std::string last = readFile(path);
+    EXPECT_TRUE(last.find("a=" + std::to_string(kSaves - 1) + "\r\n") != std::string::npos ||
+                last.find("b=" + std::to_string(kSaves - 1) + "\r\n") != std::string::npos)
+        << last;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
 }
 

@@ -6,7 +6,8 @@
 // test set. It makes the station folder ready for it: a new station is a copy of the staged program
 // folder DIR with the station's files; an existing one keeps its data (scripts, limits, phones,
 // settings, results) and only gets the program's own files refreshed from the stage; --fresh starts
-// the station afresh from the stage. Relative folders count from the current folder. Then it runs
+// the station afresh from the stage. A station whose Talvir3 runs (or that another start is making
+// ready) is refused and left as it is. Relative folders count from the current folder. Then it runs
 // the station's Talvir3 and waits for it. When Talvir3 ends the simulator stops and its exit status
 // is returned.
 #include <log4cxx/basicconfigurator.h>
@@ -30,6 +31,7 @@
 
 #include "demostation.h"
 #include "scpisim.h"
+#include "stationuse.h"
 
 extern char** environ;
 
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
   }
 
   try {
+    // Held until Talvir3 has ended: a second start of this station refuses and leaves it alone.
+    const demo::StationLock lock(station);
     // The simulated test set and what Talvir3 needs to reach it.
     std::vector<std::string> reach;
     std::unique_ptr<sim::TestSet> testSet;

@@ -15,6 +15,7 @@
 #include "platform/profile/atomicfile.h"
 #include "platform/xml/xml.h"
 #include "scrambler.h"
+#include "stationuse.h"
 
 #ifndef DEMO_STATION_DIR
 #error "DEMO_STATION_DIR must name the folder of the station files"
@@ -388,16 +389,17 @@ void pointAt(const fs::path& folder, const Setup& setup, bool markerLost) {
 
   platform::xml::Document transports;
   if (!transports.load(transportsPath(folder).string())) transports = transportsTemplate();
-  addMissingTransports(transports);
-  // The link's parameters follow the simulator only while every one still holds the value the
-  // demonstration wrote: a technician's change keeps the transport where the technician put it.
+  // The link's parameters follow the simulator only while every one the file holds still has the
+  // value the demonstration wrote: a technician's change keeps the transport where the technician
+  // put it. One the file lacks was set by no one and follows the simulator once it is added.
   const auto parameters = linkParameters(setup);
   bool demonstrations = true;
   for (const auto& [name, value] : parameters) {
+    const platform::xml::Node held = parameterNode(transports, transportName(setup.link), name);
     const std::optional<std::string> was = recorded("Transport." + name);
-    if (!was || parameterNode(transports, transportName(setup.link), name).attribute("value") != *was)
-      demonstrations = false;
+    if (held.valid() && (!was || held.attribute("value") != *was)) demonstrations = false;
   }
+  addMissingTransports(transports);
   if (demonstrations || markerLost)
     for (const auto& [name, value] : parameters)
       parameterNode(transports, transportName(setup.link), name).setAttribute("value", value);
@@ -444,9 +446,42 @@ bool isProgramFile(const fs::path& stage, const fs::path& relative) {
   return !error && fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_exec) != fs::perms::none;
 }
 
+namespace {
+
+// Copies the staged program folder into the station: each program file, and with all every other
+// file too, replaces the station's by a new file under its name (written beside it, then renamed:
+// a process that has the old file open or mapped keeps it whole); a file the station lacks is
+// added.
+void copyStage(const fs::path& stage, const fs::path& station, bool all) {
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage)) {
+    // Lexically: fs::relative would name a link's target instead of the link.
+    const fs::path relative = entry.path().lexically_relative(stage);
+    const fs::path target = station / relative;
+    if (entry.is_directory() && !entry.is_symlink()) {
+      fs::create_directories(target);
+      continue;
+    }
+    if (!all && !isProgramFile(stage, relative) && fs::exists(fs::symlink_status(target))) continue;
+    fs::create_directories(target.parent_path());
+    const bool copied = entry.is_symlink()
+                            ? platform::symlinkAtomically(fs::read_symlink(entry.path()).string(), target.string())
+                            : platform::copyFileAtomically(entry.path().string(), target.string());
+    if (!copied) throw std::runtime_error(platform::lastWriteError());
+  }
+}
+
+// Empties the station folder but for its start lock, which the start holds.
+void emptyStation(const fs::path& station) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(station))
+    if (entry.path().filename() != kStationLock) fs::remove_all(entry.path());
+}
+
+}  // namespace
+
 void prepareStation(const fs::path& stagePath, const fs::path& stationPath, const Setup& setup, bool fresh) {
   const fs::path stage = fs::absolute(stagePath), station = fs::absolute(stationPath);
   if (!fs::exists(stage / "Talvir3")) throw std::runtime_error((stage / "Talvir3").string() + " does not exist");
+  if (const pid_t running = runningProgram(station)) throw std::runtime_error(inUseMessage(station, running));
   const bool program = fs::exists(station / "Talvir3");
   const bool finished = program && fs::exists(fs::symlink_status(station / kStationMarker));
   // A marker that cannot be read (a start killed while it wrote one) tells neither the model nor
@@ -462,25 +497,20 @@ void prepareStation(const fs::path& stagePath, const fs::path& stationPath, cons
   if (fresh || !finished) {
     // Only a folder that holds a station is emptied; a station left half made is made again over
     // what it holds.
-    if (fresh && program) fs::remove_all(station);
+    if (fresh && program) emptyStation(station);
     fs::create_directories(station);
-    fs::copy(stage, station,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
+    copyStage(stage, station, true);
     writeStation(station, setup);
     return;
   }
+  // A marker that is no regular file (a named pipe, a link to a device) is only a name in the
+  // station: it goes, so that the new marker is a file of its own and what it named is not touched.
+  std::error_code unreachable;
+  if (!marker && !fs::is_regular_file(fs::status(station / kStationMarker, unreachable)))
+    fs::remove(station / kStationMarker);
   // The station's own files it lacks come from the demonstration before the stage fills the rest.
   if (!marker) writeStationFiles(station, setup, true);
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage)) {
-    if (entry.is_directory() && !entry.is_symlink()) continue;
-    const fs::path relative = fs::relative(entry.path(), stage);
-    const fs::path target = station / relative;
-    const bool programFile = isProgramFile(stage, relative);
-    if (!programFile && fs::exists(fs::symlink_status(target))) continue;
-    fs::create_directories(target.parent_path());
-    if (fs::is_symlink(fs::symlink_status(target))) fs::remove(target);
-    fs::copy(entry.path(), target, fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks);
-  }
+  copyStage(stage, station, false);
   pointAt(station, setup, !marker);
 }
 

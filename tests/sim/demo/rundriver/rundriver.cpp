@@ -4,6 +4,8 @@
 // run with its first button ("1": OK, Yes, Continue), and when the run has ended pictures the main
 // window and closes it, which ends Talvir3. What it saw goes into TALVIR_RUN_DRIVER_OUT (a folder):
 // "driver.txt" with one line per box (its class and texts) and "finished", and "main-window.png".
+// With TALVIR_RUN_DRIVER_HOLD naming a file, the driver notes "holding" once the window offers the
+// run and leaves the window alone until that file exists.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,7 +20,8 @@ namespace {
 
 class RunDriver : public QObject {
  public:
-  RunDriver() : out_(qEnvironmentVariable("TALVIR_RUN_DRIVER_OUT")) {
+  RunDriver()
+      : out_(qEnvironmentVariable("TALVIR_RUN_DRIVER_OUT")), hold_(qEnvironmentVariable("TALVIR_RUN_DRIVER_HOLD")) {
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &RunDriver::tick);
     timer->start(20);
@@ -67,6 +70,11 @@ class RunDriver : public QObject {
       case State::Waiting: {
         QPushButton* button = runButton();
         if (!button || !button->isEnabled()) return;
+        if (!hold_.isEmpty() && !QFile::exists(hold_)) {
+          if (!held_) note(QStringLiteral("holding"));
+          held_ = true;
+          return;
+        }
         window_ = button->window();
         button_ = button;
         state_ = State::Running;
@@ -97,6 +105,8 @@ class RunDriver : public QObject {
   enum class State { Waiting, Running, Ended, Closing };
   State state_ = State::Waiting;
   QString out_;
+  QString hold_;
+  bool held_ = false;
   QPointer<QWidget> window_;
   QPointer<QPushButton> button_;
   QPointer<QWidget> answered_;

@@ -3,20 +3,30 @@
 // and talvir-demo of this build; installing and building stand in as no-ops), Talvir3 on the
 // offscreen platform with an unattended technician (the run driver plug-in) that presses "Run Test
 // Script", answers the prompt and the picture and closes the window after the run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
 #include "demostation.h"
+#include "platform/xml/xml.h"
 #include "scpisim.h"
 #include "scrambler.h"
 #include "tests/support/tempdir.h"
@@ -43,7 +53,7 @@ const char* const kStationFiles[] = {
 // The folder's files as hard links where the file system allows, as copies otherwise.
 void linkTree(const fs::path& from, const fs::path& to) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
-    const fs::path target = to / fs::relative(entry.path(), from);
+    const fs::path target = to / entry.path().lexically_relative(from);
     if (entry.is_directory() && !entry.is_symlink()) {
       fs::create_directories(target);
       continue;
@@ -57,6 +67,48 @@ void linkTree(const fs::path& from, const fs::path& to) {
     fs::create_hard_link(entry.path(), target, linked);
     if (linked) fs::copy_file(entry.path(), target);
   }
+}
+
+// Every entry below the folder with what shows a change of it: its kind and file (inode), size,
+// the times its content and its entry last changed, and where a link leads.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> entries;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    struct stat st {};
+    ::lstat(entry.path().c_str(), &st);
+    std::ostringstream seen;
+    seen << "mode " << std::oct << st.st_mode << std::dec << " inode " << st.st_ino << " size " << st.st_size
+         << " modified " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " changed " << st.st_ctim.tv_sec << "."
+         << st.st_ctim.tv_nsec;
+    if (S_ISLNK(st.st_mode)) seen << " -> " << fs::read_symlink(entry.path()).string();
+    entries[entry.path().lexically_relative(folder).string()] = seen.str();
+  }
+  return entries;
+}
+
+// The entries that differ between two snapshots, one line each ("" when none).
+std::string changes(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {
+  std::string out;
+  for (const auto& [name, seen] : before) {
+    const auto now = after.find(name);
+    if (now == after.end())
+      out += name + ": gone\n";
+    else if (now->second != seen)
+      out += name + ": " + seen + " -> " + now->second + "\n";
+  }
+  for (const auto& [name, seen] : after)
+    if (!before.count(name)) out += name + ": new, " + seen + "\n";
+  return out;
+}
+
+// Polls until done() holds or the time is up (or the process watched has ended).
+bool waitFor(const std::function<bool()>& done, const QProcess& watched, int timeoutMs = 60000) {
+  for (int waited = 0; waited < timeoutMs; waited += 20) {
+    if (done()) return true;
+    if (watched.state() == QProcess::NotRunning) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
 }
 
 struct Start {
@@ -80,11 +132,27 @@ class FrontDoor : public ::testing::Test {
     fs::copy_file(TALVIR_DEMO, root.path() / "build/dev/tests/sim/demo/talvir-demo");
     fs::create_directories(root.path() / "home");
   }
+  // No program of a test outlives it: one held before its run is let go (or stopped).
+  ~FrontDoor() override {
+    for (Held& held : running) {
+      if (held.run->state() == QProcess::NotRunning) continue;
+      if (!held.release.empty()) root.write(fs::relative(held.release, root.path()).string(), "");
+      if (held.release.empty() || !held.run->waitForFinished(60000)) held.run->terminate();
+      if (!held.run->waitForFinished(10000)) held.run->kill();
+      held.run->waitForFinished(10000);
+    }
+  }
 
-  // scripts/run with the arguments, from the checkout's root, as a technician types it.
-  Start start(const QStringList& arguments = {}) {
+  // A folder of its own for the run driver's notes of the next start.
+  fs::path nextDriverFolder() {
     const fs::path out = root.path() / ("driver" + std::to_string(++starts));
     fs::create_directories(out);
+    return out;
+  }
+
+  // The environment of a start: the test's checkout and home, Talvir3 offscreen with the run driver
+  // noting into out and, with hold, waiting for that file before it presses the run.
+  QProcessEnvironment environment(const fs::path& out, const fs::path& hold) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PATH", QString::fromStdString((root.path() / "bin").string()) + ":" + env.value("PATH"));
     env.insert("HOME", QString::fromStdString((root.path() / "home").string()));
@@ -92,15 +160,33 @@ class FrontDoor : public ::testing::Test {
     env.insert("QT_PLUGIN_PATH", RUN_DRIVER_PLUGINS);
     env.insert("QT_QPA_GENERIC_PLUGINS", "talvirrundriver");
     env.insert("TALVIR_RUN_DRIVER_OUT", QString::fromStdString(out.string()));
+    if (!hold.empty()) env.insert("TALVIR_RUN_DRIVER_HOLD", QString::fromStdString(hold.string()));
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "TALVIR_REGISTRY_FILE", "XDG_CONFIG_HOME"}) env.remove(name);
-    QProcess run;
-    run.setProcessEnvironment(env);
-    run.setWorkingDirectory(QString::fromStdString(root.path().string()));
-    run.start("scripts/run", arguments);
-    if (!run.waitForFinished(90000)) {
+    return env;
+  }
+
+  // program started from the checkout's root in the environment of a start.
+  std::unique_ptr<QProcess> launchProgram(const QString& program, const QStringList& arguments,
+                                          const QProcessEnvironment& env) const {
+    auto run = std::make_unique<QProcess>();
+    run->setProcessEnvironment(env);
+    run->setWorkingDirectory(QString::fromStdString(root.path().string()));
+    run->start(program, arguments);
+    return run;
+  }
+
+  // scripts/run started with the arguments, from the checkout's root, as a technician types it.
+  std::unique_ptr<QProcess> launch(const QStringList& arguments, const fs::path& out, const fs::path& hold = {}) {
+    return launchProgram("scripts/run", arguments, environment(out, hold));
+  }
+
+  // Waits for the started scripts/run to end (stopped after timeoutMs) and takes what it told.
+  Start finish(QProcess& run, const fs::path& out, int timeoutMs = 90000) {
+    if (!run.waitForFinished(timeoutMs)) {
       // A stop signal reaches Talvir3 through talvir-demo.
       run.terminate();
       if (!run.waitForFinished(10000)) run.kill();
+      run.waitForFinished(10000);
       ADD_FAILURE() << "scripts/run did not end";
     }
     Start result;
@@ -114,8 +200,17 @@ class FrontDoor : public ::testing::Test {
     return result;
   }
 
+  // scripts/run with the arguments, from the checkout's root, as a technician types it.
+  Start start(const QStringList& arguments = {}, int timeoutMs = 90000) {
+    const fs::path out = nextDriverFolder();
+    std::unique_ptr<QProcess> run = launch(arguments, out);
+    return finish(*run, out, timeoutMs);
+  }
+
+  // A file's bytes; "" for a missing one and for anything but a regular file (never waits on a pipe).
   static std::string readOrEmpty(const fs::path& path) {
-    return fs::exists(path) ? testsupport::readFile(path) : std::string();
+    std::error_code error;
+    return fs::is_regular_file(path, error) ? testsupport::readFile(path) : std::string();
   }
   // The station folder scripts/run makes for the model ("" for the T610).
   fs::path station() const { return root.path() / ("build/dev/demo" + (model.empty() ? "" : "-" + model)); }
@@ -152,7 +247,26 @@ class FrontDoor : public ::testing::Test {
         << read("transports/transportsSettings.xml");
   }
 
+  // A program a test leaves running while it starts another: let go at the end by creating release
+  // (the run driver's hold), or stopped when it has none.
+  struct Held {
+    std::unique_ptr<QProcess> run;
+    fs::path release;
+  };
+  QProcess& keep(std::unique_ptr<QProcess> run, const fs::path& release) {
+    running.push_back({std::move(run), release});
+    return *running.back().run;
+  }
+  // The station's Talvir3 started by hand, in the environment a start gives it, its run held.
+  std::unique_ptr<QProcess> launchStationProgram(const fs::path& out, const fs::path& hold) const {
+    QProcessEnvironment env = environment(out, hold);
+    env.insert("TALVIR_REGISTRY_FILE", QString::fromStdString((station() / "registry").string()));
+    return launchProgram(QString::fromStdString((station() / "Talvir3").string()), {}, env);
+  }
+  static bool holding(const fs::path& out) { return readOrEmpty(out / "driver.txt").find("holding\n") != std::string::npos; }
+
   testsupport::TempDir root;
+  std::vector<Held> running;
   std::string model;
   int starts = 0;
   std::string driverNotes;
@@ -306,6 +420,162 @@ TEST_F(FrontDoor, ADamagedDeviceSettingsFileIsNamedWhenTheRunIsRefused) {
                                     damage.why) != std::string::npos);
     EXPECT_TRUE(logged) << read("log.txt");
     EXPECT_EQ(testsupport::readFile(file), damage.text);
+  }
+}
+
+// The station of a first start in use: its Talvir3 has the window up and the technician has not
+// yet pressed the run. A second start of the same station, plain or afresh, refuses, names the
+// station, the running program and how to start another, and changes no file of the station; the
+// first Talvir3 then runs the phone to PASS on the files it started with.
+TEST_F(FrontDoor, AStartOfAStationWhoseTalvir3RunsIsRefusedAndChangesNoFileOfIt) {
+  model = "T650";
+  const fs::path hold = root.path() / "press-run";
+  const fs::path firstOut = nextDriverFolder();
+  QProcess& first = keep(launch(modelArguments(), firstOut, hold), hold);
+  ASSERT_TRUE(waitFor([&] { return holding(firstOut); }, first))
+      << first.readAllStandardOutput().toStdString() << first.readAllStandardError().toStdString();
+  const std::map<std::string, std::string> before = snapshot(station());
+
+  for (const QStringList& more : {QStringList(), QStringList{"--fresh"}}) {
+    SCOPED_TRACE(more.join(" ").toStdString());
+    const Start second = start(modelArguments() + more, 60000);
+    EXPECT_EQ(second.exitCode, 1) << second.out << second.err;
+    const std::string inUse = "talvir-demo: " + fs::canonical(station()).string() +
+                              " is in use: its Talvir3 is running (process ";
+    EXPECT_NE(second.err.find(inUse), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("start it with another --model"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("close its Talvir3 and start it with --fresh"), std::string::npos) << second.err;
+    EXPECT_EQ(second.out.find("Simulated"), std::string::npos) << second.out;
+    EXPECT_EQ(changes(before, snapshot(station())), "");
+  }
+
+  root.write(fs::relative(hold, root.path()).string(), "");
+  expectPassingRun(finish(first, firstOut));
+}
+
+// The station's Talvir3 started by hand (or left running by a start that was killed) holds no
+// start's lock: a start still finds the program running, names its process and leaves the station
+// alone.
+TEST_F(FrontDoor, AStationWhoseTalvir3WasStartedByHandIsLeftAlone) {
+  expectPassingRun(start());
+  const fs::path out = nextDriverFolder();
+  QProcess& byHand = keep(launchStationProgram(out, root.path() / "never"), {});
+  ASSERT_TRUE(waitFor([&] { return holding(out); }, byHand)) << byHand.readAllStandardError().toStdString();
+  const std::map<std::string, std::string> before = snapshot(station());
+
+  const Start s = start();
+  EXPECT_EQ(s.exitCode, 1) << s.out << s.err;
+  EXPECT_NE(s.err.find(fs::canonical(station()).string() + " is in use: its Talvir3 is running (process " +
+                       std::to_string(byHand.processId()) + ")"),
+            std::string::npos)
+      << s.err;
+  EXPECT_EQ(changes(before, snapshot(station())), "");
+}
+
+// A refresh of a station that is not running puts each program and library file of the stage in
+// the station as a new file under its name: a process that still maps the old one keeps it whole,
+// and the station runs on the new files.
+TEST_F(FrontDoor, ARefreshPutsNewProgramFilesUnderTheirNamesAndAMappedOldOneStaysWhole) {
+  // A library of the stage that no program loads, so that its bytes may be anything.
+  const std::string old(65536, 'o'), renewed(65536, 'n');
+  root.write("build/dev/stage/libstandin.so", old);
+  fs::create_symlink("libstandin.so", root.path() / "build/dev/stage/libstandin.so.1");
+  expectPassingRun(start());
+  const fs::path stage = root.path() / "build/dev/stage";
+  std::map<std::string, ino_t> programs;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage)) {
+    const fs::path relative = entry.path().lexically_relative(stage);
+    struct stat st {};
+    if (!entry.is_directory() && demo::isProgramFile(stage, relative) &&
+        ::lstat((station() / relative).c_str(), &st) == 0)
+      programs[relative.string()] = st.st_ino;
+  }
+  ASSERT_GT(programs.count("Talvir3"), 0u);
+  ASSERT_GT(programs.count("libstandin.so"), 0u);
+  ASSERT_GT(programs.count("libstandin.so.1"), 0u);
+
+  const int fd = ::open((station() / "libstandin.so").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  void* mapped = ::mmap(nullptr, old.size(), PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  ASSERT_NE(mapped, MAP_FAILED);
+  root.write("build/dev/stage/libstandin.so", renewed);
+
+  expectPassingRun(start());
+  EXPECT_EQ(std::string(static_cast<const char*>(mapped), old.size()), old) << "the mapped file was rewritten";
+  ::munmap(mapped, old.size());
+  EXPECT_EQ(read("libstandin.so"), renewed);
+  EXPECT_EQ(fs::read_symlink(station() / "libstandin.so.1"), "libstandin.so");
+  for (const auto& [relative, inode] : programs) {
+    struct stat st {};
+    ASSERT_EQ(::lstat((station() / relative).c_str(), &st), 0) << relative;
+    EXPECT_NE(st.st_ino, inode) << relative << " was rewritten in place";
+  }
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(station()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// The station's transports file holds the TCP module alone (set up by hand, or from before the
+// serial and GPIB transports were shipped): the restart of the T650's station adds those two with
+// the shipped values, points the serial line at the simulator, keeps the TCP values the file
+// held, and the run passes over the serial line.
+TEST_F(FrontDoor, ARestartAddsTheMissingTransportsAndKeepsTheTcpValues) {
+  model = "T650";
+  expectPassingRun(start(modelArguments()));
+  root.write(fs::relative(station() / "transports/transportsSettings.xml", root.path()).string(),
+             "<Config>\n  <TransportLayer>\n    <Module name=\"TCP\" version=\"0.1\">\n"
+             "      <Parameter name=\"TCP_IP_ADDR\" type=\"string\" value=\"10.1.2.3\"/>\n"
+             "      <Parameter name=\"TCP_PORT\" type=\"int\" value=\"5026\"/>\n    </Module>\n  </TransportLayer>\n"
+             "</Config>\n");
+
+  expectPassingRun(start(modelArguments()));
+  platform::xml::Document transports;
+  ASSERT_TRUE(transports.load((station() / "transports/transportsSettings.xml").string()));
+  const struct {
+    const char* module;
+    const char* parameter;
+    const char* value;
+  } expected[] = {
+      {"TCP", "TCP_IP_ADDR", "10.1.2.3"}, {"TCP", "TCP_PORT", "5026"},      {"USB/RS232", "COM_PORT", "9"},
+      {"USB/RS232", "BAUDRATE", "57600"}, {"USB/RS232", "HANDSHAKE", "0"},  {"USB/RS232", "TIME", "1000"},
+      {"GPIB", "GPIB_ADDR", "20"},        {"GPIB", "GPIB_TERM", "LF"},
+  };
+  for (const auto& e : expected) {
+    const platform::xml::Node parameter = transports.documentElement().selectNode(
+        std::string("TransportLayer/Module[@name='") + e.module + "']/Parameter[@name='" + e.parameter + "']");
+    EXPECT_TRUE(parameter.valid()) << e.module << " " << e.parameter;
+    EXPECT_EQ(parameter.attribute("value"), e.value) << e.module << " " << e.parameter;
+  }
+}
+
+// A marker that is no regular file (a named pipe in its place, a link to one elsewhere) is a marker
+// that cannot be read: the start neither waits on it nor writes through it, starts on the new
+// simulator and puts a whole marker of its own in its place.
+TEST_F(FrontDoor, AMarkerThatIsNoRegularFileIsAnUnreadableMarker) {
+  expectPassingRun(start());
+  const fs::path marker = station() / demo::kStationMarker;
+  const fs::path elsewhere = root.path() / "elsewhere/pipe";
+  fs::create_directories(elsewhere.parent_path());
+  ASSERT_EQ(::mkfifo(elsewhere.c_str(), 0644), 0);
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"a named pipe", [&] { ASSERT_EQ(::mkfifo(marker.c_str(), 0644), 0); }},
+      {"a link to a named pipe", [&] { fs::create_symlink(elsewhere, marker); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(marker);
+    c.make();
+    const Start s = start({}, 60000);
+    expectPassingRun(s);
+    expectPointedAt(s.port);
+    // Read only once it is a file: a test must not wait on the pipe either.
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(marker)));
+    EXPECT_NE(read(demo::kStationMarker).find("Transport.TCP_PORT=" + s.port + "\n"), std::string::npos)
+        << read(demo::kStationMarker);
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(elsewhere)));
   }
 }
 

@@ -1,0 +1,261 @@
+// Settings and station files that are not regular files: a named pipe, a socket, a device or a
+// folder where a file is expected, in place or behind a symbolic link. A save replaces none of
+// them and a read never waits on a pipe nor reads a device; a file too large to be a station's is
+// not read whole. Devices are only ever read here (the null device), never written.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "platform/profile/atomicfile.h"
+#include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/xml/xml.h"
+#include "tests/support/envscope.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::EnvScope;
+using testsupport::TempDir;
+
+void makeFifo(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path << ": " << std::strerror(errno);
+}
+
+void makeSocket(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path) << path;
+  std::strcpy(address.sun_path, path.c_str());
+  EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+  ::close(fd);
+}
+
+struct Identity {
+  dev_t device;
+  ino_t inode;
+  mode_t mode;
+  bool operator==(const Identity& other) const {
+    return device == other.device && inode == other.inode && mode == other.mode;
+  }
+};
+
+Identity identityOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return {st.st_dev, st.st_ino, st.st_mode};
+}
+
+// The names in a folder that look like temporary files of a save.
+std::vector<std::string> temporaries(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find(".tmp") != std::string::npos)
+      found.push_back(entry.path().filename().string());
+  return found;
+}
+
+// What a call on another thread returned and the thread's account of a failure.
+template <typename Value>
+struct Outcome {
+  Value value;
+  int error;
+  std::string readError, writeError;
+};
+
+// Runs call on a thread of its own. A call still blocked after a few seconds (on the named pipe
+// fifo) fails the test and is set free: the pipe is opened for writing and closed again until the
+// call returns, which ends its open and its read.
+template <typename Value>
+Outcome<Value> withoutWaitingOn(const fs::path& fifo, const std::function<Value()>& call) {
+  std::future<Outcome<Value>> result = std::async(std::launch::async, [&] {
+    errno = 0;
+    Value value = call();
+    return Outcome<Value>{value, errno, platform::lastReadError(), platform::lastWriteError()};
+  });
+  if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    ADD_FAILURE() << "the call waits on the named pipe " << fifo;
+    while (result.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  return result.get();
+}
+
+// What stands where a file is expected, made in the test's folder.
+struct Kind {
+  const char* name;
+  std::function<void(const fs::path&)> make;
+  const char* text;  // how the refusal names it
+};
+
+std::vector<Kind> kinds() {
+  return {
+      {"named pipe", makeFifo, "a named pipe (FIFO), not a regular file"},
+      {"socket", makeSocket, "a socket, not a regular file"},
+      {"folder", [](const fs::path& p) { fs::create_directories(p); }, "a folder, not a regular file"},
+  };
+}
+
+// The save of a settings file whose name is, or links to, something other than a regular file
+// refuses, names the file and leaves the link and what it leads to as they were: the rename would
+// otherwise have put a regular file in place of a pipe, a socket, or (for a station run as root) a
+// device node of the system.
+TEST(SettingsWrites, ANameThatIsOrLinksToNoRegularFileIsRefusedAndKept) {
+  TempDir dir;
+  const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> writers = {
+      {"whole file", [](const std::string& p) { return platform::writeFileAtomically(p, "<r>new</r>"); }},
+      {"xml", [](const std::string& p) {
+         platform::xml::Document doc;
+         return doc.loadText("<r>new</r>") && doc.save(p);
+       }}};
+  int n = 0;
+  for (const Kind& kind : kinds()) {
+    for (const bool linked : {false, true}) {
+      for (const auto& [writer, write] : writers) {
+        SCOPED_TRACE(std::string(kind.name) + (linked ? " behind a link, " : " in place, ") + writer);
+        const fs::path station = dir.path() / ("station" + std::to_string(++n));
+        const fs::path elsewhere = dir.path() / ("elsewhere" + std::to_string(n));
+        fs::create_directories(station);
+        const fs::path name = station / "Settings.xml";
+        const fs::path thing = linked ? elsewhere / "thing" : name;
+        kind.make(thing);
+        if (linked) fs::create_symlink(thing, name);
+        const Identity before = identityOf(thing);
+
+        errno = 0;
+        EXPECT_FALSE(write(name.string()));
+        EXPECT_NE(errno, 0);
+        const std::string error = platform::lastWriteError();
+        EXPECT_NE(error.find("cannot write " + name.string() + ": it is "), std::string::npos) << error;
+        EXPECT_NE(error.find(kind.text), std::string::npos) << error;
+        if (linked) {
+          EXPECT_NE(error.find("a symbolic link to " + thing.string()), std::string::npos) << error;
+          EXPECT_TRUE(fs::is_symlink(name));
+          EXPECT_EQ(fs::read_symlink(name), thing);
+          EXPECT_TRUE(temporaries(elsewhere).empty());
+        }
+        EXPECT_TRUE(identityOf(thing) == before) << "replaced";
+        EXPECT_TRUE(temporaries(station).empty());
+      }
+    }
+  }
+}
+
+// Every reader of station files through the whole-file read: a name that is no regular file reads
+// as unreadable at once, named in the error, and a writer that reads the file first refuses to
+// replace it. A named pipe is neither waited on nor replaced.
+TEST(WholeFileReads, ANameThatIsOrLinksToNoRegularFileIsUnreadableAtOnce) {
+  TempDir dir;
+  std::vector<Kind> cases = kinds();
+  // Only read, never written: the system's null device, which a read through the old code took
+  // for an empty file.
+  cases.push_back({"character device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+                   "a character device, not a regular file"});
+  int n = 0;
+  for (const Kind& kind : cases) {
+    for (const bool linked : {false, true}) {
+      SCOPED_TRACE(std::string(kind.name) + (linked ? " behind a link" : " in place"));
+      const fs::path folder = dir.path() / ("case" + std::to_string(++n));
+      const fs::path name = folder / "station.ini";
+      const fs::path thing = linked ? folder / "elsewhere" / "thing" : name;
+      fs::create_directories(thing.parent_path());
+      kind.make(thing);
+      if (linked) fs::create_symlink(thing, name);
+      const fs::path fifo = fs::is_fifo(fs::status(name)) ? name : fs::path();
+      const fs::file_type thingType = fs::symlink_status(thing).type();
+      const bool device = fs::is_character_file(fs::status(name));
+
+      std::string bytes = "untouched";
+      const Outcome<bool> read =
+          withoutWaitingOn<bool>(fifo, [&] { return platform::readWholeFile(name.string(), bytes); });
+      EXPECT_FALSE(read.value);
+      EXPECT_EQ(bytes, "untouched");
+      EXPECT_TRUE(read.error == EINVAL || read.error == EISDIR) << std::strerror(read.error);
+      EXPECT_EQ(read.readError, "cannot read " + name.string() + ": it is " + kind.text);
+
+      EXPECT_EQ(withoutWaitingOn<std::string>(fifo,
+                                              [&] {
+                                                char value[32] = {};
+                                                platform::GetPrivateProfileString("S", "K", "default", value,
+                                                                                  sizeof value, name.c_str());
+                                                return std::string(value);
+                                              })
+                    .value,
+                "default");
+      // A device is never handed to a writer: were both guards gone, the save would replace it.
+      if (!device) {
+        const Outcome<bool> write = withoutWaitingOn<bool>(
+            fifo, [&] { return platform::WritePrivateProfileString("S", "K", "new", name.c_str()); });
+        EXPECT_FALSE(write.value);
+        EXPECT_EQ(write.writeError,
+                  name.string() + " exists but cannot be read (it is " + kind.text + "); it is kept as it is");
+      }
+      EXPECT_EQ(fs::is_symlink(name), linked || device);  // the device is only ever reached by a link
+      EXPECT_EQ(fs::symlink_status(thing).type(), thingType);
+      EXPECT_TRUE(temporaries(folder).empty());
+    }
+  }
+}
+
+// The registry's file is read the same way: a named pipe there neither holds up a read nor is
+// replaced by a write.
+TEST(WholeFileReads, ARegistryFileThatIsANamedPipeHoldsNothingUp) {
+  TempDir dir;
+  const fs::path file = dir.path() / "registry";
+  makeFifo(file);
+  EnvScope registry("TALVIR_REGISTRY_FILE", file.string());
+  EXPECT_FALSE(withoutWaitingOn<bool>(file, [] { return platform::regGetValue("K", "n").has_value(); }).value);
+  const Outcome<bool> write = withoutWaitingOn<bool>(file, [] { return platform::regSetString("K", "n", "new"); });
+  EXPECT_FALSE(write.value);
+  EXPECT_EQ(write.writeError,
+            file.string() + " exists but cannot be read (it is a named pipe (FIFO), not a regular file); it is kept "
+                            "as it is");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file)));
+}
+
+// A file beyond the bound is not read (a sparse file: no room is taken on the disk); one of exactly
+// the bound is read whole.
+TEST(WholeFileReads, AFileIsReadWholeUpToTheBoundAndNoFurther) {
+  TempDir dir;
+  const fs::path file = dir.path() / "huge.txt";
+  for (const size_t size : {platform::kWholeFileLimit + 1, platform::kWholeFileLimit}) {
+    SCOPED_TRACE(size);
+    { std::ofstream(file, std::ios::binary | std::ios::trunc); }
+    fs::resize_file(file, size);
+    std::string bytes;
+    errno = 0;
+    const bool read = platform::readWholeFile(file.string(), bytes);
+    if (size > platform::kWholeFileLimit) {
+      EXPECT_FALSE(read);
+      EXPECT_EQ(errno, EFBIG);
+      EXPECT_TRUE(bytes.empty());
+      EXPECT_EQ(platform::lastReadError(),
+                "cannot read " + file.string() + ": it holds more than the 256 MiB a file is read whole up to");
+    } else {
+      EXPECT_TRUE(read) << platform::lastReadError();
+      EXPECT_EQ(bytes.size(), size);
+    }
+  }
+}
+
+}  // namespace
