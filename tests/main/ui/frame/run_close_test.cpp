@@ -617,9 +617,12 @@ TEST_F(FatalErrorRun, ACloseInTheRebootPauseAsksAndEndsTheWaitAsStopDoes) {
   });
   timer.start();
   QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  // The run has ended; the close that waited for it is still to come.
+  const bool cursorAtTheRunsEnd = waitCursorShown();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
   timer.stop();
   ASSERT_TRUE(closed);
+  EXPECT_TRUE(cursorAtTheRunsEnd);
   EXPECT_EQ(questionsAtTheClose, 1);
   EXPECT_TRUE(openAfterTheClose);
   EXPECT_TRUE(cursorAfterTheClose);
