@@ -23,7 +23,7 @@ std::atomic<StopQueryFunction> stopHook{nullptr};
 std::atomic<std::thread::id> pumpThread{};
 std::atomic<int> replyWaitGeneration{0};
 thread_local int replyWaitsHere = 0;
-// Written and read on the window's thread only (the waits that pump).
+// Written and read on the window's thread only (the waits that pump, and the pump's installation).
 bool lastReplyWasMissing = false;
 std::mutex endMutex;
 std::condition_variable endWoken;
@@ -32,6 +32,8 @@ std::condition_variable endWoken;
 void setMessagePump(PumpFunction pump) {
   pumpThread = pump != nullptr ? std::this_thread::get_id() : std::thread::id();
   pumpHook = pump;
+  // A new window's thread has had no reply wait yet.
+  lastReplyWasMissing = false;
 }
 bool detail::pumpThreadIsThisOne() { return pumpThread.load() == std::this_thread::get_id(); }
 void pumpMessages() {

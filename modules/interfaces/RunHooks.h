@@ -93,8 +93,9 @@ class ReplyWait {
   // Whether a reply wait is under way on the calling thread (a handler pumped inside it must not
   // use the link that waits).
   static bool underWay();
-  // Whether the last reply wait of the window's thread ended without its reply: the link's
-  // exchange left it by an exception (no answer in time, a Stop or Cancel, the link's failure).
+  // Whether the last reply wait of the window's thread (since its pump was installed) ended
+  // without its reply: the link's exchange left it by an exception (no answer in time, a Stop or
+  // Cancel, the link's failure).
   static bool lastReplyMissing();
 
  private:

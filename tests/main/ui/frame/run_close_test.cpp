@@ -447,6 +447,7 @@ class FatalErrorRun : public RunInProgress {
   }
   bool stopWhen(const std::function<bool()>& when);
   void expectUsableAfterTheStop(CMenueDlg& window);
+  // The run button was enabled at every slice of the run's waits under the restart notice.
   bool stopOffered = true;
 
   static inline std::vector<int> sleeps;
@@ -479,7 +480,6 @@ TEST_F(FatalErrorRun, TheRestartNoticeIsDrawnAndTheWindowStaysAliveThroughTheReb
   };
   int firings = 0;
   int firingsUnderTheNotice = 0;
-  bool stopOffered = true;
   QTimer timer;
   timer.setInterval(0);
   QObject::connect(&timer, &QTimer::timeout, [&] {
