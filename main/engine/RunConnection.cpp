@@ -129,6 +129,8 @@ void RunController::ShowConnectionInfo() {
       std::string text;
       if (state.defaultTransportSet || !state.t790Initialised) text = common->identifyDevice();
       if (state.t790Initialised) text += GetT790InfoText();
+      // The close cut the check short (during one of its pauses): the closing window tells nothing.
+      if (waitsStopped()) return;
       if (text.empty())
         op.messageBox("Device not found", RunOperator::Icon::Error);
       else

@@ -402,6 +402,39 @@ TEST(SerialRunClose, ARunClickedRightAfterTheCloseStartsNothing) {
   }
   platform::serial::setComDevice(demo::kSerialComPort, "");
 }
+
+// The close in the first of the T640's identification pauses of "&Check Connection": the pause ends
+// there, the check that follows it tells nothing (the window is closing), and the window goes.
+TEST(SerialRunClose, ACloseInTheCheckConnectionsPauseEndsTheCheckUntold) {
+  const demo::Setup setup{"T640", demo::Link::Serial, 0};
+  sim::TestSet set{demo::simulatorTable(setup)};
+  sim::PtyDevice pty{set};
+  platform::serial::setComDevice(demo::kSerialComPort, pty.path());
+  {
+    Station station;
+    station.stageModules({MT640_PLUGIN}, {USBLINK_PLUGIN});
+    demo::writeStation(station.folder(), setup);
+    CurrentFolder current{station.folder()};
+    uitest::UiHooksScope hooks;
+    FrameParts parts = station.moduleParts();
+    parts.engine = std::move(FrameParts::thisBuild().engine);  // the check asks the test set
+    auto w = std::make_unique<CMenueDlg>(std::move(parts));
+    w->OnInitDialog();
+    bool closed = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (closed || !runhooks::ReplyWait::underWay() || !set.commands().empty()) return;
+      closed = true;
+      w->close();
+    });
+    timer.start(0);
+    w->commandAction(CommandId::CheckConnection)->trigger();
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
+    EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+  }
+  platform::serial::setComDevice(demo::kSerialComPort, "");
+}
 #endif
 
 // The demonstration's test set reports a fault of its operating system when the script switches
