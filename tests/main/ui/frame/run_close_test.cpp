@@ -293,6 +293,15 @@ TEST_F(RunInProgress, ARunClickedWhileTheCloseResetsTheTestSetStartsNothing) {
   expectNoRunUnderTheClose(station, set, "*RST;*OPC?");
 }
 
+// The station's window, initialised, whose "&Check Connection" asks the test set.
+std::unique_ptr<CMenueDlg> checkingWindow(Station& station) {
+  FrameParts parts = station.moduleParts();
+  parts.engine = std::move(FrameParts::thisBuild().engine);
+  auto window = std::make_unique<CMenueDlg>(std::move(parts));
+  window->OnInitDialog();
+  return window;
+}
+
 // Whether the wait cursor stands over the program's windows.
 bool waitCursorShown() {
   const QCursor* cursor = QApplication::overrideCursor();
@@ -340,10 +349,7 @@ TEST_F(RunInProgress, ACloseDuringCheckConnectionEndsItsWaitAndTheWindowGoes) {
   sim::Fault silent;
   silent.silent = true;
   set.setFault("*", silent);
-  FrameParts parts = station.moduleParts();
-  parts.engine = std::move(FrameParts::thisBuild().engine);  // the check asks the test set
-  auto w = std::make_unique<CMenueDlg>(std::move(parts));
-  w->OnInitDialog();
+  std::unique_ptr<CMenueDlg> w = checkingWindow(station);
   const int slicesIn2s = platform::scaledWaitMs(2000) / runhooks::ReplyWait::kSliceMs;
   bool closed = false, openAfterTheClose = false, cursorAfterTheClose = false;
   int checkSlicesAtTheClose = 0;
@@ -371,69 +377,64 @@ TEST_F(RunInProgress, ACloseDuringCheckConnectionEndsItsWaitAndTheWindowGoes) {
 
 #if defined(MT640_PLUGIN) && defined(USBLINK_PLUGIN)
 // The T640's demonstration station on the serial line, which its close does not reset while no run
-// has connected it: a "Run Test Script" click queued right behind the close reaches the window once
-// the close has ended it, and starts no run there.
-TEST(SerialRunClose, ARunClickedRightAfterTheCloseStartsNothing) {
+// has connected it.
+class SerialRunClose : public ::testing::Test {
+ protected:
+  // The station's serial port is the simulated test set's pseudo-terminal while the station lives.
+  struct ComPort {
+    explicit ComPort(const std::string& path) { platform::serial::setComDevice(demo::kSerialComPort, path); }
+    ~ComPort() { platform::serial::setComDevice(demo::kSerialComPort, ""); }
+  };
+  SerialRunClose() {
+    station.stageModules({MT640_PLUGIN}, {USBLINK_PLUGIN});
+    demo::writeStation(station.folder(), setup);
+  }
+
   const demo::Setup setup{"T640", demo::Link::Serial, 0};
   sim::TestSet set{demo::simulatorTable(setup)};
   sim::PtyDevice pty{set};
-  platform::serial::setComDevice(demo::kSerialComPort, pty.path());
-  {
-    Station station;
-    station.stageModules({MT640_PLUGIN}, {USBLINK_PLUGIN});
-    demo::writeStation(station.folder(), setup);
-    CurrentFolder current{station.folder()};
-    uitest::UiHooksScope hooks;
-    std::unique_ptr<CMenueDlg> w = station.moduleWindow();
-    QPushButton* run = mainRunPanel->runButton();
-    ASSERT_TRUE(run->isEnabled());
-    const int registries = station.registriesMade;
-    const QPointF at = QRectF(run->rect()).center();
-    QCoreApplication::postEvent(w.get(), new QCloseEvent);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-      QCoreApplication::postEvent(
-          run, new QMouseEvent(type, at, run->mapToGlobal(at), Qt::LeftButton,
-                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(station.registriesMade, registries);
-    EXPECT_EQ(set.commands(), vs{});
-    EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
-  }
-  platform::serial::setComDevice(demo::kSerialComPort, "");
+  ComPort port{pty.path()};
+  Station station;
+  CurrentFolder current{station.folder()};
+  uitest::UiHooksScope hooks;
+};
+
+// A "Run Test Script" click queued right behind the close reaches the window once the close has
+// ended it, and starts no run there.
+TEST_F(SerialRunClose, ARunClickedRightAfterTheCloseStartsNothing) {
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  QPushButton* run = mainRunPanel->runButton();
+  ASSERT_TRUE(run->isEnabled());
+  const int registries = station.registriesMade;
+  const QPointF at = QRectF(run->rect()).center();
+  QCoreApplication::postEvent(w.get(), new QCloseEvent);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(
+        run, new QMouseEvent(type, at, run->mapToGlobal(at), Qt::LeftButton,
+                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(station.registriesMade, registries);
+  EXPECT_EQ(set.commands(), vs{});
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
 }
 
-// The close in the first of the T640's identification pauses of "&Check Connection": the pause ends
+// The close in the first of the identification's pauses of "&Check Connection": the pause ends
 // there, the check that follows it tells nothing (the window is closing), and the window goes.
-TEST(SerialRunClose, ACloseInTheCheckConnectionsPauseEndsTheCheckUntold) {
-  const demo::Setup setup{"T640", demo::Link::Serial, 0};
-  sim::TestSet set{demo::simulatorTable(setup)};
-  sim::PtyDevice pty{set};
-  platform::serial::setComDevice(demo::kSerialComPort, pty.path());
-  {
-    Station station;
-    station.stageModules({MT640_PLUGIN}, {USBLINK_PLUGIN});
-    demo::writeStation(station.folder(), setup);
-    CurrentFolder current{station.folder()};
-    uitest::UiHooksScope hooks;
-    FrameParts parts = station.moduleParts();
-    parts.engine = std::move(FrameParts::thisBuild().engine);  // the check asks the test set
-    auto w = std::make_unique<CMenueDlg>(std::move(parts));
-    w->OnInitDialog();
-    bool closed = false;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (closed || !runhooks::ReplyWait::underWay() || !set.commands().empty()) return;
-      closed = true;
-      w->close();
-    });
-    timer.start(0);
-    w->commandAction(CommandId::CheckConnection)->trigger();
-    ASSERT_TRUE(closed);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
-    EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
-  }
-  platform::serial::setComDevice(demo::kSerialComPort, "");
+TEST_F(SerialRunClose, ACloseInTheCheckConnectionsPauseEndsTheCheckUntold) {
+  std::unique_ptr<CMenueDlg> w = checkingWindow(station);
+  bool closed = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (closed || !runhooks::ReplyWait::underWay() || !set.commands().empty()) return;
+    closed = true;
+    w->close();
+  });
+  timer.start(0);
+  w->commandAction(CommandId::CheckConnection)->trigger();
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
 }
 #endif
 
