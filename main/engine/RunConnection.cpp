@@ -66,26 +66,31 @@ void RunController::ConnectDefaultDevice() {
 
 namespace {
 
-// The handlers that RecreateEngine and ShowConnectionInfo share.
+// The handlers that RecreateEngine and ShowConnectionInfo share. A failure that comes of a wait the
+// close (or a Stop) has ended is logged only: the test set was not found wanting, and a box would
+// hold the closing window up.
 template <typename Body>
 void guardedConnection(RunController& run, Body body) {
+  auto tell = [&run](const std::string& text) {
+    if (!run.waitsStopped()) run.op.messageBox(text, RunOperator::Icon::Error);
+  };
   try {
     body();
   } catch (TransportException* e) {
     run.clinInfo();
-    run.op.messageBox(GetEngineErrorText(e->code), RunOperator::Icon::Error);
+    tell(GetEngineErrorText(e->code));
     LOG4CXX_INFO(connectionLogger(), e->text);
     delete e;
     run.display.setRunState("Run Test Script", false);
     run.display.setCompleteProgressText("Finished");
   } catch (ProductModuleException* e) {
     run.clinInfo();
-    run.op.messageBox(GetEngineErrorText(e->code), RunOperator::Icon::Error);
+    tell(GetEngineErrorText(e->code));
     LOG4CXX_ERROR(connectionLogger(), e->text);
     delete e;
   } catch (const std::exception& e) {
     run.clinInfo();
-    run.op.messageBox(e.what(), RunOperator::Icon::Error);
+    tell(e.what());
     LOG4CXX_INFO(connectionLogger(), e.what());
   } catch (...) {
     if (run.currentCommon != nullptr) {
@@ -124,6 +129,8 @@ void RunController::ShowConnectionInfo() {
       std::string text;
       if (state.defaultTransportSet || !state.t790Initialised) text = common->identifyDevice();
       if (state.t790Initialised) text += GetT790InfoText();
+      // The close cut the check short (during one of its pauses): the closing window tells nothing.
+      if (waitsStopped()) return;
       if (text.empty())
         op.messageBox("Device not found", RunOperator::Icon::Error);
       else

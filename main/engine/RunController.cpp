@@ -49,7 +49,7 @@ std::string shownCouplerName(const std::string& shield, const std::string& coupl
 RunController* hookedRun = nullptr;
 
 void pumpThroughTheWindow() { PumpPendingMessages(); }
-bool technicianStopped() { return hookedRun != nullptr && hookedRun->state.userBreakRequested == 1; }
+bool technicianStopped() { return hookedRun != nullptr && hookedRun->waitsStopped(); }
 
 // Marks a run as in progress for its whole life, its unwinding after a Stop included, and tells
 // ended once the mark is gone.

@@ -79,6 +79,13 @@ class RunController {
   void OnRunTestScript();
   // The run panel's Stop, after the technician confirmed it: breaks the running test off.
   void requestUserBreak();
+  // The window's close, come while no run is in progress, during a wait of the window's thread:
+  // that wait ends as a Stop ends a run's, and every later wait there is as short as a stopped
+  // run's (the shut-down's reset among them).
+  void endWaitsForClose() { closeEndsWaits_ = true; }
+  // Whether the waits of the window's thread end now as after a Stop: the run is stopped, or the
+  // close has ended them.
+  bool waitsStopped() const { return state.userBreakRequested == 1 || closeEndsWaits_; }
   // Called when a test run (StartTestRun, OnRunTestScript) has ended and unwound, once the run is
   // no longer in progress.
   std::function<void()> runEnded;
@@ -107,8 +114,8 @@ class RunController {
   // The T790's output-mode switch (appfront_OutputMode_Set; its result code); it belongs to the
   // T790 session and is not installed until the session exists.
   std::function<int(int)> t790OutputModeSet;
-  // The instrument-restart notice: non-zero shows it and disables the run button, 0 removes it
-  // and enables the button. A run that ends with it up removes it.
+  // The instrument-restart notice: non-zero shows it, 0 removes it. The run's Stop stays offered
+  // under it (it ends the recovery). A run that ends with it up removes it.
   void RestartInstrumentApplication(int on);
 
   // ---- Automatic coupling-factor measurement (the coupling-factor wizard's step 7) ----
@@ -220,7 +227,9 @@ class RunController {
   void SaveScannedChannels(const std::string& channelSet);
 
   // ---- Shut-down of the program ----
-  // Resets the connected instrument (svReset) when a product and a transport are connected.
+  // Resets the connected instrument (svReset) when a product and a transport are connected. A test
+  // set that has just failed to answer (the last reply wait got no reply) is waited for no longer
+  // than a stopped run's reset is.
   void ResetInstrumentForShutDown();
   // Shuts a connected T635 down ("SYST:SHUT") when an instrument transport is configured, the
   // product is the T630 and the remembered answer is not 2 (never); without the remembered answer
@@ -305,8 +314,10 @@ class RunController {
   bool breakResetDone_ = false;
   // The test set's link failed in this run: nothing more is sent to it.
   bool linkFailed_ = false;
-  // The instrument-restart notice is up (the run button disabled under it).
+  // The instrument-restart notice is up.
   bool restartNoticeOpen_ = false;
+  // The close ended the waits (endWaitsForClose): every later wait is short.
+  bool closeEndsWaits_ = false;
 
   RegistryFactory registryFactory_;
   std::unique_ptr<ModuleRegistry> theEngine_;

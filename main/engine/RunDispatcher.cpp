@@ -95,11 +95,9 @@ void RunController::RestartInstrumentApplication(int on) {
           "A serious error has occurred!\n\nTalvir is restarting the erroneous application on the connected "
           "instrument.\n\nPlease wait until this information box disappears and do not switch the instrument off "
           "...");
-      display.setRunButtonEnabled(false);
     } else {
       display.closeInfo();
       display.closePhoneUnderTestWindow();
-      display.setRunButtonEnabled(true);
     }
   } catch (...) {
   }

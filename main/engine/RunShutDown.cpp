@@ -8,6 +8,7 @@
 #include "CommonTechnology.h"
 #include "ProductModule.h"
 #include "RunController.h"
+#include "RunHooks.h"
 #include "TransportInterface.h"
 #include "platform/clock/clock.h"
 #include "platform/waits/waits.h"
@@ -30,6 +31,8 @@ void connectForShutDown(TransportInterface* transport, std::shared_ptr<std::atom
 
 void RunController::ResetInstrumentForShutDown() {
   if (currentProduct == nullptr || currentTransport == nullptr) return;
+  // Its reply waits then end as a stopped run's do.
+  if (runhooks::ReplyWait::lastReplyMissing()) closeEndsWaits_ = true;
   currentProduct->selectTechnology("COMMON");
   if (auto* common = static_cast<CommonTechnology*>(currentProduct->getModuleReference())) common->svReset();
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +23,8 @@ std::atomic<StopQueryFunction> stopHook{nullptr};
 std::atomic<std::thread::id> pumpThread{};
 std::atomic<int> replyWaitGeneration{0};
 thread_local int replyWaitsHere = 0;
+// Written and read on the window's thread only (the waits that pump, and the pump's installation).
+bool lastReplyWasMissing = false;
 std::mutex endMutex;
 std::condition_variable endWoken;
 }  // namespace
@@ -29,6 +32,8 @@ std::condition_variable endWoken;
 void setMessagePump(PumpFunction pump) {
   pumpThread = pump != nullptr ? std::this_thread::get_id() : std::thread::id();
   pumpHook = pump;
+  // A new window's thread has had no reply wait yet.
+  lastReplyWasMissing = false;
 }
 bool detail::pumpThreadIsThisOne() { return pumpThread.load() == std::this_thread::get_id(); }
 void pumpMessages() {
@@ -79,12 +84,17 @@ void endReplyWaits() { ++replyWaitGeneration; }
 
 void ReplyWait::begin() {
   ++replyWaitsHere;
+  exceptionsAtStart_ = std::uncaught_exceptions();
   stoppedAtStart_ = stopRequested();
   generation_ = replyWaitGeneration.load();
   startMs_ = platform::msSinceStart();
 }
 
-void ReplyWait::end() { --replyWaitsHere; }
+void ReplyWait::end() {
+  --replyWaitsHere;
+  // Ended by an exception passing through it: the exchange got no reply.
+  if (forReply_) lastReplyWasMissing = std::uncaught_exceptions() > exceptionsAtStart_;
+}
 
 bool ReplyWait::pumpAndCheckEnded() {
   if (!pumps_) return false;
@@ -95,6 +105,7 @@ bool ReplyWait::pumpAndCheckEnded() {
 }
 
 bool ReplyWait::underWay() { return replyWaitsHere > 0; }
+bool ReplyWait::lastReplyMissing() { return lastReplyWasMissing; }
 
 bool pauseMs(int milliseconds) {
   if (milliseconds <= 0 || !pumpsOnThisThread()) {
@@ -102,7 +113,7 @@ bool pauseMs(int milliseconds) {
     return true;
   }
   if (stopRequested()) return false;
-  ReplyWait wait;
+  ReplyWait wait(ReplyWait::For::Pause);
   if (SleepFunction sleeper = sleepHook.load()) {
     int passed = 0;
     bool ended = false;

@@ -33,8 +33,9 @@ void wakeEndWaits();
 void setClock(ClockFunction clock);
 int64_t msSinceStart();
 
-// Whether the operator has stopped the run, for waits that must end on Stop even where the module
-// has set stopFlag itself; false until the main program installs its query.
+// Whether the operator has stopped the run (or closed the window during a wait), for waits that
+// must end on Stop even where the module has set stopFlag itself; false until the main program
+// installs its query.
 void setStopQuery(StopQueryFunction query);
 bool stopRequested();
 
@@ -76,7 +77,9 @@ class ReplyWait {
  public:
   static constexpr int kSliceMs = 50;
   static constexpr int kStoppedReplyMs = 1000;  // scaled with the links' waits
-  ReplyWait() : pumps_(pumpsOnThisThread()) {
+  // What the wait is for: a reply, or only the time of a module's pause.
+  enum class For { Reply, Pause };
+  explicit ReplyWait(For what = For::Reply) : pumps_(pumpsOnThisThread()), forReply_(what == For::Reply) {
     if (pumps_) begin();
   }
   ~ReplyWait() {
@@ -90,12 +93,18 @@ class ReplyWait {
   // Whether a reply wait is under way on the calling thread (a handler pumped inside it must not
   // use the link that waits).
   static bool underWay();
+  // Whether the last reply wait of the window's thread (since its pump was installed) ended
+  // without its reply: the link's exchange left it by an exception (no answer in time, a Stop or
+  // Cancel, the link's failure).
+  static bool lastReplyMissing();
 
  private:
   void begin();
   void end();
 
   bool pumps_;
+  bool forReply_;
+  int exceptionsAtStart_ = 0;
   bool stoppedAtStart_ = false;
   int generation_ = 0;
   int64_t startMs_ = 0;

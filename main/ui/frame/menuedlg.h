@@ -100,6 +100,9 @@ class CMenueDlg : public QDialog {
   // running test (which releases the shield box) and the frame's part of OnUserBreak.
   void StopRun();
   bool ConfirmUserBreak();
+  // While a close is due or under way, the wait cursor tells the technician that the window is
+  // closing; nothing otherwise.
+  void ShowClosing();
   void ResetTestSetBeforeProgram();
   void ShowInfoScreen(const QString& text);
   void CloseInfoScreen();

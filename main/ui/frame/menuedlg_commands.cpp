@@ -2,6 +2,7 @@
 #include <log4cxx/logger.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QPagedPaintDevice>
 #include <exception>
 
@@ -267,7 +268,11 @@ bool CMenueDlg::askFerrimoShutDown() {
   question.m_strRememberText = QStringLiteral("Remember my answer.");
   question.m_strText =
       QStringLiteral("Would you like to shut down the connected T635                                Ferrimo as well?");
-  return question.DoModal() == win::IDOK;
+  // The closing window's wait cursor does not stand over the question.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  const bool yes = question.DoModal() == win::IDOK;
+  QApplication::restoreOverrideCursor();
+  return yes;
 }
 
 void CMenueDlg::reject() { OnClose(); }
@@ -292,25 +297,33 @@ void CMenueDlg::OnClose() {
       busy_->refuses("Closing the window", this);
       return;
     case StationBusy::Reason::ReplyWait:
+      // No run is in progress: the wait ends as a Stop ends a run's, and so does the wait of the
+      // shut-down's reset that follows.
+      run_->endWaitsForClose();
+      [[fallthrough]];
     case StationBusy::Reason::Command:
       closeWhenIdle_ = true;
+      ShowClosing();
       busy_->refresh();
       return;
     default:
       break;
   }
   if (run_->state.runInProgress) {
-    // The run is broken off as Stop does it (with its question); the window closes once the run
+    // While the run panel offers Stop (the script runs, or the module's recovery still waits after
+    // it) the run is broken off as Stop does it, with its question; the window closes once the run
     // has ended through its own end, so nothing is reset or cleared under a running step.
     if (closeAfterRun_) return;
-    if (run_->state.scriptRunning != 0) {
-      CRunTestScript* panel = runPanel();
+    CRunTestScript* panel = runPanel();
+    if (run_->state.scriptRunning != 0 || (panel && panel->IsRunning())) {
       if (!panel || !panel->stopRun()) return;
     }
     closeAfterRun_ = true;
+    ShowClosing();
     return;
   }
   closing_ = true;
+  ShowClosing();
   int rememberedAnswer = 0;
   shutdownStep("reading the remembered T635 answer",
                [&] { rememberedAnswer = GetUpdateSettingNumber(updatesetting::kFerrimoShutDown); });
@@ -328,4 +341,11 @@ void CMenueDlg::OnClose() {
   run_->currentProduct = nullptr;
   if (run_->state.t790Initialised) shutdownStep("shutting down the T790", [&] { parts_.t790->ShutdownT790(); });
   EndDialog(win::IDCANCEL);
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+void CMenueDlg::ShowClosing() {
+  if (!(closing_ || closeAfterRun_ || closeWhenIdle_)) return;
+  const QCursor* shown = QApplication::overrideCursor();
+  if (shown == nullptr || shown->shape() != Qt::WaitCursor) QApplication::setOverrideCursor(Qt::WaitCursor);
 }

@@ -217,6 +217,8 @@ void CRunTestScript::startRun() {
   QApplication::restoreOverrideCursor();
   run.StartTestRun();
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  // A close that waited for the run keeps its wait cursor until the window has gone.
+  window.ShowClosing();
   busy.refresh();
 }
 

@@ -68,11 +68,10 @@ TEST_F(Dispatcher, OutsideARunOnlyTheRebootNoticeActs) {
   EXPECT_EQ(pumps, 0);
   dispatch("SETREBOOTPROGRESSEVENT", {"3"});
   dispatch("setrebootprogressevent", {"x"});
-  ASSERT_EQ(display.calls.size(), 4u);
+  // The notice leaves the run button (the Stop of a run) as it is.
+  ASSERT_EQ(display.calls.size(), 2u);
   EXPECT_EQ(display.calls[0].substr(0, 34), "info|A serious error has occurred!");
-  EXPECT_EQ(display.calls[1], "runbutton|0");
-  EXPECT_EQ(display.calls[2], "closeinfo");
-  EXPECT_EQ(display.calls[3], "runbutton|1");
+  EXPECT_EQ(display.calls[1], "closeinfo");
   EXPECT_EQ(pumps, 0);
 }
 

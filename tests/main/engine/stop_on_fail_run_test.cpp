@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -77,24 +78,32 @@ std::string caseName(const ::testing::TestParamInfo<StationAndMode>& info) {
   return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
-// Stop while the test set's answer to a step is awaited: nothing goes to the test set while that
-// wait is on the stack (the break's failed row, stopping the run, asks for the same reset as the
-// Stop), and once it has ended the test set is reset once and let go.
+// Stop while the test set's answer to a step is awaited: the wait ends at the pump that brought the
+// Stop, nothing goes to the test set while that wait is on the stack (the break's failed row,
+// stopping the run, asks for the same reset as the Stop), and once it has ended the test set is
+// reset once and let go.
 TEST_P(StopOnFailRun, AStopDuringAReplyWaitResetsTheTestSetOnceTheWaitHasEnded) {
   silence("STATE?");
   bool stopped = false;
   size_t sentAtTheStop = 0, sentAfterTheStop = 0;
+  // The slices of the wait after the one that brought the Stop (the Stop's own handling pumps too).
+  bool stopping = false;
+  int slicesAfterTheStop = 0;
   setMessagePumpHook([&] {
     if (!stopped && sentCount("STATE?") == 1) {
-      stopped = true;
+      stopped = stopping = true;
       sentAtTheStop = set.commands().size();
       run.requestUserBreak();
       sentAfterTheStop = set.commands().size();
+      stopping = false;
+    } else if (stopped && !stopping && set.commands().size() == sentAtTheStop) {
+      ++slicesAfterTheStop;
     }
     return stopped;
   });
   runScript({"SCPI_ASK,STATE?", "FIXTEXT,Never run"});
   ASSERT_TRUE(stopped);
+  EXPECT_EQ(slicesAfterTheStop, 0) << "the wait went on after the Stop";
   EXPECT_EQ(sentAfterTheStop, sentAtTheStop) << "sent inside the wait:\n" << ::testing::PrintToString(set.commands());
   vs expected{"STATE?"};
   expected.insert(expected.end(), link().reset.begin(), link().reset.end());
@@ -103,6 +112,29 @@ TEST_P(StopOnFailRun, AStopDuringAReplyWaitResetsTheTestSetOnceTheWaitHasEnded) 
   EXPECT_TRUE(rowsStartingWith("Never run").empty());
   EXPECT_TRUE(op.shown.empty());
   EXPECT_EQ(run.state.scriptRunning, 0);
+}
+
+// Stop during a script's WAIT (no reply awaited, the link free): the break's failed row, stopping
+// the run, and the Stop ask for one reset between them.
+TEST_P(StopOnFailRun, AStopDuringAScriptWaitResetsTheTestSetOnce) {
+  bool stopped = false;
+  size_t sentAtTheStop = 0;
+  setMessagePumpHook([&] {
+    if (!stopped && !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs &&
+        !runhooks::ReplyWait::underWay()) {
+      stopped = true;
+      sentAtTheStop = set.commands().size();
+      run.requestUserBreak();
+    }
+    return stopped;
+  });
+  runScript({"WAIT,600000", "FIXTEXT,Never run"});
+  ASSERT_TRUE(stopped);
+  const vs commands = set.commands();
+  EXPECT_EQ(vs(commands.begin() + static_cast<std::ptrdiff_t>(sentAtTheStop), commands.end()), link().reset);
+  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  EXPECT_TRUE(rowsStartingWith("Never run").empty());
+  EXPECT_LT(std::accumulate(Waits::sleeps.begin(), Waits::sleeps.end(), 0), 600000) << "the WAIT was sat out";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StopOnFailRun,

@@ -1,11 +1,15 @@
 // A T610 station whose test set reports a fault of its operating system when a coupling table is
 // switched on, and keeps reporting it after the reset: the module's recovery (the pause after the
-// reset, the reboot with its long pause and the status poll) keeps the window alive, a Stop ends it
-// there, and however the run ends, the restart notice is gone and the run button is given back.
+// reset, the reboot with its long pause and the status poll) keeps the window alive with its Stop
+// offered, a Stop ends it there, and however the run ends, the restart notice is gone and the run
+// button is given back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 #include "RunHooks.h"
 #include "station_run.h"
@@ -51,6 +55,11 @@ class SystemErrorRun : public StationRun {
                            [&](const std::string& c) { return c.find(text) != std::string::npos; });
     return at == commands.end() ? vs{} : vs(at + 1, commands.end());
   }
+  // Whether the run button (the Stop while the run is on) has been taken away and not given back.
+  bool runButtonDisabled() const {
+    const vs buttons = display.callsOf("runbutton");
+    return !buttons.empty() && buttons.back() == "runbutton|0";
+  }
   // Whatever ended the run: it is over, its notice is closed and its run button enabled again.
   void expectEverythingGivenBack() const {
     EXPECT_FALSE(run.state.runInProgress);
@@ -67,12 +76,14 @@ class SystemErrorRun : public StationRun {
 
 // Left alone, the recovery takes the time it always took (2 s after the reset, 80 s after the
 // reboot, one poll), but the window is pumped through both pauses, in the second one with its
-// notice up and as a wait under way (nothing may use the link inside it).
+// notice up and as a wait under way (nothing may use the link inside it), and its Stop offered.
 TEST_F(SystemErrorRun, TheWindowIsPumpedThroughTheRecoveryPauses) {
   int pumpsUnderTheNotice = 0;
+  int pumpsWithoutStop = 0;
   setMessagePumpHook([&] {
     ++pumps;
     if (noticeUp() && runhooks::ReplyWait::underWay()) ++pumpsUnderTheNotice;
+    if (runButtonDisabled()) ++pumpsWithoutStop;
     return false;
   });
   runCouplingScript();
@@ -82,7 +93,7 @@ TEST_F(SystemErrorRun, TheWindowIsPumpedThroughTheRecoveryPauses) {
   EXPECT_GE(pumpsDuring(80000), 80000 / runhooks::ReplyWait::kSliceMs);
   EXPECT_GE(pumpsUnderTheNotice, 80000 / runhooks::ReplyWait::kSliceMs);
   EXPECT_EQ(display.callsOf("info"), vs{kNotice});
-  EXPECT_EQ(display.callsOf("runbutton"), (vs{"runbutton|0", "runbutton|1"}));
+  EXPECT_EQ(pumpsWithoutStop, 0) << "the Stop was taken away under the notice";
   const vs items = display.rowItems();
   EXPECT_NE(std::find(items.begin(), items.end(), "FATAL ERROR !!!|FAIL"), items.end());
   EXPECT_EQ(std::find(items.begin(), items.end(), "After|"), items.end());
@@ -115,22 +126,51 @@ TEST_F(SystemErrorRun, StopInThePauseAfterTheResetEndsTheRecovery) {
   expectEverythingGivenBack();
 }
 
-// Stop (the window's close) while the test set reboots: the long pause ends, nothing more of the
-// recovery is done, and the notice goes.
+// Stop (offered under the notice) while the test set reboots: the long pause ends, nothing more of
+// the recovery is done (no reconnection, no poll: the stopped run's reset goes over the link as it
+// was), and the notice goes.
 TEST_F(SystemErrorRun, StopInTheRebootPauseClosesTheNotice) {
+  // The connections the test set had taken whenever a reset's reply had gone out.
+  std::mutex mutex;
+  std::vector<int> connectionsAtResets;
+  sim::Fault recorded;
+  recorded.onReplySent = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    connectionsAtResets.push_back(server.connections());
+  };
+  set.setFault("*RST", recorded);
   bool stopped = false;
+  bool offered = false;
+  size_t resetsBeforeTheStop = 0;
+  int connectionsAtTheStop = 0;
   setMessagePumpHook([&] {
     if (!stopped && noticeUp() && runhooks::ReplyWait::underWay()) {
       stopped = true;
+      offered = !runButtonDisabled();
+      resetsBeforeTheStop = sentCount("*RST;*OPC?");
+      connectionsAtTheStop = server.connections();
       run.requestUserBreak();
     }
     return stopped;
   });
   runCouplingScript();
   ASSERT_TRUE(stopped);
+  EXPECT_TRUE(offered);
   EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 80000), 0) << "the pause was sat out";
   const vs afterReboot = commandsAfter("REBoot");
   EXPECT_EQ(std::count(afterReboot.begin(), afterReboot.end(), "DEVIce:SYSTem:STATus?"), 0);
+  ASSERT_GT(sentCount("*RST;*OPC?"), resetsBeforeTheStop) << "the stopped run reset nothing";
+  // The serving thread records a reset just after its reply has gone.
+  auto recordedResets = [&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return connectionsAtResets;
+  };
+  for (int i = 0; i < 2000 && recordedResets().size() < sentCount("*RST;*OPC?"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::vector<int> resets = recordedResets();
+  ASSERT_GT(resets.size(), resetsBeforeTheStop);
+  EXPECT_EQ(resets[resetsBeforeTheStop], connectionsAtTheStop) << "connected again before the Stop's reset";
+  set.clearFaults();
   expectEverythingGivenBack();
 }
 

@@ -80,4 +80,27 @@ TEST_F(PauseTest, OffTheWindowsThreadThePauseIsOneSleep) {
   EXPECT_EQ(Window::pumps, 0);
 }
 
+// The last reply wait of the window's thread tells whether its reply came: an exchange that left it
+// by an exception got none. A pause after it is no reply wait, and a window installed anew starts
+// with none.
+TEST_F(PauseTest, TheLastReplyWaitTellsWhetherItsReplyCame) {
+  EXPECT_FALSE(runhooks::ReplyWait::lastReplyMissing());
+  auto exchange = [](bool replied) {
+    try {
+      runhooks::ReplyWait wait;
+      if (!replied) throw 10005;
+    } catch (int) {
+    }
+  };
+  exchange(false);
+  EXPECT_TRUE(runhooks::ReplyWait::lastReplyMissing());
+  EXPECT_TRUE(runhooks::pauseMs(1));
+  EXPECT_TRUE(runhooks::ReplyWait::lastReplyMissing());
+  exchange(true);
+  EXPECT_FALSE(runhooks::ReplyWait::lastReplyMissing());
+  exchange(false);
+  runhooks::setMessagePump(&Window::pump);
+  EXPECT_FALSE(runhooks::ReplyWait::lastReplyMissing());
+}
+
 }  // namespace

@@ -266,8 +266,9 @@ TEST_P(CommandDuringTheCheck, IsRefusedUntilTheAnswerHasCome) {
 INSTANTIATE_TEST_SUITE_P(BusyWindow, CommandDuringTheCheck, ::testing::ValuesIn(kCommands),
                          [](const ::testing::TestParamInfo<Command>& info) { return std::string(info.param.name); });
 
-// Closing the window during the check: the shut-down, which resets the test set, waits until the
-// check has ended; then the window closes by itself.
+// Closing the window during the check: the check's wait ends as a Stop would end it (no box of
+// the cut check), the shut-down, which resets the test set, waits until the check has ended; then
+// the window closes by itself.
 TEST_F(CheckConnectionWaits, TheCloseWaitsForTheCheckToEnd) {
   bool openDuring = false;
   int resetsDuring = -1;
@@ -278,7 +279,7 @@ TEST_F(CheckConnectionWaits, TheCloseWaitsForTheCheckToEnd) {
   });
   EXPECT_TRUE(openDuring);
   EXPECT_EQ(resetsDuring, 0);
-  EXPECT_TRUE(connectedBoxShown());
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
   EXPECT_EQ(countOf(set.commands(), "*RST;*OPC?"), 1);
 }

@@ -1,13 +1,16 @@
 // The main window while a run is in progress, at the demonstration station (the T610 plug-in over
 // TCP against the simulated test set): closing the window breaks the run off as Stop does and closes
 // once the run has ended; the periodic synchronisation waits for a stopped run to unwind; a test set
-// that never answers leaves the window alive and Stop ends the run; the recovery from a fatal error
-// of the test set keeps the window alive, shows its notice and gives everything back after a Stop;
-// Escape never closes the window.
+// that never answers leaves the window alive and Stop ends the run; a close during a wait of Check
+// Connection ends it as a Stop would and the window goes at once; the recovery from a fatal error
+// of the test set keeps the window alive with its Stop offered, shows its notice and gives
+// everything back after a Stop or a close; Escape never closes the window.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,12 +19,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 #include <regex>
 
 #include "ReportSummary.h"
 #include "RunController.h"
 #include "RunHooks.h"
 #include "demostation.h"
+#include "frame/commandtable.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
@@ -288,38 +293,148 @@ TEST_F(RunInProgress, ARunClickedWhileTheCloseResetsTheTestSetStartsNothing) {
   expectNoRunUnderTheClose(station, set, "*RST;*OPC?");
 }
 
+// The station's window, initialised, whose "&Check Connection" asks the test set.
+std::unique_ptr<CMenueDlg> checkingWindow(Station& station) {
+  FrameParts parts = station.moduleParts();
+  parts.engine = std::move(FrameParts::thisBuild().engine);
+  auto window = std::make_unique<CMenueDlg>(std::move(parts));
+  window->OnInitDialog();
+  return window;
+}
+
+// Whether the wait cursor stands over the program's windows.
+bool waitCursorShown() {
+  const QCursor* cursor = QApplication::overrideCursor();
+  return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+// The window's own event loop while a reply wait of its thread is under way: counts the waits'
+// slices (each pumps the window once) until the test set has seen a line, and from then on, and
+// tells whether the wait cursor stood over every one of the later ones.
+struct WaitSlices {
+  WaitSlices(const sim::TestSet& set, std::string line) : set(set), line(std::move(line)) {
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      if (runhooks::ReplyWait::underWay()) {
+        const vs commands = this->set.commands();
+        if (std::find(commands.begin(), commands.end(), this->line) == commands.end()) {
+          ++before;
+        } else {
+          ++after;
+          cursorThroughout = cursorThroughout && waitCursorShown();
+        }
+      }
+      if (onEach) onEach();
+    });
+    timer.start(0);
+  }
+  const sim::TestSet& set;
+  const std::string line;
+  std::function<void()> onEach;
+  int before = 0;
+  int after = 0;
+  bool cursorThroughout = true;
+  QTimer timer;
+};
+
+// No more slices than a wait begun after a Stop can take (its whole time cut into slices).
+constexpr int kStoppedWaitSlices = runhooks::ReplyWait::kStoppedReplyMs / runhooks::ReplyWait::kSliceMs;
+
+// The window's close 2 s (scaled) into "&Check Connection", whose identity query the test set
+// leaves unanswered: the close ends the wait as a Stop would (no further slice, no box of the
+// failed check), the shut-down's reset of the silent test set waits no longer than a stopped
+// run's, the wait cursor shows that the window is closing, and the window is gone at once.
+TEST_F(RunInProgress, ACloseDuringCheckConnectionEndsItsWaitAndTheWindowGoes) {
+  uitest::UiHooksScope hooks;
+  testsupport::WaitScaleScope scale(0.05);
+  sim::Fault silent;
+  silent.silent = true;
+  set.setFault("*", silent);
+  std::unique_ptr<CMenueDlg> w = checkingWindow(station);
+  const int slicesIn2s = platform::scaledWaitMs(2000) / runhooks::ReplyWait::kSliceMs;
+  bool closed = false, openAfterTheClose = false, cursorAfterTheClose = false;
+  int checkSlicesAtTheClose = 0;
+  WaitSlices slices(set, "*RST;*OPC?");
+  slices.onEach = [&] {
+    if (closed || slices.before < slicesIn2s) return;
+    closed = true;
+    checkSlicesAtTheClose = slices.before;
+    w->close();
+    openAfterTheClose = w->isVisible();
+    cursorAfterTheClose = waitCursorShown();
+  };
+  w->commandAction(CommandId::CheckConnection)->trigger();
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(openAfterTheClose);
+  EXPECT_TRUE(cursorAfterTheClose);
+  EXPECT_EQ(slices.before, checkSlicesAtTheClose) << "the check's wait went on after the close";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
+  EXPECT_EQ(set.commands(), (vs{"*IDN?", "*RST;*OPC?"}));
+  EXPECT_LE(slices.after, kStoppedWaitSlices) << "the shut-down's reset waited as for a test set that answers";
+  EXPECT_TRUE(slices.cursorThroughout);
+  EXPECT_FALSE(waitCursorShown()) << "the wait cursor outlived the window";
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+}
+
 #if defined(MT640_PLUGIN) && defined(USBLINK_PLUGIN)
 // The T640's demonstration station on the serial line, which its close does not reset while no run
-// has connected it: a "Run Test Script" click queued right behind the close reaches the window once
-// the close has ended it, and starts no run there.
-TEST(SerialRunClose, ARunClickedRightAfterTheCloseStartsNothing) {
+// has connected it.
+class SerialRunClose : public ::testing::Test {
+ protected:
+  // The station's serial port is the simulated test set's pseudo-terminal while the station lives.
+  struct ComPort {
+    explicit ComPort(const std::string& path) { platform::serial::setComDevice(demo::kSerialComPort, path); }
+    ~ComPort() { platform::serial::setComDevice(demo::kSerialComPort, ""); }
+  };
+  SerialRunClose() {
+    station.stageModules({MT640_PLUGIN}, {USBLINK_PLUGIN});
+    demo::writeStation(station.folder(), setup);
+  }
+
   const demo::Setup setup{"T640", demo::Link::Serial, 0};
   sim::TestSet set{demo::simulatorTable(setup)};
   sim::PtyDevice pty{set};
-  platform::serial::setComDevice(demo::kSerialComPort, pty.path());
-  {
-    Station station;
-    station.stageModules({MT640_PLUGIN}, {USBLINK_PLUGIN});
-    demo::writeStation(station.folder(), setup);
-    CurrentFolder current{station.folder()};
-    uitest::UiHooksScope hooks;
-    std::unique_ptr<CMenueDlg> w = station.moduleWindow();
-    QPushButton* run = mainRunPanel->runButton();
-    ASSERT_TRUE(run->isEnabled());
-    const int registries = station.registriesMade;
-    const QPointF at = QRectF(run->rect()).center();
-    QCoreApplication::postEvent(w.get(), new QCloseEvent);
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-      QCoreApplication::postEvent(
-          run, new QMouseEvent(type, at, run->mapToGlobal(at), Qt::LeftButton,
-                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_EQ(station.registriesMade, registries);
-    EXPECT_EQ(set.commands(), vs{});
-    EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
-  }
-  platform::serial::setComDevice(demo::kSerialComPort, "");
+  ComPort port{pty.path()};
+  Station station;
+  CurrentFolder current{station.folder()};
+  uitest::UiHooksScope hooks;
+};
+
+// A "Run Test Script" click queued right behind the close reaches the window once the close has
+// ended it, and starts no run there.
+TEST_F(SerialRunClose, ARunClickedRightAfterTheCloseStartsNothing) {
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  QPushButton* run = mainRunPanel->runButton();
+  ASSERT_TRUE(run->isEnabled());
+  const int registries = station.registriesMade;
+  const QPointF at = QRectF(run->rect()).center();
+  QCoreApplication::postEvent(w.get(), new QCloseEvent);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+    QCoreApplication::postEvent(
+        run, new QMouseEvent(type, at, run->mapToGlobal(at), Qt::LeftButton,
+                             type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(station.registriesMade, registries);
+  EXPECT_EQ(set.commands(), vs{});
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+}
+
+// The close in the first of the identification's pauses of "&Check Connection": the pause ends
+// there, the check that follows it tells nothing (the window is closing), and the window goes.
+TEST_F(SerialRunClose, ACloseInTheCheckConnectionsPauseEndsTheCheckUntold) {
+  std::unique_ptr<CMenueDlg> w = checkingWindow(station);
+  bool closed = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (closed || !runhooks::ReplyWait::underWay() || !set.commands().empty()) return;
+    closed = true;
+    w->close();
+  });
+  timer.start(0);
+  w->commandAction(CommandId::CheckConnection)->trigger();
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
 }
 #endif
 
@@ -364,6 +479,10 @@ class FatalErrorRun : public RunInProgress {
     const vs commands = set.commands();
     return static_cast<size_t>(std::count(commands.begin(), commands.end(), line));
   }
+  bool stopWhen(const std::function<bool()>& when);
+  void expectUsableAfterTheStop(CMenueDlg& window);
+  // The run button was enabled at every slice of the run's waits under the restart notice.
+  bool stopOffered = true;
 
   static inline std::vector<int> sleeps;
   static inline std::function<void(int)> onSleep;
@@ -381,8 +500,8 @@ class NoticePaints : public QObject {
   }
 };
 
-// Through the reboot's pause the notice is drawn with its text and the window's timers fire; at the
-// end the notice is gone and the run button can start the next run.
+// Through the reboot's pause the notice is drawn with its text and the window's timers fire, and the
+// Stop stays offered; at the end the notice is gone and the run button can start the next run.
 TEST_F(FatalErrorRun, TheRestartNoticeIsDrawnAndTheWindowStaysAliveThroughTheReboot) {
   NoticePaints paints;
   qApp->installEventFilter(&paints);
@@ -399,7 +518,9 @@ TEST_F(FatalErrorRun, TheRestartNoticeIsDrawnAndTheWindowStaysAliveThroughTheReb
   timer.setInterval(0);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     ++firings;
-    if (notice() != nullptr) ++firingsUnderTheNotice;
+    if (notice() == nullptr) return;
+    ++firingsUnderTheNotice;
+    stopOffered = stopOffered && mainRunPanel->runButton()->isEnabled();
   });
   timer.start();
   std::unique_ptr<CMenueDlg> w = station.moduleWindow();
@@ -413,55 +534,143 @@ TEST_F(FatalErrorRun, TheRestartNoticeIsDrawnAndTheWindowStaysAliveThroughTheReb
       << textDuringThePause.toStdString();
   EXPECT_GT(paintsDuringThePause, 0);
   EXPECT_GE(firingsUnderTheNotice, 80000 / runhooks::ReplyWait::kSliceMs);
+  EXPECT_TRUE(stopOffered) << "the Stop was taken away under the notice";
   EXPECT_EQ(notice(), nullptr);
   EXPECT_TRUE(mainRunPanel->runButton()->isEnabled());
   EXPECT_FALSE(w->run().state.runInProgress);
 }
 
-// Stop, clicked in the pause after the reset (a second into the run) and confirmed: the run ends as
-// stopped there, the module neither asks the test set again nor reboots it, no notice is left, and
-// the run button starts the next run.
-TEST_F(FatalErrorRun, StopInTheRecoveryLeavesTheStationUsable) {
+// "Stop Test Script", clicked at the first slice of the run's waits for which when holds, and
+// confirmed; true when it was clicked. Until then stopOffered tells whether the button was enabled
+// at every slice under the restart notice.
+bool FatalErrorRun::stopWhen(const std::function<bool()>& when) {
   bool stopped = false;
   QTimer timer;
   timer.setInterval(0);
   QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (stopped || !runhooks::ReplyWait::underWay()) return;
+    if (notice() != nullptr) stopOffered = stopOffered && mainRunPanel->runButton()->isEnabled();
+    if (!when()) return;
+    stopped = true;
+    timer.stop();
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  });
+  timer.start();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  timer.stop();
+  return stopped;
+}
+
+// After the Stop: the run ended as stopped, no notice is left, and the run button starts the next
+// run, which runs to its end.
+void FatalErrorRun::expectUsableAfterTheStop(CMenueDlg& window) {
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+  const vs shown = rows(window);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), ">> USER BREAK <<|FAIL"), shown.end());
+  EXPECT_EQ(notice(), nullptr);
+  EXPECT_FALSE(window.run().state.runInProgress);
+  ASSERT_TRUE(mainRunPanel->runButton()->isEnabled());
+  EXPECT_EQ(mainRunPanel->GetRunButtonText(), QStringLiteral("Run Test Script"));
+  station.write("Data/Scripts/DEMO.RBT", "FIXTEXT,Next run\n");
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  const vs next = rows(window);
+  EXPECT_NE(std::find(next.begin(), next.end(), "Next run|"), next.end());
+}
+
+// Stop, clicked in the pause after the reset (a second into the run): the module neither asks the
+// test set again nor reboots it.
+TEST_F(FatalErrorRun, StopInTheRecoveryLeavesTheStationUsable) {
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  ASSERT_TRUE(stopWhen([&] {
     // After the reset, before the queue is asked again.
     const vs commands = set.commands();
     const auto couplingOn = std::find_if(commands.begin(), commands.end(), [](const std::string& c) {
       return c.find("COUPloss:STATe ON") != std::string::npos;
     });
     const bool reset = std::find(couplingOn, commands.end(), "*RST;*OPC?") != commands.end();
-    if (stopped || !reset || std::count(couplingOn, commands.end(), ":SYSTem:ERRor:COUNt?") != 1 ||
-        !runhooks::ReplyWait::underWay())
-      return;
-    stopped = true;
-    timer.stop();
-    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
-  });
-  timer.start();
-  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
-  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
-  QCoreApplication::processEvents();
-  timer.stop();
-  ASSERT_TRUE(stopped);
-  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+    return reset && std::count(couplingOn, commands.end(), ":SYSTem:ERRor:COUNt?") == 1;
+  }));
   EXPECT_EQ(sentCount("REBoot"), 0u);
   EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 2000), 0) << "the pause was sat out";
   const vs shown = rows(*w);
-  EXPECT_NE(std::find(shown.begin(), shown.end(), ">> USER BREAK <<|FAIL"), shown.end());
   EXPECT_EQ(std::find(shown.begin(), shown.end(), "FATAL ERROR !!!|FAIL"), shown.end());
-  EXPECT_EQ(notice(), nullptr);
-  EXPECT_FALSE(w->run().state.runInProgress);
-  ASSERT_TRUE(mainRunPanel->runButton()->isEnabled());
-  EXPECT_EQ(mainRunPanel->GetRunButtonText(), QStringLiteral("Run Test Script"));
+  expectUsableAfterTheStop(*w);
+}
 
-  // The next run starts and runs to its end.
-  station.write("Data/Scripts/DEMO.RBT", "FIXTEXT,Next run\n");
+// Stop, clicked in the reboot's pause once the restart notice is up: the pause ends there (no 80 s
+// on the clock), the module neither reconnects nor polls the test set, and the station is usable.
+TEST_F(FatalErrorRun, StopInTheRebootPauseEndsTheRecoveryThere) {
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  int slicesUnderTheNotice = 0;
+  ASSERT_TRUE(stopWhen([&] { return notice() != nullptr && ++slicesUnderTheNotice == 3; }));
+  EXPECT_TRUE(stopOffered) << "the Stop was taken away under the notice";
+  EXPECT_EQ(sentCount("REBoot"), 1u);
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 80000), 0) << "the pause was sat out";
+  EXPECT_LT(std::accumulate(sleeps.begin(), sleeps.end(), 0), 80000);
+  EXPECT_EQ(sentCount("DEVIce:SYSTem:STATus?"), 0u);
+  expectUsableAfterTheStop(*w);
+}
+
+// The window's close in the reboot's pause asks as Stop asks; confirmed, the pause ends as a Stop
+// ends it, the run ends as stopped, and the shut-down's reset of the test set (silent while it
+// reboots) waits no longer than a stopped run's; the wait cursor shows that the window is closing
+// until it has gone.
+TEST_F(FatalErrorRun, ACloseInTheRebootPauseAsksAndEndsTheWaitAsStopDoes) {
+  testsupport::WaitScaleScope scale(0.05);
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  bool closed = false, openAfterTheClose = false, cursorAfterTheClose = false;
+  int questionsAtTheClose = -1;
+  size_t resetsAtTheClose = 0;
+  int shutDownSlices = 0;
+  bool cursorThroughTheShutDown = true;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!runhooks::ReplyWait::underWay()) return;
+    if (closed) {
+      // The shut-down's reset: the one wait once the run has ended.
+      if (!w->run().state.runInProgress) {
+        ++shutDownSlices;
+        cursorThroughTheShutDown = cursorThroughTheShutDown && waitCursorShown();
+      }
+      return;
+    }
+    if (notice() == nullptr) return;
+    closed = true;
+    resetsAtTheClose = sentCount("*RST;*OPC?");
+    // The rebooting test set answers nothing.
+    sim::Fault silent;
+    silent.silent = true;
+    set.setFault("*", silent);
+    w->close();
+    questionsAtTheClose = station.log.count("dialogs.userBreak");
+    openAfterTheClose = w->isVisible();
+    cursorAfterTheClose = waitCursorShown();
+  });
+  timer.start();
   QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
-  QCoreApplication::processEvents();
-  const vs next = rows(*w);
-  EXPECT_NE(std::find(next.begin(), next.end(), "Next run|"), next.end());
+  // The run has ended; the close that waited for it is still to come.
+  const bool cursorAtTheRunsEnd = waitCursorShown();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
+  timer.stop();
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(cursorAtTheRunsEnd);
+  EXPECT_EQ(questionsAtTheClose, 1);
+  EXPECT_TRUE(openAfterTheClose);
+  EXPECT_TRUE(cursorAfterTheClose);
+  EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 80000), 0) << "the pause was sat out";
+  EXPECT_EQ(sentCount("DEVIce:SYSTem:STATus?"), 0u);
+  const vs shown = rows(*w);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), ">> USER BREAK <<|FAIL"), shown.end());
+  // The stopped run's reset, and the shut-down's.
+  EXPECT_GE(sentCount("*RST;*OPC?"), resetsAtTheClose + 2);
+  EXPECT_GT(shutDownSlices, 0);
+  EXPECT_LE(shutDownSlices, kStoppedWaitSlices) << "the shut-down's reset waited as for a test set that answers";
+  EXPECT_TRUE(cursorThroughTheShutDown);
+  EXPECT_FALSE(waitCursorShown()) << "the wait cursor outlived the window";
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
 }
 
 // Escape, from whichever page has the focus, leaves the window open; the title bar still closes it.
