@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,8 @@
 #include <mutex>
 #include <optional>
 #include <set>
+
+#include "platform/profile/tempfiles.h"
 
 namespace platform {
 namespace {
@@ -116,17 +117,10 @@ class InFlight {
 
 // The process number of a temporary file name of path ("<path>.tmp<pid>.<n>"), or 0 for any other name.
 pid_t writerOf(const std::string& name, const std::string& base) {
-  const std::string prefix = base + ".tmp";
-  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
-  const char* p = name.c_str() + prefix.size();
-  const char* end = name.c_str() + name.size();
-  long pid = 0;
-  const auto [dot, pidError] = std::from_chars(p, end, pid);
-  unsigned long counter = 0;
-  if (pidError != std::errc() || dot == p || dot == end || *dot != '.' || pid <= 0) return 0;
-  const auto [last, counterError] = std::from_chars(dot + 1, end, counter);
-  if (counterError != std::errc() || last == dot + 1 || last != end) return 0;
-  return static_cast<pid_t>(pid);
+  // The name's last ".tmp" is the one the number follows: it must end base itself.
+  if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0 || name.rfind(".tmp") != base.size())
+    return 0;
+  return temporaryWriter(name);
 }
 
 // Removes the temporary files that earlier writes of path left when their process was killed

@@ -7,9 +7,23 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <ostream>
 #include <vector>
 
 namespace rapitest {
+
+// What a getter call gave: its result code and the value it read.
+template <class Value>
+struct Answer {
+  int result;
+  Value value;
+  bool operator==(const Answer& other) const { return result == other.result && value == other.value; }
+};
+
+template <class Value>
+std::ostream& operator<<(std::ostream& out, const Answer<Value>& answer) {
+  return out << "(" << answer.result << ", " << answer.value << ")";
+}
 
 // Runs `call` on `callers` threads at once; checks that their ends (in the order they came) lie one
 // wait of waitMs apart from the start, each within 100 ms after its due time and none before it.

@@ -111,15 +111,7 @@ const std::vector<Library>& libraries() {
   return all;
 }
 
-struct Answer {
-  int result;
-  double value;
-  bool operator==(const Answer& other) const { return result == other.result && value == other.value; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Answer& answer) {
-  return out << "(" << answer.result << ", " << answer.value << ")";
-}
+using Answer = rapitest::Answer<double>;
 
 class LibrariesTest : public ::testing::Test {
  protected:

@@ -18,15 +18,7 @@ using t790sim::Value;
 
 constexpr const char* kGetter = "CellID_Get";
 
-struct Answer {
-  int result;
-  qint32 value;
-  bool operator==(const Answer& other) const { return result == other.result && value == other.value; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Answer& answer) {
-  return out << "(" << answer.result << ", " << answer.value << ")";
-}
+using Answer = rapitest::Answer<qint32>;
 
 // Answers the instrument's call "Twice" with result 0 and twice its int32 argument.
 class TwiceHandler : public IncomingCallHandler {
