@@ -2,6 +2,9 @@
 #include <atomic>
 #include <cstdint>
 
+// The rule for every wait on the window's thread, and for what may start while one is under way,
+// is in docs/waits.md.
+//
 // Services of the main program that a product module calls while it runs, installed by the main
 // program (and by tests). Without an installation: the message pump does nothing, sleeping blocks
 // the thread and the clock is the platform's milliseconds since start.

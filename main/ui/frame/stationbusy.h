@@ -10,6 +10,8 @@ class QAction;
 class QActionGroup;
 class QWidget;
 
+// The waits this rule guards, and the rule itself, are described in docs/waits.md.
+//
 // The one rule for whether the main window may start work with the station now: an exchange with a
 // test set, a run, a new module registry or the update of the program or a device. Not while a
 // reply wait of the window's thread is under way (a command pumped inside it would send on the link

@@ -4,7 +4,8 @@
 #include "platform/waits/waits.h"
 
 // The fixed waits of the links in milliseconds, as the product uses them, and their limits; every
-// wait goes through platform::scaledWaitMs, so tests can shorten them all at once.
+// wait goes through platform::scaledWaitMs, so tests can shorten them all at once. On the window's
+// thread each of them is a pumped wait that ends on Stop (docs/waits.md).
 namespace transportwaits {
 constexpr int kTcpWritable = 1000;        // a send waits this long for the socket to take data
 constexpr int kTcpReadable = 7000;        // one read attempt waits this long for a reply
