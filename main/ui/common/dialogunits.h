@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -20,6 +21,11 @@ inline QSize toPixels(int widthUnits, int heightUnits) { return QSize(toPixelsX(
 inline QRect toPixels(int x, int y, int widthUnits, int heightUnits) {
   return QRect(QPoint(toPixelsX(x), toPixelsY(y)), toPixels(widthUnits, heightUnits));
 }
+
+// The width in pixels at which each of the controls shows its whole text in its own font (the
+// widest size hint among them), at least the template's width in units. For a column of buttons
+// whose texts the template's width cuts in a larger font.
+int widthFittingTexts(const QList<QWidget*>& controls, int minimumUnits);
 
 }  // namespace dlu
 

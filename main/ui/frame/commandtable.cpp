@@ -89,6 +89,9 @@ StationWork stationWork(CommandId id) {
     case CommandId::FerrimoCplUpdate:
     case CommandId::T790Settings:
     case CommandId::T790SecondSettings:
+    case CommandId::SyncReadChanges:
+    case CommandId::SyncReadAll:
+    case CommandId::SyncWrite:
       return StationWork::Always;
     case CommandId::CollectData:
       return StationWork::WithT790;

@@ -67,7 +67,9 @@ const std::vector<CommandEntry>& commandTable();
 const CommandEntry* findCommand(CommandId id);
 // Whether a command works with the station: it talks to a test set, makes a new module registry or
 // updates the program or a device. The window's busy rule guards these. Collect Data does so only
-// with the T790 in use (it fetches the T790's logs then).
+// with the T790 in use (it fetches the T790's logs then). The manual synchronisations count as such
+// work: a read overwrites the station's scripts, limits and databases and may start the installer,
+// and the coupling-database download writes into the synchronisation path.
 enum class StationWork { None, Always, WithT790 };
 StationWork stationWork(CommandId id);
 

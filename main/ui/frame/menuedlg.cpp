@@ -452,10 +452,12 @@ void CMenueDlg::OnUpdateCheckTimer() {
 void CMenueDlg::OnSyncTimer() {
   const std::string method = GetUpdateSetting(updatesetting::kSyncUpdateMethodForTimer);
   const int cycle = GetUpdateSettingNumber(updatesetting::kSyncTimeCycle);
-  // The run's owner knows whether a run is in progress; the run button already reads "Run Test
-  // Script" while a stopped run is still unwinding.
-  if (!run_->state.runInProgress) {
+  // Not during a run (its owner knows whether one is in progress; the run button already reads "Run
+  // Test Script" while a stopped run is still unwinding), nor while other work with the station is
+  // under way, as the manual synchronisations: it tries again later.
+  if (!busy_->busy()) {
     syncWaitingButton_->hide();
+    const StationBusy::Command working(*busy_);
     if (method == "0")
       parts_.sync->OnSyncWrite(*this);
     else

@@ -106,6 +106,8 @@ class CMenueDlg : public QDialog {
   void ResetTestSetBeforeProgram();
   void ShowInfoScreen(const QString& text);
   void CloseInfoScreen();
+  // One progress window at a time. A work that asks for it while another work's is open shares that
+  // one (its title and animation stay), and its close leaves it open to the work that opened it.
   void ShowProgressDialog(const QString& text, bool animate, bool closable);
   void CloseProgressDialog();
   void SetFailureCodes(const QString& text);
@@ -281,6 +283,8 @@ class CMenueDlg : public QDialog {
   QLabel* calibrationText_ = nullptr;
   CInfoScreen* infoScreen_ = nullptr;
   CDlgProgress* progress_ = nullptr;
+  // Works that found the progress window open, whose closes are still to come.
+  int progressSharers_ = 0;
   // Shows the access point's restart waits while the window lives.
   std::unique_ptr<FrameAccessPointProgress> accessPointProgress_;
   CCompactDlg* compact_ = nullptr;

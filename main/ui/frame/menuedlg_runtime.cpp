@@ -141,7 +141,12 @@ void CMenueDlg::CloseInfoScreen() {
 }
 
 void CMenueDlg::ShowProgressDialog(const QString& text, bool animate, bool closable) {
-  if (progress_) return;
+  // The works that share the window run inside the events its opener serves, so they close it
+  // before the opener does.
+  if (progress_) {
+    ++progressSharers_;
+    return;
+  }
   progress_ = new CDlgProgress(this);
   progress_->SetClosable(closable);
   progress_->setWindowTitle(QStringLiteral("T55X Talvir - ") + text);
@@ -158,6 +163,10 @@ void CMenueDlg::ShowProgressDialog(const QString& text, bool animate, bool closa
 
 void CMenueDlg::CloseProgressDialog() {
   if (!progress_) return;
+  if (progressSharers_ > 0) {
+    --progressSharers_;
+    return;
+  }
   KillTimer(kProgressTimer);
   progress_->SetPos(progress_->GetRangeUpper());
   platform::sleepMs(static_cast<uint32_t>(platform::scaledWaitMs(300)));

@@ -43,13 +43,19 @@ void CTabModelEditor::buildCouplingControls() {
                                                  {"Add Values", kAddValues},
                                                  {"Add Values Manually", kAddValuesManually},
                                                  {"Delete Values", kDeleteValues}};
-  int top = 164;
+  QList<QWidget*> column;
   for (const auto& [text, id] : buttons) {
     auto* button = new QPushButton(QLatin1String(text), this);
     setControlId(button, id);
-    button->setGeometry(dlu::toPixels(392, top, 75, 14));
-    top += 20;
     couplingButtons_.push_back(button);
+    column.push_back(button);
+  }
+  // One column beside the values list, as wide as its longest text needs.
+  const int width = dlu::widthFittingTexts(column, 75);
+  int top = 164;
+  for (QWidget* button : column) {
+    button->setGeometry(QRect(QPoint(dlu::toPixelsX(392), dlu::toPixelsY(top)), QSize(width, dlu::toPixelsY(14))));
+    top += 20;
   }
   couplers_->hide();
   couplingValues_->hide();

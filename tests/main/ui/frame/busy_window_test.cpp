@@ -44,6 +44,7 @@
 #include "platform/serial/serial.h"
 #include "scpisim.h"
 #include "tests/main/ui/frame/heldreply.h"
+#include "tests/main/ui/frame/menubar.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/modeleditor/cdmacouplingstation.h"
 #include "tests/main/ui/run/modaldriver.h"
@@ -52,6 +53,7 @@
 
 namespace busywindow {
 
+using uitest::chooseFromMenuBar;
 using uitest::Station;
 
 int countOf(const std::vector<std::string>& lines, const std::string& line) {
@@ -282,29 +284,6 @@ TEST_F(CheckConnectionWaits, TheCloseWaitsForTheCheckToEnd) {
   EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
   EXPECT_EQ(countOf(set.commands(), "*RST;*OPC?"), 1);
-}
-
-// A menu of the window's menu bar chosen as the technician does it: its title clicked, then each
-// item of the path; false when a menu on the way does not open.
-bool chooseFromMenuBar(CMenueDlg& window, const std::vector<QString>& path) {
-  auto* bar = window.findChild<QMenuBar*>();
-  auto find = [](const QList<QAction*>& actions, const QString& text) -> QAction* {
-    for (QAction* action : actions)
-      if (action->text() == text) return action;
-    return nullptr;
-  };
-  QAction* title = find(bar->actions(), path.front());
-  if (title == nullptr) return false;
-  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
-  QMenu* menu = title->menu();
-  for (size_t level = 1; level < path.size(); ++level) {
-    if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000)) return false;
-    QAction* item = find(menu->actions(), path[level]);
-    if (item == nullptr) return false;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
-    if (item->menu() != nullptr) menu = item->menu();
-  }
-  return true;
 }
 
 // The menu bar's titles and whether each can be opened (its menu action enabled), in order.

@@ -68,6 +68,11 @@ TEST(RunTimeWindows, ProgressWindowAnimatesUntilClosed) {
   progress->close();
   EXPECT_TRUE(progress->m_bContinue);
 
+  // The second request's close leaves the window to the first, whose close ends it.
+  window->CloseProgressDialog();
+  EXPECT_EQ(window->progressWindow(), progress);
+  EXPECT_TRUE(progress->isVisible());
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kProgressTimer), 500);
   window->CloseProgressDialog();
   EXPECT_EQ(window->progressWindow(), nullptr);
   EXPECT_EQ(window->timerPeriod(CMenueDlg::kProgressTimer), -1);

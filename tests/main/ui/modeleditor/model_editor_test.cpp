@@ -2,15 +2,18 @@
 // and its refusals, pictures and scripts, setting edits, carriers, save, delete and activation.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <filesystem>
+#include <set>
 
 #include "LteLossFile.h"
 #include "RunController.h"
@@ -34,8 +37,8 @@
 namespace modeleditortest {
 
 using runtest::onModal;
-using uitest::Station;
 using runtest::press;
+using uitest::Station;
 
 std::string scrambled(const std::string& plain) { return descrambleTextLines(plain, kDefaultDataFileKey); }
 
@@ -327,6 +330,63 @@ TEST_F(ModelEditor, CouplingFactorsShowEditSaveAndDeleteValues) {
             "POSITION=2B\r\nRXAWS=3.0,3.0,3.0\r\n");
 }
 
+// The Coupling Factors tab of a CDMA entry: every button shows its whole text and no two of its
+// controls overlap, in the program's dialog font; the column beside the values list also in a larger
+// font, for its buttons are as wide as their texts need. The tab is pictured when TALVIR_GALLERY
+// names a folder.
+TEST_F(ModelEditor, TheCouplingFactorsTabShowsEveryButtonsWholeText) {
+  dir.write("Data/CPL_DB/MPCUSER.DAT", kCdmaUser);
+  const QFont dialogFont = QApplication::font();
+  struct Case {
+    int pointSize;
+    bool everyButton;  // else the column of the tab's own buttons
+  };
+  for (const Case& c : {Case{dialogFont.pointSize(), true}, Case{12, false}}) {
+    SCOPED_TRACE(c.pointSize);
+    QFont font = dialogFont;
+    font.setPointSize(c.pointSize);
+    QApplication::setFont(font);
+    {
+      CTabModelEditor page(nullptr);
+      choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
+      auto* tabs = child<QTabBar>(page, CTabModelEditor::kTabs);
+      for (int tab = 0; tab < tabs->count(); ++tab)
+        if (tabs->tabData(tab).toInt() == CTabModelEditor::kCouplingPage) tabs->setCurrentIndex(tab);
+      page.show();
+      ASSERT_TRUE(button(page, CTabModelEditor::kCalculateNewValues)->isVisible());
+      const std::set<int> column = {CTabModelEditor::kCalculateNewValues, CTabModelEditor::kAddValues,
+                                    CTabModelEditor::kAddValuesManually, CTabModelEditor::kDeleteValues};
+      int checked = 0;
+      for (QPushButton* shown : page.findChildren<QPushButton*>()) {
+        if (!shown->isVisible() || (!c.everyButton && !column.count(shown->objectName().toInt()))) continue;
+        QStyleOptionButton option;
+        option.initFrom(shown);
+        option.text = shown->text();
+        const QRect contents = shown->style()->subElementRect(QStyle::SE_PushButtonContents, &option, shown);
+        EXPECT_GE(contents.width(), shown->fontMetrics().horizontalAdvance(shown->text()))
+            << shown->text().toStdString();
+        EXPECT_TRUE(page.rect().contains(shown->geometry())) << shown->text().toStdString();
+        ++checked;
+      }
+      EXPECT_GE(checked, c.everyButton ? 8 : 4);
+      // The tab's controls (from its tab strip down), each beside the others.
+      std::vector<QWidget*> controls;
+      for (QWidget* control : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (control->isVisible() && control->y() >= tabs->y()) controls.push_back(control);
+      EXPECT_EQ(controls.size(), 8u);  // the strip, the two lists, the column and Save
+      for (size_t a = 0; a < controls.size(); ++a)
+        for (size_t b = a + 1; b < controls.size(); ++b)
+          EXPECT_FALSE(controls[a]->geometry().intersects(controls[b]->geometry()))
+              << controls[a]->metaObject()->className() << " " << controls[a]->objectName().toStdString() << " and "
+              << controls[b]->metaObject()->className() << " " << controls[b]->objectName().toStdString();
+      const QString gallery = qEnvironmentVariable("TALVIR_GALLERY");
+      if (!gallery.isEmpty())
+        page.grab().save(gallery + QStringLiteral("/tab_modeleditor_coupling_%1pt.png").arg(c.pointSize), "PNG");
+    }
+    QApplication::setFont(dialogFont);
+  }
+}
+
 TEST_F(ModelEditor, TheWizardStartsOnlyForASavedEntryWithACarrier) {
   CTabModelEditor page(nullptr);
   choose(page, CTabModelEditor::kSubgroup, QStringLiteral("A2"));
@@ -379,7 +439,8 @@ TEST_F(ModelEditor, AddValuesManuallyStoresTheDefaultValues) {
       press(dialog, CCouplingWizard::kNext);
     }
     steps.push_back(model.step);
-    auto* grid = CCouplingWizard::pages().child6->findChild<CReportCtrl*>(QString::number(CCouplingWizardChild6::kGrid));
+    auto* grid =
+        CCouplingWizard::pages().child6->findChild<CReportCtrl*>(QString::number(CCouplingWizardChild6::kGrid));
     EXPECT_EQ(grid->GetItemText(0, 0), QStringLiteral("RXUSPCS"));
     EXPECT_EQ(grid->GetItemText(1, 3), QStringLiteral("20.0"));
     EXPECT_EQ(runtest::button(dialog, CCouplingWizard::kSaveValues)->text(), QStringLiteral("Save Values"));

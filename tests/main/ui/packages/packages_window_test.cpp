@@ -31,6 +31,7 @@
 #include "platform/download/updateagent.h"
 #include "scrambler.h"
 #include "tests/main/engine/engine_fakes.h"
+#include "tests/main/ui/frame/menubar.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/envscope.h"
@@ -359,6 +360,25 @@ TEST(PackageWindow, UpdateInstallsAPhoneConfigurationPackage) {
   EXPECT_FALSE(configuration->channelFileLoads.empty());
 }
 
+// While on, counts every modal dialog that opens and closes it at once.
+class DialogCloser {
+ public:
+  DialogCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!on || dialog == nullptr) return;
+      dialogs.push_back(dialog->objectName().toStdString());
+      dialog->done(QDialog::Rejected);
+    });
+    timer_.start(1);
+  }
+  bool on = false;
+  std::vector<std::string> dialogs;
+
+ private:
+  QTimer timer_;
+};
+
 // The T635 command of the main window against a fake T630 whose common interface answers the
 // device's queries: run flags and the Running tab's events while it talks to the device, the USB
 // route or the FTP-information route by the station's FTP server.
@@ -375,10 +395,11 @@ class FerrimoWindow : public ::testing::Test {
   // A database in the update source, with its catalogue entry (version 2.00).
   void serveDatabase(const std::string& database) {
     station.write("source/Ferrimo_CPL_DB/cpldbs.tar.gz", database);
-  station.write(
-      "source/catalogue.ini",
-      "[FerrimoCPL]\nName=Ferrimo\nVersion=2.00\nFile=Ferrimo_CPL_DB/cpldbs.tar.gz\nSHA256=" +
-          platform::download::sha256OfFile((station.folder() / "source/Ferrimo_CPL_DB/cpldbs.tar.gz").string()) + "\n");
+    station.write(
+        "source/catalogue.ini",
+        "[FerrimoCPL]\nName=Ferrimo\nVersion=2.00\nFile=Ferrimo_CPL_DB/cpldbs.tar.gz\nSHA256=" +
+            platform::download::sha256OfFile((station.folder() / "source/Ferrimo_CPL_DB/cpldbs.tar.gz").string()) +
+            "\n");
   }
 
   void SetUp() override {
@@ -421,6 +442,36 @@ class FerrimoWindow : public ::testing::Test {
     const size_t rows = running->rows.size();
     common.SENDRESULTEVENT("After the update,,,,,PASS");  // unhooked: nothing arrives
     EXPECT_EQ(running->rows.size(), rows);
+  }
+  // The update over the USB route from its command, the database served by http; during is given
+  // once the download is held half-way (none: the download is not held). The update goes on to its
+  // end once during has returned.
+  void updateOverUsb(sim::HttpFileServer& http, const std::function<void()>& during) {
+    common.scpiAnswers = {"0,\"No error\"", "\"1.00\"", "", "0,\"No error\""};
+    http.holdAfter(during ? 4096 : -1);
+    testsupport::Watchdog watchdog(10000, [&http] { http.release(); });
+    bool given = false;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      if (given || !during || !http.waitHeld(0)) return;
+      given = true;
+      during();
+      http.release();
+    });
+    probe.start();
+    station.boxes.folderAnswers.push_back(QStringLiteral("E:\\sub"));
+    uitest::whenModal([](QWidget* decision) { runtest::press(decision, 1); });
+    window->OnCommand(CommandId::FerrimoCplUpdate);
+    probe.stop();
+    EXPECT_FALSE(watchdog.expired());
+    EXPECT_EQ(given, static_cast<bool>(during));
+    EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The database has been updated successfully."));
+  }
+  int downloadBoxes() const {
+    return static_cast<int>(std::count_if(station.boxes.boxes.begin(), station.boxes.boxes.end(), [](const auto& box) {
+      return box.text == QString::fromLatin1(StationBusy::kDownloadText);
+    }));
   }
   std::vector<QString> boxTexts() const {
     std::vector<QString> texts;
@@ -558,44 +609,10 @@ TEST_F(FerrimoWindow, NothingElseStartsWhileTheDatabaseDownloads) {
   auto versionQueries = [this] {
     return std::count(common.calls.begin(), common.calls.end(), "COMMON_ScpiAsk|CONFigure:COUPloss:AUTo:VERSion?");
   };
-  auto downloadBoxes = [this] {
-    return std::count_if(station.boxes.boxes.begin(), station.boxes.boxes.end(),
-                         [](const auto& box) { return box.text == QString::fromLatin1(StationBusy::kDownloadText); });
-  };
   // The update over the USB route, with during given once the download is held.
-  auto update = [&](const std::function<void()>& during) {
-    common.scpiAnswers = {"0,\"No error\"", "\"1.00\"", "", "0,\"No error\""};
-    http.holdAfter(during ? 4096 : -1);
-    testsupport::Watchdog watchdog(10000, [&http] { http.release(); });
-    bool given = false;
-    QTimer probe;
-    probe.setInterval(0);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-      if (given || !during || !http.waitHeld(0)) return;
-      given = true;
-      during();
-      http.release();
-    });
-    probe.start();
-    station.boxes.folderAnswers.push_back(QStringLiteral("E:\\sub"));
-    uitest::whenModal([](QWidget* decision) { runtest::press(decision, 1); });
-    window->OnCommand(CommandId::FerrimoCplUpdate);
-    probe.stop();
-    EXPECT_FALSE(watchdog.expired());
-    EXPECT_EQ(given, static_cast<bool>(during));
-    EXPECT_EQ(station.boxes.boxes.back().text, QStringLiteral("The database has been updated successfully."));
-  };
+  auto update = [&](const std::function<void()>& during) { updateOverUsb(http, during); };
   // A dialog that a command given during the download opens is counted and closed at once.
-  std::vector<std::string> dialogsDuring;
-  bool giving = false;
-  QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!giving || dialog == nullptr) return;
-    dialogsDuring.push_back(dialog->objectName().toStdString());
-    dialog->done(QDialog::Rejected);
-  });
-  closer.start(1);
+  DialogCloser closer;
 
   struct Case {
     const char* name;
@@ -613,11 +630,11 @@ TEST_F(FerrimoWindow, NothingElseStartsWhileTheDatabaseDownloads) {
     const auto boxesBefore = downloadBoxes();
     const int registries = station.registriesMade;
     update([&] {
-      giving = true;
+      closer.on = true;
       c.give();
-      giving = false;
+      closer.on = false;
     });
-    EXPECT_EQ(dialogsDuring, std::vector<std::string>{});
+    EXPECT_EQ(closer.dialogs, std::vector<std::string>{});
     EXPECT_EQ(versionQueries(), 1);
     EXPECT_EQ(station.registriesMade, registries + 1);  // the update's own
     EXPECT_TRUE(window->isVisible());
@@ -634,6 +651,102 @@ TEST_F(FerrimoWindow, NothingElseStartsWhileTheDatabaseDownloads) {
   window->close();
   EXPECT_FALSE(window->isVisible());
   window.reset();
+}
+
+// The synchronisations and the window's timers during the download (held half-way by the HTTP
+// server): a read or a write from the Synchronize menu or by its command, the periodic
+// synchronisation and the periodic update check. None takes the download's progress window away:
+// it stays shown with its title, which tells why the run panel is greyed, and the close is still
+// refused with its box. No synchronisation copies anything while the database downloads: the menu
+// items are greyed, the command says why, the timer's synchronisation waits (its indicator shown).
+// Once the download has ended, Read Manually reads again.
+TEST_F(FerrimoWindow, TheDownloadKeepsItsProgressWindowWhileTheStationSynchronises) {
+  serveDatabase(std::string(8192, 'd'));
+  sim::HttpFileServer http((station.folder() / "source").string());
+  station.setUpdateSetting("Section1", "UpdateMethod", "0");
+  station.setUpdateSetting("UpdateServer", "Server", http.url());
+  const fs::path share = station.folder() / "share";
+  station.write("share/Data/Scripts/NEW.RBT", "new script");
+  station.setUpdateSetting("SyncSettings", "UpdatePath", share.string());
+  uitest::UiHooksScope hooks;
+  auto shareFiles = [&share] {
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(share))
+      if (entry.is_regular_file()) ++files;
+    return files;
+  };
+  auto closeMenus = [] {
+    for (int menus = 0; menus < 4 && QApplication::activePopupWidget() != nullptr; ++menus)
+      QApplication::activePopupWidget()->close();
+  };
+  // A dialog that something given during the download opens is counted and closed at once.
+  DialogCloser closer;
+  QWidget* waiting = window->findChild<QWidget*>(QString::number(CMenueDlg::kSyncWaitingButton));
+  ASSERT_NE(waiting, nullptr);
+
+  struct Case {
+    const char* name;
+    std::function<void()> give;
+    int told;    // boxes that say the download is under way
+    bool waits;  // the synchronisation's waiting indicator shows
+  };
+  auto menu = [this](const char* item) {
+    return [this, item] {
+      EXPECT_TRUE(uitest::chooseFromMenuBar(
+          *window, {QStringLiteral("&Extras"), QStringLiteral("&Synchronize"), QLatin1String(item)}));
+    };
+  };
+  const Case cases[] = {
+      {"read changes from the menu", menu("Read Manually (changes only)"), 0, false},
+      {"read all from the menu", menu("Read Manually (overwrite all)"), 0, false},
+      {"read changes by its command", [this] { window->OnCommand(CommandId::SyncReadChanges); }, 1, false},
+      {"write by its command", [this] { window->OnCommand(CommandId::SyncWrite); }, 1, false},
+      {"periodic synchronisation", [this] { window->OnTimer(CMenueDlg::kSyncTimer); }, 0, true},
+      {"periodic update check", [this] { window->OnTimer(CMenueDlg::kUpdateCheckTimer); }, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    waiting->hide();
+    bool greyed = false, stillShown = false, closeRefused = false;
+    int told = -1, toldOnClose = -1;
+    QString title;
+    updateOverUsb(http, [&] {
+      CDlgProgress* progress = window->progressWindow();
+      ASSERT_NE(progress, nullptr);
+      title = progress->windowTitle();
+      greyed = !window->commandAction(CommandId::SyncReadChanges)->isEnabled() &&
+               !window->commandAction(CommandId::SyncReadAll)->isEnabled();
+      const int before = downloadBoxes();
+      closer.on = true;
+      c.give();
+      closeMenus();
+      closer.on = false;
+      told = downloadBoxes() - before;
+      stillShown = window->progressWindow() == progress && progress->isVisible() && progress->windowTitle() == title;
+      window->close();
+      closeRefused = window->isVisible() && window->progressWindow() == progress && progress->isVisible();
+      toldOnClose = downloadBoxes() - before - told;
+    });
+    EXPECT_EQ(title, QStringLiteral("T55X Talvir - Downloading and copying database to the flash drive."));
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ(told, c.told);
+    EXPECT_TRUE(stillShown);
+    EXPECT_TRUE(closeRefused);
+    EXPECT_EQ(toldOnClose, 1);
+    EXPECT_EQ(waiting->isVisible(), c.waits);
+    EXPECT_EQ(closer.dialogs, std::vector<std::string>{});
+    EXPECT_EQ(window->progressWindow(), nullptr);
+    EXPECT_FALSE(fs::exists(station.folder() / "Data/Scripts/NEW.RBT"));
+    EXPECT_EQ(shareFiles(), 1);
+  }
+
+  // After the download the menu's read copies the shared script.
+  ASSERT_TRUE(window->commandAction(CommandId::SyncReadChanges)->isEnabled());
+  EXPECT_TRUE(uitest::chooseFromMenuBar(*window, {QStringLiteral("&Extras"), QStringLiteral("&Synchronize"),
+                                                  QStringLiteral("Read Manually (changes only)")}));
+  closeMenus();
+  EXPECT_EQ(station.read("Data/Scripts/NEW.RBT"), "new script");
+  EXPECT_EQ(window->progressWindow(), nullptr);
 }
 
 TEST_F(FerrimoWindow, AnInstrumentErrorEndsTheCommandWithItsBox) {
