@@ -23,6 +23,7 @@ namespace platform {
 namespace {
 
 std::atomic<WriteCall> writeCall{nullptr};
+std::atomic<ReadCall> readCall{nullptr};
 
 std::string& errorText() {
   thread_local std::string text;
@@ -345,8 +346,9 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   std::string out;
   out.reserve(std::min<size_t>(static_cast<size_t>(st.st_size), kWholeFileLimit));
   char chunk[65536];
+  const ReadCall call = readCall.load();
   for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    const ssize_t n = call ? call(fd, chunk, sizeof chunk) : ::read(fd, chunk, sizeof chunk);
     if (n == 0) break;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failed(std::strerror(errno), errno);
@@ -372,5 +374,6 @@ std::string lastWriteError() { return errorText(); }
 void setLastWriteError(const std::string& text) { errorText() = text; }
 
 void setWriteCallForTest(WriteCall call) { writeCall.store(call); }
+void setReadCallForTest(ReadCall call) { readCall.store(call); }
 
 }  // namespace platform

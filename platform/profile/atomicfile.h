@@ -67,5 +67,9 @@ void setLastWriteError(const std::string& text);
 // null). A test makes it fail part-way to show that the file being replaced stays whole.
 using WriteCall = ssize_t (*)(int fd, const void* data, size_t size);
 void setWriteCallForTest(WriteCall call);
+// Test seam: the call that reads a whole file's bytes (::read when null). A test makes the file grow
+// while it is read.
+using ReadCall = ssize_t (*)(int fd, void* data, size_t size);
+void setReadCallForTest(ReadCall call);
 
 }  // namespace platform

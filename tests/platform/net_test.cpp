@@ -6,12 +6,14 @@
 #include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "platform/net/echo.h"
 #include "tests/remote/text/interruptions.h"
 
 namespace {
@@ -227,6 +229,32 @@ TEST(NetSignals, AWaitInterruptedBySignalsStillTakesTheDataThatComes) {
     peer.join();
     EXPECT_GE(texttest::Interruptions::handled(), 3);
   }
+}
+
+// The echo's wait for its reply keeps its deadline under the same signals. An echo to the all-hosts
+// group is never answered from the group's address (a host that answers answers from its own), so
+// the wait runs to its time-out.
+TEST(NetSignals, TheEchoWaitsUpToItsTimeOutWhateverSignalsCome) {
+  constexpr int kWaitMs = 400;
+  const uint32_t allHosts = htonl(0xE0000001u);  // 224.0.0.1
+  // Without a route to the group the echo cannot be sent, and nothing is waited for.
+  const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in group{};
+  group.sin_family = AF_INET;
+  group.sin_port = htons(9);
+  group.sin_addr.s_addr = allHosts;
+  const bool routed = ::connect(probe, reinterpret_cast<const sockaddr*>(&group), sizeof group) == 0;
+  ::close(probe);
+  if (!routed) GTEST_SKIP() << "no route to a multicast group here";
+  texttest::Interruptions signals;
+  const auto start = std::chrono::steady_clock::now();
+  const net::EchoStatus status = net::sendEcho(allHosts, kWaitMs);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  if (status == net::EchoStatus::NoSocket) GTEST_SKIP() << "no ICMP socket is allowed here";
+  EXPECT_EQ(status, net::EchoStatus::NoReply);
+  EXPECT_GE(waited, std::chrono::milliseconds(kWaitMs)) << "a signal ended the wait";
+  EXPECT_LT(waited, std::chrono::milliseconds(kWaitMs + 100)) << "the wait started again at a signal";
+  EXPECT_GE(texttest::Interruptions::handled(), 5) << "too few signals came to show anything";
 }
 
 TEST(NetSockets, RefusedAndUnresolvable) {

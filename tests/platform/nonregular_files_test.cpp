@@ -258,4 +258,38 @@ TEST(WholeFileReads, AFileIsReadWholeUpToTheBoundAndNoFurther) {
   }
 }
 
+// The file the read call below makes grow by a byte, before its first read.
+const char* growingFile = nullptr;
+
+ssize_t growingRead(int fd, void* data, size_t size) {
+  if (growingFile != nullptr) {
+    EXPECT_EQ(::truncate(growingFile, static_cast<off_t>(platform::kWholeFileLimit) + 1), 0);
+    growingFile = nullptr;
+  }
+  return ::read(fd, data, size);
+}
+
+// A file of exactly the bound when it is opened (a sparse file) that grows past it while it is read
+// is refused as a larger one is.
+TEST(WholeFileReads, AFileThatGrowsPastTheBoundWhileItIsReadIsRefused) {
+  TempDir dir;
+  const fs::path file = dir.path() / "growing.txt";
+  { std::ofstream(file, std::ios::binary); }
+  fs::resize_file(file, platform::kWholeFileLimit);
+  const std::string path = file.string();
+  growingFile = path.c_str();
+  platform::setReadCallForTest(growingRead);
+  std::string bytes = "kept";
+  errno = 0;
+  const bool read = platform::readWholeFile(path, bytes);
+  platform::setReadCallForTest(nullptr);
+  EXPECT_EQ(growingFile, nullptr) << "the file was not read";
+  EXPECT_EQ(fs::file_size(file), platform::kWholeFileLimit + 1);
+  EXPECT_FALSE(read) << bytes.size() << " bytes read";
+  EXPECT_EQ(errno, EFBIG);
+  EXPECT_TRUE(bytes == "kept") << "the " << bytes.size() << " bytes read were handed back";
+  EXPECT_EQ(platform::lastReadError(),
+            "cannot read " + path + ": it holds more than the 256 MiB a file is read whole up to");
+}
+
 }  // namespace

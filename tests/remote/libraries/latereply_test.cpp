@@ -43,6 +43,9 @@ struct Library {
   std::function<int32_t(int32_t handle, int32_t callerTimeoutMs, double* value)> get;
   bool callerTimeout;
   bool realValue;  // the getter's out value is a real (n + 0.5 for the n-th reply), else an int32 (n)
+  // A shutdown whose switch of remote mode fails keeps the connection (its step throws the code);
+  // else the shutdown lets go of the connection whatever the step gave.
+  bool failedShutdownKeeps = true;
 
   double number(int n) const { return realValue ? n + 0.5 : n; }
   Value answer(int n) const { return realValue ? Value::float32(static_cast<float>(number(n))) : Value::int32(n); }
@@ -106,7 +109,7 @@ const std::vector<Library>& libraries() {
          *value = rms;
          return result;
        },
-       false, true},
+       false, true, false},
   };
   return all;
 }
@@ -174,6 +177,35 @@ TEST_F(LibrariesTest, TheReplyOfACallThatGaveUpNeverAnswersTheNextCall) {
       } else {
         EXPECT_EQ(calls.back().args, std::vector<Value>{Value::int32(0)});
       }
+      EXPECT_EQ(calls.back().connection, 2);
+      sim_.reset();
+    }
+  }
+}
+
+// A shutdown whose switch of remote mode gives up waiting for its reply ends with -25 and keeps the
+// connection, which is to be made again, not lost: the handle goes on working over a new connection,
+// and shutting down again there switches remote mode off and lets go of it.
+TEST_F(LibrariesTest, AShutdownThatGaveUpWaitingKeepsTheConnection) {
+  for (const Library& library : libraries()) {
+    if (!library.failedShutdownKeeps) continue;
+    for (uint16_t protocol : {3, 2, 1}) {
+      SCOPED_TRACE(std::string(library.getter) + " over protocol " + std::to_string(protocol));
+      const int32_t handle = connect(library, protocol);
+      const std::string prefix(library.getter, std::string(library.getter).find('_'));
+      t790sim::Fault late;
+      late.delayMs = 550;
+      late.times = 1;
+      sim_->setFault(prefix + "_RemoteConnection_Set", late);
+      RapiTestSeam seam = rapiTestSeam();
+      seam.waitScale = 300 / 60000.0;  // the remote-mode step's wait of 60000 ms becomes 300 ms
+      setRapiTestSeam(seam);
+      EXPECT_EQ(library.shutdown(handle), -25);
+      EXPECT_EQ(get(library, handle, 10000), (Answer{0, library.number(1)}));
+      EXPECT_EQ(library.shutdown(handle), 0);
+      const std::vector<t790sim::RecordedCall> calls = sim_->calls();
+      ASSERT_FALSE(calls.empty());
+      EXPECT_EQ(calls.back().name, prefix + "_RemoteConnection_Set");
       EXPECT_EQ(calls.back().connection, 2);
       sim_.reset();
     }

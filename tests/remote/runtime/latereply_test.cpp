@@ -187,5 +187,81 @@ TEST_F(LateReplyTest, AConnectionThatCannotBeMadeAgainIsLost) {
   EXPECT_EQ(registry_.destroyConnect(handle), 1);
 }
 
+// The calls the simulator took in on one connection.
+int callsOn(const t790sim::T790Server& sim, int connection) {
+  const std::vector<t790sim::RecordedCall> calls = sim.calls();
+  return static_cast<int>(
+      std::count_if(calls.begin(), calls.end(), [&](const auto& call) { return call.connection == connection; }));
+}
+
+// A connection closed while it is to be made again stays closed: the new connection the call makes
+// does not stand, the call fails with -23 and nothing goes out on it. Over protocol 3 the close comes
+// while the new connection's handshake waits for the server's version record. Over protocols 1 and 2
+// a call's whole exchange, its new connection included, runs on the socket's thread, where a close
+// waits its turn: there it comes between the call that gave up and the next one.
+TEST_F(LateReplyTest, AConnectionClosedWhileItIsToBeMadeAgainStaysClosed) {
+  for (uint16_t protocol : {3, 2, 1}) {
+    SCOPED_TRACE("protocol " + std::to_string(protocol));
+    offerProtocolsUpTo(protocol);
+    numberTheAnswers();
+    delayNextReply(kLateByMs);
+    const int handle = connect();
+    std::shared_ptr<RAPIConnection> connection = registry_.getConnection(handle);
+    EXPECT_EQ(get(handle, kShortWaitMs).result, -25);
+    const int renewed = sim_.connections() + 1;
+    Answer next{0, -1};
+    if (protocol == 3) {
+      t790sim::Handshake held;
+      held.highest = protocol;
+      held.holdRecord = true;
+      sim_.setHandshake(held);
+      std::future<Answer> call = std::async(std::launch::async, [&] { return get(handle, kAmpleWaitMs); });
+      EXPECT_TRUE(sim_.waitForHandshakes(static_cast<size_t>(renewed), 5000)) << "no new connection was made";
+      connection->terminateConnection();
+      sim_.release();
+      next = call.get();
+    } else {
+      connection->terminateConnection();
+      next = get(handle, kAmpleWaitMs);
+    }
+    EXPECT_EQ(next.result, -23);
+    EXPECT_TRUE(sim_.waitForConnectionEnd(renewed, 5000)) << "the new connection is left open";
+    EXPECT_EQ(callsOn(sim_, renewed), 0);
+    EXPECT_TRUE(registry_.linkLost(handle));
+    connection.reset();
+    registry_.destroyConnect(handle);
+    sim_.clearFaults();
+  }
+}
+
+// A connection made again whose handshake comes to another protocol version than the first one's is
+// refused: the call fails at once with -23, nothing goes out on the new connection, which is closed,
+// and the link is lost.
+TEST_F(LateReplyTest, AConnectionMadeAgainInAnotherProtocolVersionIsRefused) {
+  struct Case {
+    uint16_t first, then;  // the highest version the server offers to the first connection, then
+  };
+  for (const Case c : {Case{3, 2}, Case{2, 3}, Case{2, 1}, Case{1, 2}}) {
+    SCOPED_TRACE("protocol " + std::to_string(c.first) + ", then " + std::to_string(c.then));
+    offerProtocolsUpTo(c.first);
+    numberTheAnswers();
+    delayNextReply(kLateByMs);
+    const int handle = connect();
+    EXPECT_EQ(get(handle, kShortWaitMs).result, -25);
+    const int renewed = sim_.connections() + 1;
+    offerProtocolsUpTo(c.then);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(get(handle, kAmpleWaitMs).result, -23);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kAmpleWaitMs));
+    EXPECT_TRUE(sim_.waitForHandshakes(static_cast<size_t>(renewed), 5000)) << "no new connection was made";
+    EXPECT_TRUE(sim_.waitForConnectionEnd(renewed, 5000)) << "the new connection is left open";
+    EXPECT_EQ(callsOn(sim_, renewed), 0);
+    EXPECT_TRUE(sim_.strayValues().empty());
+    EXPECT_TRUE(registry_.linkLost(handle));
+    registry_.destroyConnect(handle);
+    sim_.clearFaults();
+  }
+}
+
 }  // namespace
 }  // namespace rapitest

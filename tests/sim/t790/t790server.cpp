@@ -247,7 +247,14 @@ void T790Server::Impl::serve(int fd, int id) {
     if (answered != 1) return;
     if (!sendAll(fd, littleEndianBytes(hs.lowest, 2) + littleEndianBytes(hs.highest, 2)) || !in.need(2)) return;
     protocol = static_cast<uint16_t>(littleEndian(in.take(2)));
-    record([&](HandshakeSeen& seen) { seen.chosenVersion = protocol; });
+    // The releases counted under the same lock: a test that sees the version chosen and then
+    // releases lets this record go.
+    uint64_t releaseSeen = 0;
+    record([&](HandshakeSeen& seen) {
+      seen.chosenVersion = protocol;
+      releaseSeen = releases;
+    });
+    if (hs.holdRecord && !pause(-1, releaseSeen)) return;
     if (!hs.sendVersionRecord) {
       while (in.fill()) {
       }

@@ -22,6 +22,7 @@ struct Handshake {
   std::array<int32_t, 4> serverVersion{-1, -1, -1, -1};
   bool sendVersionRecord = true;  // false: the 16-byte record never comes
   bool closeAfterMagic = false;   // close the connection in the middle of the handshake
+  bool holdRecord = false;        // hold the version record until release()
   std::string afterRecord;        // bytes sent in the same write as the version record
   bool none = false;              // no handshake at all: straight to protocol 1 (the text clients)
 };
