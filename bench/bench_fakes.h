@@ -50,6 +50,10 @@ class SilentOperator : public RunOperator {
                                        const std::string&) override {
     return std::nullopt;
   }
+  std::optional<TechAssignment> techAssignBox(const std::string&, const std::string&, const std::string&,
+                                              const std::string&) override {
+    return std::nullopt;
+  }
   int imeiCompareBox(const std::string&, const std::string&, const std::string&) override { return 1; }
   void missingOptionBox(const std::string&, const std::string&, const std::string&) override {}
   void pictureBox(const Pictures&) override {}

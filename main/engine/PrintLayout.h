@@ -34,8 +34,8 @@ class PrintSurface {
 
   // Called before the document starts with the width a drawing needs on every page, so that all of
   // it reaches the paper: a printer may turn its pages or draw smaller (the resolutions above then
-  // give the page in the drawing's units). Nothing by default.
-  virtual void fitWidth(int width) { (void)width; }
+  // give the page in the drawing's units).
+  virtual void fitWidth(int width) = 0;
   // False when the document cannot be started.
   virtual bool startDocument(const std::string& name) = 0;
   virtual void endDocument() = 0;

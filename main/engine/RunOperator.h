@@ -68,13 +68,10 @@ class RunOperator {
 
   // The technology-assignment dialog "Tech2Test" of an X2T file: given the file's name, the title,
   // the scope text and the phone's systems, the (possibly edited) systems and the chosen script, or
-  // nothing when it was not left with Assign. Without the dialog nothing is assigned.
+  // nothing when it was not left with Assign.
   struct TechAssignment {
     std::string systems, script;
   };
-  virtual std::optional<TechAssignment> techAssignBox(const std::string& /*fileName*/, const std::string& /*title*/,
-                                                      const std::string& /*scopeText*/,
-                                                      const std::string& /*systems*/) {
-    return std::nullopt;
-  }
+  virtual std::optional<TechAssignment> techAssignBox(const std::string& fileName, const std::string& title,
+                                                      const std::string& scopeText, const std::string& systems) = 0;
 };

@@ -30,7 +30,7 @@ class EditorPrompts {
   virtual std::optional<std::string> parameterDialog(const std::string& kind, bool prefill, int row,
                                                      const std::string& text) = 0;
   // The wait cursor while OK connects; restored on every path.
-  virtual void setWaitCursor(bool) {}
+  virtual void setWaitCursor(bool on) = 0;
 };
 
 // The T790 session as the connection page uses it.

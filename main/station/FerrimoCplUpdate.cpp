@@ -46,13 +46,13 @@ std::string belowDrive(const std::string& folder) {
 // The wait cursor for a scope.
 class WaitCursor {
  public:
-  explicit WaitCursor(UpdateUi& ui) : ui_(ui) { ui_.waitCursor(true); }
-  ~WaitCursor() { ui_.waitCursor(false); }
+  explicit WaitCursor(CplUpdateWindow& window) : window_(window) { window_.waitCursor(true); }
+  ~WaitCursor() { window_.waitCursor(false); }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 
  private:
-  UpdateUi& ui_;
+  CplUpdateWindow& window_;
 };
 
 const char* const kUpToDate = "The coupling factor database of your T635 Ferrimo is up to date.";
@@ -75,7 +75,7 @@ void SoftwareUpdate::DownloadFerrimoCpl() {
   cplBusy = false;
 }
 
-bool SoftwareUpdate::RunFerrimoCplWorker(const std::string& text) {
+bool SoftwareUpdate::RunFerrimoCplWorker(const std::string& text, CplUpdateWindow& window) {
   cplFailure_.reset();
   WaitableEvent ended;
   cplBusy = true;
@@ -84,10 +84,10 @@ bool SoftwareUpdate::RunFerrimoCplWorker(const std::string& text) {
       DownloadFerrimoCpl();
       ended.set();
     });
-    ui_.openProgressWindow(text);
+    window.openProgressWindow(text);
     int counter = 0;
     while (cplBusy.load()) {
-      ui_.progressWindowPosition(counter);
+      window.progressWindowPosition(counter);
       WaitPumpingMessages(ended, static_cast<uint32_t>(platform::scaledWaitMs(ferrimocpl::kProgressPeriodMs)));
       counter = counter >= ferrimocpl::kProgressLast ? 0 : counter + 1;
     }
@@ -97,7 +97,8 @@ bool SoftwareUpdate::RunFerrimoCplWorker(const std::string& text) {
   return false;
 }
 
-std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVersion, const FtpServerState& ftp) {
+std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVersion, const FtpServerState& ftp,
+                                                    CplUpdateWindow& window) {
   namespace fs = std::filesystem;
   using platform::download::AgentError;
   if (updateMethod == 1) {
@@ -145,12 +146,13 @@ std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVe
     if (!SetAgentTarget(cplDestination)) return std::string();
     // A failed download stops the update: no device command, no instructions.
     if (!RunFerrimoCplWorker(route == 1 ? "Downloading and copying database to the flash drive."
-                                        : "Downloading and copying database to the ftp - path.")) {
-      ui_.closeProgressWindow();
+                                        : "Downloading and copying database to the ftp - path.",
+                             window)) {
+      window.closeProgressWindow();
       return std::string();
     }
     if (route == 1) {
-      ui_.closeProgressWindow();
+      window.closeProgressWindow();
       const std::string below = ferrimocpl::belowDrive(cplDestination);
       const std::string relative = agent->lastRelativeLocation();
       cplDestination = below.empty() ? relative : below + "/" + relative;
@@ -164,7 +166,7 @@ std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVe
       if (entry.is_regular_file(ec))
         fs::copy_file(entry.path(), root / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
     fs::remove_all(sub, ec);
-    ui_.closeProgressWindow();
+    window.closeProgressWindow();
     ui_.messageBox(
         "Please start the CPL update on the Ferrimo now:\n\n\nPress Config.->Service on the Ferrimo\n\n"
         "Please configure Firmware Update:\nSource:\t\tFTP\nIP Address:\t" +
@@ -179,16 +181,16 @@ std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVe
 }
 
 void RunFerrimoCplUpdate(CommonTechnology* common, SoftwareUpdate& update, const SoftwareUpdate::FtpServerState& ftp,
-                         UpdateUi& ui) {
+                         UpdateUi& ui, CplUpdateWindow& window) {
   if (common == nullptr) return;
   common->COMMON_ScpiAsk("SYST:ERR?");
   std::string version;
   {
-    const ferrimocpl::WaitCursor cursor(ui);
+    const ferrimocpl::WaitCursor cursor(window);
     version = common->COMMON_ScpiAsk("CONFigure:COUPloss:AUTo:VERSion?");
   }
   version.erase(std::remove(version.begin(), version.end(), '"'), version.end());
-  const std::string path = update.PrepareFerrimoCplUpdate(version, ftp);
+  const std::string path = update.PrepareFerrimoCplUpdate(version, ftp, window);
   if (path.empty()) return;
   ui.messageBox(
       "Please detach the USB flash drive from the PC \nand connect it to the front USB connector of the T635 "

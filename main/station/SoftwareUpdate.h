@@ -36,7 +36,7 @@ class UpdateUi {
   // The question when a phone group of an installed package exists on the station already.
   virtual GroupAnswer phoneGroupExists(const std::string& text) = 0;
   // A phone-configuration package was merged into the station's files (the pages read them again).
-  virtual void phoneConfigurationImported() {}
+  virtual void phoneConfigurationImported() = 0;
   // The decision between two buttons; 1 for the first, 2 for the second.
   virtual int decision(const std::string& text, const std::string& first, const std::string& second) = 0;
   // A folder chooser; empty when nothing was chosen.
@@ -49,14 +49,21 @@ class UpdateUi {
   virtual void overallBar(int range, int position) = 0;
   virtual void windowCaption(const std::string& caption) = 0;
   // The installation starts (both buttons of the dialog are disabled).
-  virtual void installing() {}
+  virtual void installing() = 0;
+};
+
+// What the T635's coupling-database update shows besides the update's boxes: it runs without the
+// update dialog, on the main window.
+class CplUpdateWindow {
+ public:
+  virtual ~CplUpdateWindow() = default;
   // The main window's progress window while the device database downloads, on the window thread:
   // opened with the text (cyclic animation, close command disabled), its bar moved, closed.
-  virtual void openProgressWindow(const std::string& /*text*/) {}
-  virtual void progressWindowPosition(int /*position*/) {}
-  virtual void closeProgressWindow() {}
+  virtual void openProgressWindow(const std::string& text) = 0;
+  virtual void progressWindowPosition(int position) = 0;
+  virtual void closeProgressWindow() = 0;
   // The wait cursor while the device is asked (on: shown; off: the cursor before it).
-  virtual void waitCursor(bool /*on*/) {}
+  virtual void waitCursor(bool on) = 0;
 };
 
 // One row of the update list.
@@ -157,7 +164,8 @@ class SoftwareUpdate {
     bool running = false;
     std::string user, password;
   };
-  std::string PrepareFerrimoCplUpdate(const std::string& currentVersion, const FtpServerState& ftp);
+  std::string PrepareFerrimoCplUpdate(const std::string& currentVersion, const FtpServerState& ftp,
+                                      CplUpdateWindow& window);
   // The device-database worker's body: fetches "FerrimoCPL" into the agent's target folder, keeps
   // a failure for the window thread and, however it ends, clears cplBusy.
   void DownloadFerrimoCpl();
@@ -172,7 +180,7 @@ class SoftwareUpdate {
   // Runs the device-database worker while the progress window (opened with text) moves on this
   // thread, which keeps pumping messages; false after the box of a failed download. The caller
   // closes the progress window.
-  bool RunFerrimoCplWorker(const std::string& text);
+  bool RunFerrimoCplWorker(const std::string& text, CplUpdateWindow& window);
   std::optional<std::string> cplFailure_;  // written by the worker before it clears cplBusy
   UpdateUi& ui_;
   std::atomic<bool> canceled_{false};
@@ -182,6 +190,7 @@ class SoftwareUpdate {
 std::string StationIpv4Address();
 
 // The coupling-database device update over the product module's common technology (null: nothing
-// to do). Sends the queries and commands of the update and shows its boxes.
+// to do). Sends the queries and commands of the update and shows its boxes (ui) and the main
+// window's progress and wait cursor (window).
 void RunFerrimoCplUpdate(CommonTechnology* common, SoftwareUpdate& update, const SoftwareUpdate::FtpServerState& ftp,
-                         UpdateUi& ui);
+                         UpdateUi& ui, CplUpdateWindow& window);

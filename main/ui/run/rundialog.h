@@ -27,7 +27,8 @@ class CRunDialog : public QDialog {
   void reject() override;
 
  protected:
-  // Fills the controls from the members before the dialog is shown.
+  // Fills the controls from the members before the dialog is shown. A dialog without controls to
+  // fill has nothing to do here, so the base does nothing.
   virtual void OnInitDialog() {}
   // Centres the dialog on the compact window when one is set; otherwise leaves its position to the
   // owner (Qt centres a dialog on its parent).

@@ -31,8 +31,9 @@ namespace updatelink {
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
 // The update's boxes and the main window's progress window on the main window's thread, for the
-// operations without the update dialog.
-class WindowUi : public UpdateUi {
+// operations without the update dialog: the version check and the T635's database update, which
+// list and install nothing.
+class WindowUi : public UpdateUi, public CplUpdateWindow {
  public:
   explicit WindowUi(CMenueDlg* window) : window_(window) {}
   void messageBox(const std::string& text, UpdateBox kind) override {
@@ -49,6 +50,7 @@ class WindowUi : public UpdateUi {
   void openDocument(const std::string&) override {}
   void activateGroups() override {}
   GroupAnswer phoneGroupExists(const std::string& text) override { return AskGroupExists(window_, text); }
+  void phoneConfigurationImported() override {}
   int decision(const std::string& text, const std::string& first, const std::string& second) override {
     CDecisionDlg dialog(window_);
     dialog.m_strText = qt(text);
@@ -65,6 +67,7 @@ class WindowUi : public UpdateUi {
   void fileBar(int, int) override {}
   void overallBar(int, int) override {}
   void windowCaption(const std::string&) override {}
+  void installing() override {}
   void openProgressWindow(const std::string& text) override { window_->ShowProgressDialog(qt(text), true, false); }
   void progressWindowPosition(int position) override {
     if (CDlgProgress* progress = window_->progressWindow()) progress->SetPos(position);
@@ -181,7 +184,7 @@ class Link : public UpdateLink {
         ftp.running = server.running;
         ftp.user = server.user;
         ftp.password = server.password;
-        RunFerrimoCplUpdate(run.currentCommon, update, ftp, ui);
+        RunFerrimoCplUpdate(run.currentCommon, update, ftp, ui, ui);
         run.unhookRunningEvents();
         hooked = false;
         run.currentCommon->disconnectTransport();

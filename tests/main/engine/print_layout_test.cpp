@@ -28,6 +28,7 @@ class RecordingSurface : public PrintSurface {
   int horizontalResolution() override { return 4800; }
   int verticalResolution() override { return 6600; }
   int pixelsPerInchY() override { return 600; }
+  void fitWidth(int width) override { calls.push_back("fit " + std::to_string(width)); }
   bool startDocument(const std::string& name) override {
     calls.push_back("start " + name);
     return documentStarts;
@@ -111,7 +112,9 @@ TEST(PrintList, AOneRowSummaryIsOnePageWithTitleBoxHeadingsAndCells) {
   // The row's cells below the headings' text rectangles (bottom 290) + 10.
   EXPECT_EQ(surface.rectangles[3], (PrintRect{50, 300, 250, 360}));
   EXPECT_EQ(surface.rectangles[4], (PrintRect{250, 300, 370, 360}));
-  const std::vector<std::string> expected = {"start Periodical List",
+  // The page is asked to take the whole table and a right margin as wide as the left one.
+  const std::vector<std::string> expected = {"fit 420",
+                                             "start Periodical List",
                                              "page",
                                              "colour 7498256",
                                              "fill 52,242,248,298 14474460",

@@ -16,7 +16,7 @@ namespace enginetest {
 class ScriptedOperator : public RunOperator {
  public:
   // One expected prompt: its kind ("message", "okcancel", "decision", "decision3", "input",
-  // "password", "list", "assign", "imei", "option", "picture"), a text the prompt must contain, and
+  // "password", "list", "assign", "imei", "option", "picture", "tech"), a text the prompt must contain, and
   // the answer: a button code, the typed text, or a chosen index/entry.
   struct Expectation {
     Expectation() = default;
@@ -100,6 +100,14 @@ class ScriptedOperator : public RunOperator {
   void pictureBox(const Pictures& request) override {
     pictures.push_back(request);
     take("picture", request.picture, {request.secondPicture, request.text, request.secondText});
+  }
+  // The technology-assignment dialog ("tech", the phone's systems): code 0 leaves it without
+  // Assign; otherwise the systems stay and text is the chosen script.
+  std::optional<TechAssignment> techAssignBox(const std::string& fileName, const std::string& title,
+                                              const std::string& scopeText, const std::string& systems) override {
+    Expectation e = take("tech", systems, {fileName, title, scopeText});
+    if (e.code == 0) return std::nullopt;
+    return TechAssignment{systems, e.text};
   }
 
   std::deque<Expectation> queue;

@@ -27,8 +27,9 @@ namespace updtest {
 
 namespace fs = std::filesystem;
 
-// The update's boxes and dialogs, answered from flags and recorded.
-struct ScriptedUi : UpdateUi {
+// The update's boxes and dialogs and the main window's progress window and cursor, answered from
+// flags and recorded.
+struct ScriptedUi : UpdateUi, CplUpdateWindow {
   std::vector<std::string> boxes, lines, notes, opened;
   bool acceptLicence = true, answerYes = true;
   int route = 1;
@@ -66,6 +67,8 @@ struct ScriptedUi : UpdateUi {
   void fileBar(int, int) override {}
   void overallBar(int, int) override {}
   void windowCaption(const std::string& text) override { caption = text; }
+  int installStarts = 0;
+  void installing() override { ++installStarts; }
   // The boxes and the progress window in their order.
   std::vector<std::string> windowLog;
   std::vector<int> positions;
@@ -76,6 +79,11 @@ struct ScriptedUi : UpdateUi {
     if (onPosition) onPosition();
   }
   void closeProgressWindow() override { windowLog.push_back("progress closed"); }
+  std::function<void()> onCursor;
+  void waitCursor(bool on) override {
+    windowLog.push_back(on ? "wait cursor" : "cursor restored");
+    if (onCursor) onCursor();
+  }
 };
 
 std::string readFile(const fs::path& path) {
@@ -390,6 +398,7 @@ TEST_F(UpdateKinds, ArchivesExecutablesAndRecordsByKind) {
   EXPECT_EQ(station.recorded("PCF"), "0.00");  // not an archive: nothing imported
   EXPECT_NE(std::find(ui.lines.begin(), ui.lines.end(), "Canceled"), ui.lines.end());
   EXPECT_EQ(ui.imports, 0);
+  EXPECT_EQ(ui.installStarts, 1);  // the dialog's buttons are disabled once, for all packages
   EXPECT_EQ(ui.caption, "Installation complete");
 }
 
@@ -524,15 +533,22 @@ class FerrimoUpdate : public ::testing::Test {
   std::vector<std::string> run(const std::string& version) {
     common.scpiAnswers = {"0,\"No error\"", "\"" + version + "\"", "", "0,\"No error\""};
     update = std::make_unique<SoftwareUpdate>(ui, station.programText());
-    RunFerrimoCplUpdate(&common, *update, ftp, ui);
+    RunFerrimoCplUpdate(&common, *update, ftp, ui, ui);
     return common.calls;
   }
 };
 
 TEST_F(FerrimoUpdate, EqualVersionShowsOnlyTheUpToDateBox) {
+  std::vector<size_t> callsAtCursor;
+  ui.onCursor = [&] { callsAtCursor.push_back(common.calls.size()); };
   const auto calls = run("2.00");
   EXPECT_EQ(calls.size(), 2u);
   EXPECT_EQ(ui.boxes, std::vector<std::string>{"The coupling factor database of your T635 Ferrimo is up to date."});
+  // The wait cursor while the device is asked for its version (the second query), before the box.
+  EXPECT_EQ(callsAtCursor, (std::vector<size_t>{1, 2}));
+  EXPECT_EQ(ui.windowLog,
+            (std::vector<std::string>{"wait cursor", "cursor restored",
+                                      "The coupling factor database of your T635 Ferrimo is up to date."}));
 }
 
 TEST_F(FerrimoUpdate, UsbRouteCommandsTheDeviceWithThePathBelowTheDrive) {

@@ -51,6 +51,11 @@ class Technician : public RunOperator {
                                        const std::string&) override {
     return std::nullopt;
   }
+  std::optional<TechAssignment> techAssignBox(const std::string&, const std::string& title, const std::string&,
+                                              const std::string&) override {
+    texts.push_back("tech:" + title);
+    return std::nullopt;
+  }
   int imeiCompareBox(const std::string&, const std::string&, const std::string&) override { return 1; }
   void missingOptionBox(const std::string& option, const std::string&, const std::string&) override {
     texts.push_back("option:" + option);

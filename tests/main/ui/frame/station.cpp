@@ -77,6 +77,10 @@ class BoxOperator : public RunOperator {
                                        const std::string&) override {
     return std::nullopt;
   }
+  std::optional<TechAssignment> techAssignBox(const std::string&, const std::string&, const std::string&,
+                                              const std::string&) override {
+    return std::nullopt;
+  }
   int imeiCompareBox(const std::string&, const std::string&, const std::string&) override {
     return 0;
   }
