@@ -223,6 +223,9 @@ bool readFailed(const std::string& path, const std::string& why, int error) {
   return false;
 }
 
+// Why a file cannot be opened, in the system's words (errno).
+std::string cannotOpen() { return std::string("it cannot be opened: ") + std::strerror(errno); }
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes) {
@@ -327,7 +330,7 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   // Only a regular file is opened: a named pipe would hold the open and every read until a writer
   // came, a device may never end (a zero device) or act on being opened.
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return readFailed(path, std::strerror(errno), errno);
+  if (::stat(path.c_str(), &st) != 0) return readFailed(path, cannotOpen(), errno);
   if (!S_ISREG(st.st_mode))
     return readFailed(path, "it is " + kindOf(st.st_mode) + ", not a regular file", notAFileError(st.st_mode));
   const std::string tooLarge = "it holds more than the " + std::to_string(kWholeFileLimit >> 20) +
@@ -335,12 +338,12 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   if (static_cast<unsigned long long>(st.st_size) > kWholeFileLimit) return readFailed(path, tooLarge, EFBIG);
   // Not blocking, in case a named pipe has taken the name since.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return readFailed(path, std::strerror(errno), errno);
+  if (fd < 0) return readFailed(path, cannotOpen(), errno);
   auto failed = [&](const std::string& why, int error) {
     ::close(fd);
     return readFailed(path, why, error);
   };
-  if (::fstat(fd, &st) != 0) return failed(std::strerror(errno), errno);
+  if (::fstat(fd, &st) != 0) return failed(cannotOpen(), errno);
   if (!S_ISREG(st.st_mode))
     return failed("it is " + kindOf(st.st_mode) + ", not a regular file", notAFileError(st.st_mode));
   std::string out;
@@ -351,7 +354,7 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
     const ssize_t n = call ? call(fd, chunk, sizeof chunk) : ::read(fd, chunk, sizeof chunk);
     if (n == 0) break;
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failed(std::strerror(errno), errno);
+    if (n < 0) return failed(std::string("reading it fails: ") + std::strerror(errno), errno);
     // A file that grows while it is read is held to the same bound.
     if (out.size() + static_cast<size_t>(n) > kWholeFileLimit) return failed(tooLarge, EFBIG);
     out.append(chunk, static_cast<size_t>(n));
@@ -370,6 +373,7 @@ ExistingFile readExistingFile(const std::string& path, std::string& bytes) {
 }
 
 std::string lastReadError() { return readFailure.text; }
+std::string lastReadReason() { return readFailure.why; }
 std::string lastWriteError() { return errorText(); }
 void setLastWriteError(const std::string& text) { errorText() = text; }
 

@@ -51,6 +51,10 @@ constexpr size_t kWholeFileLimit = size_t{256} << 20;
 bool readWholeFile(const std::string& path, std::string& bytes);
 // Why the most recent failed readWholeFile of this thread failed: "cannot read <path>: <why>".
 std::string lastReadError();
+// The <why> of that text, which does not name the file: "it holds more than the 256 MiB a file is
+// read whole up to", "it is a named pipe (FIFO), not a regular file", "it cannot be opened: " and
+// the system's text, or "reading it fails: " and the system's text.
+std::string lastReadReason();
 
 enum class ExistingFile { Read, Missing, Unreadable };
 // Reads the file a change is about to replace. Missing: there is no file at path (nothing to keep);

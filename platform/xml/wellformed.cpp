@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <initializer_list>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -143,6 +145,7 @@ class Scanner {
       p_ += 10;
       if (!equals() || !literal(value)) return false;
       if (value != "yes" && value != "no") return faultAt(start, "standalone=\"" + std::string(value) + "\"");
+      standalone_ = value == "yes";
       skipBlanks();
     }
     if (!at("?>")) return expected("an XML declaration that is not well-formed");
@@ -199,28 +202,26 @@ class Scanner {
     if (rootSeen_) return fault("a document type declaration after the document element");
     if (documentTypeSeen_) return fault("a second document type declaration");
     documentTypeSeen_ = true;
+    declaring_ = "a document type declaration";
     p_ += 9;
     if (!skipBlanks()) return faultAt(start, "no blank after \"<!DOCTYPE\"");
     std::string_view root;
     if (!name(root)) return expected("a document type declaration without a name");
     if (skipBlanks() && (at("SYSTEM") || at("PUBLIC"))) {
-      const bool publicId = at("PUBLIC");
-      p_ += 6;
-      std::string_view id;
-      if (!skipBlanks()) return expected("no blank before an external identifier");
-      if (!literal(id)) return false;
-      if (publicId && (!skipBlanks() || !literal(id))) return expected("a public identifier without its system one");
+      externalSubset_ = true;
+      if (!externalId(false)) return false;
       skipBlanks();
     }
     if (peek() == '[' && !internalSubset()) return false;
+    declaring_ = "a document type declaration";
     skipBlanks();
-    if (peek() != '>') return expected("a document type declaration that is not well-formed");
+    if (peek() != '>') return malformed();
     ++p_;
     return true;
   }
 
-  // The declarations of the internal subset are read for their form (quoted literals passed over
-  // whole) and not applied.
+  // The declarations of the internal subset are read for their form, each by its grammar, and not
+  // applied. A parameter-entity reference may stand between them, not inside one.
   bool internalSubset() {
     ++p_;
     for (;;) {
@@ -230,46 +231,296 @@ class Scanner {
         ++p_;
         return true;
       }
-      std::string_view word;
+      bool read = true;
       if (peek() == '%') {
-        ++p_;
-        if (!name(word) || peek() != ';') return expected("a parameter-entity reference not ended by \";\"");
-        ++p_;
+        read = parameterReference();
       } else if (at("<!--")) {
-        if (!comment()) return false;
+        read = comment();
       } else if (at("<?")) {
-        if (!processingInstruction()) return false;
+        read = processingInstruction();
+      } else if (at("<!ELEMENT")) {
+        read = elementDeclaration();
+      } else if (at("<!ATTLIST")) {
+        read = attributeListDeclaration();
+      } else if (at("<!ENTITY")) {
+        read = entityDeclaration();
+      } else if (at("<!NOTATION")) {
+        read = notationDeclaration();
       } else if (at("<!")) {
-        p_ += 2;
-        if (!name(word) || (word != "ELEMENT" && word != "ATTLIST" && word != "ENTITY" && word != "NOTATION"))
-          return expected("a declaration the document type's internal subset does not know");
-        if (!markupDeclarationBody()) return false;
+        return fault("a declaration the document type's internal subset does not know");
       } else {
         return expected("text that is no declaration in a document type's internal subset");
       }
+      if (!read) return false;
     }
   }
-  bool markupDeclarationBody() {
+
+  // "%name;" between declarations. It is not expanded; it must name a parameter entity declared
+  // before it unless an external subset, which is not read, may declare it (the document is not
+  // standalone).
+  bool parameterReference() {
+    const size_t start = p_++;
+    std::string_view entity;
+    if (!name(entity) || peek() != ';') return expected("a parameter-entity reference not ended by \";\"");
+    ++p_;
+    if ((!externalSubset_ || standalone_) && !parameterEntities_.count(entity))
+      return faultAt(start, "a reference to the undeclared parameter entity \"" + std::string(entity) + "\"");
+    return true;
+  }
+
+  // Where the declaration being read (declaring_) breaks its grammar.
+  bool malformed() { return expected(std::string(declaring_) + " that is not well-formed"); }
+  // "<!KEYWORD" and the blank that must follow it.
+  bool opening(std::string_view keyword, const char* what) {
+    declaring_ = what;
+    p_ += keyword.size();
+    return skipBlanks() || malformed();
+  }
+  // Blanks, then the ">" that ends the declaration.
+  bool closing() {
+    skipBlanks();
+    if (peek() != '>') return malformed();
+    ++p_;
+    return true;
+  }
+  // A name that must be one of the keywords; false (p_ at the word) when it is none of them.
+  bool keyword(std::initializer_list<std::string_view> keywords, std::string_view& word) {
+    const size_t from = p_;
+    if (name(word) && std::find(keywords.begin(), keywords.end(), word) != keywords.end()) return true;
+    p_ = from;
+    return false;
+  }
+  bool nmtoken() {
+    const size_t from = p_;
+    while (nameByte(peek())) ++p_;
+    return p_ != from;
+  }
+  void occurrence() {
+    if (peek() == '?' || peek() == '*' || peek() == '+') ++p_;
+  }
+
+  // "<!ELEMENT name EMPTY|ANY|mixed|children>".
+  bool elementDeclaration() {
+    if (!opening("<!ELEMENT", "an element type declaration")) return false;
+    std::string_view word;
+    if (!name(word) || !skipBlanks()) return malformed();
+    if (peek() != '(') {
+      if (!keyword({"EMPTY", "ANY"}, word)) return malformed();
+    } else if (!contentModel()) {
+      return false;
+    }
+    return closing();
+  }
+  // "(#PCDATA)", "(#PCDATA|a|b)*" or a model of element names; at its "(".
+  bool contentModel() {
+    const size_t open = p_++;
+    skipBlanks();
+    if (!at("#PCDATA")) {
+      p_ = open;
+      return childrenModel();
+    }
+    p_ += 7;
+    bool names = false;
     for (;;) {
-      const unsigned char c = peek();
-      if (atEnd()) return fault("a declaration that is not closed");
-      if (c == '>') {
+      skipBlanks();
+      if (peek() == ')') break;
+      std::string_view element;
+      if (peek() != '|') return malformed();
+      ++p_;
+      skipBlanks();
+      if (!name(element)) return malformed();
+      names = true;
+    }
+    ++p_;
+    if (peek() == '*') {
+      ++p_;
+      return true;
+    }
+    return !names || malformed();
+  }
+  // Groups of names, each group's members separated all by "|" or all by ",", each name and group
+  // followed by "?", "*" or "+" or by nothing; at the outer "(". The open groups are kept on a stack
+  // (their separator, 0 while a group holds one member): a model may nest deeper than the call
+  // stack reaches.
+  bool childrenModel() {
+    std::vector<char> open;
+    for (;;) {
+      if (peek() == '(') {
+        ++p_;
+        open.push_back(0);
+        skipBlanks();
+        continue;
+      }
+      std::string_view element;
+      if (!name(element)) return malformed();
+      occurrence();
+      for (;;) {
+        skipBlanks();
+        if (peek() != ')') break;
+        ++p_;
+        occurrence();
+        open.pop_back();
+        if (open.empty()) return true;
+      }
+      const char separator = static_cast<char>(peek());
+      if ((separator != '|' && separator != ',') || (open.back() != 0 && open.back() != separator)) return malformed();
+      open.back() = separator;
+      ++p_;
+      skipBlanks();
+    }
+  }
+
+  // "<!ATTLIST element (name type default)*>".
+  bool attributeListDeclaration() {
+    if (!opening("<!ATTLIST", "an attribute-list declaration")) return false;
+    std::string_view word;
+    if (!name(word)) return malformed();
+    for (;;) {
+      const bool separated = skipBlanks();
+      if (peek() == '>') {
         ++p_;
         return true;
       }
-      if (c == '"' || c == '\'') {
-        std::string_view skipped;
-        if (!literal(skipped)) return false;
-        continue;
+      if (!separated || !name(word) || !skipBlanks()) return malformed();
+      if (peek() == '(') {
+        if (!tokenList(true)) return false;
+      } else if (keyword({"NOTATION"}, word)) {
+        if (!skipBlanks() || peek() != '(' || !tokenList(false)) return malformed();
+      } else if (!keyword({"CDATA", "ID", "IDREF", "IDREFS", "ENTITY", "ENTITIES", "NMTOKEN", "NMTOKENS"}, word)) {
+        return malformed();
       }
-      if (c == '<') return fault("\"<\" inside a declaration");
-      if (!allowedByte(c)) return badByte();
+      if (!skipBlanks()) return malformed();
+      if (peek() == '#') {
+        ++p_;
+        if (!keyword({"REQUIRED", "IMPLIED", "FIXED"}, word)) return malformed();
+        if (word != "FIXED") continue;
+        if (!skipBlanks()) return malformed();
+      }
+      if (!attributeValue()) return false;
+    }
+  }
+  // "(a|b|c)" of names tokens (an enumeration) or of names (a notation type); at its "(".
+  bool tokenList(bool nmtokens) {
+    ++p_;
+    for (;;) {
+      skipBlanks();
+      std::string_view word;
+      if (!(nmtokens ? nmtoken() : name(word))) return malformed();
+      skipBlanks();
+      if (peek() == ')') {
+        ++p_;
+        return true;
+      }
+      if (peek() != '|') return malformed();
       ++p_;
     }
   }
 
-  // "&...;": one of the five predefined entities or a character XML allows.
-  bool reference() {
+  // "<!ENTITY name value|external-id (NDATA name)?>" and "<!ENTITY % name value|external-id>".
+  bool entityDeclaration() {
+    if (!opening("<!ENTITY", "an entity declaration")) return false;
+    const bool parameter = peek() == '%';
+    if (parameter) {
+      ++p_;
+      if (!skipBlanks()) return malformed();
+    }
+    std::string_view word;
+    if (!name(word) || !skipBlanks()) return malformed();
+    if (parameter) parameterEntities_.insert(word);
+    if (peek() == '"' || peek() == '\'') {
+      if (!entityValue()) return false;
+    } else {
+      if (!externalId(false)) return false;
+      const size_t from = p_;
+      if (!parameter && skipBlanks() && at("NDATA")) {
+        p_ += 5;
+        if (!skipBlanks() || !name(word)) return malformed();
+      } else {
+        p_ = from;
+      }
+    }
+    return closing();
+  }
+  // An entity's quoted replacement text: character references to characters XML allows and
+  // references to general entities by name (they are taken as they are), but no parameter-entity
+  // reference, which the internal subset allows only between declarations.
+  bool entityValue() {
+    const unsigned char quote = peek();
+    ++p_;
+    for (;;) {
+      if (atEnd()) return fault("a quoted value that is not closed");
+      const unsigned char c = peek();
+      if (c == quote) {
+        ++p_;
+        return true;
+      }
+      if (c == '%') {
+        const size_t start = p_++;
+        std::string_view entity;
+        if (!name(entity) || peek() != ';') return faultAt(start, "\"%\" that begins no parameter-entity reference");
+        return faultAt(start, "a parameter-entity reference inside a declaration of the internal subset");
+      }
+      if (c == '&') {
+        if (!reference(true)) return false;
+      } else if (!allowedByte(c)) {
+        return badByte();
+      } else {
+        ++p_;
+      }
+    }
+  }
+
+  // "<!NOTATION name SYSTEM literal|PUBLIC public-literal literal?>".
+  bool notationDeclaration() {
+    if (!opening("<!NOTATION", "a notation declaration")) return false;
+    std::string_view word;
+    if (!name(word) || !skipBlanks()) return malformed();
+    return externalId(true) && closing();
+  }
+
+  // "SYSTEM literal" or "PUBLIC public-literal literal"; for a notation the literal after the
+  // public one may be left out.
+  bool externalId(bool notation) {
+    const bool publicId = at("PUBLIC");
+    if (!publicId && !at("SYSTEM")) return malformed();
+    p_ += 6;
+    if (!skipBlanks()) return malformed();
+    std::string_view id;
+    if (!publicId) return literal(id);
+    if (!publicLiteral()) return false;
+    const size_t from = p_;
+    const bool separated = skipBlanks();
+    if (peek() == '"' || peek() == '\'') return separated ? literal(id) : malformed();
+    if (!notation) return expected("a public identifier without its system one");
+    p_ = from;
+    return true;
+  }
+  // A quoted public identifier: letters, digits, blanks but tab and -'()+,./:=?;!*#@$_%.
+  bool publicLiteral() {
+    const unsigned char quote = peek();
+    if (quote != '"' && quote != '\'') return malformed();
+    for (++p_;; ++p_) {
+      const unsigned char c = peek();
+      if (atEnd()) return fault("a quoted value that is not closed");
+      if (c == quote) {
+        ++p_;
+        return true;
+      }
+      const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+      if (!alphanumeric && c != ' ' && c != '\r' && c != '\n' &&
+          std::string_view("-'()+,./:=?;!*#@$_%").find(static_cast<char>(c)) == std::string_view::npos) {
+        if (!allowedByte(c)) return badByte();
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", c);
+        return fault(std::string("the character ") + code + " in a public identifier");
+      }
+    }
+  }
+
+  // "&...;": one of the five predefined entities or a character XML allows. In an entity's value
+  // (bypassed) a reference to a general entity of any name is taken as it stands, as XML passes it
+  // by there; wherever it is used it is refused as undeclared.
+  bool reference(bool bypassed = false) {
     const size_t start = p_++;
     if (peek() == '#') {
       ++p_;
@@ -291,6 +542,7 @@ class Scanner {
     if (!name(entity)) return faultAt(start, "\"&\" that begins no reference");
     if (peek() != ';') return faultAt(start, "an entity reference not ended by \";\"");
     ++p_;
+    if (bypassed) return true;
     for (std::string_view known : {"lt", "gt", "amp", "apos", "quot"})
       if (entity == known) return true;
     return faultAt(start, "a reference to the undeclared entity \"" + std::string(entity) + "\"");
@@ -370,6 +622,11 @@ class Scanner {
   size_t depth_ = 0;  // elements open
   bool rootSeen_ = false;
   bool documentTypeSeen_ = false;
+  const char* declaring_ = "";  // the declaration being read, for its faults
+  bool standalone_ = false;     // standalone="yes"
+  bool externalSubset_ = false;
+  // The parameter entities declared so far.
+  std::unordered_set<std::string_view> parameterEntities_;
   std::vector<std::string_view> attributes_;  // of the start tag being read
   std::string failure_;
 };

@@ -9,11 +9,15 @@ namespace platform::xml {
 // taken as they stand, as the DOM keeps them), a "&" that begins no reference to one of the five
 // predefined entities or to a character XML allows, an attribute given twice, "<" in an attribute
 // value, "--" inside a comment, "]]>" in text, an XML declaration anywhere but at the very start
-// (after a byte order mark) or without its version first, and a document type declaration without
-// a blank after "<!DOCTYPE", after the document element, or a second one. A document type
-// declaration is read for its form only: nothing it declares is applied, so a reference to an
-// entity of its internal subset is refused like any undeclared one. References to the control
-// characters 1 to 31 stand for those bytes, as the DOM and the log writer write them.
+// (after a byte order mark) or without its version first, and a document type declaration that is
+// not well-formed, after the document element, or a second one. A document type declaration is
+// read for its form: its external identifier and each declaration of its internal subset (element
+// types, attribute lists, entities, notations) by its grammar, a parameter-entity reference only
+// between declarations and to a parameter entity declared before it (unless the document is not
+// standalone and names an external subset, which is not read). Nothing it declares is applied: a
+// parameter entity is not expanded, and a reference to an entity of the internal subset is
+// refused like any undeclared one. References to the control characters 1 to 31 stand for those
+// bytes, as the DOM and the log writer write them.
 // Nesting, names matching their end tags and what stands outside the document element are the
 // parser's to check. One pass over the text; "" when nothing was found, else the fault followed
 // by " at byte " and its offset.

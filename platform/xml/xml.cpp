@@ -1,6 +1,6 @@
 #include "platform/xml/xml.h"
 
-#include <filesystem>
+#include <cerrno>
 #include <pugixml.hpp>
 #include <sstream>
 #include <unordered_map>
@@ -25,6 +25,7 @@ struct DocumentState {
   pugi::xml_document doc;
   std::string url;
   std::string loadError;
+  Document::LoadOutcome loadOutcome = Document::LoadOutcome::Loaded;
   // The records of the nodes and attributes handles were made for, by the parser's object.
   std::unordered_map<const void*, std::weak_ptr<NodeLife>> lives;
 
@@ -530,38 +531,38 @@ bool Document::valid() const { return static_cast<bool>(state_); }
 bool Document::load(const std::string& path) {
   if (!state_) return false;
   state_->endAllLives();
-  std::string resolved = resolvePath(path);
-  std::error_code ec;
+  const std::string resolved = path.empty() ? std::string() : resolvePath(path);
   std::string text;
-  if (path.empty() || !std::filesystem::is_regular_file(resolved, ec)) {  // a folder would "open" too
+  errno = 0;
+  if (path.empty() || !readWholeFile(resolved, text)) {
     state_->doc.reset();
-    state_->loadError = path.empty() ? "no file named" : "no file " + resolved;
+    const bool missing = path.empty() || errno == ENOENT;
+    state_->loadOutcome = missing ? LoadOutcome::NoFile : LoadOutcome::Unreadable;
+    state_->loadError = path.empty() ? "no file named" : missing ? "no file " + resolved : lastReadReason();
     return false;
   }
-  if (!readWholeFile(resolved, text)) {
-    state_->doc.reset();
-    state_->loadError = "the file " + resolved + " cannot be read";
-    return false;
-  }
-  if (!parseWellFormed(state_->doc, text, state_->loadError)) {
-    state_->doc.reset();
-    return false;
-  }
-  state_->url = resolved;
-  return true;
+  return loadParsed(text, resolved);
 }
 
 bool Document::loadText(const std::string& text) {
   if (!state_) return false;
   state_->endAllLives();
+  return loadParsed(text, state_->url);
+}
+
+bool Document::loadParsed(const std::string& text, const std::string& url) {
   if (!parseWellFormed(state_->doc, text, state_->loadError)) {
     state_->doc.reset();
+    state_->loadOutcome = LoadOutcome::NotWellFormed;
     return false;
   }
+  state_->loadOutcome = LoadOutcome::Loaded;
+  state_->url = url;
   return true;
 }
 
 std::string Document::loadError() const { return state_ ? state_->loadError : "no document"; }
+Document::LoadOutcome Document::loadOutcome() const { return state_ ? state_->loadOutcome : LoadOutcome::NoFile; }
 
 bool Document::save(const std::string& path) {
   if (!state_) return false;

@@ -100,17 +100,26 @@ class Document {
   Document& operator=(const Document&);
 
   bool valid() const;
-  // Replace the content with a file / a text; false (content emptied) when missing or not
-  // well-formed: what the raw text's check finds (wellformed.h: a control character, an undeclared
-  // entity, an attribute given twice, ...), a parse error, no document element or a second one,
-  // text (other than white space) before or after it. The XML declaration, comments, processing
-  // instructions, a document type declaration and white space around the document element are
-  // allowed.
+  // Replace the content with a file / a text; false (content emptied) when missing, when the
+  // whole-file reader does not read the file (platform/profile/atomicfile.h: no regular file, too
+  // large, cannot be opened) or when the text is not well-formed: what the raw text's check finds
+  // (wellformed.h: a control character, an undeclared entity, an attribute given twice, a
+  // declaration of the document type that is not well-formed, ...), a parse error, no document
+  // element or a second one, text (other than white space) before or after it. The XML
+  // declaration, comments, processing instructions, a document type declaration and white space
+  // around the document element are allowed.
   bool load(const std::string& path);
   bool loadText(const std::string& text);
-  // Why the last load or loadText failed ("no file ...", the reason with its byte offset, "a
-  // second document element <z>", "text after the document element"); "" after a success.
+  // Why the last load or loadText failed: "no file <path>"; the reader's reason, which does not
+  // name the file ("it holds more than the 256 MiB ...", "it is a folder, not a regular file", "it
+  // cannot be opened: " and the system's text); what is not well-formed with its byte offset, "a
+  // second document element <z>", "text after the document element". "" after a success.
   std::string loadError() const;
+  enum class LoadOutcome { Loaded, NoFile, Unreadable, NotWellFormed };
+  // What the last load or loadText came to (a document that was never loaded: Loaded; none():
+  // NoFile): no path or nothing at it, a file the reader does not read, or a text that is not a
+  // well-formed document.
+  LoadOutcome loadOutcome() const;
   // Writes the document through writeFileAtomically (a temporary file beside path renamed over
   // it), so a reader never sees half a file and a failed write leaves the old file whole. An empty
   // path means the path the document was loaded from or last saved to. False when the folder is
@@ -128,6 +137,8 @@ class Document {
   friend class Node;
   friend struct NodeAccess;
   explicit Document(std::shared_ptr<DocumentState> state);
+  // Parses text as the content; on success url becomes the document's url.
+  bool loadParsed(const std::string& text, const std::string& url);
   std::shared_ptr<DocumentState> state_;
 };
 

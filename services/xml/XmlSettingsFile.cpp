@@ -2,10 +2,7 @@
 
 #include <log4cxx/logger.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -14,17 +11,23 @@
 
 namespace {
 
-// Why a settings file that is there could not be loaded; "" when it loads or there is no file (a
-// missing file reads as empty without a word). The document is left loaded when it loads.
+// Why a settings file that is there could not be loaded: the whole-file reader's reason (too
+// large, no regular file, cannot be opened) or what keeps it from being well-formed XML; "" when it
+// loads or there is no file (a missing file reads as empty without a word). The document is left
+// loaded when it loads.
 std::string unreadable(CXmlDocumentWrapper& document, const std::string& fileName, bool& loaded) {
   loaded = document.Load(fileName);
-  if (loaded) return "";
-  const std::string path = platform::resolvePath(fileName);
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? "" : std::strerror(errno);
-  if (!S_ISREG(st.st_mode)) return "it is not a file";
-  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
-  return "not well-formed XML: " + document.Interface().loadError();
+  const platform::xml::Document read = document.Interface();
+  switch (read.loadOutcome()) {
+    case platform::xml::Document::LoadOutcome::Unreadable:
+      return read.loadError();
+    case platform::xml::Document::LoadOutcome::NotWellFormed:
+      return "not well-formed XML: " + read.loadError();
+    case platform::xml::Document::LoadOutcome::Loaded:
+    case platform::xml::Document::LoadOutcome::NoFile:
+      break;
+  }
+  return "";
 }
 
 // Names a settings file that is there but cannot be read in the log at ERROR: once for each state

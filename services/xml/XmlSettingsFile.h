@@ -18,8 +18,9 @@ class XmlSettingsFile {
   XmlSettingsFile& operator=(const XmlSettingsFile&) = delete;
 
   std::string GetValue(const std::string& key);
-  // Why the file, which is there, cannot be read ("not well-formed XML: ..." or the system's
-  // reason); "" when it reads or is missing.
+  // Why the file, which is there, cannot be read: "it holds more than the 256 MiB ...", "it is a
+  // named pipe (FIFO), not a regular file", "it cannot be opened: " and the system's text, or "not
+  // well-formed XML: " and what is wrong at which byte; "" when it reads or is missing.
   std::string ReadProblem();
   void SetValue(const std::string& key, const std::string& value);
   // Inserts a new, empty element as the first child of the first element named parent, saves, then

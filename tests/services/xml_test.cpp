@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "DeviceSettings.h"
+#include "platform/profile/atomicfile.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/tempdir.h"
 #include "xml/XmlSettingsFile.h"
@@ -203,7 +207,8 @@ TEST(XmlDocument, WhatTheStoredFilesAndTheWritersWriteStillLoads) {
       {"declarations, comments, instructions, sections and references",
        "\xEF\xBB\xBF<?xml version='1.0' encoding='windows-1252' standalone='yes' ?>\r\n"
        "<!-- head - with single dashes -->\r\n<?talvir keep=\"1\"?>\r\n"
-       "<!DOCTYPE S SYSTEM \"s.dtd\" [\r\n  <!ENTITY e \"<x>]>\">\r\n  <!ATTLIST S v CDATA 'd'>\r\n  %p;\r\n  "
+       "<!DOCTYPE S SYSTEM \"s.dtd\" [\r\n  <!ENTITY e \"<x>]>\">\r\n  <!ATTLIST S v CDATA 'd'>\r\n  <!ENTITY % p "
+       "SYSTEM 'p.ent'>\r\n  %p;\r\n  "
        "<!-- in the subset -->\r\n]>\r\n"
        "<S  a = 'q\"&apos;' b=\"&#65;&#x42;&#x263A;\">\r\n"
        "  <T><![CDATA[<raw> & ]] > ]]]]><![CDATA[>]]>&lt;&gt;&amp;&quot;&apos;</T>\r\n"
@@ -252,6 +257,82 @@ TEST(XmlSettingsFileFailures, AnUnreadableFileIsNamedInTheLogAndAMissingOneIsNot
   EXPECT_EQ(settings.GetValue("Name"), "first");
   EXPECT_EQ(settings.ReadProblem(), "");
   EXPECT_EQ(log.messages("Menue", "ERROR").size(), 2u);
+}
+
+// A settings file that is there but is not read is named with the reader's own reason, the same
+// in the problem the box shows, in the device settings' text and in the log: too large, not a
+// regular file, not to be opened (the system's words) or not well-formed XML at which byte. The
+// file is left as it is.
+TEST(XmlSettingsFileFailures, TheReasonNamedIsWhyTheFileIsNotRead) {
+  TempDir dir;
+  testsupport::LogCapture log;
+  using Outcome = platform::xml::Document::LoadOutcome;
+  namespace fs = std::filesystem;
+  const fs::path aFile = dir.write("a-file", "x");
+  const struct Case {
+    const char* name;
+    std::function<fs::path()> make;
+    Outcome outcome;
+    std::string why;
+  } cases[] = {
+      {"beyond the bound",
+       [&] {
+         const fs::path file = dir.write("large/Settings.xml", "");
+         fs::resize_file(file, platform::kWholeFileLimit + 1);  // sparse: takes no room on the disk
+         return file;
+       },
+       Outcome::Unreadable, "it holds more than the 256 MiB a file is read whole up to"},
+      {"a folder",
+       [&] {
+         fs::create_directories(dir.path() / "folder/Settings.xml");
+         return dir.path() / "folder/Settings.xml";
+       },
+       Outcome::Unreadable, "it is a folder, not a regular file"},
+      {"a named pipe",
+       [&] {
+         const fs::path fifo = dir.path() / "Settings.fifo";
+         EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+         return fifo;
+       },
+       Outcome::Unreadable, "it is a named pipe (FIFO), not a regular file"},
+      {"below a file", [&] { return aFile / "Settings.xml"; }, Outcome::Unreadable,
+       "it cannot be opened: Not a directory"},
+      {"an attribute twice", [&] { return dir.write("twice/Settings.xml", "<Settings a='1' a='2'/>"); },
+       Outcome::NotWellFormed, "not well-formed XML: the attribute \"a\" twice in <Settings> at byte 0"},
+      {"a declaration not well-formed",
+       [&] { return dir.write("doctype/Settings.xml", "<!DOCTYPE Settings [<!ENTITY e 'x' 'y'>]>\n<Settings/>"); },
+       Outcome::NotWellFormed, "not well-formed XML: an entity declaration that is not well-formed at byte 35"},
+      {"cut short", [&] { return dir.write("cut/Settings.xml", "<Settings><Name>x</Name>"); }, Outcome::NotWellFormed,
+       "not well-formed XML: an element that is not closed at byte 24"},
+      {"missing", [&] { return dir.path() / "missing/Settings.xml"; }, Outcome::NoFile, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = c.make();
+    const std::string path = file.string();
+    const auto before = fs::symlink_status(file);
+    platform::xml::Document document;
+    EXPECT_FALSE(document.load(path));
+    EXPECT_EQ(document.loadOutcome(), c.outcome);
+    XmlSettingsFile settings(path);
+    EXPECT_EQ(settings.GetValue("Settings"), "");
+    settings.SetValue("Settings", "x");
+    EXPECT_EQ(settings.ReadProblem(), c.why);
+    const std::vector<std::string> errors = log.messages("Menue", "ERROR");
+    if (c.why.empty()) {
+      EXPECT_EQ(DeviceSettings(path).ReadProblemText(), "");
+      EXPECT_TRUE(errors.empty() || errors.back().find(path) == std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(DeviceSettings(path).ReadProblemText(),
+              "The device settings file " + path + " could not be read (" + c.why + ").");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "The settings file " + path + " cannot be read (" + c.why +
+                                 "): its settings read as empty and it is not written");
+    EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+  }
+  EXPECT_EQ(fs::file_size(dir.path() / "large/Settings.xml"), platform::kWholeFileLimit + 1);
+  EXPECT_EQ(readFile(dir.path() / "cut/Settings.xml"), "<Settings><Name>x</Name>");
 }
 
 TEST(XmlSettingsFileBytes, CodePageBytesSurviveARewrite) {

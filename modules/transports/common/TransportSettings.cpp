@@ -100,7 +100,8 @@ int TransportSettings::writeFile(std::string path) {
       return -1;
     case platform::ExistingFile::Read:
       if (document->LoadXml(existing)) break;
-      platform::setLastWriteError(platform::resolvePath(path) + " is not well-formed XML; it is kept as it is");
+      platform::setLastWriteError(platform::resolvePath(path) + " is not well-formed XML (" +
+                                  document->Interface().loadError() + "); it is kept as it is");
       return -1;
     case platform::ExistingFile::Missing:
       break;

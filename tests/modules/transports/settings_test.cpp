@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/TransportSettings.h"
+#include "platform/profile/atomicfile.h"
 #include "staged.h"
 #include "tests/support/tempdir.h"
 
@@ -84,6 +85,8 @@ TEST(TransportSettingsFile, FailuresLeaveStoreAndFileUnchanged) {
 
   // A file that is there but not well-formed is kept: it may hold what the store lacks.
   EXPECT_EQ(s.writeFile(bad.string()), -1);
+  EXPECT_EQ(platform::lastWriteError(),
+            bad.string() + " is not well-formed XML (an element that is not closed at byte 24); it is kept as it is");
   EXPECT_EQ(readFile(bad), "<Config><TransportLayer>");
 
   auto good = dir.write("good.xml", "<Config/>");

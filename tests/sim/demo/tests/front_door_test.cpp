@@ -15,6 +15,7 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
 #include "demostation.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/xml/xml.h"
 #include "scpisim.h"
 #include "scrambler.h"
@@ -377,38 +379,67 @@ TEST_F(FrontDoor, AStationWhoseMarkerWasCutStartsOnTheNewSimulatorAndKeepsItsDat
   }
 }
 
-// A Config/Settings.xml cut in half, or one that is not XML for a fault the parser alone lets
-// through (an attribute given twice), reads as no device: the refusal of "Run Test Script" and the
-// log name the file, which is left as it is.
+// A Config/Settings.xml that is not read reads as no device: the refusal of "Run Test Script" and
+// the log name the file and why it is not read (cut in half, not XML for a fault the parser alone
+// lets through, a declaration of its document type that is not well-formed, beyond the size a file
+// is read whole up to, a folder), and the file is left as it is.
 TEST_F(FrontDoor, ADamagedDeviceSettingsFileIsNamedWhenTheRunIsRefused) {
   expectPassingRun(start());
   const fs::path file = fs::canonical(station() / "Config/Settings.xml");
   const std::string whole = testsupport::readFile(file);
   const size_t rootTag = whole.find("<Settings>");
   ASSERT_NE(rootTag, std::string::npos);
+  const std::string twice =
+      whole.substr(0, rootTag) + "<Settings x=\"1\" x=\"2\">" + whole.substr(rootTag + std::strlen("<Settings>"));
+  const std::string declared =
+      whole.substr(0, rootTag) + "<!DOCTYPE Settings [<!ENTITY e 'x' 'y'>]>\n" + whole.substr(rootTag);
+  // Each damage put in the file's place (a new file, so no file it was linked to changes).
+  const auto replaceBy = [&](const std::function<void()>& make) {
+    return [&, make] {
+      fs::remove(file);
+      make();
+    };
+  };
+  const auto written = [&](const std::string& text) {
+    return replaceBy([&, text] { root.write(fs::relative(file, root.path()).string(), text); });
+  };
   const struct Damage {
     const char* name;
-    std::string text;
-    const char* why;
+    std::function<void()> make;
+    std::string why;  // how the reason begins
+    std::function<bool()> kept;
   } damages[] = {
-      {"cut in half", whole.substr(0, whole.size() / 2), ""},
-      {"an attribute twice",
-       whole.substr(0, rootTag) + "<Settings x=\"1\" x=\"2\">" + whole.substr(rootTag + std::strlen("<Settings>")),
-       ": the attribute \"x\" twice in <Settings>"},
+      {"cut in half", written(whole.substr(0, whole.size() / 2)),
+       "not well-formed XML: ", [&] { return testsupport::readFile(file) == whole.substr(0, whole.size() / 2); }},
+      {"an attribute twice", written(twice),
+       "not well-formed XML: the attribute \"x\" twice in <Settings> at byte " + std::to_string(rootTag),
+       [&] { return testsupport::readFile(file) == twice; }},
+      {"a declaration not well-formed", written(declared),
+       "not well-formed XML: an entity declaration that is not well-formed at byte " +
+           std::to_string(declared.find("'y'")),
+       [&] { return testsupport::readFile(file) == declared; }},
+      {"beyond the bound", replaceBy([&] {
+         { std::ofstream created(file); }
+         fs::resize_file(file, platform::kWholeFileLimit + 1);  // sparse: takes no room on the disk
+       }),
+       "it holds more than the 256 MiB a file is read whole up to)",
+       [&] { return fs::is_regular_file(file) && fs::file_size(file) == platform::kWholeFileLimit + 1; }},
+      {"a folder", replaceBy([&] { fs::create_directory(file); }), "it is a folder, not a regular file)",
+       [&] { return fs::is_directory(file) && fs::is_empty(file); }},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
-    root.write(fs::relative(file, root.path()).string(), damage.text);
+    damage.make();
     const Start s = start();
     EXPECT_EQ(s.exitCode, 0) << s.out << s.err;
-    EXPECT_NE(s.err.find("talvir-demo: The settings file " + file.string() + " cannot be read"), std::string::npos)
+    EXPECT_NE(s.err.find("talvir-demo: The settings file " + file.string() + " cannot be read (" + damage.why),
+              std::string::npos)
         << s.err;
     std::string refusal;
     std::istringstream lines(driverNotes);
     for (std::string line; std::getline(lines, line);)
       if (line.find("Please Select a Product") != std::string::npos) refusal = line;
-    EXPECT_NE(refusal.find("The device settings file " + file.string() + " could not be read (not well-formed XML" +
-                           damage.why),
+    EXPECT_NE(refusal.find("The device settings file " + file.string() + " could not be read (" + damage.why),
               std::string::npos)
         << driverNotes;
     EXPECT_NE(driverNotes.find("finished"), std::string::npos) << driverNotes;
@@ -416,10 +447,10 @@ TEST_F(FrontDoor, ADamagedDeviceSettingsFileIsNamedWhenTheRunIsRefused) {
     std::istringstream log(read("log.txt"));
     for (std::string line; std::getline(log, line);)
       logged = logged || (line.find(" ERROR ") != std::string::npos &&
-                          line.find("The settings file " + file.string() + " cannot be read (not well-formed XML" +
-                                    damage.why) != std::string::npos);
+                          line.find("The settings file " + file.string() + " cannot be read (" + damage.why) !=
+                              std::string::npos);
     EXPECT_TRUE(logged) << read("log.txt");
-    EXPECT_EQ(testsupport::readFile(file), damage.text);
+    EXPECT_TRUE(damage.kept());
   }
 }
 
