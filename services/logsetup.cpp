@@ -289,12 +289,12 @@ void guardAppender(helpers::Properties& values, const LogString& name, const std
   const LogString key = "log4j.appender." + name;
   const LogString className = trimmed(helpers::OptionConverter::findAndSubst(key, values));
   if (className.empty()) return;
-  helpers::ObjectPtr made;
+  helpers::ObjectPtr appender;
   try {
-    made.reset(helpers::Loader::loadClass(className).newInstance());
+    appender.reset(helpers::Loader::loadClass(className).newInstance());
   } catch (const std::exception&) {
   }
-  if (!made) {
+  if (!appender) {
     // The library makes the obsolete DailyRollingFileAppender, which it has no class for, a
     // RollingFileAppender that rolls over by its date pattern.
     if (!className.ends_with("DailyRollingFileAppender")) return;
@@ -303,18 +303,19 @@ void guardAppender(helpers::Properties& values, const LogString& name, const std
     values.setProperty(key, "GuardedRollingFileAppender");
     return;
   }
-  if (!made->instanceof (FileAppender::getStaticClass()) || made->instanceof
-      (GuardedFileAppender::getStaticClass()) || made->instanceof (GuardedRollingFileAppender::getStaticClass()))
+  const auto isA = [&](const helpers::Class& type) { return appender->cast(type) != nullptr; };
+  if (!isA(FileAppender::getStaticClass()) || isA(GuardedFileAppender::getStaticClass()) ||
+      isA(GuardedRollingFileAppender::getStaticClass()))
     return;
-  const bool rolling = made->instanceof (rolling::RollingFileAppender::getStaticClass());
-  const char* guarded = rolling ? "GuardedRollingFileAppender" : "GuardedFileAppender";
+  const bool rolls = isA(rolling::RollingFileAppender::getStaticClass());
+  const char* guarded = rolls ? "GuardedRollingFileAppender" : "GuardedFileAppender";
   // Another kind of file appender would end the program when its file cannot be written: its
   // file is written by the guarded appender it derives from.
-  if (&made->getClass() != &FileAppender::getStaticClass() &&
-      &made->getClass() != &rolling::RollingFileAppender::getStaticClass())
+  const helpers::Class& type = appender->getClass();
+  if (&type != &FileAppender::getStaticClass() && &type != &rolling::RollingFileAppender::getStaticClass())
     tellFailure("The log appender " + name + " in " + properties.string() + " is of class " + className +
                 ", which could end the program when its file cannot be written: it logs as a " +
-                (rolling ? "RollingFileAppender" : "FileAppender") + " instead.");
+                (rolls ? "RollingFileAppender" : "FileAppender") + " instead.");
   values.setProperty(key, guarded);
 }
 
