@@ -1,12 +1,12 @@
 // Under AddressSanitizer only. The system's log4cxx frees the private data of a rolling file
-// appender's rolling policies through their base type, whose destructor is not virtual: the sized delete
-// names the base's size (88 bytes) for the derived allocation (96 bytes). The allocator frees the
-// block whole either way, but the sanitizer reports a new/delete type mismatch when a policy is
-// replaced or the logging repository is torn down at exit, and aborts the program. This compiler's sanitizer runtime
-// cannot suppress that report by stack (only its process-wide new_delete_type_mismatch flag exists), so the program's
-// sized delete frees without the size check for the deletes the logging library itself makes (no other check of the
-// sanitizer is lost: the unsized delete still finds a double or wild free), and hands every other sized delete to the
-// sanitizer as it is.
+// appender's rolling policies through their base type, whose destructor is not virtual: the sized
+// delete names the base's size (88 bytes) for the derived allocation (96 bytes). The allocator
+// frees the block whole either way, but the sanitizer reports a new/delete type mismatch when a
+// policy is replaced or the logging repository is torn down at exit, and aborts the program. This
+// compiler's sanitizer runtime cannot suppress that report by stack (only its process-wide
+// new_delete_type_mismatch flag exists), so the program's sized delete frees without the size
+// check for the deletes the logging library itself makes (the unsized delete still finds a double
+// or wild free), and hands every other sized delete to the sanitizer as it is.
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
