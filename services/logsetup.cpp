@@ -1,9 +1,13 @@
 #include "logsetup.h"
 
-#include <fcntl.h>
+#include <apr_portable.h>
 #include <log4cxx/fileappender.h>
 #include <log4cxx/helpers/fileinputstream.h>
+#include <log4cxx/helpers/fileoutputstream.h>
+#include <log4cxx/helpers/loader.h>
+#include <log4cxx/helpers/optionconverter.h>
 #include <log4cxx/helpers/properties.h>
+#include <log4cxx/helpers/stringtokenizer.h>
 #include <log4cxx/level.h>
 #include <log4cxx/propertyconfigurator.h>
 #include <log4cxx/rolling/rollingfileappender.h>
@@ -11,14 +15,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace logsetup {
 namespace {
@@ -79,31 +82,25 @@ std::string reasonOf(const std::exception& error) {
 // Where a log file ended before a record: a record that fails part-way is cut off again there.
 struct FileEnd {
   bool known = false;
-  dev_t device = 0;
-  ino_t inode = 0;
   off_t size = 0;
 };
 
-// A log file reached through a link is measured, and cut back, where the appender writes: at the
-// file the link names.
-FileEnd fileEnd(const std::string& path) {
+// The file open on a descriptor, which stays the file the appender writes whatever happens to its
+// name meanwhile (a link pointed elsewhere, a file renamed or replaced).
+FileEnd fileEnd(int fd) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return {true, st.st_dev, st.st_ino, st.st_size};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return {true, st.st_size};
 }
 
 // Cuts the file back to where it ended before the failed record, so that no part of that record
-// stays to run into the next one. Only the same file, and only ever shorter: a file that rolled
-// over or was replaced meanwhile is left as it is.
-void takeBack(const std::string& path, const FileEnd& before) {
+// stays to run into the next one. Only ever shorter.
+void takeBack(int fd, const FileEnd& before) {
   if (!before.known) return;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_dev == before.device && st.st_ino == before.inode && st.st_size > before.size) {
+  const FileEnd now = fileEnd(fd);
+  if (now.known && now.size > before.size) {
     [[maybe_unused]] const int cut = ::ftruncate(fd, before.size);
   }
-  ::close(fd);
 }
 
 // A file appender whose records never throw out of a logging call. The appender's lock is held
@@ -118,10 +115,10 @@ class WriteGuard : public Base {
       try {
         reopen(pool);
       } catch (const std::exception& error) {
-        failed(Failure::Open, {}, reasonOf(error));
+        failed(Failure::Open, reasonOf(error));
         return;
       } catch (...) {
-        failed(Failure::Open, {}, "unknown error");
+        failed(Failure::Open, "unknown error");
         return;
       }
     }
@@ -130,35 +127,53 @@ class WriteGuard : public Base {
 
  protected:
   void subAppend(const spi::LoggingEventPtr& event, helpers::Pool& pool) override {
-    FileEnd before = fileEnd(this->getFile());
+    recordStart_ = fileEnd(openDescriptor());
     Failure failure = Failure::Write;
     try {
-      if (dropped_ > 0) write(droppedNote(event), pool, before, failure);
-      write(event, pool, before, failure);
+      if (dropped_ > 0) write(droppedNote(event), pool, failure);
+      write(event, pool, failure);
     } catch (const std::exception& error) {
-      failed(failure, before, reasonOf(error));
+      failed(failure, reasonOf(error));
       return;
     } catch (...) {
-      failed(failure, before, "unknown error");
+      failed(failure, "unknown error");
       return;
     }
+    recordStart_ = {};
     if (dropped_ > 0) wholeSince_ = currentTime();
     dropped_ = 0;
+  }
+
+  // Every file the appender opens (at the start, anew, after a rollover) passes here: the stream
+  // is kept so that a failed record is measured and taken back on the file it was written to. A
+  // record written to a file opened meanwhile starts where that file ended when it was opened.
+  helpers::WriterPtr createWriter(helpers::OutputStreamPtr& os) override {
+    stream_ = cast<helpers::FileOutputStream>(os);
+    recordStart_ = fileEnd(openDescriptor());
+    return Base::createWriter(os);
   }
 
  private:
   enum class Failure { Write, Open };
 
+  // The descriptor of the file the appender writes, -1 when it has none open. The stream goes
+  // with the writer the library closes, so a descriptor is never one the library has let go of.
+  int openDescriptor() const {
+    const std::shared_ptr<helpers::FileOutputStream> stream = stream_.lock();
+    apr_file_t* file = stream ? stream->getFilePtr() : nullptr;
+    apr_os_file_t fd = -1;
+    if (!file || apr_os_file_get(&fd, file) != APR_SUCCESS) return -1;
+    return fd;
+  }
+
   // A rollover whose new file cannot be opened leaves no writer (the library only warns), and
-  // the record went nowhere: the file is opened again and the record written to it, and a
-  // failure then is taken back to where that file ended.
-  void write(const spi::LoggingEventPtr& event, helpers::Pool& pool, FileEnd& before, Failure& failure) {
+  // the record went nowhere: the file is opened again and the record written to it.
+  void write(const spi::LoggingEventPtr& event, helpers::Pool& pool, Failure& failure) {
     Base::subAppend(event, pool);
     if (this->getWriter()) return;
     failure = Failure::Open;
     reopen(pool);
     failure = Failure::Write;
-    before = fileEnd(this->getFile());
     Base::subAppend(event, pool);
   }
 
@@ -167,22 +182,22 @@ class WriteGuard : public Base {
     this->setFileInternal(this->getFile(), true, this->getBufferedIO(), this->getBufferSize(), pool);
   }
 
-  void failed(Failure failure, const FileEnd& before, const std::string& reason) {
-    const std::string file = this->getFile();
-    takeBack(file, before);
+  void failed(Failure failure, const std::string& reason) {
+    takeBack(openDescriptor(), recordStart_);
+    recordStart_ = {};
     if (dropped_++ > 0) return;
     reason_ = reason;
-    // A file that fails as it did last time is told again only once it has been written whole for
-    // the quiet period since: a peer that fills and frees the disk, or short records that still
-    // fit on a full disk, end an outage as often as they like.
-    const std::string verb = failure == Failure::Open ? "opened" : "written";
-    const std::string cause = verb + " (" + reason + ")";
+    // A failure of this log is told again only once the log has been written whole for the quiet
+    // period since the last one, whatever either's cause: a peer that fills and frees the disk,
+    // short records that still fit on a full disk, or a rollover that finds no inode between
+    // records that find no block, end an outage as often as they like.
     const bool quiet = wholeSince_ && currentTime() - *wholeSince_ >= kQuietPeriod;
     wholeSince_.reset();
-    if (cause == toldCause_ && !quiet) return;
-    toldCause_ = cause;
-    tellFailure("The log file " + file + " cannot be " + cause + ": its records are dropped until it can be " + verb +
-                " again.");
+    if (told_ && !quiet) return;
+    told_ = true;
+    const std::string verb = failure == Failure::Open ? "opened" : "written";
+    tellFailure("The log file " + this->getFile() + " cannot be " + verb + " (" + reason +
+                "): its records are dropped until it can be " + verb + " again.");
   }
 
   spi::LoggingEventPtr droppedNote(const spi::LoggingEventPtr& event) const {
@@ -192,12 +207,16 @@ class WriteGuard : public Base {
     return std::make_shared<spi::LoggingEvent>(event->getLoggerName(), Level::getWarn(), text, LOG4CXX_LOCATION);
   }
 
+  // The stream of the file the appender writes (gone once the library closes it), and where that
+  // file ended before the record being written.
+  std::weak_ptr<helpers::FileOutputStream> stream_;
+  FileEnd recordStart_;
   // Records dropped since the last one written; the first drop of an outage may tell the failure.
   size_t dropped_ = 0;
   std::string reason_;
-  // The failure told last ("written (No space left on device)"), and since when the file has
-  // been written whole after the last failure.
-  std::string toldCause_;
+  // Whether a failure of this log has been told, and since when the log has been written whole
+  // after the last failure.
+  bool told_ = false;
   std::optional<std::chrono::steady_clock::time_point> wholeSince_;
 };
 
@@ -239,15 +258,65 @@ const helpers::ClassRegistration& GuardedRollingFileAppender::registerClass() {
   return registration;
 }
 
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
+LogString trimmed(const LogString& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == LogString::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
-std::string trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
+// The appenders the loggers name, as the library reads them: "log4j.rootLogger=INFO, file, second"
+// (a value that starts with a comma names no level).
+std::set<LogString> appenderNames(helpers::Properties& values) {
+  std::set<LogString> names;
+  for (const LogString& key : values.propertyNames()) {
+    if (key != "log4j.rootLogger" && key != "log4j.rootCategory" && !key.starts_with("log4j.logger.") &&
+        !key.starts_with("log4j.category."))
+      continue;
+    const LogString value = helpers::OptionConverter::findAndSubst(key, values);
+    helpers::StringTokenizer tokens(value, ",");
+    if (!value.empty() && value.front() != ',' && tokens.hasMoreTokens()) tokens.nextToken();
+    while (tokens.hasMoreTokens()) {
+      const LogString name = trimmed(tokens.nextToken());
+      if (!name.empty()) names.insert(name);
+    }
+  }
+  return names;
+}
+
+// Makes the appender a guarded one when the library would make it a file appender. Its class is
+// looked up as the library looks it up, so every spelling the library takes is found.
+void guardAppender(helpers::Properties& values, const LogString& name, const std::filesystem::path& properties) {
+  const LogString key = "log4j.appender." + name;
+  const LogString className = trimmed(helpers::OptionConverter::findAndSubst(key, values));
+  if (className.empty()) return;
+  helpers::ObjectPtr appender;
+  try {
+    appender.reset(helpers::Loader::loadClass(className).newInstance());
+  } catch (const std::exception&) {
+  }
+  if (!appender) {
+    // The library makes the obsolete DailyRollingFileAppender, which it has no class for, a
+    // RollingFileAppender that rolls over by its date pattern.
+    if (!className.ends_with("DailyRollingFileAppender")) return;
+    const LogString datePattern = helpers::OptionConverter::findAndSubst(key + ".datePattern", values);
+    if (!datePattern.empty()) values.setProperty(key + ".fileDatePattern", datePattern);
+    values.setProperty(key, "GuardedRollingFileAppender");
+    return;
+  }
+  const auto isA = [&](const helpers::Class& type) { return appender->cast(type) != nullptr; };
+  if (!isA(FileAppender::getStaticClass()) || isA(GuardedFileAppender::getStaticClass()) ||
+      isA(GuardedRollingFileAppender::getStaticClass()))
+    return;
+  const bool rolls = isA(rolling::RollingFileAppender::getStaticClass());
+  const char* guarded = rolls ? "GuardedRollingFileAppender" : "GuardedFileAppender";
+  // Another kind of file appender would end the program when its file cannot be written: its
+  // file is written by the guarded appender it derives from.
+  const helpers::Class& type = appender->getClass();
+  if (&type != &FileAppender::getStaticClass() && &type != &rolling::RollingFileAppender::getStaticClass())
+    tellFailure("The log appender " + name + " in " + properties.string() + " is of class " + className +
+                ", which could end the program when its file cannot be written: it logs as a " +
+                (rolls ? "RollingFileAppender" : "FileAppender") + " instead.");
+  values.setProperty(key, guarded);
 }
 
 }  // namespace
@@ -263,20 +332,12 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
   }
   GuardedFileAppender::registerClass();
   GuardedRollingFileAppender::registerClass();
-  for (const LogString& key : values.propertyNames()) {
-    if (!key.starts_with("log4j.appender.")) continue;
-    const auto dots = std::count(key.begin(), key.end(), '.');
-    if (dots == 2) {
-      // The appender's class: the library finds a class by its last name part as well.
-      const std::string name = trimmed(values.getProperty(key));
-      const std::string last = lowered(name.substr(name.find_last_of('.') + 1));
-      if (last == "fileappender") values.setProperty(key, "GuardedFileAppender");
-      if (last == "rollingfileappender") values.setProperty(key, "GuardedRollingFileAppender");
-    } else if (dots == 3 && key.ends_with(".File")) {
-      // A relative file ("log.txt") lies in the folder, whatever the current folder is.
-      const std::filesystem::path file(values.getProperty(key));
-      if (!file.empty() && file.is_relative()) values.setProperty(key, (folder / file).string());
-    }
+  for (const LogString& name : appenderNames(values)) {
+    guardAppender(values, name, properties);
+    // A relative file ("log.txt") lies in the folder, whatever the current folder is.
+    const LogString fileKey = "log4j.appender." + name + ".File";
+    const std::filesystem::path file(values.getProperty(fileKey));
+    if (!file.empty() && file.is_relative()) values.setProperty(fileKey, (folder / file).string());
   }
   PropertyConfigurator::configure(values);
   return true;

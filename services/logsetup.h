@@ -9,25 +9,29 @@
 namespace logsetup {
 
 // Configures log4cxx from the properties file. An appender's relative file name counts from
-// folder. The file appenders (FileAppender and RollingFileAppender, in any of their spellings)
-// are made guarded ones: a record that cannot be written whole is taken back out of the file and
-// dropped, and so is every record while the file cannot be opened (at the start, or anew after a
-// rollover). The failure is told once through the failure hook, and every later record tries
-// again, so logging resumes by itself when the file can be written again (a record then says how
-// many were dropped). A file that fails again for the same reason before it has been written whole
-// for kQuietPeriod is not told again. False when the properties file is missing or cannot be read:
-// logging stays as it is.
+// folder. Every appender the library would make a file appender (FileAppender, RollingFileAppender
+// with any of its policies, the obsolete DailyRollingFileAppender, in any of their spellings) is
+// made a guarded one: a record that cannot be written whole is taken back out of the file it was
+// written to and dropped, and so is every record while the file cannot be opened (at the start,
+// or anew after a rollover). The failure is told once through the failure hook, and every later
+// record tries again, so logging resumes by itself when the file can be written again (a record
+// then says how many were dropped). A later failure of the same log, whatever its cause, is told
+// only once the log has been written whole for kQuietPeriod since the last one. Another kind of
+// file appender, which the guard cannot take in, is refused (told through the failure hook): its
+// file is written by a guarded appender of the kind it derives from. False when the properties
+// file is missing or cannot be read: logging stays as it is.
 bool configureFromFile(const std::filesystem::path& properties, const std::filesystem::path& folder);
 
 // Receives the text that tells that a log file cannot be written or opened, once for each outage
-// of each file that follows a quiet period (see configureFromFile). It is called on the thread
-// whose record failed while the appender is locked: it must return at once and must not log. The
-// text always goes to standard error as well.
+// of each log that follows a quiet period, or that an appender's class is refused (see
+// configureFromFile). It is called on the thread whose record failed while the appender is locked
+// (or the one configuring): it must return at once and must not log. The text always goes to
+// standard error as well.
 using FailureHook = std::function<void(const std::string& text)>;
 // Installs the hook (an empty function removes it) and returns the previous one.
 FailureHook setFailureHook(FailureHook hook);
 
-// How long a log file is written whole after a failure before the same failure is told again.
+// How long a log is written whole after a failure before a failure of it is told again.
 inline constexpr std::chrono::seconds kQuietPeriod{60};
 // The clock the quiet period is measured on (the steady clock unless one is set; an empty
 // function sets that one back). Returns the previous one.

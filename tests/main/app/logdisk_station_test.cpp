@@ -204,4 +204,18 @@ TEST(LogOnAFullDisk, Talvir3WithAReadOnlyLogFolderTellsItOnceAndRunsThePhoneToPa
   EXPECT_FALSE(run.logText);
 }
 
+// The station's logging.properties names the obsolete DailyRollingFileAppender, which the logging
+// library makes a rolling appender of its own: its records on the full disk are dropped as well,
+// and the run passes.
+TEST(LogOnAFullDisk, Talvir3WithADailyRollingFileAppenderRunsThePhoneToPassAndTellsTheFullLogOnce) {
+  if (!testsupport::inMountNamespace()) return;
+  testsupport::TempDir root;
+  const LogDiskRun run = runWithTheLogOnASmallDisk(
+      root, [](testsupport::SmallDisk& disk) { disk.fill(); },
+      "log4j.appender.file=org.apache.log4j.DailyRollingFileAppender\n"
+      "log4j.appender.file.datePattern='.'yyyy-MM-dd\n");
+  expectARunToPassTellingTheLogOnce(run, logtest::failureText(run.log, "No space left on device", "written"));
+  EXPECT_EQ(run.logText, std::string());
+}
+
 }  // namespace

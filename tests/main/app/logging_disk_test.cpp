@@ -4,7 +4,9 @@
 // once while it lasts, and logging resumes when space is back. The station's FTP server logs its
 // logins through it, so a client can no longer end the program by filling the disk and logging in.
 #include <gtest/gtest.h>
+#include <log4cxx/fileappender.h>
 #include <log4cxx/logger.h>
+#include <log4cxx/patternlayout.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +20,31 @@
 #include "tests/support/ftpclient.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
+
+namespace stationlog {
+using namespace log4cxx;
+
+// A file appender of a station's own: the guard cannot take in a class it does not know.
+class StationFileAppender : public FileAppender {
+ public:
+  DECLARE_LOG4CXX_OBJECT(StationFileAppender)
+  BEGIN_LOG4CXX_CAST_MAP()
+  LOG4CXX_CAST_ENTRY(StationFileAppender)
+  LOG4CXX_CAST_ENTRY_CHAIN(FileAppender)
+  END_LOG4CXX_CAST_MAP()
+};
+
+const helpers::Class& StationFileAppender::getClass() const { return getStaticClass(); }
+const helpers::Class& StationFileAppender::getStaticClass() {
+  static ClazzStationFileAppender theClass;
+  return theClass;
+}
+const helpers::ClassRegistration& StationFileAppender::registerClass() {
+  static helpers::ClassRegistration registration(StationFileAppender::getStaticClass);
+  return registration;
+}
+
+}  // namespace stationlog
 
 namespace {
 
@@ -182,6 +209,138 @@ TEST(LoggingOnAFullDisk, TheFtpServerServesEveryLoginAndRefusesTheUploadThatFind
   EXPECT_EQ(testsupport::runCurl({"-sS", "--list-only", "-u", "qvz:qvz", url}).exitCode, 0);
   server.Stop();
   EXPECT_NE(logging.logText().find("FTP login of user \"qvz\" from 127.0.0.1"), std::string::npos);
+}
+
+// The shipped layout, and another program that appends a line to its own file each time a record
+// is laid out: that file grows while the record is being written.
+class OtherProgramWrites : public log4cxx::PatternLayout {
+ public:
+  OtherProgramWrites(const std::string& pattern, fs::path file) : PatternLayout(pattern), file_(std::move(file)) {}
+  void format(log4cxx::LogString& output, const log4cxx::spi::LoggingEventPtr& event,
+              log4cxx::helpers::Pool& pool) const override {
+    std::ofstream(file_, std::ios::app) << "line " << lines_++ << " of the other program\n";
+    PatternLayout::format(output, event, pool);
+  }
+  size_t lines() const { return lines_; }
+
+ private:
+  fs::path file_;
+  mutable size_t lines_ = 0;
+};
+
+// The log file is a link, and the station's admin points it at another file while the program
+// runs: the appender goes on writing the file it opened, on the small disk, while another program
+// appends to the file the link now names. When the small disk is full, the part of a record that
+// fitted is taken back out of the file the appender writes; the other file keeps every line its
+// program wrote.
+TEST(LoggingOnAFullDisk, ARecordThatDoesNotFitIsTakenBackOutOfTheFileWrittenNotTheFileTheLinkNamesNow) {
+  if (!testsupport::inMountNamespace()) return;
+  LoggingOnASmallDisk logging;
+  testsupport::TempDir elsewhere;
+  const fs::path link = elsewhere.path() / "log.txt";
+  const fs::path other = elsewhere.write("other.txt", "the other program's first line\n");
+  fs::create_symlink(logging.folder() / "log.txt", link);
+  logging.configure("log4j.appender.file.File=" + link.string());
+  LOG4CXX_INFO(menue(), "before the link is pointed elsewhere");
+  fs::create_symlink(other, elsewhere.path() / "log.txt.new");
+  fs::rename(elsewhere.path() / "log.txt.new", link);
+  log4cxx::AppenderPtr appender = log4cxx::Logger::getRootLogger()->getAppender("file");
+  ASSERT_TRUE(appender);
+  const auto layout = std::make_shared<OtherProgramWrites>("%d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n", other);
+  appender->setLayout(layout);
+
+  logging.disk().fill();
+  const size_t dropped = logOnTheFullDisk(logging, "a run after the link moved");
+  ASSERT_GT(dropped, 1u);
+  expectWholeRecords(logging.logText());
+  EXPECT_EQ(logging.told(), std::vector<std::string>{logtest::failureText(link, kNoSpace)});
+  logging.disk().free();
+  LOG4CXX_INFO(menue(), "after the space is back");
+  const std::vector<std::string> lines = linesOf(logging.logText());
+  expectWholeRecords(logging.logText());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[lines.size() - 2].find(logtest::droppedNote(dropped, kNoSpace)), std::string::npos);
+
+  std::string expected = "the other program's first line\n";
+  for (size_t line = 0; line < layout->lines(); ++line)
+    expected += "line " + std::to_string(line) + " of the other program\n";
+  EXPECT_EQ(testsupport::readFile(other), expected);
+}
+
+// Every file appender a logging configuration can name, in the spellings the logging library
+// takes, with its rolling policies: on the full disk no record ends the program, the failure is
+// told once and logging resumes with space back.
+TEST(LoggingOnAFullDisk, EveryFileAppenderTheConfigurationCanNameDropsItsRecordsInsteadOfEndingTheProgram) {
+  if (!testsupport::inMountNamespace()) return;
+  struct Case {
+    std::string label;
+    // Settings added to the shipped configuration; FOLDER stands for the program folder.
+    std::string settings;
+  };
+  const std::vector<Case> cases = {
+      {"FileAppender", "log4j.appender.file=org.apache.log4j.FileAppender"},
+      {"short name, any case", "log4j.appender.file= fileappender "},
+      {"the shipped RollingFileAppender", ""},
+      {"RollingFileAppender, fixed window by size",
+       "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
+       "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.FixedWindowRollingPolicy\n"
+       "log4j.appender.file.rollingPolicy.FileNamePattern=FOLDER/log.txt.%i\n"
+       "log4j.appender.file.triggeringPolicy=org.apache.log4j.rolling.SizeBasedTriggeringPolicy\n"
+       "log4j.appender.file.triggeringPolicy.MaxFileSize=1000000"},
+      {"RollingFileAppender, by time",
+       "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
+       "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n"
+       "log4j.appender.file.rollingPolicy.FileNamePattern=FOLDER/log.%d{yyyy-MM-dd}.txt"},
+      {"DailyRollingFileAppender",
+       "log4j.appender.file=org.apache.log4j.DailyRollingFileAppender\n"
+       "log4j.appender.file.datePattern='.'yyyy-MM-dd"},
+      {"DailyRollingFileAppender, short name", "log4j.appender.file=DailyRollingFileAppender"},
+      {"a class named by a variable",
+       "logClass=org.apache.log4j.DailyRollingFileAppender\nlog4j.appender.file=${logClass}"},
+      {"an appender name with dots",
+       "log4j.rootLogger=INFO, station.file\n"
+       "log4j.appender.station.file=org.apache.log4j.DailyRollingFileAppender\n"
+       "log4j.appender.station.file.File=log.txt\n"
+       "log4j.appender.station.file.layout=org.apache.log4j.PatternLayout\n"
+       "log4j.appender.station.file.layout.ConversionPattern=%d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    LoggingOnASmallDisk logging;
+    std::string settings = c.settings;
+    for (size_t at = settings.find("FOLDER"); at != std::string::npos; at = settings.find("FOLDER"))
+      settings.replace(at, 6, logging.folder().string());
+    logging.configure(settings);
+    LOG4CXX_INFO(menue(), "before the disk is full");
+    logging.disk().fill();
+    ASSERT_GT(logOnTheFullDisk(logging, c.label), 1u);
+    EXPECT_EQ(logging.told(), std::vector<std::string>{logtest::failureText(logging.folder() / "log.txt", kNoSpace)});
+    expectWholeRecords(logging.logText());
+    logging.disk().free();
+    LOG4CXX_INFO(menue(), "after the space is back");
+    expectWholeRecords(logging.logText());
+    EXPECT_NE(linesOf(logging.logText()).back().find("INFO  [Menue] after the space is back ("), std::string::npos);
+  }
+}
+
+// A file appender class the guard cannot take in is refused at the start, and its file is written
+// by a guarded appender: the full disk drops records instead of ending the program.
+TEST(LoggingOnAFullDisk, AFileAppenderClassTheGuardCannotTakeInIsRefusedAndItsFileIsWrittenGuarded) {
+  if (!testsupport::inMountNamespace()) return;
+  stationlog::StationFileAppender::registerClass();
+  LoggingOnASmallDisk logging;
+  logging.configure("log4j.appender.file=StationFileAppender");
+  const std::vector<std::string> refused = logging.told();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0], "The log appender file in " + (logging.folder() / "logging.properties").string() +
+                            " is of class StationFileAppender, which could end the program when its file cannot "
+                            "be written: it logs as a FileAppender instead.");
+  LOG4CXX_INFO(menue(), "before the disk is full");
+  logging.disk().fill();
+  ASSERT_GT(logOnTheFullDisk(logging, "a refused class"), 1u);
+  EXPECT_EQ(logging.told(),
+            (std::vector<std::string>{refused[0], logtest::failureText(logging.folder() / "log.txt", kNoSpace)}));
+  expectWholeRecords(logging.logText());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "logsetup.h"
 #include "tests/main/app/logging_fixture.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
@@ -20,6 +21,7 @@ using logtest::expectWholeRecords;
 using logtest::linesOf;
 using logtest::LoggingOnASmallDisk;
 using logtest::menue;
+using namespace std::chrono_literals;
 
 // The shipped rolling appender and the plain file appender.
 TEST(LoggingToAFileThatCannotBeOpened, AReadOnlyLogFolderIsToldOnceAndLoggingResumesWhenItIsWritable) {
@@ -77,6 +79,50 @@ TEST(LoggingToAFileThatCannotBeOpened, ARolloverThatFindsNoInodeForTheNewFileIsT
   EXPECT_NE(lines[1].find("INFO  [Menue] inodes are free again ("), std::string::npos) << lines[1];
   EXPECT_EQ(testsupport::readFile(logging.folder() / "log.txt.1"), before);
   EXPECT_EQ(logging.told().size(), 1u);
+}
+
+// Outages of one log with two causes in turn: records that find no block on a full disk, then a
+// rollover that finds no inode for the new file. Each outage ends with space back, and the log is
+// written whole for less than the quiet period each time: the first failure is told and none of
+// the others, whatever its cause. After the quiet period the next failure is told, with its cause.
+TEST(LoggingToAFileThatCannotBeOpened, FailuresWithCausesInTurnAreToldOncePerQuietPeriod) {
+  if (!testsupport::inMountNamespace()) return;
+  LoggingOnASmallDisk logging(32);
+  logging.configure("log4j.appender.file.MaxFileSize=8KB\nlog4j.appender.file.MaxBackupIndex=20");
+  const fs::path file = logging.folder() / "log.txt";
+  const std::string noSpace = "No space left on device";
+  int record = 0;
+  // Fills log.txt up to the size limit: the next record starts a rollover.
+  const auto logUpToTheRollover = [&] {
+    while (fs::file_size(file) < 8 * 1024) LOG4CXX_INFO(menue(), "record " << record++ << " before the rollover");
+  };
+  const auto rolloverWithNoInode = [&] {
+    logUpToTheRollover();
+    logging.disk().takeInodes();
+    for (int i = 0; i < 3; ++i) LOG4CXX_INFO(menue(), "record " << record++ << " with no inode left");
+    EXPECT_FALSE(fs::exists(file));
+    logging.disk().free();
+    LOG4CXX_INFO(menue(), "inodes are free again");
+  };
+  LOG4CXX_INFO(menue(), "before the first outage");
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    logging.disk().fill();
+    for (int i = 0; i < 40; ++i)
+      LOG4CXX_INFO(menue(), "record " << record++ << " on a full disk, long enough to need a new block soon");
+    logging.disk().free();
+    LOG4CXX_INFO(menue(), "space is back");
+    logging.advanceClock(logsetup::kQuietPeriod - 1s);
+    rolloverWithNoInode();
+    logging.advanceClock(logsetup::kQuietPeriod - 1s);
+    expectWholeRecords(logging.logText());
+  }
+  const std::string written = logtest::failureText(file, noSpace, "written");
+  EXPECT_EQ(logging.told(), std::vector<std::string>{written});
+
+  logging.advanceClock(1s);
+  rolloverWithNoInode();
+  EXPECT_EQ(logging.told(), (std::vector<std::string>{written, logtest::failureText(file, noSpace, "opened")}));
 }
 
 }  // namespace
