@@ -132,7 +132,7 @@ void IS801_PDDMAssembler::flush(const std::string& sessStart, const std::string&
 void IS801_PDDMDecoder::reset() {
   msInfoReceived = false;
   responseComplete = false;
-  recordOpen = false;
+  closeRecord();
   useRequestSendTime = false;
   referenceTime = 0;
   requestTime = 0;
@@ -155,8 +155,7 @@ void IS801_PDDMDecoder::cleanupMap_List() {
     pseudorangeRecords.clear();
     pilotPhaseRecords.clear();
     locationRecords.clear();
-    openPseudorangeRecord.reset();
-    openLocationRecord.reset();
+    closeRecord();
   } catch (...) {
     stack_.Log("cleanupMap_List.catch():: Error occured while cleaning up Decoder map list.");
     throw;
@@ -333,13 +332,12 @@ void IS801_PDDMDecoder::extractResponseElement(double t, const std::string& resp
       }
       case 1: {
         if (!stack_.IsLocationResponseMode()) break;
+        dropUnfinishedFix("the Provide Location Response");
         requestTime = t0();
-        if (!recordOpen) {
-          openLocationRecord = std::make_shared<IS801_RxRespLocationRespMsg>(s);
-          recordOpen = true;
-        }
-        openLocationRecord->decode(params);
-        locationRecords.push_back(openLocationRecord);
+        // A location response is one element: its record is complete once decoded.
+        auto record = std::make_shared<IS801_RxRespLocationRespMsg>(s);
+        record->decode(params);
+        locationRecords.push_back(std::move(record));
         stack_.responseTime = (t - requestTime) * 1000;
         if (isMobileOriginated(session)) {
           stack_.SetSessionState(1);
@@ -347,8 +345,6 @@ void IS801_PDDMDecoder::extractResponseElement(double t, const std::string& resp
           responsesToSend.push_back(std::make_unique<IS801_RxReqBSCapabilitiesMsg>(s));
           sessEnd = "1";
         }
-        recordOpen = false;
-        openLocationRecord.reset();
         break;
       }
       case 2: {
@@ -365,46 +361,17 @@ void IS801_PDDMDecoder::extractResponseElement(double t, const std::string& resp
         break;
       }
       case 4: {
-        if (stack_.IsLocationResponseMode()) break;
+        if (stack_.IsLocationResponseMode()) {
+          dropUnfinishedFix("a Provide Pseudorange Measurement in location-response mode");
+          break;
+        }
         requestTime = t0();
-        if (!recordOpen) {
-          openPseudorangeRecord = std::make_shared<IS801_RxRespPseudorangeMsg>(s);
-          recordOpen = true;
-        }
-        // Each part decodes into its own message; the parts of one fix share one time reference.
-        IS801_RxRespPseudorangeMsg part(s);
-        part.decode(params);
-        partNumber = bitsToInt(part.PART_NUM) + 1;
-        totalParts = bitsToInt(part.TOTAL_PARTS) + 1;
-        if (partTimeRef == 0) partTimeRef = part.timeRef;
-        if (part.timeRef != partTimeRef) throw stack_.error(75);
-        mergePart(part);
-        if (partNumber != totalParts) break;
-        if (fixesReceived != 0 && lastFixTime_ > 0) {
-          // A later fix must arrive within the fix spacing plus the response time it is allowed.
-          const double allowed = stack_.tBetwFixes + stack_.recordTimeOut.load() / 1000.0;
-          if (t - lastFixTime_ > allowed) throw stack_.error(8);
-        }
-        lastFixTime_ = t;
-        if (fixesReceived == stack_.numFixes) {
-          responseComplete = true;
-          stack_.responseTime = (t - requestTime) * 1000;
-          if (stack_.responseTime > stack_.recordTimeOut.load()) {
-            stack_.Log(platform::formatC("Value of fltT2: %.6f\n", stack_.responseTime));
-            throw stack_.error(12);
-          }
-          pseudorangeRecords.push_back(openPseudorangeRecord);
+        try {
+          takePseudorangePart(t, params);
+        } catch (...) {
+          // A part that cannot be taken ends the fix it belongs to: the next fix starts afresh.
           closeRecord();
-          if (session == GPS_MT || session == HYBRID_MT) {
-            if (responsesToSend.empty()) responsesToSend.push_back(std::make_unique<IS801_RxReqBSCapabilitiesMsg>(s));
-          } else {
-            stack_.SetSessionState(1);
-          }
-          sessEnd = "1";
-        } else {
-          ++fixesReceived;
-          pseudorangeRecords.push_back(openPseudorangeRecord);
-          closeRecord();
+          throw;
         }
         break;
       }
@@ -420,6 +387,64 @@ void IS801_PDDMDecoder::extractResponseElement(double t, const std::string& resp
   } catch (...) {
     stack_.Log("extractResponseElement.catch():: Error occured while extracting response element from PDDM message");
     throw;
+  }
+}
+
+// One part of a Provide Pseudorange Measurement. The parts of a fix come in order, all with one
+// part count: the first (part 1) opens the record, each later one is the one after the last taken.
+// Any other part (a first part missing, a part repeated or skipped, another count) is invalid
+// contents (error 50); the caller then drops the open record.
+void IS801_PDDMDecoder::takePseudorangePart(double t, const std::string& params) {
+  PdStack* s = &stack_;
+  const int session = stack_.sessionType;
+  // Each part decodes into its own message; the parts of one fix share one time reference.
+  IS801_RxRespPseudorangeMsg part(s);
+  part.decode(params);
+  const int number = bitsToInt(part.PART_NUM) + 1;
+  const int total = bitsToInt(part.TOTAL_PARTS) + 1;
+  const bool expected = openPseudorangeRecord ? number == partNumber + 1 && total == totalParts : number == 1;
+  if (!expected) {
+    stack_.Log("Provide Pseudorange Measurement part " + std::to_string(number) + " of " + std::to_string(total) +
+               (openPseudorangeRecord ? " came where part " + std::to_string(partNumber + 1) + " of " +
+                                            std::to_string(totalParts) + " was expected"
+                                      : " came without its first part"));
+    throw stack_.error(50);
+  }
+  partNumber = number;
+  totalParts = total;
+  if (!openPseudorangeRecord) {
+    openPseudorangeRecord = std::make_shared<IS801_RxRespPseudorangeMsg>(s);
+    recordOpen = true;
+    partTimeRef = part.timeRef;
+  }
+  if (part.timeRef != partTimeRef) throw stack_.error(75);
+  mergePart(part);
+  if (partNumber != totalParts) return;
+  if (fixesReceived != 0 && lastFixTime_ > 0) {
+    // A later fix must arrive within the fix spacing plus the response time it is allowed.
+    const double allowed = stack_.tBetwFixes + stack_.recordTimeOut.load() / 1000.0;
+    if (t - lastFixTime_ > allowed) throw stack_.error(8);
+  }
+  lastFixTime_ = t;
+  if (fixesReceived == stack_.numFixes) {
+    responseComplete = true;
+    stack_.responseTime = (t - requestTime) * 1000;
+    if (stack_.responseTime > stack_.recordTimeOut.load()) {
+      stack_.Log(platform::formatC("Value of fltT2: %.6f\n", stack_.responseTime));
+      throw stack_.error(12);
+    }
+    pseudorangeRecords.push_back(openPseudorangeRecord);
+    closeRecord();
+    if (session == GPS_MT || session == HYBRID_MT) {
+      if (responsesToSend.empty()) responsesToSend.push_back(std::make_unique<IS801_RxReqBSCapabilitiesMsg>(s));
+    } else {
+      stack_.SetSessionState(1);
+    }
+    sessEnd = "1";
+  } else {
+    ++fixesReceived;
+    pseudorangeRecords.push_back(openPseudorangeRecord);
+    closeRecord();
   }
 }
 
@@ -440,6 +465,16 @@ void IS801_PDDMDecoder::mergePart(IS801_RxRespPseudorangeMsg& part) {
   if (record.records.size() + part.records.size() > 12) throw stack_.error(50);
   for (auto& r : part.records) record.records.push_back(std::move(r));
   record.NUM_PS_RANGES_P = intToBits(static_cast<int64_t>(record.records.size()) - 1, 6);
+}
+
+// A pseudorange fix left unfinished when the session turned to location responses can never be
+// completed: its later parts are not taken in this mode. It is dropped, and what came is handled
+// as this mode handles it.
+void IS801_PDDMDecoder::dropUnfinishedFix(const std::string& cause) {
+  if (!openPseudorangeRecord) return;
+  stack_.Log("An unfinished Provide Pseudorange Measurement (part " + std::to_string(partNumber) + " of " +
+             std::to_string(totalParts) + " received) is dropped for " + cause);
+  closeRecord();
 }
 
 void IS801_PDDMDecoder::closeRecord() {

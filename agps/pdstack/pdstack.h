@@ -114,14 +114,16 @@ class IS801_PDDMDecoder {
   std::vector<std::shared_ptr<IS801_RxRespLocationRespMsg>> locationRecords;
   std::vector<std::string> requestsToSend;
   std::vector<std::unique_ptr<IS801_RxReqMsg>> responsesToSend;
+  // The pseudorange fix whose parts are being received (recordOpen set while there is one).
   std::shared_ptr<IS801_RxRespPseudorangeMsg> openPseudorangeRecord;
-  std::shared_ptr<IS801_RxRespLocationRespMsg> openLocationRecord;
   int pilotPhaseCount = 0;
 
  private:
   std::string take(const std::string& bits, int width);
   double t0() const;
+  void takePseudorangePart(double receivedTime, const std::string& params);
   void mergePart(IS801_RxRespPseudorangeMsg& part);
+  void dropUnfinishedFix(const std::string& cause);
   void closeRecord();
   double lastFixTime_ = 0;
   PdStack& stack_;

@@ -62,7 +62,9 @@ void BasicInterpreter::Impl::flushPrintBuffer(Scanner* s) {
 // The output file is written to a temporary file beside its name and takes that name when it is
 // closed: a write that fails (a full disk) never leaves a cut-off file under the name, and a file
 // stored there before stays until the new one is whole. A name that is no regular file (a device,
-// a pipe, a link), or one in a folder where no temporary file may be made, is written directly.
+// a pipe, a link) is written directly, and so is one where no temporary file can be made (a folder
+// where none may be made, a disk without a free inode for it): the file itself may still be
+// written, and when it cannot, its own error is the one raised.
 bool BasicInterpreter::Impl::openOutputFile() {
   outputTemp.clear();
   struct stat st {};
@@ -87,7 +89,6 @@ bool BasicInterpreter::Impl::openOutputFile() {
       errno = err;
       return false;
     }
-    if (errno != EACCES && errno != EPERM) return false;
   }
   outputFile = std::fopen(outputPath.c_str(), "wb");
   return outputFile != nullptr;
@@ -158,7 +159,11 @@ void BasicInterpreter::Impl::executeOpen(Scanner& s) {
   if (!openOutputFile()) {
     int err = errno;
     outputKind = 0;
-    raiseFileError(&s, -1, err);
+    // A disk without room for the file is told as one that cuts a file off: the file box names it.
+    if (err == ENOSPC || err == EDQUOT)
+      outputNotWritten(&s, err);
+    else
+      raiseFileError(&s, -1, err);
     return;
   }
   outputKind = 3;

@@ -116,12 +116,9 @@ class InFlight {
   std::string temp_;
 };
 
-// The process number of a temporary file name of path ("<path>.tmp<pid>.<n>"), or 0 for any other name.
-pid_t writerOf(const std::string& name, const std::string& base) {
-  // The name's last ".tmp" is the one the number follows: it must end base itself.
-  if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0 || name.rfind(".tmp") != base.size())
-    return 0;
-  return temporaryWriter(name);
+// The process number of a temporary file name of path (see temporaryName), or 0 for any other name.
+pid_t writerOf(const std::string& name, const std::string& path) {
+  return isTemporaryNameOf(name, path) ? temporaryWriter(name) : 0;
 }
 
 // Removes the temporary files that earlier writes of path left when their process was killed
@@ -130,13 +127,12 @@ pid_t writerOf(const std::string& name, const std::string& base) {
 void removeLeftTemporaries(const std::string& path) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
   const pid_t self = ::getpid();
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    const pid_t writer = writerOf(name, base);
+    const pid_t writer = writerOf(name, path);
     if (writer == 0) continue;
     const std::string temp = folder + "/" + name;
     bool left;
@@ -173,8 +169,7 @@ bool writeAll(int fd, const std::string& bytes) { return writeAll(fd, bytes.data
 // then renamed over path. The temporary is removed when a step fails.
 bool replaceThroughTemporary(const std::string& path, const std::function<bool(const std::string& temp)>& make) {
   static std::atomic<unsigned> counter{0};
-  const std::string prefix = path + ".tmp" + std::to_string(getpid()) + ".";
-  std::string temp = prefix + std::to_string(counter.fetch_add(1));
+  std::string temp = temporaryName(path, ::getpid(), counter.fetch_add(1));
   std::optional<InFlight> writing(std::in_place, temp);
   constexpr int kNames = 100;
   for (int tried = 1;; ++tried) {
@@ -182,7 +177,7 @@ bool replaceThroughTemporary(const std::string& path, const std::function<bool(c
     if (make(temp)) break;
     if (errno != EEXIST) return false;
     if (tried == kNames) return fail("cannot create a temporary file for " + path, "");
-    temp = prefix + std::to_string(counter.fetch_add(1));
+    temp = temporaryName(path, ::getpid(), counter.fetch_add(1));
     writing.emplace(temp);
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, temp);

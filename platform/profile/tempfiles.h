@@ -4,9 +4,19 @@
 #include <string>
 
 // The temporary files through which a file is written whole before it gets its name:
-// "<file name>.tmp<process number>.<n>", beside the file, so that the last step is a rename or a
-// link within one file system.
+// "<file name>.tmp<process number>.<n>" (the file name cut short where the whole would be too
+// long), beside the file, so that the last step is a rename or a link within one file system.
 namespace platform {
+
+// The name of temporary file number n of path for the process pid: "<path>.tmp<pid>.<n>". Where
+// that would make a name longer than the folder takes (a file name of 250 bytes, say), the file's
+// own name is cut short before ".tmp" (never within a UTF-8 character), so every file name that
+// fits has a temporary name that fits too.
+std::string temporaryName(const std::string& path, pid_t pid, unsigned n);
+
+// Whether name, an entry of the folder of path, is named as a temporary file of path by
+// temporaryName (of any process, any number).
+bool isTemporaryNameOf(const std::string& name, const std::string& path);
 
 // Creates a new temporary file for path, beside it, open for writing, with the permission bits of
 // mode less the umask. A name that is taken (by a file, or a link someone placed there) is never

@@ -390,6 +390,87 @@ TEST_F(PdstackDecodingPass, PartWithAnotherTimeReferenceIsError75) {
   EXPECT_EQ(stack.lastErrorCode.load(), 75);
 }
 
+// The decoder's records whatever order a mobile sends its responses in (a mobile-originated GPS
+// session, one response per PDDM, the mode taken from Provide MS Information): each sequence ends
+// in the state and error given, with the records given, and the next good response after it (a
+// fix of one part, or in location-response mode a location response) is taken: a new fix starts
+// afresh after a fix that was ended.
+TEST(PdstackRecordOrder, EveryOrderEndsInAStateAndTheNextGoodResponseIsTaken) {
+  const auto part = [](int number, int total, int timeRef = 777, const std::string& source = "00") {
+    return responseElement("0100", pseudorangeParams(number - 1, total - 1, timeRef, 2, source));
+  };
+  // LOC_CALC_CAP with character 7 set: the mobile computes its location; the session turns to
+  // location responses.
+  const std::string locationCapable = responseElement("0010", zeros(35) + "1" + zeros(4));
+  const std::string measuresOnly = responseElement("0010", zeros(40));
+  std::string locationBits = zeros(14) + "1" + zeros(24) + zeros(26) + "0000" + "00000" + "11111" + "0000";
+  padOctets(locationBits);
+  const std::string location = responseElement("0001", locationBits);
+  struct Order {
+    const char* what;
+    std::vector<std::string> responses;
+    int state, error;  // error 0: none raised
+    size_t pseudoranges, locations;
+    bool locationMode;
+  } orders[] = {
+      {"parts in order", {part(1, 2), part(2, 2)}, 1, 0, 1, 0, false},
+      {"a fix of one part", {part(1, 1)}, 1, 0, 1, 0, false},
+      {"the last part without the first", {part(2, 2)}, 9, 50, 0, 0, false},
+      {"a part repeated", {part(1, 3), part(1, 3)}, 9, 50, 0, 0, false},
+      {"a part skipped", {part(1, 3), part(3, 3)}, 9, 50, 0, 0, false},
+      {"another part count", {part(1, 3), part(2, 2)}, 9, 50, 0, 0, false},
+      {"another time reference", {part(1, 2, 777), part(2, 2, 778)}, 10, 75, 0, 0, false},
+      {"a part of another time source", {part(1, 2), part(2, 2, 777, "01")}, 10, 74, 0, 0, false},
+      {"MS Information between the parts", {part(1, 2), measuresOnly, part(2, 2)}, 1, 0, 1, 0, false},
+      {"a location response between the parts, not asked for", {part(1, 2), location, part(2, 2)}, 1, 0, 1, 0, false},
+      {"location responses asked for between the parts, a location response comes",
+       {part(1, 2), locationCapable, location},
+       1,
+       0,
+       0,
+       1,
+       true},
+      {"location responses asked for between the parts, the last part comes",
+       {part(1, 2), locationCapable, part(2, 2)},
+       0,
+       0,
+       0,
+       0,
+       true},
+      {"location responses asked for, a location response, then pseudorange parts",
+       {locationCapable, location, part(1, 2), part(2, 2)},
+       1,
+       0,
+       0,
+       1,
+       true},
+  };
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.what);
+    PdStack stack;
+    stack.sessionType = GPS_MO;
+    double t = 1.0;
+    for (const std::string& response : order.responses) stack.AddReceivedMessage(t++, pddm(0, 1, response, "1"));
+    stack.decoder.decodeReceivedMsg();
+    EXPECT_EQ(stack.sessionState(), order.state);
+    EXPECT_EQ(stack.lastErrorCode.load(), order.error == 0 ? -1 : order.error);
+    EXPECT_EQ(stack.decoder.pseudorangeRecords.size(), order.pseudoranges);
+    EXPECT_EQ(stack.decoder.locationRecords.size(), order.locations);
+    EXPECT_FALSE(stack.decoder.recordOpen);
+    EXPECT_EQ(stack.IsLocationResponseMode(), order.locationMode);
+
+    stack.SetSessionState(0);
+    stack.AddReceivedMessage(t, pddm(0, 1, order.locationMode ? location : part(1, 1), "1"));
+    stack.decoder.decodeReceivedMsg();
+    EXPECT_EQ(stack.sessionState(), 1);
+    EXPECT_EQ(stack.decoder.pseudorangeRecords.size(), order.pseudoranges + (order.locationMode ? 0 : 1));
+    EXPECT_EQ(stack.decoder.locationRecords.size(), order.locations + (order.locationMode ? 1 : 0));
+    if (!order.locationMode) {
+      EXPECT_EQ(stack.decoder.pseudorangeRecords.back()->getRecordCount(), 2);
+    }
+  }
+}
+
 TEST_F(PdstackDecodingPass, MobileRejectSetsState8) {
   receive(pddm(0, 1,
                responseElement("0000",

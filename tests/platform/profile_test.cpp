@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/tempfiles.h"
 #include "platform/registry/registry.h"
 #include "platform/xml/xml.h"
 #include "tests/support/envscope.h"
@@ -380,6 +381,58 @@ TEST(SettingsWrites, TemporaryFilesLeftByAKilledSaveAreRemovedAtTheNextSaveOfThe
     EXPECT_NE(readFile(w.path).find("new"), std::string::npos);
     for (const std::string& n : left) EXPECT_FALSE(fs::exists(dir.path() / n)) << n;
     for (const std::string& n : kept) EXPECT_TRUE(fs::exists(dir.path() / n)) << n;
+  }
+}
+
+// A file whose name is as long as a folder takes (255 bytes) is saved, copied and linked as any
+// other: the temporary file's name keeps ".tmp<process>.<n>" and the file's name cut short before
+// it to fit (never inside a UTF-8 character). Such a temporary left by a killed save is removed at
+// the next save of the file; one of a process still running, and a whole name's of another file,
+// stay.
+TEST(SettingsWrites, AFileOfTheLongestNameIsWrittenThroughATemporaryNameThatFits) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string ended = std::to_string(endedProcess());
+  const std::string running = std::to_string(::getppid());
+  std::string accented;
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
+  for (const std::string& name : {std::string(251, 'S') + ".ini", std::string(244, 'S') + ".ini", accented + "x.ini"}) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+    const std::string path = (dir.path() / name).string();
+    const auto cut = [&](const std::string& pid, const std::string& n) {
+      const std::string tail = ".tmp" + pid + "." + n;
+      if (name.size() + tail.size() <= 255) return name + tail;
+      size_t keep = 255 - tail.size();
+      while ((static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+      return name.substr(0, keep) + tail;
+    };
+    const std::string left = cut(ended, "0"), atWork = cut(running, "1");
+    const std::string other = "other.ini.tmp" + ended + ".0";
+    for (const std::string& n : {left, atWork, other}) {
+      ASSERT_LE(n.size(), 255u) << n;
+      dir.write(n, "half");
+    }
+    const std::string self = std::to_string(::getpid());
+    const std::string temporary = platform::temporaryName(path, ::getpid(), 12);
+    EXPECT_EQ(fs::path(temporary).filename().string(), cut(self, "12"));
+    EXPECT_TRUE(platform::isTemporaryNameOf(cut(self, "12"), path));
+    EXPECT_FALSE(platform::isTemporaryNameOf(other, path));
+
+    ASSERT_TRUE(platform::writeFileAtomically(path, "[S]\r\nK=new\r\n")) << platform::lastWriteError();
+    EXPECT_EQ(readFile(path), "[S]\r\nK=new\r\n");
+    EXPECT_FALSE(fs::exists(dir.path() / left));
+    EXPECT_TRUE(fs::exists(dir.path() / atWork));
+    EXPECT_TRUE(fs::exists(dir.path() / other));
+    const std::string copy = (dir.path() / (name.substr(0, name.size() - 4) + ".cpy")).string();
+    ASSERT_TRUE(platform::copyFileAtomically(path, copy)) << platform::lastWriteError();
+    EXPECT_EQ(readFile(copy), "[S]\r\nK=new\r\n");
+    const std::string link = (dir.path() / (name.substr(0, name.size() - 4) + ".lnk")).string();
+    ASSERT_TRUE(platform::symlinkAtomically(path, link)) << platform::lastWriteError();
+    EXPECT_EQ(fs::read_symlink(link).string(), path);
+    for (const std::string& n : {atWork, other}) fs::remove(dir.path() / n);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/pipe/pipe.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/registry/registry.h"
 #include "tests/support/envscope.h"
 #include "tests/support/logcapture.h"
@@ -446,6 +447,22 @@ TEST_F(RemoteLog, ADocumentTypeDeclarationInTheLogGivesMinus1032) {
     long length = 0;
     EXPECT_EQ(hrpdlink_GetDecodedProtocolMessageLength(1, &length), -1032);
   }
+}
+
+// A log larger than the document read from it may be is refused before anything of it is copied:
+// -1032 for every read, and Logs/temp holds nothing (no temp.xml, no temporary file). The log is a
+// sparse file: it takes no disk.
+TEST_F(RemoteLog, ALogTooLargeToReadIsRefusedBeforeItIsCopied) {
+  const fs::path big = dir_.write("big.log", "");
+  fs::resize_file(big, platform::kWholeFileLimit + 1);
+  platform::regSetString(kKey, "TempProtLogName", big.string());
+  long count = -7;
+  EXPECT_EQ(hrpdlink_ExtractProtocolMessagesFromLog("T", 0, "P", 0, 0, &count), -1032);
+  EXPECT_EQ(count, -7);
+  long length = -7;
+  EXPECT_EQ(hrpdlink_GetDecodedProtocolMessageLength(1, &length), -1032);
+  EXPECT_EQ(length, -7);
+  EXPECT_TRUE(fs::is_empty(remote_ / "Logs" / "temp"));
 }
 
 TEST_F(RemoteLog, ReaderFailuresGiveTheirCodesAndKeepOutputs) {

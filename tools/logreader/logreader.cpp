@@ -10,6 +10,7 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <vector>
 
 #include "platform/profile/atomicfile.h"
 #include "platform/registry/registry.h"
@@ -160,18 +161,41 @@ long CXMLParser::generateXMLFromLog(LogType type) {
                                                    : "Failed to open registry for PPP log name query."};
   std::error_code ec;
   if (!std::filesystem::is_regular_file(logName->data, ec)) throw Failure{-1306, "Input log file doesn't exist."};
+  // The document is read whole afterwards, so a log it cannot hold is refused before anything of it
+  // is copied: neither the copy in memory nor temp.xml is made.
+  const std::string tooLarge = std::string("Failed to load the log file for parsing: ") + logName->data +
+                               " is too large (a log is read whole up to " +
+                               std::to_string(platform::kWholeFileLimit >> 20) + " MiB)";
+  const auto size = std::filesystem::file_size(logName->data, ec);
+  if (!ec && size > platform::kWholeFileLimit) throw Failure{-1032, tooLarge};
   std::ifstream in(logName->data, std::ios::binary);
   if (!in) throw Failure{-1306, "Input log file doesn't exist: " + logName->data};
-  // The writer escapes its values, so the lines go in unchanged.
+  // The writer escapes its values, so the lines go in unchanged; each ends with CR LF, and empty
+  // lines are left out. The copy is held to the same bound: a log that grows meanwhile, or whose
+  // line ends grow it past the bound, is refused too.
   std::string document = "<PIXITS>\r\n";
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    document += line;
-    document += "\r\n";
+  size_t lineStart = document.size();
+  const auto endLine = [&] {
+    if (document.size() > lineStart && document.back() == '\r') document.pop_back();
+    if (document.size() > lineStart) document += "\r\n";
+    lineStart = document.size();
+  };
+  std::vector<char> chunk(65536);
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+    const size_t got = static_cast<size_t>(in.gcount());
+    for (size_t from = 0; from < got;) {
+      const char* end = static_cast<const char*>(std::memchr(chunk.data() + from, '\n', got - from));
+      const size_t to = end ? static_cast<size_t>(end - chunk.data()) : got;
+      document.append(chunk.data() + from, to - from);
+      if (end) endLine();
+      from = end ? to + 1 : got;
+    }
+    if (document.size() > platform::kWholeFileLimit) throw Failure{-1032, tooLarge};
   }
+  if (in.bad()) throw Failure{-1000, "Cannot read " + logName->data + ": " + std::strerror(errno)};
+  endLine();
   document += "</PIXITS>";
+  if (document.size() > platform::kWholeFileLimit) throw Failure{-1032, tooLarge};
   std::string folder = root->data;
   if (folder.back() != '/') folder += '/';
   const std::string path = folder + "Logs/temp/temp.xml";

@@ -124,6 +124,75 @@ TEST(Output, TheFileStoredUnderTheNameStaysUntilTheNewOneIsWhole) {
   EXPECT_EQ(r.read("Results/phone.txt"), "TEST REPORT 351000000000002\r\n");
 }
 
+// The entries of a folder, without those the small disk takes its inodes with.
+std::vector<std::string> entriesOf(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().rfind(".inode", 0) != 0) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// OPEN of a name up to the longest a folder takes (255 bytes), new or in place of a stored file,
+// makes the file with what was printed and leaves no temporary file beside it: where the
+// temporary file's whole name would be too long, a shorter one is taken. A longer name is the
+// file error of the name (114).
+TEST(Output, NamesUpToTheLongestAFolderTakesAreWritten) {
+  std::vector<std::string> names;
+  for (size_t length = 240; length <= 256; ++length) names.push_back(std::string(length - 4, 'R') + ".txt");
+  std::string accented;  // 255 bytes of two-byte characters but the last: a cut falls inside one
+  for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
+  names.push_back(accented + "x.txt");
+  for (const std::string& name : names) {
+    for (const bool stored : {false, true}) {
+      SCOPED_TRACE(std::to_string(name.size()) + " bytes" + (stored ? ", a file stored under the name" : ""));
+      interptest::ScriptRunner r;
+      std::filesystem::create_directories(r.dir.path() / "Results");
+      const bool fits = name.size() <= 255;
+      if (stored && fits) r.write("Results/" + name, "TEST REPORT 351000000000001\r\n");
+      r.run("OPEN \"Results\\" + name + "\"\nPRINT #1, \"TEST REPORT 351000000000002\"\nCLOSE\n");
+      if (!fits) {
+        EXPECT_EQ(r.interpreter().lastReportedError(), 114);
+        EXPECT_EQ(r.host.errorBoxes.size(), 1u);
+        EXPECT_EQ(entriesOf(r.dir.path() / "Results"), std::vector<std::string>{});
+        continue;
+      }
+      EXPECT_EQ(r.interpreter().lastReportedError(), 0);
+      EXPECT_TRUE(r.host.errorBoxes.empty()) << (r.host.errorBoxes.empty() ? "" : r.host.errorBoxes[0]);
+      EXPECT_EQ(r.read("Results/" + name), "TEST REPORT 351000000000002\r\n");
+      EXPECT_EQ(entriesOf(r.dir.path() / "Results"), std::vector<std::string>{name});
+    }
+  }
+}
+
+// A disk with free blocks but no free inode: no temporary file can be made there, so a stored
+// result file is written over directly and holds the new report. A new file cannot be made at all:
+// its OPEN raises the file error (114) as a full disk does, told in the file box, which the log
+// records naming the file and the reason, and no file is left.
+TEST(Output, ADiskWithoutAFreeInodeWritesAStoredFileDirectly) {
+  if (!testsupport::inMountNamespace()) return;
+  interptest::ScriptRunner r;
+  std::filesystem::create_directories(r.dir.path() / "Results");
+  testsupport::SmallDisk disk(r.dir.path() / "Results", 256 * 1024, 16);
+  r.write("Results/phone.txt", "TEST REPORT 351000000000001\r\n");
+  disk.takeInodes();
+  testsupport::LogCapture log;
+  r.run("OPEN \"Results\\phone.txt\"\nPRINT #1, \"TEST REPORT 351000000000002\"\nCLOSE\n");
+  EXPECT_EQ(r.interpreter().lastReportedError(), 0);
+  EXPECT_TRUE(r.host.errorBoxes.empty()) << (r.host.errorBoxes.empty() ? "" : r.host.errorBoxes[0]);
+  EXPECT_EQ(r.read("Results/phone.txt"), "TEST REPORT 351000000000002\r\n");
+  EXPECT_EQ(entriesOf(r.dir.path() / "Results"), std::vector<std::string>{"phone.txt"});
+  EXPECT_TRUE(log.messages("Menue", "ERROR").empty());
+
+  r.run("OPEN \"Results\\other.txt\"\nPRINT #1, \"TEST REPORT 351000000000003\"\nCLOSE\n");
+  EXPECT_EQ(r.interpreter().lastReportedError(), 114);
+  EXPECT_EQ(r.host.errorBoxes.size(), 1u);
+  const std::vector<std::string> errors = log.messages("Menue", "ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("other.txt cannot be written (No space left on device)"), std::string::npos) << errors[0];
+  EXPECT_EQ(entriesOf(r.dir.path() / "Results"), std::vector<std::string>{"phone.txt"});
+}
+
 TEST(Input, AnswersReachVariables) {
   interptest::ScriptRunner r;
   r.host.inputAnswers = {std::string("12\r\nrest"), std::nullopt, std::string("secret")};

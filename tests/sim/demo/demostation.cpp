@@ -481,7 +481,7 @@ void emptyStation(const fs::path& station) {
 void prepareStation(const fs::path& stagePath, const fs::path& stationPath, const Setup& setup, bool fresh) {
   const fs::path stage = fs::absolute(stagePath), station = fs::absolute(stationPath);
   if (!fs::exists(stage / "Talvir3")) throw std::runtime_error((stage / "Talvir3").string() + " does not exist");
-  if (const pid_t running = runningProgram(station)) throw std::runtime_error(inUseMessage(station, running));
+  if (const StationProgram running = runningProgram(station)) throw std::runtime_error(inUseMessage(station, running));
   const bool program = fs::exists(station / "Talvir3");
   const bool finished = program && fs::exists(fs::symlink_status(station / kStationMarker));
   // A marker that cannot be read (a start killed while it wrote one) tells neither the model nor
