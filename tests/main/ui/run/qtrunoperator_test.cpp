@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -12,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <functional>
 
 #include "RunController.h"
@@ -153,9 +156,20 @@ TEST(QtRunOperator, TheYesNoQuestionIsAQuestionBox) {
   RecordingBoxService boxes;
   BoxServiceScope scope(boxes);
   QtRunOperator op(host());
+  // No dialog of the run's own: one that opens is noted and closed.
+  QStringList dialogs;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      dialogs << dialog->objectName();
+      dialog->reject();
+    }
+  });
+  closer.start(1);
   boxes.answers = {win::IDYES, win::IDNO};
   EXPECT_TRUE(op.yesNoQuestion("There is a different phone connected"));
   EXPECT_FALSE(op.yesNoQuestion("There is a different phone connected"));
+  EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char(' ')).toStdString();
   ASSERT_EQ(boxes.boxes.size(), 2u);
   EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("There is a different phone connected"));
   EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("T55X Talvir"));
@@ -211,7 +225,9 @@ TEST(QtRunOperator, TheMainWindowStaysUsableWhileARunDialogIsOpen) {
     stops = 0;
     QPoint offset;
     onModal([&](QWidget* shown) {
-      QTest::mouseClick(stop, Qt::LeftButton);
+      // Through the window system, as the technician's click comes: a modal block holds it there.
+      QTest::mouseClick(mainWindow.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        stop->mapTo(&mainWindow, stop->rect().center()));
       offset = shown->frameGeometry().center() - mainWindow.frameGeometry().center();
       qobject_cast<QDialog*>(shown)->reject();
     });
