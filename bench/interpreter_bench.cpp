@@ -16,9 +16,9 @@
 
 #include "basicinterpreter.h"
 #include "interpreterhost.h"
-#include "tests/main/interpreter/recordinghost.h"
 #include "rundatasource.h"
 #include "tests/main/interpreter/fixturetechnology.h"
+#include "tests/main/interpreter/recordinghost.h"
 
 extern char** environ;
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));

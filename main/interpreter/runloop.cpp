@@ -9,7 +9,6 @@ using namespace basic;
 unsigned char g_scriptRunState = 4;
 unsigned char variablesInitDone = 0;
 
-
 BasicInterpreter::BasicInterpreter(InterpreterHost& host, RunDataSource* runData)
     : impl_(std::make_unique<Impl>(host, runData)) {}
 

@@ -70,7 +70,9 @@ class RecordingHost : public InterpreterHost {
   void clearResultText() override { calls.push_back("cleartotal"); }
   void addResult(const std::array<std::string, 6>& fields) override { results.push_back(fields); }
   void setResultText(const std::string& t) override { calls.push_back("total|" + t); }
-  void setStepProgress(int p, int m) override { calls.push_back("step|" + std::to_string(p) + "|" + std::to_string(m)); }
+  void setStepProgress(int p, int m) override {
+    calls.push_back("step|" + std::to_string(p) + "|" + std::to_string(m));
+  }
   void resetStepProgress() override { calls.push_back("stepreset"); }
   void setStepProgressText(const std::string& t) override { calls.push_back("steptext|" + t); }
   void setCompleteProgress(int p, int m) override {
