@@ -9,6 +9,7 @@
 
 #include "basicinterpreter.h"
 #include "interpreterhost.h"
+#include "tests/main/interpreter/recordinghost.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ static void BM_BasicSieve(benchmark::State& state) {
   fs::create_directories(folder);
   const fs::path program = folder / "sieve.rbs";
   std::ofstream(program, std::ios::binary | std::ios::trunc) << sieveProgram(static_cast<int>(state.range(0)));
-  InterpreterHost host;
+  interptest::RecordingHost host;
   for (auto _ : state) {
     BasicInterpreter interpreter(host);
     if (interpreter.runProgramFile(program.string()) != 0 || interpreter.lastReportedError() != 0) {

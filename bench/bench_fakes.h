@@ -41,6 +41,7 @@ class SilentOperator : public RunOperator {
   void messageBox(const std::string&, Icon) override {}
   bool okCancelBox(const std::string&) override { return true; }
   int decisionBox(const std::string&, bool, const std::string&, const std::string&) override { return 1; }
+  bool yesNoQuestion(const std::string&) override { return true; }
   int decision3Box(const std::string&, const std::string&, const std::string&, const std::string&) override {
     return 1;
   }
@@ -55,6 +56,7 @@ class SilentOperator : public RunOperator {
     return std::nullopt;
   }
   int imeiCompareBox(const std::string&, const std::string&, const std::string&) override { return 1; }
+  std::string folderBox(const std::string&, const std::string&) override { return {}; }
   void missingOptionBox(const std::string&, const std::string&, const std::string&) override {}
   void pictureBox(const Pictures&) override {}
 };

@@ -18,6 +18,7 @@
 #include "interpreterhost.h"
 #include "rundatasource.h"
 #include "tests/main/interpreter/fixturetechnology.h"
+#include "tests/main/interpreter/recordinghost.h"
 
 extern char** environ;
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
@@ -75,7 +76,7 @@ double runReference(const fs::path& program) {
 
 void BM_LoopInterpreter(benchmark::State& state) {
   fs::path program = writeFile("loop.rbs", loopProgram());
-  InterpreterHost host;
+  interptest::RecordingHost host;
   for (auto _ : state) {
     BasicInterpreter interpreter(host);
     if (interpreter.runProgramFile(program.string()) != 0 || interpreter.lastReportedError() != 0) {
@@ -114,7 +115,7 @@ void BM_PrintProgram(benchmark::State& state) {
   FixtureTechnology technology;
   PlainRunData data;
   data.common = &technology;
-  InterpreterHost host;
+  interptest::RecordingHost host;
   for (auto _ : state) {
     BasicInterpreter interpreter(host, &data);
     benchmark::DoNotOptimize(interpreter.runProgramFile(program.string()));
@@ -145,7 +146,7 @@ void BM_PrintProgramMemory(benchmark::State& state) {
   FixtureTechnology technology;
   PlainRunData data;
   data.common = &technology;
-  InterpreterHost host;
+  interptest::RecordingHost host;
   BasicInterpreter interpreter(host, &data);
   auto runOnce = [&] {
     variablesInitDone = 0;

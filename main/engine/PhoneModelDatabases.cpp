@@ -25,16 +25,6 @@ std::string databasePath(const RunController& run, const std::string& fileName) 
   return folder.empty() ? GetCplDbPath(fileName) : folder + "\\" + fileName;
 }
 
-// The text of a database: plain for a user database, unscrambled otherwise; false when the name
-// is not a plain file name or the file cannot be read.
-bool readDatabase(const RunController& run, const std::string& fileName, std::string& text) {
-  if (!isPlainDatabaseName(fileName)) return false;
-  std::string raw;
-  if (!ReadTextFile(databasePath(run, fileName), raw)) return false;
-  text = isUserDatabase(fileName) ? raw : descrambleTextLines(raw);
-  return true;
-}
-
 // The rest of the line from at (without its line feed).
 std::string restOfLine(const std::string& text, size_t at) {
   size_t end = text.find('\n', at);
@@ -86,12 +76,20 @@ bool isPlainDatabaseName(const std::string& fileName) {
          fileName.find("..") == std::string::npos;
 }
 
+bool ReadPhoneDatabaseText(const RunController& run, const std::string& fileName, std::string& text) {
+  if (!isPlainDatabaseName(fileName)) return false;
+  std::string raw;
+  if (!ReadTextFile(databasePath(run, fileName), raw)) return false;
+  text = isUserDatabase(fileName) ? raw : descrambleTextLines(raw);
+  return true;
+}
+
 std::string LoadPhoneDatabase(RunController& run, const std::string& fileName, const std::string& sectionKey,
                               const std::string& label, const std::string& userBlock) {
   run.state.phoneDatabaseLabel = label;
   if (run.state.scriptRunning == 0) return std::string();
   std::string text;
-  if (!readDatabase(run, fileName, text)) return std::string();
+  if (!ReadPhoneDatabaseText(run, fileName, text)) return std::string();
   if (isUserDatabase(fileName)) {
     run.state.phoneDatabaseLabel = "User ";
     if (!userBlock.empty()) text = GroupBlock(text, "{" + userBlock);
@@ -153,7 +151,7 @@ void GetUserPhoneList(RunController& run, const std::string& fileName, std::stri
     return;
   }
   std::string text;
-  if (!readDatabase(run, fileName, text)) return;
+  if (!ReadPhoneDatabaseText(run, fileName, text)) return;
   std::string names;
   for (const std::string& name : RecordNames(text)) names += name + "~";
   list = names;

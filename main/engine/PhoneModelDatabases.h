@@ -12,6 +12,10 @@ class RunController;
 // A database name from a data file names a file inside the database folder: not empty, no path
 // separator and no "..".
 bool isPlainDatabaseName(const std::string& fileName);
+// The text of a database of the database folder: a user database ("MPUSER.DAT") as it stands, any
+// other unscrambled line by line; false when the name is not a plain file name or the file cannot
+// be read.
+bool ReadPhoneDatabaseText(const RunController& run, const std::string& fileName, std::string& text);
 
 // The record of the model named by sectionKey ("[model]", matched without regard to case and
 // blanks) as "section text;model;position;(tag)", also written to "xxx.1" in the database folder;

@@ -7,6 +7,7 @@
 
 #include "DeviceSettings.h"
 #include "HtmlExportGenerator.h"
+#include "PhoneModelDatabases.h"
 #include "RunController.h"
 #include "RunHooks.h"
 #include "SectionVerdicts.h"
@@ -66,6 +67,7 @@ int PrintProgramHost::takePendingEvent() {
 void PrintProgramHost::sleepMs(uint32_t milliseconds) { runhooks::sleepMs(static_cast<int>(milliseconds)); }
 void PrintProgramHost::clearUserBreak() { run_.state.userBreakRequested = 0; }
 bool PrintProgramHost::userBreakSet() { return run_.state.userBreakRequested != 0; }
+void PrintProgramHost::resetTestSetBeforeProgram() { run_.ResetTestSetAfterStoppedProgram(); }
 
 std::optional<std::string> PrintProgramHost::inputDialog(const std::string& prompt, bool password) {
   RunOperator::Input input = run_.op.inputBox(prompt, "", password);
@@ -92,6 +94,15 @@ bool PrintProgramHost::showListBox(const std::string& title, const std::vector<s
   index = chosen;
   entry = entries[chosen];
   return true;
+}
+
+bool PrintProgramHost::showImeiCompare(const std::string& phoneImei, const std::string& scannedImei,
+                                       const std::string& message) {
+  return run_.op.imeiCompareBox(phoneImei, scannedImei, message) == 1;
+}
+
+std::string PrintProgramHost::chooseFolder(const std::string& initialFolder) {
+  return run_.op.folderBox("Select Path", initialFolder);
 }
 
 void PrintProgramHost::showInfoScreen(const std::string& text) { run_.display.showInfo(text); }
@@ -147,6 +158,12 @@ std::string PrintProgramHost::specialUserEntry(const std::string& section, const
 }
 
 std::string PrintProgramHost::deviceSetting(const std::string& key) { return DeviceSettings().Get(key); }
+
+std::optional<std::string> PrintProgramHost::readPhoneDatabase(const std::string& name) {
+  std::string text;
+  if (!ReadPhoneDatabaseText(run_, name, text)) return std::nullopt;
+  return text;
+}
 
 CommonTechnology* PrintProgramHost::commonTechnology() { return run_.currentCommon; }
 

@@ -24,12 +24,20 @@ class PrintProgramHost : public InterpreterHost, public RunDataSource {
   void sleepMs(uint32_t milliseconds) override;
   void clearUserBreak() override;
   bool userBreakSet() override;
+  // The reset of the Stop that came during the program's last statement, unless the run has
+  // reset the test set for it already.
+  void resetTestSetBeforeProgram() override;
   std::optional<std::string> inputDialog(const std::string& prompt, bool password) override;
   void showDecision(const std::string& question, const std::string& firstCaption, const std::string& secondCaption,
                     bool informationForm) override;
   void showPicture(const std::string& picturePath, const std::string& text) override;
   bool showListBox(const std::string& title, const std::vector<std::string>& entries, int& index,
                    std::string& entry) override;
+  // The run's "IMEI Comparison Failed" dialog: true for "Continue Test".
+  bool showImeiCompare(const std::string& phoneImei, const std::string& scannedImei,
+                       const std::string& message) override;
+  // The run's folder chooser with the prompt "Select Path".
+  std::string chooseFolder(const std::string& initialFolder) override;
   void showInfoScreen(const std::string& text) override;
   void closeInfoScreen() override;
   void clearResultList() override;
@@ -55,6 +63,8 @@ class PrintProgramHost : public InterpreterHost, public RunDataSource {
   std::string specialUserEntry(const std::string& section, const std::string& key,
                                const std::string& defaultValue) override;
   std::string deviceSetting(const std::string& key) override;
+  // A database of the run's phone-database folder, read as the run's other database readers read it.
+  std::optional<std::string> readPhoneDatabase(const std::string& name) override;
   // The coupling-factor wizard's answers: mode 0 and empty texts while none is open.
   int couplingMode() override;
   std::string couplingPageBands(int mode) override;

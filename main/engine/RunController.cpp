@@ -599,8 +599,9 @@ void RunController::requestUserBreak() {
   // The Stop came through the pump of a wait for the test set's reply: the link is in use below
   // this handler, so the reset and the disconnect follow once that wait has ended (it ends now).
   // The break's stopping row (stop-on-fail) asked for the same reset: the test set gets one.
+  // A Stop during the print program has its reset sent by the program's end.
   breakResetPending_ = currentCommon != nullptr;
-  if (!runhooks::ReplyWait::underWay()) finishPendingResets();
+  if (!runhooks::ReplyWait::underWay() && !printProgramRunning_) finishPendingResets();
   breakInProgress_ = false;
 }
 
@@ -611,6 +612,8 @@ void RunController::resetAfterStoppingFailure() {
 }
 
 void RunController::finishPendingResets() {
+  // The print program's end sends a held Stop's reset; a stopping row's reset waits with it.
+  if (printProgramRunning_ && breakResetPending_) return;
   const bool failReset = std::exchange(failResetPending_, false);
   const bool breakReset = std::exchange(breakResetPending_, false);
   if (!(failReset || breakReset) || currentCommon == nullptr || linkFailed_) return;

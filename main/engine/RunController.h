@@ -15,6 +15,7 @@
 #include "RunState.h"
 #include "StepTables.h"
 #include "portchannel.h"
+#include "settingsfiles.h"
 
 class AgpsSteps;
 class CommonTechnology;
@@ -176,8 +177,21 @@ class RunController {
   void reportGeneration();
   void FinishTestRun();
   // Runs an interpreter program (name relative to the program folder's "Data") against the live
-  // run data; the print program's run state ends up in state.scriptRunState.
+  // run data; the print program's run state ends up in state.scriptRunState. A Stop that comes
+  // while it runs has its reset held until it ends: the program's end sends it (below) when its
+  // user-break flag is still set, otherwise it goes out over the run's link once the program is over.
   int RunBasicProgram(const std::string& programName);
+  // The end of a program whose user-break flag was still set: the held reset of its Stop goes to
+  // the test set of the legacy connection record (the run's own link let go first, as a test set
+  // may take one connection at a time). Nothing when no reset is held (the run has reset the test
+  // set for that Stop already, or its link has failed), or for a T790 station, which a Stop
+  // leaves as it is. When the record names no test set that could be reached, the held reset
+  // stays for the run's link.
+  void ResetTestSetAfterStoppedProgram();
+  // "*RST" to the test set of a legacy connection record: serial or TCP, the answer read after
+  // 500 ms and dropped, the channel closed; GPIB by one write. A channel that does not open shows
+  // its error in a stop box. False when the record names no connection or its channel did not open.
+  bool ResetTestSetBeforeProgram(const LegacyConnection& connection);
   void WriteResultFileHeader();
 
   // ---- Configuration (config.ini) ----
@@ -304,8 +318,12 @@ class RunController {
   std::string calibrationFailure_;
   // The run has been prepared (its configuration loaded).
   bool runPrepared_ = false;
+  // How the run's port openers tell of a port that cannot be opened: the operator's stop box.
+  StopBox stopBox();
   // A Stop is being handled; its reset and disconnect are still to come.
   bool breakInProgress_ = false;
+  // The print program runs: a Stop's reset is held until it ends.
+  bool printProgramRunning_ = false;
   bool breakResetPending_ = false;
   // A stopping failure's reset waits for the link to be free.
   bool failResetPending_ = false;

@@ -25,9 +25,8 @@ class RunOperator {
   virtual int decisionBox(const std::string& text, bool messageOnly, const std::string& leftLabel,
                           const std::string& rightLabel) = 0;
 
-  // A question box with Yes and No and the question icon: true for Yes. Without a box of its own
-  // an operator asks through the decision box.
-  virtual bool yesNoQuestion(const std::string& text) { return decisionBox(text, false, "&Yes", "&No") == 1; }
+  // A question box with Yes and No and the question icon: true for Yes.
+  virtual bool yesNoQuestion(const std::string& text) = 0;
 
   // The three-button decision box: 1 left, 3 middle, 2 right, 0 closed otherwise.
   virtual int decision3Box(const std::string& text, const std::string& leftLabel, const std::string& middleLabel,
@@ -53,6 +52,10 @@ class RunOperator {
   // "IMEI Comparison Failed": 1 "Continue Test", 2 "Stop Test", 5 "Swap Phone".
   virtual int imeiCompareBox(const std::string& phoneImei, const std::string& scannedImei,
                              const std::string& message) = 0;
+
+  // The folder chooser with the prompt and the folder selected when it opens: the chosen folder,
+  // empty when none was chosen.
+  virtual std::string folderBox(const std::string& prompt, const std::string& initialFolder) = 0;
 
   // "Option not available" with the option's text and two texts of the module.
   virtual void missingOptionBox(const std::string& option, const std::string& instrument,

@@ -1,6 +1,8 @@
 // Result rows with the stop-after-fail rule, the end-of-run report and the print program.
 #include <log4cxx/logger.h>
 
+#include <utility>
+
 #include "BasicException.h"
 #include "CommonTechnology.h"
 #include "CouplingMeasurement.h"
@@ -9,6 +11,7 @@
 #include "ResultFormatSettings.h"
 #include "RunController.h"
 #include "RunDataNames.h"
+#include "RunHooks.h"
 #include "SectionVerdicts.h"
 #include "TechnologyInterfaces.h"
 #include "basicinterpreter.h"
@@ -163,8 +166,18 @@ void RunController::WriteResultFileHeader() {
 int RunController::RunBasicProgram(const std::string& programName) {
   PrintProgramHost host(*this);
   BasicInterpreter interpreter(host, &host);
-  int result = interpreter.RunBasicProgram(programName);
+  int result = 0;
+  {
+    struct Restore {
+      bool& flag;
+      bool saved;
+      ~Restore() { flag = saved; }
+    } running{printProgramRunning_, std::exchange(printProgramRunning_, true)};
+    result = interpreter.RunBasicProgram(programName);
+  }
   state.scriptRunState = g_scriptRunState;
+  // A Stop's reset that the program's end did not send goes out now that the link is free.
+  if (!printProgramRunning_ && !breakInProgress_ && !runhooks::ReplyWait::underWay()) finishPendingResets();
   return result;
 }
 

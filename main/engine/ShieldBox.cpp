@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "DeviceSettings.h"
-#include "PrintProgramHost.h"
 #include "RunController.h"
 #include "RunHooks.h"
 #include "filehelpers.h"
@@ -30,8 +29,7 @@ void RunController::OpenShieldBox() {
   shieldBoxPort.reset();
   if (std::atoi(settings.Get(devicesettings::kShieldActive).c_str()) == 0) return;
   int port = std::atoi(settings.Get(devicesettings::kShieldSettings).c_str());
-  PrintProgramHost host(*this);
-  shieldBoxPort = OpenComPortChannel(host, port, kShieldBoxBaud, true, false, kShieldBoxReadTimeoutMs);
+  shieldBoxPort = OpenComPortChannel(stopBox(), port, kShieldBoxBaud, true, false, kShieldBoxReadTimeoutMs);
 }
 
 void RunController::ReleaseShieldBox() {

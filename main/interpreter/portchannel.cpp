@@ -1,7 +1,5 @@
 #include "portchannel.h"
 
-#include "interpreterhost.h"
-
 namespace {
 
 // The port's error text as the stop box shows it: at most 99 characters.
@@ -33,25 +31,25 @@ void PortChannel::close() {
   }
 }
 
-std::unique_ptr<PortChannel> OpenComPortChannel(InterpreterHost& host, int comPort, int baudRate, bool xonXoff,
+std::unique_ptr<PortChannel> OpenComPortChannel(const StopBox& stopBox, int comPort, int baudRate, bool xonXoff,
                                                 bool /*rts*/, int readTimeoutMs) {
   auto port = std::make_unique<CPort>();
   try {
     port->OpenSerial(comPort, baudRate, 8, 0, 0, xonXoff ? 1 : 0, 0, readTimeoutMs);
   } catch (CPortException* e) {
-    host.showStopBox(boxText(*e));
+    stopBox(boxText(*e));
     delete e;
     return nullptr;
   }
   return std::make_unique<PortChannel>(std::move(port));
 }
 
-std::unique_ptr<PortChannel> OpenTcpChannel(InterpreterHost& host, const std::string& address, int port) {
+std::unique_ptr<PortChannel> OpenTcpChannel(const StopBox& stopBox, const std::string& address, int port) {
   auto link = std::make_unique<CPort>();
   try {
     link->ConnectSocket(address, port);
   } catch (CPortException* e) {
-    host.showStopBox(boxText(*e));
+    stopBox(boxText(*e));
     delete e;
     try {
       link->Close();
@@ -60,7 +58,7 @@ std::unique_ptr<PortChannel> OpenTcpChannel(InterpreterHost& host, const std::st
     }
     return nullptr;
   } catch (...) {
-    host.showStopBox("Unexpected exception");
+    stopBox("Unexpected exception");
     return nullptr;
   }
   return std::make_unique<PortChannel>(std::move(link));

@@ -1,11 +1,10 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "services/port/CPort.h"
-
-class InterpreterHost;
 
 // A byte-stream link the main program opens through the interpreter's channel openers (test-set
 // reset after a stopped print program, RF shield box): an open CPort, serial or TCP.
@@ -32,15 +31,18 @@ class PortChannel {
   std::unique_ptr<CPort> port_;
 };
 
+// How an opener tells of a port that cannot be opened: a box with the stop icon.
+using StopBox = std::function<void(const std::string& text)>;
+
 // The baud rates used unchanged; any other becomes 57600.
 int MapChannelBaudRate(int requested);
 
 // Opens COM<port> as a CPort with the mapped rate, 8 data bits, no parity, one stop bit, XON/XOFF
 // as asked and the read time-out. When the port throws, shows its error text (at most 99
 // characters) in a stop box and gives null.
-std::unique_ptr<PortChannel> OpenComPortChannel(InterpreterHost& host, int comPort, int baudRate, bool xonXoff,
+std::unique_ptr<PortChannel> OpenComPortChannel(const StopBox& stopBox, int comPort, int baudRate, bool xonXoff,
                                                 bool rts, int readTimeoutMs);
 
 // Connects a CPort to address:port as a TCP client. When the port throws, shows its error text in
 // a stop box and gives null; any other failure shows "Unexpected exception".
-std::unique_ptr<PortChannel> OpenTcpChannel(InterpreterHost& host, const std::string& address, int port);
+std::unique_ptr<PortChannel> OpenTcpChannel(const StopBox& stopBox, const std::string& address, int port);

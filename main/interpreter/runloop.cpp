@@ -9,8 +9,6 @@ using namespace basic;
 unsigned char g_scriptRunState = 4;
 unsigned char variablesInitDone = 0;
 
-void InterpreterHost::sleepMs(uint32_t milliseconds) { platform::sleepMs(milliseconds); }
-
 BasicInterpreter::BasicInterpreter(InterpreterHost& host, RunDataSource* runData)
     : impl_(std::make_unique<Impl>(host, runData)) {}
 

@@ -1,13 +1,19 @@
 #include "CPort.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
+#include "RunHooks.h"
+#include "platform/clock/clock.h"
 #include "platform/text/numtext.h"
 #include "platform/waits/waits.h"
 
 namespace {
 
+// How long a socket answer is waited for, from the read's start.
+constexpr int kSocketReadMs = 7000;
 constexpr const char* kConnFlagWrong = "ConnFlag wrong - maybe object instance was not connected properly";
 
 [[noreturn]] void throwPort(const char* message, int code) { throw new CPortException(message, code); }
@@ -131,8 +137,19 @@ int CPort::ReadSerial(std::string& result) {
 
 int CPort::ReadSocket(std::string& result) {
   if (socket_ == platform::net::kInvalidSocket) return 0;
-  if (platform::net::waitReadable(socket_, platform::scaledWaitMs(7000)) == platform::net::Wait::TimedOut) return 0;
-  for (;;) {
+  // One deadline for the whole answer: a peer that keeps sending full chunks, or sends one and
+  // holds the connection, ends the read there with what came. On the window's thread the wait is
+  // cut into slices with the window pumped between them; a Stop ends it as it ends every such wait.
+  const int64_t deadline = platform::msSinceStart() + platform::scaledWaitMs(kSocketReadMs);
+  runhooks::ReplyWait wait;
+  for (bool first = true;; first = false) {
+    for (;;) {
+      const int64_t left = deadline - platform::msSinceStart();
+      if (left <= 0) return first ? 0 : static_cast<int>(result.size());
+      const int slice = static_cast<int>(wait.pumps() ? std::min<int64_t>(left, runhooks::ReplyWait::kSliceMs) : left);
+      if (platform::net::waitReadable(socket_, slice) != platform::net::Wait::TimedOut) break;
+      if (wait.pumpAndCheckEnded()) return first ? 0 : static_cast<int>(result.size());
+    }
     char chunk[1024];
     long n = platform::net::receive(socket_, chunk, sizeof chunk);
     if (n < 0) return 0;

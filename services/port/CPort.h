@@ -46,9 +46,10 @@ class CPort {
   int ConnectSocket(const std::string& host, int port);
 
   // Serial: empties result and reads chunks of up to 255 bytes until a chunk is shorter. Socket:
-  // appends to result what arrives within 7 seconds (further 1024-byte chunks are read at once
-  // unless the chunk's second-to-last byte is a line feed); 0 when nothing came or on an error.
-  // Returns the length of result.
+  // appends to result what arrives within 7 seconds of the call (after a full 1024-byte chunk the
+  // next is waited for, unless the chunk's second-to-last byte is a line feed, until those seconds
+  // are over); 0 when nothing came or on an error. On the window's thread the socket's wait pumps
+  // the window and ends on Stop (a wait begun after a Stop is short). Returns the length of result.
   int Read(std::string& result);
   // Sends text followed by CR LF. Serial: 0, or -1 without a port. Socket: the bytes sent, or -1.
   int Write(std::string text);

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -92,4 +93,15 @@ QString GetFirstColumnTitle(const QAbstractItemView* list) {
   QVariant title = list->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole);
   if (!title.isValid()) return QString();
   return title.toString().left(510);
+}
+
+void ReleaseFromOwner(QDialog& dialog) {
+  dialog.setParent(nullptr, dialog.windowFlags() | Qt::WindowStaysOnTopHint);
+  dialog.setWindowModality(Qt::WindowModal);
+}
+
+void CentreOnWindow(QDialog& dialog, const QWidget* window) {
+  if (window == nullptr) return;
+  const QSize size = dialog.frameGeometry().size();
+  dialog.move(window->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
 }

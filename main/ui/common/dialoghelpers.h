@@ -2,6 +2,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QDialog;
 class QWidget;
 
 // File and folder pickers and list helpers of the windows. Filters are given in the dialog
@@ -33,3 +34,11 @@ QString BrowseForFolder(QWidget* parent, const QString& title, const QString& st
 // The header text of column 0 of a list (at most 510 characters); empty when the column cannot be
 // read.
 QString GetFirstColumnTitle(const QAbstractItemView* list);
+
+// Lets a dialog that is about to run modally leave its owner's window usable: the dialog gets no
+// owner (a window-modal dialog without one blocks no other window) and stays above the other
+// windows. A run's dialogs that the run waits in use it, so the main window's Stop can be pressed
+// while they are open.
+void ReleaseFromOwner(QDialog& dialog);
+// Moves the dialog, at its present size, to the centre of the window.
+void CentreOnWindow(QDialog& dialog, const QWidget* window);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "common/dialoghelpers.h"
 #include "platform/fs/paths.h"
 
 namespace dirdialog {
@@ -47,6 +48,11 @@ bool CDirDialog::DoBrowse(QWidget* owner) {
     const QFileInfo selected(dirdialog::resolved(m_selectedFolder));
     dialog.setDirectory(selected.absolutePath());
     dialog.selectFile(selected.fileName());
+  }
+  if (m_ownerStaysUsable) {
+    ReleaseFromOwner(dialog);
+    dialog.adjustSize();
+    CentreOnWindow(dialog, owner);
   }
   if (dialog.exec() != QDialog::Accepted) return false;
   const QStringList chosen = dialog.selectedFiles();

@@ -103,6 +103,7 @@ class CMenueDlg : public QDialog {
   // While a close is due or under way, the wait cursor tells the technician that the window is
   // closing; nothing otherwise.
   void ShowClosing();
+  // "*RST" to the test set of the legacy connection record (the run does it).
   void ResetTestSetBeforeProgram();
   void ShowInfoScreen(const QString& text);
   void CloseInfoScreen();

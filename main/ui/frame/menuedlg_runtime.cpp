@@ -20,23 +20,12 @@
 #include "frame/runtimewindows.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
-#include "interpreterhost.h"
 #include "platform/clock/clock.h"
-#include "platform/gpib/gpib.h"
 #include "platform/waits/waits.h"
-#include "portchannel.h"
 
 namespace menuedlg_runtime {
 
 log4cxx::LoggerPtr logger() { return log4cxx::Logger::getLogger("Menue"); }
-
-// The channel openers report their failures in a stop box.
-class ResetHost : public InterpreterHost {
- public:
-  void showStopBox(const std::string& text) override {
-    AfxMessageBox(QString::fromLatin1(text.c_str()), win::MB_ICONSTOP | win::MB_OK);
-  }
-};
 
 }  // namespace menuedlg_runtime
 
@@ -98,33 +87,7 @@ void CMenueDlg::SetPhoneInfoText(const QString& text) {
   if (CTabRunning* running = runningTab()) running->SetPhoneInfo(text);
 }
 
-void CMenueDlg::ResetTestSetBeforeProgram() {
-  const LegacyConnection c = ReadLegacyInterfaceSettings();
-  menuedlg_runtime::ResetHost host;
-  std::unique_ptr<PortChannel> channel;
-  switch (c.kind) {
-    case 0:
-    case 3:
-      channel = OpenComPortChannel(host, c.comPort, c.baudRate, c.xonXoff != 0, c.rts != 0, c.timeout);
-      break;
-    case 1:
-      channel = OpenTcpChannel(host, c.address, c.port);
-      break;
-    case 2: {
-      // Board 0, time-out code 15 (100 s), EOI on, reads end on a line feed.
-      const int device = platform::gpib::ibdev(0, c.gpibAddress, 0, 15, 1, 0x1C0A);
-      platform::gpib::ibwrt(device, "*RST", 4);
-      return;
-    }
-    default:
-      return;
-  }
-  if (!channel) return;
-  channel->write("*RST");
-  platform::sleepMs(static_cast<uint32_t>(platform::scaledWaitMs(500)));
-  channel->read(platform::scaledWaitMs(1000));
-  channel->close();
-}
+void CMenueDlg::ResetTestSetBeforeProgram() { run_->ResetTestSetBeforeProgram(ReadLegacyInterfaceSettings()); }
 
 // --- Information and progress windows.
 

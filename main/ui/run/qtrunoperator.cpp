@@ -4,6 +4,7 @@
 
 #include "common/boxservice.h"
 #include "common/stationtext.h"
+#include "controls/dirdialog.h"
 #include "run/picturedialogs.h"
 #include "run/promptdialogs.h"
 #include "x2t/tech2test.h"
@@ -60,6 +61,11 @@ int QtRunOperator::decisionBox(const std::string& text, bool messageOnly, const 
   return dialog.m_nResult;
 }
 
+bool QtRunOperator::yesNoQuestion(const std::string& text) {
+  return boxService().messageBox(host_.mainWindow, stationtext::text(text), stationCaption(),
+                                 win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES;
+}
+
 int QtRunOperator::decision3Box(const std::string& text, const std::string& leftLabel, const std::string& middleLabel,
                                 const std::string& rightLabel) {
   CDecisionDlg3Btn dialog(host_.mainWindow);
@@ -105,7 +111,7 @@ int QtRunOperator::listBox(const std::string& prompt, const std::vector<std::str
   dialog.m_strPrompt = stationtext::text(prompt);
   dialog.m_szEntries.reserve(entries.size());
   for (const std::string& entry : entries) dialog.m_szEntries.push_back(stationtext::text(entry));
-  if (dialog.DoModal() != win::IDOK) return -1;
+  if (dialog.DoModalBesideOwner() != win::IDOK) return -1;
   return dialog.m_nResult - 1;
 }
 
@@ -139,7 +145,16 @@ int QtRunOperator::imeiCompareBox(const std::string& phoneImei, const std::strin
   dialog.m_strPhoneImei = stationtext::text(phoneImei);
   dialog.m_strScannedImei = stationtext::text(scannedImei);
   if (!message.empty()) dialog.m_strMessage = stationtext::text(message);
-  return dialog.DoModal();
+  return dialog.DoModalBesideOwner();
+}
+
+std::string QtRunOperator::folderBox(const std::string& prompt, const std::string& initialFolder) {
+  CDirDialog chooser;
+  chooser.m_prompt = stationtext::text(prompt);
+  chooser.m_selectedFolder = stationtext::text(initialFolder);
+  chooser.m_ownerStaysUsable = true;
+  if (!chooser.DoBrowse(host_.mainWindow)) return std::string();
+  return stationtext::bytes(chooser.m_path);
 }
 
 void QtRunOperator::missingOptionBox(const std::string& option, const std::string& instrument,

@@ -25,7 +25,9 @@ struct RunDialogHost {
 };
 
 // The operator of a run in the windows: every question is the run's modal dialog, every box goes
-// through the box service titled "T55X Talvir". Texts cross as Windows-1252 bytes.
+// through the box service titled "T55X Talvir". The list, the IMEI comparison and the folder
+// chooser leave the main window usable while they are open (the run's Stop can be pressed). Texts
+// cross as Windows-1252 bytes.
 class QtRunOperator : public RunOperator {
  public:
   explicit QtRunOperator(RunDialogHost host);
@@ -34,6 +36,7 @@ class QtRunOperator : public RunOperator {
   bool okCancelBox(const std::string& text) override;
   int decisionBox(const std::string& text, bool messageOnly, const std::string& leftLabel,
                   const std::string& rightLabel) override;
+  bool yesNoQuestion(const std::string& text) override;
   int decision3Box(const std::string& text, const std::string& leftLabel, const std::string& middleLabel,
                    const std::string& rightLabel) override;
   Input inputBox(const std::string& prompt, const std::string& lastValue, bool password) override;
@@ -43,6 +46,7 @@ class QtRunOperator : public RunOperator {
   std::optional<TechAssignment> techAssignBox(const std::string& fileName, const std::string& title,
                                               const std::string& scopeText, const std::string& systems) override;
   int imeiCompareBox(const std::string& phoneImei, const std::string& scannedImei, const std::string& message) override;
+  std::string folderBox(const std::string& prompt, const std::string& initialFolder) override;
   void missingOptionBox(const std::string& option, const std::string& instrument,
                         const std::string& serialNumber) override;
   void pictureBox(const Pictures& request) override;

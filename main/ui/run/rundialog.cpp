@@ -5,12 +5,24 @@
 #include <QRect>
 
 #include "common/boxservice.h"
+#include "common/dialoghelpers.h"
 #include "common/dialogunits.h"
 
 CRunDialog::CRunDialog(QWidget* parent) : QDialog(parent) {}
 
 int CRunDialog::DoModal() {
   OnInitDialog();
+  return exec();
+}
+
+int CRunDialog::DoModalBesideOwner() {
+  QWidget* owner = parentWidget();
+  ReleaseFromOwner(*this);
+  OnInitDialog();
+  if (m_pCompactWindow == nullptr) {
+    adjustSize();
+    CentreOnWindow(*this, owner);
+  }
   return exec();
 }
 

@@ -17,6 +17,9 @@ class CRunDialog : public QDialog {
 
   // Initialises the dialog (OnInitDialog) and runs it modally; gives the code it ended with.
   int DoModal();
+  // As DoModal, but the owner's window stays usable while the dialog is open (the run panel's Stop
+  // can be pressed): the dialog opens centred on its owner, or on the compact window when one is set.
+  int DoModalBesideOwner();
   // Initialises the dialog and shows it modeless (the main window's "Phone Under Test" window).
   void ShowModeless();
 

@@ -2,11 +2,16 @@
 // over a pseudo-terminal and over loopback TCP, with the exact bytes that go out and the log lines.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <thread>
+
 #include "BasicException.h"
 #include "CommandChannel.h"
 #include "RunHooks.h"
 #include "engine_fixture.h"
 #include "filehelpers.h"
+#include "platform/net/net.h"
 #include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
 #include "scpisim.h"
@@ -141,6 +146,45 @@ TEST(SocketPort, ExchangesLinesAndWaitsSevenSecondsForAnAnswer) {
     EXPECT_EQ(e->message, "GetHostByName");
     delete e;
   }
+}
+
+namespace socketread {
+int pumps = 0;
+void countPump() { ++pumps; }
+}  // namespace socketread
+
+// A peer that sends one full chunk of 1024 bytes and then holds the connection open (it lets go
+// after 3 s): the read ends at its 7 seconds with what came, and on the window's thread it pumps
+// the window while it waits.
+TEST(SocketPort, AFullChunkFromAPeerThatHoldsTheConnectionEndsAtTheTimeOut) {
+  uint16_t port = 0;
+  platform::net::Socket listener = platform::net::listenLoopback(&port);
+  ASSERT_NE(listener, platform::net::kInvalidSocket);
+  std::thread peer([listener] {
+    platform::net::Socket client = platform::net::acceptConnection(listener);
+    platform::net::sendOnce(client, std::string(1024, 'x'));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    platform::net::closeSocket(client);
+  });
+  platform::setWaitScale(0.02);  // 140 ms
+  socketread::pumps = 0;
+  runhooks::setMessagePump(&socketread::countPump);
+  CPort link;
+  link.ConnectSocket("127.0.0.1", port);
+  std::string answer;
+  const auto start = std::chrono::steady_clock::now();
+  const int length = link.Read(answer);
+  const auto took = std::chrono::steady_clock::now() - start;
+  runhooks::setMessagePump(nullptr);
+  platform::setWaitScale(1.0);
+  link.Close();
+  peer.join();
+  platform::net::closeSocket(listener);
+  EXPECT_EQ(length, 1024);
+  EXPECT_EQ(answer, std::string(1024, 'x'));
+  EXPECT_LT(took, std::chrono::milliseconds(1500)) << "the read waited for the peer's close";
+  EXPECT_GE(took, std::chrono::milliseconds(100));
+  EXPECT_GE(socketread::pumps, 2) << "the window was not pumped during the wait";
 }
 
 // The command channel on COM12, the pseudo-terminal of a simulated device.

@@ -15,9 +15,10 @@ namespace enginetest {
 
 class ScriptedOperator : public RunOperator {
  public:
-  // One expected prompt: its kind ("message", "okcancel", "decision", "decision3", "input",
-  // "password", "list", "assign", "imei", "option", "picture", "tech"), a text the prompt must contain, and
-  // the answer: a button code, the typed text, or a chosen index/entry.
+  // One expected prompt: its kind ("message", "okcancel", "decision", "yesno", "decision3", "input",
+  // "password", "list", "assign", "imei", "folder", "option", "picture", "tech"), a text the prompt
+  // must contain, and the answer: a button code (1 for Yes), the typed text or chosen folder, or a
+  // chosen index/entry.
   struct Expectation {
     Expectation() = default;
     Expectation(std::string kind, std::string contains, int code = 0, std::string text = {},
@@ -69,6 +70,7 @@ class ScriptedOperator : public RunOperator {
                   const std::string& right) override {
     return take("decision", text, {messageOnly ? "message" : "question", left, right}).code;
   }
+  bool yesNoQuestion(const std::string& text) override { return take("yesno", text, {}).code == 1; }
   int decision3Box(const std::string& text, const std::string& left, const std::string& middle,
                    const std::string& right) override {
     return take("decision3", text, {left, middle, right}).code;
@@ -92,6 +94,9 @@ class ScriptedOperator : public RunOperator {
   int imeiCompareBox(const std::string& phoneImei, const std::string& scannedImei,
                      const std::string& message) override {
     return take("imei", message, {phoneImei, scannedImei}).code;
+  }
+  std::string folderBox(const std::string& prompt, const std::string& initialFolder) override {
+    return take("folder", prompt, {initialFolder}).text;
   }
   void missingOptionBox(const std::string& option, const std::string& instrument,
                         const std::string& serialNumber) override {

@@ -232,7 +232,7 @@ TEST(MainProgram, ResultRowsProgressAndBoxes) {
   EXPECT_EQ(r.host.results[2], (std::array<std::string, 6>{"", "", "", "", "", "FAIL"}));
   std::string folder = r.dir.path().string() + "/";
   std::vector<std::string> expected = {
-      "clearresults", "resetfail", "step|150|100", "steptext|half", "stepreset", "steptext|", "complete|20|100",
+      "clearresults", "resetfail", "cleartotal", "step|150|100", "steptext|half", "stepreset", "steptext|", "complete|20|100",
       "completetext|", "imeitext|123", "phoneinfo|Info",
       "phonepicture|" + folder + "Data/CPL_DB/Pictures/pic.bmp", "failurecodes|4-0;12-3;", "total|PASS",
       "picture|a.bmp|see", "info|wait", "closeinfo", "print|C:\\res|r.txt", "continue|Go||", "autocpl|2|TX900=1"};

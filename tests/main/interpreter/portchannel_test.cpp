@@ -5,10 +5,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/net/net.h"
 #include "platform/serial/serial.h"
 #include "portchannel.h"
-#include "scriptrunner.h"
 
 namespace {
 
@@ -26,9 +28,9 @@ TEST(PortChannels, SerialOnPseudoTerminalAtMappedRate) {
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
   platform::serial::setComDevice(7, ptsname(master));
-  interptest::RecordingHost host;
-  auto port = OpenComPortChannel(host, 7, 14400, true, false, 50);
-  ASSERT_NE(port, nullptr) << (host.calls.empty() ? "" : host.calls[0]);
+  std::vector<std::string> boxes;
+  auto port = OpenComPortChannel([&](const std::string& text) { boxes.push_back(text); }, 7, 14400, true, false, 50);
+  ASSERT_NE(port, nullptr) << (boxes.empty() ? "" : boxes[0]);
   EXPECT_EQ(port->baudRate(), 14400);
   EXPECT_TRUE(port->write("LOCK:REL"));
   char buf[64] = {};
@@ -41,10 +43,10 @@ TEST(PortChannels, SerialOnPseudoTerminalAtMappedRate) {
 
 TEST(PortChannels, SerialFailureShowsBoxAndGivesNone) {
   platform::serial::setComDevice(8, "/nonexistent/tty");
-  interptest::RecordingHost host;
-  EXPECT_EQ(OpenComPortChannel(host, 8, 9600, false, false, 100), nullptr);
-  ASSERT_EQ(host.calls.size(), 1u);
-  EXPECT_EQ(host.calls[0], "stopbox|Can't open Port.\n ERROR #2");
+  std::vector<std::string> boxes;
+  EXPECT_EQ(OpenComPortChannel([&](const std::string& text) { boxes.push_back(text); }, 8, 9600, false, false, 100),
+            nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Can't open Port.\n ERROR #2"});
   platform::serial::setComDevice(8, "");
 }
 
@@ -52,8 +54,9 @@ TEST(PortChannels, TcpConnectsAndRefusedShowsBox) {
   uint16_t port = 0;
   platform::net::Socket listener = platform::net::listenLoopback(&port);
   ASSERT_NE(listener, platform::net::kInvalidSocket);
-  interptest::RecordingHost host;
-  auto channel = OpenTcpChannel(host, "127.0.0.1", port);
+  std::vector<std::string> boxes;
+  const StopBox stopBox = [&](const std::string& text) { boxes.push_back(text); };
+  auto channel = OpenTcpChannel(stopBox, "127.0.0.1", port);
   ASSERT_NE(channel, nullptr);
   platform::net::Socket peer = platform::net::acceptConnection(listener);
   EXPECT_TRUE(channel->write("*RST"));
@@ -64,9 +67,8 @@ TEST(PortChannels, TcpConnectsAndRefusedShowsBox) {
   platform::net::closeSocket(peer);
   platform::net::closeSocket(listener);  // nothing listens on the port any more
 
-  EXPECT_EQ(OpenTcpChannel(host, "127.0.0.1", port), nullptr);
-  ASSERT_EQ(host.calls.size(), 1u);
-  EXPECT_EQ(host.calls[0], "stopbox|Connect ERROR #10061");
+  EXPECT_EQ(OpenTcpChannel(stopBox, "127.0.0.1", port), nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Connect ERROR #10061"});
 }
 
 }  // namespace

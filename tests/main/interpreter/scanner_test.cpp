@@ -3,6 +3,7 @@
 
 #include "interpimpl.h"
 #include "protectedscrambler.h"
+#include "recordinghost.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ struct Tok {
 };
 
 std::vector<Tok> tokens(const std::string& text, int* error = nullptr) {
-  InterpreterHost host;
+  interptest::RecordingHost host;
   BasicInterpreter::Impl impl(host, nullptr);
   g_scriptRunState = 0;
   Scanner s = BasicInterpreter::Impl::looseScanner(text, 1);
@@ -106,7 +107,7 @@ TEST(Scanner, AmpersandNeedsBase) {
 }
 
 TEST(Scanner, StringLiteralsAndLineStart) {
-  InterpreterHost host;
+  interptest::RecordingHost host;
   BasicInterpreter::Impl impl(host, nullptr);
   std::string text = "\"a\"\"b\"\"c\" rest";
   Scanner s = BasicInterpreter::Impl::looseScanner(text, 1);

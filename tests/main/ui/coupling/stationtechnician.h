@@ -34,6 +34,10 @@ class Technician : public RunOperator {
     if (whileDeciding) whileDeciding(text);
     return 1;
   }
+  bool yesNoQuestion(const std::string& text) override {
+    texts.push_back("yesno:" + text);
+    return true;
+  }
   int decision3Box(const std::string& text, const std::string&, const std::string&, const std::string&) override {
     texts.push_back("decision3:" + text);
     return 1;
@@ -57,6 +61,10 @@ class Technician : public RunOperator {
     return std::nullopt;
   }
   int imeiCompareBox(const std::string&, const std::string&, const std::string&) override { return 1; }
+  std::string folderBox(const std::string& prompt, const std::string&) override {
+    texts.push_back("folder:" + prompt);
+    return std::string();
+  }
   void missingOptionBox(const std::string& option, const std::string&, const std::string&) override {
     texts.push_back("option:" + option);
   }

@@ -64,6 +64,10 @@ class BoxOperator : public RunOperator {
   int decisionBox(const std::string&, bool, const std::string&, const std::string&) override {
     return 0;
   }
+  bool yesNoQuestion(const std::string& text) override {
+    return MessageBox(&window_, shownText(text), QStringLiteral("T55X Talvir"), win::MB_ICONQUESTION | win::MB_YESNO) ==
+           win::IDYES;
+  }
   int decision3Box(const std::string&, const std::string&, const std::string&, const std::string&) override {
     return 0;
   }
@@ -84,6 +88,7 @@ class BoxOperator : public RunOperator {
   int imeiCompareBox(const std::string&, const std::string&, const std::string&) override {
     return 0;
   }
+  std::string folderBox(const std::string&, const std::string&) override { return std::string(); }
   void missingOptionBox(const std::string&, const std::string&, const std::string&) override {}
   void pictureBox(const Pictures&) override {}
 

@@ -4,16 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
 
 #include "RunController.h"
 #include "common/boxservice.h"
 #include "tests/main/engine/recording_display.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -140,6 +149,92 @@ TEST(QtRunOperator, DecisionsListAndImeiAnswers) {
   op.decisionBox("Insert the SIM", true, "", "");
   EXPECT_EQ(labels, QStringLiteral("CONTINUE"));
   EXPECT_EQ(caption, QStringLiteral("Information    ID: 7"));
+}
+
+// The coupling hand-over's question: a box with Yes and No and the question icon.
+TEST(QtRunOperator, TheYesNoQuestionIsAQuestionBox) {
+  RecordingBoxService boxes;
+  BoxServiceScope scope(boxes);
+  QtRunOperator op(host());
+  // No dialog of the run's own: one that opens is noted and closed.
+  QStringList dialogs;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      dialogs << dialog->objectName();
+      dialog->reject();
+    }
+  });
+  closer.start(1);
+  boxes.answers = {win::IDYES, win::IDNO};
+  EXPECT_TRUE(op.yesNoQuestion("There is a different phone connected"));
+  EXPECT_FALSE(op.yesNoQuestion("There is a different phone connected"));
+  EXPECT_TRUE(dialogs.isEmpty()) << dialogs.join(QLatin1Char(' ')).toStdString();
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("There is a different phone connected"));
+  EXPECT_EQ(boxes.boxes[0].caption, QStringLiteral("T55X Talvir"));
+  EXPECT_EQ(boxes.boxes[0].style, win::MB_YESNO | win::MB_ICONQUESTION);
+}
+
+// The folder chooser titled with the prompt, opened on the folder's parent with the folder
+// selected: the chosen folder, or nothing after Cancel.
+TEST(QtRunOperator, TheFolderChooserGivesTheChosenFolder) {
+  testsupport::TempDir dir;
+  dir.write("Results/Today/.keep", "");
+  const std::string today = (dir.path() / "Results" / "Today").string();
+  QtRunOperator op(host());
+  QString title, shownFolder;
+  onModal([&](QWidget* shown) {
+    auto* chooser = qobject_cast<QFileDialog*>(shown);
+    ASSERT_NE(chooser, nullptr);
+    title = chooser->windowTitle();
+    shownFolder = chooser->directory().absolutePath();
+    QMetaObject::invokeMethod(chooser, "accept");
+  });
+  EXPECT_EQ(op.folderBox("Select Path", today), today);
+  EXPECT_EQ(title, QStringLiteral("Select Path"));
+  EXPECT_EQ(shownFolder, QString::fromStdString((dir.path() / "Results").string()));
+  onModal([](QWidget* shown) { qobject_cast<QDialog*>(shown)->reject(); });
+  EXPECT_EQ(op.folderBox("Select Path", today), "");
+}
+
+// While the list, the IMEI comparison or the folder chooser is open, the main window takes the
+// technician's clicks (the run's Stop); the dialog opens centred on the main window.
+TEST(QtRunOperator, TheMainWindowStaysUsableWhileARunDialogIsOpen) {
+  testsupport::TempDir dir;
+  QWidget mainWindow;
+  mainWindow.setGeometry(100, 100, 640, 480);
+  auto* stop = new QPushButton(QStringLiteral("Stop Test Script"), &mainWindow);
+  stop->setGeometry(10, 10, 160, 30);
+  int stops = 0;
+  QObject::connect(stop, &QPushButton::clicked, [&] { ++stops; });
+  mainWindow.show();
+  RunDialogHost withWindow = host();
+  withWindow.mainWindow = &mainWindow;
+  QtRunOperator op(withWindow);
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  } cases[] = {
+      {"list", [&] { op.listBox("Band?", {"GSM900"}); }},
+      {"IMEI", [&] { op.imeiCompareBox("1", "2", ""); }},
+      {"folder", [&] { op.folderBox("Select Path", dir.path().string()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    stops = 0;
+    QPoint offset;
+    onModal([&](QWidget* shown) {
+      // Through the window system, as the technician's click comes: a modal block holds it there.
+      QTest::mouseClick(mainWindow.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        stop->mapTo(&mainWindow, stop->rect().center()));
+      offset = shown->frameGeometry().center() - mainWindow.frameGeometry().center();
+      qobject_cast<QDialog*>(shown)->reject();
+    });
+    c.call();
+    EXPECT_EQ(stops, 1) << "the click did not reach the main window";
+    EXPECT_LE(offset.manhattanLength(), 4) << "not centred on the main window";
+  }
 }
 
 TEST(QtRunOperator, PictureKindsOpenTheirDialogs) {

@@ -1,0 +1,51 @@
+// The test-set reset after a print program that a Stop left flagged, by the legacy connection
+// record.
+#include "RunController.h"
+#include "RunHooks.h"
+#include "platform/gpib/gpib.h"
+#include "platform/waits/waits.h"
+
+StopBox RunController::stopBox() {
+  return [this](const std::string& text) { op.messageBox(text, RunOperator::Icon::Stop); };
+}
+
+bool RunController::ResetTestSetBeforeProgram(const LegacyConnection& c) {
+  std::unique_ptr<PortChannel> channel;
+  switch (c.kind) {
+    case 0:
+    case 3:
+      channel = OpenComPortChannel(stopBox(), c.comPort, c.baudRate, c.xonXoff != 0, c.rts != 0, c.timeout);
+      break;
+    case 1:
+      channel = OpenTcpChannel(stopBox(), c.address, c.port);
+      break;
+    case 2: {
+      // Board 0, time-out code 15 (100 s), EOI on, reads end on a line feed; no answer is read.
+      const int device = platform::gpib::ibdev(0, c.gpibAddress, 0, 15, 1, 0x1C0A);
+      platform::gpib::ibwrt(device, "*RST", 4);
+      return true;
+    }
+    default:
+      return false;
+  }
+  if (!channel) return false;
+  channel->write("*RST");
+  // The window's waits: pumped, and short after a Stop.
+  runhooks::pauseMs(platform::scaledWaitMs(500));
+  channel->read();
+  channel->close();
+  return true;
+}
+
+void RunController::ResetTestSetAfterStoppedProgram() {
+  if (!breakResetPending_ || breakResetDone_ || linkFailed_ || currentCommon == nullptr) return;
+  // A T790 station keeps its instrument as it is after a Stop.
+  if (state.t790Initialised && !failResetPending_) return;
+  const LegacyConnection connection = ReadLegacyInterfaceSettings();
+  if (connection.kind < 0 || connection.kind > 3) return;
+  disconnectQuietly();
+  if (!ResetTestSetBeforeProgram(connection)) return;
+  breakResetPending_ = false;
+  failResetPending_ = false;
+  breakResetDone_ = true;
+}

@@ -1,0 +1,136 @@
+// The station's print program (Utils\wa_PRT.rbs) as a run ends: the phone list of a phone
+// database, the answer of the "IMEI Comparison Failed" dialog and the chosen folder reach the
+// program; a Stop during the program's last statement resets the test set of the legacy connection
+// record once; a Stop that the run has reset already gets no second reset.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "RunHooks.h"
+#include "filehelpers.h"
+#include "platform/registry/registry.h"
+#include "station_run.h"
+
+namespace enginetest {
+namespace {
+
+constexpr const char* kLegacyKey = "Software\\Kestrova GmbH\\Talvir3\\VELMORA_SETTINGS";
+
+// The legacy connection record names the simulated test set over TCP while the scope lasts.
+class LegacyRecord {
+ public:
+  explicit LegacyRecord(uint16_t port) {
+    platform::regSetDword(kLegacyKey, "ConnectionActive", 1);
+    platform::regSetString(kLegacyKey, "VIF2", "\"tcpip:addr=127.0.0.1,port=" + std::to_string(port) + "&\"");
+  }
+  ~LegacyRecord() { platform::regDeleteKey(kLegacyKey); }
+};
+
+class PrintProgramRun : public StationRun {
+ protected:
+  // The station's print program with its last statement, END, replaced by the lines.
+  void writePrintProgram(const std::string& ending) {
+    std::string program = testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
+    const size_t end = program.rfind("END");
+    ASSERT_NE(end, std::string::npos);
+    program.replace(end, std::string::npos, ending + "\n");
+    dir.write("Data/Utils/wa_PRT.rbs", program);
+  }
+  // The sent count of a line once the simulated test set has taken what came (its thread reads
+  // the last connection a little after the run's end).
+  size_t settledCount(const std::string& line, size_t expected) const {
+    for (int i = 0; i < 2000 && sentCount(line) < expected; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return sentCount(line);
+  }
+};
+
+TEST_F(PrintProgramRun, ThePrintProgramGetsThePhoneListTheImeiAnswerAndTheChosenFolder) {
+  dir.write("Data/CPL_DB/MPUSER.DAT", "[REMARKS]\nuser phones\n[PHONE A]\nPOSITION=1\n[PHONE B]\n");
+  std::string scrambled;
+  for (const char* line : {"[REMARKS]", "[PHONE C]", "POSITION=2"})
+    scrambled += descrambleText(line, kDefaultDataFileKey) + "\r\n";
+  dir.write("Data/CPL_DB/MPT610.DAT", scrambled);
+  std::string program = testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
+  program.replace(program.find("CLOSE\n"), 6,
+                  "PRINT #1, \"user=\"; GETPHONES(\"MPUSER.DAT\")\n"
+                  "PRINT #1, \"scrambled=\"; GETPHONES(\"MPT610.DAT\")\n"
+                  "PRINT #1, \"missing=\"; GETPHONES(\"NONE.DAT\")\n"
+                  "PRINT #1, \"continue=\"; IMEICOMPAREFAILSURE(\"111\", \"222\", \"Wrong phone\")\n"
+                  "PRINT #1, \"stop=\"; IMEICOMPAREFAILSURE(\"333\", \"444\", \"Other phone\")\n"
+                  "PRINT #1, \"chosen=\"; SEARCHPATH$(\"C:\\X\")\n"
+                  "PRINT #1, \"none=\"; SEARCHPATH$(\"C:\\Y\")\n"
+                  "CLOSE\n");
+  dir.write("Data/Utils/wa_PRT.rbs", program);
+  op.expect({"imei", "Wrong phone", 1});
+  op.expect({"imei", "Other phone", 2});
+  op.expect({"folder", "Select Path", 0, "D:\\Results\\Today"});
+  op.expect({"folder", "Select Path"});
+
+  runScript({"FIXTEXT,Hello"});
+  op.verify();
+  const std::string text = resultFileText();
+  for (const char* line : {"user=PHONE A~PHONE B~\r\n", "scrambled=PHONE C~\r\n", "missing=\r\n", "continue= 1\r\n",
+                           "stop= 0\r\n", "chosen=D:\\Results\\Today\r\n", "none=C:\\Y\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " not in:\n" << text;
+  ASSERT_EQ(op.shown.size(), 4u);
+  EXPECT_EQ(op.shown[0].extra, (vs{"111", "222"}));
+  EXPECT_EQ(op.shown[2].text, "Select Path");
+  EXPECT_EQ(op.shown[2].extra, vs{"C:\\X"});
+}
+
+// The technician presses Stop while the print program's list is up. As the program's last
+// statement, the flag stands at its end: the reset goes to the test set of the legacy record, and
+// the run's own reset for the Stop is not sent besides. With a statement after it, the flag is
+// cleared, and the Stop's reset goes over the run's link once the program is over.
+TEST_F(PrintProgramRun, AStopDuringThePrintProgramsListResetsTheTestSetOnce) {
+  struct Case {
+    const char* ending;
+    size_t legacyResets, runResets;
+  };
+  for (const Case& c : {Case{"choice = LISTBOX \"Pick one\", \"A~B\"", 1, 0},
+                        Case{"choice = LISTBOX \"Pick one\", \"A~B\"\nafter = 1", 0, 1}}) {
+    SCOPED_TRACE(c.ending);
+    set.clearCommands();
+    display.rows.clear();
+    LegacyRecord record(server.port());
+    writePrintProgram(c.ending);
+    ScriptedOperator::Expectation list{"list", "Pick one", 0};
+    list.action = [this] { run.requestUserBreak(); };
+    op.expect(list);
+    runScript({"FIXTEXT,Hello"});
+    op.verify();
+    EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+    EXPECT_EQ(settledCount("*RST", c.legacyResets), c.legacyResets);
+    EXPECT_EQ(settledCount("*RST;*OPC?", c.runResets), c.runResets);
+    EXPECT_TRUE(op.shown.back().kind == "list");
+    op.shown.clear();
+  }
+}
+
+// A Stop during a step: the run resets the test set for it at once. A print program without a
+// statement leaves the flag standing, and its end adds no second reset.
+TEST_F(PrintProgramRun, AStopTheRunHasResetAlreadyGetsNoSecondReset) {
+  LegacyRecord record(server.port());
+  dir.write("Data/Utils/wa_PRT.rbs", "' nothing to print\n");
+  bool stopped = false;
+  setMessagePumpHook([&] {
+    if (!stopped && !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs &&
+        !runhooks::ReplyWait::underWay()) {
+      stopped = true;
+      run.requestUserBreak();
+    }
+    return stopped;
+  });
+  runScript({"WAIT,600000", "FIXTEXT,Never run"});
+  setMessagePumpHook(nullptr);
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(settledCount("*RST;*OPC?", 1), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(sentCount("*RST"), 0u) << ::testing::PrintToString(set.commands());
+}
+
+}  // namespace
+}  // namespace enginetest
