@@ -44,7 +44,7 @@ size_t lineEndFrom(const std::string& text, size_t from) {
 
 // The link's own pauses: on the window's thread the run hooks' pumped pause (the window stays
 // alive and a Stop ends it), elsewhere one plain wait.
-void pause(int ms) { runhooks::pauseMs(platform::scaledWaitMs(ms)); }
+void pause(int ms) { runhooks::linkPauseMs(platform::scaledWaitMs(ms)); }
 
 }  // namespace
 

@@ -89,8 +89,9 @@ struct DisconnectPause {
 };
 
 // The pause after a disconnect: on the thread that pumps the window it is the run hooks' pumped
-// pause (the window pumped with the link already closed, the sleeper told its time); on another
-// thread one plain wait, without a pump.
+// pause (the window pumped with the link already closed); on another thread one plain wait,
+// without a pump. Its time is real in both (the wait scale shortens it, a test's sleeper is not
+// told of it).
 TEST_F(TcpLinkTest, TheDisconnectsPauseIsThePumpedPauseOnTheWindowsThread) {
   ASSERT_NE(tcp, nullptr);
   DisconnectPause::link = tcp;
@@ -98,20 +99,20 @@ TEST_F(TcpLinkTest, TheDisconnectsPauseIsThePumpedPauseOnTheWindowsThread) {
   runhooks::setSleeper(&DisconnectPause::sleep);
   runhooks::setMessagePump(&DisconnectPause::pump);
   tcp->connect_();
+  const auto start = Clock::now();
   tcp->disconnect();
   EXPECT_GT(DisconnectPause::pumps, 0);
   EXPECT_FALSE(DisconnectPause::openWhilePumped);
-  EXPECT_EQ(DisconnectPause::told, std::vector<int>{pauseMs});
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(pauseMs));
 
   DisconnectPause::pumps = 0;
-  DisconnectPause::told.clear();
   tcp->connect_();
   std::thread([&] { tcp->disconnect(); }).join();
   runhooks::setMessagePump(nullptr);
   runhooks::setSleeper(nullptr);
   EXPECT_FALSE(tcp->connected);
   EXPECT_EQ(DisconnectPause::pumps, 0);
-  EXPECT_EQ(DisconnectPause::told, std::vector<int>{pauseMs});
+  EXPECT_EQ(DisconnectPause::told, std::vector<int>{});
 }
 
 TEST_F(TcpLinkTest, RepliesAreCutAtTheirLineEnd) {

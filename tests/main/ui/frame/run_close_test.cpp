@@ -591,33 +591,29 @@ TEST_F(FatalErrorRun, TheRestartNoticeStaysAboveTheMainWindowWhenItIsClicked) {
 // The recovery lets the test set's link go twice (before it connects again after the reboot, and
 // once the test set reports OK), and the run's end once more: the link's pause after each
 // disconnect is the run hooks' pumped pause, so the window is pumped through it (with the link
-// closed) and the sleeper is told its time, instead of the window freezing for it.
+// closed) instead of freezing for it.
 TEST_F(FatalErrorRun, TheLinksPausesAfterItsDisconnectsKeepTheWindowPumped) {
-  // The pause (a tenth of its time here) takes a slice of the pumped pause or more.
+  // The pause (500 ms, a tenth of it here) takes a slice of the pumped pause or more.
   testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
-  const int disconnectPause = platform::scaledWaitMs(500);
-  ASSERT_GE(disconnectPause, runhooks::ReplyWait::kSliceMs);
+  ASSERT_GE(platform::scaledWaitMs(500), runhooks::ReplyWait::kSliceMs);
   std::unique_ptr<CMenueDlg> w = station.moduleWindow();
-  int pumpsWhileClosed = 0;
-  // The window's pumps in each disconnect's pause from the reboot on.
-  std::vector<int> pumpsInThePauses;
-  onSleep = [&](int ms) {
-    const int pumps = std::exchange(pumpsWhileClosed, 0);
-    if (ms == disconnectPause && sentCount("REBoot") == 1) pumpsInThePauses.push_back(pumps);
-  };
+  // For each pump in a wait with the link closed, from the reboot on: the commands sent by then
+  // (each of the pauses comes after commands of its own).
+  std::vector<size_t> closedPumps;
   QTimer timer;
   timer.setInterval(0);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     const TransportInterface* link = w->run().currentTransport;
-    if (link != nullptr && !link->connected && runhooks::ReplyWait::underWay()) ++pumpsWhileClosed;
+    if (link != nullptr && !link->connected && runhooks::ReplyWait::underWay() && sentCount("REBoot") == 1)
+      closedPumps.push_back(set.commands().size());
   });
   timer.start();
   QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
   QCoreApplication::processEvents();
   timer.stop();
   EXPECT_EQ(sentCount("DEVIce:SYSTem:STATus?"), 1u);
-  ASSERT_EQ(pumpsInThePauses.size(), 3u) << "the disconnects' pauses were not the pumped pause";
-  for (int pumps : pumpsInThePauses) EXPECT_GT(pumps, 0) << "the window was not pumped in the pause";
+  closedPumps.erase(std::unique(closedPumps.begin(), closedPumps.end()), closedPumps.end());
+  EXPECT_EQ(closedPumps.size(), 3u) << "the window was not pumped in the pauses after the disconnects";
   EXPECT_FALSE(w->run().state.runInProgress);
 }
 
