@@ -108,8 +108,8 @@ bool ReplyWait::underWay() { return replyWaitsHere > 0; }
 bool ReplyWait::lastReplyMissing() { return lastReplyWasMissing; }
 
 namespace {
-// The pumped pause of the window's thread; a module's pause (sleeper) goes to a test's sleeper,
-// a link's pause always takes its real time.
+// The pumped pause of the window's thread, told to the sleeper given (a test's, for a module's
+// pause) or, without one, taking its real time.
 bool pumpedPause(int milliseconds, SleepFunction sleeper) {
   if (milliseconds <= 0 || !pumpsOnThisThread()) {
     if (sleeper != nullptr)
