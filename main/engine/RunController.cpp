@@ -51,8 +51,8 @@ RunController* hookedRun = nullptr;
 void pumpThroughTheWindow() { PumpPendingMessages(); }
 bool technicianStopped() { return hookedRun != nullptr && hookedRun->waitsStopped(); }
 
-// Marks a run as in progress for its whole life, its unwinding after a Stop included, and tells
-// ended once the mark is gone.
+// Marks a run (or the run's reset of its test set) as in progress for its whole life, a run's
+// unwinding after a Stop included, and tells ended once the mark is gone.
 class InProgressMark {
  public:
   InProgressMark(bool& flag, std::function<void()> ended) : flag_(flag), ended_(std::move(ended)) { flag_ = true; }
@@ -481,7 +481,10 @@ bool RunController::checkCoupler() {
                                   shown.c_str(), name.c_str()),
                 RunOperator::Icon::Error);
   LOG4CXX_ERROR(menueLogger(), "ERROR: wrong selected coupler.");
-  common.svReset();
+  {
+    const InProgressMark resetting(resetUnderWay_, [] {});
+    common.svReset();
+  }
   common.disconnectTransport();
   return false;
 }
@@ -569,6 +572,8 @@ void RunController::endRun(RunExit exit) {
 }
 
 void RunController::releaseTestSet() {
+  // GET_LOC resets the test set: a Stop during it takes that reset as its own.
+  const InProgressMark resetting(resetUnderWay_, [] {});
   runGuarded([this] { dispatchScriptCommand("GET_LOC", nullptr); },
              [this](const RunFailure& failure) {
                // A Stop that cut the reset short has its own row and asks for no box.
@@ -601,7 +606,14 @@ void RunController::requestUserBreak() {
   // The break's stopping row (stop-on-fail) asked for the same reset: the test set gets one.
   // A Stop during the print program has its reset sent by the program's end.
   breakResetPending_ = currentCommon != nullptr;
-  if (!runhooks::ReplyWait::underWay() && !printProgramRunning_) finishPendingResets();
+  if (resetUnderWay_) {
+    // The wait is that of a reset the run sent (a stopping row's, the coupler check's, GET_LOC's):
+    // it is the Stop's reset. Once it has ended the test set is only let go, and no later stopping
+    // row asks for another.
+    breakResetDone_ = true;
+    failResetPending_ = false;
+  }
+  if (!resetUnderWay_ && !runhooks::ReplyWait::underWay() && !printProgramRunning_) finishPendingResets();
   breakInProgress_ = false;
 }
 
@@ -618,11 +630,14 @@ void RunController::finishPendingResets() {
   const bool breakReset = std::exchange(breakResetPending_, false);
   if (!(failReset || breakReset) || currentCommon == nullptr || linkFailed_) return;
   // A T790 station keeps its instrument as it is after a Stop (a stopping failure asks for the
-  // reset only when no T790 is in use).
-  try {
-    if (failReset || !state.t790Initialised) currentCommon->svReset();
-  } catch (BasicException* e) {
-    delete e;
+  // reset only when no T790 is in use). A Stop that came during a reset has had it already.
+  if (!breakResetDone_ && (failReset || !state.t790Initialised)) {
+    const InProgressMark resetting(resetUnderWay_, [] {});
+    try {
+      currentCommon->svReset();
+    } catch (BasicException* e) {
+      delete e;
+    }
   }
   if (!breakReset) return;
   breakResetDone_ = true;

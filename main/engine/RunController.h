@@ -327,9 +327,11 @@ class RunController {
   bool breakResetPending_ = false;
   // A stopping failure's reset waits for the link to be free.
   bool failResetPending_ = false;
-  // The run's Stop has reset the test set and let it go: the run's later stopping rows (the
-  // print-out's verdict) ask for no other reset.
+  // The run's Stop has reset the test set (or came during a reset, which it took as its own): the
+  // run's later stopping rows (the print-out's verdict) ask for no other reset.
   bool breakResetDone_ = false;
+  // A reset the run sends (a stopping row's, a Stop's, the coupler check's, GET_LOC's) is under way.
+  bool resetUnderWay_ = false;
   // The test set's link failed in this run: nothing more is sent to it.
   bool linkFailed_ = false;
   // The instrument-restart notice is up.

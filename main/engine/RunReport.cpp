@@ -50,6 +50,7 @@ void RunController::AddResult(const std::array<std::string, 6>& row) {
   std::string text;
   if (stop) {
     text = "StopOnFail";
+    const bool stoppedBefore = state.userBreakRequested == 1;
     if (currentCommon != nullptr) {
       rundatanames::stopFlag(*currentCommon) = true;
       // Never inside a wait on the link this row came through: the reset follows once it is free.
@@ -58,11 +59,13 @@ void RunController::AddResult(const std::array<std::string, 6>& row) {
     // A T790 call that may be up ends with the run: the phone is detached and the cell deleted.
     const auto& detachAndDeleteCell = couplingMeasurement().t790.detachAndDeleteCell;
     if (detachAndDeleteCell) detachAndDeleteCell();
+    // A Stop during the reset or the call's end has shown "USER BREAK", which stays the run's text.
+    if (!stoppedBefore && state.userBreakRequested == 1) text.clear();
   } else {
     ++state.failedResultCount;
     text = platform::formatC("FAIL (%d)", state.failedResultCount);
   }
-  display.setResultText(text);
+  if (!text.empty()) display.setResultText(text);
   if (mode != 0 && currentProduct != nullptr && currentProduct->getModuleName() == "T610" &&
       hasStepHandler("AGPS_STOP") && !stoppingAgpsAfterFail) {
     stoppingAgpsAfterFail = true;

@@ -107,14 +107,20 @@ bool ReplyWait::pumpAndCheckEnded() {
 bool ReplyWait::underWay() { return replyWaitsHere > 0; }
 bool ReplyWait::lastReplyMissing() { return lastReplyWasMissing; }
 
-bool pauseMs(int milliseconds) {
+namespace {
+// The pumped pause of the window's thread, told to the sleeper given (a test's, for a module's
+// pause) or, without one, taking its real time.
+bool pumpedPause(int milliseconds, SleepFunction sleeper) {
   if (milliseconds <= 0 || !pumpsOnThisThread()) {
-    sleepMs(milliseconds);
+    if (sleeper != nullptr)
+      sleeper(milliseconds);
+    else if (milliseconds > 0)
+      platform::sleepMs(static_cast<uint32_t>(milliseconds));
     return true;
   }
   if (stopRequested()) return false;
   ReplyWait wait(ReplyWait::For::Pause);
-  if (SleepFunction sleeper = sleepHook.load()) {
+  if (sleeper != nullptr) {
     int passed = 0;
     bool ended = false;
     while (passed < milliseconds && !ended) {
@@ -134,6 +140,10 @@ bool pauseMs(int milliseconds) {
     if (wait.pumpAndCheckEnded()) return false;
   }
 }
+}  // namespace
+
+bool pauseMs(int milliseconds) { return pumpedPause(milliseconds, sleepHook.load()); }
+bool linkPauseMs(int milliseconds) { return pumpedPause(milliseconds, nullptr); }
 
 bool scriptWaitMs(int milliseconds) {
   if (!pumpsOnThisThread()) {

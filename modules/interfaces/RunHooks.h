@@ -70,6 +70,11 @@ void endReplyWaits();
 // the time that passed once the pause is over (the whole pause unless it ended early). False when
 // the pause ended early.
 bool pauseMs(int milliseconds);
+// A link's own pause (the time a transport waits after closing its connection, between read
+// attempts): the same pumped pause on the window's thread, but its time is real, as the links'
+// reply waits are (tests shorten both with the links' wait scale; a test's sleeper is not told).
+// Elsewhere one plain wait.
+bool linkPauseMs(int milliseconds);
 
 // One wait for the reply of the test set or an accessory. On the window's thread (a pump
 // installed there) it waits in short slices and pumps the window between them, and it ends once

@@ -93,7 +93,8 @@ void CMenueDlg::ResetTestSetBeforeProgram() { run_->ResetTestSetBeforeProgram(Re
 
 void CMenueDlg::ShowInfoScreen(const QString& text) {
   if (infoScreen_) return;
-  infoScreen_ = new CInfoScreen(nullptr);
+  // Owned by the main window as the other boxes are: it stays above it when the window is clicked.
+  infoScreen_ = new CInfoScreen(this);
   infoScreen_->SetText(text);
   infoScreen_->show();
 }

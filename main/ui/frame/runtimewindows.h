@@ -6,7 +6,7 @@ class QLabel;
 class QProgressBar;
 
 // The information window (dialog 187): caption "Information", one centred text. The main window
-// shows it modeless and without a parent.
+// shows it modeless, as a window of its own that the main window owns (kept above it).
 class CInfoScreen : public QDialog {
   Q_OBJECT
 

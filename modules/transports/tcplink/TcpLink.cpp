@@ -42,7 +42,9 @@ size_t lineEndFrom(const std::string& text, size_t from) {
   return end ? static_cast<size_t>(end - text.data()) : std::string::npos;
 }
 
-void pause(int ms) { platform::sleepMs(static_cast<uint32_t>(platform::scaledWaitMs(ms))); }
+// The link's own pauses: on the window's thread the run hooks' pumped pause (the window stays
+// alive and a Stop ends it), elsewhere one plain wait.
+void pause(int ms) { runhooks::linkPauseMs(platform::scaledWaitMs(ms)); }
 
 }  // namespace
 
@@ -81,9 +83,10 @@ int TcpLink::disconnect() {
   return guarded(TRANSPORT_SITE, [&] {
     if (!connected) return 0;
     if (!closeSocket(socketHandle)) throwSocketError(lastError());
-    pause(transportwaits::kTcpDisconnectPause);
+    // Closed before the pause: what the window does while it is pumped finds no open link.
     connected = false;
     socketHandle = kInvalidSocket;
+    pause(transportwaits::kTcpDisconnectPause);
     return 0;
   });
 }

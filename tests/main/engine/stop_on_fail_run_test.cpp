@@ -15,6 +15,7 @@
 
 #include "ChannelScanView.h"
 #include "platform/waits/waits.h"
+#include "scpipattern.h"
 #include "scrambler.h"
 #include "station_run.h"
 #include "t650_station.h"
@@ -135,6 +136,87 @@ TEST_P(StopOnFailRun, AStopDuringAScriptWaitResetsTheTestSetOnce) {
   EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
   EXPECT_TRUE(rowsStartingWith("Never run").empty());
   EXPECT_LT(std::accumulate(Waits::sleeps.begin(), Waits::sleeps.end(), 0), 600000) << "the WAIT was sat out";
+}
+
+// Stop during the wait for the test set's answer to a reset the run sent: that reset is the Stop's.
+// The test set is not reset a second time (the stopped run's next wait would find it still busy
+// with the first), only let go, and the run's result text stays the Stop's "USER BREAK".
+class StopInARunsReset : public StopOnFailRun {
+ protected:
+  StopInARunsReset() { writePrintProgram(dir, "' a print-out that gives no verdict of its own\nEND\n"); }
+  // Runs the script; clicks Stop at the first pump of the wait for the answer to the reset's first
+  // line (its last unit), which the test set leaves unanswered. True when it was clicked.
+  bool stopInTheReset(const vs& script) {
+    const std::string& resetLine = link().reset.front();
+    silence(sim::splitUnits(resetLine).back());
+    bool stopped = false;
+    setMessagePumpHook([&] {
+      if (!stopped && sentCount(resetLine) == 1 && runhooks::ReplyWait::underWay()) {
+        stopped = true;
+        run.requestUserBreak();
+      }
+      return stopped;
+    });
+    runScript(script);
+    return stopped;
+  }
+  std::string lastResultText() const {
+    std::string text;
+    for (const std::string& call : display.calls)
+      if (call.rfind("result|", 0) == 0) text = call.substr(7);
+    return text;
+  }
+};
+
+// The stopping row's reset (the row fails without asking the test set).
+TEST_P(StopInARunsReset, TheStoppingRowsReset) {
+  ASSERT_TRUE(stopInTheReset({"SCPI_QUERY,,System,WCDMA,", "FIXTEXT,Never run"}));
+  EXPECT_EQ(sentCount(link().reset.front()), 1u) << ::testing::PrintToString(set.commands());
+  EXPECT_EQ(rowsStartingWith("System"), vs{"System,WCDMA,,,,FAIL"});
+  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  EXPECT_TRUE(rowsStartingWith("Never run").empty());
+  EXPECT_EQ(lastResultText(), "USER BREAK");
+  EXPECT_TRUE(op.shown.empty());
+  // Let go once the reset has ended.
+  if (std::string(link().transport) == "TCP") {
+    EXPECT_TRUE(everyConnectionClosed());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoppingModes, StopInARunsReset,
+                         ::testing::Combine(::testing::Values(kT610Tcp, kT650Serial),
+                                            ::testing::Values(kModes[1], kModes[2])),
+                         caseName);
+
+// The coupler check's reset at the run start (the T610 has no C714 coupler): the Stop in it sends
+// no second reset either.
+class StopInTheCouplerChecksReset : public StationRun {
+ protected:
+  StopInTheCouplerChecksReset() {
+    vs config = basicConfig();
+    config.push_back("Coupler&=C714 Antenna Coupler (XY Shuttle)");
+    writeConfig(dir, config);
+  }
+  ~StopInTheCouplerChecksReset() override { setMessagePumpHook(nullptr); }
+};
+
+TEST_F(StopInTheCouplerChecksReset, SendsItOnce) {
+  silence("*OPC?");
+  op.expect({"message", "The coupler (C714XY) isn't supported by T610."});
+  bool stopped = false;
+  setMessagePumpHook([&] {
+    if (!stopped && sentCount("*RST;*OPC?") == 1 && runhooks::ReplyWait::underWay()) {
+      stopped = true;
+      run.requestUserBreak();
+    }
+    return stopped;
+  });
+  runScript({"FIXTEXT,Never run"});
+  op.verify();
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(sentCount("*RST;*OPC?"), 1u) << ::testing::PrintToString(set.commands());
+  EXPECT_TRUE(rowsStartingWith("Never run").empty());
+  EXPECT_TRUE(everyConnectionClosed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StopOnFailRun,

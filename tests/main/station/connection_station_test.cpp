@@ -169,8 +169,11 @@ TEST_F(IdentificationWait, CancelEndsTheWaitAndLetsTheTestSetGo) {
   defineTcpRow();
   int pumpsAfterCancel = 0;
   bool cancelled = false;
+  // The pumps of the wait, with the link open (the link's pause after its disconnect pumps the
+  // window too, the link closed by then).
+  const TransportInterface* link = registry->hub.getTransportReference("TCP");
   pump() = [&] {
-    if (cancelled) ++pumpsAfterCancel;
+    if (cancelled && link->connected) ++pumpsAfterCancel;
     if (!cancelled && set.commands().size() == 2) {
       cancelled = true;
       controller.cancelWhileConnecting();

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
+#include "RunHooks.h"
 #include "common/TransportWaits.h"
 #include "platform/net/net.h"
 #include "platform/waits/waits.h"
@@ -71,6 +73,46 @@ TEST_F(TcpLinkTest, ExchangesIdnWithTheTestSet) {
   tcp->disconnect();  // closed: nothing happens
   tcp->connect_();
   EXPECT_TRUE(connectionsReach(server, 2));
+}
+
+// What the window's thread saw of the link's pause after a disconnect.
+struct DisconnectPause {
+  static inline TransportInterface* link = nullptr;
+  static inline int pumps = 0;
+  static inline bool openWhilePumped = false;
+  static inline std::vector<int> told;
+  static void pump() {
+    ++pumps;
+    openWhilePumped = openWhilePumped || link->connected;
+  }
+  static void sleep(int ms) { told.push_back(ms); }
+};
+
+// The pause after a disconnect: on the thread that pumps the window it is the run hooks' pumped
+// pause (the window pumped with the link already closed); on another thread one plain wait,
+// without a pump. Its time is real in both (the wait scale shortens it, a test's sleeper is not
+// told of it).
+TEST_F(TcpLinkTest, TheDisconnectsPauseIsThePumpedPauseOnTheWindowsThread) {
+  ASSERT_NE(tcp, nullptr);
+  DisconnectPause::link = tcp;
+  const int pauseMs = platform::scaledWaitMs(transportwaits::kTcpDisconnectPause);
+  runhooks::setSleeper(&DisconnectPause::sleep);
+  runhooks::setMessagePump(&DisconnectPause::pump);
+  tcp->connect_();
+  const auto start = Clock::now();
+  tcp->disconnect();
+  EXPECT_GT(DisconnectPause::pumps, 0);
+  EXPECT_FALSE(DisconnectPause::openWhilePumped);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(pauseMs));
+
+  DisconnectPause::pumps = 0;
+  tcp->connect_();
+  std::thread([&] { tcp->disconnect(); }).join();
+  runhooks::setMessagePump(nullptr);
+  runhooks::setSleeper(nullptr);
+  EXPECT_FALSE(tcp->connected);
+  EXPECT_EQ(DisconnectPause::pumps, 0);
+  EXPECT_EQ(DisconnectPause::told, std::vector<int>{});
 }
 
 TEST_F(TcpLinkTest, RepliesAreCutAtTheirLineEnd) {

@@ -16,11 +16,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <numeric>
+#include <ostream>
 #include <regex>
+#include <utility>
 
 #include "ReportSummary.h"
 #include "RunController.h"
@@ -38,6 +41,7 @@
 #include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
 #include "scpisim.h"
+#include "scrambler.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/heldreply.h"
 #include "tests/main/ui/frame/station.h"
@@ -540,6 +544,79 @@ TEST_F(FatalErrorRun, TheRestartNoticeIsDrawnAndTheWindowStaysAliveThroughTheReb
   EXPECT_FALSE(w->run().state.runInProgress);
 }
 
+// The technician clicks into the main window while the restart notice is up (View, Help and Stop
+// stay usable under it): the notice belongs to the main window, as the run's other boxes do, so it
+// is kept above the main window (its transient parent) and stays shown with its text.
+TEST_F(FatalErrorRun, TheRestartNoticeStaysAboveTheMainWindowWhenItIsClicked) {
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  bool clicked = false, shownAfterTheClick = false;
+  const QWindow* transientParent = nullptr;
+  QString text;
+  QImage picture;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (clicked || notice() == nullptr) return;
+    clicked = true;
+    w->activateWindow();
+    QTest::mouseClick(w->runningTab(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCoreApplication::processEvents();
+    CInfoScreen* shown = notice();
+    shownAfterTheClick = shown != nullptr;
+    if (!shownAfterTheClick) return;
+    transientParent = shown->windowHandle() != nullptr ? shown->windowHandle()->transientParent() : nullptr;
+    text = shown->GetText();
+    picture = shown->grab().toImage();
+  });
+  timer.start();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  timer.stop();
+  ASSERT_TRUE(clicked);
+  ASSERT_TRUE(shownAfterTheClick);
+  ASSERT_NE(w->windowHandle(), nullptr);
+  EXPECT_EQ(transientParent, w->windowHandle());
+  EXPECT_TRUE(text.startsWith(QStringLiteral("A serious error has occurred!"))) << text.toStdString();
+  ASSERT_FALSE(picture.isNull());
+  // Its text is drawn: not every pixel has the background's colour.
+  bool drawn = false;
+  for (int y = 0; y < picture.height() && !drawn; ++y)
+    for (int x = 0; x < picture.width() && !drawn; ++x) drawn = picture.pixel(x, y) != picture.pixel(0, 0);
+  EXPECT_TRUE(drawn);
+  if (const QString folder = qEnvironmentVariable("TALVIR_GALLERY"); !folder.isEmpty())
+    picture.save(folder + QStringLiteral("/restart-notice.png"), "PNG");
+  EXPECT_EQ(notice(), nullptr);
+}
+
+// The recovery lets the test set's link go twice (before it connects again after the reboot, and
+// once the test set reports OK), and the run's end once more: the link's pause after each
+// disconnect is the run hooks' pumped pause, so the window is pumped through it (with the link
+// closed) instead of freezing for it.
+TEST_F(FatalErrorRun, TheLinksPausesAfterItsDisconnectsKeepTheWindowPumped) {
+  // The pause (500 ms, a tenth of it here) takes a slice of the pumped pause or more.
+  testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
+  ASSERT_GE(platform::scaledWaitMs(500), runhooks::ReplyWait::kSliceMs);
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  // For each pump in a wait with the link closed, from the reboot on: the commands sent by then
+  // (each of the pauses comes after commands of its own).
+  std::vector<size_t> closedPumps;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const TransportInterface* link = w->run().currentTransport;
+    if (link != nullptr && !link->connected && runhooks::ReplyWait::underWay() && sentCount("REBoot") == 1)
+      closedPumps.push_back(set.commands().size());
+  });
+  timer.start();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  timer.stop();
+  EXPECT_EQ(sentCount("DEVIce:SYSTem:STATus?"), 1u);
+  closedPumps.erase(std::unique(closedPumps.begin(), closedPumps.end()), closedPumps.end());
+  EXPECT_EQ(closedPumps.size(), 3u) << "the window was not pumped in the pauses after the disconnects";
+  EXPECT_FALSE(w->run().state.runInProgress);
+}
+
 // "Stop Test Script", clicked at the first slice of the run's waits for which when holds, and
 // confirmed; true when it was clicked. Until then stopOffered tells whether the button was enabled
 // at every slice under the restart notice.
@@ -672,6 +749,83 @@ TEST_F(FatalErrorRun, ACloseInTheRebootPauseAsksAndEndsTheWaitAsStopDoes) {
   EXPECT_FALSE(waitCursorShown()) << "the wait cursor outlived the window";
   EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
 }
+
+// A reset under way when the technician clicks Stop: a stopping row's (both stop-on-fail modes that
+// stop at the failed query) or GET_LOC's at the run's end. The test set holds its answer to the
+// reset until the Stop has been clicked in the wait for it.
+struct ResetUnderWay {
+  const char* name;
+  const char* stopOnFail;
+  const char* script;
+};
+void PrintTo(const ResetUnderWay& reset, std::ostream* os) { *os << reset.name; }
+
+const char kFailedQueryScript[] = "SCPI_QUERY,:CONFigure:CSYStem?,System,WCDMA,\nFIXTEXT,Never run\n";
+const ResetUnderWay kResetsUnderWay[] = {
+    {"StoppingRowAfterFirstFail", "After 1st Fail", kFailedQueryScript},
+    {"StoppingRowWithoutBluetoothOrWifi", "After 1st Fail w/o Bluetooth / WiFi", kFailedQueryScript},
+    {"GetLocAtTheRunsEnd", "After 1st Fail", "FIXTEXT,Passed\n"},
+};
+
+// The demonstration station with the stop-on-fail mode set; its print-out gives no verdict of its
+// own, so the result text the run leaves stays shown.
+class StopInAReset : public RunInProgress, public ::testing::WithParamInterface<ResetUnderWay> {
+ protected:
+  StopInAReset() {
+    const std::string config = descrambleTextLines(station.read("Data/Init/config.ini"), kDefaultDataFileKey);
+    station.write(
+        "Data/Init/config.ini",
+        descrambleTextLines(config + "Stop Test After Fail&=" + GetParam().stopOnFail + "\r\n", kDefaultDataFileKey));
+    const std::string print = station.read("Data/Utils/wa_PRT.rbs");
+    station.write("Data/Utils/wa_PRT.rbs",
+                  std::regex_replace(print, std::regex("(^|\n)(SENDRESULT|TOTALRESULT)[^\n]*"), "$1"));
+    station.write("Data/Scripts/DEMO.RBT", GetParam().script);
+    station.runOperator = [](CMenueDlg&) { return std::make_unique<enginetest::ScriptedOperator>(); };
+  }
+  uitest::UiHooksScope hooks;
+  testsupport::WaitScaleScope scale{0.05};
+};
+
+// The reset under way is the Stop's: the test set is not reset again, and "USER BREAK" is the
+// run's last result text.
+TEST_P(StopInAReset, TheResetUnderWayIsTheStopsOwn) {
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  uitest::HeldReply held(set, "*RST;*OPC?");
+  bool clicked = false;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (clicked || !held.held() || !runhooks::ReplyWait::underWay()) return;
+    clicked = true;
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    held.release();
+  });
+  timer.start();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  timer.stop();
+  ASSERT_TRUE(clicked);
+  EXPECT_FALSE(held.expired());
+  EXPECT_FALSE(w->run().state.runInProgress);
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+  const vs commands = set.commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "*RST;*OPC?"), 1) << ::testing::PrintToString(commands);
+  EXPECT_EQ(w->runningTab()->resultText().trimmed().toStdString(), "USER BREAK");
+  vs rows;
+  CTabRunning* tab = w->runningTab();
+  for (int row = 0; row < tab->GetResultCount(); ++row)
+    rows.push_back(tab->GetResultItemText(row, 0).toStdString() + "|" + tab->GetResultItemText(row, 5).toStdString());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), ">> USER BREAK <<|FAIL"), rows.end());
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), "Never run|"), rows.end());
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+  // The test set was let go.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedConnections() == server.connections(); }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(RunClose, StopInAReset, ::testing::ValuesIn(kResetsUnderWay),
+                         [](const ::testing::TestParamInfo<ResetUnderWay>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Escape, from whichever page has the focus, leaves the window open; the title bar still closes it.
 TEST(MainWindowKeys, EscapeNeverClosesTheMainWindow) {

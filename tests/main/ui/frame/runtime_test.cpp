@@ -28,7 +28,9 @@ TEST(RunTimeWindows, ASecondInformationScreenKeepsTheFirstText) {
   window->ShowInfoScreen(QStringLiteral("Insert the phone"));
   CInfoScreen* first = window->infoScreen();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->parentWidget(), nullptr);
+  // A window of its own that the main window owns (kept above it).
+  EXPECT_EQ(first->parentWidget(), window.get());
+  EXPECT_TRUE(first->isWindow());
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->windowTitle(), QStringLiteral("Information"));
   window->ShowInfoScreen(QStringLiteral("Remove the phone"));
