@@ -70,17 +70,7 @@ namespace {
 
 using uitest::Station;
 
-// The print program's relative paths count from the current folder, the program folder of a station.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~CurrentFolder() { std::filesystem::current_path(saved_); }
-
- private:
-  std::filesystem::path saved_;
-};
+using uitest::CurrentFolder;
 
 // The demonstration station with the modules staged and the simulated test set behind its TCP
 // transport; the technician answers the prompt and the picture of DEMO.RBT.

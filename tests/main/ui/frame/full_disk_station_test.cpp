@@ -43,15 +43,7 @@ std::string grouped(std::string text) {
   return "{REMARKS}\r\n" + text;
 }
 
-// The print program's relative paths count from the current folder, the program folder of a station.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const fs::path& folder) : saved_(fs::current_path()) { fs::current_path(folder); }
-  ~CurrentFolder() { fs::current_path(saved_); }
-
- private:
-  fs::path saved_;
-};
+using uitest::CurrentFolder;
 
 // The demonstration station with a T620 as its test set (its plug-in staged beside the T610's) and
 // its Results folder, which also holds the report summary, on a small disk of its own.

@@ -28,16 +28,7 @@ namespace printprogramstop {
 
 constexpr const char* kLegacyKey = "Software\\Kestrova GmbH\\Talvir3\\VELMORA_SETTINGS";
 
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~CurrentFolder() { std::filesystem::current_path(saved_); }
-
- private:
-  std::filesystem::path saved_;
-};
+using uitest::CurrentFolder;
 
 TEST(PrintProgramStop, StopWhileThePrintProgramsListIsUpResetsTheTestSetOnce) {
   sim::TestSet set{"T610"};

@@ -52,16 +52,7 @@ namespace {
 using uitest::Station;
 using vs = std::vector<std::string>;
 
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~CurrentFolder() { std::filesystem::current_path(saved_); }
-
- private:
-  std::filesystem::path saved_;
-};
+using uitest::CurrentFolder;
 
 SYSTEMTIME pinnedTime() {
   SYSTEMTIME t{};

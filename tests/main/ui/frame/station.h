@@ -100,6 +100,21 @@ class Station {
   uitest::RegistryScope registry_;
 };
 
+// Makes a folder the process's current folder for a scope: the print program's relative paths
+// count from there, the program folder of a station.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(saved_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
 // The program's message pump and box hooks, as the application installs them, for a scope.
 struct UiHooksScope {
   UiHooksScope() { installUiHooks(); }

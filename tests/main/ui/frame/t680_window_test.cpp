@@ -23,16 +23,7 @@
 #ifdef MT680_PLUGIN
 namespace {
 
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::filesystem::path& folder) : saved_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~CurrentFolder() { std::filesystem::current_path(saved_); }
-
- private:
-  std::filesystem::path saved_;
-};
+using uitest::CurrentFolder;
 
 TEST(MainWindowT680, AScriptRunsOnTheExternalDevice) {
   uitest::Station station;
