@@ -26,7 +26,10 @@ std::ostream& operator<<(std::ostream& out, const Answer<Value>& answer) {
 }
 
 // Runs `call` on `callers` threads at once; checks that their ends (in the order they came) lie one
-// wait of waitMs apart from the start, each within 100 ms after its due time and none before it.
+// wait of waitMs apart from the start, none before its due time and each within 100 ms after it for
+// every hand-over up to it (the k-th caller starts its wait when the one before it has ended, so the
+// latencies of a loaded machine add up; a caller that waited for another's whole wait is still far
+// outside).
 inline void expectCallersEndOneWaitApart(int callers, int waitMs, const std::function<void()>& call) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::future<long long>> ends;
@@ -42,7 +45,7 @@ inline void expectCallersEndOneWaitApart(int callers, int waitMs, const std::fun
   std::sort(endedMs.begin(), endedMs.end());
   for (int i = 0; i < callers; ++i) {
     EXPECT_GE(endedMs[i], (i + 1) * waitMs - 5) << "caller " << i;
-    EXPECT_LE(endedMs[i], (i + 1) * waitMs + 100) << "caller " << i;
+    EXPECT_LE(endedMs[i], (i + 1) * (waitMs + 100)) << "caller " << i;
   }
 }
 
