@@ -27,6 +27,7 @@
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
 #include "demostation.h"
+#include "tests/sim/demo/tests/snapshot.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/xml/xml.h"
 #include "scpisim.h"
@@ -71,22 +72,7 @@ void linkTree(const fs::path& from, const fs::path& to) {
   }
 }
 
-// Every entry below the folder with what shows a change of it: its kind and file (inode), size,
-// the times its content and its entry last changed, and where a link leads.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    struct stat st {};
-    ::lstat(entry.path().c_str(), &st);
-    std::ostringstream seen;
-    seen << "mode " << std::oct << st.st_mode << std::dec << " inode " << st.st_ino << " size " << st.st_size
-         << " modified " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec << " changed " << st.st_ctim.tv_sec << "."
-         << st.st_ctim.tv_nsec;
-    if (S_ISLNK(st.st_mode)) seen << " -> " << fs::read_symlink(entry.path()).string();
-    entries[entry.path().lexically_relative(folder).string()] = seen.str();
-  }
-  return entries;
-}
+using demotest::snapshot;
 
 // The entries that differ between two snapshots, one line each ("" when none).
 std::string changes(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demostation.h"
+#include "tests/sim/demo/tests/snapshot.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -111,19 +112,7 @@ TEST(StationUse, AProcessWhoseProgramCannotBeReadIsToldByWhatCanBeRead) {
   }
 }
 
-// Every entry below the folder with what shows a change of it: kind, file, size, times.
-std::map<std::string, std::string> snapshot(const fs::path& folder) {
-  std::map<std::string, std::string> entries;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    struct stat st {};
-    ::lstat(entry.path().c_str(), &st);
-    std::ostringstream seen;
-    seen << st.st_mode << " " << st.st_ino << " " << st.st_size << " " << st.st_mtim.tv_sec << "." << st.st_mtim.tv_nsec
-         << " " << st.st_ctim.tv_sec << "." << st.st_ctim.tv_nsec;
-    entries[entry.path().lexically_relative(folder).string()] = seen.str();
-  }
-  return entries;
-}
+using demotest::snapshot;
 
 // A finished station whose Talvir3 another user started by hand, or a process of which nothing can
 // be read: a start, plain or afresh, refuses at its lock and again where it makes the station
