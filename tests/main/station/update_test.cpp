@@ -671,7 +671,10 @@ TEST_F(FerrimoWorker, TheDownloadRunsOnTheWorkerWhileTheProgressWindowMoves) {
     EXPECT_FALSE(update->cplBusy.load());
     ASSERT_GE(ui.positions.size(), 12u);
     for (size_t i = 0; i < ui.positions.size(); ++i) EXPECT_EQ(ui.positions[i], static_cast<int>(i % 11)) << i;
-    EXPECT_EQ(std::count(busy.begin(), busy.end(), false), 0);
+    // The worker can end between the loop's look at its flag and the tick it makes: only the last
+    // tick may see it ended.
+    ASSERT_FALSE(busy.empty());
+    EXPECT_EQ(std::count(busy.begin(), busy.end() - 1, false), 0);
     // The boxes and the progress window from its opening on, the instructions and the agent's
     // message of a failed copy by their start.
     const auto opened = std::find_if(ui.windowLog.begin(), ui.windowLog.end(),
