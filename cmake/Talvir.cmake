@@ -2,8 +2,11 @@
 
 # Relative relocations packed into a compact table where the linker and C library know it: less
 # for the loader to read when the program and its plug-ins load.
+# A linker that only warns about an option it does not know does not count as knowing it.
 include(CheckLinkerFlag)
+set(CMAKE_REQUIRED_LINK_OPTIONS -Wl,--fatal-warnings)
 check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" TALVIR_HAVE_PACKED_RELOCS)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
 set(TALVIR_PACKED_RELOCS $<$<BOOL:${TALVIR_HAVE_PACKED_RELOCS}>:-Wl,-z,pack-relative-relocs>)
 
 # A shared library at the root of the staged program folder; it finds its siblings through $ORIGIN.

@@ -129,8 +129,8 @@ const char* const kTexts[kIs801ErrorCount] = {
     "Assistance Error: SUB123.dat: Could not open sub123.dat file in specified path",
     "Assistance Error: SV Health: Generation error",
     "Assistance Error: LocationResp: Satellite data is there for calculation position location for AFLT case",
-    "Assistance Error: LocationResp: Less than 3 Base Station / Satellite data is reported so position can not be "
-    "calculated",
+    ("Assistance Error: LocationResp: Less than 3 Base Station / Satellite data is reported so position can not be "
+     "calculated"),
     "Assistance Error: LocationResp: Unable to set Base Station records",
     "Assistance Error: CartesianLocAssist: Generation error",
     "Assistance Error: CartesianLocAssist: Unable to set one way delay",

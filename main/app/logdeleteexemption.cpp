@@ -7,7 +7,7 @@
 // new_delete_type_mismatch flag exists), so the program's sized delete frees without the size
 // check for the deletes the logging library itself makes (the unsized delete still finds a double
 // or wild free), and hands every other sized delete to the sanitizer as it is.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TALVIR_ADDRESS_SANITIZER)
 #include <dlfcn.h>
 #include <link.h>
 

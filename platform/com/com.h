@@ -221,7 +221,7 @@ class Object : public Is... {
     } else if (iid == IID_IDispatch) {
       if constexpr (std::is_base_of_v<IDispatch, First>) *object = static_cast<IDispatch*>(static_cast<First*>(this));
     } else {
-      ((iid == Is::iid ? (*object = static_cast<Is*>(this), true) : false) || ...);
+      (void)((iid == Is::iid ? (*object = static_cast<Is*>(this), true) : false) || ...);
     }
     if (*object == nullptr) return E_NOINTERFACE;
     AddRef();

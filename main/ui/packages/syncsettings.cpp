@@ -20,7 +20,7 @@ CSyncSettings::CSyncSettings(SyncSettingsHost host, QWidget* parent) : CRunDialo
   setControlId(this, kDialogId);
   setWindowTitle(QStringLiteral("Synchronization Settings"));
   resize(dlu::toPixels(260, 214));
-  auto control = [this](QWidget* widget, int id, const QRect& geometry) {
+  auto control = [](QWidget* widget, int id, const QRect& geometry) {
     setControlId(widget, id);
     widget->setGeometry(geometry);
   };

@@ -10,14 +10,14 @@
 #include "fake_transport.h"
 #include "tests/support/tempdir.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TALVIR_ADDRESS_SANITIZER)
 #include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TALVIR_ADDRESS_SANITIZER)
 
 // Pointers are kept only in this disguise while a leak check runs, so the check sees no reference.
 constexpr std::uintptr_t kDisguise = 0x5a5a5a5a5a5a5a5aULL;

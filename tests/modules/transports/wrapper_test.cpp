@@ -6,7 +6,9 @@
 #include "staged.h"
 #include "tests/support/logcapture.h"
 
-namespace {
+// A named namespace: the logging library reads the method's name from the function's signature,
+// and one compiler writes an anonymous namespace there in a form the library misreads.
+namespace wrappertest {
 
 using namespace transporttest;
 
@@ -89,4 +91,4 @@ TEST(FailureWrapper, MissingSettingsFailConstructionWith10003AndOneRecord) {
   EXPECT_EQ(log.messages("FAKE", "ERROR"), std::vector<std::string>{"10003"});
 }
 
-}  // namespace
+}  // namespace wrappertest

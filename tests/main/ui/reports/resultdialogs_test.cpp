@@ -219,7 +219,9 @@ TEST(PrintOutList, MasksChecksClicksAndOk) {
   using Checks = std::vector<bool>;
   const std::pair<int, Checks> cases[] = {
       {5, {false, true, false, true}}, {0, {true, true, true, true}}, {7, {true, true, true, true}}};
-  for (const auto& [mask, expected] : cases) {
+  for (const auto& testCase : cases) {
+    const int mask = testCase.first;
+    const Checks& expected = testCase.second;
     CPrintOut dialog;
     dialog.items = QStringLiteral("Select All , Power,Phase,Frequency");
     dialog.mask = mask;

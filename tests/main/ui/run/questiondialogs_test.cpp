@@ -310,7 +310,9 @@ TEST(AgreementDialogs, TheDeleteChoicesShowTheirTextsWholeBesideTheNames) {
 
 TEST(AgreementDialogs, GroupExistsQuestionAndDeleteChoice) {
   const std::pair<int, int> answers[] = {{1, 1}, {1026, 7}, {2, 2}, {0, 2}};
-  for (auto [control, code] : answers) {
+  for (const auto& answer : answers) {
+    const int control = answer.first;
+    const int code = answer.second;
     SCOPED_TRACE(control);
     CMessageBox box;
     box.m_strText = QStringLiteral("The Group MAKER exists already.");
