@@ -133,53 +133,55 @@ TEST(LoggingOnAFlappingDisk, TwoAppendersOnOneFileKeepEveryRecordWholeOrCountItA
                 name + ".layout.ConversionPattern=" + name + " %m%n\n";
   logging.configure(settings);
 
-  constexpr int kThreads = 4;
-  constexpr int kRecords = 250;
-  std::atomic<int> logged{0};
-  std::atomic<bool> done{false};
-  // Fills the disk and frees it again every 15 records logged.
-  std::thread flapper([&] {
-    for (bool full = false; !done.load(); full = !full) {
-      full ? logging.disk().free() : logging.disk().fill();
-      const int mark = logged.load() + 15;
-      while (!done.load() && logged.load() < mark) std::this_thread::yield();
-    }
-    logging.disk().free();
-  });
-  std::vector<std::thread> loggers;
-  for (int t = 0; t < kThreads; ++t)
-    loggers.emplace_back([&, t] {
-      for (int r = 0; r < kRecords; ++r) {
-        LOG4CXX_INFO(menue(), "t" << t << " r" << r << " " << std::string(40 + (r * 7 + t) % 50, 'x'));
-        ++logged;
-      }
-    });
-  for (std::thread& logger : loggers) logger.join();
-  done = true;
-  flapper.join();
-  // With space back each appender notes what it dropped last.
-  LOG4CXX_INFO(menue(), "the end");
-
   static const std::regex record(R"(([ab]) (t\d r\d+ x+|the end))");
   static const std::regex note(R"(([ab]) (\d+) log records? could not be written \([^)]*\) and (was|were) dropped)");
-  std::map<std::string, std::set<std::string>> written;
-  std::map<std::string, size_t> dropped;
-  for (const std::string& line : linesOf(logging.logText())) {
-    std::smatch match;
-    if (std::regex_match(line, match, record)) {
-      EXPECT_TRUE(written[match[1]].insert(match[2]).second) << "twice: " << line;
-    } else if (std::regex_match(line, match, note)) {
-      dropped[match[1]] += std::stoul(match[2]);
-    } else {
-      ADD_FAILURE() << "not a whole record: " << line;
+  constexpr int kThreads = 4;
+  constexpr int kRecords = 250;
+  size_t droppedInAll = 0;
+  // Rounds that each fit on the disk; the log is emptied between them.
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::atomic<bool> done{false};
+    // Fills the disk and frees it again, over and over, while the records are logged.
+    std::thread flapper([&] {
+      while (!done.load()) {
+        logging.disk().fill();
+        logging.disk().free();
+      }
+    });
+    std::vector<std::thread> loggers;
+    for (int t = 0; t < kThreads; ++t)
+      loggers.emplace_back([t] {
+        for (int r = 0; r < kRecords; ++r)
+          LOG4CXX_INFO(menue(), "t" << t << " r" << r << " " << std::string(40 + (r * 7 + t) % 50, 'x'));
+      });
+    for (std::thread& logger : loggers) logger.join();
+    done = true;
+    flapper.join();
+    // With space back each appender notes what it dropped last.
+    LOG4CXX_INFO(menue(), "the end");
+
+    std::map<std::string, std::set<std::string>> written;
+    std::map<std::string, size_t> dropped;
+    for (const std::string& line : linesOf(logging.logText())) {
+      std::smatch match;
+      if (std::regex_match(line, match, record)) {
+        EXPECT_TRUE(written[match[1]].insert(match[2]).second) << "twice: " << line;
+      } else if (std::regex_match(line, match, note)) {
+        dropped[match[1]] += std::stoul(match[2]);
+      } else {
+        ADD_FAILURE() << "not a whole record: " << line;
+      }
     }
+    for (const std::string name : {"a", "b"}) {
+      SCOPED_TRACE("appender " + name);
+      EXPECT_EQ(written[name].size() + dropped[name], static_cast<size_t>(kThreads * kRecords + 1));
+      EXPECT_TRUE(written[name].count("the end"));
+      droppedInAll += dropped[name];
+    }
+    fs::resize_file(logging.folder() / "log.txt", 0);
   }
-  ASSERT_GT(dropped["a"] + dropped["b"], 0u) << "the disk never took a record";
-  for (const std::string name : {"a", "b"}) {
-    SCOPED_TRACE("appender " + name);
-    EXPECT_EQ(written[name].size() + dropped[name], static_cast<size_t>(kThreads * kRecords + 1));
-    EXPECT_TRUE(written[name].count("the end"));
-  }
+  EXPECT_GT(droppedInAll, 0u) << "the disk never took a record";
 }
 
 // A record that rolls the log over between the note of dropped records and its own text, and then
