@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -8,18 +10,21 @@
 // that never end the program when their file cannot be written (a full disk, a lost share).
 namespace logsetup {
 
-// Configures log4cxx from the properties file. An appender's relative file name counts from
-// folder. Every appender the library would make a file appender (FileAppender, RollingFileAppender
-// with any of its policies, the obsolete DailyRollingFileAppender, in any of their spellings) is
-// made a guarded one: a record that cannot be written whole is taken back out of the file it was
-// written to and dropped, and so is every record while the file cannot be opened (at the start,
-// or anew after a rollover). The failure is told once through the failure hook, and every later
-// record tries again, so logging resumes by itself when the file can be written again (a record
-// then says how many were dropped). A later failure of the same log, whatever its cause, is told
-// only once the log has been written whole for kQuietPeriod since the last one. Another kind of
-// file appender, which the guard cannot take in, is refused (told through the failure hook): its
-// file is written by a guarded appender of the kind it derives from. False when the properties
-// file is missing or cannot be read: logging stays as it is.
+// Configures log4cxx from the properties file. An appender's relative file name (relative once
+// the library has substituted its variables) counts from folder. Every appender the library would
+// make a file appender (FileAppender, RollingFileAppender with any of its policies, the obsolete
+// DailyRollingFileAppender, in any of their spellings) is made a guarded one: a record that cannot
+// be written whole is taken back out of the file it was written to and dropped (where anything
+// else has been appended after its bytes, nothing is taken back), and so is every record while
+// the file cannot be opened (at the start, or anew after a rollover). The failure is told once
+// through the failure hook, and every later record tries again, so logging resumes by itself when
+// the file can be written again (a record then says how many were dropped). A later failure of
+// the same log, whatever its cause, is told only once the log has been written whole for
+// kQuietPeriod since the last one. Another kind of file appender, which the guard cannot take in,
+// is refused (told through the failure hook): its file is written by a guarded appender of the
+// kind it derives from. A class the library cannot make is told as well, and its file written by
+// a guarded FileAppender. False when the properties file is missing or cannot be read: logging
+// stays as it is.
 bool configureFromFile(const std::filesystem::path& properties, const std::filesystem::path& folder);
 
 // Receives the text that tells that a log file cannot be written or opened, once for each outage
@@ -37,5 +42,10 @@ inline constexpr std::chrono::seconds kQuietPeriod{60};
 // function sets that one back). Returns the previous one.
 using Clock = std::function<std::chrono::steady_clock::time_point()>;
 Clock setClock(Clock clock);
+
+// Test seam: the call the guarded appenders write a record's bytes with (::write when null). A
+// test makes it fail part-way, or lets another writer append between its parts.
+using WriteCall = ssize_t (*)(int fd, const void* data, size_t size);
+void setWriteCallForTest(WriteCall call);
 
 }  // namespace logsetup

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <log4cxx/fileappender.h>
 #include <log4cxx/logger.h>
-#include <log4cxx/patternlayout.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -211,23 +210,6 @@ TEST(LoggingOnAFullDisk, TheFtpServerServesEveryLoginAndRefusesTheUploadThatFind
   EXPECT_NE(logging.logText().find("FTP login of user \"qvz\" from 127.0.0.1"), std::string::npos);
 }
 
-// The shipped layout, and another program that appends a line to its own file each time a record
-// is laid out: that file grows while the record is being written.
-class OtherProgramWrites : public log4cxx::PatternLayout {
- public:
-  OtherProgramWrites(const std::string& pattern, fs::path file) : PatternLayout(pattern), file_(std::move(file)) {}
-  void format(log4cxx::LogString& output, const log4cxx::spi::LoggingEventPtr& event,
-              log4cxx::helpers::Pool& pool) const override {
-    std::ofstream(file_, std::ios::app) << "line " << lines_++ << " of the other program\n";
-    PatternLayout::format(output, event, pool);
-  }
-  size_t lines() const { return lines_; }
-
- private:
-  fs::path file_;
-  mutable size_t lines_ = 0;
-};
-
 // The log file is a link, and the station's admin points it at another file while the program
 // runs: the appender goes on writing the file it opened, on the small disk, while another program
 // appends to the file the link now names. When the small disk is full, the part of a record that
@@ -246,7 +228,7 @@ TEST(LoggingOnAFullDisk, ARecordThatDoesNotFitIsTakenBackOutOfTheFileWrittenNotT
   fs::rename(elsewhere.path() / "log.txt.new", link);
   log4cxx::AppenderPtr appender = log4cxx::Logger::getRootLogger()->getAppender("file");
   ASSERT_TRUE(appender);
-  const auto layout = std::make_shared<OtherProgramWrites>("%d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n", other);
+  const auto layout = std::make_shared<logtest::OtherProgramWrites>(logtest::kShippedPattern, other);
   appender->setLayout(layout);
 
   logging.disk().fill();

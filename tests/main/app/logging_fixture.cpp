@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <log4cxx/logmanager.h>
 
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -62,5 +63,30 @@ std::string droppedNote(size_t dropped, const std::string& reason) {
   return "WARN  [Menue] " + std::to_string(dropped) + " log records could not be written (" + reason +
          ") and were dropped";
 }
+
+OtherProgramWrites::OtherProgramWrites(const std::string& pattern, fs::path file)
+    : PatternLayout(pattern), file_(std::move(file)) {}
+
+void OtherProgramWrites::format(log4cxx::LogString& output, const log4cxx::spi::LoggingEventPtr& event,
+                                log4cxx::helpers::Pool& pool) const {
+  if (writing_) std::ofstream(file_, std::ios::app) << "line " << lines_++ << " of the other program\n";
+  PatternLayout::format(output, event, pool);
+}
+
+FileSizeLimit::FileSizeLimit(off_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_), 0);
+  set(bytes);
+}
+
+FileSizeLimit::~FileSizeLimit() { lift(); }
+
+void FileSizeLimit::set(off_t bytes) {
+  rlimit limit = saved_;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+void FileSizeLimit::lift() { EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &saved_), 0); }
 
 }  // namespace logtest

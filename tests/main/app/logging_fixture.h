@@ -3,6 +3,8 @@
 // mount namespace), set up as the program sets it up: the failures it tells, and the clock its
 // quiet period is measured on, which the test moves.
 #include <log4cxx/logger.h>
+#include <log4cxx/patternlayout.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -56,5 +58,41 @@ void expectWholeRecords(const std::string& text);
 
 // The note that logging resumed after records were dropped (more than one).
 std::string droppedNote(size_t dropped, const std::string& reason);
+
+// The shipped layout's pattern.
+inline constexpr char kShippedPattern[] = "%d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n";
+
+// The shipped layout, and another program that appends a line to a file each time a record is
+// laid out (while it writes): that file grows while the record is being written.
+class OtherProgramWrites : public log4cxx::PatternLayout {
+ public:
+  OtherProgramWrites(const std::string& pattern, std::filesystem::path file);
+  void format(log4cxx::LogString& output, const log4cxx::spi::LoggingEventPtr& event,
+              log4cxx::helpers::Pool& pool) const override;
+  // The lines it has written: "line N of the other program".
+  size_t lines() const { return lines_; }
+  void setWriting(bool writing) { writing_ = writing; }
+
+ private:
+  std::filesystem::path file_;
+  bool writing_ = true;
+  mutable size_t lines_ = 0;
+};
+
+// A limit on the size of every file this process writes (a test's own process, see
+// testsupport::inMountNamespace): a write past it writes what fits and then fails with EFBIG
+// ("File too large"), as a write to a full disk fails with ENOSPC. Lifted at the end of the scope.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(off_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  void set(off_t bytes);
+  void lift();
+
+ private:
+  rlimit saved_{};
+};
 
 }  // namespace logtest
