@@ -526,7 +526,8 @@ TEST_F(PdstackDecodingPass, MobileRejectSetsState8) {
 
 // A failure the mobile caused stays the session's outcome, with its error, whatever comes after it
 // and however many codec passes take it: a whole fix that follows does not complete the session,
-// a fault that follows does not replace the error.
+// nor does the answer that closes a fix taken before it; a fault that follows does not replace
+// the error.
 TEST(PdstackSessionOutcome, AFailureIsNotReplacedByWhatFollowsIt) {
   const auto fix = [](int timeRef = 777) { return responseElement("0100", pseudorangeParams(0, 0, timeRef, 2)); };
   struct Case {
@@ -535,6 +536,10 @@ TEST(PdstackSessionOutcome, AFailureIsNotReplacedByWhatFollowsIt) {
     int state, error;
   } cases[] = {
       {"a REJECT, then a whole fix", {responseElement("0000", "01000010"), fix()}, 8, 11},
+      {"a whole fix, then a REJECT before the answer to the fix is sent",
+       {fix(), responseElement("0000", "01000010")},
+       8,
+       11},
       {"a part too short, then a whole fix", {responseElement("0100", "00000000"), fix()}, 9, 50},
       {"a part of another time reference, then a part too short, then a whole fix",
        {responseElement("0100", pseudorangeParams(0, 1, 777, 1)),
