@@ -353,20 +353,19 @@ bool PdStackWrapper::EstablishPosLocSession_TestMode4(int sessionType) {
       }
       check(stack_->CheckSessionStatus(&status));
       readPipe();
+      // One frame a turn, after the turn's status check: a frame that follows a failure in the
+      // same read is never handed on. Further frames and the rest of a cut one wait in the buffer.
       std::string bits;
-      bool handled = false;
-      // Every whole frame of the buffer; the rest of a cut frame waits for a later read.
-      for (DataPipeMessageType type; (type = reader.take(bits)) != UNK_MSG;) {
-        if (type != DB_MSG) continue;
+      const DataPipeMessageType type = reader.take(bits);
+      if (type == DB_MSG) {
         server_.log("After receiving DB message from GPS Data Pipe.");
         server_.log("DB message received from GPS Data Pipe");
         int32_t kind = 0;
         check(stack_->HandleDB_Msg(bits, 0, &kind));
         server_.log("After sending DB Message to HandleDB_msg function of pdstack.");
-        handled = true;
       }
       // Nothing to do until the phone answers or the stack's codec has moved on.
-      if (status == 0 && waiting == 0 && !handled) pipeWait.load()(server_.dataPipeSocket, 20);
+      if (status == 0 && waiting == 0 && type == UNK_MSG) pipeWait.load()(server_.dataPipeSocket, 20);
     }
     server_.trueLatitude = 37.0;
     server_.trueLongitude = -122.0;

@@ -219,7 +219,7 @@ class GeneratorAssistance : public AssistanceSource {
                   static_cast<int>(stack.satellites.size()), static_cast<int>(stack.baseStations.size()));
     stack.Log(counts);
     if (stack.satellites.size() + stack.baseStations.size() < 4 && stack.baseStations.size() != 3) {
-      stack.SetSessionState(11);
+      stack.SetSessionOutcome(11);
       throw stack.error(127);
     }
     com::Ptr<assistgen::ILocationResp> solver;

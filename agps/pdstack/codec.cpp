@@ -117,7 +117,7 @@ void IS801_PDDMAssembler::flush(const std::string& sessStart, const std::string&
   ++intPDDMCount;
   strPDDM.clear();
   stack_.AddResponseMessage(pddm, intPDDMCount);
-  if (sessEnd == "1") stack_.SetSessionState(1);
+  if (sessEnd == "1") stack_.SetSessionOutcome(1);
   if (blnRequestSent) {
     intRequestPDDMId = intPDDMCount;
     blnRequestSent = false;
@@ -180,7 +180,9 @@ void IS801_PDDMDecoder::decodeReceivedMsg() {
     RxEntry entry;
     {
       std::lock_guard<std::mutex> rx(stack_.rxLock);
-      if (stack_.rxQueue.empty()) return;
+      // Once the session has failed, what comes after is not decoded: it could not change the
+      // outcome, and its own fault would replace the failure's error code.
+      if (stack_.rxQueue.empty() || stack_.sessionFailed()) return;
       entry = std::move(stack_.rxQueue.front());
       stack_.rxQueue.pop_front();
     }
@@ -220,22 +222,22 @@ void IS801_PDDMDecoder::decodeReceivedMsg() {
       stack_.lastErrorCode = e.code();
       switch (e.code()) {
         case 11:
-          stack_.SetSessionState(8);
+          stack_.SetSessionOutcome(8);
           break;
         case 12:
-          stack_.SetSessionState(3);
+          stack_.SetSessionOutcome(3);
           break;
         case 50:
-          stack_.SetSessionState(9);
+          stack_.SetSessionOutcome(9);
           break;
         default:
           stack_.Log("decodeReceivedMsg:: Error occured while Decoding PDDM message");
-          stack_.SetSessionState(10);
+          stack_.SetSessionOutcome(10);
       }
       return;
     } catch (...) {
       stack_.Log("decodeReceivedMsg.catch():: Error occured while Decoding PDDM message");
-      stack_.SetSessionState(10);
+      stack_.SetSessionOutcome(10);
       return;
     }
   }
@@ -340,7 +342,7 @@ void IS801_PDDMDecoder::extractResponseElement(double t, const std::string& resp
         locationRecords.push_back(std::move(record));
         stack_.responseTime = (t - requestTime) * 1000;
         if (isMobileOriginated(session)) {
-          stack_.SetSessionState(1);
+          stack_.SetSessionOutcome(1);
         } else {
           responsesToSend.push_back(std::make_unique<IS801_RxReqBSCapabilitiesMsg>(s));
           sessEnd = "1";
@@ -438,7 +440,7 @@ void IS801_PDDMDecoder::takePseudorangePart(double t, const std::string& params)
     if (session == GPS_MT || session == HYBRID_MT) {
       if (responsesToSend.empty()) responsesToSend.push_back(std::make_unique<IS801_RxReqBSCapabilitiesMsg>(s));
     } else {
-      stack_.SetSessionState(1);
+      stack_.SetSessionOutcome(1);
     }
     sessEnd = "1";
   } else {
@@ -456,11 +458,15 @@ void IS801_PDDMDecoder::mergePart(IS801_RxRespPseudorangeMsg& part) {
     record.TIME_REF = part.TIME_REF;
     record.TIME_REF_SRC = part.TIME_REF_SRC;
     record.OFFSET_INCL = part.OFFSET_INCL;
-    record.REF_PN = part.REF_PN;
-    record.MOB_SYS_T_OFFSET = part.MOB_SYS_T_OFFSET;
     record.timeRef = part.timeRef;
   }
   record.PART_NUM = part.PART_NUM;
+  // Any part may carry the offset: the record holds the last one given.
+  if (part.OFFSET_INCL == "1") {
+    record.OFFSET_INCL = part.OFFSET_INCL;
+    record.REF_PN = part.REF_PN;
+    record.MOB_SYS_T_OFFSET = part.MOB_SYS_T_OFFSET;
+  }
   // The location computation works on at most 12 satellites: a fix with more is refused.
   if (record.records.size() + part.records.size() > 12) throw stack_.error(50);
   for (auto& r : part.records) record.records.push_back(std::move(r));
@@ -521,7 +527,7 @@ void IS801_PDDMEncoder::encodePDDM(const std::string& sessStart, const std::stri
   } catch (...) {
     partsLeft = 0;
     stack_.Log("encodePDDM:: Error occured while encoding PDDM message");
-    stack_.SetSessionState(10);
+    stack_.SetSessionOutcome(10);
   }
 }
 

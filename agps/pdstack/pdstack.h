@@ -202,6 +202,10 @@ class PdStack {
   std::string debugLogPath() const;
   void SetSessionState(int state);
   int sessionState() const { return state.load(); }
+  // An outcome of the session (complete or a failure): it does not replace a failure already
+  // recorded (any state but 0 and 1), so nothing that comes after a failure can hide it.
+  void SetSessionOutcome(int state);
+  bool sessionFailed() const;
   // Records the error as the stack's last one and returns it for throwing.
   IS801_Exception error(int code);
   // The station clock: seconds of the day plus the clock offset, past midnight counted on.

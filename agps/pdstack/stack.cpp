@@ -56,6 +56,17 @@ void PdStack::Log(const std::string& text) const {
 
 void PdStack::SetSessionState(int value) { state.store(value); }
 
+void PdStack::SetSessionOutcome(int value) {
+  int current = state.load();
+  while ((current == 0 || current == 1) && !state.compare_exchange_weak(current, value)) {
+  }
+}
+
+bool PdStack::sessionFailed() const {
+  const int current = state.load();
+  return current != 0 && current != 1;
+}
+
 IS801_Exception PdStack::error(int code) {
   lastErrorCode.store(code);
   return IS801_Exception(code);
@@ -537,18 +548,18 @@ void PdStack::checkStatus() {
       std::lock_guard<std::recursive_mutex> lock(sendTimeLock);
       t0 = decoder.referenceTime * 1000;
     }
-    if (t0 != 0 && now - startTime * 1000 > sessionTimeOut) SetSessionState(5);
+    if (t0 != 0 && now - startTime * 1000 > sessionTimeOut) SetSessionOutcome(5);
     if (monitorState.load() != 1) return;
     if (!decoder.responseComplete && t0 != 0) {
       const double later = BSTime() * 1000;
       if (isMobileOriginated(sessionType)) {
         if (dataAddedFlag.load() != 0) {
-          SetSessionState(1);
+          SetSessionOutcome(1);
         } else if (later - t0 > T2 && !addDataFlag.load()) {
           addDataFlag = true;
         }
       }
-      if (later - t0 > recordTimeOut.load() && dataAddedFlag.load() == 0) SetSessionState(2);
+      if (later - t0 > recordTimeOut.load() && dataAddedFlag.load() == 0) SetSessionOutcome(2);
     }
     if (t0 == 0 && !isMobileOriginated(sessionType)) {
       std::lock_guard<std::recursive_mutex> lock(sendTimeLock);
@@ -556,7 +567,7 @@ void PdStack::checkStatus() {
     }
   } catch (...) {
     Log("checkStatus:: Error occured while checking status of Position Location Session");
-    SetSessionState(10);
+    SetSessionOutcome(10);
   }
 }
 

@@ -208,7 +208,6 @@ class Scanner {
     std::string_view root;
     if (!name(root)) return expected("a document type declaration without a name");
     if (skipBlanks() && (at("SYSTEM") || at("PUBLIC"))) {
-      externalSubset_ = true;
       if (!externalId(false)) return false;
       skipBlanks();
     }
@@ -255,15 +254,17 @@ class Scanner {
     }
   }
 
-  // "%name;" between declarations. It is not expanded; it must name a parameter entity declared
-  // before it unless an external subset, which is not read, may declare it (the document is not
-  // standalone).
+  // "%name;" between declarations. It is not expanded. XML requires the entity it names to be
+  // declared only in a standalone document (a parameter-entity reference in the internal subset
+  // takes any other document out of that rule), and there by a declaration of the internal
+  // subset itself: one in an external subset or in a parameter entity's text, neither of which
+  // is read, does not count.
   bool parameterReference() {
     const size_t start = p_++;
     std::string_view entity;
     if (!name(entity) || peek() != ';') return expected("a parameter-entity reference not ended by \";\"");
     ++p_;
-    if ((!externalSubset_ || standalone_) && !parameterEntities_.count(entity))
+    if (standalone_ && !parameterEntities_.count(entity))
       return faultAt(start, "a reference to the undeclared parameter entity \"" + std::string(entity) + "\"");
     return true;
   }
@@ -624,7 +625,6 @@ class Scanner {
   bool documentTypeSeen_ = false;
   const char* declaring_ = "";  // the declaration being read, for its faults
   bool standalone_ = false;     // standalone="yes"
-  bool externalSubset_ = false;
   // The parameter entities declared so far.
   std::unordered_set<std::string_view> parameterEntities_;
   std::vector<std::string_view> attributes_;  // of the start tag being read

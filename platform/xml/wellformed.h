@@ -13,8 +13,8 @@ namespace platform::xml {
 // not well-formed, after the document element, or a second one. A document type declaration is
 // read for its form: its external identifier and each declaration of its internal subset (element
 // types, attribute lists, entities, notations) by its grammar, a parameter-entity reference only
-// between declarations and to a parameter entity declared before it (unless the document is not
-// standalone and names an external subset, which is not read). Nothing it declares is applied: a
+// between declarations and, in a standalone document, to a parameter entity the internal subset
+// declared before it. Nothing it declares is applied: a
 // parameter entity is not expanded, and a reference to an entity of the internal subset is
 // refused like any undeclared one. References to the control characters 1 to 31 stand for those
 // bytes, as the DOM and the log writer write them.

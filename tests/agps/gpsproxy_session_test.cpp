@@ -311,6 +311,47 @@ TEST_F(GpsProxySession, ASessionTheStackGivesUpIsNotAPosition) {
 
 namespace gpsproxy_session_tests {
 
+// The phone's failure (a REJECT, a part the stack cannot take) and its whole fix after it in one
+// read of the data pipe: each turn hands on one frame after its status check, so the failure ends
+// the session before the fix is handed on, and the session is not a position.
+TEST_F(GpsProxySession, AFailureInTheSameReadAsAWholeFixAfterItFailsTheSession) {
+  const struct Case {
+    const char* what;
+    std::string ahead;
+    const char* error;
+  } cases[] = {
+      {"a REJECT", phonesim::rejectPddm(), "IS801 Error: Mobile Station sent a Reject Order"},
+      {"a part too short", phonesim::shortPseudorangePartPddm(), "IS801 Error: Invalid Message Contents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    proxy.reset();
+    std::filesystem::remove_all(dir.path() / "DebugLogs");
+    create();
+    ASSERT_EQ(start(), 4) << debugLog();
+    phonesim::SimulatedPhone mobile{fixture, [] { return pdstack::currentServerStack()->BSTime(); }};
+    bool joined = false;
+    pipe.phone = [&](const std::string& pddm) {
+      std::string answer = mobile.receive(pddm);
+      if (joined || !phonesim::carriesPseudorange(answer)) return answer;
+      joined = true;
+      return c.ahead + "," + answer;
+    };
+    const int burstsBefore = pipe.burstsToProxy();
+    const Position p = session();
+    EXPECT_TRUE(joined);
+    EXPECT_EQ(p.result, com::VARIANT_FALSE);
+    const std::string log = debugLog();
+    EXPECT_NE(log.find(c.error), std::string::npos) << log;
+    // Every burst but the fix reached the stack.
+    size_t handed = 0;
+    for (size_t at = 0; (at = log.find("DB message received from GPS Data Pipe", at)) != std::string::npos; ++at)
+      ++handed;
+    EXPECT_EQ(handed, static_cast<size_t>(pipe.burstsToProxy() - burstsBefore - 1));
+    EXPECT_EQ(stop(), com::VARIANT_TRUE) << debugLog();
+  }
+}
+
 // A second start on the same object: its sync frame carries the next sequence number, and that is
 // the acknowledgement expected.
 TEST_F(GpsProxySession, ASecondStartAcceptsTheAcknowledgementOfItsOwnSyncFrame) {

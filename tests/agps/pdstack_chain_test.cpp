@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <sstream>
 
 #include "agpsclock.h"
 #include "pdreport.h"
@@ -220,6 +222,48 @@ TEST_F(PdstackChain, GpsPerformanceTestRunsUntilTheReportHoldsFortyFiveRecords) 
   EXPECT_NE(std::find(front.begin(), front.end(), std::vector<std::string>{"Mobile model", "Phone {A}\\1"}),
             front.end());
   EXPECT_EQ(doc.tables[1].size(), 46u);  // the headings and one row per run
+  EXPECT_EQ(test->Shutdown(), S_OK);
+}
+
+// A fix the phone sends in parts: each run's MSTO row in the report holds the offset its parts
+// gave, the last one given.
+TEST_F(PdstackChain, AFixInPartsReportsTheLastOffsetItsPartsGave) {
+  com::CLSID clsid;
+  ASSERT_EQ(com::CLSIDFromProgID("pdstack.GPSPerformanceTest", &clsid), S_OK);
+  Ptr<IGPSPerformanceTest> test;
+  ASSERT_EQ(com::CreateInstance(clsid, IGPSPerformanceTest::iid, test), S_OK);
+  configure(*test.get());
+  using Offset = std::optional<std::pair<int, int>>;
+  const std::vector<std::vector<Offset>> runs = {
+      {std::nullopt, Offset{{6, 100}}},  // only in part 2 of 2
+      {Offset{{5, -7}}, Offset{{6, 100}}},
+      {Offset{{5, -7}}, std::nullopt, std::nullopt},
+  };
+  for (size_t run = 0; run < runs.size(); ++run) {
+    ASSERT_EQ(test->StartPdStack(GPS_MT, kScenarioStart, clockOffset(), run == 0 ? 0 : 1), S_OK) << run;
+    phonesim::SimulatedPhone phone(
+        fixture,
+        [&] {
+          double t = 0;
+          test->get_BSTime(&t);
+          return t;
+        },
+        answersEveryRequest());
+    phone.setFixParts(runs[run]);
+    ASSERT_EQ(runSession(*test.get(), phone), "") << "run " << run + 1;
+    VARIANT_BOOL repeat = 0;
+    ASSERT_EQ(test->Stop(&repeat), S_OK) << "run " << run + 1;
+  }
+  ASSERT_TRUE(report);
+  std::vector<std::string> msto;
+  std::istringstream trace(testsupport::readFile(report->traceFile()));
+  for (std::string line; std::getline(trace, line);) {
+    if (line.rfind("<tr><td>MSTO</td>", 0) != 0) continue;
+    std::string value;
+    std::getline(trace, value);
+    msto.push_back(value.substr(0, value.find_last_not_of('\r') + 1));
+  }
+  EXPECT_EQ(msto, (std::vector<std::string>{"<td>100</td>", "<td>100</td>", "<td>-7</td>"}));
   EXPECT_EQ(test->Shutdown(), S_OK);
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "pdstack.h"
@@ -34,10 +35,16 @@ std::string satellite(int prnIndex, int doppler = 0, const std::string& rms = "0
   return intToBits(prnIndex, 6) + "101000" + intToBits(doppler & 0xFFFF, 16) + intToBits(100, 10) + intToBits(512, 10) +
          "000" + rms;
 }
+// A part's REF_PN and MOB_SYS_T_OFFSET (OFFSET_INCL 1).
+struct Offset {
+  int refPn, mobSysTOffset;
+};
 // Provide Pseudorange Measurement parameters, padded to whole octets.
-std::string pseudorangeParams(int part, int total, int timeRef, int satellites, const std::string& source = "00") {
+std::string pseudorangeParams(int part, int total, int timeRef, int satellites, const std::string& source = "00",
+                              std::optional<Offset> offset = std::nullopt) {
   std::string bits =
-      intToBits(part, 3) + intToBits(total, 3) + intToBits(satellites - 1, 6) + intToBits(timeRef, 24) + source + "0";
+      intToBits(part, 3) + intToBits(total, 3) + intToBits(satellites - 1, 6) + intToBits(timeRef, 24) + source;
+  bits += offset ? "1" + intToBits(offset->refPn, 9) + intToBits(offset->mobSysTOffset & 0x3FFF, 14) : "0";
   for (int i = 0; i < satellites; ++i) bits += satellite(i * 3 + 2);
   padOctets(bits);
   return bits;
@@ -471,6 +478,41 @@ TEST(PdstackRecordOrder, EveryOrderEndsInAStateAndTheNextGoodResponseIsTaken) {
   }
 }
 
+// A fix in parts holds the offset its parts gave, the last one given when several do; a fix whose
+// parts give none has none (reported as 0).
+TEST(PdstackRecordOrder, AFixInPartsHoldsTheLastOffsetItsPartsGave) {
+  struct Order {
+    const char* what;
+    std::vector<std::optional<Offset>> offsets;  // one a part
+    std::string offsetIncluded;
+    int refPn, mobSysTOffset;
+  } orders[] = {
+      {"only the last part", {std::nullopt, Offset{6, 100}}, "1", 6, 100},
+      {"every part", {Offset{5, -7}, Offset{6, 100}}, "1", 6, 100},
+      {"the first part and the last, negative", {Offset{5, 7}, std::nullopt, Offset{9, -8192}}, "1", 9, -8192},
+      {"only the first part", {Offset{5, -7}, std::nullopt}, "1", 5, -7},
+      {"no part", {std::nullopt, std::nullopt}, "0", 0, 0},
+  };
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.what);
+    PdStack stack;
+    stack.sessionType = GPS_MO;
+    const int total = static_cast<int>(order.offsets.size());
+    for (int i = 0; i < total; ++i)
+      stack.AddReceivedMessage(
+          1.0 + i,
+          pddm(0, 1, responseElement("0100", pseudorangeParams(i, total - 1, 777, 2, "00", order.offsets[i])), "1"));
+    stack.decoder.decodeReceivedMsg();
+    EXPECT_EQ(stack.sessionState(), 1);
+    ASSERT_EQ(stack.decoder.pseudorangeRecords.size(), 1u);
+    const IS801_RxRespPseudorangeMsg& record = *stack.decoder.pseudorangeRecords[0];
+    EXPECT_EQ(record.getRecordCount(), 2 * total);
+    EXPECT_EQ(record.OFFSET_INCL, order.offsetIncluded);
+    EXPECT_EQ(record.REF_PN.empty() ? 0 : bitsToInt(record.REF_PN), order.refPn);
+    EXPECT_EQ(record.getMobSysTOffset(), order.mobSysTOffset);
+  }
+}
+
 TEST_F(PdstackDecodingPass, MobileRejectSetsState8) {
   receive(pddm(0, 1,
                responseElement("0000",
@@ -480,6 +522,55 @@ TEST_F(PdstackDecodingPass, MobileRejectSetsState8) {
   decode();
   EXPECT_EQ(stack.sessionState(), 8);
   EXPECT_EQ(stack.lastErrorCode.load(), 11);
+}
+
+// A failure the mobile caused stays the session's outcome, with its error, whatever comes after it
+// and however many codec passes take it: a whole fix that follows does not complete the session,
+// nor does the answer that closes a fix taken before it; a fault that follows does not replace
+// the error.
+TEST(PdstackSessionOutcome, AFailureIsNotReplacedByWhatFollowsIt) {
+  const auto fix = [](int timeRef = 777) { return responseElement("0100", pseudorangeParams(0, 0, timeRef, 2)); };
+  struct Case {
+    const char* what;
+    std::vector<std::string> responses;
+    int state, error;
+  } cases[] = {
+      {"a REJECT, then a whole fix", {responseElement("0000", "01000010"), fix()}, 8, 11},
+      {"a whole fix, then a REJECT before the answer to the fix is sent",
+       {fix(), responseElement("0000", "01000010")},
+       8,
+       11},
+      {"a part too short, then a whole fix", {responseElement("0100", "00000000"), fix()}, 9, 50},
+      {"a part of another time reference, then a part too short, then a whole fix",
+       {responseElement("0100", pseudorangeParams(0, 1, 777, 1)),
+        responseElement("0100", pseudorangeParams(1, 1, 778, 1)), responseElement("0100", "00000000"), fix(779)},
+       10,
+       75},
+  };
+  for (const int session : {GPS_MT, GPS_MO}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (session == GPS_MT ? ", mobile-terminated" : ", mobile-originated"));
+      PdStack stack;
+      stack.sessionType = session;
+      stack.testType = 1;
+      double t = 1.0;
+      for (const std::string& response : c.responses)
+        stack.AddReceivedMessage(t++, pddm(0, 1, response, session == GPS_MO ? "1" : "0"));
+      for (size_t pass = 0; pass < c.responses.size(); ++pass) {
+        stack.decoder.decodeReceivedMsg();
+        stack.encoder.encodePDDM("0", stack.decoder.sessEnd, stack.decoder.requestsToSend,
+                                 stack.decoder.responsesToSend);
+      }
+      drain(stack);
+      EXPECT_EQ(stack.sessionState(), c.state);
+      try {
+        stack.CheckSessionStatus();
+        ADD_FAILURE() << "no error";
+      } catch (const IS801_Exception& e) {
+        EXPECT_EQ(e.code(), c.error);
+      }
+    }
+  }
 }
 
 TEST_F(PdstackDecodingPass, LateResponseIsLoggedAndSetsState3) {

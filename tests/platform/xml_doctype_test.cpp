@@ -1,7 +1,9 @@
 // The document type declaration of an XML document is read for its form: each declaration of its
 // internal subset by its grammar. Each case below is judged as a full XML 1.0 parser judges it
-// (xmllint's verdict for every text, taken once and written down here); a text that is refused
-// names what is wrong and at which byte.
+// (xmllint's verdict for every text, taken once and written down here; for an undeclared
+// parameter entity, where xmllint refuses any reference before the internal subset's first
+// one, the rule as XML states it, which a second parser follows); a text that is refused names
+// what is wrong and at which byte.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -180,8 +182,20 @@ TEST(XmlDocumentType, EachDeclarationIsReadByItsGrammar) {
       {"<!DOCTYPE a [<!-- c --><?pi x?><!ENTITY % p \"<!ELEMENT b EMPTY>\"> %p; <!ELEMENT a EMPTY>%p;]><a/>", ""},
       {"<!DOCTYPE a [<!ENTITY % p SYSTEM \"p.ent\">\n %p;\n]><a/>", ""},
       {"<!DOCTYPE a SYSTEM \"a.dtd\" [ %p; <!ELEMENT a EMPTY>%p;]><a/>", ""},
-      {"<!DOCTYPE a [ %p; <!ENTITY % p \"x\">]><a/>",
-       "a reference to the undeclared parameter entity \"p\" at byte 14"},
+      // Only a standalone document must declare, in its internal subset itself, each parameter
+      // entity it names; any other is out of that rule once its internal subset names one.
+      {"<!DOCTYPE a [<!ENTITY % p \"\"> %p; %q;]><a/>", ""},
+      {"<!DOCTYPE a [<!ENTITY % p \"<!ENTITY &#37; q ''>\"> %p; %q;]><a/>", ""},
+      {"<!DOCTYPE a [<!ENTITY % p SYSTEM \"p.ent\"> %p; %q; %r;]><a/>", ""},
+      {"<?xml version=\"1.0\" standalone=\"no\"?><!DOCTYPE a [ %q; <!ENTITY % p \"\"> %p;]><a/>", ""},
+      {"<!DOCTYPE a [ %p; <!ENTITY % p \"x\">]><a/>", ""},
+      {"<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE a [<!ENTITY % p SYSTEM \"p.ent\"> %p; %p;]><a/>", ""},
+      {"<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE a [<!ENTITY % p \"\"> %p; %q;]><a/>",
+       "a reference to the undeclared parameter entity \"q\" at byte 72"},
+      {"<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE a [<!ENTITY % p \"<!ENTITY &#37; q ''>\"> %p; %q;]><a/>",
+       "a reference to the undeclared parameter entity \"q\" at byte 92"},
+      {"<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE a [ %p; <!ENTITY % p \"x\">]><a/>",
+       "a reference to the undeclared parameter entity \"p\" at byte 52"},
       {"<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE a SYSTEM \"a.dtd\" [ %p; ]><a/>",
        "a reference to the undeclared parameter entity \"p\" at byte 67"},
       {"<!DOCTYPE a [%p]><a/>", "a parameter-entity reference not ended by \";\" at byte 15"},

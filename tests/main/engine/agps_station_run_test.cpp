@@ -89,6 +89,40 @@ TEST_F(AgpsStationRun, AClosedDataPipeFailsTheSessionAndTheStopReleasesEverythin
   EXPECT_TRUE(peers.pipe.waitHandled(~0ull));
 }
 
+// The phone's failure and its whole fix after it, in one read of the data pipe: the session step
+// fails, as it does when they come apart.
+TEST_F(AgpsStationRun, APhonesFailureInTheSameReadAsItsFixFailsTheSession) {
+  const struct Case {
+    const char* what;
+    std::string ahead;
+    const char* error;
+  } cases[] = {
+      {"a REJECT", phonesim::rejectPddm(), "IS801 Error: Mobile Station sent a Reject Order"},
+      {"a part too short", phonesim::shortPseudorangePartPddm(), "IS801 Error: Invalid Message Contents"},
+  };
+  const auto phone = peers.pipe.phone;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool joined = false;
+    peers.pipe.phone = [&](const std::string& pddm) {
+      const std::string answer = phone(pddm);
+      if (joined || !phonesim::carriesPseudorange(answer)) return answer;
+      joined = true;
+      return c.ahead + "," + answer;
+    };
+    display.rows.clear();
+    runScript({"AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_STOP"});
+    EXPECT_TRUE(joined);
+    const vs rows = agpsRows();
+    ASSERT_EQ(rows.size(), 3u) << debugLog();
+    EXPECT_EQ(rows[0], "AGPS-System started,,,4,,PASS");
+    EXPECT_EQ(rows[1], "Establish AGPS connection,,,,,FAIL");
+    EXPECT_EQ(rows[2], "AGPS-System stopped,,,,,PASS");
+    EXPECT_NE(debugLog().find(c.error), std::string::npos);
+  }
+  peers.pipe.phone = phone;
+}
+
 TEST_F(AgpsStationRun, ADataPipeThatNeverAcknowledgesTheSyncFailsTheStart) {
   peers.pipe.syncFault = sim::DataPipeSim::SyncFault::Silent;
   runScript({"AGPS_START", "AGPS_ESTABLISH_SESSION", "AGPS_STOP"});

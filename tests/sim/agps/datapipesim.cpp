@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+
 #include "platform/net/net.h"
 
 namespace sim {
@@ -166,11 +168,16 @@ void DataPipeSim::handle(int client, std::string& buffer) {
       }
       const std::string reply = phone && payload.size() >= 16 ? phone(bitsOf(payload.substr(16))) : std::string();
       if (reply.empty()) continue;
-      const std::string pddm = bytesOf(reply);
-      const std::string body =
-          littleEndian(1, 4) + littleEndian(5, 4) + littleEndian(1, 4) + littleEndian(pddm.size(), 4) + pddm;
-      const std::string frame = std::string("\x01\x00", 2) + littleEndian(body.size(), 2) + body;
-      ++burstsOut_;
+      std::string frame;
+      for (size_t from = 0; from <= reply.size();) {
+        const size_t end = std::min(reply.find(',', from), reply.size());
+        const std::string pddm = bytesOf(reply.substr(from, end - from));
+        const std::string body =
+            littleEndian(1, 4) + littleEndian(5, 4) + littleEndian(1, 4) + littleEndian(pddm.size(), 4) + pddm;
+        frame += std::string("\x01\x00", 2) + littleEndian(body.size(), 2) + body;
+        ++burstsOut_;
+        from = end + 1;
+      }
       if (splitNextBurst.exchange(false)) {
         {
           std::lock_guard<std::mutex> guard(lock_);

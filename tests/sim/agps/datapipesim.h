@@ -34,7 +34,8 @@ class DataPipeSim {
   // The CDMA system time (ms) answered to a time request.
   std::function<uint64_t()> systemTimeMs = [] { return uint64_t{0}; };
   // The phone: a PDDM (bits) from the base station in, the PDDM that answers it (bits, empty for
-  // none) out.
+  // none) out. An answer of several PDDMs separated by "," goes out as one data burst each, all in
+  // one send.
   std::function<std::string(const std::string&)> phone;
   // The next data burst to the proxy goes out in two parts; the second waits for releaseHeld().
   std::atomic<bool> splitNextBurst{false};

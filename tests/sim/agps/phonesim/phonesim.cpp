@@ -1,5 +1,6 @@
 #include "phonesim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -81,6 +82,21 @@ std::string writePddm(const std::vector<Element>& elements, bool sessionSource) 
          bits(responses, 4) + body;
 }
 
+std::string rejectPddm() {
+  return writePddm({{false, false, "0000",
+                     "0100"
+                     "010"
+                     "0"}},
+                   false);
+}
+
+std::string shortPseudorangePartPddm() { return writePddm({{false, false, "0100", "00000000"}}, false); }
+
+bool carriesPseudorange(const std::string& pddm) {
+  const std::vector<Element> elements = parsePddm(pddm).elements;
+  return std::any_of(elements.begin(), elements.end(), [](const Element& e) { return !e.request && e.type == "0100"; });
+}
+
 std::string dataBurst(const std::string& pddm) {
   // MSG_TYPE, ACK_SEQ, MSG_SEQ, ACK_REQ, ENCRYPTION, MSG_NUMBER, BURST_TYPE, NUM_MSGS, NUM_FIELDS.
   return "00000100"
@@ -120,7 +136,8 @@ std::string SimulatedPhone::receive(const std::string& pddm) {
     received_.push_back(key);
     auto row = table_.find(key);
     if (row == table_.end()) continue;
-    for (Reply reply : row->second) out.push_back(build(reply));
+    for (Reply reply : row->second)
+      for (const Element& part : parts(build(reply))) out.push_back(part);
   }
   if (out.empty()) return "";
   for (const Element& e : out) sent_.push_back((e.request ? "REQ " : "RESP ") + e.type);
@@ -130,12 +147,34 @@ std::string SimulatedPhone::receive(const std::string& pddm) {
 std::string SimulatedPhone::originate(const std::vector<Reply>& replies) {
   std::vector<Element> out;
   for (Reply reply : replies) {
-    Element e = build(reply);
-    e.unsolicited = !e.request;
-    sent_.push_back((e.request ? "REQ " : "RESP ") + e.type);
-    out.push_back(e);
+    for (Element e : parts(build(reply))) {
+      e.unsolicited = !e.request;
+      sent_.push_back((e.request ? "REQ " : "RESP ") + e.type);
+      out.push_back(e);
+    }
   }
   return writePddm(out, source_);
+}
+
+std::vector<Element> SimulatedPhone::parts(const Element& built) const {
+  if (built.request || built.type != "0100" || fixOffsets_.empty()) return {built};
+  // PART_NUM, TOTAL_PARTS, NUM_PS_RANGES_P, TIME_REF, TIME_REF_SRC, OFFSET_INCL; 57 bits a satellite.
+  constexpr size_t kHeader = 39, kSatellite = 57;
+  const std::string timeRef = built.params.substr(12, 24);
+  const size_t satellites = (built.params.size() - kHeader) / kSatellite;
+  const size_t count = fixOffsets_.size();
+  std::vector<Element> out;
+  for (size_t i = 0, from = 0; i < count; ++i) {
+    const size_t taken = satellites / count + (i < satellites % count ? 1 : 0);
+    Element part = built;
+    part.params = bits(i, 3) + bits(count - 1, 3) + bits(taken - 1, 6) + timeRef + "00";
+    const auto& offset = fixOffsets_[i];
+    part.params += offset ? "1" + bits(static_cast<uint64_t>(offset->first), 9) + signedBits(offset->second, 14) : "0";
+    part.params += built.params.substr(kHeader + from * kSatellite, taken * kSatellite);
+    from += taken;
+    out.push_back(part);
+  }
+  return out;
 }
 
 Element SimulatedPhone::build(Reply reply) {

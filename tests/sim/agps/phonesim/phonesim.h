@@ -4,6 +4,7 @@
 // elements sent). Pseudoranges come from the synthetic scenario's geometry.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,12 @@ struct Pddm {
 Pddm parsePddm(const std::string& bits);
 // Writes a PDDM with requests before responses (as IS-801 orders them).
 std::string writePddm(const std::vector<Element>& elements, bool sessionSource);
+// PDDMs of one response the base station takes as the session's failure: a REJECT of a
+// pseudorange request, and a Provide Pseudorange Measurement part too short for its fields.
+std::string rejectPddm();
+std::string shortPseudorangePartPddm();
+// Whether a PDDM carries a Provide Pseudorange Measurement.
+bool carriesPseudorange(const std::string& pddm);
 // A reverse-traffic Data Burst Message around a PDDM.
 std::string dataBurst(const std::string& pddm);
 // The PDDM inside a forward Data Burst Message (header and NUM_FIELDS skipped).
@@ -68,6 +75,10 @@ class SimulatedPhone {
   // The C/No (dB-Hz) and the PS_RANGE_RMS_ER code (0..63; 63 is the phone's error flag, 120 m)
   // the phone reports for a satellite; 40 and 0 (0.5 m) unless set.
   void setMeasurement(int prn, int cno, int rmsCode) { measurements_[prn] = {cno, rmsCode}; }
+  // The pseudorange fix goes in as many parts as offsets are given, one element a part in the same
+  // PDDM, the satellites shared out in order; each part's REF_PN and MOB_SYS_T_OFFSET, or none
+  // (OFFSET_INCL 0). None given: one part without an offset.
+  void setFixParts(std::vector<std::optional<std::pair<int, int>>> offsets) { fixOffsets_ = std::move(offsets); }
 
   // What the phone has seen and sent, one name per element ("REQ 0010", "RESP 0100", ...).
   const std::vector<std::string>& received() const { return received_; }
@@ -78,12 +89,15 @@ class SimulatedPhone {
 
  private:
   Element build(Reply reply);
+  // The elements a built element goes out as: the fix in its parts, anything else as it is.
+  std::vector<Element> parts(const Element& built) const;
   const agpsfixture::ScenarioFixture& fixture_;
   std::function<double()> gpsNow_;
   ScenarioTable table_;
   bool source_;
   std::vector<std::string> received_, sent_;
   std::map<int, std::pair<int, int>> measurements_;
+  std::vector<std::optional<std::pair<int, int>>> fixOffsets_;
   double lastMeasurement_ = 0;
   bool ended_ = false;
 };
