@@ -1,10 +1,13 @@
 // Talvir3, the main program of the test station.
 #include <QApplication>
+#include <iostream>
+#include <string>
 #include <system_error>
 
 #include "agps/common/gpsproxymain.h"
 #include "common/dialogunits.h"
 #include "frame/menueapp.h"
+#include "platform/fs/folderlock.h"
 #include "platform/fs/programfolder.h"
 
 // Module objects and their libraries live until the process ends by design.
@@ -18,6 +21,11 @@ int main(int argc, char** argv) {
   // ("Results\...") count from there: do the same wherever the program was started from.
   std::error_code ignored;
   std::filesystem::current_path(platform::programFolder(), ignored);
+  // Held until the process ends, so that nothing replaces the program folder's files under the
+  // running program; a folder that cannot be locked does not keep the program from starting.
+  std::string unlocked;
+  const platform::FolderLock hold = platform::FolderLock::holdWhileRunning(platform::programFolder(), &unlocked);
+  if (!hold.held()) std::cerr << "Talvir3: " << unlocked << "\n";
   // The GPS interface proxy and its protocol libraries load with the first A-GPS start.
   com::RegisterServerLibrary(agps::CLSID_GpsProxyMain, "libgpsproxy.so");
   QApplication application(argc, argv);

@@ -367,7 +367,8 @@ void writeStationFiles(const fs::path& folder, const Setup& setup, bool keep) {
     addToCatalogue(folder, phones);
   }
   const std::pair<const char*, std::string (*)(const std::string&)> files[] = {
-      {"Data/Init/config.ini", [](const std::string& model) { return scrambledLines(modelSource("config.ini", model)); }},
+      {"Data/Init/config.ini",
+       [](const std::string& model) { return scrambledLines(modelSource("config.ini", model)); }},
       {"Data/Limits/limit.lim", [](const std::string&) { return scrambledLines(readSource("limit.lim")); }},
       {"Data/Scripts/DEMO.RBT", [](const std::string& model) { return modelSource("DEMO.RBT", model); }},
       {"Data/Utils/wa_PRT.rbs", [](const std::string&) { return readSource("wa_PRT.rbs"); }},
@@ -456,6 +457,8 @@ void copyStage(const fs::path& stage, const fs::path& station, bool all) {
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage)) {
     // Lexically: fs::relative would name a link's target instead of the link.
     const fs::path relative = entry.path().lexically_relative(stage);
+    // The stage's own lock (a Talvir3 run from the stage made it) is none of the station's.
+    if (relative == platform::kProgramFolderLock) continue;
     const fs::path target = station / relative;
     if (entry.is_directory() && !entry.is_symlink()) {
       fs::create_directories(target);
@@ -470,10 +473,11 @@ void copyStage(const fs::path& stage, const fs::path& station, bool all) {
   }
 }
 
-// Empties the station folder but for its start lock, which the start holds.
+// Empties the station folder but for the locks the start holds.
 void emptyStation(const fs::path& station) {
   for (const fs::directory_entry& entry : fs::directory_iterator(station))
-    if (entry.path().filename() != kStationLock) fs::remove_all(entry.path());
+    if (entry.path().filename() != kStationLock && entry.path().filename() != platform::kProgramFolderLock)
+      fs::remove_all(entry.path());
 }
 
 }  // namespace
@@ -481,7 +485,8 @@ void emptyStation(const fs::path& station) {
 void prepareStation(const fs::path& stagePath, const fs::path& stationPath, const Setup& setup, bool fresh) {
   const fs::path stage = fs::absolute(stagePath), station = fs::absolute(stationPath);
   if (!fs::exists(stage / "Talvir3")) throw std::runtime_error((stage / "Talvir3").string() + " does not exist");
-  if (const StationProgram running = runningProgram(station)) throw std::runtime_error(inUseMessage(station, running));
+  // Held until the station is ready: a Talvir3 started meanwhile waits for it.
+  const platform::FolderLock refresh = holdForRefresh(station);
   const bool program = fs::exists(station / "Talvir3");
   const bool finished = program && fs::exists(fs::symlink_status(station / kStationMarker));
   // A marker that cannot be read (a start killed while it wrote one) tells neither the model nor

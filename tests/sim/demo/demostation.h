@@ -76,19 +76,19 @@ void pointAtTestSet(const std::filesystem::path& programFolder, const Setup& set
 // files: a program, a shared library or a plug-in, not data or settings.
 bool isProgramFile(const std::filesystem::path& stage, const std::filesystem::path& relative);
 
-// Makes the station folder ready for a start against the setup's simulator. A station whose
-// Talvir3 is running is refused (std::runtime_error, inUseMessage) before any of its files is
-// touched. A new station, one without the marker (left half made) and, with fresh, an existing one
-// after its folder has been emptied, is a copy of the staged program folder with the station's
-// files. A finished station keeps its data: only the program's own files are copied over from the
-// stage, files it lacks are added, and it is pointed at the simulator (pointAtTestSet). Every file
-// from the stage replaces the station's by a new file under its name, never the old one rewritten
-// in place. A station whose marker cannot be read (empty, cut off, no regular file or far too
-// large) is taken as this setup's station and kept the same way: the station's files it lacks are
-// written, its device slot 0 and the link's transport settings are pointed at the simulator, and
-// the marker is written anew (a marker that is no regular file is removed first, never written
-// through). Relative folders count from the current folder. Throws std::runtime_error (or
-// std::filesystem::filesystem_error) naming what failed.
+// Makes the station folder ready for a start against the setup's simulator. A station whose Talvir3
+// is running is refused (std::runtime_error, inUseMessage) before any of its files is touched; the
+// station is held for the refresh (holdForRefresh) until it is ready. A new station, one without
+// the marker (left half made) and, with fresh, an existing one after its folder has been emptied,
+// is a copy of the staged program folder with the station's files. A finished station keeps its
+// data: only the program's own files are copied over from the stage, files it lacks are added, and
+// it is pointed at the simulator (pointAtTestSet). Every file from the stage replaces the station's
+// by a new file under its name, never the old one rewritten in place. A station whose marker cannot
+// be read (empty, cut off, no regular file or far too large) is taken as this setup's station and
+// kept the same way: the station's files it lacks are written, its device slot 0 and the link's
+// transport settings are pointed at the simulator, and the marker is written anew (a marker that is
+// no regular file is removed first, never written through). Relative folders count from the current
+// folder. Throws std::runtime_error (or std::filesystem::filesystem_error) naming what failed.
 void prepareStation(const std::filesystem::path& stage, const std::filesystem::path& station, const Setup& setup,
                     bool fresh);
 

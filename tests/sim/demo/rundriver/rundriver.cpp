@@ -5,7 +5,11 @@
 // window and closes it, which ends Talvir3. What it saw goes into TALVIR_RUN_DRIVER_OUT (a folder):
 // "driver.txt" with one line per box (its class and texts) and "finished", and "main-window.png".
 // With TALVIR_RUN_DRIVER_HOLD naming a file, the driver notes "holding" once the window offers the
-// run and leaves the window alone until that file exists.
+// run and leaves the window alone until that file exists. With TALVIR_RUN_DRIVER_UNREADABLE set,
+// what Talvir3 runs and its working folder are shown to no process without the right to trace
+// others, as another user's processes are.
+#include <sys/prctl.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -22,6 +26,8 @@ class RunDriver : public QObject {
  public:
   RunDriver()
       : out_(qEnvironmentVariable("TALVIR_RUN_DRIVER_OUT")), hold_(qEnvironmentVariable("TALVIR_RUN_DRIVER_HOLD")) {
+    if (qEnvironmentVariableIsSet("TALVIR_RUN_DRIVER_UNREADABLE") && ::prctl(PR_SET_DUMPABLE, 0) != 0)
+      note(QStringLiteral("cannot hide Talvir3"));
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &RunDriver::tick);
     timer->start(20);

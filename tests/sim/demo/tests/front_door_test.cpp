@@ -5,15 +5,17 @@
 // Script", answers the prompt and the picture and closes the window after the run.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,11 +29,11 @@
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
 #include "demostation.h"
-#include "tests/sim/demo/tests/snapshot.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/xml/xml.h"
 #include "scpisim.h"
 #include "scrambler.h"
+#include "tests/sim/demo/tests/snapshot.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -153,12 +155,15 @@ class FrontDoor : public ::testing::Test {
     return env;
   }
 
-  // program started from the checkout's root in the environment of a start.
+  // program started from the folder (the checkout's root unless named) in the environment of a
+  // start. Like a technician's, it has no right to trace other processes (a test run as root has
+  // it), so the kernel shows it what another user's process runs no more than to the technician.
   std::unique_ptr<QProcess> launchProgram(const QString& program, const QStringList& arguments,
-                                          const QProcessEnvironment& env) const {
+                                          const QProcessEnvironment& env, const fs::path& folder = {}) const {
     auto run = std::make_unique<QProcess>();
     run->setProcessEnvironment(env);
-    run->setWorkingDirectory(QString::fromStdString(root.path().string()));
+    run->setWorkingDirectory(QString::fromStdString((folder.empty() ? root.path() : folder).string()));
+    run->setChildProcessModifier([] { ::prctl(PR_CAPBSET_DROP, CAP_SYS_PTRACE, 0, 0, 0); });
     run->start(program, arguments);
     return run;
   }
@@ -245,13 +250,35 @@ class FrontDoor : public ::testing::Test {
     running.push_back({std::move(run), release});
     return *running.back().run;
   }
-  // The station's Talvir3 started by hand, in the environment a start gives it, its run held.
-  std::unique_ptr<QProcess> launchStationProgram(const fs::path& out, const fs::path& hold) const {
+  // The station's Talvir3 started by hand as program (its own or a link to it), in the environment a
+  // start gives it, its run held, and what it runs and its working folder shown no more than those
+  // of another user's process.
+  std::unique_ptr<QProcess> launchStationProgram(const fs::path& program, const fs::path& out,
+                                                 const fs::path& hold) const {
     QProcessEnvironment env = environment(out, hold);
     env.insert("TALVIR_REGISTRY_FILE", QString::fromStdString((station() / "registry").string()));
-    return launchProgram(QString::fromStdString((station() / "Talvir3").string()), {}, env);
+    env.insert("TALVIR_RUN_DRIVER_UNREADABLE", "1");
+    return launchProgram(QString::fromStdString(program.string()), {}, env);
   }
-  static bool holding(const fs::path& out) { return readOrEmpty(out / "driver.txt").find("holding\n") != std::string::npos; }
+  static bool holding(const fs::path& out) {
+    return readOrEmpty(out / "driver.txt").find("holding\n") != std::string::npos;
+  }
+  // Another station's Talvir3 (the stand-in that holds its folder as Talvir3 does), started as
+  // "./Talvir3" in that folder, of which a start can read no more than of another user's: its name
+  // and its command line. Returns once it holds its folder.
+  QProcess& keepAnotherStationsTalvir3() {
+    const fs::path other = root.path() / "build/dev/demo-other";
+    fs::create_directories(other);
+    fs::copy_file(LOCK_HOLDER, other / "Talvir3");
+    QProcess& talvir3 = keep(launchProgram("./Talvir3", {"--unreadable"}, environment({}, {}), other), {});
+    std::string said;
+    for (int waited = 0; said.find("holding\n") == std::string::npos && waited < 30000; waited += 100) {
+      talvir3.waitForReadyRead(100);
+      said += talvir3.readAllStandardOutput().toStdString();
+    }
+    EXPECT_NE(said.find("holding\n"), std::string::npos) << talvir3.readAllStandardError().toStdString();
+    return talvir3;
+  }
 
   testsupport::TempDir root;
   std::vector<Held> running;
@@ -261,6 +288,7 @@ class FrontDoor : public ::testing::Test {
   fs::path screenshot;
 };
 
+// The restart goes ahead while another station's Talvir3 runs.
 TEST_F(FrontDoor, TheFirstStartMakesTheWholeStationAndARestartFollowsTheNewPort) {
   const Start first = start();
   expectWholeStation();
@@ -269,6 +297,7 @@ TEST_F(FrontDoor, TheFirstStartMakesTheWholeStationAndARestartFollowsTheNewPort)
   EXPECT_NE(readOrEmpty(root.path() / "cmake-calls.txt").find("--build --preset dev --target stage talvir-demo"),
             std::string::npos);
 
+  keepAnotherStationsTalvir3();
   const Start second = start();
   expectPassingRun(second);
   expectPointedAt(second.port);
@@ -458,7 +487,7 @@ TEST_F(FrontDoor, AStartOfAStationWhoseTalvir3RunsIsRefusedAndChangesNoFileOfIt)
     const Start second = start(modelArguments() + more, 60000);
     EXPECT_EQ(second.exitCode, 1) << second.out << second.err;
     const std::string inUse = "talvir-demo: " + fs::canonical(station()).string() +
-                              " is in use: its Talvir3 is running (process ";
+                              " is in use: its Talvir3 is running; its files are left as they are.";
     EXPECT_NE(second.err.find(inUse), std::string::npos) << second.err;
     EXPECT_NE(second.err.find("start it with another --model"), std::string::npos) << second.err;
     EXPECT_NE(second.err.find("close its Talvir3 and start it with --fresh"), std::string::npos) << second.err;
@@ -470,22 +499,24 @@ TEST_F(FrontDoor, AStartOfAStationWhoseTalvir3RunsIsRefusedAndChangesNoFileOfIt)
   expectPassingRun(finish(first, firstOut));
 }
 
-// The station's Talvir3 started by hand (or left running by a start that was killed) holds no
-// start's lock: a start still finds the program running, names its process and leaves the station
-// alone.
+// The station's Talvir3 started by hand as another user would (or left running by a start that was
+// killed), through a link of another name in another folder, holds no start's lock and is named
+// after the link: a start still finds the program running and leaves the station alone.
 TEST_F(FrontDoor, AStationWhoseTalvir3WasStartedByHandIsLeftAlone) {
   expectPassingRun(start());
+  const fs::path link = root.path() / "home/bin/talvir";
+  fs::create_directories(link.parent_path());
+  fs::create_symlink(station() / "Talvir3", link);
   const fs::path out = nextDriverFolder();
-  QProcess& byHand = keep(launchStationProgram(out, root.path() / "never"), {});
+  QProcess& byHand = keep(launchStationProgram(link, out, root.path() / "never"), {});
   ASSERT_TRUE(waitFor([&] { return holding(out); }, byHand)) << byHand.readAllStandardError().toStdString();
   const std::map<std::string, std::string> before = snapshot(station());
 
   const Start s = start();
   EXPECT_EQ(s.exitCode, 1) << s.out << s.err;
-  EXPECT_NE(s.err.find(fs::canonical(station()).string() + " is in use: its Talvir3 is running (process " +
-                       std::to_string(byHand.processId()) + ")"),
-            std::string::npos)
+  EXPECT_NE(s.err.find(fs::canonical(station()).string() + " is in use: its Talvir3 is running;"), std::string::npos)
       << s.err;
+  EXPECT_EQ(s.out.find("Simulated"), std::string::npos) << s.out;
   EXPECT_EQ(changes(before, snapshot(station())), "");
 }
 
@@ -553,8 +584,8 @@ TEST_F(FrontDoor, ARestartAddsTheMissingTransportsAndKeepsTheTcpValues) {
     const char* parameter;
     const char* value;
   } expected[] = {
-      {"TCP", "TCP_IP_ADDR", "10.1.2.3"}, {"TCP", "TCP_PORT", "5026"},      {"USB/RS232", "COM_PORT", "9"},
-      {"USB/RS232", "BAUDRATE", "57600"}, {"USB/RS232", "HANDSHAKE", "0"},  {"USB/RS232", "TIME", "1000"},
+      {"TCP", "TCP_IP_ADDR", "10.1.2.3"}, {"TCP", "TCP_PORT", "5026"},     {"USB/RS232", "COM_PORT", "9"},
+      {"USB/RS232", "BAUDRATE", "57600"}, {"USB/RS232", "HANDSHAKE", "0"}, {"USB/RS232", "TIME", "1000"},
       {"GPIB", "GPIB_ADDR", "20"},        {"GPIB", "GPIB_TERM", "LF"},
   };
   for (const auto& e : expected) {

@@ -1,15 +1,20 @@
-// Whether a demonstration station's Talvir3 runs, read from a folder laid out as the process folder:
-// a process whose program cannot be read (another user's) is told by what can be read of it, and a
-// start refuses, changing no file of the station, when it is the station's Talvir3 or may be.
+// Whether a demonstration station's Talvir3 runs, asked at the lock its program folder's running
+// programs hold: stand-ins that hold it as Talvir3 does, started from the station by any name, from
+// another station, killed, or while a start refreshes the station.
 #include "stationuse.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,145 +23,249 @@
 #include "tests/sim/demo/tests/snapshot.h"
 #include "tests/support/tempdir.h"
 
+extern char** environ;
+
 namespace {
 
 namespace fs = std::filesystem;
+using demotest::snapshot;
 
-// One process as the process folder shows it; a part left out cannot be read.
-struct Process {
-  std::optional<std::string> exe;      // where its program link leads
-  std::optional<std::string> stat;     // its name and state, "Talvir3) S" ("<pid> (" goes before)
-  std::optional<std::string> cmdline;  // its command line, words separated by NUL
-  std::optional<std::string> cwd;      // where its working-folder link leads
-};
-
-// The process folder of a test, read in place of /proc for the scope's lifetime.
-class Processes {
+// A stand-in Talvir3 started as program (a copy of the lock holder or a link to one) from folder;
+// it ends when the scope does (its standard input closed, killed when it does not end).
+class Holder {
  public:
-  Processes() { demo::setProcessFolderForTest(dir_.path()); }
-  ~Processes() { demo::setProcessFolderForTest({}); }
-  Processes(const Processes&) = delete;
-  Processes& operator=(const Processes&) = delete;
+  Holder(const fs::path& program, const fs::path& folder, const std::vector<std::string>& options = {}) {
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<std::string> words{program.string()};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+    if (rc != 0) pid_ = 0;
+  }
+  ~Holder() {
+    ::close(input_);
+    ::close(output_);
+    if (pid_ <= 0) return;
+    for (int waited = 0; waited < 10000; waited += 10) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      ::usleep(10000);
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
 
-  void add(int pid, const Process& p) {
-    const fs::path folder = dir_.path() / std::to_string(pid);
-    fs::create_directories(folder);
-    if (p.exe) fs::create_symlink(*p.exe, folder / "exe");
-    if (p.stat) dir_.write(std::to_string(pid) + "/stat", std::to_string(pid) + " (" + *p.stat + " 1 1 1");
-    if (p.cmdline) dir_.write(std::to_string(pid) + "/cmdline", *p.cmdline);
-    if (p.cwd) fs::create_symlink(*p.cwd, folder / "cwd");
+  // Whether it says it holds its folder within the time.
+  bool holding(int timeoutMs = 30000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (said_.find("holding\n") == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      pollfd ready{output_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+      char buffer[64];
+      const ssize_t got = ::read(output_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      said_.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+  }
+
+  // Killed; returns once it has ended, before it is reaped (its process still exists).
+  void killAndLeaveUnreaped() {
+    ::kill(pid_, SIGKILL);
+    siginfo_t info{};
+    ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
   }
 
  private:
-  testsupport::TempDir dir_;
+  pid_t pid_ = 0;
+  int input_ = -1, output_ = -1;
+  std::string said_;
 };
 
-std::string words(std::initializer_list<std::string> list) {
-  std::string line;
-  for (const std::string& w : list) line += w + '\0';
-  return line;
+// A finished station whose Talvir3 is the lock holder, beside a stage with a newer program.
+struct Station {
+  Station() {
+    dir.write("stage/Talvir3", "new program");
+    fs::permissions(dir.path() / "stage/Talvir3", fs::perms::owner_all);
+    demo::writeStation(folder, demo::Setup{});
+    fs::copy_file(LOCK_HOLDER, folder / "Talvir3");
+    { const demo::StationLock unused(folder); }  // the lock file any start makes
+  }
+  testsupport::TempDir dir;
+  const fs::path root = fs::canonical(dir.path());
+  const fs::path folder = root / "station";
+  const fs::path stage = root / "stage";
+};
+
+std::string inUse(const fs::path& station, const std::string& by) {
+  return station.string() + " is in use: " + by + "; its files are left as they are.";
 }
 
-enum class Found { None, Sure, Unsure };
-
-TEST(StationUse, AProcessWhoseProgramCannotBeReadIsToldByWhatCanBeRead) {
-  testsupport::TempDir dir;
-  const fs::path station = fs::canonical(dir.path()) / "station";
-  fs::create_directories(station);
-  const std::string program = (station / "Talvir3").string();
-  const std::string elsewhere = (fs::canonical(dir.path()) / "other").string();
-  fs::create_directories(elsewhere);
-  struct Case {
-    const char* what;
-    Process process;
-    Found found;
-  } cases[] = {
-      {"its program is the station's", {program, "Talvir3) S", words({program}), station.string()}, Found::Sure},
-      {"its program was replaced since it started", {program + " (deleted)", {}, {}, {}}, Found::Sure},
-      {"its program is another station's", {elsewhere + "/Talvir3", "Talvir3) S", {}, {}}, Found::None},
-      {"unreadable, started by the station's full name",
-       {{}, "Talvir3) S", words({program, "-platform", "offscreen"}), {}},
-       Found::Sure},
-      {"unreadable, started by a relative name in the station folder",
-       {{}, "Talvir3) S", words({"./Talvir3"}), station.string()},
-       Found::Sure},
-      {"unreadable, started by a relative name elsewhere",
-       {{}, "Talvir3) S", words({"./Talvir3"}), elsewhere},
-       Found::None},
-      {"unreadable, started by a bare name in the station folder",
-       {{}, {}, words({"Talvir3"}), station.string()},
-       Found::Sure},
-      {"unreadable, another station's by its full name",
-       {{}, "Talvir3) S", words({elsewhere + "/Talvir3"}), {}},
-       Found::None},
-      {"unreadable, another program in the station folder",
-       {{}, "bash) S", words({"-bash"}), station.string()},
-       Found::None},
-      {"a kernel thread", {{}, "kworker/0:1) I", "", {}}, Found::None},
-      {"another user's shell", {{}, "bash) S", words({"-bash"}), {}}, Found::None},
-      {"an ended Talvir3 not yet reaped", {{}, "Talvir3) Z", "", {}}, Found::None},
-      {"unreadable, a relative name whose folder cannot be read",
-       {{}, "Talvir3) S", words({"./Talvir3"}), {}},
-       Found::Unsure},
-      {"unreadable, named Talvir3 and nothing more", {{}, "Talvir3) S", {}, {}}, Found::Unsure},
-      {"nothing readable", {}, Found::Unsure},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Processes processes;
-    processes.add(1, {"/usr/lib/systemd/systemd", "systemd) S", words({"/sbin/init"}), "/"});
-    processes.add(4242, c.process);
-    const demo::StationProgram found = demo::runningProgram(station);
-    EXPECT_EQ(found.process, c.found == Found::None ? 0 : 4242);
-    EXPECT_EQ(found.unsure.empty(), c.found != Found::Unsure) << found.unsure;
+// What a start does with the station: nothing ("") or what it said when it refused.
+std::string startRefusal(const Station& station, bool fresh) {
+  try {
+    const demo::StationLock lock(station.folder);
+    demo::prepareStation(station.stage, station.folder, demo::Setup{}, fresh);
+    return "";
+  } catch (const std::runtime_error& e) {
+    return e.what();
   }
 }
 
-using demotest::snapshot;
-
-// A finished station whose Talvir3 another user started by hand, or a process of which nothing can
-// be read: a start, plain or afresh, refuses at its lock and again where it makes the station
-// ready, names the process, and changes no file of the station.
-TEST(StationUse, AStartRefusesForATalvir3WhoseProgramCannotBeReadAndChangesNoFile) {
-  testsupport::TempDir dir;
-  const fs::path station = fs::canonical(dir.path()) / "station";
-  const fs::path stage = dir.path() / "stage";
-  dir.write("stage/Talvir3", "new program");
-  demo::writeStation(station, demo::Setup{});
-  dir.write("station/Talvir3", "program");
+// The station's Talvir3 runs, however it was started: a start, plain or afresh, refuses, says that
+// its Talvir3 runs, and changes no file of the station.
+TEST(StationUse, AStartRefusesAStationWhoseTalvir3RunsByAnyNameAndChangesNoFile) {
   struct Case {
     const char* what;
-    Process process;
-    std::string told;
+    fs::path program;  // relative to the test's folder
+    const char* folder;
+    bool replaced;  // its program file replaced by another since it started
   } cases[] = {
-      {"started by hand as ./Talvir3 in the station folder",
-       {{}, "Talvir3) S", words({"./Talvir3"}), station.string()},
-       "its Talvir3 is running (process 4242)"},
-      {"nothing of it readable", {}, "process 4242 may be its Talvir3 (nothing of it can be read)"},
+      {"by its full name", "station/Talvir3", "", false},
+      {"by its name in the station folder", "./Talvir3", "station", false},
+      {"through a link of another name in another folder", "bin/talvir", "", false},
+      {"its program file replaced since it started", "station/Talvir3", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Processes processes;
-    { const demo::StationLock unused(station); }  // the lock file any start makes
-    const std::map<std::string, std::string> before = snapshot(station);
-    processes.add(4242, c.process);
-    const std::string inUse = station.string() + " is in use: " + c.told + "; its files are left as they are.";
-    try {
-      const demo::StationLock lock(station);
-      ADD_FAILURE() << "the station's lock was taken";
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(inUse), std::string::npos) << e.what();
+    Station station;
+    fs::create_directories(station.root / "bin");
+    fs::create_symlink(station.folder / "Talvir3", station.root / "bin/talvir");
+    const fs::path program =
+        c.program.is_absolute() || c.program.string().starts_with("./") ? c.program : station.root / c.program;
+    Holder talvir3(program, station.root / c.folder);
+    ASSERT_TRUE(talvir3.holding());
+    if (c.replaced) {
+      station.dir.write("station/Talvir3.new", "replaced");
+      fs::rename(station.folder / "Talvir3.new", station.folder / "Talvir3");
     }
+    const std::map<std::string, std::string> before = snapshot(station.folder);
+    const std::string programBytes = testsupport::readFile(station.folder / "Talvir3");
+    EXPECT_TRUE(demo::programRuns(station.folder));
     for (const bool fresh : {false, true}) {
-      try {
-        demo::prepareStation(stage, station, demo::Setup{}, fresh);
-        ADD_FAILURE() << "the station was made ready" << (fresh ? " afresh" : "");
-      } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find(inUse), std::string::npos) << e.what();
-      }
+      const std::string refusal = startRefusal(station, fresh);
+      EXPECT_NE(refusal.find(inUse(station.folder, "its Talvir3 is running")), std::string::npos)
+          << (fresh ? "afresh: " : "plain: ") << refusal;
     }
-    EXPECT_EQ(snapshot(station), before);
-    EXPECT_EQ(testsupport::readFile(station / "Talvir3"), "program");
+    // Past the start's lock (a start that holds it and was not told): making the station ready
+    // refuses the same way.
+    try {
+      demo::prepareStation(station.stage, station.folder, demo::Setup{}, true);
+      ADD_FAILURE() << "the station was made ready afresh";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(inUse(station.folder, "its Talvir3 is running")), std::string::npos)
+          << e.what();
+    }
+    EXPECT_EQ(snapshot(station.folder), before);
+    EXPECT_EQ(testsupport::readFile(station.folder / "Talvir3"), programBytes);
+  }
+}
+
+// Another station's Talvir3, and one whose program and working folder cannot be read, started by
+// the bare name the other station's folder gives it: neither holds this station, which starts and
+// gets the stage's program.
+TEST(StationUse, AnotherStationsTalvir3RefusesNoStart) {
+  Station station;
+  fs::create_directories(station.root / "other");
+  fs::copy_file(LOCK_HOLDER, station.root / "other/Talvir3");
+  Holder other(station.root / "other/Talvir3", station.root / "other");
+  Holder unreadable("./Talvir3", station.root / "other", {"--unreadable"});
+  ASSERT_TRUE(other.holding());
+  ASSERT_TRUE(unreadable.holding());
+  EXPECT_FALSE(demo::programRuns(station.folder));
+  EXPECT_EQ(startRefusal(station, false), "");
+  EXPECT_EQ(testsupport::readFile(station.folder / "Talvir3"), "new program");
+}
+
+// A Talvir3 killed lets go of its station at once, before anything has reaped it: the next start
+// makes the station ready.
+TEST(StationUse, AKilledTalvir3LetsGoOfItsStation) {
+  Station station;
+  Holder talvir3(station.folder / "Talvir3", station.folder);
+  ASSERT_TRUE(talvir3.holding());
+  ASSERT_TRUE(demo::programRuns(station.folder));
+  talvir3.killAndLeaveUnreaped();
+  EXPECT_FALSE(demo::programRuns(station.folder));
+  EXPECT_EQ(startRefusal(station, false), "");
+  EXPECT_EQ(testsupport::readFile(station.folder / "Talvir3"), "new program");
+}
+
+// A Talvir3 started while a start replaces the station's files waits until the start has made the
+// station ready, and a second start meanwhile is told that another start is making it ready.
+TEST(StationUse, ATalvir3StartedDuringARefreshWaitsForIt) {
+  Station station;
+  {
+    const demo::StationLock first(station.folder);
+    platform::FolderLock refresh = demo::holdForRefresh(station.folder);
+    ASSERT_TRUE(refresh.held());
+    Holder talvir3(station.folder / "Talvir3", station.folder);
+    EXPECT_FALSE(talvir3.holding(500));
+    std::string error;
+    EXPECT_EQ(platform::FolderLock::use(station.folder, &error), platform::FolderLock::Use::Refreshing) << error;
+    EXPECT_NE(startRefusal(station, false).find(inUse(station.folder, "another start is making it ready")),
+              std::string::npos);
+    try {
+      (void)demo::holdForRefresh(station.folder);
+      ADD_FAILURE() << "a second refresh held the station";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(inUse(station.folder, "another start is making it ready")),
+                std::string::npos)
+          << e.what();
+    }
+    refresh = platform::FolderLock();
+    EXPECT_TRUE(talvir3.holding());
+    EXPECT_TRUE(demo::programRuns(station.folder));
+    // The first start, its station ready and its Talvir3 running, is what the second is told of.
+    EXPECT_NE(startRefusal(station, false).find(inUse(station.folder, "its Talvir3 is running")), std::string::npos);
+  }
+  EXPECT_FALSE(demo::programRuns(station.folder));
+}
+
+// A refresh keeps the station's lock file, whatever the stage holds (a Talvir3 run from the stage
+// leaves a lock file of its own there): a Talvir3 that opened it to wait for the refresh holds the
+// file that later starts ask.
+TEST(StationUse, ARefreshKeepsTheStationsLockFile) {
+  struct Case {
+    const char* what;
+    bool fresh;
+    bool halfMade;  // the station's marker is missing
+  } cases[] = {
+      {"afresh", true, false},
+      {"a station left half made", false, true},
+      {"a finished station", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Station station;
+    station.dir.write("stage/" + std::string(platform::kProgramFolderLock), "");
+    if (c.halfMade) fs::remove(station.folder / demo::kStationMarker);
+    const fs::path lock = station.folder / platform::kProgramFolderLock;
+    std::string error;
+    ASSERT_EQ(platform::FolderLock::use(station.folder, &error), platform::FolderLock::Use::Free) << error;
+    const auto inode = [&] {
+      struct stat st {};
+      return ::lstat(lock.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t before = inode();
+    ASSERT_NE(before, 0u);
+    EXPECT_EQ(startRefusal(station, c.fresh), "");
+    EXPECT_EQ(testsupport::readFile(station.folder / "Talvir3"), "new program");
+    EXPECT_EQ(inode(), before);
   }
 }
 
