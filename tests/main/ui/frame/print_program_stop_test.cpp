@@ -159,8 +159,8 @@ TEST_P(PrintProgramBreakOff, EndsTheProgramBeforeItsNextLine) {
   CTabRunning* tab = w->runningTab();
   std::vector<std::string> rows;
   for (int row = 0; row < tab->GetResultCount(); ++row) rows.push_back(tab->GetResultItemText(row, 0).toStdString());
-  EXPECT_NE(std::find(rows.begin(), rows.end(), ">> USER BREAK <<"), rows.end());
-  EXPECT_EQ(std::find(rows.begin(), rows.end(), "After the list"), rows.end()) << ::testing::PrintToString(rows);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "After the list"), 0) << ::testing::PrintToString(rows);
   EXPECT_EQ(settledResets(), 1) << ::testing::PrintToString(set.commands());
   // The run sends no reset of its own for the Stop; the closed window's shut-down resets the
   // instrument as every close does.
