@@ -57,7 +57,6 @@ bool PrintProgramHost::showUnwrittenFile(const std::string& path, int error) {
                      RunOperator::Icon::Error);
   return true;
 }
-void PrintProgramHost::showStopBox(const std::string& text) { run_.op.messageBox(text, RunOperator::Icon::Stop); }
 void PrintProgramHost::pumpMessages() { PumpPendingMessages(); }
 int PrintProgramHost::takePendingEvent() {
   int value = pendingEvent_;

@@ -17,7 +17,6 @@ class PrintProgramHost : public InterpreterHost, public RunDataSource {
 
   // InterpreterHost
   void showErrorBox(const std::string& text) override;
-  void showStopBox(const std::string& text) override;
   bool showUnwrittenFile(const std::string& path, int error) override;
   void pumpMessages() override;
   int takePendingEvent() override;

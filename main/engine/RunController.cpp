@@ -593,6 +593,8 @@ void RunController::requestUserBreak() {
   if (breakInProgress_) return;
   breakInProgress_ = true;
   state.userBreakRequested = 1;
+  // A print program ends before its next line; its statement under way sees the stop too.
+  if (printProgramRunning_ && g_scriptRunState == 1) g_scriptRunState = 3;
   std::vector<std::string> none;
   dispatchScriptCommand("CLEANINFOEVENT", &none);
   dispatchScriptCommand("RESETCURRENTPROGRESS", &none);

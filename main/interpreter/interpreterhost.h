@@ -14,8 +14,6 @@ class InterpreterHost {
 
   // The error box of an interpreter error (caption "Error", information icon), modal.
   virtual void showErrorBox(const std::string& text) = 0;
-  // A stop-icon message box (port channel failures).
-  virtual void showStopBox(const std::string& text) = 0;
   // The output file at path could not be written (error: the system error number) and nothing of
   // it was kept. A host that tells the operator so in a box of its own shows it and returns true;
   // the interpreter's error box is then not shown. The error is raised either way; while an error

@@ -1,7 +1,8 @@
 // The station's print program (Utils\wa_PRT.rbs) as a run ends: the phone list of a phone
 // database, the answer of the "IMEI Comparison Failed" dialog and the chosen folder reach the
-// program; a Stop during the program's last statement resets the test set of the legacy connection
-// record once; a Stop that the run has reset already gets no second reset.
+// program; a Stop during the program resets the test set of the legacy connection record once,
+// with its pause between the command and the read; a Stop that the run has reset already, a link
+// that failed in the run and a T790 station get no reset of the legacy record.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "RunHooks.h"
 #include "filehelpers.h"
 #include "platform/registry/registry.h"
+#include "services/port/CPort.h"
 #include "station_run.h"
 
 namespace enginetest {
@@ -45,6 +47,29 @@ class PrintProgramRun : public StationRun {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return sentCount(line);
   }
+  // A test set of its own behind the legacy record: what it received, once it has served every
+  // connection made before (it serves one at a time; a probe's "*IDN?" comes last).
+  vs legacyLinesReceived() {
+    CPort probe;
+    probe.ConnectSocket("127.0.0.1", legacyServer.port());
+    probe.Write("*IDN?");
+    std::string answer;
+    probe.Read(answer);
+    probe.Close();
+    return legacySet.commands();
+  }
+  // Runs the script; the technician stops the run while the print program's list is up.
+  void stopInThePrintProgramsList(const vs& script) {
+    writePrintProgram("choice = LISTBOX \"Pick one\", \"A~B\"");
+    ScriptedOperator::Expectation list{"list", "Pick one", 0};
+    list.action = [this] { run.requestUserBreak(); };
+    op.expect(list);
+    runScript(script);
+    op.verify();
+  }
+
+  sim::TestSet legacySet{"T610"};
+  sim::TcpServer legacyServer{legacySet};
 };
 
 TEST_F(PrintProgramRun, ThePrintProgramGetsThePhoneListTheImeiAnswerAndTheChosenFolder) {
@@ -81,17 +106,17 @@ TEST_F(PrintProgramRun, ThePrintProgramGetsThePhoneListTheImeiAnswerAndTheChosen
   EXPECT_EQ(op.shown[2].extra, vs{"C:\\X"});
 }
 
-// The technician presses Stop while the print program's list is up. As the program's last
-// statement, the flag stands at its end: the reset goes to the test set of the legacy record, and
-// the run's own reset for the Stop is not sent besides. With a statement after it, the flag is
-// cleared, and the Stop's reset goes over the run's link once the program is over.
+// The technician presses Stop while the print program's list is up. The program ends before its
+// next line, so the flag stands at its end whether or not a statement follows the list: the reset
+// goes to the test set of the legacy record, and the run's own reset for the Stop is not sent
+// besides.
 TEST_F(PrintProgramRun, AStopDuringThePrintProgramsListResetsTheTestSetOnce) {
   struct Case {
     const char* ending;
     size_t legacyResets, runResets;
   };
   for (const Case& c : {Case{"choice = LISTBOX \"Pick one\", \"A~B\"", 1, 0},
-                        Case{"choice = LISTBOX \"Pick one\", \"A~B\"\nafter = 1", 0, 1}}) {
+                        Case{"choice = LISTBOX \"Pick one\", \"A~B\"\nafter = 1", 1, 0}}) {
     SCOPED_TRACE(c.ending);
     set.clearCommands();
     display.rows.clear();
@@ -130,6 +155,87 @@ TEST_F(PrintProgramRun, AStopTheRunHasResetAlreadyGetsNoSecondReset) {
   EXPECT_EQ(settledCount("*RST;*OPC?", 1), 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(sentCount("*RST"), 0u) << ::testing::PrintToString(set.commands());
+}
+
+// The reset's command, its 500 ms and its read: the pause begins after the Stop, yet lasts its
+// whole time, and the window is pumped meanwhile.
+TEST_F(PrintProgramRun, TheResetOfAStoppedProgramWaits500msBeforeItReads) {
+  LegacyRecord record(legacyServer.port());
+  writePrintProgram("choice = LISTBOX \"Pick one\", \"A~B\"");
+  int64_t stoppedAt = -1;
+  ScriptedOperator::Expectation list{"list", "Pick one", 0};
+  list.action = [&] {
+    run.requestUserBreak();
+    stoppedAt = TestClock::now;
+  };
+  op.expect(list);
+  std::vector<int64_t> pumpsAfterTheStop;
+  setMessagePumpHook([&] {
+    if (stoppedAt >= 0) pumpsAfterTheStop.push_back(TestClock::now - stoppedAt);
+    return false;
+  });
+  int64_t programOver = -1;
+  display.onReportRow = [&] { programOver = TestClock::now - stoppedAt; };
+  runScript({"FIXTEXT,Hello"});
+  setMessagePumpHook(nullptr);
+  op.verify();
+  ASSERT_GE(stoppedAt, 0);
+  EXPECT_EQ(legacyLinesReceived(), (vs{"*RST", "*IDN?"}));
+  // 100 ms after the program's last line, then the reset's 500 ms; the read is not counted on the
+  // sleeper's clock.
+  EXPECT_EQ(programOver, 600);
+  const auto inThePause = std::count_if(pumpsAfterTheStop.begin(), pumpsAfterTheStop.end(),
+                                        [](int64_t at) { return at > 100 && at < 600; });
+  EXPECT_GE(inThePause, 9) << ::testing::PrintToString(pumpsAfterTheStop);
+}
+
+// The print-out's own FAIL row stops the run (stop-on-fail), and the technician's Stop comes while
+// the test set takes that row's reset: the reset under way is the Stop's. The program's end, with
+// the flag still set, sends no second one.
+TEST_F(PrintProgramRun, AStopDuringTheResetOfThePrintOutsStoppingRowGetsNoSecondReset) {
+  vs config = basicConfig();
+  config.push_back("Stop Test After Fail&=After 1st Fail");
+  writeConfig(dir, config);
+  LegacyRecord record(legacyServer.port());
+  writePrintProgram("SENDRESULT \"Verdict\", \"\", \"\", \"\", \"\", \"FAIL\"");
+  silence("*OPC?");
+  bool stopped = false;
+  setMessagePumpHook([&] {
+    if (!stopped && sentCount("*RST;*OPC?") == 1 && runhooks::ReplyWait::underWay()) {
+      stopped = true;
+      run.requestUserBreak();
+    }
+    return stopped;
+  });
+  runScript({"FIXTEXT,Hello"});
+  setMessagePumpHook(nullptr);
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  EXPECT_EQ(sentCount("*RST;*OPC?"), 1u) << ::testing::PrintToString(set.commands());
+  EXPECT_EQ(legacyLinesReceived(), vs{"*IDN?"});
+}
+
+// The run's link failed (its connection refused): a Stop in the print program that follows resets
+// no test set.
+TEST_F(PrintProgramRun, AStopAfterTheRunsLinkFailedResetsNothing) {
+  LegacyRecord record(legacyServer.port());
+  server.stop();
+  op.expect({"message", "Connection refused. Check the destination port"});
+  stopInThePrintProgramsList({"FIXTEXT,Never run"});
+  EXPECT_EQ(rowsStartingWith("T610 (TCP)"), vs{"T610 (TCP),,,Connection refused. Check the destination port,,FAIL"});
+  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  EXPECT_EQ(legacyLinesReceived(), vs{"*IDN?"});
+}
+
+// A T790 station keeps its instrument as it is after a Stop: the print program's Stop resets
+// nothing, over the run's link or the legacy record.
+TEST_F(PrintProgramRun, AStopOnAT790StationResetsNothing) {
+  LegacyRecord record(legacyServer.port());
+  run.state.t790Initialised = true;
+  stopInThePrintProgramsList({"FIXTEXT,Hello"});
+  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  EXPECT_EQ(legacyLinesReceived(), vs{"*IDN?"});
+  EXPECT_EQ(sentCount("*RST;*OPC?"), 0u) << ::testing::PrintToString(set.commands());
 }
 
 }  // namespace

@@ -35,7 +35,6 @@ class RecordingHost : public InterpreterHost {
   std::optional<std::string> phoneDatabase;
 
   void showErrorBox(const std::string& text) override { errorBoxes.push_back(text); }
-  void showStopBox(const std::string& text) override { calls.push_back("stopbox|" + text); }
   // No box of its own: the interpreter's error box tells of an unwritten file.
   bool showUnwrittenFile(const std::string&, int) override { return false; }
   void clearUserBreak() override {}

@@ -1,23 +1,28 @@
 // The demonstration station (the T610 plug-in over TCP against the simulated test set) whose print
-// program ends with a list for the technician, shown by the run's own dialog: Stop, clicked on the
-// run panel while the list is up, reaches the window, and the test set gets one reset, to the
-// test set of the legacy connection record, when the program has ended.
+// program shows a list to the technician in the run's own dialog: Stop, clicked on the run panel
+// while the list is up, reaches the window and ends the program before its next line (so does the
+// window's close), and the test set gets one reset, to the test set of the legacy connection
+// record, when the program has ended.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <thread>
 
 #include "demostation.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
+#include "frame/tabrunning.h"
 #include "platform/registry/registry.h"
 #include "run/qtrunoperator.h"
 #include "scpisim.h"
@@ -30,26 +35,58 @@ constexpr const char* kLegacyKey = "Software\\Kestrova GmbH\\Talvir3\\VELMORA_SE
 
 using uitest::CurrentFolder;
 
-TEST(PrintProgramStop, StopWhileThePrintProgramsListIsUpResetsTheTestSetOnce) {
+// The technician's click on the run panel's Stop comes through the window system, where a modal
+// block would hold it.
+void clickStop() {
+  QPushButton* stop = mainRunPanel->runButton();
+  QWidget* top = stop->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, stop->mapTo(top, stop->rect().center()));
+}
+
+// The station with its print program's END replaced by the lines, the legacy connection record
+// naming the simulated test set, and the run's own dialogs.
+class PrintProgramStop : public ::testing::Test {
+ protected:
+  PrintProgramStop() {
+    station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
+    demo::writeStation(station.folder(), server.port());
+    station.write("Data/Scripts/DEMO.RBT", "FIXTEXT,Demonstration station\nTIME_STAMP,Test finished\n");
+    platform::regSetDword(kLegacyKey, "ConnectionActive", 1);
+    platform::regSetString(kLegacyKey, "VIF2", "\"tcpip:addr=127.0.0.1,port=" + std::to_string(server.port()) + "&\"");
+    station.runOperator = [](CMenueDlg& window) -> std::unique_ptr<RunOperator> {
+      RunDialogHost host;
+      host.mainWindow = &window;
+      return std::make_unique<QtRunOperator>(std::move(host));
+    };
+  }
+  ~PrintProgramStop() override { platform::regDeleteKey(kLegacyKey); }
+
+  void endPrintProgramWith(const std::string& lines) {
+    std::string program = station.read("Data/Utils/wa_PRT.rbs");
+    const size_t end = program.rfind("END");
+    ASSERT_NE(end, std::string::npos);
+    program.replace(end, std::string::npos, lines);
+    station.write("Data/Utils/wa_PRT.rbs", program);
+  }
+  int count(const std::string& line) const {
+    const std::vector<std::string> commands = set.commands();
+    return static_cast<int>(std::count(commands.begin(), commands.end(), line));
+  }
+  // The count of the legacy record's "*RST" once the simulated test set has taken what came (its
+  // thread reads the last connection a little after the run's end).
+  int settledResets() const {
+    for (int i = 0; i < 2000 && count("*RST") == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return count("*RST");
+  }
+
   sim::TestSet set{"T610"};
   sim::TcpServer server{set};
   uitest::Station station;
   CurrentFolder current{station.folder()};
-  station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
-  demo::writeStation(station.folder(), server.port());
-  station.write("Data/Scripts/DEMO.RBT", "FIXTEXT,Demonstration station\nTIME_STAMP,Test finished\n");
-  std::string program = station.read("Data/Utils/wa_PRT.rbs");
-  const size_t end = program.rfind("END");
-  ASSERT_NE(end, std::string::npos);
-  program.replace(end, std::string::npos, "choice = LISTBOX \"Pick one\", \"A~B\"\n");
-  station.write("Data/Utils/wa_PRT.rbs", program);
-  platform::regSetDword(kLegacyKey, "ConnectionActive", 1);
-  platform::regSetString(kLegacyKey, "VIF2", "\"tcpip:addr=127.0.0.1,port=" + std::to_string(server.port()) + "&\"");
-  station.runOperator = [](CMenueDlg& window) -> std::unique_ptr<RunOperator> {
-    RunDialogHost host;
-    host.mainWindow = &window;
-    return std::make_unique<QtRunOperator>(std::move(host));
-  };
+};
+
+TEST_F(PrintProgramStop, StopWhileThePrintProgramsListIsUpResetsTheTestSetOnce) {
+  endPrintProgramWith("choice = LISTBOX \"Pick one\", \"A~B\"\n");
   std::unique_ptr<CMenueDlg> w = station.moduleWindow();
   w->show();
 
@@ -59,25 +96,80 @@ TEST(PrintProgramStop, StopWhileThePrintProgramsListIsUpResetsTheTestSetOnce) {
     listTitle = list->objectName();
     QPushButton* stop = mainRunPanel->runButton();
     stopShown = stop->isVisible() && stop->text() == QStringLiteral("Stop Test Script");
-    // The technician's click comes through the window system, where a modal block would hold it.
-    QWidget* top = stop->window();
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, stop->mapTo(top, stop->rect().center()));
+    clickStop();
     qobject_cast<QDialog*>(list)->reject();
   });
   QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
   QCoreApplication::processEvents();
-  platform::regDeleteKey(kLegacyKey);
 
   EXPECT_EQ(listTitle, QStringLiteral("152"));
   EXPECT_TRUE(stopShown);
   EXPECT_EQ(mainRunPanel->runButton()->text(), QStringLiteral("Run Test Script"));
-  auto count = [&](const std::string& line) {
-    const std::vector<std::string> commands = set.commands();
-    return std::count(commands.begin(), commands.end(), line);
-  };
-  for (int i = 0; i < 2000 && count("*RST") == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_EQ(count("*RST"), 1) << ::testing::PrintToString(set.commands());
+  EXPECT_EQ(settledResets(), 1) << ::testing::PrintToString(set.commands());
   EXPECT_EQ(count("*RST;*OPC?"), 0) << "the run reset the test set for the Stop besides";
 }
+
+// How the technician breaks the print program off while its list is up, confirming the question.
+struct BreakOff {
+  const char* name;
+  void (*act)(CMenueDlg& window);
+  bool closesTheWindow;
+};
+void PrintTo(const BreakOff& breakOff, std::ostream* os) { *os << breakOff.name; }
+
+class PrintProgramBreakOff : public PrintProgramStop, public ::testing::WithParamInterface<BreakOff> {};
+
+// The list is followed by the IMEI dialog, a file, a result row and a question: after the Stop
+// none of them comes. The program's end then resets the test set once.
+TEST_P(PrintProgramBreakOff, EndsTheProgramBeforeItsNextLine) {
+  endPrintProgramWith(
+      "choice = LISTBOX \"Pick one\", \"A~B\"\n"
+      "answer = IMEICOMPAREFAILSURE(\"111\", \"222\", \"Wrong phone\")\n"
+      "OPEN \"Results\\after.txt\"\n"
+      "PRINT #1, \"after the list\"\n"
+      "CLOSE\n"
+      "SENDRESULT \"After the list\", \"\", \"\", \"\", \"\", \"PASS\"\n"
+      "INPUT \"After the list\", A$\n");
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  w->show();
+
+  // Every dialog that comes after the list is noted and closed.
+  QStringList later;
+  QTimer watcher;
+  watcher.setInterval(1);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      later << dialog->objectName() + " " + dialog->windowTitle();
+      dialog->reject();
+    }
+  });
+  runtest::onModal([&](QWidget* list) {
+    GetParam().act(*w);
+    qobject_cast<QDialog*>(list)->reject();
+    watcher.start();
+  });
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  watcher.stop();
+
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+  EXPECT_EQ(w->isVisible(), !GetParam().closesTheWindow);
+  EXPECT_TRUE(later.isEmpty()) << later.join(", ").toStdString();
+  EXPECT_FALSE(std::filesystem::exists(station.folder() / "Results" / "after.txt"));
+  CTabRunning* tab = w->runningTab();
+  std::vector<std::string> rows;
+  for (int row = 0; row < tab->GetResultCount(); ++row) rows.push_back(tab->GetResultItemText(row, 0).toStdString());
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "After the list"), 0) << ::testing::PrintToString(rows);
+  EXPECT_EQ(settledResets(), 1) << ::testing::PrintToString(set.commands());
+  // The run sends no reset of its own for the Stop; the closed window's shut-down resets the
+  // instrument as every close does.
+  EXPECT_EQ(count("*RST;*OPC?"), GetParam().closesTheWindow ? 1 : 0) << ::testing::PrintToString(set.commands());
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintProgramStop, PrintProgramBreakOff,
+                         ::testing::Values(BreakOff{"StopButton", [](CMenueDlg&) { clickStop(); }, false},
+                                           BreakOff{"WindowClose", [](CMenueDlg& window) { window.close(); }, true}),
+                         [](const ::testing::TestParamInfo<BreakOff>& info) { return std::string(info.param.name); });
 
 }  // namespace printprogramstop
