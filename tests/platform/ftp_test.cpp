@@ -495,11 +495,16 @@ TEST_F(FtpServerTest, CurlStoresNamesUpToTheLongestAFolderTakes) {
   EXPECT_EQ(homeNames(), names);
 }
 
-// The station saves the file that an upload is writing (both in this process): the save leaves
-// the upload's temporary file alone, and the upload, completed last, is the file.
+// The station saves the file that an upload is writing (both in this process), also through a
+// link to the home folder: the save leaves the upload's temporary file alone, and the upload,
+// completed last, is the file.
 TEST_F(FtpServerTest, AStationSaveOfTheFileDuringAnUploadLeavesTheUploadWhole) {
-  for (const std::string& name : {std::string("limits.ini"), std::string(251, 'L') + ".ini"}) {
-    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+  const auto linked = outside() / "station";
+  std::filesystem::create_directory_symlink(home(), linked);
+  const std::pair<std::string, std::filesystem::path> cases[] = {
+      {"limits.ini", home()}, {std::string(251, 'L') + ".ini", home()}, {"limits.ini", linked}};
+  for (const auto& [name, folder] : cases) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes, saved in " + folder.string());
     start();
     FtpControl control(server().port());
     ASSERT_EQ(control.login("qvz", "Secret").substr(0, 3), "230");
@@ -507,7 +512,7 @@ TEST_F(FtpServerTest, AStationSaveOfTheFileDuringAnUploadLeavesTheUploadWhole) {
     ASSERT_GE(data, 0);
     ASSERT_EQ(control.command("STOR " + name).substr(0, 3), "150");
     sendAll(data, "uploaded ");
-    ASSERT_TRUE(platform::writeFileAtomically((home() / name).string(), "saved")) << platform::lastWriteError();
+    ASSERT_TRUE(platform::writeFileAtomically((folder / name).string(), "saved")) << platform::lastWriteError();
     sendAll(data, "content");
     ::close(data);
     EXPECT_EQ(control.reply(), "226 Transfer complete.");
