@@ -28,8 +28,8 @@ bool undoDirectWrite(FILE* file, const std::string& path, BasicInterpreter::Impl
   const int fd = ::fileno(file);
   if (undo == Undo::Remove) {
     // Only while the name still names the file that was written.
-    struct stat opened {
-    }, named{};
+    struct stat opened {};
+    struct stat named {};
     if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
         opened.st_ino == named.st_ino && ::unlink(path.c_str()) == 0)
       return true;
@@ -116,8 +116,8 @@ bool BasicInterpreter::Impl::openOutputFile() {
   }
   outputFile = std::fopen(outputPath.c_str(), "wb");
   if (outputFile == nullptr) return false;
-  struct stat opened {
-  }, named{};
+  struct stat opened {};
+  struct stat named {};
   if (::fstat(::fileno(outputFile), &opened) == 0 && S_ISREG(opened.st_mode))
     outputUndo =
         ::lstat(outputPath.c_str(), &named) == 0 && S_ISLNK(named.st_mode) ? DirectUndo::Empty : DirectUndo::Remove;

@@ -4,8 +4,9 @@
 #include <string>
 
 // The temporary files through which a file is written whole before it gets its name:
-// "<file name>.tmp<process number>.<n>" (the file name cut short where the whole would be too
-// long), beside the file, so that the last step is a rename or a link within one file system.
+// "<file name>.tmp<process number>.<n>" (the file name cut short, with a digest of the whole, where
+// the whole would be too long), beside the file, so that the last step is a rename or a link within
+// one file system. Every writer of the programs takes its temporary names from here.
 namespace platform {
 
 // The name of temporary file number n of path for the process pid: "<path>.tmp<pid>.<n>". Where
