@@ -317,6 +317,7 @@ bool copyWhole(const fs::path& from, const std::string& to) {
     }
   }
   ::unlink(temp.c_str());
+  platform::releaseTemporary(temp);
   errno = saved;
   return copied;
 }

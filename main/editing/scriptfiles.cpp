@@ -11,6 +11,7 @@
 
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/tempfiles.h"
 #include "protectedscrambler.h"
 
 namespace editing {
@@ -26,10 +27,11 @@ std::string withCrLf(const std::string& text) {
   return out;
 }
 
-// Writes bytes to a new temporary file beside path; its name, or empty on failure.
+// Writes bytes to a new temporary file beside path; its name (in use until
+// platform::releaseTemporary), or empty on failure.
 std::string writeTemporary(const std::string& path, const std::string& bytes) {
-  std::string name = path + ".XXXXXX";
-  const int fd = mkstemp(name.data());
+  std::string name;
+  const int fd = platform::createTemporaryFor(path, 0644, name);
   if (fd < 0) return std::string();
   size_t done = 0;
   while (done < bytes.size()) {
@@ -38,6 +40,7 @@ std::string writeTemporary(const std::string& path, const std::string& bytes) {
       if (n < 0 && errno == EINTR) continue;
       ::close(fd);
       ::unlink(name.c_str());
+      platform::releaseTemporary(name);
       return std::string();
     }
     done += static_cast<size_t>(n);
@@ -45,6 +48,7 @@ std::string writeTemporary(const std::string& path, const std::string& bytes) {
   fchmod(fd, 0644);
   if (::fsync(fd) != 0 || ::close(fd) != 0) {
     ::unlink(name.c_str());
+    platform::releaseTemporary(name);
     return std::string();
   }
   return name;
@@ -94,7 +98,10 @@ bool writeScriptFiles(const std::vector<std::string>& rows, const std::string& r
   };
   std::vector<Pending> pending;
   auto discard = [&] {
-    for (const Pending& p : pending) ::unlink(p.temporary.c_str());
+    for (const Pending& p : pending) {
+      ::unlink(p.temporary.c_str());
+      platform::releaseTemporary(p.temporary);
+    }
   };
   if (!rbePath.empty()) {
     const std::string target = platform::resolvePath(rbePath);
@@ -115,10 +122,12 @@ bool writeScriptFiles(const std::vector<std::string>& rows, const std::string& r
   pending.push_back({target, temporary});
   for (size_t i = 0; i < pending.size(); ++i) {
     if (std::rename(pending[i].temporary.c_str(), pending[i].target.c_str()) != 0) {
-      for (size_t j = i; j < pending.size(); ++j) ::unlink(pending[j].temporary.c_str());
+      pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(i));
+      discard();
       failedPath = i == 0 && !rbePath.empty() ? rbePath : rbtPath;
       return false;
     }
+    platform::releaseTemporary(pending[i].temporary);
   }
   return true;
 }

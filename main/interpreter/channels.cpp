@@ -1,6 +1,7 @@
 // The output file, the print buffer with its print zones, and operator input.
 #include <fcntl.h>
 #include <log4cxx/logger.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,27 @@ using namespace basic;
 
 namespace {
 constexpr size_t kPrintBufferSize = 4081;
+
+// Takes back what a failed write of file, written under the name path itself, put there: bytes
+// still in its buffer are dropped, a regular file of that name is removed (emptied where it
+// cannot be), the file a link names is emptied, a device or a pipe is left alone. Whether nothing
+// of what was written is kept.
+bool undoDirectWrite(FILE* file, const std::string& path, BasicInterpreter::Impl::DirectUndo undo) {
+  using Undo = BasicInterpreter::Impl::DirectUndo;
+  __fpurge(file);
+  if (undo == Undo::Nothing) return false;
+  const int fd = ::fileno(file);
+  if (undo == Undo::Remove) {
+    // Only while the name still names the file that was written.
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino && ::unlink(path.c_str()) == 0)
+      return true;
+  }
+  return ::ftruncate(fd, 0) == 0;
 }
+}  // namespace
 
 void BasicInterpreter::Impl::appendToPrintBuffer(const std::string& text) {
   if (!running() || text.empty()) return;
@@ -64,9 +85,11 @@ void BasicInterpreter::Impl::flushPrintBuffer(Scanner* s) {
 // stored there before stays until the new one is whole. A name that is no regular file (a device,
 // a pipe, a link) is written directly, and so is one where no temporary file can be made (a folder
 // where none may be made, a disk without a free inode for it): the file itself may still be
-// written, and when it cannot, its own error is the one raised.
+// written, and when it cannot, its own error is the one raised. A direct write that fails keeps
+// nothing of what it wrote (see undoDirectWrite).
 bool BasicInterpreter::Impl::openOutputFile() {
   outputTemp.clear();
+  outputUndo = DirectUndo::Nothing;
   struct stat st {};
   const bool existing = ::lstat(outputPath.c_str(), &st) == 0;
   if (!existing || S_ISREG(st.st_mode)) {
@@ -86,12 +109,19 @@ bool BasicInterpreter::Impl::openOutputFile() {
       const int err = errno;
       ::close(fd);
       ::unlink(temp.c_str());
+      platform::releaseTemporary(temp);
       errno = err;
       return false;
     }
   }
   outputFile = std::fopen(outputPath.c_str(), "wb");
-  return outputFile != nullptr;
+  if (outputFile == nullptr) return false;
+  struct stat opened {};
+  struct stat named {};
+  if (::fstat(::fileno(outputFile), &opened) == 0 && S_ISREG(opened.st_mode))
+    outputUndo =
+        ::lstat(outputPath.c_str(), &named) == 0 && S_ISLNK(named.st_mode) ? DirectUndo::Empty : DirectUndo::Remove;
+  return true;
 }
 
 // Flushes the output and closes the output file; a file written through a temporary file takes its
@@ -115,20 +145,30 @@ void BasicInterpreter::Impl::finishOutputFile(Scanner* s) {
     whole = false;
     err = errno;
   }
-  if (whole)
+  if (whole) {
+    platform::releaseTemporary(outputTemp);
     outputTemp.clear();
-  else
+  } else {
     outputNotWritten(s, err);
+  }
 }
 
 // A write of the output file failed: what was written of it is removed (a cut-off file would pass
 // for a whole result), later output to it is discarded until the next OPEN, and the file error is
 // raised, told by the host's own box when it has one.
 void BasicInterpreter::Impl::outputNotWritten(Scanner* s, int err) {
-  if (outputFile) std::fclose(outputFile);
+  bool removed = false;
+  if (outputFile) {
+    if (outputTemp.empty()) removed = undoDirectWrite(outputFile, outputPath, outputUndo);
+    std::fclose(outputFile);
+  }
   outputFile = nullptr;
-  const bool removed = !outputTemp.empty() && ::unlink(outputTemp.c_str()) == 0;
-  outputTemp.clear();
+  outputUndo = DirectUndo::Nothing;
+  if (!outputTemp.empty()) {
+    removed = ::unlink(outputTemp.c_str()) == 0;
+    platform::releaseTemporary(outputTemp);
+    outputTemp.clear();
+  }
   LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"), "The output file " << outputPath << " cannot be written ("
                                                                         << std::strerror(err) << ")"
                                                                         << (removed ? ": nothing of it is kept" : ""));
@@ -226,7 +266,8 @@ void BasicInterpreter::Impl::executePrint(Scanner& s) {
     if (!running()) return;
     int sep = nextToken(s);
     if (sep == T_EOL) break;
-    if (sep == T_COMMA) padToNextPrintZone();
+    if (sep == T_COMMA)
+      padToNextPrintZone();
     else if (sep != T_SEMICOLON) {
       reportScriptError(&s, 61);
       return;

@@ -128,6 +128,11 @@ struct BasicInterpreter::Impl {
   // written until the file is closed (empty when the file is written under its name).
   std::string outputPath;
   std::string outputTemp;
+  // What a failed write of a file written under its own name undoes, so that no part of it passes
+  // for a whole result: the file removed (a regular file of that name), the file emptied (the file
+  // a link names, which is never replaced by another), or nothing (a device, a pipe).
+  enum class DirectUndo { Nothing, Remove, Empty };
+  DirectUndo outputUndo = DirectUndo::Nothing;
   std::string printBuffer;
   // directory search of DIR$
   bool searchOpen = false;

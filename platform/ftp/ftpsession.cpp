@@ -16,6 +16,8 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/profile/tempfiles.h"
+
 namespace platform::ftp::detail {
 
 namespace fs = std::filesystem;
@@ -93,21 +95,6 @@ std::string withoutTelnetCommands(const std::string& line) {
 }
 
 std::string verbOf(const std::string& line) { return upper(line.substr(0, line.find(' '))); }
-
-// Creates the temporary file of one upload of target: ".NAME.ftp-upload", or with ".1", ".2", ...
-// added while that name is taken (another upload of the same name in progress, a file left by an
-// earlier one, or anything planted there). Each is created new and exclusively, a link never
-// followed, so no two uploads share a file. The descriptor, or -1 (errno set).
-int createUploadFile(const fs::path& target, fs::path& temporary) {
-  constexpr int kNames = 100;
-  const std::string base = "." + target.filename().string() + ".ftp-upload";
-  for (int n = 0; n < kNames; ++n) {
-    temporary = target.parent_path() / (n == 0 ? base : base + "." + std::to_string(n));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
 
 // Writes all bytes to a file; false (errno set) on a failed write.
 bool writeAll(int fd, const char* data, size_t size) {
@@ -642,8 +629,10 @@ void Session::store(const std::string& argument) {
   // The upload goes to a temporary file of its own that replaces the target only when it is
   // complete, so an aborted transfer leaves the previous file as it was, and of two uploads of one
   // name the one completed last is the file.
-  fs::path temporary;
-  const int file = ftpsession::createUploadFile(real, temporary);
+  // Its name is made as every writer's temporary file is (one that fits beside the longest name),
+  // created new and exclusively, a link never followed, so no two uploads share a file.
+  std::string temporary;
+  const int file = platform::createTemporaryFor(real.string(), 0666, temporary);
   if (file < 0) {
     if (ftpsession::noSpace(errno))
       reply("452 " + argument + ": Cannot create the file: no space left on the device.");
@@ -654,7 +643,8 @@ void Session::store(const std::string& argument) {
   const int data = openData();
   if (data < 0) {
     ::close(file);
-    fs::remove(temporary, error);
+    ::unlink(temporary.c_str());
+    platform::releaseTemporary(temporary);
     return;
   }
   reply("150 Opening BINARY mode data connection for " + argument + ".");
@@ -699,15 +689,14 @@ void Session::store(const std::string& argument) {
     written = false;
     writeError = errno;
   }
-  if (end == Upload::Complete && written) {
-    fs::rename(temporary, real, error);
-    if (!error) {
-      reply("226 Transfer complete.");
-      return;
-    }
-  }
+  const bool stored = end == Upload::Complete && written && ::rename(temporary.c_str(), real.c_str()) == 0;
   // Nothing of an upload that did not complete stays: the earlier file is kept as it was.
-  fs::remove(temporary, error);
+  if (!stored) ::unlink(temporary.c_str());
+  platform::releaseTemporary(temporary);
+  if (stored) {
+    reply("226 Transfer complete.");
+    return;
+  }
   if (!written && end != Upload::ControlLost && end != Upload::Aborted) {
     log(LogLevel::Warning, "FTP upload of " + virtualPath(real) + " from " + peerText_ +
                                " cannot be written: " + std::strerror(writeError) + "; the earlier file is kept");

@@ -1,8 +1,6 @@
 #include "platform/profile/atomicfile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <mutex>
-#include <optional>
-#include <set>
 
 #include "platform/profile/tempfiles.h"
 
@@ -94,59 +89,6 @@ bool writeTarget(const std::string& path, std::string& target) {
   return true;
 }
 
-// The temporary files this process is writing now: another thread's save of the same file must
-// not take them for leftovers.
-std::mutex inFlightMutex;
-std::set<std::string> inFlight;
-
-class InFlight {
- public:
-  explicit InFlight(const std::string& temp) : temp_(temp) {
-    std::lock_guard<std::mutex> lock(inFlightMutex);
-    inFlight.insert(temp_);
-  }
-  ~InFlight() {
-    std::lock_guard<std::mutex> lock(inFlightMutex);
-    inFlight.erase(temp_);
-  }
-  InFlight(const InFlight&) = delete;
-  InFlight& operator=(const InFlight&) = delete;
-
- private:
-  std::string temp_;
-};
-
-// The process number of a temporary file name of path (see temporaryName), or 0 for any other name.
-pid_t writerOf(const std::string& name, const std::string& path) {
-  return isTemporaryNameOf(name, path) ? temporaryWriter(name) : 0;
-}
-
-// Removes the temporary files that earlier writes of path left when their process was killed
-// before the rename: those of a process that no longer runs, and this process's own that no write
-// of it is using (left by an earlier process of the same number).
-void removeLeftTemporaries(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  const pid_t self = ::getpid();
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    const pid_t writer = writerOf(name, path);
-    if (writer == 0) continue;
-    const std::string temp = folder + "/" + name;
-    bool left;
-    if (writer == self) {
-      std::lock_guard<std::mutex> lock(inFlightMutex);
-      left = inFlight.count(temp) == 0;
-    } else {
-      left = ::kill(writer, 0) != 0 && errno == ESRCH;
-    }
-    if (left) ::unlink(temp.c_str());
-  }
-  ::closedir(dir);
-}
-
 // Writes all bytes through the write call; false (errno set) on a failed write.
 bool writeAll(int fd, const char* data, size_t size) {
   WriteCall call = writeCall.load();
@@ -168,20 +110,21 @@ bool writeAll(int fd, const std::string& bytes) { return writeAll(fd, bytes.data
 // link holds (make returns false with errno EEXIST for a taken name, and the next one is tried),
 // then renamed over path. The temporary is removed when a step fails.
 bool replaceThroughTemporary(const std::string& path, const std::function<bool(const std::string& temp)>& make) {
-  static std::atomic<unsigned> counter{0};
-  std::string temp = temporaryName(path, ::getpid(), counter.fetch_add(1));
-  std::optional<InFlight> writing(std::in_place, temp);
   constexpr int kNames = 100;
+  std::string temp;
   for (int tried = 1;; ++tried) {
+    temp = newTemporaryName(path);
     errno = 0;
     if (make(temp)) break;
-    if (errno != EEXIST) return false;
+    const int error = errno;
+    releaseTemporary(temp);
+    errno = error;
+    if (error != EEXIST) return false;
     if (tried == kNames) return fail("cannot create a temporary file for " + path, "");
-    temp = temporaryName(path, ::getpid(), counter.fetch_add(1));
-    writing.emplace(temp);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, temp);
-  return true;
+  const bool renamed = ::rename(temp.c_str(), path.c_str()) == 0 || fail("cannot replace " + path, temp);
+  releaseTemporary(temp);
+  return renamed;
 }
 
 // Makes the temporary file temp of path with fill writing its content: created new (never
@@ -226,7 +169,7 @@ std::string cannotOpen() { return std::string("it cannot be opened: ") + std::st
 bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes) {
   std::string path;
   if (!writeTarget(linkOrPath, path)) return false;
-  removeLeftTemporaries(path);
+  removeLeftTemporariesOf(path);
   // A new file gets the permissions any created file gets (0666 less the umask); a replaced one
   // keeps its own.
   mode_t mode = 0666;
@@ -265,7 +208,7 @@ bool copyFileAtomically(const std::string& source, const std::string& path) {
     errno = notAFileError(st.st_mode);
     return false;
   }
-  removeLeftTemporaries(path);
+  removeLeftTemporariesOf(path);
   bool readFault = false;
   auto copy = [&](int fd) {
     char chunk[65536];
@@ -290,7 +233,7 @@ bool copyFileAtomically(const std::string& source, const std::string& path) {
 }
 
 bool symlinkAtomically(const std::string& leadsTo, const std::string& path) {
-  removeLeftTemporaries(path);
+  removeLeftTemporariesOf(path);
   return replaceThroughTemporary(path, [&](const std::string& temp) {
     if (::symlink(leadsTo.c_str(), temp.c_str()) == 0) return true;
     if (errno == EEXIST) return false;
@@ -328,8 +271,8 @@ bool readWholeFile(const std::string& path, std::string& bytes) {
   if (::stat(path.c_str(), &st) != 0) return readFailed(path, cannotOpen(), errno);
   if (!S_ISREG(st.st_mode))
     return readFailed(path, "it is " + kindOf(st.st_mode) + ", not a regular file", notAFileError(st.st_mode));
-  const std::string tooLarge = "it holds more than the " + std::to_string(kWholeFileLimit >> 20) +
-                               " MiB a file is read whole up to";
+  const std::string tooLarge =
+      "it holds more than the " + std::to_string(kWholeFileLimit >> 20) + " MiB a file is read whole up to";
   if (static_cast<unsigned long long>(st.st_size) > kWholeFileLimit) return readFailed(path, tooLarge, EFBIG);
   // Not blocking, in case a named pipe has taken the name since.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/ftp/ftpserver.h"
+#include "platform/profile/atomicfile.h"
+#include "platform/profile/tempfiles.h"
 #include "tests/support/ftpclient.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
@@ -449,8 +451,11 @@ TEST_F(FtpServerTest, AnUploadNeverWritesThroughALinkPlantedAtItsTemporaryName) 
     SCOPED_TRACE(dangling ? "a link to no file" : "a link to a file outside the home");
     const auto target = outside() / (dangling ? "made.txt" : "kept.txt");
     if (!dangling) std::ofstream(target) << "keep";
-    const auto planted = home() / ".limits.ini.ftp-upload";
-    std::filesystem::create_symlink(target, planted);
+    // At the first temporary names this process gives limits.ini (the upload's own are the next).
+    std::vector<std::filesystem::path> planted;
+    for (unsigned n = 0; n < 3; ++n)
+      planted.push_back(platform::temporaryName((home() / "limits.ini").string(), ::getpid(), n));
+    for (const auto& link : planted) std::filesystem::create_symlink(target, link);
     start();
     auto put = runCurl({"-sS", "--user", "qvz:Secret", "-T", source.string(), url("/limits.ini")});
     EXPECT_EQ(put.exitCode, 0) << put.output;
@@ -460,12 +465,61 @@ TEST_F(FtpServerTest, AnUploadNeverWritesThroughALinkPlantedAtItsTemporaryName) 
       EXPECT_FALSE(std::filesystem::exists(target));
     else
       EXPECT_EQ(testsupport::readFile(target), "keep");
-    // The planted link is left as it stands.
-    EXPECT_TRUE(std::filesystem::is_symlink(planted));
-    EXPECT_EQ(std::filesystem::read_symlink(planted), target);
+    // The planted links are left as they stand.
+    for (const auto& link : planted) {
+      EXPECT_TRUE(std::filesystem::is_symlink(link));
+      EXPECT_EQ(std::filesystem::read_symlink(link), target);
+    }
     server().stop();
-    std::filesystem::remove(planted);
+    for (const auto& link : planted) std::filesystem::remove(link);
     std::filesystem::remove(home() / "limits.ini");
+  }
+}
+
+// Every name the file system takes is stored, up to the longest (255 bytes), two that begin alike
+// among them, and no temporary file stays beside them.
+TEST_F(FtpServerTest, CurlStoresNamesUpToTheLongestAFolderTakes) {
+  start();
+  testsupport::TempDir local;
+  std::vector<std::string> names;
+  for (size_t length = 240; length <= 255; ++length) names.push_back(std::string(length - 4, 'L') + ".ini");
+  names.push_back(std::string(247, 'L') + "AB.ini");  // its first 247 bytes are those of the 255-byte name
+  for (const std::string& name : names) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes");
+    const auto source = local.write("upload.ini", "[S]\r\nN=" + std::to_string(name.size()) + "\r\n");
+    auto put = runCurl({"-sS", "--user", "qvz:Secret", "-T", source.string(), url("/" + name)});
+    EXPECT_EQ(put.exitCode, 0) << put.output;
+    EXPECT_EQ(testsupport::readFile(home() / name), "[S]\r\nN=" + std::to_string(name.size()) + "\r\n");
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(homeNames(), names);
+}
+
+// The station saves the file that an upload is writing (both in this process), also through a
+// link to the home folder: the save leaves the upload's temporary file alone, and the upload,
+// completed last, is the file.
+TEST_F(FtpServerTest, AStationSaveOfTheFileDuringAnUploadLeavesTheUploadWhole) {
+  const auto linked = outside() / "station";
+  std::filesystem::create_directory_symlink(home(), linked);
+  const std::pair<std::string, std::filesystem::path> cases[] = {
+      {"limits.ini", home()}, {std::string(251, 'L') + ".ini", home()}, {"limits.ini", linked}};
+  for (const auto& [name, folder] : cases) {
+    SCOPED_TRACE(std::to_string(name.size()) + " bytes, saved in " + folder.string());
+    start();
+    FtpControl control(server().port());
+    ASSERT_EQ(control.login("qvz", "Secret").substr(0, 3), "230");
+    const int data = control.openPassiveData();
+    ASSERT_GE(data, 0);
+    ASSERT_EQ(control.command("STOR " + name).substr(0, 3), "150");
+    sendAll(data, "uploaded ");
+    ASSERT_TRUE(platform::writeFileAtomically((folder / name).string(), "saved")) << platform::lastWriteError();
+    sendAll(data, "content");
+    ::close(data);
+    EXPECT_EQ(control.reply(), "226 Transfer complete.");
+    EXPECT_EQ(testsupport::readFile(home() / name), "uploaded content");
+    EXPECT_EQ(homeNames(), std::vector<std::string>{name});
+    server().stop();
+    std::filesystem::remove(home() / name);
   }
 }
 

@@ -386,36 +386,41 @@ TEST(SettingsWrites, TemporaryFilesLeftByAKilledSaveAreRemovedAtTheNextSaveOfThe
 
 // A file whose name is as long as a folder takes (255 bytes) is saved, copied and linked as any
 // other: the temporary file's name keeps ".tmp<process>.<n>" and the file's name cut short before
-// it to fit (never inside a UTF-8 character). Such a temporary left by a killed save is removed at
-// the next save of the file; one of a process still running, and a whole name's of another file,
-// stay.
+// it to fit (never inside a UTF-8 character), with a digest of the whole name after the cut. Such a
+// temporary left by a killed save is removed at the next save of the file; one of a process still
+// running, and a whole name's of another file, stay.
 TEST(SettingsWrites, AFileOfTheLongestNameIsWrittenThroughATemporaryNameThatFits) {
   namespace fs = std::filesystem;
   TempDir dir;
-  const std::string ended = std::to_string(endedProcess());
-  const std::string running = std::to_string(::getppid());
+  const pid_t ended = endedProcess();
   std::string accented;
   for (int i = 0; i < 125; ++i) accented += "\xC3\xA9";
   for (const std::string& name : {std::string(251, 'S') + ".ini", std::string(244, 'S') + ".ini", accented + "x.ini"}) {
     SCOPED_TRACE(std::to_string(name.size()) + " bytes");
     const std::string path = (dir.path() / name).string();
-    const auto cut = [&](const std::string& pid, const std::string& n) {
-      const std::string tail = ".tmp" + pid + "." + n;
-      if (name.size() + tail.size() <= 255) return name + tail;
-      size_t keep = 255 - tail.size();
-      while ((static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-      return name.substr(0, keep) + tail;
+    // The temporary name of path: the whole name and the tail where they fit, else a beginning of
+    // the name of whole characters, "~", 12 hex digits and the tail.
+    const auto temporary = [&](pid_t pid, unsigned n) {
+      const std::string tail = ".tmp" + std::to_string(pid) + "." + std::to_string(n);
+      const std::string made = fs::path(platform::temporaryName(path, pid, n)).filename().string();
+      if (name.size() + tail.size() <= 255) {
+        EXPECT_EQ(made, name + tail);
+        return made;
+      }
+      EXPECT_LE(made.size(), 255u);
+      EXPECT_GE(made.size(), 253u);  // a cut before a two-byte character may leave one byte unused
+      const size_t cut = made.size() - tail.size() - 13;
+      EXPECT_EQ(made.substr(0, cut), name.substr(0, cut));
+      EXPECT_NE(static_cast<unsigned char>(name[cut]) & 0xC0, 0x80u) << "cut inside a character";
+      EXPECT_EQ(made[cut], '~');
+      EXPECT_EQ(made.find_first_not_of("0123456789abcdef", cut + 1), cut + 13);
+      EXPECT_EQ(made.substr(cut + 13), tail);
+      return made;
     };
-    const std::string left = cut(ended, "0"), atWork = cut(running, "1");
-    const std::string other = "other.ini.tmp" + ended + ".0";
-    for (const std::string& n : {left, atWork, other}) {
-      ASSERT_LE(n.size(), 255u) << n;
-      dir.write(n, "half");
-    }
-    const std::string self = std::to_string(::getpid());
-    const std::string temporary = platform::temporaryName(path, ::getpid(), 12);
-    EXPECT_EQ(fs::path(temporary).filename().string(), cut(self, "12"));
-    EXPECT_TRUE(platform::isTemporaryNameOf(cut(self, "12"), path));
+    const std::string left = temporary(ended, 0), atWork = temporary(::getppid(), 1);
+    const std::string other = "other.ini.tmp" + std::to_string(ended) + ".0";
+    for (const std::string& n : {left, atWork, other}) dir.write(n, "half");
+    EXPECT_TRUE(platform::isTemporaryNameOf(temporary(::getpid(), 12), path));
     EXPECT_FALSE(platform::isTemporaryNameOf(other, path));
 
     ASSERT_TRUE(platform::writeFileAtomically(path, "[S]\r\nK=new\r\n")) << platform::lastWriteError();
@@ -436,6 +441,39 @@ TEST(SettingsWrites, AFileOfTheLongestNameIsWrittenThroughATemporaryNameThatFits
   }
 }
 
+// Two names of 250-255 bytes that share their first 243 bytes: the temporary names of one are never
+// those of the other, so the save of one leaves the other's temporary files (here ones its writers
+// left: a killed process's, and one of this process's number from an earlier process) to the other
+// file's own save.
+TEST(SettingsWrites, TwoLongNamesThatBeginAlikeHaveTemporaryFilesOfTheirOwn) {
+  namespace fs = std::filesystem;
+  const std::string common(243, 'T');
+  const std::pair<std::string, std::string> pairs[] = {{common + "-first.ini", common + "-second.ini"},
+                                                       {common + "11111111.ini", common + "22222222.ini"}};
+  const pid_t ended = endedProcess();
+  for (const auto& [first, second] : pairs) {
+    SCOPED_TRACE(first.size());
+    TempDir dir;
+    const std::string a = (dir.path() / first).string(), b = (dir.path() / second).string();
+    std::vector<std::string> leftOfB;
+    for (const auto& [pid, n] : {std::pair<pid_t, unsigned>{ended, 0}, {::getpid(), 77}}) {
+      const std::string ofA = platform::temporaryName(a, pid, n), ofB = platform::temporaryName(b, pid, n);
+      EXPECT_NE(fs::path(ofA).filename(), fs::path(ofB).filename());
+      EXPECT_TRUE(platform::isTemporaryNameOf(fs::path(ofB).filename(), b));
+      EXPECT_FALSE(platform::isTemporaryNameOf(fs::path(ofB).filename(), a));
+      EXPECT_FALSE(platform::isTemporaryNameOf(fs::path(ofA).filename(), b));
+      dir.write(fs::path(ofB).filename(), "half");
+      leftOfB.push_back(ofB);
+    }
+    ASSERT_TRUE(platform::writeFileAtomically(a, "[A]\r\n")) << platform::lastWriteError();
+    for (const std::string& temp : leftOfB) EXPECT_TRUE(fs::exists(temp)) << temp;
+    ASSERT_TRUE(platform::writeFileAtomically(b, "[B]\r\n")) << platform::lastWriteError();
+    for (const std::string& temp : leftOfB) EXPECT_FALSE(fs::exists(temp)) << temp;
+    EXPECT_EQ(readFile(a), "[A]\r\n");
+    EXPECT_EQ(readFile(b), "[B]\r\n");
+  }
+}
+
 // Two threads of one process save the same file at once, as the window and a run's thread save
 // one station file: every save succeeds (neither takes the other's temporary file for one a killed
 // save left) and the file is always one whole version.
@@ -446,16 +484,15 @@ TEST(SettingsWrites, SavesOfOneFileFromTwoThreadsAtOnceAllSucceed) {
   const struct {
     const char* name;
     std::function<bool(char thread, int n)> save;
-  } writers[] = {
-      {"whole file",
-       [&](char thread, int n) {
-         return platform::writeFileAtomically(path, "[S]\r\n" + std::string(1, thread) + "=" + std::to_string(n) +
-                                                        "\r\n");
-       }},
-      {"ini", [&](char thread, int n) {
-         return platform::WritePrivateProfileString("S", std::string(1, thread).c_str(), std::to_string(n).c_str(),
-                                                    path.c_str());
-       }}};
+  } writers[] = {{"whole file",
+                  [&](char thread, int n) {
+                    return platform::writeFileAtomically(
+                        path, "[S]\r\n" + std::string(1, thread) + "=" + std::to_string(n) + "\r\n");
+                  }},
+                 {"ini", [&](char thread, int n) {
+                    return platform::WritePrivateProfileString("S", std::string(1, thread).c_str(),
+                                                               std::to_string(n).c_str(), path.c_str());
+                  }}};
   constexpr int kSaves = 400;
   for (const auto& writer : writers) {
     SCOPED_TRACE(writer.name);

@@ -86,6 +86,26 @@ TEST(ScriptFiles, WritesPlainAndProtectedScriptsThatTheRunReads) {
     EXPECT_EQ(entry.path().filename().string().find(".rbt."), std::string::npos) << "temporary file left";
 }
 
+// Scripts whose names are as long as a folder takes (255 bytes), new and in place of stored ones,
+// are written through temporary names that fit, and none of those is left.
+TEST(ScriptFiles, ScriptsOfTheLongestNameAFolderTakesAreWritten) {
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored ? "in place of stored scripts" : "new scripts");
+    TempDir dir;
+    const std::string name(251, 'S');
+    const std::string rbt = (dir.path() / (name + ".rbt")).string(), rbe = (dir.path() / (name + ".rbe")).string();
+    if (stored) {
+      dir.write(name + ".rbt", "old");
+      dir.write(name + ".rbe", "old");
+    }
+    std::string failed;
+    ASSERT_TRUE(editing::writeScriptFiles({"WAIT"}, rbt, rbe, failed)) << failed;
+    EXPECT_EQ(readFile(rbt), "WAIT");
+    EXPECT_EQ(readFile(rbe), crlf("PROTECTED VOSKA FILE\n" + scrambledByRule({"WAIT"})));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  }
+}
+
 TEST(ScriptFiles, AFailedWriteKeepsTheOldFilesAndNamesTheFile) {
   TempDir dir;
   dir.write("x.rbt", "old");

@@ -3,7 +3,9 @@
 // files move into a phone's result folder on a disk that is full.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "appmessages.h"
 #include "station_run.h"
@@ -74,6 +76,49 @@ TEST_F(StationRun, AResultFileTheFullResultFolderCannotTakeStaysWholeInDataTempA
   EXPECT_EQ(display.result, "PASS");
   EXPECT_NE(resultFileText().find("Result: PASS (0 failed)"), std::string::npos) << resultFileText();
   EXPECT_EQ(display.reportRows.size(), 1u);
+}
+
+// The print program's result file is written under its own name (no temporary file can be made
+// beside the stored one on a disk without a free inode; a link to a stored file is written through)
+// and the disk fills part-way: the technician's box names the file, and nothing of what was
+// written passes for a whole result. The stored file is removed; the file the link names is
+// emptied, the link and that file kept.
+TEST_F(StationRun, AResultFileWrittenUnderItsNameThatTheFullDiskCutsOffIsNotLeftCut) {
+  if (!testsupport::inMountNamespace()) return;
+  std::string program = testsupport::readFile(fs::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
+  program.replace(program.find("N = VAL(RBuf_Length$)"), 21,
+                  "A$ = SPACE$(1000)\nFOR J = 1 TO 200\nPRINT #1, A$\nNEXT J\nN = VAL(RBuf_Length$)");
+  dir.write("Data/Utils/wa_PRT.rbs", program);
+  const std::string earlier = "TEST REPORT 351000000000001\r\nResult: PASS (0 failed) \r\n";
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to a stored file" : "a stored file on a disk without a free inode");
+    const fs::path results = dir.path() / "Results";
+    fs::create_directories(results);
+    std::optional<testsupport::SmallDisk> disk(std::in_place, results, 64 * 1024, 16);
+    if (link) {
+      dir.write("Results/kept.txt", earlier);
+      fs::create_symlink("kept.txt", results / "xxxxxxxxxxxxxxx.txt");
+    } else {
+      dir.write("Results/xxxxxxxxxxxxxxx.txt", earlier);
+      disk->takeInodes();
+    }
+    op.expectMessage("Results/xxxxxxxxxxxxxxx.txt cannot be written: no space left on the device.");
+    runScript({"FIXTEXT,Hello"});
+    op.verify();
+    vs names;
+    for (const auto& entry : fs::directory_iterator(results))
+      if (entry.path().filename().string().rfind(".inode", 0) != 0) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    if (link) {
+      EXPECT_EQ(names, (vs{"kept.txt", "xxxxxxxxxxxxxxx.txt"}));
+      EXPECT_EQ(fs::read_symlink(results / "xxxxxxxxxxxxxxx.txt"), "kept.txt");
+      EXPECT_EQ(fs::file_size(results / "kept.txt"), 0u);
+    } else {
+      EXPECT_EQ(names, vs{});
+    }
+    disk.reset();
+    fs::remove_all(results);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The output file, print zones, PRINT items, INPUT and the statements that reach the main program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/profile/atomicfile.h"
 #include "scriptrunner.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/smalldisk.h"
@@ -18,7 +20,6 @@ struct ChannelCase {
 };
 void PrintTo(const ChannelCase& c, std::ostream* os) { *os << interptest::oneLine(c.program); }
 
-
 class OutputFileTest : public ::testing::TestWithParam<ChannelCase> {};
 
 TEST_P(OutputFileTest, WritesExactBytes) {
@@ -30,24 +31,24 @@ TEST_P(OutputFileTest, WritesExactBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     PrintForms, OutputFileTest,
-    ::testing::Values(
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"X\"\nCLOSE", "X\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #5, \"X\"\nCLOSE", "X\r\n"},
-        ChannelCase{"OPEN \"out.txt\" FOR OUTPUT AS #1\nPRINT #1, \"A\"; \"B\"\nCLOSE", "AB\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\", \"B\"\nCLOSE", "A       B\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"AB\", \"C\"\nPRINT #1, \"12345678\", \"C\"\nCLOSE",
-             "AB      C\r\n12345678        C\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\";\nPRINT #1, \"B\"\nCLOSE", "AB\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1,\nCLOSE", "\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, TAB(5); \"X\"\nCLOSE", "     X\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, USING \"6.2\"; 3.14159\nCLOSE", "  3.14\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, USING \"s%s\"; 2.5\nCLOSE", " 2.5\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT \"X\"\nPRINT #1, \"Y\"\nCLOSE", ""},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\"\nCLOSE\nPRINT #1, \"B\"", "A\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\"; PROPERTY \"p\"\nPRINT #1, \"B\"\nCLOSE", "AB\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\"; BYTE 5; \"B\"\nCLOSE", "AB\r\n"},
-        ChannelCase{"OPEN \"out.txt\"\nVARIABLE\nPRINT #1, \"lost\"\nCLOSE", ""},
-        ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"old\"\nCLOSE\nOPEN \"out.txt\"\nCLOSE", ""}));
+    ::testing::Values(ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"X\"\nCLOSE", "X\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #5, \"X\"\nCLOSE", "X\r\n"},
+                      ChannelCase{"OPEN \"out.txt\" FOR OUTPUT AS #1\nPRINT #1, \"A\"; \"B\"\nCLOSE", "AB\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\", \"B\"\nCLOSE", "A       B\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"AB\", \"C\"\nPRINT #1, \"12345678\", \"C\"\nCLOSE",
+                                  "AB      C\r\n12345678        C\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\";\nPRINT #1, \"B\"\nCLOSE", "AB\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1,\nCLOSE", "\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1, TAB(5); \"X\"\nCLOSE", "     X\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1, USING \"6.2\"; 3.14159\nCLOSE", "  3.14\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1, USING \"s%s\"; 2.5\nCLOSE", " 2.5\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT \"X\"\nPRINT #1, \"Y\"\nCLOSE", ""},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\"\nCLOSE\nPRINT #1, \"B\"", "A\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\"; PROPERTY \"p\"\nPRINT #1, \"B\"\nCLOSE",
+                                  "AB\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"A\"; BYTE 5; \"B\"\nCLOSE", "AB\r\n"},
+                      ChannelCase{"OPEN \"out.txt\"\nVARIABLE\nPRINT #1, \"lost\"\nCLOSE", ""},
+                      ChannelCase{"OPEN \"out.txt\"\nPRINT #1, \"old\"\nCLOSE\nOPEN \"out.txt\"\nCLOSE", ""}));
 
 TEST(Output, LongTextGoesOutInPiecesUnbroken) {
   interptest::ScriptRunner r;
@@ -193,10 +194,99 @@ TEST(Output, ADiskWithoutAFreeInodeWritesAStoredFileDirectly) {
   EXPECT_EQ(entriesOf(r.dir.path() / "Results"), std::vector<std::string>{"phone.txt"});
 }
 
+// A file written under its own name (no temporary file can be made beside a stored file on a disk
+// without a free inode; a link's file is written through the link) that the full disk cuts off:
+// the file error is raised and told, and nothing of what was written passes for a whole result. A
+// plain file is removed, the file a link names is emptied (the link and that file stay, no other
+// file takes its place), a device is left as it is.
+TEST(Output, ADirectWriteTheFullDiskCutsOffKeepsNothingOfTheFile) {
+  if (!testsupport::inMountNamespace()) return;
+  namespace fs = std::filesystem;
+  const std::string earlier = "TEST REPORT 351000000000001\r\nResult: PASS (0 failed) \r\n";
+  enum class Name { StoredFileWithoutAFreeInode, LinkToAStoredFile, LinkToADevice };
+  for (const Name name : {Name::StoredFileWithoutAFreeInode, Name::LinkToAStoredFile, Name::LinkToADevice}) {
+    SCOPED_TRACE(static_cast<int>(name));
+    interptest::ScriptRunner r;
+    const fs::path results = r.dir.path() / "Results";
+    fs::create_directories(results);
+    testsupport::SmallDisk disk(results, 64 * 1024, 16);
+    struct stat target {};
+    if (name == Name::StoredFileWithoutAFreeInode) {
+      r.write("Results/phone.txt", earlier);
+      disk.takeInodes();
+    } else if (name == Name::LinkToAStoredFile) {
+      r.write("Results/kept.txt", earlier);
+      fs::create_symlink("kept.txt", results / "phone.txt");
+      ASSERT_EQ(::stat((results / "kept.txt").c_str(), &target), 0);
+    } else {
+      fs::create_symlink("/dev/full", results / "phone.txt");
+    }
+    testsupport::LogCapture log;
+    r.run("OPEN \"Results\\phone.txt\"\nA$ = SPACE$(1000)\nFOR I = 1 TO 200\nPRINT #1, A$\nNEXT I\nCLOSE\n");
+    EXPECT_EQ(r.interpreter().lastReportedError(), 114);
+    EXPECT_EQ(r.host.errorBoxes.size(), 1u);
+    const std::vector<std::string> errors = log.messages("Menue", "ERROR");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("phone.txt cannot be written (No space left on device)"), std::string::npos) << errors[0];
+    if (name == Name::StoredFileWithoutAFreeInode) {
+      EXPECT_EQ(entriesOf(results), std::vector<std::string>{});
+      EXPECT_NE(errors[0].find(": nothing of it is kept"), std::string::npos) << errors[0];
+    } else if (name == Name::LinkToAStoredFile) {
+      EXPECT_EQ(entriesOf(results), (std::vector<std::string>{"kept.txt", "phone.txt"}));
+      EXPECT_EQ(fs::read_symlink(results / "phone.txt"), "kept.txt");
+      struct stat after {};
+      ASSERT_EQ(::stat((results / "kept.txt").c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, target.st_ino);
+      EXPECT_EQ(after.st_size, 0);
+      EXPECT_NE(errors[0].find(": nothing of it is kept"), std::string::npos) << errors[0];
+    } else {
+      EXPECT_EQ(entriesOf(results), std::vector<std::string>{"phone.txt"});
+      EXPECT_EQ(fs::read_symlink(results / "phone.txt"), "/dev/full");
+    }
+  }
+}
+
+// The station saves files (through the atomic writer) while the print program's output file is
+// open: one whose 255-byte name begins as the output file's does, and the output file itself.
+// Neither save takes the output's temporary file for a left-over one: at CLOSE the output file is
+// what the program printed.
+TEST(Output, AStationSaveWhileTheOutputFileIsOpenLeavesItsTemporaryFile) {
+  struct SavingHost : interptest::RecordingHost {
+    std::string saved;
+    std::optional<std::string> inputDialog(const std::string& prompt, bool password) override {
+      EXPECT_TRUE(platform::writeFileAtomically(saved, "[S]\r\n")) << platform::lastWriteError();
+      return RecordingHost::inputDialog(prompt, password);
+    }
+  };
+  const std::string common(243, 'R');
+  const std::string output = common + "-output.txt";
+  for (const std::string& saved : {common + "-saved.txt", output}) {
+    SCOPED_TRACE(saved.size());
+    interptest::ScriptRunner r;
+    std::filesystem::create_directories(r.dir.path() / "Results");
+    SavingHost host;
+    host.saved = (r.dir.path() / "Results" / saved).string();
+    host.inputAnswers = {std::string("go")};
+    r.write("Data/Utils/p.rbs",
+            "OPEN \"Results\\" + output +
+                "\"\nPRINT #1, \"TEST REPORT\"\nINPUT \"Go?\", A$\nPRINT #1, \"Result: PASS\"\nCLOSE\n");
+    BasicInterpreter interp(host);
+    interp.RunBasicProgram("Utils\\p.rbs");
+    EXPECT_EQ(interp.lastReportedError(), 0);
+    EXPECT_TRUE(host.errorBoxes.empty()) << (host.errorBoxes.empty() ? "" : host.errorBoxes[0]);
+    EXPECT_EQ(r.read("Results/" + output), "TEST REPORT\r\nResult: PASS\r\n");
+    std::vector<std::string> expected = {output};
+    if (saved != output) expected.push_back(saved);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entriesOf(r.dir.path() / "Results"), expected);
+  }
+}
+
 TEST(Input, AnswersReachVariables) {
   interptest::ScriptRunner r;
   r.host.inputAnswers = {std::string("12\r\nrest"), std::nullopt, std::string("secret")};
-  std::string out = r.output("INPUT \"Number?\", N\nINPUT \"Name?\", S$\nINPUT *, \"Password\", P$\nPRINT #1, N; \"[\"; S$; \"]\"; P$");
+  std::string out = r.output(
+      "INPUT \"Number?\", N\nINPUT \"Name?\", S$\nINPUT *, \"Password\", P$\nPRINT #1, N; \"[\"; S$; \"]\"; P$");
   EXPECT_EQ(out, " 12[]secret\n");
   ASSERT_EQ(r.host.inputPrompts.size(), 3u);
   EXPECT_EQ(r.host.inputPrompts[0], (std::pair<std::string, bool>{"Number?", false}));
@@ -220,22 +310,38 @@ TEST(Input, NonNumberAnswerAndStopDuringDialog) {
 TEST(MainProgram, ResultRowsProgressAndBoxes) {
   interptest::ScriptRunner r;
   r.host.coupling = 2;
-  r.run("CLS\nSENDRESULT \"Item\", \"1\", \"2\", \"1.5\", \"dB\", \"PASS\"\nSENDRESULT \"only\"\n"
-        "SENDRESULT ,,,,, \"FAIL\"\nSETCURRENTPROGRESS(150, \"half\")\nSETCURRENTPROGRESS(-1)\nSETPROGRESS(20)\n"
-        "SETPHONEIMEI \"123\"\nSETPHONEDUT \"Info\", \"pic.bmp\"\nSETFAILURECODES \"4-0,12-3,\"\n"
-        "IF 0 THEN TOTALRESULT \"never\"\nTOTALRESULT \"PASS\"\nBITMAP \"a.bmp\", \"see\"\nPRINTINFO \"wait\"\nCLINFO\n"
-        "PRINTOUT(\"C:\\res\", \"r.txt\")\nCONTINUE \"Go\"\nSETAUTOCPLDATA \"TX900=1\"\nMSGBOX \"x\"");
+  r.run(
+      "CLS\nSENDRESULT \"Item\", \"1\", \"2\", \"1.5\", \"dB\", \"PASS\"\nSENDRESULT \"only\"\n"
+      "SENDRESULT ,,,,, \"FAIL\"\nSETCURRENTPROGRESS(150, \"half\")\nSETCURRENTPROGRESS(-1)\nSETPROGRESS(20)\n"
+      "SETPHONEIMEI \"123\"\nSETPHONEDUT \"Info\", \"pic.bmp\"\nSETFAILURECODES \"4-0,12-3,\"\n"
+      "IF 0 THEN TOTALRESULT \"never\"\nTOTALRESULT \"PASS\"\nBITMAP \"a.bmp\", \"see\"\nPRINTINFO \"wait\"\nCLINFO\n"
+      "PRINTOUT(\"C:\\res\", \"r.txt\")\nCONTINUE \"Go\"\nSETAUTOCPLDATA \"TX900=1\"\nMSGBOX \"x\"");
   EXPECT_TRUE(r.host.errorBoxes.empty()) << (r.host.errorBoxes.empty() ? "" : r.host.errorBoxes[0]);
   ASSERT_EQ(r.host.results.size(), 3u);
   EXPECT_EQ(r.host.results[0], (std::array<std::string, 6>{"Item", "1", "2", "1.5", "dB", "PASS"}));
   EXPECT_EQ(r.host.results[1], (std::array<std::string, 6>{"only", "", "", "", "", ""}));
   EXPECT_EQ(r.host.results[2], (std::array<std::string, 6>{"", "", "", "", "", "FAIL"}));
   std::string folder = r.dir.path().string() + "/";
-  std::vector<std::string> expected = {
-      "clearresults", "resetfail", "cleartotal", "step|150|100", "steptext|half", "stepreset", "steptext|", "complete|20|100",
-      "completetext|", "imeitext|123", "phoneinfo|Info",
-      "phonepicture|" + folder + "Data/CPL_DB/Pictures/pic.bmp", "failurecodes|4-0;12-3;", "total|PASS",
-      "picture|a.bmp|see", "info|wait", "closeinfo", "print|C:\\res|r.txt", "continue|Go||", "autocpl|2|TX900=1"};
+  std::vector<std::string> expected = {"clearresults",
+                                       "resetfail",
+                                       "cleartotal",
+                                       "step|150|100",
+                                       "steptext|half",
+                                       "stepreset",
+                                       "steptext|",
+                                       "complete|20|100",
+                                       "completetext|",
+                                       "imeitext|123",
+                                       "phoneinfo|Info",
+                                       "phonepicture|" + folder + "Data/CPL_DB/Pictures/pic.bmp",
+                                       "failurecodes|4-0;12-3;",
+                                       "total|PASS",
+                                       "picture|a.bmp|see",
+                                       "info|wait",
+                                       "closeinfo",
+                                       "print|C:\\res|r.txt",
+                                       "continue|Go||",
+                                       "autocpl|2|TX900=1"};
   EXPECT_EQ(r.host.calls, expected);
 }
 
@@ -252,7 +358,7 @@ TEST(MainProgram, DecisionUsesSpecialUserEntry) {
   BasicInterpreter interp(host);
   interp.RunBasicProgram("Utils\\d.rbs");
   EXPECT_EQ(host.calls, (std::vector<std::string>{"entry|DecisionBoxes|Print Result", "decision|Print now?|Sure|Never",
-                                                   "decision|Plain?||"}));
+                                                  "decision|Plain?||"}));
   interptest::ScriptRunner d;
   d.run("DECISION \"Would you like to save the results to the hard drive ?\"");
   EXPECT_EQ(d.host.calls,
@@ -275,8 +381,9 @@ TEST(MainProgram, OperandErrors) {
 TEST(HtmlExport, AfterInitialisationOnlyWithDerivedNames) {
   interptest::ScriptRunner r;
   r.host.settings = {{"Align", "10"}, {"Genrate_SlimExport", "TRUE"}, {"HeadLine_TEXT", "Report"}};
-  r.run("htmlFilePath$ = \".\\Results\\A.txt\"\nEndVariablesInit = 1\nhtmlFilePath$ = \".\\Results\\A.txt\"\n"
-        "X$ = htmlFilePath$\nhtmlFilePath$ = \"C:\\a.b\\c\"");
+  r.run(
+      "htmlFilePath$ = \".\\Results\\A.txt\"\nEndVariablesInit = 1\nhtmlFilePath$ = \".\\Results\\A.txt\"\n"
+      "X$ = htmlFilePath$\nhtmlFilePath$ = \"C:\\a.b\\c\"");
   ASSERT_EQ(r.host.htmlExports.size(), 3u);
   std::string folder = r.dir.path().string() + "/";
   const auto& e = r.host.htmlExports[0];

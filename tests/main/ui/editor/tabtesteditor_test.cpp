@@ -258,6 +258,20 @@ TEST_F(EditorStation, ScriptBytesSurviveLoadAndSave) {
   EXPECT_EQ(readFile(scripts("c2.rbt")), script);
 }
 
+// A script saved, plain and protected, under a name as long as a folder takes (255 bytes).
+TEST_F(EditorStation, AScriptOfTheLongestNameAFolderTakesIsSaved) {
+  Tab tab(&editor);
+  dir.write("Data/Scripts/w.rbt", "WAIT,5");
+  tab.page.LoadScriptFile(QString::fromStdString(scripts("w.rbt")));
+  control<QCheckBox>(&tab.page, 2138)->setChecked(true);
+  const std::string name(251, 's');
+  boxes.fileAnswers.push_back(QString::fromStdString(scripts(name + ".rbt")));
+  tab.click(1026);
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text.toStdString();
+  EXPECT_EQ(readFile(scripts(name + ".rbt")), "WAIT,5");
+  EXPECT_TRUE(fs::exists(scripts(name + ".rbe")));
+}
+
 TEST_F(EditorStation, MissingErrorTextsStillCheck) {
   fs::remove(dir.path() / "Data/Init/Checkerroreng.ini");
   Tab tab(&editor);
