@@ -188,4 +188,29 @@ TEST_F(CplLteStation, ModeOneFindsTheLtePositionRegistersOnceMeasuresBothBandsAn
             "ULLTE7=20.0,20.0,20.0\n");
 }
 
+// Cancel while the T790 finds the position: the main window's user break ends the T790's call at
+// once (the phone detached, the cell deleted), and nothing is saved.
+TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) {
+  CTabCalculateCPL* page = openTab();
+  ASSERT_NE(page, nullptr);
+  vs atTheCancel, afterTheCancel;
+  technician->whileDeciding = [&](const std::string& text) {
+    if (text.rfind("Position \n", 0) != 0 || !atTheCancel.empty()) return;
+    ASSERT_NE(CCouplingWizard::openWizard(), nullptr);
+    atTheCancel = scenarios();
+    press(CCouplingWizard::openWizard(), CCouplingWizard::kCancel);
+    afterTheCancel = scenarios();
+  };
+  onModal([&](QWidget* dialog) { walkToTheLteMeasurement(dialog); });
+  page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
+
+  ASSERT_FALSE(atTheCancel.empty()) << "no position prompt while the cell was up";
+  EXPECT_EQ(atTheCancel.back(), "REGISTER") << ::testing::PrintToString(atTheCancel);
+  vs ended = atTheCancel;
+  ended.insert(ended.end(), {"DETACH", "DELETE PRIMARY CELL"});
+  EXPECT_EQ(afterTheCancel, ended);
+  EXPECT_TRUE(writer.records.empty());
+  EXPECT_EQ(w->run().couplingWizard, nullptr);
+}
+
 }  // namespace cplltestationtest
