@@ -1,7 +1,8 @@
 // The coupling-factor wizard on a station with a T790: the technician ticks LTE bands 3 and 7 on the
 // CPL tab in mode 1 with the position found automatically; the T790 (the simulated T790 servers,
 // its client libraries staged in the program folder) finds the coupler position, registers the
-// phone once and measures both bands, the T610 behind the TCP transport stays the station's test set.
+// phone once and measures both bands, the T610 behind the TCP transport stays the station's test set;
+// a Cancel while the position is found ends the T790's call.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
