@@ -115,13 +115,12 @@ void CouplingMeasurement::CalculateCouplingLoss() {
   run_.state.runInProgress = false;
 }
 
-void CouplingMeasurement::CancelCouplingMeasurement() {
-  if (!run_.state.couplingMeasurementActive) return;
+bool CouplingMeasurement::CancelCouplingMeasurement() {
+  if (!run_.state.couplingMeasurementActive) return false;
   cancelPending_ = true;
   run_.state.userBreakRequested = 1;
-  run_.OnUserBreak();
-  run_.clinInfo();
   run_.state.scriptRunning = 0;
+  return true;
 }
 
 // What the wizard's Cancel leaves to the end of the measurement: the events unhooked, the transport

@@ -44,9 +44,10 @@ class CouplingMeasurement {
   // module exception of the measurement is passed on (by pointer) to the wizard, which cancels.
   void CalculateCouplingLoss();
   void MeasureCouplingFactors();
-  // The wizard's Cancel while the measurement runs: the user break is reported and the measurement
-  // notices it at its next poll; unhook, disconnect and reset follow once it has returned.
-  void CancelCouplingMeasurement();
+  // The wizard's Cancel while the measurement runs: the measurement is marked broken off and
+  // notices the user break (which the caller reports) at its next poll; unhook, disconnect and
+  // reset follow once it has returned. False when no measurement runs.
+  bool CancelCouplingMeasurement();
   // Save Values: the phone whose values could be added to is forgotten.
   void ClearFormerCouplingImei() { former.imei.clear(); }
 

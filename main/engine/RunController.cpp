@@ -176,7 +176,7 @@ void RunController::unhookCouplingEvents() {
 }
 
 void RunController::CalculateCouplingLoss() { coupling_->CalculateCouplingLoss(); }
-void RunController::CancelCouplingMeasurement() { coupling_->CancelCouplingMeasurement(); }
+bool RunController::CancelCouplingMeasurement() { return coupling_->CancelCouplingMeasurement(); }
 void RunController::ClearFormerCouplingImei() { coupling_->ClearFormerCouplingImei(); }
 
 bool RunController::StartTestRun() {
@@ -655,9 +655,12 @@ void RunController::OnUserBreak() {
   CommonTechnology& common = *currentCommon;
   rundatanames::stopFlag(common) = true;
   rundatanames::userBreakFlag(common) = 1;
-  LOG4CXX_INFO(menueLogger(), ">>USER BREAK<<");
-  AddResult({">> USER BREAK <<", "", "", "", "", "FAIL"});
-  state.runResults.push_back("USER_BREAK");
-  ++rundatanames::failCount(common);
+  // A coupling-factor measurement is no run of a phone: its break is no failed result.
+  if (!state.couplingMeasurementActive) {
+    LOG4CXX_INFO(menueLogger(), ">>USER BREAK<<");
+    AddResult({">> USER BREAK <<", "", "", "", "", "FAIL"});
+    state.runResults.push_back("USER_BREAK");
+    ++rundatanames::failCount(common);
+  }
   rundatanames::addFailureCodeOnce(common, "4-0,");
 }

@@ -90,7 +90,8 @@ class RunController {
   // Called when a test run (StartTestRun, OnRunTestScript) has ended and unwound, once the run is
   // no longer in progress.
   std::function<void()> runEnded;
-  // Reports the break: stop flags, ">> USER BREAK <<" FAIL row, "USER_BREAK" line, "4-0,".
+  // Reports the break: stop flags, "4-0," and, unless a coupling-factor measurement is broken off,
+  // the ">> USER BREAK <<" FAIL row, the "USER_BREAK" line and one more failure.
   void OnUserBreak();
   std::string GetAdminPassword() const;
 
@@ -123,8 +124,10 @@ class RunController {
   // The measurement of the open wizard's selection; returns when it is over. A product module
   // exception is passed on to the wizard (by pointer), which cancels.
   void CalculateCouplingLoss();
-  // The wizard's Cancel while the measurement runs: breaks it off.
-  void CancelCouplingMeasurement();
+  // The wizard's Cancel while the measurement runs: marks it broken off (the measurement ends
+  // itself at its next poll); the caller then reports the user break. False, doing nothing, when
+  // no measurement runs.
+  bool CancelCouplingMeasurement();
   // The wizard's Save Values: no later measurement offers to add to the remembered phone's values.
   void ClearFormerCouplingImei();
   CouplingMeasurement& couplingMeasurement() { return *coupling_; }

@@ -47,25 +47,20 @@ void RunController::AddResult(const std::array<std::string, 6>& row) {
   const std::string& item = row[0];
   int mode = state.stopOnFailMode;
   bool stop = mode == 1 || (mode == 2 && !(item == "Bluetooth" || item.find("WiFi") != std::string::npos));
-  std::string text;
   if (stop) {
-    text = "StopOnFail";
-    const bool stoppedBefore = state.userBreakRequested == 1;
-    if (currentCommon != nullptr) {
-      rundatanames::stopFlag(*currentCommon) = true;
-      // Never inside a wait on the link this row came through: the reset follows once it is free.
-      if (!state.t790InUse) resetAfterStoppingFailure();
-    }
+    if (currentCommon != nullptr) rundatanames::stopFlag(*currentCommon) = true;
+    // Shown before the reset and the call's end, which may take a while: a Stop during them shows
+    // "USER BREAK" after it, which stays the run's text.
+    display.setResultText("StopOnFail");
+    // Never inside a wait on the link this row came through: the reset follows once it is free.
+    if (currentCommon != nullptr && !state.t790InUse) resetAfterStoppingFailure();
     // A T790 call that may be up ends with the run: the phone is detached and the cell deleted.
     const auto& detachAndDeleteCell = couplingMeasurement().t790.detachAndDeleteCell;
     if (detachAndDeleteCell) detachAndDeleteCell();
-    // A Stop during the reset or the call's end has shown "USER BREAK", which stays the run's text.
-    if (!stoppedBefore && state.userBreakRequested == 1) text.clear();
   } else {
     ++state.failedResultCount;
-    text = platform::formatC("FAIL (%d)", state.failedResultCount);
+    display.setResultText(platform::formatC("FAIL (%d)", state.failedResultCount));
   }
-  if (!text.empty()) display.setResultText(text);
   if (mode != 0 && currentProduct != nullptr && currentProduct->getModuleName() == "T610" &&
       hasStepHandler("AGPS_STOP") && !stoppingAgpsAfterFail) {
     stoppingAgpsAfterFail = true;

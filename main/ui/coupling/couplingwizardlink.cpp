@@ -15,7 +15,7 @@ int RunCouplingWizardFrom(CCouplingWizard& wizard, CMenueDlg* main) {
   };
   links.openShieldBox = [&run] { run.OpenShieldBox(); };
   links.calculateCouplingLoss = [&run] { run.CalculateCouplingLoss(); };
-  links.cancelMeasurement = [&run] { run.CancelCouplingMeasurement(); };
+  links.cancelMeasurement = [main] { main->CancelCouplingMeasurement(); };
   links.clearFormerImei = [&run] { run.ClearFormerCouplingImei(); };
   run.couplingWizard = &wizard;
   const StationBusy::Command working(main->stationBusy());

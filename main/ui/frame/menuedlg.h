@@ -96,6 +96,10 @@ class CMenueDlg : public QDialog {
   // Records a user break through the run controller, releases the shield box and the tab strip and
   // detaches the T790's cell.
   void OnUserBreak();
+  // The coupling wizard's Cancel while its measurement runs: the measurement marked broken off,
+  // then the user break (no failed row: no phone's run is broken off) and the information window
+  // closed. Nothing while no measurement runs.
+  void CancelCouplingMeasurement();
   // The run panel's Stop after the technician confirmed it: the run controller's break of the
   // running test (which releases the shield box) and the frame's part of OnUserBreak.
   void StopRun();

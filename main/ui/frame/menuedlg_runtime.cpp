@@ -40,6 +40,12 @@ void CMenueDlg::OnUserBreak() {
   if (run_->state.t790Initialised) parts_.t790->DetachAndDeleteCell();
 }
 
+void CMenueDlg::CancelCouplingMeasurement() {
+  if (!run_->CancelCouplingMeasurement()) return;
+  OnUserBreak();
+  CloseInfoScreen();
+}
+
 void CMenueDlg::StopRun() {
   tabs_->SetSwitchingBlocked(false);
   run_->requestUserBreak();

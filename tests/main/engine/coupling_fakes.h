@@ -101,7 +101,11 @@ class FakeCouplingWizard : public CouplingWizardHost {
   }
   void OnBnClickedCancel() override {
     calls.push_back("buttoncancel");
-    if (step == 7 && run != nullptr) run->CancelCouplingMeasurement();
+    // The main window's part: the measurement marked broken off, then the user break.
+    if (step == 7 && run != nullptr && run->CancelCouplingMeasurement()) {
+      run->OnUserBreak();
+      run->display.closeInfo();
+    }
     mode = 0;
   }
 

@@ -140,12 +140,14 @@ TEST_P(StopOnFailRun, AStopDuringAScriptWaitResetsTheTestSetOnce) {
 
 // Stop during the wait for the test set's answer to a reset the run sent: that reset is the Stop's.
 // The test set is not reset a second time (the stopped run's next wait would find it still busy
-// with the first), only let go, and the run's result text stays the Stop's "USER BREAK".
+// with the first), only let go, and the run's result text stays the Stop's "USER BREAK". A
+// stopping row shows "StopOnFail" while its reset is under way.
 class StopInARunsReset : public StopOnFailRun {
  protected:
   StopInARunsReset() { writePrintProgram(dir, "' a print-out that gives no verdict of its own\nEND\n"); }
   // Runs the script; clicks Stop at the first pump of the wait for the answer to the reset's first
-  // line (its last unit), which the test set leaves unanswered. True when it was clicked.
+  // line (its last unit), which the test set leaves unanswered. True when it was clicked; the
+  // result text shown then is kept in textAtTheStop.
   bool stopInTheReset(const vs& script) {
     const std::string& resetLine = link().reset.front();
     silence(sim::splitUnits(resetLine).back());
@@ -153,6 +155,7 @@ class StopInARunsReset : public StopOnFailRun {
     setMessagePumpHook([&] {
       if (!stopped && sentCount(resetLine) == 1 && runhooks::ReplyWait::underWay()) {
         stopped = true;
+        textAtTheStop = lastResultText();
         run.requestUserBreak();
       }
       return stopped;
@@ -166,6 +169,7 @@ class StopInARunsReset : public StopOnFailRun {
       if (call.rfind("result|", 0) == 0) text = call.substr(7);
     return text;
   }
+  std::string textAtTheStop;
 };
 
 // The stopping row's reset (the row fails without asking the test set).
@@ -175,6 +179,7 @@ TEST_P(StopInARunsReset, TheStoppingRowsReset) {
   EXPECT_EQ(rowsStartingWith("System"), vs{"System,WCDMA,,,,FAIL"});
   EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
   EXPECT_TRUE(rowsStartingWith("Never run").empty());
+  EXPECT_EQ(textAtTheStop, "StopOnFail");
   EXPECT_EQ(lastResultText(), "USER BREAK");
   EXPECT_TRUE(op.shown.empty());
   // Let go once the reset has ended.

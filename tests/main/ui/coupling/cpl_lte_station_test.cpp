@@ -1,7 +1,8 @@
 // The coupling-factor wizard on a station with a T790: the technician ticks LTE bands 3 and 7 on the
 // CPL tab in mode 1 with the position found automatically; the T790 (the simulated T790 servers,
 // its client libraries staged in the program folder) finds the coupler position, registers the
-// phone once and measures both bands, the T610 behind the TCP transport stays the station's test set.
+// phone once and measures both bands, the T610 behind the TCP transport stays the station's test set;
+// a Cancel while the position is found ends the T790's call.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -186,6 +187,31 @@ TEST_F(CplLteStation, ModeOneFindsTheLtePositionRegistersOnceMeasuresBothBandsAn
   EXPECT_EQ(record.couplingText,
             "POSITION=1A\nUEPWRCLS=3\nDLLTE3=-10.0,-10.0,-10.0\nULLTE3=20.0,20.0,20.0\nDLLTE7=-10.0,-10.0,-10.0\n"
             "ULLTE7=20.0,20.0,20.0\n");
+}
+
+// Cancel while the T790 finds the position: the main window's user break ends the T790's call at
+// once (the phone detached, the cell deleted), and nothing is saved.
+TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) {
+  CTabCalculateCPL* page = openTab();
+  ASSERT_NE(page, nullptr);
+  vs atTheCancel, afterTheCancel;
+  technician->whileDeciding = [&](const std::string& text) {
+    if (text.rfind("Position \n", 0) != 0 || !atTheCancel.empty()) return;
+    ASSERT_NE(CCouplingWizard::openWizard(), nullptr);
+    atTheCancel = scenarios();
+    press(CCouplingWizard::openWizard(), CCouplingWizard::kCancel);
+    afterTheCancel = scenarios();
+  };
+  onModal([&](QWidget* dialog) { walkToTheLteMeasurement(dialog); });
+  page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
+
+  ASSERT_FALSE(atTheCancel.empty()) << "no position prompt while the cell was up";
+  EXPECT_EQ(atTheCancel.back(), "REGISTER") << ::testing::PrintToString(atTheCancel);
+  vs ended = atTheCancel;
+  ended.insert(ended.end(), {"DETACH", "DELETE PRIMARY CELL"});
+  EXPECT_EQ(afterTheCancel, ended);
+  EXPECT_TRUE(writer.records.empty());
+  EXPECT_EQ(w->run().couplingWizard, nullptr);
 }
 
 }  // namespace cplltestationtest

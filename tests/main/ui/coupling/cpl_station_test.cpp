@@ -6,11 +6,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "CouplingRecordWriter.h"
+#include "DeviceSettings.h"
 #include "PrintProgramHost.h"
 #include "RunController.h"
+#include "RunDataNames.h"
 #include "RunHooks.h"
 #include "common/boxservice.h"
 #include "controls/reportctrl.h"
@@ -20,6 +24,10 @@
 #include "coupling/tabcalculatecpl.h"
 #include "demostation.h"
 #include "frame/menuedlg.h"
+#include "frame/tabctrl.h"
+#include "frame/tabrunning.h"
+#include "linedevice.h"
+#include "platform/serial/serial.h"
 #include "scpisim.h"
 #include "tests/main/ui/coupling/cplstation.h"
 #include "tests/main/ui/coupling/stationtechnician.h"
@@ -141,6 +149,77 @@ TEST_F(CplStation, CancelDuringTheMeasurementResetsTheTestSetAndWritesNothing) {
   // No band was measured after the break, and no run reached the loss log.
   for (const std::string& text : technician->texts) EXPECT_EQ(text.find("Starting CPL for GSM"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(station.folder() / "CPL_Loss_Log.Log"));
+}
+
+// The coupling station with the RF shield box (its lid lock) on a serial port: a pseudo-terminal
+// whose box reports its lid locked. The wizard opens the box.
+class CplShieldBoxStation : public CplStation {
+ protected:
+  static constexpr int kBoxCom = 6;
+  CplShieldBoxStation() {
+    platform::serial::setComDevice(kBoxCom, box.path());
+    DeviceSettings settings((station.folder() / "Config/Settings.xml").string());
+    settings.Set(devicesettings::kShieldActive, "1");
+    settings.Set(devicesettings::kShieldSettings, std::to_string(kBoxCom));
+  }
+  ~CplShieldBoxStation() override { platform::serial::setComDevice(kBoxCom, ""); }
+  // Whether the box has received the line (within a bound well past the pty's hand-over).
+  bool boxReceived(const std::string& line) {
+    return QTest::qWaitFor(
+        [&] {
+          const std::vector<std::string> lines = box.lines();
+          return std::find(lines.begin(), lines.end(), line) != lines.end();
+        },
+        5000);
+  }
+  sim::LineDevice box{sim::shieldBox({"locked"})};
+};
+
+// Cancel while the measurement runs is the main window's user break of a coupling measurement:
+// the box's lid is released at once and the tab strip freed, and no phone's run is reported broken
+// off (no user-break row, result line or failure).
+TEST_F(CplShieldBoxStation, CancelDuringTheMeasurementReleasesTheBoxAndReportsNoUserBreak) {
+  CTabCalculateCPL* page = openTab();
+  ASSERT_NE(page, nullptr);
+  struct AtTheCancel {
+    bool released = false;
+    bool tabsBlocked = true;
+    std::vector<std::string> rows, runResults;
+    int failCount = -1;
+  } seen;
+  int cancels = 0;
+  technician->whileDeciding = [&](const std::string& text) {
+    if (text.rfind("Position \n3", 0) != 0 || cancels++ > 0) return;
+    ASSERT_NE(CCouplingWizard::openWizard(), nullptr);
+    ASSERT_NE(w->run().currentCommon, nullptr);
+    const std::vector<std::string> before = box.lines();
+    ASSERT_EQ(std::find(before.begin(), before.end(), "LOCK:REL"), before.end()) << "released before the Cancel";
+    w->tabControl()->SetSwitchingBlocked(true);
+    press(CCouplingWizard::openWizard(), CCouplingWizard::kCancel);
+    seen.released = boxReceived("LOCK:REL");
+    seen.tabsBlocked = w->tabControl()->IsSwitchingBlocked();
+    CTabRunning* tab = w->runningTab();
+    for (int row = 0; row < tab->GetResultCount(); ++row)
+      seen.rows.push_back(tab->GetResultItemText(row, 0).toStdString());
+    seen.runResults = w->run().state.runResults;
+    seen.failCount = rundatanames::failCount(*w->run().currentCommon);
+  };
+  onModal([&](QWidget* dialog) { walkToTheMeasurement(dialog); });
+  page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
+
+  ASSERT_EQ(cancels, 1);
+  // The measurement's lid queries reached the box before the Cancel.
+  const std::vector<std::string> lines = box.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "LOCK:STATus?"), lines.end()) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(seen.released);
+  EXPECT_FALSE(seen.tabsBlocked);
+  EXPECT_EQ(std::count(seen.rows.begin(), seen.rows.end(), ">> USER BREAK <<"), 0)
+      << ::testing::PrintToString(seen.rows);
+  EXPECT_EQ(std::count(seen.runResults.begin(), seen.runResults.end(), "USER_BREAK"), 0)
+      << ::testing::PrintToString(seen.runResults);
+  EXPECT_EQ(seen.failCount, 0);
+  EXPECT_TRUE(writer.records.empty());
+  EXPECT_EQ(w->run().currentCommon, nullptr);
 }
 
 }  // namespace cplstationtest

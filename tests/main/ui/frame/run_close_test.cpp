@@ -10,8 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +28,7 @@
 #include "ReportSummary.h"
 #include "RunController.h"
 #include "RunHooks.h"
+#include "common/uihooks.h"
 #include "demostation.h"
 #include "frame/commandtable.h"
 #include "frame/compactdlg.h"
@@ -37,7 +38,6 @@
 #include "frame/runtimewindows.h"
 #include "frame/tabctrl.h"
 #include "frame/tabrunning.h"
-#include "common/uihooks.h"
 #include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
 #include "scpisim.h"
@@ -743,19 +743,21 @@ TEST_F(FatalErrorRun, ACloseInTheRebootPauseAsksAndEndsTheWaitAsStopDoes) {
 
 // A reset under way when the technician clicks Stop: a stopping row's (both stop-on-fail modes that
 // stop at the failed query) or GET_LOC's at the run's end. The test set holds its answer to the
-// reset until the Stop has been clicked in the wait for it.
+// reset until the Stop has been clicked in the wait for it; the banner shows shownInTheReset
+// meanwhile.
 struct ResetUnderWay {
   const char* name;
   const char* stopOnFail;
   const char* script;
+  const char* shownInTheReset;
 };
 void PrintTo(const ResetUnderWay& reset, std::ostream* os) { *os << reset.name; }
 
 const char kFailedQueryScript[] = "SCPI_QUERY,:CONFigure:CSYStem?,System,WCDMA,\nFIXTEXT,Never run\n";
 const ResetUnderWay kResetsUnderWay[] = {
-    {"StoppingRowAfterFirstFail", "After 1st Fail", kFailedQueryScript},
-    {"StoppingRowWithoutBluetoothOrWifi", "After 1st Fail w/o Bluetooth / WiFi", kFailedQueryScript},
-    {"GetLocAtTheRunsEnd", "After 1st Fail", "FIXTEXT,Passed\n"},
+    {"StoppingRowAfterFirstFail", "After 1st Fail", kFailedQueryScript, "StopOnFail"},
+    {"StoppingRowWithoutBluetoothOrWifi", "After 1st Fail w/o Bluetooth / WiFi", kFailedQueryScript, "StopOnFail"},
+    {"GetLocAtTheRunsEnd", "After 1st Fail", "FIXTEXT,Passed\n", "PASS"},
 };
 
 // The demonstration station with the stop-on-fail mode set; its print-out gives no verdict of its
@@ -783,11 +785,13 @@ TEST_P(StopInAReset, TheResetUnderWayIsTheStopsOwn) {
   std::unique_ptr<CMenueDlg> w = station.moduleWindow();
   uitest::HeldReply held(set, "*RST;*OPC?");
   bool clicked = false;
+  std::string shownInTheReset;
   QTimer timer;
   timer.setInterval(0);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     if (clicked || !held.held() || !runhooks::ReplyWait::underWay()) return;
     clicked = true;
+    shownInTheReset = w->runningTab()->resultText().trimmed().toStdString();
     QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
     held.release();
   });
@@ -801,6 +805,7 @@ TEST_P(StopInAReset, TheResetUnderWayIsTheStopsOwn) {
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
   const vs commands = set.commands();
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "*RST;*OPC?"), 1) << ::testing::PrintToString(commands);
+  EXPECT_EQ(shownInTheReset, GetParam().shownInTheReset);
   EXPECT_EQ(w->runningTab()->resultText().trimmed().toStdString(), "USER BREAK");
   vs rows;
   CTabRunning* tab = w->runningTab();
