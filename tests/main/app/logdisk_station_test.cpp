@@ -101,7 +101,8 @@ Exit runTalvir3(const fs::path& station, const fs::path& driverOut) {
 
 // A run of the station's Talvir3 with its log file in a folder of its own ("Logs") on a small disk
 // that prepare sets up before the start, settings added to the shipped logging configuration: how
-// it ended, and the boxes that told of a log file, in the order the technician was shown them.
+// it ended, and the boxes that told of a log file or appender, in the order the technician was shown
+// them.
 struct LogDiskRun {
   Exit exit;
   std::string notes;
@@ -138,7 +139,7 @@ LogDiskRun runWithTheLogOnASmallDisk(const testsupport::TempDir& root,
   run.notes = fs::exists(out / "driver.txt") ? testsupport::readFile(out / "driver.txt") : "";
   std::istringstream lines(run.notes);
   for (std::string line; std::getline(lines, line);)
-    if (line.rfind("box ", 0) == 0 && line.find("The log file") != std::string::npos) run.logBoxes.push_back(line);
+    if (line.rfind("box ", 0) == 0 && line.find("The log ") != std::string::npos) run.logBoxes.push_back(line);
   if (fs::exists(station / "Results/xxxxxxxxxxxxxxx.txt"))
     run.result = testsupport::readFile(station / "Results/xxxxxxxxxxxxxxx.txt");
   if (fs::exists(run.log)) run.logText = testsupport::readFile(run.log);
@@ -216,6 +217,29 @@ TEST(LogOnAFullDisk, Talvir3WithADailyRollingFileAppenderRunsThePhoneToPassAndTe
       "log4j.appender.file.datePattern='.'yyyy-MM-dd\n");
   expectARunToPassTellingTheLogOnce(run, logtest::failureText(run.log, "No space left on device", "written"));
   EXPECT_EQ(run.logText, std::string());
+}
+
+// The station's logging.properties names an appender class the logging library cannot make (one
+// unknown, one the obsolete daily class misspelt): the start tells it in a box naming the class
+// and the file, the log is written to that file all the same, and the run passes.
+TEST(LogOnAFullDisk, Talvir3WithAnAppenderClassTheLibraryCannotMakeTellsItInABoxAndLogsToItsFile) {
+  if (!testsupport::inMountNamespace()) return;
+  for (const std::string className : {"org.apache.log4j.NoSuchAppender", "org.apache.log4j.DAILYROLLINGFILEAPPENDER"}) {
+    SCOPED_TRACE(className);
+    testsupport::TempDir root;
+    const LogDiskRun run = runWithTheLogOnASmallDisk(
+        root, [](testsupport::SmallDisk&) {},
+        "log4j.appender.file=" + className + "\nlog4j.appender.file.datePattern='.'yyyy-MM-dd\n");
+    const fs::path properties = root.path() / "station/logging.properties";
+    expectARunToPassTellingTheLogOnce(run, "The log appender file in " + properties.string() + " is of class " +
+                                               className + ", which the logging library cannot make: it logs to " +
+                                               run.log.string() + " as a FileAppender instead.");
+    // The log holds the run: the instrument's exchanges and the report.
+    ASSERT_TRUE(run.logText);
+    EXPECT_TRUE(run.logText->ends_with('\n')) << *run.logText;
+    EXPECT_NE(run.logText->find(" INFO  [Menue] TEST REPORT "), std::string::npos) << *run.logText;
+    EXPECT_NE(run.logText->find("INFO  [T610] "), std::string::npos) << *run.logText;
+  }
 }
 
 }  // namespace

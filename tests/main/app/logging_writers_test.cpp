@@ -10,9 +10,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <string>
@@ -118,6 +121,87 @@ TEST(LoggingBesideAnotherWriter, ARecordWhosePartAnotherProgramAppendedAfterIsNo
       std::string::npos)
       << added[0];
   EXPECT_NE(added[1].find("INFO  [Menue] after the space is back ("), std::string::npos) << added[1];
+}
+
+// Two appenders of one configuration on log.txt: "a" takes the records of every logger, "b" only
+// those of logger B.
+std::string twoAppendersOnTheLog(const std::string& settings = "") {
+  std::string text = "log4j.rootLogger=INFO, a\nlog4j.logger.B=INFO, b\nlog4j.additivity.B=false\n";
+  for (const std::string name : {"a", "b"})
+    text += "log4j.appender." + name + "=org.apache.log4j.FileAppender\nlog4j.appender." + name +
+            ".File=log.txt\nlog4j.appender." + name + ".layout=org.apache.log4j.PatternLayout\nlog4j.appender." + name +
+            ".layout.ConversionPattern=" + name + " %m%n\n" + settings;
+  return text;
+}
+
+// Appenders that open the file without appending (Append false truncates it at their start) each
+// write after the other's records, never over them.
+TEST(LoggingBesideAnotherWriter, TwoAppendersThatDoNotAppendWriteEachAfterTheOthersRecords) {
+  if (!testsupport::inMountNamespace()) return;
+  LoggingOnASmallDisk logging;
+  logging.configure(twoAppendersOnTheLog("log4j.appender.a.Append=false\nlog4j.appender.b.Append=false\n"));
+  LOG4CXX_INFO(menue(), "the first record");
+  LOG4CXX_INFO(log4cxx::Logger::getLogger("B"), "the second record");
+  LOG4CXX_INFO(menue(), "the third record");
+  EXPECT_EQ(logging.logText(), "a the first record\nb the second record\na the third record\n");
+}
+
+// Appender a's record goes out in two writes: the first writes half of it, the second fails. In
+// between, appender b logs a record on another thread. b's record waits until a has taken its half
+// back: it is in the file whole, on a line of its own, and a's record is counted as dropped.
+struct Interleaving {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int fileOfA = -1;
+  int writesOfA = 0;
+  bool wroteB = false;
+  std::thread b;
+};
+Interleaving* gInterleaving = nullptr;
+
+ssize_t writeHalfOfALetBLogThenFail(int fd, const void* data, size_t size) {
+  Interleaving& run = *gInterleaving;
+  std::unique_lock<std::mutex> lock(run.mutex);
+  if (run.fileOfA < 0) run.fileOfA = fd;
+  if (fd != run.fileOfA) {
+    lock.unlock();
+    const ssize_t written = ::write(fd, data, size);
+    lock.lock();
+    run.wroteB = true;
+    run.changed.notify_all();
+    return written;
+  }
+  if (run.writesOfA++ > 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t half = ::write(fd, data, size / 2);
+  run.b = std::thread([] { LOG4CXX_INFO(log4cxx::Logger::getLogger("B"), "the record of b"); });
+  // b writes at once unless a holds the file; then it waits for a, and a goes on after a while.
+  run.changed.wait_for(lock, std::chrono::seconds(1), [&] { return run.wroteB; });
+  return half;
+}
+
+TEST(LoggingBesideAnotherWriter, ARecordOfTheOtherAppenderWaitsUntilAFailedRecordIsTakenBack) {
+  if (!testsupport::inMountNamespace()) return;
+  LoggingOnASmallDisk logging;
+  logging.configure(twoAppendersOnTheLog());
+  LOG4CXX_INFO(menue(), "before");
+  Interleaving run;
+  gInterleaving = &run;
+  logsetup::setWriteCallForTest(writeHalfOfALetBLogThenFail);
+  LOG4CXX_INFO(menue(), "the record of a, which fails part-way");
+  if (run.b.joinable()) run.b.join();
+  logsetup::setWriteCallForTest(nullptr);
+  gInterleaving = nullptr;
+  EXPECT_EQ(run.writesOfA, 2);
+  EXPECT_TRUE(run.wroteB);
+  LOG4CXX_INFO(menue(), "after");
+  EXPECT_EQ(logging.logText(),
+            "a before\nb the record of b\n"
+            "a 1 log record could not be written (No space left on device) and was dropped\na after\n");
+  EXPECT_EQ(logging.told(),
+            std::vector<std::string>{logtest::failureText(logging.folder() / "log.txt", std::strerror(ENOSPC))});
 }
 
 // Two appenders of one configuration on the same log.txt, four threads logging through both while
