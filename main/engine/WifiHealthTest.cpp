@@ -86,9 +86,9 @@ void runTest(RunController& run, CommonTechnology& common, int selection, int ad
 
   if (selection & 2) {
     int replies = 0;
-    // A Stop ends the series under way and starts no further one.
+    // A Stop ends the series under way; a further one then sends no request.
     for (int series = 0; series < kTries; ++series)
-      if (ping_UE(run, kPingsPerSeries, phoneAddress, replies) != -1 || rundatanames::stopFlag(common)) break;
+      if (ping_UE(run, kPingsPerSeries, phoneAddress, replies) != -1) break;
     const int lower = common.wifiCounts[0], upper = common.wifiCounts[1];
     const int needed = rundatanames::healthTestMode(common) ? 1 : lower;
     const char* verdict = replies >= needed ? "PASS" : "FAIL";

@@ -179,24 +179,39 @@ TEST(AccessoryStop, AStopDuringTheOpenAttemptsEndsThemAtTheNextAttempt) {
   EXPECT_EQ(rows[0], ">> USER BREAK <<||FAIL");
 }
 
-// The WiFi health test with the health-check kit: the simulated access point and a phone that
-// answers no echo (each echo's 5000 ms wait in slices, no real time passing).
-class HealthTest : public ::testing::Test {
+// WIFI_TEST against the simulated access point, with the health-check kit (a phone that answers no
+// echo, each echo's 5000 ms wait in slices, no real time passing) or without any WiFi hardware.
+class WifiStep : public ::testing::Test {
  protected:
-  HealthTest() {
-    r.station.write("Config/Settings.xml",
-                    "<?xml version=\"1.0\"?>\n<Settings><Devices><DefaultProduct>T610</DefaultProduct>"
-                    "<DefaultTransport>none</DefaultTransport></Devices><Add_Ext_Device>"
-                    "<DC743_WiFi_activ>0</DC743_WiFi_activ><DC743_WiFi_Name>WiFi Test</DC743_WiFi_Name>"
-                    "<DC745_WiFi_activ>1</DC745_WiFi_activ><AccessPoint_Address>127.0.0.1</AccessPoint_Address>"
-                    "<AccessPoint_Port>" +
-                        std::to_string(ap.port()) + "</AccessPoint_Port></Add_Ext_Device></Settings>\n");
+  WifiStep() {
+    writeSettings(true);
     runconfig::wifiConnectivityTestEnabled(r.common) = 1;
     r.common.wifiCounts[0] = 1;
     r.common.wifiCounts[1] = 10;
     setNetworkProbe(&phone);
   }
-  ~HealthTest() override { setNetworkProbe(nullptr); }
+  void writeSettings(bool healthKit) {
+    r.station.write("Config/Settings.xml",
+                    "<?xml version=\"1.0\"?>\n<Settings><Devices><DefaultProduct>T610</DefaultProduct>"
+                    "<DefaultTransport>none</DefaultTransport></Devices><Add_Ext_Device>"
+                    "<DC743_WiFi_activ>0</DC743_WiFi_activ><DC743_WiFi_Name>WiFi Test</DC743_WiFi_Name>"
+                    "<DC745_WiFi_activ>" +
+                        std::string(healthKit ? "1" : "0") +
+                        "</DC745_WiFi_activ><AccessPoint_Address>127.0.0.1</AccessPoint_Address>"
+                        "<AccessPoint_Port>" +
+                        std::to_string(ap.port()) + "</AccessPoint_Port></Add_Ext_Device></Settings>\n");
+  }
+  // The run as the next Stop click finds it again.
+  void runAgain() {
+    Pauses::told.clear();
+    r.clicked = false;
+    r.pumps = 0;
+    r.run().state.userBreakRequested = 0;
+    rundatanames::stopFlag(r.common) = false;
+    r.run().state.scriptRunning = 1;
+    r.window->SetRunState(QStringLiteral("Stop Test Script"), true);
+  }
+  ~WifiStep() override { setNetworkProbe(nullptr); }
 
   struct SilentPhone : NetworkProbe {
     int echoes = 0;
@@ -223,7 +238,7 @@ class HealthTest : public ::testing::Test {
 
 // Stop during the second echo of the first series: no further echo and no further series (five
 // series of three unanswered echoes otherwise).
-TEST_F(HealthTest, AStopDuringThePingSeriesEndsItAndStartsNoOther) {
+TEST_F(WifiStep, AStopDuringThePingSeriesEndsItAndStartsNoOther) {
   r.technician->expectDecision("5. Connect to the follwing network:", 1);
   int slicesOfTheSecondEcho = 0;
   r.stepStoppedWhen(
@@ -238,41 +253,53 @@ TEST_F(HealthTest, AStopDuringThePingSeriesEndsItAndStartsNoOther) {
   EXPECT_EQ(rows[0], ">> USER BREAK <<||FAIL");
 }
 
-// Stop in either restart wait of the access point (the step's own 15 s, the health test's 30 s):
-// the wait ends there, the health test's "Start Test" box never comes (the scripted technician
-// fails the test on a box it was not told of), and the access point is switched back.
-TEST_F(HealthTest, AStopInARestartWaitEndsItAndNoBoxFollows) {
+// Stop in a restart wait of the access point (the step's own 15 s without WiFi hardware or with the
+// health-check kit, the health test's 30 s): the wait ends there, no box of the step comes after it
+// ("No WiFi hardware defined!", the health test's "Start Test": the scripted technician fails the
+// test on a box it was not told of), and the access point is switched back.
+TEST_F(WifiStep, AStopInARestartWaitEndsItAndNoBoxFollows) {
   struct Case {
+    bool healthKit;
     size_t requestsBefore;  // what the access point had received when its wait began
     int wholeWaitMs;
     int waitedBefore;  // the restart waits before it
   };
-  const Case cases[] = {{3, 15000, 0}, {6, 30000, 15000}};
+  const Case cases[] = {{false, 3, 15000, 0}, {true, 3, 15000, 0}, {true, 6, 30000, 15000}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.wholeWaitMs);
-    StoppableRun& run = r;
+    SCOPED_TRACE(std::to_string(c.healthKit) + " " + std::to_string(c.wholeWaitMs));
+    writeSettings(c.healthKit);
+    runAgain();
     const size_t base = ap.requests().size();
-    Pauses::told.clear();
-    run.clicked = false;
-    run.pumps = 0;
-    run.run().state.userBreakRequested = 0;
-    rundatanames::stopFlag(run.common) = false;
-    run.run().state.scriptRunning = 1;
-    run.window->SetRunState(QStringLiteral("Stop Test Script"), true);
     int slices = 0;
-    run.stepStoppedWhen(
+    r.stepStoppedWhen(
         "WIFI_TEST", {}, [&] { return restartWaitShown() && ap.requests().size() == base + c.requestsBefore; },
         [&] { return ++slices == 40; });
 
-    ASSERT_TRUE(run.clicked);
+    ASSERT_TRUE(r.clicked);
     EXPECT_EQ(phone.echoes, 0);
-    EXPECT_TRUE(run.technician->shown.empty());
+    EXPECT_TRUE(r.technician->shown.empty());
     EXPECT_LT(std::accumulate(Pauses::told.begin(), Pauses::told.end(), 0), c.waitedBefore + c.wholeWaitMs / 2);
-    EXPECT_EQ(run.window->progressWindow(), nullptr);
+    EXPECT_EQ(r.window->progressWindow(), nullptr);
     // The switch back: the access point's last request is its reboot.
     ASSERT_GT(ap.requests().size(), base + c.requestsBefore);
     EXPECT_NE(ap.requests().back().find("Reboot"), std::string::npos) << ap.requests().back();
   }
+}
+
+// An access point that takes the step's first request and never answers: the 5 s wait for its
+// answer keeps the window pumped, and Stop ends it there without the step's "No Wi-Fi Hardware
+// detected" box.
+TEST_F(WifiStep, AStopWhileTheAccessPointHoldsItsAnswerEndsTheStepWithoutABox) {
+  testsupport::WaitScaleScope scale(1.0);
+  ap.setFault(sim::AccessPointSim::Fault::Silent);
+  r.stepStoppedWhen(
+      "WIFI_TEST", {}, [&] { return ap.requests().size() == 1; }, [&] { return r.pumps == 5; });
+
+  ASSERT_TRUE(r.clicked) << "the window was not pumped in the wait for the access point's answer";
+  EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(2000));
+  EXPECT_TRUE(r.technician->shown.empty());
+  EXPECT_EQ(ap.requests().size(), 1u);
+  EXPECT_EQ(r.rows(), vs{">> USER BREAK <<||FAIL"});
 }
 
 }  // namespace
