@@ -80,6 +80,11 @@ class StoppableRun {
   // stopNow() holds.
   void stepStoppedWhen(const std::string& word, vs fields, const std::function<bool()>& watched,
                        const std::function<bool()>& stopNow) {
+    stoppedWhen([&] { step(word, std::move(fields)); }, watched, stopNow);
+  }
+  // The same for what a product module asks of the run.
+  void stoppedWhen(const std::function<void()>& action, const std::function<bool()>& watched,
+                   const std::function<bool()>& stopNow) {
     QTimer timer;
     timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -93,7 +98,7 @@ class StoppableRun {
       QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
     });
     timer.start();
-    step(word, std::move(fields));
+    action();
     stepEnded = Clock::now();
     timer.stop();
   }
@@ -177,6 +182,38 @@ TEST(AccessoryStop, AStopDuringTheOpenAttemptsEndsThemAtTheNextAttempt) {
   const vs rows = r.rows();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], ">> USER BREAK <<||FAIL");
+}
+
+// An RF shield box whose lid stays open (it locks only at the thirtieth poll): a product module's
+// query polls it with a pumped pause between the polls, and Stop in the first pause ends the
+// polling there, without the box's "No responce" message.
+TEST(AccessoryStop, AStopEndsTheShieldBoxsLidPoll) {
+  constexpr int kBoxCom = 44;
+  vs lid(29, "open");
+  lid.push_back("locked");
+  sim::LineDevice box(sim::shieldBox(lid));
+  platform::serial::setComDevice(kBoxCom, box.path());
+  StoppableRun r;
+  r.station.write("Config/Settings.xml",
+                  "<?xml version=\"1.0\"?>\n<Settings><Devices><DefaultProduct>T610</DefaultProduct>"
+                  "<DefaultTransport>none</DefaultTransport></Devices><Add_Ext_Device>"
+                  "<DC733_RF_Shield_activ>1</DC733_RF_Shield_activ><DC733_RF_Shield_Settings>" +
+                      std::to_string(kBoxCom) + "</DC733_RF_Shield_Settings></Add_Ext_Device></Settings>\n");
+  r.run().OpenShieldBox();
+  ASSERT_NE(r.run().shieldBoxPort, nullptr);
+  r.run().hookRunningEvents();
+  const auto polls = [&] {
+    const vs lines = box.lines();
+    return std::count(lines.begin(), lines.end(), "LOCK:STATus?");
+  };
+  r.stoppedWhen([&] { r.common.query2SBC733Event("LOCK:STATus?", "locked", "Close the RF shield", ""); },
+                [&] { return polls() >= 2; }, [&] { return r.pumps == 3; });
+  r.run().unhookRunningEvents();
+  platform::serial::setComDevice(kBoxCom, "");
+
+  ASSERT_TRUE(r.clicked) << "the window was not pumped in the pause between the polls";
+  EXPECT_EQ(polls(), 2);
+  EXPECT_TRUE(r.technician->shown.empty());
 }
 
 // WIFI_TEST against the simulated access point, with the health-check kit (a phone that answers no
