@@ -161,6 +161,31 @@ TEST(AccessoryStop, AStopDuringTheBluetoothInquiryReadEndsTheStepThere) {
   EXPECT_EQ(summary.substr(summary.rfind(',') + 1), "not responding");
 }
 
+// A module that has found nothing yet answers the inquiry with empty lines: the two seconds between
+// the reads are a pumped pause, and Stop in the first of them ends the inquiry there (no further
+// pause or read), the module's inquiry cancelled.
+TEST(AccessoryStop, AStopInThePauseBetweenTheInquiryReadsEndsTheInquiry) {
+  sim::LineDevice module(sim::bluetoothModule({"", "", "", "", ""}));
+  platform::serial::setComDevice(kModuleCom, module.path());
+  StoppableRun r;
+  // Real read time-outs: the read of the cancel's answer begins after the Stop and is given the
+  // stopped run's 1000 ms.
+  testsupport::WaitScaleScope scale(1.0);
+  rundatanames::bluetoothTestMode(r.common) = 2;
+  // The inquiry logs each empty answer before its pause.
+  testsupport::LogCapture log;
+  const auto pausing = [&] {
+    const vs menue = log.messages("Menue");
+    return std::find(menue.begin(), menue.end(), "|COM>>| ") != menue.end();
+  };
+  int slices = 0;
+  r.stepStoppedWhen("BLUETOOTH_DIRECT", {std::to_string(kModuleCom)}, pausing, [&] { return ++slices == 5; });
+
+  ASSERT_TRUE(r.clicked) << "the window was not pumped in the pause";
+  EXPECT_EQ(std::count(Pauses::told.begin(), Pauses::told.end(), 2000), 0) << "a pause was sat out";
+  EXPECT_EQ(module.lines(), (vs{"AT", "AT+BTINQ?", "AT+BTCANCEL"}));
+}
+
 // A module on a port that does not exist: the channel's twenty open attempts a second apart are
 // pumped pauses, and Stop in the third pause makes the attempt after it the last.
 TEST(AccessoryStop, AStopDuringTheOpenAttemptsEndsThemAtTheNextAttempt) {
