@@ -1,5 +1,4 @@
 #include "AccessPoint.h"
-#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
@@ -8,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "MenueLogger.h"
 #include "RunHooks.h"
 #include "platform/net/net.h"
 #include "platform/waits/waits.h"
@@ -222,17 +222,27 @@ AccessPointExchange AccessPointControl::exchange(const std::string& request) con
   SocketGuard guard{net::kInvalidSocket};
   RouterRequestOutcome sent = connectAndSend(guard.socket, request, platform::scaledWaitMs(kConnectWaitMs));
   if (sent == RouterRequestOutcome::SocketFailed || sent == RouterRequestOutcome::ConnectFailed) {
-    result.outcome =
-        sent == RouterRequestOutcome::SocketFailed ? AccessPointOutcome::SocketFailed : AccessPointOutcome::ConnectFailed;
+    result.outcome = sent == RouterRequestOutcome::SocketFailed ? AccessPointOutcome::SocketFailed
+                                                                : AccessPointOutcome::ConnectFailed;
     return result;
   }
 
   using Clock = std::chrono::steady_clock;
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(platform::scaledWaitMs(kAnswerWaitMs));
   result.outcome = AccessPointOutcome::NoAnswer;
+  // On the window's thread the answer is waited for in slices with the window pumped between
+  // them; a Stop ends the wait as an access point that does not answer.
+  runhooks::ReplyWait wait;
   while (result.answer.size() < kAnswerLimit) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0 || net::waitReadable(guard.socket, static_cast<int>(left)) != net::Wait::Ready) return result;
+    if (left <= 0) return result;
+    const auto slice = wait.pumps() ? std::min<decltype(left)>(left, runhooks::ReplyWait::kSliceMs) : left;
+    const net::Wait readable = net::waitReadable(guard.socket, static_cast<int>(slice));
+    if (readable == net::Wait::TimedOut) {
+      if (wait.pumpAndCheckEnded()) return result;
+      continue;
+    }
+    if (readable != net::Wait::Ready) return result;
     char buffer[2048];
     size_t room = std::min(sizeof buffer, kAnswerLimit - result.answer.size());
     long n = net::receive(guard.socket, buffer, room);
@@ -272,19 +282,20 @@ bool AccessPointControl::sendAccepted(const std::string& request) const {
   return false;
 }
 
-void AccessPointControl::restartWait(int waitMs) const {
-  if (waitMs == 0) return;
+bool AccessPointControl::restartWait(int waitMs) const {
+  if (waitMs == 0) return true;
   AccessPointProgress* window = progressWindow;
   if (window != nullptr) {
     window->open("initializing WiFi");
     window->setRange(0, kRestartSteps);
   }
-  for (int position = 0; position < kRestartSteps; ++position) {
+  bool waited = true;
+  for (int position = 0; position < kRestartSteps && waited; ++position) {
     if (window != nullptr) window->setPos(position);
-    runhooks::sleepMs(waitMs / kRestartSteps);
-    runhooks::pumpMessages();
+    waited = runhooks::pauseMs(waitMs / kRestartSteps);
   }
   if (window != nullptr) window->close();
+  return waited;
 }
 
 int AccessPointControl::ConfigureAccessPoint(const std::string& modeRequest, const std::string& networkRequest,

@@ -137,8 +137,9 @@ class AccessPointControl {
   static bool StatusAccepted(const std::string& answer);
 
   // The wait for a restarting access point: the progress window "initializing WiFi" with the range
-  // 0 to 27, one step every waitMs / 27 ms, the window kept alive between the steps.
-  void restartWait(int waitMs) const;
+  // 0 to 27, one step every waitMs / 27 ms, each step a pumped pause (runhooks::pauseMs). A Stop
+  // (or the window's close) ends the wait and closes the window: false then.
+  bool restartWait(int waitMs) const;
 
  private:
   bool sendAccepted(const std::string& request) const;

@@ -311,7 +311,7 @@ void AgpsSteps::EstablishSession(StepCall& call) {
     state.agpsMobileCNo = values[4];
     if (established == com::VARIANT_TRUE) break;
     --attempts;
-    runhooks::sleepMs(wait > 0 ? wait : 0);
+    runhooks::pauseMs(wait > 0 ? wait : 0);
     if (attempts <= 0) break;
   }
 
@@ -350,7 +350,7 @@ void AgpsSteps::LimitCheck(StepCall& call) {
 bool AgpsSteps::CheckAgpsPositionLimits() {
   CommonTechnology& common = *run_.currentCommon;
   log("|AGPS LIMIT CHECK");
-  runhooks::sleepMs(kPositionCheckWaitMs);
+  runhooks::pauseMs(kPositionCheckWaitMs);
   run_.SendResultLine("AGPS Position");
   run_.SendResultLine("Latitude (" + DoubleToString(agpsTrueLatitude) + " deg),,," + DoubleToString(agpsCalcLatitude) +
                       ",deg,");

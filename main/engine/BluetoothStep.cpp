@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "BasicException.h"
-#include "MenueLogger.h"
 #include "CommonTechnology.h"
 #include "DeviceSettings.h"
+#include "MenueLogger.h"
 #include "ProductModule.h"
 #include "RunController.h"
 #include "RunDataNames.h"
@@ -38,9 +38,10 @@ void appendRawResult(RunController& run, const std::string& status) {
 }
 
 // The inquiry on an open channel: up to five reads of its answer, two seconds apart; the last.
+// The pauses are pumped; a Stop during one ends the inquiry with nothing found and no further read.
 std::string inquire(RunController& run, CommandChannel& channel) {
   run.ShowStepProgress(30, kProgressText);
-  runhooks::sleepMs(500);
+  if (!runhooks::pauseMs(500)) return std::string();
   channel.SendCmd({"AT+BTINQ?"});
   std::string answer;
   for (int read = 0; read < 5; ++read) {
@@ -48,7 +49,7 @@ std::string inquire(RunController& run, CommandChannel& channel) {
     answer = channel.ReceiveCmd();
     if (!answer.empty()) break;
     LOG4CXX_INFO(menueLogger(), "|COM>>| " << answer);
-    if (read < 4) runhooks::sleepMs(2000);
+    if (read < 4 && !runhooks::pauseMs(2000)) break;
   }
   LOG4CXX_INFO(menueLogger(), "|COM>>| " << answer);
   return answer;
@@ -64,7 +65,7 @@ void notResponding(RunController& run, CommonTechnology& common, TransportExcept
   recordFailure(run, common, "not responding");
   channel.DiscardInput();
   channel.EndCmd();
-  runhooks::sleepMs(3000);
+  runhooks::pauseMs(3000);
   run.clinInfo();
   delete e;
   appendRawResult(run, "not responding");
@@ -150,7 +151,8 @@ void bluetoothTest(RunController& run, CommonTechnology& common, const std::stri
     for (int attempt = 0;; ++attempt) {
       channel.InitCmd({port, "9600", "RTS", "5000"});
       answer = inquire(run, channel);
-      if ((!answer.empty() && answer != "OK") || attempt == 1) break;
+      // A stopped run is offered no retest.
+      if ((!answer.empty() && answer != "OK") || attempt == 1 || rundatanames::stopFlag(common)) break;
       if (run.op.decisionBox(retestText, false, "Retest", "Cancel") != 1) break;
     }
     Tokenize(answer, ",", tokens);

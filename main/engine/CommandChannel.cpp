@@ -9,6 +9,7 @@
 #include "RunHooks.h"
 #include "basicinterpreter.h"
 #include "filehelpers.h"
+#include "platform/clock/clock.h"
 #include "platform/waits/waits.h"
 #include "port/CPort.h"
 
@@ -89,12 +90,14 @@ void CommandChannel::InitCmd(const std::vector<std::string>& fields) {
   device_ = "COM" + std::to_string(portNumber);
   readTimeoutMs_ = std::max(timeout, 0);
   for (int attempt = 1; attempt <= 20; ++attempt) {
-    runhooks::sleepMs(1000);
+    // The pause before every attempt is pumped; once the run is stopped the attempt under way is
+    // the last.
+    const bool waited = runhooks::pauseMs(1000);
     port_ = platform::serial::openPort(device_);
     bool valid = port_ != platform::serial::kInvalidPort;
     log(std::string(valid ? "m_hCport is valid handle now -  " : "m_hCport is not a valid handle now - still trying ") +
         "count = " + std::to_string(attempt));
-    if (valid) break;
+    if (valid || !waited) break;
   }
   if (port_ == platform::serial::kInvalidPort) fail(10070);
 
@@ -126,6 +129,44 @@ void CommandChannel::SendCmd(const std::vector<std::string>& fields) {
   if (!platform::serial::writePort(port_, text)) fail(10073);
 }
 
+long CommandChannel::readChunk(char* chunk, runhooks::ReplyWait& wait, bool& ended) {
+  ended = false;
+  if (!isOpen()) {
+    EndCmd();
+    fail(10074);
+  }
+  platform::serial::Timeouts configured;
+  platform::serial::getTimeouts(port_, &configured);
+  const int chunkMs = configured.readTotalConstantMs + configured.readTotalPerByteMs * static_cast<int>(kChunkBytes);
+  if (!wait.pumps() || chunkMs <= runhooks::ReplyWait::kSliceMs) {
+    const long n = platform::serial::readPort(port_, chunk, kChunkBytes);
+    if (n < 0) {
+      EndCmd();
+      fail(10074);
+    }
+    return n;
+  }
+  // On the window's thread the chunk's read is cut into slices with the window pumped between the
+  // empty ones; together they last as long as the one read would.
+  platform::serial::Timeouts sliced = configured;
+  sliced.readTotalConstantMs = runhooks::ReplyWait::kSliceMs;
+  sliced.readTotalPerByteMs = 0;
+  platform::serial::setTimeouts(port_, sliced);
+  const int64_t start = platform::msSinceStart();
+  long n = 0;
+  for (;;) {
+    n = platform::serial::readPort(port_, chunk, kChunkBytes);
+    if (n != 0 || platform::msSinceStart() - start >= chunkMs) break;
+    if ((ended = wait.pumpAndCheckEnded())) break;
+  }
+  platform::serial::setTimeouts(port_, configured);
+  if (n < 0) {
+    EndCmd();
+    fail(10074);
+  }
+  return n;
+}
+
 std::string CommandChannel::ReceiveCmd() {
   // A device that keeps sending without ever ending its line is given as long as a silent one
   // takes to fail (ten whole reads of one chunk) and no more than kMaxAnswerBytes.
@@ -133,12 +174,16 @@ std::string CommandChannel::ReceiveCmd() {
   const int64_t deadline = runhooks::msSinceStart() + limitMs;
   std::string answer;
   int emptyChunks = 0;
+  runhooks::ReplyWait wait;
   for (;;) {
     char chunk[kChunkBytes];
-    long n = isOpen() ? platform::serial::readPort(port_, chunk, sizeof chunk) : -1;
-    if (n < 0) {
+    bool ended = false;
+    long n = readChunk(chunk, wait, ended);
+    if (ended) {
+      // A Stop, a dialog's Cancel or the window's close: the answer fails as a silent device's.
+      std::string device = device_;
       EndCmd();
-      fail(10074);
+      fail(10076, device + ": the wait for the answer was ended");
     }
     std::string piece(chunk, static_cast<size_t>(n));
     answer += piece;
@@ -172,13 +217,12 @@ std::string CommandChannel::ReceiveCmd() {
 
 std::string CommandChannel::ReceiveChunks(const std::function<bool()>& stopped) {
   std::string answer;
+  runhooks::ReplyWait wait;
   for (int emptyChunks = 0;;) {
     char chunk[kChunkBytes];
-    long n = isOpen() ? platform::serial::readPort(port_, chunk, sizeof chunk) : -1;
-    if (n < 0) {
-      EndCmd();
-      fail(10074);
-    }
+    bool ended = false;
+    long n = readChunk(chunk, wait, ended);
+    if (ended) return answer;
     answer.append(chunk, static_cast<size_t>(n));
     PumpPendingMessages();
     if (n > 0 || stopped()) return answer;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "RunHooks.h"
 #include "platform/serial/serial.h"
 
 // The main program's own serial line for accessories that speak plain text (power supply, WiFi
@@ -23,17 +24,21 @@ class CommandChannel {
 
   // Fields: COM port number, baud rate, handshake ("NONE", "XONOFF", "RTS" or "NOCRLF", any case),
   // read time-out in ms. Closes an open channel first; tries to open up to 20 times, a second apart.
+  // On the window's thread the pauses are pumped; once the run is stopped (or the window closes)
+  // the attempt under way is the last.
   void InitCmd(const std::vector<std::string>& fields);
   // Sends the fields joined by "," (with CR LF unless NOCRLF was given); nothing while closed.
   void SendCmd(const std::vector<std::string>& fields);
   // Reads one answer line (XON/XOFF removed, leading line ends dropped, cut at the next line end).
   // The read ends with 10076 (the channel closed) when the line has not ended after ten read
-  // time-outs on the run clock or after 64 KiB.
+  // time-outs on the run clock or after 64 KiB. On the window's thread every read is a pumped
+  // reply wait: a Stop, a dialog's Cancel or the window's close ends it with 10076, and one that
+  // begins after a Stop lasts at most ReplyWait::kStoppedReplyMs.
   std::string ReceiveCmd();
   void EndCmd();
-  // Reads chunks of up to 255 bytes as they come until one brings something or stopped() says so;
-  // the bytes as read. A failing read ends with 10074, the tenth empty chunk with 10076 (the
-  // channel closed either way).
+  // Reads chunks of up to 255 bytes as they come until one brings something or stopped() says so
+  // (or a Stop ends the wait of the window's thread); the bytes as read. A failing read ends with 10074, the tenth
+  // empty chunk with 10076 (the channel closed either way).
   std::string ReceiveChunks(const std::function<bool()>& stopped);
   // Drops the input that has arrived and not been read (nothing while closed).
   void DiscardInput();
@@ -53,6 +58,10 @@ class CommandChannel {
   // Throws the code's TransportException; a detail (naming the port) is added to its text and
   // logged as an ERROR.
   [[noreturn]] void fail(int code, const std::string& detail = std::string());
+  // One chunk of up to 255 bytes under the channel's time-outs: the count read. A failing read
+  // ends with 10074 (the channel closed). ended tells that a Stop, a dialog's Cancel or the
+  // window's close ended the wait of the window's thread (nothing read then).
+  long readChunk(char* chunk, runhooks::ReplyWait& wait, bool& ended);
   void log(const std::string& text) const;
 
   std::function<std::string()> elapsedTimeText_;

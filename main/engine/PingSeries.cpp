@@ -18,8 +18,8 @@ class PlatformProbe : public NetworkProbe {
   bool resolve(const std::string& host, uint32_t* address) override {
     return platform::net::resolveIPv4(host, address);
   }
-  platform::net::EchoStatus echo(uint32_t address, int timeoutMs) override {
-    return platform::net::sendEcho(address, timeoutMs);
+  platform::net::EchoStatus echo(uint32_t address, int timeoutMs, const std::function<bool()>& ended) override {
+    return platform::net::sendEcho(address, timeoutMs, runhooks::ReplyWait::kSliceMs, ended);
   }
   bool arp(uint32_t address, unsigned char mac[6]) override { return platform::net::lookupArp(address, mac); }
 };
@@ -49,8 +49,14 @@ int ping_UE(RunController& run, int count, const std::string& host, int& replies
     for (int i = 0; i < count; ++i) {
       run.ShowStepProgress(50 + 2 * i, "WiFi test");
       runhooks::pumpMessages();
-      platform::net::EchoStatus status = probe().echo(address, kEchoTimeoutMs);
-      if (status == platform::net::EchoStatus::NoSocket) return -1;
+      if (runhooks::stopRequested()) return -1;
+      platform::net::EchoStatus status;
+      bool ended = false;
+      {
+        runhooks::ReplyWait wait;
+        status = probe().echo(address, kEchoTimeoutMs, [&] { return ended = wait.pumpAndCheckEnded(); });
+      }
+      if (status == platform::net::EchoStatus::NoSocket || ended) return -1;
       if (status == platform::net::EchoStatus::Reply) {
         ++replies;
         failedInARow = 0;
@@ -58,7 +64,7 @@ int ping_UE(RunController& run, int count, const std::string& host, int& replies
         result = -1;
         break;
       }
-      runhooks::sleepMs(kEchoPauseMs);
+      if (!runhooks::pauseMs(kEchoPauseMs)) return -1;
     }
   } catch (ProductModuleException*) {
     LOG4CXX_INFO(menueLogger(), "Exception in CMenueDlg::ping_UE");

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/net/echo.h"
@@ -13,7 +14,9 @@ class NetworkProbe {
   virtual ~NetworkProbe() = default;
   // A host name or dotted address to its IPv4 address (network byte order).
   virtual bool resolve(const std::string& host, uint32_t* address) = 0;
-  virtual platform::net::EchoStatus echo(uint32_t address, int timeoutMs) = 0;
+  // One echo request; the wait for its reply goes in slices of runhooks::ReplyWait::kSliceMs, and
+  // ended() (asked after every slice that brought nothing) ends it early when true.
+  virtual platform::net::EchoStatus echo(uint32_t address, int timeoutMs, const std::function<bool()>& ended) = 0;
   // The six bytes of the neighbour's hardware address.
   virtual bool arp(uint32_t address, unsigned char mac[6]) = 0;
 };
@@ -21,7 +24,9 @@ void setNetworkProbe(NetworkProbe* probe);
 
 // A series of count echo requests (5000 ms each, 80 ms apart, the step progress "WiFi test" at 50 +
 // 2 x i) to host. replies receives the echo replies. 0 when the series ran through; -1 when the
-// host is unknown, no echo can be sent, or three requests in a row went unanswered.
+// host is unknown, no echo can be sent, or three requests in a row went unanswered. On the window's
+// thread the waits are pumped; a Stop (or the window's close) ends the series at once with -1 and
+// no further request.
 int ping_UE(RunController& run, int count, const std::string& host, int& replies);
 
 // The hardware address behind a dotted IPv4 address: true with its six bytes copied to mac; false

@@ -95,9 +95,9 @@ void queryStep(StepCall& c, bool serial) {
     }
     if (polls <= 0 || answer == expected || expected.empty()) break;
     --polls;
-    runhooks::sleepMs(500);
     // A run stopped meanwhile ends the step at this poll: nothing more is asked and no line is
-    // written (the stop records its own).
+    // written (the stop records its own). A click that came at the pause's end is taken first.
+    if (!runhooks::pauseMs(500)) return;
     PumpPendingMessages();
     if (rundatanames::stopFlag(c.common())) return;
   }

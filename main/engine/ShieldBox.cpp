@@ -55,12 +55,12 @@ bool RunController::QueryShieldBox(const std::string& command, const std::string
   std::string answer = firstLine(shieldBoxPort->read());
   // The count is of polls, not of silent polls: a box that fell silent after ten polls ends the
   // wait at its first empty answer; one that keeps answering something else is asked on.
+  // The pause after every poll is pumped; a Stop (or the window's close) ends the polling there.
   int polls = 0;
   while (answer != expected) {
     shieldBoxPort->write(command);
     answer = firstLine(shieldBoxPort->read());
-    runhooks::sleepMs(kPollPauseMs);
-    PumpPendingMessages();
+    if (!runhooks::pauseMs(kPollPauseMs)) return false;
     if (polls == kPollsBeforeSilence && answer.empty()) {
       op.messageBox("No responce of the shieldbox C732/C733!", RunOperator::Icon::Information);
       return false;

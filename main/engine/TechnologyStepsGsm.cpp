@@ -207,7 +207,7 @@ const std::vector<TechnologyWord>& gsmFamilyWords() {
       // A second's wait before the routing, also when the module lacks GSM.
       {"MS_REPORT",
        1,
-       [](StepCall&) { runhooks::sleepMs(1000); },
+       [](StepCall&) { runhooks::pauseMs(1000); },
        {{"GSM", false,
          [](StepCall& c, void* i) { gsm(i).GSM_msReport(c.field(1), c.optionalNumber(2, 0), results(c)); }}},
        nullptr},
@@ -218,7 +218,7 @@ const std::vector<TechnologyWord>& gsmFamilyWords() {
        nullptr},
       {"RBER_ALL",
        0,
-       [](StepCall&) { runhooks::sleepMs(200); },
+       [](StepCall&) { runhooks::pauseMs(200); },
        {{"GSM", false, [](StepCall& c, void* i) { gsm(i).GSM_rberAll(c.optionalNumber(1, 0), results(c)); }}},
        nullptr},
       {"SET_BCCH",

@@ -11,8 +11,7 @@
 #include "filehelpers.h"
 #include "numberhelpers.h"
 
-WifiAdapterSession::WifiAdapterSession(RunController& run, CommonTechnology& common, std::string rawName,
-                                       int selection)
+WifiAdapterSession::WifiAdapterSession(RunController& run, CommonTechnology& common, std::string rawName, int selection)
     : run(run), common(common), channel(run.commandChannel()), rawName_(std::move(rawName)), selection_(selection) {}
 
 bool WifiAdapterSession::stopped() const { return rundatanames::stopFlag(common); }
@@ -55,7 +54,7 @@ void WifiAdapterSession::guarded(const std::function<void()>& body) {
     run.printInfo(GetSpecialUserEntry("InformationBoxes", "WiFi no response", "WiFi module is not responding !"));
     failLine("WiFi,,,not responding,,FAIL");
     closeChannel();
-    runhooks::sleepMs(3000);
+    runhooks::pauseMs(3000);
     run.clinInfo();
     run.ShowStepProgress(0, "");
     rawLine("not_responding");

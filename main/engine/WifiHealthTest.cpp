@@ -70,7 +70,10 @@ void runTest(RunController& run, CommonTechnology& common, int selection, int ad
   AccessPointControl(values).restartWait(kRestartWaitMs);
 
   run.ShowStepProgress(40, kProgress);
-  int answer = run.op.decisionBox(WifiGuidanceText(networkName), false, "Start Test", "Cancel");
+  // A Stop during the restart wait ends the test as a cancel does, without the box.
+  const int answer = rundatanames::stopFlag(common)
+                         ? 2
+                         : run.op.decisionBox(WifiGuidanceText(networkName), false, "Start Test", "Cancel");
   if (rundatanames::stopFlag(common) || answer != 1) {
     failLine(run, common, "WiFi,,,,,FAIL");
     run.ShowStepProgress(0, "");
@@ -83,6 +86,7 @@ void runTest(RunController& run, CommonTechnology& common, int selection, int ad
 
   if (selection & 2) {
     int replies = 0;
+    // A Stop ends the series under way; a further one then sends no request.
     for (int series = 0; series < kTries; ++series)
       if (ping_UE(run, kPingsPerSeries, phoneAddress, replies) != -1) break;
     const int lower = common.wifiCounts[0], upper = common.wifiCounts[1];
@@ -119,8 +123,7 @@ void runTest(RunController& run, CommonTechnology& common, int selection, int ad
 
 }  // namespace wifihealth
 
-void WifiHealthTest(RunController& run, int selection, const std::string& /*mode*/, int addressNumber,
-                    int /*fourth*/) {
+void WifiHealthTest(RunController& run, int selection, const std::string& /*mode*/, int addressNumber, int /*fourth*/) {
   if (run.currentCommon == nullptr) return;
   try {
     wifihealth::runTest(run, *run.currentCommon, selection, addressNumber);

@@ -50,11 +50,16 @@ std::vector<ScanEntry> scanEntries(const std::string& answer) {
 std::string encryptionName(const std::string& word) {
   // A code no int holds is none of the known ones.
   switch (platform::wholeNumber<int>(ParseScaledNumber(word, 0)).value_or(-1)) {
-    case 0: return "NONE";
-    case 1: return "WEP";
-    case 2: return "WPA";
-    case 3: return "WPA2";
-    default: return "unknown";
+    case 0:
+      return "NONE";
+    case 1:
+      return "WEP";
+    case 2:
+      return "WPA";
+    case 3:
+      return "WPA2";
+    default:
+      return "unknown";
   }
 }
 
@@ -150,7 +155,7 @@ void perform(WifiAdapterSession& s, int selection, const std::string& port) {
         s.command("RESTART");
         s.command("PORT 3 SET");
       }
-      runhooks::sleepMs(2000);
+      runhooks::pauseMs(2000);
       s.progress(50, kProgress);
       s.command("IP?");
       if (!s.stopped()) {

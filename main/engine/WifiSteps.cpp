@@ -1,7 +1,6 @@
 // WIFI_TEST: the station's access point is switched into its test set-up, the WiFi adapter test
 // runs, then the access point is switched back and the adapter sent to sleep.
 #include "WifiSteps.h"
-#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
@@ -10,6 +9,7 @@
 #include "AccessPoint.h"
 #include "CommonTechnology.h"
 #include "DeviceSettings.h"
+#include "MenueLogger.h"
 #include "PhoneUnderTestWindow.h"
 #include "RunConfigFields.h"
 #include "RunController.h"
@@ -59,9 +59,19 @@ void wifiTest(StepCall& c) {
 
   LOG4CXX_INFO(menueLogger(), "WIFI_START");
   if (switchAccessPoint(true, kRestartWaitMs) == -1) {
+    // An access point whose answer a Stop ended has not failed.
+    if (rundatanames::stopFlag(common)) return;
     run.op.messageBox("No Wi-Fi Hardware detected,\nPlease check Hw connections!", RunOperator::Icon::Stop);
     recordWifiFailure(c, selection, "no hardware", "no_hardware");
     enabled = 0;
+    return;
+  }
+
+  // A Stop during the access point's restart wait ends the step there: no adapter or health test
+  // and none of their boxes; the access point is switched back.
+  if (rundatanames::stopFlag(common)) {
+    LOG4CXX_INFO(menueLogger(), "WIFI_STOP");
+    switchAccessPoint(false, 0);
     return;
   }
 

@@ -322,7 +322,7 @@ class Frame {
       for (;;) {
         int32_t flag = 0;
         if (check(M::available(meter, &flag), "Measurement_ResultsAvailable_Get") != 0) break;
-        runhooks::sleepMs(pollMs);
+        runhooks::pauseMs(pollMs);
         waited += pollMs;
         if (flag != 0) break;
         if (s_.stopRequested()) {
@@ -338,7 +338,7 @@ class Frame {
         }
       }
     }
-    if (pauseMs > 0) runhooks::sleepMs(pauseMs);
+    if (pauseMs > 0) runhooks::pauseMs(pauseMs);
   }
   void resultsSet() {
     if (code == 0) haveResults_ = check(M::resultsSet(meter, &results), "ResultsSet_Get") == 0;
@@ -449,7 +449,7 @@ int iqOriginOffset(Session& s, const MemberRow& row, const UplinkSettings& set, 
       }
       if (f.code < 0) {
         f.dropResults();
-        runhooks::sleepMs(200);
+        runhooks::pauseMs(200);
       }
     } while (f.code < 0 && attempts <= s.g_iCarrierLeakageMaxAttempts && !s.stopRequested());
     LOG4CXX_INFO(analyserLog(),
@@ -539,7 +539,7 @@ int inBandEmission(Session& s, const MemberRow& row, const UplinkSettings& set, 
                        "getInBandEmissionForNonAllocatedRB :Failed to obtain trace data of Power vs Resource Block.");
       }
       if (f.code >= 0 || attempts >= limit || s.stopRequested()) break;
-      runhooks::sleepMs(200);
+      runhooks::pauseMs(200);
     }
     LOG4CXX_INFO(analyserLog(), "Number of times In Band Emission measurement done:: " + std::to_string(attempts));
     return f.close();
@@ -600,7 +600,7 @@ int spectrumFlatness(Session& s, const MemberRow& row, const UplinkSettings& set
     auto bandSetting = [&] {
       if (f.code != 0) return;
       f.check(M::operatingBand(f.meter, band), "OperatingBand_Set");
-      runhooks::sleepMs(200);
+      runhooks::pauseMs(200);
       LOG4CXX_INFO(analyserLog(), s.elapsedText() + M::kPrefix + "OperatingBand_Set = " + std::to_string(band));
     };
     f.create();

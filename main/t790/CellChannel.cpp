@@ -225,8 +225,7 @@ bool Session::ChangeLteChannelByHandover(int band, double uplinkMHz, double down
     return false;
   }
   ConfigureUlScheduler(0, 0, 12, 5, 0);
-  runhooks::sleepMs(200);
-  runhooks::pumpMessages();
+  runhooks::pauseMs(200);
   if (c != nullptr && rundatanames::stopFlag(*c)) return false;
 
   // A downlink without a channel number (below the band's first channel, or no number at all) is
@@ -291,8 +290,7 @@ void Session::LteBatteryTest(std::vector<std::string>& results) {
       for (int i = 0; i < 5; ++i) {
         run_.ShowStepProgress(progress, "LTE Battery Test");
         progress += 4;
-        runhooks::sleepMs(2000);
-        runhooks::pumpMessages();
+        runhooks::pauseMs(2000);
       }
       CheckUeConnection(0.0);
       if (!m_bLteUeRegistered) dropped = true;

@@ -183,7 +183,7 @@ void Session::commandDlEpre(T790Call& call) {
   run_.ShowStepProgress(20, "RSRP");
   SetLteBsLevel(level);
   run_.ShowStepProgress(40, "RSRP");
-  runhooks::sleepMs(1000);
+  runhooks::pauseMs(1000);
   run_.ShowStepProgress(60, "RSRP");
   if (!m_bLteUeRegistered) return;
 
@@ -341,7 +341,7 @@ void Session::commandConnect(T790Call& call) {
       MarkLteBandTested();
       m_dLteDlFrequency =
           g_iT790Band >= 0 && g_iT790Band < 50 ? run_.state.lteDlChannel[1][static_cast<size_t>(g_iT790Band)] : 0.0;
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       GetRsrpRsrq(nullptr, nullptr);
       readRegisteredImei(results);
       results.push_back("LTE_SPERATOR_LINE");

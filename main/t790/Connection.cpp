@@ -90,7 +90,7 @@ void Session::commandInitialize(T790Call& call) {
   logStep(call.word + " executed again..but T790 is already initialized");
   // The protocol log restarts with every initialised T790.
   bsefront_LoggingState_Set(0);
-  runhooks::sleepMs(100);
+  runhooks::pauseMs(100);
   bsefront_LoggingState_Set(-1);
 }
 

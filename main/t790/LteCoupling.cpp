@@ -206,7 +206,7 @@ void Session::registerLteUe(std::string& result) {
       return;
     }
     report(33, text);
-    runhooks::sleepMs(1000);
+    runhooks::pauseMs(1000);
     float power = 0.0f;
     MeasureMaxPower(ul[i] * 1e6, power);
     if (rundatanames::stopFlag(c)) {

@@ -310,13 +310,13 @@ bool LtePositionFinder::measurePosition(const std::vector<LteFinderBand>& bands,
         info("Cell power set to -80");
       }
       if (code == 0) {
-        runhooks::sleepMs(1000);
+        runhooks::pauseMs(1000);
         code = s_.GetRsrpRsrq(&rsrp, &rsrq);
       }
     } else {
       s_.SetLteBsLevel(kRsrpLevel);
       info("Cell power set to -80");
-      runhooks::sleepMs(1000);
+      runhooks::pauseMs(1000);
       code = s_.GetRsrpRsrq(&rsrp, &rsrq);
     }
     const double receive = code == 0 ? kRsrpLevel - rsrp + kExternalLoss : transmit;

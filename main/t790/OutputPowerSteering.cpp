@@ -77,7 +77,7 @@ Session::SteerResult Session::SteerUeOutputPower(const SteerRow& row, float firs
         if (!tpcAccepted()) return endWith("System Invalid state: Aborting.,,,,,FAIL");
       }
     }
-    if (row.waitMs > 0) runhooks::sleepMs(row.waitMs);
+    if (row.waitMs > 0) runhooks::pauseMs(row.waitMs);
     if (power < -20.0) CheckUeConnection(power);
     if (stopRequested()) return dropped();
     if (!row.logBefore.empty())

@@ -156,7 +156,7 @@ int Session::MeasureMaxPower(double frequency, float& power) {
       DetachAndDeleteCell();
       return -1;
     }
-    runhooks::sleepMs(500);
+    runhooks::pauseMs(500);
     if (pass > 0 && reading < -20.0) CheckUeConnection(reading);
     if (stopRequested()) return fail();
     if (m_iLteDuplexMode == 1)
@@ -318,7 +318,7 @@ void Session::modulationMeasurement(const ModulationMeter<Handle>& m, T790Call& 
         code = kAnalyserNoResults;
         break;
       }
-      runhooks::sleepMs(400);
+      runhooks::pauseMs(400);
       waited += 400;
       code = check(m.available(meter, &ready), name("Measurement_ResultsAvailable_Get"));
     }
@@ -327,7 +327,7 @@ void Session::modulationMeasurement(const ModulationMeter<Handle>& m, T790Call& 
       haveResults = code >= 0;
     }
     if (code >= 0) {
-      runhooks::sleepMs(600);
+      runhooks::pauseMs(600);
       float value = 0.0f;
       code = check(m.evm(results, &value), name("Evm_Rms_Get"));
       if (code >= 0) evm = value;
@@ -395,7 +395,7 @@ void Session::modulationMeasurement(const ModulationMeter<Handle>& m, T790Call& 
   if (haveResults) check(m.remove(results), name("DeleteObject"));
   haveResults = false;
   showLine(bandwidthLine);
-  if (dual) runhooks::sleepMs(1000);
+  if (dual) runhooks::pauseMs(1000);
   run_.ShowStepProgress(99, "");
   if (dual) check(m.remove(meter), name("DeleteObject"));
   banner("T790_MEAS", false, true);
@@ -482,7 +482,7 @@ void Session::commandPowerMax(T790Call& call) {
       for (int i = 0; i < split.full; ++i) {
         if (code == 0) {
           SendUlTpcSequence(0, 1, kTpcBlock, step);
-          runhooks::sleepMs(100);
+          runhooks::pauseMs(100);
           code = SendUlTpcSequence(0, 1, kTpcBlock, 0);
         }
         if (!checked()) return;
@@ -596,11 +596,11 @@ void Session::commandPowerMin(T790Call& call) {
   } else {
     for (int count = 1; count <= 3; ++count) {
       if (!checked(SendUlTpcSequence(0, 1, 127, -1))) return;
-      runhooks::sleepMs(300);
+      runhooks::pauseMs(300);
       run_.ShowStepProgress(50 + 5 * count, "Uplink Min Power");
     }
     if (!checked(SendUlTpcSequence(0, 1, 7, 1))) return;
-    runhooks::sleepMs(200);
+    runhooks::pauseMs(200);
     const int code = measure(-30.0f, &second);
     reported = second;
     if (code == 0) {

@@ -316,7 +316,7 @@ void Session::commandAdjacentChannelSelectivity(T790Call& call) {
   if (SteerUeOutputPower(row, power, code, call.results).ended) return;
   const bool played2 = playInterferer(-30.0);
   run_.ShowStepProgress(90, progress);
-  runhooks::sleepMs(50);
+  runhooks::pauseMs(50);
   throughput2 = countThroughput(true);
   verdict = judge(throughput2, played2);
   record();

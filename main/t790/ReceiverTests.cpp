@@ -288,16 +288,16 @@ void Session::measureReceiver(std::vector<std::string>& results, bool bler, doub
   logStep("|BandID: " + DoubleToString(g_iT790Band));
   logStep((bler ? "|pPowerActual: " : "|pRefSens: ") + DoubleToStringPrec(level, 2));
   protocolstackapi_sendTpcSequence(0, 1, 1, 127);
-  runhooks::sleepMs(500);
+  runhooks::pauseMs(500);
   double cell = 0.0;
   ConvertToCellLevel(level, cell, bandwidthIndex);
   for (double step : {10.0, 5.0, 2.5, 1.0}) {
     SetLteBsLevel(cell + step);
-    runhooks::sleepMs(200);
+    runhooks::pauseMs(200);
   }
-  if (m_bDualCardT790) runhooks::sleepMs(1000);
+  if (m_bDualCardT790) runhooks::pauseMs(1000);
   SetLteBsLevel(cell);
-  runhooks::sleepMs(1000);
+  runhooks::pauseMs(1000);
 
   run_.ShowStepProgress(60, progress);
   int indications = 0, acks = 0, nacks = 0, dtxs = 0;

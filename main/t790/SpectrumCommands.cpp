@@ -329,7 +329,7 @@ void Session::commandCarrierLeakage(T790Call& call) {
     ++n;
     logStep("|" + platform::formatC("UE Output power: %f  Loop: %i", power, n));
   }
-  if (m_bDualCardT790) runhooks::sleepMs(1000);
+  if (m_bDualCardT790) runhooks::pauseMs(1000);
   run_.ShowStepProgress(70, "Carrier Leakage");
   logStep("|" + formatted("UE Output power is %f", power));
 

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +53,9 @@ bool parseMac(const std::string& text, unsigned char mac[6]) {
 
 }  // namespace
 
-EchoStatus sendEcho(uint32_t address, int timeoutMs) {
+EchoStatus sendEcho(uint32_t address, int timeoutMs) { return sendEcho(address, timeoutMs, timeoutMs, nullptr); }
+
+EchoStatus sendEcho(uint32_t address, int timeoutMs, int sliceMs, const std::function<bool()>& ended) {
   bool raw = false;
   int fd = openIcmpSocket(&raw);
   if (fd < 0) return EchoStatus::NoSocket;
@@ -79,8 +82,12 @@ EchoStatus sendEcho(uint32_t address, int timeoutMs) {
     // Other messages may come first (replies to other pings, echoes of other addresses): the wait
     // for the matching one keeps one deadline, which a signal neither moves nor ends.
     const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto slice = std::chrono::milliseconds(sliceMs > 0 ? sliceMs : timeoutMs);
     for (;;) {
-      if (waitReadableUntil(fd, deadline) != Wait::Ready) break;
+      const Deadline sliceEnd = std::min(deadline, std::chrono::steady_clock::now() + slice);
+      const Wait waited = waitReadableUntil(fd, sliceEnd);
+      if (waited == Wait::TimedOut && sliceEnd < deadline && !(ended && ended())) continue;
+      if (waited != Wait::Ready) break;
       unsigned char reply[256];
       sockaddr_in from{};
       socklen_t fromSize = sizeof from;

@@ -8,10 +8,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <memory>
+#include <utility>
 
 #include "CommonTechnology.h"
 #include "DeviceSettings.h"
 #include "RunController.h"
+#include "RunHooks.h"
 #include "common/boxservice.h"
 #include "frame/compactdlg.h"
 #include "frame/frameglobals.h"
@@ -139,9 +142,10 @@ void CMenueDlg::CloseProgressDialog() {
   }
   KillTimer(kProgressTimer);
   progress_->SetPos(progress_->GetRangeUpper());
-  platform::sleepMs(static_cast<uint32_t>(platform::scaledWaitMs(300)));
-  delete progress_;
-  progress_ = nullptr;
+  // The full bar stays up a moment, the window pumped meanwhile (a Stop ends the pause); the
+  // window is no longer the open one during it, so nothing pumped there closes it twice.
+  std::unique_ptr<CDlgProgress> closing(std::exchange(progress_, nullptr));
+  runhooks::pauseMs(platform::scaledWaitMs(300));
 }
 
 // --- Failure codes.

@@ -191,10 +191,11 @@ TEST_F(AgpsStationRun, AStopDuringTheSessionWithStopOnFailStopsTheSystemAndEndsT
       return m.find("|AGPS Establish failed") != std::string::npos;
     });
     if (c.furtherAttempt) {
-      // The wait after the failed attempt, then no proxy for the next one: the run's exception end.
+      // The wait after the failed attempt begins after the Stop and passes no time; then no proxy
+      // for the next one: the run's exception end.
       EXPECT_TRUE(noProxyLeft);
       EXPECT_FALSE(failedToTheEnd);
-      EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 500), 1);
+      EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 500), 0) << "the wait was sat out";
     } else {
       // The one attempt ends the step as a failed session (its line no longer shown: the run stopped).
       EXPECT_FALSE(noProxyLeft);

@@ -41,17 +41,23 @@ struct FakeNetwork : NetworkProbe {
   std::map<std::string, uint32_t> hosts{{"192.168.0.10", 0x0A00A8C0u}, {"192.168.0.15", 0x0F00A8C0u}};
   std::string replies = "1";  // per echo request, repeated: '1' answered, '0' not
   int arpFoundAfter = 0;      // look-ups that find nothing before the address is there (-1 never)
-  int echoes = 0, lookups = 0;
+  int echoes = 0, lookups = 0, slicesWaited = 0;
   bool resolve(const std::string& host, uint32_t* address) override {
     auto it = hosts.find(host);
     if (it == hosts.end()) return false;
     *address = it->second;
     return true;
   }
-  platform::net::EchoStatus echo(uint32_t, int timeoutMs) override {
+  // An unanswered request waits out its time-out slice by slice, as the platform's does.
+  platform::net::EchoStatus echo(uint32_t, int timeoutMs, const std::function<bool()>& ended) override {
     EXPECT_EQ(timeoutMs, 5000);
     char c = replies[static_cast<size_t>(echoes++) % replies.size()];
-    return c == '1' ? platform::net::EchoStatus::Reply : platform::net::EchoStatus::NoReply;
+    if (c == '1') return platform::net::EchoStatus::Reply;
+    for (int waited = 0; waited < timeoutMs; waited += runhooks::ReplyWait::kSliceMs) {
+      ++slicesWaited;
+      if (ended()) break;
+    }
+    return platform::net::EchoStatus::NoReply;
   }
   bool arp(uint32_t, unsigned char mac[6]) override {
     if (lookups++ < arpFoundAfter || arpFoundAfter < 0) return false;
@@ -96,9 +102,9 @@ class WifiStation : public EngineTest {
               "<DefaultTransport>none</DefaultTransport></Devices><Add_Ext_Device>"
               "<DC743_WiFi_activ>" +
                   adapterActive + "</DC743_WiFi_activ><DC743_WiFi_Settings>" + std::to_string(kAdapterCom) +
-                  "</DC743_WiFi_Settings><DC743_WiFi_Name>WiFi Test</DC743_WiFi_Name><DC745_WiFi_activ>" +
-                  kitActive + "</DC745_WiFi_activ><AccessPoint_Address>127.0.0.1</AccessPoint_Address>" +
-                  "<AccessPoint_Port>" + std::to_string(ap.port()) +
+                  "</DC743_WiFi_Settings><DC743_WiFi_Name>WiFi Test</DC743_WiFi_Name><DC745_WiFi_activ>" + kitActive +
+                  "</DC745_WiFi_activ><AccessPoint_Address>127.0.0.1</AccessPoint_Address>" + "<AccessPoint_Port>" +
+                  std::to_string(ap.port()) +
                   "</AccessPoint_Port><AccessPoint_Station_SSID>TP-LINK_77AB01</AccessPoint_Station_SSID>"
                   "</Add_Ext_Device></Settings>\n");
   }
@@ -199,12 +205,13 @@ TEST_F(WifiStation, RetestRepeatsTheAttemptUntilTheOperatorGivesUp) {
   op.expectDecision(kGuidance, 1).expectDecision(kRetest, 1).expectDecision(kGuidance, 1).expectDecision(kRetest, 2);
   step({"", "EXTENDED", "2", "1"});
   const vs pings = {"PING 192.168.0.10", "PING 192.168.0.11", "PING 192.168.0.12"};
-  EXPECT_EQ(adapterTestLines(), joined({{"ver?", "ERR?", "WLAN SSID WiFi\\032Test", "IP DHCP SERVER", "WLAN MODE INFRA"},
-                                        kAttempt,
-                                        pings,
-                                        kAttempt,
-                                        pings,
-                                        {"PORT 3 CLR"}}));
+  EXPECT_EQ(adapterTestLines(),
+            joined({{"ver?", "ERR?", "WLAN SSID WiFi\\032Test", "IP DHCP SERVER", "WLAN MODE INFRA"},
+                    kAttempt,
+                    pings,
+                    kAttempt,
+                    pings,
+                    {"PORT 3 CLR"}}));
   EXPECT_EQ(display.rows, (std::vector<Row>{{"WiFi connect", "", "", "ff:ff:ff:ff:ff:ff", "", "FAIL"}}));
   EXPECT_EQ(summary(), "WIFI,7,ff:ff:ff:ff:ff:ff");
   EXPECT_EQ(rundatanames::failCount(common), 1);
@@ -233,7 +240,9 @@ TEST_F(WifiStation, MalformedAnswersTakeTheFailurePathAndCloseTheChannel) {
   };
   for (const Case& c : std::vector<Case>{
            {"ARP? with one piece", "OK", sim::WifiAdapterTable().wlanAnswer, {"PING 192.168.0.10", "ARP?"}},
-           {"WLAN? with 12 fields", sim::WifiAdapterTable().arpAnswer, "a,b,c,d,e,f,g,h,90,10,95,5",
+           {"WLAN? with 12 fields",
+            sim::WifiAdapterTable().arpAnswer,
+            "a,b,c,d,e,f,g,h,90,10,95,5",
             {"PING 192.168.0.10", "ARP?", "WLAN?"}},
        }) {
     sim::WifiAdapterTable table;
@@ -334,8 +343,14 @@ class WifiRouter : public WifiStation {
 TEST_F(WifiRouter, SelectionsScansAndEncryption) {
   const std::string kOpen = "<SCAN>\r\n00:1D:7E:AA:BB:01 -61 6 0 WiFi Test Router";
   const std::string kOther = "<SCAN>\r\n00:1D:7E:AA:BB:02 -70 1 0 Other Net";
-  const vs kConnect = {"WLAN SSID WiFi\\032Test\\032Router", "WLAN MODE INFRA", "IP DHCP CLIENT", "RESTART",
-                       "PORT 3 SET", "IP?", "PING 255.255.255.255", "WLAN?"};
+  const vs kConnect = {"WLAN SSID WiFi\\032Test\\032Router",
+                       "WLAN MODE INFRA",
+                       "IP DHCP CLIENT",
+                       "RESTART",
+                       "PORT 3 SET",
+                       "IP?",
+                       "PING 255.255.255.255",
+                       "WLAN?"};
   const std::vector<Row> kNetworkRows = {{"WiFi Router Connect", "", "", "00:1D:7E:AA:BB:01", "", "PASS"},
                                          {"RSCP", "", "", "-61", "", ""},
                                          {"WiFi Test Router", "", "", "", "", ""},
@@ -356,16 +371,41 @@ TEST_F(WifiRouter, SelectionsScansAndEncryption) {
   std::vector<Row> encrypted = kNetworkRows;
   encrypted[3][3] = "WPA2";
   for (const Case& c : std::vector<Case>{
-           {"no field: all seven lines", {}, {kOpen}, joined({{"SCAN ANY"}, kConnect, {"PORT 3 CLR"}}), all,
-            "127,00:1D:7E:AA:BB:01,-61,WiFi Test Router,NONE,-15,100,10,100,5", 0},
-           {"120 reports without connecting", {"120"}, {kOpen}, {"SCAN ANY", "PORT 3 CLR"}, kNetworkRows,
-            "120,00:1D:7E:AA:BB:01,-61,WiFi Test Router,NONE,", 0},
-           {"found by the second scan", {"8"}, {kOther, kOpen}, {"SCAN ANY", "SCAN ANY", "PORT 3 CLR"},
-            {kNetworkRows[0]}, "8,00:1D:7E:AA:BB:01,-61,WiFi Test Router,NONE,", 0},
-           {"not found", {"x"}, {kOther}, {"SCAN ANY", "SCAN ANY", "PORT 3 CLR"},
-            {{"WiFi Router Connect", "", "", "", "", "FAIL"}}, "127,------------", 1},
-           {"encrypted network ends without a failure", {}, {"<SCAN>\r\n00:1D:7E:AA:BB:01 -61 6 3 WiFi Test Router"},
-            {"SCAN ANY", "PORT 3 CLR"}, encrypted, "127,00:1D:7E:AA:BB:01,-61,WiFi Test Router,WPA2,", 0},
+           {"no field: all seven lines",
+            {},
+            {kOpen},
+            joined({{"SCAN ANY"}, kConnect, {"PORT 3 CLR"}}),
+            all,
+            "127,00:1D:7E:AA:BB:01,-61,WiFi Test Router,NONE,-15,100,10,100,5",
+            0},
+           {"120 reports without connecting",
+            {"120"},
+            {kOpen},
+            {"SCAN ANY", "PORT 3 CLR"},
+            kNetworkRows,
+            "120,00:1D:7E:AA:BB:01,-61,WiFi Test Router,NONE,",
+            0},
+           {"found by the second scan",
+            {"8"},
+            {kOther, kOpen},
+            {"SCAN ANY", "SCAN ANY", "PORT 3 CLR"},
+            {kNetworkRows[0]},
+            "8,00:1D:7E:AA:BB:01,-61,WiFi Test Router,NONE,",
+            0},
+           {"not found",
+            {"x"},
+            {kOther},
+            {"SCAN ANY", "SCAN ANY", "PORT 3 CLR"},
+            {{"WiFi Router Connect", "", "", "", "", "FAIL"}},
+            "127,------------",
+            1},
+           {"encrypted network ends without a failure",
+            {},
+            {"<SCAN>\r\n00:1D:7E:AA:BB:01 -61 6 3 WiFi Test Router"},
+            {"SCAN ANY", "PORT 3 CLR"},
+            encrypted,
+            "127,00:1D:7E:AA:BB:01,-61,WiFi Test Router,WPA2,",
+            0},
        }) {
     sim::WifiAdapterTable table;
     table.scanAnswers = c.scans;
@@ -494,8 +534,8 @@ TEST_F(WifiHealth, FailedPingAndMissingMacAreFailRows) {
   EXPECT_EQ(network.lookups, 5);
   EXPECT_EQ(display.rows, (std::vector<Row>{{"WiFi Connect (Ping)", "1", "10", "0", "", "FAIL"},
                                             {"WiFi MAC ADDRESS", "", "", "--", "", "FAIL"}}));
-  EXPECT_EQ(run.state.runResults, (vs{"WIFI_HEALTH,1,Wi-Fi Connect (Ping),1,10,0,FAIL",
-                                      "WIFI_HEALTH,2,WiFi MAC ADDRESS, ,FAIL"}));
+  EXPECT_EQ(run.state.runResults,
+            (vs{"WIFI_HEALTH,1,Wi-Fi Connect (Ping),1,10,0,FAIL", "WIFI_HEALTH,2,WiFi MAC ADDRESS, ,FAIL"}));
   EXPECT_EQ(rundatanames::failCount(common), 2);
   EXPECT_EQ(rundatanames::failureCodes(common), "0-1,");
 }

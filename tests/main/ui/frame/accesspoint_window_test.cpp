@@ -71,6 +71,9 @@ TEST(AccessPointWindow, TheRestartWaitOfAWifiStepIsShownInTheProgressWindow) {
   std::vector<std::string> expected;
   for (int position = 0; position < 27; ++position)
     expected.push_back("T55X Talvir - initializing WiFi|27|" + std::to_string(position) + "|fixed|shown|555");
+  // The window's close keeps the full bar up for 300 ms (a pumped pause, scaled here), by then no
+  // longer the main window's progress window.
+  expected.push_back("no window 3");
   EXPECT_EQ(WaitRecord::seen, expected);
   EXPECT_EQ(window->progressWindow(), nullptr);
   ASSERT_EQ(station.boxes.boxes.size(), 1u);
