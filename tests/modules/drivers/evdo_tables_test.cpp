@@ -213,6 +213,36 @@ TEST_F(EvdoRoutineTest, LevelLoweredAfterATransmitterSetUpError) {
   EXPECT_EQ(lower, "-21");
 }
 
+// A test set whose set-up error never lowers the level ("-0.10 dB" too much) keeps refusing every
+// level: the loop ends at its bound of settings, and on a Stop at once. The errors run out after
+// the bound, so a loop without these ends is seen to go past it.
+TEST_F(EvdoRoutineTest, ALevelTheTestSetKeepsRefusingEndsAtTheBoundAndOnStop) {
+  m.firmwareMajor = 16;
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "Stop" : "bound");
+    fake.log.clear();
+    m.stopFlag = false;
+    m.record(evdo::kBaseLevel) = "";
+    fake.queue(":SYST:ERR?", vs(cdma::kMaxLevelSettings + 100, "-221,\"SETUP_XMT_LEVEL exceeded by -0.10 dB \""));
+    fake.answer(":SYST:ERR?", "0,\"No error\"");
+    // The technician presses Stop while the third answer is awaited.
+    int asks = 0;
+    fake.onAsk = [&](const std::string& query) {
+      if (stop && query == ":SYST:ERR?" && ++asks == 3) m.stopFlag = true;
+    };
+    m.evdoCdmaSetBaseLvl("-30", results);
+    fake.onAsk = nullptr;
+    vs levels;
+    for (const std::string& c : commands())
+      if (c.rfind(":CONF:EVDO:BS:LEV ", 0) == 0) levels.push_back(c);
+    if (stop) {
+      EXPECT_EQ(levels, (vs{":CONF:EVDO:BS:LEV -30", ":CONF:EVDO:BS:LEV -29.9", ":CONF:EVDO:BS:LEV -29.8"}));
+    } else {
+      EXPECT_EQ(levels.size(), static_cast<size_t>(cdma::kMaxLevelSettings));
+    }
+  }
+}
+
 TEST_F(EvdoRoutineTest, LevelWordsAndRejections) {
   m.firmwareMajor = 16;
   m.evdoCdmaSetBaseLvl("-60", results);

@@ -153,7 +153,9 @@ void MT640::evCdmaMeasFer(std::string count, std::string basePower, std::string 
       started = (wholeOrZero(sendSCPIAsk("STAT:OPER:COMP:COND?")) & 8) != 0;
       ++polls;
       state = evCdmaGetSignCondition(1, "FER", results);
-    } while (!started && polls < pollLimit && state != t640::kIdle);
+    } while (!started && polls < pollLimit && state != t640::kIdle && !stopFlag);
+    // A stop of the operator before the measurement started ends it without a reading.
+    if (stopFlag && !started) return;
     if (polls >= pollLimit || state == t640::kIdle) {
       fullFailure();
       if (state == t640::kIdle) return;
