@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "CdmaRoutines.h"
 #include "event_log.h"
@@ -133,6 +134,31 @@ TEST_F(CdmaRoutineTest, LevelsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
     EXPECT_TRUE(m.stopFlag);
     EXPECT_EQ(m.record(cdma::kErrorParamValue), word);
     EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Base Level: " + word}));
+  }
+}
+
+// Words of other steps that read as numbers but are none are refused as out-of-range ones are: the
+// area code and the level of the maximum-power measurement.
+TEST_F(CdmaRoutineTest, OtherWordsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> run;
+    const char* outOfRange;
+  };
+  const Case cases[] = {
+      {"area code", [this](const std::string& w) { m.evCdmaCheckAreaCode(w, results); }, "1000"},
+      {"maximum power", [this](const std::string& w) { m.evCdmaMeasMaxMobilePower("1", w, results); }, "-121"},
+  };
+  fake.answer(":SYST:ERR?", "0,\"No error\"");
+  for (const Case& c : cases) {
+    for (const std::string& word : vs{"NAN", "nan(1)", "-nan", "INF", c.outOfRange}) {
+      SCOPED_TRACE(std::string(c.name) + " " + word);
+      m.stopFlag = false;
+      m.record(cdma::kErrorParamValue) = "";
+      c.run(word);
+      EXPECT_TRUE(m.stopFlag);
+      EXPECT_EQ(m.record(cdma::kErrorParamValue), word);
+    }
   }
 }
 
