@@ -154,8 +154,6 @@ void MT640::evCdmaMeasFer(std::string count, std::string basePower, std::string 
       ++polls;
       state = evCdmaGetSignCondition(1, "FER", results);
     } while (!started && polls < pollLimit && state != t640::kIdle && !stopFlag);
-    // A stop of the operator before the measurement started ends it without a reading.
-    if (stopFlag && !started) return;
     if (polls >= pollLimit || state == t640::kIdle) {
       fullFailure();
       if (state == t640::kIdle) return;
@@ -163,6 +161,8 @@ void MT640::evCdmaMeasFer(std::string count, std::string basePower, std::string 
       ++Sv_Pfc;
       return closing();
     }
+    // A stop of the operator before the measurement started ends it without a reading.
+    if (stopFlag && !started) return;
     if (evCdmaGetSignCondition(1, "FER", results) == t640::kIdle) return;
     const std::string suffix = sendSCPIAsk("SOUR:AWGN:STAT?") == "1" ? " With AWGN" : "";
 
