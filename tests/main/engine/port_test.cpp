@@ -223,11 +223,11 @@ TEST(SocketPort, EachReceiveAfterAFullChunkWaitsTheTimeOutFromThatChunk) {
   };
   const Case cases[] = {
       {"rest after the read's time-out",
-       {{1000, full}, {1600, std::string(99, 'z') + "\n"}},
+       {{1300, full}, {1550, std::string(99, 'z') + "\n"}},
        -1,
        full + std::string(99, 'z') + "\n"},
       {"short chunk", {{1000, std::string(1000, 'x')}, {1200, "more\n"}}, -1, std::string(1000, 'x')},
-      {"Stop after a full chunk", {{1000, full}, {1600, "rest\n"}}, 1200, full},
+      {"Stop after a full chunk", {{1300, full}, {1550, "rest\n"}}, 1400, full},
   };
   platform::setWaitScale(0.2);
   runhooks::setMessagePump(&latepeer::pump);
