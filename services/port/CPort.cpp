@@ -12,7 +12,8 @@
 
 namespace {
 
-// How long a socket answer is waited for, from the read's start.
+// The socket channel's time-out: how long its answer's first chunk is waited for, and each chunk
+// after a full one.
 constexpr int kSocketReadMs = 7000;
 constexpr const char* kConnFlagWrong = "ConnFlag wrong - maybe object instance was not connected properly";
 
@@ -69,9 +70,7 @@ bool CPort::isStandardBaudRate(int rate) {
   }
 }
 
-int CPort::mapBaudRate(int requested) {
-  return isStandardBaudRate(requested) ? requested : 57600;
-}
+int CPort::mapBaudRate(int requested) { return isStandardBaudRate(requested) ? requested : 57600; }
 
 int CPort::OpenSerial(int port, int baudRate, int dataBits, int parity, int stopBits, int handshake, int,
                       int readTimeoutMs) {
@@ -137,12 +136,15 @@ int CPort::ReadSerial(std::string& result) {
 
 int CPort::ReadSocket(std::string& result) {
   if (socket_ == platform::net::kInvalidSocket) return 0;
-  // One deadline for the whole answer: a peer that keeps sending full chunks, or sends one and
-  // holds the connection, ends the read there with what came. On the window's thread the wait is
-  // cut into slices with the window pumped between them; a Stop ends it as it ends every such wait.
-  const int64_t deadline = platform::msSinceStart() + platform::scaledWaitMs(kSocketReadMs);
+  // The first chunk is waited for up to the channel's time-out from the read's start, and each
+  // receive after a full chunk up to the same time-out from that chunk: an answer whose rest
+  // follows within it is read whole however late its first chunk came, and a peer that sends a
+  // full chunk and then holds the connection ends the read there with what came. On the window's
+  // thread the wait is cut into slices with the window pumped between them; a Stop ends it as it
+  // ends every such wait.
   runhooks::ReplyWait wait;
   for (bool first = true;; first = false) {
+    const int64_t deadline = platform::msSinceStart() + platform::scaledWaitMs(kSocketReadMs);
     for (;;) {
       const int64_t left = deadline - platform::msSinceStart();
       if (left <= 0) return first ? 0 : static_cast<int>(result.size());

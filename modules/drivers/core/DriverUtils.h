@@ -35,6 +35,9 @@ double stringToDouble(std::string text, int unitCode);
 // none (no answer, an error text). Every measured value that is judged against limits is read with
 // it, so an unreadable measurement fails instead of reading as 0.
 double numberOrNaN(const std::string& answer);
+// Whether a number read from a step's word or a settings file lies from low to high (bounds
+// included). "NAN", "nan(...)" and "INF" read as numbers but lie in no range.
+inline bool finiteInRange(double x, double low, double high) { return std::isfinite(x) && x >= low && x <= high; }
 int roundToInt(double x);  // truncation, +1 when the fraction is above 0.5
 // The checked conversion of a number to an integer (platform/text/wholenumber.h).
 using platform::wholeNumber;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 
 #include "CommonTechnology.h"
@@ -33,6 +34,19 @@ class CdmaMeasureRun : public StationRun {
     lines.insert(lines.end(), steps.begin(), steps.end());
     runScript(lines);
   }
+  // From the first setting of the base level on, the test set refuses every level with the answer
+  // to ":SYST:ERR?"; after `settings` settings it accepts them again, so that a level loop that
+  // does not end by itself is seen to run on instead of holding the test.
+  void refuseLevels(const std::string& refusal, int settings) {
+    levelsSeen_ = 0;
+    set.setObserver([this, refusal, settings](const std::string& line) {
+      if (line.rfind(":CONF:CDMA:BS:LEV ", 0) != 0) return;
+      const int seen = ++levelsSeen_;
+      if (seen == 1) set.setAnswer("SYST:ERR?", refusal);
+      if (seen == settings) set.setAnswer("SYST:ERR?", "0,\"No error\"");
+    });
+  }
+  std::atomic<int> levelsSeen_{0};  // the observer runs on the test set's thread
   std::string failureCodes() const {
     return display.failureCodesShown.empty() ? std::string() : display.failureCodesShown.back();
   }
@@ -168,6 +182,52 @@ TEST_F(CdmaMeasureRun, AmpsTransmitterTestDoesNothingForAPhoneWithoutAmps) {
   runScript({"AMPS_STD_TX,3,2"});
   EXPECT_EQ(sentCount(":CONF:AMPS:MEAS:GRO:RFTX FREQ, POW, SATD, SATF"), 0u);
   EXPECT_TRUE(rowsStartingWith("AMPS").empty());
+}
+
+}  // namespace
+}  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// Base levels that read as numbers but are none are refused as a level out of range is (-120.5,
+// whose whole part the FER and the level step let through): nothing is sent and the run stops,
+// also with a test set that would refuse the level.
+TEST_F(CdmaMeasureRun, BaseLevelsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
+  for (const std::string step : {"CDMA_FER_VERR,1,", "CDMA_LEVEL,"}) {
+    for (const std::string word : {"NAN", "nan(1)", "-nan", "INF", "-120.5"}) {
+      SCOPED_TRACE(step + word);
+      display.rows.clear();
+      set.clearCommands();
+      set.setAnswer("SYST:ERR?", "0,\"No error\"");
+      refuseLevels("-222,\"Data out of range\"", 3);
+      runCdma(
+          {"CDMA_FER_SETUP,1000,95,0.5,ON", step + word + (step == "CDMA_LEVEL," ? "" : ",-15.6,0"), "CDMA_LEVEL,-60"});
+      // The stopped run's end sets the level of its own afterwards.
+      const vs levels = rowsStartingWith("Base Level: ");
+      ASSERT_FALSE(levels.empty());
+      EXPECT_EQ(levels.front(), "Base Level: " + word + ",,,,,");
+      EXPECT_EQ(sentCount(":CONF:CDMA:BS:LEV " + word), 0u);
+      EXPECT_EQ(sentCount(":MEAS:CDMA:ARR:RFRX:FER 1"), 0u);
+      EXPECT_EQ(sentCount(":CONF:CDMA:BS:LEV -60"), 0u) << "the run goes on after the refused level";
+    }
+  }
+}
+
+// A test set whose warning never lowers the level keeps refusing it: the technician's Stop ends
+// the level step at once and the run with it.
+TEST_F(CdmaMeasureRun, AStopEndsALevelTheTestSetKeepsRefusing) {
+  refuseLevels("-221,\"Warning:high Power:Level -0.10 dBm\"", 700);
+  int checks = 0;
+  Waits::onSleep = [&] {
+    if (Waits::sleeps.back() == 100 && sentCount(":CONF:CDMA:BS:LEV -20") > 0 && ++checks == 3) run.OnUserBreak();
+  };
+  runCdma({"CDMA_LEVEL,-20", "CDMA_LEVEL,-60"});
+  Waits::onSleep = nullptr;
+  EXPECT_TRUE(sentInOrder({":CONF:CDMA:BS:LEV -20", ":CONF:CDMA:BS:LEV -19.9", ":CONF:CDMA:BS:LEV -19.8"}));
+  EXPECT_EQ(sentCount(":CONF:CDMA:BS:LEV -19.7"), 0u);
+  EXPECT_EQ(sentCount(":CONF:CDMA:BS:LEV -60"), 0u);
+  EXPECT_EQ(rowsStartingWith(">> USER BREAK"), (vs{">> USER BREAK <<,,,,,FAIL"}));
 }
 
 }  // namespace

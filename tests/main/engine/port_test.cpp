@@ -11,9 +11,11 @@
 #include "RunHooks.h"
 #include "engine_fixture.h"
 #include "filehelpers.h"
+#include "platform/clock/clock.h"
 #include "platform/net/net.h"
 #include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
+#include "portchannel.h"
 #include "scpisim.h"
 #include "services/port/CPort.h"
 #include "tests/support/logcapture.h"
@@ -185,6 +187,73 @@ TEST(SocketPort, AFullChunkFromAPeerThatHoldsTheConnectionEndsAtTheTimeOut) {
   EXPECT_LT(took, std::chrono::milliseconds(1500)) << "the read waited for the peer's close";
   EXPECT_GE(took, std::chrono::milliseconds(100));
   EXPECT_GE(socketread::pumps, 2) << "the window was not pumped during the wait";
+}
+
+namespace latepeer {
+// A peer driven from the reader's own pumps: each part of the answer goes out once the read has
+// run for its time, and a Stop is pressed at its time.
+struct Part {
+  int64_t atMs;
+  std::string bytes;
+};
+platform::net::Socket client = platform::net::kInvalidSocket;
+int64_t startMs = 0;
+std::vector<Part> parts;
+size_t sent = 0;
+int64_t stopAtMs = -1;
+bool stopped = false;
+void pump() {
+  const int64_t ran = platform::msSinceStart() - startMs;
+  while (sent < parts.size() && ran >= parts[sent].atMs) platform::net::sendOnce(client, parts[sent++].bytes);
+  if (stopAtMs >= 0 && ran >= stopAtMs) stopped = true;
+}
+bool stopQuery() { return stopped; }
+}  // namespace latepeer
+
+// The channel's time-out here is 1400 ms. A first chunk that comes late is still followed by the
+// rest of the answer when that comes within the time-out from the full chunk; a short chunk ends
+// the answer; a Stop ends the wait after a full chunk with what came.
+TEST(SocketPort, EachReceiveAfterAFullChunkWaitsTheTimeOutFromThatChunk) {
+  const std::string full = std::string(1023, 'x') + "y";
+  struct Case {
+    const char* name;
+    std::vector<latepeer::Part> parts;
+    int64_t stopAtMs;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"rest after the read's time-out",
+       {{1300, full}, {1550, std::string(99, 'z') + "\n"}},
+       -1,
+       full + std::string(99, 'z') + "\n"},
+      {"short chunk", {{1000, std::string(1000, 'x')}, {1200, "more\n"}}, -1, std::string(1000, 'x')},
+      {"Stop after a full chunk", {{1300, full}, {1550, "rest\n"}}, 1400, full},
+  };
+  platform::setWaitScale(0.2);
+  runhooks::setMessagePump(&latepeer::pump);
+  runhooks::setStopQuery(&latepeer::stopQuery);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint16_t port = 0;
+    platform::net::Socket listener = platform::net::listenLoopback(&port);
+    ASSERT_NE(listener, platform::net::kInvalidSocket);
+    auto channel = OpenTcpChannel([](const std::string& text) { ADD_FAILURE() << text; }, "127.0.0.1", port);
+    ASSERT_NE(channel, nullptr);
+    latepeer::client = platform::net::acceptConnection(listener);
+    latepeer::parts = c.parts;
+    latepeer::sent = 0;
+    latepeer::stopAtMs = c.stopAtMs;
+    latepeer::stopped = false;
+    latepeer::startMs = platform::msSinceStart();
+    EXPECT_EQ(channel->read(), c.answer);
+    EXPECT_EQ(latepeer::stopped, c.stopAtMs >= 0);
+    channel->close();
+    platform::net::closeSocket(latepeer::client);
+    platform::net::closeSocket(listener);
+  }
+  runhooks::setStopQuery(nullptr);
+  runhooks::setMessagePump(nullptr);
+  platform::setWaitScale(1.0);
 }
 
 // The command channel on COM12, the pseudo-terminal of a simulated device.

@@ -318,6 +318,19 @@ TEST_F(T640FerRun, AStopDuringTheCompletionWaitEndsTheMeasurementUnread) {
   EXPECT_FALSE(shown("After|"));
 }
 
+// The operator's Stop during the start wait ends it too: no further poll, nothing judged.
+TEST_F(T640FerRun, AStopDuringTheStartWaitEndsTheMeasurementUnread) {
+  CommonTechnology& c = common();
+  Waits::onSleep = [&c] {
+    if (std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 100) == 3) c.stopFlag = true;
+  };
+  go({"CDMA_FER_VERR,1,-50,-10"}, {{"STATus:OPERation:COMPlete:CONDition", "0"}});
+  EXPECT_EQ(sentCount(":STAT:OPER:COMP:COND?"), 3u);
+  EXPECT_EQ(sentCount(":READ:FER?"), 0u);
+  EXPECT_FALSE(shown("FER |FAIL"));
+  EXPECT_FALSE(shown("FER |PASS"));
+}
+
 // A call dropped while the FER starts: the dropped call and the 100 % FAIL, nothing put back.
 TEST_F(T640FerRun, ACallDroppedDuringTheStartFailsAtOnce) {
   go({"CDMA_FER_VERR,1,-50,-10"}, {{"CALL:TYPE", "CDMA|CDMA|CCCA"}, {"STATus:OPERation:COMPlete:CONDition", "0"}});

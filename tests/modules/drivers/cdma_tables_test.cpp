@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "CdmaRoutines.h"
 #include "event_log.h"
@@ -117,6 +118,85 @@ TEST_F(CdmaRoutineTest, LevelRefusedForAnotherReasonStopsWithALine) {
   EXPECT_TRUE(m.stopFlag);
   EXPECT_EQ(m.Sv_Pfc, 1);
   EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT ILLEGAL BASE LEVEL ,,,-20,dBm,FAIL"}));
+}
+
+// Words that read as numbers but are none are refused as a level out of range is: nothing is
+// sent, the run stops, and the closing line names the word.
+TEST_F(CdmaRoutineTest, LevelsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
+  fake.answer(":SYST:ERR?", "0,\"No error\"");
+  for (const std::string word : {"NAN", "nan(1)", "-nan", "INF", "-inf", "-130"}) {
+    SCOPED_TRACE(word);
+    fake.log.clear();
+    events.events.clear();
+    m.stopFlag = false;
+    m.CheckSetCDMALevel(word, results);
+    EXPECT_EQ(commands(), vs{});
+    EXPECT_TRUE(m.stopFlag);
+    EXPECT_EQ(m.record(cdma::kErrorParamValue), word);
+    EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT Base Level: " + word}));
+  }
+}
+
+// Words of other steps that read as numbers but are none are refused as out-of-range ones are: the
+// area code and the level of the maximum-power measurement.
+TEST_F(CdmaRoutineTest, OtherWordsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> run;
+    const char* outOfRange;
+  };
+  const Case cases[] = {
+      {"area code", [this](const std::string& w) { m.evCdmaCheckAreaCode(w, results); }, "1000"},
+      {"maximum power", [this](const std::string& w) { m.evCdmaMeasMaxMobilePower("1", w, results); }, "-121"},
+  };
+  fake.answer(":SYST:ERR?", "0,\"No error\"");
+  for (const Case& c : cases) {
+    for (const std::string& word : vs{"NAN", "nan(1)", "-nan", "INF", c.outOfRange}) {
+      SCOPED_TRACE(std::string(c.name) + " " + word);
+      m.stopFlag = false;
+      m.record(cdma::kErrorParamValue) = "";
+      c.run(word);
+      EXPECT_TRUE(m.stopFlag);
+      EXPECT_EQ(m.record(cdma::kErrorParamValue), word);
+    }
+  }
+}
+
+// A test set whose warning never lowers the level ("-0.10 dB" too high) keeps refusing every level
+// it is given: the loop ends at its bound of settings with the refusal's line, and on a Stop at
+// once without a further setting or line. The warnings run out (the set then accepts) after the
+// bound, so a loop without these ends is seen to go past it.
+TEST_F(CdmaRoutineTest, ALevelTheTestSetKeepsRefusingEndsAtTheBoundAndOnStop) {
+  const std::string warning = "-221,\"Warning:high Power:Level -0.10 dBm\"";
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "Stop" : "bound");
+    fake.log.clear();
+    events.events.clear();
+    m.stopFlag = false;
+    m.Sv_Pfc = 0;
+    m.record(cdma::kBaseLevel) = "";
+    fake.queue(":SYST:ERR?", vs(cdma::kMaxLevelSettings + 100, warning));
+    fake.answer(":SYST:ERR?", "0,\"No error\"");
+    // The technician presses Stop while the third answer is awaited.
+    int asks = 0;
+    fake.onAsk = [&](const std::string& query) {
+      if (stop && query == ":SYST:ERR?" && ++asks == 3) m.stopFlag = true;
+    };
+    m.CheckSetCDMALevel("-20", results);
+    fake.onAsk = nullptr;
+    const vs sent = commands();
+    EXPECT_TRUE(m.stopFlag);
+    if (stop) {
+      EXPECT_EQ(sent, (vs{":CONF:CDMA:BS:LEV -20", ":CONF:CDMA:BS:LEV -19.9", ":CONF:CDMA:BS:LEV -19.8"}));
+      EXPECT_EQ(events.withPrefix("RESULT"), vs{});
+      EXPECT_EQ(m.Sv_Pfc, 0);
+    } else {
+      ASSERT_EQ(sent.size(), static_cast<size_t>(cdma::kMaxLevelSettings));
+      EXPECT_EQ(events.withPrefix("RESULT"),
+                (vs{"RESULT ILLEGAL BASE LEVEL ,,," + sent.back().substr(18) + ",dBm,FAIL"}));
+      EXPECT_EQ(m.Sv_Pfc, 1);
+    }
+  }
 }
 
 TEST_F(CdmaRoutineTest, LowLevelsAreSentOnceWithoutAskingAndEqualLevelsNotAgain) {

@@ -213,6 +213,36 @@ TEST_F(EvdoRoutineTest, LevelLoweredAfterATransmitterSetUpError) {
   EXPECT_EQ(lower, "-21");
 }
 
+// A test set whose set-up error never lowers the level ("-0.10 dB" too much) keeps refusing every
+// level: the loop ends at its bound of settings, and on a Stop at once. The errors run out after
+// the bound, so a loop without these ends is seen to go past it.
+TEST_F(EvdoRoutineTest, ALevelTheTestSetKeepsRefusingEndsAtTheBoundAndOnStop) {
+  m.firmwareMajor = 16;
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "Stop" : "bound");
+    fake.log.clear();
+    m.stopFlag = false;
+    m.record(evdo::kBaseLevel) = "";
+    fake.queue(":SYST:ERR?", vs(cdma::kMaxLevelSettings + 100, "-221,\"SETUP_XMT_LEVEL exceeded by -0.10 dB \""));
+    fake.answer(":SYST:ERR?", "0,\"No error\"");
+    // The technician presses Stop while the third answer is awaited.
+    int asks = 0;
+    fake.onAsk = [&](const std::string& query) {
+      if (stop && query == ":SYST:ERR?" && ++asks == 3) m.stopFlag = true;
+    };
+    m.evdoCdmaSetBaseLvl("-30", results);
+    fake.onAsk = nullptr;
+    vs levels;
+    for (const std::string& c : commands())
+      if (c.rfind(":CONF:EVDO:BS:LEV ", 0) == 0) levels.push_back(c);
+    if (stop) {
+      EXPECT_EQ(levels, (vs{":CONF:EVDO:BS:LEV -30", ":CONF:EVDO:BS:LEV -29.9", ":CONF:EVDO:BS:LEV -29.8"}));
+    } else {
+      EXPECT_EQ(levels.size(), static_cast<size_t>(cdma::kMaxLevelSettings));
+    }
+  }
+}
+
 TEST_F(EvdoRoutineTest, LevelWordsAndRejections) {
   m.firmwareMajor = 16;
   m.evdoCdmaSetBaseLvl("-60", results);
@@ -282,6 +312,12 @@ TEST_F(EvdoRoutineTest, SectorParameterRejections) {
       {[](MT610& x, vs& r) { x.evdoCdmaSetSMask("129", r); }, "ILLEGAL SECTOR MASK,,, 129,,FAIL", "Subnet_Mask"},
       {[](MT610& x, vs& r) { x.evdoCdmaSetSMask("-1", r); }, "ILLEGAL SECTOR MASK,,, -1,,FAIL", "Subnet_Mask"},
       {[](MT610& x, vs& r) { x.evdoCdmaSetMCC("1\"0", r); }, "ILLEGAL EVDO Mobile Country Code,,, 1\"0,,FAIL", "MCC$"},
+      // Words that read as numbers but are none lie in no range.
+      {[](MT610& x, vs& r) { x.evdoCdmaSetMCC("NAN", r); }, "ILLEGAL EVDO Mobile Country Code,,, NAN,,FAIL", "MCC$"},
+      {[](MT610& x, vs& r) { x.evdoCdmaSetColorCode("nan(1)", r); }, "ILLEGAL EVDO Color Code,,, nan(1),,FAIL",
+       "Color_Code$"},
+      {[](MT610& x, vs& r) { x.evdoSetNumStep("-nan", r); }, "ILLEGAL EVDO NUM STEPS,,, -nan,,FAIL", "NumStep$"},
+      {[](MT610& x, vs& r) { x.evdoSetNumStep("INF", r); }, "ILLEGAL EVDO NUM STEPS,,, INF,,FAIL", "NumStep$"},
       {[](MT610& x, vs& r) { x.evdoCdmaSetColorCode("300", r); }, "ILLEGAL EVDO Color Code,,, 300,,FAIL",
        "Color_Code$"},
       {[](MT610& x, vs& r) { x.evdoSetNumStep("0", r); }, "ILLEGAL EVDO NUM STEPS,,, 0,,FAIL", "NumStep$"},

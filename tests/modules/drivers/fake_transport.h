@@ -36,6 +36,9 @@ class FakeTransport : public TransportInterface {
   // While set, every command and query is logged and then fails with TransportException 10005 (the
   // link answers nothing).
   bool failing = false;
+  // Called with every query once it is logged, before its answer is taken (a Stop pressed while the
+  // query waits, for example).
+  std::function<void(const std::string&)> onAsk;
 
   std::string getParameterValue(std::string) override { return {}; }
   void setParameterValue(std::string, std::string) override {}
@@ -62,6 +65,7 @@ class FakeTransport : public TransportInterface {
   std::string sendSCPIAsk(std::string command) override {
     log.push_back("ASK " + command);
     failIfFailing();
+    if (onAsk) onAsk(command);
     auto q = queued_.find(command);
     if (q != queued_.end() && !q->second.empty()) {
       std::string text = q->second.front();

@@ -1002,6 +1002,31 @@ TEST_F(T640Coupling, TheLevelIsLoweredStepByStepDuringACall) {
   EXPECT_EQ(m.resultsBuffer[11], "-105.0");
 }
 
+// An area code that is no finite number is refused as one out of range is.
+TEST_F(T640Coupling, AnAreaCodeThatIsNoFiniteNumberIsRefusedAsOneOutOfRange) {
+  for (const std::string& word : vs{"NAN", "nan(1)", "-nan", "INF", "1000"}) {
+    SCOPED_TRACE(word);
+    m.stopFlag = false;
+    m.resultsBuffer[16] = "";
+    m.evCdmaCheckAreaCode(word, results);
+    EXPECT_TRUE(m.stopFlag);
+    EXPECT_EQ(m.resultsBuffer[16], word);
+  }
+}
+
+// A Stop during the stepping ends it after the step under way, without a further level or line.
+TEST_F(T640Coupling, TheStepDownEndsOnStop) {
+  m.resultsBuffer[11] = "-100.0";
+  int asks = 0;
+  fake.onAsk = [&](const std::string& query) {
+    if (query == ":SYST:ERR?" && ++asks == 2) m.stopFlag = true;
+  };
+  m.CheckSetCDMALevel("-110", results);
+  fake.onAsk = nullptr;
+  EXPECT_EQ(commands(), (vs{":SOUR:POW:LEV -105", ":SOUR:POW:LEV -106.0"}));
+  EXPECT_EQ(host.only("RESULT"), vs{});
+}
+
 TEST_F(T640Coupling, ALevelThatDoesNotReadBackIsSetAgainAroundTheCompensationOrFails) {
   fake.stuckAt = "-100";
   m.Sv_Pfc = 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "RunHooks.h"
 #include "WcdmaMeasurements.h"
@@ -410,6 +412,24 @@ TEST_F(WcdmaCallTest, CallReleaseWaitsForTheCallToEndAtMostThirtyPolls) {
     EXPECT_EQ(host->only("RESULT"), c.failures ? Lines{"RESULT|Terminate call failed,,,,,FAIL"} : Lines{});
     EXPECT_EQ(m.callActive, 0);
   }
+}
+
+// A loopback the test set never releases: the wait ends after its polls with a failed line. The
+// test set lets go after 40 polls, so a wait without a bound is seen to go past it.
+TEST_F(WcdmaCallTest, TerminateLoopbackGivesUpAfterItsPolls) {
+  set.setState("CALL:WCDMa:NB:LOOPback", "ON");
+  set.setAnswer("CALL:WCDMA:NB:LOOPBACK?", "ON");
+  auto polls = std::make_shared<std::atomic<int>>(0);
+  set.setObserver([this, polls](const std::string& line) {
+    if (line == kLoopState && ++*polls == 40) set.setAnswer("CALL:WCDMA:NB:LOOPBACK?", "OFF");
+  });
+  m.callActive = 1;
+  m.svTerminateLoopbackByNB();
+  set.setObserver(nullptr);
+  EXPECT_EQ(count(kLoopState), 31u);  // the first look, then 30 polls
+  EXPECT_EQ(host->only("RESULT"), Lines{"RESULT|Terminate Loopback failed,,,,,FAIL"});
+  EXPECT_EQ(m.Sv_Pfc, 1);
+  EXPECT_EQ(m.callActive, 0);
 }
 
 TEST_F(WcdmaCallTest, LoopbackReleaseFindsItsLoopAndPollsUntilOff) {

@@ -58,23 +58,24 @@ void MT610::evCdmaSetBaseLevel(std::string level, vs& results) {
 void MT610::CheckSetCDMALevel(std::string level, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "CheckSetCDMALevel", [&] {
     const double value = stringToDouble(level, 0);
-    if (value < -120 || value > 0 || !cdma::sendableWord(level)) {
+    if (!finiteInRange(value, -120, 0) || !cdma::sendableWord(level)) {
       record(cdma::kErrorParamName) = "strLevel";
       stopFlag = true;
       record(cdma::kErrorParamValue) = level;
       evCdmaResultsBufferAdd("BAD_PARAM", starText, "", "", "", results);
       illegalLevelEvent("    ILLEGAL BASE LEVEL = " + level + " !");
     } else if (value != stringToDouble(record(cdma::kBaseLevel), 0) || record(cdma::kBaseLevel).empty()) {
-      for (;;) {
+      for (int settings = 1;; ++settings) {
         sendSCPICmd(":CONF:CDMA:BS:LEV " + level);
         record(cdma::kBaseLevel) = level;
         if (std::atoi(level.c_str()) <= -50) break;
         double lower = 0, refused = 0;
         CheckCDMALevel(level, lower, refused);
         if (refused == 0.0) break;
-        if (lower == stringToDouble(level, 0)) {
-          // Refused for another reason than the high-power warning: the run stops with a line
-          // that says why.
+        if (stopFlag) return;
+        if (lower == stringToDouble(level, 0) || settings == cdma::kMaxLevelSettings) {
+          // Refused for another reason than the high-power warning, or warned about at every
+          // setting: the run stops with a line that says why.
           stopFlag = true;
           SENDRESULTEVENT("ILLEGAL BASE LEVEL ,,," + level + ",dBm,FAIL");
           ++Sv_Pfc;
@@ -136,7 +137,7 @@ void MT610::evCdmaSetSectorOne(std::string pilot, std::string sync, std::string 
       if (t.empty() || t == "SAME" || t == "SKIP") continue;
       const bool status = it.text == &qpchStatus;
       const double v = stringToDouble(t, 0);
-      const bool ok = status ? (t == "ON" || t == "OFF") : (cdma::sendableWord(t) && v >= it.low && v <= it.high);
+      const bool ok = status ? (t == "ON" || t == "OFF") : (cdma::sendableWord(t) && finiteInRange(v, it.low, it.high));
       if (!ok) {
         cdma::rejectCdmaParameter(*this, it.name, t, it.item, ",,FAIL", it.item, own);
         break;
@@ -157,7 +158,7 @@ void MT610::evCdmaSetAwgn(std::string mode, std::string level, vs& results) {
       cdma::rejectCdmaParameter(*this, "strMode", mode, "ILLEGAL AWGN MODE", ",,FAIL", "ILLEGAL AWGN MODE", results);
     if (level != "SKIP" && level != "SAME") {
       const double v = stringToDouble(level, 0);
-      if (cdma::sendableWord(level) && !level.empty() && v >= -10 && v <= 5)
+      if (cdma::sendableWord(level) && !level.empty() && finiteInRange(v, -10, 5))
         sendSCPICmd(":RFG:CDMA:AWGN " + level);
       else
         cdma::rejectCdmaParameter(*this, "strBSLev", level, "ILLEGAL AWGN LEVEL", ",,FAIL", "ILLEGAL AWGN LEVEL",

@@ -327,7 +327,7 @@ void MT610::evCdmaMeasMaxMobilePower(std::string count, std::string level, vs& r
       if (level != "SAME" && level != "SKIP") {
         const std::string text = level == "MINIMUM" || level == "MIN" ? doubleToString(cdmaMinimumBasePower) : level;
         const double value = stringToDouble(text, 0);
-        if (value < -120 || value > 0 || !cdma::sendableWord(text)) {
+        if (!finiteInRange(value, -120, 0) || !cdma::sendableWord(text)) {
           stopFlag = true;
           record(cdma::kErrorParamName) = "strLevel";
           record(cdma::kErrorParamValue) = text;

@@ -269,7 +269,7 @@ int MT610::evCdmaGetSignCondition(int mode, std::string context, vs& results) {
 void MT610::evCdmaCheckAreaCode(std::string areaCode, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaCheckAreaCode", [&] {
     const double expected = stringToDouble(areaCode, 0);
-    if (expected < 0 || expected > 999)
+    if (!finiteInRange(expected, 0, 999))
       cdma::rejectCdmaParameter(*this, "strAreaCode", areaCode, "Incorrect Area Code", ",,FAIL", "Incorrect Area Code",
                                 results);
     const std::string phoneCode = cdma::areaCodeOfImsi(sendSCPIAsk(":CALL:CDMA:MSIN:IMSI?"));

@@ -48,6 +48,10 @@ bool serviceOptionFits(int radioConfiguration, const std::string& serviceOption)
 // The lower level after a high-power warning: the level minus the excess (0.1 when it reads 0),
 // cut to the 0.1 dB step at or below it.
 double loweredLevel(double level, double excess);
+// The most settings of a base level that the test set's warnings lower: every 0.1 dB step from
+// 0 dBm down to -50 dBm, below which no level is checked. A test set that keeps warning past them
+// refuses the level.
+constexpr int kMaxLevelSettings = 501;
 
 // A text of more than 30 characters broken into lines for an operator box, each ended by a line
 // break: a line ends right after the last ';', ' ' or ':' at or before its position 30, or after 30

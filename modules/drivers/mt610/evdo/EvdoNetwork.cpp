@@ -82,7 +82,7 @@ void MT610::evdoCdmaSetBaseLvl(std::string level, vs& results) {
       } else if (level == stored) {
         checkConnection = false;
       } else {
-        for (;;) {
+        for (int settings = 1;; ++settings) {
           sendSCPICmd(":CONF:EVDO:BS:LEV " + level);
           stored = level;
           if (stringToDouble(level, 0) <= -50) break;
@@ -90,7 +90,8 @@ void MT610::evdoCdmaSetBaseLvl(std::string level, vs& results) {
           int error = 0;
           checkEvdoLevel(level, lower, error);
           if (error != 1) break;
-          if (lower == level) {
+          if (stopFlag) return;
+          if (lower == level || settings == cdma::kMaxLevelSettings) {
             svCheckSystemError(results);
             return;
           }

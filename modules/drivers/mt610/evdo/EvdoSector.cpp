@@ -73,7 +73,7 @@ void setEvdoNumber(MT610& m, const EvdoNumberParam& p, std::string word, std::ve
     fromSetting = true;
   }
   const double number = stringToDouble(value, 0);
-  if (number < p.low || number > p.high || !cdma::sendableWord(value)) {
+  if (!finiteInRange(number, p.low, p.high) || !cdma::sendableWord(value)) {
     const std::string name = fromSetting ? p.settingErrorName : p.errorName;
     // The subnet mask's carrier setting is shown by the word that chose it.
     const std::string shown = fromSetting && p.entry == evdo::kSubnetMask ? word : value;

@@ -312,7 +312,13 @@ void MT610::svTerminateLoopbackByNB() {
     if (autoCouplingActive != 0) SETAUTOCOUPLINGPROGRESSEVENT(0, "Terminating", gsm::truncated(hostLevels[1]));
     answer = sendSCPIAsk(":CALL:WCDMa:NB:" + loop + ":RELease;" + stateQuery);
     int counter = 0;
+    int polls = 0;
     while (!holds(answer, "OFF") && !stopFlag) {
+      if (polls++ == kReleasePolls) {
+        SENDRESULTEVENT("Terminate Loopback failed,,,,,FAIL");
+        ++Sv_Pfc;
+        break;
+      }
       ++counter;
       if (counter >= 101) counter = 0;
       gsmProgress(counter, "Terminate Loopback", "Terminating");

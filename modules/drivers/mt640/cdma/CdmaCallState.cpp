@@ -249,7 +249,7 @@ std::string MT640::evCdmaFormatMIN(const std::string& line) {
 void MT640::evCdmaCheckAreaCode(const std::string& code, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "evCdmaCheckAreaCode", [&] {
     const double expected = stringToDouble(code, 0);
-    if (expected < 0 || expected > 999)
+    if (!finiteInRange(expected, 0, 999))
       cdma::rejectCdmaParameter(*this, "strAreaCode", code, "Incorrect Area Code", ",,FAIL", "Incorrect Area Code",
                                 results);
     const std::string min = sendSCPIAsk("CALL:MDAT:MIN?");

@@ -116,6 +116,7 @@ void MT640::CheckSetCDMALevel(std::string level, vs& results) {
       runhooks::pauseMs(1000);
       sendSCPIAsk("SYST:ERR?");
       value = readBack();
+      if (stopFlag) return;
       if ((value == kSteppingBoundary && step != kSteppingBoundary) || value != step || value == target) break;
       step = std::max(step - 1, target);
     }

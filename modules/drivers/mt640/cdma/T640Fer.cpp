@@ -153,7 +153,7 @@ void MT640::evCdmaMeasFer(std::string count, std::string basePower, std::string 
       started = (wholeOrZero(sendSCPIAsk("STAT:OPER:COMP:COND?")) & 8) != 0;
       ++polls;
       state = evCdmaGetSignCondition(1, "FER", results);
-    } while (!started && polls < pollLimit && state != t640::kIdle);
+    } while (!started && polls < pollLimit && state != t640::kIdle && !stopFlag);
     if (polls >= pollLimit || state == t640::kIdle) {
       fullFailure();
       if (state == t640::kIdle) return;
@@ -161,6 +161,8 @@ void MT640::evCdmaMeasFer(std::string count, std::string basePower, std::string 
       ++Sv_Pfc;
       return closing();
     }
+    // A stop of the operator before the measurement started ends it without a reading.
+    if (stopFlag && !started) return;
     if (evCdmaGetSignCondition(1, "FER", results) == t640::kIdle) return;
     const std::string suffix = sendSCPIAsk("SOUR:AWGN:STAT?") == "1" ? " With AWGN" : "";
 
