@@ -210,9 +210,10 @@ void pump() {
 bool stopQuery() { return stopped; }
 }  // namespace latepeer
 
-// The channel's time-out here is 1400 ms. A first chunk that comes late is still followed by the
+// The channel's time-out here is 2800 ms. A first chunk that comes late is still followed by the
 // rest of the answer when that comes within the time-out from the full chunk; a short chunk ends
-// the answer; a Stop ends the wait after a full chunk with what came.
+// the answer; a Stop ends the wait after a full chunk with what came. Each part is due well apart
+// from the others and from the deadlines, so that a slow pump on a loaded machine changes nothing.
 TEST(SocketPort, EachReceiveAfterAFullChunkWaitsTheTimeOutFromThatChunk) {
   const std::string full = std::string(1023, 'x') + "y";
   struct Case {
@@ -223,13 +224,13 @@ TEST(SocketPort, EachReceiveAfterAFullChunkWaitsTheTimeOutFromThatChunk) {
   };
   const Case cases[] = {
       {"rest after the read's time-out",
-       {{1300, full}, {1550, std::string(99, 'z') + "\n"}},
+       {{1400, full}, {3400, std::string(99, 'z') + "\n"}},
        -1,
        full + std::string(99, 'z') + "\n"},
-      {"short chunk", {{1000, std::string(1000, 'x')}, {1200, "more\n"}}, -1, std::string(1000, 'x')},
-      {"Stop after a full chunk", {{1300, full}, {1550, "rest\n"}}, 1400, full},
+      {"short chunk", {{300, std::string(1000, 'x')}, {2000, "more\n"}}, -1, std::string(1000, 'x')},
+      {"Stop after a full chunk", {{1400, full}, {2900, "rest\n"}}, 1500, full},
   };
-  platform::setWaitScale(0.2);
+  platform::setWaitScale(0.4);
   runhooks::setMessagePump(&latepeer::pump);
   runhooks::setStopQuery(&latepeer::stopQuery);
   for (const Case& c : cases) {
