@@ -31,6 +31,7 @@
 #include "frame/runtimewindows.h"
 #include "frame/tabrunning.h"
 #include "linedevice.h"
+#include "platform/registry/registry.h"
 #include "platform/serial/serial.h"
 #include "streamserver.h"
 #include "tests/main/engine/engine_fakes.h"
@@ -46,6 +47,7 @@ using vs = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kModuleCom = 43;
+constexpr const char* kLegacyKey = "Software\\Kestrova GmbH\\Talvir3\\VELMORA_SETTINGS";
 
 // The pauses of the run, told to this sleeper: no real time passes in them.
 struct Pauses {
@@ -282,6 +284,27 @@ TEST(AccessoryStop, AStopInTheReadOfASilentShieldBoxEndsTheQuery) {
   EXPECT_LT(r.longestGap, std::chrono::milliseconds(500));
   EXPECT_EQ(polls(), 1);
   EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(1000)) << "the read went on after the Stop";
+}
+
+// The reset of the test set before a print program, on a serial line whose test set does not answer:
+// Stop clicked in the reset's pause (which it does not shorten) leaves the read that follows the
+// stopped run's short wait, not the port's 3000 ms plus 10 ms a byte.
+TEST(AccessoryStop, AReadThatBeginsAfterTheStopIsShort) {
+  constexpr int kTestSetCom = 46;
+  sim::LineDevice testSet([](const std::string&) { return vs{}; });
+  platform::serial::setComDevice(kTestSetCom, testSet.path());
+  StoppableRun r;
+  testsupport::WaitScaleScope scale(1.0);
+  platform::regSetDword(kLegacyKey, "ConnectionActive", 1);
+  platform::regSetString(kLegacyKey, "VIF2",
+                         "\"COM" + std::to_string(kTestSetCom) + ":BAUD=9600,XONOFF=0,RTS=0,TIME=3000&1&\"");
+  r.stoppedWhen([&] { r.window->ResetTestSetBeforeProgram(); }, [] { return true; }, [] { return true; });
+  platform::regDeleteKey(kLegacyKey);
+  platform::serial::setComDevice(kTestSetCom, "");
+
+  ASSERT_TRUE(r.clicked) << "the window was not pumped in the reset's pause";
+  EXPECT_EQ(testSet.lines(), vs{"*RST"});
+  EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(2500)) << "the read after the Stop waited its whole time-out";
 }
 
 // A module on the command channel with XON/XOFF that holds the output (it has sent XOFF): the write
