@@ -180,9 +180,7 @@ bool resolveIPv4(const std::string& host, uint32_t* address) {
 }
 
 // A blocking connect is the bounded one without a bound.
-bool connectIPv4(Socket socket, uint32_t address, uint16_t port) {
-  return connectIPv4Within(socket, address, port, -1);
-}
+bool connectIPv4(Socket socket, uint32_t address, uint16_t port) { return connectIPv4Within(socket, address, port, -1); }
 
 bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs) {
   return connectIPv4Within(socket, address, port, timeoutMs, 0, nullptr);

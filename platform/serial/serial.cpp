@@ -162,35 +162,34 @@ long readPort(PortHandle port, char* buffer, size_t size, int sliceMs, const std
   const bool sliced = sliceMs > 0 && ended;
   Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(t.readTotalConstantMs + static_cast<long>(t.readTotalPerByteMs) * size);
-  Clock::time_point lastByte{};
   size_t got = 0;
-  // One wait of up to ms (-1: without a bound) for the port to become readable, cut into slices
-  // with ended() asked between them: 1 readable, 0 the wait passed, -1 failed, -2 ended.
+  // One wait of up to ms (-1: without a bound) for the port to become readable: 1 readable, 0 the
+  // time passed, -1 failed, 2 a signal came (the caller waits again for what is left), -2 the caller
+  // ended it. Sliced, it asks ended() after every slice that brought nothing.
   const auto waitReadable = [&](int ms) {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
-    for (;;) {
-      const int left = ms < 0 ? -1 : msLeft(end);
+    for (int wait = ms;; wait = ms < 0 ? -1 : msLeft(end)) {
+      const bool last = !sliced || (wait >= 0 && wait <= sliceMs);
       pollfd p{port, POLLIN, 0};
-      const int n = ::poll(&p, 1, sliced && (left < 0 || left > sliceMs) ? sliceMs : left);
-      if (n < 0 && errno != EINTR) return -1;
+      const int n = ::poll(&p, 1, last ? wait : sliceMs);
+      if (n < 0) return errno == EINTR ? 2 : -1;
       if (n > 0) return (p.revents & (POLLERR | POLLNVAL)) ? -1 : 1;
-      if (n == 0 && ms >= 0 && msLeft(end) == 0) return 0;
-      if (n == 0 && sliced && ended()) return -2;
+      if (last) return 0;
+      if (ended()) return -2;
     }
   };
   while (got < size) {
     int wait = -1;
     if (!untilFull) {
       int totalLeft = total ? msLeft(deadline) : -1;
-      if (got > 0 && t.readIntervalMs > 0) {
-        const int intervalLeft = msLeft(lastByte + std::chrono::milliseconds(t.readIntervalMs));
-        wait = totalLeft < 0 ? intervalLeft : std::min(totalLeft, intervalLeft);
-      } else {
+      if (got > 0 && t.readIntervalMs > 0)
+        wait = totalLeft < 0 ? t.readIntervalMs : std::min(totalLeft, t.readIntervalMs);
+      else
         wait = totalLeft;
-      }
       if (total && totalLeft == 0) break;
     }
     const int readable = waitReadable(wait);
+    if (readable == 2) continue;
     if (readable == -1) return -1;
     if (readable <= 0) break;  // a time-out (or the caller's end) ends the read with what came
     ssize_t r = ::read(port, buffer + got, size - got);
@@ -211,7 +210,6 @@ long readPort(PortHandle port, char* buffer, size_t size, int sliceMs, const std
       break;
     }
     got += static_cast<size_t>(r);
-    lastByte = Clock::now();
   }
   return static_cast<long>(got);
 }

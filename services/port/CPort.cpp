@@ -69,7 +69,9 @@ bool CPort::isStandardBaudRate(int rate) {
   }
 }
 
-int CPort::mapBaudRate(int requested) { return isStandardBaudRate(requested) ? requested : 57600; }
+int CPort::mapBaudRate(int requested) {
+  return isStandardBaudRate(requested) ? requested : 57600;
+}
 
 int CPort::OpenSerial(int port, int baudRate, int dataBits, int parity, int stopBits, int handshake, int,
                       int readTimeoutMs) {
@@ -134,12 +136,8 @@ int CPort::ReadSerial(std::string& result) {
     long n = wait.pumps()
                  ? platform::serial::readPort(serial_, chunk, sizeof chunk, runhooks::ReplyWait::kSliceMs, endNow)
                  : platform::serial::readPort(serial_, chunk, sizeof chunk);
-    if (n <= 0 || ended) {
-      if (n > 0) result.append(chunk, static_cast<size_t>(n));
-      return static_cast<int>(result.size());
-    }
-    result.append(chunk, static_cast<size_t>(n));
-    if (n != static_cast<long>(sizeof chunk)) return static_cast<int>(result.size());
+    if (n > 0) result.append(chunk, static_cast<size_t>(n));
+    if (n != static_cast<long>(sizeof chunk) || ended) return static_cast<int>(result.size());
   }
 }
 
