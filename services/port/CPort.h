@@ -72,8 +72,6 @@ class CPort {
   static bool isStandardBaudRate(int rate);
 
  private:
-  // On the window's thread each chunk's read pumps the window in slices; a Stop (or a dialog's
-  // Cancel, the window's close) ends it with what came, and one begun after a Stop is short.
   int ReadSerial(std::string& result);
   int ReadSocket(std::string& result);
   long SendAll(const char* data, size_t length, int waitSeconds);
