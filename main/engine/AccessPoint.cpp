@@ -189,11 +189,21 @@ RouterRequestOutcome AccessPointControl::connectAndSend(int& socket, const std::
     return RouterRequestOutcome::SocketFailed;
   }
   uint32_t address = 0;
-  if (!net::resolveIPv4(settings_.address, &address) ||
-      !net::connectIPv4Within(socket, address, settings_.port, connectWaitMs)) {
+  // On the window's thread the wait for the connection pumps the window in slices; a Stop ends it
+  // as an access point that does not accept the connection.
+  bool ended = false;
+  bool connected = false;
+  if (net::resolveIPv4(settings_.address, &address)) {
+    runhooks::ReplyWait wait;
+    connected = net::connectIPv4Within(socket, address, settings_.port, connectWaitMs,
+                                       wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0,
+                                       [&] { return ended = wait.pumpAndCheckEnded(); });
+  }
+  if (!connected) {
     int error = net::lastError();
-    std::string why = error == net::WSAETIMEDOUT ? "no connection within " + std::to_string(connectWaitMs) + " ms"
-                                                 : "connection failed, error " + std::to_string(error);
+    std::string why = ended                        ? std::string("the wait for the connection was ended")
+                      : error == net::WSAETIMEDOUT ? "no connection within " + std::to_string(connectWaitMs) + " ms"
+                                                   : "connection failed, error " + std::to_string(error);
     LOG4CXX_INFO(menueLogger(), "Router connect not successful");
     LOG4CXX_ERROR(menueLogger(), "Access point " << settings_.address << ":" << settings_.port << ": " << why);
     return RouterRequestOutcome::ConnectFailed;

@@ -3,6 +3,7 @@
 #include <log4cxx/logger.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "BasicException.h"
@@ -126,7 +127,21 @@ void CommandChannel::SendCmd(const std::vector<std::string>& fields) {
   log(elapsed + "|>>COM| " + (hidden ? std::string("XXX") : text));
   if (crlf_) text += "\r\n";
   if (!isOpen()) return;
-  if (!platform::serial::writePort(port_, text)) fail(10073);
+  // A device that holds the output (XOFF) is given the channel's read time-out for the text, as a
+  // read of that many bytes would be; on the window's thread the wait pumps the window in slices
+  // and ends on Stop.
+  platform::serial::Timeouts timeouts;
+  platform::serial::getTimeouts(port_, &timeouts);
+  const int boundMs = timeouts.readTotalConstantMs + timeouts.readTotalPerByteMs * static_cast<int>(text.size());
+  runhooks::ReplyWait wait;
+  bool ended = false;
+  const bool written =
+      platform::serial::writePortWithin(port_, text, boundMs, wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0,
+                                        [&] { return ended = wait.pumpAndCheckEnded(); });
+  if (written) return;
+  if (ended) fail(10073, device_ + ": the wait for the port to take the command was ended");
+  if (errno == ETIMEDOUT) fail(10073, device_ + " took no command within " + std::to_string(boundMs) + " ms");
+  fail(10073);
 }
 
 long CommandChannel::readChunk(char* chunk, runhooks::ReplyWait& wait, bool& ended) {

@@ -27,7 +27,10 @@ class CommandChannel {
   // On the window's thread the pauses are pumped; once the run is stopped (or the window closes)
   // the attempt under way is the last.
   void InitCmd(const std::vector<std::string>& fields);
-  // Sends the fields joined by "," (with CR LF unless NOCRLF was given); nothing while closed.
+  // Sends the fields joined by "," (with CR LF unless NOCRLF was given); nothing while closed. A
+  // port that does not take the text within the read time-out plus the per-byte time of its length
+  // (a device holding XOFF) fails the write (10073); on the window's thread the wait is pumped and a
+  // Stop, a dialog's Cancel or the window's close ends it so.
   void SendCmd(const std::vector<std::string>& fields);
   // Reads one answer line (XON/XOFF removed, leading line ends dropped, cut at the next line end).
   // The read ends with 10076 (the channel closed) when the line has not ended after ten read

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <functional>
 
 namespace platform::net {
 
@@ -182,6 +183,11 @@ bool resolveIPv4(const std::string& host, uint32_t* address) {
 bool connectIPv4(Socket socket, uint32_t address, uint16_t port) { return connectIPv4Within(socket, address, port, -1); }
 
 bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs) {
+  return connectIPv4Within(socket, address, port, timeoutMs, 0, nullptr);
+}
+
+bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs, int sliceMs,
+                       const std::function<bool()>& ended) {
   int flags = ::fcntl(socket, F_GETFL);
   if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) return fail(false);
   sockaddr_in to{};
@@ -192,9 +198,22 @@ bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeo
   if (!connected && errno != EINPROGRESS && errno != EINTR) {
     fail(false);
   } else if (!connected) {
-    // The connection goes on in the background: its outcome, or the time-out.
-    Wait w = waitWritable(socket, timeoutMs);
-    if (w == Wait::TimedOut) t_lastError = WSAETIMEDOUT;
+    // The connection goes on in the background: its outcome, the time-out, or the caller's end
+    // after a slice.
+    const bool sliced = sliceMs > 0 && ended;
+    const Deadline deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    Wait w = Wait::TimedOut;
+    bool endedEarly = false;
+    for (;;) {
+      const Deadline sliceEnd = Clock::now() + std::chrono::milliseconds(sliceMs);
+      if (!sliced || (timeoutMs >= 0 && sliceEnd >= deadline)) {
+        w = waitFor(socket, POLLOUT, timeoutMs < 0 ? nullptr : &deadline);
+        break;
+      }
+      w = waitFor(socket, POLLOUT, &sliceEnd);
+      if (w != Wait::TimedOut || (endedEarly = ended())) break;
+    }
+    if (w == Wait::TimedOut) t_lastError = endedEarly ? WSAEINTR : WSAETIMEDOUT;
     if (w == Wait::Ready) {
       int error = 0;
       socklen_t len = sizeof error;

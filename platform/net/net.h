@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // TCP sockets with the error numbers of the Windows socket interface, which the system reports to
@@ -61,6 +62,10 @@ bool connectIPv4(Socket socket, uint32_t address, uint16_t port);
 // about two minutes for an address that never answers (a negative timeoutMs waits for the system's);
 // the socket stays blocking.
 bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs);
+// The same, the wait for the connection cut into slices of sliceMs: after every slice ended() is
+// asked, and true ends the wait at once (false, lastError WSAEINTR).
+bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs, int sliceMs,
+                       const std::function<bool()>& ended);
 
 enum class Wait { Ready, TimedOut, Failed };
 // Waits up to timeoutMs (negative: without a bound); 0 only looks.

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -147,7 +148,9 @@ bool getTimeouts(PortHandle port, Timeouts* timeouts) {
   return true;
 }
 
-long readPort(PortHandle port, char* buffer, size_t size) {
+long readPort(PortHandle port, char* buffer, size_t size) { return readPort(port, buffer, size, 0, nullptr); }
+
+long readPort(PortHandle port, char* buffer, size_t size, int sliceMs, const std::function<bool()>& ended) {
   Timeouts t;
   if (!getTimeouts(port, &t)) {
     errno = EBADF;
@@ -156,9 +159,25 @@ long readPort(PortHandle port, char* buffer, size_t size) {
   if (size == 0) return 0;
   const bool total = t.readTotalConstantMs > 0 || t.readTotalPerByteMs > 0;
   const bool untilFull = !total && t.readIntervalMs <= 0;
+  const bool sliced = sliceMs > 0 && ended;
   Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(t.readTotalConstantMs + static_cast<long>(t.readTotalPerByteMs) * size);
   size_t got = 0;
+  // One wait of up to ms (-1: without a bound) for the port to become readable: 1 readable, 0 the
+  // time passed, -1 failed, 2 a signal came (the caller waits again for what is left), -2 the caller
+  // ended it. Sliced, it asks ended() after every slice that brought nothing.
+  const auto waitReadable = [&](int ms) {
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
+    for (int wait = ms;; wait = ms < 0 ? -1 : msLeft(end)) {
+      const bool last = !sliced || (wait >= 0 && wait <= sliceMs);
+      pollfd p{port, POLLIN, 0};
+      const int n = ::poll(&p, 1, last ? wait : sliceMs);
+      if (n < 0) return errno == EINTR ? 2 : -1;
+      if (n > 0) return (p.revents & (POLLERR | POLLNVAL)) ? -1 : 1;
+      if (last) return 0;
+      if (ended()) return -2;
+    }
+  };
   while (got < size) {
     int wait = -1;
     if (!untilFull) {
@@ -169,14 +188,10 @@ long readPort(PortHandle port, char* buffer, size_t size) {
         wait = totalLeft;
       if (total && totalLeft == 0) break;
     }
-    pollfd p{port, POLLIN, 0};
-    int n = ::poll(&p, 1, wait);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;  // a time-out ends the read with what came
-    if (p.revents & (POLLERR | POLLNVAL)) return -1;
+    const int readable = waitReadable(wait);
+    if (readable == 2) continue;
+    if (readable == -1) return -1;
+    if (readable <= 0) break;  // a time-out (or the caller's end) ends the read with what came
     ssize_t r = ::read(port, buffer + got, size - got);
     if (r < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
@@ -187,8 +202,11 @@ long readPort(PortHandle port, char* buffer, size_t size) {
       if (got > 0) break;
       // End of file (hang-up): nothing more can come; wait out the time-out like a silent line.
       if (untilFull) return -1;
-      int left = total ? msLeft(deadline) : t.readIntervalMs;
-      if (left > 0) ::poll(nullptr, 0, left);
+      const Clock::time_point quietEnd = total ? deadline : Clock::now() + std::chrono::milliseconds(t.readIntervalMs);
+      for (int left = msLeft(quietEnd); left > 0; left = msLeft(quietEnd)) {
+        ::poll(nullptr, 0, sliced ? std::min(left, sliceMs) : left);
+        if (sliced && msLeft(quietEnd) > 0 && ended()) break;
+      }
       break;
     }
     got += static_cast<size_t>(r);
@@ -196,7 +214,12 @@ long readPort(PortHandle port, char* buffer, size_t size) {
   return static_cast<long>(got);
 }
 
-bool writePort(PortHandle port, const std::string& data) {
+bool writePort(PortHandle port, const std::string& data) { return writePortWithin(port, data, -1, 0, nullptr); }
+
+bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, int sliceMs,
+                     const std::function<bool()>& ended) {
+  const bool sliced = sliceMs > 0 && ended;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   size_t sent = 0;
   while (sent < data.size()) {
     ssize_t n = ::write(port, data.data() + sent, data.size() - sent);
@@ -206,9 +229,20 @@ bool writePort(PortHandle port, const std::string& data) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
-      // Output held back (flow control or a full queue): wait until the port takes more.
+      // Output held back (flow control or a full queue): wait until the port takes more, the time
+      // passes or the caller ends the write.
+      const int left = timeoutMs < 0 ? -1 : msLeft(deadline);
+      if (left == 0) {
+        errno = ETIMEDOUT;
+        return false;
+      }
       pollfd p{port, POLLOUT, 0};
-      if (::poll(&p, 1, -1) < 0 && errno != EINTR) return false;
+      const int ready = ::poll(&p, 1, sliced && (left < 0 || left > sliceMs) ? sliceMs : left);
+      if (ready < 0 && errno != EINTR) return false;
+      if (ready == 0 && sliced && ended()) {
+        errno = ECANCELED;
+        return false;
+      }
       continue;
     }
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Serial ports with the behaviour of the Windows communication functions the system was written
@@ -63,8 +64,16 @@ bool getTimeouts(PortHandle port, Timeouts* timeouts);
 
 // Reads up to size bytes under the port's time-outs: the count read (0 when none came), -1 on failure.
 long readPort(PortHandle port, char* buffer, size_t size);
-// Writes the whole text; false on failure.
+// The same read with its waits cut into slices of sliceMs: after every slice that brought nothing
+// ended() is asked, and true ends the read at once with what came. The time-outs are kept.
+long readPort(PortHandle port, char* buffer, size_t size, int sliceMs, const std::function<bool()>& ended);
+// Writes the whole text; false on failure. A port whose output is held (XOFF) holds the call.
 bool writePort(PortHandle port, const std::string& data);
+// The same write bounded by timeoutMs (negative: without a bound), its waits for the port to take
+// more cut into slices of sliceMs: after every slice ended() is asked, and true ends the write. False
+// on failure, once the time has passed (ETIMEDOUT) or when ended (ECANCELED), the text perhaps cut.
+bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, int sliceMs,
+                     const std::function<bool()>& ended);
 // Drops the bytes that have already arrived and not been read, without waiting for more: how many.
 long discardInput(PortHandle port);
 

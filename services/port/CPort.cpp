@@ -125,12 +125,18 @@ int CPort::Read(std::string& result) {
 int CPort::ReadSerial(std::string& result) {
   result.clear();
   if (serial_ == platform::serial::kInvalidPort) return 0;
+  // On the window's thread each chunk's read (its time-outs kept) is cut into slices with the
+  // window pumped between them; a Stop ends the read with what came.
+  runhooks::ReplyWait wait;
+  bool ended = false;
+  const auto endNow = [&] { return ended = wait.pumpAndCheckEnded(); };
   for (;;) {
     char chunk[255];
-    long n = platform::serial::readPort(serial_, chunk, sizeof chunk);
-    if (n <= 0) return static_cast<int>(result.size());
-    result.append(chunk, static_cast<size_t>(n));
-    if (n != static_cast<long>(sizeof chunk)) return static_cast<int>(result.size());
+    long n = wait.pumps()
+                 ? platform::serial::readPort(serial_, chunk, sizeof chunk, runhooks::ReplyWait::kSliceMs, endNow)
+                 : platform::serial::readPort(serial_, chunk, sizeof chunk);
+    if (n > 0) result.append(chunk, static_cast<size_t>(n));
+    if (n != static_cast<long>(sizeof chunk) || ended) return static_cast<int>(result.size());
   }
 }
 

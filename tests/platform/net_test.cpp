@@ -152,6 +152,30 @@ TEST(NetSockets, TakePendingTakesAllThatWaitsAndNothingMore) {
   EXPECT_EQ(net::takePending(pair.client), "");
 }
 
+// A listener whose queue of connections is full drops the next one's SYN: it is not answered. The
+// pair's client is left unconnected for that next connect.
+void fillListener(Pair& p) {
+  ASSERT_EQ(::listen(p.listener, 0), 0);
+  net::closeSocket(p.server);
+  p.server = net::createTcpSocket();
+  ASSERT_TRUE(net::connectIPv4Within(p.server, htonl(INADDR_LOOPBACK), p.port, 5000));
+  net::closeSocket(p.client);
+  p.client = net::createTcpSocket();
+}
+
+// The sliced connect asks its caller after every slice, and the caller's end ends it at once.
+TEST(NetConnect, ASlicedConnectEndsWhenItsCallerSaysSo) {
+  Pair pair;
+  fillListener(pair);
+  int slices = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(
+      net::connectIPv4Within(pair.client, htonl(INADDR_LOOPBACK), pair.port, 20000, 10, [&] { return ++slices == 3; }));
+  EXPECT_EQ(net::lastError(), net::WSAEINTR);
+  EXPECT_EQ(slices, 3);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10000));
+}
+
 // Each wait with a time-out ends on time while a signal interrupts it every 20 ms: it neither starts
 // its whole time-out again at each one (and ends only after the signals stop) nor ends at the first.
 TEST(NetSignals, ABoundedWaitEndsOnItsTimeOutWhateverSignalsCome) {
@@ -180,17 +204,13 @@ TEST(NetSignals, ABoundedWaitEndsOnItsTimeOutWhateverSignalsCome) {
          return net::receive(p.client, buf, sizeof buf) == net::kTimedOut && net::lastError() == 10060;
        }},
       // A listener whose queue of connections is full drops the next one's SYN: it is not answered.
-      {"connectIPv4Within a full listener",
+      {"connectIPv4Within a full listener", fillListener,
        [](Pair& p) {
-         ASSERT_EQ(::listen(p.listener, 0), 0);
-         net::closeSocket(p.server);
-         p.server = net::createTcpSocket();
-         ASSERT_TRUE(net::connectIPv4Within(p.server, htonl(INADDR_LOOPBACK), p.port, 5000));
-         net::closeSocket(p.client);
-         p.client = net::createTcpSocket();
-       },
+         return !net::connectIPv4Within(p.client, htonl(INADDR_LOOPBACK), p.port, kWaitMs) && net::lastError() == 10060;
+       }},
+      {"connectIPv4Within a full listener in slices", fillListener,
        [](Pair& p) {
-         return !net::connectIPv4Within(p.client, htonl(INADDR_LOOPBACK), p.port, kWaitMs) &&
+         return !net::connectIPv4Within(p.client, htonl(INADDR_LOOPBACK), p.port, kWaitMs, 30, [] { return false; }) &&
                 net::lastError() == 10060;
        }},
   };

@@ -7,7 +7,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -98,34 +100,107 @@ TEST_F(PtyPair, CustomBaudRatesGoThroughAsTheyAre) {
 }
 
 TEST_F(PtyPair, ReadTimeoutsFollowTheIntervalAndTotalRules) {
-  char buf[64];
+  // The plain read, and the read in slices of 10 ms whose caller never ends it: the same rules.
+  int slices = 0;
+  const std::function<long(char*, size_t)> reads[] = {
+      [&](char* buf, size_t size) { return serial::readPort(port, buf, size); },
+      [&](char* buf, size_t size) {
+        return serial::readPort(port, buf, size, 10, [&] {
+          ++slices;
+          return false;
+        });
+      }};
+  for (const auto& read : reads) {
+    SCOPED_TRACE(&read == &reads[0] ? "plain" : "sliced");
+    char buf[64];
+    serial::Timeouts t;
+
+    // Nothing comes: the total runs out.
+    t.readIntervalMs = 40;
+    t.readTotalConstantMs = 200;
+    ASSERT_TRUE(serial::setTimeouts(port, t));
+    auto start = Clock::now();
+    EXPECT_EQ(read(buf, sizeof buf), 0);
+    EXPECT_GE(msSince(start), 195);
+
+    // Bytes then silence: the interval ends the read, long before the total.
+    t.readTotalConstantMs = kFar;
+    ASSERT_TRUE(serial::setTimeouts(port, t));
+    masterWrite("abc");
+    start = Clock::now();
+    ASSERT_EQ(read(buf, sizeof buf), 3);
+    EXPECT_EQ(std::string(buf, 3), "abc");
+    EXPECT_LT(msSince(start), kFar / 2);
+
+    // A full buffer ends the read at once, whatever the time-outs.
+    t.readIntervalMs = kFar;
+    ASSERT_TRUE(serial::setTimeouts(port, t));
+    masterWrite("0123456789");
+    start = Clock::now();
+    ASSERT_EQ(read(buf, 4), 4);
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    EXPECT_LT(msSince(start), kFar / 2);
+    ASSERT_TRUE(waitingAtPort(6));
+    ASSERT_EQ(serial::discardInput(port), 6);
+  }
+  // The silent 200 ms alone are 20 slices.
+  EXPECT_GE(slices, 15);
+}
+
+TEST_F(PtyPair, ASlicedReadEndsWhenItsCallerSaysSoWithWhatCame) {
   serial::Timeouts t;
-
-  // Nothing comes: the total runs out.
-  t.readIntervalMs = 40;
-  t.readTotalConstantMs = 200;
-  ASSERT_TRUE(serial::setTimeouts(port, t));
-  auto start = Clock::now();
-  EXPECT_EQ(serial::readPort(port, buf, sizeof buf), 0);
-  EXPECT_GE(msSince(start), 195);
-
-  // Bytes then silence: the interval ends the read, long before the total.
   t.readTotalConstantMs = kFar;
   ASSERT_TRUE(serial::setTimeouts(port, t));
-  masterWrite("abc");
-  start = Clock::now();
-  ASSERT_EQ(serial::readPort(port, buf, sizeof buf), 3);
-  EXPECT_EQ(std::string(buf, 3), "abc");
+  char buf[8];
+  int slices = 0;
+  const auto endAtTheThird = [&] { return ++slices == 3; };
+  auto start = Clock::now();
+  EXPECT_EQ(serial::readPort(port, buf, sizeof buf, 10, endAtTheThird), 0);
+  EXPECT_EQ(slices, 3);
   EXPECT_LT(msSince(start), kFar / 2);
 
-  // A full buffer ends the read at once, whatever the time-outs.
+  // Bytes that came before the end are kept.
   t.readIntervalMs = kFar;
   ASSERT_TRUE(serial::setTimeouts(port, t));
-  masterWrite("0123456789");
-  start = Clock::now();
-  ASSERT_EQ(serial::readPort(port, buf, 4), 4);
-  EXPECT_EQ(std::string(buf, 4), "0123");
-  EXPECT_LT(msSince(start), kFar / 2);
+  masterWrite("ab");
+  ASSERT_TRUE(waitingAtPort(2));
+  slices = 0;
+  EXPECT_EQ(serial::readPort(port, buf, sizeof buf, 10, endAtTheThird), 2);
+  EXPECT_EQ(std::string(buf, 2), "ab");
+}
+
+// A device that holds the output with XOFF: the bounded write gives up after its time or when its
+// caller ends it, and goes on once the device sends XON.
+TEST_F(PtyPair, AWriteHeldByXoffEndsAtItsBoundOrWhenEndedAndGoesOnAfterXon) {
+  serial::PortState state;
+  ASSERT_TRUE(serial::getState(port, &state));
+  state.xonXoff = true;
+  ASSERT_TRUE(serial::setState(port, state));
+  masterWrite("\x13");
+  // The terminal stops its output a moment after the XOFF came.
+  bool held = false;
+  for (int i = 0; i < kFar && !held; ++i) {
+    held = write(port, "x", 1) < 0 && errno == EAGAIN;
+    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(held);
+
+  auto start = Clock::now();
+  EXPECT_FALSE(serial::writePortWithin(port, "held\r\n", 200, 0, nullptr));
+  EXPECT_EQ(errno, ETIMEDOUT);
+  EXPECT_GE(msSince(start), 195);
+
+  int slices = 0;
+  EXPECT_FALSE(serial::writePortWithin(port, "held\r\n", kFar, 10, [&] { return ++slices == 3; }));
+  EXPECT_EQ(errno, ECANCELED);
+  EXPECT_EQ(slices, 3);
+
+  std::thread device([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    masterWrite("\x11");
+  });
+  EXPECT_TRUE(serial::writePortWithin(port, "go\r\n", kFar, 10, [] { return false; }));
+  device.join();
 }
 
 TEST_F(PtyPair, PiecesWithinTheIntervalAreReadAsOne) {

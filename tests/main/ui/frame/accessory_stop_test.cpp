@@ -1,17 +1,24 @@
 // The accessory steps' waits under the main window's Stop: the serial command channel's reads and
 // open attempts, the WiFi health test's ping series and the access point's restart waits keep the
 // window pumped, and "Stop Test Script" clicked in one of them ends the step there.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
+#include "BasicException.h"
 #include "PingSeries.h"
 #include "RunConfigFields.h"
 #include "RunController.h"
@@ -24,7 +31,9 @@
 #include "frame/runtimewindows.h"
 #include "frame/tabrunning.h"
 #include "linedevice.h"
+#include "platform/registry/registry.h"
 #include "platform/serial/serial.h"
+#include "streamserver.h"
 #include "tests/main/engine/engine_fakes.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
@@ -38,6 +47,7 @@ using vs = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kModuleCom = 43;
+constexpr const char* kLegacyKey = "Software\\Kestrova GmbH\\Talvir3\\VELMORA_SETTINGS";
 
 // The pauses of the run, told to this sleeper: no real time passes in them.
 struct Pauses {
@@ -85,6 +95,7 @@ class StoppableRun {
   // The same for what a product module asks of the run.
   void stoppedWhen(const std::function<void()>& action, const std::function<bool()>& watched,
                    const std::function<bool()>& stopNow) {
+    started = Clock::now();
     QTimer timer;
     timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -102,6 +113,8 @@ class StoppableRun {
     stepEnded = Clock::now();
     timer.stop();
   }
+  // From the step's start to the click: short when the window was pumped from the wait's start.
+  Clock::duration untilTheClick() const { return clickedAt - started; }
   // From the click to the step's end.
   Clock::duration afterTheStop() const { return stepEnded - clickedAt; }
   vs rows() const {
@@ -122,7 +135,7 @@ class StoppableRun {
   enginetest::FakeProduct product{"T610", common};
   int pumps = 0;
   Clock::duration longestGap{};
-  Clock::time_point lastPump, clickedAt, stepEnded;
+  Clock::time_point started, lastPump, clickedAt, stepEnded;
   bool clicked = false;
 };
 
@@ -241,6 +254,131 @@ TEST(AccessoryStop, AStopEndsTheShieldBoxsLidPoll) {
   EXPECT_TRUE(r.technician->shown.empty());
 }
 
+// An RF shield box that never answers: each poll's read of its port lasts the port's 500 ms plus
+// 10 ms a byte (about 3 s). The window is pumped in that read, and Stop clicked in the first one
+// ends the query there.
+TEST(AccessoryStop, AStopInTheReadOfASilentShieldBoxEndsTheQuery) {
+  constexpr int kBoxCom = 45;
+  sim::LineDevice box(sim::shieldBox({}));
+  platform::serial::setComDevice(kBoxCom, box.path());
+  StoppableRun r;
+  r.station.write("Config/Settings.xml",
+                  "<?xml version=\"1.0\"?>\n<Settings><Devices><DefaultProduct>T610</DefaultProduct>"
+                  "<DefaultTransport>none</DefaultTransport></Devices><Add_Ext_Device>"
+                  "<DC733_RF_Shield_activ>1</DC733_RF_Shield_activ><DC733_RF_Shield_Settings>" +
+                      std::to_string(kBoxCom) + "</DC733_RF_Shield_Settings></Add_Ext_Device></Settings>\n");
+  r.run().OpenShieldBox();
+  ASSERT_NE(r.run().shieldBoxPort, nullptr);
+  r.run().hookRunningEvents();
+  const auto polls = [&] {
+    const vs lines = box.lines();
+    return std::count(lines.begin(), lines.end(), "LOCK:STATus?");
+  };
+  r.stoppedWhen([&] { r.common.query2SBC733Event("LOCK:STATus?", "locked", "Close the RF shield", ""); },
+                [&] { return polls() >= 1; }, [&] { return r.pumps == 5; });
+  r.run().unhookRunningEvents();
+  platform::serial::setComDevice(kBoxCom, "");
+
+  ASSERT_TRUE(r.clicked) << "the window was not pumped in the reads";
+  EXPECT_LT(r.untilTheClick(), std::chrono::milliseconds(1500)) << "the first read held the window";
+  EXPECT_LT(r.longestGap, std::chrono::milliseconds(500));
+  EXPECT_EQ(polls(), 1);
+  EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(1000)) << "the read went on after the Stop";
+}
+
+// The reset of the test set before a print program, on a serial line whose test set does not answer:
+// Stop clicked in the reset's pause (which it does not shorten) leaves the read that follows the
+// stopped run's short wait, not the port's 3000 ms plus 10 ms a byte.
+TEST(AccessoryStop, AReadThatBeginsAfterTheStopIsShort) {
+  constexpr int kTestSetCom = 46;
+  sim::LineDevice testSet([](const std::string&) { return vs{}; });
+  platform::serial::setComDevice(kTestSetCom, testSet.path());
+  StoppableRun r;
+  testsupport::WaitScaleScope scale(1.0);
+  platform::regSetDword(kLegacyKey, "ConnectionActive", 1);
+  platform::regSetString(kLegacyKey, "VIF2",
+                         "\"COM" + std::to_string(kTestSetCom) + ":BAUD=9600,XONOFF=0,RTS=0,TIME=3000&1&\"");
+  r.stoppedWhen([&] { r.window->ResetTestSetBeforeProgram(); }, [] { return true; }, [] { return true; });
+  platform::regDeleteKey(kLegacyKey);
+  platform::serial::setComDevice(kTestSetCom, "");
+
+  ASSERT_TRUE(r.clicked) << "the window was not pumped in the reset's pause";
+  EXPECT_EQ(testSet.lines(), vs{"*RST"});
+  EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(2500)) << "the read after the Stop waited its whole time-out";
+}
+
+// A module on the command channel with XON/XOFF that holds the output (it has sent XOFF): the write
+// of SND_CMD waits for the port, pumping the window, and Stop ends it as a failed write. A device
+// that never takes the text fails the write once the channel's time-out has passed. (The device
+// lets go after a few seconds, so that a write that holds the window does not hang the test.)
+TEST(AccessoryStop, AStopEndsAWriteThatTheModuleHoldsWithXoff) {
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "Stop" : "time-out");
+    int master = -1, slave = -1;
+    std::string path;
+    sim::openRawPty(master, slave, path);
+    platform::serial::setComDevice(kModuleCom, path);
+    StoppableRun r;
+    testsupport::WaitScaleScope scale(1.0);
+    r.step("INIT_CMD", {std::to_string(kModuleCom), "9600", "XONOFF", stop ? "5000" : "300"});
+    ASSERT_TRUE(r.run().commandChannel().isOpen());
+    ASSERT_EQ(write(master, "\x13", 1), 1);
+    // The terminal holds its output a moment after the XOFF came.
+    fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+    bool held = false;
+    for (int i = 0; i < 5000 && !held; ++i) {
+      held = write(slave, "x", 1) < 0 && errno == EAGAIN;
+      if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(held);
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool stepOver = false;
+    std::thread release([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      cv.wait_for(lock, std::chrono::seconds(4), [&] { return stepOver; });
+      (void)!write(master, "\x11", 1);
+    });
+    testsupport::LogCapture log;
+    // The write's failure ends the step as in a run.
+    int failure = 0;
+    r.stoppedWhen(
+        [&] {
+          try {
+            r.step("SND_CMD", {"AT+BTINQ?"});
+          } catch (TransportException* e) {
+            failure = e->code;
+            delete e;
+          }
+        },
+        [] { return true; }, [&] { return stop && r.pumps >= 5; });
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stepOver = true;
+    }
+    cv.notify_one();
+    release.join();
+    r.run().commandChannel().EndCmd();
+    platform::serial::setComDevice(kModuleCom, "");
+    close(slave);
+    close(master);
+
+    EXPECT_EQ(failure, 10073) << "the write was not given up";
+    const vs errors = log.messages("Menue", "ERROR");
+    const std::string why =
+        stop ? "the wait for the port to take the command was ended" : "took no command within 322 ms";
+    EXPECT_EQ(errors,
+              vs{"USB/RS232 communication error: COM" + std::to_string(kModuleCom) + (stop ? ": " : " ") + why});
+    if (stop) {
+      EXPECT_TRUE(r.clicked) << "the window was not pumped in the write";
+      EXPECT_LT(r.untilTheClick(), std::chrono::milliseconds(1500));
+      EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(1000)) << "the write went on after the Stop";
+    } else {
+      EXPECT_LT(r.stepEnded - r.started, std::chrono::milliseconds(3000));
+    }
+  }
+}
+
 // WIFI_TEST against the simulated access point, with the health-check kit (a phone that answers no
 // echo, each echo's 5000 ms wait in slices, no real time passing) or without any WiFi hardware.
 class WifiStep : public ::testing::Test {
@@ -252,7 +390,7 @@ class WifiStep : public ::testing::Test {
     r.common.wifiCounts[1] = 10;
     setNetworkProbe(&phone);
   }
-  void writeSettings(bool healthKit) {
+  void writeSettings(bool healthKit, uint16_t accessPointPort = 0) {
     r.station.write("Config/Settings.xml",
                     "<?xml version=\"1.0\"?>\n<Settings><Devices><DefaultProduct>T610</DefaultProduct>"
                     "<DefaultTransport>none</DefaultTransport></Devices><Add_Ext_Device>"
@@ -261,7 +399,8 @@ class WifiStep : public ::testing::Test {
                         std::string(healthKit ? "1" : "0") +
                         "</DC745_WiFi_activ><AccessPoint_Address>127.0.0.1</AccessPoint_Address>"
                         "<AccessPoint_Port>" +
-                        std::to_string(ap.port()) + "</AccessPoint_Port></Add_Ext_Device></Settings>\n");
+                        std::to_string(accessPointPort ? accessPointPort : ap.port()) +
+                        "</AccessPoint_Port></Add_Ext_Device></Settings>\n");
   }
   // The run as the next Stop click finds it again.
   void runAgain() {
@@ -362,6 +501,41 @@ TEST_F(WifiStep, AStopWhileTheAccessPointHoldsItsAnswerEndsTheStepWithoutABox) {
   EXPECT_TRUE(r.technician->shown.empty());
   EXPECT_EQ(ap.requests().size(), 1u);
   EXPECT_EQ(r.rows(), vs{">> USER BREAK <<||FAIL"});
+}
+
+// An access point that never takes the connection (a loopback port whose queue is full): the wait
+// for the connection (WIFI_TEST's 3 s, WIFI_ROUTER_TEST's 20 s for a request it does not read the answer
+// of) keeps the window pumped, and Stop ends it there without a box of the step.
+TEST_F(WifiStep, AStopWhileTheAccessPointTakesNoConnectionEndsTheWait) {
+  testsupport::WaitScaleScope scale(1.0);
+  sim::UnansweredPort dead;
+  for (const char* word : {"WIFI_TEST", "WIFI_ROUTER_TEST"}) {
+    SCOPED_TRACE(word);
+    if (word == std::string("WIFI_TEST"))
+      writeSettings(false, dead.port());
+    else
+      r.station.write("Config/Settings.xml",
+                      "<?xml version=\"1.0\"?>\n<Settings><Devices><DefaultProduct>T610</DefaultProduct>"
+                      "<DefaultTransport>none</DefaultTransport></Devices><Add_Ext_Device>"
+                      "<DC743_WiFi_activ>1</DC743_WiFi_activ><DC743_WiFi_Settings>" +
+                          std::to_string(kModuleCom) +
+                          "</DC743_WiFi_Settings><DC743_WiFi_Name>WiFi Test</DC743_WiFi_Name>"
+                          "<DC745_WiFi_activ>0</DC745_WiFi_activ><AccessPoint_Address>127.0.0.1</AccessPoint_Address>"
+                          "<AccessPoint_Port>" +
+                          std::to_string(dead.port()) + "</AccessPoint_Port></Add_Ext_Device></Settings>\n");
+    runAgain();
+    testsupport::LogCapture log;
+    r.stepStoppedWhen(
+        word, {}, [] { return true; }, [&] { return r.pumps >= 5; });
+
+    EXPECT_TRUE(r.clicked) << "the window was not pumped in the wait for the connection";
+    EXPECT_LT(r.untilTheClick(), std::chrono::milliseconds(1500)) << "the connect held the window";
+    EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(1000)) << "the connect went on after the Stop";
+    EXPECT_TRUE(r.technician->shown.empty());
+    const vs errors = log.messages("Menue", "ERROR");
+    EXPECT_EQ(errors.empty() ? std::string() : errors[0],
+              "Access point 127.0.0.1:" + std::to_string(dead.port()) + ": the wait for the connection was ended");
+  }
 }
 
 }  // namespace
