@@ -130,9 +130,7 @@ void CommandChannel::SendCmd(const std::vector<std::string>& fields) {
   // A device that holds the output (XOFF) is given the channel's read time-out for the text, as a
   // read of that many bytes would be; on the window's thread the wait pumps the window in slices
   // and ends on Stop.
-  platform::serial::Timeouts timeouts;
-  platform::serial::getTimeouts(port_, &timeouts);
-  const int boundMs = timeouts.readTotalConstantMs + timeouts.readTotalPerByteMs * static_cast<int>(text.size());
+  const int boundMs = platform::serial::writeBoundMs(port_, text.size());
   runhooks::ReplyWait wait;
   bool ended = false;
   const bool written =

@@ -250,6 +250,15 @@ bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, in
   return true;
 }
 
+int writeBoundMs(PortHandle port, size_t bytes) {
+  Timeouts t;
+  if (!getTimeouts(port, &t)) return 0;
+  const int count = static_cast<int>(bytes);
+  if (t.writeTotalConstantMs > 0 || t.writeTotalPerByteMs > 0)
+    return t.writeTotalConstantMs + t.writeTotalPerByteMs * count;
+  return t.readTotalConstantMs + t.readTotalPerByteMs * count;
+}
+
 long discardInput(PortHandle port) {
   int waiting = 0;
   if (port < 0 || ::ioctl(port, FIONREAD, &waiting) != 0 || waiting <= 0) return 0;

@@ -74,6 +74,9 @@ bool writePort(PortHandle port, const std::string& data);
 // on failure, once the time has passed (ETIMEDOUT) or when ended (ECANCELED), the text perhaps cut.
 bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, int sliceMs,
                      const std::function<bool()>& ended);
+// The bound of a write of bytes bytes: the port's write time-outs when it has them, otherwise its
+// read time-out for as many bytes (a device that holds its output as long is taken for silent).
+int writeBoundMs(PortHandle port, size_t bytes);
 // Drops the bytes that have already arrived and not been read, without waiting for more: how many.
 long discardInput(PortHandle port);
 

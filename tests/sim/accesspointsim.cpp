@@ -197,9 +197,14 @@ UnansweredPort::UnansweredPort() {
   }
 }
 
+void UnansweredPort::refuse() {
+  if (listener_ >= 0) close(listener_);
+  listener_ = -1;
+}
+
 UnansweredPort::~UnansweredPort() {
   if (queued_ >= 0) close(queued_);
-  close(listener_);
+  refuse();
 }
 
 }  // namespace sim

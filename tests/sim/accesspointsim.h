@@ -55,6 +55,8 @@ class UnansweredPort {
   UnansweredPort(const UnansweredPort&) = delete;
   UnansweredPort& operator=(const UnansweredPort&) = delete;
   uint16_t port() const { return port_; }
+  // Closes the listener: the next attempt (a waiting connect's next try) is refused.
+  void refuse();
 
  private:
   int listener_ = -1;

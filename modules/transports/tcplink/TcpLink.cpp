@@ -65,8 +65,14 @@ int TcpLink::connect_() {
       closeSocket(s);
       throwTransportException(10060);
     }
-    if (!connectIPv4(s, ip, static_cast<uint16_t>(port & 0xffff))) {
-      int error = lastError();
+    // The link has no connect time-out of its own: the system's bounds the connect. On the window's
+    // thread the wait pumps the window in slices, and a Stop ends it as a refused connect.
+    runhooks::ReplyWait wait;
+    bool ended = false;
+    if (!connectIPv4Within(s, ip, static_cast<uint16_t>(port & 0xffff), -1,
+                           wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0,
+                           [&] { return ended = wait.pumpAndCheckEnded(); })) {
+      int error = ended ? WSAECONNREFUSED : lastError();
       closeSocket(s);  // a failed attempt leaves nothing open behind it
       throwSocketError(error);
     }
@@ -166,7 +172,7 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
       break;
     }
     if (n < 0) return false;
-    if (n == 0) break;  // the peer has closed
+    if (n == 0) break;                // the peer has closed
     size_t searchFrom = text.size();  // earlier pieces held no line end
     text.append(buffer, static_cast<size_t>(n));
     if (dropLeadingLf && !text.empty()) {

@@ -95,7 +95,12 @@ int UsbLink::sendMessage(std::string command) {
     // reply to this command.
     if (long dropped = discardInput(portHandle); dropped > 0)
       LOG4CXX_WARN(logger, "Discarded " << dropped << " bytes of unread input");
-    if (!writePort(portHandle, text)) throwTransportException(10073);
+    // A device that holds the output (XOFF) is given the port's time-out for the text; on the
+    // window's thread the wait pumps the window in slices and ends on Stop.
+    runhooks::ReplyWait wait;
+    if (!writePortWithin(portHandle, text, writeBoundMs(portHandle, text.size()),
+                         wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0, [&] { return wait.pumpAndCheckEnded(); }))
+      throwTransportException(10073);
     return static_cast<int>(text.size());
   });
 }

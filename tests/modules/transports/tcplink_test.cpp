@@ -3,12 +3,14 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "RunHooks.h"
+#include "accesspointsim.h"
 #include "common/TransportWaits.h"
 #include "platform/net/net.h"
 #include "platform/waits/waits.h"
@@ -121,7 +123,7 @@ TEST_F(TcpLinkTest, RepliesAreCutAtTheirLineEnd) {
     std::string answer, terminator, expected;
   } cases[] = {
       {"ABC", "\r\n", "ABC"}, {"AB\rCD", "\n", "AB"}, {"", "\n", ""},  // an empty line is a reply
-      {"LF", "\n", "LF"},     {"CR", "\r", "CR"},      {"AB\nCD", "\r", "AB"},
+      {"LF", "\n", "LF"},     {"CR", "\r", "CR"},     {"AB\nCD", "\r", "AB"},
   };
   for (const Case& c : cases) {
     set.setAnswer("Q?", c.answer);
@@ -437,3 +439,57 @@ TEST(TcpLinkConnect, APortThatIsNoNumberKeepsThePreviousOne) {
 }
 
 }  // namespace
+
+// A test set's address where nothing answers (a loopback port whose queue is full): the connect of
+// the window's thread pumps the window, and a Stop ends it as a refused connect; another thread's
+// connect is one plain wait that nothing ends but the connection's own outcome. A helper refuses
+// the connection after a few seconds, so a connect that is not ended cannot hold the test.
+struct ConnectStop {
+  static inline int pumps = 0;
+  static inline bool stopped = false;
+  static void pump() {
+    if (++pumps == 5) stopped = true;
+  }
+  static bool stop() { return stopped; }
+};
+
+TEST(TcpLinkConnect, AStopEndsAConnectThatIsNeverAnsweredAsARefusedOne) {
+  for (const bool windowsThread : {true, false}) {
+    SCOPED_TRACE(windowsThread ? "the window's thread" : "another thread");
+    sim::UnansweredPort dead;
+    StagedFolder folder({"tcplink"}, tcpSettings("127.0.0.1", dead.port()));
+    TransportInterface* tcp = folder.transport("TCP");
+    ASSERT_NE(tcp, nullptr);
+    ConnectStop::pumps = 0;
+    ConnectStop::stopped = false;
+    runhooks::setMessagePump(&ConnectStop::pump);
+    runhooks::setStopQuery(&ConnectStop::stop);
+    std::atomic<bool> over{false};
+    std::thread refuser([&] {
+      runhooks::waitForEnd(over, 4000);
+      dead.refuse();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    int code = 0;
+    if (windowsThread)
+      code = codeOf([&] { tcp->connect_(); });
+    else
+      std::thread([&] { code = codeOf([&] { tcp->connect_(); }); }).join();
+    const auto took = std::chrono::steady_clock::now() - start;
+    over = true;
+    runhooks::wakeEndWaits();
+    refuser.join();
+    runhooks::setStopQuery(nullptr);
+    runhooks::setMessagePump(nullptr);
+
+    EXPECT_EQ(code, 10061);
+    EXPECT_FALSE(tcp->connected);
+    if (windowsThread) {
+      EXPECT_EQ(ConnectStop::pumps, 5) << "the connect did not end at the Stop";
+      EXPECT_LT(took, std::chrono::milliseconds(2000));
+    } else {
+      EXPECT_EQ(ConnectStop::pumps, 0);
+      EXPECT_GE(took, std::chrono::milliseconds(3000)) << "the worker's connect did not wait";
+    }
+  }
+}

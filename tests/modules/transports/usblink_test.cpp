@@ -5,14 +5,17 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "RunHooks.h"
 #include "platform/serial/serial.h"
 #include "scpisim.h"
 #include "staged.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/waitscale.h"
 
 namespace {
 
@@ -261,9 +264,11 @@ TEST(UsbLinkPortSettings, XoffFromTheInstrumentHoldsCommandsUntilXon) {
   StagedFolder folder({"usblink"}, serialSettings(9, 9600, 1));
   TransportInterface* usb = folder.transport("USB/RS232");
   ASSERT_NE(usb, nullptr);
+  // The product's read time-out (1510 ms) bounds the held write, far longer than the hold.
+  testsupport::WaitScaleScope scale(1.0);
   usb->connect_();
   pty.write("\x13");  // XOFF
-  pty.readFor(300);  // the terminal's line discipline takes the XOFF in on its own schedule
+  pty.readFor(300);   // the terminal's line discipline takes the XOFF in on its own schedule
   std::thread sender([&] { usb->sendSCPICmd("HELD", false); });
   EXPECT_EQ(pty.readFor(100), "");
   pty.write("\x11");  // XON
@@ -310,3 +315,66 @@ TEST(UsbLinkExchange, AnAnswerThatCameTooLateIsDroppedBeforeTheNextCommand) {
 }
 
 }  // namespace
+
+// What the window's thread saw of a write held by XOFF: pumps, and a Stop at the fifth.
+struct HeldWrite {
+  static inline int pumps = 0;
+  static inline bool stopped = false;
+  static void pump() {
+    if (++pumps == 5) stopped = true;
+  }
+  static bool stop() { return stopped; }
+};
+
+// A command that the instrument holds with XOFF and never lets go: the write gives up after the
+// port's read time-out for the text (1510 ms here) with the link's write failure, in one plain wait
+// off the window's thread; on the window's thread it pumps the window and ends at the Stop. A
+// helper sends XON after a few seconds, so a write that is not ended cannot hold the test.
+TEST(UsbLinkPortSettings, ACommandHeldByXoffFailsAtItsBoundOrAtTheStop) {
+  for (const bool windowsThread : {true, false}) {
+    SCOPED_TRACE(windowsThread ? "the window's thread" : "another thread");
+    OwnPty pty;
+    ComMapping com(11, pty.path);
+    StagedFolder folder({"usblink"}, serialSettings(11, 9600, 1));
+    TransportInterface* usb = folder.transport("USB/RS232");
+    ASSERT_NE(usb, nullptr);
+    testsupport::WaitScaleScope scale(1.0);
+    usb->connect_();
+    pty.write("\x13");  // XOFF
+    pty.readFor(300);   // the terminal's line discipline takes the XOFF in on its own schedule
+    HeldWrite::pumps = 0;
+    HeldWrite::stopped = false;
+    runhooks::setMessagePump(&HeldWrite::pump);
+    runhooks::setStopQuery(&HeldWrite::stop);
+    std::atomic<bool> over{false};
+    std::thread releaser([&] {
+      runhooks::waitForEnd(over, 5000);
+      pty.write("\x11");  // XON
+    });
+    // Longer than the port can take at once: the write is held whatever the terminal buffers.
+    const std::string command(8192, 'A');
+    const auto start = std::chrono::steady_clock::now();
+    int code = 0;
+    if (windowsThread)
+      code = codeOf([&] { usb->sendSCPICmd(command, false); });
+    else
+      std::thread([&] { code = codeOf([&] { usb->sendSCPICmd(command, false); }); }).join();
+    const auto took = std::chrono::steady_clock::now() - start;
+    over = true;
+    runhooks::wakeEndWaits();
+    releaser.join();
+    runhooks::setStopQuery(nullptr);
+    runhooks::setMessagePump(nullptr);
+    if (usb->connected) codeOf([&] { usb->disconnect(); });
+
+    EXPECT_EQ(code, 10073);
+    if (windowsThread) {
+      EXPECT_EQ(HeldWrite::pumps, 5) << "the write did not end at the Stop";
+      EXPECT_LT(took, std::chrono::milliseconds(1000));
+    } else {
+      EXPECT_EQ(HeldWrite::pumps, 0);
+      EXPECT_GE(took, std::chrono::milliseconds(1500));
+      EXPECT_LT(took, std::chrono::milliseconds(4500)) << "the write outlasted its bound";
+    }
+  }
+}
