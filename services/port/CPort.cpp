@@ -111,8 +111,14 @@ int CPort::ConnectSocket(const std::string& host, int port) {
   if (socket_ == platform::net::kInvalidSocket) throwPort("no handle Create", platform::net::lastError());
   uint32_t address = 0;
   if (!platform::net::resolveIPv4(host, &address)) throwPort("GetHostByName", platform::net::lastError());
-  if (!platform::net::connectIPv4(socket_, address, static_cast<uint16_t>(port & 0xFFFF)))
-    throwPort("Connect", platform::net::lastError());
+  // The channel has no connect time-out of its own: the system's bounds the connect. On the
+  // window's thread the wait pumps the window in slices, and a Stop ends it as a refused connect.
+  runhooks::ReplyWait wait;
+  bool ended = false;
+  if (!platform::net::connectIPv4Within(socket_, address, static_cast<uint16_t>(port & 0xFFFF), -1,
+                                        wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0,
+                                        [&] { return ended = wait.pumpAndCheckEnded(); }))
+    throwPort("Connect", ended ? platform::net::WSAECONNREFUSED : platform::net::lastError());
   return 0;
 }
 
@@ -171,8 +177,13 @@ int CPort::Write(std::string text) {
   text += "\r\n";
   if (connectionFlag_ == 0) {
     if (serial_ == platform::serial::kInvalidPort) return -1;
-    platform::serial::writePort(serial_, text);
-    return 0;
+    // A device that holds the output (XOFF) is given the channel's read time-out for the text; on
+    // the window's thread the wait pumps the window in slices and ends on Stop.
+    runhooks::ReplyWait wait;
+    const bool written = platform::serial::writePortWithin(
+        serial_, text, platform::serial::writeBoundMs(serial_, text.size()),
+        wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0, [&] { return wait.pumpAndCheckEnded(); });
+    return written ? 0 : -1;
   }
   if (connectionFlag_ == 1) return static_cast<int>(SendAll(text.data(), text.size(), 1));
   throwPort(kConnFlagWrong, 0);

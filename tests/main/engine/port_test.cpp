@@ -1,14 +1,20 @@
 // The serial and socket port class and the serial command channel against the simulated test set:
 // over a pseudo-terminal and over loopback TCP, with the exact bytes that go out and the log lines.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "BasicException.h"
 #include "CommandChannel.h"
 #include "RunHooks.h"
+#include "accesspointsim.h"
 #include "engine_fixture.h"
 #include "filehelpers.h"
 #include "platform/clock/clock.h"
@@ -18,6 +24,7 @@
 #include "portchannel.h"
 #include "scpisim.h"
 #include "services/port/CPort.h"
+#include "streamserver.h"
 #include "tests/support/logcapture.h"
 
 namespace enginetest {
@@ -255,6 +262,115 @@ TEST(SocketPort, EachReceiveAfterAFullChunkWaitsTheTimeOutFromThatChunk) {
   runhooks::setStopQuery(nullptr);
   runhooks::setMessagePump(nullptr);
   platform::setWaitScale(1.0);
+}
+
+namespace heldwait {
+// The window's thread as the channel's waits see it: pumps, and a Stop at the fifth.
+int pumps = 0;
+bool stopped = false;
+void pump() {
+  if (++pumps == 5) stopped = true;
+}
+bool stopQuery() { return stopped; }
+
+// Runs what on the window's thread (the pump and the Stop installed) or on another; a helper calls
+// release after a few seconds, so that a wait nothing ends cannot hold the test. How long it took.
+std::chrono::steady_clock::duration run(bool windowsThread, const std::function<void()>& what,
+                                        const std::function<void()>& release) {
+  pumps = 0;
+  stopped = false;
+  runhooks::setMessagePump(&pump);
+  runhooks::setStopQuery(&stopQuery);
+  std::atomic<bool> over{false};
+  std::thread releaser([&] {
+    runhooks::waitForEnd(over, 4000);
+    release();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  if (windowsThread)
+    what();
+  else
+    std::thread(what).join();
+  const auto took = std::chrono::steady_clock::now() - start;
+  over = true;
+  runhooks::wakeEndWaits();
+  releaser.join();
+  runhooks::setStopQuery(nullptr);
+  runhooks::setMessagePump(nullptr);
+  return took;
+}
+}  // namespace heldwait
+
+// The print program's COM channel to a device that holds the output with XOFF and never lets go:
+// the write fails after the channel's read time-out for the text (300 ms + 10 ms a byte) in one
+// plain wait off the window's thread; on the window's thread it pumps the window and ends at the
+// Stop.
+TEST(SerialPortWrite, AWriteHeldByXoffFailsAtItsBoundOrAtTheStop) {
+  for (const bool windowsThread : {true, false}) {
+    SCOPED_TRACE(windowsThread ? "the window's thread" : "another thread");
+    int master = -1, slave = -1;
+    std::string path;
+    sim::openRawPty(master, slave, path);
+    platform::serial::setComDevice(14, path);
+    auto channel =
+        OpenComPortChannel([](const std::string& text) { ADD_FAILURE() << text; }, 14, 9600, true, false, 300);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_EQ(write(master, "\x13", 1), 1);
+    // The terminal holds its output a moment after the XOFF came; its buffer is filled.
+    fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+    bool held = false;
+    for (int i = 0; i < 5000 && !held; ++i) {
+      held = write(slave, "x", 1) < 0 && errno == EAGAIN;
+      if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(held);
+    bool written = true;
+    const auto took = heldwait::run(
+        windowsThread, [&] { written = channel->write("HELD"); }, [&] { (void)!write(master, "\x11", 1); });
+    channel->close();
+    platform::serial::setComDevice(14, "");
+    close(slave);
+    close(master);
+
+    EXPECT_FALSE(written) << "the held write did not fail";
+    if (windowsThread) {
+      EXPECT_EQ(heldwait::pumps, 5) << "the write did not end at the Stop";
+      EXPECT_LT(took, std::chrono::milliseconds(1000));
+    } else {
+      EXPECT_EQ(heldwait::pumps, 0);
+      EXPECT_GE(took, std::chrono::milliseconds(360));
+      EXPECT_LT(took, std::chrono::milliseconds(3000)) << "the write outlasted its bound";
+    }
+  }
+}
+
+// The socket channel to an address where nothing answers (a loopback port whose queue is full):
+// on the window's thread the connect pumps the window and a Stop ends it as a refused connect; off
+// it the connect is one plain wait for the connection's own outcome (refused once the helper closes
+// the listener).
+TEST(SocketPort, AStopEndsAConnectThatIsNeverAnsweredAsARefusedOne) {
+  for (const bool windowsThread : {true, false}) {
+    SCOPED_TRACE(windowsThread ? "the window's thread" : "another thread");
+    sim::UnansweredPort dead;
+    std::vector<std::string> boxes;
+    std::unique_ptr<PortChannel> channel;
+    const auto took = heldwait::run(
+        windowsThread,
+        [&] {
+          channel = OpenTcpChannel([&](const std::string& text) { boxes.push_back(text); }, "127.0.0.1", dead.port());
+        },
+        [&] { dead.refuse(); });
+
+    EXPECT_EQ(channel, nullptr);
+    EXPECT_EQ(boxes, vs{"Connect ERROR #10061"});
+    if (windowsThread) {
+      EXPECT_EQ(heldwait::pumps, 5) << "the connect did not end at the Stop";
+      EXPECT_LT(took, std::chrono::milliseconds(2000));
+    } else {
+      EXPECT_EQ(heldwait::pumps, 0);
+      EXPECT_GE(took, std::chrono::milliseconds(3000)) << "the worker's connect did not wait";
+    }
+  }
 }
 
 // The command channel on COM12, the pseudo-terminal of a simulated device.
