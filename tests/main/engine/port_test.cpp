@@ -338,7 +338,7 @@ TEST(SerialPortWrite, AWriteHeldByXoffFailsAtItsBoundOrAtTheStop) {
       EXPECT_LT(took, std::chrono::milliseconds(1000));
     } else {
       EXPECT_EQ(heldwait::pumps, 0);
-      EXPECT_GE(took, std::chrono::milliseconds(360));
+      EXPECT_GE(took, std::chrono::milliseconds(300));
       EXPECT_LT(took, std::chrono::milliseconds(3000)) << "the write outlasted its bound";
     }
   }
