@@ -22,7 +22,14 @@ TransportException* transportException(int code) {
 
 void DriverCore::writeSerialLine(void* port, const std::string& line) {
   if (port == nullptr) return;
-  if (!platform::serial::writePort(platform::serial::opaqueToPort(port), line)) throw transportException(10073);
+  // A phone that holds the output (XOFF) is given the port's time-out for the line; on the window's
+  // thread the wait pumps the window in slices and ends on Stop.
+  const platform::serial::PortHandle handle = platform::serial::opaqueToPort(port);
+  runhooks::ReplyWait wait;
+  if (!platform::serial::writePortWithin(handle, line, platform::serial::writeBoundMs(handle, line.size()),
+                                         wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0,
+                                         [&] { return wait.pumpAndCheckEnded(); }))
+    throw transportException(10073);
 }
 
 // The port belongs to whoever opened it (the main program's INIT_CMD): a failed read leaves it

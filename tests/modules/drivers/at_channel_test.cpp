@@ -1,9 +1,15 @@
 // The AT-command line to the phone, over a pseudo-terminal with a scripted phone on the far side.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "MT610.h"
 #include "RunHooks.h"
@@ -109,6 +115,91 @@ TEST_F(AtChannelTest, FailedWriteIsTransportError10073AndKeepsThePort) {
   m.atPort = platform::serial::portToOpaque(1000);  // a descriptor that is not open
   EXPECT_EQ(transportCode([&] { m.AtComSend({"AT"}); }), 10073);
   EXPECT_EQ(m.atPort, platform::serial::portToOpaque(1000));
+}
+
+// What the window's thread saw of a write held by XOFF: pumps, and a Stop at the fifth.
+struct HeldWrite {
+  static inline int pumps = 0;
+  static inline bool stopped = false;
+  static void pump() {
+    if (++pumps == 5) stopped = true;
+  }
+  static bool stop() { return stopped; }
+};
+
+// A phone that holds the line with XOFF and never lets go: the command fails with the write
+// failure after the port's read time-out for the line (300 ms + 10 ms a byte), in one plain wait
+// off the window's thread; on the window's thread it pumps the window and ends at the Stop. A
+// helper sends XON after a few seconds, so a write that is not ended cannot hold the test.
+TEST_F(AtChannelTest, ACommandHeldByXoffFailsAtItsBoundOrAtTheStop) {
+  for (const bool windowsThread : {true, false}) {
+    SCOPED_TRACE(windowsThread ? "the window's thread" : "another thread");
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const platform::serial::PortHandle port = platform::serial::openPort(ptsname(master));
+    ASSERT_NE(port, platform::serial::kInvalidPort);
+    platform::serial::PortState state;
+    state.xonXoff = true;
+    platform::serial::setState(port, state);
+    platform::serial::Timeouts timeouts;
+    timeouts.readIntervalMs = 100;
+    timeouts.readTotalPerByteMs = 10;
+    timeouts.readTotalConstantMs = 300;
+    platform::serial::setTimeouts(port, timeouts);
+    m.atPort = platform::serial::portToOpaque(port);
+    ASSERT_EQ(::write(master, "\x13", 1), 1);
+    // The terminal holds its output a moment after the XOFF came; its buffer is filled.
+    const int filler = ::open(ptsname(master), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(filler, 0);
+    bool held = false;
+    for (int i = 0; i < 5000 && !held; ++i) {
+      held = ::write(filler, "x", 1) < 0 && errno == EAGAIN;
+      if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(held);
+    HeldWrite::pumps = 0;
+    HeldWrite::stopped = false;
+    runhooks::setMessagePump(&HeldWrite::pump);
+    runhooks::setStopQuery(&HeldWrite::stop);
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool over = false;
+    std::thread releaser([&] {
+      std::unique_lock<std::mutex> lock(mutex);
+      cv.wait_for(lock, std::chrono::seconds(4), [&] { return over; });
+      (void)!::write(master, "\x11", 1);  // XON
+    });
+    int code = 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (windowsThread)
+      code = transportCode([&] { m.AtComSend({"AT+HELD"}); });
+    else
+      std::thread([&] { code = transportCode([&] { m.AtComSend({"AT+HELD"}); }); }).join();
+    const auto took = std::chrono::steady_clock::now() - start;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      over = true;
+    }
+    cv.notify_one();
+    releaser.join();
+    runhooks::setStopQuery(nullptr);
+    runhooks::setMessagePump(&Pump::pump);
+    m.AtComEnd();
+    ::close(filler);
+    ::close(master);
+
+    EXPECT_EQ(code, 10073);
+    if (windowsThread) {
+      EXPECT_EQ(HeldWrite::pumps, 5) << "the write did not end at the Stop";
+      EXPECT_LT(took, std::chrono::milliseconds(1000));
+    } else {
+      EXPECT_EQ(HeldWrite::pumps, 0);
+      EXPECT_GE(took, std::chrono::milliseconds(300));
+      EXPECT_LT(took, std::chrono::milliseconds(3000)) << "the write outlasted its bound";
+    }
+  }
 }
 
 TEST_F(AtChannelTest, AnswersAreCutAtTheLineEndAndCleaned) {
