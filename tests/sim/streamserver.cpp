@@ -13,6 +13,7 @@
 #include <deque>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include "scpisim.h"
 
@@ -28,7 +29,7 @@ constexpr char kXoff = 0x13;
 struct Chunk {
   Clock::time_point due;
   std::string bytes;
-  bool drop = false;  // a disconnect fault: end the stream at this point
+  bool drop = false;           // a disconnect fault: end the stream at this point
   std::function<void()> sent;  // called once the chunk is written (the last chunk of a reply)
 };
 
@@ -183,6 +184,17 @@ void openRawPty(int& master, int& slave, std::string& path) {
   cfmakeraw(&tio);
   tcsetattr(slave, TCSANOW, &tio);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+}
+
+bool holdWithXoff(int master, int writer) {
+  if (write(master, &kXoff, 1) != 1) return false;
+  // The terminal holds its output a moment after the XOFF came.
+  fcntl(writer, F_SETFL, fcntl(writer, F_GETFL) | O_NONBLOCK);
+  for (int i = 0; i < 5000; ++i) {
+    if (write(writer, "x", 1) < 0 && errno == EAGAIN) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 }  // namespace sim

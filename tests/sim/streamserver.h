@@ -43,4 +43,9 @@ class Waker {
 // std::system_error naming the step that failed.
 void openRawPty(int& master, int& slave, std::string& path);
 
+// The device at a pseudo-terminal's master sends XOFF, and writer (an end of the terminal's slave
+// side, made non-blocking) fills the terminal's output until it takes no more, so that the next
+// write to the port is held whole. False when the terminal never held (5 s at the most).
+bool holdWithXoff(int master, int writer);
+
 }  // namespace sim

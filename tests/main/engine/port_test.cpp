@@ -315,15 +315,7 @@ TEST(SerialPortWrite, AWriteHeldByXoffFailsAtItsBoundOrAtTheStop) {
     auto channel =
         OpenComPortChannel([](const std::string& text) { ADD_FAILURE() << text; }, 14, 9600, true, false, 300);
     ASSERT_NE(channel, nullptr);
-    ASSERT_EQ(write(master, "\x13", 1), 1);
-    // The terminal holds its output a moment after the XOFF came; its buffer is filled.
-    fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
-    bool held = false;
-    for (int i = 0; i < 5000 && !held; ++i) {
-      held = write(slave, "x", 1) < 0 && errno == EAGAIN;
-      if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(sim::holdWithXoff(master, slave));
     bool written = true;
     const auto took = heldwait::run(
         windowsThread, [&] { written = channel->write("HELD"); }, [&] { (void)!write(master, "\x11", 1); });

@@ -16,6 +16,7 @@
 #include "fake_transport.h"
 #include "platform/serial/serial.h"
 #include "scripted_phone.h"
+#include "streamserver.h"
 #include "tests/support/logcapture.h"
 
 namespace {
@@ -149,16 +150,9 @@ TEST_F(AtChannelTest, ACommandHeldByXoffFailsAtItsBoundOrAtTheStop) {
     timeouts.readTotalConstantMs = 300;
     platform::serial::setTimeouts(port, timeouts);
     m.atPort = platform::serial::portToOpaque(port);
-    ASSERT_EQ(::write(master, "\x13", 1), 1);
-    // The terminal holds its output a moment after the XOFF came; its buffer is filled.
     const int filler = ::open(ptsname(master), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(filler, 0);
-    bool held = false;
-    for (int i = 0; i < 5000 && !held; ++i) {
-      held = ::write(filler, "x", 1) < 0 && errno == EAGAIN;
-      if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(sim::holdWithXoff(master, filler));
     HeldWrite::pumps = 0;
     HeldWrite::stopped = false;
     runhooks::setMessagePump(&HeldWrite::pump);

@@ -322,15 +322,7 @@ TEST(AccessoryStop, AStopEndsAWriteThatTheModuleHoldsWithXoff) {
     testsupport::WaitScaleScope scale(1.0);
     r.step("INIT_CMD", {std::to_string(kModuleCom), "9600", "XONOFF", stop ? "5000" : "300"});
     ASSERT_TRUE(r.run().commandChannel().isOpen());
-    ASSERT_EQ(write(master, "\x13", 1), 1);
-    // The terminal holds its output a moment after the XOFF came.
-    fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
-    bool held = false;
-    for (int i = 0; i < 5000 && !held; ++i) {
-      held = write(slave, "x", 1) < 0 && errno == EAGAIN;
-      if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(sim::holdWithXoff(master, slave));
     std::mutex mutex;
     std::condition_variable cv;
     bool stepOver = false;

@@ -143,16 +143,7 @@ TEST(LinkStop, AStopEndsACommandThatTheTestSetHoldsWithXoff) {
   ASSERT_EQ(tcgetattr(slave, &line), 0);
   line.c_iflag |= IXON;
   ASSERT_EQ(tcsetattr(slave, TCSANOW, &line), 0);
-  ASSERT_EQ(write(master, "\x13", 1), 1);
-  // The terminal holds its output a moment after the XOFF came; its buffer is filled, so that the
-  // run's first command is held whole.
-  fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
-  bool held = false;
-  for (int i = 0; i < 5000 && !held; ++i) {
-    held = write(slave, "x", 1) < 0 && errno == EAGAIN;
-    if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(held);
+  ASSERT_TRUE(sim::holdWithXoff(master, slave));
   StoppedRun seen;
   {
     Releaser xon([&] { (void)!write(master, "\x11", 1); });
