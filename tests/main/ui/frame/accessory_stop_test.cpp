@@ -427,6 +427,10 @@ class WifiStep : public ::testing::Test {
   sim::AccessPointSim ap{"TP-LINK Wireless Lite N Access Point WA701N", "Tk8xcUw3ZXpQbWR4S2Ywc1lBdWpHcnZoTg=="};
   StoppableRun r;
   SilentPhone phone;
+  // The access point's connect and answer waits at the product's length: the simulated access point
+  // answers at once, but on a loaded machine not always within a tenth of them, and a late answer
+  // is the step's "No Wi-Fi Hardware detected". The restart waits are told to the sleeper either way.
+  testsupport::WaitScaleScope scale{1.0};
 };
 
 // Stop during the second echo of the first series: no further echo and no further series (five
@@ -483,7 +487,6 @@ TEST_F(WifiStep, AStopInARestartWaitEndsItAndNoBoxFollows) {
 // answer keeps the window pumped, and Stop ends it there without the step's "No Wi-Fi Hardware
 // detected" box.
 TEST_F(WifiStep, AStopWhileTheAccessPointHoldsItsAnswerEndsTheStepWithoutABox) {
-  testsupport::WaitScaleScope scale(1.0);
   ap.setFault(sim::AccessPointSim::Fault::Silent);
   r.stepStoppedWhen(
       "WIFI_TEST", {}, [&] { return ap.requests().size() == 1; }, [&] { return r.pumps == 5; });
@@ -499,7 +502,6 @@ TEST_F(WifiStep, AStopWhileTheAccessPointHoldsItsAnswerEndsTheStepWithoutABox) {
 // for the connection (WIFI_TEST's 3 s, WIFI_ROUTER_TEST's 20 s for a request it does not read the answer
 // of) keeps the window pumped, and Stop ends it there without a box of the step.
 TEST_F(WifiStep, AStopWhileTheAccessPointTakesNoConnectionEndsTheWait) {
-  testsupport::WaitScaleScope scale(1.0);
   sim::UnansweredPort dead;
   for (const char* word : {"WIFI_TEST", "WIFI_ROUTER_TEST"}) {
     SCOPED_TRACE(word);
