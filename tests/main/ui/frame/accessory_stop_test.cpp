@@ -477,9 +477,16 @@ TEST_F(WifiStep, AStopInARestartWaitEndsItAndNoBoxFollows) {
     EXPECT_TRUE(r.technician->shown.empty());
     EXPECT_LT(std::accumulate(Pauses::told.begin(), Pauses::told.end(), 0), c.waitedBefore + c.wholeWaitMs / 2);
     EXPECT_EQ(r.window->progressWindow(), nullptr);
-    // The switch back: the access point's last request is its reboot.
-    ASSERT_GT(ap.requests().size(), base + c.requestsBefore);
-    EXPECT_NE(ap.requests().back().find("Reboot"), std::string::npos) << ap.requests().back();
+    // The switch back: the access point's last request is its reboot. The health test's requests
+    // take no answer, so the simulated access point may read them after the step has ended: each
+    // further request is waited for (5 s at the most) until a reboot is the last.
+    std::vector<std::string> seen = ap.requests();
+    for (size_t want = base + c.requestsBefore + 1;; ++want) {
+      seen = ap.waitForRequests(want);
+      if (seen.size() < want || seen.back().find("Reboot") != std::string::npos) break;
+    }
+    ASSERT_GT(seen.size(), base + c.requestsBefore);
+    EXPECT_NE(seen.back().find("Reboot"), std::string::npos) << seen.back();
   }
 }
 
