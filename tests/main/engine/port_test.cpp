@@ -25,6 +25,7 @@
 #include "scpisim.h"
 #include "services/port/CPort.h"
 #include "streamserver.h"
+#include "tests/support/heldwait.h"
 #include "tests/support/logcapture.h"
 
 namespace enginetest {
@@ -263,43 +264,6 @@ TEST(SocketPort, EachReceiveAfterAFullChunkWaitsTheTimeOutFromThatChunk) {
   runhooks::setMessagePump(nullptr);
   platform::setWaitScale(1.0);
 }
-
-namespace heldwait {
-// The window's thread as the channel's waits see it: pumps, and a Stop at the fifth.
-int pumps = 0;
-bool stopped = false;
-void pump() {
-  if (++pumps == 5) stopped = true;
-}
-bool stopQuery() { return stopped; }
-
-// Runs what on the window's thread (the pump and the Stop installed) or on another; a helper calls
-// release after a few seconds, so that a wait nothing ends cannot hold the test. How long it took.
-std::chrono::steady_clock::duration run(bool windowsThread, const std::function<void()>& what,
-                                        const std::function<void()>& release) {
-  pumps = 0;
-  stopped = false;
-  runhooks::setMessagePump(&pump);
-  runhooks::setStopQuery(&stopQuery);
-  std::atomic<bool> over{false};
-  std::thread releaser([&] {
-    runhooks::waitForEnd(over, 4000);
-    release();
-  });
-  const auto start = std::chrono::steady_clock::now();
-  if (windowsThread)
-    what();
-  else
-    std::thread(what).join();
-  const auto took = std::chrono::steady_clock::now() - start;
-  over = true;
-  runhooks::wakeEndWaits();
-  releaser.join();
-  runhooks::setStopQuery(nullptr);
-  runhooks::setMessagePump(nullptr);
-  return took;
-}
-}  // namespace heldwait
 
 // The print program's COM channel to a device that holds the output with XOFF and never lets go:
 // the write fails after the channel's read time-out for the text (300 ms + 10 ms a byte) in one

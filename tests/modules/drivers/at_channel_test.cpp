@@ -17,6 +17,7 @@
 #include "platform/serial/serial.h"
 #include "scripted_phone.h"
 #include "streamserver.h"
+#include "tests/support/heldwait.h"
 #include "tests/support/logcapture.h"
 
 namespace {
@@ -118,16 +119,6 @@ TEST_F(AtChannelTest, FailedWriteIsTransportError10073AndKeepsThePort) {
   EXPECT_EQ(m.atPort, platform::serial::portToOpaque(1000));
 }
 
-// What the window's thread saw of a write held by XOFF: pumps, and a Stop at the fifth.
-struct HeldWrite {
-  static inline int pumps = 0;
-  static inline bool stopped = false;
-  static void pump() {
-    if (++pumps == 5) stopped = true;
-  }
-  static bool stop() { return stopped; }
-};
-
 // A phone that holds the line with XOFF and never lets go: the command fails with the write
 // failure after the port's read time-out for the line (300 ms + 10 ms a byte), in one plain wait
 // off the window's thread; on the window's thread it pumps the window and ends at the Stop. A
@@ -153,32 +144,10 @@ TEST_F(AtChannelTest, ACommandHeldByXoffFailsAtItsBoundOrAtTheStop) {
     const int filler = ::open(ptsname(master), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(filler, 0);
     ASSERT_TRUE(sim::holdWithXoff(master, filler));
-    HeldWrite::pumps = 0;
-    HeldWrite::stopped = false;
-    runhooks::setMessagePump(&HeldWrite::pump);
-    runhooks::setStopQuery(&HeldWrite::stop);
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool over = false;
-    std::thread releaser([&] {
-      std::unique_lock<std::mutex> lock(mutex);
-      cv.wait_for(lock, std::chrono::seconds(4), [&] { return over; });
-      (void)!::write(master, "\x11", 1);  // XON
-    });
     int code = 0;
-    const auto start = std::chrono::steady_clock::now();
-    if (windowsThread)
-      code = transportCode([&] { m.AtComSend({"AT+HELD"}); });
-    else
-      std::thread([&] { code = transportCode([&] { m.AtComSend({"AT+HELD"}); }); }).join();
-    const auto took = std::chrono::steady_clock::now() - start;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      over = true;
-    }
-    cv.notify_one();
-    releaser.join();
-    runhooks::setStopQuery(nullptr);
+    const auto took = heldwait::run(
+        windowsThread, [&] { code = transportCode([&] { m.AtComSend({"AT+HELD"}); }); },
+        [&] { (void)!::write(master, "\x11", 1); });  // XON
     runhooks::setMessagePump(&Pump::pump);
     m.AtComEnd();
     ::close(filler);
@@ -186,10 +155,10 @@ TEST_F(AtChannelTest, ACommandHeldByXoffFailsAtItsBoundOrAtTheStop) {
 
     EXPECT_EQ(code, 10073);
     if (windowsThread) {
-      EXPECT_EQ(HeldWrite::pumps, 5) << "the write did not end at the Stop";
+      EXPECT_EQ(heldwait::pumps, 5) << "the write did not end at the Stop";
       EXPECT_LT(took, std::chrono::milliseconds(1000));
     } else {
-      EXPECT_EQ(HeldWrite::pumps, 0);
+      EXPECT_EQ(heldwait::pumps, 0);
       EXPECT_GE(took, std::chrono::milliseconds(300));
       EXPECT_LT(took, std::chrono::milliseconds(3000)) << "the write outlasted its bound";
     }

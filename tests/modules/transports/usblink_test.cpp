@@ -14,6 +14,7 @@
 #include "platform/serial/serial.h"
 #include "scpisim.h"
 #include "staged.h"
+#include "tests/support/heldwait.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/waitscale.h"
 
@@ -316,16 +317,6 @@ TEST(UsbLinkExchange, AnAnswerThatCameTooLateIsDroppedBeforeTheNextCommand) {
 
 }  // namespace
 
-// What the window's thread saw of a write held by XOFF: pumps, and a Stop at the fifth.
-struct HeldWrite {
-  static inline int pumps = 0;
-  static inline bool stopped = false;
-  static void pump() {
-    if (++pumps == 5) stopped = true;
-  }
-  static bool stop() { return stopped; }
-};
-
 // A command that the instrument holds with XOFF and never lets go: the write gives up after the
 // port's read time-out for the text (1510 ms here) with the link's write failure, in one plain wait
 // off the window's thread; on the window's thread it pumps the window and ends at the Stop. A
@@ -342,37 +333,21 @@ TEST(UsbLinkPortSettings, ACommandHeldByXoffFailsAtItsBoundOrAtTheStop) {
     usb->connect_();
     pty.write("\x13");  // XOFF
     pty.readFor(300);   // the terminal's line discipline takes the XOFF in on its own schedule
-    HeldWrite::pumps = 0;
-    HeldWrite::stopped = false;
-    runhooks::setMessagePump(&HeldWrite::pump);
-    runhooks::setStopQuery(&HeldWrite::stop);
-    std::atomic<bool> over{false};
-    std::thread releaser([&] {
-      runhooks::waitForEnd(over, 5000);
-      pty.write("\x11");  // XON
-    });
     // Longer than the port can take at once: the write is held whatever the terminal buffers.
     const std::string command(8192, 'A');
-    const auto start = std::chrono::steady_clock::now();
     int code = 0;
-    if (windowsThread)
-      code = codeOf([&] { usb->sendSCPICmd(command, false); });
-    else
-      std::thread([&] { code = codeOf([&] { usb->sendSCPICmd(command, false); }); }).join();
-    const auto took = std::chrono::steady_clock::now() - start;
-    over = true;
-    runhooks::wakeEndWaits();
-    releaser.join();
-    runhooks::setStopQuery(nullptr);
-    runhooks::setMessagePump(nullptr);
+    const auto took = heldwait::run(
+        windowsThread, [&] { code = codeOf([&] { usb->sendSCPICmd(command, false); }); },
+        [&] { pty.write("\x11"); },  // XON
+        5000);
     if (usb->connected) codeOf([&] { usb->disconnect(); });
 
     EXPECT_EQ(code, 10073);
     if (windowsThread) {
-      EXPECT_EQ(HeldWrite::pumps, 5) << "the write did not end at the Stop";
+      EXPECT_EQ(heldwait::pumps, 5) << "the write did not end at the Stop";
       EXPECT_LT(took, std::chrono::milliseconds(1000));
     } else {
-      EXPECT_EQ(HeldWrite::pumps, 0);
+      EXPECT_EQ(heldwait::pumps, 0);
       EXPECT_GE(took, std::chrono::milliseconds(1500));
       EXPECT_LT(took, std::chrono::milliseconds(4500)) << "the write outlasted its bound";
     }
