@@ -17,6 +17,22 @@ foreach(layer platform services)
   endforeach()
 endforeach()
 
+# A header of a layer above included by its bare name (its folder is on the include path) counts
+# as well: the module contract's headers are known by name.
+file(GLOB contract_headers RELATIVE ${SOURCE_DIR}/modules/interfaces ${SOURCE_DIR}/modules/interfaces/*.h)
+list(TRANSFORM contract_headers REPLACE "\\." "\\\\.")
+list(JOIN contract_headers "|" contract_names)
+foreach(layer platform services)
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
+  foreach(source ${sources})
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](${contract_names})[\">]")
+    foreach(line ${lines})
+      file(RELATIVE_PATH relative ${SOURCE_DIR} ${source})
+      string(APPEND offences "  ${relative}: ${line}\n")
+    endforeach()
+  endforeach()
+endforeach()
+
 if(offences)
   message(FATAL_ERROR "Includes from a layer above:\n${offences}")
 endif()

@@ -189,15 +189,14 @@ RouterRequestOutcome AccessPointControl::connectAndSend(int& socket, const std::
     return RouterRequestOutcome::SocketFailed;
   }
   uint32_t address = 0;
-  // On the window's thread the wait for the connection pumps the window in slices; a Stop ends it
-  // as an access point that does not accept the connection.
+  // On the window's thread the wait for the connection is the one wait; a Stop ends it as an
+  // access point that does not accept the connection.
   bool ended = false;
   bool connected = false;
   if (net::resolveIPv4(settings_.address, &address)) {
     runhooks::ReplyWait wait;
-    connected = net::connectIPv4Within(socket, address, settings_.port, connectWaitMs,
-                                       wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0,
-                                       [&] { return ended = wait.pumpAndCheckEnded(); });
+    connected = net::connectIPv4Within(socket, address, settings_.port, connectWaitMs, wait);
+    ended = wait.ended();
   }
   if (!connected) {
     int error = net::lastError();
@@ -240,25 +239,19 @@ AccessPointExchange AccessPointControl::exchange(const std::string& request) con
   using Clock = std::chrono::steady_clock;
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(platform::scaledWaitMs(kAnswerWaitMs));
   result.outcome = AccessPointOutcome::NoAnswer;
-  // On the window's thread the answer is waited for in slices with the window pumped between
-  // them; a Stop ends the wait as an access point that does not answer.
+  // On the window's thread the answer is waited for through the one wait; a Stop ends the wait
+  // as an access point that does not answer.
   runhooks::ReplyWait wait;
   while (result.answer.size() < kAnswerLimit) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return result;
-    const auto slice = wait.pumps() ? std::min<decltype(left)>(left, runhooks::ReplyWait::kSliceMs) : left;
-    const net::Wait readable = net::waitReadable(guard.socket, static_cast<int>(slice));
-    if (readable == net::Wait::TimedOut) {
-      if (wait.pumpAndCheckEnded()) return result;
-      continue;
-    }
-    if (readable != net::Wait::Ready) return result;
     char buffer[2048];
     size_t room = std::min(sizeof buffer, kAnswerLimit - result.answer.size());
-    long n = net::receive(guard.socket, buffer, room);
-    if (n < 0) return result;
+    long n = net::receiveWithin(guard.socket, buffer, room, static_cast<int>(left), wait);
+    if (n == net::kTimedOut || n == net::kEnded || n < 0) return result;
     if (n == 0) break;
     result.answer.append(buffer, static_cast<size_t>(n));
+    if (wait.ended()) return result;
   }
   result.outcome = AccessPointOutcome::Answered;
   return result;

@@ -128,51 +128,25 @@ void CommandChannel::SendCmd(const std::vector<std::string>& fields) {
   if (crlf_) text += "\r\n";
   if (!isOpen()) return;
   // A device that holds the output (XOFF) is given the channel's read time-out for the text, as a
-  // read of that many bytes would be; on the window's thread the wait pumps the window in slices
-  // and ends on Stop.
+  // read of that many bytes would be; on the window's thread the wait is the one wait, ended by a Stop.
   const int boundMs = platform::serial::writeBoundMs(port_, text.size());
   runhooks::ReplyWait wait;
-  bool ended = false;
-  const bool written =
-      platform::serial::writePortWithin(port_, text, boundMs, wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0,
-                                        [&] { return ended = wait.pumpAndCheckEnded(); });
+  const bool written = platform::serial::writePortWithin(port_, text, boundMs, wait);
   if (written) return;
-  if (ended) fail(10073, device_ + ": the wait for the port to take the command was ended");
+  if (wait.ended()) fail(10073, device_ + ": the wait for the port to take the command was ended");
   if (errno == ETIMEDOUT) fail(10073, device_ + " took no command within " + std::to_string(boundMs) + " ms");
   fail(10073);
 }
 
 long CommandChannel::readChunk(char* chunk, runhooks::ReplyWait& wait, bool& ended) {
-  ended = false;
   if (!isOpen()) {
     EndCmd();
     fail(10074);
   }
-  platform::serial::Timeouts configured;
-  platform::serial::getTimeouts(port_, &configured);
-  const int chunkMs = configured.readTotalConstantMs + configured.readTotalPerByteMs * static_cast<int>(kChunkBytes);
-  if (!wait.pumps() || chunkMs <= runhooks::ReplyWait::kSliceMs) {
-    const long n = platform::serial::readPort(port_, chunk, kChunkBytes);
-    if (n < 0) {
-      EndCmd();
-      fail(10074);
-    }
-    return n;
-  }
-  // On the window's thread the chunk's read is cut into slices with the window pumped between the
-  // empty ones; together they last as long as the one read would.
-  platform::serial::Timeouts sliced = configured;
-  sliced.readTotalConstantMs = runhooks::ReplyWait::kSliceMs;
-  sliced.readTotalPerByteMs = 0;
-  platform::serial::setTimeouts(port_, sliced);
-  const int64_t start = platform::msSinceStart();
-  long n = 0;
-  for (;;) {
-    n = platform::serial::readPort(port_, chunk, kChunkBytes);
-    if (n != 0 || platform::msSinceStart() - start >= chunkMs) break;
-    if ((ended = wait.pumpAndCheckEnded())) break;
-  }
-  platform::serial::setTimeouts(port_, configured);
+  // The port's time-outs stand as the open set them (the interval rule decides what one chunk is);
+  // on the window's thread the read waits through the one wait, which a Stop ends.
+  const long n = platform::serial::readPort(port_, chunk, kChunkBytes, wait);
+  ended = wait.ended();
   if (n < 0) {
     EndCmd();
     fail(10074);
@@ -204,7 +178,6 @@ std::string CommandChannel::ReceiveCmd() {
       EndCmd();
       fail(10076);
     }
-    PumpPendingMessages();
     if (piece.find_first_of(std::string("\r\n") + kXon) != std::string::npos) break;
     if (answer.size() > kMaxAnswerBytes) {
       std::string device = device_;
@@ -237,7 +210,6 @@ std::string CommandChannel::ReceiveChunks(const std::function<bool()>& stopped) 
     long n = readChunk(chunk, wait, ended);
     if (ended) return answer;
     answer.append(chunk, static_cast<size_t>(n));
-    PumpPendingMessages();
     if (n > 0 || stopped()) return answer;
     if (++emptyChunks >= 10) {
       EndCmd();

@@ -18,8 +18,8 @@ class PlatformProbe : public NetworkProbe {
   bool resolve(const std::string& host, uint32_t* address) override {
     return platform::net::resolveIPv4(host, address);
   }
-  platform::net::EchoStatus echo(uint32_t address, int timeoutMs, const std::function<bool()>& ended) override {
-    return platform::net::sendEcho(address, timeoutMs, runhooks::ReplyWait::kSliceMs, ended);
+  platform::net::EchoStatus echo(uint32_t address, int timeoutMs, platform::waits::Wait& wait) override {
+    return platform::net::sendEcho(address, timeoutMs, wait);
   }
   bool arp(uint32_t address, unsigned char mac[6]) override { return platform::net::lookupArp(address, mac); }
 };
@@ -54,7 +54,8 @@ int ping_UE(RunController& run, int count, const std::string& host, int& replies
       bool ended = false;
       {
         runhooks::ReplyWait wait;
-        status = probe().echo(address, kEchoTimeoutMs, [&] { return ended = wait.pumpAndCheckEnded(); });
+        status = probe().echo(address, kEchoTimeoutMs, wait);
+        ended = wait.ended();
       }
       if (status == platform::net::EchoStatus::NoSocket || ended) return -1;
       if (status == platform::net::EchoStatus::Reply) {

@@ -14,9 +14,8 @@ class NetworkProbe {
   virtual ~NetworkProbe() = default;
   // A host name or dotted address to its IPv4 address (network byte order).
   virtual bool resolve(const std::string& host, uint32_t* address) = 0;
-  // One echo request; the wait for its reply goes in slices of runhooks::ReplyWait::kSliceMs, and
-  // ended() (asked after every slice that brought nothing) ends it early when true.
-  virtual platform::net::EchoStatus echo(uint32_t address, int timeoutMs, const std::function<bool()>& ended) = 0;
+  // One echo request; the wait for its reply goes through the one wait given, which ends it early.
+  virtual platform::net::EchoStatus echo(uint32_t address, int timeoutMs, platform::waits::Wait& wait) = 0;
   // The six bytes of the neighbour's hardware address.
   virtual bool arp(uint32_t address, unsigned char mac[6]) = 0;
 };

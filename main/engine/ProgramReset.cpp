@@ -1,25 +1,8 @@
 // The test-set reset after a print program that a Stop left flagged, by the legacy connection
 // record.
-#include <algorithm>
-
 #include "RunController.h"
 #include "RunHooks.h"
 #include "platform/gpib/gpib.h"
-
-namespace {
-
-// The test set's time to take its reset before the answer is read. This reset only ever follows a
-// Stop, so a Stop does not shorten it; the window is pumped in slices meanwhile, and the time goes
-// to a test's sleeper.
-void resetPauseMs(int milliseconds) {
-  const runhooks::ReplyWait wait(runhooks::ReplyWait::For::Pause);
-  for (int left = milliseconds; left > 0; left -= runhooks::ReplyWait::kSliceMs) {
-    runhooks::sleepMs(std::min(left, runhooks::ReplyWait::kSliceMs));
-    if (wait.pumps()) runhooks::pumpMessages();
-  }
-}
-
-}  // namespace
 
 StopBox RunController::stopBox() {
   return [this](const std::string& text) { op.messageBox(text, RunOperator::Icon::Stop); };
@@ -46,7 +29,9 @@ bool RunController::ResetTestSetBeforeProgram(const LegacyConnection& c) {
   }
   if (!channel) return false;
   channel->write("*RST");
-  resetPauseMs(500);
+  // The test set's time to take its reset before the answer is read. This reset only ever follows
+  // a Stop, so a Stop does not shorten it; the window is pumped meanwhile.
+  runhooks::resetPauseMs(500);
   channel->read();
   channel->close();
   return true;

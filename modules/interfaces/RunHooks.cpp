@@ -9,36 +9,18 @@
 #include <thread>
 
 #include "platform/clock/clock.h"
-#include "platform/waits/waits.h"
+#include "platform/waits/onewait.h"
 
 namespace runhooks {
-namespace detail {
-std::atomic<PumpFunction> pumpHook{nullptr};
-}  // namespace detail
-using detail::pumpHook;
 namespace {
 std::atomic<SleepFunction> sleepHook{nullptr};
 std::atomic<ClockFunction> clockHook{nullptr};
-std::atomic<StopQueryFunction> stopHook{nullptr};
-std::atomic<std::thread::id> pumpThread{};
-std::atomic<int> replyWaitGeneration{0};
-thread_local int replyWaitsHere = 0;
-// Written and read on the window's thread only (the waits that pump, and the pump's installation).
-bool lastReplyWasMissing = false;
 std::mutex endMutex;
 std::condition_variable endWoken;
 }  // namespace
 
-void setMessagePump(PumpFunction pump) {
-  pumpThread = pump != nullptr ? std::this_thread::get_id() : std::thread::id();
-  pumpHook = pump;
-  // A new window's thread has had no reply wait yet.
-  lastReplyWasMissing = false;
-}
-bool detail::pumpThreadIsThisOne() { return pumpThread.load() == std::this_thread::get_id(); }
-void pumpMessages() {
-  if (PumpFunction pump = pumpHook.load()) pump();
-}
+void setMessagePump(PumpFunction pump) { platform::waits::setPump(pump); }
+void pumpMessages() { platform::waits::pumpNow(); }
 
 void setSleeper(SleepFunction sleeper) { sleepHook = sleeper; }
 void sleepMs(int milliseconds) {
@@ -74,88 +56,50 @@ int64_t msSinceStart() {
   return platform::msSinceStart();
 }
 
-void setStopQuery(StopQueryFunction query) { stopHook = query; }
-bool stopRequested() {
-  StopQueryFunction query = stopHook.load();
-  return query && query();
-}
+void setStopQuery(StopQueryFunction query) { platform::waits::setStopQuery(query); }
+bool stopRequested() { return platform::waits::stopRequested(); }
 
-void endReplyWaits() { ++replyWaitGeneration; }
-
-void ReplyWait::begin() {
-  ++replyWaitsHere;
-  exceptionsAtStart_ = std::uncaught_exceptions();
-  stoppedAtStart_ = stopRequested();
-  generation_ = replyWaitGeneration.load();
-  startMs_ = platform::msSinceStart();
-}
-
-void ReplyWait::end() {
-  --replyWaitsHere;
-  // Ended by an exception passing through it: the exchange got no reply.
-  if (forReply_) lastReplyWasMissing = std::uncaught_exceptions() > exceptionsAtStart_;
-}
-
-bool ReplyWait::pumpAndCheckEnded() {
-  if (!pumps_) return false;
-  pumpMessages();
-  if (replyWaitGeneration.load() != generation_) return true;
-  if (!stoppedAtStart_) return stopRequested();
-  return platform::msSinceStart() - startMs_ >= platform::scaledWaitMs(kStoppedReplyMs);
-}
-
-bool ReplyWait::underWay() { return replyWaitsHere > 0; }
-bool ReplyWait::lastReplyMissing() { return lastReplyWasMissing; }
+void endReplyWaits() { platform::waits::endWaits(); }
 
 namespace {
-// The pumped pause of the window's thread, told to the sleeper given (a test's, for a module's
-// pause) or, without one, taking its real time.
-bool pumpedPause(int milliseconds, SleepFunction sleeper) {
+// The pumped pause of the window's thread through the one wait. Under a test's sleeper no real
+// time passes: the slices are pumps only, and the sleeper is told each slice as it passes
+// (eachSlice) or the time that passed once the pause is over. Without one it takes its real time.
+bool pumpedPause(int milliseconds, SleepFunction sleeper, platform::waits::Wait::For what, bool eachSlice) {
   if (milliseconds <= 0 || !pumpsOnThisThread()) {
     if (sleeper != nullptr)
       sleeper(milliseconds);
     else if (milliseconds > 0)
-      platform::sleepMs(static_cast<uint32_t>(milliseconds));
+      platform::waits::pause(milliseconds);
     return true;
   }
-  if (stopRequested()) return false;
-  ReplyWait wait(ReplyWait::For::Pause);
-  if (sleeper != nullptr) {
-    int passed = 0;
-    bool ended = false;
-    while (passed < milliseconds && !ended) {
-      passed += std::min(milliseconds - passed, ReplyWait::kSliceMs);
-      ended = wait.pumpAndCheckEnded();
-    }
-    sleeper(passed);
-    return !ended;
+  platform::waits::Wait wait(what);
+  if (wait.endsOnStop() && stopRequested()) return false;
+  if (sleeper == nullptr) return platform::waits::pause(milliseconds, wait);
+  int passed = 0;
+  bool ended = false;
+  while (passed < milliseconds && !ended) {
+    const int slice = std::min(milliseconds - passed, platform::waits::kSliceMs);
+    passed += slice;
+    if (eachSlice) sleeper(slice);
+    ended = wait.pumpAndCheck();
   }
-  // A clock finer than milliseconds: the pause lasts at least its whole time.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
-    const auto left = end - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return true;
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(ReplyWait::kSliceMs)));
-    if (wait.pumpAndCheckEnded()) return false;
-  }
+  if (!eachSlice) sleeper(passed);
+  return !ended;
 }
 }  // namespace
 
-bool pauseMs(int milliseconds) { return pumpedPause(milliseconds, sleepHook.load()); }
-bool linkPauseMs(int milliseconds) { return pumpedPause(milliseconds, nullptr); }
-
+bool pauseMs(int milliseconds) {
+  return pumpedPause(milliseconds, sleepHook.load(), platform::waits::Wait::For::Other, false);
+}
+bool linkPauseMs(int milliseconds) {
+  return pumpedPause(milliseconds, nullptr, platform::waits::Wait::For::Other, false);
+}
+bool resetPauseMs(int milliseconds) {
+  return pumpedPause(milliseconds, sleepHook.load(), platform::waits::Wait::For::Reset, true);
+}
 bool scriptWaitMs(int milliseconds) {
-  if (!pumpsOnThisThread()) {
-    sleepMs(milliseconds);
-    return true;
-  }
-  for (int left = milliseconds; left > 0; left -= kScriptWaitSliceMs) {
-    sleepMs(std::min(left, kScriptWaitSliceMs));
-    pumpMessages();
-    if (stopRequested()) return false;
-  }
-  return true;
+  return pumpedPause(milliseconds, sleepHook.load(), platform::waits::Wait::For::Idle, true);
 }
 
 }  // namespace runhooks

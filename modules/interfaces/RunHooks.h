@@ -2,6 +2,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/waits/onewait.h"
+
 // The rule for every wait on the window's thread, and for what may start while one is under way,
 // is in docs/waits.md.
 //
@@ -42,28 +44,23 @@ int64_t msSinceStart();
 void setStopQuery(StopQueryFunction query);
 bool stopRequested();
 
-namespace detail {
-// The installed pump, read inline so that a reply wait where none is installed makes no call.
-extern std::atomic<PumpFunction> pumpHook;
-bool pumpThreadIsThisOne();
-}  // namespace detail
-
 // Whether the calling thread is the one that installed the message pump (the window's thread):
 // only waits on that thread pump the window and end on Stop or Cancel.
-inline bool pumpsOnThisThread() { return detail::pumpHook.load() != nullptr && detail::pumpThreadIsThisOne(); }
+inline bool pumpsOnThisThread() { return platform::waits::onWindowThread(); }
 
-// A wait that a script asks for (its WAIT step). On the window's thread it sleeps in slices of
-// kScriptWaitSliceMs with the window pumped between them, and ends early once the operator stops
-// the run (false then); elsewhere it is one sleep.
+// A wait that a script asks for (its WAIT step, the print program's WAIT): the one wait on the
+// window's thread, ended early once the operator stops the run (false then; one that begins after
+// the Stop does not wait), and not a wait under way (it holds no link); elsewhere one sleep. A
+// test's sleeper is told each slice of kScriptWaitSliceMs as it passes.
 constexpr int kScriptWaitSliceMs = 50;
 bool scriptWaitMs(int milliseconds);
 
 // Ends every reply wait under way on the window's thread (a dialog's Cancel during its wait).
 void endReplyWaits();
 
-// A product module's own pause between its commands. On the window's thread it is a wait as the
-// reply wait below is: it sleeps in slices of ReplyWait::kSliceMs with the window pumped between
-// them, counts as a wait under way, and ends once the operator stops the run or a dialog is
+// A product module's own pause between its commands. On the window's thread it is the one wait,
+// as the reply wait below is: the window is pumped at least every ReplyWait::kSliceMs, it counts
+// as a wait under way, and it ends once the operator stops the run or a dialog is
 // cancelled; a pause that begins after the Stop does not wait at all. It keeps its whole time
 // otherwise (the time the pumps take counts). Elsewhere it is one sleepMs. Under a test's sleeper
 // no real time passes on the window's thread: the slices are pumps only, and the sleeper is told
@@ -75,47 +72,18 @@ bool pauseMs(int milliseconds);
 // reply waits are (tests shorten both with the links' wait scale; a test's sleeper is not told).
 // Elsewhere one plain wait.
 bool linkPauseMs(int milliseconds);
+// The pause of a reset that only ever follows a Stop (the reset of a stopped print program): pumped
+// as pauseMs, but neither that Stop nor the stopped wait's bound shortens it; a test's sleeper is
+// told each slice as it passes.
+bool resetPauseMs(int milliseconds);
 
-// One wait for the reply of the test set or an accessory. On the window's thread (a pump
-// installed there) it waits in short slices and pumps the window between them, and it ends once
-// the operator stops the run or a dialog is cancelled during it. A wait that begins after the
-// Stop (the reset of the stopped run) lasts at most kStoppedReplyMs. Elsewhere (a worker thread)
-// it is one plain wait: the worker's exchange runs until its own reply or time-out.
-class ReplyWait {
+// The one wait (platform/waits/onewait.h) as a module's exchange takes it: a wait for a reply by
+// default. On the window's thread it pumps the window and ends once the operator stops the run or
+// a dialog is cancelled; one that begins after the Stop (the reset of the stopped run) lasts at
+// most kStoppedReplyMs. Elsewhere (a worker thread) it is one plain wait.
+class ReplyWait : public platform::waits::Wait {
  public:
-  static constexpr int kSliceMs = 50;
-  static constexpr int kStoppedReplyMs = 1000;  // scaled with the links' waits
-  // What the wait is for: a reply, or only the time of a module's pause.
-  enum class For { Reply, Pause };
-  explicit ReplyWait(For what = For::Reply) : pumps_(pumpsOnThisThread()), forReply_(what == For::Reply) {
-    if (pumps_) begin();
-  }
-  ~ReplyWait() {
-    if (pumps_) end();
-  }
-  ReplyWait(const ReplyWait&) = delete;
-  ReplyWait& operator=(const ReplyWait&) = delete;
-  bool pumps() const { return pumps_; }
-  // After a slice that brought nothing: pumps the window; true when the wait must end now.
-  bool pumpAndCheckEnded();
-  // Whether a reply wait is under way on the calling thread (a handler pumped inside it must not
-  // use the link that waits).
-  static bool underWay();
-  // Whether the last reply wait of the window's thread (since its pump was installed) ended
-  // without its reply: the link's exchange left it by an exception (no answer in time, a Stop or
-  // Cancel, the link's failure).
-  static bool lastReplyMissing();
-
- private:
-  void begin();
-  void end();
-
-  bool pumps_;
-  bool forReply_;
-  int exceptionsAtStart_ = 0;
-  bool stoppedAtStart_ = false;
-  int generation_ = 0;
-  int64_t startMs_ = 0;
+  explicit ReplyWait(For what = For::Reply) : Wait(what) {}
 };
 
 }  // namespace runhooks

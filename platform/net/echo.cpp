@@ -18,6 +18,8 @@
 
 #include "platform/net/net.h"
 
+#include "platform/waits/onewait.h"
+
 namespace platform::net {
 
 namespace {
@@ -53,9 +55,12 @@ bool parseMac(const std::string& text, unsigned char mac[6]) {
 
 }  // namespace
 
-EchoStatus sendEcho(uint32_t address, int timeoutMs) { return sendEcho(address, timeoutMs, timeoutMs, nullptr); }
+EchoStatus sendEcho(uint32_t address, int timeoutMs) {
+  waits::Wait wait;
+  return sendEcho(address, timeoutMs, wait);
+}
 
-EchoStatus sendEcho(uint32_t address, int timeoutMs, int sliceMs, const std::function<bool()>& ended) {
+EchoStatus sendEcho(uint32_t address, int timeoutMs, waits::Wait& wait) {
   bool raw = false;
   int fd = openIcmpSocket(&raw);
   if (fd < 0) return EchoStatus::NoSocket;
@@ -82,11 +87,9 @@ EchoStatus sendEcho(uint32_t address, int timeoutMs, int sliceMs, const std::fun
     // Other messages may come first (replies to other pings, echoes of other addresses): the wait
     // for the matching one keeps one deadline, which a signal neither moves nor ends.
     const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    const auto slice = std::chrono::milliseconds(sliceMs > 0 ? sliceMs : timeoutMs);
     for (;;) {
-      const Deadline sliceEnd = std::min(deadline, std::chrono::steady_clock::now() + slice);
-      const Wait waited = waitReadableUntil(fd, sliceEnd);
-      if (waited == Wait::TimedOut && sliceEnd < deadline && !(ended && ended())) continue;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const Wait waited = waitReadable(fd, static_cast<int>(std::max<int64_t>(0, left.count())), wait);
       if (waited != Wait::Ready) break;
       unsigned char reply[256];
       sockaddr_in from{};

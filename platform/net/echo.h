@@ -1,8 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+namespace platform::waits {
+class Wait;
+}
 
 // ICMP echo and the kernel's neighbour (ARP) table, for the checks of a phone on the station's
 // WiFi network.
@@ -17,9 +20,8 @@ enum class EchoStatus {
 // One echo request with 32 payload bytes of 0xAA to an IPv4 address (network byte order); waits up
 // to timeoutMs for the matching reply.
 EchoStatus sendEcho(uint32_t address, int timeoutMs);
-// The same, the wait cut into slices of sliceMs: after every slice that brought no reply ended() is
-// asked, and true ends the wait at once (NoReply).
-EchoStatus sendEcho(uint32_t address, int timeoutMs, int sliceMs, const std::function<bool()>& ended);
+// The same, waiting for the reply through the one wait given: when that wait ends, NoReply at once.
+EchoStatus sendEcho(uint32_t address, int timeoutMs, waits::Wait& wait);
 
 // The hardware address of an IPv4 neighbour, taken from a neighbour table in the kernel's
 // /proc/net/arp layout: true with the six bytes when the address has a complete entry.

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/waits/onewait.h"
+
 namespace platform::net {
 
 namespace {
@@ -48,26 +50,35 @@ int msLeft(Deadline deadline) {
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-// Waits for events up to the deadline, or without a bound when there is none. After a signal the
-// wait goes on for what is left of it, not for its whole length again.
-Wait waitFor(Socket socket, short events, const Deadline* deadline) {
+// Waits for events up to the deadline, or without a bound when there is none, through the one
+// wait. After a signal the wait goes on for what is left of it, not for its whole length again.
+Wait waitFor(Socket socket, short events, const Deadline* deadline, waits::Wait& wait) {
   if (socket < 0) {  // poll would skip it and sleep out the whole wait
     errno = EBADF;
     return fail(Wait::Failed);
   }
-  pollfd p{socket, events, 0};
-  for (;;) {
-    int n = ::poll(&p, 1, deadline ? msLeft(*deadline) : -1);
-    if (n > 0) return Wait::Ready;
-    if (n == 0) return Wait::TimedOut;
-    if (errno != EINTR) return fail(Wait::Failed);
+  switch (waits::pollFd(socket, events, deadline ? msLeft(*deadline) : -1, wait)) {
+    case waits::Ready::Yes:
+      return Wait::Ready;
+    case waits::Ready::TimedOut:
+      return Wait::TimedOut;
+    case waits::Ready::Ended:
+      return Wait::Ended;
+    case waits::Ready::Failed:
+      break;
   }
+  return fail(Wait::Failed);
 }
 
-Wait waitFor(Socket socket, short events, int timeoutMs) {
-  if (timeoutMs < 0) return waitFor(socket, events, nullptr);
+Wait waitFor(Socket socket, short events, const Deadline* deadline) {
+  waits::Wait wait;
+  return waitFor(socket, events, deadline, wait);
+}
+
+Wait waitFor(Socket socket, short events, int timeoutMs, waits::Wait& wait) {
+  if (timeoutMs < 0) return waitFor(socket, events, nullptr, wait);
   const Deadline deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  return waitFor(socket, events, &deadline);
+  return waitFor(socket, events, &deadline, wait);
 }
 
 // The socket's receive time-out in milliseconds; 0 when it has none.
@@ -183,11 +194,11 @@ bool resolveIPv4(const std::string& host, uint32_t* address) {
 bool connectIPv4(Socket socket, uint32_t address, uint16_t port) { return connectIPv4Within(socket, address, port, -1); }
 
 bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs) {
-  return connectIPv4Within(socket, address, port, timeoutMs, 0, nullptr);
+  waits::Wait wait;
+  return connectIPv4Within(socket, address, port, timeoutMs, wait);
 }
 
-bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs, int sliceMs,
-                       const std::function<bool()>& ended) {
+bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs, waits::Wait& wait) {
   int flags = ::fcntl(socket, F_GETFL);
   if (flags < 0 || ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) != 0) return fail(false);
   sockaddr_in to{};
@@ -198,22 +209,10 @@ bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeo
   if (!connected && errno != EINPROGRESS && errno != EINTR) {
     fail(false);
   } else if (!connected) {
-    // The connection goes on in the background: its outcome, the time-out, or the caller's end
-    // after a slice.
-    const bool sliced = sliceMs > 0 && ended;
-    const Deadline deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    Wait w = Wait::TimedOut;
-    bool endedEarly = false;
-    for (;;) {
-      const Deadline sliceEnd = Clock::now() + std::chrono::milliseconds(sliceMs);
-      if (!sliced || (timeoutMs >= 0 && sliceEnd >= deadline)) {
-        w = waitFor(socket, POLLOUT, timeoutMs < 0 ? nullptr : &deadline);
-        break;
-      }
-      w = waitFor(socket, POLLOUT, &sliceEnd);
-      if (w != Wait::TimedOut || (endedEarly = ended())) break;
-    }
-    if (w == Wait::TimedOut) t_lastError = endedEarly ? WSAEINTR : WSAETIMEDOUT;
+    // The connection goes on in the background: its outcome, the time-out, or the wait's end.
+    const Wait w = waitFor(socket, POLLOUT, timeoutMs, wait);
+    if (w == Wait::TimedOut) t_lastError = WSAETIMEDOUT;
+    if (w == Wait::Ended) t_lastError = WSAEINTR;
     if (w == Wait::Ready) {
       int error = 0;
       socklen_t len = sizeof error;
@@ -226,8 +225,16 @@ bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeo
   return connected;
 }
 
-Wait waitReadable(Socket socket, int timeoutMs) { return waitFor(socket, POLLIN, timeoutMs); }
-Wait waitWritable(Socket socket, int timeoutMs) { return waitFor(socket, POLLOUT, timeoutMs); }
+Wait waitReadable(Socket socket, int timeoutMs) {
+  waits::Wait wait;
+  return waitFor(socket, POLLIN, timeoutMs, wait);
+}
+Wait waitWritable(Socket socket, int timeoutMs) {
+  waits::Wait wait;
+  return waitFor(socket, POLLOUT, timeoutMs, wait);
+}
+Wait waitReadable(Socket socket, int timeoutMs, waits::Wait& wait) { return waitFor(socket, POLLIN, timeoutMs, wait); }
+Wait waitWritable(Socket socket, int timeoutMs, waits::Wait& wait) { return waitFor(socket, POLLOUT, timeoutMs, wait); }
 Wait waitReadableUntil(Socket socket, Deadline deadline) { return waitFor(socket, POLLIN, &deadline); }
 
 long sendOnce(Socket socket, const std::string& data) {
@@ -239,25 +246,33 @@ long sendOnce(Socket socket, const std::string& data) {
 }
 
 long sendWithin(Socket socket, const std::string& data, int timeoutMs) {
-  ssize_t n;
-  do {
-    n = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(-1L);
-  if (n == static_cast<ssize_t>(data.size())) return static_cast<long>(n);
-  size_t sent = n > 0 ? static_cast<size_t>(n) : 0;
-  if (sent == 0) {
-    Wait w = waitWritable(socket, timeoutMs);
+  waits::Wait wait;
+  return sendWithin(socket, data, timeoutMs, wait);
+}
+
+long sendWithin(Socket socket, const std::string& data, int timeoutMs, waits::Wait& wait) {
+  const Deadline deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  size_t sent = 0;
+  for (;;) {
+    ssize_t n;
+    do {
+      n = ::send(socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(-1L);
+    if (n > 0) sent += static_cast<size_t>(n);
+    if (sent == data.size()) return static_cast<long>(sent);
+    // No room for the rest: wait for it up to the deadline, through the one wait.
+    const Wait w = timeoutMs < 0 ? waitFor(socket, POLLOUT, nullptr, wait) : waitFor(socket, POLLOUT, &deadline, wait);
     if (w == Wait::Failed) return -1;
+    if (w == Wait::Ended) {
+      t_lastError = WSAEINTR;
+      return -1;
+    }
     if (w == Wait::TimedOut) {
       t_lastError = WSAETIMEDOUT;
       return -1;
     }
   }
-  // The rest goes out in one blocking send, as it would have after waiting for room.
-  long rest = sendOnce(socket, sent == 0 ? data : data.substr(sent));
-  if (rest < 0) return rest;
-  return static_cast<long>(sent) + rest;
 }
 
 bool setReceiveTimeout(Socket socket, int timeoutMs) {
@@ -290,6 +305,30 @@ long receive(Socket socket, char* buffer, size_t size) {
     }
     const Wait w = waitFor(socket, POLLIN, &deadline);
     if (w == Wait::Failed) return -1L;
+    if (w == Wait::TimedOut) {
+      t_lastError = WSAETIMEDOUT;
+      return kTimedOut;
+    }
+  }
+}
+
+long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait) {
+  for (;;) {
+    ssize_t n = ::recv(socket, buffer, size, MSG_DONTWAIT);
+    if (n >= 0) {
+      // Asked after data too, so a peer that keeps sending cannot hold the window or outlast a
+      // Stop: the caller sees wait.ended().
+      wait.check();
+      return static_cast<long>(n);
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return fail(-1L);
+    const Wait w = waitFor(socket, POLLIN, timeoutMs, wait);
+    if (w == Wait::Failed) return -1L;
+    if (w == Wait::Ended) {
+      t_lastError = WSAEINTR;
+      return kEnded;
+    }
     if (w == Wait::TimedOut) {
       t_lastError = WSAETIMEDOUT;
       return kTimedOut;

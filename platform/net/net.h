@@ -2,8 +2,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+namespace platform::waits {
+class Wait;
+}
 
 // TCP sockets with the error numbers of the Windows socket interface, which the system reports to
 // its users (10061 connection refused, 10060 timed out, ...). Every call goes on after EINTR, and a
@@ -62,15 +65,18 @@ bool connectIPv4(Socket socket, uint32_t address, uint16_t port);
 // about two minutes for an address that never answers (a negative timeoutMs waits for the system's);
 // the socket stays blocking.
 bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs);
-// The same, the wait for the connection cut into slices of sliceMs: after every slice ended() is
-// asked, and true ends the wait at once (false, lastError WSAEINTR).
-bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs, int sliceMs,
-                       const std::function<bool()>& ended);
+// The same, waiting for the connection through the one wait given: when that wait ends, false with
+// lastError WSAEINTR.
+bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs, waits::Wait& wait);
 
-enum class Wait { Ready, TimedOut, Failed };
-// Waits up to timeoutMs (negative: without a bound); 0 only looks.
+// Ended: the one wait given ended it (a Stop, a Cancel, the close on the window's thread).
+enum class Wait { Ready, TimedOut, Failed, Ended };
+// Waits up to timeoutMs (negative: without a bound); 0 only looks. Without a wait given they make
+// their own.
 Wait waitReadable(Socket socket, int timeoutMs);
 Wait waitWritable(Socket socket, int timeoutMs);
+Wait waitReadable(Socket socket, int timeoutMs, waits::Wait& wait);
+Wait waitWritable(Socket socket, int timeoutMs, waits::Wait& wait);
 // A point of the steady clock a wait ends at, for one bound shared by several waits.
 using Deadline = std::chrono::steady_clock::time_point;
 // The same up to a deadline; one that has passed only looks.
@@ -82,6 +88,8 @@ long sendOnce(Socket socket, const std::string& data);
 // bytes sent, or -1 (lastError() WSAETIMEDOUT when no room came). A socket with room costs one
 // system call, no wait before it.
 long sendWithin(Socket socket, const std::string& data, int timeoutMs);
+// The same, waiting for room through the one wait given (lastError WSAEINTR when it ended).
+long sendWithin(Socket socket, const std::string& data, int timeoutMs, waits::Wait& wait);
 
 // receive's result when the socket's receive time-out passed without data.
 constexpr long kTimedOut = -2;
@@ -92,6 +100,13 @@ bool setReceiveTimeout(Socket socket, int timeoutMs);
 // passed, -1 on failure. A signal does not start the time-out again: the rest of it is waited for
 // up to the deadline it gave.
 long receive(Socket socket, char* buffer, size_t size);
+// receiveWithin's result when the one wait given ended the receive.
+constexpr long kEnded = -3;
+// One receive that waits up to timeoutMs (negative: without a bound) for data through the one wait
+// given: the bytes read, 0 when the peer has closed, kTimedOut, kEnded, or -1 on failure. The
+// socket's own receive time-out is not used. The wait is asked after every receive, also one that
+// brought bytes: once wait.ended() holds, the caller ends its read with what came.
+long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait);
 // Takes the bytes that have already arrived and not been read, without waiting for more; one
 // system call when nothing is waiting.
 std::string takePending(Socket socket);

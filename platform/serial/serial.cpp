@@ -17,6 +17,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/waits/onewait.h"
+
 namespace platform::serial {
 
 // termios2 (custom rates) lives in its own file: its kernel header clashes with <termios.h>.
@@ -148,9 +150,12 @@ bool getTimeouts(PortHandle port, Timeouts* timeouts) {
   return true;
 }
 
-long readPort(PortHandle port, char* buffer, size_t size) { return readPort(port, buffer, size, 0, nullptr); }
+long readPort(PortHandle port, char* buffer, size_t size) {
+  waits::Wait wait;
+  return readPort(port, buffer, size, wait);
+}
 
-long readPort(PortHandle port, char* buffer, size_t size, int sliceMs, const std::function<bool()>& ended) {
+long readPort(PortHandle port, char* buffer, size_t size, waits::Wait& wait) {
   Timeouts t;
   if (!getTimeouts(port, &t)) {
     errno = EBADF;
@@ -159,39 +164,25 @@ long readPort(PortHandle port, char* buffer, size_t size, int sliceMs, const std
   if (size == 0) return 0;
   const bool total = t.readTotalConstantMs > 0 || t.readTotalPerByteMs > 0;
   const bool untilFull = !total && t.readIntervalMs <= 0;
-  const bool sliced = sliceMs > 0 && ended;
   Clock::time_point deadline =
       Clock::now() + std::chrono::milliseconds(t.readTotalConstantMs + static_cast<long>(t.readTotalPerByteMs) * size);
   size_t got = 0;
-  // One wait of up to ms (-1: without a bound) for the port to become readable: 1 readable, 0 the
-  // time passed, -1 failed, 2 a signal came (the caller waits again for what is left), -2 the caller
-  // ended it. Sliced, it asks ended() after every slice that brought nothing.
-  const auto waitReadable = [&](int ms) {
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
-    for (int wait = ms;; wait = ms < 0 ? -1 : msLeft(end)) {
-      const bool last = !sliced || (wait >= 0 && wait <= sliceMs);
-      pollfd p{port, POLLIN, 0};
-      const int n = ::poll(&p, 1, last ? wait : sliceMs);
-      if (n < 0) return errno == EINTR ? 2 : -1;
-      if (n > 0) return (p.revents & (POLLERR | POLLNVAL)) ? -1 : 1;
-      if (last) return 0;
-      if (ended()) return -2;
-    }
-  };
   while (got < size) {
-    int wait = -1;
+    int waitMs = -1;
     if (!untilFull) {
       int totalLeft = total ? msLeft(deadline) : -1;
       if (got > 0 && t.readIntervalMs > 0)
-        wait = totalLeft < 0 ? t.readIntervalMs : std::min(totalLeft, t.readIntervalMs);
+        waitMs = totalLeft < 0 ? t.readIntervalMs : std::min(totalLeft, t.readIntervalMs);
       else
-        wait = totalLeft;
+        waitMs = totalLeft;
       if (total && totalLeft == 0) break;
     }
-    const int readable = waitReadable(wait);
-    if (readable == 2) continue;
-    if (readable == -1) return -1;
-    if (readable <= 0) break;  // a time-out (or the caller's end) ends the read with what came
+    short revents = 0;
+    const waits::Ready readable = waits::pollFd(port, POLLIN, waitMs, wait, &revents);
+    if (readable == waits::Ready::Failed) return -1;
+    // A time-out (or the wait's end) ends the read with what came.
+    if (readable != waits::Ready::Yes) break;
+    if (revents & POLLERR) return -1;
     ssize_t r = ::read(port, buffer + got, size - got);
     if (r < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
@@ -203,10 +194,7 @@ long readPort(PortHandle port, char* buffer, size_t size, int sliceMs, const std
       // End of file (hang-up): nothing more can come; wait out the time-out like a silent line.
       if (untilFull) return -1;
       const Clock::time_point quietEnd = total ? deadline : Clock::now() + std::chrono::milliseconds(t.readIntervalMs);
-      for (int left = msLeft(quietEnd); left > 0; left = msLeft(quietEnd)) {
-        ::poll(nullptr, 0, sliced ? std::min(left, sliceMs) : left);
-        if (sliced && msLeft(quietEnd) > 0 && ended()) break;
-      }
+      waits::pause(msLeft(quietEnd), wait);
       break;
     }
     got += static_cast<size_t>(r);
@@ -214,32 +202,38 @@ long readPort(PortHandle port, char* buffer, size_t size, int sliceMs, const std
   return static_cast<long>(got);
 }
 
-bool writePort(PortHandle port, const std::string& data) { return writePortWithin(port, data, -1, 0, nullptr); }
+bool writePort(PortHandle port, const std::string& data) {
+  waits::Wait wait;
+  return writePortWithin(port, data, -1, wait);
+}
 
-bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, int sliceMs,
-                     const std::function<bool()>& ended) {
-  const bool sliced = sliceMs > 0 && ended;
+bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, waits::Wait& wait) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   size_t sent = 0;
   while (sent < data.size()) {
     ssize_t n = ::write(port, data.data() + sent, data.size() - sent);
     if (n > 0) {
       sent += static_cast<size_t>(n);
+      // Asked after every part the port took, so a port that takes the text slowly still lets the
+      // window be pumped and the Stop end the write.
+      if (sent < data.size() && wait.check()) {
+        errno = ECANCELED;
+        return false;
+      }
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) {
       // Output held back (flow control or a full queue): wait until the port takes more, the time
-      // passes or the caller ends the write.
+      // passes or the wait ends.
       const int left = timeoutMs < 0 ? -1 : msLeft(deadline);
       if (left == 0) {
         errno = ETIMEDOUT;
         return false;
       }
-      pollfd p{port, POLLOUT, 0};
-      const int ready = ::poll(&p, 1, sliced && (left < 0 || left > sliceMs) ? sliceMs : left);
-      if (ready < 0 && errno != EINTR) return false;
-      if (ready == 0 && sliced && ended()) {
+      const waits::Ready ready = waits::pollFd(port, POLLOUT, left, wait);
+      if (ready == waits::Ready::Failed) return false;
+      if (ready == waits::Ready::Ended) {
         errno = ECANCELED;
         return false;
       }

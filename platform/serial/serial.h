@@ -1,8 +1,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+namespace platform::waits {
+class Wait;
+}
 
 // Serial ports with the behaviour of the Windows communication functions the system was written
 // against: ports named "COMn", exclusive opens, a device control block of settings and the read
@@ -62,18 +65,19 @@ struct Timeouts {
 bool setTimeouts(PortHandle port, const Timeouts& timeouts);
 bool getTimeouts(PortHandle port, Timeouts* timeouts);
 
-// Reads up to size bytes under the port's time-outs: the count read (0 when none came), -1 on failure.
+// Reads up to size bytes under the port's time-outs: the count read (0 when none came), -1 on
+// failure. Its waits go through the one wait (platform/waits/onewait.h): on the window's thread
+// they pump the window and end when the wait ends (the read then returns what came; wait.ended()
+// tells it), and the port's time-outs are kept exactly whatever the slices. Without a wait given
+// the read makes its own.
 long readPort(PortHandle port, char* buffer, size_t size);
-// The same read with its waits cut into slices of sliceMs: after every slice that brought nothing
-// ended() is asked, and true ends the read at once with what came. The time-outs are kept.
-long readPort(PortHandle port, char* buffer, size_t size, int sliceMs, const std::function<bool()>& ended);
+long readPort(PortHandle port, char* buffer, size_t size, waits::Wait& wait);
 // Writes the whole text; false on failure. A port whose output is held (XOFF) holds the call.
 bool writePort(PortHandle port, const std::string& data);
-// The same write bounded by timeoutMs (negative: without a bound), its waits for the port to take
-// more cut into slices of sliceMs: after every slice ended() is asked, and true ends the write. False
-// on failure, once the time has passed (ETIMEDOUT) or when ended (ECANCELED), the text perhaps cut.
-bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, int sliceMs,
-                     const std::function<bool()>& ended);
+// The same write bounded by timeoutMs (negative: without a bound), waiting for the port to take
+// more through the one wait. False on failure, once the time has passed (ETIMEDOUT) or when the
+// wait ended (ECANCELED), the text perhaps cut.
+bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, waits::Wait& wait);
 // The bound of a write of bytes bytes: the port's write time-outs when it has them, otherwise its
 // read time-out for as many bytes (a device that holds its output as long is taken for silent).
 int writeBoundMs(PortHandle port, size_t bytes);

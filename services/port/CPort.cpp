@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "RunHooks.h"
 #include "platform/clock/clock.h"
 #include "platform/text/numtext.h"
+#include "platform/waits/onewait.h"
 #include "platform/waits/waits.h"
 
 namespace {
@@ -112,13 +112,10 @@ int CPort::ConnectSocket(const std::string& host, int port) {
   uint32_t address = 0;
   if (!platform::net::resolveIPv4(host, &address)) throwPort("GetHostByName", platform::net::lastError());
   // The channel has no connect time-out of its own: the system's bounds the connect. On the
-  // window's thread the wait pumps the window in slices, and a Stop ends it as a refused connect.
-  runhooks::ReplyWait wait;
-  bool ended = false;
-  if (!platform::net::connectIPv4Within(socket_, address, static_cast<uint16_t>(port & 0xFFFF), -1,
-                                        wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0,
-                                        [&] { return ended = wait.pumpAndCheckEnded(); }))
-    throwPort("Connect", ended ? platform::net::WSAECONNREFUSED : platform::net::lastError());
+  // window's thread the wait is the one wait, and a Stop ends it as a refused connect.
+  platform::waits::Wait wait;
+  if (!platform::net::connectIPv4Within(socket_, address, static_cast<uint16_t>(port & 0xFFFF), -1, wait))
+    throwPort("Connect", wait.ended() ? platform::net::WSAECONNREFUSED : platform::net::lastError());
   return 0;
 }
 
@@ -131,18 +128,14 @@ int CPort::Read(std::string& result) {
 int CPort::ReadSerial(std::string& result) {
   result.clear();
   if (serial_ == platform::serial::kInvalidPort) return 0;
-  // On the window's thread each chunk's read (its time-outs kept) is cut into slices with the
-  // window pumped between them; a Stop ends the read with what came.
-  runhooks::ReplyWait wait;
-  bool ended = false;
-  const auto endNow = [&] { return ended = wait.pumpAndCheckEnded(); };
+  // Each chunk is read under the port's time-outs through the one wait; a Stop ends the read with
+  // what came.
+  platform::waits::Wait wait(platform::waits::Wait::For::Reply);
   for (;;) {
     char chunk[255];
-    long n = wait.pumps()
-                 ? platform::serial::readPort(serial_, chunk, sizeof chunk, runhooks::ReplyWait::kSliceMs, endNow)
-                 : platform::serial::readPort(serial_, chunk, sizeof chunk);
+    long n = platform::serial::readPort(serial_, chunk, sizeof chunk, wait);
     if (n > 0) result.append(chunk, static_cast<size_t>(n));
-    if (n != static_cast<long>(sizeof chunk) || ended) return static_cast<int>(result.size());
+    if (n != static_cast<long>(sizeof chunk) || wait.ended()) return static_cast<int>(result.size());
   }
 }
 
@@ -151,25 +144,18 @@ int CPort::ReadSocket(std::string& result) {
   // The first chunk is waited for up to the channel's time-out from the read's start, and each
   // receive after a full chunk up to the same time-out from that chunk: an answer whose rest
   // follows within it is read whole however late its first chunk came, and a peer that sends a
-  // full chunk and then holds the connection ends the read there with what came. On the window's
-  // thread the wait is cut into slices with the window pumped between them; a Stop ends it as it
-  // ends every such wait.
-  runhooks::ReplyWait wait;
+  // full chunk and then holds the connection ends the read there with what came. Every receive
+  // waits through the one wait; a Stop ends the read with what came.
+  platform::waits::Wait wait(platform::waits::Wait::For::Reply);
   for (bool first = true;; first = false) {
-    const int64_t deadline = platform::msSinceStart() + platform::scaledWaitMs(kSocketReadMs);
-    for (;;) {
-      const int64_t left = deadline - platform::msSinceStart();
-      if (left <= 0) return first ? 0 : static_cast<int>(result.size());
-      const int slice = static_cast<int>(wait.pumps() ? std::min<int64_t>(left, runhooks::ReplyWait::kSliceMs) : left);
-      if (platform::net::waitReadable(socket_, slice) != platform::net::Wait::TimedOut) break;
-      if (wait.pumpAndCheckEnded()) return first ? 0 : static_cast<int>(result.size());
-    }
     char chunk[1024];
-    long n = platform::net::receive(socket_, chunk, sizeof chunk);
+    long n = platform::net::receiveWithin(socket_, chunk, sizeof chunk, platform::scaledWaitMs(kSocketReadMs), wait);
+    if (n == platform::net::kTimedOut || n == platform::net::kEnded) return first ? 0 : static_cast<int>(result.size());
     if (n < 0) return 0;
     if (n == 0) return static_cast<int>(result.size());
     result.append(chunk, static_cast<size_t>(n));
-    if (n != static_cast<long>(sizeof chunk) || chunk[sizeof chunk - 2] == '\n') return static_cast<int>(result.size());
+    if (n != static_cast<long>(sizeof chunk) || chunk[sizeof chunk - 2] == '\n' || wait.ended())
+      return static_cast<int>(result.size());
   }
 }
 
@@ -178,11 +164,10 @@ int CPort::Write(std::string text) {
   if (connectionFlag_ == 0) {
     if (serial_ == platform::serial::kInvalidPort) return -1;
     // A device that holds the output (XOFF) is given the channel's read time-out for the text; on
-    // the window's thread the wait pumps the window in slices and ends on Stop.
-    runhooks::ReplyWait wait;
-    const bool written = platform::serial::writePortWithin(
-        serial_, text, platform::serial::writeBoundMs(serial_, text.size()),
-        wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0, [&] { return wait.pumpAndCheckEnded(); });
+    // the window's thread the wait is the one wait, ended by a Stop.
+    platform::waits::Wait wait;
+    const bool written =
+        platform::serial::writePortWithin(serial_, text, platform::serial::writeBoundMs(serial_, text.size()), wait);
     return written ? 0 : -1;
   }
   if (connectionFlag_ == 1) return static_cast<int>(SendAll(text.data(), text.size(), 1));
@@ -201,8 +186,8 @@ long CPort::SendAll(const char* data, size_t length, int waitSeconds) {
 
 long CPort::SendChunk(const char* data, size_t length, int waitSeconds) {
   if (socket_ == platform::net::kInvalidSocket) return -1;
-  if (platform::net::waitWritable(socket_, waitSeconds * 1000) != platform::net::Wait::Ready) return -1;
-  return platform::net::sendOnce(socket_, std::string(data, length));
+  platform::waits::Wait wait;
+  return platform::net::sendWithin(socket_, std::string(data, length), waitSeconds * 1000, wait);
 }
 
 int CPort::Close() {

@@ -1,4 +1,6 @@
 #include "platform/net/net.h"
+#include "platform/waits/onewait.h"
+#include "tests/support/windowthread.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -163,16 +165,19 @@ void fillListener(Pair& p) {
   p.client = net::createTcpSocket();
 }
 
-// The sliced connect asks its caller after every slice, and the caller's end ends it at once.
-TEST(NetConnect, ASlicedConnectEndsWhenItsCallerSaysSo) {
+// The connect of the window's thread pumps the window while it waits, and a Stop ends it at once.
+TEST(NetConnect, AConnectOfTheWindowsThreadEndsOnStop) {
   Pair pair;
   fillListener(pair);
-  int slices = 0;
+  windowthread::Scope scope([] {
+    if (windowthread::pumps == 3) windowthread::stopped = true;
+  });
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(
-      net::connectIPv4Within(pair.client, htonl(INADDR_LOOPBACK), pair.port, 20000, 10, [&] { return ++slices == 3; }));
+  platform::waits::Wait wait;
+  EXPECT_FALSE(net::connectIPv4Within(pair.client, htonl(INADDR_LOOPBACK), pair.port, 20000, wait));
   EXPECT_EQ(net::lastError(), net::WSAEINTR);
-  EXPECT_EQ(slices, 3);
+  EXPECT_TRUE(wait.ended());
+  EXPECT_EQ(windowthread::pumps, 3);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(10000));
 }
 
@@ -208,9 +213,11 @@ TEST(NetSignals, ABoundedWaitEndsOnItsTimeOutWhateverSignalsCome) {
        [](Pair& p) {
          return !net::connectIPv4Within(p.client, htonl(INADDR_LOOPBACK), p.port, kWaitMs) && net::lastError() == 10060;
        }},
-      {"connectIPv4Within a full listener in slices", fillListener,
+      {"receiveWithin", nullptr,
        [](Pair& p) {
-         return !net::connectIPv4Within(p.client, htonl(INADDR_LOOPBACK), p.port, kWaitMs, 30, [] { return false; }) &&
+         char buf[16];
+         platform::waits::Wait wait;
+         return net::receiveWithin(p.client, buf, sizeof buf, kWaitMs, wait) == net::kTimedOut &&
                 net::lastError() == 10060;
        }},
   };

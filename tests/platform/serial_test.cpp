@@ -1,4 +1,6 @@
 #include "platform/serial/serial.h"
+#include "platform/waits/onewait.h"
+#include "tests/support/windowthread.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -100,18 +103,16 @@ TEST_F(PtyPair, CustomBaudRatesGoThroughAsTheyAre) {
 }
 
 TEST_F(PtyPair, ReadTimeoutsFollowTheIntervalAndTotalRules) {
-  // The plain read, and the read in slices of 10 ms whose caller never ends it: the same rules.
-  int slices = 0;
-  const std::function<long(char*, size_t)> reads[] = {
-      [&](char* buf, size_t size) { return serial::readPort(port, buf, size); },
-      [&](char* buf, size_t size) {
-        return serial::readPort(port, buf, size, 10, [&] {
-          ++slices;
-          return false;
-        });
-      }};
-  for (const auto& read : reads) {
-    SCOPED_TRACE(&read == &reads[0] ? "plain" : "sliced");
+  // The plain read, and the read of the window's thread, pumped in slices that nothing ends: the
+  // same rules.
+  for (const bool window : {false, true}) {
+    SCOPED_TRACE(window ? "window's thread" : "plain");
+    std::optional<windowthread::Scope> scope;
+    if (window) scope.emplace();
+    const auto read = [&](char* buf, size_t size) {
+      platform::waits::Wait wait;
+      return serial::readPort(port, buf, size, wait);
+    };
     char buf[64];
     serial::Timeouts t;
 
@@ -142,30 +143,38 @@ TEST_F(PtyPair, ReadTimeoutsFollowTheIntervalAndTotalRules) {
     EXPECT_LT(msSince(start), kFar / 2);
     ASSERT_TRUE(waitingAtPort(6));
     ASSERT_EQ(serial::discardInput(port), 6);
+    // The silent 200 ms alone are four slices.
+    if (window) EXPECT_GE(windowthread::pumps, 3);
   }
-  // The silent 200 ms alone are 20 slices.
-  EXPECT_GE(slices, 15);
 }
 
-TEST_F(PtyPair, ASlicedReadEndsWhenItsCallerSaysSoWithWhatCame) {
+TEST_F(PtyPair, AReadOfTheWindowsThreadEndsOnStopWithWhatCame) {
+  windowthread::Scope scope([] {
+    if (windowthread::pumps == 3) windowthread::stopped = true;
+  });
   serial::Timeouts t;
   t.readTotalConstantMs = kFar;
   ASSERT_TRUE(serial::setTimeouts(port, t));
   char buf[8];
-  int slices = 0;
-  const auto endAtTheThird = [&] { return ++slices == 3; };
   auto start = Clock::now();
-  EXPECT_EQ(serial::readPort(port, buf, sizeof buf, 10, endAtTheThird), 0);
-  EXPECT_EQ(slices, 3);
+  {
+    platform::waits::Wait wait;
+    EXPECT_EQ(serial::readPort(port, buf, sizeof buf, wait), 0);
+    EXPECT_TRUE(wait.ended());
+  }
+  EXPECT_EQ(windowthread::pumps, 3);
   EXPECT_LT(msSince(start), kFar / 2);
 
   // Bytes that came before the end are kept.
+  windowthread::stopped = false;
+  windowthread::pumps = 0;
   t.readIntervalMs = kFar;
   ASSERT_TRUE(serial::setTimeouts(port, t));
   masterWrite("ab");
   ASSERT_TRUE(waitingAtPort(2));
-  slices = 0;
-  EXPECT_EQ(serial::readPort(port, buf, sizeof buf, 10, endAtTheThird), 2);
+  platform::waits::Wait wait;
+  EXPECT_EQ(serial::readPort(port, buf, sizeof buf, wait), 2);
+  EXPECT_TRUE(wait.ended());
   EXPECT_EQ(std::string(buf, 2), "ab");
 }
 
@@ -186,20 +195,29 @@ TEST_F(PtyPair, AWriteHeldByXoffEndsAtItsBoundOrWhenEndedAndGoesOnAfterXon) {
   ASSERT_TRUE(held);
 
   auto start = Clock::now();
-  EXPECT_FALSE(serial::writePortWithin(port, "held\r\n", 200, 0, nullptr));
-  EXPECT_EQ(errno, ETIMEDOUT);
-  EXPECT_GE(msSince(start), 195);
-
-  int slices = 0;
-  EXPECT_FALSE(serial::writePortWithin(port, "held\r\n", kFar, 10, [&] { return ++slices == 3; }));
-  EXPECT_EQ(errno, ECANCELED);
-  EXPECT_EQ(slices, 3);
-
+  {
+    platform::waits::Wait plain;
+    EXPECT_FALSE(serial::writePortWithin(port, "held\r\n", 200, plain));
+    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_GE(msSince(start), 195);
+  }
+  windowthread::Scope scope([] {
+    if (windowthread::pumps == 3) windowthread::stopped = true;
+  });
+  {
+    platform::waits::Wait wait;
+    EXPECT_FALSE(serial::writePortWithin(port, "held\r\n", kFar, wait));
+    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_EQ(windowthread::pumps, 3);
+  }
+  windowthread::stopped = false;
+  windowthread::pumps = 10;
   std::thread device([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     masterWrite("\x11");
   });
-  EXPECT_TRUE(serial::writePortWithin(port, "go\r\n", kFar, 10, [] { return false; }));
+  platform::waits::Wait wait;
+  EXPECT_TRUE(serial::writePortWithin(port, "go\r\n", kFar, wait));
   device.join();
 }
 

@@ -23,30 +23,30 @@ TransportException* transportException(int code) {
 void DriverCore::writeSerialLine(void* port, const std::string& line) {
   if (port == nullptr) return;
   // A phone that holds the output (XOFF) is given the port's time-out for the line; on the window's
-  // thread the wait pumps the window in slices and ends on Stop.
+  // thread the wait is the one wait, ended by a Stop.
   const platform::serial::PortHandle handle = platform::serial::opaqueToPort(port);
-  runhooks::ReplyWait wait;
-  if (!platform::serial::writePortWithin(handle, line, platform::serial::writeBoundMs(handle, line.size()),
-                                         wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0,
-                                         [&] { return wait.pumpAndCheckEnded(); }))
+  runhooks::ReplyWait wait(runhooks::ReplyWait::For::Other);
+  if (!platform::serial::writePortWithin(handle, line, platform::serial::writeBoundMs(handle, line.size()), wait))
     throw transportException(10073);
 }
 
 // The port belongs to whoever opened it (the main program's INIT_CMD): a failed read leaves it
-// open for END_CMD to close, since a descriptor closed here could be reused by someone else.
+// open for END_CMD to close, since a descriptor closed here could be reused by someone else. Every
+// read keeps the port's time-outs and waits through the one wait: a Stop, a dialog's Cancel or the
+// close ends the answer as a silent device's (10076).
 std::string DriverCore::readSerialAnswer(void* port, bool phoneLine) {
   std::string answer;
   int emptyReads = 0;
+  runhooks::ReplyWait wait;
   for (;;) {
     char buffer[kMaxReadBytes];
-    long n = platform::serial::readPort(platform::serial::opaqueToPort(port), buffer, sizeof buffer);
+    long n = platform::serial::readPort(platform::serial::opaqueToPort(port), buffer, sizeof buffer, wait);
     if (n < 0) throw transportException(10074);
     if (phoneLine) logMessage("RECEIVE COMMAND :::::::");
+    if (wait.ended()) throw transportException(10076);
     answer.append(buffer, static_cast<size_t>(n));
     // Empty reads count over the whole answer, not in a row.
     if (n == 0 && ++emptyReads >= kMaxEmptyReads) throw transportException(10076);
-    // The operator's window stays alive (Stop button) while the phone is awaited.
-    if (phoneLine) runhooks::pumpMessages();
     if (answer.find('\n') != std::string::npos || answer.find(kXon) != std::string::npos) break;
   }
   std::string cleaned;

@@ -66,18 +66,14 @@ int TcpLink::connect_() {
       throwTransportException(10060);
     }
     // The link has no connect time-out of its own: the system's bounds the connect. On the window's
-    // thread the wait pumps the window in slices, and a Stop ends it as a refused connect.
-    runhooks::ReplyWait wait;
-    bool ended = false;
-    if (!connectIPv4Within(s, ip, static_cast<uint16_t>(port & 0xffff), -1,
-                           wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0,
-                           [&] { return ended = wait.pumpAndCheckEnded(); })) {
-      int error = ended ? WSAECONNREFUSED : lastError();
+    // thread the wait is the one wait, and a Stop ends it as a refused connect.
+    platform::waits::Wait wait;
+    if (!connectIPv4Within(s, ip, static_cast<uint16_t>(port & 0xffff), -1, wait)) {
+      int error = wait.ended() ? WSAECONNREFUSED : lastError();
       closeSocket(s);  // a failed attempt leaves nothing open behind it
       throwSocketError(error);
     }
     socketHandle = s;
-    receiveWaitMs = 0;
     dropLeadingLf = false;
     inputMayBePending = true;  // whatever the peer sent on connecting is no reply
     connected = true;
@@ -103,8 +99,9 @@ int TcpLink::sendMessage(const std::string& command) {
     outgoing.assign(command).append("\r\n");
     if (inputMayBePending) discardUnreadInput();
     inputMayBePending = true;  // until this command's reply has been read
-    long sent = sendWithin(socketHandle, outgoing, platform::scaledWaitMs(transportwaits::kTcpWritable));
-    if (sent < 0) throwSocketError(lastError());
+    platform::waits::Wait wait;
+    long sent = sendWithin(socketHandle, outgoing, platform::scaledWaitMs(transportwaits::kTcpWritable), wait);
+    if (sent < 0) throwSocketError(wait.ended() ? WSAECONNABORTED : lastError());
     return static_cast<int>(sent);
   });
 }
@@ -150,8 +147,8 @@ bool TcpLink::ReadClock::passed(int64_t now) const { return start_ + transportwa
 // reply split across several segments is never taken for two replies. Text that came without a
 // line end counts as the reply once the line stays silent for the whole wait, or the peer closes.
 // Joining ends at the deadline or the size limit, so a peer that trickles text without a line end
-// cannot hold the caller or fill the memory. On the window's thread the attempt's wait is cut into
-// slices with the window pumped between them; a Stop or Cancel then ends the read as "no answer".
+// cannot hold the caller or fill the memory. Every receive waits through the one wait; once it
+// has ended (a Stop or Cancel on the window's thread), the read ends as "no answer".
 bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyWait& wait) {
   std::string text;
   char buffer[1024];
@@ -160,14 +157,14 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
   bool first = clock.takeFirst();
   int64_t silenceEnd = (first ? clock.start() : platform::msSinceStart()) + waitMs;
   for (;; first = false) {
-    if (!first && clock.passed(platform::msSinceStart())) throwTransportException(10005);
-    // The wait is sat out in slices (one receive time-out for all of them, so the socket option
-    // is set once); on the window's thread the window is pumped between them.
-    if (!boundReceives(std::min(waitMs, runhooks::ReplyWait::kSliceMs))) break;
-    long n = receive(socketHandle, buffer, sizeof buffer);
+    const int64_t now = platform::msSinceStart();
+    if (!first && clock.passed(now)) throwTransportException(10005);
+    const int64_t silenceLeft = std::max<int64_t>(0, silenceEnd - now);
+    const int64_t limitLeft = std::max<int64_t>(1, clock.start() + transportwaits::tcpReadLimitMs() - now);
+    long n = receiveWithin(socketHandle, buffer, sizeof buffer, static_cast<int>(std::min(silenceLeft, limitLeft)), wait);
+    // A Stop pumped in here may also have closed this link.
+    if (n == kEnded || !connected) throwTransportException(10005);
     if (n == kTimedOut) {
-      // A Stop pumped in here may also have closed this link.
-      if (wait.pumpAndCheckEnded() || !connected) throwTransportException(10005);
       if (platform::msSinceStart() < silenceEnd) continue;
       break;
     }
@@ -192,16 +189,11 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
       reply = std::move(text);
       return true;
     }
+    // A peer that keeps sending without a line end: the Stop ends the read all the same.
+    if (wait.ended()) throwTransportException(10005);
     silenceEnd = platform::msSinceStart() + waitMs;  // the silence counts from this piece
   }
   if (text.empty()) return false;
   reply = std::move(text);
-  return true;
-}
-
-bool TcpLink::boundReceives(int waitMs) {
-  if (waitMs == receiveWaitMs) return true;
-  if (!setReceiveTimeout(socketHandle, waitMs)) return false;
-  receiveWaitMs = waitMs;
   return true;
 }

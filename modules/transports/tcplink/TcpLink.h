@@ -45,15 +45,12 @@ class TcpLink : public TransportBase {
   // read passes its deadline (steady milliseconds), the reply outgrows its limit, or the wait
   // ends on Stop or Cancel.
   bool readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyWait& wait);
-  // Makes the socket's receives wait at most waitMs; the option is set only when the wait changes.
-  bool boundReceives(int waitMs);
   [[noreturn]] void throwSocketError(int winsockError);
 
   platform::net::Socket socketHandle = platform::net::kInvalidSocket;
   std::string address;
   int port = 0;
   std::string outgoing;  // the command with its line end; its room is kept from one command to the next
-  int receiveWaitMs = 0;  // the receive time-out set on the socket; 0 before the first
   // The last reply ended at a CR that was the last byte received: an LF that follows belongs to it.
   bool dropLeadingLf = false;
   // Input may wait unread: set by every command sent (until its reply is read to a line end with

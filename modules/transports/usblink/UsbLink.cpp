@@ -96,11 +96,9 @@ int UsbLink::sendMessage(std::string command) {
     if (long dropped = discardInput(portHandle); dropped > 0)
       LOG4CXX_WARN(logger, "Discarded " << dropped << " bytes of unread input");
     // A device that holds the output (XOFF) is given the port's time-out for the text; on the
-    // window's thread the wait pumps the window in slices and ends on Stop.
-    runhooks::ReplyWait wait;
-    if (!writePortWithin(portHandle, text, writeBoundMs(portHandle, text.size()),
-                         wait.pumps() ? runhooks::ReplyWait::kSliceMs : 0, [&] { return wait.pumpAndCheckEnded(); }))
-      throwTransportException(10073);
+    // window's thread the wait is the one wait, ended by a Stop.
+    platform::waits::Wait wait;
+    if (!writePortWithin(portHandle, text, writeBoundMs(portHandle, text.size()), wait)) throwTransportException(10073);
     return static_cast<int>(text.size());
   });
 }
@@ -115,29 +113,23 @@ std::string UsbLink::sendSCPIAsk(std::string command) {
   return receiveMessage();
 }
 
-// On the window's thread every read of the port lasts one slice, with the window pumped after a
-// slice that brought nothing; slices add up to the configured read, so the empty-read count is
-// the same as off that thread. A Stop or Cancel during the wait ends it as "Device not responding".
+// Every read of the port keeps its time-outs and waits through the one wait; a Stop or Cancel
+// during it ends the read as "Device not responding".
 std::string UsbLink::receiveMessage() {
   return guarded(
       TRANSPORT_SITE,
       [&] {
         runhooks::ReplyWait wait;
-        SlicedReads sliced(portHandle, wait.pumps());
         std::string reply;
         int emptyReads = 0;
-        int64_t readStart = platform::msSinceStart();
         char buffer[kReadSize];
         for (;;) {
-          long n = readPort(portHandle, buffer, sizeof buffer);
+          long n = readPort(portHandle, buffer, sizeof buffer, wait);
+          // A Stop pumped in here may also have closed this link.
+          if (wait.ended() || !connected) throwTransportException(10076);
           if (n < 0) throwTransportException(10074);
           std::string piece(buffer, static_cast<size_t>(n));
           reply += piece;
-          if (n == 0 && wait.pumps()) {
-            if (wait.pumpAndCheckEnded() || !connected) throwTransportException(10076);
-            if (platform::msSinceStart() - readStart < sliced.readMs()) continue;
-          }
-          readStart = platform::msSinceStart();
           if (n == 0) ++emptyReads;
           if (emptyReads >= emptyReadLimit) {
             emptyReadLimit = transportwaits::kSerialEmptyReads;
@@ -150,18 +142,4 @@ std::string UsbLink::receiveMessage() {
         return cutAtLineEnd(reply);
       },
       [this] { disconnectAfterFailure(); });
-}
-
-UsbLink::SlicedReads::SlicedReads(PortHandle port, bool slice) : port_(port) {
-  getTimeouts(port, &configured_);
-  if (!slice || configured_.readTotalConstantMs <= runhooks::ReplyWait::kSliceMs) return;
-  Timeouts sliced = configured_;
-  sliced.readTotalConstantMs = runhooks::ReplyWait::kSliceMs;
-  sliced_ = setTimeouts(port, sliced);
-}
-
-UsbLink::SlicedReads::~SlicedReads() {
-  // A link closed during the wait has no time-outs left to restore.
-  Timeouts now;
-  if (sliced_ && getTimeouts(port_, &now)) setTimeouts(port_, configured_);
 }

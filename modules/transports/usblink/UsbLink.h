@@ -19,21 +19,6 @@ class UsbLink : public TransportBase {
  private:
   int sendMessage(std::string command);
   void disconnectAfterFailure();
-  // While it lives, reads of the port end after one slice of the wait (when slicing is asked
-  // for); readMs is the whole read as configured.
-  class SlicedReads {
-   public:
-    SlicedReads(platform::serial::PortHandle port, bool slice);
-    ~SlicedReads();
-    SlicedReads(const SlicedReads&) = delete;
-    SlicedReads& operator=(const SlicedReads&) = delete;
-    int64_t readMs() const { return configured_.readTotalConstantMs; }
-
-   private:
-    platform::serial::PortHandle port_;
-    platform::serial::Timeouts configured_;
-    bool sliced_ = false;
-  };
 
   platform::serial::PortHandle portHandle = platform::serial::kInvalidPort;
   int handshake = 0;

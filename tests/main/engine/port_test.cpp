@@ -399,9 +399,9 @@ TEST_F(CommandChannelTest, AClosedChannelWritesNothingAndFailsToRead) {
 }
 
 // A device that keeps sending without ending its line: the read gives up after the time a silent
-// device takes (ten reads of 100 ms + 2 ms a byte, on the run clock, which each pumped chunk
-// moves on here) or after 64 KiB, closes the channel and names the port. The line does end, late,
-// so a read without these bounds returns it instead.
+// device takes (ten reads of 100 ms + 2 ms a byte, on the run clock, which each look at it moves
+// on here) or after 64 KiB, closes the channel and names the port. The line does end, late, so a
+// read without these bounds returns it instead.
 TEST_F(CommandChannelTest, AnAnswerWhoseLineNeverEndsFailsNamingThePort) {
   struct Case {
     int64_t msPerChunk;
@@ -415,11 +415,9 @@ TEST_F(CommandChannelTest, AnAnswerWhoseLineNeverEndsFailsNamingThePort) {
     sim::PtyDevice streamingDevice{streaming};
     platform::serial::setComDevice(15, streamingDevice.path());
     testsupport::LogCapture log;
-    runhooks::setClock(&TestClock::read);
-    setMessagePumpHook([step = c.msPerChunk] {
-      TestClock::now += step;
-      return false;
-    });
+    static int64_t step;
+    step = c.msPerChunk;
+    runhooks::setClock([] { return TestClock::now += step; });
     streaming.setAnswer("STREAM?", std::string(c.length, 'x'));
     channel.InitCmd({"15", "9600", "NONE", "100"});
     channel.SendCmd({"STREAM?"});
@@ -432,7 +430,6 @@ TEST_F(CommandChannelTest, AnAnswerWhoseLineNeverEndsFailsNamingThePort) {
       text = e->text;
       delete e;
     }
-    setMessagePumpHook(nullptr);
     runhooks::setClock(nullptr);
     EXPECT_EQ(text, std::string("Device not responding: ") + c.detail);
     EXPECT_EQ(log.messages("Menue", "ERROR"), vs{text});

@@ -49,13 +49,13 @@ struct FakeNetwork : NetworkProbe {
     return true;
   }
   // An unanswered request waits out its time-out slice by slice, as the platform's does.
-  platform::net::EchoStatus echo(uint32_t, int timeoutMs, const std::function<bool()>& ended) override {
+  platform::net::EchoStatus echo(uint32_t, int timeoutMs, platform::waits::Wait& wait) override {
     EXPECT_EQ(timeoutMs, 5000);
     char c = replies[static_cast<size_t>(echoes++) % replies.size()];
     if (c == '1') return platform::net::EchoStatus::Reply;
     for (int waited = 0; waited < timeoutMs; waited += runhooks::ReplyWait::kSliceMs) {
       ++slicesWaited;
-      if (ended()) break;
+      if (wait.pumpAndCheck()) break;
     }
     return platform::net::EchoStatus::NoReply;
   }

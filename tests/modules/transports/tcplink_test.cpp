@@ -14,6 +14,7 @@
 #include "common/TransportWaits.h"
 #include "platform/net/net.h"
 #include "platform/waits/waits.h"
+#include "tests/support/waitscale.h"
 #include "scpisim.h"
 #include "staged.h"
 #include "tests/support/logcapture.h"
@@ -96,6 +97,8 @@ struct DisconnectPause {
 // told of it).
 TEST_F(TcpLinkTest, TheDisconnectsPauseIsThePumpedPauseOnTheWindowsThread) {
   ASSERT_NE(tcp, nullptr);
+  // Long enough for the window's pump to be due in it.
+  testsupport::WaitScaleScope scale{0.4};
   DisconnectPause::link = tcp;
   const int pauseMs = platform::scaledWaitMs(transportwaits::kTcpDisconnectPause);
   runhooks::setSleeper(&DisconnectPause::sleep);

@@ -136,7 +136,7 @@ TEST_F(ConnectionDialog, CancelDuringTheIdentificationsWaitEndsItAndTheDialog) {
   common.onCall = [&](const std::string& call) {
     if (call != "identifyDevice") return;
     runhooks::ReplyWait wait;
-    while (!wait.pumpAndCheckEnded())
+    while (!wait.pumpAndCheck())
       if (++unendedPumps > 1000000) break;  // a wait that Cancel did not end fails below
     auto* e = new TransportException;
     e->code = 10005;

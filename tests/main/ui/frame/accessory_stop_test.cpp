@@ -412,10 +412,10 @@ class WifiStep : public ::testing::Test {
       *address = 0x0100A8C0u;
       return true;
     }
-    platform::net::EchoStatus echo(uint32_t, int timeoutMs, const std::function<bool()>& ended) override {
+    platform::net::EchoStatus echo(uint32_t, int timeoutMs, platform::waits::Wait& wait) override {
       ++echoes;
       for (int waited = 0; waited < timeoutMs; waited += runhooks::ReplyWait::kSliceMs)
-        if (ended()) break;
+        if (wait.pumpAndCheck()) break;
       return platform::net::EchoStatus::NoReply;
     }
     bool arp(uint32_t, unsigned char*) override { return false; }

@@ -1,0 +1,155 @@
+#include "platform/waits/onewait.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include "platform/waits/waits.h"
+
+namespace platform::waits {
+namespace {
+
+std::atomic<PumpFunction> g_pump{nullptr};
+std::atomic<StopQueryFunction> g_stopQuery{nullptr};
+std::atomic<std::thread::id> g_windowThread{};
+std::atomic<int> g_generation{0};
+thread_local int t_waitsHere = 0;
+// Read and written on the window's thread only.
+int64_t g_lastPumpUs = 0;
+bool g_lastReplyMissing = false;
+
+constexpr int64_t kSliceUs = int64_t{kSliceMs} * 1000;
+
+}  // namespace
+
+int64_t steadyUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void setPump(PumpFunction pump) {
+  g_windowThread = pump != nullptr ? std::this_thread::get_id() : std::thread::id();
+  g_pump = pump;
+  g_lastPumpUs = steadyUs();
+  // A new window's thread has had no reply wait yet.
+  g_lastReplyMissing = false;
+}
+
+void setStopQuery(StopQueryFunction query) { g_stopQuery = query; }
+
+bool stopRequested() {
+  StopQueryFunction query = g_stopQuery.load();
+  return query != nullptr && query();
+}
+
+bool onWindowThread() { return g_pump.load() != nullptr && g_windowThread.load() == std::this_thread::get_id(); }
+
+void pumpNow() {
+  if (!onWindowThread()) return;
+  if (PumpFunction pump = g_pump.load()) {
+    pump();
+    g_lastPumpUs = steadyUs();
+  }
+}
+
+void endWaits() { ++g_generation; }
+
+Wait::Wait(For what) : pumps_(onWindowThread()), for_(what) {
+  if (what != For::Idle) ++t_waitsHere;
+  if (!pumps_) return;
+  exceptionsAtStart_ = std::uncaught_exceptions();
+  stoppedAtStart_ = what != For::Reset && stopRequested();
+  generation_ = g_generation.load();
+  startUs_ = steadyUs();
+}
+
+Wait::~Wait() {
+  if (for_ != For::Idle) --t_waitsHere;
+  // Left by an exception passing through it: the exchange got no reply.
+  if (pumps_ && for_ == For::Reply) g_lastReplyMissing = std::uncaught_exceptions() > exceptionsAtStart_;
+}
+
+int Wait::sliceOf(int wantMs) const {
+  if (!pumps_) return wantMs;
+  const int64_t dueUs = g_lastPumpUs + kSliceUs - steadyUs();
+  const int dueMs = static_cast<int>(std::clamp<int64_t>((dueUs + 999) / 1000, 1, kSliceMs));
+  return wantMs < 0 ? dueMs : std::min(wantMs, dueMs);
+}
+
+bool Wait::decide() {
+  if (g_generation.load() != generation_) return ended_ = true;
+  if (for_ == For::Reset) return false;
+  if (!stoppedAtStart_) return ended_ = stopRequested();
+  return ended_ = steadyUs() - startUs_ >= int64_t{scaledWaitMs(kStoppedMs)} * 1000;
+}
+
+bool Wait::check() {
+  if (!pumps_) return false;
+  if (ended_) return true;
+  if (steadyUs() - g_lastPumpUs >= kSliceUs) pumpNow();
+  return decide();
+}
+
+bool Wait::pumpAndCheck() {
+  if (!pumps_) return false;
+  if (ended_) return true;
+  pumpNow();
+  return decide();
+}
+
+bool Wait::underWay() { return t_waitsHere > 0; }
+bool Wait::lastReplyMissing() { return g_lastReplyMissing; }
+
+Ready pollFd(int fd, short events, int timeoutMs, Wait& wait, short* revents) {
+  const int64_t endUs = steadyUs() + int64_t{std::max(timeoutMs, 0)} * 1000;
+  for (;;) {
+    if (wait.ended()) return Ready::Ended;
+    int leftMs = -1;
+    if (timeoutMs >= 0) leftMs = static_cast<int>(std::max<int64_t>(0, (endUs - steadyUs() + 999) / 1000));
+    pollfd p{fd, events, 0};
+    const int n = ::poll(&p, 1, wait.sliceOf(leftMs));
+    const int error = errno;
+    // Asked whatever the call brought, so a peer that keeps the descriptor ready cannot hold the
+    // window or outlast a Stop.
+    const bool ended = wait.check();
+    if (n > 0) {
+      if (revents != nullptr) *revents = p.revents;
+      if (p.revents & POLLNVAL) {
+        errno = EBADF;
+        return Ready::Failed;
+      }
+      return ended ? Ready::Ended : Ready::Yes;
+    }
+    if (ended) return Ready::Ended;
+    if (n < 0 && error != EINTR) {
+      errno = error;
+      return Ready::Failed;
+    }
+    if (timeoutMs >= 0 && steadyUs() >= endUs) return Ready::TimedOut;
+  }
+}
+
+bool pause(int milliseconds, Wait& wait) {
+  if (wait.check() || (wait.endsOnStop() && stopRequested())) return false;
+  if (milliseconds <= 0) return true;
+  const int64_t endUs = steadyUs() + int64_t{milliseconds} * 1000;
+  for (;;) {
+    const int64_t leftUs = endUs - steadyUs();
+    if (leftUs <= 0) return true;
+    const int64_t sliceUs = wait.pumps() ? std::min<int64_t>(leftUs, int64_t{wait.sliceOf(-1)} * 1000) : leftUs;
+    std::this_thread::sleep_for(std::chrono::microseconds(sliceUs));
+    if (wait.check()) return false;
+  }
+}
+
+bool pause(int milliseconds) {
+  Wait wait;
+  return pause(milliseconds, wait);
+}
+
+}  // namespace platform::waits

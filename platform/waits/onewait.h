@@ -1,0 +1,102 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The one wait of the window's thread. Every read, write, connect and pause that may run on the
+// window's thread waits through a Wait and the primitives below; docs/waits.md states the rule.
+//
+// On the window's thread (the thread that installed the pump) a wait pumps the window at least
+// every kSliceMs of wall time and asks the Stop, a dialog's Cancel and the close at least as often,
+// whether or not bytes arrived in that time; a wait that begins after a Stop lasts at most
+// kStoppedMs (scaled with the links' waits). Slicing never changes what a read returns: callers
+// keep their own time-outs and only the blocking calls are cut. Off the window's thread every wait
+// is one plain wait that runs to its event or its own time-out.
+namespace platform::waits {
+
+using PumpFunction = void (*)();
+using StopQueryFunction = bool (*)();
+
+constexpr int kSliceMs = 50;
+constexpr int kStoppedMs = 1000;
+
+// The main program installs its pump on the window's thread (the calling thread becomes that
+// thread) and the query of the technician's Stop; null removes them.
+void setPump(PumpFunction pump);
+void setStopQuery(StopQueryFunction query);
+// Whether the technician has stopped the run (or closed the window during a wait); false until a
+// query is installed.
+bool stopRequested();
+// Pumps the window now (nothing when no pump is installed or off its thread).
+void pumpNow();
+// Whether the calling thread is the window's thread with a pump installed.
+bool onWindowThread();
+// Ends every wait under way on the window's thread (a dialog's Cancel during its wait).
+void endWaits();
+
+class Wait {
+ public:
+  // Reply: a wait for a peer's answer; whether it ended without one is kept for
+  // lastReplyMissing(). Other: a pause, a write, a connect, a platform call's own wait. Reset: a
+  // wait that only ever follows a Stop (a stopped run's reset): it pumps, and neither the Stop nor
+  // the stopped wait's bound shortens it (a dialog's Cancel and the close still end it). Idle: a
+  // wait that holds no link (a script's WAIT): it does not count as a wait under way.
+  enum class For { Reply, Other, Reset, Idle };
+  static constexpr int kSliceMs = waits::kSliceMs;
+  static constexpr int kStoppedReplyMs = waits::kStoppedMs;
+
+  explicit Wait(For what = For::Other);
+  ~Wait();
+  Wait(const Wait&) = delete;
+  Wait& operator=(const Wait&) = delete;
+
+  // Whether this wait pumps the window (it was made on the window's thread).
+  bool pumps() const { return pumps_; }
+  // How long the next blocking call may last: wantMs (negative: without a bound) cut to the time
+  // left until the window's next pump is due. Off the window's thread wantMs as it is.
+  int sliceOf(int wantMs) const;
+  // Asked after every blocking call, whatever it brought: pumps the window when a slice has
+  // passed since its last pump, and true when the wait must end now. Once true, always true.
+  bool check();
+  // The same with the pump made now: a test's sleeper, under which no wall time passes, counts
+  // its slices itself.
+  bool pumpAndCheck();
+  // Whether check() has ended the wait.
+  bool ended() const { return ended_; }
+  // Whether a Stop ends this wait (all but a reset's).
+  bool endsOnStop() const { return pumps_ && for_ != For::Reset; }
+
+  // Whether a wait is under way on the calling thread (a handler pumped inside it must not use
+  // the link that waits).
+  static bool underWay();
+  // Whether the last reply wait of the window's thread (since its pump was installed) ended
+  // without its reply: an exception left it (no answer in time, a Stop or Cancel, a failure).
+  static bool lastReplyMissing();
+
+ private:
+  bool decide();
+
+  bool pumps_;
+  For for_;
+  bool ended_ = false;
+  bool stoppedAtStart_ = false;
+  int exceptionsAtStart_ = 0;
+  int generation_ = 0;
+  int64_t startUs_ = 0;
+};
+
+// What a wait for a descriptor came to.
+enum class Ready { Yes, TimedOut, Failed, Ended };
+
+// Waits up to timeoutMs (negative: without a bound, 0: only looks) for events on fd: Yes with
+// the events in *revents, TimedOut, Failed (errno set; POLLNVAL counts as failed) or Ended (the
+// wait's check ended it). A signal does not restart the time-out.
+Ready pollFd(int fd, short events, int timeoutMs, Wait& wait, short* revents = nullptr);
+// A pause of milliseconds of real time; false when the wait ended it early. A pause begun after
+// a Stop on the window's thread does not wait at all.
+bool pause(int milliseconds, Wait& wait);
+bool pause(int milliseconds);
+
+// Microseconds on the steady clock, the waits' own time.
+int64_t steadyUs();
+
+}  // namespace platform::waits
