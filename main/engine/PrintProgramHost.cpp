@@ -64,6 +64,7 @@ int PrintProgramHost::takePendingEvent() {
   return value;
 }
 void PrintProgramHost::sleepMs(uint32_t milliseconds) { runhooks::sleepMs(static_cast<int>(milliseconds)); }
+bool PrintProgramHost::waitMs(uint32_t milliseconds) { return runhooks::scriptWaitMs(static_cast<int>(milliseconds)); }
 void PrintProgramHost::clearUserBreak() { run_.state.userBreakRequested = 0; }
 bool PrintProgramHost::userBreakSet() { return run_.state.userBreakRequested != 0; }
 void PrintProgramHost::resetTestSetBeforeProgram() { run_.ResetTestSetAfterStoppedProgram(); }

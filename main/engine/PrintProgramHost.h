@@ -21,6 +21,7 @@ class PrintProgramHost : public InterpreterHost, public RunDataSource {
   void pumpMessages() override;
   int takePendingEvent() override;
   void sleepMs(uint32_t milliseconds) override;
+  bool waitMs(uint32_t milliseconds) override;
   void clearUserBreak() override;
   bool userBreakSet() override;
   // The reset of the Stop that came during the program's last statement, unless the run has

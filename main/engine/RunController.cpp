@@ -218,6 +218,8 @@ void RunController::OnRunTestScript() {
 
 void RunController::runTestScript() {
   state.scriptRunning = 1;
+  runRecorded_ = false;
+  lateStop_ = false;
   // A channel that an ended run left open is closed; the run starts without one.
   closeCommandChannel();
   state.stopwatchInUse = false;
@@ -331,7 +333,7 @@ void RunController::runConnected() {
     state.elapsedSeconds = GetElapsedSeconds();
     state.runSeconds = static_cast<int>(state.elapsedSeconds);
     rundatanames::stopFlag(common) = true;
-    reportGeneration();
+    recordRun();
     endRun(RunExit::Finished);
     return;
   }
@@ -365,7 +367,7 @@ void RunController::runConnected() {
   state.elapsedSeconds = GetElapsedSeconds();
   state.runSeconds = static_cast<int>(state.elapsedSeconds);
   rundatanames::stopFlag(common) = state.scriptRunning == 0;
-  reportGeneration();
+  recordRun();
   endRun(RunExit::Finished);
 }
 
@@ -390,7 +392,7 @@ void RunController::endRunOnLinkFailure(const std::string& reason, bool ownChann
   state.elapsedSeconds = GetElapsedSeconds();
   state.runSeconds = static_cast<int>(state.elapsedSeconds);
   rundatanames::stopFlag(*currentCommon) = true;
-  reportGeneration();
+  recordRun();
   endRun(ownChannel ? RunExit::Finished : RunExit::LinkFailed);
 }
 
@@ -538,6 +540,13 @@ void RunController::closeCommandChannel() {
   }
 }
 
+void RunController::recordRun() {
+  reportGeneration();
+  // From here the run's verdict is its records' (the print program has ended, the result file and
+  // the report summary row are written): a late Stop adds no row, banner or reset to it.
+  runRecorded_ = true;
+}
+
 void RunController::endRun(RunExit exit) {
   const bool finished = exit != RunExit::Refused;
   finishPendingResets();
@@ -569,6 +578,7 @@ void RunController::endRun(RunExit exit) {
   state.userBreakRequested = 0;
   linkFailed_ = false;
   breakResetDone_ = false;
+  lateStop_ = false;
 }
 
 void RunController::releaseTestSet() {
@@ -576,8 +586,9 @@ void RunController::releaseTestSet() {
   const InProgressMark resetting(resetUnderWay_, [] {});
   runGuarded([this] { dispatchScriptCommand("GET_LOC", nullptr); },
              [this](const RunFailure& failure) {
-               // A Stop that cut the reset short has its own row and asks for no box.
-               if (state.userBreakRequested == 1) return;
+               // A Stop that cut the reset short has its own row (or, after the run's records, none)
+               // and asks for no box.
+               if (state.userBreakRequested == 1 || lateStop_) return;
                const std::string& reason = failure.boxText.empty() ? failure.logText : failure.boxText;
                LOG4CXX_ERROR(menueLogger(), testSetName() << ": " << reason);
                if (!failure.boxText.empty()) op.messageBox(failure.boxText, RunOperator::Icon::Error);
@@ -591,6 +602,12 @@ void RunController::releaseTestSet() {
 void RunController::requestUserBreak() {
   // A second Stop (or the closing window) while the first is still being handled adds nothing.
   if (breakInProgress_) return;
+  // A Stop that reaches the window once the run's records are written ends the wait under way (the
+  // test set's release at the run's end) and changes nothing of that run.
+  if (runRecorded_) {
+    lateStop_ = true;
+    return;
+  }
   breakInProgress_ = true;
   state.userBreakRequested = 1;
   // A print program ends before its next line; its statement under way sees the stop too.

@@ -78,15 +78,20 @@ class RunController {
   // "Run Test Script": the whole run of one phone; returns when the run is over. Does nothing while
   // another run is in progress. Every way out of the run passes one run end.
   void OnRunTestScript();
-  // The run panel's Stop, after the technician confirmed it: breaks the running test off.
+  // The run panel's Stop, after the technician confirmed it: breaks the running test off. Once the
+  // run's records are written (runRecorded()) it only ends the wait under way: it adds no row,
+  // banner or reset to the run.
   void requestUserBreak();
+  // Whether the running test's records (result file, report summary row) are written: a Stop that
+  // comes after that has nothing left to stop.
+  bool runRecorded() const { return runRecorded_; }
   // The window's close, come while no run is in progress, during a wait of the window's thread:
   // that wait ends as a Stop ends a run's, and every later wait there is as short as a stopped
   // run's (the shut-down's reset among them).
   void endWaitsForClose() { closeEndsWaits_ = true; }
   // Whether the waits of the window's thread end now as after a Stop: the run is stopped, or the
   // close has ended them.
-  bool waitsStopped() const { return state.userBreakRequested == 1 || closeEndsWaits_; }
+  bool waitsStopped() const { return state.userBreakRequested == 1 || closeEndsWaits_ || lateStop_; }
   // Called when a test run (StartTestRun, OnRunTestScript) has ended and unwound, once the run is
   // no longer in progress.
   std::function<void()> runEnded;
@@ -325,6 +330,12 @@ class RunController {
   StopBox stopBox();
   // A Stop is being handled; its reset and disconnect are still to come.
   bool breakInProgress_ = false;
+  // The run's result file and report summary row are written: the run is over.
+  bool runRecorded_ = false;
+  // A Stop came after that: the waits of the run's end end as a stopped run's, and nothing else.
+  bool lateStop_ = false;
+  // Writes the run's records (reportGeneration) as its last work before its end, and marks them.
+  void recordRun();
   // The print program runs: a Stop's reset is held until it ends.
   bool printProgramRunning_ = false;
   bool breakResetPending_ = false;

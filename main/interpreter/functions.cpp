@@ -199,11 +199,14 @@ BasicInterpreter::Impl::Value BasicInterpreter::Impl::numericFunction(Scanner& s
       skipToken(s);
       if (!running()) return Value{};
       int value = 0;
-      do {
+      if (code == K_INKEY) {
         host.sleepMs(1);
         host.pumpMessages();
-        value = host.takePendingEvent();
-      } while (code == K_INKEYWAIT && value == 0 && g_scriptRunState == 1);
+        return whole(host.takePendingEvent());
+      }
+      // INKEYWAIT waits for an event through the one wait, which pumps the window; a Stop ends it.
+      while ((value = host.takePendingEvent()) == 0 && g_scriptRunState == 1)
+        if (!host.waitMs(1)) break;
       return whole(value);
     }
     case K_EVENTWAIT: {

@@ -23,9 +23,12 @@ class InterpreterHost {
   // Message pump and the main dialog's pending event value (the last decision box's answer).
   virtual void pumpMessages() = 0;
   virtual int takePendingEvent() = 0;
-  // Short pauses of INKEY/INKEYWAIT and WAIT, and the pause before the reset after a stopped
-  // program; a test host may count them instead of sleeping.
+  // The short pause of INKEY and the pause before the reset after a stopped program; a test host
+  // may count them instead of sleeping.
   virtual void sleepMs(uint32_t milliseconds) = 0;
+  // The program's WAIT and INKEYWAIT's wait for an event: the one wait of the window's thread,
+  // which the Stop ends (false then, and the program ends before its next line).
+  virtual bool waitMs(uint32_t milliseconds) = 0;
   // The user-break flag of the main dialog: every statement clears it; read after the run.
   virtual void clearUserBreak() = 0;
   virtual bool userBreakSet() = 0;

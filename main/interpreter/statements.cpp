@@ -342,7 +342,8 @@ void BasicInterpreter::Impl::executeWait(Scanner& s) {
   expectEndOfStatement(s);
   if (!running()) return;
   int32_t ms = toInt32(v.v);
-  if (ms > 0) host.sleepMs(static_cast<uint32_t>(ms));
+  // A Stop taken in the wait ends the program before its next line (the run state says so).
+  if (ms > 0) host.waitMs(static_cast<uint32_t>(ms));
 }
 
 namespace {

@@ -115,7 +115,7 @@ Ready pollFd(int fd, short events, int timeoutMs, Wait& wait, short* revents) {
     const int n = ::poll(&p, 1, wait.sliceOf(leftMs));
     const int error = errno;
     // Asked whatever the call brought, so a peer that keeps the descriptor ready cannot hold the
-    // window or outlast a Stop.
+    // window or outlast a Stop. An event that came is still taken: the caller's next wait ends.
     const bool ended = wait.check();
     if (n > 0) {
       if (revents != nullptr) *revents = p.revents;
@@ -123,7 +123,7 @@ Ready pollFd(int fd, short events, int timeoutMs, Wait& wait, short* revents) {
         errno = EBADF;
         return Ready::Failed;
       }
-      return ended ? Ready::Ended : Ready::Yes;
+      return Ready::Yes;
     }
     if (ended) return Ready::Ended;
     if (n < 0 && error != EINTR) {

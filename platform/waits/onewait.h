@@ -89,7 +89,9 @@ enum class Ready { Yes, TimedOut, Failed, Ended };
 
 // Waits up to timeoutMs (negative: without a bound, 0: only looks) for events on fd: Yes with
 // the events in *revents, TimedOut, Failed (errno set; POLLNVAL counts as failed) or Ended (the
-// wait's check ended it). A signal does not restart the time-out.
+// wait's check ended it, or had ended it before the call). The wait is asked after every poll,
+// also one that found the events: those are still taken (Yes), and wait.ended() then ends the
+// caller's next wait at once. A signal does not restart the time-out.
 Ready pollFd(int fd, short events, int timeoutMs, Wait& wait, short* revents = nullptr);
 // A pause of milliseconds of real time; false when the wait ended it early. A pause begun after
 // a Stop on the window's thread does not wait at all.

@@ -225,6 +225,13 @@ void CRunTestScript::startRun() {
 bool CRunTestScript::stopRun() {
   if (!window_) return false;
   CMenueDlg& window = *window_;
+  // A click that reaches the window after the run's records are written (it waited in the queue
+  // while the run ended) asks nothing and changes nothing of that run: it only ends the wait of
+  // the run's end.
+  if (window.run().runRecorded()) {
+    window.run().requestUserBreak();
+    return false;
+  }
   if (RunSelection::stopNeedsQuestion() && !window.ConfirmUserBreak()) return false;
   run_->setFocus();
   window.runDisplay().closePhoneUnderTestWindow();

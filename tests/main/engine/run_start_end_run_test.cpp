@@ -179,7 +179,8 @@ TEST_F(SilentTestSetRun, AResetThatFailsAtTheEndLeavesTheReportAsGiven) {
 }
 
 // Stop, clicked while the reset at the run's end waits for a slow test set, ends that wait: no box,
-// no second reset, and the connection is let go.
+// no second reset, and the connection is let go. The run's records are written by then: it stays
+// as they say.
 TEST_F(SilentTestSetRun, StopDuringTheResetAtTheEndAsksForNoOther) {
   silence("*RST");
   bool stopped = false;
@@ -194,6 +195,7 @@ TEST_F(SilentTestSetRun, StopDuringTheResetAtTheEndAsksForNoOther) {
   ASSERT_TRUE(stopped);
   EXPECT_TRUE(op.shown.empty());
   EXPECT_EQ(display.reportRows.size(), 1u);
+  EXPECT_EQ(display.result, "PASS");
   EXPECT_EQ(sentCount("*RST;*OPC?"), 1u);
   EXPECT_TRUE(everyConnectionClosed());
   EXPECT_EQ(run.state.scriptRunning, 0);

@@ -25,6 +25,7 @@ class RecordingHost : public InterpreterHost {
   int pumps = 0;
   int stopAfterPumps = -1;  // sets g_scriptRunState to 3 at that pump (the operator's Stop)
   uint64_t sleptMs = 0;
+  uint64_t waitedMs = 0;
   int coupling = 0;
   std::vector<InterpreterHost::HtmlExport> htmlExports;
   std::vector<std::pair<std::string, std::string>> settings;
@@ -47,6 +48,12 @@ class RecordingHost : public InterpreterHost {
     return v;
   }
   void sleepMs(uint32_t ms) override { sleptMs += ms; }
+  // The one wait pumps the window while it lasts and ends on the operator's Stop.
+  bool waitMs(uint32_t ms) override {
+    waitedMs += ms;
+    pumpMessages();
+    return g_scriptRunState == 1;
+  }
   std::optional<std::string> inputDialog(const std::string& prompt, bool password) override;
   void showDecision(const std::string& q, const std::string& a, const std::string& b, bool info) override;
   void showPicture(const std::string& p, const std::string& t) override { calls.push_back("picture|" + p + "|" + t); }

@@ -188,10 +188,11 @@ TEST(Statements, FileCommandsActOnPaths) {
   EXPECT_EQ(r.read("shell.txt"), "shell\n");
 }
 
-TEST(Statements, WaitGoesThroughTheHostSleeper) {
+TEST(Statements, WaitIsTheHostsWait) {
   interptest::ScriptRunner r;
   r.run("WAIT 500");
-  EXPECT_EQ(r.host.sleptMs, 500u);
+  EXPECT_EQ(r.host.waitedMs, 500u);
+  EXPECT_EQ(r.host.sleptMs, 0u);
 }
 
 TEST(Statements, StopFlagEndsRunBeforeNextLine) {
@@ -225,7 +226,10 @@ size_t heapInUse() {
 class HeapProbeHost : public interptest::RecordingHost {
  public:
   std::vector<size_t> samples;
-  void sleepMs(uint32_t) override { samples.push_back(heapInUse()); }
+  bool waitMs(uint32_t) override {
+    samples.push_back(heapInUse());
+    return true;
+  }
 };
 
 TEST(Statements, LoopsThatEraseOrLeaveTheirFileKeepMemoryFlat) {

@@ -109,6 +109,88 @@ TEST_F(PrintProgramStop, StopWhileThePrintProgramsListIsUpResetsTheTestSetOnce) 
   EXPECT_EQ(count("*RST;*OPC?"), 0) << "the run reset the test set for the Stop besides";
 }
 
+// The rows of the Running tab's result list.
+std::vector<std::string> resultRows(CMenueDlg& window) {
+  CTabRunning* tab = window.runningTab();
+  std::vector<std::string> rows;
+  for (int row = 0; row < tab->GetResultCount(); ++row) rows.push_back(tab->GetResultItemText(row, 0).toStdString());
+  return rows;
+}
+
+// The program's WAIT is the window's wait: Stop, clicked on the run panel 300 ms into it, is taken
+// there and then; the program ends before its next line and the run ends as a user break.
+TEST_F(PrintProgramStop, AStopDuringTheProgramsWaitEndsItBeforeItsNextLine) {
+  endPrintProgramWith("WAIT 4000\nSENDRESULT \"After the wait\", \"\", \"\", \"\", \"\", \"PASS\"\n");
+  uitest::UiHooksScope hooks;
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  w->show();
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point programStarted{}, stoppedAt{};
+  QTimer watcher;
+  watcher.setInterval(1);
+  // The print program runs once its "Print-out" row is there.
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    const std::vector<std::string> rows = resultRows(*w);
+    if (programStarted == Clock::time_point{} && std::count(rows.begin(), rows.end(), "Print-out") > 0)
+      programStarted = Clock::now();
+    if (programStarted != Clock::time_point{} && stoppedAt == Clock::time_point{} &&
+        Clock::now() - programStarted >= std::chrono::milliseconds(300)) {
+      stoppedAt = Clock::now();
+      clickStop();
+    }
+  });
+  watcher.start();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  const Clock::time_point runOver = Clock::now();
+  watcher.stop();
+  QCoreApplication::processEvents();
+
+  ASSERT_NE(stoppedAt, Clock::time_point{}) << "the window was not pumped during the program's wait";
+  EXPECT_LT(runOver - stoppedAt, std::chrono::milliseconds(1500)) << "the wait went on after the Stop";
+  const std::vector<std::string> rows = resultRows(*w);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "After the wait"), 0) << ::testing::PrintToString(rows);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
+  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("USER BREAK"));
+  EXPECT_EQ(settledResets(), 1) << ::testing::PrintToString(set.commands());
+}
+
+// A click of Stop that reaches the window only after the run's records are written (here during the
+// test set's release at the run's end, which the test set answers late) changes nothing of that
+// run: no question, no row below the last one, no banner turned to "USER BREAK", no reset for it.
+TEST_F(PrintProgramStop, AStopThatComesAfterTheRunsRecordsChangesNothingOfThatRun) {
+  sim::Fault late;
+  late.delayMs = 400;
+  set.setFault("*RST;*OPC?", late);
+  uitest::UiHooksScope hooks;
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  w->show();
+
+  bool clicked = false;
+  size_t rowsAtTheClick = 0;
+  QTimer watcher;
+  watcher.setInterval(1);
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (clicked || !w->run().runRecorded()) return;
+    clicked = true;
+    rowsAtTheClick = resultRows(*w).size();
+    clickStop();
+  });
+  watcher.start();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  watcher.stop();
+  QCoreApplication::processEvents();
+
+  ASSERT_TRUE(clicked) << "the window was not pumped after the run's records were written";
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 0);
+  const std::vector<std::string> rows = resultRows(*w);
+  EXPECT_EQ(rows.size(), rowsAtTheClick) << ::testing::PrintToString(rows);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 0) << ::testing::PrintToString(rows);
+  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
+  EXPECT_EQ(count("*RST;*OPC?"), 1) << ::testing::PrintToString(set.commands());
+  EXPECT_EQ(mainRunPanel->runButton()->text(), QStringLiteral("Run Test Script"));
+}
+
 // How the technician breaks the print program off while its list is up, confirming the question.
 struct BreakOff {
   const char* name;

@@ -744,12 +744,13 @@ TEST_F(FatalErrorRun, ACloseInTheRebootPauseAsksAndEndsTheWaitAsStopDoes) {
 // A reset under way when the technician clicks Stop: a stopping row's (both stop-on-fail modes that
 // stop at the failed query) or GET_LOC's at the run's end. The test set holds its answer to the
 // reset until the Stop has been clicked in the wait for it; the banner shows shownInTheReset
-// meanwhile.
+// meanwhile. GET_LOC's comes after the run's records are written: the Stop only ends its wait.
 struct ResetUnderWay {
   const char* name;
   const char* stopOnFail;
   const char* script;
   const char* shownInTheReset;
+  bool afterTheRecords = false;
 };
 void PrintTo(const ResetUnderWay& reset, std::ostream* os) { *os << reset.name; }
 
@@ -757,7 +758,7 @@ const char kFailedQueryScript[] = "SCPI_QUERY,:CONFigure:CSYStem?,System,WCDMA,\
 const ResetUnderWay kResetsUnderWay[] = {
     {"StoppingRowAfterFirstFail", "After 1st Fail", kFailedQueryScript, "StopOnFail"},
     {"StoppingRowWithoutBluetoothOrWifi", "After 1st Fail w/o Bluetooth / WiFi", kFailedQueryScript, "StopOnFail"},
-    {"GetLocAtTheRunsEnd", "After 1st Fail", "FIXTEXT,Passed\n", "PASS"},
+    {"GetLocAtTheRunsEnd", "After 1st Fail", "FIXTEXT,Passed\n", "PASS", true},
 };
 
 // The demonstration station with the stop-on-fail mode set; its print-out gives no verdict of its
@@ -780,7 +781,8 @@ class StopInAReset : public RunInProgress, public ::testing::WithParamInterface<
 };
 
 // The reset under way is the Stop's: the test set is not reset again, and "USER BREAK" is the
-// run's last result text.
+// run's last result text. After the run's records the Stop ends the reset's wait and asks nothing:
+// the run stays as its records say.
 TEST_P(StopInAReset, TheResetUnderWayIsTheStopsOwn) {
   std::unique_ptr<CMenueDlg> w = station.moduleWindow();
   uitest::HeldReply held(set, "*RST;*OPC?");
@@ -802,16 +804,18 @@ TEST_P(StopInAReset, TheResetUnderWayIsTheStopsOwn) {
   ASSERT_TRUE(clicked);
   EXPECT_FALSE(held.expired());
   EXPECT_FALSE(w->run().state.runInProgress);
-  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+  const bool late = GetParam().afterTheRecords;
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), late ? 0 : 1);
   const vs commands = set.commands();
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "*RST;*OPC?"), 1) << ::testing::PrintToString(commands);
   EXPECT_EQ(shownInTheReset, GetParam().shownInTheReset);
-  EXPECT_EQ(w->runningTab()->resultText().trimmed().toStdString(), "USER BREAK");
+  EXPECT_EQ(w->runningTab()->resultText().trimmed().toStdString(), late ? "PASS" : "USER BREAK");
   vs rows;
   CTabRunning* tab = w->runningTab();
   for (int row = 0; row < tab->GetResultCount(); ++row)
     rows.push_back(tab->GetResultItemText(row, 0).toStdString() + "|" + tab->GetResultItemText(row, 5).toStdString());
-  EXPECT_NE(std::find(rows.begin(), rows.end(), ">> USER BREAK <<|FAIL"), rows.end());
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), ">> USER BREAK <<|FAIL") != rows.end(), !late)
+      << ::testing::PrintToString(rows);
   EXPECT_EQ(std::find(rows.begin(), rows.end(), "Never run|"), rows.end());
   EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
   // The test set was let go.

@@ -1,0 +1,424 @@
+// Every reader of the window's thread against the same device behaviours, on that thread and off
+// it: the serial command channel (its answer line and its chunks), the serial/socket port class
+// (serial and socket), the TCP and serial transports, the AT channel to the phone and the EV-DO
+// second test set's line. A reader added later joins the table.
+//
+// The device is a pseudo-terminal's far side or a loopback socket played by a thread: an answer
+// whose bytes come 1 ms apart (read whole, and the same on and off the window's thread), an answer
+// in two parts 80 ms apart (one answer where the reader has the serial interval rule; the same on
+// and off the thread for every reader), a silent device and one that keeps sending without a line
+// end, each with a Stop pressed 200 ms into the read (ended within 1 s of it, the window pumped at
+// least every 100 ms throughout), and a read that begins after a Stop against a device that keeps
+// sending (ended within the stopped wait's bound).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "BasicException.h"
+#include "CommandChannel.h"
+#include "MT610.h"
+#include "RunHooks.h"
+#include "TransportInterface.h"
+#include "platform/net/net.h"
+#include "platform/serial/serial.h"
+#include "platform/waits/onewait.h"
+#include "port/CPort.h"
+#include "staged.h"
+#include "tests/support/waitscale.h"
+#include "tests/support/windowthread.h"
+
+namespace readertable {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// What the device does once the read has begun.
+enum class Play { Trickle, TwoParts, Silent, Stream };
+
+// 120 bytes and the line end, a byte a millisecond: an answer that lasts longer than two slices.
+const std::string kTrickled =
+    "+BTINQ: 0012A1B2C3D4,\"Phone of the technician on the second bench, the one by the window of the lab\",3,1,-61";
+const std::string kFirstPart = "\r\n";
+const std::string kSecondPart = "OK\r\n";
+
+// Writes all of text to fd unless stop is set, waiting for room in slices.
+void writeAll(int fd, const std::string& text, const std::atomic<bool>& stop) {
+  size_t sent = 0;
+  while (sent < text.size() && !stop) {
+    const ssize_t n = ::write(fd, text.data() + sent, text.size() - sent);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+    pollfd p{fd, POLLOUT, 0};
+    ::poll(&p, 1, 5);
+  }
+}
+
+// The far side of a reader's line, played by a thread from go() until the play is over or the peer
+// is destroyed.
+class Peer {
+ public:
+  virtual ~Peer() { finish(); }
+  void go(Play play) {
+    finish();
+    stop_ = false;
+    player_ = std::thread([this, play] { run(play); });
+  }
+  void finish() {
+    stop_ = true;
+    if (player_.joinable()) player_.join();
+  }
+
+ protected:
+  virtual int fd() = 0;
+
+ private:
+  void pauseMs(int ms) {
+    const auto end = Clock::now() + milliseconds(ms);
+    while (!stop_ && Clock::now() < end) std::this_thread::sleep_for(milliseconds(1));
+  }
+  void run(Play play) {
+    const int out = fd();
+    if (out < 0) return;
+    switch (play) {
+      case Play::Trickle:
+        for (char c : kTrickled + "\r\n") {
+          writeAll(out, std::string(1, c), stop_);
+          pauseMs(1);
+        }
+        break;
+      case Play::TwoParts:
+        writeAll(out, kFirstPart, stop_);
+        pauseMs(80);
+        writeAll(out, kSecondPart, stop_);
+        break;
+      case Play::Silent:
+        break;
+      case Play::Stream:
+        // Full chunks for every reader (1024 bytes), every 10 ms, and never a line end.
+        while (!stop_) {
+          writeAll(out, std::string(1024, 'x'), stop_);
+          pauseMs(10);
+        }
+        break;
+    }
+  }
+
+  std::atomic<bool> stop_{false};
+  std::thread player_;
+};
+
+class PtyPeer : public Peer {
+ public:
+  PtyPeer() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) path_ = ::ptsname(master_);
+    termios t{};
+    if (master_ >= 0 && ::tcgetattr(master_, &t) == 0) {
+      ::cfmakeraw(&t);
+      ::tcsetattr(master_, TCSANOW, &t);
+    }
+  }
+  ~PtyPeer() override {
+    finish();
+    if (master_ >= 0) ::close(master_);
+  }
+  const std::string& path() const { return path_; }
+
+ protected:
+  int fd() override { return master_; }
+
+ private:
+  int master_ = -1;
+  std::string path_;
+};
+
+class SocketPeer : public Peer {
+ public:
+  SocketPeer() { listener_ = platform::net::listenLoopback(&port_); }
+  ~SocketPeer() override {
+    finish();
+    if (connection_ >= 0) platform::net::closeSocket(connection_);
+    if (listener_ >= 0) platform::net::closeSocket(listener_);
+  }
+  uint16_t port() const { return port_; }
+  // Takes the reader's connection (the reader has connected before).
+  bool accept() {
+    connection_ = platform::net::acceptConnection(listener_);
+    if (connection_ < 0) return false;
+    ::fcntl(connection_, F_SETFL, ::fcntl(connection_, F_GETFL) | O_NONBLOCK);
+    return true;
+  }
+
+ protected:
+  int fd() override { return connection_; }
+
+ private:
+  platform::net::Socket listener_ = platform::net::kInvalidSocket;
+  platform::net::Socket connection_ = platform::net::kInvalidSocket;
+  uint16_t port_ = 0;
+};
+
+// The readers' own objects for one case.
+struct Bench {
+  PtyPeer pty;
+  SocketPeer socket;
+  std::unique_ptr<CommandChannel> channel;
+  std::unique_ptr<CPort> port;
+  std::unique_ptr<transporttest::StagedFolder> folder;
+  TransportInterface* transport = nullptr;
+  std::unique_ptr<MT610> module;
+  platform::serial::PortHandle line = platform::serial::kInvalidPort;
+
+  ~Bench() {
+    if (transport != nullptr && transport->connected) transport->disconnect();
+    if (line != platform::serial::kInvalidPort) platform::serial::closePort(line);
+    for (int n : {41, 42, 43}) platform::serial::setComDevice(n, "");
+  }
+  // The AT line as INIT_CMD opens it: 100 ms between bytes, the time-out plus 2 ms a byte.
+  void *openAtLine() {
+    line = platform::serial::openPort(pty.path());
+    platform::serial::PortState state;
+    platform::serial::setState(line, state);
+    platform::serial::Timeouts t;
+    t.readIntervalMs = 100;
+    t.readTotalPerByteMs = 2;
+    t.readTotalConstantMs = 1000;
+    platform::serial::setTimeouts(line, t);
+    return platform::serial::portToOpaque(line);
+  }
+};
+
+void noSleep(int) {}
+
+// An exception of the reader, as text.
+std::string failure(const std::function<std::string()>& read) {
+  try {
+    return read();
+  } catch (TransportException* e) {
+    const std::string text = "error " + std::to_string(e->code);
+    delete e;
+    return text;
+  } catch (BasicException* e) {
+    delete e;
+    return "error";
+  } catch (CPortException* e) {
+    const std::string text = "port error " + std::to_string(e->errorCode);
+    delete e;
+    return text;
+  }
+}
+
+struct Reader {
+  const char* name;
+  // A serial line (the interval rule: bytes less than 100 ms apart make one chunk), else a socket.
+  bool serial;
+  // The reader joins the pieces of an answer until its line end (the port class's socket read
+  // ends its answer with the first short receive instead).
+  bool joinsPieces;
+  // What the reader's own rule makes of "\r\n", 80 ms, "OK\r\n".
+  const char* twoParts;
+  // Readies the reader against its peer; the read.
+  std::function<void(Bench&)> open;
+  std::function<std::string(Bench&)> read;
+};
+void PrintTo(const Reader& reader, std::ostream* os) { *os << reader.name; }
+
+std::string settingsOfTcp(uint16_t port) {
+  return transporttest::transportsSettingsXml(
+      {{"TCP", "0.1", {{"TCP_IP_ADDR", "string", "127.0.0.1"}, {"TCP_PORT", "int", std::to_string(port)}}}});
+}
+std::string settingsOfSerial() {
+  return transporttest::transportsSettingsXml({{"USB/RS232",
+                                                "0.1",
+                                                {{"COM_PORT", "int", "43"},
+                                                 {"BAUDRATE", "int", "9600"},
+                                                 {"HANDSHAKE", "int", "0"},
+                                                 {"TIME", "int", "1000"}}}});
+}
+
+void openChannel(Bench& b) {
+  platform::serial::setComDevice(41, b.pty.path());
+  b.channel = std::make_unique<CommandChannel>(nullptr, nullptr);
+  runhooks::setSleeper(&noSleep);  // the open's pause before its attempt
+  b.channel->InitCmd({"41", "9600", "NONE", "1000"});
+  runhooks::setSleeper(nullptr);
+}
+
+const Reader kReaders[] = {
+    {"CommandChannelReceiveCmd", true, true, "OK", openChannel, [](Bench& b) { return b.channel->ReceiveCmd(); }},
+    {"CommandChannelReceiveChunks", true, true, "\r\nOK\r\n", openChannel,
+     [](Bench& b) { return b.channel->ReceiveChunks([] { return false; }); }},
+    {"PortClassSerial", true, true, "\r\nOK\r\n",
+     [](Bench& b) {
+       platform::serial::setComDevice(42, b.pty.path());
+       b.port = std::make_unique<CPort>();
+       b.port->OpenSerial(42, 9600, 8, 0, 0, 0, 0, 1000);
+     },
+     [](Bench& b) {
+       std::string answer;
+       b.port->Read(answer);
+       return answer;
+     }},
+    {"PortClassSocket", false, false, "\r\n",
+     [](Bench& b) {
+       b.port = std::make_unique<CPort>();
+       b.port->ConnectSocket("127.0.0.1", b.socket.port());
+       b.socket.accept();
+     },
+     [](Bench& b) {
+       std::string answer;
+       b.port->Read(answer);
+       return answer;
+     }},
+    {"TcpTransport", false, true, "",
+     [](Bench& b) {
+       b.folder = std::make_unique<transporttest::StagedFolder>(std::initializer_list<std::string>{"tcplink"},
+                                                                settingsOfTcp(b.socket.port()));
+       platform::setWaitScale(1.0);
+       b.transport = b.folder->transport("TCP");
+       b.transport->connect_();
+       b.socket.accept();
+     },
+     [](Bench& b) { return b.transport->receiveMessage(); }},
+    {"SerialTransport", true, true, "",
+     [](Bench& b) {
+       platform::serial::setComDevice(43, b.pty.path());
+       b.folder = std::make_unique<transporttest::StagedFolder>(std::initializer_list<std::string>{"usblink"},
+                                                                settingsOfSerial());
+       platform::setWaitScale(1.0);
+       b.transport = b.folder->transport("USB/RS232");
+       b.transport->connect_();
+     },
+     [](Bench& b) { return b.transport->receiveMessage(); }},
+    {"AtChannel", true, true, "OK\r\n",
+     [](Bench& b) {
+       b.module = std::make_unique<MT610>();
+       b.module->atPort = b.openAtLine();
+     },
+     [](Bench& b) { return b.module->AtComReceive(); }},
+    {"EvdoSecondTestSet", true, true, "OK",
+     [](Bench& b) {
+       b.module = std::make_unique<MT610>();
+       b.openAtLine();
+     },
+     [](Bench& b) { return b.module->EVDO_AtComReceive(platform::serial::portToOpaque(b.line)); }},
+};
+
+class ReaderTable : public ::testing::TestWithParam<Reader> {
+ protected:
+  // The read of one case: played by the peer, on the window's thread (pumped, with a Stop
+  // stopAfterMs into the read, or before it when 0) or off it. How long it took, and when the
+  // Stop came.
+  struct Outcome {
+    std::string answer;
+    Clock::duration took{};
+    bool stopped = false;  // the Stop came during the read
+    Clock::duration afterTheStop{};
+    int64_t longestGapMs = 0;
+  };
+  Outcome read(Play play, bool windowsThread, std::optional<int> stopAfterMs = std::nullopt) {
+    Bench bench;
+    Outcome outcome;
+    GetParam().open(bench);
+    Peer& peer = GetParam().serial ? static_cast<Peer&>(bench.pty) : static_cast<Peer&>(bench.socket);
+    const auto readRead = [&] { return failure([&] { return GetParam().read(bench); }); };
+    Clock::time_point start;
+    std::atomic<int64_t> stoppedAtUs{0};
+    if (!windowsThread) {
+      peer.go(play);
+      start = Clock::now();
+      std::thread reader([&] { outcome.answer = readRead(); });
+      reader.join();
+    } else {
+      windowthread::Scope scope([&] {
+        if (stopAfterMs && !windowthread::stopped && Clock::now() - start >= milliseconds(*stopAfterMs)) {
+          windowthread::stopped = true;
+          stoppedAtUs = platform::waits::steadyUs();
+        }
+      });
+      if (stopAfterMs == 0) {
+        windowthread::stopped = true;
+        stoppedAtUs = platform::waits::steadyUs();
+      }
+      peer.go(play);
+      start = Clock::now();
+      windowthread::Scope::restartGaps();
+      outcome.answer = readRead();
+      outcome.longestGapMs = windowthread::Scope::longestGapMs();
+    }
+    const auto end = Clock::now();
+    outcome.took = end - start;
+    if (stoppedAtUs != 0) {
+      outcome.stopped = true;
+      outcome.afterTheStop = std::chrono::microseconds(platform::waits::steadyUs() - stoppedAtUs);
+    }
+    peer.finish();
+    return outcome;
+  }
+  testsupport::WaitScaleScope scale{1.0};
+};
+
+// The same answer on the window's thread and off it, and, bytes a millisecond apart over 120 ms,
+// the whole of it.
+TEST_P(ReaderTable, AnAnswerTrickledAByteAMillisecondIsReadWholeOnAndOffTheWindowsThread) {
+  const Outcome off = read(Play::Trickle, false);
+  const Outcome on = read(Play::Trickle, true);
+  EXPECT_LE(on.longestGapMs, 100);
+  // The socket read takes what its first receive brings, however the wait is sliced.
+  if (!GetParam().joinsPieces) return;
+  EXPECT_EQ(on.answer, off.answer);
+  EXPECT_NE(on.answer.find(kTrickled), std::string::npos) << on.answer;
+}
+
+// Two parts 80 ms apart: one chunk where the interval rule joins them, and what the reader's own
+// rule makes of that, the same on and off the window's thread.
+TEST_P(ReaderTable, AnAnswerInTwoParts80msApartIsReadAsOffTheWindowsThread) {
+  const Outcome off = read(Play::TwoParts, false);
+  const Outcome on = read(Play::TwoParts, true);
+  EXPECT_EQ(on.answer, GetParam().twoParts);
+  EXPECT_EQ(off.answer, GetParam().twoParts);
+}
+
+// A Stop 200 ms into the read of a silent device and of one that keeps sending ends it within a
+// second, and the window is pumped throughout.
+TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
+  for (Play play : {Play::Silent, Play::Stream}) {
+    SCOPED_TRACE(play == Play::Silent ? "silent" : "streaming");
+    const Outcome on = read(play, true, 200);
+    // A silent device's read can only end by the Stop; a streaming one's may end before it by the
+    // reader's own rule (the chunk read that returns the first bytes).
+    if (play == Play::Silent) EXPECT_TRUE(on.stopped) << "the read ended before the Stop: " << on.answer;
+    if (on.stopped)
+      EXPECT_LT(on.afterTheStop, milliseconds(1000));
+    else
+      EXPECT_LT(on.took, milliseconds(200));
+    EXPECT_LE(on.longestGapMs, 100);
+  }
+}
+
+// A read that begins after the Stop, against a device that keeps sending, lasts at most the
+// stopped wait's bound.
+TEST_P(ReaderTable, AReadBegunAfterAStopEndsWithinTheStoppedWaitsBound) {
+  const Outcome on = read(Play::Stream, true, 0);
+  EXPECT_LT(on.took, milliseconds(platform::waits::kStoppedMs + 300));
+  EXPECT_LE(on.longestGapMs, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, ReaderTable, ::testing::ValuesIn(kReaders),
+                         [](const ::testing::TestParamInfo<Reader>& info) { return std::string(info.param.name); });
+
+}  // namespace readertable
