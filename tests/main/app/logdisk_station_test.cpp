@@ -167,4 +167,44 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderClassTheLibraryCannotMakeTellsItInABox
   }
 }
 
+// The station's logging.properties gives its appender no working log file: a class that is not an
+// appender, or an empty File line. The start tells it in a box naming the line, the run is logged
+// whole to the appender's own file or, with no file named, to log.txt in the station, and passes.
+TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogsTheRun) {
+  if (!testsupport::inMountNamespace()) return;
+  struct Case {
+    const char* what;
+    std::string settings;
+    std::string told;  // after "The log appender file in line 10 of P"
+    bool ownFile;      // the appender's own file, else log.txt in the station
+  } cases[] = {
+      {"a class that is not an appender", "log4j.appender.file=org.apache.log4j.PatternLayout\n",
+       " is of class org.apache.log4j.PatternLayout, which is not an appender: it logs to LOG as a FileAppender "
+       "instead.",
+       true},
+      {"an empty File line", "log4j.appender.file.File=\n", " names an empty file: it logs to LOG.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir root;
+    const LogDiskRun run = runWithTheLogOnASmallDisk(
+        root, [](testsupport::SmallDisk&) {}, c.settings);
+    const fs::path log = c.ownFile ? run.log : root.path() / "station/log.txt";
+    std::string told =
+        "The log appender file in line 10 of " + (root.path() / "station/logging.properties").string() + c.told;
+    told.replace(told.find("LOG"), 3, log.string());
+    expectARunToPassTellingTheLogOnce(run, told);
+    // The small disk holding the appender's own file is gone: its text is what the run left there.
+    const std::optional<std::string> logText =
+        c.ownFile ? run.logText : (fs::exists(log) ? std::optional(testsupport::readFile(log)) : std::nullopt);
+    ASSERT_TRUE(logText);
+    const std::string& text = *logText;
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} \w+ +\[\w+\] .* \([^ ]+:\d+\)\n)")))
+        << text;
+    EXPECT_NE(text.find(" INFO  [Menue] TEST REPORT "), std::string::npos) << text;
+    EXPECT_NE(text.find("INFO  [T610] "), std::string::npos) << text;
+  }
+}
+
 }  // namespace
