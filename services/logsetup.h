@@ -22,13 +22,16 @@ namespace logsetup {
 // the same log, whatever its cause, is told only once the log has been written whole for
 // kQuietPeriod since the last one. Another kind of file appender, which the guard cannot take in,
 // is refused (told through the failure hook): its file is written by a guarded appender of the
-// kind it derives from. A class the library cannot make is told as well, and its file written by
-// a guarded FileAppender. False when the properties file is missing or cannot be read: logging
-// stays as it is.
+// kind it derives from. An appender from which the library would make no working log file is
+// told as well, naming what is wrong and the line of the properties file that says it: a class the
+// library cannot make, one that is not an appender, or no class (its file is written by a guarded
+// FileAppender); a file appender that names no file (it writes log.txt in folder); a file appender
+// with no layout it can make (its records are laid out as the shipped configuration lays them
+// out). False when the properties file is missing or cannot be read: logging stays as it is.
 bool configureFromFile(const std::filesystem::path& properties, const std::filesystem::path& folder);
 
 // Receives the text that tells that a log file cannot be written or opened, once for each outage
-// of each log that follows a quiet period, or that an appender's class is refused (see
+// of each log that follows a quiet period, or that an appender's configuration is refused (see
 // configureFromFile). It is called on the thread whose record failed while the appender is locked
 // (or the one configuring): it must return at once and must not log. The text always goes to
 // standard error as well.

@@ -22,15 +22,19 @@ int main(int argc, char** argv) {
   std::error_code ignored;
   std::filesystem::current_path(platform::programFolder(), ignored);
   // Held until the process ends, so that nothing replaces the program folder's files under the
-  // running program; a folder that cannot be locked does not keep the program from starting.
+  // running program; a folder that cannot be locked does not keep the program from starting, and
+  // the technician is told.
   std::string unlocked;
   const platform::FolderLock hold = platform::FolderLock::holdWhileRunning(platform::programFolder(), &unlocked);
-  if (!hold.held()) std::cerr << "Talvir3: " << unlocked << "\n";
+  const std::string unheld = "Talvir3 runs without the lock of its program folder (" + unlocked +
+                             "): nothing keeps the folder's programs and libraries from being replaced while it runs.";
+  if (!hold.held()) std::cerr << unheld << "\n";
   // The GPS interface proxy and its protocol libraries load with the first A-GPS start.
   com::RegisterServerLibrary(agps::CLSID_GpsProxyMain, "libgpsproxy.so");
   QApplication application(argc, argv);
   useDialogFont();
   CMenueApp theApp;
+  if (!hold.held()) CMenueApp::tellAtStart(unheld);
   theApp.InitInstance();
   return 0;
 }

@@ -13,6 +13,13 @@ namespace platform {
 // file under its name would be a lock that no running program holds.
 constexpr const char* kProgramFolderLock = "Talvir3.lock";
 
+// Opens the lock file at path for locking (access O_RDONLY or O_RDWR), made when missing. Whatever
+// the folder holds under that name, the open never waits: a named pipe, a device, a folder or a
+// link is refused (error says what it is, "... is a named pipe, not a plain file"), and nothing is
+// followed. A lock file of this user is made readable by every user (whatever the umask), so that
+// whoever may run from the folder can hold it. -1, and error tells why, when it cannot be opened.
+int openLockFile(const std::filesystem::path& path, int access, std::string* error);
+
 class FolderLock {
  public:
   // Holds nothing.
@@ -35,9 +42,9 @@ class FolderLock {
   static FolderLock tryHoldForRefresh(const std::filesystem::path& folder, std::string* error);
 
   // Who holds the folder now, asked without taking the lock (so the asking never gets in the way of
-  // a refresh or a program's start). Free, and error tells why, when the file cannot be opened or
-  // asked.
-  enum class Use { Free, ProgramRuns, Refreshing };
+  // a refresh or a program's start). Unknown, and error tells why, when the file cannot be opened
+  // or asked: whoever asks cannot take the folder as free.
+  enum class Use { Free, ProgramRuns, Refreshing, Unknown };
   static Use use(const std::filesystem::path& folder, std::string* error);
 
   bool held() const { return fd_ >= 0; }

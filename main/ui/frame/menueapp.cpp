@@ -31,43 +31,56 @@ CMenueApp::~CMenueApp() {
   theEngine = nullptr;
 }
 
-void CMenueApp::configureLogging() {
-  // A log file that cannot be written or opened (a full disk, a read-only folder) is told in a
-  // box. The failing record may come from any thread and holds the appender's lock: the box is
-  // shown on the window's thread after that logging call has returned. One box is up at a time:
-  // a failure told meanwhile (another log file) waits for it to close, and a text already up or
-  // waiting is not queued again, so boxes never stack on one the technician has not closed.
-  struct LogBoxes {
+namespace {
+
+// What the start and the log files tell the technician, one box at a time. A text may come from any
+// thread, also from a failing record that holds its appender's lock: the box is shown on the
+// window's thread after the call has returned. A failure told meanwhile (another log file) waits
+// for the box up to close, and a text already up or waiting is not queued again, so boxes never
+// stack on one the technician has not closed.
+void tellInABox(const std::string& text) {
+  struct Boxes {
     std::mutex mutex;
     std::deque<std::string> texts;  // the one up first
   };
-  static LogBoxes boxes;
-  logsetup::setFailureHook([](const std::string& text) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return;
-    {
-      std::lock_guard<std::mutex> lock(boxes.mutex);
-      if (std::find(boxes.texts.begin(), boxes.texts.end(), text) != boxes.texts.end()) return;
-      boxes.texts.push_back(text);
-      if (boxes.texts.size() > 1) return;
-    }
-    QMetaObject::invokeMethod(
-        app,
-        [] {
-          for (;;) {
-            std::string shown;
-            {
-              std::lock_guard<std::mutex> lock(boxes.mutex);
-              shown = boxes.texts.front();
-            }
-            AfxMessageBox(QString::fromStdString(shown), win::MB_ICONEXCLAMATION);
+  static Boxes boxes;
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  {
+    std::lock_guard<std::mutex> lock(boxes.mutex);
+    if (std::find(boxes.texts.begin(), boxes.texts.end(), text) != boxes.texts.end()) return;
+    boxes.texts.push_back(text);
+    if (boxes.texts.size() > 1) return;
+  }
+  QMetaObject::invokeMethod(
+      app,
+      [] {
+        for (;;) {
+          std::string shown;
+          {
             std::lock_guard<std::mutex> lock(boxes.mutex);
-            boxes.texts.pop_front();
-            if (boxes.texts.empty()) return;
+            shown = boxes.texts.front();
           }
-        },
-        Qt::QueuedConnection);
-  });
+          AfxMessageBox(QString::fromStdString(shown), win::MB_ICONEXCLAMATION);
+          std::lock_guard<std::mutex> lock(boxes.mutex);
+          boxes.texts.pop_front();
+          if (boxes.texts.empty()) return;
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
+void CMenueApp::tellAtStart(const std::string& text) {
+  LOG4CXX_WARN(log4cxx::Logger::getLogger("Menue"), text);
+  tellInABox(text);
+}
+
+void CMenueApp::configureLogging() {
+  // A log file that cannot be written or opened (a full disk, a read-only folder), and a logging
+  // configuration that gives no working log, is told in a box.
+  logsetup::setFailureHook(tellInABox);
   // An appender's relative file ("log.txt") lies in the program folder, where Show Logfile and
   // Collect Data look for it, whatever the current folder is.
   const std::filesystem::path folder = platform::programFolder();

@@ -30,6 +30,10 @@ class CMenueApp {
   // again.
   static void configureLogging();
 
+  // Told in a box once the window's events run (after any box up before it has closed) and logged:
+  // what the start found that the technician must know of.
+  static void tellAtStart(const std::string& text);
+
   std::vector<std::string>* m_pProductList = nullptr;
   std::vector<std::string>* m_pTransportList = nullptr;
   log4cxx::LoggerPtr m_logger;

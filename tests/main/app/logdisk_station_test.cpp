@@ -2,102 +2,28 @@
 // technician (the run driver plug-in), its log file on a small disk that is full, or read-only,
 // before the program starts. The program logs at its start and all through the run: it starts,
 // shows the window, runs the phone to PASS and ends normally, and the log is told in one box.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "demostation.h"
 #include "scpisim.h"
 #include "tests/main/app/logging_fixture.h"
+#include "tests/main/app/station_run.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A station over the staged program folder: the program's own files hard links to the stage's
-// (the station never writes them), its data and settings copies, then the demonstration's files.
-void makeStation(const fs::path& stage, const fs::path& station, int port) {
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(stage)) {
-    const fs::path relative = fs::relative(entry.path(), stage);
-    const fs::path target = station / relative;
-    if (entry.is_directory() && !entry.is_symlink()) {
-      fs::create_directories(target);
-      continue;
-    }
-    fs::create_directories(target.parent_path());
-    if (entry.is_symlink())
-      fs::copy_symlink(entry.path(), target);
-    else if (demo::isProgramFile(stage, relative))
-      fs::create_hard_link(entry.path(), target);
-    else
-      fs::copy_file(entry.path(), target);
-  }
-  demo::writeStation(station, port);
-}
-
-struct Exit {
-  int status = -1;
-  std::string output;
-};
-
-// Runs the station's Talvir3 with the run driver (at most 120 s); its standard output and error.
-Exit runTalvir3(const fs::path& station, const fs::path& driverOut) {
-  std::vector<std::string> variables;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string variable = *entry;
-    const std::string name = variable.substr(0, variable.find('='));
-    if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "TALVIR_REGISTRY_FILE" || name == "QT_QPA_PLATFORM")
-      continue;
-    variables.push_back(variable);
-  }
-  variables.push_back("QT_QPA_PLATFORM=offscreen");
-  variables.push_back("QT_PLUGIN_PATH=" RUN_DRIVER_PLUGINS);
-  variables.push_back("QT_QPA_GENERIC_PLUGINS=talvirrundriver");
-  variables.push_back("TALVIR_RUN_DRIVER_OUT=" + driverOut.string());
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> words = {"timeout", "-k", "10", "120", (station / "Talvir3").string()};
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const std::string output = (driverOut / "talvir3.out").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  Exit result;
-  pid_t child = 0;
-  const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    result.output = std::string("cannot start Talvir3: ") + std::strerror(spawned);
-    return result;
-  }
-  while (::waitpid(child, &result.status, 0) < 0 && errno == EINTR) {
-  }
-  result.output = testsupport::readFile(output);
-  return result;
-}
+using stationrun::Exit;
+using stationrun::makeStation;
+using stationrun::runTalvir3;
 
 // A run of the station's Talvir3 with its log file in a folder of its own ("Logs") on a small disk
 // that prepare sets up before the start, settings added to the shipped logging configuration: how
@@ -137,9 +63,7 @@ LogDiskRun runWithTheLogOnASmallDisk(const testsupport::TempDir& root,
   run.log = station / "Logs/log.txt";
   run.exit = runTalvir3(station, out);
   run.notes = fs::exists(out / "driver.txt") ? testsupport::readFile(out / "driver.txt") : "";
-  std::istringstream lines(run.notes);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("box ", 0) == 0 && line.find("The log ") != std::string::npos) run.logBoxes.push_back(line);
+  run.logBoxes = stationrun::boxesTelling(out, "The log ");
   if (fs::exists(station / "Results/xxxxxxxxxxxxxxx.txt"))
     run.result = testsupport::readFile(station / "Results/xxxxxxxxxxxxxxx.txt");
   if (fs::exists(run.log)) run.logText = testsupport::readFile(run.log);
@@ -231,14 +155,55 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderClassTheLibraryCannotMakeTellsItInABox
         root, [](testsupport::SmallDisk&) {},
         "log4j.appender.file=" + className + "\nlog4j.appender.file.datePattern='.'yyyy-MM-dd\n");
     const fs::path properties = root.path() / "station/logging.properties";
-    expectARunToPassTellingTheLogOnce(run, "The log appender file in " + properties.string() + " is of class " +
-                                               className + ", which the logging library cannot make: it logs to " +
+    expectARunToPassTellingTheLogOnce(run, "The log appender file in line 10 of " + properties.string() +
+                                               " is of class " + className +
+                                               ", which the logging library cannot make: it logs to " +
                                                run.log.string() + " as a FileAppender instead.");
     // The log holds the run: the instrument's exchanges and the report.
     ASSERT_TRUE(run.logText);
     EXPECT_TRUE(run.logText->ends_with('\n')) << *run.logText;
     EXPECT_NE(run.logText->find(" INFO  [Menue] TEST REPORT "), std::string::npos) << *run.logText;
     EXPECT_NE(run.logText->find("INFO  [T610] "), std::string::npos) << *run.logText;
+  }
+}
+
+// The station's logging.properties gives its appender no working log file: a class that is not an
+// appender, or an empty File line. The start tells it in a box naming the line, the run is logged
+// whole to the appender's own file or, with no file named, to log.txt in the station, and passes.
+TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogsTheRun) {
+  if (!testsupport::inMountNamespace()) return;
+  struct Case {
+    const char* what;
+    std::string settings;
+    std::string told;  // after "The log appender file in line 10 of P"
+    bool ownFile;      // the appender's own file, else log.txt in the station
+  } cases[] = {
+      {"a class that is not an appender", "log4j.appender.file=org.apache.log4j.PatternLayout\n",
+       " is of class org.apache.log4j.PatternLayout, which is not an appender: it logs to LOG as a FileAppender "
+       "instead.",
+       true},
+      {"an empty File line", "log4j.appender.file.File=\n", " names an empty file: it logs to LOG.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir root;
+    const LogDiskRun run = runWithTheLogOnASmallDisk(
+        root, [](testsupport::SmallDisk&) {}, c.settings);
+    const fs::path log = c.ownFile ? run.log : root.path() / "station/log.txt";
+    std::string told =
+        "The log appender file in line 10 of " + (root.path() / "station/logging.properties").string() + c.told;
+    told.replace(told.find("LOG"), 3, log.string());
+    expectARunToPassTellingTheLogOnce(run, told);
+    // The small disk holding the appender's own file is gone: its text is what the run left there.
+    const std::optional<std::string> logText =
+        c.ownFile ? run.logText : (fs::exists(log) ? std::optional(testsupport::readFile(log)) : std::nullopt);
+    ASSERT_TRUE(logText);
+    const std::string& text = *logText;
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} \w+ +\[\w+\] .* \([^ ]+:\d+\)\n)")))
+        << text;
+    EXPECT_NE(text.find(" INFO  [Menue] TEST REPORT "), std::string::npos) << text;
+    EXPECT_NE(text.find("INFO  [T610] "), std::string::npos) << text;
   }
 }
 

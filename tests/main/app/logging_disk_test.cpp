@@ -314,7 +314,7 @@ TEST(LoggingOnAFullDisk, AFileAppenderClassTheGuardCannotTakeInIsRefusedAndItsFi
   logging.configure("log4j.appender.file=StationFileAppender");
   const std::vector<std::string> refused = logging.told();
   ASSERT_EQ(refused.size(), 1u);
-  EXPECT_EQ(refused[0], "The log appender file in " + (logging.folder() / "logging.properties").string() +
+  EXPECT_EQ(refused[0], "The log appender file in line 10 of " + (logging.folder() / "logging.properties").string() +
                             " is of class StationFileAppender, which could end the program when its file cannot "
                             "be written: it logs as a FileAppender instead.");
   LOG4CXX_INFO(menue(), "before the disk is full");

@@ -29,6 +29,7 @@
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
 #include "demostation.h"
+#include "platform/fs/folderlock.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/xml/xml.h"
 #include "scpisim.h"
@@ -625,6 +626,26 @@ TEST_F(FrontDoor, AMarkerThatIsNoRegularFileIsAnUnreadableMarker) {
         << read(demo::kStationMarker);
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(elsewhere)));
   }
+}
+
+// A named pipe where the station's Talvir3 holds its lock: the start waits on nothing, refuses at
+// once naming the file and what it is (it cannot tell whether the station's Talvir3 runs), and
+// changes no file of the station.
+TEST_F(FrontDoor, AStartOfAStationWhoseLockFileIsANamedPipeRefusesAtOnce) {
+  expectPassingRun(start());
+  const fs::path lock = fs::canonical(station()) / platform::kProgramFolderLock;
+  fs::remove(lock);
+  ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0);
+  const std::map<std::string, std::string> before = snapshot(station());
+  const Start s = start({}, 30000);
+  EXPECT_EQ(s.exitCode, 1) << s.out << s.err;
+  EXPECT_NE(
+      s.err.find("talvir-demo: whether a Talvir3 runs from " + fs::canonical(station()).string() + " cannot be told (" +
+                 lock.string() + " is a named pipe, not a plain file); its files are left as they are."),
+      std::string::npos)
+      << s.err;
+  EXPECT_EQ(s.out.find("Simulated"), std::string::npos) << s.out;
+  EXPECT_EQ(changes(before, snapshot(station())), "");
 }
 
 }  // namespace

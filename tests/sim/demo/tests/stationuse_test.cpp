@@ -8,12 +8,20 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -41,6 +49,7 @@ class Holder {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<std::string> words{program.string()};
     words.insert(words.end(), options.begin(), options.end());
@@ -84,6 +93,24 @@ class Holder {
     return true;
   }
 
+  // Whether it ends within the time (its output then all in said()).
+  bool endsWithin(int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      pollfd ready{output_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+      char buffer[256];
+      const ssize_t got = ::read(output_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      said_.append(buffer, static_cast<size_t>(got));
+    }
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = 0;
+    return true;
+  }
+  const std::string& said() const { return said_; }
+
   // Killed; returns once it has ended, before it is reaped (its process still exists).
   void killAndLeaveUnreaped() {
     ::kill(pid_, SIGKILL);
@@ -100,6 +127,9 @@ class Holder {
 // A finished station whose Talvir3 is the lock holder, beside a stage with a newer program.
 struct Station {
   Station() {
+    // Any user may reach the station, as a station that several users run.
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
     dir.write("stage/Talvir3", "new program");
     fs::permissions(dir.path() / "stage/Talvir3", fs::perms::owner_all);
     demo::writeStation(folder, demo::Setup{});
@@ -111,6 +141,54 @@ struct Station {
   const fs::path folder = root / "station";
   const fs::path stage = root / "stage";
 };
+
+// Another user's uid, for what a station's other users may do.
+constexpr uid_t kOtherUser = 65534;
+
+// Whether this test may act as another user (it runs as root).
+bool mayBeAnotherUser() { return ::geteuid() == 0; }
+
+// The words that start a program as the other user.
+std::vector<std::string> asTheOtherUser() {
+  const std::string id = std::to_string(kOtherUser);
+  return {"--reuid=" + id, "--regid=" + id, "--clear-groups"};
+}
+
+// What call returns, run in a child process of its own (as user when that is not 0), or "no end
+// within N ms" when it has not ended by then (the child killed): a call that would wait for ever
+// fails the test instead of hanging it.
+std::string inAChild(const std::function<std::string()>& call, uid_t user = 0, int timeoutMs = 10000) {
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    if (user != 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(1);
+    const std::string result = call();
+    [[maybe_unused]] const ssize_t written = ::write(out[1], result.data(), result.size());
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string result;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  bool ended = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    pollfd ready{out[0], POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+    char buffer[512];
+    const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+    if (got <= 0) {
+      ended = true;
+      break;
+    }
+    result.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(out[0]);
+  if (!ended) ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return ended ? result : "no end within " + std::to_string(timeoutMs) + " ms";
+}
 
 std::string inUse(const fs::path& station, const std::string& by) {
   return station.string() + " is in use: " + by + "; its files are left as they are.";
@@ -267,6 +345,126 @@ TEST(StationUse, ARefreshKeepsTheStationsLockFile) {
     EXPECT_EQ(testsupport::readFile(station.folder / "Talvir3"), "new program");
     EXPECT_EQ(inode(), before);
   }
+}
+
+// Whatever the station holds under a lock file's name that is not a plain file, the start and
+// the station's Talvir3 neither wait on it nor follow it: the start refuses at once, naming the
+// file and what it is, and changes nothing; Talvir3 (the stand-in) ends at once saying why it
+// cannot hold its folder.
+TEST(StationUse, ALockFileThatIsNoPlainFileRefusesTheStartAtOnceAndChangesNothing) {
+  struct Kind {
+    const char* what;
+    std::function<bool(const fs::path& at, const fs::path& elsewhere)> make;  // false: not made here
+  } kinds[] = {
+      {"a named pipe", [](const fs::path& at, const fs::path&) { return ::mkfifo(at.c_str(), 0644) == 0; }},
+      {"a symbolic link",
+       [](const fs::path& at, const fs::path& elsewhere) {
+         std::ofstream(elsewhere / "plain").put('\n');
+         fs::create_symlink(elsewhere / "plain", at);
+         return true;
+       }},
+      {"a symbolic link to a named pipe",
+       [](const fs::path& at, const fs::path& elsewhere) {
+         fs::create_symlink(elsewhere / "pipe", at);
+         return ::mkfifo((elsewhere / "pipe").c_str(), 0644) == 0;
+       }},
+      {"a folder", [](const fs::path& at, const fs::path&) { return fs::create_directory(at); }},
+      {"a socket",
+       [](const fs::path& at, const fs::path&) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", at.c_str());
+         const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         ::close(fd);
+         return bound;
+       }},
+      {"a character device",
+       [](const fs::path& at, const fs::path&) { return ::mknod(at.c_str(), S_IFCHR | 0644, ::makedev(1, 3)) == 0; }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const char* lock : {platform::kProgramFolderLock, demo::kStationLock}) {
+      SCOPED_TRACE(std::string(kind.what) + " at " + lock);
+      Station station;
+      const fs::path at = station.folder / lock;
+      fs::remove(at);
+      fs::create_directories(station.root / "elsewhere");
+      if (!kind.make(at, station.root / "elsewhere")) {
+        std::printf("%s cannot be made here (%s): not tried\n", kind.what, std::strerror(errno));
+        continue;
+      }
+      const std::string is = std::string(kind.what).starts_with("a symbolic link") ? "a symbolic link" : kind.what;
+      const std::string refused = at.string() + " is " + is + ", not a plain file";
+      const std::map<std::string, std::string> before = snapshot(station.folder);
+      const std::string refusal = inAChild([&] { return startRefusal(station, false); });
+      EXPECT_NE(refusal.find(refused), std::string::npos) << refusal;
+      EXPECT_NE(refusal.find("left as"), std::string::npos) << refusal;
+      if (lock == std::string(platform::kProgramFolderLock)) {
+        EXPECT_EQ(refusal, demo::cannotAskMessage(station.folder, refused));
+        Holder talvir3(station.folder / "Talvir3", station.folder);
+        ASSERT_TRUE(talvir3.endsWithin(10000)) << "the stand-in Talvir3 waits on " << kind.what;
+        EXPECT_EQ(talvir3.said(), "talvir-lockholder: " + refused + "\n");
+      }
+      EXPECT_EQ(snapshot(station.folder), before);
+    }
+  }
+}
+
+// Under a umask that lets no other user read a new file, a start makes both lock files readable by
+// every user (and mends one that a start before made unreadable): another user's Talvir3 (the
+// stand-in, run as that user) holds the station, and the start sees it run.
+TEST(StationUse, TheLockFilesAreReadableByEveryUserWhateverTheUmask) {
+  for (const bool madeBefore : {false, true}) {
+    SCOPED_TRACE(madeBefore ? "made unreadable by a start before" : "made by the start");
+    Station station;
+    const fs::path locks[] = {station.folder / platform::kProgramFolderLock, station.folder / demo::kStationLock};
+    const mode_t umask = ::umask(077);
+    for (const fs::path& lock : locks) {
+      fs::remove(lock);
+      if (madeBefore) std::ofstream(lock).put('\n');
+    }
+    const std::string refusal = startRefusal(station, false);
+    ::umask(umask);
+    ASSERT_EQ(refusal, "");
+    for (const fs::path& lock : locks) {
+      struct stat st {};
+      ASSERT_EQ(::stat(lock.c_str(), &st), 0) << lock;
+      EXPECT_EQ(st.st_mode & 0444, 0444u) << lock << " mode " << std::oct << (st.st_mode & 07777);
+    }
+    if (!mayBeAnotherUser()) {
+      std::printf("not root: the other user's start is not tried\n");
+      continue;
+    }
+    std::vector<std::string> words = asTheOtherUser();
+    words.push_back((station.folder / "Talvir3").string());
+    fs::copy_file(LOCK_HOLDER, station.folder / "Talvir3", fs::copy_options::overwrite_existing);
+    Holder otherUsers("/usr/bin/setpriv", station.folder, words);
+    EXPECT_TRUE(otherUsers.holding()) << otherUsers.said();
+    EXPECT_TRUE(demo::programRuns(station.folder));
+  }
+}
+
+// A lock file another user may not read: that user's start refuses, saying it cannot tell whether
+// the station's Talvir3 runs and why (it does not take the station as free), and that user's
+// Talvir3 (the stand-in) says why it cannot hold its folder.
+TEST(StationUse, AStartThatCannotOpenTheLockFileRefusesAndSaysWhy) {
+  if (!mayBeAnotherUser()) {
+    std::printf("not root: no other user to start as\n");
+    return;
+  }
+  Station station;
+  const fs::path lock = station.folder / platform::kProgramFolderLock;
+  fs::permissions(lock, fs::perms::owner_read | fs::perms::owner_write);
+  const std::map<std::string, std::string> before = snapshot(station.folder);
+  const std::string denied = "cannot open " + lock.string() + ": Permission denied";
+  EXPECT_EQ(inAChild([&] { return startRefusal(station, false); }, kOtherUser),
+            demo::cannotAskMessage(station.folder, denied));
+  std::vector<std::string> words = asTheOtherUser();
+  words.push_back((station.folder / "Talvir3").string());
+  Holder otherUsers("/usr/bin/setpriv", station.folder, words);
+  ASSERT_TRUE(otherUsers.endsWithin(10000));
+  EXPECT_EQ(otherUsers.said(), "talvir-lockholder: " + denied + "\n");
+  EXPECT_EQ(snapshot(station.folder), before);
 }
 
 }  // namespace
