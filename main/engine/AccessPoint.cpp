@@ -208,14 +208,12 @@ RouterRequestOutcome AccessPointControl::connectAndSend(int& socket, const std::
     return RouterRequestOutcome::ConnectFailed;
   }
   LOG4CXX_INFO(menueLogger(), "Router connect successful");
-  // The whole text goes out; a failed send ends the sending.
-  for (size_t offset = 0; offset < request.size();) {
-    long sent = net::sendOnce(socket, request.substr(offset));
-    if (sent <= 0) {
-      LOG4CXX_INFO(menueLogger(), "Router request not sent completely");
-      return RouterRequestOutcome::SendFailed;
-    }
-    offset += static_cast<size_t>(sent);
+  // The whole text goes out within the connect's time, waiting for room through the one wait; a
+  // failed send (or a Stop in it) ends the sending.
+  runhooks::ReplyWait wait(runhooks::ReplyWait::For::Other);
+  if (net::sendWithin(socket, request, connectWaitMs, wait) != static_cast<long>(request.size())) {
+    LOG4CXX_INFO(menueLogger(), "Router request not sent completely");
+    return RouterRequestOutcome::SendFailed;
   }
   return RouterRequestOutcome::Sent;
 }

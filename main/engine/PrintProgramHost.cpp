@@ -63,7 +63,9 @@ int PrintProgramHost::takePendingEvent() {
   pendingEvent_ = 0;
   return value;
 }
-void PrintProgramHost::sleepMs(uint32_t milliseconds) { runhooks::sleepMs(static_cast<int>(milliseconds)); }
+// INKEY's moment and the pause before the reset of a stopped program: pumped, and not shortened by
+// the Stop that the reset follows.
+void PrintProgramHost::sleepMs(uint32_t milliseconds) { runhooks::resetPauseMs(static_cast<int>(milliseconds)); }
 bool PrintProgramHost::waitMs(uint32_t milliseconds) { return runhooks::scriptWaitMs(static_cast<int>(milliseconds)); }
 void PrintProgramHost::clearUserBreak() { run_.state.userBreakRequested = 0; }
 bool PrintProgramHost::userBreakSet() { return run_.state.userBreakRequested != 0; }

@@ -230,6 +230,8 @@ void Session::commandUeSwitch(T790Call& call, bool on) {
   else if (result.timedOut)
     logStep("|The USB switch program " + program + " did not end within " + std::to_string(limitMs) +
             " ms and was stopped");
+  else if (result.ended)
+    logStep("|The USB switch program " + program + " was stopped by the Stop of the run");
   logStep(std::string("|") + (on ? "UE On command failed" : "UE off command failed"));
 }
 

@@ -18,6 +18,8 @@
 
 extern char** environ;
 
+#include "platform/waits/onewait.h"
+
 namespace platform::process {
 
 namespace spawnproc {
@@ -67,6 +69,12 @@ RunResult runAndWait(const std::string& program, const std::vector<std::string>&
 }
 
 RunResult runAndWaitAtMost(const std::string& program, const std::vector<std::string>& arguments, int limitMs) {
+  waits::Wait wait;
+  return runAndWaitAtMost(program, arguments, limitMs, wait);
+}
+
+RunResult runAndWaitAtMost(const std::string& program, const std::vector<std::string>& arguments, int limitMs,
+                           waits::Wait& wait) {
   RunResult result;
   pid_t pid = 0;
   if (!spawnproc::spawn(program, arguments, pid, result.error, true)) return result;
@@ -81,9 +89,14 @@ RunResult runAndWaitAtMost(const std::string& program, const std::vector<std::st
     }
     if (ended < 0 && errno != EINTR) return result;
     if (std::chrono::steady_clock::now() >= deadline) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Looked at every 10 ms through the one wait: on the window's thread it pumps, and its end
+    // (a Stop) stops the program as the limit does.
+    if (!waits::pause(10, wait)) {
+      result.ended = true;
+      break;
+    }
   }
-  result.timedOut = true;
+  result.timedOut = !result.ended;
   kill(-pid, SIGKILL);
   spawnproc::waitFor(pid);
   return result;

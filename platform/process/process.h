@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::waits {
+class Wait;
+}
+
 // Starting programs: with posix_spawn, the arguments passed as they are (no shell).
 namespace platform::process {
 
@@ -12,6 +16,7 @@ struct RunResult {
   int exitCode = -1;      // the program's exit status; -1 when it did not start or ended on a signal
   std::string error;      // why it did not start
   bool timedOut = false;  // runAndWaitAtMost: the time was up and the program was killed
+  bool ended = false;     // runAndWaitAtMost: the wait given ended (a Stop) and the program was killed
 };
 
 // Starts the program and waits for its end.
@@ -20,6 +25,9 @@ RunResult runAndWait(const std::string& program, const std::vector<std::string>&
 // Starts the program in a process group of its own and waits at most limitMs for its end; a
 // program still running then is killed with everything it started (the group of its pid).
 RunResult runAndWaitAtMost(const std::string& program, const std::vector<std::string>& arguments, int limitMs);
+// The same, waiting through the one wait given (on the window's thread: pumped, ended by a Stop).
+RunResult runAndWaitAtMost(const std::string& program, const std::vector<std::string>& arguments, int limitMs,
+                           waits::Wait& wait);
 
 // Starts the program without waiting; a reaper thread collects its end. False (error set) when it
 // could not start.
