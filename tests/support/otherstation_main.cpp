@@ -19,6 +19,10 @@
 
 #include "platform/profile/tempfiles.h"
 
+// The sanitizers' leak check cannot run in a user namespace without a mapping of its own (it ends
+// the program with a fatal error instead): this small program leaks nothing worth a check.
+extern "C" int __lsan_is_turned_off() { return 1; }
+
 namespace {
 
 int cannot(const char* what) {
