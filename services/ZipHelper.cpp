@@ -15,6 +15,7 @@
 #include "appmessages.h"
 #include "platform/fs/paths.h"
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/tempfiles.h"
 #include "zipcalls.h"
 
 namespace fs = std::filesystem;
@@ -117,13 +118,13 @@ bool writeAll(int fd, const char* data, size_t size) {
 // complete, so an existing file is replaced whole or not at all. More than allowed bytes (the
 // entry's stated size, already checked against the limits) ends the entry as too large.
 ExtractResult extractTo(zip_file_t* file, const std::string& path, uint64_t allowed) {
-  static std::atomic<unsigned> counter{0};
-  const std::string temp = path + ".unzip" + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
   mode_t mode = 0644;
   struct stat st;
   bool existed = ::stat(path.c_str(), &st) == 0;
   if (existed) mode = st.st_mode & 07777;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  platform::removeLeftTemporariesOf(path);
+  std::string temp;
+  int fd = platform::createTemporaryFor(path, mode, temp);
   if (fd < 0) return ExtractResult::WriteFailed;
   if (existed) ::fchmod(fd, mode);
   ExtractResult result = ExtractResult::Done;
@@ -150,6 +151,7 @@ ExtractResult extractTo(zip_file_t* file, const std::string& path, uint64_t allo
   if (::close(fd) != 0 && result == ExtractResult::Done) result = ExtractResult::WriteFailed;
   if (result == ExtractResult::Done && ::rename(temp.c_str(), path.c_str()) != 0) result = ExtractResult::WriteFailed;
   if (result != ExtractResult::Done) ::unlink(temp.c_str());
+  platform::releaseTemporary(temp);
   return result;
 }
 

@@ -70,8 +70,8 @@ bool prepareWorkingCopy(const std::string& delivered, const std::string& working
 // whole, so a result file is whole under its name or not there; a copy that fails (a full disk)
 // keeps that file and the later ones in source and is told in an error box, which the log records.
 // source is deleted at the end unless something could not be moved. The temporary files that a
-// move killed part-way left in a folder it moves into are removed first (see
-// platform::removeDeadTemporaries).
+// move killed part-way left in a folder it moves into are removed first, where they can be told
+// left over; another station's that share the folder stay (see platform::removeDeadTemporaries).
 void MoveResultFolder(const std::string& source, const std::string& target, bool recurse);
 
 // Creates every folder along an absolute path, parent first; the result is that of the last

@@ -6,6 +6,8 @@
 
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/atomicfile.h"
+#include "platform/profile/tempfiles.h"
 #include "settingsfiles.h"
 #include "stringhelpers.h"
 
@@ -38,22 +40,11 @@ bool isFolder(const fs::path& path) {
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-// Copies through a temporary file beside the target, so the target is replaced whole, and gives the
-// copy the source's last-write time.
+// Copies through a temporary file beside the target, named as every writer's (so a name up to the
+// longest the folder takes can be copied, and two stations copying one file into a shared folder
+// at once each write their own), and gives the copy the source's last-write time.
 bool copyKeepingTime(const fs::path& source, const fs::path& target) {
-  std::error_code error;
-  const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".sync-copy");
-  if (!fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error) || error) {
-    fs::remove(temporary, error);
-    return false;
-  }
-  fs::last_write_time(temporary, fs::last_write_time(source, error), error);
-  fs::rename(temporary, target, error);
-  if (error) {
-    fs::remove(temporary, error);
-    return false;
-  }
-  return true;
+  return platform::copyFileAtomically(source.string(), target.string(), true);
 }
 
 bool beginsWithIgnoringCase(const std::string& text, const std::string& start) {
@@ -176,6 +167,8 @@ bool FolderSync::walk(const std::string& sourceRoot, const std::string& relative
       continue;
     }
     if (name.find(".db") != std::string::npos || name.find(".DB") != std::string::npos) continue;
+    // A file another station is writing into the shared folder is no file of the set yet.
+    if (platform::isTemporaryName(name)) continue;
     const int result = copyFile(sourceRoot, destinationRoot, relative, name, backup, onlyNewer);
     if (result < 0) return true;
     copied = copied || result > 0;

@@ -2,6 +2,7 @@
 
 #include "platform/download/netcalls.h"
 #include "platform/dynlib/dynlib.h"
+#include "platform/profile/tempfiles.h"
 #include "platform/text/wholenumber.h"
 
 #include <fcntl.h>
@@ -105,20 +106,54 @@ std::string readCatalogueFile(const fs::path& path, size_t limit) {
   return text;
 }
 
-// Creates "<name>.part" afresh: whatever stands there (a link included) is removed, never
-// followed, and the new file is created exclusively.
-FILE* createPartFile(const fs::path& part) {
-  std::error_code ec;
-  fs::remove(part, ec);
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) throw AgentError("Cannot write " + part.string() + ": " + std::strerror(errno));
-  FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    ::close(fd);
-    throw AgentError("Cannot write " + part.string());
+// The temporary file beside a fetched file's name that the file lands in (named as every writer's
+// temporary file, created new, a link found there never followed). Removed when it goes out of
+// scope without having been given the file's name.
+class PartFile {
+ public:
+  explicit PartFile(const fs::path& final) {
+    platform::removeLeftTemporariesOf(final.string());
+    const int fd = platform::createTemporaryFor(final.string(), 0644, path_);
+    if (fd < 0) throw AgentError("Cannot write " + final.string() + ": " + std::strerror(errno));
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+      ::close(fd);
+      discard();
+      throw AgentError("Cannot write " + final.string());
+    }
   }
-  return file;
-}
+  PartFile(const PartFile&) = delete;
+  PartFile& operator=(const PartFile&) = delete;
+  ~PartFile() {
+    if (file_ != nullptr) std::fclose(file_);
+    discard();
+  }
+  FILE* file() const { return file_; }
+  const std::string& path() const { return path_; }
+  // Closes the file; false when what was written did not all reach it.
+  bool close() {
+    FILE* file = file_;
+    file_ = nullptr;
+    return std::fclose(file) == 0;
+  }
+  // Gives the file the name final; false when it cannot be renamed.
+  bool nameAs(const fs::path& final) {
+    if (::rename(path_.c_str(), final.c_str()) != 0) return false;
+    platform::releaseTemporary(path_);
+    path_.clear();
+    return true;
+  }
+
+ private:
+  void discard() {
+    if (path_.empty()) return;
+    ::unlink(path_.c_str());
+    platform::releaseTemporary(path_);
+    path_.clear();
+  }
+  std::string path_;
+  FILE* file_ = nullptr;
+};
 
 }  // namespace updagent
 
@@ -440,39 +475,26 @@ std::string UpdateAgent::downloadUpdateFiles(const std::string& group) {
   const CatalogueEntry& e = entry(group);
   if (e.file.empty()) throw AgentError("No file for package " + group);
   const updagent::fs::path final = updagent::fs::path(target_) / e.file;
-  const updagent::fs::path part = final.string() + ".part";
   std::error_code ec;
   updagent::fs::create_directories(final.parent_path(), ec);
   progress_.store(0);
-  FILE* file = updagent::createPartFile(part);
+  updagent::PartFile part(final);
   updagent::Transfer transfer;
   transfer.name = e.file;
   transfer.limits = &limits_;
-  transfer.file = file;
+  transfer.file = part.file();
   transfer.progress = &progress_;
   transfer.cancelled = &cancelled_;
-  try {
-    if (impl_->folderForm)
-      updagent::copyFromFolder(updagent::fs::path(impl_->source) / e.file, file, transfer);
-    else
-      updagent::fetch(*impl_, impl_->baseUrl() + e.file, transfer);
-  } catch (...) {
-    std::fclose(file);
-    updagent::fs::remove(part, ec);
-    throw;
-  }
-  const bool written = std::fclose(file) == 0;
+  if (impl_->folderForm)
+    updagent::copyFromFolder(updagent::fs::path(impl_->source) / e.file, part.file(), transfer);
+  else
+    updagent::fetch(*impl_, impl_->baseUrl() + e.file, transfer);
+  const bool written = part.close();
   std::string expected = e.sha256;
   for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!written || sha256OfFile(part.string()) != expected) {
-    updagent::fs::remove(part, ec);
+  if (!written || sha256OfFile(part.path()) != expected)
     throw ChecksumError("The checksum of " + e.file + " does not match");
-  }
-  updagent::fs::rename(part, final, ec);
-  if (ec) {
-    updagent::fs::remove(part, ec);
-    throw AgentError("Cannot write " + final.string());
-  }
+  if (!part.nameAs(final)) throw AgentError("Cannot write " + final.string());
   progress_.store(100);
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);

@@ -12,11 +12,12 @@
 // The download agent of the software update. It reads our package catalogue ("catalogue.ini")
 // from an update server (ftp, ftps, http, https, optionally through a proxy) or from a folder,
 // keeps the program folder's fetchagent.xml naming its groups, and fetches one group's file into
-// a target folder. Every fetched file lands as "<name>.part" (always created afresh, never through
-// a link found there) and is renamed only after its SHA-256 matched the catalogue; a mismatch
-// deletes it. A catalogue larger than the limit is refused, and a transfer slower than the minimum
-// rate is ended with an error. When a catalogue key is set the catalogue's
-// Ed25519 signature ("catalogue.ini.sig", hex) must verify as well.
+// a target folder. Every fetched file lands in a temporary file beside its name, named as every
+// writer's temporary file (platform/profile/tempfiles.h; always created afresh, never through a link
+// found there), and is renamed only after its SHA-256 matched the catalogue; a mismatch deletes it.
+// A catalogue larger than the limit is refused, and a transfer slower than the minimum rate is
+// ended with an error. When a catalogue key is set the catalogue's Ed25519 signature
+// ("catalogue.ini.sig", hex) must verify as well.
 //
 // Catalogue format (one section per group, values on one line, "\n" standing for a line break):
 //   [CPL]

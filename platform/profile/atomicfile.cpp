@@ -192,7 +192,7 @@ bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes
   });
 }
 
-bool copyFileAtomically(const std::string& source, const std::string& path) {
+bool copyFileAtomically(const std::string& source, const std::string& path, bool keepTime) {
   int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (in < 0) return fail("cannot read " + source, "");
   struct stat st;
@@ -223,8 +223,15 @@ bool copyFileAtomically(const std::string& source, const std::string& path) {
       if (!writeAll(fd, chunk, static_cast<size_t>(n))) return false;
     }
   };
+  // The last-write time is set once the copy is written; its change time stays the time of the
+  // copy, by which a sweep tells that it is new.
+  auto fill = [&](int fd) {
+    if (!copy(fd)) return false;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    return !keepTime || ::futimens(fd, times) == 0;
+  };
   const bool copied = replaceThroughTemporary(
-      path, [&](const std::string& temp) { return makeFile(path, temp, st.st_mode & 07777, true, copy); });
+      path, [&](const std::string& temp) { return makeFile(path, temp, st.st_mode & 07777, true, fill); });
   const int saved = errno;
   ::close(in);
   if (!copied && readFault) errorText() = "cannot read " + source + ": " + std::strerror(saved);

@@ -27,8 +27,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes);
 // temporary file beside path as writeFileAtomically does; path itself is replaced even when it is
 // a symbolic link (the link, not what it leads to). A process that has the old file open, mapped
 // or running keeps it whole: the name then names a new file, never the old one rewritten. False
-// (errno set, lastWriteError tells why) when source cannot be read or path not written.
-bool copyFileAtomically(const std::string& source, const std::string& path);
+// (errno set, lastWriteError tells why) when source cannot be read or path not written. With
+// keepTime the copy has source's last-write time (before it takes its name).
+bool copyFileAtomically(const std::string& source, const std::string& path, bool keepTime = false);
 
 // Replaces path by a symbolic link that leads to leadsTo, through a temporary name beside it and a
 // rename: the name never names no file on the way. False (errno set, lastWriteError tells why)

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -68,28 +70,79 @@ std::string digestOf(const std::string& name) {
   return text;
 }
 
-// The process number and the number n of a temporary file's name ("<...>.tmp<pid>.<n>"); false for
-// every other name.
-bool parseTemporaryName(const std::string& name, pid_t& pid, unsigned& n) {
+// What a temporary file's name says: its process, its number and its machine (empty for a name
+// of the older form, which says nothing of it).
+struct TemporaryParts {
+  pid_t pid = 0;
+  unsigned n = 0;
+  std::string machine;
+};
+
+constexpr size_t kMachineDigits = 12;
+
+bool isMachine(const std::string& text, size_t start) {
+  for (size_t i = start; i < start + kMachineDigits; ++i)
+    if (!((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f'))) return false;
+  return true;
+}
+
+// The parts of a temporary file's name ("<...>.tmp<pid>@<machine>.<n>", or "<...>.tmp<pid>.<n>" as
+// older programs named them); false for every other name.
+bool parseTemporaryName(const std::string& name, TemporaryParts& parts) {
   const size_t counterDigits = trailingNumber(name, name.size());
   if (counterDigits == 0) return false;
   const size_t dot = name.size() - counterDigits - 1;
   if (dot == std::string::npos || name[dot] != '.') return false;
-  const size_t pidDigits = trailingNumber(name, dot);
+  // The machine, where the name carries one.
+  size_t pidEnd = dot;
+  std::string machine;
+  if (dot > kMachineDigits + 1 && name[dot - kMachineDigits - 1] == '@' && isMachine(name, dot - kMachineDigits)) {
+    machine = name.substr(dot - kMachineDigits, kMachineDigits);
+    pidEnd = dot - kMachineDigits - 1;
+  }
+  const size_t pidDigits = trailingNumber(name, pidEnd);
   if (pidDigits == 0) return false;
-  const size_t pidStart = dot - pidDigits;
+  const size_t pidStart = pidEnd - pidDigits;
   // ".tmp" and a file name of at least one character before it.
   if (pidStart < 5 || name.compare(pidStart - 4, 4, ".tmp") != 0) return false;
   long number = 0;
-  const auto pidRead = std::from_chars(name.data() + pidStart, name.data() + dot, number);
-  if (pidRead.ec != std::errc() || pidRead.ptr != name.data() + dot || number <= 0 || number > INT_MAX) return false;
+  const auto pidRead = std::from_chars(name.data() + pidStart, name.data() + pidEnd, number);
+  if (pidRead.ec != std::errc() || pidRead.ptr != name.data() + pidEnd || number <= 0 || number > INT_MAX) return false;
   unsigned long counter = 0;
   const char* last = name.data() + name.size();
   const auto counterRead = std::from_chars(name.data() + dot + 1, last, counter);
   if (counterRead.ec != std::errc() || counterRead.ptr != last || counter > UINT_MAX) return false;
-  pid = static_cast<pid_t>(number);
-  n = static_cast<unsigned>(counter);
+  parts = {static_cast<pid_t>(number), static_cast<unsigned>(counter), machine};
   return true;
+}
+
+// The first line of a file of the system (a boot id); empty when it cannot be read.
+std::string firstLineOf(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  char text[128];
+  const ssize_t n = ::read(fd, text, sizeof text);
+  ::close(fd);
+  if (n <= 0) return {};
+  const std::string line(text, static_cast<size_t>(n));
+  return line.substr(0, line.find('\n'));
+}
+
+// This machine as temporary names carry it (see thisMachine).
+std::string machineOfThisProcess() {
+  char host[256] = {};
+  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  const std::string boot = firstLineOf("/proc/sys/kernel/random/boot_id");
+  // The PID namespace whose process numbers this process's are ("pid:[4026531836]").
+  char space[64] = {};
+  const ssize_t spaceLength = ::readlink("/proc/self/ns/pid", space, sizeof space - 1);
+  if (boot.empty() || spaceLength <= 0) {
+    // No other process can tell that a process of this one's number is this one: a machine of its
+    // own, so that nobody but this process ever takes its temporaries for left over.
+    std::random_device random;
+    return digestOf(std::to_string(random()) + "-" + std::to_string(random()) + "-" + std::to_string(::getpid()));
+  }
+  return digestOf(std::string(host) + "\n" + boot + "\n" + std::string(space, static_cast<size_t>(spaceLength)));
 }
 
 // The folder of path, as the prefix of its names ("" for a name without one).
@@ -119,17 +172,34 @@ bool inUseHere(const InUseKey& key) {
   return inUse.count(key) != 0;
 }
 
-// Whether no process has the number writer. One that a running process has (whoever it belongs
-// to) may be a writer at work.
+// Whether no process of this machine has the number writer. One that a running process has
+// (whoever it belongs to) may be a writer at work.
 bool ended(pid_t writer) { return ::kill(writer, 0) != 0 && errno == ESRCH; }
 
-// Whether the temporary file of this key, whose writer is the process writer, is left over.
-bool leftOver(const InUseKey& key, pid_t writer) { return writer == ::getpid() ? !inUseHere(key) : ended(writer); }
+std::atomic<NowCall> nowCall{nullptr};
 
-}  // namespace
+// Whether the entry st was last changed kLeftOverSeconds ago or longer. Its change time counts as
+// well as its modification time: a copy given its source's modification time (the folder
+// synchronisation's) is new all the same, and a change time in the future (another machine's clock
+// ahead of this one's) is never old.
+bool unchangedForLong(const struct stat& st) {
+  const NowCall call = nowCall.load();
+  const std::time_t now = call ? call() : ::time(nullptr);
+  const std::time_t changed = std::max(st.st_mtime, st.st_ctime);
+  return now - changed >= kLeftOverSeconds;
+}
 
-std::string temporaryName(const std::string& path, pid_t pid, unsigned n) {
-  const std::string tail = ".tmp" + std::to_string(pid) + "." + std::to_string(n);
+// Whether the temporary file st of this key, named as parts says, is left over.
+bool leftOver(const InUseKey& key, const TemporaryParts& parts, const struct stat& st) {
+  if (parts.machine == thisMachine()) {
+    if (parts.pid == ::getpid()) return !inUseHere(key);
+    if (ended(parts.pid)) return true;
+  }
+  return unchangedForLong(st);
+}
+
+// The cut name of path that a temporary name ends with tail.
+std::string nameWithTail(const std::string& path, const std::string& tail) {
   const std::string own = ownName(path);
   const size_t longest = longestName(path);
   const std::string digest = "~" + digestOf(own);
@@ -138,10 +208,46 @@ std::string temporaryName(const std::string& path, pid_t pid, unsigned n) {
   return folderPrefix(path) + own.substr(0, keep) + digest + tail;
 }
 
+// Removes the left-over temporary files of the folder dir: with an empty path the regular files
+// named as any file's temporaries, else those named as path's (its links among them).
+void removeLeftIn(DIR* dir, const std::string& path) {
+  struct stat here {};
+  if (::fstat(::dirfd(dir), &here) != 0) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    TemporaryParts parts;
+    if (!parseTemporaryName(name, parts) || (!path.empty() && !isTemporaryNameOf(name, path))) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
+    if (path.empty() && !S_ISREG(st.st_mode)) continue;
+    if (leftOver(keyIn(here, name), parts, st)) ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+}
+
+}  // namespace
+
+const std::string& thisMachine() {
+  static const std::string machine = machineOfThisProcess();
+  return machine;
+}
+
+std::string temporaryName(const std::string& path, pid_t pid, unsigned n) {
+  return temporaryNameOn(thisMachine(), path, pid, n);
+}
+
+std::string temporaryNameOn(const std::string& machine, const std::string& path, pid_t pid, unsigned n) {
+  return nameWithTail(path,
+                      ".tmp" + std::to_string(pid) + (machine.empty() ? "" : "@" + machine) + "." + std::to_string(n));
+}
+
+bool isTemporaryName(const std::string& name) {
+  TemporaryParts parts;
+  return parseTemporaryName(name, parts);
+}
+
 bool isTemporaryNameOf(const std::string& name, const std::string& path) {
-  pid_t pid = 0;
-  unsigned n = 0;
-  return parseTemporaryName(name, pid, n) && ownName(temporaryName(path, pid, n)) == name;
+  TemporaryParts parts;
+  return parseTemporaryName(name, parts) && ownName(temporaryNameOn(parts.machine, path, parts.pid, parts.n)) == name;
 }
 
 std::string newTemporaryName(const std::string& path) {
@@ -175,42 +281,21 @@ int createTemporaryFor(const std::string& path, mode_t mode, std::string& temp) 
   }
 }
 
-pid_t temporaryWriter(const std::string& name) {
-  pid_t pid = 0;
-  unsigned n = 0;
-  return parseTemporaryName(name, pid, n) ? pid : 0;
-}
-
 void removeDeadTemporaries(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return;
-  const pid_t self = ::getpid();
-  while (const dirent* entry = ::readdir(dir)) {
-    const pid_t writer = temporaryWriter(entry->d_name);
-    if (writer == 0 || writer == self || !ended(writer)) continue;
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
-  }
+  removeLeftIn(dir, "");
   ::closedir(dir);
 }
 
 void removeLeftTemporariesOf(const std::string& path) {
   const std::string prefix = folderPrefix(path);
-  const std::string folder = prefix.empty() ? "." : prefix;
-  DIR* dir = ::opendir(folder.c_str());
+  DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
   if (dir == nullptr) return;
-  struct stat here {};
-  if (::fstat(::dirfd(dir), &here) != 0) {
-    ::closedir(dir);
-    return;
-  }
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (isTemporaryNameOf(name, path) && leftOver(keyIn(here, name), temporaryWriter(name)))
-      ::unlinkat(::dirfd(dir), name.c_str(), 0);
-  }
+  removeLeftIn(dir, path);
   ::closedir(dir);
 }
+
+void setTemporaryClockForTest(NowCall now) { nowCall.store(now); }
 
 }  // namespace platform

@@ -179,6 +179,21 @@ TEST(ReportRender, SecondRenderReplacesTheDocumentAndFailuresKeepIt) {
   EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"Reports", "blocked.rtf", "report.rtf"}));
 }
 
+// A report whose name is as long as a folder takes (a long test name) is written and replaced
+// through a temporary name that fits.
+TEST(ReportRender, AReportOfTheLongestNameIsWrittenAndReplaced) {
+  TempDir dir;
+  const fs::path tpl = dir.write("Reports/Test.rpt", kTemplate);
+  const std::string name = std::string(251, 'R') + ".rtf";
+  const fs::path out = dir.path() / name;
+  for (const char* phone : {"first", "second"}) {
+    const auto rendered = renderRtf(tpl, runs(2, phone).table(), out);
+    ASSERT_TRUE(rendered.ok) << rendered.description;
+    EXPECT_EQ(rtftest::readRtf(readFile(out)).tables.at(0).at(1).at(1), phone);
+  }
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{name, "Reports"}));
+}
+
 TEST(ReportRender, EmptyRecordsetGivesTheHeadingsOnly) {
   TempDir dir;
   const fs::path tpl = dir.write("T.rpt", kTemplate);

@@ -1,6 +1,7 @@
 // The update's download agent against the FTP server, the HTTP file server and a folder.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -8,10 +9,13 @@
 #include <fstream>
 #include <future>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "httpfileserver.h"
 #include "platform/download/updateagent.h"
 #include "platform/ftp/ftpserver.h"
+#include "platform/profile/tempfiles.h"
 #include "tests/support/tempdir.h"
 
 namespace dltest {
@@ -42,10 +46,11 @@ std::string readFile(const fs::path& path) {
   return text.str();
 }
 
+// Whether a temporary file of a download is left in folder.
 bool anyPartFile(const fs::path& folder) {
   if (!fs::exists(folder)) return false;
   for (const auto& e : fs::recursive_directory_iterator(folder))
-    if (e.path().extension() == ".part") return true;
+    if (platform::isTemporaryName(e.path().filename().string())) return true;
   return false;
 }
 
@@ -232,7 +237,6 @@ TEST(UpdateAgentServer, HttpFormFetchesAndCancelLeavesNoPartFile) {
   }
   http.release();
   EXPECT_FALSE(anyPartFile(source.target()));
-  EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip.part"));
 }
 
 // Proxy_Port is the text of the update settings: one that is no port number is refused by name
@@ -363,13 +367,24 @@ TEST(UpdateAgentLimits, TrickledPackageEndsAsTooSlow) {
   EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip"));
 }
 
-TEST(UpdateAgentFolder, LinkStandingAsPartFileIsReplacedNotFollowed) {
+// Links placed at the temporary names the download would take next, leading outside: none is
+// followed (they are removed, never written through), and the download lands whole.
+TEST(UpdateAgentFolder, ALinkAtTheTemporaryNameIsNeverFollowed) {
   for (const bool tampered : {false, true}) {
     SCOPED_TRACE(tampered ? "tampered package" : "good package");
     Source source(tampered ? "PK-tampered" : kPackage);
     const fs::path victim = source.dir.write("outside/victim.txt", "keep me");
     fs::create_directories(source.target() / "pkg");
-    fs::create_symlink(victim, source.target() / "pkg/cpl.zip.part");
+    const std::string final = (source.target() / "pkg/cpl.zip").string();
+    // The number of the next temporary name, learned from one taken and given back.
+    const std::string probe = platform::newTemporaryName(final);
+    platform::releaseTemporary(probe);
+    const unsigned next = static_cast<unsigned>(std::stoul(probe.substr(probe.rfind('.') + 1))) + 1;
+    std::vector<fs::path> planted;
+    for (unsigned n = next; n < next + 3; ++n) {
+      planted.push_back(platform::temporaryName(final, ::getpid(), n));
+      fs::create_symlink(victim, planted.back());
+    }
     UpdateAgent agent(source.program().string());
     agent.setDwndSettings(source.root().string(), source.target().string());
     if (tampered) {
@@ -381,7 +396,29 @@ TEST(UpdateAgentFolder, LinkStandingAsPartFileIsReplacedNotFollowed) {
       EXPECT_EQ(readFile(path), kPackage);
     }
     EXPECT_EQ(readFile(victim), "keep me");
-    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(source.target() / "pkg/cpl.zip.part")));
+    // The links, named as this process's temporaries that it does not use, went as left over.
+    EXPECT_FALSE(anyPartFile(source.target()));
+  }
+}
+
+// A package of a name as long as the folder takes (255 bytes) is fetched through a temporary name
+// that fits, and nothing else stays beside it.
+TEST(UpdateAgentFolder, APackageOfTheLongestNameIsFetched) {
+  for (const size_t length : {size_t{250}, size_t{255}}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    const std::string name = std::string(length - 4, 'P') + ".zip";
+    Source source;
+    source.dir.write("source/catalogue.ini", "[CPL]\nName=Coupling factors\nVersion=7.92\nFile=pkg/" + name +
+                                                 "\nSHA256=" + packageSha() + "\n");
+    source.dir.write("source/pkg/" + name, kPackage);
+    UpdateAgent agent(source.program().string());
+    agent.setDwndSettings(source.root().string(), source.target().string());
+    const std::string path = agent.downloadUpdateFiles("CPL");
+    EXPECT_EQ(path, (source.target() / "pkg" / name).string());
+    EXPECT_EQ(readFile(path), kPackage);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(source.target() / "pkg")) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{name});
   }
 }
 

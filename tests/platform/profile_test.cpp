@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -21,6 +23,7 @@
 #include "platform/registry/registry.h"
 #include "platform/xml/xml.h"
 #include "tests/support/envscope.h"
+#include "tests/support/otherstation.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -363,18 +366,22 @@ TEST(SettingsWrites, TemporaryFilesLeftByAKilledSaveAreRemovedAtTheNextSaveOfThe
   TempDir dir;
   std::string registryFile = (dir.path() / "registry").string();
   EnvScope registry("TALVIR_REGISTRY_FILE", registryFile);
-  const std::string ended = std::to_string(endedProcess());
+  const pid_t ended = endedProcess();
   const std::string self = std::to_string(::getpid());
-  const std::string running = std::to_string(::getppid());
   for (const Writer& w : settingsWriters(dir.path(), registryFile)) {
     SCOPED_TRACE(w.name);
     const std::string name = fs::path(w.path).filename().string();
+    const auto temporary = [&](pid_t pid, unsigned n) {
+      return fs::path(platform::temporaryName(w.path, pid, n)).filename().string();
+    };
     dir.write(name, w.content);
-    // Left by a killed process, and by an earlier process of this one's number.
-    const std::vector<std::string> left = {name + ".tmp" + ended + ".0", name + ".tmp" + self + ".77"};
+    // Left by a killed process of this machine, and by an earlier process of this one's number.
+    const std::vector<std::string> left = {temporary(ended, 0), temporary(::getpid(), 77)};
     // A save of a process still running, another file's, and names of another form stay.
-    const std::vector<std::string> kept = {name + ".tmp" + running + ".3", "other.ini.tmp" + ended + ".0",
-                                           name + ".tmp" + ended, name + ".tmpx.1", name + ".tmp" + ended + ".1x"};
+    const std::string ofOther =
+        fs::path(platform::temporaryName((dir.path() / "other.ini").string(), ended, 0)).filename().string();
+    const std::vector<std::string> kept = {temporary(::getppid(), 3), ofOther, name + ".tmp" + self, name + ".tmpx.1",
+                                           temporary(ended, 1) + "x"};
     for (const std::string& n : left) dir.write(n, "half");
     for (const std::string& n : kept) dir.write(n, "half");
     ASSERT_TRUE(w.write(w.path)) << platform::lastWriteError();
@@ -384,8 +391,119 @@ TEST(SettingsWrites, TemporaryFilesLeftByAKilledSaveAreRemovedAtTheNextSaveOfThe
   }
 }
 
+// The clock of the sweeps, a fixed time after the real one.
+struct LaterClock {
+  static inline std::time_t ahead = 0;
+  static std::time_t now() { return ::time(nullptr) + ahead; }
+};
+
+// Sets the sweeps' clock ahead by seconds for the scope.
+class ClockAhead {
+ public:
+  explicit ClockAhead(std::time_t seconds) {
+    LaterClock::ahead = seconds;
+    platform::setTemporaryClockForTest(&LaterClock::now);
+  }
+  ~ClockAhead() { platform::setTemporaryClockForTest(nullptr); }
+  ClockAhead(const ClockAhead&) = delete;
+  ClockAhead& operator=(const ClockAhead&) = delete;
+};
+
+// A folder shared with other stations (a network share, one volume of two containers) holds their
+// temporary files: a process number in another machine's name means nothing here, and one in a name
+// of the older form (no machine) may be anyone's. Both sweeps, a file's and a folder's, remove only
+// what they can tell is left over: this machine's temporaries whose process has ended (this
+// process's when it does not use them), and any temporary that nobody has changed for a week. A
+// temporary this process uses stays however old it is.
+TEST(Temporaries, ASweepRemovesOnlyWhatItCanTellIsLeftOver) {
+  namespace fs = std::filesystem;
+  const pid_t ended = endedProcess();
+  const std::string otherMachine = platform::thisMachine() == "0123456789ab" ? "ba9876543210" : "0123456789ab";
+  struct Case {
+    const char* what;
+    std::string machine;  // "" the older form
+    pid_t pid;
+    bool leftNow;  // removed by a sweep now, else only once it is a week old
+  } cases[] = {
+      {"this machine's, its process ended", platform::thisMachine(), ended, true},
+      {"this process's number, not in use", platform::thisMachine(), ::getpid(), true},
+      {"this machine's, its process runs", platform::thisMachine(), ::getppid(), false},
+      {"another machine's, a number no process has here", otherMachine, ended, false},
+      {"another machine's, this process's number", otherMachine, ::getpid(), false},
+      {"the older form, a number no process has", "", ended, false},
+      {"the older form, this process's number", "", ::getpid(), false},
+  };
+  const struct {
+    const char* name;
+    std::function<void(const std::string& folder, const std::string& path)> sweep;
+  } sweeps[] = {
+      {"the file's sweep",
+       [](const std::string&, const std::string& path) { platform::removeLeftTemporariesOf(path); }},
+      {"the folder's sweep",
+       [](const std::string& folder, const std::string&) { platform::removeDeadTemporaries(folder); }},
+  };
+  for (const auto& sweep : sweeps) {
+    SCOPED_TRACE(sweep.name);
+    TempDir dir;
+    const std::string path = (dir.path() / "351000000000001.txt").string();
+    std::vector<fs::path> planted;
+    for (const Case& c : cases) planted.push_back(platform::temporaryNameOn(c.machine, path, c.pid, 5));
+    // One given a last-write time a month back (as a copy that keeps its source's): it changed now.
+    const fs::path copied = platform::temporaryNameOn(otherMachine, path, ended, 6);
+    // One this process writes.
+    std::string inUse;
+    const int fd = platform::createTemporaryFor(path, 0644, inUse);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    for (const fs::path& p : planted) dir.write(p.filename(), "half");
+    dir.write(copied.filename(), "half");
+    fs::last_write_time(copied, fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+
+    sweep.sweep(dir.path().string(), path);
+    for (size_t i = 0; i < planted.size(); ++i)
+      EXPECT_EQ(fs::exists(planted[i]), !cases[i].leftNow) << cases[i].what << ": " << planted[i].filename();
+    EXPECT_TRUE(fs::exists(copied));
+    {
+      ClockAhead nearlyAWeek(platform::kLeftOverSeconds - 120);
+      sweep.sweep(dir.path().string(), path);
+    }
+    for (size_t i = 0; i < planted.size(); ++i)
+      EXPECT_EQ(fs::exists(planted[i]), !cases[i].leftNow) << cases[i].what << " (six days on)";
+    {
+      ClockAhead aWeek(platform::kLeftOverSeconds + 120);
+      sweep.sweep(dir.path().string(), path);
+    }
+    for (size_t i = 0; i < planted.size(); ++i) EXPECT_FALSE(fs::exists(planted[i])) << cases[i].what << " (a week on)";
+    EXPECT_FALSE(fs::exists(copied));
+    EXPECT_TRUE(fs::exists(inUse)) << "in use by this process";
+    ::unlink(inUse.c_str());
+    platform::releaseTemporary(inUse);
+  }
+}
+
+// A station in a container of its own (a PID namespace of its own) writes a file into a folder this
+// station shares with it: its temporary file, of a process number no process has here, stays through
+// every sweep of this station's, and its rename succeeds.
+TEST(Temporaries, ASaveOfAStationInAnotherPidNamespaceIsNeverSweptAway) {
+  namespace fs = std::filesystem;
+  TempDir dir;
+  const std::string path = (dir.path() / "limits.ini").string();
+  testsupport::OtherStationWriter other(path, "[S]\r\nK=other\r\n");
+  ASSERT_FALSE(other.temporary().empty());
+  const std::string temporary = other.temporary();
+  ASSERT_TRUE(platform::isTemporaryNameOf(fs::path(temporary).filename(), path)) << temporary;
+  EXPECT_EQ(temporary.find(platform::thisMachine()), std::string::npos) << "the other station's machine is its own";
+  platform::removeDeadTemporaries(dir.path().string());
+  platform::removeLeftTemporariesOf(path);
+  ASSERT_TRUE(platform::writeFileAtomically(path, "[S]\r\nK=this\r\n")) << platform::lastWriteError();
+  EXPECT_TRUE(fs::exists(temporary));
+  std::string why;
+  EXPECT_TRUE(other.rename(why)) << why;
+  EXPECT_EQ(readFile(path), "[S]\r\nK=other\r\n");
+}
+
 // A file whose name is as long as a folder takes (255 bytes) is saved, copied and linked as any
-// other: the temporary file's name keeps ".tmp<process>.<n>" and the file's name cut short before
+// other: the temporary file's name keeps ".tmp<process>@<machine>.<n>" and the file's name cut short before
 // it to fit (never inside a UTF-8 character), with a digest of the whole name after the cut. Such a
 // temporary left by a killed save is removed at the next save of the file; one of a process still
 // running, and a whole name's of another file, stay.
@@ -401,7 +519,7 @@ TEST(SettingsWrites, AFileOfTheLongestNameIsWrittenThroughATemporaryNameThatFits
     // The temporary name of path: the whole name and the tail where they fit, else a beginning of
     // the name of whole characters, "~", 12 hex digits and the tail.
     const auto temporary = [&](pid_t pid, unsigned n) {
-      const std::string tail = ".tmp" + std::to_string(pid) + "." + std::to_string(n);
+      const std::string tail = ".tmp" + std::to_string(pid) + "@" + platform::thisMachine() + "." + std::to_string(n);
       const std::string made = fs::path(platform::temporaryName(path, pid, n)).filename().string();
       if (name.size() + tail.size() <= 255) {
         EXPECT_EQ(made, name + tail);
@@ -422,6 +540,10 @@ TEST(SettingsWrites, AFileOfTheLongestNameIsWrittenThroughATemporaryNameThatFits
     for (const std::string& n : {left, atWork, other}) dir.write(n, "half");
     EXPECT_TRUE(platform::isTemporaryNameOf(temporary(::getpid(), 12), path));
     EXPECT_FALSE(platform::isTemporaryNameOf(other, path));
+    // Names of the older form, cut alike, are still read as the file's.
+    const std::string older = fs::path(platform::temporaryNameOn("", path, ended, 3)).filename().string();
+    EXPECT_LE(older.size(), 255u);
+    EXPECT_TRUE(platform::isTemporaryNameOf(older, path)) << older;
 
     ASSERT_TRUE(platform::writeFileAtomically(path, "[S]\r\nK=new\r\n")) << platform::lastWriteError();
     EXPECT_EQ(readFile(path), "[S]\r\nK=new\r\n");
@@ -578,7 +700,7 @@ TEST(SettingsWrites, ALinkPlacedAtTheTemporaryNameIsNeverFollowed) {
     const unsigned next = static_cast<unsigned>(std::stoul(probe.substr(dot + 1))) + 1;
     std::vector<fs::path> planted;
     for (unsigned n = next; n < next + 3; ++n) {
-      planted.push_back(w.path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(n));
+      planted.push_back(platform::temporaryName(w.path, ::getpid(), n));
       fs::create_symlink(outside, planted.back());
     }
 

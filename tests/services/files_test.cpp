@@ -12,6 +12,7 @@
 
 #include "appmessages.h"
 #include "filehelpers.h"
+#include "platform/profile/tempfiles.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 
@@ -240,13 +241,25 @@ pid_t endedProcess() {
 }
 
 // A move killed part-way through a copy leaves its temporary file beside the result's name; the
-// next move into that folder removes it. The temporary files of a process that still runs (this
-// one's), the station's own files whose names merely look alike, and what a link names stay.
+// next move into that folder removes it. The temporary files of a process that still runs, those of
+// another station sharing the folder (another machine's, or of the older form that names no machine),
+// the station's own files whose names merely look alike, and what a link names stay.
 TEST(MoveResultFolder, TheNextMoveRemovesWhatAKilledMoveLeftAndNothingElse) {
   TempDir dir;
-  const std::string dead = std::to_string(endedProcess()), self = std::to_string(::getpid());
-  const std::vector<std::string> left = {"351000000000001.txt.tmp" + dead + ".0", "resG.txt.tmp" + dead + ".17"};
-  const std::vector<std::string> alike = {"351000000000001.txt.tmp" + self + ".0",  // a move of a process that runs
+  const pid_t ended = endedProcess();
+  const std::string dead = std::to_string(ended);
+  const auto temporary = [&](const std::string& machine, const std::string& name, pid_t pid, unsigned n) {
+    return fs::path(platform::temporaryNameOn(machine, (dir.path() / "Phone" / name).string(), pid, n))
+        .filename()
+        .string();
+  };
+  const std::string here = platform::thisMachine();
+  const std::string elsewhere = here == "0123456789ab" ? "ba9876543210" : "0123456789ab";
+  const std::vector<std::string> left = {temporary(here, "351000000000001.txt", ended, 0),
+                                         temporary(here, "resG.txt", ended, 17)};
+  const std::vector<std::string> alike = {temporary(here, "351000000000001.txt", ::getppid(), 0),  // it runs
+                                          temporary(elsewhere, "351000000000001.txt", ended, 1),
+                                          temporary("", "351000000000001.txt", ended, 2),
                                           "notes.tmp" + dead,
                                           "notes.tmp" + dead + ".",
                                           "notes.tmp" + dead + ".x",
@@ -255,12 +268,15 @@ TEST(MoveResultFolder, TheNextMoveRemovesWhatAKilledMoveLeftAndNothingElse) {
                                           "notes.TMP" + dead + ".1",
                                           "notes.tmp.1",
                                           ".tmp" + dead + ".1",
-                                          "notes.tmp-" + dead + ".1"};
+                                          "notes.tmp-" + dead + ".1",
+                                          "notes.tmp" + dead + "@" + here + ".x",
+                                          "notes.tmp" + dead + "@" + here.substr(1) + ".1"};
   for (const std::string& name : left) dir.write("Phone/" + name, "partial");
   for (const std::string& name : alike) dir.write("Phone/" + name, "kept");
-  fs::create_directories(dir.path() / "Phone" / ("folder.tmp" + dead + ".2"));
+  const std::string folder = temporary(here, "folder", ended, 2), link = temporary(here, "link.txt", ended, 3);
+  fs::create_directories(dir.path() / "Phone" / folder);
   dir.write("outside.txt", "outside");
-  fs::create_symlink(dir.path() / "outside.txt", dir.path() / "Phone" / ("link.txt.tmp" + dead + ".3"));
+  fs::create_symlink(dir.path() / "outside.txt", dir.path() / "Phone" / link);
   dir.write("Temp/352000000000002.txt", "result");
 
   MoveResultFolder((dir.path() / "Temp").string(), (dir.path() / "Phone").string(), true);
@@ -268,8 +284,8 @@ TEST(MoveResultFolder, TheNextMoveRemovesWhatAKilledMoveLeftAndNothingElse) {
   for (const auto& entry : fs::directory_iterator(dir.path() / "Phone")) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   std::vector<std::string> expected = alike;
-  expected.push_back("folder.tmp" + dead + ".2");
-  expected.push_back("link.txt.tmp" + dead + ".3");
+  expected.push_back(folder);
+  expected.push_back(link);
   expected.push_back("352000000000002.txt");
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names, expected);

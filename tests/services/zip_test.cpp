@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,6 +56,26 @@ TEST(ZipHelper, PacksRelativeToTheParentAndUnpacksIntoTheDestination) {
   EXPECT_EQ(unpacker.totalEntries, 2);
   EXPECT_EQ(unpacker.entriesDone, 2);
   EXPECT_TRUE(unpacker.finished);
+}
+
+// A package's scripts may have names as long as a folder takes: each is unpacked through a
+// temporary name that fits, and nothing but the files stays.
+TEST(ZipHelper, UnpacksEntriesOfNamesUpToTheLongestAFolderTakes) {
+  TempDir dir;
+  const std::vector<std::string> names = {std::string(246, 'S') + ".rbt", std::string(251, 'T') + ".rbt"};
+  for (const std::string& name : names) dir.write("Export/Data/Scripts/" + name, name.substr(0, 1));
+  const std::string archive = (dir.path() / "package.pcf").string();
+  CZipHelper packer;
+  ASSERT_TRUE(packer.CompressFolder(dir.path().string() + "/Export/Data/", archive, ""));
+  TempDir station;
+  CZipHelper unpacker;
+  ASSERT_TRUE(unpacker.Unzip(archive, station.path().string() + "/", ""));
+  std::vector<std::string> unpacked;
+  for (const auto& entry : fs::directory_iterator(station.path() / "Data/Scripts"))
+    unpacked.push_back(entry.path().filename());
+  std::sort(unpacked.begin(), unpacked.end());
+  EXPECT_EQ(unpacked, names);
+  for (const std::string& name : names) EXPECT_EQ(readFile(station.path() / "Data/Scripts" / name), name.substr(0, 1));
 }
 
 TEST(ZipHelper, PasswordsTraditionalAndAes) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/tempfiles.h"
 #include "platform/registry/registry.h"
 #include "tools/logreader/logdocument.h"
 
@@ -86,8 +87,9 @@ long copyOut(const std::string& text, char* buffer, long* length) {
 // Writes a new file under a temporary name beside path and renames it over path, so a link
 // standing at path is replaced, never followed.
 bool replaceFile(const std::string& path, const std::string& bytes, std::string& error) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  platform::removeLeftTemporariesOf(path);
+  std::string temporary;
+  const int fd = platform::createTemporaryFor(path, 0600, temporary);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
@@ -104,8 +106,10 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     if (error.empty()) error = std::strerror(errno);
     ::unlink(temporary.c_str());
+    platform::releaseTemporary(temporary);
     return false;
   }
+  platform::releaseTemporary(temporary);
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/tempfiles.h"
 
 namespace pdreport::render {
 namespace {
@@ -270,23 +271,10 @@ std::string document(const Template& tpl, const Table& table) {
   return rtf.str();
 }
 
-// Writes data to a new temporary file beside output and renames it over output.
-bool replaceFile(const std::filesystem::path& output, const std::string& data, std::string& error) {
-  const std::string name = "Report file " + quoted(output);
-  std::error_code ec;
-  const std::filesystem::path folder = output.parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    error = name + ": its folder cannot be created (" + ec.message() + ")";
-    return false;
-  }
-  std::string temp = output.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = name + " cannot be written (" + std::strerror(errno) + ")";
-    return false;
-  }
-  ::fchmod(fd, 0644);
+// Writes data to the temporary file temp (fd, closed here) and renames it over output; the
+// temporary is removed when a step fails.
+bool renameWhole(int fd, const std::string& temp, const std::filesystem::path& output, const std::string& data,
+                 const std::string& name, std::string& error) {
   size_t done = 0;
   while (done < data.size()) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -309,6 +297,30 @@ bool replaceFile(const std::filesystem::path& output, const std::string& data, s
     return false;
   }
   return true;
+}
+
+// Writes data to a new temporary file beside output and renames it over output.
+bool replaceFile(const std::filesystem::path& output, const std::string& data, std::string& error) {
+  const std::string name = "Report file " + quoted(output);
+  std::error_code ec;
+  const std::filesystem::path folder = output.parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    error = name + ": its folder cannot be created (" + ec.message() + ")";
+    return false;
+  }
+  platform::removeLeftTemporariesOf(output.string());
+  std::string temp;
+  const int fd = platform::createTemporaryFor(output.string(), 0644, temp);
+  if (fd < 0) {
+    error = name + " cannot be written (" + std::strerror(errno) + ")";
+    return false;
+  }
+  // The document is readable by all whatever the umask, as every report before it.
+  ::fchmod(fd, 0644);
+  const bool replaced = renameWhole(fd, temp, output, data, name, error);
+  platform::releaseTemporary(temp);
+  return replaced;
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 // the pages lie beside the result file, the print reaches the window's printer. The run's result
 // files move into a phone's result folder on a disk that is full.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include "appmessages.h"
+#include "platform/profile/tempfiles.h"
 #include "station_run.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/otherstation.h"
 #include "tests/support/smalldisk.h"
 
 namespace enginetest {
@@ -76,6 +80,46 @@ TEST_F(StationRun, AResultFileTheFullResultFolderCannotTakeStaysWholeInDataTempA
   EXPECT_EQ(display.result, "PASS");
   EXPECT_NE(resultFileText().find("Result: PASS (0 failed)"), std::string::npos) << resultFileText();
   EXPECT_EQ(display.reportRows.size(), 1u);
+}
+
+// Another station shares this station's result folders (a network share, or one volume of two
+// containers): while this station's run ends, the other one writes a phone's result into the phone
+// result folder and its print-out into the print program's folder. Its temporary files (those of a
+// writer in a PID namespace of its own, and names of another machine whose process numbers no
+// process has here) stay through the run's results move and its print program's OPEN, and the other
+// station's results get their names.
+TEST_F(StationRun, AnotherStationsResultsBeingWrittenInTheSharedFoldersSurviveTheRun) {
+  writeConfig(dir, {"Result Folder Path$=.\\Phones\\"});
+  dir.write("Data/Temp/xxxxxxxxxxxxxxx.txt", "this station's result");
+  const fs::path phones = dir.path() / "Phones", printouts = dir.path() / "Results";
+  fs::create_directories(phones);
+  fs::create_directories(printouts);
+  testsupport::OtherStationWriter result((phones / "352000000000002.txt").string(), "their result");
+  testsupport::OtherStationWriter printout((printouts / "352000000000002.txt").string(), "their print-out");
+  ASSERT_FALSE(result.temporary().empty());
+  ASSERT_FALSE(printout.temporary().empty());
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string elsewhere = platform::thisMachine() == "0123456789ab" ? "ba9876543210" : "0123456789ab";
+  vs theirs;
+  for (const fs::path& folder : {phones, printouts}) {
+    theirs.push_back(platform::temporaryNameOn(elsewhere, (folder / "xxxxxxxxxxxxxxx.txt").string(), ended, 0));
+    dir.write(fs::relative(theirs.back(), dir.path()), "theirs at work");
+  }
+
+  runScript({"FIXTEXT,Hello"});
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_EQ(testsupport::readFile(phones / "xxxxxxxxxxxxxxx.txt"), "this station's result");
+  EXPECT_NE(testsupport::readFile(printouts / "xxxxxxxxxxxxxxx.txt").find("Result: PASS"), std::string::npos);
+  for (const std::string& temporary : theirs) EXPECT_TRUE(fs::exists(temporary)) << temporary;
+  for (auto* writer : {&result, &printout}) {
+    EXPECT_TRUE(fs::exists(writer->temporary())) << writer->temporary();
+    std::string why;
+    EXPECT_TRUE(writer->rename(why)) << why;
+  }
+  EXPECT_EQ(testsupport::readFile(phones / "352000000000002.txt"), "their result");
+  EXPECT_EQ(testsupport::readFile(printouts / "352000000000002.txt"), "their print-out");
 }
 
 // The print program's result file is written under its own name (no temporary file can be made

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/tempfiles.h"
 #include "scriptrunner.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/smalldisk.h"
@@ -93,8 +94,9 @@ TEST(Output, AFileTheFullDiskCutsOffIsRemovedAndTheErrorRaised) {
 
 // A file of the output file's name stored before stays whole until the new one is: when the new one
 // cannot be written it is still there as it was. The temporary file that a print program killed
-// while writing left beside the name is removed by the next OPEN there; one of a process that runs
-// stays. A new file that is written whole replaces the earlier one.
+// while writing left beside the name is removed by the next OPEN there; one of a process that runs,
+// and one of another machine (a station sharing the folder) whose number no process has here, stay.
+// A new file that is written whole replaces the earlier one.
 TEST(Output, TheFileStoredUnderTheNameStaysUntilTheNewOneIsWhole) {
   if (!testsupport::inMountNamespace()) return;
   const pid_t child = ::fork();
@@ -105,21 +107,32 @@ TEST(Output, TheFileStoredUnderTheNameStaysUntilTheNewOneIsWhole) {
   testsupport::SmallDisk disk(r.dir.path() / "Results", 64 * 1024);
   const std::string earlier = "TEST REPORT 351000000000001\r\nResult: PASS (0 failed) \r\n";
   r.write("Results/phone.txt", earlier);
-  const std::string dead = "Results/phone.txt.tmp" + std::to_string(child) + ".0";
-  const std::string live = "Results/phone.txt.tmp" + std::to_string(::getpid()) + ".7";
+  const auto temporary = [&](const std::string& machine, pid_t pid, unsigned n) {
+    const std::string path = (r.dir.path() / "Results/phone.txt").string();
+    return "Results/" + std::filesystem::path(platform::temporaryNameOn(machine, path, pid, n)).filename().string();
+  };
+  const std::string elsewhere = platform::thisMachine() == "0123456789ab" ? "ba9876543210" : "0123456789ab";
+  const std::string dead = temporary(platform::thisMachine(), child, 0);
+  const std::string live = temporary(platform::thisMachine(), ::getppid(), 7);
+  const std::string otherStation = temporary(elsewhere, child, 8);
   r.write(dead, "cut");
   r.write(live, "at work");
+  r.write(otherStation, "at work there");
   r.run("OPEN \"Results\\phone.txt\"\nA$ = SPACE$(1000)\nFOR I = 1 TO 100\nPRINT #1, A$\nNEXT I\nCLOSE\n");
   EXPECT_EQ(r.interpreter().lastReportedError(), 114);
   EXPECT_EQ(r.host.errorBoxes.size(), 1u);
   EXPECT_EQ(r.read("Results/phone.txt"), earlier);
   EXPECT_FALSE(std::filesystem::exists(r.dir.path() / dead));
   EXPECT_EQ(r.read(live), "at work");
+  EXPECT_EQ(r.read(otherStation), "at work there");
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(r.dir.path() / "Results"))
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"phone.txt", std::filesystem::path(live).filename()}));
+  std::vector<std::string> expected = {"phone.txt", std::filesystem::path(live).filename(),
+                                       std::filesystem::path(otherStation).filename()};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 
   r.run("OPEN \"Results\\phone.txt\"\nPRINT #1, \"TEST REPORT 351000000000002\"\nCLOSE\n");
   EXPECT_EQ(r.read("Results/phone.txt"), "TEST REPORT 351000000000002\r\n");

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FtpAccountStore.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/tempfiles.h"
 #include "settingsfiles.h"
 #include "tests/support/ftpclient.h"
 #include "tests/support/tempdir.h"
@@ -175,6 +177,82 @@ TEST_F(FolderSyncTest, ASingleFileIsCopiedOnlyWhenTheShareHasNoneOrAnOlderOne) {
   EXPECT_TRUE(sync.SynchronizeFileList(program_.path().string(), "\\Data\\Scripts\\deep\\er", "x.rbt", share(), false));
   EXPECT_EQ(at(share_, "Data/Scripts/deep/er/x.rbt"), "x");
   EXPECT_TRUE(errors.empty());
+}
+
+// The temporary files in a folder, by their names.
+std::vector<std::string> temporariesIn(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (platform::isTemporaryName(entry.path().filename().string())) found.push_back(entry.path().string());
+  return found;
+}
+
+// Scripts of names as long as a folder takes (the script editor saves them) are written to the
+// share and read back, with the backup of the one they replace, keeping their last-write times.
+TEST_F(FolderSyncTest, ScriptsOfNamesUpToTheLongestAFolderTakesAreSynchronised) {
+  const std::vector<std::string> names = {std::string(246, 'L') + ".rbt", std::string(251, 'M') + ".rbt"};
+  for (const std::string& name : names) file(program_, "Data/Scripts/" + name, "ours " + name.substr(0, 1), 0);
+  FolderSync write(callbacks);
+  EXPECT_TRUE(write.SynchronizeFolder(program_.path().string(), "\\Data\\Scripts", share(), false, true));
+  for (const std::string& name : names) {
+    EXPECT_EQ(at(share_, "Data/Scripts/" + name), "ours " + name.substr(0, 1)) << name.size();
+    EXPECT_EQ(timeOf(share_.path() / "Data/Scripts" / name), base_);
+    file(share_, "Data/Scripts/" + name, "theirs " + name.substr(0, 1), 5);
+  }
+  FolderSync read(callbacks);
+  EXPECT_TRUE(read.ReadSet(share(), "", true));
+  for (const std::string& name : names) {
+    EXPECT_EQ(at(program_, "Data/Scripts/" + name), "theirs " + name.substr(0, 1)) << name.size();
+    EXPECT_EQ(at(program_, "Data-Backup/Data/Scripts/" + name), "ours " + name.substr(0, 1)) << name.size();
+    EXPECT_EQ(timeOf(program_.path() / "Data/Scripts" / name), base_ + std::chrono::minutes(5));
+  }
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(temporariesIn(program_.path()), std::vector<std::string>{});
+  EXPECT_EQ(temporariesIn(share_.path()), std::vector<std::string>{});
+}
+
+// Two write stations copy their version of one script into the share at the same time, again and
+// again: each copy goes through a temporary file of its own, so every copy succeeds and the share
+// always holds one whole version.
+TEST_F(FolderSyncTest, TwoStationsCopyingOneFileAtOnceNeverShareATemporaryFile) {
+  constexpr size_t kSize = 1 << 20;
+  constexpr int kCopies = 40;
+  testsupport::TempDir first, second;
+  first.write("Data/Scripts/shared.rbt", std::string(kSize, 'a'));
+  second.write("Data/Scripts/shared.rbt", std::string(kSize, 'b'));
+  const auto station = [&](const testsupport::TempDir& folder, std::vector<std::string>& failures) {
+    SyncCallbacks own;
+    own.error = [&](const std::string& text) { failures.push_back(text); };
+    FolderSync sync(own);
+    for (int i = 0; i < kCopies; ++i)
+      sync.SynchronizeFolder(folder.path().string(), "\\Data\\Scripts", share(), false, false);
+  };
+  std::vector<std::string> firstFailures, secondFailures;
+  std::thread a(station, std::cref(first), std::ref(firstFailures));
+  std::thread b(station, std::cref(second), std::ref(secondFailures));
+  a.join();
+  b.join();
+  EXPECT_EQ(firstFailures, std::vector<std::string>{});
+  EXPECT_EQ(secondFailures, std::vector<std::string>{});
+  const std::string stored = at(share_, "Data/Scripts/shared.rbt");
+  EXPECT_TRUE(stored == std::string(kSize, 'a') || stored == std::string(kSize, 'b'))
+      << "a mixed or cut copy of " << stored.size() << " bytes";
+  EXPECT_EQ(temporariesIn(share_.path()), std::vector<std::string>{});
+}
+
+// A temporary file another station is writing into the share is no file of the set: a read
+// leaves it where it is.
+TEST_F(FolderSyncTest, AReadLeavesTheTemporaryFileOfAnotherStationsCopy) {
+  const std::string script = (share_.path() / "Data/Scripts/a.rbt").string();
+  const std::string atWork = fs::path(platform::temporaryNameOn("0123456789ab", script, 4711, 0)).filename();
+  file(share_, "Data/Scripts/" + atWork, "half a", 5);
+  file(share_, "Data/Scripts/b.rbt", "b", 5);
+  FolderSync sync(callbacks);
+  EXPECT_TRUE(sync.ReadSet(share(), "", true));
+  EXPECT_EQ(at(program_, "Data/Scripts/b.rbt"), "b");
+  EXPECT_EQ(at(program_, "Data/Scripts/" + atWork), "<none>");
+  EXPECT_EQ(at(share_, "Data/Scripts/" + atWork), "half a");
+  EXPECT_EQ(announced, std::vector<std::string>{"b.rbt"});
 }
 
 TEST_F(FolderSyncTest, TheStoredFileListIsReadWhole) {

@@ -16,6 +16,7 @@
 #include "httpfileserver.h"
 #include "platform/ftp/ftpserver.h"
 #include "platform/profile/profile.h"
+#include "platform/profile/tempfiles.h"
 #include "platform/waits/waits.h"
 #include "scrambler.h"
 #include "settingsfiles.h"
@@ -312,7 +313,7 @@ TEST(UpdateOverHttp, CancelMidDownloadLeavesNoPartFile) {
   EXPECT_EQ(worker.get(), SoftwareUpdate::Outcome::Canceled);
   http.release();
   for (const auto& e : fs::recursive_directory_iterator(station.program()))
-    EXPECT_NE(e.path().extension(), ".part") << e.path();
+    EXPECT_FALSE(platform::isTemporaryName(e.path().filename().string())) << e.path();
   EXPECT_EQ(station.recorded("CPL"), "0.00");
 }
 

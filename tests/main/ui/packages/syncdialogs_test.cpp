@@ -203,14 +203,17 @@ TEST(SyncSingleDialog, AddStoresFullPathsAndWriteCopiesOnlyWhatTheShareLacksOrHa
 }
 
 // A write station's technician writes, a read station's technician reads: the files travel through
-// the shared folder, and the reader's windows read their lists again.
+// the shared folder (a script of a name as long as a folder takes among them), and the reader's
+// windows read their lists again.
 TEST(SyncThroughTheWindow, AWriteStationsFilesReachAReadStation) {
   testsupport::TempDir share;
+  const std::string longest = std::string(251, 'L') + ".RBT";
   {
     Station writer;
     writer.setUpdateSetting("SyncSettings", "UpdatePath", share.path().string());
     writer.setUpdateSetting("SyncSettings", "UpdateMethod", "0");
     setFile(writer.folder() / "Data/Scripts/SHARED.RBT", "shared script", 10);
+    setFile(writer.folder() / "Data/Scripts" / longest, "long script", 10);
     // Everything else of the write set, so that no file is missing.
     for (const char* name : {"Data/Limits/l.lim", "Data/CPL_DB/Pictures/p.jpg", "Data/Channels/c.tcf",
                              "Data/Init/mobilesettings.ini", "Data/Init/carrier.ini", "Data/CPL_DB/TAC6USER.DAT",
@@ -224,6 +227,7 @@ TEST(SyncThroughTheWindow, AWriteStationsFilesReachAReadStation) {
     EXPECT_TRUE(writer.boxes.boxes.empty()) << writer.boxes.boxes[0].text.toStdString();
   }
   EXPECT_EQ(testsupport::readFile(share.path() / "Data/Scripts/SHARED.RBT"), "shared script");
+  EXPECT_EQ(testsupport::readFile(share.path() / "Data/Scripts" / longest), "long script");
   EXPECT_TRUE(fs::exists(share.path() / "Data/Init/phones.ini"));
 
   Station reader;
@@ -237,6 +241,7 @@ TEST(SyncThroughTheWindow, AWriteStationsFilesReachAReadStation) {
   EXPECT_FALSE(window->commandAction(CommandId::SyncSingle)->isEnabled());
   window->OnCommand(CommandId::SyncReadChanges);
   EXPECT_EQ(testsupport::readFile(reader.folder() / "Data/Scripts/SHARED.RBT"), "shared script");
+  EXPECT_EQ(testsupport::readFile(reader.folder() / "Data/Scripts" / longest), "long script");
   ASSERT_NE(cpl, nullptr);
   EXPECT_EQ(cpl->reloads, 1);
   EXPECT_TRUE(reader.boxes.boxes.empty());
