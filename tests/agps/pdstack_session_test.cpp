@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 
 #include "agpsclock.h"
 #include "pdstack.h"
+#include "phonesim.h"
 #include "tests/support/tempdir.h"
 
 namespace session_tests {
@@ -332,12 +334,46 @@ TEST_F(PdstackSession, SecondStartReplacesTheCodecThread) {
     EXPECT_EQ(stack.CheckSessionStatus(), 0);
     EXPECT_TRUE(stack.WaitForCodec());
   }
-  EXPECT_EQ(stack.CheckRespMsgStatus(), 3);  // each start queued its request; ids restart at 1
+  // Each start queued its request, ids from 1; a start drops the request the session before it
+  // never sent, so only the last one waits.
+  EXPECT_EQ(stack.CheckRespMsgStatus(), 1);
   int id;
-  for (int i = 0; i < 3; ++i) {
+  stack.GetPDDMessage(id);
+  EXPECT_EQ(id, 1);
+  EXPECT_EQ(stack.CheckRespMsgStatus(), 0);
+}
+
+// A flood of failing sessions, each started again at once, after its Stop or as a restart. Each is
+// given a REJECT and then PDDMs that would fail a session as invalid contents: every session starts
+// with nothing queued and fails with its own REJECT, never with what the one before it was left.
+TEST_F(PdstackSession, FailedSessionsLeaveNothingQueuedForTheNext) {
+  testsupport::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "DebugLogs");
+  stack.SetScenarioPath((dir.path() / "run" / "Scenarios").string() + "\\");
+  stack.debugLevel = 4;
+  configure();
+  const std::string invalid(23, '0');
+  for (int session = 0; session < 60; ++session) {
+    SCOPED_TRACE(session);
+    const int way = session % 3;  // 0 started again, 1 after a Stop, 2 a restart
+    if (way == 1) {
+      EXPECT_EQ(errorOf([&] { stack.Stop(); }), 11);
+    }
+    stack.StartPdStack(GPS_MT, 0, 36000, 0, way == 2 ? 1 : 0);
+    {
+      std::lock_guard<std::mutex> lock(stack.rxLock);
+      ASSERT_TRUE(stack.rxQueue.empty());
+    }
+    int id;
     stack.GetPDDMessage(id);
-    EXPECT_EQ(id, 1);
+    stack.HandlePDDMsg(36001.0f, phonesim::rejectPddm());
+    for (int i = 0; i < 1 + session % 4; ++i) stack.HandlePDDMsg(36001.0f, invalid);
+    ASSERT_TRUE(stack.WaitForCodec());
+    EXPECT_EQ(errorOf([&] { stack.CheckSessionStatus(); }), 11);
   }
+  const std::string log = testsupport::readFile(dir.path() / "DebugLogs" / "pdstackDebug.txt");
+  EXPECT_NE(log.find("\n Dropped what the previous session left: 4 received PDDMs, 0 PDDMs to send"),
+            std::string::npos);
 }
 
 TEST(PdstackClock, DayTurnsOverAfterTheStart) {
