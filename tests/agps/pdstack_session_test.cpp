@@ -84,6 +84,13 @@ class PdstackSession : public ::testing::Test {
     }
     return -1;
   }
+  // The stack's debug log goes to a file of its own, read back with debugLog().
+  void logToDebugFile() {
+    std::filesystem::create_directories(logDir.path() / "DebugLogs");
+    stack.SetScenarioPath((logDir.path() / "run" / "Scenarios").string() + "\\");
+    stack.debugLevel = 4;
+  }
+  std::string debugLog() const { return testsupport::readFile(logDir.path() / "DebugLogs" / "pdstackDebug.txt"); }
   // A status poll followed by the codec pass it asks for.
   int poll() {
     const int state = stack.CheckSessionStatus();
@@ -91,6 +98,7 @@ class PdstackSession : public ::testing::Test {
     return state;
   }
   Recorded recorded;
+  testsupport::TempDir logDir;
   PdStack stack;
 };
 
@@ -260,10 +268,7 @@ TEST_F(PdstackSession, RecordTimeOutByTestType) {
 }
 
 TEST_F(PdstackSession, StopHandsRecordsOverAndDecidesOnRepeats) {
-  testsupport::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "DebugLogs");
-  stack.SetScenarioPath((dir.path() / "run" / "Scenarios").string() + "\\");
-  stack.debugLevel = 4;
+  logToDebugFile();
   configure();
   EXPECT_FALSE(stack.CheckPassFail());  // no report yet
   stack.StartPdStack(GPS_MT, 0, 36000, 0, 0);
@@ -293,7 +298,7 @@ TEST_F(PdstackSession, StopHandsRecordsOverAndDecidesOnRepeats) {
   EXPECT_FALSE(stack.Stop());
   EXPECT_EQ(recorded.created, 1);
   EXPECT_EQ(stack.recordCount, 100);
-  const std::string log = testsupport::readFile(dir.path() / "DebugLogs" / "pdstackDebug.txt");
+  const std::string log = debugLog();
   EXPECT_NE(log.find("\n **********PROTOCOL STACK STOPPED**********"), std::string::npos);
   EXPECT_NE(log.find("\n **********PROTOCOL STACK INITIALISED**********"), std::string::npos);
 }
@@ -347,10 +352,7 @@ TEST_F(PdstackSession, SecondStartReplacesTheCodecThread) {
 // given a REJECT and then PDDMs that would fail a session as invalid contents: every session starts
 // with nothing queued and fails with its own REJECT, never with what the one before it was left.
 TEST_F(PdstackSession, FailedSessionsLeaveNothingQueuedForTheNext) {
-  testsupport::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "DebugLogs");
-  stack.SetScenarioPath((dir.path() / "run" / "Scenarios").string() + "\\");
-  stack.debugLevel = 4;
+  logToDebugFile();
   configure();
   const std::string invalid(23, '0');
   for (int session = 0; session < 60; ++session) {
@@ -371,7 +373,7 @@ TEST_F(PdstackSession, FailedSessionsLeaveNothingQueuedForTheNext) {
     ASSERT_TRUE(stack.WaitForCodec());
     EXPECT_EQ(errorOf([&] { stack.CheckSessionStatus(); }), 11);
   }
-  const std::string log = testsupport::readFile(dir.path() / "DebugLogs" / "pdstackDebug.txt");
+  const std::string log = debugLog();
   EXPECT_NE(log.find("\n Dropped what the previous session left: 4 received PDDMs, 0 PDDMs to send"),
             std::string::npos);
 }
