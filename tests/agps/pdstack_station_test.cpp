@@ -246,8 +246,8 @@ TEST_F(PdstackStation, AnswersHandedToAFailedSessionNeverAnswerTheNext) {
 
     ASSERT_EQ(test->StartPdStack(GPS_MT, kScenarioStart, clockOffset(), 0), com::S_OK);
     EXPECT_TRUE(currentServerStack()->rxQueue.empty());
-    phonesim::SimulatedPhone second(fixture, now,
-                                    {{"REQ 0010", {phonesim::Reply::ProvideMSInformation, phonesim::Reply::ProvidePilotPhase}}});
+    phonesim::SimulatedPhone second(
+        fixture, now, {{"REQ 0010", {phonesim::Reply::ProvideMSInformation, phonesim::Reply::ProvidePilotPhase}}});
     EXPECT_EQ(runSession(*test.get(), second), "the session did not end");
     // Asked for the pseudorange it never got, the stack sent no location response.
     EXPECT_EQ(second.received(), (std::vector<std::string>{"REQ 0010", "REQ 0101", "REQ 0100", "REQ 0101"}));

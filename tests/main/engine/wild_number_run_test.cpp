@@ -1,8 +1,8 @@
 // Whole runs whose step fields or test-set answers hold numbers no integer can hold: the SCPI "no
-// value" 9.91E+37, a magnitude beyond a double's range (an infinity), a negative maker code. Each step takes its own error
-// path (an illegal-parameter row, an identity that is not available, or the module's error box with
-// the answer in the log) and the run ends without undefined behaviour, which the sanitized build
-// would stop at.
+// value" 9.91E+37, a magnitude beyond a double's range (an infinity), a negative maker code. Each
+// step takes its own error path (an illegal-parameter row, an identity that is not available, or
+// the module's error box with the answer in the log) and the run ends without undefined behaviour,
+// which the sanitized build would stop at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
