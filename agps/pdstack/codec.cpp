@@ -142,6 +142,10 @@ void IS801_PDDMDecoder::reset() {
   partTimeRef = 0;
   sessEnd = "0";
   lastFixTime_ = 0;
+  // The pilot-phase answers are counted per session: a count left odd by the last session (one that
+  // failed, or whose phone left the second pilot-phase request unanswered) would keep the next from
+  // asking for the pseudorange.
+  pilotPhaseCount = 0;
 }
 
 void IS801_PDDMDecoder::cleanupMap_List() {

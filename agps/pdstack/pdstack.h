@@ -343,6 +343,8 @@ class PdStack {
   void createReportAdapter();
   void attachPendingRecords();
   void clearTraffic();
+  // Empties the queues, the send times and the decoder's lists, logging what they held.
+  void dropPreviousSession();
   void startCodecThread();
   void stopCodecThread();
   void wakeCodec();

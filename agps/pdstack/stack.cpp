@@ -342,6 +342,26 @@ void PdStack::clearTraffic() {
   rxQueue.clear();
 }
 
+void PdStack::dropPreviousSession() {
+  size_t received = 0, toSend = 0;
+  {
+    std::lock_guard<std::mutex> lock(rxLock);
+    received = rxQueue.size();
+  }
+  {
+    std::lock_guard<std::mutex> lock(txLock);
+    toSend = txQueue.size();
+  }
+  const size_t kept = decoder.requestsToSend.size() + decoder.responsesToSend.size() +
+                      decoder.pseudorangeRecords.size() + decoder.pilotPhaseRecords.size() +
+                      decoder.locationRecords.size();
+  clearTraffic();
+  decoder.cleanupMap_List();
+  if (received + toSend + kept == 0) return;
+  Log("Dropped what the previous session left: " + std::to_string(received) + " received PDDMs, " +
+      std::to_string(toSend) + " PDDMs to send, " + std::to_string(kept) + " requests, answers and records");
+}
+
 // ---- codec thread
 
 void PdStack::startCodecThread() {
@@ -416,8 +436,12 @@ void PdStack::codecLoop() {
 void PdStack::StartPdStack(int type, int test, double start, double offset, int startMode) {
   CheckAlive();
   try {
-    // The previous session's codec thread ends before anything of the new session is touched.
+    // The previous session's codec thread ends before anything of the new session is touched, and
+    // what that session still holds goes with it: a session that failed leaves its queues and lists
+    // as they were (its Stop raises the failure before it cleans up, and a caller may start again
+    // without a Stop), and nothing it was given may answer or be reported for the new one.
     stopCodecThread();
+    dropPreviousSession();
     sessionType = type;
     testType = test;
     startTime = start;

@@ -49,15 +49,46 @@ std::string formatC(const char* format, ...) {
   return out;
 }
 
+namespace {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Where the decimal number that starts at `at` ends: an optional sign, digits with at most one
+// point among them (at least one digit), then an exponent when a digit follows its 'e' or 'E' and
+// sign. `at` when no number starts there.
+size_t decimalEnd(std::string_view text, size_t at) {
+  size_t i = at;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  size_t digits = 0;
+  for (; i < text.size() && isDigit(text[i]); ++i) ++digits;
+  if (i < text.size() && text[i] == '.')
+    for (++i; i < text.size() && isDigit(text[i]); ++i) ++digits;
+  if (digits == 0) return at;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    size_t e = i + 1;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+    if (e < text.size() && isDigit(text[e])) {
+      while (e < text.size() && isDigit(text[e])) ++e;
+      i = e;
+    }
+  }
+  return i;
+}
+}  // namespace
+
 double parseDoubleC(std::string_view text, size_t* consumed) {
-  std::string copy(text);
-  char* end = nullptr;
-  double value = strtod_l(copy.c_str(), &end, cLocale());
-  if (consumed) *consumed = static_cast<size_t>(end - copy.c_str());
-  return value;
+  size_t start = 0;
+  while (start < text.size() && isCSpace(text[start])) ++start;
+  const size_t end = decimalEnd(text, start);
+  if (consumed) *consumed = end == start ? 0 : end;
+  if (end == start) return 0.0;
+  // Only the decimal characters reach the C library, which rounds them correctly (and gives an
+  // infinity for a magnitude beyond double's range).
+  const std::string number(text.substr(start, end - start));
+  return strtod_l(number.c_str(), nullptr, cLocale());
 }
 
-double atofC(const char* text) { return text ? strtod_l(text, nullptr, cLocale()) : 0.0; }
+double atofC(const char* text) { return text ? parseDoubleC(text) : 0.0; }
 
 std::optional<long long> parseLongLongC(std::string_view text) {
   size_t at = 0;

@@ -13,11 +13,16 @@ namespace platform {
 std::string formatC(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string vformatC(const char* format, va_list args);
 
-// strtod in the C locale. consumed (optional) receives the number of characters used; 0 when the
-// text does not start with a number, in which case the result is 0.0.
+// The leading decimal number of the text, as every number of a step, a limit file, a setting or an
+// instrument's answer is read: white space skipped, then an optional sign, digits with at most one
+// '.', and an exponent ("e-3") when it is whole; the reading stops at the first character that
+// cannot continue the number. No number gives 0.0: hexadecimal ("0x10" reads 0), "NAN" and "INF"
+// are no numbers. The decimal point is '.' whatever the process's locale. A magnitude beyond
+// double's range gives an infinity. consumed (optional) receives the number of characters used
+// (white space included); 0 when the text does not start with a number.
 double parseDoubleC(std::string_view text, size_t* consumed = nullptr);
 
-// atof in the C locale: leading white space skipped, trailing text ignored, 0.0 for no number.
+// parseDoubleC of a C string; 0.0 for a null pointer.
 double atofC(const char* text);
 
 // atol in the C locale with its overflow caught: white space skipped, an optional sign, then the

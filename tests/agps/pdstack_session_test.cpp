@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 
 #include "agpsclock.h"
 #include "pdstack.h"
+#include "phonesim.h"
 #include "tests/support/tempdir.h"
 
 namespace session_tests {
@@ -82,6 +84,13 @@ class PdstackSession : public ::testing::Test {
     }
     return -1;
   }
+  // The stack's debug log goes to a file of its own, read back with debugLog().
+  void logToDebugFile() {
+    std::filesystem::create_directories(logDir.path() / "DebugLogs");
+    stack.SetScenarioPath((logDir.path() / "run" / "Scenarios").string() + "\\");
+    stack.debugLevel = 4;
+  }
+  std::string debugLog() const { return testsupport::readFile(logDir.path() / "DebugLogs" / "pdstackDebug.txt"); }
   // A status poll followed by the codec pass it asks for.
   int poll() {
     const int state = stack.CheckSessionStatus();
@@ -89,6 +98,7 @@ class PdstackSession : public ::testing::Test {
     return state;
   }
   Recorded recorded;
+  testsupport::TempDir logDir;
   PdStack stack;
 };
 
@@ -258,10 +268,7 @@ TEST_F(PdstackSession, RecordTimeOutByTestType) {
 }
 
 TEST_F(PdstackSession, StopHandsRecordsOverAndDecidesOnRepeats) {
-  testsupport::TempDir dir;
-  std::filesystem::create_directories(dir.path() / "DebugLogs");
-  stack.SetScenarioPath((dir.path() / "run" / "Scenarios").string() + "\\");
-  stack.debugLevel = 4;
+  logToDebugFile();
   configure();
   EXPECT_FALSE(stack.CheckPassFail());  // no report yet
   stack.StartPdStack(GPS_MT, 0, 36000, 0, 0);
@@ -291,7 +298,7 @@ TEST_F(PdstackSession, StopHandsRecordsOverAndDecidesOnRepeats) {
   EXPECT_FALSE(stack.Stop());
   EXPECT_EQ(recorded.created, 1);
   EXPECT_EQ(stack.recordCount, 100);
-  const std::string log = testsupport::readFile(dir.path() / "DebugLogs" / "pdstackDebug.txt");
+  const std::string log = debugLog();
   EXPECT_NE(log.find("\n **********PROTOCOL STACK STOPPED**********"), std::string::npos);
   EXPECT_NE(log.find("\n **********PROTOCOL STACK INITIALISED**********"), std::string::npos);
 }
@@ -332,12 +339,43 @@ TEST_F(PdstackSession, SecondStartReplacesTheCodecThread) {
     EXPECT_EQ(stack.CheckSessionStatus(), 0);
     EXPECT_TRUE(stack.WaitForCodec());
   }
-  EXPECT_EQ(stack.CheckRespMsgStatus(), 3);  // each start queued its request; ids restart at 1
+  // Each start queued its request, ids from 1; a start drops the request the session before it
+  // never sent, so only the last one waits.
+  EXPECT_EQ(stack.CheckRespMsgStatus(), 1);
   int id;
-  for (int i = 0; i < 3; ++i) {
+  stack.GetPDDMessage(id);
+  EXPECT_EQ(id, 1);
+  EXPECT_EQ(stack.CheckRespMsgStatus(), 0);
+}
+
+// A flood of failing sessions, each started again at once, after its Stop or as a restart. Each is
+// given a REJECT and then PDDMs that would fail a session as invalid contents: every session starts
+// with nothing queued and fails with its own REJECT, never with what the one before it was left.
+TEST_F(PdstackSession, FailedSessionsLeaveNothingQueuedForTheNext) {
+  logToDebugFile();
+  configure();
+  const std::string invalid(23, '0');
+  for (int session = 0; session < 60; ++session) {
+    SCOPED_TRACE(session);
+    const int way = session % 3;  // 0 started again, 1 after a Stop, 2 a restart
+    if (way == 1) {
+      EXPECT_EQ(errorOf([&] { stack.Stop(); }), 11);
+    }
+    stack.StartPdStack(GPS_MT, 0, 36000, 0, way == 2 ? 1 : 0);
+    {
+      std::lock_guard<std::mutex> lock(stack.rxLock);
+      ASSERT_TRUE(stack.rxQueue.empty());
+    }
+    int id;
     stack.GetPDDMessage(id);
-    EXPECT_EQ(id, 1);
+    stack.HandlePDDMsg(36001.0f, phonesim::rejectPddm());
+    for (int i = 0; i < 1 + session % 4; ++i) stack.HandlePDDMsg(36001.0f, invalid);
+    ASSERT_TRUE(stack.WaitForCodec());
+    EXPECT_EQ(errorOf([&] { stack.CheckSessionStatus(); }), 11);
   }
+  const std::string log = debugLog();
+  EXPECT_NE(log.find("\n Dropped what the previous session left: 4 received PDDMs, 0 PDDMs to send"),
+            std::string::npos);
 }
 
 TEST(PdstackClock, DayTurnsOverAfterTheStart) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "agpsclock.h"
 #include "pdstack.h"
@@ -117,9 +119,12 @@ class PdstackStation : public ::testing::Test {
                 com::S_OK);
   }
 
+  // What the caller hands on of one reply of the phone: the PDDMs, each in a data burst of its own.
+  using Handing = std::function<std::vector<std::string>(const std::string& reply)>;
+
   // The session loop: fetch and send every PDDM, hand the phone's answers back, poll the status.
   // The session loop; the description of the status poll's failure, empty when the session ended.
-  std::string runSession(IGPSPerformanceTest& test, phonesim::SimulatedPhone& phone) {
+  std::string runSession(IGPSPerformanceTest& test, phonesim::SimulatedPhone& phone, const Handing& handing = {}) {
     for (int turn = 0; turn < 40; ++turn) {
       int16_t waiting = 0;
       EXPECT_EQ(test.CheckRespMsgStatus(&waiting), com::S_OK);
@@ -133,9 +138,11 @@ class PdstackStation : public ::testing::Test {
         const std::string reply = phone.receive(pddm);
         if (reply.empty()) continue;
         setClock(secondsOfDay + 0.4);
-        int32_t type = -1;
-        EXPECT_EQ(test.HandleDB_Msg(phonesim::dataBurst(reply), 0, &type), com::S_OK);
-        EXPECT_EQ(type, DB_PDDM);
+        for (const std::string& pddm : handing ? handing(reply) : std::vector<std::string>{reply}) {
+          int32_t type = -1;
+          EXPECT_EQ(test.HandleDB_Msg(phonesim::dataBurst(pddm), 0, &type), com::S_OK);
+          EXPECT_EQ(type, DB_PDDM);
+        }
       }
       int16_t state = -1;
       if (test.CheckSessionStatus(&state) != com::S_OK) {
@@ -195,6 +202,82 @@ TEST_F(PdstackStation, GpsMobileTerminatedSessionWithTheSimulatedPhone) {
   EXPECT_EQ(recorded.pseudorangeSets, 1u);
   EXPECT_EQ(recorded.satellites, fixture.numSatellites());
   EXPECT_EQ(repeat, -1);  // 1 record, the minimum is 45
+  EXPECT_EQ(test->Shutdown(), com::S_OK);
+}
+
+// A session's verdict comes only from the answers it was given. The phone answers with a REJECT and
+// then hands on its whole fix in two bursts before the status poll; the next session, started again
+// at once (as the proxy does after a failed attempt) or after a Stop, gets only the MS information
+// and the pilot phase: it must not end complete with the fix the failed session was given.
+TEST_F(PdstackStation, AnswersHandedToAFailedSessionNeverAnswerTheNext) {
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "after a Stop" : "started again without a Stop");
+    recorded = {};
+    std::filesystem::remove_all(dir.path() / "DebugLogs");
+    std::filesystem::create_directories(dir.path() / "DebugLogs");
+    Ptr<IGPSPerformanceTest> test = create<IGPSPerformanceTest>("pdstack.GPSPerformanceTest");
+    configure(*test.get());
+    ASSERT_EQ(test->put_DebugLevel(4), com::S_OK);
+    const auto now = [&] {
+      double t = 0;
+      test->get_BSTime(&t);
+      return t;
+    };
+    ASSERT_EQ(test->StartPdStack(GPS_MT, kScenarioStart, clockOffset(), 0), com::S_OK);
+    phonesim::SimulatedPhone first(fixture, now);
+    first.setFixParts({std::nullopt, std::nullopt});
+    const Handing rejectThenFix = [](const std::string& reply) -> std::vector<std::string> {
+      if (!phonesim::carriesPseudorange(reply)) return {reply};
+      // The Request Location Response with the fix's first part, then its second part.
+      std::vector<phonesim::Element> elements = phonesim::parsePddm(reply).elements;
+      EXPECT_EQ(elements.size(), 3u);
+      const phonesim::Element last = elements.back();
+      elements.pop_back();
+      return {phonesim::rejectPddm(), phonesim::writePddm(elements, false), phonesim::writePddm({last}, false)};
+    };
+    ASSERT_EQ(runSession(*test.get(), first, rejectThenFix), "IS801 Error: Mobile Station sent a Reject Order");
+    if (stopped) {
+      VARIANT_BOOL repeat = 0;
+      EXPECT_EQ(test->Stop(&repeat), com::DISP_E_EXCEPTION);
+      com::ErrorInfo info;
+      ASSERT_TRUE(com::GetErrorInfo(info));
+      EXPECT_EQ(info.description, "IS801 Error: Mobile Station sent a Reject Order");
+    }
+
+    ASSERT_EQ(test->StartPdStack(GPS_MT, kScenarioStart, clockOffset(), 0), com::S_OK);
+    EXPECT_TRUE(currentServerStack()->rxQueue.empty());
+    phonesim::SimulatedPhone second(
+        fixture, now, {{"REQ 0010", {phonesim::Reply::ProvideMSInformation, phonesim::Reply::ProvidePilotPhase}}});
+    EXPECT_EQ(runSession(*test.get(), second), "the session did not end");
+    // Asked for the pseudorange it never got, the stack sent no location response.
+    EXPECT_EQ(second.received(), (std::vector<std::string>{"REQ 0010", "REQ 0101", "REQ 0100", "REQ 0101"}));
+    VARIANT_BOOL repeat = 0;
+    ASSERT_EQ(test->Stop(&repeat), com::S_OK);
+    EXPECT_EQ(recorded.pseudorangeSets, 0u);
+    const std::string log = testsupport::readFile(dir.path() / "DebugLogs" / "pdstackDebug.txt");
+    EXPECT_NE(log.find("\n Dropped what the previous session left: 2 received PDDMs"), std::string::npos) << log;
+    EXPECT_EQ(test->Shutdown(), com::S_OK);
+  }
+}
+
+// The phone answers the first pilot-phase request only: each session, the second as the first, asks
+// for the pseudorange after it and ends complete with its own fix.
+TEST_F(PdstackStation, EachSessionAsksForThePseudorangeAfterTheFirstPilotPhase) {
+  Ptr<IGPSPerformanceTest> test = create<IGPSPerformanceTest>("pdstack.GPSPerformanceTest");
+  configure(*test.get());
+  for (int session = 1; session <= 2; ++session) {
+    SCOPED_TRACE(session);
+    ASSERT_EQ(test->StartPdStack(GPS_MT, kScenarioStart, clockOffset(), 0), com::S_OK);
+    phonesim::SimulatedPhone phone(fixture, [&] {
+      double t = 0;
+      test->get_BSTime(&t);
+      return t;
+    });
+    ASSERT_EQ(runSession(*test.get(), phone), "");
+    VARIANT_BOOL repeat = 0;
+    ASSERT_EQ(test->Stop(&repeat), com::S_OK);
+    EXPECT_EQ(recorded.pseudorangeSets, static_cast<size_t>(session));
+  }
   EXPECT_EQ(test->Shutdown(), com::S_OK);
 }
 
@@ -331,7 +414,7 @@ TEST_F(PdstackStation, SessionObjectsShareOneStackForTheirLifetime) {
   ASSERT_EQ(second->StartPdStack(GPS_MT, kScenarioStart, clockOffset()), com::S_OK);  // joins the first thread
   int16_t waiting = 0;
   ASSERT_EQ(second->CheckRespMsgStatus(&waiting), com::S_OK);
-  EXPECT_EQ(waiting, 2);
+  EXPECT_EQ(waiting, 1);  // the second start's request; the first's, never sent, was dropped
   second.reset();
   EXPECT_EQ(DllCanUnloadNow(), com::S_OK);
   EXPECT_EQ(currentServerStack(), nullptr);

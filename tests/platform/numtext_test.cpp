@@ -4,7 +4,9 @@
 #include <locale.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include "tests/support/decimalcomma.h"
@@ -28,6 +30,64 @@ TEST_F(DecimalCommaLocale, FormattingAndParsingStayInTheCLocale) {
   EXPECT_DOUBLE_EQ(platform::parseDoubleC("3.75,rest", &used), 3.75);
   EXPECT_EQ(used, 4u);
   EXPECT_DOUBLE_EQ(platform::atofC("  -0.5e1xyz"), -5.0);
+  // A decimal comma is where the number stops, whatever the locale.
+  EXPECT_DOUBLE_EQ(platform::parseDoubleC("3,75", &used), 3.0);
+  EXPECT_EQ(used, 1u);
+  EXPECT_EQ(platform::parseDoubleC("0x10"), 0.0);
+}
+
+// The leading decimal number of a text: white space skipped, a sign, digits with one point, a whole
+// exponent; the reading stops where the number cannot go on. Hexadecimal, "NAN" and "INF" are no
+// numbers (0, nothing used); a magnitude beyond a double's range is an infinity.
+TEST(NumText, NumbersAreReadAsDecimalOnly) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* text;
+    double value;
+    size_t used;
+  } cases[] = {
+      {"6", 6, 1},
+      {" \t\n\v\f\r-12.5e3x", -12500, 13},
+      {"+.5", 0.5, 3},
+      {"5.", 5, 2},
+      {"1.2.3", 1.2, 3},
+      {"3,75", 3, 1},
+      {"1e", 1, 1},
+      {"1e+", 1, 1},
+      {"2E-2", 0.02, 4},
+      {"7e+1dB", 70, 4},
+      {"0x10", 0, 1},
+      {"0X1p3", 0, 1},
+      {"-0x200", -0.0, 2},
+      {"NAN", 0, 0},
+      {"nan(1)", 0, 0},
+      {"-nan", 0, 0},
+      {"INF", 0, 0},
+      {"-inf", 0, 0},
+      {"Infinity", 0, 0},
+      {".", 0, 0},
+      {"-", 0, 0},
+      {"+.e1", 0, 0},
+      {"e5", 0, 0},
+      {"", 0, 0},
+      {"   ", 0, 0},
+      {"1e999", inf, 5},
+      {"-1e999", -inf, 6},
+      {"1e-999", 0, 6},
+      {"9.91E+37", 9.91e37, 8},
+      {"0.1", 0.1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    size_t used = 99;
+    const double value = platform::parseDoubleC(c.text, &used);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+    EXPECT_EQ(used, c.used);
+    EXPECT_EQ(platform::atofC(c.text), value);
+  }
+  // Only the text's own characters are read.
+  EXPECT_EQ(platform::parseDoubleC(std::string_view("123e5", 3)), 123);
 }
 
 TEST(NumText, LongOutputAndNonNumbers) {

@@ -28,15 +28,17 @@ std::string argumentAt(const std::vector<std::string>& args, size_t index);
 // ---- Numbers (C locale) ----
 std::string doubleToString(double x);                     // "%.6f" without trailing zeros (and '.')
 std::string doubleToFixedString(double x, int decimals);  // "%.<decimals>f" for 0-9, else "%.0f"
-// The leading number of the text (0 when none) times the factor of the unit code: 1 -> 0.01,
-// 3 -> 1e3, 4 -> 1e6, 5 -> 1e9, 8 -> 1e-6, 9 -> 1e-3, any other code -> 1.
+// The leading decimal number of the text (platform::parseDoubleC: 0 when none, so "0x10", "NAN" and
+// "INF" read 0) times the factor of the unit code: 1 -> 0.01, 3 -> 1e3, 4 -> 1e6, 5 -> 1e9,
+// 8 -> 1e-6, 9 -> 1e-3, any other code -> 1.
 double stringToDouble(std::string text, int unitCode);
 // The number an instrument answer starts with (blanks before it skipped); NaN when it starts with
 // none (no answer, an error text). Every measured value that is judged against limits is read with
 // it, so an unreadable measurement fails instead of reading as 0.
 double numberOrNaN(const std::string& answer);
 // Whether a number read from a step's word or a settings file lies from low to high (bounds
-// included). "NAN", "nan(...)" and "INF" read as numbers but lie in no range.
+// included). A word whose magnitude is beyond a double's range ("1e999") reads as an infinity, and
+// a value computed from words can be one too (or NaN): such a value lies in no range.
 inline bool finiteInRange(double x, double low, double high) { return std::isfinite(x) && x >= low && x <= high; }
 int roundToInt(double x);  // truncation, +1 when the fraction is above 0.5
 // The checked conversion of a number to an integer (platform/text/wholenumber.h).

@@ -190,12 +190,12 @@ TEST_F(CdmaMeasureRun, AmpsTransmitterTestDoesNothingForAPhoneWithoutAmps) {
 namespace enginetest {
 namespace {
 
-// Base levels that read as numbers but are none are refused as a level out of range is (-120.5,
-// whose whole part the FER and the level step let through): nothing is sent and the run stops,
-// also with a test set that would refuse the level.
+// Base levels beyond a double's range (their whole part, -1 or -50, let through by the FER and the
+// level step) read as infinities and are refused as a level out of range is (-120.5): nothing is
+// sent and the run stops, also with a test set that would refuse the level.
 TEST_F(CdmaMeasureRun, BaseLevelsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
   for (const std::string step : {"CDMA_FER_VERR,1,", "CDMA_LEVEL,"}) {
-    for (const std::string word : {"NAN", "nan(1)", "-nan", "INF", "-120.5"}) {
+    for (const std::string word : {"-1e999", "-50e999", "-120.5"}) {
       SCOPED_TRACE(step + word);
       display.rows.clear();
       set.clearCommands();

@@ -107,6 +107,20 @@ TEST_F(T640MeasureRun, TheTxQualityMeasuresAndJudgesAllElevenItems) {
   EXPECT_TRUE(shown("After|"));
 }
 
+// A limit file's numbers are read as decimal numbers: an upper limit "INF" or "0x10" is 0, and a
+// peak phase error of 6 fails it.
+TEST_F(T640MeasureRun, ALimitThatIsNoDecimalNumberReadsZero) {
+  for (const std::string upper : {"INF", "0x10"}) {
+    SCOPED_TRACE(upper);
+    display = RecordingDisplay();
+    set.clearCommands();
+    writeLimits({"CDMA Peak Phase Error=0," + upper});
+    atSteps = {{"MEASure:POWer:TRANsmit", "-13"}, {"READ:VERRor:PHASe:PEAK", "6"}};
+    measure({"CDMA_TX_WQU,1,32"});
+    EXPECT_EQ(rowsStartingWith("Peak Phase Error"), vs{"Peak Phase Error ,0,0,6,deg,FAIL"});
+  }
+}
+
 // The selection: the power item alone has no heading; 0 only the heading; the vector-error items
 // are measured before they are read; a third word is ignored.
 TEST_F(T640MeasureRun, TheSelectionMaskChoosesTheItems) {

@@ -665,14 +665,14 @@ TEST_F(T640Run, IllegalAmpsChannelsAndCountsStopTheRun) {
       {"AMPS_HOFF,5;*RST,0,0", "ILLEGAL AMPS CHANNEL|FAIL", ":CALL:HOFF"},
       {"AMPS_HOFF,283,0,5", "ILLEGAL SAT|FAIL", ":CALL:HOFF"},
       {"AMPS_STD_TX,0,2", "ILLEGAL COUNT|FAIL", ":MEAS:"},
-      // Numbers no int holds, and those that are no plain number.
+      // Numbers no int holds, those beyond a double's range among them.
       {"AMPS_STD_TX,99999999999,2", "ILLEGAL COUNT|FAIL", ":MEAS:"},
       {"AMPS_STD_TX,9.91E+37,2", "ILLEGAL COUNT|FAIL", ":MEAS:"},
-      {"AMPS_STD_TX,inf,2", "ILLEGAL COUNT|FAIL", ":MEAS:"},
+      {"AMPS_STD_TX,1e999,2", "ILLEGAL COUNT|FAIL", ":MEAS:"},
       {"AMPS_STD_TX,2,99999999999", "ILLEGAL ITEM MASK|FAIL", ":MEAS:"},
       {"AMPS_STD_TX,2,-99999999999", "ILLEGAL ITEM MASK|FAIL", ":MEAS:"},
       {"AMPS_STD_TX,2,1e308", "ILLEGAL ITEM MASK|FAIL", ":MEAS:"},
-      {"AMPS_STD_TX,2,NaN", "ILLEGAL ITEM MASK|FAIL", ":MEAS:"},
+      {"AMPS_STD_TX,2,-1e999", "ILLEGAL ITEM MASK|FAIL", ":MEAS:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);

@@ -215,6 +215,21 @@ TEST_F(T640SignallingRun, TheAreaCodeFailsOnlyAboveTheScriptsCode) {
   EXPECT_NE(resultFileText().find("CDMA_BAD_PARAM,"), std::string::npos);
 }
 
+// The script's area code is read as a decimal number: a word that is no number ("NAN") reads 0 and
+// hexadecimal ("0x200") stops at its "x", so the phone's 123 is greater and fails, once, as the
+// only failure of the run.
+TEST_F(T640SignallingRun, AnAreaCodeThatIsNoDecimalNumberReadsZero) {
+  for (const std::string code : {"NAN", "0x200"}) {
+    SCOPED_TRACE(code);
+    restart();
+    afterStart({{"CALL:MDATa:MIN", "\"1234567890\""}});
+    go({"AREA_CODE_LESS_THAN_OR_EQUAL," + code, "FIXTEXT,After"});
+    EXPECT_EQ(rowsStartingWith("Mobile Area Code"), vs{"Mobile Area Code,," + code + ",123,,FAIL"});
+    EXPECT_FALSE(shown("Incorrect Area Code|FAIL"));
+    EXPECT_EQ(common().Sv_Pfc, 1);
+  }
+}
+
 // A registration time-out of 0 polls once; the time-out counts twice and stops the run.
 TEST_F(T640SignallingRun, ARegistrationTimeOutPollsOnceMoreThanItsSeconds) {
   afterStart({{"CALL:ERRor", "3"}});
@@ -314,7 +329,7 @@ TEST_F(T640SignallingRun, AnErrorAnswerBeyondAnIntegerEndsTheWaitWithTheModuleEr
       if (r.level == "ERROR" && r.message.find(text) != std::string::npos) return true;
     return false;
   };
-  for (const std::string wild : {"9.91E+37", "inf", "NaN", "1e308", "-9.91E+37"}) {
+  for (const std::string wild : {"9.91E+37", "1e999", "-1e999", "1e308", "-9.91E+37"}) {
     for (const char* step : {"MS_REG,3", "CDMA_CALL_BY_BS,0,,20", "CDMA_REL_BY_BS"}) {
       SCOPED_TRACE(wild + " " + step);
       restart();

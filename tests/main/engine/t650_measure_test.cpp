@@ -301,7 +301,7 @@ TEST_F(T650Measure, SlotMeasurementsNeedTheGprsOption) {
 // (the call is gone, a BER reading is not flagged), a slot is a parameter error and nothing goes out.
 class T650WildNumbers : public T650Measure {
  protected:
-  static constexpr const char* kWild[] = {"9.91E+37", "inf", "NaN", "1e308", "7e9", "-9.91E+37", "-1e308"};
+  static constexpr const char* kWild[] = {"9.91E+37", "1e999", "-1e999", "1e308", "7e9", "-9.91E+37", "-1e308"};
   void fresh() {
     display = RecordingDisplay();
     set.clearCommands();

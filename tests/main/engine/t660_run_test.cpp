@@ -172,11 +172,17 @@ std::vector<ModelCase> modelCases() {
        {"CONF:PCN:BS:TCH:ARFC 700"},
        {"CONF:PCN:BS:TCH:ARFC 701"}},
       // A channel that is no whole number has no parity: both models send it as it is.
-      {"A traffic channel that is no number",
-       {"GSM_TYPE,1800", "CONFIG_CH,-80,5,nan"},
-       {"CONF:PCN:BS:TCH:ARFC nan"},
-       {"CONF:PCN:BS:TCH:ARFC nan"},
+      {"A traffic channel beyond a double's range",
+       {"GSM_TYPE,1800", "CONFIG_CH,-80,5,1e999"},
+       {"CONF:PCN:BS:TCH:ARFC inf"},
+       {"CONF:PCN:BS:TCH:ARFC inf"},
        {"CONF:PCN:BS:TCH:ARFC -9223372036854775808"}},
+      // A channel is read as a decimal number: "0x10" is channel 0, a GSM 900 channel.
+      {"A traffic channel in hexadecimal",
+       {"GSM_TYPE,1800", "CONFIG_CH,-80,5,0x10"},
+       {"CONF:GSM:BS:TCH:ARFC 0"},
+       {"CONF:GSM:BS:TCH:ARFC 0"},
+       {"CONF:GSM:BS:TCH:ARFC 16"}},
       // The T660 keeps the channel it sent, so the same request is configured again.
       {"A moved traffic channel asked twice",
        {"GSM_TYPE,1800", "CONFIG_CH,-80,5,701", "FIXTEXT,Between", "CONFIG_CH,-80,5,701"},

@@ -709,7 +709,7 @@ TEST_F(T790ChannelRun, ChannelsByFrequencyWithoutACellAndDuringTheCouplingMeasur
 // RSRP is a failed reading, and a downlink frequency without a channel number fails the handover as
 // a frequency outside the band does, without a channel change; so does one below the band.
 TEST_F(T790ChannelRun, NumbersNoIntHoldsFailTheLevelTheReadingAndTheHandover) {
-  for (const std::string wild : {"9.91E+37", "inf", "NaN", "1e308", "-9.91E+37"}) {
+  for (const std::string wild : {"9.91E+37", "1e999", "-1e999", "1e308", "-9.91E+37"}) {
     SCOPED_TRACE(wild);
     session.m_bLteUeRegistered = session.m_bLteCellCreated = true;
     const size_t levels = argsOf(servers.rrc, "rrcwire_TxPower_Set").size();

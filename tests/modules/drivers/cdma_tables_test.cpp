@@ -120,11 +120,11 @@ TEST_F(CdmaRoutineTest, LevelRefusedForAnotherReasonStopsWithALine) {
   EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT ILLEGAL BASE LEVEL ,,,-20,dBm,FAIL"}));
 }
 
-// Words that read as numbers but are none are refused as a level out of range is: nothing is
-// sent, the run stops, and the closing line names the word.
+// Words whose magnitude is beyond a double's range read as infinities and are refused as a level
+// out of range is: nothing is sent, the run stops, and the closing line names the word.
 TEST_F(CdmaRoutineTest, LevelsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
   fake.answer(":SYST:ERR?", "0,\"No error\"");
-  for (const std::string word : {"NAN", "nan(1)", "-nan", "INF", "-inf", "-130"}) {
+  for (const std::string word : {"1e999", "-1e999", "-130"}) {
     SCOPED_TRACE(word);
     fake.log.clear();
     events.events.clear();
@@ -137,8 +137,8 @@ TEST_F(CdmaRoutineTest, LevelsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
   }
 }
 
-// Words of other steps that read as numbers but are none are refused as out-of-range ones are: the
-// area code and the level of the maximum-power measurement.
+// Words of other steps that are no finite number are refused as out-of-range ones are: the area code
+// and the level of the maximum-power measurement.
 TEST_F(CdmaRoutineTest, OtherWordsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
   struct Case {
     const char* name;
@@ -151,7 +151,7 @@ TEST_F(CdmaRoutineTest, OtherWordsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
   };
   fake.answer(":SYST:ERR?", "0,\"No error\"");
   for (const Case& c : cases) {
-    for (const std::string& word : vs{"NAN", "nan(1)", "-nan", "INF", c.outOfRange}) {
+    for (const std::string& word : vs{"1e999", "-1e999", c.outOfRange}) {
       SCOPED_TRACE(std::string(c.name) + " " + word);
       m.stopFlag = false;
       m.record(cdma::kErrorParamValue) = "";

@@ -312,11 +312,13 @@ TEST_F(EvdoRoutineTest, SectorParameterRejections) {
       {[](MT610& x, vs& r) { x.evdoCdmaSetSMask("129", r); }, "ILLEGAL SECTOR MASK,,, 129,,FAIL", "Subnet_Mask"},
       {[](MT610& x, vs& r) { x.evdoCdmaSetSMask("-1", r); }, "ILLEGAL SECTOR MASK,,, -1,,FAIL", "Subnet_Mask"},
       {[](MT610& x, vs& r) { x.evdoCdmaSetMCC("1\"0", r); }, "ILLEGAL EVDO Mobile Country Code,,, 1\"0,,FAIL", "MCC$"},
-      // Words that read as numbers but are none lie in no range.
-      {[](MT610& x, vs& r) { x.evdoCdmaSetMCC("NAN", r); }, "ILLEGAL EVDO Mobile Country Code,,, NAN,,FAIL", "MCC$"},
-      {[](MT610& x, vs& r) { x.evdoCdmaSetColorCode("nan(1)", r); }, "ILLEGAL EVDO Color Code,,, nan(1),,FAIL",
+      // Words beyond a double's range read as infinities and lie in no range.
+      {[](MT610& x, vs& r) { x.evdoCdmaSetMCC("1e999", r); }, "ILLEGAL EVDO Mobile Country Code,,, 1e999,,FAIL",
+       "MCC$"},
+      {[](MT610& x, vs& r) { x.evdoCdmaSetColorCode("-1e999", r); }, "ILLEGAL EVDO Color Code,,, -1e999,,FAIL",
        "Color_Code$"},
-      {[](MT610& x, vs& r) { x.evdoSetNumStep("-nan", r); }, "ILLEGAL EVDO NUM STEPS,,, -nan,,FAIL", "NumStep$"},
+      {[](MT610& x, vs& r) { x.evdoSetNumStep("1e999", r); }, "ILLEGAL EVDO NUM STEPS,,, 1e999,,FAIL", "NumStep$"},
+      // A word that is no number reads 0, which is no number of steps.
       {[](MT610& x, vs& r) { x.evdoSetNumStep("INF", r); }, "ILLEGAL EVDO NUM STEPS,,, INF,,FAIL", "NumStep$"},
       {[](MT610& x, vs& r) { x.evdoCdmaSetColorCode("300", r); }, "ILLEGAL EVDO Color Code,,, 300,,FAIL",
        "Color_Code$"},

@@ -1002,15 +1002,32 @@ TEST_F(T640Coupling, TheLevelIsLoweredStepByStepDuringACall) {
   EXPECT_EQ(m.resultsBuffer[11], "-105.0");
 }
 
-// An area code that is no finite number is refused as one out of range is.
-TEST_F(T640Coupling, AnAreaCodeThatIsNoFiniteNumberIsRefusedAsOneOutOfRange) {
-  for (const std::string& word : vs{"NAN", "nan(1)", "-nan", "INF", "1000"}) {
-    SCOPED_TRACE(word);
+// An area code that is no finite number is refused as one out of range is, and the phone's area
+// code (123) fails only when it is greater than the script's; a word that is no number reads 0.
+TEST_F(T640Coupling, TheAreaCodeIsCheckedAndOnlyAGreaterOneFails) {
+  fake.answer(":CALL:MDAT:MIN?", "\"1234567890\"");
+  const struct {
+    const char* word;
+    vs rows;
+  } cases[] = {
+      {"123", {}},
+      {"124", {}},
+      {"122", {"RESULT|Mobile Area Code,,122,123,,FAIL"}},
+      {"NAN", {"RESULT|Mobile Area Code,,NAN,123,,FAIL"}},
+      {"0x200", {"RESULT|Mobile Area Code,,0x200,123,,FAIL"}},
+      {"1000", {"RESULT|Incorrect Area Code,,,1000,,FAIL"}},
+      {"1e999", {"RESULT|Incorrect Area Code,,,1e999,,FAIL"}},
+      {"-1e999", {"RESULT|Incorrect Area Code,,,-1e999,,FAIL", "RESULT|Mobile Area Code,,-1e999,123,,FAIL"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    host.events.clear();
     m.stopFlag = false;
     m.resultsBuffer[16] = "";
-    m.evCdmaCheckAreaCode(word, results);
-    EXPECT_TRUE(m.stopFlag);
-    EXPECT_EQ(m.resultsBuffer[16], word);
+    m.evCdmaCheckAreaCode(c.word, results);
+    EXPECT_EQ(host.only("RESULT"), c.rows);
+    EXPECT_EQ(m.stopFlag, !c.rows.empty());
+    EXPECT_EQ(m.resultsBuffer[16], c.rows.empty() || c.rows[0].find("Incorrect") == std::string::npos ? "" : c.word);
   }
 }
 

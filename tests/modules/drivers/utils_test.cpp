@@ -95,7 +95,8 @@ TEST(DriverUtils, NumberParsingWithUnits) {
 }
 
 // The checked conversion every routine uses to turn a number into an integer: the whole part when it
-// fits, nothing for the instruments' "no value", infinities, not-a-number and out-of-range numbers.
+// fits, nothing for the instruments' "no value", a magnitude beyond a double's range (an infinity)
+// and out-of-range numbers. Text that is no decimal number ("NaN", "inf", hexadecimal) reads 0.
 TEST(DriverUtils, WholeNumbersAreCheckedBeforeTheyBecomeIntegers) {
   struct Case {
     const char* text;
@@ -105,9 +106,12 @@ TEST(DriverUtils, WholeNumbersAreCheckedBeforeTheyBecomeIntegers) {
   const Case cases[] = {
       {"9.91E+37", std::nullopt, std::nullopt},
       {"-9.91E+37", std::nullopt, std::nullopt},
-      {"inf", std::nullopt, std::nullopt},
-      {"-inf", std::nullopt, std::nullopt},
-      {"NaN", std::nullopt, std::nullopt},
+      {"1e999", std::nullopt, std::nullopt},
+      {"-1e999", std::nullopt, std::nullopt},
+      {"inf", 0, 0},
+      {"-inf", 0, 0},
+      {"NaN", 0, 0},
+      {"0x1A", 0, 0},
       {"-66", -66, std::nullopt},
       {"66.9", 66, 66},
       {"-0.9", 0, 0},

@@ -255,7 +255,9 @@ void MT640::evCdmaCheckAreaCode(const std::string& code, vs& results) {
     const std::string min = sendSCPIAsk("CALL:MDAT:MIN?");
     const int n = static_cast<int>(min.size()) - 11;
     const std::string phone = stringMid(min, n > 1 ? n : 1, 3);
-    if (stringToDouble(phone, 0) <= expected) return;
+    // Only a greater area code fails: what is not greater (equal, smaller, or not comparable at
+    // all) passes without a line.
+    if (!(stringToDouble(phone, 0) > expected)) return;
     evCdmaResultsBufferAdd("MIN_CHECK", starText, phone, "", code, results);
     SENDRESULTEVENT("Mobile Area Code,," + code + "," + phone + ",,FAIL");
     logMessage("Mobile Area Code '" + code + "', '" + phone + "' StopTest");
