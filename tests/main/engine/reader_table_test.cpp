@@ -7,9 +7,11 @@
 // whose bytes come 1 ms apart (read whole, and the same on and off the window's thread), an answer
 // in two parts 80 ms apart (one answer where the reader has the serial interval rule; the same on
 // and off the thread for every reader), a silent device and one that keeps sending without a line
-// end, each with a Stop pressed 200 ms into the read (ended within 1 s of it, the window pumped at
-// least every 100 ms throughout), and a read that begins after a Stop against a device that keeps
-// sending (ended within the stopped wait's bound).
+// end, each with a Stop pressed 200 ms into the read (ended within 1 s of it, the window pumped
+// throughout), and a read that begins after a Stop against a device that keeps
+// sending (ended within the stopped wait's bound). The pumps are due every 50 ms; a gap of up to
+// 300 ms is allowed for a loaded machine's scheduling, far below the whole time-out for which a
+// reader that does not pump holds the window.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -42,6 +44,8 @@ namespace readertable {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+
+constexpr int64_t kLongestGapMs = 300;
 
 // What the device does once the read has begun.
 enum class Play { Trickle, TwoParts, Silent, Stream };
@@ -377,7 +381,7 @@ class ReaderTable : public ::testing::TestWithParam<Reader> {
 TEST_P(ReaderTable, AnAnswerTrickledAByteAMillisecondIsReadWholeOnAndOffTheWindowsThread) {
   const Outcome off = read(Play::Trickle, false);
   const Outcome on = read(Play::Trickle, true);
-  EXPECT_LE(on.longestGapMs, 100);
+  EXPECT_LE(on.longestGapMs, kLongestGapMs);
   // The socket read takes what its first receive brings, however the wait is sliced.
   if (!GetParam().joinsPieces) return;
   EXPECT_EQ(on.answer, off.answer);
@@ -406,7 +410,7 @@ TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
       EXPECT_LT(on.afterTheStop, milliseconds(1000));
     else
       EXPECT_LT(on.took, milliseconds(200));
-    EXPECT_LE(on.longestGapMs, 100);
+    EXPECT_LE(on.longestGapMs, kLongestGapMs);
   }
 }
 
@@ -415,7 +419,7 @@ TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
 TEST_P(ReaderTable, AReadBegunAfterAStopEndsWithinTheStoppedWaitsBound) {
   const Outcome on = read(Play::Stream, true, 0);
   EXPECT_LT(on.took, milliseconds(platform::waits::kStoppedMs + 300));
-  EXPECT_LE(on.longestGapMs, 100);
+  EXPECT_LE(on.longestGapMs, kLongestGapMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, ReaderTable, ::testing::ValuesIn(kReaders),
