@@ -1,5 +1,8 @@
 // The test-set reset after a print program that a Stop left flagged, by the legacy connection
 // record.
+#include <log4cxx/logger.h>
+
+#include "MenueLogger.h"
 #include "RunController.h"
 #include "RunHooks.h"
 #include "platform/gpib/gpib.h"
@@ -28,7 +31,13 @@ bool RunController::ResetTestSetBeforeProgram(const LegacyConnection& c) {
       return false;
   }
   if (!channel) return false;
-  channel->write("*RST");
+  // A reset that did not go out is no reset: nothing is read, and the held reset stays as it does
+  // for a channel that did not open.
+  if (!channel->write("*RST")) {
+    LOG4CXX_ERROR(menueLogger(), "The reset after the stopped print program: *RST could not be written");
+    channel->close();
+    return false;
+  }
   // The test set's time to take its reset before the answer is read. This reset only ever follows
   // a Stop, so a Stop does not shorten it; the window is pumped meanwhile.
   runhooks::resetPauseMs(500);

@@ -198,7 +198,8 @@ class RunController {
   void ResetTestSetAfterStoppedProgram();
   // "*RST" to the test set of a legacy connection record: serial or TCP, the answer read after
   // 500 ms and dropped, the channel closed; GPIB by one write. A channel that does not open shows
-  // its error in a stop box. False when the record names no connection or its channel did not open.
+  // its error in a stop box. False when the record names no connection, its channel did not open
+  // or the "*RST" could not be written to it (logged; nothing is read then).
   bool ResetTestSetBeforeProgram(const LegacyConnection& connection);
   void WriteResultFileHeader();
 
@@ -223,14 +224,17 @@ class RunController {
   // Opens the box's port at 38400 baud with XON/XOFF when a box is configured (a port that cannot
   // be opened shows its error and leaves the box inactive); releases an earlier connection first.
   void OpenShieldBox();
-  // Unlocks the box ("LOCK:REL") and closes its port; the closed connection stays held.
+  // Unlocks the box ("LOCK:REL") and closes its port; the closed connection stays held, and a
+  // released box is not written to again. An unlock that could not be written is logged.
   void ReleaseShieldBox();
   // Sends the command until the box answers the expected text (true), or until it falls silent
-  // once ten polls were made (a message box, false). Without a box: shows noBoxText when it is not
-  // empty and gives true.
+  // once ten polls were made (a message box, false). A command that cannot be written (a released
+  // box, a box that holds the output) is answered by nobody: the same message box at once, false
+  // (no box after a Stop). Without a box: shows noBoxText when it is not empty and gives true.
   bool QueryShieldBox(const std::string& command, const std::string& expected, const std::string& prompt,
                       const std::string& noBoxText);
-  // Sends the command without waiting; false without a box.
+  // Sends the command without waiting; false without a box or when the command did not go out (a
+  // released box; a write that did not finish, which is logged).
   bool SendToShieldBox(const std::string& command);
   // The box's serial connection, or null when no box is active.
   std::unique_ptr<PortChannel> shieldBoxPort;

@@ -24,6 +24,7 @@ std::string PortChannel::read(int) {
 }
 
 void PortChannel::close() {
+  open_ = false;
   try {
     port_->Close();
   } catch (CPortException* e) {

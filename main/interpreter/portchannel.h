@@ -18,17 +18,21 @@ class PortChannel {
 
   Kind kind() const { return port_->connectionFlag() == 0 ? Kind::Serial : Kind::Tcp; }
   int baudRate() const { return port_->serialSettings().baudRate; }
-  // Sends the text as one line (CR LF appended); false on failure.
+  // Sends the text as one line (CR LF appended); false when it did not go out whole (a closed
+  // channel, a write that did not finish).
   bool write(const std::string& text);
   // What the port's read gives: a serial answer ends when the device pauses, a socket answer is
   // waited for up to 7 seconds. Empty when nothing came. The waits are the port's own; waitMs is
   // not used (callers written against the earlier channel still pass it).
   std::string read(int waitMs = 0);
   void close();
+  // Open until close().
+  bool isOpen() const { return open_; }
   CPort& port() { return *port_; }
 
  private:
   std::unique_ptr<CPort> port_;
+  bool open_ = true;
 };
 
 // How an opener tells of a port that cannot be opened: a box with the stop icon.

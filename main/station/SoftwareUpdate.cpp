@@ -130,6 +130,10 @@ bool SoftwareUpdate::SetAgentTarget(const std::string& target) {
       }
       agent->setDwndSettings(server, swupdate::localPath(target));
     }
+  } catch (const platform::download::TransferCanceled&) {
+    // The technician's Cancel (or the window's close) ended the catalogue's transfer: no error.
+    agent.reset();
+    return false;
   } catch (const platform::download::AgentError& e) {
     ui_.messageBox(updatetext::agentError(e.what(), updatetext::kCantInitiate), UpdateBox::Error);
     agent.reset();

@@ -21,6 +21,11 @@ struct TalvirUrlRequest {
   size_t (*onData)(const char* data, size_t bytes, void* context);
   // Reports the progress (total 0: unknown); nonzero ends the transfer as aborted.
   int (*onProgress)(int64_t total, int64_t done, void* context);
+  // How long the next wait for the network may last, in milliseconds; null: a second.
+  int (*waitSliceMs)(void* context);
+  // Asked after every wait for the network, whatever it brought; nonzero ends the transfer as
+  // aborted. Null: not asked.
+  int (*afterWait)(void* context);
   void* context;
 };
 

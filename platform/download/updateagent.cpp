@@ -4,6 +4,7 @@
 #include "platform/dynlib/dynlib.h"
 #include "platform/profile/tempfiles.h"
 #include "platform/text/wholenumber.h"
+#include "platform/waits/onewait.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -258,6 +259,9 @@ struct Transfer {
   std::atomic<int>* progress = nullptr;
   std::atomic<bool>* cancelled = nullptr;
   const TransferLimits* limits = nullptr;
+  // The wait of the thread that runs the transfer: on the window's thread it pumps the window and
+  // ends on a Stop, a dialog's Cancel or the close.
+  platform::waits::Wait* wait = nullptr;
   bool started = false;
   int64_t windowStart = 0;
   int64_t windowBytes = 0;
@@ -310,12 +314,27 @@ size_t onData(const char* data, size_t bytes, void* user) {
   return std::fwrite(data, 1, bytes, t->file);
 }
 
+bool cancelledOrEnded(const Transfer& t) { return (t.cancelled && t.cancelled->load()) || (t.wait && t.wait->ended()); }
+
 int onProgress(int64_t total, int64_t done, void* user) {
   Transfer* t = static_cast<Transfer*>(user);
-  if (t->cancelled && t->cancelled->load()) return 1;
+  if (cancelledOrEnded(*t)) return 1;
   if (t->slowerThanMinimum(done)) return 1;
   if (t->progress && total > 0) t->progress->store(static_cast<int>(done * 100 / total));
   return 0;
+}
+
+// The transfer waits for the network in slices no longer than the window's next pump allows (a
+// second off the window's thread, where only the update's Cancel is asked).
+int waitSliceMs(void* user) {
+  const Transfer* t = static_cast<const Transfer*>(user);
+  return t->wait ? t->wait->sliceOf(1000) : 1000;
+}
+
+int afterWait(void* user) {
+  Transfer* t = static_cast<Transfer*>(user);
+  if (t->wait) t->wait->check();
+  return cancelledOrEnded(*t) ? 1 : 0;
 }
 
 // Whether a proxy address ends its host with a port of its own ("http://proxy:3128/").
@@ -346,13 +365,18 @@ void fetch(const UpdateAgent::Impl& impl, const std::string& url, Transfer& tran
   request.proxyPassword = s.proxyPassword.c_str();
   request.onData = onData;
   request.onProgress = onProgress;
+  request.waitSliceMs = waitSliceMs;
+  request.afterWait = afterWait;
   request.context = &transfer;
   char error[512] = "";
+  platform::waits::Wait wait;
+  transfer.wait = &wait;
   const int outcome = fetchUrl(&request, error, sizeof error);
+  transfer.wait = nullptr;
   if (outcome == kTalvirUrlNoSession) throw AgentError("Can't initiate update");
   if (transfer.tooSlow) throw AgentError(transfer.slowText());
   if (transfer.tooLarge) throw AgentError(catalogueTooLarge(transfer.name, transfer.maxText));
-  if (outcome == kTalvirUrlAborted) throw AgentError("Canceled");
+  if (outcome == kTalvirUrlAborted) throw TransferCanceled();
   if (outcome != kTalvirUrlDone) throw AgentError(std::string(error) + " (" + url + ")");
 }
 
@@ -365,7 +389,7 @@ void copyFromFolder(const fs::path& from, FILE* to, Transfer& transfer) {
   uintmax_t done = 0;
   char buffer[65536];
   while (in) {
-    if (transfer.cancelled->load()) throw AgentError("Canceled");
+    if (transfer.cancelled->load()) throw TransferCanceled();
     in.read(buffer, sizeof buffer);
     const size_t got = static_cast<size_t>(in.gcount());
     if (got > 0 && std::fwrite(buffer, 1, got, to) != got) throw AgentError("Cannot write the update file");

@@ -19,6 +19,10 @@
 // ended with an error. When a catalogue key is set the catalogue's Ed25519 signature
 // ("catalogue.ini.sig", hex) must verify as well.
 //
+// A transfer from a server waits through the one wait of its thread: on the window's thread it
+// pumps the window at least every 50 ms and ends, as cancel() ends it (TransferCanceled), on a
+// Stop, a dialog's Cancel or the window's close, however long the server stays silent.
+//
 // Catalogue format (one section per group, values on one line, "\n" standing for a line break):
 //   [CPL]
 //   Name=Coupling factors           Version=7.92            File=cpl.zip (relative, '/' allowed)
@@ -38,6 +42,12 @@ class AgentError : public std::runtime_error {
 class ChecksumError : public AgentError {
  public:
   using AgentError::AgentError;
+};
+
+// A transfer that cancel() or the end of its thread's wait ended ("Canceled").
+class TransferCanceled : public AgentError {
+ public:
+  TransferCanceled() : AgentError("Canceled") {}
 };
 
 struct UpdateInfo {

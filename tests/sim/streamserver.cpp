@@ -186,6 +186,18 @@ void openRawPty(int& master, int& slave, std::string& path) {
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
 }
 
+std::string releaseXoff(int master) {
+  std::string received;
+  if (write(master, &kXon, 1) != 1) return received;
+  char buffer[4096];
+  for (int i = 0; i < 50; ++i) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) received.append(buffer, static_cast<size_t>(n));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return received;
+}
+
 bool holdWithXoff(int master, int writer) {
   if (write(master, &kXoff, 1) != 1) return false;
   // The terminal holds its output a moment after the XOFF came.

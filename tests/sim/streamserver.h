@@ -47,5 +47,8 @@ void openRawPty(int& master, int& slave, std::string& path);
 // side, made non-blocking) fills the terminal's output until it takes no more, so that the next
 // write to the port is held whole. False when the terminal never held (5 s at the most).
 bool holdWithXoff(int master, int writer);
+// The device lets go again (XON) and reads what reaches it within half a second (the master made
+// non-blocking, as openRawPty makes it).
+std::string releaseXoff(int master);
 
 }  // namespace sim

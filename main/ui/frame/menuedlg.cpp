@@ -316,6 +316,7 @@ bool CMenueDlg::OnInitDialog() {
   ::mainRunPanel->SetMainWindow(this);
   guardRunPanel(::mainRunPanel);
   busy_->guard(updateButton_);
+  busy_->guard(infoButton_);
 
   parts_.engine->MergeDataFiles(*this);
   parts_.engine->CheckTacUserFiles(*this);
@@ -446,6 +447,24 @@ void CMenueDlg::OnTimer(int id) {
 }
 
 void CMenueDlg::OnUpdateCheckTimer() {
+  // Not during a run (a stopped one until it has unwound), a wait or other work with the station:
+  // the check's transfers would run inside it and hold it for as long as the server takes. The
+  // check waits instead of dropping the cycle (a station that runs most of the day would seldom
+  // check): it is tried again shortly, and the first one made re-arms the configured cycle.
+  if (busy_->busy()) {
+    SetTimer(kUpdateCheckTimer, kUpdateCheckTimerWhileBusy);
+    return;
+  }
+  const bool waited = timerPeriod(kUpdateCheckTimer) == kUpdateCheckTimerWhileBusy;
+  CheckForUpdatesAsStationWork();
+  // A check that found an update or failed has stopped the timer.
+  if (waited && timerPeriod(kUpdateCheckTimer) == kUpdateCheckTimerWhileBusy)
+    SetUpdateCheckTimer(kUpdateCheckTimer, GetUpdateSettingNumber(updatesetting::kTimeCycle));
+}
+
+void CMenueDlg::CheckForUpdatesAsStationWork() {
+  // The check's transfers pump the window: meanwhile nothing else may start work with the station.
+  const StationBusy::Command working(*busy_);
   parts_.update->CheckForUpdates(*this, GetUpdateSettingNumber(updatesetting::kUpdateMethod));
 }
 
@@ -477,8 +496,7 @@ void CMenueDlg::OnProgressTimer() {
 }
 
 void CMenueDlg::CheckForUpdateAtStartup() {
-  if (GetUpdateSettingFlag(updatesetting::kStartupCheck))
-    parts_.update->CheckForUpdates(*this, GetUpdateSettingNumber(updatesetting::kUpdateMethod));
+  if (GetUpdateSettingFlag(updatesetting::kStartupCheck)) CheckForUpdatesAsStationWork();
   if (GetUpdateSettingFlag(updatesetting::kPeriodicCheck))
     SetUpdateCheckTimer(kUpdateCheckTimer, GetUpdateSettingNumber(updatesetting::kTimeCycle));
 }

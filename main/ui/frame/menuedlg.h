@@ -51,6 +51,8 @@ class CMenueDlg : public QDialog {
   static constexpr int kSyncTimer = 2;
   static constexpr int kProgressTimer = 3;
   static constexpr int kSyncTimerWhileRunning = 30000;
+  // Timer 1's next try when it fired while the station was busy.
+  static constexpr int kUpdateCheckTimerWhileBusy = 30000;
   static constexpr int kProgressTimerPeriod = 500;
 
   // System commands.
@@ -87,6 +89,8 @@ class CMenueDlg : public QDialog {
   // The periodic checks' start-up and timers (the checks themselves are the update's and the
   // synchronisation's).
   void CheckForUpdateAtStartup();
+  // The update check as work with the station: nothing else with the station starts while it runs.
+  void CheckForUpdatesAsStationWork();
   void SetUpdateCheckTimer(int id, int cycle);
   void StartSynchronisation();
   void SetSyncTimer(int id, int cycle);

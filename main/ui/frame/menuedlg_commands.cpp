@@ -223,6 +223,10 @@ void CMenueDlg::OnT790SecondSettings() {
 
 void CMenueDlg::OnInfoButton() {
   menuedlg_commands::UserCommand command(userCommandDepth_);
+  // The message is fetched from the update source, as the update's commands fetch: not inside a
+  // run or a wait, and nothing else starts while it is fetched.
+  if (busy_->refuses("information message", this)) return;
+  const StationBusy::Command working(*busy_);
   if (!m_strInfoVersion.isEmpty()) WriteInfoVersion(m_strInfoVersion.toStdString());
   if (parts_.update->ShowInformationMessage(*this)) infoButton_->hide();
 }

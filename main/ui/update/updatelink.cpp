@@ -118,14 +118,19 @@ class Link : public UpdateLink {
     WindowUi ui(&window);
     SoftwareUpdate update(ui, platform::programFolderText());
     update.updateMethod = updateMethod;
-    window.ShowProgressDialog(QStringLiteral("Searching for new versions..."), true, false);
+    // The check's transfers pump the window and may wait for a silent server: the progress
+    // window's close (or Escape) is the check's Cancel.
+    window.ShowProgressDialog(QStringLiteral("Searching for new versions..."), true, true);
+    QMetaObject::Connection cancel;
     if (CDlgProgress* progress = window.progressWindow()) {
+      cancel = QObject::connect(progress, &QDialog::rejected, [&update] { update.Cancel(); });
       progress->SetMessage(QStringLiteral("Connecting to update server..."), 100);
       progress->SetRange(0, 100);
     }
     const SoftwareUpdate::CheckResult result = update.CheckForUpdates([&window](int position) {
       if (CDlgProgress* progress = window.progressWindow()) progress->SetPos(position);
     });
+    QObject::disconnect(cancel);
     if (result.hasInfo) {
       if (result.infoNewer) window.m_strInfoVersion = qt(result.infoVersion);
       showButton(window, CMenueDlg::kInfoButton, result.infoNewer);

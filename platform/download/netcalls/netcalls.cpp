@@ -24,6 +24,42 @@ int onCurlProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, cu
 
 bool given(const char* text) { return text && *text; }
 
+struct Outcome {
+  CURLcode code = CURLE_OK;
+  CURLMcode multiError = CURLM_OK;
+  bool aborted = false;  // the request's afterWait ended it
+};
+
+// Runs the one transfer of multi to its end. Between the steps it waits for the network at most
+// the request's slice and asks afterWait, so that the caller hears from the transfer however
+// long the server stays silent.
+Outcome transfer(CURLM* multi, const TalvirUrlRequest& request) {
+  Outcome outcome;
+  for (;;) {
+    int running = 0;
+    outcome.multiError = curl_multi_perform(multi, &running);
+    if (outcome.multiError != CURLM_OK) {
+      outcome.code = CURLE_FAILED_INIT;
+      return outcome;
+    }
+    if (running == 0) break;
+    const int sliceMs = request.waitSliceMs ? request.waitSliceMs(request.context) : 1000;
+    outcome.multiError = curl_multi_poll(multi, nullptr, 0, sliceMs, nullptr);
+    if (outcome.multiError != CURLM_OK) {
+      outcome.code = CURLE_FAILED_INIT;
+      return outcome;
+    }
+    if (request.afterWait && request.afterWait(request.context) != 0) {
+      outcome.aborted = true;
+      return outcome;
+    }
+  }
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left))
+    if (message->msg == CURLMSG_DONE) outcome.code = message->data.result;
+  return outcome;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int talvirFetchUrl(const TalvirUrlRequest* request, char* error,
@@ -57,12 +93,23 @@ extern "C" __attribute__((visibility("default"))) int talvirFetchUrl(const Talvi
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onCurlProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  const CURLcode code = curl_easy_perform(curl);
+  CURLM* multi = curl_multi_init();
+  if (!multi) {
+    curl_easy_cleanup(curl);
+    return kTalvirUrlNoSession;
+  }
+  curl_multi_add_handle(multi, curl);
+  const Outcome outcome = transfer(multi, *request);
+  curl_multi_remove_handle(multi, curl);
+  curl_multi_cleanup(multi);
   curl_easy_cleanup(curl);
-  if (code == CURLE_OK) return kTalvirUrlDone;
-  if (code == CURLE_ABORTED_BY_CALLBACK) return kTalvirUrlAborted;
+  if (outcome.aborted || outcome.code == CURLE_ABORTED_BY_CALLBACK) return kTalvirUrlAborted;
+  if (outcome.code == CURLE_OK) return kTalvirUrlDone;
   if (errorSize > 0) {
-    std::snprintf(error, errorSize, "%s", reason[0] ? reason : curl_easy_strerror(code));
+    const char* text = outcome.multiError != CURLM_OK ? curl_multi_strerror(outcome.multiError)
+                       : reason[0]                    ? reason
+                                                      : curl_easy_strerror(outcome.code);
+    std::snprintf(error, errorSize, "%s", text);
   }
   return kTalvirUrlFailed;
 }

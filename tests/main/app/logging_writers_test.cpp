@@ -8,6 +8,7 @@
 #include <log4cxx/rolling/rollingfileappender.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -81,27 +82,35 @@ TEST(LoggingBesideAnotherWriter, ARecordThatFailsPartWayTakesBackItsOwnBytesAndN
 // counted as dropped.
 std::string gOtherFile;
 int gWrites = 0;
+void letTheOtherProgramAppend() {
+  const int other = ::open(gOtherFile.c_str(), O_WRONLY | O_APPEND);
+  const std::string line = "the other program's line\n";
+  EXPECT_EQ(::write(other, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ::close(other);
+}
+// The shipped logging with a first record, the other program set to append to its file; the log's
+// text so far.
+std::string logBesideTheOtherProgram(LoggingOnASmallDisk& logging) {
+  logging.configure();
+  LOG4CXX_INFO(menue(), "before the other program writes");
+  gOtherFile = (logging.folder() / "log.txt").string();
+  gWrites = 0;
+  return logging.logText();
+}
 ssize_t writeAPartThenLetTheOtherProgramAppend(int fd, const void* data, size_t size) {
   if (gWrites++ > 0) {
     errno = ENOSPC;
     return -1;
   }
   const ssize_t part = ::write(fd, data, size / 2);
-  const int other = ::open(gOtherFile.c_str(), O_WRONLY | O_APPEND);
-  const std::string line = "the other program's line\n";
-  EXPECT_EQ(::write(other, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  ::close(other);
+  letTheOtherProgramAppend();
   return part;
 }
 
 TEST(LoggingBesideAnotherWriter, ARecordWhosePartAnotherProgramAppendedAfterIsNotCutAndCountsAsDropped) {
   if (!testsupport::inMountNamespace()) return;
   LoggingOnASmallDisk logging;
-  logging.configure();
-  LOG4CXX_INFO(menue(), "before the other program writes");
-  const std::string before = logging.logText();
-  gOtherFile = (logging.folder() / "log.txt").string();
-  gWrites = 0;
+  const std::string before = logBesideTheOtherProgram(logging);
   logsetup::setWriteCallForTest(writeAPartThenLetTheOtherProgramAppend);
   LOG4CXX_INFO(menue(), "a record that fails part-way");
   logsetup::setWriteCallForTest(nullptr);
@@ -121,6 +130,54 @@ TEST(LoggingBesideAnotherWriter, ARecordWhosePartAnotherProgramAppendedAfterIsNo
       std::string::npos)
       << added[0];
   EXPECT_NE(added[1].find("INFO  [Menue] after the space is back ("), std::string::npos) << added[1];
+}
+
+// The record goes out in parts: 20 bytes, then another program appends its line, then 20 bytes
+// more, and then the rest, whose write fails (the disk full) or goes out. The record is no longer
+// whole in the file: nothing is cut (a cut would take the other program's line with the parts),
+// and the record counts as dropped either way.
+const std::string kSplitReason = "another writer wrote into the file between its parts";
+bool gRestFails = false;
+ssize_t writeInPartsAroundTheOtherProgramsLine(int fd, const void* data, size_t size) {
+  const int part = gWrites++;
+  if (part == 2 && gRestFails) {
+    errno = ENOSPC;
+    return -1;
+  }
+  const ssize_t written = ::write(fd, data, part < 2 ? std::min<size_t>(size, 20) : size);
+  if (part == 0) letTheOtherProgramAppend();
+  return written;
+}
+
+TEST(LoggingBesideAnotherWriter, ARecordWhosePartsTheOtherProgramsLineSeparatesIsNotCutAndCountsAsDropped) {
+  if (!testsupport::inMountNamespace()) return;
+  for (const bool restFails : {true, false}) {
+    SCOPED_TRACE(restFails ? "the rest fails" : "the rest goes out");
+    LoggingOnASmallDisk logging;
+    const std::string before = logBesideTheOtherProgram(logging);
+    gRestFails = restFails;
+    logsetup::setWriteCallForTest(writeInPartsAroundTheOtherProgramsLine);
+    LOG4CXX_INFO(menue(), "a record that goes out in parts");
+    logsetup::setWriteCallForTest(nullptr);
+    const std::string text = logging.logText();
+    ASSERT_EQ(text.compare(0, before.size(), before), 0) << text;
+    const std::string added = text.substr(before.size());
+    // The first part, the other program's line, the second part (and the rest where it went out).
+    EXPECT_EQ(added.find("the other program's line\n"), 20u) << added;
+    if (restFails)
+      EXPECT_EQ(added.size(), 20u + 25 + 20) << added;
+    else
+      EXPECT_TRUE(added.find("that goes out in parts (") != std::string::npos && added.ends_with(")\n")) << added;
+    EXPECT_EQ(logging.told(), std::vector<std::string>{logtest::failureText(gOtherFile, kSplitReason)});
+
+    LOG4CXX_INFO(menue(), "after the record in parts");
+    const std::vector<std::string> next = linesOf(logging.logText().substr(text.size()));
+    ASSERT_EQ(next.size(), 2u) << logging.logText();
+    EXPECT_NE(next[0].find("WARN  [Menue] 1 log record could not be written (" + kSplitReason + ") and was dropped ("),
+              std::string::npos)
+        << next[0];
+    EXPECT_NE(next[1].find("INFO  [Menue] after the record in parts ("), std::string::npos) << next[1];
+  }
 }
 
 // Two appenders of one configuration on log.txt: "a" takes the records of every logger, "b" only

@@ -2,12 +2,14 @@
 // over a pseudo-terminal and over loopback TCP, with the exact bytes that go out and the log lines.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <thread>
 
@@ -445,6 +447,63 @@ TEST_F(CommandChannelTest, APortThatNeverOpensFailsAfterTwentyAttempts) {
   EXPECT_FALSE(channel.isOpen());
   channel.EndCmd();  // the failed open is closed quietly
   platform::serial::setComDevice(14, "");
+}
+
+// The reset of the test set after a stopped print program, on a serial line with XON/XOFF: a test
+// set that takes the "*RST" is reset (the answer read after the reset's 500 ms); one that holds the
+// output (it sent XOFF) never gets it: the write waits to its bound, and the reset is not done, as
+// for a channel that does not open (logged, nothing read, no pause).
+class ProgramReset : public EngineTest {
+ protected:
+  ProgramReset() {
+    runhooks::setSleeper(&ProgramReset::sleep);
+    sleeps.clear();
+  }
+  ~ProgramReset() override { runhooks::setSleeper(nullptr); }
+  static void sleep(int ms) { sleeps.push_back(ms); }
+  static inline std::vector<int> sleeps;
+};
+
+TEST_F(ProgramReset, AResetTheTestSetHoldsBackIsNotDone) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held" : "taken");
+    int master = -1, slave = -1;
+    std::string path;
+    sim::openRawPty(master, slave, path);
+    platform::serial::setComDevice(15, path);
+    LegacyConnection serial;
+    serial.kind = 0;
+    serial.comPort = 15;
+    serial.baudRate = 9600;
+    serial.xonXoff = 1;
+    serial.rts = 0;
+    serial.timeout = 300;
+    if (held) {
+      // The line takes XON/XOFF before the reset opens it, so the test set's XOFF holds its output.
+      termios line{};
+      ASSERT_EQ(tcgetattr(slave, &line), 0);
+      line.c_iflag |= IXON;
+      ASSERT_EQ(tcsetattr(slave, TCSANOW, &line), 0);
+      ASSERT_TRUE(sim::holdWithXoff(master, slave));
+    } else {
+      // The test set's answer is there when the reset reads it.
+      ASSERT_EQ(write(master, "0\r\n", 3), 3);
+    }
+    testsupport::LogCapture log;
+    sleeps.clear();
+    const bool reset = run.ResetTestSetBeforeProgram(serial);
+    const std::string received = sim::releaseXoff(master);
+    platform::serial::setComDevice(15, "");
+    close(slave);
+    close(master);
+
+    EXPECT_EQ(reset, !held);
+    EXPECT_EQ(received.find("*RST\r\n") != std::string::npos, !held) << received;
+    EXPECT_EQ(std::accumulate(sleeps.begin(), sleeps.end(), 0), held ? 0 : 500);
+    EXPECT_EQ(log.messages("Menue", "ERROR"),
+              held ? vs{"The reset after the stopped print program: *RST could not be written"} : vs{});
+    EXPECT_TRUE(op.shown.empty());
+  }
 }
 
 // The query steps over the command channel, run through the dispatcher.

@@ -1,6 +1,8 @@
 // The RF shield box over a pseudo-terminal: opening from the settings, the query until the lid is
-// locked, plain commands, the release, a box that falls silent, and the run and its events using it.
+// locked, plain commands, the release, a box that falls silent, the run and its events using it, and
+// a box that holds its output.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <mutex>
@@ -11,6 +13,8 @@
 #include "engine_fixture.h"
 #include "linedevice.h"
 #include "platform/serial/serial.h"
+#include "streamserver.h"
+#include "tests/support/logcapture.h"
 
 namespace enginetest {
 namespace {
@@ -128,14 +132,14 @@ TEST_F(ShieldBox, ReleaseUnlocksOnceAndLeavesASilentBox) {
   EXPECT_EQ(linesOnceReceived(2), (vs{"LOCK:RELease", "LOCK:REL"}));
   EXPECT_EQ(box.rawReceived(), "LOCK:RELease\r\nLOCK:REL\r\n");
 
-  // Released: the pointer stays, a command "goes out" into the closed port, and a query hears
-  // nothing: once ten polls were made the first empty answer ends it.
+  // Released: the pointer stays, but nothing goes out to the closed port: a command is not sent,
+  // and a query, which nobody can answer, ends at once as a silent box's does.
   ASSERT_NE(run.shieldBoxPort, nullptr);
-  EXPECT_TRUE(run.SendToShieldBox("LOCK:RELease"));
+  EXPECT_FALSE(run.SendToShieldBox("LOCK:RELease"));
   op.expectMessage("No responce of the shieldbox C732/C733!");
   EXPECT_FALSE(run.QueryShieldBox("LOCK:STATus?", "locked", "Close the RF shield", ""));
   EXPECT_EQ(op.icons, std::vector<RunOperator::Icon>{RunOperator::Icon::Information});
-  EXPECT_EQ(sleeps, std::vector<int>(11, 300));
+  EXPECT_TRUE(sleeps.empty());
   EXPECT_EQ(box.rawReceived(), "LOCK:RELease\r\nLOCK:REL\r\n");
 }
 
@@ -162,6 +166,40 @@ TEST_F(ShieldBox, ARunOpensTheBoxBeforeTheScriptAndReleasesItAfter) {
   };
   runScript({"FIXTEXT,Lid"});
   EXPECT_EQ(linesOnceReceived(2), (vs{"LOCK:RELease", "LOCK:REL"}));
+}
+
+// A box that holds its output with XOFF while a run uses it: the module's lock command, its lid
+// query and the run's unlock at its end each wait for the port to their bound and do not go out.
+// Each is reported as its Part reports a box that does not answer: the command is not taken as
+// sent, the query ends at its first poll with the box's message, and every failed write is logged.
+TEST_F(ShieldBox, ARunReportsEveryCommandTheBoxHeldBack) {
+  int master = -1, slave = -1;
+  std::string path;
+  sim::openRawPty(master, slave, path);
+  platform::serial::setComDevice(kBoxCom, path);
+  writeSettings("<DC733_RF_Shield_activ>1</DC733_RF_Shield_activ>");
+  testsupport::LogCapture log;
+  op.expectMessage("No responce of the shieldbox C732/C733!");
+  bool held = false, sent = true;
+  common.onCall = [&](const std::string& call) {
+    if (call.rfind("COMMON_fixText", 0) != 0) return;
+    held = sim::holdWithXoff(master, slave);
+    sent = run.SendToShieldBox("LOCK:SET");
+    common.query2SBC733Event("LOCK:STATus?", "locked", "Close the RF shield", "");
+  };
+  runScript({"FIXTEXT,Lid"});
+  // The box lets go: whatever the port wrote reaches it now.
+  const std::string received = sim::releaseXoff(master);
+  close(slave);
+  close(master);
+
+  ASSERT_TRUE(held) << "the terminal never held its output";
+  EXPECT_FALSE(sent) << "a command the box never got was taken as sent";
+  EXPECT_EQ(op.icons, std::vector<RunOperator::Icon>{RunOperator::Icon::Information});
+  EXPECT_EQ(log.messages("Menue", "ERROR"), (vs{"RF shield box: LOCK:SET could not be written to its port",
+                                                "RF shield box: LOCK:STATus? could not be written to its port",
+                                                "RF shield box: LOCK:REL could not be written to its port"}));
+  EXPECT_EQ(received.find("LOCK"), std::string::npos) << received;
 }
 
 }  // namespace

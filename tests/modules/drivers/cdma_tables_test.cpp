@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "CdmaRoutines.h"
+#include "DriverUtils.h"
 #include "event_log.h"
 #include "fake_transport.h"
 
@@ -159,6 +160,66 @@ TEST_F(CdmaRoutineTest, OtherWordsThatAreNoFiniteNumberAreRefusedAsOutOfRange) {
       EXPECT_TRUE(m.stopFlag);
       EXPECT_EQ(m.record(cdma::kErrorParamValue), word);
     }
+  }
+}
+
+// The sector-one levels and the AWGN level refuse a word outside their ranges, and a word that
+// reaches the check as no finite number (whichever of these the number parser still reads so):
+// nothing of the level is sent, the run stops, and the line names the word. A word inside the
+// range is sent.
+TEST_F(CdmaRoutineTest, SectorOneAndAwgnLevelsRefuseWordsOutsideTheirRanges) {
+  vs nonFinite;
+  for (const char* word : {"NAN", "-nan", "nan(1)", "INF", "-inf", "1e999"})
+    if (!std::isfinite(stringToDouble(word, 0))) nonFinite.push_back(word);
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> run;
+    vs outOfRange;
+    const char* inRange;
+    const char* command;  // the level's command, up to the value
+    const char* item;     // the refusal's line, up to the value
+  };
+  const Case cases[] = {
+      {"pilot",
+       [this](const std::string& w) { m.evCdmaSetSectorOne(w, "", "", "", "", "", ""); },
+       {"-4.9", "-32.1"},
+       "-7",
+       ":RFG:CDMA:PIL1 ",
+       "ILLEGAL PILOT LEVEL"},
+      {"FCH",
+       [this](const std::string& w) { m.evCdmaSetSectorOne("", "", "", "", "", w, ""); },
+       {"0", "-33"},
+       "-7.4",
+       ":RFG:CDMA:FCH1 ",
+       "ILLEGAL FCH LEVEL"},
+      {"AWGN",
+       [this](const std::string& w) { m.evCdmaSetAwgn("SKIP", w, results); },
+       {"5.1", "-10.1"},
+       "-3",
+       ":RFG:CDMA:AWGN ",
+       "ILLEGAL AWGN LEVEL"},
+  };
+  fake.answer(":SYST:ERR?", "0,\"No error\"");
+  for (const Case& c : cases) {
+    vs refused = c.outOfRange;
+    refused.insert(refused.end(), nonFinite.begin(), nonFinite.end());
+    for (const std::string& word : refused) {
+      SCOPED_TRACE(std::string(c.name) + " " + word);
+      fake.log.clear();
+      events.events.clear();
+      m.stopFlag = false;
+      c.run(word);
+      EXPECT_EQ(commands(), vs{});
+      EXPECT_TRUE(m.stopFlag);
+      EXPECT_EQ(m.record(cdma::kErrorParamValue), word);
+      EXPECT_EQ(events.withPrefix("RESULT"), (vs{"RESULT " + std::string(c.item) + ",,," + word + ",,FAIL"}));
+    }
+    SCOPED_TRACE(std::string(c.name) + " " + c.inRange);
+    fake.log.clear();
+    m.stopFlag = false;
+    c.run(c.inRange);
+    EXPECT_EQ(commands(), vs{c.command + std::string(c.inRange)});
+    EXPECT_FALSE(m.stopFlag);
   }
 }
 

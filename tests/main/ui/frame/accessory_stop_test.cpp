@@ -1,8 +1,10 @@
 // The accessory steps' waits under the main window's Stop: the serial command channel's reads and
-// open attempts, the WiFi health test's ping series and the access point's restart waits keep the
-// window pumped, and "Stop Test Script" clicked in one of them ends the step there.
+// open attempts, the WiFi health test's ping series, the access point's restart waits and the query
+// steps' poll keep the window pumped, and "Stop Test Script" clicked in one of them ends the step
+// there (a stopped Bluetooth test offers no retest).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -33,6 +35,7 @@
 #include "linedevice.h"
 #include "platform/registry/registry.h"
 #include "platform/serial/serial.h"
+#include "platform/waits/onewait.h"
 #include "streamserver.h"
 #include "tests/main/engine/engine_fakes.h"
 #include "tests/main/engine/scripted_operator.h"
@@ -197,6 +200,54 @@ TEST(AccessoryStop, AStopInThePauseBetweenTheInquiryReadsEndsTheInquiry) {
   ASSERT_TRUE(r.clicked) << "the window was not pumped in the pause";
   EXPECT_EQ(std::count(Pauses::told.begin(), Pauses::told.end(), 2000), 0) << "a pause was sat out";
   EXPECT_EQ(module.lines(), (vs{"AT", "AT+BTINQ?", "AT+BTCANCEL"}));
+}
+
+// BLUETOOTH with the module of the device settings, which finds nothing: after the inquiry's five
+// empty answers the technician is offered a retest; a run stopped in the inquiry (in its first
+// pause between the reads) is offered none.
+TEST(AccessoryStop, AStoppedBluetoothTestOffersNoRetest) {
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "Stop" : "no Stop");
+    sim::LineDevice module(sim::bluetoothModule({"", "", "", "", ""}));
+    platform::serial::setComDevice(kModuleCom, module.path());
+    StoppableRun r;
+    testsupport::WaitScaleScope scale(1.0);
+    r.station.write("Config/Settings.xml",
+                    "<?xml version=\"1.0\"?>\n<Settings><Devices><DefaultDevice>Device_0</DefaultDevice>"
+                    "<DefaultProduct>T610</DefaultProduct><DefaultTransport>none</DefaultTransport></Devices>"
+                    "<Add_Ext_Device><DT680_Bluetooth_activ>1</DT680_Bluetooth_activ><DT680_Bluetooth_Settings>" +
+                        std::to_string(kModuleCom) + "</DT680_Bluetooth_Settings></Add_Ext_Device></Settings>\n");
+    rundatanames::bluetoothTestMode(r.common) = 2;
+    if (!stop) r.technician->expectDecision("Bluetooth test failed!", 2);
+    testsupport::LogCapture log;
+    const auto pausing = [&] {
+      const vs menue = log.messages("Menue");
+      return std::find(menue.begin(), menue.end(), "|COM>>| ") != menue.end();
+    };
+    int slices = 0;
+    r.stepStoppedWhen("BLUETOOTH", {}, pausing, [&] { return stop && ++slices == 5; });
+
+    EXPECT_EQ(r.clicked, stop) << "the window was not pumped in the pause";
+    const vs lines = module.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "AT+BTINQ?"), 1);
+    r.technician->verify();
+  }
+}
+
+// SCPI_QUERY waiting for an answer the test set never gives (its 500 ms poll repeated up to the
+// time-out's eleven polls): the poll's pause is pumped, and Stop clicked in the first one ends the
+// step there: the pause is cut short, nothing more is asked and no line of the step is written.
+TEST(AccessoryStop, AStopInTheQueryStepsPollEndsTheStep) {
+  StoppableRun r;
+  r.common.scpiAnswers = {"0"};
+  int slices = 0;
+  r.stepStoppedWhen(
+      "SCPI_QUERY", {":STAT?", "Status", "1", "5"}, [] { return true; }, [&] { return ++slices == 3; });
+
+  ASSERT_TRUE(r.clicked) << "the window was not pumped in the poll's pause";
+  EXPECT_EQ(r.common.callsOf("COMMON_ScpiAsk").size(), 1u);
+  EXPECT_EQ(std::count(Pauses::told.begin(), Pauses::told.end(), 500), 0) << "the poll's pause was sat out";
+  EXPECT_EQ(r.rows(), vs{">> USER BREAK <<||FAIL"});
 }
 
 // A module on a port that does not exist: the channel's twenty open attempts a second apart are
@@ -421,6 +472,28 @@ class WifiStep : public ::testing::Test {
     bool arp(uint32_t, unsigned char*) override { return false; }
   };
 
+  // A phone that never answers, whose echo waits through the platform's wait for a reply that
+  // never comes (as the system's echo waits for its socket), its whole time-out in real time.
+  struct UnansweringPhone : NetworkProbe {
+    UnansweringPhone() { EXPECT_EQ(::pipe(fds), 0); }
+    ~UnansweringPhone() override {
+      ::close(fds[0]);
+      ::close(fds[1]);
+    }
+    int fds[2] = {-1, -1};
+    int echoes = 0;
+    bool resolve(const std::string&, uint32_t* address) override {
+      *address = 0x0100A8C0u;
+      return true;
+    }
+    platform::net::EchoStatus echo(uint32_t, int timeoutMs, platform::waits::Wait& wait) override {
+      ++echoes;
+      platform::waits::pollFd(fds[0], POLLIN, timeoutMs, wait);
+      return platform::net::EchoStatus::NoReply;
+    }
+    bool arp(uint32_t, unsigned char*) override { return false; }
+  };
+
   // The progress window of the access point's restart wait is up.
   bool restartWaitShown() const { return r.window->progressWindow() != nullptr; }
 
@@ -445,6 +518,24 @@ TEST_F(WifiStep, AStopDuringThePingSeriesEndsItAndStartsNoOther) {
   ASSERT_TRUE(r.clicked) << "the window was not pumped in the echo's wait";
   EXPECT_EQ(phone.echoes, 2);
   EXPECT_LT(r.longestGap, std::chrono::milliseconds(1000));
+  const vs rows = r.rows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], ">> USER BREAK <<||FAIL");
+}
+
+// The same with a phone whose echo waits its 5000 ms for real: Stop clicked in the first echo ends
+// that echo at once, and the step with it.
+TEST_F(WifiStep, AStopEndsTheEchoAPhoneNeverAnswers) {
+  UnansweringPhone unanswering;
+  setNetworkProbe(&unanswering);
+  r.technician->expectDecision("5. Connect to the follwing network:", 1);
+  int slices = 0;
+  r.stepStoppedWhen(
+      "WIFI_TEST", {}, [&] { return unanswering.echoes > 0; }, [&] { return ++slices == 3; });
+
+  ASSERT_TRUE(r.clicked) << "the window was not pumped in the echo's wait";
+  EXPECT_EQ(unanswering.echoes, 1);
+  EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(1000)) << "the echo went on after the Stop";
   const vs rows = r.rows();
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0], ">> USER BREAK <<||FAIL");

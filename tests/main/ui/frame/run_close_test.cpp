@@ -1,10 +1,11 @@
 // The main window while a run is in progress, at the demonstration station (the T610 plug-in over
 // TCP against the simulated test set): closing the window breaks the run off as Stop does and closes
 // once the run has ended; the periodic synchronisation waits for a stopped run to unwind; a test set
-// that never answers leaves the window alive and Stop ends the run; a close during a wait of Check
-// Connection ends it as a Stop would and the window goes at once; the recovery from a fatal error
-// of the test set keeps the window alive with its Stop offered, shows its notice and gives
-// everything back after a Stop or a close; Escape never closes the window.
+// that never answers leaves the window alive and Stop ends the run; the update timer starts no
+// check during a run; a close during a wait of Check Connection ends it as a Stop would and the
+// window goes at once; the recovery from a fatal error of the test set keeps the window alive with
+// its Stop offered, shows its notice and gives everything back after a Stop or a close; Escape
+// never closes the window.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -202,6 +203,59 @@ TEST_F(RunInProgress, TheSynchronisationWaitsUntilAStoppedRunHasUnwound) {
   EXPECT_TRUE(waitingShown);
   EXPECT_EQ(retry, 30000);
   EXPECT_TRUE(stopped.windowOpen);
+}
+
+// Timer 1 fires inside the run's pumped wait for a test set that never answers the run start's
+// identity query: no update check starts under the run (its transfers would hold it for as long as
+// the server takes), nor does the information button's download, the timer tries again 30 s
+// later, and the first try after the run checks and goes back to the configured cycle.
+TEST_F(RunInProgress, TheUpdateTimerStartsNoCheckDuringARun) {
+  sim::Fault silent;
+  silent.silent = true;
+  set.setFault("*IDN?", silent);
+  station.setUpdateSetting("Section1", "TimeCycle", "1");
+  uitest::UiHooksScope hooks;
+  testsupport::WaitScaleScope scale(1.0);
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  bool armed = false, stopped = false;
+  int periodInTheRun = -1;
+  vs callsInTheRun;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    const vs commands = set.commands();
+    if (stopped || std::find(commands.begin(), commands.end(), "*IDN?") == commands.end()) return;
+    if (!armed) {
+      armed = true;
+      station.log.calls.clear();
+      w->SetTimer(CMenueDlg::kUpdateCheckTimer, 0);
+      return;
+    }
+    // Stop once the timer has fired: it waits, or (wrongly) it has checked.
+    if (w->timerPeriod(CMenueDlg::kUpdateCheckTimer) == 0 && station.log.count("update.check 0") == 0) return;
+    stopped = true;
+    periodInTheRun = w->timerPeriod(CMenueDlg::kUpdateCheckTimer);
+    // The information button fetches from the update source as well: it starts nothing either.
+    auto* info = w->findChild<QPushButton*>(QString::number(CMenueDlg::kInfoButton));
+    info->show();
+    QTest::mouseClick(info, Qt::LeftButton);
+    callsInTheRun = station.log.calls;
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  });
+  timer.start();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  timer.stop();
+
+  ASSERT_TRUE(stopped) << "the timer did not fire in the run's wait";
+  for (const char* call : {"update.check 0", "update.info"})
+    EXPECT_EQ(std::count(callsInTheRun.begin(), callsInTheRun.end(), call), 0) << call;
+  EXPECT_EQ(periodInTheRun, CMenueDlg::kUpdateCheckTimerWhileBusy);
+  ASSERT_FALSE(w->run().state.runInProgress);
+  station.log.calls.clear();
+  w->OnTimer(CMenueDlg::kUpdateCheckTimer);
+  EXPECT_EQ(station.log.calls, vs{"update.check 0"});
+  EXPECT_EQ(w->timerPeriod(CMenueDlg::kUpdateCheckTimer), 86400000);
 }
 
 // The test set takes the connection and never answers the run start's identity query (unended,

@@ -1,5 +1,5 @@
 // The update's windows: the technician's update through the main window from a folder source, the
-// settings dialog and the package information.
+// periodic check and its Cancel, the settings dialog and the package information.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -8,14 +8,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "UpdateVersions.h"
 #include "ZipHelper.h"
+#include "accesspointsim.h"
 #include "frame/commandtable.h"
 #include "frame/menuedlg.h"
+#include "frame/runtimewindows.h"
 #include "httpfileserver.h"
 #include "platform/download/updateagent.h"
 #include "platform/fs/programfolder.h"
@@ -148,6 +153,49 @@ TEST(UpdateWindow, PeriodicCheckShowsTheButtonsAndStopsItsTimer) {
   EXPECT_EQ(station.boxes.boxes[0].text, QStringLiteral("New station software\r\nsecond line\n"));
   EXPECT_TRUE(info->isHidden());
   EXPECT_EQ(ReadRecordedVersion("InfoVersion", "INFO", (station.folder() / "Version.dat").string()), "1.00");
+}
+
+// The periodic check against an update server that never takes the connection (its queue is
+// full: the connect would wait curl's 30 s): the window is pumped all through the check, and the
+// progress window's close, the check's Cancel, ends it at once without an error box; the timer
+// keeps its cycle.
+TEST(UpdateWindow, ACheckWhoseServerNeverAnswersKeepsTheWindowPumpedAndEndsOnCancel) {
+  using Clock = std::chrono::steady_clock;
+  uitest::Station station;
+  uitest::UiHooksScope hooks;
+  sim::UnansweredPort dead;
+  station.setUpdateSetting("Section1", "UpdateMethod", "0");
+  station.setUpdateSetting("UpdateServer", "Server", "http://127.0.0.1:" + std::to_string(dead.port()) + "/");
+  auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+  window->SetUpdateCheckTimer(CMenueDlg::kUpdateCheckTimer, 0);
+  int pumps = 0;
+  Clock::duration longestGap{};
+  Clock::time_point lastPump, cancelledAt;
+  bool cancelled = false;
+  QTimer pumped;
+  pumped.setInterval(0);
+  QObject::connect(&pumped, &QTimer::timeout, [&] {
+    CDlgProgress* progress = window->progressWindow();
+    if (progress == nullptr || cancelled) return;
+    const Clock::time_point now = Clock::now();
+    if (pumps++ > 0) longestGap = std::max(longestGap, now - lastPump);
+    lastPump = now;
+    if (pumps < 20) return;
+    cancelled = true;
+    cancelledAt = now;
+    progress->close();
+  });
+  pumped.start();
+  window->OnTimer(CMenueDlg::kUpdateCheckTimer);
+  const Clock::time_point ended = Clock::now();
+  pumped.stop();
+
+  ASSERT_TRUE(cancelled) << "the window was not pumped during the check";
+  EXPECT_LT(longestGap, std::chrono::milliseconds(500));
+  EXPECT_LT(ended - cancelledAt, std::chrono::milliseconds(2000)) << "the check went on after its Cancel";
+  EXPECT_EQ(window->progressWindow(), nullptr);
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+  EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), 43200000);
 }
 
 TEST(UpdateWindow, SettingsDefaultsCycleAndProxyFields) {
