@@ -523,20 +523,21 @@ bool WaitableEvent::wait(uint32_t timeoutMs) const {
 
 namespace {
 // The one wait for the event: pumped on the window's thread, plain elsewhere.
-bool waitThroughTheOneWait(const WaitableEvent& event, uint32_t timeoutMs) {
+platform::waits::Ready waitThroughTheOneWait(const WaitableEvent& event, uint32_t timeoutMs) {
   platform::waits::Wait wait;
   const int bound = static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX));
-  return platform::waits::pollFd(event.descriptor(), POLLIN, bound, wait) == platform::waits::Ready::Yes;
+  return platform::waits::pollFd(event.descriptor(), POLLIN, bound, wait);
 }
 }  // namespace
 
 bool WaitWithMessageLoop(const WaitableEvent& event, uint32_t timeoutMs) {
   static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
-  const bool signalled = waitThroughTheOneWait(event, timeoutMs);
-  if (signalled) LOG4CXX_DEBUG(logger, "WaitWithMessageLoop() event triggered.");
-  return signalled;
+  const platform::waits::Ready outcome = waitThroughTheOneWait(event, timeoutMs);
+  if (outcome == platform::waits::Ready::Yes) LOG4CXX_DEBUG(logger, "WaitWithMessageLoop() event triggered.");
+  // A wait that failed counts as over, as the event's.
+  return outcome == platform::waits::Ready::Yes || outcome == platform::waits::Ready::Failed;
 }
 
 bool WaitPumpingMessages(const WaitableEvent& event, uint32_t periodMs) {
-  return waitThroughTheOneWait(event, periodMs) || event.isSet();
+  return waitThroughTheOneWait(event, periodMs) == platform::waits::Ready::Yes || event.isSet();
 }

@@ -121,8 +121,8 @@ class WaitableEvent {
 
 // Waits for the event through the one wait: on the window's thread the window is pumped at least
 // every 50 ms, and a Stop, a dialog's Cancel or the close ends the wait early (a wait begun after
-// the Stop lasts at most a second); elsewhere one plain wait. True when the event was set, false
-// on time-out or when the wait was ended.
+// the Stop lasts at most a second); elsewhere one plain wait. True when the event was set (or the
+// wait failed), false on time-out or when the wait was ended.
 bool WaitWithMessageLoop(const WaitableEvent& event, uint32_t timeoutMs);
 // The same for a period of a poll that animates a window; true when the event is set.
 bool WaitPumpingMessages(const WaitableEvent& event, uint32_t periodMs);
