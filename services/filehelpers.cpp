@@ -3,14 +3,15 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <log4cxx/logger.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -22,6 +23,7 @@
 #include "platform/profile/atomicfile.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/tempfiles.h"
+#include "platform/waits/onewait.h"
 #include "stringhelpers.h"
 
 namespace fs = std::filesystem;
@@ -477,10 +479,6 @@ bool pumpOnce() {
   }
   return hook ? hook() : false;
 }
-bool hasPump() {
-  std::lock_guard<std::mutex> lock(pumpMutex());
-  return static_cast<bool>(pumpStorage());
-}
 }  // namespace
 
 MessagePumpHook setMessagePumpHook(MessagePumpHook hook) {
@@ -492,67 +490,54 @@ MessagePumpHook setMessagePumpHook(MessagePumpHook hook) {
 
 void PumpPendingMessages() { pumpOnce(); }
 
-struct WaitableEvent::Impl {
-  mutable std::mutex mutex;
-  mutable std::condition_variable changed;
-  bool set = false;
-};
-
-WaitableEvent::WaitableEvent() : impl_(new Impl) {}
-WaitableEvent::~WaitableEvent() { delete impl_; }
+WaitableEvent::WaitableEvent() : descriptor_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+WaitableEvent::~WaitableEvent() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
 
 void WaitableEvent::set() {
-  {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->set = true;
+  // The counter only grows: once it is not zero the descriptor stays readable until reset.
+  const uint64_t one = 1;
+  while (::write(descriptor_, &one, sizeof one) < 0 && errno == EINTR) {
   }
-  impl_->changed.notify_all();
 }
 
 void WaitableEvent::reset() {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  impl_->set = false;
+  uint64_t count = 0;
+  while (::read(descriptor_, &count, sizeof count) < 0 && errno == EINTR) {
+  }
 }
 
-bool WaitableEvent::isSet() const {
-  std::lock_guard<std::mutex> lock(impl_->mutex);
-  return impl_->set;
-}
+bool WaitableEvent::isSet() const { return wait(0); }
 
 bool WaitableEvent::wait(uint32_t timeoutMs) const {
-  std::unique_lock<std::mutex> lock(impl_->mutex);
-  return impl_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return impl_->set; });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    pollfd watched{descriptor_, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(std::max<int64_t>(left, 0)));
+    if (ready > 0) return (watched.revents & POLLIN) != 0;
+    if (ready == 0 || errno != EINTR) return false;
+  }
 }
+
+namespace {
+// The one wait for the event: pumped on the window's thread, plain elsewhere.
+platform::waits::Ready waitThroughTheOneWait(const WaitableEvent& event, uint32_t timeoutMs) {
+  platform::waits::Wait wait;
+  const int bound = static_cast<int>(std::min<uint32_t>(timeoutMs, INT32_MAX));
+  return platform::waits::pollFd(event.descriptor(), POLLIN, bound, wait);
+}
+}  // namespace
 
 bool WaitWithMessageLoop(const WaitableEvent& event, uint32_t timeoutMs) {
   static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
-  if (!hasPump()) {
-    bool signalled = event.wait(timeoutMs);
-    if (signalled) LOG4CXX_DEBUG(logger, "WaitWithMessageLoop() event triggered.");
-    return signalled;
-  }
-  // With a pump, wait in short slices so arriving messages are dispatched; each restarts the wait.
-  constexpr int64_t kSliceMs = 5;
-  int64_t deadline = platform::msSinceStart() + timeoutMs;
-  while (true) {
-    int64_t remaining = deadline - platform::msSinceStart();
-    if (remaining <= 0) return false;
-    if (event.wait(static_cast<uint32_t>(std::min(remaining, kSliceMs)))) {
-      LOG4CXX_DEBUG(logger, "WaitWithMessageLoop() event triggered.");
-      return true;
-    }
-    if (pumpOnce()) deadline = platform::msSinceStart() + timeoutMs;
-  }
+  const platform::waits::Ready outcome = waitThroughTheOneWait(event, timeoutMs);
+  if (outcome == platform::waits::Ready::Yes) LOG4CXX_DEBUG(logger, "WaitWithMessageLoop() event triggered.");
+  // A wait that failed counts as over, as the event's.
+  return outcome == platform::waits::Ready::Yes || outcome == platform::waits::Ready::Failed;
 }
 
 bool WaitPumpingMessages(const WaitableEvent& event, uint32_t periodMs) {
-  if (!hasPump()) return event.wait(periodMs);
-  // Short slices with the messages pumped between them, up to the fixed end of the period.
-  constexpr int64_t kSliceMs = 5;
-  const int64_t deadline = platform::msSinceStart() + periodMs;
-  for (int64_t remaining = periodMs; remaining > 0; remaining = deadline - platform::msSinceStart()) {
-    if (event.wait(static_cast<uint32_t>(std::min(remaining, kSliceMs)))) return true;
-    pumpOnce();
-  }
-  return event.isSet();
+  return waitThroughTheOneWait(event, periodMs) == platform::waits::Ready::Yes || event.isSet();
 }

@@ -100,7 +100,8 @@ using MessagePumpHook = std::function<bool()>;
 MessagePumpHook setMessagePumpHook(MessagePumpHook hook);
 void PumpPendingMessages();
 
-// A manual-reset event that WaitWithMessageLoop waits for.
+// A manual-reset event that WaitWithMessageLoop waits for, set by any thread. Its descriptor is
+// readable while it is set, so that the one wait (platform/waits/onewait.h) can wait for it.
 class WaitableEvent {
  public:
   WaitableEvent();
@@ -110,17 +111,18 @@ class WaitableEvent {
   void set();
   void reset();
   bool isSet() const;
-  // Waits up to timeoutMs for the event; true when it is set.
+  // Waits up to timeoutMs for the event, never pumping; true when it is set.
   bool wait(uint32_t timeoutMs) const;
+  int descriptor() const { return descriptor_; }
 
  private:
-  struct Impl;
-  Impl* impl_;
+  int descriptor_;
 };
 
-// Waits for the event while keeping the window alive: messages that arrive are pumped and every
-// message restarts the full time-out. True when the event was set, false on time-out.
+// Waits for the event through the one wait: on the window's thread the window is pumped at least
+// every 50 ms, and a Stop, a dialog's Cancel or the close ends the wait early (a wait begun after
+// the Stop lasts at most a second); elsewhere one plain wait. True when the event was set (or the
+// wait failed), false on time-out or when the wait was ended.
 bool WaitWithMessageLoop(const WaitableEvent& event, uint32_t timeoutMs);
-// Waits up to periodMs for the event while pumping the messages that arrive; they do not extend
-// the period, so a poll that animates a window keeps its pace. True when the event was set.
+// The same for a period of a poll that animates a window; true when the event is set.
 bool WaitPumpingMessages(const WaitableEvent& event, uint32_t periodMs);

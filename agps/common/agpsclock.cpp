@@ -1,9 +1,11 @@
 #include "agpsclock.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include "numberhelpers.h"
-#include "platform/clock/clock.h"
+#include "platform/com/callcancel.h"
 
 namespace agps {
 
@@ -25,7 +27,7 @@ void sleepMs(uint32_t milliseconds) {
   if (f)
     f(milliseconds);
   else
-    platform::sleepMs(milliseconds);
+    com::cancellablePause(static_cast<int>(std::min<uint32_t>(milliseconds, INT32_MAX)));
 }
 
 }  // namespace agps

@@ -1,6 +1,7 @@
 #pragma once
 // The clock and the sleep of the A-GPS libraries: the time of day their sessions and logs read and
-// the waits they make. Tests install a fake; by default the local time and a real sleep.
+// the waits they make. Tests install a fake; by default the local time and a real sleep, which a
+// cancel of the thread's call ends at once (platform/com/callcancel.h).
 #include <cstdint>
 
 #include "platform/clock/systemtime.h"

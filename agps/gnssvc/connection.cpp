@@ -6,6 +6,7 @@
 
 #include "agpsclock.h"
 #include "gnssvc.h"
+#include "platform/com/callcancel.h"
 #include "platform/fs/programfolder.h"
 
 namespace gnssvc {
@@ -187,6 +188,11 @@ bool SimulatorConnection::WaitForAck(const std::string& command, std::string& er
   size_t position = 0;
   for (;;) {
     agps::sleepMs(100);
+    // The client ended the call: no acknowledgement is waited for any longer.
+    if (com::callCancelled()) {
+      error = "The client ended the call.";
+      return false;
+    }
     size_t count = 0;
     {
       std::lock_guard<std::recursive_mutex> guard(lock_);

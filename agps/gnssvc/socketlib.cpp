@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "gnssvc.h"
+#include "serverconnect.h"
 
 namespace gnssvc {
 
@@ -55,7 +56,7 @@ com::HRESULT SocketLib::Connect(const std::string& host, uint16_t port) {
   std::cout << "Socket SND BUF option set" << std::endl;
   ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
   std::cout << "Socket RCV BUF option set" << std::endl;
-  if (!net::connectIPv4(s, address, port)) {
+  if (!agps::connectSocket(s, address, port)) {
     std::printf("Get Last Error returned 0x%x\n", static_cast<unsigned>(net::lastError()));
     std::fflush(stdout);
     ::shutdown(s, SHUT_RDWR);

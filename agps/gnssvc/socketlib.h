@@ -16,7 +16,8 @@ class SocketLib {
   SocketLib(const SocketLib&) = delete;
   SocketLib& operator=(const SocketLib&) = delete;
 
-  // A dotted address or a host name; an open socket is closed first.
+  // A dotted address or a host name; an open socket is closed first. The connect waits up to the
+  // system's time-out; a cancel of the calling thread's call ends it (platform/com/callcancel.h).
   com::HRESULT Connect(const std::string& host, uint16_t port);
   // One send call; fewer bytes than asked may be taken.
   com::HRESULT Send(const char* bytes, int length, int* sent);

@@ -8,6 +8,7 @@
 
 #include "platform/net/net.h"
 #include "server.h"
+#include "serverconnect.h"
 
 namespace gpsproxy {
 
@@ -50,7 +51,7 @@ int32_t ClientSocket::ConnectSock(const std::string& host, int32_t port, std::st
   if (s < 0) return -1;
   // Closing resets the connection at once.
   if (SetSockLinger(s, 1, 0) == -1 ||
-      !net::connectIPv4(s, static_cast<uint32_t>(address), static_cast<uint16_t>(port))) {
+      !agps::connectSocket(s, static_cast<uint32_t>(address), static_cast<uint16_t>(port))) {
     net::closeSocket(s);
     return -1;
   }

@@ -1,5 +1,6 @@
 #pragma once
-// The data pipe's TCP client: a blocking connect, then non-blocking reads of whatever has arrived.
+// The data pipe's TCP client: a connect with the system's time-out (ended by a cancel of the call
+// under way), then non-blocking reads of whatever has arrived.
 #include <cstdint>
 #include <string>
 

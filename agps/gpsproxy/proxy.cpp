@@ -11,6 +11,7 @@
 
 #include "agpsclock.h"
 #include "gpsproxy.h"
+#include "platform/com/callcancel.h"
 #include "platform/fs/programfolder.h"
 #include "platform/net/net.h"
 #include "platform/registry/registry.h"
@@ -43,6 +44,18 @@ void check(com::HRESULT hr) {
 }
 
 constexpr double kStartTime = 681929920.0;
+
+// A call the client has cancelled ends at the proxy's next turn or pause as a failure of the member
+// under way.
+void endIfCancelled() {
+  if (com::callCancelled()) throw raised("The client ended the call.");
+}
+
+// The proxy's own waits: a cancelled call ends them at once.
+void pause(uint32_t milliseconds) {
+  agps::sleepMs(milliseconds);
+  endIfCancelled();
+}
 
 }  // namespace
 
@@ -305,7 +318,7 @@ double PdStackWrapper::GetOffsetTime() {
       }
       if (type == CDMA_SYS_TIME_MSG) break;
       if (counter >= 4000) throw raised("System time not received in expected time.");
-      agps::sleepMs(1);
+      pause(1);
     }
     const double t1 = pcClock();
     const double delay = t1 - t0;
@@ -366,6 +379,7 @@ bool PdStackWrapper::EstablishPosLocSession_TestMode4(int sessionType) {
       }
       // Nothing to do until the phone answers or the stack's codec has moved on.
       if (status == 0 && waiting == 0 && type == UNK_MSG) pipeWait.load()(server_.dataPipeSocket, 20);
+      endIfCancelled();
     }
     server_.trueLatitude = 37.0;
     server_.trueLongitude = -122.0;
@@ -397,7 +411,7 @@ std::string VexorSimulator::queryTurn() {
   std::string response;
   check(vexor_->ReceiveResponse(&response));
   server_.log("Delay: 1 Sec");
-  agps::sleepMs(1000);
+  pause(1000);
   if (response != "NODATA") response = response.size() > 1 ? response.substr(1, 7) : "";
   return response;
 }
@@ -418,6 +432,7 @@ std::string VexorSimulator::poll(const std::string& until, const std::string& re
 int16_t VexorSimulator::CreateVexorSimulatorSetup(const std::string&) {
   try {
     notConnected_ = true;
+    switchedOn_ = false;
     com::CLSID clsid;
     if (com::CLSIDFromProgID("gnssvc.Vexor", &clsid) != com::S_OK)
       throw raised("ActiveX component can't create object");
@@ -433,7 +448,7 @@ int16_t VexorSimulator::CreateVexorSimulatorSetup(const std::string&) {
       return 1;
     }
     check(vexor_->ClearResponseList());
-    agps::sleepMs(1000);
+    pause(1000);
     server_.log("Sending GPS:SIM:TRUN? ");
     send("GPS:SIM:TRUN?");
     std::string response = poll("", "", "");
@@ -444,7 +459,7 @@ int16_t VexorSimulator::CreateVexorSimulatorSetup(const std::string&) {
       server_.log("inside running: sending 1st GPS:SIM:TRUN");
       send("GPS:SIM:TRUN");
       server_.log("Delay: 1.5 Sec");
-      agps::sleepMs(1500);
+      pause(1500);
       server_.log("Sending GPS:SIM:TRUN? : ");
       send("GPS:SIM:TRUN?");
       response = poll("Stopped", "Running", "Status is still running, so resending GPS:SIM:TRUN?");
@@ -452,16 +467,18 @@ int16_t VexorSimulator::CreateVexorSimulatorSetup(const std::string&) {
       check(vexor_->ClearResponseList());
       if (response != "Stopped") throw failure("TRUN Command Failed. -1");
       server_.log("Delay: 1 Sec");
-      agps::sleepMs(1000);
+      pause(1000);
       server_.log("inside running: sending 2nd GPS:SIM:TRUN");
+      switchedOn_ = true;
       send("GPS:SIM:TRUN");
       server_.log("Delay: 2 Sec");
-      agps::sleepMs(2000);
+      pause(2000);
     } else if (response == "Stopped") {
       server_.log("inside stopped : sending GPS:SIM:TRUN");
+      switchedOn_ = true;
       send("GPS:SIM:TRUN");
       server_.log("Delay: 2 Sec");
-      agps::sleepMs(2000);
+      pause(2000);
     } else {
       throw failure("Query command failed");
     }
@@ -492,7 +509,7 @@ int16_t VexorSimulator::CreateVexorSimulatorSetup(const std::string&) {
         break;
       }
       if (counter >= 41) break;
-      agps::sleepMs(1000);
+      pause(1000);
       stack.readPipe();
       server_.log("Inside sync : " + stack.reader.pending());
     }
@@ -503,8 +520,19 @@ int16_t VexorSimulator::CreateVexorSimulatorSetup(const std::string&) {
     return 0;
   } catch (...) {
     passOn(server_, "Err VexorSimulator.CreateVexorSimulatorSetup : ", "");
+    if (com::callCancelled() && !switchedOn_) releaseUnstopped();
     return 1;
   }
+}
+
+void VexorSimulator::releaseUnstopped() {
+  // A set-up the client ended before it switched the scenario on lets the simulator go as it is,
+  // without a stop command: the clean-up's toggle would switch on a scenario that never ran. One it
+  // switched on stays connected for the clean-up to stop.
+  if (!vexor_) return;
+  if (!notConnected_) vexor_->DisconnectVexorSim();
+  notConnected_ = true;
+  vexor_.reset();
 }
 
 int16_t VexorSimulator::SetOutputPowerLevel() {
@@ -526,7 +554,7 @@ void VexorSimulator::CleanupSimulatorSetup() {
     server_.log("Inside CleanupSimulatorSetup, Sending GPS:SIM:TRUN to stop Vexor.");
     send("GPS:SIM:TRUN");
     server_.log("Delay: 0.5 Sec");
-    agps::sleepMs(500);
+    pause(500);
     server_.log("Sending GPS:SIM:TRUN? : ");
     send("GPS:SIM:TRUN?");
     const std::string response = poll("Stopped", "Running", "Status is Running, resending GPS:SIM:TRUN?");
@@ -536,7 +564,7 @@ void VexorSimulator::CleanupSimulatorSetup() {
     server_.log("Disconnecting VEXORSIM.");
     vexor_->DisconnectVexorSim();
     server_.log("Delay: 0.5 Sec");
-    agps::sleepMs(500);
+    pause(500);
     notConnected_ = true;
     vexor_.reset();
     server_.log("After setting vexorobject to nothing");

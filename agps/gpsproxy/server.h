@@ -81,9 +81,12 @@ class VexorSimulator {
   void send(const std::string& command);
   std::string queryTurn();
   std::string poll(const std::string& until, const std::string& resendOn, const std::string& resendLog);
+  void releaseUnstopped();
   ServerState& server_;
   com::Ptr<gnssvc::IVexor> vexor_;
   bool notConnected_ = true;
+  // The set-up has sent the command that switches the scenario on.
+  bool switchedOn_ = false;
 };
 
 class PositionLocationProcedure {

@@ -2,6 +2,7 @@
 #include "AgpsSteps.h"
 
 #include <log4cxx/logger.h>
+#include <poll.h>
 
 #include <cmath>
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -24,12 +26,17 @@
 #include "filehelpers.h"
 #include "gpsproxymain.h"
 #include "numberhelpers.h"
+#include "platform/com/callcancel.h"
 #include "platform/com/com.h"
+#include "platform/waits/onewait.h"
 #include "settingsfiles.h"
 
 // Runs the proxy's calls on one thread of its own, which creates the proxy object, keeps it and
-// releases it. A call waits for its task with the window's messages pumped; an exception the task
-// throws comes back to the caller.
+// releases it. A call is waited for through the one wait; an exception the task throws comes back
+// to the caller. A Stop in that wait ends the call: the proxy is told (it ends the call at its next
+// turn, pause or connect) and its return is waited for with the window still pumped. A call made
+// after a Stop first ends the call the Stop found under way (the clean-up of a stopped step waits
+// behind it).
 class AgpsSteps::ProxyThread {
  public:
   ProxyThread() : thread_([this] { loop(); }) {}
@@ -40,7 +47,7 @@ class AgpsSteps::ProxyThread {
           proxy.reset();
           com::CoUninitialize();
         },
-        false);
+        std::nullopt);
     {
       std::lock_guard<std::mutex> guard(lock_);
       quit_ = true;
@@ -51,7 +58,9 @@ class AgpsSteps::ProxyThread {
   ProxyThread(const ProxyThread&) = delete;
   ProxyThread& operator=(const ProxyThread&) = delete;
 
-  void run(const std::function<void()>& task) { submit(task, true); }
+  // what: the kind of the one wait; Reset for the clean-up after a Stop, which the Stop does not
+  // end.
+  void run(const std::function<void()>& task, platform::waits::Wait::For what) { submit(task, what); }
 
   // Touched on the worker thread only.
   com::Ptr<agps::_GpsProxyMain> proxy;
@@ -62,44 +71,93 @@ class AgpsSteps::ProxyThread {
   }
 
  private:
-  void submit(const std::function<void()>& task, bool pump) {
+  struct Call {
+    std::function<void()> task;
     WaitableEvent done;
     std::exception_ptr failure;
+    bool endsOnStop = false;
+    bool cancelled = false;  // under lock_
+  };
+
+  void submit(const std::function<void()>& task, std::optional<platform::waits::Wait::For> what) {
+    Call call;
+    call.task = task;
+    call.endsOnStop = what.has_value() && *what != platform::waits::Wait::For::Reset;
+    if (what && platform::waits::stopRequested()) cancelRunning();
     {
       std::lock_guard<std::mutex> guard(lock_);
-      tasks_.push_back([&] {
-        try {
-          task();
-        } catch (...) {
-          failure = std::current_exception();
-        }
-        done.set();
-      });
+      tasks_.push_back(&call);
     }
     wake_.notify_one();
-    while (!(pump ? WaitWithMessageLoop(done, 1000) : done.wait(1000))) {
+    if (what && !waitFor(call, *what)) {
+      cancel(&call);
+      // The proxy ends the call at its next turn: its return is waited for in a wait that the Stop
+      // does not shorten (a Cancel or the close ends it; the return is then waited for unpumped).
+      waitFor(call, platform::waits::Wait::For::Reset);
     }
-    if (failure) std::rethrow_exception(failure);
+    while (!call.done.wait(1000)) {
+    }
+    if (call.failure) std::rethrow_exception(call.failure);
+  }
+
+  // The one wait for the call's end; false when the wait ended first.
+  static bool waitFor(const Call& call, platform::waits::Wait::For what) {
+    platform::waits::Wait wait(what);
+    return platform::waits::pollFd(call.done.descriptor(), POLLIN, -1, wait) != platform::waits::Ready::Ended;
+  }
+
+  // Tells the proxy to end the call, whether it is under way or still waits for its turn.
+  void cancel(Call* call) {
+    std::lock_guard<std::mutex> guard(lock_);
+    cancelLocked(call);
+  }
+  void cancelRunning() {
+    std::lock_guard<std::mutex> guard(lock_);
+    cancelLocked(running_);
+  }
+  void cancelLocked(Call* call) {
+    if (call == nullptr || !call->endsOnStop || call->cancelled) return;
+    call->cancelled = true;
+    if (call == running_) com::cancelCall(thread_.get_id());
   }
 
   void loop() {
     com::CoInitialize();
     for (;;) {
-      std::function<void()> task;
+      Call* call = nullptr;
       {
         std::unique_lock<std::mutex> guard(lock_);
         wake_.wait(guard, [this] { return quit_ || !tasks_.empty(); });
         if (tasks_.empty()) return;
-        task = std::move(tasks_.front());
+        call = tasks_.front();
         tasks_.pop_front();
+        running_ = call;
       }
-      task();
+      {
+        const com::CancellableCall cancellable;
+        {
+          // Cancelled before its turn came: it ends at its first turn.
+          std::lock_guard<std::mutex> guard(lock_);
+          if (call->cancelled) com::cancelCall(std::this_thread::get_id());
+        }
+        try {
+          call->task();
+        } catch (...) {
+          call->failure = std::current_exception();
+        }
+      }
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        running_ = nullptr;
+      }
+      call->done.set();
     }
   }
 
   std::mutex lock_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> tasks_;
+  std::deque<Call*> tasks_;
+  Call* running_ = nullptr;  // under lock_
   bool quit_ = false;
   std::thread thread_;
 };
@@ -149,7 +207,7 @@ AgpsSteps::AgpsSteps(RunController& run) : run_(run) {}
 
 AgpsSteps::~AgpsSteps() = default;
 
-void AgpsSteps::callProxy(const std::function<void(ProxyThread&)>& task) {
+void AgpsSteps::callProxy(const std::function<void(ProxyThread&)>& task, bool cleanUp) {
   ProxyThread& thread = *proxy_;
   // The thread stays while this call waits, even when a step entered meanwhile releases it; the
   // last call to return lets the released threads go.
@@ -160,7 +218,11 @@ void AgpsSteps::callProxy(const std::function<void(ProxyThread&)>& task) {
     }
   } leave{*this};
   ++callsInProgress_;
-  thread.run([&thread, &task] { task(thread); });
+  // The clean-up of a stopped run (the break's AGPS_STOP) runs whole; every other call ends on
+  // Stop.
+  const bool reset = cleanUp && run_.waitsStopped();
+  thread.run([&thread, &task] { task(thread); },
+             reset ? platform::waits::Wait::For::Reset : platform::waits::Wait::For::Other);
 }
 
 void AgpsSteps::releaseProxy() {
@@ -312,7 +374,8 @@ void AgpsSteps::EstablishSession(StepCall& call) {
     if (established == com::VARIANT_TRUE) break;
     --attempts;
     runhooks::pauseMs(wait > 0 ? wait : 0);
-    if (attempts <= 0) break;
+    // A Stop ends the attempts: the one under way has ended with it, and no other starts.
+    if (attempts <= 0 || run_.waitsStopped()) break;
   }
 
   log(" Calc-Latitude: " + DoubleToString(agpsCalcLatitude) +
@@ -383,11 +446,13 @@ void AgpsSteps::stopSystem() {
   com::VARIANT_BOOL stopped = com::VARIANT_FALSE;
   std::exception_ptr failure;
   try {
-    callProxy([&](ProxyThread& thread) {
-      const com::HRESULT hr = thread.object().DeInitailiseAGPSSystem(&stopped);
-      thread.proxy.reset();
-      checkProxyCall(hr);
-    });
+    callProxy(
+        [&](ProxyThread& thread) {
+          const com::HRESULT hr = thread.object().DeInitailiseAGPSSystem(&stopped);
+          thread.proxy.reset();
+          checkProxyCall(hr);
+        },
+        true);
   } catch (const com::ComError& e) {
     LOG4CXX_ERROR(menueLogger(),
                   "DeInitailiseAGPSSystem failed: " + e.description() + " (" + com::hresultText(e.error()) + ")");

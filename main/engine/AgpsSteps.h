@@ -14,10 +14,11 @@ class RunController;
 // session and judges the phone's position, AGPS_LIMIT_CHECK judges it again, AGPS_STOP ends the
 // session and releases the proxy. The proxy and its session outlive a run; only AGPS_STOP ends
 // them. The proxy lives on a worker thread of its own that makes every call to it; the step waits
-// for each call with the window alive, so a step may be entered again while a call waits (the Stop
-// button's failed result runs AGPS_STOP). A proxy released then goes with the last call that uses
-// it. A failing proxy call, and a session attempt without a proxy, raise com::ComError out of the
-// step after logging its description.
+// for each call through the one wait, so a step may be entered again while a call waits (the Stop
+// button's failed result runs AGPS_STOP). A Stop ends the call under way (the proxy is told and
+// ends it at once) and the session's attempts. A proxy released then goes with the last call that
+// uses it. A failing proxy call, and a session attempt without a proxy, raise com::ComError out of
+// the step after logging its description.
 class AgpsSteps {
  public:
   explicit AgpsSteps(RunController& run);
@@ -43,8 +44,9 @@ class AgpsSteps {
 
  private:
   class ProxyThread;
-  // Runs a task on the proxy's thread and waits for it with the window alive.
-  void callProxy(const std::function<void(ProxyThread&)>& task);
+  // Runs a task on the proxy's thread and waits for it with the window alive; a Stop ends the call.
+  // A clean-up call made after a Stop runs whole.
+  void callProxy(const std::function<void(ProxyThread&)>& task, bool cleanUp = false);
   // Lets the proxy's thread go: at once, or with the last proxy call still waiting.
   void releaseProxy();
   // De-initialises the started system and releases the proxy (AGPS_STOP once a proxy exists).

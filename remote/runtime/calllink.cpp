@@ -13,7 +13,9 @@
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <cerrno>
+#include <climits>
 
+#include "platform/waits/onewait.h"
 #include "rapistream.h"
 #include "rapitestseam.h"
 #include "replywait.h"
@@ -71,15 +73,29 @@ bool CallLink::waitFor(short events, int timeoutMs) {
   }
 }
 
-bool CallLink::waitUntil(short events, qint64 deadlineNs) {
+CallLink::Waited CallLink::waitUntil(short events, qint64 deadlineNs, platform::waits::Wait& wait) {
+  if (wait.pumps()) {
+    const qint64 leftNs = deadlineNs - steadyNowNs();
+    if (leftNs <= 0) return Waited::TimedOut;
+    const int leftMs = static_cast<int>(qMin<qint64>((leftNs + 999999) / 1000000, INT_MAX));
+    switch (platform::waits::pollFd(descriptor_, events, leftMs, wait)) {
+      case platform::waits::Ready::Yes:
+      case platform::waits::Ready::Failed:  // the descriptor's failure shows in the receive or send
+        return Waited::Ready;
+      case platform::waits::Ready::Ended:
+        return Waited::Ended;
+      case platform::waits::Ready::TimedOut:
+        return Waited::TimedOut;
+    }
+  }
   for (;;) {
     const qint64 leftNs = deadlineNs - steadyNowNs();
-    if (leftNs <= 0) return false;
+    if (leftNs <= 0) return Waited::TimedOut;
     pollfd watched{descriptor_, events, 0};
     // Rounded up: the wait never ends before its deadline.
     const int ready = ::poll(&watched, 1, static_cast<int>((leftNs + 999999) / 1000000));
-    if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0) return Waited::Ready;
+    if (ready < 0 && errno != EINTR) return Waited::TimedOut;
   }
 }
 
@@ -110,7 +126,9 @@ void CallLink::send(const char* data, qint64 size) {
     if (now < 0 && errno == EINTR) continue;
     if (now < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // The peer's window is full: wait for room as long as a read waits for data.
-      if (!waitFor(POLLOUT, rapiScaledWait(30000))) throwRapiCode(-25);
+      platform::waits::Wait wait;
+      const qint64 deadlineNs = steadyNowNs() + static_cast<qint64>(rapiScaledWait(30000)) * 1000000;
+      if (waitUntil(POLLOUT, deadlineNs, wait) != Waited::Ready) throwRapiCode(-25);
       continue;
     }
     if (now < 0 && (errno == EPIPE || errno == ECONNRESET || errno == ENOTCONN)) {
@@ -131,16 +149,19 @@ qint64 CallLink::receive(rapiwire::Bytes& into, int timeoutMs) {
   if (!isOpen()) return -1;
   // A wait starts with one receive that blocks under the socket's receive time-out for the share of
   // the wait that the kernel's coarse timer ends in time; the rest of it is a poll to the deadline.
-  // A link whose option cannot be set polls for the whole wait.
+  // A link whose option cannot be set polls for the whole wait, and so does the window's thread,
+  // through the one wait.
+  platform::waits::Wait wait(platform::waits::Wait::For::Reply);
   int firstFlags = MSG_DONTWAIT;
   qint64 deadlineNs = 0;
   if (timeoutMs > 0) {
     deadlineNs = steadyNowNs() + static_cast<qint64>(timeoutMs) * 1000000;
-    const int blockingMs = replyWaitBlockingPartMs(timeoutMs);
+    const int blockingMs = wait.pumps() ? 0 : replyWaitBlockingPartMs(timeoutMs);
     if (blockingMs > 0 && boundReceives(blockingMs)) {
       firstFlags = 0;
-    } else if (!waitUntil(POLLIN, deadlineNs)) {
-      return 0;
+    } else if (const Waited waited = waitUntil(POLLIN, deadlineNs, wait); waited != Waited::Ready) {
+      if (!isOpen()) return -1;
+      return waited == Waited::Ended ? kEnded : 0;
     }
   }
   // Takes everything queued, straight into the buffer: a full chunk means more may be waiting.
@@ -162,7 +183,10 @@ qint64 CallLink::receive(rapiwire::Bytes& into, int timeoutMs) {
     if (taken == 0 && nothingYet && timeoutMs > 0) {
       // The blocking receive's share has passed, a signal cut it short, or a poll woke for nothing:
       // what is left of the wait is polled for.
-      if (!waitUntil(POLLIN, deadlineNs)) return 0;
+      if (const Waited waited = waitUntil(POLLIN, deadlineNs, wait); waited != Waited::Ready) {
+        if (!isOpen()) return -1;
+        return waited == Waited::Ended ? kEnded : 0;
+      }
       firstFlags = MSG_DONTWAIT;
       continue;
     }

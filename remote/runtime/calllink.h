@@ -7,6 +7,9 @@
 #include "wirebytes.h"
 
 class QTcpSocket;
+namespace platform::waits {
+class Wait;
+}
 
 // The connection a client's calls go out on, driven on the calling thread: the descriptor of the
 // socket that shook hands, written with send and read by a receive that waits under the socket's
@@ -30,12 +33,16 @@ class CallLink {
   CallLink(const CallLink&) = delete;
   CallLink& operator=(const CallLink&) = delete;
 
-  // Sends every byte: -23 once the link is closed or the peer is gone, -25 on another write error
-  // or when the peer takes nothing for the length of a read wait.
+  // Sends every byte: -23 once the link is closed or the peer is gone, -25 on another write error,
+  // when the peer takes nothing for the length of a read wait, or when a Stop ends the wait for room
+  // on the window's thread.
   void send(const char* data, qint64 size);
   // Appends what has arrived to `into`, waiting up to timeoutMs (0: not at all) for it. Returns the
-  // bytes appended, 0 when none came in time, -1 once the link is closed or the peer is gone.
+  // bytes appended, 0 when none came in time, -1 once the link is closed or the peer is gone, and
+  // kEnded when a Stop ended the wait (on the window's thread the wait is the one wait of
+  // platform/waits/onewait.h: the window is pumped and a Stop ends it).
   qint64 receive(rapiwire::Bytes& into, int timeoutMs);
+  static constexpr qint64 kEnded = -2;
   // Puts bytes taken but not used back in front of what the next receive returns.
   void giveBack(const char* data, qint64 size);
   // Drops what is there before a call goes out: bytes given back and bytes that have arrived since
@@ -60,10 +67,11 @@ class CallLink {
  private:
   // Nanoseconds of the steady clock.
   static qint64 steadyNowNs();
-  // True when the descriptor has data (or an end) to read within timeoutMs.
+  enum class Waited { Ready, TimedOut, Ended };
+  // Whether the descriptor has the events (or an end) within timeoutMs.
   bool waitFor(short events, int timeoutMs);
-  // The same up to a deadline of steadyNowNs().
-  bool waitUntil(short events, qint64 deadlineNs);
+  // The same up to a deadline of steadyNowNs(), through the wait given when it pumps the window.
+  Waited waitUntil(short events, qint64 deadlineNs, platform::waits::Wait& wait);
   // Makes a blocking receive give up after timeoutMs (> 0); the option is set only when it changes.
   bool boundReceives(int timeoutMs);
   void markGone() { state_.store(kGone, std::memory_order_release); }

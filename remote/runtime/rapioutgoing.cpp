@@ -1,15 +1,53 @@
 #include "rapioutgoing.h"
 
+#include <arpa/inet.h>
+
 #include <QCoreApplication>
 #include <QTcpSocket>
 #include <QThread>
+#include <chrono>
+#include <string>
 
 #include "calllink.h"
+#include "platform/net/net.h"
+#include "platform/waits/onewait.h"
 #include "rapiconnection.h"
 #include "rapilogger.h"
 #include "rapitestseam.h"
 #include "socketio.h"
 #include "wirebytes.h"
+
+namespace {
+
+// The handshake's bytes on the socket object, waited for with the socket's own wait.
+RAPIOutgoing::HandshakeWire socketWire(QTcpSocket& socket) {
+  return {[&socket](const char* data, qint64 size) { return socketwire::writeAll(&socket, data, size); },
+          [&socket](char* data, qint64 size, int waitMs) {
+            return socketwire::waitForBytes(&socket, size, waitMs) && socket.read(data, size) == size;
+          }};
+}
+
+// The handshake's bytes on a bare descriptor, waited for through the one wait given.
+RAPIOutgoing::HandshakeWire descriptorWire(int descriptor, platform::waits::Wait& wait) {
+  return {[descriptor, &wait](const char* data, qint64 size) {
+            return platform::net::sendWithin(descriptor, std::string(data, static_cast<size_t>(size)),
+                                             rapiScaledWait(30000), wait) == size;
+          },
+          [descriptor, &wait](char* data, qint64 size, int waitMs) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+            for (qint64 got = 0; got < size;) {
+              const auto left =
+                  std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+              const long n = platform::net::receiveWithin(descriptor, data + got, static_cast<size_t>(size - got),
+                                                          static_cast<int>(qMax<qint64>(left.count(), 0)), wait);
+              if (n <= 0) return false;
+              got += n;
+            }
+            return true;
+          }};
+}
+
+}  // namespace
 
 RAPIOutgoing::RAPIOutgoing(RAPIServerVersionInfo* versionInfo, quint16 outgoingPort, RapiLogger* logger)
     : logger_(logger),
@@ -102,10 +140,10 @@ void RAPIOutgoing::abortConnection() {
   runOnThreadOf(socket, [socket] { socket->abort(); });
 }
 
-bool RAPIOutgoing::connectAgain(QTcpSocket& socket, quint16 version) {
+bool RAPIOutgoing::connectAgain(const std::function<bool(quint16*)>& connectAndShakeHands, quint16 version) {
   logger_->log("RAPIOutgoing: connecting again, as a call gave up waiting for its reply", 1);
   quint16 chosen = 0;
-  bool connected = connectSocket(socket) && clientHandshake(socket, &chosen) && chosen == version;
+  bool connected = connectAndShakeHands(&chosen) && chosen == version;
   if (connected) {
     std::lock_guard<std::mutex> lock(protocolMutex_);
     connected = !closed_;
@@ -118,11 +156,21 @@ bool RAPIOutgoing::connectAgain(QTcpSocket& socket, quint16 version) {
 }
 
 std::shared_ptr<CallLink> RAPIOutgoing::reconnectLink() {
-  // A socket of the calling thread only for the handshake: the link then takes its connection over.
-  QTcpSocket socket;
   std::shared_ptr<CallLink> link;
-  if (connectAgain(socket, 3)) link = CallLink::takeOver(&socket);
-  socket.abort();
+  if (platform::waits::onWindowThread()) {
+    int descriptor = -1;
+    if (connectAgain([&](quint16* chosen) { return (descriptor = connectHere(chosen)) >= 0; }, 3))
+      link = std::make_shared<CallLink>(descriptor, QByteArray());
+    else if (descriptor >= 0)
+      platform::net::closeSocket(descriptor);
+  } else {
+    // A socket of the calling thread only for the handshake: the link then takes its connection over.
+    QTcpSocket socket;
+    if (connectAgain(
+            [&](quint16* chosen) { return connectSocket(socket) && clientHandshake(socketWire(socket), chosen); }, 3))
+      link = CallLink::takeOver(&socket);
+    socket.abort();
+  }
   if (!link) return nullptr;
   std::lock_guard<std::mutex> lock(protocolMutex_);
   if (closed_) {
@@ -135,7 +183,11 @@ std::shared_ptr<CallLink> RAPIOutgoing::reconnectLink() {
 
 bool RAPIOutgoing::reconnectSocket(quint16 version) {
   socket_->abort();
-  if (connectAgain(*socket_, version)) return true;
+  QTcpSocket& socket = *socket_;
+  if (connectAgain(
+          [&](quint16* chosen) { return connectSocket(socket) && clientHandshake(socketWire(socket), chosen); },
+          version))
+    return true;
   socket_->abort();
   return false;
 }
@@ -171,24 +223,38 @@ long RAPIOutgoing::beginConnection() {
   logger_->log("RAPIOutgoing::beginConnection Started", 1);
   QThread::yieldCurrentThread();
   QCoreApplication::processEvents();
-  if (!connectSocket(*socket_)) return -14;
-  QCoreApplication::processEvents();
-  QThread::yieldCurrentThread();
   quint16 chosen = 3;
-  if (!clientHandshake(*socket_, &chosen)) {
-    // The socket's error numbers start at 0 and would read as success: a failed handshake is -14.
-    logger_->log("RAPIOutgoing::beginConnection() Handshake Failure", 1);
-    return -14;
-  }
-  emit versionSelected(chosen);
-  QCoreApplication::processEvents();
   std::shared_ptr<CallLink> link;
-  if (chosen == 3) {
-    // Protocol 3 calls run on the calling thread, straight on the connection: no hand-off per call.
-    link = CallLink::takeOver(socket_);
-    if (!link) {
+  if (platform::waits::onWindowThread()) {
+    const int descriptor = connectHere(&chosen);
+    if (descriptor < 0) return -14;
+    emit versionSelected(chosen);
+    QCoreApplication::processEvents();
+    if (chosen == 3) {
+      link = std::make_shared<CallLink>(descriptor, QByteArray());
+    } else if (!socket_->setSocketDescriptor(descriptor)) {
+      platform::net::closeSocket(descriptor);
       logger_->log("RAPIOutgoing::beginConnection() Connection lost after the handshake", 1);
       return -14;
+    }
+  } else {
+    if (!connectSocket(*socket_)) return -14;
+    QCoreApplication::processEvents();
+    QThread::yieldCurrentThread();
+    if (!clientHandshake(socketWire(*socket_), &chosen)) {
+      // The socket's error numbers start at 0 and would read as success: a failed handshake is -14.
+      logger_->log("RAPIOutgoing::beginConnection() Handshake Failure", 1);
+      return -14;
+    }
+    emit versionSelected(chosen);
+    QCoreApplication::processEvents();
+    if (chosen == 3) {
+      // Protocol 3 calls run on the calling thread, straight on the connection: no hand-off per call.
+      link = CallLink::takeOver(socket_);
+      if (!link) {
+        logger_->log("RAPIOutgoing::beginConnection() Connection lost after the handshake", 1);
+        return -14;
+      }
     }
   }
   // Closed when the link has taken the connection over; it still ends its days on that thread.
@@ -204,27 +270,61 @@ long RAPIOutgoing::beginConnection() {
   return 0;
 }
 
-bool RAPIOutgoing::clientHandshake(QTcpSocket& on, quint16* chosen) {
-  QTcpSocket* socket = &on;
+int RAPIOutgoing::connectHere(quint16* chosen) {
+  bool ipv4 = false;
+  const quint32 address = address_.toIPv4Address(&ipv4);
+  const platform::net::Socket descriptor = platform::net::createTcpSocket();
+  if (descriptor == platform::net::kInvalidSocket) return -1;
+  {
+    platform::waits::Wait wait;
+    if (!ipv4 ||
+        !platform::net::connectIPv4Within(descriptor, htonl(address), outgoingPort_, rapiScaledWait(30000), wait)) {
+      logger_->log("RAPIOutgoing::beginConnection() Failed to establish connection cause of socket error : " +
+                       QByteArray::number(ipv4 ? platform::net::lastError() : platform::net::WSAEAFNOSUPPORT),
+                   1);
+      platform::net::closeSocket(descriptor);
+      return -1;
+    }
+  }
+  platform::waits::Wait wait(platform::waits::Wait::For::Reply);
+  if (!clientHandshake(descriptorWire(descriptor, wait), chosen)) {
+    logger_->log("RAPIOutgoing::beginConnection() Handshake Failure", 1);
+    platform::net::closeSocket(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+bool RAPIOutgoing::clientHandshake(const HandshakeWire& wire, quint16* chosen) {
   const int wait = rapiScaledWait(30000);
-  if (!socketwire::writeAll(socket, "$RAPIHS$", 8)) return false;
+  const auto readUInt16 = [&](quint16* value) {
+    char bytes[2];
+    if (!wire.read(bytes, 2, wait)) return false;
+    *value = rapiwire::getLE<quint16>(bytes);
+    return true;
+  };
+  const auto writeUInt16 = [&](quint16 value) {
+    char bytes[2];
+    rapiwire::putLE(bytes, value);
+    return wire.write(bytes, 2);
+  };
+  if (!wire.write("$RAPIHS$", 8)) return false;
   quint16 handshakeVersion = 0;
-  if (!socketwire::readUInt16(socket, wait, &handshakeVersion)) return false;
+  if (!readUInt16(&handshakeVersion)) return false;
   if (handshakeVersion > 1) handshakeVersion = 1;
-  if (!socketwire::writeUInt16(socket, handshakeVersion)) return false;
+  if (!writeUInt16(handshakeVersion)) return false;
   if (handshakeVersion != 1) {
     logger_->log("RAPIOutgoing: Handshaking version not supported", 1);
     return false;
   }
   quint16 lowest = 0;
   quint16 highest = 0;
-  if (!socketwire::readUInt16(socket, wait, &lowest) || !socketwire::readUInt16(socket, wait, &highest)) return false;
+  if (!readUInt16(&lowest) || !readUInt16(&highest)) return false;
   quint16 version = qMin(highest, versionInfo_->maximumProtocolVersion());
   if (version < versionInfo_->minimumProtocolVersion()) return false;
-  if (!socketwire::writeUInt16(socket, version)) return false;
-  if (!socketwire::waitForBytes(socket, 16, wait)) return false;
+  if (!writeUInt16(version)) return false;
   char record[16];
-  if (socket->read(record, 16) != 16) return false;
+  if (!wire.read(record, 16, wait)) return false;
   QByteArray text;
   for (int i = 0; i < 4; ++i) {
     if (i > 0) text += '.';

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHostAddress>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -16,7 +17,9 @@ class RapiLogger;
 // The outgoing side of a connection: its socket and the handshake. Afterwards the calls of protocol 3
 // run on the calling threads over a call link that has taken the connection over; those of the older
 // protocols run on the socket's own thread. In the client role it connects to the server again when
-// a call has given up waiting for its reply, until the connection is closed here.
+// a call has given up waiting for its reply, until the connection is closed here. On the window's
+// thread of a program that installed the one wait's pump (platform/waits/onewait.h) the connect and
+// the handshake wait through the one wait: the window is pumped and a Stop ends them as failed.
 class RAPIOutgoing : public QObject, public RapiReconnector {
   Q_OBJECT
  public:
@@ -38,6 +41,12 @@ class RAPIOutgoing : public QObject, public RapiReconnector {
   std::shared_ptr<CallLink> reconnectLink() override;
   bool reconnectSocket(quint16 version) override;
 
+  // The bytes of the handshake: written whole, and read exactly, waiting up to waitMs for them.
+  struct HandshakeWire {
+    std::function<bool(const char* data, qint64 size)> write;
+    std::function<bool(char* data, qint64 size, int waitMs)> read;
+  };
+
  signals:
   void versionSelected(quint16 version);
 
@@ -50,9 +59,13 @@ class RAPIOutgoing : public QObject, public RapiReconnector {
  private:
   // Connects `socket` to the address and port; false, with the failure logged, after the wait.
   bool connectSocket(QTcpSocket& socket);
-  bool clientHandshake(QTcpSocket& socket, quint16* chosen);
-  // Connects `socket` and shakes hands on it again, logging how that went; true when it speaks `version`.
-  bool connectAgain(QTcpSocket& socket, quint16 version);
+  // On the window's thread: connects a bare descriptor and shakes hands on it through the one wait
+  // (the window pumped, a Stop ends it); the socket object would have the window's events take the
+  // bytes the wait is for. The descriptor, or -1 with the failure logged.
+  int connectHere(quint16* chosen);
+  bool clientHandshake(const HandshakeWire& wire, quint16* chosen);
+  // Connects and shakes hands again, logging how that went; true when the server speaks `version`.
+  bool connectAgain(const std::function<bool(quint16*)>& connectAndShakeHands, quint16 version);
   // Marks the connection closed for good, so that it is not made again; returns the current link.
   std::shared_ptr<CallLink> closeForGood();
   std::shared_ptr<CallLink> linkIfAny() const;

@@ -134,9 +134,15 @@ void CSocketDataIO::takeAtLeast(qint64 size) {
   if (link_ != nullptr) {
     if (!pending_.isEmpty()) writePendingHere();
     dropConsumed();
-    // A peer that is still there but silent is waited for round after round, as on a socket.
+    // A peer that is still there but silent is waited for round after round, as on a socket; a
+    // Stop on the window's thread gives the reply up as a call's time-out does.
     while (unread() < size) {
-      if (link_->receive(received_, rapiScaledWait(30000)) < 0) throwRapiCode(-23);
+      const qint64 got = link_->receive(received_, rapiScaledWait(30000));
+      if (got == CallLink::kEnded) {
+        link_->abandon();
+        throwRapiCode(-25);
+      }
+      if (got < 0) throwRapiCode(-23);
     }
     return;
   }

@@ -49,7 +49,8 @@ class CSocketDataIO {
   // Sends the pending writes now: -23 not connected, -25 write error.
   void sendPending();
   // Sends the pending writes, then waits until readable data is there (or about timeoutMs, already
-  // scaled, have passed, or the peer is gone) and takes what has arrived; true when there is any.
+  // scaled, have passed, the peer is gone, or a Stop ended the wait of the window's thread) and
+  // takes what has arrived; true when there is any.
   bool sendAndWait(int timeoutMs);
   CallLink* link() const { return link_; }
   qint64 bytesRead() const { return bytesRead_; }

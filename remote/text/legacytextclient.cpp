@@ -2,11 +2,14 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "legacytrace.h"
+#include "platform/waits/onewait.h"
 #include "replywait.h"
 
 namespace net = platform::net;
@@ -65,7 +68,10 @@ int LegacyTextClient::connectToServer(int port) {
     legacyTrace("socket() failed: %d\n", net::lastError());
     return -1;
   }
-  if (!net::connectIPv4(socket, address, static_cast<uint16_t>(port))) {
+  // The one wait's connect with the system's time-out: on the window's thread it pumps the window
+  // and a Stop ends it.
+  platform::waits::Wait wait;
+  if (!net::connectIPv4Within(socket, address, static_cast<uint16_t>(port), -1, wait)) {
     legacyTrace("connect() failed: %d\n", net::lastError());
     net::closeSocket(socket);
     return -1;
@@ -87,7 +93,8 @@ bool LegacyTextClient::reconnect() {
     legacyTrace("socket() failed: %d\n", net::lastError());
     return false;
   }
-  if (!net::connectIPv4Within(socket, address_, port_, legacyTextLimits().replyWaitMs)) {
+  platform::waits::Wait wait;
+  if (!net::connectIPv4Within(socket, address_, port_, legacyTextLimits().replyWaitMs, wait)) {
     legacyTrace("connect() failed: %d\n", net::lastError());
     net::closeSocket(socket);
     return false;
@@ -129,7 +136,17 @@ int LegacyTextClient::exchangeText(const std::string& request, std::string& repl
   char chunk[kChunk];
   size_t received = 0;
   bool firstChunk = true;
+  // On the window's thread the reply is waited for through the one wait: the window is pumped, and
+  // a Stop ends the wait as its deadline does.
+  platform::waits::Wait wait(platform::waits::Wait::For::Reply);
   auto receiveChunk = [&]() -> long {
+    if (wait.pumps()) {
+      if (wait.ended()) return net::kTimedOut;
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const long n =
+          net::receiveWithin(socket_, chunk, kChunk, static_cast<int>(std::max<int64_t>(left.count(), 0)), wait);
+      return n == net::kEnded ? net::kTimedOut : n;
+    }
     // The first chunk waits most of the reply wait under the socket's receive time-out, set only
     // when that changes: one system call when the reply comes. The kernel ends such a wait late by
     // up to an eighth of it, so the rest of the wait, and the wait of every later chunk, is a poll

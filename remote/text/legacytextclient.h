@@ -4,7 +4,10 @@
 // than 4096 bytes whose last byte is ')'. A reply given up on (time-out, size limit) may still be
 // arriving, so the next request goes out on a new connection to the same server; input that is
 // there when a request is about to go out (a repeated reply, the rest of a split one) is dropped and
-// traced. Every call reads its own reply.
+// traced. Every call reads its own reply. On the window's thread of the program that installed the
+// one wait's pump (platform/waits/onewait.h) the connects and the reply waits go through the one
+// wait: the window is pumped, and a Stop ends a connect as a failed one and a reply wait as its
+// time-out does; elsewhere they are plain waits with the same bounds.
 #include <cstdint>
 #include <string>
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
+#include "platform/com/callcancel.h"
 #include "platform/com/variant.h"
 
 namespace {
@@ -213,6 +217,41 @@ TEST(ComError, WithoutErrorInformationTheResultNamesItself) {
     EXPECT_EQ(e.description(), "Error 0x80004005");
   }
   EXPECT_EQ(check(S_FALSE), S_FALSE);
+}
+
+// A client's thread marks its call cancellable; another thread cancels it. The call's pause ends at
+// once, a hook it holds runs (at once when it comes after the cancel), and the next call on the
+// thread starts uncancelled. A thread without a marked call is never cancelled.
+TEST(CallCancel, AnotherThreadEndsTheCallUnderWay) {
+  EXPECT_FALSE(cancelCall(std::this_thread::get_id()));
+  EXPECT_FALSE(callCancelled());
+  std::atomic<bool> marked{false};
+  std::atomic<int> hooked{0};
+  bool cancelledSeen = false, lateHookRan = false;
+  std::chrono::steady_clock::duration paused{};
+  std::thread server([&] {
+    {
+      const CancellableCall call;
+      const CancelHook hook([&] { ++hooked; });
+      marked = true;
+      const auto start = std::chrono::steady_clock::now();
+      cancellablePause(10000);
+      paused = std::chrono::steady_clock::now() - start;
+      cancelledSeen = callCancelled();
+      const CancelHook late([&] { lateHookRan = true; });
+    }
+    const CancellableCall next;
+    EXPECT_FALSE(callCancelled());
+  });
+  while (!marked) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(cancelCall(server.get_id()));
+  server.join();
+  EXPECT_LT(paused, std::chrono::seconds(5));
+  EXPECT_TRUE(cancelledSeen);
+  EXPECT_EQ(hooked, 1);
+  EXPECT_TRUE(lateHookRan);
+  EXPECT_FALSE(cancelCall(server.get_id()));
 }
 
 }  // namespace

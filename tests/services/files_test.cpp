@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/profile/tempfiles.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/windowthread.h"
 
 namespace {
 
@@ -362,29 +364,49 @@ TEST(ListingDate, ShowsTheTimeForRecentFilesAndTheYearForOldOnes) {
   EXPECT_EQ(FormatListingDate(written, written - 86400), " Jan 05 13:07 ");
 }
 
-TEST(MessageLoop, PumpedMessagesRestartTheTimeOut) {
+// The wait for an event is the one wait: plain without the window's pump; on the window's thread
+// the window is pumped while it lasts, another thread's set() ends it, and a Stop ends it early.
+TEST(MessageLoop, TheWaitForAnEventIsTheOneWait) {
   WaitableEvent event;
   EXPECT_FALSE(WaitWithMessageLoop(event, 20));  // no pump installed: a plain wait
   event.set();
   EXPECT_TRUE(WaitWithMessageLoop(event, 20));
+  EXPECT_TRUE(WaitPumpingMessages(event, 20));
   event.reset();
+  EXPECT_FALSE(event.isSet());
 
-  // Messages keep arriving for a while (each well inside the time-out), then the event is set:
-  // the wait lasts longer than one time-out and still ends with the event.
-  std::atomic<int> pumped{0};
-  auto previous = setMessagePumpHook([&] {
-    int n = ++pumped;
-    if (n == 40) event.set();
-    return n < 40;
-  });
-  EXPECT_TRUE(WaitWithMessageLoop(event, 30));
-  EXPECT_GE(pumped.load(), 40);
-
-  // Without messages the wait times out.
+  {
+    windowthread::Scope window([&] {
+      if (windowthread::pumps == 5) event.set();
+    });
+    EXPECT_TRUE(WaitWithMessageLoop(event, 10000));
+    EXPECT_EQ(windowthread::pumps, 5);
+    EXPECT_LT(windowthread::Scope::longestGapMs(), 1000);
+  }
   event.reset();
-  pumped = 100;
-  EXPECT_FALSE(WaitWithMessageLoop(event, 20));
-  setMessagePumpHook(previous);
+  {
+    windowthread::Scope window;
+    std::thread setter([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(120));
+      event.set();
+    });
+    EXPECT_TRUE(WaitWithMessageLoop(event, 10000));
+    setter.join();
+    EXPECT_GE(windowthread::pumps, 1);
+  }
+  event.reset();
+  {
+    windowthread::Scope window([] {
+      if (windowthread::pumps == 3) windowthread::stopped = true;
+    });
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(WaitWithMessageLoop(event, 10000));
+    EXPECT_EQ(windowthread::pumps, 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(WaitPumpingMessages(event, 10000)) << "begun after the Stop: a second at most";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstddef>
 
 #include "AgpsSteps.h"
 #include "CommonTechnology.h"
@@ -135,6 +137,65 @@ TEST_F(AgpsRun, ASessionThatNeverSucceedsFailsAfterEveryAttemptAndItsWait) {
   EXPECT_EQ(sleepsOf(0), 1u);
   EXPECT_EQ(proxy.liveObjects(), 0);
   EXPECT_EQ(run.state.agpsStartStatus, 0);
+}
+
+// The technician's Stop while a proxy call holds (a session that takes its whole time, a start
+// whose simulator never answers), with each stop-on-fail mode: the call ends at once, the proxy
+// told, no further attempt starts, and the run ends; with stop-on-fail the break's AGPS_STOP
+// de-initialises the proxy once the stopped call has returned. The window is pumped while the call
+// holds.
+TEST_F(AgpsRun, AStopEndsTheProxyCallUnderWayAndStartsNoOther) {
+  struct Case {
+    const char* mode;
+    const char* member;
+    vs members;
+  };
+  const Case cases[] = {
+      {"",
+       "EstablishAGPSSession",
+       {"create", "InitailiseAGPSSystem", "EstablishAGPSSession", "ended EstablishAGPSSession"}},
+      {"After 1st Fail",
+       "EstablishAGPSSession",
+       {"create", "InitailiseAGPSSystem", "EstablishAGPSSession", "ended EstablishAGPSSession",
+        "DeInitailiseAGPSSystem"}},
+      {"", "InitailiseAGPSSystem", {"create", "InitailiseAGPSSystem", "ended InitailiseAGPSSystem"}},
+      {"After 1st Fail",
+       "InitailiseAGPSSystem",
+       {"create", "InitailiseAGPSSystem", "ended InitailiseAGPSSystem", "DeInitailiseAGPSSystem"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.member) + " " + c.mode);
+    proxy.sessions = {{com::VARIANT_FALSE, 1, 2, 3, 4, 0}};
+    proxy.holdingMember = c.member;
+    const size_t before = proxy.members().size();
+    display.rows.clear();
+    configure({"AGPS Test&=Enabled", std::string("Stop Test After Fail&=") + c.mode});
+    Waits::sleeps.clear();
+    int pumpsWhileHeld = 0;
+    std::chrono::steady_clock::time_point stoppedAt{};
+    setMessagePumpHook([&] {
+      if (!proxy.holding() || stoppedAt != std::chrono::steady_clock::time_point{}) return false;
+      if (++pumpsWhileHeld < 3) return false;
+      stoppedAt = std::chrono::steady_clock::now();
+      run.requestUserBreak();
+      return false;
+    });
+    runScript({"AGPS_START", "AGPS_ESTABLISH_SESSION,3,500", "FIXTEXT,after"});
+    const auto afterTheStop = std::chrono::steady_clock::now() - stoppedAt;
+    setMessagePumpHook(nullptr);
+
+    ASSERT_NE(stoppedAt, std::chrono::steady_clock::time_point{}) << "the window was not pumped while the call held";
+    EXPECT_LT(afterTheStop, std::chrono::seconds(1));
+    const vs members = proxy.members();
+    EXPECT_EQ(vs(members.begin() + static_cast<std::ptrdiff_t>(before), members.end()), c.members);
+    EXPECT_EQ(sleepsOf(500), 0u) << "a wait between attempts was sat out";
+    EXPECT_EQ(rowsStartingWith("after"), vs{}) << "the run went on";
+    EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+    EXPECT_FALSE(run.state.runInProgress);
+    EXPECT_EQ(run.agps().agpsProxyState, std::string(c.mode).empty() ? 0 : 1);
+    proxy.holdingMember.clear();
+    runScript({"AGPS_STOP"});
+  }
 }
 
 // Without the GPS simulator's settings the start says why and takes the step's addresses; the debug

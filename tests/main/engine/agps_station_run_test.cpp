@@ -11,8 +11,10 @@
 #include <thread>
 
 #include "AgpsSteps.h"
+#include "accesspointsim.h"
 #include "agps_station.h"
 #include "filehelpers.h"
+#include "tests/support/envscope.h"
 #include "tests/support/logcapture.h"
 
 namespace enginetest {
@@ -133,20 +135,15 @@ TEST_F(AgpsStationRun, ADataPipeThatNeverAcknowledgesTheSyncFailsTheStart) {
 }
 
 // The technician's Stop while the session waits for the phone, with stop-on-fail: the break's
-// failed row stops the A-GPS system from inside the waiting step. The proxy goes only once the
-// waiting call has returned, no further attempt starts, and the run ends.
+// failed row stops the A-GPS system from inside the waiting step. The proxy ends the session at the
+// Stop, the system is stopped once, no further attempt starts, and the run ends.
 TEST_F(AgpsStationRun, AStopDuringTheSessionWithStopOnFailStopsTheSystemAndEndsTheRun) {
-  struct Case {
-    const char* step;
-    bool furtherAttempt;  // attempts are left after the one the Stop came in
-  };
-  const Case cases[] = {{"AGPS_ESTABLISH_SESSION,3,500", true}, {"AGPS_ESTABLISH_SESSION", false}};
   vs config = basicConfig();
   config.push_back("AGPS Test&=Enabled");
   config.push_back("Stop Test After Fail&=After 1st Fail");
   writeConfig(dir, config);
-  // The phone holds its first answer of a run until the Stop has come; the data pipe then closes,
-  // so the session attempt fails. A Stop that never comes fails the test after ten seconds.
+  // The phone holds its first answer of a run until the Stop has come (and the session has ended
+  // without it). A Stop that never comes fails the test after ten seconds.
   auto hold = std::make_shared<HeldAnswer>();
   auto phone = peers.pipe.phone;
   peers.pipe.phone = [hold, phone](const std::string& pddm) {
@@ -158,22 +155,20 @@ TEST_F(AgpsStationRun, AStopDuringTheSessionWithStopOnFailStopsTheSystemAndEndsT
   stopAtTheHold(hold, stopped);
   testsupport::LogCapture log;
 
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.step);
+  for (const char* step : {"AGPS_ESTABLISH_SESSION,3,500", "AGPS_ESTABLISH_SESSION"}) {
+    SCOPED_TRACE(step);
     hold->reset();
     stopped = false;
-    peers.pipe.closeAfterBursts = peers.pipe.burstsFromProxy() + 2;
     display.rows.clear();
     log.clear();
     Waits::sleeps.clear();
-    runScript({"AGPS_START", c.step, "FIXTEXT,after"});
+    runScript({"AGPS_START", step, "FIXTEXT,after"});
 
     ASSERT_TRUE(stopped) << debugLog();
     const vs rows = agpsRows();
-    ASSERT_GE(rows.size(), 2u) << debugLog();
+    ASSERT_EQ(rows.size(), 2u) << debugLog();
     EXPECT_EQ(rows[0], "AGPS-System started,,,4,,PASS");
     EXPECT_EQ(rows[1], "AGPS-System stopped,,,,,PASS") << "the stop made inside the waiting step";
-    EXPECT_EQ(std::count(rows.begin(), rows.end(), "AGPS-System stopped,,,,,PASS"), 1);
     EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
     EXPECT_EQ(run.agps().agpsProxyState, 1);
     EXPECT_EQ(run.state.agpsStartStatus, 0);
@@ -184,24 +179,15 @@ TEST_F(AgpsStationRun, AStopDuringTheSessionWithStopOnFailStopsTheSystemAndEndsT
       return m.find("|AGPS Establish") != std::string::npos && m.find("|AGPS Establish ") == std::string::npos;
     });
     EXPECT_EQ(establishes, 1);
-    const bool noProxyLeft = std::any_of(menue.begin(), menue.end(), [](const std::string& m) {
-      return m == "EstablishAGPSSession failed: No GPS proxy: AGPS_STOP has ended it during the session";
-    });
-    const bool failedToTheEnd = std::any_of(menue.begin(), menue.end(), [](const std::string& m) {
+    // The stopped attempt ends the step as a failed session (its line no longer shown: the run
+    // stopped); no attempt follows it, and no wait after it passes any time.
+    EXPECT_TRUE(std::any_of(menue.begin(), menue.end(), [](const std::string& m) {
       return m.find("|AGPS Establish failed") != std::string::npos;
-    });
-    if (c.furtherAttempt) {
-      // The wait after the failed attempt begins after the Stop and passes no time; then no proxy
-      // for the next one: the run's exception end.
-      EXPECT_TRUE(noProxyLeft);
-      EXPECT_FALSE(failedToTheEnd);
-      EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 500), 0) << "the wait was sat out";
-    } else {
-      // The one attempt ends the step as a failed session (its line no longer shown: the run stopped).
-      EXPECT_FALSE(noProxyLeft);
-      EXPECT_TRUE(failedToTheEnd);
-    }
-    EXPECT_EQ(rows.size(), 2u);
+    }));
+    EXPECT_FALSE(std::any_of(menue.begin(), menue.end(),
+                             [](const std::string& m) { return m.find("No GPS proxy") != std::string::npos; }));
+    EXPECT_EQ(std::count(Waits::sleeps.begin(), Waits::sleeps.end(), 500), 0) << "the wait was sat out";
+    EXPECT_NE(debugLog().find("The client ended the call."), std::string::npos);
     EXPECT_TRUE(rowsStartingWith("after").empty()) << "the run went no further";
     EXPECT_FALSE(run.state.runInProgress);
     EXPECT_EQ(run.state.scriptRunning, 0);
@@ -212,6 +198,39 @@ TEST_F(AgpsStationRun, AStopDuringTheSessionWithStopOnFailStopsTheSystemAndEndsT
     EXPECT_EQ(runStates.back(), "runstate|Run Test Script|0") << "the run's end routine ran";
   }
   setMessagePumpHook(nullptr);
+}
+
+// A GPS simulator that never takes the connection holds the start in its connect, up to the
+// system's time-out of about two minutes. The window is pumped meanwhile, and a Stop ends the start
+// at once: the connect given up, the start failed, the run ended. Without a stop-on-fail mode the
+// proxy stays for a later AGPS_STOP.
+TEST_F(AgpsStationRun, AStopEndsAStartWhoseSimulatorNeverTakesTheConnection) {
+  sim::UnansweredPort silent;
+  testsupport::EnvScope silentPort{"TALVIR_VEXOR_PORT", std::to_string(silent.port())};
+  int pumps = 0;
+  std::chrono::steady_clock::time_point stoppedAt{};
+  setMessagePumpHook([&] {
+    // A second into the start: the data pipe is connected and the simulator's connect waits.
+    if (++pumps != 20) return false;
+    stoppedAt = std::chrono::steady_clock::now();
+    run.requestUserBreak();
+    return false;
+  });
+  runScript({"AGPS_START", "FIXTEXT,after"});
+  const auto afterTheStop = std::chrono::steady_clock::now() - stoppedAt;
+  setMessagePumpHook(nullptr);
+
+  ASSERT_NE(stoppedAt, std::chrono::steady_clock::time_point{}) << "the window was not pumped in the start";
+  EXPECT_LT(afterTheStop, std::chrono::seconds(1));
+  const std::string proxyLog = debugLog();
+  EXPECT_EQ(proxyLog.find("Open Connection at GPS Simulator."), std::string::npos) << proxyLog;
+  EXPECT_NE(proxyLog.find("Unable to Open Socket Connection to remote machine"), std::string::npos) << proxyLog;
+  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  EXPECT_TRUE(rowsStartingWith("after").empty());
+  EXPECT_FALSE(run.state.runInProgress);
+  EXPECT_EQ(run.agps().agpsProxyState, 0);
+  runScript({"AGPS_STOP"});
+  EXPECT_EQ(run.agps().agpsProxyState, 1);
 }
 
 }  // namespace

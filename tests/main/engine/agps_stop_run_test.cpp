@@ -1,6 +1,6 @@
 // The technician's Stop while AGPS_START waits for the GPS interface proxy to start the A-GPS
-// system, with each stop-on-fail mode: the break's failed row asks for AGPS_STOP while the start is
-// still in flight.
+// system, with each stop-on-fail mode: the Stop ends the start, and the break's failed row asks for
+// AGPS_STOP while the start is still in flight.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,10 +32,10 @@ class AgpsStartStopped : public AgpsStationRun, public ::testing::WithParamInter
   }
 };
 
-// The stop comes due once the start has returned: the system is de-initialised once, the proxy
-// released, the GPS simulator switched off, and the test set reset once after the Stop; the run goes
-// no further.
-TEST_P(AgpsStartStopped, TheSystemIsStoppedOnceTheStartHasReturned) {
+// The start ends at the Stop, before it has switched the simulator's scenario on (the simulator let
+// go as it was), and the stop comes due once the start has returned: the system is de-initialised
+// once, the proxy released, and the test set reset once after the Stop; the run goes no further.
+TEST_P(AgpsStartStopped, TheStartEndsAndTheSystemIsStoppedOnceTheStartHasReturned) {
   // The GPS simulator holds its first answer of the start until the Stop has come. A Stop that
   // never comes fails the test after ten seconds.
   auto hold = std::make_shared<HeldAnswer>();
@@ -59,7 +59,10 @@ TEST_P(AgpsStartStopped, TheSystemIsStoppedOnceTheStartHasReturned) {
       return m.size() >= text.size() && m.compare(m.size() - text.size(), text.size(), text) == 0;
     });
   };
-  EXPECT_EQ(logged("|AGPS Start passed"), 1);
+  EXPECT_EQ(logged("|AGPS Start failed"), 1);
+  EXPECT_NE(debugLog().find("The client ended the call."), std::string::npos);
+  const vs lines = simulatorLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "GPS:SIM:TRUN"), 0) << "the scenario was switched";
   EXPECT_EQ(logged("|AGPS Stop"), 1) << "the stop asked for by the break's row";
   EXPECT_EQ(logged("|AGPS Stop passed"), 1);
   EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});

@@ -2,6 +2,7 @@
 // run, the call check and release, and the routines the T790 commands share.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -12,6 +13,7 @@
 #include "RunDataNames.h"
 #include "appsignatures.h"
 #include "cellsignatures.h"
+#include "filehelpers.h"
 #include "rrcsignatures.h"
 #include "t790_station.h"
 #include "tests/support/decimalcomma.h"
@@ -173,6 +175,45 @@ TEST_F(T790SessionTest, WithoutATddServerTheInitialisationGoesOnWithoutTdd) {
   ASSERT_EQ(window.boxes.size(), 1u);
   EXPECT_EQ(window.boxes[0].text, "T790 system initialization successful");
   servers.tdd.clearFaults();
+}
+
+// A T790 that takes the connection and stops answering while the session initialises it: the
+// call of each kind of client library (the text protocol's tddmeter_Initialise, the remote calls'
+// rrcwire_SystemStatus_Get) waits with the window pumped, and a Stop ends it within a second,
+// failed as a call that got no reply in time, where it held the window a minute.
+TEST_F(T790SessionTest, AStopEndsTheCallOfAT790ThatStopsAnswering) {
+  struct Case {
+    const char* what;
+    t790sim::T790Server* server;
+    const char* call;
+  };
+  const Case cases[] = {{"text protocol", &servers.tdd, "*"},
+                        {"remote calls", &servers.rrc, "rrcwire_SystemStatus_Get"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scriptHealthyT790();
+    t790sim::Fault silent;
+    silent.silent = true;
+    c.server->setFault(c.call, silent);
+    int pumps = 0;
+    std::chrono::steady_clock::time_point stoppedAt{};
+    setMessagePumpHook([&] {
+      // The session is inside the silent call once the server has recorded it.
+      if (stoppedAt != std::chrono::steady_clock::time_point{} || callsSince(*c.server).empty()) return false;
+      if (++pumps < 5) return false;
+      stoppedAt = std::chrono::steady_clock::now();
+      run.state.userBreakRequested = 1;
+      return false;
+    });
+    initialise();
+    const auto afterTheStop = std::chrono::steady_clock::now() - stoppedAt;
+    setMessagePumpHook(nullptr);
+    run.state.userBreakRequested = 0;
+    c.server->clearFaults();
+
+    ASSERT_NE(stoppedAt, std::chrono::steady_clock::time_point{}) << "the window was not pumped in the call";
+    EXPECT_LT(afterTheStop, std::chrono::seconds(1));
+  }
 }
 
 TEST_F(T790SessionTest, ChannelHandoverModeIsSetUnlessConfiguredOrSkipped) {

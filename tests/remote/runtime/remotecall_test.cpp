@@ -16,6 +16,7 @@
 #include "rapiconnection.h"
 #include "runtimefixture.h"
 #include "socketio.h"
+#include "tests/support/windowthread.h"
 
 namespace rapitest {
 namespace {
@@ -558,6 +559,83 @@ TEST_F(RuntimeTest, AFailedConnectionRegistersNothing) {
                        0) == 0;
   });
   EXPECT_TRUE(logged);
+}
+
+// On the window's thread of a program that installed the one wait's pump the connection is made
+// and its handshake run on the bare descriptor through the one wait; its calls go out as they do
+// elsewhere, in protocol 3 on the call link and in the older protocols on the socket's thread.
+TEST_F(RuntimeTest, AConnectionOfTheWindowsThreadCarriesItsCalls) {
+  windowthread::Scope window;
+  for (uint16_t highest : {3, 2}) {
+    SCOPED_TRACE(highest);
+    offerProtocolsUpTo(highest);
+    sim_.onCall("F", 0, Reply::result(7));
+    const int handle = connect();
+    EXPECT_EQ(call(handle, "F"), 7);
+    ASSERT_FALSE(sim_.calls().empty());
+    EXPECT_EQ(sim_.calls().back().protocol, highest);
+    registry_.destroyConnect(handle);
+  }
+}
+
+// A T790 that takes the connection and never finishes its handshake: on the window's thread the
+// set-up pumps the window and a Stop ends it within a second, failed as a set-up whose handshake
+// did not come (-14), where it waited half a minute.
+TEST_F(RuntimeTest, AStopEndsTheSetUpOfTheWindowsThread) {
+  t790sim::Handshake held;
+  held.holdRecord = true;
+  sim_.setHandshake(held);
+  windowthread::Scope window([] {
+    if (windowthread::pumps == 5) windowthread::stopped = true;
+  });
+  int handle = -1;
+  int result = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(registry_.createConnection(QHostAddress(QHostAddress::LocalHost), *logger_, &handle, &result), long);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(result, -14);
+  EXPECT_EQ(windowthread::pumps, 5);
+  sim_.release();
+}
+
+// A T790 that takes the call and never answers: on the window's thread the reply wait pumps the
+// window and a Stop ends the call within a second, failed as a call whose reply did not come in
+// time (-25, its connection given up, the next call on a new one); off that thread the same call
+// keeps its time-out whatever the Stop.
+TEST_F(RuntimeTest, AStopEndsTheReplyWaitOfTheWindowsThreadAsItsTimeOut) {
+  t790sim::Fault silent;
+  silent.silent = true;
+  silent.times = 2;
+  sim_.onCall("Slow", 0, Reply::result(0));
+  sim_.setFault("Slow", silent);
+  const int handle = connect();
+  {
+    windowthread::Scope window([] {
+      if (windowthread::pumps == 5) windowthread::stopped = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(call(handle, "Slow"), -25);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(windowthread::pumps, 5);
+    EXPECT_LT(windowthread::Scope::longestGapMs(), 500);
+  }
+  windowthread::Scope window;
+  windowthread::stopped = true;
+  setWaitScale(0.005);  // the call's 60000 ms become 300 ms
+  int result = 0;
+  std::chrono::steady_clock::duration waited{};
+  std::thread other([&] {
+    const auto start = std::chrono::steady_clock::now();
+    result = call(handle, "Slow");
+    waited = std::chrono::steady_clock::now() - start;
+  });
+  other.join();
+  EXPECT_EQ(result, -25);
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_EQ(windowthread::pumps, 0);
+  setWaitScale(1.0);
+  windowthread::stopped = false;
+  EXPECT_EQ(call(handle, "Slow"), 0) << "the next call, on a new connection";
 }
 
 }  // namespace

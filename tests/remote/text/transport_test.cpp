@@ -8,10 +8,12 @@
 #include <map>
 #include <thread>
 
+#include "accesspointsim.h"
 #include "legacymodule.h"
 #include "legacytextclient.h"
 #include "legacytrace.h"
 #include "t790sim.h"
+#include "tests/support/windowthread.h"
 #include "textpeer.h"
 
 namespace {
@@ -320,6 +322,60 @@ TEST_F(LegacyTransport, TypedOutValuesLandInTheCallersVariables) {
   EXPECT_EQ(trace[2], -7);
   EXPECT_STREQ(name, "name");
   EXPECT_EQ(sim_.calls().back().raw, "f=(n=03000000)");
+}
+
+// A T790 that accepts the connection and never answers. On the window's thread (the program's pump
+// and Stop installed) the reply wait pumps the window, and a Stop ends the call within a second,
+// failed as a timed-out call; off that thread the same call keeps its time-out whatever the Stop.
+TEST_F(LegacyTransport, AStopEndsTheReplyWaitOfTheWindowsThreadAsItsTimeOut) {
+  Fault silent;
+  silent.silent = true;
+  sim_.setFault("f", silent);
+  connect();
+  {
+    windowthread::Scope window([] {
+      if (windowthread::pumps == 5) windowthread::stopped = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(legacyCall("f", ""), -14);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(windowthread::pumps, 5);
+    EXPECT_LT(windowthread::Scope::longestGapMs(), 500);
+    EXPECT_TRUE(texttest::TraceCapture::waitFor("recv() failed: 10060", 0));
+  }
+  LegacyTextLimits limits;
+  limits.replyWaitMs = 400;
+  setLegacyTextLimits(limits);
+  windowthread::Scope window;
+  windowthread::stopped = true;
+  int32_t result = 0;
+  std::chrono::steady_clock::duration waited{};
+  std::thread other([&] {
+    const auto start = std::chrono::steady_clock::now();
+    result = legacyCall("f", "");
+    waited = std::chrono::steady_clock::now() - start;
+  });
+  other.join();
+  EXPECT_EQ(result, -14);
+  EXPECT_GE(waited, std::chrono::milliseconds(400));
+  EXPECT_EQ(windowthread::pumps, 0);
+}
+
+// A T790 address that never takes the connection: the first connect of the window's thread pumps
+// the window and a Stop ends it, failed as a connect that did not come.
+TEST_F(LegacyTransport, AStopEndsTheFirstConnectOfTheWindowsThread) {
+  sim::UnansweredPort silent;
+  LegacyTextClient* client = LegacyTextClient::instance();
+  client->setHost(127, 0, 0, 1);
+  windowthread::Scope window([] {
+    if (windowthread::pumps == 5) windowthread::stopped = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client->connectToServer(silent.port()), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(windowthread::pumps, 5);
+  EXPECT_TRUE(texttest::TraceCapture::waitFor("connect() failed: 10004", 0));
+  EXPECT_FALSE(client->connected());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/com/callcancel.h"
+
 namespace sim {
 
 namespace {
@@ -20,6 +22,7 @@ struct GpsProxySim::State {
   std::mutex lock;
   std::vector<Call> calls;
   int sessionCalls = 0;
+  bool holding = false;
   com::Module module;
 
   void record(Call call) {
@@ -46,7 +49,7 @@ class GpsProxySim::Proxy : private StateHolder, public com::Object<agps::_GpsPro
          {*simulatorIp, *dataPipeIp, std::to_string(*dataPipePort), number(*cableLoss), std::to_string(*debugLevel)},
          std::this_thread::get_id()});
     if (state_->script.failingMember == "InitailiseAGPSSystem") return fail();
-    *status = state_->script.startStatus;
+    *status = hold("InitailiseAGPSSystem") ? 0 : state_->script.startStatus;
     return com::S_OK;
   }
 
@@ -59,6 +62,10 @@ class GpsProxySim::Proxy : private StateHolder, public com::Object<agps::_GpsPro
                      number(*mobileCNo)},
                     std::this_thread::get_id()});
     if (state_->script.failingMember == "EstablishAGPSSession") return fail();
+    if (hold("EstablishAGPSSession")) {
+      *result = com::VARIANT_FALSE;
+      return com::S_OK;
+    }
     Session s;
     {
       std::lock_guard<std::mutex> guard(state_->lock);
@@ -79,11 +86,28 @@ class GpsProxySim::Proxy : private StateHolder, public com::Object<agps::_GpsPro
     if (!result) return com::E_POINTER;
     state_->record({"DeInitailiseAGPSSystem", {}, std::this_thread::get_id()});
     if (state_->script.failingMember == "DeInitailiseAGPSSystem") return fail();
-    *result = state_->script.stopResult;
+    *result = hold("DeInitailiseAGPSSystem") ? com::VARIANT_FALSE : state_->script.stopResult;
     return com::S_OK;
   }
 
  private:
+  // The holding member waits for the client to end its call; true when it did.
+  bool hold(const std::string& member) {
+    if (state_->script.holdingMember != member) return false;
+    {
+      std::lock_guard<std::mutex> guard(state_->lock);
+      state_->holding = true;
+    }
+    com::cancellablePause(10000);
+    const bool ended = com::callCancelled();
+    {
+      std::lock_guard<std::mutex> guard(state_->lock);
+      state_->holding = false;
+    }
+    if (ended) state_->record({"ended " + member, {}, std::this_thread::get_id()});
+    return ended;
+  }
+
   com::HRESULT fail() {
     com::SetErrorInfo({state_->script.failureText, agps::_GpsProxyMain::iid, "GpsProxy.GpsProxyMain"});
     return state_->script.failure;
@@ -98,7 +122,8 @@ GpsProxySim::GpsProxySim()
       stopResult(state_->script.stopResult),
       failingMember(state_->script.failingMember),
       failure(state_->script.failure),
-      failureText(state_->script.failureText) {
+      failureText(state_->script.failureText),
+      holdingMember(state_->script.holdingMember) {
   std::weak_ptr<State> weak = state_;
   com::RegisterClass({agps::CLSID_GpsProxyMain, "GpsProxy.GpsProxyMain", "GpsProxy.GpsProxyMain.1", "GpsProxyMain",
                       [weak](const com::IID& iid, void** object) {
@@ -125,5 +150,10 @@ std::vector<std::string> GpsProxySim::members() const {
 }
 
 int GpsProxySim::liveObjects() const { return static_cast<int>(state_->module.objects()); }
+
+bool GpsProxySim::holding() const {
+  std::lock_guard<std::mutex> guard(state_->lock);
+  return state_->holding;
+}
 
 }  // namespace sim

@@ -43,6 +43,10 @@ class GpsProxySim {
     std::string failingMember;
     com::HRESULT failure = com::E_FAIL;
     std::string failureText = "The GPS simulator does not answer";
+    // A member named here holds its call until the client ends it (at most ten seconds): a start
+    // then answers status 0, a session false, a stop false. A call the client ended is recorded
+    // once more as "ended <member>".
+    std::string holdingMember;
   };
 
  private:
@@ -64,12 +68,15 @@ class GpsProxySim {
   std::string& failingMember;
   com::HRESULT& failure;
   std::string& failureText;
+  std::string& holdingMember;
 
   // ---- Record ----
   std::vector<Call> calls() const;
   std::vector<std::string> members() const;
   // Proxy objects alive.
   int liveObjects() const;
+  // Whether the holding member's call holds now.
+  bool holding() const;
 };
 
 }  // namespace sim

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,7 @@
 #include "frame/runpanel.h"
 #include "frame/runtimewindows.h"
 #include "frame/tabrunning.h"
+#include "gpsproxysim.h"
 #include "linedevice.h"
 #include "platform/registry/registry.h"
 #include "platform/serial/serial.h"
@@ -627,6 +629,55 @@ TEST_F(WifiStep, AStopWhileTheAccessPointTakesNoConnectionEndsTheWait) {
     const vs errors = log.messages("Menue", "ERROR");
     EXPECT_EQ(errors.empty() ? std::string() : errors[0],
               "Access point 127.0.0.1:" + std::to_string(dead.port()) + ": the wait for the connection was ended");
+  }
+}
+
+// A GPS interface proxy whose calls hold, as a start does at a GPS simulator that never takes the
+// connection (about two minutes) and a session until the stack's time-outs: the window is pumped in
+// each A-GPS step's wait, and "Stop Test Script" clicked there is asked at once and ends the call,
+// the proxy told.
+TEST(AccessoryStop, AStopDuringAnAgpsCallIsAskedAtOnceAndEndsIt) {
+  sim::GpsProxySim proxy;
+  proxy.sessions = {{com::VARIANT_FALSE, 0, 0, 0, 0, 0}};
+  struct Case {
+    const char* word;
+    vs fields;
+    const char* member;
+    vs calls;  // the proxy's calls in the step
+  };
+  const Case cases[] = {
+      {"AGPS_START", {}, "InitailiseAGPSSystem", {"create", "InitailiseAGPSSystem", "ended InitailiseAGPSSystem"}},
+      {"AGPS_ESTABLISH_SESSION",
+       {"3", "500"},
+       "EstablishAGPSSession",
+       {"EstablishAGPSSession", "ended EstablishAGPSSession"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    StoppableRun r;
+    r.product.technologies.insert("CDMA");
+    r.station.write("Config/Settings.xml",
+                    "<?xml version=\"1.0\"?>\n<Settings><Devices><DefaultProduct>T610</DefaultProduct>"
+                    "<DefaultTransport>TCP</DefaultTransport><DefaultDevice>Device_1</DefaultDevice>"
+                    "<Device_1_Product>T610</Device_1_Product><Device_1_Transport>TCP</Device_1_Transport>"
+                    "<Device_1_Settings>\"TCPIP:addr=192.168.0.20,port=49200\"</Device_1_Settings></Devices>"
+                    "<Add_Ext_Device><Vexor_1000_Settings>\"TCPIP:addr=192.168.0.30,port=5025\"</Vexor_1000_Settings>"
+                    "</Add_Ext_Device></Settings>\n");
+    proxy.holdingMember.clear();
+    if (c.word != std::string("AGPS_START")) r.step("AGPS_START", {});
+    proxy.holdingMember = c.member;
+    const size_t before = proxy.members().size();
+    r.stepStoppedWhen(
+        c.word, c.fields, [&] { return proxy.holding(); }, [&] { return r.pumps >= 5; });
+
+    ASSERT_TRUE(r.clicked) << "the window was not pumped in the proxy call's wait";
+    EXPECT_EQ(r.station.log.count("dialogs.userBreak"), 1) << "the Stop was not asked";
+    EXPECT_LT(r.longestGap, std::chrono::milliseconds(500));
+    EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(1000)) << "the call went on after the Stop";
+    const vs members = proxy.members();
+    EXPECT_EQ(vs(members.begin() + static_cast<std::ptrdiff_t>(before), members.end()), c.calls)
+        << "one call, ended by the Stop";
+    proxy.holdingMember.clear();
+    r.step("AGPS_STOP", {});
   }
 }
 
