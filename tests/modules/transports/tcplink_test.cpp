@@ -110,8 +110,10 @@ TEST_F(TcpLinkTest, TheDisconnectsPauseIsThePumpedPauseOnTheWindowsThread) {
   EXPECT_FALSE(DisconnectPause::openWhilePumped);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(pauseMs));
 
-  DisconnectPause::pumps = 0;
+  // The connect of the window's thread may pump (a slice has passed since the last pump): only the
+  // other thread's disconnect is counted.
   tcp->connect_();
+  DisconnectPause::pumps = 0;
   std::thread([&] { tcp->disconnect(); }).join();
   runhooks::setMessagePump(nullptr);
   runhooks::setSleeper(nullptr);
