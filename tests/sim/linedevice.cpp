@@ -26,6 +26,7 @@ constexpr int kQuietMs = 250;
 
 struct LineDevice::Impl {
   Responder responder;
+  int trickleMs = 0;
   int master = -1;
   int slave = -1;  // held open so the master never sees a hang-up while the port is closed
   std::string path;
@@ -53,13 +54,15 @@ struct LineDevice::Impl {
 
 void LineDevice::Impl::serve() {
   std::string input;
-  std::deque<std::string> output;
+  std::deque<std::string> replies;  // reply lines not begun yet
+  TimedOutput line;                 // the bytes of the reply line under way not written yet
   using Clock = std::chrono::steady_clock;
   Clock::time_point quietSince = Clock::now();
-  bool lineBusy = false;  // a written reply line has not been taken by the port yet
+  bool lineBusy = false;  // a reply line under way has not been taken by the port yet
   for (;;) {
     pollfd fds[2] = {{master, POLLIN, 0}, {waker.fd(), POLLIN, 0}};
-    int timeout = output.empty() && !lineBusy ? -1 : 10;
+    int timeout = replies.empty() && !lineBusy ? -1 : 10;
+    if (!line.empty()) timeout = std::max(1, msUntilDue(line));
     if (poll(fds, 2, timeout) < 0 && errno != EINTR) return;
     if (fds[1].revents & POLLIN) return;
     if (fds[0].revents & POLLIN) {
@@ -74,7 +77,7 @@ void LineDevice::Impl::serve() {
           if (c == '\r' || c == '\n') {
             if (input.empty()) continue;
             lines.push_back(input);
-            for (std::string& reply : responder(input)) output.push_back(reply + "\r\n");
+            for (std::string& reply : responder(input)) replies.push_back(reply + "\r\n");
             input.clear();
           } else {
             input.push_back(c);
@@ -82,22 +85,26 @@ void LineDevice::Impl::serve() {
         }
       }
     }
-    if (lineBusy && pendingForPort() == 0) {
+    if (!lineBusy && !replies.empty() && Clock::now() - quietSince >= std::chrono::milliseconds(kQuietMs)) {
+      if (trickleMs > 0)
+        queueTrickled(line, replies.front(), Clock::now(), trickleMs);
+      else
+        line.push_back({Clock::now(), replies.front(), false, nullptr});
+      replies.pop_front();
+      lineBusy = true;
+    }
+    writeDue(master, line);
+    if (lineBusy && line.empty() && pendingForPort() == 0) {
       lineBusy = false;
       quietSince = Clock::now();
-    }
-    if (!lineBusy && !output.empty() && Clock::now() - quietSince >= std::chrono::milliseconds(kQuietMs)) {
-      const std::string& line = output.front();
-      [[maybe_unused]] ssize_t written = write(master, line.data(), line.size());
-      output.pop_front();
-      lineBusy = true;
     }
   }
 }
 
-LineDevice::LineDevice(Responder responder) : impl_(std::make_unique<Impl>()) {
+LineDevice::LineDevice(Responder responder, int trickleMs) : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;
   d.responder = std::move(responder);
+  d.trickleMs = trickleMs;
   openRawPty(d.master, d.slave, d.path);
   d.thread = std::thread([&d] { d.serve(); });
 }

@@ -3,7 +3,8 @@
 // box) on a pseudo-terminal: every line the port writes goes to a responder, whose reply lines go
 // back one at a time, each ended by CR LF. A reply line is only written once the port has taken
 // the previous one and the line has stayed quiet for a short pause, so every read of the port
-// sees exactly one line (an empty reply line reads as an empty answer).
+// sees exactly one line (an empty reply line reads as an empty answer). A device on a slow line
+// trickles each reply line a byte at a time instead of writing it at once.
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +17,9 @@ class LineDevice {
   // The replies to one received line (CR, LF, XON and XOFF removed); none for silence.
   using Responder = std::function<std::vector<std::string>(const std::string& line)>;
 
-  explicit LineDevice(Responder responder);
+  // trickleMs > 0: every reply line goes out a byte at a time, this far apart (a 9600-baud line
+  // takes about 1 ms a byte).
+  explicit LineDevice(Responder responder, int trickleMs = 0);
   ~LineDevice();
   LineDevice(const LineDevice&) = delete;
   LineDevice& operator=(const LineDevice&) = delete;

@@ -26,13 +26,6 @@ using Clock = std::chrono::steady_clock;
 constexpr char kXon = 0x11;
 constexpr char kXoff = 0x13;
 
-struct Chunk {
-  Clock::time_point due;
-  std::string bytes;
-  bool drop = false;           // a disconnect fault: end the stream at this point
-  std::function<void()> sent;  // called once the chunk is written (the last chunk of a reply)
-};
-
 // Writes to the stream: a socket whose client has gone fails this write with an error instead of
 // ending the process with SIGPIPE (a late reply after the client closed); a pseudo-terminal,
 // which is no socket, is written plainly.
@@ -43,6 +36,40 @@ ssize_t writeOut(int fd, const char* data, size_t size) {
 }
 
 }  // namespace
+
+Clock::time_point queueTrickled(TimedOutput& output, const std::string& bytes, Clock::time_point due, int intervalMs) {
+  for (char c : bytes) {
+    output.push_back({due, std::string(1, c), false, nullptr});
+    due += std::chrono::milliseconds(intervalMs);
+  }
+  return due;
+}
+
+WriteEnd writeDue(int fd, TimedOutput& output) {
+  while (!output.empty() && output.front().due <= Clock::now()) {
+    TimedChunk& chunk = output.front();
+    if (chunk.drop) return WriteEnd::Dropped;
+    ssize_t n = writeOut(fd, chunk.bytes.data(), chunk.bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return WriteEnd::Full;
+      return WriteEnd::Failed;
+    }
+    chunk.bytes.erase(0, static_cast<size_t>(n));
+    if (chunk.bytes.empty()) {
+      std::function<void()> sent = std::move(chunk.sent);
+      output.pop_front();
+      if (sent) sent();
+    }
+  }
+  return WriteEnd::Done;
+}
+
+int msUntilDue(const TimedOutput& output) {
+  if (output.empty()) return -1;
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(output.front().due - Clock::now()).count();
+  return wait <= 0 ? 0 : static_cast<int>(wait);
+}
 
 Waker::Waker() {
   if (pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
@@ -60,7 +87,7 @@ void Waker::signal() {
 
 StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& options) {
   std::string input;
-  std::deque<Chunk> output;
+  TimedOutput output;
   Clock::time_point lastDue = Clock::now();
   bool held = false;  // XOFF received
 
@@ -76,12 +103,8 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
     if (fault.silent || !reply) return;
     std::string bytes = *reply + fault.terminator;
     if (fault.trickleMs > 0) {
-      for (char c : bytes) {
-        output.push_back({due, std::string(1, c), false, nullptr});
-        due += std::chrono::milliseconds(fault.trickleMs);
-      }
+      lastDue = queueTrickled(output, bytes, due, fault.trickleMs);
       if (!output.empty()) output.back().sent = fault.onReplySent;
-      lastDue = due;
       return;
     }
     std::vector<size_t> cuts = fault.splitAt;
@@ -99,33 +122,19 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
 
   for (;;) {
     // Write what is due, unless the port holds our output.
-    while (!held && !output.empty() && output.front().due <= Clock::now()) {
-      Chunk& chunk = output.front();
-      if (chunk.drop) return StreamEnd::Dropped;
-      ssize_t n = writeOut(fd, chunk.bytes.data(), chunk.bytes.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-        return StreamEnd::PeerClosed;
-      }
-      chunk.bytes.erase(0, static_cast<size_t>(n));
-      if (chunk.bytes.empty()) {
-        std::function<void()> sent = std::move(chunk.sent);
-        output.pop_front();
-        if (sent) sent();
-      }
+    if (!held) {
+      const WriteEnd written = writeDue(fd, output);
+      if (written == WriteEnd::Dropped) return StreamEnd::Dropped;
+      if (written == WriteEnd::Failed) return StreamEnd::PeerClosed;
     }
 
     int timeout = -1;
     bool wantWrite = false;
-    if (!held && !output.empty()) {
-      auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(output.front().due - Clock::now()).count();
-      if (wait <= 0) {
-        wantWrite = true;  // due but the descriptor was full
-      } else {
-        timeout = static_cast<int>(wait) + 1;
-      }
-    }
+    const int dueInMs = held ? -1 : msUntilDue(output);
+    if (dueInMs == 0)
+      wantWrite = true;  // due but the descriptor was full
+    else if (dueInMs > 0)
+      timeout = dueInMs + 1;
     pollfd fds[2] = {{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0}, {wakeFd, POLLIN, 0}};
     int r = poll(fds, 2, timeout);
     if (r < 0) {
