@@ -9,6 +9,7 @@
 
 #include "AgpsSteps.h"
 #include "CommonTechnology.h"
+#include "filehelpers.h"
 #include "ProductModule.h"
 #include "gpsproxysim.h"
 #include "station_run.h"
