@@ -35,6 +35,11 @@ struct HeldAnswer {
     reached = true;
     changed.wait_for(guard, std::chrono::seconds(10), [&] { return released; });
   }
+  // Whether the peer holds its answer now (or has held it).
+  bool isReached() {
+    std::lock_guard<std::mutex> guard(lock);
+    return reached;
+  }
   // On the window's thread: lets a reached hold go; false while none is reached.
   bool releaseIfReached() {
     {
@@ -113,10 +118,17 @@ class AgpsStationRun : public StationRun {
   testsupport::EnvScope vexorPort{"TALVIR_VEXOR_PORT", std::to_string(peers.simulatorPort())};
   // Presses Stop in the first pump of the window's thread after the hold is reached, once per
   // run (stopped_ says whether it came); atStop runs just before the Stop.
+  // The Stop comes in the first pump once the peer holds its answer, and the answer is let go in the
+  // pumps after it: the proxy is told of the Stop before the answer it waits for comes.
   void stopAtTheHold(const std::shared_ptr<HeldAnswer>& hold, bool& stopped, std::function<void()> atStop = {}) {
     const std::thread::id window = std::this_thread::get_id();
     setMessagePumpHook([this, hold, &stopped, window, atStop] {
-      if (stopped || std::this_thread::get_id() != window || !hold->releaseIfReached()) return false;
+      if (std::this_thread::get_id() != window) return false;
+      if (stopped) {
+        hold->releaseIfReached();
+        return false;
+      }
+      if (!hold->isReached()) return false;
       stopped = true;
       if (atStop) atStop();
       run.requestUserBreak();
