@@ -118,18 +118,23 @@ class AgpsStationRun : public StationRun {
   testsupport::EnvScope vexorPort{"TALVIR_VEXOR_PORT", std::to_string(peers.simulatorPort())};
   // Presses Stop in the first pump of the window's thread after the hold is reached, once per
   // run (stopped_ says whether it came); atStop runs just before the Stop.
-  // The Stop comes in the first pump once the peer holds its answer, and the answer is let go in the
-  // pumps after it: the proxy is told of the Stop before the answer it waits for comes.
+  // The Stop comes in the first pump once the peer holds its answer, and the answer is let go once
+  // the proxy has ended the stopped call (or two seconds after the Stop, so that a call the Stop
+  // does not end cannot hold the test): the answer never beats the Stop to the proxy.
   void stopAtTheHold(const std::shared_ptr<HeldAnswer>& hold, bool& stopped, std::function<void()> atStop = {}) {
     const std::thread::id window = std::this_thread::get_id();
-    setMessagePumpHook([this, hold, &stopped, window, atStop] {
+    auto stoppedAt = std::make_shared<std::chrono::steady_clock::time_point>();
+    setMessagePumpHook([this, hold, &stopped, window, atStop, stoppedAt] {
       if (std::this_thread::get_id() != window) return false;
       if (stopped) {
-        hold->releaseIfReached();
+        if (debugLog().find("The client ended the call.") != std::string::npos ||
+            std::chrono::steady_clock::now() - *stoppedAt > std::chrono::seconds(2))
+          hold->releaseIfReached();
         return false;
       }
       if (!hold->isReached()) return false;
       stopped = true;
+      *stoppedAt = std::chrono::steady_clock::now();
       if (atStop) atStop();
       run.requestUserBreak();
       return false;
