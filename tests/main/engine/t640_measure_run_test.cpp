@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
 #include <utility>
 
+#include "platform/waits/onewait.h"
 #include "t640_station.h"
+#include "tests/support/logcapture.h"
 
 namespace enginetest {
 namespace {
 
 class T640MeasureRun : public T640Station {
  protected:
-  T640MeasureRun() : T640Station(true) {
+  explicit T640MeasureRun(bool gpib = true) : T640Station(gpib) {
     writeLimits({"CDMA Open Loop Estimate=-9,9", "CDMA Waveform Quality=0.944,1", "CDMA Freq. Error US800=-100,100",
                  "CDMA Time Error=-1,1", "CDMA Carrier FeedThrough=-100,-25", "CDMA I/Q Imbalance=-100,-25",
                  "CDMA Peak Phase Error=0,10", "CDMA RMS Phase Error=0,5", "CDMA RMS EVM=0,15",
@@ -299,6 +302,64 @@ TEST_F(T640MeasureRun, ParameterErrorsMeasureNothing) {
     EXPECT_EQ(common().failureCodes, "9-0,");
   }
 }
+
+// Two thousand open-loop readings, each answered within a fifth of a slice, on either link, the
+// technician clicking Stop at the 50th: the window is pumped throughout (on GPIB, whose reads only
+// block, by the readings' own Stop test) and the click ends the readings within a few.
+class T640ReadingsStop : public T640MeasureRun, public ::testing::WithParamInterface<bool> {
+ protected:
+  T640ReadingsStop() : T640MeasureRun(GetParam()) {}
+};
+
+TEST_P(T640ReadingsStop, AStopEndsTheReadingsAndTheWindowIsPumpedThroughout) {
+  std::atomic<int> readings{0};
+  std::atomic<int> atClick{0};
+  set.setObserver([&](const std::string& line) {
+    if (line == ":CALL:FCC OFF;*OPC?") set.setState("CALL:TYPE", "CDMA");
+    if (line == ":MARK")
+      for (const auto& [header, value] : atSteps) set.setState(header, value);
+    if (line == ":MEAS:POW:TRAN?" && ++readings == 50) atClick = 50;
+  });
+  int pumps = 0, readingsAtStop = -1;
+  int64_t lastPumpUs = 0, longestGapUs = 0;
+  setMessagePumpHook([&] {
+    const int64_t now = platform::waits::steadyUs();
+    if (readings > 0 && readingsAtStop < 0) {
+      if (lastPumpUs != 0) longestGapUs = std::max(longestGapUs, now - lastPumpUs);
+      ++pumps;
+    }
+    lastPumpUs = now;
+    if (atClick != 0 && readingsAtStop < 0) {
+      readingsAtStop = readings;
+      run.requestUserBreak();
+    }
+    return false;
+  });
+  testsupport::LogCapture log;
+  sim::Fault reading;
+  reading.delayMs = platform::waits::kSliceMs / 5;
+  set.setFault(":MEAS:POW:TRAN?", reading);
+  measure({"CDMA_POW,2000"});
+  setMessagePumpHook(nullptr);
+
+  ASSERT_GE(readingsAtStop, 50);
+  // A pump is due a slice after the last: at most five readings later.
+  EXPECT_LE(readings - 50, 6) << "readings after the click";
+  EXPECT_GT(pumps, 0);
+  EXPECT_LT(longestGapUs / 1000, 500) << "the window went unpumped";
+  EXPECT_TRUE(shown(">> USER BREAK <<|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  // Nor do the readings go round on after the Stop, each one refused.
+  size_t refused = 0;
+  for (const testsupport::LogRecord& r : log.records())
+    if (r.message.find("not sent: :MEAS:POW:TRAN?") != std::string::npos) ++refused;
+  EXPECT_EQ(refused, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, T640ReadingsStop, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Gpib" : "Serial");
+                         });
 
 }  // namespace
 }  // namespace enginetest
