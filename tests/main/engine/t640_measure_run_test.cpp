@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "platform/waits/onewait.h"
@@ -303,12 +304,19 @@ TEST_F(T640MeasureRun, ParameterErrorsMeasureNothing) {
   }
 }
 
-// Two thousand open-loop readings, each answered within a fifth of a slice, on either link, the
-// technician clicking Stop at the 50th: the window is pumped throughout (on GPIB, whose reads only
-// block, by the readings' own Stop test) and the click ends the readings within a few.
-class T640ReadingsStop : public T640MeasureRun, public ::testing::WithParamInterface<bool> {
+// Two thousand readings of the phone's power, each answered within a fifth of a slice, on either
+// link, the technician clicking Stop at the 50th: the open-loop readings, the TX quality's
+// repetitions and the FER step's TX-quality pass. The window is pumped throughout (on GPIB, whose
+// reads only block, by the steps' own Stop tests), the click ends the readings within a few, and
+// the stopped step tries to send nothing more.
+struct ReadingsCase {
+  const char* name;
+  const char* step;
+};
+
+class T640ReadingsStop : public T640MeasureRun, public ::testing::WithParamInterface<std::tuple<bool, ReadingsCase>> {
  protected:
-  T640ReadingsStop() : T640MeasureRun(GetParam()) {}
+  T640ReadingsStop() : T640MeasureRun(std::get<0>(GetParam())) {}
 };
 
 TEST_P(T640ReadingsStop, AStopEndsTheReadingsAndTheWindowIsPumpedThroughout) {
@@ -339,7 +347,7 @@ TEST_P(T640ReadingsStop, AStopEndsTheReadingsAndTheWindowIsPumpedThroughout) {
   sim::Fault reading;
   reading.delayMs = platform::waits::kSliceMs / 5;
   set.setFault(":MEAS:POW:TRAN?", reading);
-  measure({"CDMA_POW,2000"});
+  measure({std::get<1>(GetParam()).step});
   setMessagePumpHook(nullptr);
 
   ASSERT_GE(readingsAtStop, 50);
@@ -349,17 +357,23 @@ TEST_P(T640ReadingsStop, AStopEndsTheReadingsAndTheWindowIsPumpedThroughout) {
   EXPECT_LT(longestGapUs / 1000, 500) << "the window went unpumped";
   EXPECT_TRUE(shown(">> USER BREAK <<|FAIL"));
   EXPECT_FALSE(shown("After|"));
-  // Nor do the readings go round on after the Stop, each one refused.
-  size_t refused = 0;
+  // Nor does the stopped step go on to try its further lines, each one refused: at most the line
+  // whose exchange took the Stop.
+  vs refused;
   for (const testsupport::LogRecord& r : log.records())
-    if (r.message.find("not sent: :MEAS:POW:TRAN?") != std::string::npos) ++refused;
-  EXPECT_EQ(refused, 0u);
+    if (r.message.find("not sent: ") != std::string::npos) refused.push_back(r.message);
+  EXPECT_LE(refused.size(), 1u) << ::testing::PrintToString(refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, T640ReadingsStop, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "Gpib" : "Serial");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Links, T640ReadingsStop,
+    ::testing::Combine(::testing::Values(false, true),
+                       ::testing::Values(ReadingsCase{"OpenLoopPower", "CDMA_POW,2000"},
+                                         ReadingsCase{"TxQuality", "CDMA_TX_WQU,2000,1024"},
+                                         ReadingsCase{"FerTxQuality", "CDMA_FER_VERR,2000,-50,-10,2"})),
+    [](const ::testing::TestParamInfo<std::tuple<bool, ReadingsCase>>& info) {
+      return std::string(std::get<0>(info.param) ? "Gpib" : "Serial") + std::get<1>(info.param).name;
+    });
 
 }  // namespace
 }  // namespace enginetest
