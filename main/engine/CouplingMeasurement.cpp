@@ -131,7 +131,10 @@ void CouplingMeasurement::finishCancel() {
   run_.unhookCouplingEvents();
   if (run_.currentCommon != nullptr && run_.state.defaultTransportSet) {
     try {
-      run_.currentCommon->svReset();
+      {
+        const RunController::ResetUnderWay resetting(run_);
+        run_.currentCommon->svReset();
+      }
       run_.currentCommon->disconnectTransport();
     } catch (BasicException* e) {
       LOG4CXX_INFO(menueLogger(), e->text);

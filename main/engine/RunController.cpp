@@ -50,6 +50,7 @@ RunController* hookedRun = nullptr;
 
 void pumpThroughTheWindow() { PumpPendingMessages(); }
 bool technicianStopped() { return hookedRun != nullptr && hookedRun->waitsStopped(); }
+bool runStepStopped() { return hookedRun != nullptr && hookedRun->stepStopped(); }
 
 // Marks a run (or the run's reset of its test set) as in progress for its whole life, a run's
 // unwinding after a Stop included, and tells ended once the mark is gone.
@@ -141,6 +142,7 @@ RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFacto
   hookedRun = this;
   runhooks::setMessagePump(&pumpThroughTheWindow);
   runhooks::setStopQuery(&technicianStopped);
+  runhooks::setStepStopQuery(&runStepStopped);
 }
 
 RunController::~RunController() {
@@ -148,6 +150,7 @@ RunController::~RunController() {
     hookedRun = nullptr;
     runhooks::setMessagePump(nullptr);
     runhooks::setStopQuery(nullptr);
+    runhooks::setStepStopQuery(nullptr);
   }
 }
 

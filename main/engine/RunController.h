@@ -91,7 +91,25 @@ class RunController {
   void endWaitsForClose() { closeEndsWaits_ = true; }
   // Whether the waits of the window's thread end now as after a Stop: the run is stopped, or the
   // close has ended them.
-  bool waitsStopped() const { return state.userBreakRequested == 1 || closeEndsWaits_ || lateStop_; }
+    bool waitsStopped() const { return state.userBreakRequested == 1 || closeEndsWaits_ || lateStop_; }
+  // Whether a step of the run is under way, and no reset or release of the test set by the run
+  // itself (those go out after a Stop).
+  bool stepUnderWay() const { return stepsUnderWay_ > 0 && !resetUnderWay_; }
+  // Whether the step under way is stopped: the run is stopped.
+  bool stepStopped() const { return stepUnderWay() && state.userBreakRequested == 1; }
+  // While one lives, the reset of the test set that ends a cancelled coupling measurement is under
+  // way: it goes out although the break stops the steps' exchanges.
+  class ResetUnderWay {
+   public:
+    explicit ResetUnderWay(RunController& run) : run_(run), was_(run.resetUnderWay_) { run_.resetUnderWay_ = true; }
+    ~ResetUnderWay() { run_.resetUnderWay_ = was_; }
+    ResetUnderWay(const ResetUnderWay&) = delete;
+    ResetUnderWay& operator=(const ResetUnderWay&) = delete;
+
+   private:
+    RunController& run_;
+    bool was_;
+  };
   // Called when a test run (StartTestRun, OnRunTestScript) has ended and unwound, once the run is
   // no longer in progress.
   std::function<void()> runEnded;
@@ -350,6 +368,8 @@ class RunController {
   bool breakResetDone_ = false;
   // A reset the run sends (a stopping row's, a Stop's, the coupler check's, GET_LOC's) is under way.
   bool resetUnderWay_ = false;
+  // How many steps the dispatcher is carrying out (it is re-entered inside a step).
+  int stepsUnderWay_ = 0;
   // The test set's link failed in this run: nothing more is sent to it.
   bool linkFailed_ = false;
   // The instrument-restart notice is up.

@@ -46,6 +46,12 @@ int RunController::dispatchScriptCommand(std::string word, std::vector<std::stri
   if (state.scriptRunning == 0) return 0;
 
   StepCall call(*this, word, fields);
+  // A step is under way until its handler returns (the dispatcher is re-entered inside it).
+  struct StepUnderWay {
+    int& depth;
+    explicit StepUnderWay(int& d) : depth(++d) {}
+    ~StepUnderWay() { --depth; }
+  } underWay(stepsUnderWay_);
   if (routesStep(word) && !hasStepHandler(word)) {
     // A routed word that finds no handler (a T790 word while no T790 session is installed, a table
     // entry without a handler) fails, so that a script holding it never passes without having

@@ -171,7 +171,7 @@ void Session::commandThroughput(T790Call& call) {
           verdict = CheckLimit(throughput, limit, limit, ">", c);
       }
       ++attempt;
-    } while (tc->repeats && attempt < attempts && verdict == "FAIL");
+    } while (tc->repeats && attempt < attempts && verdict == "FAIL" && !stopRequested());
     if (tc->repeats) logStep(tc->retriesLog + noDecimals(attempt));
 
     // An attempt without a HARQ count reports its FAIL with the throughput it kept (0 at first).
@@ -278,7 +278,7 @@ void Session::commandAdjacentChannelSelectivity(T790Call& call) {
 
   // Case 1: the interferer at the reference sensitivity + 45.2 dB, the phone raised and lowered.
   const bool played1 = playInterferer(refSens + 45.2);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 3 && !stopRequested(); ++i) {
     sendReceiverText("FORW TE PHYSENDULTPCSEQUENCE 0 1 10 {3,3,3,3,3,3,3,3,3,3}", 5000);
     sendReceiverText("FORW TE ACTIVATE -1", 12000);
   }

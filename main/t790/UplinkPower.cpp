@@ -224,6 +224,11 @@ int Session::CountHarqAckNack(int /*unused*/, int* indications, int* acks, int* 
   // Each pass waits up to 120 s for a message; a T790 that sends only other messages ends here.
   constexpr int kMaxReceivePasses = 71;
   for (int pass = 0; *indications == 0; ++pass) {
+    // A Stop ends the passes as a missing message does: the MAC's reporting is put back.
+    if (stopRequested()) {
+      restore();
+      return -1;
+    }
     if (pass == kMaxReceivePasses) {
       restore();
       report("RF::No HARQSTATSINDICATION received - Fail Verdict: %d, Continue verdict: %d\n");

@@ -15,6 +15,7 @@ namespace runhooks {
 namespace {
 std::atomic<SleepFunction> sleepHook{nullptr};
 std::atomic<ClockFunction> clockHook{nullptr};
+std::atomic<StopQueryFunction> stepStopHook{nullptr};
 std::mutex endMutex;
 std::condition_variable endWoken;
 }  // namespace
@@ -58,6 +59,14 @@ int64_t msSinceStart() {
 
 void setStopQuery(StopQueryFunction query) { platform::waits::setStopQuery(query); }
 bool stopRequested() { return platform::waits::stopRequested(); }
+
+void setStepStopQuery(StopQueryFunction query) { stepStopHook = query; }
+bool stepStopped() {
+  platform::waits::Wait wait(platform::waits::Wait::For::Other);
+  wait.check();
+  const StopQueryFunction query = stepStopHook.load();
+  return query != nullptr && query();
+}
 
 void endReplyWaits() { platform::waits::endWaits(); }
 

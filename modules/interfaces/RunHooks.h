@@ -44,6 +44,20 @@ int64_t msSinceStart();
 void setStopQuery(StopQueryFunction query);
 bool stopRequested();
 
+// Whether the step under way has been stopped by the operator: from the Stop until the run has
+// ended, except while the run itself resets or releases the test set (that reset goes out after
+// the Stop). False until the main program installs its query; stopRequested() alone does not stop
+// a step. A stopped step sends nothing more to the test set (the SCPI exchange refuses its lines)
+// and its loops end.
+void setStepStopQuery(StopQueryFunction query);
+// The Stop test of a step, asked before each exchange with the test set and between the rounds of
+// its loops. On the window's thread it is also the one wait's turn to pump the window once a slice
+// has passed since its last pump, so a step whose exchanges never wait a slice (a test set that
+// answers at once, a link whose reads only block) keeps the window alive and sees the Stop. It
+// counts as a wait under way while it pumps: a Stop taken in it resets the test set after the
+// step, not inside it.
+bool stepStopped();
+
 // Whether the calling thread is the one that installed the message pump (the window's thread):
 // only waits on that thread pump the window and end on Stop or Cancel.
 inline bool pumpsOnThisThread() { return platform::waits::onWindowThread(); }

@@ -51,6 +51,9 @@ class TestSet {
   // Adds or replaces a rule; it takes precedence over the model's rules. The answer is literal text
   // or '@' actions as in the model file ("@none", "@err:next", ...).
   void setAnswer(const std::string& pattern, const std::string& answer);
+  // From now on a query that no rule and no setting answers is answered with this text (and puts
+  // nothing into the error queue) instead of getting no answer.
+  void answerEveryQuery(const std::string& answer);
   // Appends to the error queue, e.g. "-113,\"Undefined header\""; an empty queue answers
   // "0,\"No error\"".
   void pushError(const std::string& entry);

@@ -114,7 +114,8 @@ struct TestSet::Impl {
   std::deque<std::string> errors;
   int esr = 0;
   std::vector<std::string> received;
-  std::vector<FaultRule> faults;  // newest first
+  std::vector<FaultRule> faults;                // newest first
+  std::optional<std::string> everyQueryAnswer;  // answers the queries nothing else answers
   std::function<void(const std::string&)> observer;
 
   // Loads a model table; a base table (depth > 0) adds its rules after those already loaded and
@@ -365,6 +366,8 @@ void TestSet::Impl::handle(const ScpiUnit& unit, std::vector<std::string>& texts
     auto it = settings.find(k);
     if (it != settings.end())
       texts.push_back(takeValue(it->second));
+    else if (everyQueryAnswer)
+      texts.push_back(*everyQueryAnswer);
     else
       push(undefinedHeader);
   } else {
@@ -446,6 +449,11 @@ std::vector<std::string> TestSet::commands() const {
 void TestSet::clearCommands() {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->received.clear();
+}
+
+void TestSet::answerEveryQuery(const std::string& answer) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->everyQueryAnswer = answer;
 }
 
 void TestSet::setAnswer(const std::string& pattern, const std::string& answer) {

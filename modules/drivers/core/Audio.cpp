@@ -85,20 +85,27 @@ void DriverCore::svAudioVolume(std::string name, std::string frequency, std::str
            {std::string(":AFGenerator:STATe ON"), std::string(":AFGenerator:LEVel:AF 0"),
             std::string(":AFG:AUXout:SOURce AFOUt"), ":AFGenerator:SINGle:FREQuency " + frequency,
             ":AFGenerator:AUXout:Volume " + volume, std::string(":AFGenerator:AUXout:STATe ON"),
-            std::string(":AFANalyser:INPut AF"), std::string(":AFANalyser:BALanced ON")})
+            std::string(":AFANalyser:INPut AF"), std::string(":AFANalyser:BALanced ON")}) {
+        if (runhooks::stepStopped()) break;
         sendSCPICmd(command);
+      }
       runhooks::pauseMs(800);
       for (const char* command : {":AFGenerator:STATe OFF", ":AFGenerator:OUTPut AF", ":AFGenerator:AUXout:STATe OFF",
-                                  ":AFANalyser:SPECtrum:RLEVel 0.775"})
+                                  ":AFANalyser:SPECtrum:RLEVel 0.775"}) {
+        if (runhooks::stepStopped()) break;
         sendSCPICmd(command);
+      }
       for (int attempt = 0; attempt < kVolumeAttempts; ++attempt) {
+        if (runhooks::stepStopped()) break;
         sendSCPIAsk(":MEASure:CONT:BLOCkdata:AFSPectrum:AVG? 1");
         level = numberOrNaN(sendSCPIAsk(":CALCulate:AFSPectrum:VALue? " + frequency));
         if (level > Li_Audio_volume_L) break;
       }
       for (const char* command : {":AFGenerator:STATe OFF", ":AFGenerator:AUXout:STATe OFF", ":AFANalyser:INPut AF",
-                                  ":AFGenerator:OUTPut AF"})
+                                  ":AFGenerator:OUTPut AF"}) {
+        if (runhooks::stepStopped()) break;
         sendSCPICmd(command);
+      }
     }
     std::string verdict;
     const std::string elapsed = doubleToFixedString(getClock(), 2);

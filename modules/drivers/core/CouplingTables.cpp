@@ -5,8 +5,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "DriverUtils.h"
 #include "DriverCore.h"
+#include "DriverUtils.h"
+#include "RunHooks.h"
 
 namespace {
 
@@ -249,6 +250,7 @@ void DriverCore::tacCpl(std::string) {
           {37, kAutoTableRxTx, {"1910.0", "1920.0", "1930.0"}}, {39, kAutoTable, {"1880.0", "1900.0", "1920.0"}},
       };
       for (const TdBand& b : kBands) {
+        if (runhooks::stepStopped()) break;
         if (b.band != tdscdmaBand) continue;
         if (profile().tdscdmaCouplingTriples) {
           const double* dl = tdscdmaDownlink(*this, b.band);

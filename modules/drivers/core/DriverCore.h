@@ -257,7 +257,8 @@ WrapForm wrapFormOf(const char* operation);
 // exchange and error queue, results and waits, limits, settings files, options, the phone database
 // and the coupling tables. A model's class adds the technology interfaces and their routines; the
 // routines of those technologies that the core itself calls are virtual here; a model without the
-// technology leaves them to the core's versions, which fail with noRoutine. All its work runs on the caller's (UI) thread.
+// technology leaves them to the core's versions, which fail with noRoutine. All its work runs on the caller's (UI)
+// thread.
 class DriverCore : public ProductModule, public CommonTechnology {
  public:
   explicit DriverCore(const ProductProfile& profile);
@@ -345,8 +346,11 @@ class DriverCore : public ProductModule, public CommonTechnology {
 
   // SCPI exchange, error queue and identification.
   void logMessage(const std::string& text);
+  // The exchange of a step. Once the step is stopped (runhooks::stepStopped) it sends nothing more:
+  // a command is not sent, a query answers an empty text; the run's reset after the Stop goes out.
   void sendSCPICmd(const std::string& command);
   std::string sendSCPIAsk(const std::string& command);
+  bool refusedAfterStop(const std::string& command);
   std::vector<std::string> getInternalErrorQueue();
   void clearSystemError();
   void ClearSysErrors(vs& results);

@@ -58,9 +58,15 @@ std::string DriverCore::dialectText(const std::string& command) const {
   return command;
 }
 
+bool DriverCore::refusedAfterStop(const std::string& command) {
+  if (!runhooks::stepStopped()) return false;
+  logMessage(stopWatchTimeToString() + "|STOPPED| not sent: " + traced(command));
+  return true;
+}
+
 void DriverCore::sendSCPICmd(const std::string& text) {
   const std::string command = dialectText(text);
-  if (transport == nullptr || !transport->connected) return;
+  if (transport == nullptr || !transport->connected || refusedAfterStop(command)) return;
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   const bool gpibEnd = profile_->gpibCarriageReturn && transport->getTransportName() == "GPIB";
   const bool readsReply =
@@ -70,7 +76,7 @@ void DriverCore::sendSCPICmd(const std::string& text) {
 
 std::string DriverCore::sendSCPIAsk(const std::string& text) {
   const std::string command = dialectText(text);
-  if (transport == nullptr || !transport->connected) return std::string();
+  if (transport == nullptr || !transport->connected || refusedAfterStop(command)) return std::string();
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   std::string sent = command;
   if (profile_->gpibCarriageReturn || profile_->serialQueryTimeout != 0) {
@@ -94,7 +100,7 @@ std::vector<std::string> DriverCore::getInternalErrorQueue() {
     if (profile_->errorQueueQuery != nullptr) {
       // One entry per query until the test set answers that no error is left; an answer in
       // another form counts as an entry, so a set that never gives it is read 20 times.
-      for (int i = 0; i < kMaxErrorQueueReads; ++i) {
+      for (int i = 0; i < kMaxErrorQueueReads && !runhooks::stepStopped(); ++i) {
         std::string entry = sendSCPIAsk(profile_->errorQueueQuery);
         if (entry == "0,\"No error\"") break;
         entries.push_back(std::move(entry));
@@ -102,14 +108,14 @@ std::vector<std::string> DriverCore::getInternalErrorQueue() {
       return entries;
     }
     const int count = errorQueueReads(leadingWholeNumber(sendSCPIAsk(":SYSTem:ERRor:COUNt?"), -1));
-    for (int i = 0; i < count; ++i) entries.push_back(sendSCPIAsk(":SYSTem:ERRor:NEXT?"));
+    for (int i = 0; i < count && !runhooks::stepStopped(); ++i) entries.push_back(sendSCPIAsk(":SYSTem:ERRor:NEXT?"));
     return entries;
   });
 }
 
 void DriverCore::clearSystemError() {
   const int count = errorQueueReads(leadingWholeNumber(sendSCPIAsk("SYSTem:ERRor:COUNt?"), 0));
-  for (int i = 0; i < count; ++i) sendSCPIAsk("SYSTem:ERRor:NEXt?");
+  for (int i = 0; i < count && !runhooks::stepStopped(); ++i) sendSCPIAsk("SYSTem:ERRor:NEXt?");
 }
 
 // Reads the error queue empty. A queue still holding errors at the 20th read stops the run; an
@@ -118,6 +124,8 @@ void DriverCore::clearSystemError() {
 void DriverCore::ClearSysErrors(vs&) {
   MT610_WRAP(WrapForm::CatchOnly, "ClearSysErrors", [&] {
     for (int k = 1; k <= 20; ++k) {
+      // A stopped step reads no more: the run resets the test set after it.
+      if (runhooks::stepStopped()) return;
       std::string answer = sendSCPIAsk(":SYSTEM:ERROR?");
       if (k == 20) {
         stopFlag = true;
@@ -130,6 +138,8 @@ void DriverCore::ClearSysErrors(vs&) {
 
 int DriverCore::svCheckSystemError(vs& results) {
   return MT610_WRAP(WrapForm::CatchOnly, "svCheckSystemError", [&] {
+    // A stopped step has nothing left to check: the run resets the test set after it.
+    if (runhooks::stepStopped()) return 0;
     if (profile_->systemErrorResetAfterRst || profile_->systemErrorAbortWithoutReset)
       return checkSystemErrorWithRst(results);
     int found = 0;

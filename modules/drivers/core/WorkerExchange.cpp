@@ -70,6 +70,7 @@ void runJob(DriverCore& core, ScpiThreadJob& job, bool query, const std::string&
 }  // namespace
 
 void DriverCore::commandOnWorker(const std::string& command, const std::string& progressText) {
+  if (refusedAfterStop(command)) return;
   ScpiThreadJob job{transport, command, {}, {}};
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   runJob(*this, job, false, progressText);
@@ -77,6 +78,7 @@ void DriverCore::commandOnWorker(const std::string& command, const std::string& 
 }
 
 std::string DriverCore::queryOnWorker(const std::string& command, const std::string& progressText) {
+  if (refusedAfterStop(command)) return std::string();
   ScpiThreadJob job{transport, command, {}, {}};
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   runJob(*this, job, true, progressText);

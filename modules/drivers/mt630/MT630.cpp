@@ -5,6 +5,7 @@
 
 #include "DriverUtils.h"
 #include "GsmRoutines.h"
+#include "RunHooks.h"
 #include "TdscdmaRoutines.h"
 
 MT630::MT630() : MT610(t630Profile(), t630Rows()) {}
@@ -32,13 +33,15 @@ void MT630::svGSMAttach(int timeOut, vs& results) {
   const std::string shield = gsm::infoBox(
       "GSM Attach w C733", "Please, * switch the phone (off and) on. ** Please* close the RF Shield *afterwards.");
   query2SBC733Event("LOCK:STATus?", "locked", shield, plain);
-  // The first poll at once, then one a second: at most timeOut + 1 polls.
+  // The first poll at once, then one a second: at most timeOut + 1 polls. A Stop ends the polls
+  // and the attach fails.
   std::string answer;
   int counter = 0;
   for (int attempt = 0; attempt <= timeOut; ++attempt) {
     if (counter == 101) counter = 0;
     SETCURRENTPROGRESSEVENT(counter++, "GSM Attach");
     if (attempt > 0) gsm::pause(1000);
+    if (runhooks::stepStopped()) break;
     answer = sendSCPIAsk(":CALL:GSM:MSINfo:ATT?");
     if (answer == "1") break;
   }

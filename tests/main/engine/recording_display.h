@@ -22,10 +22,13 @@ class RecordingDisplay : public RunDisplay {
   bool compact = false;
   std::vector<std::vector<std::string>> reportRows;
   std::function<void()> onReportRow;  // called with every Report Summary row
+  // Called with every result row.
+  std::function<void(const std::array<std::string, 6>&)> onRow;
 
   void addResultRow(const std::array<std::string, 6>& row) override {
     rows.push_back(row);
     calls.push_back("row|" + row[0] + "|" + row[5]);
+    if (onRow) onRow(row);
   }
   void clearResultList() override { calls.push_back("clearresults"); }
   std::string resultText() override { return result; }

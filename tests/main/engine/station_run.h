@@ -46,10 +46,12 @@ class StationRun : public ::testing::Test {
   // The serial line's COM port number when the run goes over the serial transport.
   static constexpr int kTestSetCom = 31;
 
+  // The run asks its questions of runOperator when one is given (it must outlive the fixture),
+  // else of the scripted operator op.
   explicit StationRun(std::vector<std::filesystem::path> plugins = {MT610_PLUGIN}, const std::string& model = "T610",
                       const std::string& product = "T610", const std::string& transport = "TCP",
-                      const std::filesystem::path& serialPlugin = {})
-      : set(model) {
+                      const std::filesystem::path& serialPlugin = {}, RunOperator* runOperator = nullptr)
+      : set(model), run{runOperator != nullptr ? *runOperator : op, display} {
     std::vector<std::filesystem::path> transports = {TCPLINK_PLUGIN};
     std::vector<testsupport::SettingsModule> settings = {testsupport::loopbackTcpSettings(server.port())};
     if (transport == "USB/RS232") {
@@ -196,7 +198,7 @@ class StationRun : public ::testing::Test {
   testsupport::ProgramFolderScope scope{dir.path()};
   ScriptedOperator op;
   RecordingDisplay display;
-  RunController run{op, display};
+  RunController run;
 };
 
 }  // namespace enginetest

@@ -190,6 +190,26 @@ TEST_F(T630Run, TheGsmAttachWaitsForThePhone) {
   EXPECT_NE(resultFileText().find("GSM_ATTACH,"), std::string::npos);
 }
 
+// A Stop during the attach's polls ends them: no poll follows it, and the loop does not go on
+// trying (each try would be refused after the Stop).
+TEST_F(T630Run, AStopEndsTheGsmAttachPolls) {
+  set.setState("CALL:GSM:MSINFo:ATTach", "0");
+  testsupport::LogCapture log;
+  int polls = 0;
+  Waits::onSleep = [&] {
+    if (Waits::sleeps.back() == 1000 && ++polls == 3) run.requestUserBreak();
+  };
+  runScript({"GSM_TYPE,900", "ATTACH,120", "FIXTEXT,After"});
+  EXPECT_EQ(sentCount(":CALL:GSM:MSINfo:ATT?"), 3u);
+  size_t refused = 0;
+  for (const std::string& message : log.messages("T630", "INFO"))
+    if (message.find(":CALL:GSM:MSINfo:ATT?") != std::string::npos && message.find("not sent") != std::string::npos)
+      ++refused;
+  EXPECT_EQ(refused, 0u);
+  EXPECT_TRUE(shown(">> USER BREAK <<|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+}
+
 TEST_F(T630Run, AGsmAttachThatNeverComesFailsAfterItsTimeOut) {
   set.setState("CALL:GSM:MSINFo:ATTach", "0");
   runScript({"GSM_TYPE,900", "ATTACH,5", "FIXTEXT,After"});
@@ -475,7 +495,8 @@ TEST_F(T630Run, TheChangeOverWithoutHandoverWaitsTheScriptsTimeOut) {
   EXPECT_EQ(display.result, "FAIL");
 }
 
-// The technician's Stop while the WCDMA call is released stays: the BCCH is set, nothing more.
+// The technician's Stop while the WCDMA call is released stays, and the stopped step sends nothing
+// more: neither the BCCH nor the GSM channel.
 TEST_F(T630Run, TheChangeOverKeepsTheTechniciansStop) {
   set.setAnswer("*IDN?", "DORNWEL, T630, 300123, 1.9");
   Waits::onSleep = [this] {
@@ -483,7 +504,7 @@ TEST_F(T630Run, TheChangeOverKeepsTheTechniciansStop) {
     if (std::find(sent.begin(), sent.end(), ":CALL:WCDMA:ACTive?") != sent.end()) run.state.userBreakRequested = 1;
   };
   runScript({"WCDMA_TYPE,1", "WCDMA_HANDOVER_TO_GSM,GSM900,-60,5,62,RMC,30"});
-  EXPECT_EQ(sentCount(":CONFigure:GSM:BS:BCH:ARFCn 0"), 1u);
+  EXPECT_EQ(sentCount(":CONFigure:GSM:BS:BCH:ARFCn 0"), 0u);
   EXPECT_EQ(sentCount(":CONFigure:GSM:BS:TCH:ARFCn 62"), 0u);
   EXPECT_EQ(sentCount(":CALL:GSM:BSOriginate"), 0u);
   EXPECT_FALSE(shown("GSM 900/1800|"));

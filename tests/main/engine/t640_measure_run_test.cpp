@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
+#include "platform/waits/onewait.h"
 #include "t640_station.h"
+#include "tests/support/logcapture.h"
 
 namespace enginetest {
 namespace {
 
 class T640MeasureRun : public T640Station {
  protected:
-  T640MeasureRun() : T640Station(true) {
+  explicit T640MeasureRun(bool gpib = true) : T640Station(gpib) {
     writeLimits({"CDMA Open Loop Estimate=-9,9", "CDMA Waveform Quality=0.944,1", "CDMA Freq. Error US800=-100,100",
                  "CDMA Time Error=-1,1", "CDMA Carrier FeedThrough=-100,-25", "CDMA I/Q Imbalance=-100,-25",
                  "CDMA Peak Phase Error=0,10", "CDMA RMS Phase Error=0,5", "CDMA RMS EVM=0,15",
@@ -313,6 +317,77 @@ TEST_F(T640MeasureRun, ParameterErrorsMeasureNothing) {
     EXPECT_EQ(common().failureCodes, "9-0,");
   }
 }
+
+// Two thousand readings of the phone's power, each answered within a fifth of a slice, on either
+// link, the technician clicking Stop at the 50th: the open-loop readings, the TX quality's
+// repetitions and the FER step's TX-quality pass. The window is pumped throughout (on GPIB, whose
+// reads only block, by the steps' own Stop tests), the click ends the readings within a few, and
+// the stopped step tries to send nothing more.
+struct ReadingsCase {
+  const char* name;
+  const char* step;
+};
+
+class T640ReadingsStop : public T640MeasureRun, public ::testing::WithParamInterface<std::tuple<bool, ReadingsCase>> {
+ protected:
+  T640ReadingsStop() : T640MeasureRun(std::get<0>(GetParam())) {}
+};
+
+TEST_P(T640ReadingsStop, AStopEndsTheReadingsAndTheWindowIsPumpedThroughout) {
+  std::atomic<int> readings{0};
+  std::atomic<int> atClick{0};
+  set.setObserver([&](const std::string& line) {
+    if (line == ":CALL:FCC OFF;*OPC?") set.setState("CALL:TYPE", "CDMA");
+    if (line == ":MARK")
+      for (const auto& [header, value] : atSteps) set.setState(header, value);
+    if (line == ":MEAS:POW:TRAN?" && ++readings == 50) atClick = 50;
+  });
+  int pumps = 0, readingsAtStop = -1;
+  int64_t lastPumpUs = 0, longestGapUs = 0;
+  setMessagePumpHook([&] {
+    const int64_t now = platform::waits::steadyUs();
+    if (readings > 0 && readingsAtStop < 0) {
+      if (lastPumpUs != 0) longestGapUs = std::max(longestGapUs, now - lastPumpUs);
+      ++pumps;
+    }
+    lastPumpUs = now;
+    if (atClick != 0 && readingsAtStop < 0) {
+      readingsAtStop = readings;
+      run.requestUserBreak();
+    }
+    return false;
+  });
+  testsupport::LogCapture log;
+  sim::Fault reading;
+  reading.delayMs = platform::waits::kSliceMs / 5;
+  set.setFault(":MEAS:POW:TRAN?", reading);
+  measure({std::get<1>(GetParam()).step});
+  setMessagePumpHook(nullptr);
+
+  ASSERT_GE(readingsAtStop, 50);
+  // A pump is due a slice after the last: at most five readings later.
+  EXPECT_LE(readings - 50, 6) << "readings after the click";
+  EXPECT_GT(pumps, 0);
+  EXPECT_LT(longestGapUs / 1000, 500) << "the window went unpumped";
+  EXPECT_TRUE(shown(">> USER BREAK <<|FAIL"));
+  EXPECT_FALSE(shown("After|"));
+  // Nor does the stopped step go on to try its further lines, each one refused: at most the line
+  // whose exchange took the Stop.
+  vs refused;
+  for (const testsupport::LogRecord& r : log.records())
+    if (r.message.find("not sent: ") != std::string::npos) refused.push_back(r.message);
+  EXPECT_LE(refused.size(), 1u) << ::testing::PrintToString(refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, T640ReadingsStop,
+    ::testing::Combine(::testing::Values(false, true),
+                       ::testing::Values(ReadingsCase{"OpenLoopPower", "CDMA_POW,2000"},
+                                         ReadingsCase{"TxQuality", "CDMA_TX_WQU,2000,1024"},
+                                         ReadingsCase{"FerTxQuality", "CDMA_FER_VERR,2000,-50,-10,2"})),
+    [](const ::testing::TestParamInfo<std::tuple<bool, ReadingsCase>>& info) {
+      return std::string(std::get<0>(info.param) ? "Gpib" : "Serial") + std::get<1>(info.param).name;
+    });
 
 }  // namespace
 }  // namespace enginetest

@@ -96,6 +96,7 @@ void MT610::evCdmaCallByBS(std::string printFlag, std::string callingNumber, std
     }
     ClearSysErrors(results);
     for (int attempt = 0; attempt < 4; ++attempt) {
+      if (runhooks::stepStopped()) break;
       sendSCPICmd(":CALL:CDMA:BSORiginate");
       runhooks::pauseMs(1000);
       if (sendSCPIAsk(":SYSTEM:ERROR?").find("No error") != std::string::npos) break;
@@ -182,7 +183,8 @@ void MT610::evCdmaCallByBS(std::string printFlag, std::string callingNumber, std
       cdmaSetEsn(state);
     }
     if (powerAfterBsOrig == 1)
-      for (int k = 0; k < 10; ++k) trace("Power after BSOR,,," + sendSCPIAsk("MEAS:CDMA:ARR:RFTX:POW? 1"));
+      for (int k = 0; k < 10 && !runhooks::stepStopped(); ++k)
+        trace("Power after BSOR,,," + sendSCPIAsk("MEAS:CDMA:ARR:RFTX:POW? 1"));
     evPrintCdmaMobileInfo(printFlag == "1" ? "Print_NOT" : "REGISTRATION_NOT", results);
     trace("Finished CDMA BS Origination");
     ClearSysErrors(results);

@@ -48,6 +48,7 @@ void MT610::evCdmaSetFerParameters(std::string maxFrames, std::string confidence
          "ILLEGAL FER ENABLE STATE", ",,FAIL"},
     };
     for (const Parameter& p : parameters) {
+      if (runhooks::stepStopped()) break;
       if (p.text == "SKIP" || p.text == "SAME") continue;
       if (!p.accepted || !cdma::sendableWord(p.text)) {
         cdma::rejectCdmaParameter(*this, p.name, p.text, p.item, p.tail, p.item, results);
@@ -172,6 +173,7 @@ void MT610::evCdmaMeasFer(std::string count, std::string baseLevel, std::string 
         int progress = 0, polls = 0;
         bool finished = false;
         while (!finished && polls < pollLimit) {
+          if (runhooks::stepStopped()) break;
           if (autoCouplingActive == 1)
             SETAUTOCOUPLINGPROGRESSEVENT(progress, "CDMA FER", static_cast<int>(hostLevels[1]));
           SETCURRENTPROGRESSEVENT(progress, "CDMA FER");

@@ -4,6 +4,7 @@
 
 #include "CdmaRoutines.h"
 #include "DriverUtils.h"
+#include "RunHooks.h"
 
 namespace cdma {
 
@@ -213,7 +214,8 @@ void MT610::evCdmaPerformHandoff(std::string band, std::string channel, std::str
         stopFlag = true;
       }
       if (powerAfterHandoff == 1)
-        for (int k = 0; k < 10; ++k) trace("Power after HOFF :,,," + sendSCPIAsk("MEAS:CDMA:ARR:RFTX:POW? 1"));
+        for (int k = 0; k < 10 && !runhooks::stepStopped(); ++k)
+          trace("Power after HOFF :,,," + sendSCPIAsk("MEAS:CDMA:ARR:RFTX:POW? 1"));
     }
     if (failed) addCdmaBandFailureCode("8-");
     if (stopFlag) return;

@@ -132,6 +132,7 @@ void MT610::evCdmaSetSectorOne(std::string pilot, std::string sync, std::string 
         {&sch, -32, -5, ":RFG:CDMA:SCH ", "strSCHLev", "ILLEGAL SCH LEVEL"},
     };
     for (const Item& it : items) {
+      if (runhooks::stepStopped()) break;
       const std::string& t = *it.text;
       // An empty text, "SAME" and "SKIP" leave the level as it is.
       if (t.empty() || t == "SAME" || t == "SKIP") continue;

@@ -292,6 +292,7 @@ void MT610::evCdmaSetPowerControl(std::string mode, vs& results) {
         if (debugTrace() == 1) SENDRESULTEVENT("PWR_CTL_RESET_TIMEOU,,," + std::to_string(kPolls));
         bool confirmed = false;
         for (int poll = 0; poll < kPolls && !confirmed; ++poll) {
+          if (runhooks::stepStopped()) break;
           runhooks::pauseMs(100);
           confirmed = (std::atoi(sendSCPIAsk(":STAT:OPER:SIGN:CDMA:EVENT?").c_str()) & 16384) != 0;
         }

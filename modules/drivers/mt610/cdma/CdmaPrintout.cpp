@@ -59,11 +59,12 @@ void MT610::evPrintCdmaMobileInfo(std::string name, vs& results) {
     bool supported[kPrCount] = {};
     if (state == cdma::kCallUp) {
       for (int k : cdmaBandsToAsk(current))
-        if (k != kPrImt2000 || knowsCdmaBand("IMT2000"))
+        if ((k != kPrImt2000 || knowsCdmaBand("IMT2000")) && !runhooks::stepStopped())
           answers[k] = k == kPrAws && !knowsAws
                            ? std::string("NO")
                            : sendSCPIAsk(std::string(":CALL:CDMA:MSIN:CAP? ") + kCdmaPrintBands[k].word);
       for (int k : {kPrUspc, kPrKpcs, kPrUs800, kPrImt2000, kPrNmt450, kPrAws, kPrAmps}) {
+        if (runhooks::stepStopped()) break;
         if (answers[k].find("YES") == std::string::npos) continue;
         supported[k] = true;
         if (k != kPrAmps) marks[k] = sendSCPIAsk(std::string(":CALL:CDMA:MSIN:MSCL? ") + kCdmaPrintBands[k].word);

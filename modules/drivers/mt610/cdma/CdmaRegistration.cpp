@@ -169,6 +169,7 @@ void MT610::evCdmaRegisterMobile(int timeoutSeconds, int nullCallRetry, std::str
     }
     if (registered) {
       for (int ask = 0; ask < 25; ++ask) {
+        if (runhooks::stepStopped()) break;
         runhooks::pauseMs(250);
         const std::string complete = sendSCPIAsk(":STAT:OPER:COMP:COND?");
         progress();

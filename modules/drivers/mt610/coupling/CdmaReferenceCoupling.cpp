@@ -5,6 +5,7 @@
 #include "CdmaRoutines.h"
 #include "CouplingRoutines.h"
 #include "DriverUtils.h"
+#include "RunHooks.h"
 
 namespace coupling {
 
@@ -191,6 +192,7 @@ class RefCouplingRun {
     double* tx = cable ? cableTx_ : couplerTx_;
     const BlockEvents& events = cable ? kCableTx : kCouplerTx;
     for (int i = 0; i < (both_ ? 6 : 3); ++i) {
+      if (runhooks::stopRequested()) break;
       if (i >= 3 && sameCdmaChannel(i) >= 0) {
         tx[i] = tx[sameCdmaChannel(i)];
         continue;

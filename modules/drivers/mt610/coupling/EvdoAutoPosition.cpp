@@ -2,6 +2,7 @@
 // measuring the phone's maximum power with the EV-DO transmit-quality measurement.
 #include "CouplingRoutines.h"
 #include "DriverUtils.h"
+#include "RunHooks.h"
 
 namespace coupling {
 
@@ -33,6 +34,7 @@ void evMeasEVDOAutoPos(MT610& m, const std::string& band, double channel, const 
     progressEvent(m, 20, caption);
     const std::string channelText = doubleToFixedString(channel, 0);
     for (int attempt = 0; attempt < 2; ++attempt) {
+      if (runhooks::stopRequested()) break;
       if (!evdoautopos::stillConnected(m, results)) {
         evdoautopos::fail(m, "Mobile failed a Handoff");
         return;

@@ -4,6 +4,7 @@
 // coupling losses, handed over as key lines.
 #include "CouplingRoutines.h"
 #include "DriverUtils.h"
+#include "RunHooks.h"
 
 namespace coupling {
 
@@ -162,6 +163,7 @@ class EvdoRefCouplingRun {
       if (!resumeAfterStep(m_)) return false;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
+      if (runhooks::stopRequested()) return false;
       checkPower();
       if (!connectionKept()) return false;
       m_.evdoHandoff(first ? crefBand(m_) : "SAME", channel, results_);

@@ -38,6 +38,7 @@ void crefDirEVDO(MT610& m, int mode, double start, double& sensitivity) {
     vs results;
     const std::vector<double> ramp = cplsearch::evdoRampDown(evdosens::currentEvdoLevel(m), start);
     for (double level : ramp) {
+      if (runhooks::stopRequested()) break;
       evdosens::setEvdoLevel(m, level, results);
       runhooks::pauseMs(250);
     }
@@ -77,6 +78,7 @@ void crefFindSensEVDO(MT610& m, double start, double low, double high, bool wide
       if (next.kind == cplsearch::Next::kDone) {
         sensitivity = next.level;
         for (double up : cplsearch::evdoRampUp(evdosens::currentEvdoLevel(m))) {
+          if (runhooks::stopRequested()) break;
           evdosens::setEvdoLevel(m, up, results);
           runhooks::pauseMs(250);
         }
@@ -113,6 +115,7 @@ void crefEVDOPowDir(MT610& m, double level, double& power) {
   m.wrapped(WrapForm::CatchOnly, "crefEVDOPowDir", __FILE__, __LINE__, [&] {
     vs results;
     for (double down : cplsearch::evdoRampDown(evdosens::currentEvdoLevel(m), level)) {
+      if (runhooks::stopRequested()) break;
       evdosens::setEvdoLevel(m, down, results);
       runhooks::pauseMs(250);
     }
@@ -127,6 +130,7 @@ void crefEVDOPowDir(MT610& m, double level, double& power) {
     }
     power = stringToDouble(line->back(), 0);
     for (double up : cplsearch::evdoRampUp(evdosens::currentEvdoLevel(m))) {
+      if (runhooks::stopRequested()) break;
       evdosens::setEvdoLevel(m, up, results);
       runhooks::pauseMs(250);
     }

@@ -7,6 +7,7 @@
 
 #include "CouplingRoutines.h"
 #include "DriverUtils.h"
+#include "RunHooks.h"
 
 namespace coupling {
 namespace gsmyfinder {
@@ -109,12 +110,14 @@ class Finder {
     if (!errorCheck()) return false;
 
     for (int p = 1; p <= 5; ++p) {
+      if (runhooks::stopRequested()) return false;
       progressStep(m_, 0, "Meas Pos " + label(p));
       m_.CONTINUEEVENT("Position \n" + label(p) + "\n please.\n");
       int index = 0;
       int stage = 0;
       for (const ChannelPlan* plan : pair.bands) {
         if (!has(plan->word)) continue;
+        if (runhooks::stopRequested()) return false;
         measPwrRxl(p, index, *plan, stage);
         if (!errorCheck()) return false;
       }

@@ -3,6 +3,7 @@
 // largest sum wins. Only accepted columns can win; with none the test is not possible.
 #include "CouplingRoutines.h"
 #include "DriverUtils.h"
+#include "RunHooks.h"
 
 namespace coupling {
 namespace gsmxyfinder {
@@ -46,6 +47,7 @@ bool gsmPositionFinderXY(MT610& m, int row) {
   double values[5] = {};
   bool accepted[5] = {};
   for (int c = 0; c < 5; ++c) {
+    if (runhooks::stopRequested()) break;
     const std::string position = rowText + static_cast<char>('A' + c);
     const std::string caption = "Meas Pos " + position;
     progressStep(m, 20, caption);

@@ -7,6 +7,7 @@
 #include "CouplingRoutines.h"
 #include "DriverUtils.h"
 #include "GsmRoutines.h"
+#include "RunHooks.h"
 
 namespace coupling {
 namespace gsmrefcpl {
@@ -197,7 +198,7 @@ void gsmReferenceCoupling(MT610& m, const std::string& variantName, std::string&
   if (m.stopFlag) return;
 
   for (int b = 0; b < k; ++b)
-    if (!measureBand(m, v, v.bands[b], slots[b], results)) return;
+    if (runhooks::stopRequested() || !measureBand(m, v, v.bands[b], slots[b], results)) return;
 
   m.autoCouplingProgress() += static_cast<float>(k) * m.autoCouplingStep();
   progressEvent(m, 0, "Terminating");

@@ -12,6 +12,7 @@
 #include "CouplingRoutines.h"
 #include "DriverUtils.h"
 #include "GsmRoutines.h"
+#include "RunHooks.h"
 #include "TdscdmaRoutines.h"
 
 namespace coupling {
@@ -101,6 +102,7 @@ class Finder {
     if (!chooseColumn(column)) return false;
     Sums rows[5];
     for (int p = 1; p <= 5; ++p) {
+      if (runhooks::stopRequested()) break;
       const std::string label = doubleToString(p) + column;
       log_.line("Position " + label);
       progressStep(m_, 15, "Meas Pos " + label);
@@ -364,6 +366,7 @@ class Finder {
   bool measureColumns(int row, Sums columns[5], bool accepted[5]) {
     const std::string rowText = doubleToString(row);
     for (int c = 0; c < 5; ++c) {
+      if (runhooks::stopRequested()) break;
       const std::string label = rowText + static_cast<char>('A' + c);
       progressStep(m_, 15, "Meas Pos " + label);
       accepted[c] = m_.DECISIONEVENT(positionPrompt(label)) == 1;

@@ -9,6 +9,7 @@
 #include "CouplingRoutines.h"
 #include "DriverUtils.h"
 #include "GsmRoutines.h"
+#include "RunHooks.h"
 #include "TdscdmaRoutines.h"
 
 namespace coupling {
@@ -110,7 +111,7 @@ class Measurement {
     configChannel(-50.0, -35.0, 0);
     settle();
     for (int i = 0; i < 3; ++i)
-      if (!measureChannel(i, nominal)) return;
+      if (runhooks::stopRequested() || !measureChannel(i, nominal)) return;
 
     raise();
     const int keyBand = band;
@@ -249,6 +250,7 @@ class Measurement {
   void settle() {
     if (s_.waitBeforeSettling) gsm::pause(100);
     for (const char* query : {s_.meanPower, "CALC:MAV?", s_.rscp}) {
+      if (runhooks::stopRequested()) break;
       m_.sendSCPIAsk(query);
       gsm::pause(100);
     }

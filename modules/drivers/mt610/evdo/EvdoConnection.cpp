@@ -342,12 +342,14 @@ void MT610::evdoReConnect(vs& results) {
           if (stopFlag) return;
           std::string state = sendSCPIAsk(":CALL:EVDO:STATE?");
           for (int ask = 1; ask < 11 && state == "\"CONNECTING\""; ++ask) {
+            if (runhooks::stepStopped()) break;
             runhooks::pauseMs(100);
             state = sendSCPIAsk(":CALL:EVDO:STATE?");
           }
           if (state == "\"CONNECTED\"") {
             sendSCPICmd(":CALL:EVDO:CONN:CLOS");
             for (int ask = 0; ask < 11 && state == "\"CONNECTED\""; ++ask) {
+              if (runhooks::stepStopped()) break;
               runhooks::pauseMs(100);
               state = sendSCPIAsk(":CALL:EVDO:STATE?");
             }

@@ -20,6 +20,7 @@ void MT610::evdoCheckMobilePower(int mode, std::string stepName, double& power, 
     bool scanningShown = false;
     int progress = 0;
     for (int round = 1; round <= 90; ++round) {
+      if (runhooks::stepStopped()) break;
       if (round >= 2 && evdoCheckConnect("0", results) != 1) {
         if (mode != 1) {
           power = 0.0;

@@ -61,6 +61,7 @@ void MT610::evdoSetPerParams(std::string maxFrames, std::string confidence, std:
         {limit, 0, 5, ":CONF:EVDO:MEAS:RFRX:PER:LIM:MAX ", "LimLev$", "ILLEGAL EVDO PER LIMIT"},
     };
     for (const Setting& s : settings) {
+      if (runhooks::stepStopped()) break;
       if (s.word == "SKIP" || s.word == "SAME") continue;
       const double value = stringToDouble(s.word, 0);
       if (isNumeric(s.word) != 1 || value < s.low || value > s.high || !cdma::sendableWord(s.word)) {
@@ -260,6 +261,7 @@ void MT610::evdoMeasPER(std::string count, std::string level, std::string powerT
             tokenize(sendSCPIAsk(":MEAS:EVDO:ARR:RFTX:POW? 5"), ",", fields);
             double highest = -100, lowest = 100;
             for (size_t k = 0; k < fields.size() && k < 5; ++k) {
+              if (runhooks::stepStopped()) break;
               if (fields[k].empty() || fields[k] == "-9999") {
                 ClearSysErrors(results);
                 break;
@@ -271,6 +273,7 @@ void MT610::evdoMeasPER(std::string count, std::string level, std::string powerT
             if (std::fabs(highest - lowest) > 15.0 || highest < -40.0) {
               double now = highest;
               for (int levelling = 0; levelling < 21; ++levelling) {
+                if (runhooks::stepStopped()) break;
                 runhooks::pauseMs(100);
                 std::string answer = connected() ? sendSCPIAsk(":MEAS:EVDO:ARR:RFTX:POW? 1") : std::string("0");
                 if (answer.empty() || answer == "-9999") ClearSysErrors(results);

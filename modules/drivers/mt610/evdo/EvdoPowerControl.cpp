@@ -120,6 +120,7 @@ void MT610::evdoSetPowClass(std::string word, vs& results) {
 void TechRoutine<TechOp::EVDO_evdoMeasPower>::run(MT610& m, const char*, std::vector<std::string>& results) {
   if (!m.evdoFirmwareBefore(23)) return;
   for (int pass = 0; pass < 21; ++pass) {
+    if (runhooks::stepStopped()) break;
     if (m.evdoCheckConnect("0", results) != 1) return;
     const std::string answer = m.sendSCPIAsk(":MEAS:EVDO:ARR:RFTX:POW? 1");
     if (answer.empty() || answer == "-9999") {

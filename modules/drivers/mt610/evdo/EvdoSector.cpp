@@ -2,6 +2,7 @@
 // parameter, each sending its command only when the value differs from the one last sent.
 #include "DriverUtils.h"
 #include "EvdoRoutines.h"
+#include "RunHooks.h"
 
 namespace evdo {
 
@@ -146,7 +147,8 @@ void MT610::evdoCdmaSetSectID(std::string word, vs& results) {
     if (word == "SKIP" || word == "SAME") {
       if (stored.empty()) {
         for (const char* part : {"MSW", "SSW", "TSW", "LSW"})
-          stored += stringMid(sendSCPIAsk(std::string(":CONF:EVDO:BS:NETW:SECT:ID:") + part + "?"), 2, 1000);
+          if (!runhooks::stepStopped())
+            stored += stringMid(sendSCPIAsk(std::string(":CONF:EVDO:BS:NETW:SECT:ID:") + part + "?"), 2, 1000);
       }
       return;
     }
@@ -162,7 +164,7 @@ void MT610::evdoCdmaSetSectID(std::string word, vs& results) {
     if (stopFlag) return;
     if (digits == stored) return;
     const char* parts[] = {"MSW", "SSW", "TSW", "LSW"};
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4 && !runhooks::stepStopped(); ++k)
       sendSCPICmd(std::string(":CONF:EVDO:BS:NETW:SECT:ID:") + parts[k] + " \"" + digits.substr(8 * k, 8) + "\"");
     stored = digits;
   });

@@ -3,6 +3,7 @@
 // resets the test set after a failure.
 #include "DriverUtils.h"
 #include "EvdoRoutines.h"
+#include "RunHooks.h"
 
 namespace evdo {
 
@@ -116,7 +117,10 @@ void MT610::evdoSetStatusMsk(std::string word) {
     const std::vector<std::string> commands = evdo::statusMaskCommands(word, &trace);
     if (commands.empty()) return;
     logMessage(trace);
-    for (const std::string& command : commands) sendSCPICmd(command);
+    for (const std::string& command : commands) {
+      if (runhooks::stepStopped()) break;
+      sendSCPICmd(command);
+    }
   });
 }
 

@@ -7,6 +7,7 @@
 #include "GsmRoutines.h"
 #include "MT610.h"
 #include "PacketNetworkRoutines.h"
+#include "RunHooks.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void MT610::svMesureBlerUsf(vs& results) {
     double rate = -9999.99;
     bool haveRate = false;
     for (int fetch = 0; fetch < 2; ++fetch) {
+      if (runhooks::stepStopped()) break;
       vs fields;
       tokenize(sendSCPIAsk(":FETCH:" + word + ":MULTislot:RFRX:BLER?"), ",", fields);
       if (fields.size() >= 2) {

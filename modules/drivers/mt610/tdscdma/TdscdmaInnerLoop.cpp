@@ -2,6 +2,7 @@
 // derives the largest, smallest and mean power step and judges them against the sequence's limits,
 // and for D to H also the power the sequence drove the phone to.
 #include "DriverUtils.h"
+#include "RunHooks.h"
 #include "TdscdmaRoutines.h"
 
 namespace {
@@ -50,6 +51,7 @@ void svMeasureTDInnerLoop(MT610& m, const std::string& sequence, vs& results) {
     bool failed = false;
     InnerLoopStats stats;
     for (int run = 0; run < (all ? 8 : 1); ++run, ++letter) {
+      if (runhooks::stepStopped()) break;
       const bool known = letter >= 'A' && letter <= 'H';
       if (known)
         m.sendSCPICmd(":CONFigure:TDSCdma:MEASure:RFTX:INNErloop:SEQuence:SELEct SEQ" + std::string(1, letter));

@@ -2,6 +2,7 @@
 // report (UE power, P-CCPCH RSCP, path loss), and the P-CCPCH RSCP judged against the cell level.
 #include "DriverUtils.h"
 #include "GsmRoutines.h"
+#include "RunHooks.h"
 #include "TdscdmaRoutines.h"
 
 namespace tdscdma {
@@ -48,6 +49,7 @@ void svGetTDRscp(MT610& m, vs& results) {
     const char* const query = "MEASure:TDSCdma:ARRay:UEReport:PCCPch:RSCP? 1";
     std::string answer;
     for (int attempt = 0; attempt < 3; ++attempt) {
+      if (runhooks::stepStopped()) break;
       answer = m.sendSCPIAsk(query);
       if (answer.find("-9999") == std::string::npos) break;
       m.sendSCPIAsk(":System:Error?");

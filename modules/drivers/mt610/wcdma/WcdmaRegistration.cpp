@@ -341,6 +341,7 @@ void MT610::svGetRscp(vs& results) {
     auto noReport = [](const std::string& answer) { return answer.find("-9999") != std::string::npos; };
     std::string report;
     for (int attempt = 0; attempt < 3; ++attempt) {
+      if (runhooks::stepStopped()) break;
       report = sendSCPIAsk(reportQuery);
       if (!noReport(report)) break;
       sendSCPIAsk(":System:Error?");

@@ -4,6 +4,7 @@
 #include "CdmaCommon.h"
 #include "DriverUtils.h"
 #include "MT640.h"
+#include "RunHooks.h"
 #include "T640Routines.h"
 #include "T640Text.h"
 
@@ -72,7 +73,8 @@ void MT640::evAmpsMeasTxStd(std::string count, std::string itemMask, vs& results
           evAMPSGetMissingSAT(sat);
         }
         for (int p = 0; p < 4; ++p)
-          if (selected(kItems[p])) sums[p] += stringToDouble(sendSCPIAsk(kItems[p].query), 0);
+          if (selected(kItems[p]) && !runhooks::stepStopped())
+            sums[p] += stringToDouble(sendSCPIAsk(kItems[p].query), 0);
       }
       double averages[4];
       for (int p = 0; p < 4; ++p) averages[p] = cdma::ampsCut(sums[p] / n, kItems[p].digits);

@@ -261,6 +261,7 @@ void MT640::evCdmaSetFerParameters(std::string maxFrames, std::string confidence
         {&ferLimit, 0, 5, true, "MEAS:FER:LIM:MAX ", "strLimLev", "ILLEGAL FER LIMIT", ",%,FAIL"},
     };
     for (const Row& r : rows) {
+      if (runhooks::stepStopped()) break;
       if (skipped(*r.text)) continue;
       const double value = stringToDouble(*r.text, 0);
       const double judged = r.wholePart ? std::trunc(value) : value;

@@ -84,6 +84,9 @@ void MT640::evCdmaMeasFer(std::string count, std::string basePower, std::string 
 
     if (evCdmaGetSignCondition(1, "FER", results) != t640::kCdmaCall) return;
     if (txqMode > 0) evCdmaMeasVectorErrorEmbedded(count, itemMask, direction, base, results);
+    // A Stop in the TX quality ends the step there, as it ends the measurement below: the reset
+    // that follows it puts back what the step changed.
+    if (runhooks::stopRequested()) return;
     CheckSetCDMALevel(base, results);
     runhooks::pauseMs(250);
 

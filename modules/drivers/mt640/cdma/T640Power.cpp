@@ -38,20 +38,24 @@ void MT640::evCdmaMeasCurrentPower(vs& results, std::string count) {
     double upper = Li_cdma_OpenLoopEst_H - (level + 73);
     if (lower > -4.5) evCdmaOpenEstLimits(upper, lower);
 
-    // A dropped call is reported by each check, and the readings go on.
+    // A dropped call is reported by each check, and the readings go on. A Stop ends them: the
+    // readings taken are judged and nothing more is sent.
     evCdmaGetSignCondition(1, "Open loop power", results);
     double sum = 0.0;
-    for (int i = 0; i < n; ++i) {
+    int taken = 0;
+    for (; taken < n && !runhooks::stepStopped(); ++taken) {
       sum += numberOrNaN(sendSCPIAsk("MEAS:POW:TRAN?"));
       evCdmaGetSignCondition(1, "Open loop power", results);
     }
+    const bool stopped = taken < n;
+    if (taken == 0) return;
     // A reading that is no number leaves the mean unreadable, and it fails.
-    const std::string valueText = doubleToFixedString(sum / n, 2);
+    const std::string valueText = doubleToFixedString(sum / taken, 2);
     const double value = numberOrNaN(valueText);
     const bool pass = value >= lower && value <= upper;
     const std::string lowerText = doubleToString(lower), upperText = doubleToString(upper);
-    evCdmaResultsBufferAdd(n > 1 ? "POWer Ave" : "POWer", pass ? blankText : starText, valueText, lowerText, upperText,
-                           results);
+    evCdmaResultsBufferAdd(taken > 1 ? "POWer Ave" : "POWer", pass ? blankText : starText, valueText, lowerText,
+                           upperText, results);
     SENDRESULTEVENT("MS Open Loop Power," + lowerText + "," + upperText + "," + valueText +
                     (pass ? ",dBm,PASS" : ",dBm,FAIL"));
     if (!pass) {
@@ -60,7 +64,7 @@ void MT640::evCdmaMeasCurrentPower(vs& results, std::string count) {
       if (band != "NMT450") addFailureCode(t640::txqBandCode("0-", band));
     }
     if (trace) SENDRESULTEVENT("Finished CDMA CdmaMeasCurrentPower");
-    svCheckSystemError(results);
+    if (!stopped) svCheckSystemError(results);
   });
 }
 

@@ -209,7 +209,11 @@ void MT640::evCdmaMeasVectorErrorEmbedded(std::string repetitions, std::string s
         read(t640::kMagField, -kOpen, Li_cdma_MErrRMS_H, true),
     };
     auto isSelected = [&](int bit) { return (mask & bit) == bit; };
-    auto callUp = [&] { return evCdmaGetSignCondition(1, "Vector Error", results) == t640::kCdmaCall; };
+    // A Stop ends the measurement as a dropped call does: at once, with nothing judged and nothing
+    // more sent.
+    auto callUp = [&] {
+      return !runhooks::stepStopped() && evCdmaGetSignCondition(1, "Vector Error", results) == t640::kCdmaCall;
+    };
     auto setLevel = [&](const std::string& text) {
       CheckSetCDMALevel(text, results);
       runhooks::pauseMs(250);
@@ -227,6 +231,7 @@ void MT640::evCdmaMeasVectorErrorEmbedded(std::string repetitions, std::string s
           texts[step.field] = sendSCPIAsk(step.query);
           const double value = numberOrNaN(texts[step.field]);
           if (value >= step.lower && value <= step.upper) break;
+          if (runhooks::stepStopped()) return false;
           if (step.remeasure && t < kSettleTries) sendSCPIAsk(kVerrMeasure);
         }
       }
@@ -240,6 +245,7 @@ void MT640::evCdmaMeasVectorErrorEmbedded(std::string repetitions, std::string s
       for (int t = 1; t <= (powerMode == 1 ? kSettleTries : 1); ++t) {
         texts[t640::kPowField] = sendSCPIAsk(fields[t640::kPowField].query);
         if (numberOrNaN(texts[t640::kPowField]) >= lower) break;
+        if (runhooks::stepStopped()) return false;
       }
       // A level that was never set is not set back.
       if (setsLevel && !entryLevel.empty()) setLevel(entryLevel);

@@ -83,8 +83,10 @@ void MT640::svSetCableData(const std::string& data, vs& results) {
       sendSCPICmd("CAL:CABL:DATA:TRAN:PCS " + losses[3]);
     }
     for (const char* command :
-         {"CAL:CABL:SAVE 1", "CAL:CABL:SAVE 2", "CAL:CABL:SAVE 3", "CAL:CABL:SEL 1", "CAL:CABL:COMP ON"})
+         {"CAL:CABL:SAVE 1", "CAL:CABL:SAVE 2", "CAL:CABL:SAVE 3", "CAL:CABL:SEL 1", "CAL:CABL:COMP ON"}) {
+      if (runhooks::stopRequested()) break;
       sendSCPICmd(command);
+    }
     cableCompensation = true;
     svCheckSystemError(results);
   });
@@ -200,6 +202,7 @@ void MT640::evCdmaUserCplData(vs& results) {
     // The phone's receive values go to the test set's transmit side, its transmit values to the
     // receive side; set n takes the values of index n - 1.
     for (int i = 0; i < 3; ++i) {
+      if (runhooks::stopRequested()) break;
       const std::string save = "CAL:CABL:SAVE " + std::to_string(i + 1);
       if (code == 4 && phoneCdmaData != 0) {
         sendSCPICmd("CAL:CABL:DATA:REC:CELL " + doubleToString(TXUS800[i]));

@@ -8,6 +8,7 @@
 #include "CdmaCouplingRoutines.h"
 #include "DriverUtils.h"
 #include "MT640.h"
+#include "RunHooks.h"
 #include "T640CouplingSearch.h"
 #include "T640Routines.h"
 
@@ -90,9 +91,10 @@ class ReferenceCouplingRun {
     if (!registerAndPage(0, "")) return false;
     double* sensitivity = coupling::crefSensitivity(m_);
     for (int i = 0; i < 3; ++i)
-      if (!rxSearch(i, kCableRx, 1, i == 0 ? -102.0 : sensitivity[i - 1], sensitivity[i])) return false;
+      if (runhooks::stopRequested() || !rxSearch(i, kCableRx, 1, i == 0 ? -102.0 : sensitivity[i - 1], sensitivity[i]))
+        return false;
     for (int i = 0; i < 3; ++i)
-      if (!txSearch(i, kCableTx, sensitivity[i] + 3.0, cableTx_[i])) return false;
+      if (runhooks::stopRequested() || !txSearch(i, kCableTx, sensitivity[i] + 3.0, cableTx_[i])) return false;
     step();
     m_.evCdmaSetBaseLevel("-65.0", results_);
     if (!coupling::resumeAfterStep(m_)) return false;
@@ -117,15 +119,18 @@ class ReferenceCouplingRun {
     if (!registerAndPage(0, band_)) return false;
     for (int i = 0; i < 3; ++i) {
       couplerRx_[i] = 0.0;
+      if (runhooks::stopRequested()) return false;
       if (!rxSearch(i, kCouplerRx, 0, i == 0 ? -85.0 : couplerRx_[i - 1], couplerRx_[i])) return false;
     }
     for (int i = 0; i < 3; ++i) {
       couplerTx_[i] = 0.0;
+      if (runhooks::stopRequested()) return false;
       if (!txSearch(i, kCouplerTx, couplerRx_[i] + 3.0, couplerTx_[i])) return false;
     }
     step();
     appendResults();
     for (int release = 0; release < 2; ++release) {
+      if (runhooks::stopRequested()) return false;
       m_.evCdmaRelByBS(results_);
       if (!coupling::resumeAfterStep(m_)) return false;
       if (onCdmaCall()) return fail("Mobile failed to Release");

@@ -128,6 +128,7 @@ void MT640::evCdmaAutoPos() {
     std::vector<double> totals(kPositions, 0.0);
     std::vector<bool> measured(kPositions, false);
     for (int p = 1; p <= kPositions; ++p) {
+      if (runhooks::stopRequested()) break;
       const std::string position = std::to_string(p) + (xy && p > 1 ? "C" : "");
       coupling::progressStep(*this, 0, "Meas Pos " + position);
       if (p > 1) CONTINUEEVENT("Position \n" + position + "\n please.\n");
@@ -154,6 +155,7 @@ void MT640::evCdmaAutoPos() {
       totals.assign(kPositions, 0.0);
       measured.assign(kPositions, false);
       for (size_t x = 0; x < kPositions; ++x) {
+        if (runhooks::stopRequested()) break;
         const std::string slot = y + "ABCDE"[x];
         coupling::progressStep(*this, 0, "Meas Pos " + slot);
         if (DECISIONEVENT("Position \n" + slot + "\n please.\n\nClick on NO if this position is not possible.\n") != 1)

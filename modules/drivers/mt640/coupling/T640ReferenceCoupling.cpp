@@ -7,6 +7,7 @@
 #include "CdmaCouplingData.h"
 #include "CdmaCouplingRoutines.h"
 #include "DriverUtils.h"
+#include "RunHooks.h"
 #include "T640CouplingSearch.h"
 #include "T640Routines.h"
 
@@ -134,7 +135,7 @@ void MT640::crefPage(int& paged) {
     if (sendSCPIAsk("CALL:TYPE?") != "CDMA") return fail("Mobile failed to Page");
     // Every band of the run that the phone lacks is reported, each after releasing the call.
     for (const char* bandName : {"US800", "USPCS", "KPCS"})
-      if (holds(couplingSetupText, bandName) && !holds(cdmaPhoneBands, bandName)) {
+      if (holds(couplingSetupText, bandName) && !holds(cdmaPhoneBands, bandName) && !runhooks::stopRequested()) {
         evCdmaRelByBS(results);
         fail(std::string("Mobile is not ") + bandName + " capable");
       }

@@ -11,6 +11,7 @@
 #include "DriverUtils.h"
 #include "MT650.h"
 #include "Routines650.h"
+#include "RunHooks.h"
 #include "platform/fs/paths.h"
 
 namespace {
@@ -163,6 +164,7 @@ class Finder {
       int entry = 0, percent = 0;
       for (const FinderBand* band : pair.bands) {
         if (!has(band->word)) continue;
+        if (runhooks::stopRequested()) return false;
         measure(p, *band, entry, percent);
         if (!errorCheck()) return false;
       }
@@ -314,6 +316,7 @@ bool xFinder(MT650& m, int y) {
   const std::string row = doubleToString(y);
   double values[5] = {};
   for (int i = 0; i < 5; ++i) {
+    if (runhooks::stopRequested()) break;
     const std::string column(1, static_cast<char>('A' + i));
     m.hostLevels[1] += m.hostLevels[0];
     m.SETAUTOCOUPLINGPROGRESSEVENT(20, "Meas Pos " + row + column, static_cast<int>(m.hostLevels[1]));

@@ -6,6 +6,7 @@
 
 #include "DriverUtils.h"
 #include "MT650.h"
+#include "RunHooks.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ void MT650::svMeasureTimingAdvance(vs& results) {
     // Up to six readings until one lies within one bit period; the last one stands.
     double micro = std::nan("");
     for (int reading = 0; reading < 6; ++reading) {
+      if (runhooks::stepStopped()) break;
       micro = numberOrNaN(sendSCPIAsk(":MEAS:RFTR:UTIMe?"));
       if (micro > -3.69 && micro < 3.69) break;
     }

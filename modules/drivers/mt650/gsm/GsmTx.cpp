@@ -3,6 +3,7 @@
 
 #include "DriverUtils.h"
 #include "MT650.h"
+#include "RunHooks.h"
 
 void MT650::svMeasureTxPower(int count, vs& results) {
   MT610_WRAP(WrapForm::CatchOnly, "svMeasureTxPower", [&] {
@@ -44,6 +45,7 @@ void MT650::svMeasureTxTemplate(int count, vs& results) {
     if (count > 10) count = 10;
     logMessage("MeasureTxTemplate (" + doubleToFixedString(count, 0) + ")");
     for (int i = 0; i < count; ++i) {
+      if (runhooks::stepStopped()) break;
       std::vector<std::string> fields;
       tokenize(sendSCPIAsk("MEAS:RFTR:TEMPLATE?"), ",", fields);
       const std::string first = fields.empty() ? std::string() : fields[0];

@@ -137,7 +137,7 @@ int MT670::TetraEstablishCallByBS(const std::string& callType, vs& results) {
       condition = conditionOf(answer);
       if (condition == kAttached) {
         // Registered without a call: empty the error queue, then originate again.
-        for (int read = 0; read < kErrorDrainReads; ++read)
+        for (int read = 0; read < kErrorDrainReads && !runhooks::stepStopped(); ++read)
           if (sendSCPIAsk(":SYSTem:ERRor:NEXT?").find("No error") != std::string::npos) break;
         (void)sendSCPIAsk(kOriginate);
       } else if ((condition & kAttached) == 0) {
