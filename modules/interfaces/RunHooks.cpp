@@ -44,6 +44,15 @@ bool waitForEnd(const std::atomic<bool>& ended, int milliseconds) {
   return ended.load(std::memory_order_acquire);
 }
 
+platform::waits::Ready waitForErrand(const platform::waits::Errand& errand, int milliseconds,
+                                     platform::waits::Wait& wait) {
+  const SleepFunction sleeper = sleepHook.load();
+  const int realMs = sleeper != nullptr ? std::min(milliseconds, kTestSliceMs) : milliseconds;
+  const platform::waits::Ready ready = errand.waitFor(realMs, wait);
+  if (ready == platform::waits::Ready::TimedOut && sleeper != nullptr && milliseconds > 0) sleeper(milliseconds);
+  return ready;
+}
+
 void wakeEndWaits() {
   // Taking the lock orders the wake after a waiter's check of its flag: a waiter that saw the
   // flag clear is already waiting when the notice comes.

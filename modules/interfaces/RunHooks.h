@@ -33,6 +33,12 @@ void sleepMs(int milliseconds);
 constexpr int kTestSliceMs = 2;
 bool waitForEnd(const std::atomic<bool>& ended, int milliseconds);
 void wakeEndWaits();
+// The window's side of a worker's errand: waits up to `milliseconds` for its end through the one
+// wait (Yes, TimedOut, Failed, or Ended when the wait's check ended it). Under a test's sleeper the
+// real part lasts at most kTestSliceMs and the sleeper is told the whole time when it ends without
+// the errand's end, as waitForEnd does.
+platform::waits::Ready waitForErrand(const platform::waits::Errand& errand, int milliseconds,
+                                     platform::waits::Wait& wait);
 
 // Milliseconds since the process started: the platform clock unless a test installs another.
 void setClock(ClockFunction clock);

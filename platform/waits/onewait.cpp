@@ -1,6 +1,8 @@
 #include "platform/waits/onewait.h"
 
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +21,8 @@ std::atomic<StopQueryFunction> g_stopQuery{nullptr};
 std::atomic<std::thread::id> g_windowThread{};
 std::atomic<int> g_generation{0};
 thread_local int t_waitsHere = 0;
+// The errand the calling worker runs for the window's thread, if any.
+thread_local const Errand* t_errand = nullptr;
 // Read and written on the window's thread only.
 int64_t g_lastPumpUs = 0;
 bool g_lastReplyMissing = false;
@@ -61,7 +65,10 @@ void endWaits() { ++g_generation; }
 
 Wait::Wait(For what) : pumps_(onWindowThread()), for_(what) {
   if (what != For::Idle) ++t_waitsHere;
-  if (!pumps_) return;
+  if (!pumps_) {
+    errand_ = t_errand;
+    return;
+  }
   exceptionsAtStart_ = std::uncaught_exceptions();
   stoppedAtStart_ = what != For::Reset && stopRequested();
   generation_ = g_generation.load();
@@ -75,6 +82,7 @@ Wait::~Wait() {
 }
 
 int Wait::sliceOf(int wantMs) const {
+  if (errand_ != nullptr) return wantMs < 0 ? kSliceMs : std::min(wantMs, kSliceMs);
   if (!pumps_) return wantMs;
   const int64_t dueUs = g_lastPumpUs + kSliceUs - steadyUs();
   const int dueMs = static_cast<int>(std::clamp<int64_t>((dueUs + 999) / 1000, 1, kSliceMs));
@@ -89,6 +97,7 @@ bool Wait::decide() {
 }
 
 bool Wait::check() {
+  if (errand_ != nullptr) return ended_ = ended_ || errand_->givenUp();
   if (!pumps_) return false;
   if (ended_) return true;
   if (steadyUs() - g_lastPumpUs >= kSliceUs) pumpNow();
@@ -96,6 +105,7 @@ bool Wait::check() {
 }
 
 bool Wait::pumpAndCheck() {
+  if (errand_ != nullptr) return check();
   if (!pumps_) return false;
   if (ended_) return true;
   pumpNow();
@@ -141,7 +151,7 @@ bool pause(int milliseconds, Wait& wait) {
   for (;;) {
     const int64_t leftUs = endUs - steadyUs();
     if (leftUs <= 0) return true;
-    const int64_t sliceUs = wait.pumps() ? std::min<int64_t>(leftUs, int64_t{wait.sliceOf(-1)} * 1000) : leftUs;
+    const int64_t sliceUs = wait.sliced() ? std::min<int64_t>(leftUs, int64_t{wait.sliceOf(-1)} * 1000) : leftUs;
     std::this_thread::sleep_for(std::chrono::microseconds(sliceUs));
     if (wait.check()) return false;
   }
@@ -150,6 +160,35 @@ bool pause(int milliseconds, Wait& wait) {
 bool pause(int milliseconds) {
   Wait wait;
   return pause(milliseconds, wait);
+}
+
+Errand::Errand() : descriptor_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+Errand::~Errand() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+Errand::Scope::Scope(const Errand& errand) : outer_(t_errand) { t_errand = &errand; }
+Errand::Scope::~Scope() { t_errand = outer_; }
+
+void Errand::finish() {
+  finished_.store(true, std::memory_order_release);
+  // The counter only grows: the descriptor stays readable from now on.
+  const uint64_t one = 1;
+  while (descriptor_ >= 0 && ::write(descriptor_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+bool Errand::finished() const { return finished_.load(std::memory_order_acquire); }
+void Errand::giveUp() { givenUp_.store(true, std::memory_order_release); }
+bool Errand::givenUp() const { return givenUp_.load(std::memory_order_acquire); }
+
+Ready Errand::waitFor(int timeoutMs, Wait& wait) const {
+  if (finished()) return Ready::Yes;
+  if (descriptor_ < 0) {
+    errno = EMFILE;
+    return Ready::Failed;
+  }
+  const Ready ready = pollFd(descriptor_, POLLIN, timeoutMs, wait);
+  return ready == Ready::Yes || finished() ? Ready::Yes : ready;
 }
 
 }  // namespace platform::waits

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +13,8 @@
 // keep their own time-outs and only the blocking calls are cut. Off the window's thread every wait
 // is one plain wait that runs to its event or its own time-out.
 namespace platform::waits {
+
+class Errand;
 
 using PumpFunction = void (*)();
 using StopQueryFunction = bool (*)();
@@ -51,6 +54,9 @@ class Wait {
 
   // Whether this wait pumps the window (it was made on the window's thread).
   bool pumps() const { return pumps_; }
+  // Whether its blocking calls are cut into slices: it pumps, or it is a wait of a worker that
+  // runs an errand of the window's thread (the window's side may give the errand up).
+  bool sliced() const { return pumps_ || errand_ != nullptr; }
   // How long the next blocking call may last: wantMs (negative: without a bound) cut to the time
   // left until the window's next pump is due. Off the window's thread wantMs as it is.
   int sliceOf(int wantMs) const;
@@ -82,6 +88,7 @@ class Wait {
   int exceptionsAtStart_ = 0;
   int generation_ = 0;
   int64_t startUs_ = 0;
+  const Errand* errand_ = nullptr;
 };
 
 // What a wait for a descriptor came to.
@@ -97,6 +104,47 @@ Ready pollFd(int fd, short events, int timeoutMs, Wait& wait, short* revents = n
 // a Stop on the window's thread does not wait at all.
 bool pause(int milliseconds, Wait& wait);
 bool pause(int milliseconds);
+
+// An exchange a worker thread makes for the window's thread, which waits for its end through the
+// one wait (a test set may hold a call set-up for seconds; the window is pumped meanwhile). While
+// the worker's Scope lives, every wait of the worker is cut into slices and ends once the window's
+// side has given the errand up (its wait for it ended on a Stop, a Cancel or the close): the
+// worker's exchange then ends as one of the window's thread ended by a Stop does, and the window's
+// side waits only as long as the worker needs to see it.
+class Errand {
+ public:
+  Errand();
+  ~Errand();
+  Errand(const Errand&) = delete;
+  Errand& operator=(const Errand&) = delete;
+
+  // On the worker's thread while it runs the errand.
+  class Scope {
+   public:
+    explicit Scope(const Errand& errand);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    const Errand* outer_;
+  };
+
+  // The worker: the errand is over (what it brought may now be read).
+  void finish();
+  bool finished() const;
+  // The window's side: the worker's waits end now.
+  void giveUp();
+  bool givenUp() const;
+  // Waits up to timeoutMs (negative: without a bound) for the errand's end: Yes once it is over,
+  // TimedOut, Failed or Ended (the wait's check ended it).
+  Ready waitFor(int timeoutMs, Wait& wait) const;
+
+ private:
+  int descriptor_;
+  std::atomic<bool> finished_{false};
+  std::atomic<bool> givenUp_{false};
+};
 
 // Microseconds on the steady clock, the waits' own time.
 int64_t steadyUs();

@@ -16,6 +16,10 @@
 #include "ProductModule.h"
 #include "TransportInterface.h"
 
+namespace platform::waits {
+class Errand;
+}
+
 // A CDMA band class as a model offers it: its word in scripts ("US800"), the band's frequency code
 // on the instrument, its name in the phone's band printout, the failure code of a band fault and the
 // keys of its coupling losses (RX and TX).
@@ -496,18 +500,19 @@ class DriverCore : public ProductModule, public CommonTechnology {
 
   // ---- Exchanges on a worker thread (WorkerExchange.cpp) ----
   // For exchanges that keep the test set busy for seconds: one worker alone uses the transport
-  // while the caller raises SETCURRENTPROGRESSEVENT with a counter (1 .. 100, then 0, 1 ...) and
-  // the progress text every 200 ms, then once with 0 and an empty text. The caller's wait ends
-  // as soon as the exchange has ended (a Stop of the operator is seen by the caller's next step);
-  // an exception of the worker reaches the caller. Traced as the plain exchanges.
+  // while the caller waits for it through the one wait (the window pumped) and raises
+  // SETCURRENTPROGRESSEVENT with a counter (1 .. 100, then 0, 1 ...) and the progress text every
+  // 200 ms, then once with 0 and an empty text. The caller's wait ends as soon as the exchange has
+  // ended; a Stop ends the exchange as it ends one of the caller's thread (a read of the worker
+  // fails as a silent device's) and sets stopFlag. An exception of the worker reaches the caller.
+  // Traced as the plain exchanges.
   void commandOnWorker(const std::string& command, const std::string& progressText);
   std::string queryOnWorker(const std::string& command, const std::string& progressText);
-  // The done flag of the worker exchange under way, null when none (set and read on the caller's
-  // thread only).
-  const std::atomic<bool>* workerDone = nullptr;
-  // An interface operation that reaches the module through the pump of a worker's poll (the
+  // The worker exchange under way, null when none (set and read on the caller's thread only).
+  platform::waits::Errand* workerErrand = nullptr;
+  // An interface operation that reaches the module through the pump of a worker's wait (the
   // Stop's reset and disconnect, a closing window) first waits here, pumping the window, until the
-  // worker's exchange has ended: the worker alone uses the transport until then.
+  // worker's exchange has ended (given up on a Stop): the worker alone uses the transport until then.
   void awaitWorkerExchange();
 
   // ---- Coupling-loss tables and coupling commands (CouplingTables.cpp, CouplingCommands.cpp) ----
@@ -611,7 +616,7 @@ template <class Work>
 auto DriverCore::wrapped(WrapForm form, const char* operation, const char* file, int line, Work&& work)
     -> decltype(work()) {
   using Result = decltype(work());
-  if (workerDone != nullptr) awaitWorkerExchange();
+  if (workerErrand != nullptr) awaitWorkerExchange();
   switch (form) {
     case WrapForm::Nothing:
       return Result();

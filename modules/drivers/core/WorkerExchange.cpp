@@ -1,40 +1,45 @@
 // Exchanges on a worker thread: the test set may hold a call set-up or an attach for seconds, and
 // the operator sees the progress bar move meanwhile.
-#include <atomic>
 #include <exception>
 #include <thread>
 
 #include "DriverCore.h"
 #include "DriverUtils.h"
 #include "RunHooks.h"
+#include "platform/waits/onewait.h"
 
 namespace {
 
 constexpr int kPollMs = 200;
 
-// One exchange: the worker alone uses the transport until it sets done; the caller reads the
-// answer and the exception only after it has seen done (release store, acquire load) and joined.
+// One exchange: the worker alone uses the transport until the errand is over; the caller reads
+// the answer and the exception only after it has seen the errand's end and joined.
 struct ScpiThreadJob {
   TransportInterface* transport;
   std::string command;
   std::string answer;
   std::exception_ptr failure;
-  std::atomic<bool> done{false};
+  platform::waits::Errand errand;
 };
 
-}  // namespace
+// The caller's wait for a worker that has been given up: pumped, but a Stop does not shorten it;
+// the worker's own waits have ended, so it returns within a slice (a GPIB transfer keeps its own
+// time-out).
+void awaitGivenUp(const platform::waits::Errand& errand) {
+  platform::waits::Wait wait(platform::waits::Wait::For::Reset);
+  errand.waitFor(-1, wait);
+}
 
-namespace {
-
-// Runs the job on a worker and polls it from the calling thread; returns as soon as the worker has
-// ended: each poll waits for that end, at most kPollMs, so a quick answer is not held back to the
-// next poll. The poll stops raising progress once the operator has stopped the run, but keeps the
-// window alive and goes on until the exchange is over, so the transport is never left in the
-// middle of a line; what the Stop does to the transport waits for the worker (awaitWorkerExchange).
+// Runs the job on a worker while the calling thread waits for its end through the one wait,
+// raising the progress every kPollMs; returns as soon as the worker has ended. A Stop (a dialog's
+// Cancel, the close) ends the wait: the caller gives the errand up, so the worker's exchange ends
+// as a stopped one of the window's thread does (a read fails as a silent device's), and waits for
+// the worker to see it before it returns, so the transport is never used by two threads.
 void runJob(DriverCore& core, ScpiThreadJob& job, bool query, const std::string& progressText) {
-  const std::atomic<bool>* outer = core.workerDone;
-  core.workerDone = &job.done;
+  platform::waits::Errand* outer = core.workerErrand;
+  core.workerErrand = &job.errand;
   std::thread worker([&job, query] {
+    platform::waits::Errand::Scope errand(job.errand);
     try {
       if (query) {
         job.answer = job.transport->sendSCPIAsk(job.command);
@@ -44,26 +49,29 @@ void runJob(DriverCore& core, ScpiThreadJob& job, bool query, const std::string&
     } catch (...) {
       job.failure = std::current_exception();
     }
-    job.done.store(true, std::memory_order_release);
-    runhooks::wakeEndWaits();
+    job.errand.finish();
   });
-  int counter = 0;
-  bool stopped = false;
-  while (!job.done.load(std::memory_order_acquire)) {
-    if (!stopped && runhooks::stopRequested()) {
-      stopped = true;
-      core.stopFlag = true;
+  {
+    platform::waits::Wait wait;
+    int counter = 0;
+    for (;;) {
+      const platform::waits::Ready ready = runhooks::waitForErrand(job.errand, kPollMs, wait);
+      if (ready == platform::waits::Ready::Yes) break;
+      if (ready == platform::waits::Ready::TimedOut) {
+        counter = counter + 1 > 100 ? 0 : counter + 1;
+        core.SETCURRENTPROGRESSEVENT(counter, progressText);
+        continue;
+      }
+      job.errand.giveUp();
+      awaitGivenUp(job.errand);
+      break;
     }
-    if (!stopped) {
-      counter = counter + 1 > 100 ? 0 : counter + 1;
-      core.SETCURRENTPROGRESSEVENT(counter, progressText);
-    } else {
-      runhooks::pumpMessages();
-    }
-    if (runhooks::waitForEnd(job.done, kPollMs)) break;
   }
+  // A Stop seen at any time of the exchange ends the step, also one that came before it or that
+  // the worker's quick end outran.
+  if (runhooks::stopRequested()) core.stopFlag = true;
   worker.join();
-  core.workerDone = outer;
+  core.workerErrand = outer;
   core.SETCURRENTPROGRESSEVENT(0, "");
 }
 
@@ -88,9 +96,9 @@ std::string DriverCore::queryOnWorker(const std::string& command, const std::str
 }
 
 void DriverCore::awaitWorkerExchange() {
-  const std::atomic<bool>* done = workerDone;
-  while (!done->load(std::memory_order_acquire)) {
-    runhooks::pumpMessages();
-    runhooks::waitForEnd(*done, runhooks::ReplyWait::kSliceMs);
-  }
+  platform::waits::Errand& errand = *workerErrand;
+  // Only a Stop or the close reaches the module inside a worker's exchange: the exchange is given
+  // up, as the caller's own wait for it gives it up.
+  if (runhooks::stopRequested()) errand.giveUp();
+  awaitGivenUp(errand);
 }

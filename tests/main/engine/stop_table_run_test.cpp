@@ -432,7 +432,7 @@ class StopTable : public StationRun, public ::testing::WithParamInterface<Shard>
   static inline StopTable* table = nullptr;
   std::shared_ptr<ExchangeTrace> trace = std::make_shared<ExchangeTrace>();
   // The links' waits shorter still than the stations': the table makes hundreds of runs.
-  testsupport::WaitScaleScope tableWaits{0.01};
+  testsupport::WaitScaleScope tableWaits{0.05};
   const Case* current_ = nullptr;
   std::atomic<Phase> phase_{Phase::Idle};
   std::atomic<bool> delayed_{false};

@@ -8,6 +8,8 @@
 #include <mutex>
 
 #include "filehelpers.h"
+#include "tests/support/logcapture.h"
+#include "platform/waits/onewait.h"
 
 #include "t650_station.h"
 
@@ -104,41 +106,47 @@ TEST_F(T650Signalling, ADisconnectDuringAWorkerExchangeFailsTheStep) {
   EXPECT_NE(display.result, "PASS");
 }
 
-// The test set answers the worker's command 600 ms late, and the Stop is clicked meanwhile: the
-// click reaches the run through the message pump of the worker's poll, and the Stop's reset goes
-// out only once the worker has its reply (the worker alone uses the serial line until then). The
-// line keeps the product's waits, within which a reply 600 ms late still comes.
-TEST_F(T650Signalling, AStopDuringAWorkerExchangeResetsAfterTheWorkersReply) {
+// The test set never answers the worker's command, and the Stop is clicked meanwhile: the click
+// reaches the run through the pump of the wait for the worker, the worker's exchange ends on it (its
+// read fails as a silent device's), and the Stop's reset goes out once the worker has ended (the
+// worker alone uses the serial line until then), within a second of the click. The line keeps the
+// product's waits, under which the silent set held the worker for three minutes.
+TEST_F(T650Signalling, AStopEndsAWorkerExchangeThatTheTestSetNeverAnswers) {
   testsupport::WaitScaleScope productWaits(1.0);
-  std::atomic<bool> replied{false};
-  sim::Fault late;
-  late.delayMs = 600;
-  late.onReplySent = [&] { replied = true; };
-  set.setFault("CALL:CELL:LAI:MNC", late);
-  std::mutex mutex;
-  std::vector<bool> repliedAtReset;
+  sim::Fault silent;
+  silent.silent = true;
+  set.setFault("CALL:CELL:LAI:MNC", silent);
+  testsupport::LogCapture log;
+  std::atomic<int64_t> resetUs{0};
   set.setObserver([&](const std::string& line) {
-    if (line.find("SYST:UBR") == std::string::npos) return;
-    std::lock_guard<std::mutex> lock(mutex);
-    repliedAtReset.push_back(replied.load());
+    if (line.find("SYST:UBR") != std::string::npos && resetUs == 0) resetUs = platform::waits::steadyUs();
   });
-  bool stopped = false;
+  int64_t stopUs = 0;
   setMessagePumpHook([&] {
-    if (!stopped && sentCount("CALL:CELL:LAI:MNC 01") == 1 && !replied) {
-      stopped = true;
+    if (stopUs == 0 && sentCount("CALL:CELL:LAI:MNC 01") == 1) {
+      stopUs = platform::waits::steadyUs();
       run.requestUserBreak();
     }
-    return stopped;
+    return stopUs != 0;
   });
   runScript({"IMSI,001010123456789", "FIXTEXT,After"});
   setMessagePumpHook(nullptr);
   set.setObserver(nullptr);
-  ASSERT_TRUE(stopped);
-  std::lock_guard<std::mutex> lock(mutex);
-  EXPECT_EQ(repliedAtReset, std::vector<bool>{true});
+  ASSERT_NE(stopUs, 0);
+  ASSERT_NE(resetUs.load(), 0) << "no reset after the Stop";
+  EXPECT_LT(resetUs - stopUs, 1'000'000) << "the reset went out " << (resetUs - stopUs) / 1000 << " ms after the Stop";
   EXPECT_TRUE(sentInOrder({"CALL:CELL:LAI:MNC 01", "SYST:UBR", "*RST", "*CLS"}));
   EXPECT_TRUE(shown(">> USER BREAK <<|FAIL"));
   EXPECT_FALSE(shown("After|"));
+  // The worker's read ended before the reset's first line went out.
+  const std::vector<testsupport::LogRecord> records = log.records();
+  auto at = [&](const std::string& part) {
+    return std::find_if(records.begin(), records.end(),
+                        [&](const testsupport::LogRecord& r) { return r.message.find(part) != std::string::npos; });
+  };
+  const auto workerEnd = at("10076");
+  ASSERT_NE(workerEnd, records.end()) << "the worker's read did not end";
+  EXPECT_LT(workerEnd, at("|>>SCPI| SYST:UBR"));
 }
 
 TEST_F(T650Signalling, AnImsiThatIsNoNumberIsReportedAndNothingSent) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -17,6 +18,8 @@
 #include "RunHooks.h"
 #include "event_log.h"
 #include "fake_transport.h"
+#include "platform/waits/onewait.h"
+#include "tests/support/windowthread.h"
 
 namespace drivertest {
 namespace {
@@ -24,7 +27,8 @@ namespace {
 using vs = std::vector<std::string>;
 
 // A transport that holds every exchange until the test releases it, and notes the single-read
-// flag with each line.
+// flag with each line. Its hold is a wait of the one wait's kind: an errand that the window's side
+// gives up ends it as a stopped read ends (10076).
 class HoldingTransport : public FakeTransport {
  public:
   HoldingTransport() : FakeTransport("USB/RS232") {}
@@ -49,8 +53,14 @@ class HoldingTransport : public FakeTransport {
 
  private:
   void wait() {
+    platform::waits::Wait hold(platform::waits::Wait::For::Reply);
     std::unique_lock<std::mutex> lock(mutex_);
-    released_.wait(lock, [&] { return !holding; });
+    while (!released_.wait_for(lock, std::chrono::milliseconds(hold.sliceOf(-1)), [&] { return !holding; }))
+      if (hold.check()) {
+        auto* e = new TransportException;
+        e->code = 10076;
+        throw e;
+      }
     if (busyMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(busyMs));
   }
   std::mutex mutex_;
@@ -68,11 +78,13 @@ struct Polls {
   static inline int releaseAt = -1;
   static inline int stopAt = -1;
   static inline HoldingTransport* transport = nullptr;
+  static inline std::function<void()> onSleep;
   static void sleep(int ms) {
     FakeTime::sleeps.push_back(ms);
     FakeTime::now += ms;
     ++count;
     if (count == releaseAt && transport != nullptr) transport->release();
+    if (onSleep) onSleep();
   }
   static bool stopped() { return stopAt >= 0 && count >= stopAt; }
 };
@@ -88,6 +100,7 @@ class T650ModuleTest : public ::testing::Test {
     Polls::releaseAt = -1;
     Polls::stopAt = -1;
     Polls::transport = &fake;
+    Polls::onSleep = nullptr;
     runhooks::setSleeper(&Polls::sleep);
     runhooks::setStopQuery(&Polls::stopped);
   }
@@ -97,6 +110,7 @@ class T650ModuleTest : public ::testing::Test {
     fake.release();
     runhooks::setStopQuery(nullptr);
     Polls::transport = nullptr;
+    Polls::onSleep = nullptr;
   }
   FakeTime time;
   testsupport::LogCapture log;
@@ -139,18 +153,37 @@ TEST_F(T650ModuleTest, ATransportErrorOnTheWorkerReachesTheCaller) {
   EXPECT_EQ(progress.events.back(), std::make_pair(0, std::string()));
 }
 
-// Stop ends the progress at once, the caller still waits for the line to end; the step ends
-// with stopFlag set.
-TEST_F(T650ModuleTest, StopEndsTheProgressButWaitsForTheExchange) {
+// On the window's thread a Stop ends the wait for the worker at once: its progress ends, the worker's
+// exchange is given up and fails as a stopped read does, the caller waits only until the worker has
+// seen it (never past its end), and the step ends with stopFlag set.
+TEST_F(T650ModuleTest, AStopEndsTheProgressAndTheWorkersExchange) {
+  windowthread::Scope window;
+  Polls::onSleep = [] {
+    if (Polls::count == 3) windowthread::stopped = true;
+  };
   fake.holding = true;
-  Polls::stopAt = 3;
-  Polls::releaseAt = 10;
-  m.commandOnWorker(":CALL:BSORiginate", "Establish call by BS");
+  EXPECT_EQ(codeOf([&] { m.commandOnWorker(":CALL:BSORiginate", "Establish call by BS"); }), 10076);
   EXPECT_EQ(progress.events.size(), 4u);  // counters 1, 2, 3, then the final event
   EXPECT_EQ(progress.events.back(), std::make_pair(0, std::string()));
-  EXPECT_GE(Polls::count, 10);
-  EXPECT_EQ(fake.exchanges(), (vs{"CMD :CALL:BSORiginate"}));
+  EXPECT_EQ(Polls::count, 3);
   EXPECT_TRUE(m.stopFlag);
+  EXPECT_TRUE(fake.exchanges().empty());  // the held exchange never reached the line
+  // The next exchange is not held back by the one given up.
+  fake.holding = false;
+  windowthread::stopped = false;
+  m.stopFlag = false;
+  m.commandOnWorker("CALL:GPRS:ATTACH", "GPRS Attach");
+  EXPECT_EQ(fake.exchanges(), (vs{"CMD CALL:GPRS:ATTACH"}));
+}
+
+// Off the window's thread nothing ends the wait for the worker: it lasts until the exchange is over.
+TEST_F(T650ModuleTest, OffTheWindowsThreadTheWaitLastsUntilTheExchangeIsOver) {
+  Polls::stopAt = 3;
+  Polls::releaseAt = 10;
+  fake.holding = true;
+  m.commandOnWorker(":CALL:BSORiginate", "Establish call by BS");
+  EXPECT_GE(Polls::count, 10);  // the worker may take a few more polls to end once released
+  EXPECT_EQ(fake.exchanges(), (vs{"CMD :CALL:BSORiginate"}));
 }
 
 // A line that takes real time is waited for, not spun on: every poll waits for the worker's end
