@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
 #include <thread>
 
 #include "platform/clock/clock.h"
@@ -16,8 +14,6 @@ namespace {
 std::atomic<SleepFunction> sleepHook{nullptr};
 std::atomic<ClockFunction> clockHook{nullptr};
 std::atomic<StopQueryFunction> stepStopHook{nullptr};
-std::mutex endMutex;
-std::condition_variable endWoken;
 }  // namespace
 
 void setMessagePump(PumpFunction pump) { platform::waits::setPump(pump); }
@@ -31,19 +27,6 @@ void sleepMs(int milliseconds) {
     platform::sleepMs(static_cast<uint32_t>(milliseconds));
 }
 
-bool waitForEnd(const std::atomic<bool>& ended, int milliseconds) {
-  const SleepFunction sleeper = sleepHook.load();
-  const int realMs = std::max(0, sleeper != nullptr ? std::min(milliseconds, kTestSliceMs) : milliseconds);
-  {
-    std::unique_lock<std::mutex> lock(endMutex);
-    if (endWoken.wait_for(lock, std::chrono::milliseconds(realMs),
-                          [&] { return ended.load(std::memory_order_acquire); }))
-      return true;
-  }
-  if (sleeper != nullptr && milliseconds > 0) sleeper(milliseconds);
-  return ended.load(std::memory_order_acquire);
-}
-
 platform::waits::Ready waitForErrand(const platform::waits::Errand& errand, int milliseconds,
                                      platform::waits::Wait& wait) {
   const SleepFunction sleeper = sleepHook.load();
@@ -51,13 +34,6 @@ platform::waits::Ready waitForErrand(const platform::waits::Errand& errand, int 
   const platform::waits::Ready ready = errand.waitFor(realMs, wait);
   if (ready == platform::waits::Ready::TimedOut && sleeper != nullptr && milliseconds > 0) sleeper(milliseconds);
   return ready;
-}
-
-void wakeEndWaits() {
-  // Taking the lock orders the wake after a waiter's check of its flag: a waiter that saw the
-  // flag clear is already waiting when the notice comes.
-  { std::lock_guard<std::mutex> lock(endMutex); }
-  endWoken.notify_all();
 }
 
 void setClock(ClockFunction clock) { clockHook = clock; }

@@ -25,18 +25,13 @@ void pumpMessages();
 void setSleeper(SleepFunction sleeper);
 void sleepMs(int milliseconds);
 
-// A wait of the calling thread for another thread's work: true as soon as `ended` holds (the
-// other thread sets it, then calls wakeEndWaits()), false once `milliseconds` have passed without
-// it. A real wait without a sleeper installed. Under a test's sleeper the real part lasts at most
-// kTestSliceMs and the sleeper is then told the whole time, so the polls of a caller move the
-// test's clock as its sleeps do, while the other thread's real work is waited for without spinning.
+// Under a test's sleeper a wait for another thread's work waits for real at most this long and then
+// tells the sleeper its whole time, so the polls of a caller move the test's clock as its sleeps do.
 constexpr int kTestSliceMs = 2;
-bool waitForEnd(const std::atomic<bool>& ended, int milliseconds);
-void wakeEndWaits();
 // The window's side of a worker's errand: waits up to `milliseconds` for its end through the one
 // wait (Yes, TimedOut, Failed, or Ended when the wait's check ended it). Under a test's sleeper the
 // real part lasts at most kTestSliceMs and the sleeper is told the whole time when it ends without
-// the errand's end, as waitForEnd does.
+// the errand's end.
 platform::waits::Ready waitForErrand(const platform::waits::Errand& errand, int milliseconds,
                                      platform::waits::Wait& wait);
 

@@ -2,6 +2,7 @@
 // the operator sees the progress bar move meanwhile.
 #include <exception>
 #include <thread>
+#include <utility>
 
 #include "DriverCore.h"
 #include "DriverUtils.h"
@@ -15,6 +16,7 @@ constexpr int kPollMs = 200;
 // One exchange: the worker alone uses the transport until the errand is over; the caller reads
 // the answer and the exception only after it has seen the errand's end and joined.
 struct ScpiThreadJob {
+  ScpiThreadJob(TransportInterface* link, std::string line) : transport(link), command(std::move(line)) {}
   TransportInterface* transport;
   std::string command;
   std::string answer;
@@ -79,7 +81,7 @@ void runJob(DriverCore& core, ScpiThreadJob& job, bool query, const std::string&
 
 void DriverCore::commandOnWorker(const std::string& command, const std::string& progressText) {
   if (refusedAfterStop(command)) return;
-  ScpiThreadJob job{transport, command, {}, {}};
+  ScpiThreadJob job(transport, command);
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   runJob(*this, job, false, progressText);
   if (job.failure) std::rethrow_exception(job.failure);
@@ -87,7 +89,7 @@ void DriverCore::commandOnWorker(const std::string& command, const std::string& 
 
 std::string DriverCore::queryOnWorker(const std::string& command, const std::string& progressText) {
   if (refusedAfterStop(command)) return std::string();
-  ScpiThreadJob job{transport, command, {}, {}};
+  ScpiThreadJob job(transport, command);
   logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   runJob(*this, job, true, progressText);
   if (job.failure) std::rethrow_exception(job.failure);

@@ -201,36 +201,68 @@ TEST_F(T650ModuleTest, AnExchangeThatTakesRealTimeIsWaitedForWithoutSpinning) {
   for (int ms : FakeTime::sleeps) EXPECT_EQ(ms, 200);
 }
 
-// The wait for another thread's end as the product runs it (no sleeper): it ends when the other
-// thread wakes it, long before its time; one that nothing ends lasts its time and says so.
-TEST(WorkerEndWait, EndsWhenTheOtherThreadDoesNotAtItsTime) {
+// The wait for a worker's errand as the product runs it (no sleeper): it ends when the worker
+// finishes, long before its time; one that nothing ends lasts its time and says so.
+TEST(WorkerErrandWait, EndsWhenTheWorkerDoesNotAtItsTime) {
   runhooks::setSleeper(nullptr);
-  std::atomic<bool> ended{false};
-  auto waiting = std::async(std::launch::async, [&] { return runhooks::waitForEnd(ended, 60000); });
+  platform::waits::Errand errand;
+  auto waiting = std::async(std::launch::async, [&] {
+    platform::waits::Wait wait;
+    return runhooks::waitForErrand(errand, 60000, wait);
+  });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the waiter is most likely asleep now
-  ended.store(true, std::memory_order_release);
-  runhooks::wakeEndWaits();
+  errand.finish();
   ASSERT_EQ(waiting.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the wait ran on to its time";
-  EXPECT_TRUE(waiting.get());
-  EXPECT_TRUE(runhooks::waitForEnd(ended, 60000));  // already ended: no wait at all
+  EXPECT_EQ(waiting.get(), platform::waits::Ready::Yes);
+  platform::waits::Wait wait;
+  EXPECT_EQ(runhooks::waitForErrand(errand, 60000, wait), platform::waits::Ready::Yes);  // over: no wait at all
 
-  std::atomic<bool> never{false};
+  platform::waits::Errand never;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(runhooks::waitForEnd(never, 5));
+  EXPECT_EQ(runhooks::waitForErrand(never, 5, wait), platform::waits::Ready::TimedOut);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
 }
 
 // Under a test's sleeper an unended wait gives the sleeper its whole time (the fake clock moves as
 // with a sleep); an ended one gives it nothing.
-TEST(WorkerEndWait, UnderATestSleeperAnUnendedWaitMovesTheFakeClock) {
+TEST(WorkerErrandWait, UnderATestSleeperAnUnendedWaitMovesTheFakeClock) {
   FakeTime time;
-  std::atomic<bool> ended{false};
-  EXPECT_FALSE(runhooks::waitForEnd(ended, 200));
-  EXPECT_FALSE(runhooks::waitForEnd(ended, 50));
-  ended = true;
-  EXPECT_TRUE(runhooks::waitForEnd(ended, 200));
+  platform::waits::Errand errand;
+  platform::waits::Wait wait;
+  EXPECT_EQ(runhooks::waitForErrand(errand, 200, wait), platform::waits::Ready::TimedOut);
+  EXPECT_EQ(runhooks::waitForErrand(errand, 50, wait), platform::waits::Ready::TimedOut);
+  errand.finish();
+  EXPECT_EQ(runhooks::waitForErrand(errand, 200, wait), platform::waits::Ready::Yes);
   EXPECT_EQ(FakeTime::sleeps, (std::vector<int>{200, 50}));
   EXPECT_EQ(FakeTime::now, 100000 + 250);
+}
+
+// A worker whose errand is given up has every wait cut short: a long pause ends within a slice, and
+// a wait begun after the give-up ends at once. Another thread's waits are untouched.
+TEST(WorkerErrandWait, AGivenUpErrandEndsTheWorkersWaits) {
+  platform::waits::Errand errand;
+  std::atomic<bool> paused{false};
+  int64_t tookMs = -1;
+  bool pauseRan = true, laterRan = true;
+  std::thread worker([&] {
+    platform::waits::Errand::Scope scope(errand);
+    const auto start = std::chrono::steady_clock::now();
+    paused = true;
+    pauseRan = platform::waits::pause(60000);
+    tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    laterRan = platform::waits::pause(60000);
+    errand.finish();
+  });
+  while (!paused) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  errand.giveUp();
+  platform::waits::Wait wait;
+  EXPECT_EQ(errand.waitFor(30000, wait), platform::waits::Ready::Yes);
+  worker.join();
+  EXPECT_FALSE(pauseRan);
+  EXPECT_FALSE(laterRan);
+  EXPECT_LT(tookMs, 1000);
+  EXPECT_TRUE(platform::waits::pause(5));  // this thread runs no errand
 }
 
 // ---- Identity, options, calibration, reset ----

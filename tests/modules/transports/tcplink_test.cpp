@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -469,9 +470,9 @@ TEST(TcpLinkConnect, AStopEndsAConnectThatIsNeverAnsweredAsARefusedOne) {
     ConnectStop::stopped = false;
     runhooks::setMessagePump(&ConnectStop::pump);
     runhooks::setStopQuery(&ConnectStop::stop);
-    std::atomic<bool> over{false};
-    std::thread refuser([&] {
-      runhooks::waitForEnd(over, 4000);
+    std::promise<void> over;
+    std::thread refuser([&dead, ended = over.get_future()] {
+      ended.wait_for(std::chrono::seconds(4));
       dead.refuse();
     });
     const auto start = std::chrono::steady_clock::now();
@@ -481,8 +482,7 @@ TEST(TcpLinkConnect, AStopEndsAConnectThatIsNeverAnsweredAsARefusedOne) {
     else
       std::thread([&] { code = codeOf([&] { tcp->connect_(); }); }).join();
     const auto took = std::chrono::steady_clock::now() - start;
-    over = true;
-    runhooks::wakeEndWaits();
+    over.set_value();
     refuser.join();
     runhooks::setStopQuery(nullptr);
     runhooks::setMessagePump(nullptr);
