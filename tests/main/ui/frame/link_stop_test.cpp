@@ -1,6 +1,7 @@
 // The run's link to the test set under the main window's Stop: the connect to a test set's address
-// where nothing answers and a command that the test set holds with XOFF keep the window pumped,
-// and "Stop Test Script" clicked in them ends the run there. A helper lets the wait go after a few
+// where nothing answers, a command that the test set holds with XOFF and an exchange of the module's
+// worker that the test set never answers keep the window pumped, and "Stop Test Script" clicked in
+// them ends the run there. A helper lets the wait go after a few
 // seconds (the address refuses, XON comes), so a wait that nothing ends cannot hold the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -24,6 +26,7 @@
 #include "RunHooks.h"
 #include "accesspointsim.h"
 #include "demostation.h"
+#include "scpisim.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
@@ -70,7 +73,8 @@ struct StoppedRun {
   Clock::duration untilTheClick{}, afterTheStop{};
 };
 
-StoppedRun runStoppedInItsWait(uitest::Station& station) {
+// ready: whether the wait under way is the one to stop in (asked at every pump inside a wait).
+StoppedRun runStoppedInItsWait(uitest::Station& station, const std::function<bool()>& ready = [] { return true; }) {
   uitest::UiHooksScope hooks;
   std::unique_ptr<CMenueDlg> w = station.moduleWindow();
   StoppedRun seen;
@@ -80,7 +84,8 @@ StoppedRun runStoppedInItsWait(uitest::Station& station) {
   QTimer timer;
   timer.setInterval(0);
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (seen.clicked || !runhooks::ReplyWait::underWay() || !w->run().state.scriptRunning || ++pumps < 5) return;
+    if (seen.clicked || !runhooks::ReplyWait::underWay() || !w->run().state.scriptRunning || !ready() || ++pumps < 5)
+      return;
     seen.clicked = true;
     clickedAt = Clock::now();
     seen.untilTheClick = clickedAt - started;
@@ -156,6 +161,41 @@ TEST(LinkStop, AStopEndsACommandThatTheTestSetHoldsWithXoff) {
   EXPECT_TRUE(seen.clicked) << "the window was not pumped in the held command";
   EXPECT_LT(seen.untilTheClick, std::chrono::milliseconds(2000)) << "the held command held the window";
   EXPECT_LT(seen.afterTheStop, std::chrono::milliseconds(1000)) << "the command went on after the Stop";
+}
+#endif
+
+#if defined(MT650_PLUGIN) && defined(USBLINK_PLUGIN)
+// The T650 station's test set never answers a command that the module hands to its worker (the
+// IMSI's cell codes): the window is pumped while the worker waits, and Stop ends the exchange and
+// the run at once (the worker's read of a silent T650 lasts 120 empty reads).
+TEST(LinkStop, AStopEndsAnExchangeTheTestSetHoldsOnTheWorker) {
+  const demo::Setup t650{"T650", demo::Link::Serial, 0};
+  sim::TestSet set{demo::simulatorTable(t650)};
+  sim::Fault silent;
+  silent.silent = true;
+  set.setFault("CALL:CELL:LAI:MNC", silent);
+  std::atomic<bool> held{false};
+  set.setObserver([&](const std::string& line) {
+    if (line.rfind("CALL:CELL:LAI:MNC", 0) == 0) held = true;
+  });
+  sim::PtyDevice pty{set};
+  platform::serial::setComDevice(demo::kSerialComPort, pty.path());
+  StoppedRun seen;
+  {
+    uitest::Station station;
+    station.stageModules({MT650_PLUGIN}, {USBLINK_PLUGIN});
+    demo::writeStation(station.folder(), t650);
+    station.write("Data/Scripts/DEMO.RBT", "FIXTEXT,Demonstration station\nIMSI,001010123456789\nFIXTEXT,After\n");
+    uitest::CurrentFolder current(station.folder());
+    testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
+    seen = runStoppedInItsWait(station, [&] { return held.load(); });
+  }
+  set.setObserver(nullptr);
+  platform::serial::setComDevice(demo::kSerialComPort, "");
+
+  EXPECT_TRUE(held) << "the worker's command was not sent";
+  EXPECT_TRUE(seen.clicked) << "the window was not pumped while the worker waited";
+  EXPECT_LT(seen.afterTheStop, std::chrono::milliseconds(1000)) << "the worker's exchange went on after the Stop";
 }
 #endif
 
