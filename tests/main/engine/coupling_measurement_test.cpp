@@ -137,7 +137,7 @@ TEST_F(CouplingMeasurementTest, ModuleExceptionGoesToTheWizardAndKeepsTheGoodBan
   EXPECT_FALSE(run.state.runInProgress);
 
   // The same selection offers to continue; a transport failure then ends with its box only.
-  module.onCall = [this](const std::string&) {
+  module.onCall = [](const std::string&) {
     auto* e = new TransportException;
     e->code = 0;
     throw e;
