@@ -115,6 +115,7 @@ void CommandChannel::InitCmd(const std::vector<std::string>& fields) {
   timeouts.readTotalConstantMs = platform::scaledWaitMs(timeout);
   platform::serial::setTimeouts(port_, timeouts);
   state_ = State::Open;
+  dropLeadingLf_ = false;
   log("End - Init_Cmd," + settingsText);
 }
 
@@ -173,6 +174,11 @@ std::string CommandChannel::ReceiveCmd() {
       fail(10076, device + ": the wait for the answer was ended");
     }
     std::string piece(chunk, static_cast<size_t>(n));
+    // The LF of the last answer's CR LF, when that answer's read ended between the two.
+    if (dropLeadingLf_ && !piece.empty()) {
+      dropLeadingLf_ = false;
+      if (piece[0] == '\n') piece.erase(0, 1);
+    }
     answer += piece;
     if (n == 0 && ++emptyChunks >= 10) {
       EndCmd();
@@ -190,6 +196,7 @@ std::string CommandChannel::ReceiveCmd() {
       fail(10076, device + " sent no complete answer within " + std::to_string(limitMs) + " ms");
     }
   }
+  dropLeadingLf_ = !answer.empty() && answer.back() == '\r';
   std::string cleaned;
   for (char c : answer)
     if (c != kXon && c != kXoff) cleaned.push_back(c);

@@ -74,4 +74,7 @@ class CommandChannel {
   std::string device_;     // "COM<n>" of the last open
   int readTimeoutMs_ = 0;  // the read time-out of the last open
   bool crlf_ = true;
+  // The last answer's line ended with a CR as the last byte read: its LF may still come, and it
+  // belongs to that answer, not to the next.
+  bool dropLeadingLf_ = false;
 };

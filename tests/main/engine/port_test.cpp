@@ -392,6 +392,37 @@ TEST_F(CommandChannelTest, AnswersAreCleanedAndCutAtTheLineEnd) {
   channel.EndCmd();
 }
 
+// A 9600-baud device's CR LF cut between its CR and its LF (the line went quiet for longer than
+// the read interval between them): the LF belongs to the answer the CR ended and does not end the
+// next one as an empty answer. An empty line is still an answer of its own.
+TEST_F(CommandChannelTest, TheLfOfACutLineEndBelongsToTheAnswerBeforeIt) {
+  set.setAnswer("Q1?", "0");
+  set.setAnswer("Q2?", "OK");
+  set.setAnswer("Q3?", "");
+  sim::Fault cut;
+  cut.terminator = "\r\n";
+  cut.splitAt = {2};
+  cut.splitPauseMs = 300;  // three read intervals
+  set.setFault("Q1?", cut);
+  sim::Fault late;
+  late.terminator = "\r\n";
+  late.delayMs = 300;  // after the cut answer's LF
+  set.setFault("Q2?", late);
+  sim::Fault lineEnd;
+  lineEnd.terminator = "\r\n";
+  set.setFault("Q3?", lineEnd);
+  channel.InitCmd({"12", "9600", "NONE", "2000"});
+  channel.SendCmd({"Q1?"});
+  EXPECT_EQ(channel.ReceiveCmd(), "0");
+  channel.SendCmd({"Q2?"});
+  EXPECT_EQ(channel.ReceiveCmd(), "OK");
+  channel.SendCmd({"Q3?"});
+  EXPECT_EQ(channel.ReceiveCmd(), "");
+  channel.SendCmd({"Q2?"});
+  EXPECT_EQ(channel.ReceiveCmd(), "OK");
+  channel.EndCmd();
+}
+
 TEST_F(CommandChannelTest, AClosedChannelWritesNothingAndFailsToRead) {
   channel.SendCmd({"AT"});
   EXPECT_EQ(transportCode([&] { channel.ReceiveCmd(); }), 10074);
