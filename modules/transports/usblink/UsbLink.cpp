@@ -64,6 +64,7 @@ int UsbLink::connect_() {
         platform::scaledWaitMs(transportwaits::kSerialConstant + transportwaits::kSerialPerByte * kReadSize);
     setTimeouts(portHandle, timeouts);
     connected = true;
+    dropLeadingLf = false;
     return 0;
   });
 }
@@ -93,8 +94,10 @@ int UsbLink::sendMessage(std::string command) {
     if (portHandle == kInvalidPort) return 0;
     // What arrived unasked (a reply that came after its read gave up) would be taken for the
     // reply to this command.
-    if (long dropped = discardInput(portHandle); dropped > 0)
+    if (long dropped = discardInput(portHandle); dropped > 0) {
       LOG4CXX_WARN(logger, "Discarded " << dropped << " bytes of unread input");
+      dropLeadingLf = false;
+    }
     // A device that holds the output (XOFF) is given the port's time-out for the text; on the
     // window's thread the wait is the one wait, ended by a Stop.
     platform::waits::Wait wait;
@@ -129,6 +132,12 @@ std::string UsbLink::receiveMessage() {
           if (wait.ended() || !connected) throwTransportException(10076);
           if (n < 0) throwTransportException(10074);
           std::string piece(buffer, static_cast<size_t>(n));
+          // The LF of the last reply's CR LF, when that reply's read ended between the two.
+          if (dropLeadingLf && !piece.empty()) {
+            dropLeadingLf = false;
+            if (piece[0] == '\n') piece.erase(0, 1);
+            if (piece.empty()) continue;
+          }
           reply += piece;
           if (n == 0) ++emptyReads;
           if (emptyReads >= emptyReadLimit) {
@@ -137,6 +146,7 @@ std::string UsbLink::receiveMessage() {
           }
           if (piece.find_first_of(std::string("\n\r") + kXon) != std::string::npos || stopRead) break;
         }
+        dropLeadingLf = !reply.empty() && reply.back() == '\r';
         reply.erase(std::remove_if(reply.begin(), reply.end(), [](char c) { return c == kXon || c == kXoff; }),
                     reply.end());
         return cutAtLineEnd(reply);

@@ -25,4 +25,7 @@ class UsbLink : public TransportBase {
   int baudRate = 0;
   int comPort = 0;
   int emptyReadLimit = 0;
+  // The last reply's line ended with a CR as the last byte read: its LF may still come, and it
+  // belongs to that reply, not to the next.
+  bool dropLeadingLf = false;
 };

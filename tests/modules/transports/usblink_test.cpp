@@ -315,6 +315,33 @@ TEST(UsbLinkExchange, AnAnswerThatCameTooLateIsDroppedBeforeTheNextCommand) {
   usb->disconnect();
 }
 
+// An instrument's CR LF cut between its CR and its LF (the line went quiet for longer than the read
+// interval between them, and the LF came after the next command): the LF belongs to the reply the
+// CR ended and does not end the next one as an empty reply.
+TEST(UsbLinkExchange, TheLfOfACutLineEndBelongsToTheReplyBeforeIt) {
+  OwnPty pty;
+  ComMapping com(10, pty.path);
+  StagedFolder folder({"usblink"}, serialSettings(10, 9600, 0));
+  TransportInterface* usb = folder.transport("USB/RS232");
+  ASSERT_NE(usb, nullptr);
+  testsupport::WaitScaleScope scale(1.0);
+  usb->connect_();
+  usb->sendSCPICmd("Q1?", false);
+  ASSERT_EQ(pty.readUntil("Q1?\r\n"), "Q1?\r\n");
+  pty.write("0\r");
+  EXPECT_EQ(usb->receiveMessage(), "0");
+  usb->sendSCPICmd("Q2?", false);
+  ASSERT_EQ(pty.readUntil("Q2?\r\n"), "Q2?\r\n");
+  pty.write("\n");
+  std::thread later([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // three read intervals
+    pty.write("OK\r\n");
+  });
+  EXPECT_EQ(usb->receiveMessage(), "OK");
+  later.join();
+  usb->disconnect();
+}
+
 }  // namespace
 
 // A command that the instrument holds with XOFF and never lets go: the write gives up after the
