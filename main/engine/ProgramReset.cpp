@@ -12,6 +12,8 @@ StopBox RunController::stopBox() {
 }
 
 bool RunController::ResetTestSetBeforeProgram(const LegacyConnection& c) {
+  // The reset follows a Stop: the Stop shortens none of its waits.
+  const ResetUnderWay resetting(*this);
   std::unique_ptr<PortChannel> channel;
   switch (c.kind) {
     case 0:

@@ -270,6 +270,10 @@ void RunController::runConnected() {
   rundatanames::runStartClock(common) = runhooks::msSinceStart();
   rundatanames::runStarted(common) = true;
   rundatanames::runActive(common) = true;
+  // The stop and break flags a stopped run left in the module belong to that run: a station without
+  // a test set has no INITPROGRAM to clear them, and its next run would end before its first step.
+  rundatanames::stopFlag(common) = false;
+  rundatanames::userBreakFlag(common) = 0;
 
   state.scriptName = display.selectedScript();
   display.setCurrentTestText(state.scriptName);
@@ -487,7 +491,7 @@ bool RunController::checkCoupler() {
                 RunOperator::Icon::Error);
   LOG4CXX_ERROR(menueLogger(), "ERROR: wrong selected coupler.");
   {
-    const InProgressMark resetting(resetUnderWay_, [] {});
+    const ResetUnderWay resetting(*this);
     common.svReset();
   }
   common.disconnectTransport();
@@ -586,7 +590,7 @@ void RunController::endRun(RunExit exit) {
 
 void RunController::releaseTestSet() {
   // GET_LOC resets the test set: a Stop during it takes that reset as its own.
-  const InProgressMark resetting(resetUnderWay_, [] {});
+  const ResetUnderWay resetting(*this);
   runGuarded([this] { dispatchScriptCommand("GET_LOC", nullptr); },
              [this](const RunFailure& failure) {
                // A Stop that cut the reset short has its own row (or, after the run's records, none)
@@ -621,7 +625,9 @@ void RunController::requestUserBreak() {
   dispatchScriptCommand("RESETPROGRESS", &none);
   OnUserBreak();
   ReleaseShieldBox();
-  display.setResultText("USER BREAK");
+  // A Stop in the print program changes no verdict (see OnUserBreak): the result text stays the
+  // program's.
+  if (!printProgramRunning_) display.setResultText("USER BREAK");
   state.scriptRunning = 0;
   // The Stop came through the pump of a wait for the test set's reply: the link is in use below
   // this handler, so the reset and the disconnect follow once that wait has ended (it ends now).
@@ -654,7 +660,7 @@ void RunController::finishPendingResets() {
   // A T790 station keeps its instrument as it is after a Stop (a stopping failure asks for the
   // reset only when no T790 is in use). A Stop that came during a reset has had it already.
   if (!breakResetDone_ && (failReset || !state.t790Initialised)) {
-    const InProgressMark resetting(resetUnderWay_, [] {});
+    const ResetUnderWay resetting(*this);
     try {
       currentCommon->svReset();
     } catch (BasicException* e) {
@@ -675,7 +681,14 @@ void RunController::OnUserBreak() {
   CommonTechnology& common = *currentCommon;
   rundatanames::stopFlag(common) = true;
   rundatanames::userBreakFlag(common) = 1;
-  // A coupling-factor measurement is no run of a phone: its break is no failed result.
+  // A coupling-factor measurement is no run of a phone: its break is no failed result. Nor is a Stop
+  // in the print program: the program writes the phone's result file from the steps' verdicts (it
+  // may have written it already), and the summary row that follows it must say the same; the Stop
+  // only ends the program before its next line and resets the test set.
+  if (printProgramRunning_) {
+    LOG4CXX_INFO(menueLogger(), ">>USER BREAK<< in the print program: the run's verdict stays as its steps gave it");
+    return;
+  }
   if (!state.couplingMeasurementActive) {
     LOG4CXX_INFO(menueLogger(), ">>USER BREAK<<");
     AddResult({">> USER BREAK <<", "", "", "", "", "FAIL"});

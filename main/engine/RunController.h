@@ -14,6 +14,7 @@
 #include "RunOperator.h"
 #include "RunState.h"
 #include "StepTables.h"
+#include "platform/waits/onewait.h"
 #include "portchannel.h"
 #include "settingsfiles.h"
 
@@ -97,8 +98,10 @@ class RunController {
   bool stepUnderWay() const { return stepsUnderWay_ > 0 && !resetUnderWay_; }
   // Whether the step under way is stopped: the run is stopped.
   bool stepStopped() const { return stepUnderWay() && state.userBreakRequested == 1; }
-  // While one lives, the reset of the test set that ends a cancelled coupling measurement is under
-  // way: it goes out although the break stops the steps' exchanges.
+  // While one lives, the run resets or releases its test set (a stopping row's or a Stop's reset,
+  // the coupler check's, the release at the run's end, the reset that ends a cancelled coupling
+  // measurement): it goes out although a Stop stops the steps' exchanges, and it goes out whole: a
+  // Stop neither ends nor shortens its waits (each reply at the link's own time-outs).
   class ResetUnderWay {
    public:
     explicit ResetUnderWay(RunController& run) : run_(run), was_(run.resetUnderWay_) { run_.resetUnderWay_ = true; }
@@ -109,6 +112,7 @@ class RunController {
    private:
     RunController& run_;
     bool was_;
+    platform::waits::ResetScope waits_;
   };
   // Called when a test run (StartTestRun, OnRunTestScript) has ended and unwound, once the run is
   // no longer in progress.
@@ -333,6 +337,8 @@ class RunController {
   bool checkFailLock();
   void countRunForFailLock();
   void runPass();
+  // One step of the run pass; a step that a Stop ended inside one of its waits ends as a stopped step.
+  void runStep(const std::string& word, std::vector<std::string>& fields);
   void readPass(const std::string& text);
   void appendTimeLine();
   std::string askFileNameIdentity(const std::string& prompt, const std::string& current);

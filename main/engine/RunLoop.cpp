@@ -1,7 +1,11 @@
 // Run preparation and the script's read and run passes.
 #include <iterator>
 
+#include <log4cxx/logger.h>
+
+#include "BasicException.h"
 #include "CommonTechnology.h"
+#include "MenueLogger.h"
 #include "RunConfigFields.h"
 #include "RunController.h"
 #include "RunDataNames.h"
@@ -51,6 +55,28 @@ void RunController::readPass(const std::string& text) {
   }
 }
 
+void RunController::runStep(const std::string& word, std::vector<std::string>& fields) {
+  try {
+    dispatchScriptCommand(word, &fields);
+    return;
+  } catch (BasicException* e) {
+    if (state.userBreakRequested != 1) throw;
+    LOG4CXX_INFO(menueLogger(), word << ": stopped (" << (e->text.empty() ? std::to_string(e->code) : e->text) << ")");
+    delete e;
+  } catch (std::exception* e) {
+    if (state.userBreakRequested != 1) throw;
+    LOG4CXX_INFO(menueLogger(), word << ": stopped (" << e->what() << ")");
+    delete e;
+  } catch (const std::exception& e) {
+    if (state.userBreakRequested != 1) throw;
+    LOG4CXX_INFO(menueLogger(), word << ": stopped (" << e.what() << ")");
+  }
+  // The Stop ended a wait of the step, which gave up with its device's error: the step is a stopped
+  // one, and the run goes on to its report as after a Stop between two steps. The Stop's reset goes
+  // out now that the link is free, as at the end of every step.
+  if (!breakInProgress_ && !runhooks::ReplyWait::underWay()) finishPendingResets();
+}
+
 void RunController::appendTimeLine() {
   state.runResults.push_back("TIME,0,0,0," + DoubleToStringPrec(GetElapsedSeconds(), 2) + ",Test finished," +
                              GetElapsedTimeText() + "," + GetTimeString());
@@ -76,7 +102,7 @@ void RunController::runPass() {
     size_t last = word.find_last_not_of(' ');
     word = first == std::string::npos ? std::string() : word.substr(first, last - first + 1);
     std::vector<std::string> fields = position->second.parameters;
-    if (word != "USER_COMMENT" && word != "Repeat") dispatchScriptCommand(word, &fields);
+    if (word != "USER_COMMENT" && word != "Repeat") runStep(word, fields);
     ++position;
     ++n;
     if (word == "Repeat") repeat = true;

@@ -21,6 +21,7 @@ std::atomic<StopQueryFunction> g_stopQuery{nullptr};
 std::atomic<std::thread::id> g_windowThread{};
 std::atomic<int> g_generation{0};
 thread_local int t_waitsHere = 0;
+thread_local int t_resetScopes = 0;
 // The errand the calling worker runs for the window's thread, if any.
 thread_local const Errand* t_errand = nullptr;
 // Read and written on the window's thread only.
@@ -63,14 +64,19 @@ void pumpNow() {
 
 void endWaits() { ++g_generation; }
 
-Wait::Wait(For what) : pumps_(onWindowThread()), for_(what) {
+ResetScope::ResetScope() { ++t_resetScopes; }
+ResetScope::~ResetScope() { --t_resetScopes; }
+bool ResetScope::active() { return t_resetScopes > 0; }
+
+Wait::Wait(For what)
+    : pumps_(onWindowThread()), for_(what), resets_(what == For::Reset || (what != For::Idle && t_resetScopes > 0)) {
   if (what != For::Idle) ++t_waitsHere;
   if (!pumps_) {
     errand_ = t_errand;
     return;
   }
   exceptionsAtStart_ = std::uncaught_exceptions();
-  stoppedAtStart_ = what != For::Reset && stopRequested();
+  stoppedAtStart_ = !resets_ && stopRequested();
   generation_ = g_generation.load();
   startUs_ = steadyUs();
 }
@@ -91,7 +97,7 @@ int Wait::sliceOf(int wantMs) const {
 
 bool Wait::decide() {
   if (g_generation.load() != generation_) return ended_ = true;
-  if (for_ == For::Reset) return false;
+  if (resets_) return false;
   if (!stoppedAtStart_) return ended_ = stopRequested();
   return ended_ = steadyUs() - startUs_ >= int64_t{scaledWaitMs(kStoppedMs)} * 1000;
 }

@@ -69,7 +69,7 @@ class Wait {
   // Whether check() has ended the wait.
   bool ended() const { return ended_; }
   // Whether a Stop ends this wait (all but a reset's).
-  bool endsOnStop() const { return pumps_ && for_ != For::Reset; }
+  bool endsOnStop() const { return pumps_ && !resets_; }
 
   // Whether a wait is under way on the calling thread (a handler pumped inside it must not use
   // the link that waits).
@@ -83,12 +83,29 @@ class Wait {
 
   bool pumps_;
   For for_;
+  // A reset's wait: one of For::Reset, or any but a script's WAIT begun inside a ResetScope.
+  bool resets_;
   bool ended_ = false;
   bool stoppedAtStart_ = false;
   int exceptionsAtStart_ = 0;
   int generation_ = 0;
   int64_t startUs_ = 0;
   const Errand* errand_ = nullptr;
+};
+
+// While one lives on the window's thread, the run resets or releases its test set: every wait
+// begun on that thread (but a script's WAIT) is a reset's wait, which neither a Stop nor the
+// stopped wait's bound shortens (a dialog's Cancel and the close still end it). A reset that a Stop
+// finds under way, or that follows one, so sends every line and waits every reply at the link's own
+// time-outs.
+class ResetScope {
+ public:
+  ResetScope();
+  ~ResetScope();
+  ResetScope(const ResetScope&) = delete;
+  ResetScope& operator=(const ResetScope&) = delete;
+  // Whether one lives on the calling thread.
+  static bool active();
 };
 
 // What a wait for a descriptor came to.

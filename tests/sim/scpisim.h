@@ -24,6 +24,7 @@ struct Fault {
   int trickleMs = 0;              // > 0: send the reply one byte at a time, this far apart
   int times = 0;                  // 0: every matching line; n > 0: only the next n matching lines
   std::function<void()> onReplySent;  // called on the serving thread once the whole reply is written
+  std::optional<std::string> answer;  // sent in place of the reply (a line that has one)
 };
 
 // The behaviour of one test set, from a data table per model (tests/sim/models/<model>.txt):

@@ -129,6 +129,7 @@ SIMGPIB_EXPORT int ibwrt(int ud, const void* buf, long count) {
   device->delayMs = 0;
   std::optional<std::string> reply = s.set->receive(line);
   sim::Fault fault = s.set->takeFault(line);
+  if (reply && fault.answer) reply = fault.answer;
   if (fault.disconnect) {
     device->gone = true;
   } else if (reply && !fault.silent) {

@@ -94,6 +94,7 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
   auto schedule = [&](const std::string& line) {
     std::optional<std::string> reply = set.receive(line);
     Fault fault = set.takeFault(line);
+    if (reply && fault.answer) reply = fault.answer;
     Clock::time_point due = std::max(Clock::now(), lastDue) + std::chrono::milliseconds(fault.delayMs);
     if (fault.disconnect) {
       output.push_back({due, {}, true, nullptr});

@@ -97,5 +97,19 @@ int TransportBase::saveSettings() {
   });
 }
 
+void TransportBase::noteCommand(const std::string& command) {
+  const size_t end = command.find_last_not_of("\r\n");
+  lastCommand_ = end == std::string::npos ? std::string() : command.substr(0, end + 1);
+}
+
+void TransportBase::noteAnswer(const std::string& reply) {
+  if (lastCommand_ == kIdentityQuery && !reply.empty()) identity_ = reply;
+}
+
+void TransportBase::noteOwedAnswer(int64_t untilMs) {
+  owedUntilMs_ = untilMs;
+  owedCommand_ = lastCommand_;
+}
+
 std::string TransportBase::getTransportVersion() { return kVersion; }
 std::string TransportBase::getTransportName() { return transportName; }

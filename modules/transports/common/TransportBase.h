@@ -1,12 +1,16 @@
 #pragma once
 #include <log4cxx/logger.h>
 
+#include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "BasicException.h"
 #include "TransportInterface.h"
 #include "TransportSettings.h"
+#include "platform/clock/clock.h"
+#include "platform/waits/onewait.h"
 
 // The source location of a guarded block, as LOG4CXX_LOCATION gives it.
 #define TRANSPORT_SITE (::TransportBase::Site{__FILE__, __LOG4CXX_FUNC__, __LINE__})
@@ -79,6 +83,57 @@ class TransportBase : public TransportInterface {
     }
   }
   void logFailure(const Site& where, const std::string& message);
+
+  // What the link carried, for the answer a stopped read still owes: every line sent (the command
+  // as written, line end aside) and every answer read whole.
+  void noteCommand(const std::string& command);
+  void noteAnswer(const std::string& reply);
+  // A reply wait that its wait ended (a Stop, a dialog's Cancel, a worker's errand given up) leaves
+  // the device owing that answer until the read's own time-out would have passed (untilMs, on
+  // platform::msSinceStart). The link settles it before its next command, so that the late answer
+  // is never read as the answer of a later command, the reset's or the next run's.
+  void noteOwedAnswer(int64_t untilMs);
+  // The owed answer's time (0: none owed), taken: the link settles it now.
+  int64_t takeOwedAnswer() { return std::exchange(owedUntilMs_, 0); }
+  // Drops what a device on a line that cannot be opened afresh still owes, through a reset's waits
+  // (pumped; a Stop does not shorten them), at most until untilMs. A device whose identity the link
+  // has carried is asked it again ("*IDN?", written by sendLine as it is) and everything up to the
+  // line that is its identity is dropped: a device answers in order, so what comes before it is
+  // what it still owed. Otherwise what comes is dropped up to a line end. readSome(buffer, size,
+  // wait) is one read of the line at its own time-outs: the bytes read, 0 for none, negative when
+  // it failed. Returns what was dropped.
+  template <class SendLine, class ReadSome>
+  std::string dropOwedAnswer(int64_t untilMs, SendLine sendLine, ReadSome readSome) {
+    const platform::waits::ResetScope resetting;
+    const bool synchronise = !identity_.empty() && owedCommand_ != kIdentityQuery;
+    if (synchronise) sendLine(kIdentityQuery);
+    platform::waits::Wait wait(platform::waits::Wait::For::Reset);
+    std::string dropped;
+    char buffer[256];
+    bool settled = false;
+    while (!settled && platform::msSinceStart() < untilMs) {
+      const long n = readSome(buffer, sizeof buffer, wait);
+      if (n < 0 || wait.ended()) break;
+      dropped.append(buffer, static_cast<size_t>(n));
+      if (!synchronise) {
+        settled = dropped.find_first_of("\r\n") != std::string::npos;
+        continue;
+      }
+      // Settled once a whole line is the identity.
+      for (size_t from = 0, end; !settled && (end = dropped.find_first_of("\r\n", from)) != std::string::npos;
+           from = end + 1)
+        settled = dropped.compare(from, end - from, identity_) == 0;
+    }
+    logger->warn("The answer a stopped exchange (" + owedCommand_ + ") still owed was dropped" +
+                 (settled ? "" : " (not settled in its time)") + ": " + dropped.substr(0, 200));
+    return dropped;
+  }
+
+  static constexpr const char* kIdentityQuery = "*IDN?";
+  // The most lines an owed answer may take before the identity comes back.
+  static constexpr int kMostOwedLines = 20;
+  int64_t owedUntilMs_ = 0;
+  std::string lastCommand_, owedCommand_, identity_;
 
   const std::string transportName;
   log4cxx::LoggerPtr logger;

@@ -55,6 +55,10 @@ void TcpLink::throwSocketError(int winsockError) { throwTransportException(repor
 int TcpLink::connect_() {
   return guarded(TRANSPORT_SITE, [&] {
     if (connected) return 0;
+    // The Stop's reset does not try again a test set whose connect that Stop ended: it was not
+    // reached, and the connect would only wait for it once more, this time to its end.
+    const bool notReached = std::exchange(connectEndedByWait, false);
+    if (notReached && platform::waits::ResetScope::active()) throwSocketError(WSAECONNREFUSED);
     address = getParameterValue("TCP_IP_ADDR");
     unsigned value;
     if (readUnsignedDecimal(getParameterValue("TCP_PORT"), &value)) port = static_cast<int>(value);
@@ -69,6 +73,7 @@ int TcpLink::connect_() {
     // thread the wait is the one wait, and a Stop ends it as a refused connect.
     platform::waits::Wait wait;
     if (!connectIPv4Within(s, ip, static_cast<uint16_t>(port & 0xffff), -1, wait)) {
+      connectEndedByWait = wait.ended();
       int error = wait.ended() ? WSAECONNREFUSED : lastError();
       closeSocket(s);  // a failed attempt leaves nothing open behind it
       throwSocketError(error);
@@ -81,9 +86,28 @@ int TcpLink::connect_() {
   });
 }
 
+// What a stopped read still owes goes with its connection: the link connects afresh before its next
+// command, so no answer of the old connection can be read on the new one.
+void TcpLink::settleOwedAnswer() {
+  if (takeOwedAnswer() == 0 || !connected) return;
+  LOG4CXX_INFO(logger, "A stopped exchange still owed its answer: the link connects afresh");
+  closeSocket(socketHandle);
+  connected = false;
+  socketHandle = kInvalidSocket;
+  const platform::waits::ResetScope resetting;
+  connect_();
+}
+
+void TcpLink::endedByItsWait(const std::string& taken, const ReadClock& clock) {
+  if (lineEndFrom(taken, 0) == std::string::npos) noteOwedAnswer(clock.start() + transportwaits::tcpReadLimitMs());
+  throwTransportException(10005);
+}
+
 int TcpLink::disconnect() {
   return guarded(TRANSPORT_SITE, [&] {
     if (!connected) return 0;
+    // What the test set still owed a stopped read goes with the connection.
+    takeOwedAnswer();
     if (!closeSocket(socketHandle)) throwSocketError(lastError());
     // Closed before the pause: what the window does while it is pumped finds no open link.
     connected = false;
@@ -95,15 +119,21 @@ int TcpLink::disconnect() {
 
 int TcpLink::sendMessage(const std::string& command) {
   return guarded(TRANSPORT_SITE, [&] {
-    // Command and line end in one send: one segment per message.
-    outgoing.assign(command).append("\r\n");
-    if (inputMayBePending) discardUnreadInput();
-    inputMayBePending = true;  // until this command's reply has been read
-    platform::waits::Wait wait;
-    long sent = sendWithin(socketHandle, outgoing, platform::scaledWaitMs(transportwaits::kTcpWritable), wait);
-    if (sent < 0) throwSocketError(wait.ended() ? WSAECONNABORTED : lastError());
-    return static_cast<int>(sent);
+    settleOwedAnswer();
+    return writeLine(command);
   });
+}
+
+int TcpLink::writeLine(const std::string& command) {
+  noteCommand(command);
+  // Command and line end in one send: one segment per message.
+  outgoing.assign(command).append("\r\n");
+  if (inputMayBePending) discardUnreadInput();
+  inputMayBePending = true;  // until this command's reply has been read
+  platform::waits::Wait wait;
+  long sent = sendWithin(socketHandle, outgoing, platform::scaledWaitMs(transportwaits::kTcpWritable), wait);
+  if (sent < 0) throwSocketError(wait.ended() ? WSAECONNABORTED : lastError());
+  return static_cast<int>(sent);
 }
 
 void TcpLink::discardUnreadInput() {
@@ -135,7 +165,10 @@ std::string TcpLink::receiveMessage() {
     for (int attempt = 1; attempt <= transportwaits::kTcpReadTries; ++attempt) {
       bool got = readAttempt(reply, clock, wait);
       if (attempt > 1) pause(transportwaits::kTcpRetryPause);
-      if (got) return reply;
+      if (got) {
+        noteAnswer(reply);
+        return reply;
+      }
     }
     throwTransportException(10005);
   });
@@ -163,7 +196,8 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
     const int64_t limitLeft = std::max<int64_t>(1, clock.start() + transportwaits::tcpReadLimitMs() - now);
     long n = receiveWithin(socketHandle, buffer, sizeof buffer, static_cast<int>(std::min(silenceLeft, limitLeft)), wait);
     // A Stop pumped in here may also have closed this link.
-    if (n == kEnded || !connected) throwTransportException(10005);
+    if (!connected) throwTransportException(10005);
+    if (n == kEnded) endedByItsWait(text, clock);
     if (n == kTimedOut) {
       if (platform::msSinceStart() < silenceEnd) continue;
       break;
@@ -190,7 +224,7 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
       return true;
     }
     // A peer that keeps sending without a line end: the Stop ends the read all the same.
-    if (wait.ended()) throwTransportException(10005);
+    if (wait.ended()) endedByItsWait(text, clock);
     silenceEnd = platform::msSinceStart() + waitMs;  // the silence counts from this piece
   }
   if (text.empty()) return false;

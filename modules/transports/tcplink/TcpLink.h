@@ -38,9 +38,15 @@ class TcpLink : public TransportBase {
   };
 
   int sendMessage(const std::string& command);
+  // Writes one line (what came unasked dropped first), with nothing owed settled before it.
+  int writeLine(const std::string& command);
   // Drops what arrived unasked before a command goes out, so the reply read after it is its own.
   // Only called while input may be pending (see inputMayBePending).
   void discardUnreadInput();
+  // Drops the answer a read that its wait ended still owes (see TransportBase::noteOwedAnswer).
+  void settleOwedAnswer();
+  // A read that its wait ended: the answer is noted as owed unless its line end had come.
+  [[noreturn]] void endedByItsWait(const std::string& taken, const ReadClock& clock);
   // One read attempt: true with the reply when one came. TransportException 10005 once the whole
   // read passes its deadline (steady milliseconds), the reply outgrows its limit, or the wait
   // ends on Stop or Cancel.
@@ -57,4 +63,6 @@ class TcpLink : public TransportBase {
   // nothing after it) and on connecting; a wait that gave up, a reply left unread or bytes past a
   // reply's line end leave it set, so only then does the next command pay for a discard.
   bool inputMayBePending = false;
+  // The last connect ended because its wait ended (a Stop), not because the test set refused it.
+  bool connectEndedByWait = false;
 };

@@ -58,10 +58,7 @@ int UsbLink::connect_() {
     }
     Timeouts timeouts;
     timeouts.readIntervalMs = platform::scaledWaitMs(transportwaits::kSerialInterval);
-    // Every read asks for kReadSize bytes, so the per-byte part of the total is folded into the
-    // constant: 1000 ms + 2 ms x 255 = 1510 ms for a read that brings nothing.
-    timeouts.readTotalConstantMs =
-        platform::scaledWaitMs(transportwaits::kSerialConstant + transportwaits::kSerialPerByte * kReadSize);
+    timeouts.readTotalConstantMs = readTotalMs();
     setTimeouts(portHandle, timeouts);
     connected = true;
     dropLeadingLf = false;
@@ -69,8 +66,35 @@ int UsbLink::connect_() {
   });
 }
 
+// Every read asks for kReadSize bytes, so the per-byte part of the total is folded into the
+// constant: 1000 ms + 2 ms x 255 = 1510 ms for a read that brings nothing.
+int UsbLink::readTotalMs() const {
+  return platform::scaledWaitMs(transportwaits::kSerialConstant + transportwaits::kSerialPerByte * kReadSize);
+}
+
+// The line stays the same from one command to the next, and from one opening of the port to the
+// next: what a stopped read still owes is read and dropped before the next command goes out, at the
+// longest until the later of its own time and one whole answer's time. Once its time is over, what
+// came is dropped as every command drops unread input.
+void UsbLink::settleOwedAnswer() {
+  if (portHandle == kInvalidPort) return;
+  const int64_t owedUntil = takeOwedAnswer();
+  const int64_t now = platform::msSinceStart();
+  if (owedUntil == 0 || now >= owedUntil) return;
+  const int64_t until = std::max(owedUntil, now + int64_t{emptyReadLimit} * readTotalMs());
+  const std::string dropped = dropOwedAnswer(
+      until, [this](const std::string& line) { writeLine(line); },
+      [this](char* buffer, size_t size, platform::waits::Wait& wait) {
+        return readPort(portHandle, buffer, size, wait);
+      });
+  // The rest of what came (the LF of a CR LF among it) is no answer of the next command.
+  dropLeadingLf = !dropped.empty() && dropped.back() == '\r';
+}
+
 int UsbLink::disconnect() {
   return guarded(TRANSPORT_SITE, [&] {
+    // What the device still owes a stopped read stays noted: the next command, after the port has
+    // been opened again, settles it first.
     if (portHandle != kInvalidPort && connected) {
       if (!closePort(portHandle)) throwTransportException(10075);
       portHandle = kInvalidPort;
@@ -90,20 +114,26 @@ void UsbLink::disconnectAfterFailure() {
 
 int UsbLink::sendMessage(std::string command) {
   return guarded(TRANSPORT_SITE, [&] {
-    std::string text = command + "\r\n";
     if (portHandle == kInvalidPort) return 0;
-    // What arrived unasked (a reply that came after its read gave up) would be taken for the
-    // reply to this command.
-    if (long dropped = discardInput(portHandle); dropped > 0) {
-      LOG4CXX_WARN(logger, "Discarded " << dropped << " bytes of unread input");
-      dropLeadingLf = false;
-    }
-    // A device that holds the output (XOFF) is given the port's time-out for the text; on the
-    // window's thread the wait is the one wait, ended by a Stop.
-    platform::waits::Wait wait;
-    if (!writePortWithin(portHandle, text, writeBoundMs(portHandle, text.size()), wait)) throwTransportException(10073);
-    return static_cast<int>(text.size());
+    settleOwedAnswer();
+    return writeLine(command);
   });
+}
+
+int UsbLink::writeLine(const std::string& command) {
+  std::string text = command + "\r\n";
+  noteCommand(command);
+  // What arrived unasked (a reply that came after its read gave up) would be taken for the
+  // reply to this command.
+  if (long dropped = discardInput(portHandle); dropped > 0) {
+    LOG4CXX_WARN(logger, "Discarded " << dropped << " bytes of unread input");
+    dropLeadingLf = false;
+  }
+  // A device that holds the output (XOFF) is given the port's time-out for the text; on the
+  // window's thread the wait is the one wait, ended by a Stop.
+  platform::waits::Wait wait;
+  if (!writePortWithin(portHandle, text, writeBoundMs(portHandle, text.size()), wait)) throwTransportException(10073);
+  return static_cast<int>(text.size());
 }
 
 void UsbLink::sendSCPICmd(std::string command, bool readReply) {
@@ -117,8 +147,10 @@ std::string UsbLink::sendSCPIAsk(std::string command) {
 }
 
 // Every read of the port keeps its time-outs and waits through the one wait; a Stop or Cancel
-// during it ends the read as "Device not responding".
+// during it ends the read as "Device not responding", but leaves the port open (the device did not
+// fail) and the answer it still owes noted, to be dropped when it comes.
 std::string UsbLink::receiveMessage() {
+  readEndedByWait = false;
   return guarded(
       TRANSPORT_SITE,
       [&] {
@@ -129,7 +161,14 @@ std::string UsbLink::receiveMessage() {
         for (;;) {
           long n = readPort(portHandle, buffer, sizeof buffer, wait);
           // A Stop pumped in here may also have closed this link.
-          if (wait.ended() || !connected) throwTransportException(10076);
+          if (!connected) throwTransportException(10076);
+          if (wait.ended()) {
+            readEndedByWait = true;
+            const std::string taken = reply + std::string(buffer, static_cast<size_t>(std::max(n, 0L)));
+            if (taken.find_first_of("\r\n") == std::string::npos)
+              noteOwedAnswer(platform::msSinceStart() + int64_t{std::max(emptyReadLimit - emptyReads, 1)} * readTotalMs());
+            throwTransportException(10076);
+          }
           if (n < 0) throwTransportException(10074);
           std::string piece(buffer, static_cast<size_t>(n));
           // The LF of the last reply's CR LF, when that reply's read ended between the two.
@@ -149,7 +188,11 @@ std::string UsbLink::receiveMessage() {
         dropLeadingLf = !reply.empty() && reply.back() == '\r';
         reply.erase(std::remove_if(reply.begin(), reply.end(), [](char c) { return c == kXon || c == kXoff; }),
                     reply.end());
-        return cutAtLineEnd(reply);
+        std::string answer = cutAtLineEnd(reply);
+        noteAnswer(answer);
+        return answer;
       },
-      [this] { disconnectAfterFailure(); });
+      [this] {
+        if (!readEndedByWait) disconnectAfterFailure();
+      });
 }

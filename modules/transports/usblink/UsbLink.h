@@ -18,7 +18,13 @@ class UsbLink : public TransportBase {
 
  private:
   int sendMessage(std::string command);
+  // Writes one line (what came unasked dropped first), with nothing owed settled before it.
+  int writeLine(const std::string& command);
   void disconnectAfterFailure();
+  // Drops the answer a read that its wait ended still owes (see TransportBase::noteOwedAnswer).
+  void settleOwedAnswer();
+  // The time a read of the port that brings nothing lasts (its total time-out).
+  int readTotalMs() const;
 
   platform::serial::PortHandle portHandle = platform::serial::kInvalidPort;
   int handshake = 0;
@@ -28,4 +34,6 @@ class UsbLink : public TransportBase {
   // The last reply's line ended with a CR as the last byte read: its LF may still come, and it
   // belongs to that reply, not to the next.
   bool dropLeadingLf = false;
+  // The last read ended because its wait ended, not because the device failed: the port stays open.
+  bool readEndedByWait = false;
 };

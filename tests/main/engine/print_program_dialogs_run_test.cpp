@@ -127,7 +127,8 @@ TEST_F(PrintProgramRun, AStopDuringThePrintProgramsListResetsTheTestSetOnce) {
     op.expect(list);
     runScript({"FIXTEXT,Hello"});
     op.verify();
-    EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+    // A Stop in the print program changes no verdict: no break row.
+  EXPECT_TRUE(rowsStartingWith(">> USER BREAK <<").empty());
     EXPECT_EQ(settledCount("*RST", c.legacyResets), c.legacyResets);
     EXPECT_EQ(settledCount("*RST;*OPC?", c.runResets), c.runResets);
     EXPECT_TRUE(op.shown.back().kind == "list");
@@ -210,7 +211,8 @@ TEST_F(PrintProgramRun, AStopDuringTheResetOfThePrintOutsStoppingRowGetsNoSecond
   runScript({"FIXTEXT,Hello"});
   setMessagePumpHook(nullptr);
   ASSERT_TRUE(stopped);
-  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  // A Stop in the print program changes no verdict: no break row.
+  EXPECT_TRUE(rowsStartingWith(">> USER BREAK <<").empty());
   EXPECT_EQ(sentCount("*RST;*OPC?"), 1u) << ::testing::PrintToString(set.commands());
   EXPECT_EQ(legacyLinesReceived(), vs{"*IDN?"});
 }
@@ -223,7 +225,8 @@ TEST_F(PrintProgramRun, AStopAfterTheRunsLinkFailedResetsNothing) {
   op.expect({"message", "Connection refused. Check the destination port"});
   stopInThePrintProgramsList({"FIXTEXT,Never run"});
   EXPECT_EQ(rowsStartingWith("T610 (TCP)"), vs{"T610 (TCP),,,Connection refused. Check the destination port,,FAIL"});
-  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  // A Stop in the print program changes no verdict: no break row.
+  EXPECT_TRUE(rowsStartingWith(">> USER BREAK <<").empty());
   EXPECT_EQ(legacyLinesReceived(), vs{"*IDN?"});
 }
 
@@ -233,7 +236,8 @@ TEST_F(PrintProgramRun, AStopOnAT790StationResetsNothing) {
   LegacyRecord record(legacyServer.port());
   run.state.t790Initialised = true;
   stopInThePrintProgramsList({"FIXTEXT,Hello"});
-  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  // A Stop in the print program changes no verdict: no break row.
+  EXPECT_TRUE(rowsStartingWith(">> USER BREAK <<").empty());
   EXPECT_EQ(legacyLinesReceived(), vs{"*IDN?"});
   EXPECT_EQ(sentCount("*RST;*OPC?"), 0u) << ::testing::PrintToString(set.commands());
 }

@@ -208,12 +208,15 @@ TEST_F(SilentTestSetRun, StopDuringTheResetAtTheEndAsksForNoOther) {
 }
 
 // Stop, clicked while a wait for the test set runs, ends that wait at once (the waits here would
-// last 71 s): the reset follows the ended wait, and the connection is closed.
+// last 71 s): the reset follows the ended wait, and the connection is closed. A Stop in the run's
+// start tested no phone; one in a step's wait ends that step as a stopped one, and the run has its
+// records (the print-out and the summary row) as after a Stop between two steps.
 struct StoppedWait {
   const char* name;
   const char* silentQuery;
   vs script;
   vs rows;
+  size_t reportRows;
 };
 
 class StopDuringASilentWait : public SilentTestSetRun, public ::testing::WithParamInterface<StoppedWait> {};
@@ -232,6 +235,7 @@ TEST_P(StopDuringASilentWait, EndsTheWaitAndTheRun) {
   runScript(c.script);
   ASSERT_TRUE(stopped);
   EXPECT_EQ(display.rowItems(), c.rows);
+  EXPECT_EQ(display.reportRows.size(), c.reportRows);
   EXPECT_TRUE(op.shown.empty());
   EXPECT_TRUE(sentInOrder({c.silentQuery, "*RST;*OPC?"}));
   EXPECT_TRUE(everyConnectionClosed());
@@ -240,11 +244,12 @@ TEST_P(StopDuringASilentWait, EndsTheWaitAndTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, StopDuringASilentWait,
-    ::testing::Values(StoppedWait{"RunStart", "*IDN?", {"FIXTEXT,Never run"}, {">> USER BREAK <<|FAIL"}},
+    ::testing::Values(StoppedWait{"RunStart", "*IDN?", {"FIXTEXT,Never run"}, {">> USER BREAK <<|FAIL"}, 0},
                       StoppedWait{"Step",
                                   "STATE?",
                                   {"SCPI_ASK,STATE?", "FIXTEXT,Never run"},
-                                  {"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL"}}),
+                                  {"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL", "Print-out|FAIL"},
+                                  1}),
     [](const ::testing::TestParamInfo<StoppedWait>& info) { return std::string(info.param.name); });
 
 // A script's WAIT on the window's thread: the window is pumped through it, and Stop ends it.

@@ -212,7 +212,9 @@ TEST_F(Runs, AUserBreakMidRunEndsCleanlyWithItsReport) {
   EXPECT_TRUE(common.callsOf("COMMON_getLocal").empty());
 }
 
-TEST_F(Runs, AStepThatFailsAfterAUserBreakEndsTheRunWithoutABox) {
+// A step whose wait the Stop ended gives up with its device's error: it ends as a stopped step,
+// without a box, and the run has the records a Stop between two steps gives it.
+TEST_F(Runs, AStepThatFailsAfterAUserBreakEndsAsAStoppedStep) {
   common.onCall = [&](const std::string& call) {
     if (call != "COMMON_wait|1") return;
     run.requestUserBreak();
@@ -225,9 +227,30 @@ TEST_F(Runs, AStepThatFailsAfterAUserBreakEndsTheRunWithoutABox) {
   EXPECT_EQ(run.state.scriptRunning, 0);
   EXPECT_EQ(run.state.userBreakRequested, 0);
   EXPECT_EQ(run.currentCommon, nullptr);
-  EXPECT_EQ(common.SENDRESULTEVENT_head, nullptr);
   EXPECT_EQ(display.callsOf("runstate"), vs{"runstate|Run Test Script|0"});
+  EXPECT_EQ(steps(), (vs{"COMMON_wait|1", "svReset"}));
+  EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL"}));
+  EXPECT_EQ(common.failureCodes, "4-0,");
+  ASSERT_EQ(passes.size(), 1u);
+  ASSERT_EQ(passes[0].size(), 2u);
+  EXPECT_EQ(passes[0][0], "USER_BREAK");
+  EXPECT_TRUE(isTimeLine(passes[0][1]));
+}
+
+// A step that fails without a Stop still ends the run as its failure does: the Stop's handling
+// takes only the exceptions of stopped steps.
+TEST_F(Runs, AStepThatFailsWithoutAStopIsNoStoppedStep) {
+  common.onCall = [&](const std::string& call) {
+    if (call != "COMMON_wait|1") return;
+    auto* e = new ProductModuleException;
+    e->code = 10101;
+    throw e;
+  };
+  op.expect({"message", "Unknown error"});
+  runScript({"WAIT,1", "WAIT,2"});
+  op.verify();
   EXPECT_TRUE(passes.empty());
+  EXPECT_TRUE(display.rowItems().empty() || display.rowItems().back() != ">> USER BREAK <<|FAIL");
 }
 
 TEST_F(Runs, StopAtTheFailLockPromptEndsTheRun) {

@@ -87,17 +87,21 @@ TEST_P(StopOnFailRun, AStopDuringAReplyWaitResetsTheTestSetOnceTheWaitHasEnded) 
   silence("STATE?");
   bool stopped = false;
   size_t sentAtTheStop = 0, sentAfterTheStop = 0;
-  // The slices of the wait after the one that brought the Stop (the Stop's own handling pumps too).
+  int connectionsAtTheStop = 0;
+  // The slices of the wait after the one that brought the Stop (the Stop's own handling pumps too),
+  // until the link connects afresh for the reset.
   bool stopping = false;
   int slicesAfterTheStop = 0;
   setMessagePumpHook([&] {
     if (!stopped && sentCount("STATE?") == 1) {
       stopped = stopping = true;
       sentAtTheStop = set.commands().size();
+      connectionsAtTheStop = server.connections();
       run.requestUserBreak();
       sentAfterTheStop = set.commands().size();
       stopping = false;
-    } else if (stopped && !stopping && set.commands().size() == sentAtTheStop) {
+    } else if (stopped && !stopping && set.commands().size() == sentAtTheStop &&
+               server.connections() == connectionsAtTheStop) {
       ++slicesAfterTheStop;
     }
     return stopped;
@@ -106,7 +110,10 @@ TEST_P(StopOnFailRun, AStopDuringAReplyWaitResetsTheTestSetOnceTheWaitHasEnded) 
   ASSERT_TRUE(stopped);
   EXPECT_EQ(slicesAfterTheStop, 0) << "the wait went on after the Stop";
   EXPECT_EQ(sentAfterTheStop, sentAtTheStop) << "sent inside the wait:\n" << ::testing::PrintToString(set.commands());
+  // The test set still owes the stopped query's answer: the link drops it before the reset (the
+  // TCP link on a connection of its own, the serial line up to the identity it asks again).
   vs expected{"STATE?"};
+  if (std::string(link().transport) == "USB/RS232") expected.push_back("*IDN?");
   expected.insert(expected.end(), link().reset.begin(), link().reset.end());
   EXPECT_EQ(sentFrom("STATE?"), expected);
   EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});

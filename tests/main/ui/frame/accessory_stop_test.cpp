@@ -340,9 +340,10 @@ TEST(AccessoryStop, AStopInTheReadOfASilentShieldBoxEndsTheQuery) {
 }
 
 // The reset of the test set before a print program, on a serial line whose test set does not answer:
-// Stop clicked in the reset's pause (which it does not shorten) leaves the read that follows the
-// stopped run's short wait, not the port's 3000 ms plus 10 ms a byte.
-TEST(AccessoryStop, AReadThatBeginsAfterTheStopIsShort) {
+// Stop clicked in the reset's pause (which it does not shorten) leaves the read that follows it its
+// whole time-out (the port's 300 ms plus 10 ms a byte, read through the one wait): the reset only
+// ever follows a Stop, which shortens none of its waits. The window stays pumped through both.
+TEST(AccessoryStop, TheResetsReadAfterTheStopKeepsItsTimeOut) {
   constexpr int kTestSetCom = 46;
   sim::LineDevice testSet([](const std::string&) { return vs{}; });
   platform::serial::setComDevice(kTestSetCom, testSet.path());
@@ -350,14 +351,16 @@ TEST(AccessoryStop, AReadThatBeginsAfterTheStopIsShort) {
   testsupport::WaitScaleScope scale(1.0);
   platform::regSetDword(kLegacyKey, "ConnectionActive", 1);
   platform::regSetString(kLegacyKey, "VIF2",
-                         "\"COM" + std::to_string(kTestSetCom) + ":BAUD=9600,XONOFF=0,RTS=0,TIME=3000&1&\"");
+                         "\"COM" + std::to_string(kTestSetCom) + ":BAUD=9600,XONOFF=0,RTS=0,TIME=300&1&\"");
   r.stoppedWhen([&] { r.window->ResetTestSetBeforeProgram(); }, [] { return true; }, [] { return true; });
   platform::regDeleteKey(kLegacyKey);
   platform::serial::setComDevice(kTestSetCom, "");
 
   ASSERT_TRUE(r.clicked) << "the window was not pumped in the reset's pause";
   EXPECT_EQ(testSet.lines(), vs{"*RST"});
-  EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(2500)) << "the read after the Stop waited its whole time-out";
+  EXPECT_GE(r.afterTheStop(), std::chrono::milliseconds(300)) << "the Stop cut the reset's read short";
+  EXPECT_LT(r.afterTheStop(), std::chrono::milliseconds(5000)) << "the reset's read outlasted its time-out";
+  EXPECT_LT(r.longestGap, std::chrono::milliseconds(500)) << "the window went unpumped in the reset";
 }
 
 // A module on the command channel with XON/XOFF that holds the output (it has sent XOFF): the write

@@ -118,7 +118,8 @@ std::vector<std::string> resultRows(CMenueDlg& window) {
 }
 
 // The program's WAIT is the window's wait: Stop, clicked on the run panel 300 ms into it, is taken
-// there and then; the program ends before its next line and the run ends as a user break.
+// there and then; the program ends before its next line. The program had written the phone's result
+// file before its WAIT: the Stop changes no verdict, so the summary row says what the file says.
 TEST_F(PrintProgramStop, AStopDuringTheProgramsWaitEndsItBeforeItsNextLine) {
   endPrintProgramWith("WAIT 4000\nSENDRESULT \"After the wait\", \"\", \"\", \"\", \"\", \"PASS\"\n");
   uitest::UiHooksScope hooks;
@@ -150,8 +151,13 @@ TEST_F(PrintProgramStop, AStopDuringTheProgramsWaitEndsItBeforeItsNextLine) {
   EXPECT_LT(runOver - stoppedAt, std::chrono::milliseconds(1500)) << "the wait went on after the Stop";
   const std::vector<std::string> rows = resultRows(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "After the wait"), 0) << ::testing::PrintToString(rows);
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
-  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("USER BREAK"));
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 0) << ::testing::PrintToString(rows);
+  const std::string result = station.read("Results/xxxxxxxxxxxxxxx.txt");
+  EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
+  EXPECT_EQ(result.find("USER_BREAK"), std::string::npos) << result;
+  const std::string summary = station.read("Results/report summary.csv");
+  EXPECT_NE(summary.find(",DEMO,DEMO PHONE,PASS,"), std::string::npos) << summary;
+  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
   EXPECT_EQ(settledResets(), 1) << ::testing::PrintToString(set.commands());
 }
 
@@ -241,7 +247,8 @@ TEST_P(PrintProgramBreakOff, EndsTheProgramBeforeItsNextLine) {
   CTabRunning* tab = w->runningTab();
   std::vector<std::string> rows;
   for (int row = 0; row < tab->GetResultCount(); ++row) rows.push_back(tab->GetResultItemText(row, 0).toStdString());
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
+  // The Stop in the program changes no verdict: no break row joins the steps' rows.
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 0) << ::testing::PrintToString(rows);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "After the list"), 0) << ::testing::PrintToString(rows);
   EXPECT_EQ(settledResets(), 1) << ::testing::PrintToString(set.commands());
   // The run sends no reset of its own for the Stop; the closed window's shut-down resets the

@@ -1,7 +1,7 @@
 // The demonstration station (the T610 plug-in over TCP) whose test set answers the run's query with
 // a stream that never ends its line: a letter every 30 ms, or full chunks one after the other. The
 // window is pumped while the stream comes, and Stop, clicked on the run panel, ends the run within
-// a second as a user break. The stream ends after some seconds, so a read that the Stop does not
+// a second as a user break, with the run's records. The stream ends after some seconds, so a read that the Stop does not
 // end cannot hold the test.
 #include <gtest/gtest.h>
 
@@ -128,7 +128,11 @@ TEST_P(StreamingTestSetStop, AStopWhileTheStreamComesEndsTheRunWithinASecond) {
   const std::vector<std::string> rows = resultRows(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "System"), 0) << ::testing::PrintToString(rows);
-  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("USER BREAK"));
+  // The stopped step ends the run with its records: the print-out says the phone's verdict.
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Print-out"), 1) << ::testing::PrintToString(rows);
+  const std::string result = station.read("Results/xxxxxxxxxxxxxxx.txt");
+  EXPECT_NE(result.find("USER_BREAK\r\n"), std::string::npos) << result;
+  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("FAIL"));
 }
 
 INSTANTIATE_TEST_SUITE_P(StreamingTestSetStop, StreamingTestSetStop,

@@ -1,0 +1,368 @@
+// One outcome for every Stop, wherever it lands: each model's demonstration station over each of
+// its links, its test set answering at once, a slice late or later than one read of its link waits,
+// and the technician's Stop taken in a reply wait, in an exchange of the module's worker, in a
+// script's WAIT, in the reset a stopping row asks for and in the print program. Every case ends
+// with the model's whole reset in the simulated test set's log, the run's records (the break's row,
+// the print-out, the result file and the summary row, which agree on the verdict), and a next run
+// on the same station whose answers are its own (it ends PASS).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "ReportSummary.h"
+#include "RunHooks.h"
+#include "demostation.h"
+#include "filehelpers.h"
+#include "scpipattern.h"
+#include "station_run.h"
+#include "tests/support/logcapture.h"
+
+namespace enginetest {
+namespace {
+
+struct Model {
+  const char* name;
+  demo::Link link;
+  std::vector<std::filesystem::path> plugins;
+  // The demonstration's query as the script writes it and as the test set receives it.
+  const char* queryStep;
+  const char* query;
+  // A step that the module hands to its worker, and the line the worker sends (none: no worker).
+  const char* workerStep;
+  const char* workerLine;
+};
+
+void PrintTo(const Model& m, std::ostream* os) { *os << m.name << " over " << demo::transportName(m.link); }
+
+enum class Moment { ReplyWait, Worker, ScriptWait, StoppingReset, PrintProgram };
+enum class Timing { AtOnce, SliceLate, PastOneRead };
+
+const char* nameOf(Moment m) {
+  switch (m) {
+    case Moment::ReplyWait: return "ReplyWait";
+    case Moment::Worker: return "Worker";
+    case Moment::ScriptWait: return "ScriptWait";
+    case Moment::StoppingReset: return "StoppingReset";
+    case Moment::PrintProgram: return "PrintProgram";
+  }
+  return "";
+}
+const char* nameOf(Timing t) {
+  switch (t) {
+    case Timing::AtOnce: return "AtOnce";
+    case Timing::SliceLate: return "SliceLate";
+    case Timing::PastOneRead: return "PastOneRead";
+  }
+  return "";
+}
+
+std::filesystem::path linkPlugin(demo::Link link) {
+  if (link == demo::Link::Serial) return USBLINK_PLUGIN;
+  if (link == demo::Link::Gpib) return GPIBLINK_PLUGIN;
+  return {};
+}
+std::string simulatorOf(const Model& m) {
+  return m.link == demo::Link::None ? "T610" : demo::simulatorTable({m.name, m.link, 0});
+}
+
+// How late the test set answers the line the Stop waits for. One read of the link waits the
+// station's tenth of 1510 ms on the serial line and of 7000 ms over TCP; a GPIB read only blocks.
+int delayMs(const Model& m, Timing t) {
+  if (t == Timing::AtOnce) return 0;
+  if (t == Timing::SliceLate) return platform::waits::kSliceMs + 30;
+  return m.link == demo::Link::Tcp ? 900 : 300;
+}
+
+class StopOutcome : public StationRun, public ::testing::WithParamInterface<std::tuple<Model, Moment, Timing>> {
+ protected:
+  StopOutcome()
+      : StationRun(model().plugins, simulatorOf(model()), model().name, demo::transportName(model().link),
+                   linkPlugin(model().link)) {
+    if (pty) platform::serial::setComDevice(demo::kSerialComPort, pty->path());
+    demo::writeStation(dir.path(), demo::Setup{model().name, model().link, server.port()});
+    stationConfig_ = testsupport::readFile(dir.path() / "Data/Init/config.ini");
+    run.RecreateEngine();
+  }
+  ~StopOutcome() override {
+    setMessagePumpHook(nullptr);
+    if (pty) platform::serial::setComDevice(demo::kSerialComPort, "");
+  }
+  static const Model& model() { return std::get<0>(GetParam()); }
+  bool hasTestSet() const { return model().link != demo::Link::None; }
+
+  // Runs a script of the station (relative to its Data\Scripts) as the run panel does, on a display
+  // cleared before.
+  void runStationScript(const std::string& name) {
+    Waits::sleeps.clear();
+    display.selection = (dir.path() / "Data/Scripts" / name).string() + ",DEMO,DEMO PHONE,";
+    run.OnRunTestScript();
+  }
+  void writeStationScript(const std::string& name, const vs& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    dir.write("Data/Scripts/" + name, text);
+  }
+  // Clicks Stop (the run's handling of the button) at the first pump at which when() holds.
+  void stopWhen(std::function<bool()> when) {
+    clicked_ = false;
+    sentAtTheStop_ = 0;
+    setMessagePumpHook([this, when = std::move(when)] {
+      if (!clicked_ && when()) {
+        clicked_ = true;
+        sentAtTheStop_ = set.commands().size();
+        run.requestUserBreak();
+      }
+      return clicked_;
+    });
+  }
+  // The lines that the model's reset sends after a Stop: a Stop in a script's WAIT, every answer at
+  // once. Learnt once a process (each process runs one station).
+  const vs& modelReset() {
+    static std::map<std::string, vs> resets;
+    const std::string key = std::string(model().name) + demo::transportName(model().link);
+    auto found = resets.find(key);
+    if (found != resets.end()) return found->second;
+    writeStationScript("WAITED.RBT", {"FIXTEXT,Before", "WAIT,5000", "FIXTEXT,Never run"});
+    set.clearCommands();
+    stopWhen([] { return !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs; });
+    display = RecordingDisplay();
+    runStationScript("WAITED.RBT");
+    setMessagePumpHook(nullptr);
+    EXPECT_TRUE(clicked_);
+    const vs commands = set.commands();
+    vs reset(commands.begin() + static_cast<std::ptrdiff_t>(std::min(sentAtTheStop_, commands.size())),
+             commands.end());
+    if (hasTestSet()) EXPECT_FALSE(reset.empty()) << "the model's reset sent nothing";
+    return resets.emplace(key, reset).first->second;
+  }
+  // Whether lines holds every line of part in part's order.
+  static ::testing::AssertionResult holdsInOrder(const vs& lines, const vs& part) {
+    auto at = lines.begin();
+    for (const std::string& line : part) {
+      at = std::find(at, lines.end(), line);
+      if (at == lines.end())
+        return ::testing::AssertionFailure() << "\"" << line << "\" missing in order from "
+                                             << ::testing::PrintToString(lines);
+      ++at;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  std::optional<std::string> summaryVerdict() const {
+    std::vector<RunDisplayModel::Row> rows;
+    for (const auto& r : display.rows) rows.push_back(RunDisplayModel::Row{r});
+    return reportsummary::RunVerdict(rows);
+  }
+  std::string resultFileText() const {
+    const std::filesystem::path folder = dir.path() / "Results";
+    for (const char* name : {"xxxxxxxxxxxxxxx.txt", "unidentified.txt"})
+      if (std::filesystem::exists(folder / name)) return testsupport::readFile(folder / name);
+    return {};
+  }
+
+  bool clicked_ = false;
+  size_t sentAtTheStop_ = 0;
+  // The station's configuration as the demonstration wrote it (scrambled lines).
+  std::string stationConfig_;
+};
+
+TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
+  const Model& m = model();
+  const Moment moment = std::get<1>(GetParam());
+  const int lateMs = delayMs(m, std::get<2>(GetParam()));
+  const vs reset = modelReset();
+  // What comes before the moment: the demonstration's set-up of the query's answer.
+  vs script = {"FIXTEXT,Before"};
+  sim::Fault late;
+  late.delayMs = lateMs;
+  late.times = 1;
+  // The answer a stopped exchange still owes, told apart from every other.
+  constexpr const char* kOwed = "OWED-ANSWER";
+  if (moment == Moment::ReplyWait || moment == Moment::Worker) late.answer = kOwed;
+  testsupport::LogCapture log;
+  std::atomic<bool> held{false};
+  std::string heldLine;
+  switch (moment) {
+    case Moment::ReplyWait:
+      // The query twice: the Stop that lands between two exchanges is taken at the pump between them.
+      script.insert(script.end(), {m.queryStep, m.queryStep, "FIXTEXT,Never run"});
+      heldLine = m.query;
+      break;
+    case Moment::Worker:
+      script.insert(script.end(), {m.workerStep, "FIXTEXT,Never run"});
+      heldLine = m.workerLine;
+      break;
+    case Moment::ScriptWait:
+      script.insert(script.end(), {"WAIT,5000", "FIXTEXT,Never run"});
+      break;
+    case Moment::StoppingReset: {
+      dir.write("Data/Init/config.ini", stationConfig_ + descrambleText("Stop Test After Fail&=After 1st Fail",
+                                                                         kDefaultDataFileKey) + "\r\n");
+      // A row that fails: the query's answer is not the text the step asks for.
+      std::string failing = m.queryStep;
+      failing = failing.substr(0, failing.rfind(',', failing.size() - 2) + 1) + "NOT THE ANSWER,";
+      script.insert(script.end(), {failing, "FIXTEXT,Never run"});
+      heldLine = reset.front();
+      break;
+    }
+    case Moment::PrintProgram: {
+      std::string program = testsupport::readFile(dir.path() / "Data/Utils/wa_PRT.rbs");
+      program.replace(program.rfind("END"), std::string::npos, "WAIT 4000\nEND\n");
+      dir.write("Data/Utils/wa_PRT.rbs", program);
+      script.insert(script.end(), {"FIXTEXT,After"});
+      break;
+    }
+  }
+  writeStationScript("STOPPED.RBT", script);
+  // From the script's first row on, the test set answers the held line late once.
+  const std::string heldUnit = heldLine.empty() ? std::string() : sim::splitUnits(heldLine).front();
+  std::atomic<bool> armed{false};
+  set.setObserver([&](const std::string& line) {
+    if (armed && !heldUnit.empty() && line.rfind(heldUnit, 0) == 0) held = true;
+  });
+  bool printing = false;
+  display = RecordingDisplay();
+  display.onRow = [&](const std::array<std::string, 6>& row) {
+    if (row[0] == "Before" && !heldUnit.empty()) {
+      set.setFault(heldUnit, late);
+      armed = true;
+    }
+    printing = printing || row[0] == "Print-out";
+  };
+  size_t sentBefore = 0;
+  stopWhen([&] {
+    switch (moment) {
+      case Moment::ReplyWait:
+      case Moment::Worker:
+      case Moment::StoppingReset:
+        return held.load() && (lateMs == 0 || runhooks::ReplyWait::underWay());
+      case Moment::ScriptWait:
+        return !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs;
+      case Moment::PrintProgram:
+        return printing && !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs;
+    }
+    return false;
+  });
+  set.clearCommands();
+  runStationScript("STOPPED.RBT");
+  setMessagePumpHook(nullptr);
+  set.setObserver(nullptr);
+  // The line the reset follows: the Stop, or the stopping row's reset that the Stop landed in.
+  const vs commands = set.commands();
+  if (moment == Moment::StoppingReset) {
+    auto first = std::find(commands.begin(), commands.end(), reset.front());
+    sentBefore = static_cast<size_t>(first - commands.begin());
+  } else {
+    sentBefore = sentAtTheStop_;
+  }
+
+  ASSERT_TRUE(clicked_) << "the Stop found no pump at its moment: " << ::testing::PrintToString(display.calls);
+  EXPECT_TRUE(op.shown.empty()) << "the stopped run asked the technician: " << op.shown.front().text;
+  // The model's whole reset.
+  if (hasTestSet()) {
+    const vs after(commands.begin() + static_cast<std::ptrdiff_t>(std::min(sentBefore, commands.size())),
+                   commands.end());
+    EXPECT_TRUE(holdsInOrder(after, reset));
+  }
+  // The records, which agree: a Stop in the print program changes no verdict.
+  const std::string result = resultFileText();
+  const vs items = display.rowItems();
+  EXPECT_EQ(display.reportRows.size(), 1u) << "no summary row";
+  EXPECT_NE(std::find(items.begin(), items.end(), std::string("Print-out|") +
+                                                      (moment == Moment::PrintProgram ? "PASS" : "FAIL")),
+            items.end())
+      << ::testing::PrintToString(items);
+  if (moment == Moment::PrintProgram) {
+    EXPECT_EQ(std::count(items.begin(), items.end(), ">> USER BREAK <<|FAIL"), 0) << ::testing::PrintToString(items);
+    EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
+    EXPECT_EQ(summaryVerdict(), std::optional<std::string>("PASS"));
+  } else {
+    EXPECT_EQ(std::count(items.begin(), items.end(), ">> USER BREAK <<|FAIL"), 1) << ::testing::PrintToString(items);
+    EXPECT_NE(result.find("USER_BREAK\r\n"), std::string::npos) << result;
+    EXPECT_NE(result.find("Result: FAIL"), std::string::npos) << result;
+    EXPECT_EQ(summaryVerdict(), std::optional<std::string>("FAIL"));
+    EXPECT_EQ(std::count(items.begin(), items.end(), "Never run|"), 0) << ::testing::PrintToString(items);
+  }
+
+  // A next run on the same station: every answer its own, so the demonstration ends PASS.
+  set.clearFaults();
+  std::filesystem::remove_all(dir.path() / "Results");
+  dir.write("Data/Init/config.ini", stationConfig_);
+  display = RecordingDisplay();
+  op.expectDecision("Place the phone in the test fixture", 1);
+  op.expect({"picture", "DEMO.BMP"});
+  runStationScript("DEMO.RBT");
+  op.verify();
+  const std::string next = resultFileText();
+  EXPECT_NE(next.find("Result: PASS (0 failed)"), std::string::npos) << next;
+  EXPECT_EQ(display.result, "PASS");
+  // No read took the owed answer but the held line's own (its exchange traces the answer after
+  // the line, with no other query or answer between): not the reset's, not the next run's.
+  bool heldAwaitsItsAnswer = false;
+  for (const testsupport::LogRecord& record : log.records()) {
+    const std::string& text = record.message;
+    if (const size_t at = text.find("|>>SCPI| "); at != std::string::npos) {
+      const std::string sent = text.substr(at + 9);
+      if (sent.rfind(heldLine, 0) == 0)
+        heldAwaitsItsAnswer = true;
+      else if (sent.find('?') != std::string::npos)
+        heldAwaitsItsAnswer = false;
+    }
+    if (text.find("|SCPI>>| ") == std::string::npos) continue;
+    if (text.find(std::string("|SCPI>>| ") + kOwed) != std::string::npos)
+      EXPECT_TRUE(heldAwaitsItsAnswer) << "the owed answer was read as another command's";
+    heldAwaitsItsAnswer = false;
+  }
+}
+
+const Model kModels[] = {
+    {"T610", demo::Link::Tcp, {MT610_PLUGIN}, "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",", ":CONFigure:CSYStem?", "", ""},
+    {"T620", demo::Link::Tcp, {MT610_PLUGIN, MT620_PLUGIN}, "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",",
+     ":CONFigure:CSYStem?", "", ""},
+    {"T630", demo::Link::Tcp, {MT630_PLUGIN}, "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",", ":CONFigure:CSYStem?", "", ""},
+    {"T640", demo::Link::Serial, {MT640_PLUGIN}, "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
+     ":CALL:CONTrol:TYPE?", "", ""},
+    {"T640", demo::Link::Gpib, {MT640_PLUGIN}, "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
+     ":CALL:CONTrol:TYPE?", "", ""},
+    {"T650", demo::Link::Serial, {MT650_PLUGIN}, "SCPI_QUERY,CALL:MSIN:IMSI?,IMSI,001010123456789,", "CALL:MSIN:IMSI?",
+     "IMSI,001010123456789", "CALL:CELL:LAI:MNC"},
+    {"T660", demo::Link::Serial, {MT660_PLUGIN}, "SCPI_QUERY,CALL:MSIN:IMSI?,IMSI,001010123456789,", "CALL:MSIN:IMSI?",
+     "IMSI,001010123456789", "CALL:CELL:LAI:MNC"},
+    {"T670", demo::Link::Tcp, {MT670_PLUGIN}, "SCPI_QUERY,CONFigure:CSYStem?,Signalling system,TMO,",
+     "CONFigure:CSYStem?", "TETRA_TYPE,TMO", ":CONFigure:CSYStem TMO"},
+    {"T680", demo::Link::None, {MT680_PLUGIN}, "", "", "", ""},
+};
+
+// The moments each station has: a worker only where the module hands exchanges to one, the test
+// set's moments only where there is a test set.
+std::vector<std::tuple<Model, Moment, Timing>> casesOf(const Model& m) {
+  std::vector<std::tuple<Model, Moment, Timing>> cases;
+  for (Moment moment :
+       {Moment::ReplyWait, Moment::Worker, Moment::ScriptWait, Moment::StoppingReset, Moment::PrintProgram}) {
+    if (moment == Moment::Worker && std::string(m.workerStep).empty()) continue;
+    if (m.link == demo::Link::None && moment != Moment::ScriptWait && moment != Moment::PrintProgram) continue;
+    for (Timing timing : {Timing::AtOnce, Timing::SliceLate, Timing::PastOneRead}) cases.emplace_back(m, moment, timing);
+  }
+  return cases;
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<Model, Moment, Timing>>& info) {
+  return std::string(nameOf(std::get<1>(info.param))) + "_" + nameOf(std::get<2>(info.param));
+}
+
+// One suite per station, so that ctest runs the stations side by side.
+INSTANTIATE_TEST_SUITE_P(T610Tcp, StopOutcome, ::testing::ValuesIn(casesOf(kModels[0])), caseName);
+INSTANTIATE_TEST_SUITE_P(T620Tcp, StopOutcome, ::testing::ValuesIn(casesOf(kModels[1])), caseName);
+INSTANTIATE_TEST_SUITE_P(T630Tcp, StopOutcome, ::testing::ValuesIn(casesOf(kModels[2])), caseName);
+INSTANTIATE_TEST_SUITE_P(T640Serial, StopOutcome, ::testing::ValuesIn(casesOf(kModels[3])), caseName);
+INSTANTIATE_TEST_SUITE_P(T640Gpib, StopOutcome, ::testing::ValuesIn(casesOf(kModels[4])), caseName);
+INSTANTIATE_TEST_SUITE_P(T650Serial, StopOutcome, ::testing::ValuesIn(casesOf(kModels[5])), caseName);
+INSTANTIATE_TEST_SUITE_P(T660Serial, StopOutcome, ::testing::ValuesIn(casesOf(kModels[6])), caseName);
+INSTANTIATE_TEST_SUITE_P(T670Tcp, StopOutcome, ::testing::ValuesIn(casesOf(kModels[7])), caseName);
+INSTANTIATE_TEST_SUITE_P(T680None, StopOutcome, ::testing::ValuesIn(casesOf(kModels[8])), caseName);
+
+}  // namespace
+}  // namespace enginetest

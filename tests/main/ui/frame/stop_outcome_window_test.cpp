@@ -1,0 +1,169 @@
+// A Stop clicked on the run panel while the run waits for the test set's answer, as the technician
+// meets it at a station on the serial line: the T640 reading its query's answer, the T650's worker
+// waiting for its cell code command's acknowledgement. The test set answers later than one read of
+// the line waits. The run ends with its records (the break's row, the result file and the summary
+// row), the test set gets the model's whole reset on the line that stays open, and the next run,
+// clicked on the same window, reads only its own answers and ends PASS.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <ostream>
+
+#include "RunController.h"
+#include "RunHooks.h"
+#include "demostation.h"
+#include "frame/frameglobals.h"
+#include "frame/menuedlg.h"
+#include "frame/runpanel.h"
+#include "frame/tabrunning.h"
+#include "platform/serial/serial.h"
+#include "scpisim.h"
+#include "tests/main/ui/frame/station.h"
+#include "tests/support/waitscale.h"
+
+namespace stopoutcomewindow {
+namespace {
+
+using vs = std::vector<std::string>;
+
+struct Case {
+  const char* name;
+  const char* model;
+  std::filesystem::path plugin;
+  vs script;              // the stopped run's steps
+  const char* heldLine;   // the line whose answer comes late
+  vs reset;               // the model's reset, in order
+  vs nextScript;          // the next run's steps
+};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+int count(const vs& lines, const std::string& line) {
+  return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+vs resultRows(CMenueDlg& window) {
+  CTabRunning* tab = window.runningTab();
+  vs rows;
+  for (int row = 0; row < tab->GetResultCount(); ++row) rows.push_back(tab->GetResultItemText(row, 0).toStdString());
+  return rows;
+}
+
+std::string scriptText(const vs& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+class StopOutcomeWindow : public ::testing::TestWithParam<Case> {};
+
+TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunReadsItsOwnAnswers) {
+  const Case& c = GetParam();
+  const demo::Setup setup{c.model, demo::Link::Serial, 0};
+  sim::TestSet set{demo::simulatorTable(setup)};
+  std::atomic<bool> held{false};
+  set.setObserver([&](const std::string& line) {
+    if (line.rfind(c.heldLine, 0) == 0) held = true;
+  });
+  sim::PtyDevice pty{set};
+  platform::serial::setComDevice(demo::kSerialComPort, pty.path());
+  {
+    uitest::Station station;
+    station.stageModules({c.plugin}, {USBLINK_PLUGIN});
+    demo::writeStation(station.folder(), setup);
+    station.write("Data/Scripts/DEMO.RBT", scriptText(c.script));
+    uitest::CurrentFolder current(station.folder());
+    testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
+    uitest::UiHooksScope hooks;
+    std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+
+    // The held line's answer comes 300 ms late: one read of the line waits 151 ms here.
+    sim::Fault late;
+    late.delayMs = 300;
+    late.times = 1;
+    set.setFault(c.heldLine, late);
+    bool clicked = false;
+    size_t sentAtTheClick = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (clicked || !held || !runhooks::ReplyWait::underWay()) return;
+      clicked = true;
+      sentAtTheClick = set.commands().size();
+      QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    });
+    timer.start();
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    timer.stop();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(clicked) << "the window was not pumped while the answer was awaited";
+    EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+    EXPECT_FALSE(w->run().state.runInProgress);
+    // The records of the stopped run.
+    const vs rows = resultRows(*w);
+    EXPECT_EQ(count(rows, ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
+    EXPECT_EQ(count(rows, "Print-out"), 1) << ::testing::PrintToString(rows);
+    EXPECT_EQ(count(rows, "Never run"), 0) << ::testing::PrintToString(rows);
+    const std::string result = station.read("Results/xxxxxxxxxxxxxxx.txt");
+    EXPECT_NE(result.find("USER_BREAK\r\n"), std::string::npos) << result;
+    EXPECT_NE(result.find("Result: FAIL"), std::string::npos) << result;
+    const std::string summary = station.read("Results/report summary.csv");
+    EXPECT_NE(summary.find(",DEMO,DEMO PHONE,FAIL,"), std::string::npos) << summary;
+    // The model's whole reset after the click, each line once.
+    const vs commands = set.commands();
+    const vs after(commands.begin() + static_cast<std::ptrdiff_t>(sentAtTheClick), commands.end());
+    auto at = after.begin();
+    for (const std::string& line : c.reset) {
+      at = std::find(at, after.end(), line);
+      ASSERT_NE(at, after.end()) << line << " not sent in order after the Stop: " << ::testing::PrintToString(after);
+      ++at;
+    }
+
+    // The next run, clicked on the same window: it identifies the test set and passes.
+    set.clearFaults();
+    std::filesystem::remove(station.folder() / "Results/xxxxxxxxxxxxxxx.txt");
+    station.write("Data/Scripts/DEMO.RBT", scriptText(c.nextScript));
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const std::string next = station.read("Results/xxxxxxxxxxxxxxx.txt");
+    EXPECT_NE(next.find("Result: PASS (0 failed)"), std::string::npos) << next;
+    EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
+    EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
+  }
+  set.setObserver(nullptr);
+  platform::serial::setComDevice(demo::kSerialComPort, "");
+}
+
+const Case kCases[] = {
+#if defined(MT640_PLUGIN) && defined(USBLINK_PLUGIN)
+    {"T640ReplyWait",
+     "T640",
+     MT640_PLUGIN,
+     {"FIXTEXT,Before", "SCPI_CMD,CALL:CONTrol:TYPE CDMA", "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
+      "FIXTEXT,Never run"},
+     ":CALL:CONTrol:TYPE?",
+     {":CALL:FCC OFF;*OPC?", "*RST;*OPC?"},
+     {"FIXTEXT,Next", "SCPI_CMD,CALL:CONTrol:TYPE CDMA", "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
+      "TIME_STAMP,Test finished"}},
+#endif
+#if defined(MT650_PLUGIN) && defined(USBLINK_PLUGIN)
+    {"T650Worker",
+     "T650",
+     MT650_PLUGIN,
+     {"FIXTEXT,Before", "IMSI,001010123456789", "FIXTEXT,Never run"},
+     "CALL:CELL:LAI:MNC",
+     {"SYST:UBR", "*RST", "*CLS"},
+     {"FIXTEXT,Next", "SCPI_QUERY,CALL:MSIN:IMSI?,IMSI,001010123456789,", "TIME_STAMP,Test finished"}},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(SerialStations, StopOutcomeWindow, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace stopoutcomewindow
