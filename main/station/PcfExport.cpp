@@ -11,6 +11,7 @@
 #include "platform/fs/paths.h"
 #include "scrambler.h"
 #include "stringhelpers.h"
+#include "platform/profile/atomicfile.h"
 
 namespace pcfexport {
 
@@ -115,10 +116,9 @@ std::string stepValue(const std::string& script, const char* key) {
 }
 
 std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string bytes;
+  platform::readWholeFile(path.string(), bytes);
+  return bytes;
 }
 
 }  // namespace pcfexport

@@ -1,5 +1,6 @@
 #include "SoftwareUpdate.h"
 
+#include <sstream>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -19,6 +20,7 @@
 #include "platform/profile/profile.h"
 #include "settingsfiles.h"
 #include "zipcalls.h"
+#include "platform/profile/atomicfile.h"
 
 namespace swupdate {
 
@@ -89,8 +91,9 @@ bool InHouseServerFilePresent(const std::string& programFolder) {
 UpdateAccount ReadUpdateAccount(const std::string& programFolder) {
   UpdateAccount account{GetUpdateSetting(swupdate::kServer), GetUpdateSetting(swupdate::kUser),
                         GetUpdateSetting(swupdate::kPassword)};
-  std::ifstream in(swupdate::localPath(programFolder + "InhouseFTP.txt"));
-  if (in) {
+  std::string bytes;
+  if (platform::readWholeFile(swupdate::localPath(programFolder + "InhouseFTP.txt"), bytes)) {
+    std::istringstream in(bytes);
     std::string lines[3];
     for (std::string& line : lines) {
       std::getline(in, line);

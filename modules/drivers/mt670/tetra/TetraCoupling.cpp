@@ -1,6 +1,7 @@
 // The radio's coupling losses from the TETRA user coupling database, per band and test channel,
 // sent to the test set with every channel change once automatic coupling has run, and the picture
 // of the radio's coupler position.
+#include <sstream>
 #include <cstdlib>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include "MT670.h"
 #include "platform/fs/paths.h"
 #include "platform/text/numtext.h"
+#include "platform/profile/atomicfile.h"
 
 namespace {
 
@@ -96,8 +98,9 @@ void MT670::getMobileParameter(std::string model) {
     phonePropertyBits.reset();
     fill(record, kNoCoupling);
 
-    std::ifstream in(platform::resolvePath(programFolder + "Data\\CPL_DB\\" + phoneDbFile), std::ios::binary);
-    if (!in) return;
+    std::string bytes;
+    if (!platform::readWholeFile(platform::resolvePath(programFolder + "Data\\CPL_DB\\" + phoneDbFile), bytes)) return;
+    std::istringstream in(bytes);
     auto nextLine = [&](std::string& line) {
       if (!std::getline(in, line)) return false;
       if (!line.empty() && line.back() == '\r') line.pop_back();
