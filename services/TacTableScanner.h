@@ -1,9 +1,9 @@
 #pragma once
 #include <log4cxx/logger.h>
 
-#include <sstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 
 // The number at the front of a TAC field (a table line's first field, an IMEI's first six or eight

@@ -252,7 +252,7 @@ bool CZipHelper::AddFile(zip* archive, const std::string& filePath) {
   bool ok = index >= 0;
   if (ok && !password_.empty())
     ok = zipcall::zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index),
-                                 writeAes ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE, password_.c_str()) == 0;
+                                          writeAes ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE, password_.c_str()) == 0;
   if (!ok) {
     LOG4CXX_ERROR(logger(), "Zip: cannot add " << path << ": " << zipcall::zip_strerror(archive));
     ShowAppMessage("ERROR: Export failed      ", AppMessageKind::Error);
@@ -414,8 +414,7 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
       zipcall::zip_discard(archive);
       return false;
     }
-    ExtractResult result =
-        extractTo(file, target.string(), (root / relative).string(), sizes[static_cast<size_t>(i)]);
+    ExtractResult result = extractTo(file, target.string(), (root / relative).string(), sizes[static_cast<size_t>(i)]);
     if (result == ExtractResult::ReadFailed) showError(limited(zipcall::zip_file_strerror(file)));
     zipcall::zip_fclose(file);
     if (result != ExtractResult::Done) {
@@ -424,8 +423,8 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
                       "Zip: entry " << relative << " of " << archivePath << " unpacks to more than its stated size");
         ShowAppMessage(limited("ERROR: Archive entry too large: " + relative), AppMessageKind::Error);
       } else if (result == ExtractResult::WriteFailed) {
-        LOG4CXX_ERROR(logger(), "Zip: cannot write " << target.string() << " (" << relative << " of " << archivePath
-                                                     << ")");
+        LOG4CXX_ERROR(logger(),
+                      "Zip: cannot write " << target.string() << " (" << relative << " of " << archivePath << ")");
         ShowAppMessage("ERROR: Unzipping failed      ", AppMessageKind::Error);
       }
       zipcall::zip_discard(archive);
@@ -447,8 +446,8 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
     if (!moved.insert(relative).second) continue;
     fs::create_directories(target.parent_path(), ec);
     if (::rename((unpacked.path() / relative).c_str(), target.c_str()) != 0) {
-      LOG4CXX_ERROR(logger(), "Zip: cannot move " << relative << " of " << archivePath << " into "
-                                                  << root.string() << ": " << std::strerror(errno));
+      LOG4CXX_ERROR(logger(), "Zip: cannot move " << relative << " of " << archivePath << " into " << root.string()
+                                                  << ": " << std::strerror(errno));
       ShowAppMessage("ERROR: Unzipping failed      ", AppMessageKind::Error);
       return false;
     }

@@ -1,17 +1,17 @@
 #include "ScriptParser.h"
-#include "MenueLogger.h"
 
-#include <cerrno>
-#include <sstream>
 #include <log4cxx/logger.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 
+#include "MenueLogger.h"
 #include "platform/fs/paths.h"
-#include "protectedscrambler.h"
 #include "platform/profile/atomicfile.h"
+#include "protectedscrambler.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "ZipHelper.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 #include "scrambler.h"
 #include "stringhelpers.h"
-#include "platform/profile/atomicfile.h"
 
 namespace pcfexport {
 

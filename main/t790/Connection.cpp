@@ -16,10 +16,10 @@
 #include "SessionSupport.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/numtext.h"
 #include "platform/text/wholenumber.h"
 #include "stringhelpers.h"
-#include "platform/profile/atomicfile.h"
 
 namespace t790 {
 

@@ -1,9 +1,9 @@
 // The LTE uplink power steering and the transmitter commands of the T790: the maximum-power loops
 // (MaxUEPower before T790_MEAS, MeasureMaxPower for the coupling measurement), T790_MEAS (EVM,
 // frequency error, occupied bandwidth), T790_POWER_MAX and T790_POWER_MIN.
-#include <cerrno>
 #include <log4cxx/logger.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +22,9 @@
 #include "UplinkPower.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/numtext.h"
 #include "stringhelpers.h"
-#include "platform/profile/atomicfile.h"
 
 namespace t790 {
 namespace {

@@ -20,11 +20,11 @@
 #include "numberhelpers.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/profile/profile.h"
 #include "platform/text/numtext.h"
 #include "platform/text/wholenumber.h"
 #include "stringhelpers.h"
-#include "platform/profile/atomicfile.h"
 
 namespace t790 {
 using support::usableLength;

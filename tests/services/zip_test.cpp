@@ -261,7 +261,8 @@ TEST(ZipHelper, APackageRefusedPartWayLeavesTheDestinationAsItWas) {
   // The same package with "pk/a" a symbolic link (made on a Unix system, mode 0120777).
   std::string linked = original;
   for (size_t at = linked.find("PK\x01\x02"); at != std::string::npos; at = linked.find("PK\x01\x02", at + 4)) {
-    const size_t nameLength = static_cast<unsigned char>(linked[at + 28]) | static_cast<unsigned char>(linked[at + 29]) << 8;
+    const size_t nameLength = static_cast<unsigned char>(linked[at + 28]) | static_cast<unsigned char>(linked[at + 29])
+                                                                                << 8;
     if (linked.compare(at + 46, nameLength, "pk/a") != 0) continue;
     linked[at + 5] = 3;  // made by: Unix
     const uint32_t external = 0120777u << 16;

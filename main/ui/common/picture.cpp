@@ -1,8 +1,9 @@
 #include "common/picture.h"
 
+#include <log4cxx/logger.h>
+
 #include <QBuffer>
 #include <QImageReader>
-#include <log4cxx/logger.h>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>

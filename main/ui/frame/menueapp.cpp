@@ -41,8 +41,7 @@ std::string transportsProblem() {
         break;
     }
   }
-  return "Talvir3 starts without a transport: " + how +
-         ". Reinstalling the application can resolve the problem.";
+  return "Talvir3 starts without a transport: " + how + ". Reinstalling the application can resolve the problem.";
 }
 
 }  // namespace

@@ -21,11 +21,11 @@
 #include "packages/packagelink.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/atomicfile.h"
 #include "run/promptdialogs.h"
 #include "settingsfiles.h"
 #include "update/updatedlg.h"
 #include "update/updatesettings.h"
-#include "platform/profile/atomicfile.h"
 
 namespace updatelink {
 

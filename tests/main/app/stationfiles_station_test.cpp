@@ -51,8 +51,9 @@ TEST(StationFilesAtTheStart, Talvir3WhosePhonePictureIsANamedPipeRunsThePhoneToP
     ASSERT_EQ(::mkfifo(picture.c_str(), 0644), 0);
   });
   const fs::path picture = run.station / "Data/CPL_DB/Pictures/DEMO.BMP";
-  EXPECT_TRUE(WIFEXITED(run.exit.status) && WEXITSTATUS(run.exit.status) == 0) << "wait status " << run.exit.status
-                                                                               << "\n" << run.exit.output;
+  EXPECT_TRUE(WIFEXITED(run.exit.status) && WEXITSTATUS(run.exit.status) == 0)
+      << "wait status " << run.exit.status << "\n"
+      << run.exit.output;
   EXPECT_NE(run.notes.find("box CDecisionDlg | Place the phone in the test fixture"), std::string::npos) << run.notes;
   EXPECT_NE(run.notes.find("finished"), std::string::npos) << run.notes;
   EXPECT_NE(textOf(run.station / "Results/xxxxxxxxxxxxxxx.txt").find("Result: PASS (0 failed)"), std::string::npos);
@@ -88,11 +89,13 @@ TEST(StationFilesAtTheStart, Talvir3WhoseTransportsSettingsCannotBeReadStartsWit
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::TempDir root;
-    const StationRun run = runOnStation(root, [&](const fs::path& station) { c.make(station / "transports/transportsSettings.xml"); });
+    const StationRun run =
+        runOnStation(root, [&](const fs::path& station) { c.make(station / "transports/transportsSettings.xml"); });
     const fs::path file = run.station / "transports/transportsSettings.xml";
     const std::string told = "Talvir3 starts without a transport: " + file.string() + c.how;
-    EXPECT_TRUE(WIFEXITED(run.exit.status) && WEXITSTATUS(run.exit.status) == 0) << "wait status " << run.exit.status
-                                                                                 << "\n" << run.exit.output;
+    EXPECT_TRUE(WIFEXITED(run.exit.status) && WEXITSTATUS(run.exit.status) == 0)
+        << "wait status " << run.exit.status << "\n"
+        << run.exit.output;
     EXPECT_EQ(run.exit.output.find("terminate called"), std::string::npos) << run.exit.output;
     EXPECT_EQ(stationrun::boxesTelling(run.out, told).size(), 1u) << run.notes;
     EXPECT_NE(run.log.find(" WARN  [Menue] " + told), std::string::npos) << run.log;

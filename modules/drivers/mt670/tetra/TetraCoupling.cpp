@@ -1,15 +1,15 @@
 // The radio's coupling losses from the TETRA user coupling database, per band and test channel,
 // sent to the test set with every channel change once automatic coupling has run, and the picture
 // of the radio's coupler position.
-#include <sstream>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "DriverUtils.h"
 #include "MT670.h"
 #include "platform/fs/paths.h"
-#include "platform/text/numtext.h"
 #include "platform/profile/atomicfile.h"
+#include "platform/text/numtext.h"
 
 namespace {
 

@@ -50,7 +50,8 @@ TEST(StationFiles, EveryReaderRefusesANamedPipeAtOnce) {
     const char* name;
     std::function<bool(const std::string& path)> read;  // true: read as a file
   } readers[] = {
-      {"the phone's picture", "DEMO.BMP", [](const std::string& path) { return Picture().Load(QString::fromStdString(path)); }},
+      {"the phone's picture", "DEMO.BMP",
+       [](const std::string& path) { return Picture().Load(QString::fromStdString(path)); }},
       {"a test script", "DEMO.RBT",
        [](const std::string& path) {
          ScriptStepMap steps;
@@ -60,9 +61,7 @@ TEST(StationFiles, EveryReaderRefusesANamedPipeAtOnce) {
       {"the script wizard's settings", "ScriptWizard.ini",
        [](const std::string& path) { return editing::ScriptWizardModel().load(path); }},
       {"a TAC table", "TAC.DAT",
-       [](const std::string& path) {
-         return TacTableScanner(log4cxx::Logger::getLogger("Menue"), path).isOpen();
-       }},
+       [](const std::string& path) { return TacTableScanner(log4cxx::Logger::getLogger("Menue"), path).isOpen(); }},
       {"a file appended to line by line", "Summary.txt",
        [](const std::string& path) { return platform::appendLineWhole(path, "a row"); }},
   };
@@ -72,7 +71,9 @@ TEST(StationFiles, EveryReaderRefusesANamedPipeAtOnce) {
     const fs::path path = dir.path() / reader.name;
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     bool read = true;
-    EXPECT_TRUE(endsAtOnce(path, [&] { return reader.read(path.string()); }, read)) << "waits on the pipe";
+    EXPECT_TRUE(endsAtOnce(
+        path, [&] { return reader.read(path.string()); }, read))
+        << "waits on the pipe";
     EXPECT_FALSE(read);
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(path)));
   }

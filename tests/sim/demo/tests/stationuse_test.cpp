@@ -402,8 +402,9 @@ TEST(StationUse, ALockFileThatIsNoPlainFileRefusesTheStartAtOnceAndChangesNothin
         continue;
       }
       const std::string is = std::string(kind.what).starts_with("a symbolic link") ? "a symbolic link" : kind.what;
-      const std::string refused = at.string() + " is " + is +
-                                  (is.starts_with("a file with") ? ", not a plain file of its own" : ", not a plain file");
+      const std::string refused =
+          at.string() + " is " + is +
+          (is.starts_with("a file with") ? ", not a plain file of its own" : ", not a plain file");
       const std::map<std::string, std::string> before = snapshot(station.folder);
       const std::string refusal = inAChild([&] { return startRefusal(station, false); });
       EXPECT_NE(refusal.find(refused), std::string::npos) << refusal;
