@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/numtext.h"
 
 namespace {
@@ -85,13 +86,15 @@ TacTableScanner::TacTableScanner(log4cxx::LoggerPtr logger, const std::string& p
 void TacTableScanner::open(const std::string& path) {
   const std::filesystem::path real = platform::resolvePath(path);
   visited_.insert(tableIdentity(real));
-  in_.close();
+  // Read whole: a named pipe under the table's name is never waited on.
+  std::string bytes;
+  open_ = platform::readWholeFile(real.string(), bytes);
   in_.clear();
-  in_.open(real, std::ios::binary);
+  in_.str(std::move(bytes));
 }
 
 bool TacTableScanner::next(TacLine& line) {
-  if (ended_ || !in_.is_open()) return false;
+  if (ended_ || !open_) return false;
   if (!std::getline(in_, line.text)) {
     ended_ = true;
     return false;
@@ -108,7 +111,7 @@ bool TacTableScanner::next(TacLine& line) {
 }
 
 void TacTableScanner::skipLine() {
-  if (ended_ || !in_.is_open()) return;
+  if (ended_ || !open_) return;
   std::string dropped;
   std::getline(in_, dropped);
 }
@@ -119,7 +122,7 @@ bool TacTableScanner::continueWith(const std::string& path) {
     LOG4CXX_ERROR(logger_, "TAC table " << path
                                         << " is read a second time in one look-up; the look-up ends without "
                                            "a match");
-    in_.close();
+    open_ = false;
     ended_ = true;
     cycled_ = true;
     return false;

@@ -1,9 +1,9 @@
 #pragma once
 #include <log4cxx/logger.h>
 
-#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 
 // The number at the front of a TAC field (a table line's first field, an IMEI's first six or eight
@@ -69,7 +69,7 @@ class TacTableScanner {
   // path as the system writes it; a table that cannot be opened gives no lines.
   TacTableScanner(log4cxx::LoggerPtr logger, const std::string& path);
 
-  bool isOpen() const { return in_.is_open(); }
+  bool isOpen() const { return open_; }
   // The next line; false once the scan has ended.
   bool next(TacLine& line);
   // Reads and drops the next line, whatever its length.
@@ -84,7 +84,8 @@ class TacTableScanner {
   void open(const std::string& path);
 
   log4cxx::LoggerPtr logger_;
-  std::ifstream in_;
+  std::istringstream in_;
+  bool open_ = false;
   std::set<std::string> visited_;
   bool ended_ = false;
   bool cycled_ = false;

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "appmessages.h"
@@ -115,12 +118,13 @@ bool writeAll(int fd, const char* data, size_t size) {
 }
 
 // Streams an opened entry into a temporary file beside path and renames it over path once it is
-// complete, so an existing file is replaced whole or not at all. More than allowed bytes (the
-// entry's stated size, already checked against the limits) ends the entry as too large.
-ExtractResult extractTo(zip_file_t* file, const std::string& path, uint64_t allowed) {
+// complete, so an existing file is replaced whole or not at all. The file gets the permission bits
+// of the file it replaces, named by replaces (0644 when there is none). More than allowed bytes (the entry's stated
+// size, already checked against the limits) ends the entry as too large.
+ExtractResult extractTo(zip_file_t* file, const std::string& path, const std::string& replaces, uint64_t allowed) {
   mode_t mode = 0644;
   struct stat st;
-  bool existed = ::stat(path.c_str(), &st) == 0;
+  bool existed = ::stat(replaces.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   if (existed) mode = st.st_mode & 07777;
   platform::removeLeftTemporariesOf(path);
   std::string temp;
@@ -147,13 +151,55 @@ ExtractResult extractTo(zip_file_t* file, const std::string& path, uint64_t allo
       break;
     }
   }
-  if (::fsync(fd) != 0 && result == ExtractResult::Done) result = ExtractResult::WriteFailed;
+  if (result == ExtractResult::Done && ::fsync(fd) != 0) result = ExtractResult::WriteFailed;
   if (::close(fd) != 0 && result == ExtractResult::Done) result = ExtractResult::WriteFailed;
   if (result == ExtractResult::Done && ::rename(temp.c_str(), path.c_str()) != 0) result = ExtractResult::WriteFailed;
   if (result != ExtractResult::Done) ::unlink(temp.c_str());
   platform::releaseTemporary(temp);
   return result;
 }
+
+// What stands in the destination where an entry goes and keeps it from being moved there: a file
+// (or anything but a folder) at one of its folders, or a folder where a file goes. "" when nothing.
+std::string blockedBy(const fs::path& root, const std::string& relative) {
+  const bool folder = relative.back() == '/';
+  const fs::path target = root / relative;
+  fs::path at = root;
+  std::error_code ec;
+  for (const fs::path& part : fs::path(relative).parent_path()) {
+    at /= part;
+    const fs::file_status status = fs::status(at, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) return at.string() + " is no folder";
+  }
+  const fs::file_status status = fs::status(folder ? target.parent_path() : target, ec);
+  if (folder && fs::exists(status) && !fs::is_directory(status)) return target.string() + " is no folder";
+  if (!folder && fs::is_directory(status)) return target.string() + " is a folder";
+  return "";
+}
+
+// A folder of its own beside the destination that an archive is unpacked into before its entries
+// are moved into place; removed with whatever it still holds when it goes.
+class UnpackFolder {
+ public:
+  explicit UnpackFolder(const fs::path& destination) {
+    fs::path base = destination.lexically_normal();
+    if (base.filename().empty()) base = base.parent_path();
+    std::error_code ec;
+    fs::create_directories(base.parent_path(), ec);
+    std::string pattern = (base.parent_path() / ("." + base.filename().string() + ".unpack-XXXXXX")).string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~UnpackFolder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  UnpackFolder(const UnpackFolder&) = delete;
+  UnpackFolder& operator=(const UnpackFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 }  // namespace
 
@@ -206,7 +252,7 @@ bool CZipHelper::AddFile(zip* archive, const std::string& filePath) {
   bool ok = index >= 0;
   if (ok && !password_.empty())
     ok = zipcall::zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index),
-                                 writeAes ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE, password_.c_str()) == 0;
+                                          writeAes ? ZIP_EM_AES_256 : ZIP_EM_TRAD_PKWARE, password_.c_str()) == 0;
   if (!ok) {
     LOG4CXX_ERROR(logger(), "Zip: cannot add " << path << ": " << zipcall::zip_strerror(archive));
     ShowAppMessage("ERROR: Export failed      ", AppMessageKind::Error);
@@ -281,8 +327,10 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
   totalEntries = static_cast<int>(count);
   entriesDone = 0;
 
-  // Every entry is checked before anything is written, so a refused archive leaves no trace:
-  // its name, where it lands once links in the destination are followed, and its size.
+  // Every entry is checked before anything is written: its name, where it lands once links in the
+  // destination are followed, what stands there already, and its size. The entries are then
+  // unpacked into a folder beside the destination and moved into place only once every one of them
+  // is written, so a refused archive leaves the destination as it was.
   const fs::path root = localPath(destination);
   std::vector<std::string> targets;
   std::vector<uint64_t> sizes;
@@ -301,6 +349,13 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
     if (!staysInside(root, root / relative)) {
       LOG4CXX_ERROR(logger(), "Zip: refused entry " << relative << ": a link leads outside " << root.string());
       ShowAppMessage(limited("ERROR: Unsafe entry in archive: " + relative), AppMessageKind::Error);
+      zipcall::zip_discard(archive);
+      return false;
+    }
+    if (const std::string blocked = blockedBy(root, relative); !blocked.empty()) {
+      LOG4CXX_ERROR(logger(), "Zip: refused " << archivePath << ": entry " << relative << " cannot be placed ("
+                                              << blocked << ")");
+      ShowAppMessage(limited("ERROR: Unzipping failed: " + relative), AppMessageKind::Error);
       zipcall::zip_discard(archive);
       return false;
     }
@@ -326,23 +381,40 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
   }
 
   std::error_code ec;
-  fs::create_directories(root, ec);
+  const UnpackFolder unpacked(root);
+  if (unpacked.path().empty()) {
+    LOG4CXX_ERROR(logger(), "Zip: cannot make a folder beside " << root.string() << " to unpack " << archivePath
+                                                                << " into: " << std::strerror(errno));
+    ShowAppMessage("ERROR: Unzipping failed      ", AppMessageKind::Error);
+    zipcall::zip_discard(archive);
+    return false;
+  }
+  auto refuse = [&](const std::string& relative, const std::string& why) {
+    LOG4CXX_ERROR(logger(), "Zip: refused " << archivePath << ": entry " << relative << " " << why
+                                            << "; nothing of it is unpacked");
+    ShowAppMessage(limited("ERROR: Unzipping failed: " + relative), AppMessageKind::Error);
+    zipcall::zip_discard(archive);
+    return false;
+  };
   for (zip_int64_t i = 0; i < count; ++i) {
     const std::string& relative = targets[static_cast<size_t>(i)];
-    fs::path target = root / relative;
+    fs::path target = unpacked.path() / relative;
     if (relative.back() == '/') {
-      fs::create_directories(target, ec);
+      if (!fs::create_directories(target, ec) && !fs::is_directory(target))
+        return refuse(relative, "cannot be made a folder (an earlier entry is a file there)");
       ++entriesDone;
       continue;
     }
-    fs::create_directories(target.parent_path(), ec);
+    if (!fs::create_directories(target.parent_path(), ec) && !fs::is_directory(target.parent_path()))
+      return refuse(relative, "lies below an earlier entry that is a file");
+    if (fs::is_directory(target)) return refuse(relative, "is a file where an earlier entry is a folder");
     zip_file_t* file = zipcall::zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
     if (!file) {
       showError(limited(zipcall::zip_strerror(archive)));
       zipcall::zip_discard(archive);
       return false;
     }
-    ExtractResult result = extractTo(file, target.string(), sizes[static_cast<size_t>(i)]);
+    ExtractResult result = extractTo(file, target.string(), (root / relative).string(), sizes[static_cast<size_t>(i)]);
     if (result == ExtractResult::ReadFailed) showError(limited(zipcall::zip_file_strerror(file)));
     zipcall::zip_fclose(file);
     if (result != ExtractResult::Done) {
@@ -351,7 +423,8 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
                       "Zip: entry " << relative << " of " << archivePath << " unpacks to more than its stated size");
         ShowAppMessage(limited("ERROR: Archive entry too large: " + relative), AppMessageKind::Error);
       } else if (result == ExtractResult::WriteFailed) {
-        LOG4CXX_ERROR(logger(), "Zip: cannot write " << target.string());
+        LOG4CXX_ERROR(logger(),
+                      "Zip: cannot write " << target.string() << " (" << relative << " of " << archivePath << ")");
         ShowAppMessage("ERROR: Unzipping failed      ", AppMessageKind::Error);
       }
       zipcall::zip_discard(archive);
@@ -360,6 +433,25 @@ bool CZipHelper::Unzip(const std::string& archivePath, const std::string& destin
     ++entriesDone;
   }
   zipcall::zip_discard(archive);
+  // Every entry is written: each goes to its place, a file replacing the one there in one rename.
+  fs::create_directories(root, ec);
+  std::set<std::string> moved;
+  for (const std::string& relative : targets) {
+    const fs::path target = root / relative;
+    if (relative.back() == '/') {
+      fs::create_directories(target, ec);
+      continue;
+    }
+    // An entry named twice was written twice, the later over the earlier: it moves once.
+    if (!moved.insert(relative).second) continue;
+    fs::create_directories(target.parent_path(), ec);
+    if (::rename((unpacked.path() / relative).c_str(), target.c_str()) != 0) {
+      LOG4CXX_ERROR(logger(), "Zip: cannot move " << relative << " of " << archivePath << " into " << root.string()
+                                                  << ": " << std::strerror(errno));
+      ShowAppMessage("ERROR: Unzipping failed      ", AppMessageKind::Error);
+      return false;
+    }
+  }
   finished = true;
   return true;
 }

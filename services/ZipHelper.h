@@ -10,8 +10,11 @@ struct zip;  // libzip's archive
 // packed folder), so packing Export\Data\ stores Data/Init/a.ini. Unpacking checks every entry
 // before it writes anything and refuses the whole archive when one entry's name is absolute (a
 // leading separator or a drive letter), climbs out of the destination with "..", leads out of it
-// through a link already in the destination, or unpacks to more than the size limits. Entries are
-// streamed to disk. Failures are shown through ShowAppMessage and logged.
+// through a link already in the destination, cannot be placed there (a file stands where its
+// folder goes, or a folder where it goes) or unpacks to more than the size limits. Entries are
+// streamed into a folder beside the destination and moved into place once every one is written, so
+// a refused archive leaves the destination as it was. Failures are shown through ShowAppMessage
+// and logged.
 class CZipHelper {
  public:
   CZipHelper();

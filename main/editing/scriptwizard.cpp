@@ -5,6 +5,7 @@
 
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 
 namespace editing {
 namespace {
@@ -94,9 +95,9 @@ std::string OptionalTestsText(bool audioLoopback, bool bluetooth) {
 }
 
 bool ScriptWizardModel::load(const std::string& path) {
-  std::ifstream in(platform::resolvePath(path), std::ios::binary);
-  if (!in) return false;
-  loadText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  std::string bytes;
+  if (!platform::readWholeFile(platform::resolvePath(path), bytes)) return false;
+  loadText(bytes);
   return true;
 }
 

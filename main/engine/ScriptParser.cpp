@@ -1,20 +1,23 @@
 #include "ScriptParser.h"
-#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
+#include <sstream>
 #include <string_view>
 
+#include "MenueLogger.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 #include "protectedscrambler.h"
 
 namespace {
 
 // The file's lines in the pieces a text-mode read gives: every CR LF becomes LF, and each piece
 // holds at most kMaxPiece characters up to and including its line feed. Reads through the stream's
-// buffer, so the whole file is never held and a line of any length costs one pass.
+// buffer, so a line of any length costs one pass.
 class PieceReader {
  public:
   explicit PieceReader(std::streambuf& buffer) : buffer_(buffer) {}
@@ -72,8 +75,13 @@ bool ScriptParser::hasProtectedExtension(const std::string& path) {
 }
 
 int ScriptParser::ParseScript(ScriptStepMap& steps) {
-  std::ifstream in(platform::resolvePath(path_), std::ios::binary);
-  if (!in) return 0;
+  std::string bytes;
+  errno = 0;
+  if (!platform::readWholeFile(platform::resolvePath(path_), bytes)) {
+    if (errno != ENOENT) LOG4CXX_ERROR(menueLogger(), platform::lastReadError());
+    return 0;
+  }
+  std::istringstream in(bytes);
   PieceReader reader(*in.rdbuf());
 
   const bool protectedName = hasProtectedExtension(path_);

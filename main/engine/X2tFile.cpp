@@ -5,6 +5,7 @@
 
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 
 namespace {
 
@@ -101,9 +102,8 @@ X2tDocument::LineKind X2tDocument::addLine(const std::string& line) {
 bool X2tDocument::load(const std::string& path) {
   rows.clear();
   headerText.clear();
-  std::ifstream in(platform::resolvePath(path), std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!platform::readWholeFile(platform::resolvePath(path), bytes)) return false;
   size_t start = 0;
   while (start < bytes.size()) {
     size_t end = bytes.find('\n', start);

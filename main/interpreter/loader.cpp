@@ -5,6 +5,7 @@
 #include "interpimpl.h"
 #include "platform/fs/paths.h"
 #include "protectedscrambler.h"
+#include "platform/profile/atomicfile.h"
 
 using namespace basic;
 
@@ -20,11 +21,8 @@ struct SourceFile {
 };
 
 bool readSourceFile(const std::string& path, SourceFile& f) {
-  std::ifstream in(platform::resolvePathFrom(std::string(), path), std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  std::string all = buffer.str();
+  std::string all;
+  if (!platform::readWholeFile(platform::resolvePathFrom(std::string(), path), all)) return false;
   size_t pos = 0;
   while (pos < all.size()) {
     size_t end = all.find('\n', pos);

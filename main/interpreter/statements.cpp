@@ -10,6 +10,7 @@
 #include "interpimpl.h"
 #include "platform/fs/programfolder.h"
 #include "platform/text/numtext.h"
+#include "platform/profile/atomicfile.h"
 
 using namespace basic;
 
@@ -371,9 +372,9 @@ void BasicInterpreter::Impl::copyTextFile(Scanner& s) {
   std::string destination = stringExpression(s);
   expectToken(s, T_RPAREN, 12);
   if (!running()) return;
-  std::string text;
-  std::ifstream in(hostPath(programRelative(source)), std::ios::binary);
-  if (in) {
+  std::string text, bytes;
+  if (platform::readWholeFile(hostPath(programRelative(source)), bytes)) {
+    std::istringstream in(bytes);
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();

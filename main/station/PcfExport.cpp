@@ -9,6 +9,7 @@
 #include "ZipHelper.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 #include "scrambler.h"
 #include "stringhelpers.h"
 
@@ -115,10 +116,9 @@ std::string stepValue(const std::string& script, const char* key) {
 }
 
 std::string readWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string bytes;
+  platform::readWholeFile(path.string(), bytes);
+  return bytes;
 }
 
 }  // namespace pcfexport

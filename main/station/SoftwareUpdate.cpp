@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "UpdateVersions.h"
@@ -16,6 +17,7 @@
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
 #include "platform/process/process.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/profile/profile.h"
 #include "settingsfiles.h"
 #include "zipcalls.h"
@@ -65,8 +67,9 @@ bool entriesBelowData(const std::string& archive) {
   bool ok = true;
   const zip_int64_t count = zipcall::zip_get_num_entries(z, 0);
   for (zip_int64_t i = 0; i < count && ok; ++i) {
-    std::string name =
-        zipcall::zip_get_name(z, static_cast<zip_uint64_t>(i), 0) ? zipcall::zip_get_name(z, static_cast<zip_uint64_t>(i), 0) : "";
+    std::string name = zipcall::zip_get_name(z, static_cast<zip_uint64_t>(i), 0)
+                           ? zipcall::zip_get_name(z, static_cast<zip_uint64_t>(i), 0)
+                           : "";
     for (char& c : name)
       if (c == '\\') c = '/';
     ok = name.size() > 5 && (name.compare(0, 5, "Data/") == 0 || name.compare(0, 5, "data/") == 0) &&
@@ -89,8 +92,9 @@ bool InHouseServerFilePresent(const std::string& programFolder) {
 UpdateAccount ReadUpdateAccount(const std::string& programFolder) {
   UpdateAccount account{GetUpdateSetting(swupdate::kServer), GetUpdateSetting(swupdate::kUser),
                         GetUpdateSetting(swupdate::kPassword)};
-  std::ifstream in(swupdate::localPath(programFolder + "InhouseFTP.txt"));
-  if (in) {
+  std::string bytes;
+  if (platform::readWholeFile(swupdate::localPath(programFolder + "InhouseFTP.txt"), bytes)) {
+    std::istringstream in(bytes);
     std::string lines[3];
     for (std::string& line : lines) {
       std::getline(in, line);

@@ -16,6 +16,7 @@
 #include "SessionSupport.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/numtext.h"
 #include "platform/text/wholenumber.h"
 #include "stringhelpers.h"
@@ -125,7 +126,7 @@ void Session::commandDisconnect(T790Call&) {
 
 void Session::ReadT790SettingsAndInitialize() {
   const std::string file = GetInitDataPath("T790-settings.ini");
-  if (!std::ifstream(platform::resolvePath(file))) {
+  if (std::string bytes; !platform::readWholeFile(platform::resolvePath(file), bytes)) {
     OnT790Settings();
     return;
   }

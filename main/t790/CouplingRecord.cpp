@@ -91,8 +91,9 @@ bool Session::readRecordPass(const std::string& model, bool& standard, bool& xy,
     for (size_t bit = 81; bit <= 85; ++bit) m_bsPhoneProperties.reset(bit);
   };
   clearBands();
-  std::ifstream in(platform::resolvePath(databasePath(phoneDatabaseFile(c))), std::ios::binary);
-  if (!in) return false;
+  std::string bytes;
+  if (!platform::readWholeFile(platform::resolvePath(databasePath(phoneDatabaseFile(c))), bytes)) return false;
+  std::istringstream in(bytes);
   const std::string wanted = AsciiUpper(model);
   std::string line;
   auto readLine = [&]() -> bool {
@@ -196,7 +197,9 @@ void Session::ReadLteCouplingRecord(const std::string& model) {
       c.send2SBC733Event("LOCK:RELease");
       const std::string memory = platform::resolvePath(databasePath("luc.1"));
       {
-        std::ifstream in(memory, std::ios::binary);
+        std::string bytes;
+        platform::readWholeFile(memory, bytes);
+        std::istringstream in(bytes);
         std::string line;
         while (std::getline(in, line)) {
           if (!line.empty() && line.back() == '\r') line.pop_back();

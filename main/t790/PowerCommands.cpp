@@ -3,6 +3,7 @@
 // frequency error, occupied bandwidth), T790_POWER_MAX and T790_POWER_MIN.
 #include <log4cxx/logger.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "UplinkPower.h"
 #include "filehelpers.h"
 #include "numberhelpers.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/numtext.h"
 #include "stringhelpers.h"
 
@@ -530,13 +532,20 @@ void Session::commandPowerMax(T790Call& call) {
 double Session::readMinPowerAdjustment() {
   double adjustment = 2.5;
   const std::string path = GetInitDataPath("T790-LteMinPowerCplAdjust.ini");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string bytes;
+  errno = 0;
+  if (!platform::readWholeFile(path, bytes)) {
+    // A file that is there but cannot be read is kept as it is.
+    if (errno != ENOENT) {
+      logStep("|" + platform::lastReadError(), true);
+      return adjustment;
+    }
     std::ofstream out(path, std::ios::binary);
     out << "LTE_MIN_POWER," << DoubleToString(adjustment);
     if (!out) logStep("|Cannot write " + path, true);
     return adjustment;
   }
+  std::istringstream in(bytes);
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

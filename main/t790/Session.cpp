@@ -20,6 +20,7 @@
 #include "numberhelpers.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/profile/profile.h"
 #include "platform/text/numtext.h"
 #include "platform/text/wholenumber.h"
@@ -771,7 +772,7 @@ void Session::OnT790SettingsSkipHoSetup() {
 
 int Session::ReadT790Settings() {
   const std::string file = GetInitDataPath(kSettingsFile);
-  if (!std::ifstream(platform::resolvePath(file))) return -1;
+  if (std::string bytes; !platform::readWholeFile(platform::resolvePath(file), bytes)) return -1;
   char address[80] = {};
   platform::GetPrivateProfileString("T790", "Adr", defaultT790Address.c_str(), address, sizeof address, file.c_str());
   const std::optional<std::array<int, 4>> octets = addressOctets(address);

@@ -30,6 +30,8 @@ ModHub::ModHub() : logger(log4cxx::Logger::getLogger("ModHub")) {
   loadTransportModules();
 }
 
+ModHub::ModHub(ProductsOnly) : logger(log4cxx::Logger::getLogger("ModHub")) { loadProductModules(); }
+
 ModHub::ModHub(const ModHub& other) = default;
 ModHub::~ModHub() = default;
 ModHub& ModHub::operator=(const ModHub& other) = default;

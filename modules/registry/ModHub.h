@@ -15,6 +15,10 @@
 class __attribute__((visibility("default"))) ModHub {
  public:
   ModHub();
+  // A registry of the product modules only, for a program whose transports cannot be made (their
+  // settings file cannot be read): it starts without a transport.
+  struct ProductsOnly {};
+  explicit ModHub(ProductsOnly);
   ModHub(const ModHub& other);
   ~ModHub();
   ModHub& operator=(const ModHub& other);

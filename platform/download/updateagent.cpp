@@ -218,7 +218,8 @@ std::vector<CatalogueEntry> parseCatalogue(const std::string& text) {
 
 std::string sha256OfFile(const std::string& path) {
   unsigned char digest[32];
-  if (!updagent::netCall<TalvirSha256File>("talvirSha256File")(path.c_str(), digest)) return std::string();
+  if (updagent::netCall<TalvirSha256File>("talvirSha256File")(path.c_str(), digest, nullptr, nullptr) != 1)
+    return std::string();
   return updagent::lowerHex(digest, sizeof digest);
 }
 
@@ -380,16 +381,27 @@ void fetch(const UpdateAgent::Impl& impl, const std::string& url, Transfer& tran
   if (outcome != kTalvirUrlDone) throw AgentError(std::string(error) + " (" + url + ")");
 }
 
-// Copies a file of the source folder in chunks, with progress and cancel.
+// Copies a file of the source folder in chunks, with progress and cancel. Each chunk is a step of
+// the one wait: on the window's thread the window is pumped between chunks, and a Stop, a
+// dialog's Cancel or the close ends the copy as the update's Cancel does.
 void copyFromFolder(const fs::path& from, FILE* to, Transfer& transfer) {
+  std::error_code ec;
+  // Only a regular file is opened: a named pipe under the name would hold the open.
+  if (!fs::is_regular_file(from, ec)) throw AgentError("Cannot read " + from.string() + ": no regular file");
   std::ifstream in(from, std::ios::binary);
   if (!in) throw AgentError("Cannot read " + from.string());
-  std::error_code ec;
   const uintmax_t total = fs::file_size(from, ec);
   uintmax_t done = 0;
   char buffer[65536];
+  platform::waits::Wait wait;
+  transfer.wait = &wait;
+  struct Release {
+    Transfer& t;
+    ~Release() { t.wait = nullptr; }
+  } release{transfer};
   while (in) {
-    if (transfer.cancelled->load()) throw TransferCanceled();
+    wait.check();
+    if (cancelledOrEnded(transfer)) throw TransferCanceled();
     in.read(buffer, sizeof buffer);
     const size_t got = static_cast<size_t>(in.gcount());
     if (got > 0 && std::fwrite(buffer, 1, got, to) != got) throw AgentError("Cannot write the update file");
@@ -397,6 +409,24 @@ void copyFromFolder(const fs::path& from, FILE* to, Transfer& transfer) {
     if (total > 0) transfer.progress->store(static_cast<int>(done * 100 / total));
     if (transfer.slowerThanMinimum(static_cast<int64_t>(done))) throw AgentError(transfer.slowText());
   }
+}
+
+// The SHA-256 of a fetched file, read in chunks, each a step of the one wait (as copyFromFolder's);
+// "" when it cannot be read. The update's Cancel, a Stop, a dialog's Cancel or the close ends it
+// (TransferCanceled).
+std::string sha256OfPart(const std::string& path, Transfer& transfer) {
+  platform::waits::Wait wait;
+  transfer.wait = &wait;
+  const auto afterChunk = [](void* user) {
+    Transfer* t = static_cast<Transfer*>(user);
+    t->wait->check();
+    return cancelledOrEnded(*t) ? 1 : 0;
+  };
+  unsigned char digest[32];
+  const int hashed = netCall<TalvirSha256File>("talvirSha256File")(path.c_str(), digest, afterChunk, &transfer);
+  transfer.wait = nullptr;
+  if (hashed < 0) throw TransferCanceled();
+  return hashed == 1 ? lowerHex(digest, sizeof digest) : std::string();
 }
 
 }  // namespace updagent
@@ -516,7 +546,7 @@ std::string UpdateAgent::downloadUpdateFiles(const std::string& group) {
   const bool written = part.close();
   std::string expected = e.sha256;
   for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (!written || sha256OfFile(part.path()) != expected)
+  if (!written || updagent::sha256OfPart(part.path(), transfer) != expected)
     throw ChecksumError("The checksum of " + e.file + " does not match");
   if (!part.nameAs(final)) throw AgentError("Cannot write " + final.string());
   progress_.store(100);

@@ -48,6 +48,11 @@ int openLockFile(const std::filesystem::path& path, int access, std::string* err
     refused = "cannot ask " + path.string() + ": " + std::strerror(errno);
   else if (!S_ISREG(st.st_mode))
     refused = notPlain(path, st.st_mode);
+  else if (st.st_nlink > 1)
+    // Another name of the same file: its mode is the other file's too, and another program that
+    // opens that name would share its locks.
+    refused =
+        path.string() + " is a file with " + std::to_string(st.st_nlink) + " hard links, not a plain file of its own";
   if (!refused.empty()) {
     ::close(fd);
     return fail(refused);

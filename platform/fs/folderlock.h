@@ -14,10 +14,11 @@ namespace platform {
 constexpr const char* kProgramFolderLock = "Talvir3.lock";
 
 // Opens the lock file at path for locking (access O_RDONLY or O_RDWR), made when missing. Whatever
-// the folder holds under that name, the open never waits: a named pipe, a device, a folder or a
-// link is refused (error says what it is, "... is a named pipe, not a plain file"), and nothing is
-// followed. A lock file of this user is made readable by every user (whatever the umask), so that
-// whoever may run from the folder can hold it. -1, and error tells why, when it cannot be opened.
+// the folder holds under that name, the open never waits: a named pipe, a device, a folder, a
+// link or a file with more than one hard link is refused (error says what it is, "... is a named
+// pipe, not a plain file"), and nothing is followed nor has its mode changed. A lock file of this user is made readable
+// by every user (whatever the umask), so that whoever may run from the folder can hold it. -1, and error tells why,
+// when it cannot be opened.
 int openLockFile(const std::filesystem::path& path, int access, std::string* error);
 
 class FolderLock {

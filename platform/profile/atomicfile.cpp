@@ -251,11 +251,19 @@ bool symlinkAtomically(const std::string& leadsTo, const std::string& path) {
 bool appendLineWhole(const std::string& path, const std::string& line) {
   // Read access as well, to see how the file ends; a file this process may only write is appended
   // to without that look.
-  int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  // Not blocking: a named pipe or a device under the name is refused, never waited on.
+  constexpr int kFlags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | kFlags);
   if (fd < 0) return fail("cannot append to " + path, "");
   std::string text;
   struct stat st;
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errorText() = "cannot append to " + path + ": it is " + kindOf(st.st_mode) + ", not a regular file";
+    errno = notAFileError(st.st_mode);
+    return false;
+  }
   char last = '\n';
   if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
     text = last == '\r' ? "\n" : "\r\n";

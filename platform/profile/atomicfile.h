@@ -39,7 +39,8 @@ bool symlinkAtomically(const std::string& leadsTo, const std::string& path);
 // Appends line and "\r\n" to the file at path (created when missing) in one write, so a process
 // killed while it appends leaves the whole line or none of it. A last line that an earlier kill
 // left without its line end is ended first, so the new line never joins it. False (errno set,
-// lastWriteError tells why) when the file cannot be opened or written.
+// lastWriteError tells why) when the file cannot be opened or written, or when it is no regular
+// file (a named pipe or a device under the name is never waited on).
 bool appendLineWhole(const std::string& path, const std::string& line);
 
 // The most a whole file is read up to: far above any file of a station (settings, scripts, limits,

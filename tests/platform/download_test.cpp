@@ -17,6 +17,7 @@
 #include "platform/ftp/ftpserver.h"
 #include "platform/profile/tempfiles.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/windowthread.h"
 
 namespace dltest {
 
@@ -420,6 +421,33 @@ TEST(UpdateAgentFolder, APackageOfTheLongestNameIsFetched) {
     for (const auto& e : fs::directory_iterator(source.target() / "pkg")) names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{name});
   }
+}
+
+// A package of 256 MiB and a byte fetched on the window's thread: its checksum is read in steps of
+// the one wait, which pump the window, and the update's Cancel pressed while it is read (the
+// fetch is complete: the progress stands at 100) ends the download as a cancelled one, with no
+// file left.
+TEST(UpdateAgentFolder, TheChecksumOfALargePackageIsReadThroughTheOneWaitAndEndsOnCancel) {
+  const std::string big((size_t{256} << 20) + 1, 'q');
+  testsupport::TempDir shaDir;
+  Source source(big, platform::download::sha256OfFile(shaDir.write("b", big).string()));
+  UpdateAgent agent(source.program().string());
+  agent.setDwndSettings(source.root().string(), source.target().string());
+  int pumpsWhileChecked = 0;
+  windowthread::Scope window([&] {
+    if (agent.progressIndex() < 100) return;
+    ++pumpsWhileChecked;
+    agent.cancel();
+  });
+  try {
+    agent.downloadUpdateFiles("CPL");
+    ADD_FAILURE() << "the download cancelled during its checksum was kept";
+  } catch (const AgentError& e) {
+    EXPECT_STREQ(e.what(), "Canceled");
+  }
+  EXPECT_GE(pumpsWhileChecked, 1);
+  EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip"));
+  EXPECT_FALSE(anyPartFile(source.target()));
 }
 
 }  // namespace dltest

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -237,8 +238,59 @@ TEST(ZipHelper, AnEntryLargerThanItsStatedSizeIsNotKept) {
   CZipHelper unpacker;
   EXPECT_FALSE(unpacker.Unzip(crafted, out.path().string(), ""));
   EXPECT_FALSE(unpacker.finished);
-  EXPECT_TRUE(fs::is_empty(out.path() / "big"));  // no partial or temporary file is left
+  EXPECT_TRUE(fs::is_empty(out.path()));  // no partial or temporary file is left
   EXPECT_EQ(shown.texts, std::vector<std::string>{"ERROR: Archive entry too large: big/b.txt"});
+}
+
+// Packages whose later entries cannot be written where the earlier ones went: a file "a" and then
+// a file "a/b", and a link member (written as a plain file) and then a file through it. Each is
+// refused with the destination as it was: what it held stays, nothing of the package is added.
+TEST(ZipHelper, APackageRefusedPartWayLeavesTheDestinationAsItWas) {
+  TempDir dir;
+  dir.write("pk/0.txt", "new first");
+  dir.write("pk/a", "a file");
+  dir.write("pk/aXb", "below the file");
+  const std::string archive = (dir.path() / "x.zip").string();
+  CZipHelper packer;
+  ASSERT_TRUE(packer.CompressFolder(dir.path().string() + "/pk/", archive, ""));
+  std::string original = readFile(archive);
+  // "pk/0.txt" is written first, then "pk/a", then "pk/a/b".
+  ASSERT_LT(original.find("pk/0.txt"), original.find("pk/aXb"));
+  replaceAll(original, "pk/aXb", "pk/a/b");
+
+  // The same package with "pk/a" a symbolic link (made on a Unix system, mode 0120777).
+  std::string linked = original;
+  for (size_t at = linked.find("PK\x01\x02"); at != std::string::npos; at = linked.find("PK\x01\x02", at + 4)) {
+    const size_t nameLength = static_cast<unsigned char>(linked[at + 28]) | static_cast<unsigned char>(linked[at + 29])
+                                                                                << 8;
+    if (linked.compare(at + 46, nameLength, "pk/a") != 0) continue;
+    linked[at + 5] = 3;  // made by: Unix
+    const uint32_t external = 0120777u << 16;
+    for (int i = 0; i < 4; ++i) linked[at + 38 + i] = static_cast<char>(external >> (8 * i));
+  }
+  ASSERT_NE(linked, original);
+
+  for (const std::string* bytes : {&original, &linked}) {
+    SCOPED_TRACE(bytes == &original ? "a file, then a file below it" : "a link member, then a file through it");
+    const std::string crafted = dir.write("crafted.zip", *bytes).string();
+    TempDir out;
+    const fs::path dest = out.path() / "update";
+    fs::create_directories(dest / "pk");
+    std::ofstream(dest / "pk/0.txt") << "old first";
+    std::ofstream(dest / "kept.txt") << "kept";
+    ShownMessages shown;
+    CZipHelper unpacker;
+    EXPECT_FALSE(unpacker.Unzip(crafted, dest.string(), ""));
+    EXPECT_FALSE(unpacker.finished);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(out.path()))
+      left.push_back(entry.path().lexically_relative(out.path()).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"update", "update/kept.txt", "update/pk", "update/pk/0.txt"}));
+    EXPECT_EQ(readFile(dest / "pk/0.txt"), "old first");
+    ASSERT_EQ(shown.texts.size(), 1u);
+    EXPECT_EQ(shown.texts[0], "ERROR: Unzipping failed: pk/a/b");
+  }
 }
 
 TEST(ZipHelper, ParentFolderAndRootPath) {

@@ -1,13 +1,19 @@
 #include "common/picture.h"
 
+#include <log4cxx/logger.h>
+
+#include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "common/resources.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 
 namespace picture {
 
@@ -72,7 +78,17 @@ uchar clampChannel(double value) {
 bool Picture::Load(const QString& path, int type) {
   image_ = QImage();
   if (type == 0) type = GetImageTypeFromExtension(path.toStdString());
-  QImageReader reader(QString::fromStdString(platform::resolvePath(path.toStdString())), picture::formatOf(type));
+  // Read whole first: the image reader would open a named pipe under the name and wait on it.
+  std::string bytes;
+  errno = 0;
+  if (!platform::readWholeFile(platform::resolvePath(path.toStdString()), bytes)) {
+    if (errno != ENOENT)
+      LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"), platform::lastReadError() << "; the picture is not shown");
+    return false;
+  }
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  QImageReader reader(&buffer, picture::formatOf(type));
   reader.setDecideFormatFromContent(true);
   image_ = reader.read();
   return !image_.isNull();

@@ -17,6 +17,7 @@
 #include "coupling/couplingwizardpages.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 
 CouplingWizardPages CCouplingWizard::s_pages;
 CCouplingWizard* CCouplingWizard::s_open = nullptr;
@@ -27,10 +28,7 @@ QString latin(const std::string& text) { return QString::fromLatin1(text.c_str()
 
 // The catalogue's text, or nothing when calculate.ini cannot be read.
 bool readCatalogue(std::string& text) {
-  QFile file(QString::fromStdString(platform::resolvePath(GetInitDataPath("calculate.ini"))));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  text = file.readAll().toStdString();
-  return true;
+  return platform::readWholeFile(platform::resolvePath(GetInitDataPath("calculate.ini")), text);
 }
 
 }  // namespace couplingwizardframe

@@ -8,20 +8,57 @@
 #include <mutex>
 #include <string>
 
+#include "BasicException.h"
 #include "ModHub.h"
 #include "common/boxservice.h"
 #include "common/uihooks.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
 #include "logsetup.h"
+#include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "platform/registry/registry.h"
+#include "platform/xml/xml.h"
+
+namespace {
+
+// Which file keeps the transports from being made, and how: its settings file read as the
+// transports read it.
+std::string transportsProblem() {
+  const std::string path = platform::resolvePath(platform::programFolderText() + "Transports//transportsSettings.xml");
+  platform::xml::Document document;
+  std::string how = path + " cannot be read";
+  if (!document.load(path)) {
+    switch (document.loadOutcome()) {
+      case platform::xml::Document::LoadOutcome::NoFile:
+        how = path + " is missing";
+        break;
+      case platform::xml::Document::LoadOutcome::Unreadable:
+        how = path + " cannot be read (" + document.loadError() + ")";
+        break;
+      default:
+        how = path + " is not well-formed XML (" + document.loadError() + ")";
+        break;
+    }
+  }
+  return "Talvir3 starts without a transport: " + how + ". Reinstalling the application can resolve the problem.";
+}
+
+}  // namespace
 
 // Logging is configured before the registry loads the modules, so that what they log on loading
-// reaches the configured appenders.
+// reaches the configured appenders. A transport that cannot read its settings file keeps the
+// registry from being made: the program then starts with the product modules and no transport,
+// and tells which file is wrong and how.
 CMenueApp::CMenueApp() {
   configureLogging();
-  theEngine = new ModHub();
+  try {
+    theEngine = new ModHub();
+  } catch (TransportException* e) {
+    delete e;
+    tellAtStart(transportsProblem());
+    theEngine = new ModHub(ModHub::ProductsOnly{});
+  }
 }
 
 CMenueApp::~CMenueApp() {

@@ -21,6 +21,7 @@
 #include "packages/packagelink.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/atomicfile.h"
 #include "run/promptdialogs.h"
 #include "settingsfiles.h"
 #include "update/updatedlg.h"
@@ -221,7 +222,10 @@ class Link : public UpdateLink {
     if (!update.InitAgent() || !update.agent) return false;
     try {
       const std::string path = update.agent->downloadUpdateFiles("INFO");
-      std::ifstream in(path);
+      std::string bytes;
+      if (!platform::readWholeFile(path, bytes))
+        LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"), platform::lastReadError());
+      std::istringstream in(bytes);
       std::string text, line;
       while (std::getline(in, line)) text += line + "\n";
       AfxMessageBox(qt(text), win::MB_OK | win::MB_ICONINFORMATION);

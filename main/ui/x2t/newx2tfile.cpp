@@ -16,15 +16,16 @@
 #include "common/dialogunits.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 
 namespace {
 
 constexpr int kDialogWidth = 550;
 
 std::string readCatalogue() {
-  std::ifstream in(platform::resolvePath(GetInitDataPath("calculate.ini")), std::ios::binary);
-  if (!in) return {};
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  platform::readWholeFile(platform::resolvePath(GetInitDataPath("calculate.ini")), bytes);
+  return bytes;
 }
 
 }  // namespace

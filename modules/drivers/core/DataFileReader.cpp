@@ -2,13 +2,17 @@
 
 #include "DriverUtils.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 #include "scrambler.h"
 
-DataFileReader::DataFileReader(const std::string& path)
-    : in_(platform::resolvePath(path), std::ios::binary), key_(dataFileKey()) {}
+DataFileReader::DataFileReader(const std::string& path) : key_(dataFileKey()) {
+  std::string bytes;
+  open_ = platform::readWholeFile(platform::resolvePath(path), bytes);
+  in_.str(std::move(bytes));
+}
 
 bool DataFileReader::next(std::string& line) {
-  if (ended_ || !in_.is_open()) return false;
+  if (ended_ || !open_) return false;
   std::string raw;
   if (!std::getline(in_, raw)) {
     ended_ = true;

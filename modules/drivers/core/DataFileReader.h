@@ -1,5 +1,5 @@
 #pragma once
-#include <fstream>
+#include <sstream>
 #include <string>
 
 // Reads a protected data file (limit files, carrier.ini, mobilesettings.ini) line by line, each
@@ -11,12 +11,15 @@ class DataFileReader {
 
   // path as the system writes it; resolved like every other path under the program folder.
   explicit DataFileReader(const std::string& path);
-  bool isOpen() const { return in_.is_open(); }
+  // False when the file cannot be read whole (missing, no regular file: a named pipe is never
+  // waited on, or too large).
+  bool isOpen() const { return open_; }
   // The next descrambled line; false at the end of the file or at a line that is too long.
   bool next(std::string& line);
 
  private:
-  std::ifstream in_;
+  std::istringstream in_;
+  bool open_ = false;
   std::string key_;
   bool ended_ = false;
 };

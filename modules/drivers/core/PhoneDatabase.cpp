@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "DriverCore.h"
 #include "DriverUtils.h"
 #include "phonedbheads.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/numtext.h"
 #include "services/TacTableScanner.h"
 
@@ -26,11 +28,14 @@ std::string upper(std::string text) {
   return text;
 }
 
-bool openFile(std::ifstream& in, const std::string& windowsPath) {
-  in.close();
+// The file's lines to read; false (in left empty) when it cannot be read whole: a named pipe
+// under its name is never waited on.
+bool openFile(std::istringstream& in, const std::string& windowsPath) {
+  std::string bytes;
+  const bool read = platform::readWholeFile(platform::resolvePath(windowsPath), bytes);
   in.clear();
-  in.open(platform::resolvePath(windowsPath), std::ios::binary);
-  return in.is_open();
+  in.str(std::move(bytes));
+  return read;
 }
 
 // Writes lines each ended by CR LF, creating the file; false when it cannot be written.
@@ -435,7 +440,7 @@ void DriverCore::getMobileParameter(std::string model) {
     bool seenC716 = false, seenC716XY = false, seenStandardSbc = false, seenXySbc = false;
     std::string xySbcTag;  // the first X-Y-shuttle shield-box tag the record holds
 
-    std::ifstream in;
+    std::istringstream in;
     if (openFile(in, programFolder + "Data\\CPL_DB\\" + phoneDbFile)) {
       std::string line;
       bool inRecord = false;
@@ -535,7 +540,6 @@ void DriverCore::getMobileParameter(std::string model) {
           if (first == "ON") runFlags[8] = true;
         }
       }
-      in.close();
     }
 
     if (blockMatched || RPT_FLG_HLTH_CHCK) return true;
@@ -570,7 +574,7 @@ void DriverCore::getMobileParameter(std::string model) {
     send2SBC733Event("LOCK:RELease");
     const std::string lastUsed = cplDbPath() + "luc.1";
     if (fileExists(cplDbPath(), "luc.1")) {
-      std::ifstream luc;
+      std::istringstream luc;
       openFile(luc, lastUsed);
       std::string entry;
       while (std::getline(luc, entry)) {

@@ -63,7 +63,7 @@ Outcome transfer(CURLM* multi, const TalvirUrlRequest& request) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int talvirFetchUrl(const TalvirUrlRequest* request, char* error,
-                                                                    size_t errorSize) {
+                                                                     size_t errorSize) {
   static std::once_flag globalInit;
   std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   CURL* curl = curl_easy_init();
@@ -114,7 +114,8 @@ extern "C" __attribute__((visibility("default"))) int talvirFetchUrl(const Talvi
   return kTalvirUrlFailed;
 }
 
-extern "C" __attribute__((visibility("default"))) int talvirSha256File(const char* path, unsigned char* digest) {
+extern "C" __attribute__((visibility("default"))) int talvirSha256File(const char* path, unsigned char* digest,
+                                                                       int (*afterChunk)(void*), void* user) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return 0;
   EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -123,6 +124,10 @@ extern "C" __attribute__((visibility("default"))) int talvirSha256File(const cha
   while (in) {
     in.read(buffer, sizeof buffer);
     if (in.gcount() > 0) EVP_DigestUpdate(context, buffer, static_cast<size_t>(in.gcount()));
+    if (afterChunk && afterChunk(user) != 0) {
+      EVP_MD_CTX_free(context);
+      return -1;
+    }
   }
   unsigned int size = 0;
   const int ok = EVP_DigestFinal_ex(context, digest, &size) == 1 && size == 32;
@@ -131,8 +136,8 @@ extern "C" __attribute__((visibility("default"))) int talvirSha256File(const cha
 }
 
 extern "C" __attribute__((visibility("default"))) int talvirVerifyEd25519(const unsigned char* data, size_t size,
-                                                                         const unsigned char* signature,
-                                                                         const unsigned char* key) {
+                                                                          const unsigned char* signature,
+                                                                          const unsigned char* key) {
   EVP_PKEY* publicKey = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key, 32);
   if (publicKey == nullptr) return 0;
   EVP_MD_CTX* context = EVP_MD_CTX_new();

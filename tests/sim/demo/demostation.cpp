@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -389,7 +390,21 @@ void pointAt(const fs::path& folder, const Setup& setup, bool markerLost) {
   };
 
   platform::xml::Document transports;
-  if (!transports.load(transportsPath(folder).string())) transports = transportsTemplate();
+  const std::string transportsFile = transportsPath(folder).string();
+  bool keptTransports = false;
+  if (!transports.load(transportsFile)) {
+    // A file that is there but cannot be read is the technician's: it is kept, and Talvir3 starts
+    // without a transport, telling the same.
+    using Outcome = platform::xml::Document::LoadOutcome;
+    if (transports.loadOutcome() != Outcome::NoFile) {
+      std::cerr << "talvir-demo: " << transportsFile
+                << (transports.loadOutcome() == Outcome::Unreadable ? " cannot be read (" : " is not well-formed XML (")
+                << transports.loadError() << "): it is kept as it is, and Talvir3 starts without a transport\n";
+      keptTransports = true;
+    } else {
+      transports = transportsTemplate();
+    }
+  }
   // The link's parameters follow the simulator only while every one the file holds still has the
   // value the demonstration wrote: a technician's change keeps the transport where the technician
   // put it. One the file lacks was set by no one and follows the simulator once it is added.
@@ -400,11 +415,13 @@ void pointAt(const fs::path& folder, const Setup& setup, bool markerLost) {
     const std::optional<std::string> was = recorded("Transport." + name);
     if (held.valid() && (!was || held.attribute("value") != *was)) demonstrations = false;
   }
-  addMissingTransports(transports);
-  if (demonstrations || markerLost)
-    for (const auto& [name, value] : parameters)
-      parameterNode(transports, transportName(setup.link), name).setAttribute("value", value);
-  saveTransports(transports, folder);
+  if (!keptTransports) {
+    addMissingTransports(transports);
+    if (demonstrations || markerLost)
+      for (const auto& [name, value] : parameters)
+        parameterNode(transports, transportName(setup.link), name).setAttribute("value", value);
+    saveTransports(transports, folder);
+  }
 
   const fs::path settingsPath = folder / "Config/Settings.xml";
   if (!fs::exists(settingsPath)) throw std::runtime_error("cannot read " + settingsPath.string());

@@ -3,10 +3,12 @@
 // of the radio's coupler position.
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "DriverUtils.h"
 #include "MT670.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/atomicfile.h"
 #include "platform/text/numtext.h"
 
 namespace {
@@ -96,8 +98,9 @@ void MT670::getMobileParameter(std::string model) {
     phonePropertyBits.reset();
     fill(record, kNoCoupling);
 
-    std::ifstream in(platform::resolvePath(programFolder + "Data\\CPL_DB\\" + phoneDbFile), std::ios::binary);
-    if (!in) return;
+    std::string bytes;
+    if (!platform::readWholeFile(platform::resolvePath(programFolder + "Data\\CPL_DB\\" + phoneDbFile), bytes)) return;
+    std::istringstream in(bytes);
     auto nextLine = [&](std::string& line) {
       if (!std::getline(in, line)) return false;
       if (!line.empty() && line.back() == '\r') line.pop_back();

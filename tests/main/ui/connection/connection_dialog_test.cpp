@@ -15,6 +15,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTimer>
 
+#include "BasicException.h"
 #include "DeviceSettings.h"
 #include "RunHooks.h"
 #include "common/boxservice.h"

@@ -381,6 +381,14 @@ TEST(StationUse, ALockFileThatIsNoPlainFileRefusesTheStartAtOnceAndChangesNothin
        }},
       {"a character device",
        [](const fs::path& at, const fs::path&) { return ::mknod(at.c_str(), S_IFCHR | 0644, ::makedev(1, 3)) == 0; }},
+      // A private file of the station's owner under a second name: its mode stays the owner's.
+      {"a file with 2 hard links",
+       [](const fs::path& at, const fs::path& elsewhere) {
+         std::ofstream(elsewhere / "private").put('\n');
+         fs::permissions(elsewhere / "private", fs::perms::owner_read | fs::perms::owner_write);
+         fs::create_hard_link(elsewhere / "private", at);
+         return true;
+       }},
   };
   for (const Kind& kind : kinds) {
     for (const char* lock : {platform::kProgramFolderLock, demo::kStationLock}) {
@@ -394,7 +402,9 @@ TEST(StationUse, ALockFileThatIsNoPlainFileRefusesTheStartAtOnceAndChangesNothin
         continue;
       }
       const std::string is = std::string(kind.what).starts_with("a symbolic link") ? "a symbolic link" : kind.what;
-      const std::string refused = at.string() + " is " + is + ", not a plain file";
+      const std::string refused =
+          at.string() + " is " + is +
+          (is.starts_with("a file with") ? ", not a plain file of its own" : ", not a plain file");
       const std::map<std::string, std::string> before = snapshot(station.folder);
       const std::string refusal = inAChild([&] { return startRefusal(station, false); });
       EXPECT_NE(refusal.find(refused), std::string::npos) << refusal;
@@ -406,6 +416,9 @@ TEST(StationUse, ALockFileThatIsNoPlainFileRefusesTheStartAtOnceAndChangesNothin
         EXPECT_EQ(talvir3.said(), "talvir-lockholder: " + refused + "\n");
       }
       EXPECT_EQ(snapshot(station.folder), before);
+      struct stat st {};
+      if (::stat((station.root / "elsewhere/private").c_str(), &st) == 0)
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << "mode " << std::oct << (st.st_mode & 07777);
     }
   }
 }
