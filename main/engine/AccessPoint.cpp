@@ -204,7 +204,7 @@ RouterRequestOutcome AccessPointControl::connectAndSend(int& socket, const std::
   }
   if (!connected) {
     int error = net::lastError();
-    std::string why = ended ? std::string("the wait for the connection was ended")
+    std::string why = ended                             ? std::string("the wait for the connection was ended")
                       : looked == net::Lookup::NotFound ? std::string("no address found for the host name")
                       : looked == net::Lookup::TimedOut
                           ? "no address for the host name within " + std::to_string(connectWaitMs) + " ms"

@@ -98,8 +98,8 @@ void NameServer::serve() {
       std::vector<unsigned char> query(512);
       sockaddr_in from{};
       socklen_t fromSize = sizeof from;
-      const ssize_t n = ::recvfrom(socket_, query.data(), query.size(), MSG_DONTWAIT,
-                                   reinterpret_cast<sockaddr*>(&from), &fromSize);
+      const ssize_t n =
+          ::recvfrom(socket_, query.data(), query.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromSize);
       std::string name;
       uint16_t type = 0;
       size_t end = 0;

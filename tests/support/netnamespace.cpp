@@ -38,7 +38,8 @@ void replace(const std::filesystem::path& system, const std::filesystem::path& o
   std::error_code error;
   const std::filesystem::path target = std::filesystem::canonical(system, error);
   if (error) throw std::runtime_error("cannot replace " + system.string() + ": " + error.message());
-  if (::mount(ours.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) cannot("bind " + ours.string() + " over " + target.string());
+  if (::mount(ours.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    cannot("bind " + ours.string() + " over " + target.string());
 }
 
 }  // namespace

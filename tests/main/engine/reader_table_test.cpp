@@ -33,9 +33,9 @@
 #include <string>
 #include <thread>
 
+#include "AccessPoint.h"
 #include "BasicException.h"
 #include "CommandChannel.h"
-#include "AccessPoint.h"
 #include "MT610.h"
 #include "PingSeries.h"
 #include "RunHooks.h"
@@ -204,7 +204,7 @@ struct Bench {
     for (int n : {41, 42, 43}) platform::serial::setComDevice(n, "");
   }
   // The AT line as INIT_CMD opens it: 100 ms between bytes, the time-out plus 2 ms a byte.
-  void *openAtLine() {
+  void* openAtLine() {
     line = platform::serial::openPort(pty.path());
     platform::serial::PortState state;
     platform::serial::setState(line, state);
@@ -257,12 +257,10 @@ std::string settingsOfTcp(uint16_t port) {
       {{"TCP", "0.1", {{"TCP_IP_ADDR", "string", "127.0.0.1"}, {"TCP_PORT", "int", std::to_string(port)}}}});
 }
 std::string settingsOfSerial() {
-  return transporttest::transportsSettingsXml({{"USB/RS232",
-                                                "0.1",
-                                                {{"COM_PORT", "int", "43"},
-                                                 {"BAUDRATE", "int", "9600"},
-                                                 {"HANDSHAKE", "int", "0"},
-                                                 {"TIME", "int", "1000"}}}});
+  return transporttest::transportsSettingsXml(
+      {{"USB/RS232",
+        "0.1",
+        {{"COM_PORT", "int", "43"}, {"BAUDRATE", "int", "9600"}, {"HANDSHAKE", "int", "0"}, {"TIME", "int", "1000"}}}});
 }
 
 void openChannel(Bench& b) {
@@ -483,7 +481,9 @@ const HostReader kHostReaders[] = {
        b.folder = std::make_unique<transporttest::StagedFolder>(
            std::initializer_list<std::string>{"tcplink"},
            transporttest::transportsSettingsXml(
-               {{"TCP", "0.1", {{"TCP_IP_ADDR", "string", host}, {"TCP_PORT", "int", std::to_string(b.socket.port())}}}}));
+               {{"TCP",
+                 "0.1",
+                 {{"TCP_IP_ADDR", "string", host}, {"TCP_PORT", "int", std::to_string(b.socket.port())}}}}));
        platform::setWaitScale(1.0);
        b.transport = b.folder->transport("TCP");
      },
