@@ -189,18 +189,25 @@ RouterRequestOutcome AccessPointControl::connectAndSend(int& socket, const std::
     return RouterRequestOutcome::SocketFailed;
   }
   uint32_t address = 0;
-  // On the window's thread the wait for the connection is the one wait; a Stop ends it as an
-  // access point that does not accept the connection.
+  // On the window's thread the lookup of a host name and the wait for the connection are the one
+  // wait; a Stop ends either as an access point that does not accept the connection. The lookup
+  // lasts at most the connect's time.
   bool ended = false;
   bool connected = false;
-  if (net::resolveIPv4(settings_.address, &address)) {
+  net::Lookup looked;
+  {
     runhooks::ReplyWait wait;
-    connected = net::connectIPv4Within(socket, address, settings_.port, connectWaitMs, wait);
+    looked = net::resolveIPv4Within(settings_.address, &address, connectWaitMs, wait);
+    if (looked == net::Lookup::Found)
+      connected = net::connectIPv4Within(socket, address, settings_.port, connectWaitMs, wait);
     ended = wait.ended();
   }
   if (!connected) {
     int error = net::lastError();
-    std::string why = ended                        ? std::string("the wait for the connection was ended")
+    std::string why = ended                             ? std::string("the wait for the connection was ended")
+                      : looked == net::Lookup::NotFound ? std::string("no address found for the host name")
+                      : looked == net::Lookup::TimedOut
+                          ? "no address for the host name within " + std::to_string(connectWaitMs) + " ms"
                       : error == net::WSAETIMEDOUT ? "no connection within " + std::to_string(connectWaitMs) + " ms"
                                                    : "connection failed, error " + std::to_string(error);
     LOG4CXX_INFO(menueLogger(), "Router connect not successful");

@@ -13,10 +13,17 @@
 
 namespace {
 
+constexpr int kEchoTimeoutMs = 5000;
+constexpr int kEchoPauseMs = 80;
+constexpr int kFailuresInARow = 3;
+
 class PlatformProbe : public NetworkProbe {
  public:
+  // On the window's thread the lookup of a host name is the one wait: a Stop ends it, and the
+  // series then starts no request. It lasts at most an echo's time.
   bool resolve(const std::string& host, uint32_t* address) override {
-    return platform::net::resolveIPv4(host, address);
+    runhooks::ReplyWait wait(runhooks::ReplyWait::For::Other);
+    return platform::net::resolveIPv4Within(host, address, kEchoTimeoutMs, wait) == platform::net::Lookup::Found;
   }
   platform::net::EchoStatus echo(uint32_t address, int timeoutMs, platform::waits::Wait& wait) override {
     return platform::net::sendEcho(address, timeoutMs, wait);
@@ -30,10 +37,6 @@ NetworkProbe& probe() {
   static PlatformProbe platformProbe;
   return installedProbe != nullptr ? *installedProbe : platformProbe;
 }
-
-constexpr int kEchoTimeoutMs = 5000;
-constexpr int kEchoPauseMs = 80;
-constexpr int kFailuresInARow = 3;
 
 }  // namespace
 

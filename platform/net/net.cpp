@@ -16,6 +16,9 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 #include "platform/waits/onewait.h"
 
@@ -167,27 +170,83 @@ Socket createTcpSocket() {
   return s;
 }
 
-bool resolveIPv4(const std::string& host, uint32_t* address) {
-  in_addr literal{};
-  if (::inet_pton(AF_INET, host.c_str(), &literal) == 1) {
-    *address = literal.s_addr;
-    return true;
-  }
-  if (!looksLikeHostName(host)) {
-    t_lastError = WSAHOST_NOT_FOUND;
-    return false;
-  }
+namespace {
+
+// The resolver's lookup, on the calling thread: it waits for the name servers as long as the
+// system's resolver settings say.
+bool lookUp(const std::string& host, uint32_t* address) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* result = nullptr;
-  if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0 || !result) {
-    t_lastError = WSAHOST_NOT_FOUND;
-    return false;
-  }
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0 || !result) return false;
   *address = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr.s_addr;
   ::freeaddrinfo(result);
   return true;
+}
+
+// A lookup handed to a thread of its own. The thread owns it with the caller: a caller that gives
+// up leaves it to end alone, and what it found is dropped with it.
+struct HandedLookup {
+  std::string host;
+  bool found = false;
+  uint32_t address = 0;
+  waits::Errand errand;  // finished once found and address are written
+};
+
+}  // namespace
+
+Lookup resolveIPv4Within(const std::string& host, uint32_t* address, int timeoutMs, waits::Wait& wait) {
+  in_addr literal{};
+  if (::inet_pton(AF_INET, host.c_str(), &literal) == 1) {
+    *address = literal.s_addr;
+    return Lookup::Found;
+  }
+  if (!looksLikeHostName(host)) {
+    t_lastError = WSAHOST_NOT_FOUND;
+    return Lookup::NotFound;
+  }
+  if (!wait.sliced()) {
+    if (lookUp(host, address)) return Lookup::Found;
+    t_lastError = WSAHOST_NOT_FOUND;
+    return Lookup::NotFound;
+  }
+  if (wait.ended()) {
+    t_lastError = WSAEINTR;
+    return Lookup::Ended;
+  }
+  auto lookup = std::make_shared<HandedLookup>();
+  lookup->host = host;
+  try {
+    std::thread([lookup] {
+      lookup->found = lookUp(lookup->host, &lookup->address);
+      lookup->errand.finish();
+    }).detach();
+  } catch (const std::system_error&) {
+    t_lastError = WSAENOBUFS;  // no thread to be had: no lookup either
+    return Lookup::NotFound;
+  }
+  switch (lookup->errand.waitFor(timeoutMs, wait)) {
+    case waits::Ready::Yes:
+      if (!lookup->found) break;
+      *address = lookup->address;
+      return Lookup::Found;
+    case waits::Ready::TimedOut:
+      t_lastError = WSAETIMEDOUT;
+      return Lookup::TimedOut;
+    case waits::Ready::Ended:
+      t_lastError = WSAEINTR;
+      return Lookup::Ended;
+    case waits::Ready::Failed:
+      break;
+  }
+  t_lastError = WSAHOST_NOT_FOUND;
+  return Lookup::NotFound;
+}
+
+bool resolveIPv4(const std::string& host, uint32_t* address) {
+  waits::Wait wait;
+  return resolveIPv4Within(host, address, -1, wait) == Lookup::Found;
 }
 
 // A blocking connect is the bounded one without a bound.

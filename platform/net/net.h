@@ -56,8 +56,19 @@ int lastError();
 
 // A blocking IPv4 stream socket with TCP_NODELAY set; kInvalidSocket on failure.
 Socket createTcpSocket();
-// Resolves a host name or dotted address to its first IPv4 address (network byte order). Text that
-// cannot be a host name fails without asking any resolver.
+// What a host name's lookup came to.
+enum class Lookup { Found, NotFound, TimedOut, Ended };
+// Resolves a host name or dotted address to its first IPv4 address (network byte order). A dotted
+// address is taken as it is and text that cannot be a host name fails (NotFound), neither asking a
+// resolver. A host name is looked up through the one wait given: on the window's thread (and on a
+// worker running an errand of it) the lookup runs on a thread of its own whose end the wait waits
+// for, so the window is pumped and a Stop, a Cancel or the close ends the wait (Ended, lastError
+// WSAEINTR); a lookup given up so, or one that outlasts timeoutMs (TimedOut, lastError
+// WSAETIMEDOUT; negative: the resolver's own time), goes on alone and its result is dropped.
+// Elsewhere it is one plain lookup on the calling thread. NotFound sets lastError
+// WSAHOST_NOT_FOUND.
+Lookup resolveIPv4Within(const std::string& host, uint32_t* address, int timeoutMs, waits::Wait& wait);
+// The same with a wait of its own and the resolver's own time: true when found.
 bool resolveIPv4(const std::string& host, uint32_t* address);
 // Blocking connect with the system's own time-out.
 bool connectIPv4(Socket socket, uint32_t address, uint16_t port);

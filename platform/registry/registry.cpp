@@ -3,15 +3,23 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <sstream>
 
 #include "platform/profile/atomicfile.h"
+#include "platform/waits/onewait.h"
+#include "platform/waits/waits.h"
 
 namespace platform {
 namespace {
@@ -216,26 +224,81 @@ bool parse(const std::string& text, Store& store, size_t* badLine = nullptr) {
   return whole;
 }
 
-// Holds an exclusive flock on "<registry>.lock" for its lifetime.
+// Who holds the flock on the open file: "process 123 (name)" from /proc/locks, or "another
+// process" when it does not say.
+std::string lockHolder(int fd) {
+  struct stat file {};
+  std::string text;
+  if (::fstat(fd, &file) != 0 || !readWholeFile("/proc/locks", text)) return "another process";
+  char device[32];
+  std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
+                static_cast<unsigned long long>(file.st_ino));
+  // "1: FLOCK  ADVISORY  WRITE 4242 08:01:1234567 0 EOF"; a waiter's line has "->" after the number.
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string number, kind, mode, access, pid, where;
+    if (!(words >> number >> kind >> mode >> access >> pid >> where) || kind != "FLOCK" || where != device) continue;
+    std::string name;
+    if (readWholeFile("/proc/" + pid + "/comm", name) && !name.empty() && name.back() == '\n') name.pop_back();
+    return "process " + pid + (name.empty() ? std::string() : " (" + name + ")");
+  }
+  return "another process";
+}
+
+// Holds an exclusive flock on "<registry>.lock" for its lifetime. On the window's thread a lock
+// that another holds is tried again at the one wait's pauses (the window pumped; a Stop, a Cancel or
+// the close ends the wait) for at most kLockWaitMs (the links' wait scale applies): then the change
+// fails and lastWriteError names the file and its holder. Elsewhere the lock is waited for as long
+// as it is held, in the kernel's queue of waiters, so that writers that take turns all get it. A
+// free lock costs one call.
 class FileLock {
  public:
+  static constexpr int kLockWaitMs = 5000;
+  static constexpr int kRetryMs = 10;
+
   explicit FileLock(const std::string& path) {
-    fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
+    const std::string lockPath = path + ".lock";
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      setLastWriteError("cannot open " + lockPath + ": " + std::strerror(errno));
+      return;
+    }
+    const int boundMs = scaledWaitMs(kLockWaitMs);
+    const int64_t endUs = waits::steadyUs() + int64_t{boundMs} * 1000;
+    waits::Wait wait;
+    const int how = wait.sliced() ? LOCK_EX | LOCK_NB : LOCK_EX;
+    for (;;) {
+      if (::flock(fd_, how) == 0) return;
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (error != EWOULDBLOCK) {
+        release();
+        setLastWriteError("cannot lock " + lockPath + ": " + std::strerror(error));
+        errno = error;
+        return;
+      }
+      const int64_t leftUs = endUs - waits::steadyUs();
+      const bool over = leftUs <= 0;
+      if (over || !waits::pause(static_cast<int>(std::min<int64_t>(kRetryMs, (leftUs + 999) / 1000)), wait)) {
+        const std::string holder = lockHolder(fd_);
+        release();
+        setLastWriteError(lockPath + " is held by " + holder +
+                          (over ? "; no change after waiting " + std::to_string(boundMs) + " ms for it"
+                                : "; the wait for it was ended, no change"));
+        errno = over ? ETIMEDOUT : EINTR;
         return;
       }
     }
   }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
+  ~FileLock() { release(); }
   bool held() const { return fd_ >= 0; }
 
  private:
+  void release() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    fd_ = -1;
+  }
   int fd_ = -1;
 };
 

@@ -58,8 +58,12 @@ void LegacyTextClient::setHost(int a, int b, int c, int d) {
 }
 
 int LegacyTextClient::connectToServer(int port) {
+  // The lookup (of a host name: the server's address is set as digits, which need none) and the
+  // connect with the system's time-out wait through the one wait: on the window's thread it pumps
+  // the window and a Stop ends it.
+  platform::waits::Wait wait;
   uint32_t address = 0;
-  if (!net::resolveIPv4(host_, &address)) {
+  if (net::resolveIPv4Within(host_, &address, -1, wait) != net::Lookup::Found) {
     legacyTrace("Unable to resolve server: %s\n", host_.c_str());
     return -1;
   }
@@ -68,9 +72,6 @@ int LegacyTextClient::connectToServer(int port) {
     legacyTrace("socket() failed: %d\n", net::lastError());
     return -1;
   }
-  // The one wait's connect with the system's time-out: on the window's thread it pumps the window
-  // and a Stop ends it.
-  platform::waits::Wait wait;
   if (!net::connectIPv4Within(socket, address, static_cast<uint16_t>(port), -1, wait)) {
     legacyTrace("connect() failed: %d\n", net::lastError());
     net::closeSocket(socket);

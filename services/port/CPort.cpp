@@ -109,11 +109,15 @@ int CPort::ConnectSocket(const std::string& host, int port) {
   connectionFlag_ = 1;
   socket_ = platform::net::createTcpSocket();
   if (socket_ == platform::net::kInvalidSocket) throwPort("no handle Create", platform::net::lastError());
-  uint32_t address = 0;
-  if (!platform::net::resolveIPv4(host, &address)) throwPort("GetHostByName", platform::net::lastError());
-  // The channel has no connect time-out of its own: the system's bounds the connect. On the
-  // window's thread the wait is the one wait, and a Stop ends it as a refused connect.
+  // The channel has no connect time-out of its own: the resolver's bounds the lookup of a host name
+  // and the system's the connect. On the window's thread both wait through the one wait, and a Stop
+  // ends either as a refused connect.
   platform::waits::Wait wait;
+  uint32_t address = 0;
+  if (platform::net::resolveIPv4Within(host, &address, -1, wait) != platform::net::Lookup::Found) {
+    if (wait.ended()) throwPort("Connect", platform::net::WSAECONNREFUSED);
+    throwPort("GetHostByName", platform::net::lastError());
+  }
   if (!platform::net::connectIPv4Within(socket_, address, static_cast<uint16_t>(port & 0xFFFF), -1, wait))
     throwPort("Connect", wait.ended() ? platform::net::WSAECONNREFUSED : platform::net::lastError());
   return 0;

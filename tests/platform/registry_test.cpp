@@ -1,18 +1,25 @@
 #include "platform/registry/registry.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "platform/profile/atomicfile.h"
+#include "platform/waits/onewait.h"
 #include "tests/support/envscope.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/waitscale.h"
+#include "tests/support/windowthread.h"
 
 namespace {
 
@@ -187,6 +194,98 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
     auto v = platform::regGetValue("Shared\\Child", "v" + std::to_string(i));
     ASSERT_TRUE(v);
     EXPECT_EQ(v->dword, static_cast<uint32_t>(i));
+  }
+}
+
+// Another process holds the registry's lock file: a change on the window's thread waits for it
+// through the one wait (the window pumped) and at most its bound (5 s, here scaled to 250 ms), then
+// fails naming the file and the holder; a Stop ends the wait at once, and a lock released within the
+// bound lets the change through.
+TEST_F(RegistryTest, AChangeWaitsForALockHeldByAnotherProcessThroughTheOneWaitAndItsBound) {
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  enum class Then { Hold, Stop, Release };
+  struct Case {
+    const char* name;
+    Then then;
+    bool written;
+    int error;
+    const char* says;
+  };
+  ASSERT_TRUE(platform::regCreateKey("Held"));
+  testsupport::WaitScaleScope scale(0.05);
+  for (const Case& c : {Case{"held", Then::Hold, false, ETIMEDOUT, "no change after waiting 250 ms"},
+                        Case{"stopped", Then::Stop, false, EINTR, "the wait for it was ended"},
+                        Case{"released", Then::Release, true, 0, ""}}) {
+    SCOPED_TRACE(c.name);
+    int held[2], release[2];
+    ASSERT_EQ(::pipe(held), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      ::close(held[0]);
+      ::close(release[1]);
+      const int fd = ::open((file_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
+      char byte = 1;
+      if (::write(held[1], &byte, 1) != 1) _exit(1);
+      // Until the test lets it go, and at most 5 s: a change that waits without end cannot hold
+      // the test.
+      pollfd go{release[0], POLLIN, 0};
+      ::poll(&go, 1, 5000);
+      _exit(0);
+    }
+    ::close(held[1]);
+    ::close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(::read(held[0], &byte, 1), 1) << "the other process did not take the lock";
+    ::close(held[0]);
+
+    bool let = false;
+    const Clock::time_point start = Clock::now();
+    bool written;
+    int error;
+    int64_t longestGapMs;
+    int pumps;
+    {
+      windowthread::Scope scope([&] {
+        if (let || Clock::now() - start < milliseconds(100)) return;
+        let = true;
+        if (c.then == Then::Stop) windowthread::stopped = true;
+        if (c.then == Then::Release) {
+          const char go = 1;
+          (void)!::write(release[1], &go, 1);
+        }
+      });
+      errno = 0;
+      written = platform::regSetString("Held", c.name, "value");
+      error = errno;
+      longestGapMs = windowthread::Scope::longestGapMs();
+      pumps = windowthread::pumps;
+    }
+    const Clock::duration took = Clock::now() - start;
+    ::close(release[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+
+    EXPECT_EQ(written, c.written);
+    EXPECT_EQ(platform::regGetValue("Held", c.name).has_value(), c.written);
+    EXPECT_LE(longestGapMs, 300) << "the wait held the window";
+    EXPECT_GE(pumps, 2);
+    if (c.then == Then::Hold) {
+      EXPECT_GE(took, milliseconds(250));
+      EXPECT_LT(took, milliseconds(750));
+    } else {
+      EXPECT_LT(took, milliseconds(250)) << "the wait went on after the Stop or the release";
+    }
+    if (!c.written) {
+      EXPECT_EQ(error, c.error);
+      const std::string why = platform::lastWriteError();
+      EXPECT_NE(why.find(file_ + ".lock is held by process " + std::to_string(holder) + " ("), std::string::npos)
+          << why;
+      EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    }
   }
 }
 

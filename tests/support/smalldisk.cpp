@@ -31,20 +31,21 @@ std::string currentTestName() {
 
 }  // namespace
 
-bool inMountNamespace(int timeoutMs) {
+bool rerunInNamespaces(const std::string& options, int timeoutMs) {
   const std::string test = currentTestName();
-  if (test.empty()) throw std::logic_error("inMountNamespace outside a test");
+  if (test.empty()) throw std::logic_error("a test in namespaces of its own outside a test");
   if (const char* inside = std::getenv(kNamespaceTest); inside && test == inside) return true;
 
   TempDir capture;
   const std::string output = (capture.path() / "run.out").string();
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  const std::string where = "its own namespaces (unshare " + options + ")";
   std::vector<std::string> words = {"timeout",
                                     "-k",
                                     "10",
                                     std::to_string((timeoutMs + 999) / 1000),
                                     "unshare",
-                                    "-rm",
+                                    options,
                                     program.string(),
                                     "--gtest_filter=" + test,
                                     "--gtest_color=no"};
@@ -68,7 +69,7 @@ bool inMountNamespace(int timeoutMs) {
   const int spawned = posix_spawnp(&child, "timeout", &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
-    ADD_FAILURE() << "cannot start the test in a mount namespace: " << std::strerror(spawned);
+    ADD_FAILURE() << "cannot start the test in " << where << ": " << std::strerror(spawned);
     return false;
   }
   int status = 0;
@@ -79,11 +80,13 @@ bool inMountNamespace(int timeoutMs) {
     const std::string end = !WIFEXITED(status)           ? "ended by signal " + std::to_string(WTERMSIG(status))
                             : WEXITSTATUS(status) == 124 ? std::string("did not end in time")
                                                          : "exit status " + std::to_string(WEXITSTATUS(status));
-    ADD_FAILURE() << "the test in its own user and mount namespace did not pass (" << end << "):\n" << text;
+    ADD_FAILURE() << "the test in " << where << " did not pass (" << end << "):\n" << text;
   } else if (text.find("[  PASSED  ] 1 test") == std::string::npos)
-    ADD_FAILURE() << "the test did not run in its own user and mount namespace:\n" << text;
+    ADD_FAILURE() << "the test did not run in " << where << ":\n" << text;
   return false;
 }
+
+bool inMountNamespace(int timeoutMs) { return rerunInNamespaces("-rm", timeoutMs); }
 
 SmallDisk::SmallDisk(const std::filesystem::path& folder, size_t bytes, size_t inodes) : folder_(folder) {
   std::string options = "size=" + std::to_string(bytes);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <string>
 
 namespace testsupport {
 
@@ -11,6 +12,9 @@ namespace testsupport {
 // skips), and returns false: the caller returns at once.
 //   TEST(Disk, Full) { if (!testsupport::inMountNamespace()) return; ... }
 bool inMountNamespace(int timeoutMs = 240000);
+// The same in the namespaces that unshare's options make ("-rm": user and mount; "-rmn": a network
+// namespace too).
+bool rerunInNamespaces(const std::string& options, int timeoutMs = 240000);
 
 // A small disk: a tmpfs of the given size mounted on an existing empty folder, in a mount
 // namespace (see inMountNamespace), unmounted again at the end of the scope. With inodes not 0 it

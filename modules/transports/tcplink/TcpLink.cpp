@@ -64,14 +64,17 @@ int TcpLink::connect_() {
     if (readUnsignedDecimal(getParameterValue("TCP_PORT"), &value)) port = static_cast<int>(value);
     Socket s = createTcpSocket();
     if (s == kInvalidSocket) throwSocketError(lastError());
+    // The link has no connect time-out of its own: the resolver's bounds the lookup of a host name
+    // and the system's the connect. On the window's thread both wait through the one wait, and a
+    // Stop ends either as a refused connect.
+    platform::waits::Wait wait;
     uint32_t ip = 0;
-    if (!resolveIPv4(address, &ip)) {
+    if (resolveIPv4Within(address, &ip, -1, wait) != Lookup::Found) {
       closeSocket(s);
+      connectEndedByWait = wait.ended();
+      if (wait.ended()) throwSocketError(WSAECONNREFUSED);
       throwTransportException(10060);
     }
-    // The link has no connect time-out of its own: the system's bounds the connect. On the window's
-    // thread the wait is the one wait, and a Stop ends it as a refused connect.
-    platform::waits::Wait wait;
     if (!connectIPv4Within(s, ip, static_cast<uint16_t>(port & 0xffff), -1, wait)) {
       connectEndedByWait = wait.ended();
       int error = wait.ended() ? WSAECONNREFUSED : lastError();

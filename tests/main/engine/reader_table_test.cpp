@@ -12,6 +12,12 @@
 // sending (ended within the stopped wait's bound). The pumps are due every 50 ms; a gap of up to
 // 300 ms is allowed for a loaded machine's scheduling, far below the whole time-out for which a
 // reader that does not pump holds the window.
+//
+// The readers that take a host name look it up through the one wait: each connects to a test set
+// named by host name, which the test's own name server answers 300 ms late (the connect goes on and
+// succeeds, the window pumped throughout) or never (a Stop pressed 300 ms into the lookup ends the
+// connect within a second as a connect ended by the Stop fails). These run in network namespaces of
+// their own, where the test's name server is the system resolver's one.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -27,16 +33,21 @@
 #include <string>
 #include <thread>
 
+#include "AccessPoint.h"
 #include "BasicException.h"
 #include "CommandChannel.h"
 #include "MT610.h"
+#include "PingSeries.h"
 #include "RunHooks.h"
 #include "TransportInterface.h"
+#include "engine_fixture.h"
+#include "namesim.h"
 #include "platform/net/net.h"
 #include "platform/serial/serial.h"
 #include "platform/waits/onewait.h"
 #include "port/CPort.h"
 #include "staged.h"
+#include "tests/support/netnamespace.h"
 #include "tests/support/waitscale.h"
 #include "tests/support/windowthread.h"
 
@@ -193,7 +204,7 @@ struct Bench {
     for (int n : {41, 42, 43}) platform::serial::setComDevice(n, "");
   }
   // The AT line as INIT_CMD opens it: 100 ms between bytes, the time-out plus 2 ms a byte.
-  void *openAtLine() {
+  void* openAtLine() {
     line = platform::serial::openPort(pty.path());
     platform::serial::PortState state;
     platform::serial::setState(line, state);
@@ -246,12 +257,10 @@ std::string settingsOfTcp(uint16_t port) {
       {{"TCP", "0.1", {{"TCP_IP_ADDR", "string", "127.0.0.1"}, {"TCP_PORT", "int", std::to_string(port)}}}});
 }
 std::string settingsOfSerial() {
-  return transporttest::transportsSettingsXml({{"USB/RS232",
-                                                "0.1",
-                                                {{"COM_PORT", "int", "43"},
-                                                 {"BAUDRATE", "int", "9600"},
-                                                 {"HANDSHAKE", "int", "0"},
-                                                 {"TIME", "int", "1000"}}}});
+  return transporttest::transportsSettingsXml(
+      {{"USB/RS232",
+        "0.1",
+        {{"COM_PORT", "int", "43"}, {"BAUDRATE", "int", "9600"}, {"HANDSHAKE", "int", "0"}, {"TIME", "int", "1000"}}}});
 }
 
 void openChannel(Bench& b) {
@@ -424,5 +433,181 @@ TEST_P(ReaderTable, AReadBegunAfterAStopEndsWithinTheStoppedWaitsBound) {
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, ReaderTable, ::testing::ValuesIn(kReaders),
                          [](const ::testing::TestParamInfo<Reader>& info) { return std::string(info.param.name); });
+
+// ---- Readers that take a host name ----
+
+constexpr const char* kTestSetName = "testset.station.test";
+
+// A run controller for the ping series (its step progress).
+struct RunBench : enginetest::EngineTest {
+  void TestBody() override {}
+  using EngineTest::run;
+};
+
+struct HostBench {
+  SocketPeer socket;
+  std::unique_ptr<CPort> port;
+  std::unique_ptr<transporttest::StagedFolder> folder;
+  TransportInterface* transport = nullptr;
+  std::unique_ptr<RunBench> run;
+  ~HostBench() {
+    if (transport != nullptr && transport->connected) transport->disconnect();
+  }
+};
+
+struct HostReader {
+  const char* name;
+  // Readies the reader (on the test's thread) and connects it to its test set by the host name: what
+  // came of it, "connected" or the failure.
+  std::function<void(HostBench&, const std::string& host)> open;
+  std::function<std::string(HostBench&)> connect;
+  // What a connect that the Stop ended comes to.
+  const char* stopped;
+};
+void PrintTo(const HostReader& reader, std::ostream* os) { *os << reader.name; }
+
+const HostReader kHostReaders[] = {
+    {"PortClassSocket", [](HostBench&, const std::string&) {},
+     [](HostBench& b) {
+       return failure([&] {
+         b.port = std::make_unique<CPort>();
+         b.port->ConnectSocket(kTestSetName, b.socket.port());
+         return std::string("connected");
+       });
+     },
+     "port error 10061"},
+    {"TcpTransport",
+     [](HostBench& b, const std::string& host) {
+       b.folder = std::make_unique<transporttest::StagedFolder>(
+           std::initializer_list<std::string>{"tcplink"},
+           transporttest::transportsSettingsXml(
+               {{"TCP",
+                 "0.1",
+                 {{"TCP_IP_ADDR", "string", host}, {"TCP_PORT", "int", std::to_string(b.socket.port())}}}}));
+       platform::setWaitScale(1.0);
+       b.transport = b.folder->transport("TCP");
+     },
+     [](HostBench& b) {
+       return failure([&] {
+         b.transport->connect_();
+         return std::string("connected");
+       });
+     },
+     "error 10061"},
+    {"AccessPoint", [](HostBench&, const std::string&) {},
+     [](HostBench& b) {
+       AccessPointSettings settings;
+       settings.address = kTestSetName;
+       settings.port = b.socket.port();
+       const RouterRequestOutcome sent = AccessPointControl(settings).SendRouterRequest("GET / HTTP/1.1\r\n\r\n");
+       return sent == RouterRequestOutcome::Sent            ? std::string("connected")
+              : sent == RouterRequestOutcome::ConnectFailed ? std::string("not accepted")
+                                                            : std::string("outcome ") + std::to_string(int(sent));
+     },
+     "not accepted"},
+    // The series' echo goes to the address found (127.0.0.1, which answers it).
+    {"PingSeries", [](HostBench& b, const std::string&) { b.run = std::make_unique<RunBench>(); },
+     [](HostBench& b) {
+       int replies = 0;
+       const int result = ping_UE(b.run->run, 1, kTestSetName, replies);
+       return result == 0 && replies == 1 ? std::string("connected")
+                                          : "series " + std::to_string(result) + ", replies " + std::to_string(replies);
+     },
+     "series -1, replies 0"},
+};
+
+class HostNameTable : public ::testing::TestWithParam<HostReader> {
+ protected:
+  struct Outcome {
+    std::string result;
+    Clock::duration took{};
+    bool stopped = false;
+    Clock::duration afterTheStop{};
+    int64_t longestGapMs = 0;
+    int pumpsInTheLookup = 0;  // while the name server held the query
+  };
+  // The connect on the window's thread (with a Stop stopAfterMs into it) or off it.
+  Outcome connect(const sim::NameServer& names, bool windowsThread, std::optional<int> stopAfterMs = std::nullopt) {
+    HostBench bench;
+    GetParam().open(bench, kTestSetName);
+    Outcome outcome;
+    Clock::time_point start;
+    std::atomic<int64_t> stoppedAtUs{0};
+    if (!windowsThread) {
+      start = Clock::now();
+      std::thread connector([&] { outcome.result = GetParam().connect(bench); });
+      connector.join();
+    } else {
+      windowthread::Scope scope([&] {
+        if (names.holding() > 0) ++outcome.pumpsInTheLookup;
+        if (stopAfterMs && !windowthread::stopped && Clock::now() - start >= milliseconds(*stopAfterMs)) {
+          windowthread::stopped = true;
+          stoppedAtUs = platform::waits::steadyUs();
+        }
+      });
+      start = Clock::now();
+      windowthread::Scope::restartGaps();
+      outcome.result = GetParam().connect(bench);
+      outcome.longestGapMs = windowthread::Scope::longestGapMs();
+    }
+    outcome.took = Clock::now() - start;
+    if (stoppedAtUs != 0) {
+      outcome.stopped = true;
+      outcome.afterTheStop = std::chrono::microseconds(platform::waits::steadyUs() - stoppedAtUs);
+    }
+    return outcome;
+  }
+  testsupport::WaitScaleScope scale{1.0};
+};
+
+// A name server that takes the query and never answers: the window is pumped through the lookup,
+// and a Stop 300 ms into it ends the connect within a second, as a connect ended by the Stop fails.
+TEST_P(HostNameTable, AStopEndsTheLookupOfANameServerThatNeverAnswers) {
+  if (!testsupport::inNetworkNamespace()) return;
+  sim::NameServer names(-1);
+  const Outcome on = connect(names, true, 300);
+  EXPECT_GE(names.queries(), 1) << "the name server was not asked";
+  ASSERT_TRUE(on.stopped) << "the connect ended before the Stop: " << on.result;
+  EXPECT_EQ(on.result, GetParam().stopped);
+  EXPECT_LT(on.afterTheStop, milliseconds(1000)) << "the lookup went on after the Stop";
+  EXPECT_LE(on.longestGapMs, kLongestGapMs) << "the lookup held the window";
+}
+
+// A name server that answers 300 ms late: the connect goes on and succeeds, on the window's thread
+// (pumped throughout) as off it.
+TEST_P(HostNameTable, ANameAnswered300msLateIsConnectedOnAndOffTheWindowsThread) {
+  if (!testsupport::inNetworkNamespace()) return;
+  sim::NameServer names(300);
+  names.add(kTestSetName, "127.0.0.1");
+  const Outcome on = connect(names, true);
+  EXPECT_EQ(on.result, "connected");
+  EXPECT_GE(on.took, milliseconds(300));
+  // The pumps are due every 50 ms: a lookup that holds the window sees none.
+  EXPECT_GE(on.pumpsInTheLookup, 3) << "the lookup held the window";
+  EXPECT_LE(on.longestGapMs, kLongestGapMs) << "the lookup held the window";
+  EXPECT_EQ(connect(names, false).result, "connected");
+  EXPECT_GE(names.queries(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, HostNameTable, ::testing::ValuesIn(kHostReaders),
+                         [](const ::testing::TestParamInfo<HostReader>& info) { return std::string(info.param.name); });
+
+// The access point's lookup lasts at most the connect's own time (here 300 ms) when no answer comes,
+// and is then a connect the access point did not accept.
+TEST(HostNameLookup, TheAccessPointsLookupEndsAtTheConnectsTime) {
+  if (!testsupport::inNetworkNamespace()) return;
+  sim::NameServer names(-1);
+  testsupport::WaitScaleScope scale(0.1);
+  AccessPointSettings settings;
+  settings.address = kTestSetName;
+  windowthread::Scope scope;
+  const Clock::time_point start = Clock::now();
+  const AccessPointExchange got = AccessPointControl(settings).exchange("GET / HTTP/1.1\r\n\r\n");
+  const Clock::duration took = Clock::now() - start;
+  EXPECT_EQ(got.outcome, AccessPointOutcome::ConnectFailed);
+  EXPECT_GE(took, milliseconds(300));
+  EXPECT_LT(took, milliseconds(800));
+  EXPECT_LE(windowthread::Scope::longestGapMs(), kLongestGapMs);
+}
 
 }  // namespace readertable
