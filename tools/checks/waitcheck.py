@@ -1,292 +1,730 @@
 #!/usr/bin/env python3
-"""Lists every call of a blocking primitive in the code that can run on Talvir3's window's thread
-and fails for each one that does not go through the one wait (platform/waits/onewait.h), unless
-docs/waits.md names its place: a row of its tables names the file and the function, or its list of
-code that runs on threads of its own names the file or folder.
+"""The wait rule, checked on the compiled code: every blocking call that Talvir3's window's thread
+can reach goes through the one wait (platform/waits/onewait.h) or is named in docs/waits.md.
 
-    waitcheck.py <repository>        the check (exit 1 when a call is left)
-    waitcheck.py <repository> --all  every call found, allowed ones too, with why
+    waitcheck.py <repository> <build folder>        the check (exit 1 when a reach is left)
+    waitcheck.py <repository> <build folder> --all  every blocking call found, allowed ones too
+
+It reads the object files of the build (the ones compile_commands.json lists for the scanned
+folders; a missing one fails the check), not the sources: a call is seen by the symbol it refers
+to, however it is spelled. Each function's references (its relocations: calls, addresses taken,
+tables it reads) are the edges of a call graph across all the objects; a reference to a function
+is a call of it, so a function called through a pointer or a table is reached from wherever its
+address is taken. The file of each function comes from the objects' debugging information.
+
+A function that refers to a blocking primitive (BLOCKING below: the library calls that wait) is a
+blocking call site. The check fails for every site reachable from a root of the window's thread:
+
+- roots: every function of the scanned folders that no other function of the build refers to (the
+  entry points: exported and virtual entry points, functions only the tests call, static
+  initialisation), and every function of a cycle that nothing outside it refers to;
+- a thread's body is not the window's thread: the run function of a std::thread (std::jthread and
+  std::async start one too) is not followed, and what it reaches runs on that thread;
+- the functions of platform/waits/onewait.cpp are the one wait: a path through them is allowed;
+- a function a row of docs/waits.md names (a file and its functions; a lambda counts as part of
+  the function it is written in) is allowed with everything below it; a row of the list "Code that
+  runs on threads of its own" names the entry functions of threads the check cannot see started;
+- in the mechanism's files (MECHANISM) the primitives that take a platform::waits::Wait may read,
+  receive, send, connect and accept directly: the Wait has said the descriptor is ready.
+
+Some primitives block or not by an argument that is a constant at the call (DECODED): the call's
+instructions are read, and the call does not wait when the constant says so (fcntl: every command
+but F_SETLKW and F_OFD_SETLKW; recv and send with MSG_DONTWAIT; poll and epoll_wait with a time-out
+of 0; waitpid with WNOHANG; flock with LOCK_NB). A call whose argument is not a constant waits.
 """
+import bisect
+import json
+import os
 import re
+import shutil
+import struct
+import subprocess
 import sys
+from collections import defaultdict, deque
+from concurrent.futures import ProcessPoolExecutor
 from pathlib import Path
 
 # The folders whose code Talvir3 runs or loads onto its window's thread.
 SCANNED = ["main", "modules", "services", "platform", "remote", "agps"]
 
-# The one wait itself and the primitives built on it: they are the mechanism, not its callers.
+# The one wait itself.
+ONE_WAIT = {"platform/waits/onewait.cpp"}
+
+# The platform's primitives: the ones that take a Wait transfer only once the Wait says the
+# descriptor is ready. Their other functions are checked like any.
 MECHANISM = {
-    "platform/waits/onewait.cpp",
-    "modules/interfaces/RunHooks.cpp",
-    # The platform's primitives: their waits take a Wait (one of their own when none is given),
-    # and they read or write only once it says the descriptor is ready. Their plain forms that do
-    # not are listed below, and their callers are checked.
     "platform/serial/serial.cpp",
     "platform/net/net.cpp",
     "platform/net/echo.cpp",
     "platform/process/process.cpp",
-    "platform/clock/clock.cpp",
-    "platform/gpib/gpib.cpp",
 }
+WAIT_PARAMETER = "platform::waits::Wait&"
+TRANSFERS = {"read", "recv", "recvfrom", "recvmsg", "send", "sendto", "sendmsg", "connect", "accept", "accept4"}
 
-# Calls that block the calling thread. A name with a wait argument count takes the one wait when
-# called with that many arguments; fewer arguments is its plain form.
-BLOCKING = [
-    (r"\bsleep\s*\(", "sleep"),
-    (r"\busleep\s*\(", "usleep"),
-    (r"\bnanosleep\s*\(", "nanosleep"),
-    (r"\bsleep_for\s*\(", "sleep_for"),
-    (r"\bsleep_until\s*\(", "sleep_until"),
-    (r"\b(platform|runhooks|agps)::sleepMs\s*\(|(?<![\w.>:])\bsleepMs\s*\(", "a plain sleep (sleepMs)"),
-    (r"\bmsleep\s*\(", "msleep"),
-    (r"(?<![\w.>])::read\s*\(", "read on a descriptor"),
-    (r"(?<![\w.>:])::recv(from)?\s*\(|(?<![\w.>:])\brecv(from)?\s*\(", "recv on a descriptor"),
-    (r"(?<![\w.>])::poll\s*\(|(?<![\w.>:])\bpoll\s*\(", "poll"),
-    (r"(?<![\w.>])::select\s*\(|(?<![\w.>:])\bselect\s*\(", "select"),
-    (r"(?<![\w.>])::connect\s*\(", "connect on a descriptor"),
-    (r"(?<![\w.>])::accept4?\s*\(", "accept"),
-    (r"\bwaitpid\s*\(", "a wait for a process"),
-    (r"\bstd::system\s*\(|(?<![\w.>:])\bsystem\s*\(", "a command run to its end"),
-    (r"\bpclose\s*\(", "a command run to its end"),
-    (r"\.wait(_for|_until)?\s*\(", "a wait on a condition, event or future"),
-    (r"\.join\s*\(\s*\)", "a wait for a thread"),
-    (r"\bcurl_easy_perform\s*\(", "a transfer run to its end"),
-    (r"\bwaitFor(ReadyRead|Connected|BytesWritten|Finished|Disconnected)\s*\(", "a Qt blocking wait"),
-    (r"\bibrd\s*\(|\bibwrt\s*\(", "a GPIB transfer"),
-    (r"\bsendOnce\s*\(", "the platform's plain send"),
-    (r"(?<![\w.>])\breceive\s*\(", "the platform's plain receive"),
-    (r"\brunAndWait\s*\(", "a program run to its end"),
-]
-# A name that follows a type (or a qualified name after one) is a declaration or definition.
-DECLARED = re.compile(r"(^|[\s(])(?!return\b|else\b|co_await\b)[A-Za-z_][\w:<>,*&]*[\s*&]+([\w~]+::)*$")
-# A receive that does not wait, whatever the descriptor.
-NOT_WAITING = re.compile(r"MSG_DONTWAIT|WNOHANG")
+# The primitives that block the calling thread, by the name of the function the code refers to
+# (a C function's symbol, or a C++ function's qualified name without its parameters).
+BLOCKING = {
+    # sleeps
+    "sleep": "a sleep", "usleep": "a sleep", "nanosleep": "a sleep", "clock_nanosleep": "a sleep",
+    "std::this_thread::__sleep_for": "a sleep", "QThread::sleep": "a sleep", "QThread::msleep": "a sleep",
+    "QThread::usleep": "a sleep",
+    # descriptors
+    "read": "a read on a descriptor", "readv": "a read on a descriptor",
+    "recv": "a receive", "recvfrom": "a receive", "recvmsg": "a receive", "recvmmsg": "a receive",
+    "send": "a send", "sendto": "a send", "sendmsg": "a send",
+    "poll": "a poll", "ppoll": "a poll", "select": "a select", "pselect": "a select",
+    "epoll_wait": "an epoll wait", "epoll_pwait": "an epoll wait", "epoll_pwait2": "an epoll wait",
+    "connect": "a connect", "accept": "an accept", "accept4": "an accept",
+    # name look-ups
+    "getaddrinfo": "a host-name look-up", "gethostbyname": "a host-name look-up",
+    "gethostbyname2": "a host-name look-up", "gethostbyname_r": "a host-name look-up",
+    "gethostbyname2_r": "a host-name look-up", "gethostbyaddr": "a host-name look-up",
+    "gethostbyaddr_r": "a host-name look-up", "getnameinfo": "a host-name look-up",
+    "res_query": "a host-name look-up", "res_search": "a host-name look-up",
+    "QHostInfo::fromName": "a host-name look-up",
+    # locks of files
+    "flock": "a file lock", "fcntl": "a file lock (fcntl)", "fcntl64": "a file lock (fcntl)", "lockf": "a file lock",
+    # threads and their synchronisation
+    "sem_wait": "a semaphore wait", "sem_timedwait": "a semaphore wait", "sem_clockwait": "a semaphore wait",
+    "pthread_join": "a wait for a thread", "pthread_timedjoin_np": "a wait for a thread",
+    "pthread_cond_wait": "a condition wait", "pthread_cond_timedwait": "a condition wait",
+    "pthread_cond_clockwait": "a condition wait",
+    "std::thread::join": "a wait for a thread",
+    "std::condition_variable::wait": "a condition wait",
+    "std::condition_variable::__wait_until_impl": "a condition wait",
+    "std::_V2::condition_variable_any::wait": "a condition wait",
+    "std::__atomic_futex_unsigned_base::_M_futex_wait_until": "a wait for a future",
+    "std::__atomic_futex_unsigned_base::_M_futex_wait_until_steady": "a wait for a future",
+    "std::__detail::__platform_wait": "an atomic wait", "std::__detail::__thread_yield": None,
+    "QThread::wait": "a wait for a thread", "QWaitCondition::wait": "a condition wait",
+    "QSemaphore::acquire": "a semaphore wait", "QSemaphore::tryAcquire": "a semaphore wait",
+    # processes
+    "waitpid": "a wait for a process", "wait": "a wait for a process", "wait4": "a wait for a process",
+    "waitid": "a wait for a process",
+    "system": "a command run to its end", "popen": "a command's pipe (read to its end)",
+    "pclose": "a command run to its end",
+    "QProcess::execute": "a program run to its end", "QProcess::waitForStarted": "a Qt blocking wait",
+    "QProcess::waitForFinished": "a Qt blocking wait", "QProcess::waitForReadyRead": "a Qt blocking wait",
+    "QProcess::waitForBytesWritten": "a Qt blocking wait",
+    # Qt sockets
+    "QAbstractSocket::waitForConnected": "a Qt blocking wait", "QAbstractSocket::waitForReadyRead": "a Qt blocking wait",
+    "QAbstractSocket::waitForBytesWritten": "a Qt blocking wait",
+    "QAbstractSocket::waitForDisconnected": "a Qt blocking wait",
+    "QLocalSocket::waitForConnected": "a Qt blocking wait", "QLocalSocket::waitForReadyRead": "a Qt blocking wait",
+    "QLocalSocket::waitForBytesWritten": "a Qt blocking wait",
+    "QLocalSocket::waitForDisconnected": "a Qt blocking wait",
+    "QTcpServer::waitForNewConnection": "a Qt blocking wait",
+    "QLocalServer::waitForNewConnection": "a Qt blocking wait",
+    # transfers
+    "curl_easy_perform": "a transfer run to its end",
+    # GPIB: the library is bound at run time, so its calls are the platform layer's entry points
+    "platform::gpib::ibrd": "a GPIB transfer", "platform::gpib::ibwrt": "a GPIB transfer",
+}
+BLOCKING = {k: v for k, v in BLOCKING.items() if v}
+
+# Primitives whose waiting depends on an argument that is a constant at the call: (argument number,
+# whether that constant means the call does not wait).
+F_SETLKW, F_OFD_SETLKW = 7, 38
+DECODED = {
+    "fcntl": (2, lambda v: v not in (F_SETLKW, F_OFD_SETLKW)),
+    "fcntl64": (2, lambda v: v not in (F_SETLKW, F_OFD_SETLKW)),
+    "recv": (4, lambda v: bool(v & 0x40)),  # MSG_DONTWAIT
+    "recvfrom": (4, lambda v: bool(v & 0x40)),
+    "recvmsg": (3, lambda v: bool(v & 0x40)),
+    "send": (4, lambda v: bool(v & 0x40)),
+    "sendto": (4, lambda v: bool(v & 0x40)),
+    "sendmsg": (3, lambda v: bool(v & 0x40)),
+    "poll": (3, lambda v: v == 0),
+    "epoll_wait": (4, lambda v: v == 0),
+    "waitpid": (3, lambda v: bool(v & 1)),  # WNOHANG
+    "flock": (2, lambda v: bool(v & 4)),  # LOCK_NB
+}
+ARGUMENT_REGISTERS = {1: "di", 2: "si", 3: "dx", 4: "cx", 5: "r8", 6: "r9"}
+
+THREAD_RUN = re.compile(r"^std::thread::_State_impl<.*>::_M_run$")
 
 
-def strip(text):
-    """The text with comments, string and character literals blanked (line breaks kept)."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            out.append(" " * (j - i))
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append(re.sub(r"[^\n]", " ", text[i:j]))
-            i = j
-        elif c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            m = re.match(r'R"([^(\s]*)\(', text[i:])
-            if not m:
-                out.append(c)
-                i += 1
+# ----- object files -----
+
+def elf(path):
+    """Symbols and relocations of a relocatable ELF64 object: (sections, symbols, relocations) with
+    sections [(name, flags)], symbols [(name, bind, type, section, value, size)] and relocations
+    {section index: [(offset, symbol index, type, addend)]}."""
+    data = Path(path).read_bytes()
+    if data[:4] != b"\x7fELF" or data[4] != 2:
+        raise ValueError("%s is no ELF64 object" % path)
+    shoff, = struct.unpack_from("<Q", data, 0x28)
+    shentsize, shnum, shstrndx = struct.unpack_from("<HHH", data, 0x3A)
+    headers = [struct.unpack_from("<IIQQQQIIQQ", data, shoff + i * shentsize) for i in range(shnum)]
+    names_at = headers[shstrndx][4]
+
+    def cstr(base, offset):
+        end = data.index(b"\0", base + offset)
+        return data[base + offset:end].decode("latin-1")
+
+    sections = [(cstr(names_at, h[0]), h[2]) for h in headers]
+    symbols, relocations = [], {}
+    for h in headers:
+        if h[1] == 2:  # SHT_SYMTAB
+            strings = headers[h[6]][4]
+            for k in range(h[5] // 24):
+                st_name, st_info, _, st_shndx, st_value, st_size = struct.unpack_from("<IBBHQQ", data, h[4] + k * 24)
+                symbols.append((cstr(strings, st_name), st_info >> 4, st_info & 15, st_shndx, st_value, st_size))
+    for h in headers:
+        if h[1] == 4:  # SHT_RELA
+            target = h[7]
+            if not headers[target][2] & 2:  # not SHF_ALLOC: debugging information
                 continue
-            end = text.find(")" + m.group(1) + '"', i)
-            j = n if end < 0 else end + len(m.group(1)) + 2
-            out.append('""' + re.sub(r"[^\n]", " ", text[i + 2:j]))
-            i = j
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + " " * (min(j, n) - i - 1) + (c if j < n else ""))
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+            entries = []
+            for k in range(h[5] // 24):
+                r_offset, r_info, r_addend = struct.unpack_from("<QQq", data, h[4] + k * 24)
+                entries.append((r_offset, r_info >> 32, r_info & 0xFFFFFFFF, r_addend))
+            relocations[target] = entries
+    return sections, symbols, relocations
 
 
-def arguments(code, open_paren):
-    """The number of top-level arguments of the call whose '(' is at open_paren."""
-    depth, count, seen = 0, 0, False
-    for k in range(open_paren, len(code)):
-        ch = code[k]
-        if ch in "([{":
-            depth += 1
-            if depth == 1:
-                continue
-        elif ch in ")]}":
-            depth -= 1
-            if depth == 0:
-                return count + (1 if seen else 0)
-        elif ch == "," and depth == 1:
-            count += 1
-            continue
-        if depth >= 1 and not ch.isspace():
-            seen = True
-    return count
+DWARFDUMP = shutil.which("llvm-dwarfdump") or shutil.which("llvm-dwarfdump-14") or "llvm-dwarfdump"
+SUBPROGRAM = re.compile(r"^0x([0-9a-f]+):\s+DW_TAG_subprogram\n((?:[ \t]+DW_AT_.*\n)*)", re.M)
+ATTRIBUTE = re.compile(r"(DW_AT_\w+)\s+\((.*)\)$", re.M)
+REFERENCE = re.compile(r'0x([0-9a-f]+)(?: "(.*)")?')
 
 
-HEADER_NAME = re.compile(r"([~\w:]+(?:operator\s*\S+)?)\s*\([^()]*(?:\([^()]*\)[^()]*)*\)[^()]*$")
-
-
-def functions(code):
-    """For every offset of the code the name of the function it is in ('' outside any)."""
-    names = [""] * (len(code) + 1)
-    stack = []  # (kind, name)
-    header_start = 0
-    current = ""
-    for k, ch in enumerate(code):
-        names[k] = current
-        if ch == "{":
-            header = code[header_start:k].strip()
-            in_function = any(kind == "fn" for kind, _ in stack)
-            owner = next((name for kind, name in reversed(stack) if kind == "class"), "")
-            if re.match(r"^(inline\s+)?namespace\b|^extern\s+\"", header):
-                stack.append(("ns", ""))
-            elif not in_function and re.search(r"\b(class|struct|union)\s+(\w+)[^(]*$", header):
-                stack.append(("class", re.search(r"\b(class|struct|union)\s+(\w+)", header).group(2)))
-            elif not in_function and "(" in header and not re.search(r"=\s*$", header):
-                m = HEADER_NAME.search(header.replace("\n", " "))
-                name = m.group(1) if m else header.split("(")[0].split()[-1] if header.split("(")[0].split() else "?"
-                if owner and "::" not in name:
-                    name = owner + "::" + name
-                stack.append(("fn", name))
-            else:
-                stack.append(("block", ""))
-            current = next((name for kind, name in reversed(stack) if kind == "fn"), "")
-            header_start = k + 1
-        elif ch == "}":
-            if stack:
-                stack.pop()
-            current = next((name for kind, name in reversed(stack) if kind == "fn"), "")
-            header_start = k + 1
-        elif ch == ";":
-            header_start = k + 1
-        elif ch == ":" and not in_colon_pair(code, k) and stack and stack[-1][0] == "class":
-            # public: / private: inside a class
-            header_start = k + 1
-    names[len(code)] = current
-    return names
-
-
-def in_colon_pair(code, k):
-    return (k + 1 < len(code) and code[k + 1] == ":") or (k > 0 and code[k - 1] == ":")
-
-
-def hits(path, relative):
-    text = path.read_text(encoding="latin-1")
-    code = strip(text)
-    owners = functions(code)
-    line_starts = [0]
-    for m in re.finditer("\n", code):
-        line_starts.append(m.end())
-
-    def line_of(offset):
-        lo, hi = 0, len(line_starts) - 1
-        while lo < hi:
-            mid = (lo + hi + 1) // 2
-            if line_starts[mid] <= offset:
-                lo = mid
-            else:
-                hi = mid - 1
-        return lo + 1
-
-    found = []
-    # A local function object of the same name (a lambda called poll) is no system call.
-    locals_ = set(re.findall(r"\bauto\s+(\w+)\s*=\s*\[", code))
-    for pattern, what in BLOCKING:
-        for m in re.finditer(pattern, code):
-            name = re.match(r"[:.]*(\w+)", code[m.start():])
-            if name and name.group(1) in locals_:
-                continue
-            line_start = code.rfind("\n", 0, m.start()) + 1
-            if DECLARED.search(code[line_start:m.start()]):
-                continue
-            call_end = code.find(";", m.end())
-            if NOT_WAITING.search(text[m.start():call_end if call_end > 0 else m.end()]):
-                continue
-            found.append((m.start(), what))
-    lines = text.split("\n")
-    result = []
-    for offset, what in sorted(found):
-        line = line_of(offset)
-        result.append((relative, line, owners[offset], what, lines[line - 1].strip()))
+def files_of_functions(path):
+    """{symbol name: (file, line)} of the functions the object defines, from its debugging
+    information (a definition without a file of its own has its declaration's)."""
+    out = subprocess.run([DWARFDUMP, "--debug-info", str(path)], capture_output=True, text=True,
+                         errors="replace").stdout
+    declared = {}  # DIE offset -> (linkage name, file, line)
+    result = {}
+    for m in SUBPROGRAM.finditer(out):
+        attrs = dict(ATTRIBUTE.findall(m.group(2)))
+        spec = attrs.get("DW_AT_specification") or attrs.get("DW_AT_abstract_origin")
+        ref = REFERENCE.match(spec) if spec else None
+        base = declared.get(int(ref.group(1), 16)) if ref else None
+        linkage = attrs.get("DW_AT_linkage_name", "").strip('"') or (ref.group(2) if ref else None) or \
+            (base[0] if base else None) or attrs.get("DW_AT_name", "").strip('"')
+        file = attrs.get("DW_AT_decl_file", "").strip('"') or (base[1] if base else None)
+        line = int(attrs["DW_AT_decl_line"]) if "DW_AT_decl_line" in attrs else (base[2] if base else 0)
+        declared[int(m.group(1), 16)] = (linkage, file, line)
+        if "DW_AT_low_pc" in attrs and linkage and file:
+            result[linkage] = (file, line)
+            if not linkage.startswith("_Z"):  # GCC names a function of internal linkage by its name alone
+                result.setdefault(" short " + linkage, []).append((file, line))
     return result
 
 
+def file_of_local(name, files):
+    """The file of a function of internal linkage whose debugging information gives no symbol."""
+    m = re.search(r"L(\d+)", name[2:]) if name.startswith("_Z") else None
+    if not m:
+        return None
+    short = name[2 + m.end():2 + m.end() + int(m.group(1))]
+    found = files.get(" short " + short, [])
+    return found[0] if len(found) == 1 else None
+
+
+def demangle(names):
+    names = list(names)
+    if not names:
+        return {}
+    out = subprocess.run(["c++filt"], input="\n".join(names) + "\n", capture_output=True, text=True).stdout
+    return dict(zip(names, out.split("\n")))
+
+
+def base_name(demangled):
+    """A function's qualified name without its parameters and return type; for a lambda or a local
+    class, the name of the function it is written in."""
+    depth, k = 0, 0
+    text = demangled.replace("(anonymous namespace)", "{anon}")
+    while k < len(text):
+        c = text[k]
+        if text.startswith("operator()", k) and depth == 0:
+            k += len("operator()")
+            continue
+        if c in "<{[":
+            depth += 1
+        elif c in ">}]":
+            depth -= 1
+        elif c == "(" and depth == 0:
+            break
+        k += 1
+    name = text[:k]
+    # a template function's return type comes first
+    depth, cut = 0, 0
+    for j, c in enumerate(name):
+        if c in "<{[(":
+            depth += 1
+        elif c in ">}])":
+            depth -= 1
+        elif c == " " and depth == 0:
+            cut = j + 1
+    return re.sub(r"\[abi:\w+\]", "", name[cut:]).replace("{anon}", "(anonymous namespace)")
+
+
+def primitive_name(demangled):
+    """The name a primitive is listed under: the qualified name without parameters or template
+    arguments of its last part."""
+    name = base_name(demangled)
+    return re.sub(r"<[^<>]*(<[^<>]*>[^<>]*)*>$", "", name)
+
+
+# ----- the graph -----
+
+class Graph:
+    def __init__(self):
+        self.edges = defaultdict(set)  # node -> nodes it refers to
+        self.external = defaultdict(set)  # node -> (undefined symbol, offset or -1)
+        self.where = {}  # node -> (object, section name, offset, size)
+        self.file = {}  # node -> (file, line)
+        self.name = {}  # node -> symbol name
+        self.defined = set()
+        self.roots_extra = set()
+
+
+SANITIZER = ("__asan", "__ubsan", "__sanitizer", "__odr_asan")
+
+
+def read_object(obj, repo):
+    """One object's part of the graph: its functions and data, their references, the undefined
+    symbols they refer to (with the offset of each reference to a primitive of DECODED)."""
+    sections, symbols, relocations = elf(obj)
+    files = files_of_functions(obj)
+    tag = str(obj)
+    part = Graph()
+
+    def node(k):
+        name, bind, typ, shndx, value, size = symbols[k]
+        if name.endswith("$local"):  # the compiler's local alias of a function the object exports
+            return name[:-len("$local")]
+        if bind == 0 or name.startswith(".L"):  # local: one of this object
+            return tag + "|" + (name or "sec%d" % shndx)
+        return name
+
+    by_section = defaultdict(list)
+    for k, (name, bind, typ, shndx, value, size) in enumerate(symbols):
+        if shndx == 0 or shndx >= 0xFF00 or typ not in (1, 2) or not name:  # OBJECT, FUNC
+            continue
+        n = node(k)
+        by_section[shndx].append((value, value + max(size, 1), n))
+        part.defined.add(n)
+        name = part.name[n] = name[:-len("$local")] if name.endswith("$local") else name
+        part.where[n] = (tag, sections[shndx][0], value, size)
+        known = files.get(name) or (file_of_local(name, files) if bind == 0 and typ == 2 else None)
+        if known:
+            f, line = known
+            part.file[n] = (relative(f, repo), line)
+    for v in by_section.values():
+        v.sort()
+    starts = {k: {start for start, _, _ in v} for k, v in by_section.items()}
+
+    def owner(shndx, offset):
+        spans = by_section.get(shndx, [])
+        k = bisect.bisect_right(spans, (offset, float("inf"))) - 1
+        if k >= 0 and spans[k][0] <= offset < spans[k][1]:
+            return spans[k][2]
+        n = "%s|%s" % (tag, sections[shndx][0])  # bytes of the section no symbol covers
+        part.name.setdefault(n, n)
+        part.defined.add(n)
+        return n
+
+    for target, entries in relocations.items():
+        section_name = sections[target][0]
+        spans = by_section.get(target, [])
+        entries.sort()
+        k, current = 0, None
+        for offset, sym, rtype, addend in entries:
+            if sym == 0:
+                continue
+            name, bind, typ, shndx, value, size = symbols[sym]
+            if shndx == 0 and name.startswith(SANITIZER):
+                continue
+            while k < len(spans) and spans[k][1] <= offset:
+                k += 1
+            if k < len(spans) and spans[k][0] <= offset:
+                source = spans[k][2]
+            else:
+                source = owner(target, offset)
+            if section_name.startswith((".init_array", ".ctors")):
+                part.roots_extra.add(source)
+            if typ == 3:  # a section: the symbol that covers the address
+                if not sections[shndx][1] & 2:
+                    continue
+                at = max(addend + (4 if rtype in (2, 4) else 0), 0)  # PC32, PLT32
+                if sections[shndx][1] & 4 and at not in starts.get(shndx, ()):
+                    continue  # a label inside a function (a jump table), not a function's address
+                part.edges[source].add(owner(shndx, at))
+            elif shndx == 0:
+                part.external[source].add((name, offset if name in DECODED else -1))
+            else:
+                part.edges[source].add(node(sym))
+    resolved_calls(obj, sections, symbols, relocations, node, part)
+    return part
+
+
+DISASSEMBLED = re.compile(r"^Disassembly of section (\S+):$|^([0-9a-f]+) <(.+)>:$|"
+                          r"^\s+([0-9a-f]+):\t(?:call|jmp|lea)\s.*?([0-9a-f]+) <([^>+]+)>$", re.M)
+
+
+def resolved_calls(obj, sections, symbols, relocations, node, part):
+    """The calls and addresses taken that the assembler resolved without a relocation: within one
+    section, to a function of the same object (a call through the compiler's local alias)."""
+    code = [k for k, (name, flags) in enumerate(sections)
+            if flags & 4 and name.startswith(".text") and not name.startswith(".text._Z")]
+    if not code:
+        return
+    out = subprocess.run(["objdump", "-d", "--no-show-raw-insn"] + sum((["-j", sections[k][0]] for k in code), [])
+                         + [str(obj)], capture_output=True, text=True).stdout
+    by_name = {}
+    for k, (name, bind, typ, shndx, value, size) in enumerate(symbols):
+        if typ == 2 and name and (name not in by_name or bind != 0):
+            by_name[name] = node(k)
+    index = {sections[k][0]: k for k in code}
+    moved = {k: {offset for offset, _, _, _ in relocations.get(k, ())} for k in code}
+    current_section, current = None, None
+    for m in DISASSEMBLED.finditer(out):
+        if m.group(1):
+            current_section = index.get(m.group(1))
+        elif m.group(3):
+            current = by_name.get(m.group(3))
+        elif current and current_section is not None:
+            at = int(m.group(4), 16)
+            if any(a in moved[current_section] for a in range(at, at + 8)):
+                continue
+            target = by_name.get(m.group(6))
+            if target and target != current:
+                part.edges[current].add(target)
+
+
+def relative(path, repo):
+    p = os.path.normpath(path)
+    r = os.path.normpath(str(repo))
+    return p[len(r) + 1:] if p.startswith(r + os.sep) else p
+
+
+# ----- calls whose waiting depends on a constant argument -----
+
+def constant_arguments(obj, section_name, start, size):
+    """{offset of a call's relocation: {register: constant}} for the calls in the bytes of one
+    function, from its disassembly."""
+    out = subprocess.run(["objdump", "-d", "-r", "--no-show-raw-insn", "-j", section_name,
+                          "--start-address=%d" % start, "--stop-address=%d" % (start + size), str(obj)],
+                         capture_output=True, text=True).stdout
+    result, known = {}, {}
+    for line in out.split("\n"):
+        m = re.match(r"^\s*([0-9a-f]+):\s+(\S+)\s*(.*)$", line)
+        if not m:
+            continue
+        address, mnemonic, operands = int(m.group(1), 16), m.group(2), m.group(3)
+        if mnemonic.startswith("R_X86_64"):
+            result.setdefault(address, dict(known))
+            continue
+        if mnemonic.startswith("call") or mnemonic.startswith("j") or mnemonic.startswith("ret"):
+            if mnemonic.startswith("call"):
+                result.setdefault(address + 1, dict(known))
+            known = {}
+            continue
+        imm = re.match(r"^\$0x([0-9a-f]+),%(\w+)$", operands)
+        zero = re.match(r"^%(\w+),%(\w+)$", operands)
+        if mnemonic.startswith("mov") and imm:
+            known[register(imm.group(2))] = int(imm.group(1), 16)
+        elif mnemonic.startswith("xor") and zero and register(zero.group(1)) == register(zero.group(2)):
+            known[register(zero.group(1))] = 0
+        else:
+            written = re.search(r",%(\w+)$", operands) or (re.match(r"^%(\w+)$", operands) if mnemonic.startswith("pop") else None)
+            if written:
+                known.pop(register(written.group(1)), None)
+    return result
+
+
+def register(name):
+    for r in ("di", "si", "dx", "cx"):
+        if name in ("r" + r, "e" + r, r, r[0] + "l" if r != "di" and r != "si" else r + "l"):
+            return r
+    m = re.match(r"^(r\d+)[dwb]?$", name)
+    return m.group(1) if m else name
+
+
+# ----- docs/waits.md -----
+
+PATH_TICK = re.compile(r"^[\w.\-]+(/[\w.\-]*)+$")
+
+
 def allowed_places(page):
-    """The places docs/waits.md names: (path, function or None) from its tables' rows, and the
-    paths of its list of code on threads of its own."""
+    """The places docs/waits.md names: [(file, function, why)] from its tables' rows and its list of
+    code that runs on threads of its own, and the errors of rows that name a folder or a whole file."""
     text = page.read_text(encoding="utf-8")
-    places, own = [], []
+    places, errors = [], []
     section = ""
-    for line in text.split("\n"):
+    for number, line in enumerate(text.split("\n"), 1):
         if line.startswith("#"):
             section = line.lower()
             continue
-        ticks = re.findall(r"`([^`]+)`", line)
-        paths = [t.rstrip("/") for t in ticks if "/" in t and not t.startswith("-")]
-        funcs = [t for t in ticks if "/" not in t and re.fullmatch(r"[~\w:]+", t)]
-        if "threads of its own" in section and line.lstrip().startswith(("-", "*")):
-            for p in paths:
-                own.append((p, funcs))
-        elif line.startswith("|") and paths:
-            for p in paths:
-                places.append((p, funcs))
-    return places, own
-
-
-def matches(path, place):
-    return path == place or path.startswith(place + "/")
-
-
-def named(function, funcs):
-    """The listed name that is the function's (qualified or by its last part), or None."""
-    for f in funcs:
-        if function == f or function.endswith("::" + f):
-            return f
-    return None
-
-
-def verdict(hit, places, own):
-    relative, _, function, _, _ = hit
-    for p, funcs in own:
-        if matches(relative, p) and (not funcs or named(function, funcs)):
-            return "runs on a thread of its own (" + p + ")"
-    for p, funcs in places:
-        if not matches(relative, p):
+        own = "threads of its own" in section and line.lstrip().startswith(("-", "*"))
+        if not (own or line.startswith("|")):
             continue
-        if not funcs:
-            return "named in docs/waits.md (" + p + ")"
-        f = named(function, funcs)
-        if f:
-            return "named in docs/waits.md (" + p + " " + f + ")"
-    return None
+        cells = line.split("|") if not own else [line]
+        where = next((c for c in cells if any(PATH_TICK.match(t) for t in re.findall(r"`([^`]+)`", c))), None)
+        if where is None:
+            continue
+        current, has = None, False
+        for tick in re.findall(r"`([^`]+)`", where):
+            if PATH_TICK.match(tick):
+                if current and not has:
+                    errors.append("docs/waits.md:%d: `%s` names no function" % (number, current))
+                current, has = tick, False
+                if tick.endswith("/") or not re.search(r"\.(cpp|h|cc|hpp)$", tick):
+                    errors.append("docs/waits.md:%d: `%s` is a folder: name a file and its functions" % (number, tick))
+                    current = None
+            elif current and re.fullmatch(r"[~\w:]+", tick):
+                places.append((current, tick, "runs on a thread of its own" if own else "named in docs/waits.md"))
+                has = True
+        if current and not has:
+            errors.append("docs/waits.md:%d: `%s` names no function" % (number, current))
+    return places, errors
+
+
+def is_named(name, function):
+    return function == name or function.endswith("::" + name)
+
+
+# ----- the check -----
+
+def objects_of(repo, build):
+    """The objects the build compiles from the scanned folders, and the ones that are missing."""
+    build = Path(build).resolve()
+    commands = json.loads((build / "compile_commands.json").read_text())
+    objects, missing = [], []
+    for c in commands:
+        out = c.get("output")
+        if out is None:
+            m = re.search(r"-o\s+(\S+)", c["command"])
+            out = m.group(1) if m else None
+        if out is None or not out.endswith(".o"):
+            continue
+        obj = Path(c["directory"]) / out
+        source = relative(c["file"], repo)
+        build_rel = relative(str(obj), build)
+        if not any(source.startswith(f + "/") or build_rel.startswith(f + "/") for f in SCANNED):
+            continue
+        (objects if obj.is_file() else missing).append(obj)
+    return sorted(set(objects)), sorted(set(missing))
+
+
+def analyse(repo, objects):
+    graph = Graph()
+    workers = max(1, min(len(objects), os.cpu_count() or 1))
+    with ProcessPoolExecutor(max_workers=workers) as pool:
+        parts = pool.map(read_object, objects, [repo] * len(objects), chunksize=4)
+        for part in parts:
+            for k, v in part.edges.items():
+                graph.edges[k] |= v
+            for k, v in part.external.items():
+                graph.external[k] |= v
+            graph.where.update(part.where)
+            for k, v in part.file.items():
+                graph.file.setdefault(k, v)
+            graph.name.update(part.name)
+            graph.defined |= part.defined
+            graph.roots_extra |= part.roots_extra
+    # a symbol one object leaves undefined and another defines is a call across objects
+    for n, refs in graph.external.items():
+        inside = {r for r in refs if r[0] in graph.defined}
+        if inside:
+            graph.edges[n] |= {r[0] for r in inside}
+            refs -= inside
+    return graph
+
+
+def check(repo, build, show_all):
+    repo = Path(repo).resolve()
+    objects, missing = objects_of(repo, build)
+    if missing:
+        for m in missing:
+            print("missing object: %s (build first)" % m)
+        return 2
+    if not objects:
+        print("no objects of %s in %s" % (", ".join(SCANNED), build))
+        return 2
+    places, errors = allowed_places(repo / "docs" / "waits.md")
+    graph = analyse(repo, objects)
+    return report(graph, places, errors, show_all)
+
+
+def report(graph, places, errors, show_all):
+    file_of = lambda n: graph.file.get(n, ("", 0))[0]  # noqa: E731
+    project = lambda n: bool(file_of(n)) and not file_of(n).startswith("/")  # noqa: E731
+    scanned = lambda n: any(file_of(n).startswith(f + "/") for f in SCANNED)  # noqa: E731
+    row_files = {f for f, _, _ in places}
+
+    # demangle only what is looked at: the candidates among the undefined symbols, the functions of
+    # the files the rules name; the rest when printed
+    lasts = {k.split("::")[-1] for k in BLOCKING if "::" in k}
+    lasts = [str(len(x)) + x for x in lasts]
+    externals = {e[0] for ex in graph.external.values() for e in ex}
+    wanted = {x for x in externals if x.startswith("_Z") and any(t in x for t in lasts)}
+    wanted |= {graph.name[n] for n in graph.defined
+               if file_of(n) in row_files or file_of(n) in ONE_WAIT or file_of(n) in MECHANISM}
+    names = demangle(wanted)
+
+    def pretty(n):
+        name = graph.name.get(n, n)
+        if name not in names:
+            names.update(demangle([name]))
+        return names.get(name, name)
+
+    base_cache = {}
+
+    def base(n):
+        if n not in base_cache:
+            base_cache[n] = base_name(pretty(n))
+        return base_cache[n]
+
+    def primitive(sym):
+        if not sym.startswith("_Z"):
+            return sym.split("@")[0]
+        return primitive_name(names[sym]) if sym in names else None
+
+    def place(n):
+        for f, fn, why in places:
+            if file_of(n) == f and is_named(fn, base(n)):
+                return "%s (%s %s)" % (why, f, fn)
+        return None
+
+    one_wait = {n for n in graph.defined if file_of(n) in ONE_WAIT}
+    waiting = {n for n in graph.defined if file_of(n) in MECHANISM and WAIT_PARAMETER in pretty(n)}
+    thread_runs = {n for n in graph.defined
+                   if graph.name.get(n, "").startswith("_ZNSt6thread11_State_impl")
+                   and graph.name[n].endswith("6_M_runEv")}
+    named = {n: place(n) for n in graph.defined if file_of(n) in row_files}
+    named = {n: w for n, w in named.items() if w}
+
+    # the primitives each function refers to itself: [(primitive, what, why allowed or None)]
+    direct = defaultdict(set)
+    decoded_cache = {}
+    for n, refs in graph.external.items():
+        for sym, offset in refs:
+            prim = primitive(sym)
+            what = BLOCKING.get(prim) if prim else None
+            if not what:
+                continue
+            if prim in DECODED and n in graph.where:
+                arg, quiet = DECODED[prim]
+                tag, section, start, size = graph.where[n]
+                key = (tag, section, start)
+                if key not in decoded_cache:
+                    decoded_cache[key] = constant_arguments(tag, section, start, size)
+                value = decoded_cache[key].get(offset, {}).get(ARGUMENT_REGISTERS[arg])
+                if value is not None and quiet(value):
+                    continue
+                if prim.startswith("fcntl"):
+                    what = "a file lock (fcntl %s)" % ("F_SETLKW" if value == F_SETLKW else "F_OFD_SETLKW"
+                                                       if value == F_OFD_SETLKW else "with a command not known")
+            if n in waiting and prim in TRANSFERS:
+                direct[n].add((prim, what, "a transfer of a primitive that takes a Wait, once it said ready"))
+            else:
+                direct[n].add((prim, what, None))
+
+    # a library's code (a template's instance in a system header) belongs to the project function
+    # that calls it: what it reaches through library code alone is that function's
+    callers = defaultdict(set)
+    for n, targets in graph.edges.items():
+        for t in targets:
+            if t != n:
+                callers[t].add(n)
+    through = defaultdict(set)  # library node -> what it reaches through library code alone
+    for n, found in direct.items():
+        if project(n) or n in thread_runs:
+            continue
+        seen, queue = {n}, deque([n])
+        while queue:
+            k = queue.popleft()
+            through[k] |= found
+            for c in callers.get(k, ()):
+                if c not in seen and not project(c) and c not in thread_runs:
+                    seen.add(c)
+                    queue.append(c)
+    sites = defaultdict(set)
+    for n in graph.defined:
+        if not project(n):
+            continue
+        found = set(direct.get(n, ()))
+        for t in graph.edges.get(n, ()):
+            if t in through:
+                found |= through[t]
+        if found:
+            sites[n] = found
+
+    # the window's thread: from its roots, not into a thread's body, the one wait or a named place
+    referred = {t for t, c in callers.items() if c}
+    stops = one_wait | thread_runs | set(named)
+
+    def reach(starts, stop):
+        parent = {s: None for s in starts}
+        queue = deque(starts)
+        while queue:
+            n = queue.popleft()
+            for t in graph.edges.get(n, ()):
+                if t not in parent:
+                    parent[t] = n
+                    if t not in stop:
+                        queue.append(t)
+        return parent
+
+    functions = {n for n in graph.defined if scanned(n)}
+    roots = ({n for n in functions if n not in referred} | graph.roots_extra) - stops
+    window = reach(roots, stops)
+    # what neither the window's roots nor a thread's body nor a named place reaches is a cycle that
+    # nothing outside refers to: its functions are roots too
+    elsewhere = reach(thread_runs | set(named) | one_wait, set())
+    cycles = {n for n in functions if n not in window and n not in elsewhere and n not in stops}
+    if cycles:
+        for k, v in reach(cycles, stops).items():
+            window.setdefault(k, v)
+
+    def shown(n):
+        text = pretty(n)
+        return text if len(text) < 100 else base(n)
+
+    def path(n):
+        chain = []
+        n = window.get(n)
+        while n is not None and len(chain) < 8:
+            if project(n) or window.get(n) is None:
+                chain.append(shown(n) if n in graph.name and not graph.name[n].startswith("/") else n)
+            n = window.get(n)
+        return " <- ".join(chain)
+
+    left = 0
+    for e in errors:
+        print(e)
+    for n in sorted(sites, key=lambda n: (file_of(n), base(n))):
+        for prim, what, why in sorted(sites[n]):
+            if why is None:
+                if n in named:
+                    why = named[n]
+                elif n in one_wait:
+                    why = "the one wait"
+                elif n not in window:
+                    why = "not on the window's thread (a thread's body, or below a named place)"
+            if why is None:
+                left += 1
+            if why is None or show_all:
+                f, line = graph.file[n]
+                print("%s:%s: %s: %s (%s)%s" % (f, line, base(n), what, prim, "" if why is None else " -- " + why))
+                if why is None:
+                    print("    reached from: %s" % (path(n) or "(nothing: an entry point)"))
+    if left:
+        print("\n%d blocking call(s) that the window's thread can reach neither go through the one wait "
+              "(platform/waits/onewait.h) nor are named in docs/waits.md." % left)
+    return 1 if left or errors else 0
 
 
 def main(argv):
-    if len(argv) < 2:
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    if len(args) != 2:
         print(__doc__)
         return 2
-    root = Path(argv[1])
-    show_all = "--all" in argv
-    places, own = allowed_places(root / "docs" / "waits.md")
-    left = []
-    for folder in SCANNED:
-        for path in sorted((root / folder).rglob("*")):
-            if path.suffix not in (".cpp", ".h", ".cc", ".hpp") or not path.is_file():
-                continue
-            relative = path.relative_to(root).as_posix()
-            if relative in MECHANISM:
-                continue
-            for hit in hits(path, relative):
-                why = verdict(hit, places, own)
-                if why is None:
-                    left.append(hit)
-                if show_all or why is None:
-                    print("%s:%d: %s: %s%s\n    %s" % (hit[0], hit[1], hit[2] or "(file scope)", hit[3],
-                                                     "" if why is None else " -- " + why, hit[4]))
-    if left:
-        print("\n%d blocking call(s) of code that can run on the window's thread neither go through the one "
-              "wait (platform/waits/onewait.h) nor are named in docs/waits.md." % len(left))
-        return 1
-    return 0
+    return check(args[0], args[1], "--all" in argv)
 
 
 if __name__ == "__main__":
