@@ -185,9 +185,9 @@ void leaveOut(helpers::Properties& values, const LogString& appender) {
 // NAME, its own variables substituted in turn; nothing when neither gives one), with bounds of its
 // own: the library's substitution recurses without end on a loop of variables, and grows without
 // end on a value that names itself within a longer text.
-constexpr size_t kMostVariables = 32;      // in one chain of variables naming variables
-constexpr size_t kMostReferences = 4096;   // in all of one value
-constexpr size_t kLongestValue = 8192;     // characters, once substituted
+constexpr size_t kMostVariables = 32;     // in one chain of variables naming variables
+constexpr size_t kMostReferences = 4096;  // in all of one value
+constexpr size_t kLongestValue = 8192;    // characters, once substituted
 
 struct Substitution {
   LogString value;
@@ -241,8 +241,7 @@ class Substituter {
         return false;
       }
       const char* environment = name.empty() ? nullptr : std::getenv(name.c_str());
-      const LogString replacement =
-          environment && *environment ? LogString(environment) : values_.getProperty(name);
+      const LogString replacement = environment && *environment ? LogString(environment) : values_.getProperty(name);
       if (replacement.empty()) {
         if (std::find(result.empty.begin(), result.empty.end(), name) == result.empty.end())
           result.empty.push_back(name);
@@ -314,8 +313,7 @@ bool liesIn(const std::filesystem::path& file, const std::vector<std::filesystem
   std::error_code error;
   const std::filesystem::path normal = std::filesystem::absolute(file, error).lexically_normal();
   return std::any_of(folders.begin(), folders.end(), [&](const std::filesystem::path& each) {
-    return std::mismatch(each.begin(), each.end(), normal.begin(), normal.end()).first == each.end() &&
-           normal != each;
+    return std::mismatch(each.begin(), each.end(), normal.begin(), normal.end()).first == each.end() && normal != each;
   });
 }
 
@@ -402,10 +400,12 @@ void guardAppender(helpers::Properties& values, const Appender& a, const KeyLine
   if (isA(spi::AppenderAttachable::getStaticClass())) {
     const LogString refKey = optionKey(values, a.key, "appender-ref");
     const bool itself = trimmed(values.getProperty(refKey)) == a.name;
-    asFileAppender(itself ? isOfClass + ", which passes its records on to the appenders it names, and names itself in " +
-                                lines.of(refKey)
-                          : isOfClass + ", which passes its records on to no appender (none is attached to it "
-                                        "from a properties file)");
+    asFileAppender(itself
+                       ? isOfClass + ", which passes its records on to the appenders it names, and names itself in " +
+                             lines.of(refKey)
+                       : isOfClass +
+                             ", which passes its records on to no appender (none is attached to it "
+                             "from a properties file)");
     // It takes no layout of its own: it lays its records out as the fallback does, untold.
     if (trimmed(values.getProperty(a.key + ".layout")).empty()) {
       values.setProperty(a.key + ".layout", "org.apache.log4j.PatternLayout");
@@ -454,8 +454,8 @@ void tryTheFile(helpers::Properties& values, const Appender& a, const KeyLines& 
   leaveOut(values, a.name);
 }
 
-// A file appender made with no layout to write its records in (no layout option, a class that
-// is not a layout) writes nothing: it lays them out as the fallback does.
+// A file appender the library has made with no layout to write its records in (no layout option,
+// a class that is not a layout) writes nothing: it lays them out as the fallback does.
 void giveLayouts(const std::vector<Appender>& appenders, helpers::Properties& values, const KeyLines& lines) {
   std::vector<LoggerPtr> loggers = LogManager::getCurrentLoggers();
   loggers.push_back(Logger::getRootLogger());
@@ -492,9 +492,9 @@ void giveTheRootTheFallback(helpers::Properties& values, const std::filesystem::
   values.setProperty(key + ".layout.ConversionPattern", kFallbackPattern);
 }
 
-// The configuration as the library is given it (values): every value the library reads (its keys begin
-// with "log4j.") substituted here, so that the library finds no variable to substitute in any of
-// them and never meets a loop. Keys of other names are variables only and stay as they are. A
+// The configuration as the library is given it (values): every value the library reads (its keys
+// begin with "log4j.") substituted here, so that the library finds no variable to substitute in
+// any of them and never meets a loop. Keys of other names are variables only and stay as they are. A
 // value that cannot be substituted is told with its line: an appender's class or file is left to
 // the appender's own checks (faults, with every other line of an appender: told only for an
 // appender a logger names), the root logger logs to the fallback file, and any other line is left
@@ -522,13 +522,13 @@ void substitute(helpers::Properties& raw, const KeyLines& lines, const std::file
     const bool appenderLine = !option.empty() && dot == LogString::npos;
     const bool fileLine = dot != LogString::npos && option.find('.', dot + 1) == LogString::npos &&
                           option.size() - dot - 1 == 4 &&
-                          std::equal(option.begin() + dot + 1, option.end(), "file", [](char a, char b) {
-                            return std::tolower(static_cast<unsigned char>(a)) == b;
-                          });
+                          std::equal(option.begin() + dot + 1, option.end(), "file",
+                                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     if (key.starts_with("log4j.appender.")) {
       faults[key] = done.fault;
       if (appenderLine || fileLine) values.setProperty(key, "");
-    } else if (key == "log4j.rootLogger" || key == "log4j.rootCategory") {
+    } else if (key == "log4j.rootLogger" ||
+               (key == "log4j.rootCategory" && raw.getProperty("log4j.rootLogger").empty())) {
       tellFailure("The root logger in " + lines.of(key) + " names its appenders " + done.fault + ": it logs to " +
                   (folder / kFallbackFile).string() + ".");
       rootFault = true;

@@ -1,7 +1,8 @@
 // Talvir3 itself on the demonstration station, on the offscreen platform with the unattended
 // technician (the run driver plug-in), its log file on a small disk that is full, or read-only,
-// before the program starts, or its logging configuration giving it no working log file. The program logs at its start and all through the run: it starts,
-// shows the window, runs the phone to PASS and ends normally, and the log is told in one box.
+// before the program starts, or its logging configuration giving it no working log file. The program logs at its start
+// and all through the run: it starts, shows the window, runs the phone to PASS and ends normally, and the log is told
+// in one box.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -132,9 +133,9 @@ TEST(LogOnAFullDisk, Talvir3WithAReadOnlyLogFolderTellsItOnceLogsToLogTxtAndRuns
   const LogDiskRun run = runWithTheLogOnASmallDisk(root, [](testsupport::SmallDisk& disk) { disk.setReadOnly(true); });
   const fs::path station = root.path() / "station";
   expectARunToPassTellingTheLogOnce(run, "The log appender file in line 5 of " +
-                                             (station / "logging.properties").string() + " names " +
-                                             run.log.string() + ", which cannot be opened (Read-only file system): " +
-                                             "it logs to " + (station / "log.txt").string() + ".");
+                                             (station / "logging.properties").string() + " names " + run.log.string() +
+                                             ", which cannot be opened (Read-only file system): " + "it logs to " +
+                                             (station / "log.txt").string() + ".");
   EXPECT_FALSE(run.logText);
   const std::string text = testsupport::readFile(station / "log.txt");
   EXPECT_NE(text.find(" INFO  [Menue] TEST REPORT "), std::string::npos) << text;
@@ -191,8 +192,8 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
   struct Case {
     const char* what;
     std::string settings;
-    // With P for logging.properties, S for the station's folder, LOG for the appender's own file and
-    // TMP for the folder of temporary files.
+    // With {P} for logging.properties, {S} for the station's folder, {LOG} for the appender's own file
+    // and {TMP} for the folder of temporary files.
     std::string told;
     enum { Own, LogTxt, Nowhere } log;
     std::function<void(const fs::path& station)> prepare = {};
@@ -203,39 +204,43 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
   const std::string appender = "The log appender file in line ";
   const Case cases[] = {
       {"a class that is not an appender", "log4j.appender.file=org.apache.log4j.PatternLayout\n",
-       appender + "10 of P is of class org.apache.log4j.PatternLayout, which is not an appender: it logs to LOG as a "
-                  "FileAppender instead.",
+       appender +
+           "10 of {P} is of class org.apache.log4j.PatternLayout, which is not an appender: it logs to {LOG} as a "
+           "FileAppender instead.",
        Case::Own},
-      {"an empty File line", "log4j.appender.file.File=\n", appender + "10 of P names an empty file: it logs to S/log.txt.",
-       Case::LogTxt},
+      {"an empty File line", "log4j.appender.file.File=\n",
+       appender + "10 of {P} names an empty file: it logs to {S}/log.txt.", Case::LogTxt},
       {"a File through a loop of variables",
        "loopa=${loopb}\nloopb=${loopa}\nlog4j.appender.file.File=${loopa}/log.txt\n",
-       appender + "12 of P names its file through a loop of variables (${loopa} > ${loopb} > ${loopa}): it logs to "
-                  "S/log.txt.",
+       appender + "12 of {P} names its file through a loop of variables (${loopa} > ${loopb} > ${loopa}): it logs to "
+                  "{S}/log.txt.",
        Case::LogTxt},
       {"a class through a variable that names itself", "log4j.appender.file=${cls}\ncls=${cls}\n",
-       appender + "10 of P names its class through a loop of variables (${cls} > ${cls}): it logs to LOG as a "
+       appender + "10 of {P} names its class through a loop of variables (${cls} > ${cls}): it logs to {LOG} as a "
                   "FileAppender instead.",
        Case::Own},
       {"a File through a variable set nowhere", "log4j.appender.file.File=Logs${TALVIR_TEST_UNSET}/x.log\n",
-       appender + "10 of P names its file through ${TALVIR_TEST_UNSET}, which neither the environment nor P sets: it "
-                  "logs to S/log.txt.",
+       appender +
+           "10 of {P} names its file through ${TALVIR_TEST_UNSET}, which neither the environment nor {P} sets: it "
+           "logs to {S}/log.txt.",
        Case::LogTxt},
-      {"a File outside the station's log folders", "log4j.appender.file.File=S/../elsewhere/x.log\n",
-       appender + "10 of P names S/../elsewhere/x.log, which lies outside the folders the station's logs may be "
-                  "written in (S, TMP and /var/log): it logs to S/log.txt.",
+      {"a File outside the station's log folders", "log4j.appender.file.File={S}/../elsewhere/x.log\n",
+       appender + "10 of {P} names {S}/../elsewhere/x.log, which lies outside the folders the station's logs may be "
+                  "written in ({S}, {TMP} and /var/log): it logs to {S}/log.txt.",
        Case::LogTxt},
       {"a named pipe as the File", "",
-       appender + "5 of P names LOG, which cannot be opened (Is a named pipe, not a plain file): it logs to S/log.txt.",
+       appender +
+           "5 of {P} names {LOG}, which cannot be opened (Is a named pipe, not a plain file): it logs to {S}/log.txt.",
        Case::LogTxt, pipeAt("Logs/log.txt")},
       {"log.txt itself a named pipe", "log4j.appender.file.File=log.txt\n",
-       "The log file S/log.txt cannot be opened (Is a named pipe, not a plain file): the log appender file writes no "
+       "The log file {S}/log.txt cannot be opened (Is a named pipe, not a plain file): the log appender file writes no "
        "log.",
        Case::Nowhere, pipeAt("log.txt")},
       {"an AsyncAppender that names itself",
        "log4j.appender.file=org.apache.log4j.AsyncAppender\nlog4j.appender.file.appender-ref=file\n",
-       appender + "10 of P is of class org.apache.log4j.AsyncAppender, which passes its records on to the appenders it "
-                  "names, and names itself in line 11 of P: it logs to LOG as a FileAppender instead.",
+       appender +
+           "10 of {P} is of class org.apache.log4j.AsyncAppender, which passes its records on to the appenders it "
+           "names, and names itself in line 11 of {P}: it logs to {LOG} as a FileAppender instead.",
        Case::Own},
   };
   ::unsetenv("TALVIR_TEST_UNSET");
@@ -247,14 +252,12 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
     fs::create_directories(root.path() / "tmp");
     const testsupport::EnvScope temporaries("TMPDIR", (station / "../tmp").string());
     const auto placed = [&](std::string text, const fs::path& log) {
-      for (const auto& [mark, by] : {std::pair<std::string, std::string>{"LOG", log.string()},
-                                     {" P", " " + (station / "logging.properties").string()},
-                                     {"S/", station.string() + "/"},
-                                     {"(S,", "(" + station.string() + ","},
-                                     {"TMP", (root.path() / "tmp").string()}})
+      for (const auto& [mark, by] : {std::pair<std::string, std::string>{"{LOG}", log.string()},
+                                     {"{P}", (station / "logging.properties").string()},
+                                     {"{S}", station.string()},
+                                     {"{TMP}", (root.path() / "tmp").string()}})
         for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
-          if (mark != " P" || at + 2 == text.size() || text[at + 2] == ' ' || text[at + 2] == ':')
-            text.replace(at, mark.size(), by);
+          text.replace(at, mark.size(), by);
       return text;
     };
     const LogDiskRun run = runWithTheLogOnASmallDisk(
@@ -272,7 +275,8 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
     }
     // The small disk holding the appender's own file is gone: its text is what the run left there.
     const std::optional<std::string> logText =
-        c.log == Case::Own ? run.logText : (fs::is_regular_file(log) ? std::optional(testsupport::readFile(log)) : std::nullopt);
+        c.log == Case::Own ? run.logText
+                           : (fs::is_regular_file(log) ? std::optional(testsupport::readFile(log)) : std::nullopt);
     ASSERT_TRUE(logText);
     const std::string& text = *logText;
     EXPECT_TRUE(

@@ -123,8 +123,8 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
   std::string eightTimes[3];
   for (const char* name : {"b", "c", "d"})
     for (int i = 0; i < 8; ++i) eightTimes[name[0] - 'b'] += std::string("${") + name + "}";
-  const std::string growing = "a=" + eightTimes[0] + "\nb=" + eightTimes[1] + "\nc=" + eightTimes[2] + "\nd=" +
-                              std::string(32, 'd') + "\n";
+  const std::string growing =
+      "a=" + eightTimes[0] + "\nb=" + eightTimes[1] + "\nc=" + eightTimes[2] + "\nd=" + std::string(32, 'd') + "\n";
   std::string longPath;
   for (int i = 0; i < 2100; ++i) longPath += "./";
   longPath += "x.log";
@@ -132,51 +132,62 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
   struct Case {
     const char* what;
     std::string configuration;
-    std::vector<std::string> told;  // with P for the configuration and F for the folder
+    std::vector<std::string> told;  // with {P} for the configuration and {F} for the folder
     const char* file;               // where the records go, in the folder; none: nowhere
     std::function<void(const fs::path& folder, FolderSetUp&)> setUp = {};
   };
-  const std::string toLogTxt = ": it logs to F/log.txt.";
+  const std::string toLogTxt = ": it logs to {F}/log.txt.";
   const std::vector<Case> cases = {
       {"a class that is not an appender",
        root + "log4j.appender.file=org.apache.log4j.PatternLayout\n" + own + layout,
-       {appenderFile + "in line 2 of P is of class org.apache.log4j.PatternLayout, which is not an appender: it logs "
-                       "to F/own.txt as a FileAppender instead."},
+       {appenderFile + "in line 2 of {P} is of class org.apache.log4j.PatternLayout, which is not an appender: it logs "
+                       "to {F}/own.txt as a FileAppender instead."},
        "own.txt"},
       {"a class that is not an appender, on two lines, naming no file",
        "# comment\n" + root + "log4j.appender.file=org.apache.log4j.\\\n    PatternLayout\n" + layout,
-       {appenderFile + "in line 3 of P is of class org.apache.log4j.PatternLayout, which is not an appender: it logs "
-                       "to F/log.txt as a FileAppender instead."},
+       {appenderFile + "in line 3 of {P} is of class org.apache.log4j.PatternLayout, which is not an appender: it logs "
+                       "to {F}/log.txt as a FileAppender instead."},
        "log.txt"},
-      {"a class the library cannot make, naming no file", root + "log4j.appender.file=NoSuchConsoleAppender\n" + layout,
-       {appenderFile + "in line 2 of P is of class NoSuchConsoleAppender, which the logging library cannot make: it "
-                       "logs to F/log.txt as a FileAppender instead."},
+      {"a class the library cannot make, naming no file",
+       root + "log4j.appender.file=NoSuchConsoleAppender\n" + layout,
+       {appenderFile + "in line 2 of {P} is of class NoSuchConsoleAppender, which the logging library cannot make: it "
+                       "logs to {F}/log.txt as a FileAppender instead."},
        "log.txt"},
-      {"no class line", root + own + layout,
-       {appenderFile + "named in line 1 of P has no class (no line log4j.appender.file): it logs to F/own.txt as a "
+      {"no class line",
+       root + own + layout,
+       {appenderFile + "named in line 1 of {P} has no class (no line log4j.appender.file): it logs to {F}/own.txt as a "
                        "FileAppender instead."},
        "own.txt"},
-      {"an empty class line", root + "log4j.appender.file=  \n" + layout,
-       {appenderFile + "in line 2 of P names no class: it logs to F/log.txt as a FileAppender instead."}, "log.txt"},
-      {"a file appender with no File line", root + fileAppender + layout,
-       {appenderFile + "in line 2 of P names no file (no line log4j.appender.file.File): it logs to F/log.txt."},
+      {"an empty class line",
+       root + "log4j.appender.file=  \n" + layout,
+       {appenderFile + "in line 2 of {P} names no class: it logs to {F}/log.txt as a FileAppender instead."},
        "log.txt"},
-      {"a file appender with an empty File line", root + fileAppender + "log4j.appender.file.File=\n" + layout,
-       {appenderFile + "in line 3 of P names an empty file: it logs to F/log.txt."}, "log.txt"},
+      {"a file appender with no File line",
+       root + fileAppender + layout,
+       {appenderFile + "in line 2 of {P} names no file (no line log4j.appender.file.File): it logs to {F}/log.txt."},
+       "log.txt"},
+      {"a file appender with an empty File line",
+       root + fileAppender + "log4j.appender.file.File=\n" + layout,
+       {appenderFile + "in line 3 of {P} names an empty file: it logs to {F}/log.txt."},
+       "log.txt"},
       {"a file appender whose File is an unset variable",
        root + fileAppender + layout + "log4j.appender.file.File=${TALVIR_TEST_UNSET}\n",
-       {appenderFile + "in line 5 of P names its file through ${TALVIR_TEST_UNSET}, which neither the environment "
-                       "nor P sets" + toLogTxt},
+       {appenderFile +
+        "in line 5 of {P} names its file through ${TALVIR_TEST_UNSET}, which neither the environment "
+        "nor {P} sets" +
+        toLogTxt},
        "log.txt"},
       {"a file appender whose File leaves a variable unset within its name",
-       root + fileAppender + layout + "log4j.appender.file.File=F/Logs${TALVIR_TEST_UNSET}/x.log\n",
-       {appenderFile + "in line 5 of P names its file through ${TALVIR_TEST_UNSET}, which neither the environment "
-                       "nor P sets" + toLogTxt},
+       root + fileAppender + layout + "log4j.appender.file.File={F}/Logs${TALVIR_TEST_UNSET}/x.log\n",
+       {appenderFile +
+        "in line 5 of {P} names its file through ${TALVIR_TEST_UNSET}, which neither the environment "
+        "nor {P} sets" +
+        toLogTxt},
        "log.txt"},
       {"a file outside the folders the station's logs may be written in",
        root + fileAppender + layout + "log4j.appender.file.File=" + (elsewhere.path() / "x.log").string() + "\n",
-       {appenderFile + "in line 5 of P names " + (elsewhere.path() / "x.log").string() +
-        ", which lies outside the folders the station's logs may be written in (F, F/tmp and /var/log)" + toLogTxt},
+       {appenderFile + "in line 5 of {P} names " + (elsewhere.path() / "x.log").string() +
+        ", which lies outside the folders the station's logs may be written in ({F}, {F}/tmp and /var/log)" + toLogTxt},
        "log.txt",
        [](const fs::path& folder, FolderSetUp& setUp) {
          fs::create_directories(folder / "tmp");
@@ -185,88 +196,110 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
       {"a rolling appender with no File line",
        root + "log4j.appender.file=org.apache.log4j.RollingFileAppender\nlog4j.appender.file.MaxFileSize=5MB\n" +
            layout,
-       {appenderFile + "in line 2 of P names no file (no line log4j.appender.file.File): it logs to F/log.txt."},
+       {appenderFile + "in line 2 of {P} names no file (no line log4j.appender.file.File): it logs to {F}/log.txt."},
        "log.txt"},
       {"a daily-rolling appender with no File line",
-       root + "log4j.appender.file=org.apache.log4j.DailyRollingFileAppender\n"
-              "log4j.appender.file.datePattern='.'yyyy-MM-dd\n" +
+       root +
+           "log4j.appender.file=org.apache.log4j.DailyRollingFileAppender\n"
+           "log4j.appender.file.datePattern='.'yyyy-MM-dd\n" +
            layout,
-       {appenderFile + "in line 2 of P names no file (no line log4j.appender.file.File): it logs to F/log.txt."},
+       {appenderFile + "in line 2 of {P} names no file (no line log4j.appender.file.File): it logs to {F}/log.txt."},
        "log.txt"},
-      {"no layout line", root + fileAppender + own,
-       {appenderFile + "in line 2 of P has no layout (no line log4j.appender.file.layout): it lays its records out "
+      {"no layout line",
+       root + fileAppender + own,
+       {appenderFile + "in line 2 of {P} has no layout (no line log4j.appender.file.layout): it lays its records out "
                        "as %d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n instead."},
        "own.txt"},
-      {"a layout that is not a layout", root + fileAppender + own + "log4j.appender.file.layout=org.apache.log4j.Level\n",
-       {appenderFile + "in line 4 of P has a layout of class org.apache.log4j.Level, which is not a layout the logging "
-                       "library can make: it lays its records out as %d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m "
-                       "(%F:%L)%n instead."},
+      {"a layout that is not a layout",
+       root + fileAppender + own + "log4j.appender.file.layout=org.apache.log4j.Level\n",
+       {appenderFile +
+        "in line 4 of {P} has a layout of class org.apache.log4j.Level, which is not a layout the logging "
+        "library can make: it lays its records out as %d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m "
+        "(%F:%L)%n instead."},
        "own.txt"},
-      {"the File option spelt in small letters", root + fileAppender + "log4j.appender.file.file=own.txt\n" + layout,
-       {}, "own.txt"},
+      {"the File option spelt in small letters",
+       root + fileAppender + "log4j.appender.file.file=own.txt\n" + layout,
+       {},
+       "own.txt"},
       {"a rolling policy that names the file",
        root +
            "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
            "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n"
-           "log4j.appender.file.rollingPolicy.FileNamePattern=F/by-date-%d{yyyy}.txt\n" +
+           "log4j.appender.file.rollingPolicy.FileNamePattern={F}/by-date-%d{yyyy}.txt\n" +
            layout,
-       {}, "by-date-"},
+       {},
+       "by-date-"},
       // Variables the library's own substitution would recurse on for ever, or grow without end.
       {"a File through a loop of two variables",
        root + fileAppender + layout + "loopa=${loopb}\nloopb=${loopa}\nlog4j.appender.file.File=${loopa}/log.txt\n",
-       {appenderFile + "in line 7 of P names its file through a loop of variables (${loopa} > ${loopb} > ${loopa})" +
+       {appenderFile + "in line 7 of {P} names its file through a loop of variables (${loopa} > ${loopb} > ${loopa})" +
         toLogTxt},
        "log.txt"},
       {"a File through a variable that names itself in a longer text",
        root + fileAppender + layout + "v=${v}x\nlog4j.appender.file.File=${v}\n",
-       {appenderFile + "in line 6 of P names its file through a loop of variables (${v} > ${v})" + toLogTxt},
+       {appenderFile + "in line 6 of {P} names its file through a loop of variables (${v} > ${v})" + toLogTxt},
        "log.txt"},
-      {"a class through a variable that names itself", root + "log4j.appender.file=${cls}\ncls=${cls}\n" + own + layout,
-       {appenderFile + "in line 2 of P names its class through a loop of variables (${cls} > ${cls}): it logs to "
-                       "F/own.txt as a FileAppender instead."},
+      {"a class through a variable that names itself",
+       root + "log4j.appender.file=${cls}\ncls=${cls}\n" + own + layout,
+       {appenderFile + "in line 2 of {P} names its class through a loop of variables (${cls} > ${cls}): it logs to "
+                       "{F}/own.txt as a FileAppender instead."},
        "own.txt"},
       {"a File that grows past the longest value once substituted",
        root + fileAppender + layout + growing + "log4j.appender.file.File=${a}\n",
-       {appenderFile + "in line 9 of P names its file through variables that make it longer than 8192 characters" +
+       {appenderFile + "in line 9 of {P} names its file through variables that make it longer than 8192 characters" +
         toLogTxt},
        "log.txt"},
-      {"a root logger through a loop", "log4j.rootLogger=${r}\nr=INFO, ${r}\n" + fileAppender + own + layout,
-       {"The root logger in line 1 of P names its appenders through a loop of variables (${r} > ${r}): it logs to "
-        "F/log.txt."},
+      {"a root logger through a loop",
+       "log4j.rootLogger=${r}\nr=INFO, ${r}\n" + fileAppender + own + layout,
+       {"The root logger in line 1 of {P} names its appenders through a loop of variables (${r} > ${r}): it logs to "
+        "{F}/log.txt."},
        "log.txt"},
       // Files that are not plain files, or cannot be opened: tried as the appender opens them.
-      {"a named pipe as the File", root + fileAppender + layout + "log4j.appender.file.File=pipe.log\n",
-       {appenderFile + "in line 5 of P names F/pipe.log, which cannot be opened (Is a named pipe, not a plain file)" +
-        toLogTxt},
-       "log.txt", [](const fs::path& folder, FolderSetUp& setUp) { setUp.pipe(folder / "pipe.log"); }},
-      {"log.txt itself a named pipe", root + fileAppender + layout + "log4j.appender.file.File=log.txt\n",
-       {"The log file F/log.txt cannot be opened (Is a named pipe, not a plain file): the log appender file writes "
+      {"a named pipe as the File",
+       root + fileAppender + layout + "log4j.appender.file.File=pipe.log\n",
+       {appenderFile +
+        "in line 5 of {P} names {F}/pipe.log, which cannot be opened (Is a named pipe, not a plain file)" + toLogTxt},
+       "log.txt",
+       [](const fs::path& folder, FolderSetUp& setUp) { setUp.pipe(folder / "pipe.log"); }},
+      {"log.txt itself a named pipe",
+       root + fileAppender + layout + "log4j.appender.file.File=log.txt\n",
+       {"The log file {F}/log.txt cannot be opened (Is a named pipe, not a plain file): the log appender file writes "
         "no log."},
-       nullptr, [](const fs::path& folder, FolderSetUp& setUp) { setUp.pipe(folder / "log.txt"); }},
+       nullptr,
+       [](const fs::path& folder, FolderSetUp& setUp) { setUp.pipe(folder / "log.txt"); }},
       {"a named pipe as the File, log.txt a named pipe as well",
        root + fileAppender + layout + "log4j.appender.file.File=pipe.log\n",
-       {appenderFile + "in line 5 of P names F/pipe.log, which cannot be opened (Is a named pipe, not a plain file)" +
+       {appenderFile +
+            "in line 5 of {P} names {F}/pipe.log, which cannot be opened (Is a named pipe, not a plain file)" +
             toLogTxt,
-        "The log file F/log.txt cannot be opened (Is a named pipe, not a plain file): the log appender file writes "
+        "The log file {F}/log.txt cannot be opened (Is a named pipe, not a plain file): the log appender file writes "
         "no log."},
        nullptr,
        [](const fs::path& folder, FolderSetUp& setUp) {
          setUp.pipe(folder / "pipe.log");
          setUp.pipe(folder / "log.txt");
        }},
-      {"a folder as the File", root + fileAppender + layout + "log4j.appender.file.File=adir\n",
-       {appenderFile + "in line 5 of P names F/adir, which cannot be opened (Is a directory)" + toLogTxt}, "log.txt",
+      {"a folder as the File",
+       root + fileAppender + layout + "log4j.appender.file.File=adir\n",
+       {appenderFile + "in line 5 of {P} names {F}/adir, which cannot be opened (Is a directory)" + toLogTxt},
+       "log.txt",
        [](const fs::path& folder, FolderSetUp&) { fs::create_directories(folder / "adir"); }},
-      {"a socket as the File", root + fileAppender + layout + "log4j.appender.file.File=sock\n",
-       {appenderFile + "in line 5 of P names F/sock, which cannot be opened (Is a socket, not a plain file)" +
+      {"a socket as the File",
+       root + fileAppender + layout + "log4j.appender.file.File=sock\n",
+       {appenderFile + "in line 5 of {P} names {F}/sock, which cannot be opened (Is a socket, not a plain file)" +
         toLogTxt},
-       "log.txt", [](const fs::path& folder, FolderSetUp& setUp) { setUp.socket(folder / "sock"); }},
-      {"a device as the File", root + fileAppender + layout + "log4j.appender.file.File=full\n",
-       {appenderFile + "in line 5 of P names F/full, which cannot be opened (Is a device, not a plain file)" +
+       "log.txt",
+       [](const fs::path& folder, FolderSetUp& setUp) { setUp.socket(folder / "sock"); }},
+      {"a device as the File",
+       root + fileAppender + layout + "log4j.appender.file.File=full\n",
+       {appenderFile + "in line 5 of {P} names {F}/full, which cannot be opened (Is a device, not a plain file)" +
         toLogTxt},
-       "log.txt", [](const fs::path& folder, FolderSetUp&) { fs::create_symlink("/dev/full", folder / "full"); }},
-      {"a File on a read-only file system", root + fileAppender + layout + "log4j.appender.file.File=ro/x.log\n",
-       {appenderFile + "in line 5 of P names F/ro/x.log, which cannot be opened (Read-only file system)" + toLogTxt},
+       "log.txt",
+       [](const fs::path& folder, FolderSetUp&) { fs::create_symlink("/dev/full", folder / "full"); }},
+      {"a File on a read-only file system",
+       root + fileAppender + layout + "log4j.appender.file.File=ro/x.log\n",
+       {appenderFile + "in line 5 of {P} names {F}/ro/x.log, which cannot be opened (Read-only file system)" +
+        toLogTxt},
        "log.txt",
        [](const fs::path& folder, FolderSetUp& setUp) {
          fs::create_directories(folder / "ro");
@@ -275,18 +308,20 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
        }},
       {"a File whose name is 304 bytes long",
        root + fileAppender + layout + "log4j.appender.file.File=" + std::string(300, 'n') + ".log\n",
-       {appenderFile + "in line 5 of P names F/" + std::string(300, 'n') +
+       {appenderFile + "in line 5 of {P} names {F}/" + std::string(300, 'n') +
         ".log, which cannot be opened (File name too long)" + toLogTxt},
        "log.txt"},
-      {"a File whose path is 4.2 kB long", root + fileAppender + layout + "log4j.appender.file.File=" + longPath + "\n",
-       {appenderFile + "in line 5 of P names F/" + longPath + ", which cannot be opened (File name too long)" +
+      {"a File whose path is 4.2 kB long",
+       root + fileAppender + layout + "log4j.appender.file.File=" + longPath + "\n",
+       {appenderFile + "in line 5 of {P} names {F}/" + longPath + ", which cannot be opened (File name too long)" +
         toLogTxt},
        "log.txt"},
       {"an AsyncAppender that names itself",
        root + "log4j.appender.file=org.apache.log4j.AsyncAppender\nlog4j.appender.file.appender-ref=file\n",
-       {appenderFile + "in line 2 of P is of class org.apache.log4j.AsyncAppender, which passes its records on to the "
-                       "appenders it names, and names itself in line 3 of P: it logs to F/log.txt as a FileAppender "
-                       "instead."},
+       {appenderFile +
+        "in line 2 of {P} is of class org.apache.log4j.AsyncAppender, which passes its records on to the "
+        "appenders it names, and names itself in line 3 of {P}: it logs to {F}/log.txt as a FileAppender "
+        "instead."},
        "log.txt"},
   };
   ::unsetenv("TALVIR_TEST_UNSET");
@@ -299,13 +334,10 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
     fs::create_directories(dir.path() / "current");
     fs::current_path(dir.path() / "current");
     const auto placed = [&](std::string text) {
-      for (size_t at = text.find("F/"); at != std::string::npos; at = text.find("F/", at + dir.path().string().size()))
-        text.replace(at, 1, dir.path().string());
-      for (size_t at = text.find("(F,"); at != std::string::npos; at = text.find("(F,", at))
-        text.replace(at + 1, 1, dir.path().string());
-      const std::string properties = (dir.path() / "logging.properties").string();
-      for (size_t at = text.find(" P"); at != std::string::npos; at = text.find(" P", at + properties.size()))
-        if (at + 2 == text.size() || text[at + 2] == ' ' || text[at + 2] == ':') text.replace(at + 1, 1, properties);
+      for (const auto& [mark, by] : {std::pair<std::string, std::string>{"{F}", dir.path().string()},
+                                     {"{P}", (dir.path() / "logging.properties").string()}})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+          text.replace(at, mark.size(), by);
       return text;
     };
     const fs::path properties = dir.write("logging.properties", placed(c.configuration));

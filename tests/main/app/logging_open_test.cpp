@@ -74,8 +74,7 @@ TEST(LoggingToAFileThatCannotBeOpened, ANamedPipePutAtItsNameMeanwhileIsNeverOpe
   char byte = 0;
   EXPECT_LT(::read(reader, &byte, 1), 1) << "a record went into the named pipe";
   ::close(reader);
-  EXPECT_EQ(logging.told(),
-            std::vector<std::string>{logtest::failureText(file, "Read-only file system", "opened")});
+  EXPECT_EQ(logging.told(), std::vector<std::string>{logtest::failureText(file, "Read-only file system", "opened")});
 
   fs::remove(file);
   LOG4CXX_INFO(menue(), "a plain file can be made again");
