@@ -577,18 +577,49 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
       a.file = folder / a.file;
       values.setProperty(a.fileKey, a.file.string());
     }
-    const std::vector<LogString>& unset = empty[a.fileKey];
-    if (const auto fault = faults.find(a.fileKey); fault != faults.end()) {
-      logToTheFallback("its file " + fault->second);
-    } else if (!unset.empty()) {
-      std::string variables;
-      for (size_t i = 0; i < unset.size(); ++i)
-        variables += (i == 0 ? "" : i + 1 == unset.size() ? " and " : ", ") + ("${" + unset[i] + "}");
-      logToTheFallback("its file through " + variables + ", which neither the environment nor " + properties.string() +
-                       (unset.size() == 1 ? " sets" : " set"));
-    } else if (!a.file.empty() && !liesIn(a.file, logs)) {
-      logToTheFallback(a.file.string() + ", which lies outside the folders the station's logs may be written in (" +
-                       listed(logs) + ")");
+    // Why a name of the appender's files cannot be used (what: its file, or the files it rolls over
+    // to): variables that cannot be substituted, a variable set nowhere, a place outside the
+    // station's log folders. Empty when it can.
+    const auto nameFault = [&](const LogString& key, const std::filesystem::path& place, const std::string& what) {
+      if (const auto fault = faults.find(key); fault != faults.end()) return what + " " + fault->second;
+      const std::vector<LogString>& unset = empty[key];
+      if (!unset.empty()) {
+        std::string variables;
+        for (size_t i = 0; i < unset.size(); ++i)
+          variables += (i == 0 ? "" : i + 1 == unset.size() ? " and " : ", ") + ("${" + unset[i] + "}");
+        return what + " through " + variables + ", which neither the environment nor " + properties.string() +
+               (unset.size() == 1 ? " sets" : " set");
+      }
+      if (!place.empty() && !liesIn(place, logs))
+        return values.getProperty(key) + ", which lies outside the folders the station's logs may be written in (" +
+               listed(logs) + ")";
+      return std::string();
+    };
+    if (const std::string fault = nameFault(a.fileKey, a.file, "its file"); !fault.empty()) logToTheFallback(fault);
+    // A rolling policy's pattern names the files it rolls over to (and, with no File, the one it
+    // writes); relative, it lies in the folder as a File does. One that cannot be used leaves the
+    // policy out: the appender rolls over as a RollingFileAppender does by itself.
+    const LogString policyKey = a.key + ".rollingPolicy";
+    const LogString patternKey = optionKey(values, policyKey, "FileNamePattern");
+    if (!trimmed(values.getProperty(policyKey)).empty() && has(values, patternKey)) {
+      std::filesystem::path pattern = values.getProperty(patternKey);
+      if (!pattern.empty() && pattern.is_relative()) {
+        pattern = folder / pattern;
+        values.setProperty(patternKey, pattern.string());
+      }
+      const LogString text = pattern.string();
+      const std::string fault = nameFault(patternKey, text.substr(0, text.find('%')), "the files it rolls over to");
+      if (!fault.empty()) {
+        tellFailure("The log appender " + name + " in " + lines.of(patternKey) + " names " + fault +
+                    ": its rolling policy is left out" +
+                    (a.file.empty() ? ", and it logs to " + fallback.string() : "") + ".");
+        values.setProperty(policyKey, "");
+        faults.erase(patternKey);
+        if (a.file.empty()) {
+          values.setProperty(a.fileKey, fallback.string());
+          a.file = fallback;
+        }
+      }
     }
     guardAppender(values, a, lines, folder);
     tryTheFile(values, a, lines, folder);

@@ -137,6 +137,14 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
     std::function<void(const fs::path& folder, FolderSetUp&)> setUp = {};
   };
   const std::string toLogTxt = ": it logs to {F}/log.txt.";
+  const std::string rollingByDate =
+      "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
+      "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n";
+  // The folder of temporary files inside the program folder: a file elsewhere lies outside both.
+  const auto ownTemporaries = [](const fs::path& folder, FolderSetUp& setUp) {
+    fs::create_directories(folder / "tmp");
+    setUp.temporaries = std::make_unique<testsupport::EnvScope>("TMPDIR", (folder / "tmp").string());
+  };
   const std::vector<Case> cases = {
       {"a class that is not an appender",
        root + "log4j.appender.file=org.apache.log4j.PatternLayout\n" + own + layout,
@@ -189,10 +197,7 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
        {appenderFile + "in line 5 of {P} names " + (elsewhere.path() / "x.log").string() +
         ", which lies outside the folders the station's logs may be written in ({F}, {F}/tmp and /var/log)" + toLogTxt},
        "log.txt",
-       [](const fs::path& folder, FolderSetUp& setUp) {
-         fs::create_directories(folder / "tmp");
-         setUp.temporaries = std::make_unique<testsupport::EnvScope>("TMPDIR", (folder / "tmp").string());
-       }},
+       ownTemporaries},
       {"a rolling appender with no File line",
        root + "log4j.appender.file=org.apache.log4j.RollingFileAppender\nlog4j.appender.file.MaxFileSize=5MB\n" +
            layout,
@@ -229,6 +234,25 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
            layout,
        {},
        "by-date-"},
+      {"a relative rolling pattern",
+       root + rollingByDate + "log4j.appender.file.rollingPolicy.FileNamePattern=by-date-%d{yyyy}.txt\n" + layout,
+       {},
+       "by-date-"},
+      {"a rolling pattern that leaves a variable unset",
+       root + rollingByDate +
+           "log4j.appender.file.rollingPolicy.FileNamePattern={F}/Logs${TALVIR_TEST_UNSET}/by-date-%d{yyyy}.txt\n" +
+           layout,
+       {appenderFile + "in line 4 of {P} names the files it rolls over to through ${TALVIR_TEST_UNSET}, which neither "
+                       "the environment nor {P} sets: its rolling policy is left out, and it logs to {F}/log.txt."},
+       "log.txt"},
+      {"a rolling pattern outside the folders the station's logs may be written in",
+       root + rollingByDate + "log4j.appender.file.rollingPolicy.FileNamePattern=" +
+           (elsewhere.path() / "by-date-%d{yyyy}.txt").string() + "\n" + layout,
+       {appenderFile + "in line 4 of {P} names " + (elsewhere.path() / "by-date-%d{yyyy}.txt").string() +
+        ", which lies outside the folders the station's logs may be written in ({F}, {F}/tmp and /var/log): its "
+        "rolling policy is left out, and it logs to {F}/log.txt."},
+       "log.txt",
+       ownTemporaries},
       // Variables the library's own substitution would recurse on for ever, or grow without end.
       {"a File through a loop of two variables",
        root + fileAppender + layout + "loopa=${loopb}\nloopb=${loopa}\nlog4j.appender.file.File=${loopa}/log.txt\n",
