@@ -20,7 +20,8 @@ namespace logsetup {
 // counts from folder. A File whose substitution leaves a variable set nowhere, or that lies outside
 // the folders the station's logs may be written in (folder, the folder of temporary files and
 // /var/log, with their sub-folders), is told with its line and the appender writes log.txt in
-// folder instead. So does a File that cannot be opened as the appender opens it (tried before the
+// folder instead; a rolling policy's FileNamePattern counts from folder when relative, and one of
+// that kind leaves the policy out (told). So does a File that cannot be opened as the appender opens it (tried before the
 // library opens it, never waiting): a folder, a named pipe, a socket, a device, a name too long, a
 // read-only file system. Where log.txt itself is not a plain file the appender writes nothing
 // (told); where it cannot be opened it is told with the first record. Every appender the library would
