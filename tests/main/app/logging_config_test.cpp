@@ -380,9 +380,10 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
     setUp.expectNothingCameOutOfThePipes();
     const std::string record = "INFO  [Menue] a record of " + std::string(c.what) + " (";
     if (!c.file) {
-      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path()))
-        if (entry.is_regular_file())
-          EXPECT_EQ(testsupport::readFile(entry.path()).find(record), std::string::npos) << entry.path();
+      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_EQ(testsupport::readFile(entry.path()).find(record), std::string::npos) << entry.path();
+      }
       continue;
     }
     fs::path file = dir.path() / c.file;
