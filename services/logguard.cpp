@@ -266,8 +266,11 @@ class WriteGuard : public Base {
     Base::subAppend(event, pool);
   }
 
-  // Opens the file again, appending: what it holds is never cut off.
+  // Opens the file again, appending: what it holds is never cut off. A name that is no longer a
+  // plain file (a pipe put there since) is not opened: the library's open would wait for a reader.
   void reopen(helpers::Pool& pool) {
+    const std::string notPlain = notAPlainFile(this->getFile());
+    if (!notPlain.empty()) throw helpers::IOException(LogString(notPlain));
     this->setFileInternal(this->getFile(), true, this->getBufferedIO(), this->getBufferSize(), pool);
   }
 
@@ -344,7 +347,43 @@ const helpers::ClassRegistration& GuardedRollingFileAppender::registerClass() {
   return registration;
 }
 
+// What a file of this mode is, when it is not a plain file.
+std::string notPlain(mode_t mode) {
+  if (S_ISREG(mode)) return {};
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(mode)) return "Is a named pipe, not a plain file";
+  if (S_ISSOCK(mode)) return "Is a socket, not a plain file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "Is a device, not a plain file";
+  return "Is not a plain file";
+}
+
 }  // namespace
+
+std::string notAPlainFile(const std::string& file) {
+  struct stat st {};
+  return ::stat(file.c_str(), &st) == 0 ? notPlain(st.st_mode) : std::string();
+}
+
+OpenTrial tryOpening(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0) {
+    if (std::string kind = notPlain(st.st_mode); !kind.empty()) return {kind, true};
+  } else if (errno != ENOENT) {
+    return {std::strerror(errno)};
+  } else {
+    // The appender makes the folders of a file whose folder is missing; a failure shows in the open.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  }
+  // Without O_NONBLOCK an open of a pipe put there since the stat would wait for a reader.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return {std::strerror(errno)};
+  OpenTrial trial;
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) trial = {notPlain(st.st_mode), true};
+  ::close(fd);
+  return trial;
+}
 
 void registerClasses() {
   GuardedFileAppender::registerClass();

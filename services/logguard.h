@@ -5,6 +5,7 @@
 #include <log4cxx/helpers/object.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 namespace logsetup::guard {
@@ -19,6 +20,20 @@ bool isGuarded(const log4cxx::helpers::Object& appender);
 // Defined by the set-up (logsetup.cpp): tells a failure through the failure hook and standard
 // error, and the time on the quiet period's clock.
 void tellFailure(const std::string& text);
+
+// Why a log file cannot be written where a plain file is expected, from what its name is now
+// (nothing is opened): "Is a named pipe, not a plain file", "Is a directory"; empty when it is a
+// plain file or does not exist. Opening a pipe, or a device, to write could wait for ever.
+std::string notAPlainFile(const std::string& file);
+
+// Tries the file as a file appender opens it (its folders made, the file created when it is
+// missing, appending) without ever waiting: why it cannot be opened, empty when it can. notPlain
+// says the reason is what the name is (notAPlainFile), not a failure of the open.
+struct OpenTrial {
+  std::string reason;
+  bool notPlain = false;
+};
+OpenTrial tryOpening(const std::string& file);
 std::chrono::steady_clock::time_point currentTime();
 
 }  // namespace logsetup::guard

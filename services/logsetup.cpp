@@ -10,10 +10,12 @@
 #include <log4cxx/patternlayout.h>
 #include <log4cxx/propertyconfigurator.h>
 #include <log4cxx/rolling/rollingfileappender.h>
+#include <log4cxx/spi/appenderattachable.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -134,25 +136,138 @@ class KeyLines {
   std::map<LogString, int> lines_;
 };
 
-// The appenders the loggers name, as the library reads them: "log4j.rootLogger=INFO, file, second"
-// (a value that starts with a comma names no level), each with the key of the first logger that
-// names it.
+bool isLoggerKey(const LogString& key) {
+  return key == "log4j.rootLogger" || key == "log4j.rootCategory" || key.starts_with("log4j.logger.") ||
+         key.starts_with("log4j.category.");
+}
+
+// A logger's value as the library reads it: "INFO, file, second" (a value that starts with a comma
+// names no level), its level and the appenders it names.
+struct LoggerValue {
+  LogString level;
+  std::vector<LogString> appenders;
+};
+LoggerValue loggerValue(const LogString& value) {
+  LoggerValue read;
+  helpers::StringTokenizer tokens(value, ",");
+  if (!value.empty() && value.front() != ',' && tokens.hasMoreTokens()) read.level = tokens.nextToken();
+  while (tokens.hasMoreTokens()) {
+    const LogString name = trimmed(tokens.nextToken());
+    if (!name.empty()) read.appenders.push_back(name);
+  }
+  return read;
+}
+
+// The appenders the loggers name, each with the key of the first logger that names it.
 std::map<LogString, LogString> appenderNames(helpers::Properties& values) {
   std::map<LogString, LogString> names;
   for (const LogString& key : values.propertyNames()) {
-    if (key != "log4j.rootLogger" && key != "log4j.rootCategory" && !key.starts_with("log4j.logger.") &&
-        !key.starts_with("log4j.category."))
-      continue;
-    const LogString value = helpers::OptionConverter::findAndSubst(key, values);
-    helpers::StringTokenizer tokens(value, ",");
-    if (!value.empty() && value.front() != ',' && tokens.hasMoreTokens()) tokens.nextToken();
-    while (tokens.hasMoreTokens()) {
-      const LogString name = trimmed(tokens.nextToken());
-      if (!name.empty()) names.emplace(name, key);
-    }
+    if (!isLoggerKey(key)) continue;
+    for (const LogString& name : loggerValue(values.getProperty(key)).appenders) names.emplace(name, key);
   }
   return names;
 }
+
+// Takes the appender out of every logger that names it.
+void leaveOut(helpers::Properties& values, const LogString& appender) {
+  for (const LogString& key : values.propertyNames()) {
+    if (!isLoggerKey(key)) continue;
+    const LoggerValue read = loggerValue(values.getProperty(key));
+    LogString value = read.level;
+    for (const LogString& name : read.appenders)
+      if (name != appender) value += ", " + name;
+    values.setProperty(key, value);
+  }
+}
+
+// The variables of a configuration's values substituted as the logging library substitutes them
+// ("${NAME}": the environment's NAME when it is set and not empty, else the configuration's key
+// NAME, its own variables substituted in turn; nothing when neither gives one), with bounds of its
+// own: the library's substitution recurses without end on a loop of variables, and grows without
+// end on a value that names itself within a longer text.
+constexpr size_t kMostVariables = 32;     // in one chain of variables naming variables
+constexpr size_t kMostReferences = 4096;  // in all of one value
+constexpr size_t kLongestValue = 8192;    // characters, once substituted
+
+struct Substitution {
+  LogString value;
+  // Why the value cannot be used, said after "names its file" (or its class, its value); empty
+  // when it can.
+  std::string fault;
+  // The variables that gave nothing.
+  std::vector<LogString> empty;
+};
+
+class Substituter {
+ public:
+  explicit Substituter(const helpers::Properties& values) : values_(values) {}
+
+  Substitution operator()(const LogString& value) {
+    Substitution result;
+    chain_.clear();
+    references_ = 0;
+    if (!expand(value, result)) {
+      result.value.clear();
+      return result;
+    }
+    // What the library reads again would be substituted again: a "${" the variables put together
+    // ("${a}{b}" with a=$) would name a variable no one wrote.
+    if (result.value.find("${") != LogString::npos) {
+      result.fault = "through variables that put together a new \"${\"";
+      result.value.clear();
+    }
+    return result;
+  }
+
+ private:
+  bool expand(const LogString& text, Substitution& result) {
+    for (size_t from = 0;;) {
+      const size_t begins = text.find("${", from);
+      result.value.append(text, from, begins == LogString::npos ? LogString::npos : begins - from);
+      if (result.value.size() > kLongestValue) {
+        result.fault = "through variables that make it longer than " + std::to_string(kLongestValue) + " characters";
+        return false;
+      }
+      if (begins == LogString::npos) return true;
+      const size_t ends = text.find('}', begins);
+      if (ends == LogString::npos) {
+        result.fault = "with a \"${\" that has no closing \"}\"";
+        return false;
+      }
+      const LogString name = text.substr(begins + 2, ends - begins - 2);
+      from = ends + 1;
+      if (++references_ > kMostReferences) {
+        result.fault = "through more than " + std::to_string(kMostReferences) + " variables";
+        return false;
+      }
+      const char* environment = name.empty() ? nullptr : std::getenv(name.c_str());
+      const LogString replacement = environment && *environment ? LogString(environment) : values_.getProperty(name);
+      if (replacement.empty()) {
+        if (std::find(result.empty.begin(), result.empty.end(), name) == result.empty.end())
+          result.empty.push_back(name);
+        continue;
+      }
+      const auto seen = std::find(chain_.begin(), chain_.end(), name);
+      if (seen != chain_.end()) {
+        result.fault = "through a loop of variables (";
+        for (auto at = seen; at != chain_.end(); ++at) result.fault += "${" + *at + "} > ";
+        result.fault += "${" + name + "})";
+        return false;
+      }
+      if (chain_.size() == kMostVariables) {
+        result.fault = "through a chain of more than " + std::to_string(kMostVariables) + " variables";
+        return false;
+      }
+      chain_.push_back(name);
+      if (!expand(replacement, result)) return false;
+      chain_.pop_back();
+    }
+  }
+
+  const helpers::Properties& values_;
+  std::vector<LogString> chain_;
+  size_t references_ = 0;
+};
 
 // The key of an appender's option as the configuration spells it: the library takes an option's
 // name in any case ("File", "file"). The spelling asked for when the configuration has none.
@@ -176,6 +291,39 @@ bool has(helpers::Properties& values, const LogString& key) {
 constexpr char kFallbackFile[] = "log.txt";
 constexpr char kFallbackPattern[] = "%d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n";
 
+// The folders the station's logs may be written in, with their sub-folders: the program folder,
+// the folder of temporary files and the system's log folder. A name that leads out of them (a
+// variable set nowhere that leaves "/x.log", a "../../etc/passwd") is not written.
+std::vector<std::filesystem::path> logFolders(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> folders{folder};
+  std::error_code error;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  if (!error) folders.push_back(temporary);
+  folders.push_back("/var/log");
+  for (std::filesystem::path& each : folders) {
+    each = std::filesystem::absolute(each, error).lexically_normal();
+    if (each.filename().empty()) each = each.parent_path();
+  }
+  // A folder of temporary files set to the root would let every name in.
+  std::erase_if(folders, [](const std::filesystem::path& each) { return each == each.root_path(); });
+  return folders;
+}
+
+bool liesIn(const std::filesystem::path& file, const std::vector<std::filesystem::path>& folders) {
+  std::error_code error;
+  const std::filesystem::path normal = std::filesystem::absolute(file, error).lexically_normal();
+  return std::any_of(folders.begin(), folders.end(), [&](const std::filesystem::path& each) {
+    return std::mismatch(each.begin(), each.end(), normal.begin(), normal.end()).first == each.end() && normal != each;
+  });
+}
+
+std::string listed(const std::vector<std::filesystem::path>& folders) {
+  std::string text;
+  for (size_t i = 0; i < folders.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i].string();
+  return text;
+}
+
 // One appender a logger names, and what the configuration gives it.
 struct Appender {
   LogString name;
@@ -183,17 +331,20 @@ struct Appender {
   LogString loggerKey;         // the logger that names it
   LogString fileKey;           // its File option
   std::filesystem::path file;  // its file (the folder's when relative), empty when it names none
+  std::string classFault;      // why its class line cannot be used (see Substitution::fault)
 };
 
 // Makes the appender a guarded one when the library would make it a file appender, and a guarded
 // FileAppender when the library would make no appender of it (a class it cannot make, a class that
-// is not an appender, no class). Its class is looked up as the library looks it up, so every
-// spelling the library takes is found. A file appender that names no file (no File option, an
-// empty one, and no rolling policy to name it) would write nowhere, or to a name the library makes
-// up: it writes the fallback file.
+// is not an appender, no class, a class named through variables that cannot be substituted) or an
+// appender that passes its records on to others (it has none: the library attaches none from a
+// properties file). Its class is looked up as the library looks it up, so every spelling the
+// library takes is found. A file appender that names no file (no File option, an empty one, and
+// no rolling policy to name it) would write nowhere, or to a name the library makes up: it writes
+// the fallback file.
 void guardAppender(helpers::Properties& values, const Appender& a, const KeyLines& lines,
                    const std::filesystem::path& folder) {
-  const LogString className = trimmed(helpers::OptionConverter::findAndSubst(a.key, values));
+  const LogString className = trimmed(values.getProperty(a.key));
   const std::filesystem::path fallback = folder / kFallbackFile;
   const std::filesystem::path file = a.file.empty() ? fallback : a.file;
   const auto giveTheFallbackFile = [&] { values.setProperty(a.fileKey, fallback.string()); };
@@ -213,6 +364,10 @@ void guardAppender(helpers::Properties& values, const Appender& a, const KeyLine
                 ": it logs to " + fallback.string() + ".");
     giveTheFallbackFile();
   };
+  if (!a.classFault.empty()) {
+    asFileAppender("in " + lines.of(a.key) + " names its class " + a.classFault);
+    return;
+  }
   if (className.empty()) {
     asFileAppender(has(values, a.key) ? "in " + lines.of(a.key) + " names no class"
                                       : "named in " + lines.of(a.loggerKey) + " has no class (no line " + a.key + ")");
@@ -231,7 +386,7 @@ void guardAppender(helpers::Properties& values, const Appender& a, const KeyLine
       asFileAppender(isOfClass + ", which the logging library cannot make");
       return;
     }
-    const LogString datePattern = helpers::OptionConverter::findAndSubst(a.key + ".datePattern", values);
+    const LogString datePattern = values.getProperty(a.key + ".datePattern");
     if (!datePattern.empty()) values.setProperty(a.key + ".fileDatePattern", datePattern);
     values.setProperty(a.key, guard::kRollingFileAppender);
     withAFile(false);
@@ -240,6 +395,22 @@ void guardAppender(helpers::Properties& values, const Appender& a, const KeyLine
   const auto isA = [&](const helpers::Class& type) { return appender->cast(type) != nullptr; };
   if (!isA(log4cxx::Appender::getStaticClass())) {
     asFileAppender(isOfClass + ", which is not an appender");
+    return;
+  }
+  if (isA(spi::AppenderAttachable::getStaticClass())) {
+    const LogString refKey = optionKey(values, a.key, "appender-ref");
+    const bool itself = trimmed(values.getProperty(refKey)) == a.name;
+    asFileAppender(itself
+                       ? isOfClass + ", which passes its records on to the appenders it names, and names itself in " +
+                             lines.of(refKey)
+                       : isOfClass +
+                             ", which passes its records on to no appender (none is attached to it "
+                             "from a properties file)");
+    // It takes no layout of its own: it lays its records out as the fallback does, untold.
+    if (trimmed(values.getProperty(a.key + ".layout")).empty()) {
+      values.setProperty(a.key + ".layout", "org.apache.log4j.PatternLayout");
+      values.setProperty(a.key + ".layout.ConversionPattern", kFallbackPattern);
+    }
     return;
   }
   if (!isA(FileAppender::getStaticClass())) return;
@@ -257,6 +428,32 @@ void guardAppender(helpers::Properties& values, const Appender& a, const KeyLine
   values.setProperty(a.key, guarded);
 }
 
+// A guarded appender's file tried as the appender will open it, before the library opens it
+// (without O_NONBLOCK: a named pipe there would hold the start for ever): one that cannot be
+// opened, or is not a plain file, is told with its line and the appender writes the fallback file.
+// Where the fallback file itself is not a plain file the appender writes nothing (told as well);
+// where it cannot be opened the guard tells it with the first record and tries again with each.
+void tryTheFile(helpers::Properties& values, const Appender& a, const KeyLines& lines,
+                const std::filesystem::path& folder) {
+  const LogString className = values.getProperty(a.key);
+  if (className != guard::kFileAppender && className != guard::kRollingFileAppender) return;
+  const std::filesystem::path fallback = folder / kFallbackFile;
+  const LogString file = values.getProperty(a.fileKey);
+  if (file.empty()) return;  // a rolling policy names it
+  guard::OpenTrial trial = guard::tryOpening(file);
+  if (trial.reason.empty()) return;
+  if (file != fallback.string()) {
+    tellFailure("The log appender " + a.name + " in " + lines.of(a.fileKey) + " names " + file +
+                ", which cannot be opened (" + trial.reason + "): it logs to " + fallback.string() + ".");
+    values.setProperty(a.fileKey, fallback.string());
+    trial = guard::tryOpening(fallback.string());
+  }
+  if (!trial.notPlain) return;
+  tellFailure("The log file " + fallback.string() + " cannot be opened (" + trial.reason + "): the log appender " +
+              a.name + " writes no log.");
+  leaveOut(values, a.name);
+}
+
 // A file appender the library has made with no layout to write its records in (no layout option,
 // a class that is not a layout) writes nothing: it lays them out as the fallback does.
 void giveLayouts(const std::vector<Appender>& appenders, helpers::Properties& values, const KeyLines& lines) {
@@ -271,7 +468,7 @@ void giveLayouts(const std::vector<Appender>& appenders, helpers::Properties& va
                                   [&](const Appender& named) { return named.name == made->getName(); });
       if (a == appenders.end()) continue;
       const LogString layoutKey = a->key + ".layout";
-      const LogString layoutClass = trimmed(helpers::OptionConverter::findAndSubst(layoutKey, values));
+      const LogString layoutClass = trimmed(values.getProperty(layoutKey));
       tellFailure("The log appender " + a->name + " " +
                   (layoutClass.empty() ? "in " + lines.of(a->key) + " has no layout (no line " + layoutKey + ")"
                                        : "in " + lines.of(layoutKey) + " has a layout of class " + layoutClass +
@@ -282,31 +479,154 @@ void giveLayouts(const std::vector<Appender>& appenders, helpers::Properties& va
   }
 }
 
+// An appender of the set-up's own for a root logger whose line cannot be used: it writes the
+// fallback file in the fallback's layout.
+constexpr char kFallbackAppender[] = "TalvirFallbackLog";
+
+void giveTheRootTheFallback(helpers::Properties& values, const std::filesystem::path& folder) {
+  const LogString key = LogString("log4j.appender.") + kFallbackAppender;
+  values.setProperty("log4j.rootLogger", LogString("INFO, ") + kFallbackAppender);
+  values.setProperty(key, guard::kFileAppender);
+  values.setProperty(key + ".File", (folder / kFallbackFile).string());
+  values.setProperty(key + ".layout", "org.apache.log4j.PatternLayout");
+  values.setProperty(key + ".layout.ConversionPattern", kFallbackPattern);
+}
+
+// The configuration as the library is given it (values): every value the library reads (its keys
+// begin with "log4j.") substituted here, so that the library finds no variable to substitute in
+// any of them and never meets a loop. Keys of other names are variables only and stay as they are. A
+// value that cannot be substituted is told with its line: an appender's class or file is left to
+// the appender's own checks (faults, with every other line of an appender: told only for an
+// appender a logger names), the root logger logs to the fallback file, and any other line is left
+// out. The variables each value substituted to nothing go in empty.
+void substitute(helpers::Properties& raw, const KeyLines& lines, const std::filesystem::path& folder,
+                helpers::Properties& values, std::map<LogString, std::string>& faults,
+                std::map<LogString, std::vector<LogString>>& empty) {
+  Substituter substituted(raw);
+  bool rootFault = false;
+  for (const LogString& key : raw.propertyNames()) {
+    const LogString value = raw.getProperty(key);
+    if (!key.starts_with("log4j.")) {
+      values.setProperty(key, value);
+      continue;
+    }
+    Substitution done = substituted(value);
+    empty[key] = std::move(done.empty);
+    if (done.fault.empty()) {
+      values.setProperty(key, done.value);
+      continue;
+    }
+    // "log4j.appender.NAME" and "log4j.appender.NAME.File" (in any case) are the appender's own checks.
+    const LogString option = key.starts_with("log4j.appender.") ? key.substr(15) : LogString();
+    const size_t dot = option.find('.');
+    const bool appenderLine = !option.empty() && dot == LogString::npos;
+    const bool fileLine = dot != LogString::npos && option.find('.', dot + 1) == LogString::npos &&
+                          option.size() - dot - 1 == 4 &&
+                          std::equal(option.begin() + dot + 1, option.end(), "file",
+                                     [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    if (key.starts_with("log4j.appender.")) {
+      faults[key] = done.fault;
+      if (appenderLine || fileLine) values.setProperty(key, "");
+    } else if (key == "log4j.rootLogger" ||
+               (key == "log4j.rootCategory" && raw.getProperty("log4j.rootLogger").empty())) {
+      tellFailure("The root logger in " + lines.of(key) + " names its appenders " + done.fault + ": it logs to " +
+                  (folder / kFallbackFile).string() + ".");
+      rootFault = true;
+    } else {
+      tellFailure("The logging configuration's " + key + " in " + lines.of(key) + " gives its value " + done.fault +
+                  ": the line is left out.");
+    }
+  }
+  if (rootFault) giveTheRootTheFallback(values, folder);
+}
+
 }  // namespace
 
 bool configureFromFile(const std::filesystem::path& properties, const std::filesystem::path& folder) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(properties, error)) return false;
-  helpers::Properties values;
+  helpers::Properties raw;
   try {
-    values.load(std::make_shared<helpers::FileInputStream>(File(properties.string())));
+    raw.load(std::make_shared<helpers::FileInputStream>(File(properties.string())));
   } catch (const std::exception&) {
     return false;
   }
   const KeyLines lines(properties);
   guard::registerClasses();
+  std::map<LogString, std::string> faults;
+  std::map<LogString, std::vector<LogString>> empty;
+  helpers::Properties values;
+  substitute(raw, lines, folder, values, faults, empty);
+  const std::filesystem::path fallback = folder / kFallbackFile;
+  const std::vector<std::filesystem::path> logs = logFolders(folder);
   std::vector<Appender> appenders;
   for (const auto& [name, loggerKey] : appenderNames(values)) {
-    Appender a{name, "log4j.appender." + name, loggerKey, {}, {}};
-    // A relative file ("log.txt") lies in the folder, whatever the current folder is. Whether it
-    // is relative is seen on the name the library substitutes variables in ("${LOGDIR}/v.log").
+    Appender a{name, "log4j.appender." + name, loggerKey, {}, {}, {}};
+    if (const auto fault = faults.find(a.key); fault != faults.end()) a.classFault = fault->second;
     a.fileKey = optionKey(values, a.key, "File");
-    a.file = helpers::OptionConverter::findAndSubst(a.fileKey, values);
+    const std::string fileLine = "The log appender " + name + " in " + lines.of(a.fileKey) + " names ";
+    const auto logToTheFallback = [&](const std::string& what) {
+      tellFailure(fileLine + what + ": it logs to " + fallback.string() + ".");
+      values.setProperty(a.fileKey, fallback.string());
+      a.file = fallback;
+    };
+    // A relative file ("log.txt") lies in the folder, whatever the current folder is. Whether it
+    // is relative is seen on the substituted name ("${LOGDIR}/v.log").
+    a.file = values.getProperty(a.fileKey);
     if (!a.file.empty() && a.file.is_relative()) {
-      values.setProperty(a.fileKey, (folder / values.getProperty(a.fileKey)).string());
       a.file = folder / a.file;
+      values.setProperty(a.fileKey, a.file.string());
+    }
+    // Why a name of the appender's files cannot be used (what: its file, or the files it rolls over
+    // to): variables that cannot be substituted, a variable set nowhere, a place outside the
+    // station's log folders. Empty when it can.
+    const auto nameFault = [&](const LogString& key, const std::filesystem::path& place, const std::string& what) {
+      if (const auto fault = faults.find(key); fault != faults.end()) return what + " " + fault->second;
+      const std::vector<LogString>& unset = empty[key];
+      if (!unset.empty()) {
+        std::string variables;
+        for (size_t i = 0; i < unset.size(); ++i)
+          variables += (i == 0 ? "" : i + 1 == unset.size() ? " and " : ", ") + ("${" + unset[i] + "}");
+        return what + " through " + variables + ", which neither the environment nor " + properties.string() +
+               (unset.size() == 1 ? " sets" : " set");
+      }
+      if (!place.empty() && !liesIn(place, logs))
+        return values.getProperty(key) + ", which lies outside the folders the station's logs may be written in (" +
+               listed(logs) + ")";
+      return std::string();
+    };
+    if (const std::string fault = nameFault(a.fileKey, a.file, "its file"); !fault.empty()) logToTheFallback(fault);
+    // A rolling policy's pattern names the files it rolls over to (and, with no File, the one it
+    // writes); relative, it lies in the folder as a File does. One that cannot be used leaves the
+    // policy out: the appender rolls over as a RollingFileAppender does by itself.
+    const LogString policyKey = a.key + ".rollingPolicy";
+    const LogString patternKey = optionKey(values, policyKey, "FileNamePattern");
+    if (!trimmed(values.getProperty(policyKey)).empty() && has(values, patternKey)) {
+      std::filesystem::path pattern = values.getProperty(patternKey);
+      if (!pattern.empty() && pattern.is_relative()) {
+        pattern = folder / pattern;
+        values.setProperty(patternKey, pattern.string());
+      }
+      const LogString text = pattern.string();
+      const std::string fault = nameFault(patternKey, text.substr(0, text.find('%')), "the files it rolls over to");
+      if (!fault.empty()) {
+        tellFailure("The log appender " + name + " in " + lines.of(patternKey) + " names " + fault +
+                    ": its rolling policy is left out" +
+                    (a.file.empty() ? ", and it logs to " + fallback.string() : "") + ".");
+        values.setProperty(policyKey, "");
+        faults.erase(patternKey);
+        if (a.file.empty()) {
+          values.setProperty(a.fileKey, fallback.string());
+          a.file = fallback;
+        }
+      }
     }
     guardAppender(values, a, lines, folder);
+    tryTheFile(values, a, lines, folder);
+    for (const auto& [key, fault] : faults)
+      if (key.starts_with(a.key + ".") && key != a.fileKey)
+        tellFailure("The log appender " + name + " in " + lines.of(key) + " gives its option " +
+                    key.substr(a.key.size() + 1) + " " + fault + ": the line is left out.");
     appenders.push_back(std::move(a));
   }
   PropertyConfigurator::configure(values);

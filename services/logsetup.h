@@ -10,8 +10,21 @@
 // that never end the program when their file cannot be written (a full disk, a lost share).
 namespace logsetup {
 
-// Configures log4cxx from the properties file. An appender's relative file name (relative once
-// the library has substituted its variables) counts from folder. Every appender the library would
+// Configures log4cxx from the properties file. The variables of the values the library reads are
+// substituted here, as the library substitutes them but within bounds (a loop of variables, a
+// chain of more than 32, more than 4096 in one value or a value longer than 8192 characters once
+// substituted, a "${" with no "}"): a value that cannot be substituted is told with its line (an
+// appender's class as one that names no class, its File as one that names no file, the root
+// logger's line as one that logs to log.txt in folder, any other line left out), and the library
+// is given no variable to substitute. An appender's relative file name (relative once substituted)
+// counts from folder. A File whose substitution leaves a variable set nowhere, or that lies outside
+// the folders the station's logs may be written in (folder, the folder of temporary files and
+// /var/log, with their sub-folders), is told with its line and the appender writes log.txt in
+// folder instead; a rolling policy's FileNamePattern counts from folder when relative, and one of
+// that kind leaves the policy out (told). So does a File that cannot be opened as the appender opens it (tried before the
+// library opens it, never waiting): a folder, a named pipe, a socket, a device, a name too long, a
+// read-only file system. Where log.txt itself is not a plain file the appender writes nothing
+// (told); where it cannot be opened it is told with the first record. Every appender the library would
 // make a file appender (FileAppender, RollingFileAppender with any of its policies, the obsolete
 // DailyRollingFileAppender, in any of their spellings) is made a guarded one: a record that cannot
 // be written whole is taken back out of the file it was written to and dropped (where anything
@@ -24,8 +37,9 @@ namespace logsetup {
 // is refused (told through the failure hook): its file is written by a guarded appender of the
 // kind it derives from. An appender from which the library would make no working log file is
 // told as well, naming what is wrong and the line of the properties file that says it: a class the
-// library cannot make, one that is not an appender, or no class (its file is written by a guarded
-// FileAppender); a file appender that names no file (it writes log.txt in folder); a file appender
+// library cannot make, one that is not an appender, no class, or an appender that passes its
+// records on to others (the library attaches none to it from a properties file) (its file is
+// written by a guarded FileAppender); a file appender that names no file (it writes log.txt in folder); a file appender
 // with no layout it can make (its records are laid out as the shipped configuration lays them
 // out). False when the properties file is missing or cannot be read: logging stays as it is.
 bool configureFromFile(const std::filesystem::path& properties, const std::filesystem::path& folder);

@@ -1,8 +1,10 @@
 // Talvir3 itself on the demonstration station, on the offscreen platform with the unattended
 // technician (the run driver plug-in), its log file on a small disk that is full, or read-only,
-// before the program starts. The program logs at its start and all through the run: it starts,
-// shows the window, runs the phone to PASS and ends normally, and the log is told in one box.
+// before the program starts, or its logging configuration giving it no working log file. The program logs at its start
+// and all through the run: it starts, shows the window, runs the phone to PASS and ends normally, and the log is told
+// in one box.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -10,11 +12,13 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scpisim.h"
 #include "tests/main/app/logging_fixture.h"
 #include "tests/main/app/station_run.h"
+#include "tests/support/envscope.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 
@@ -35,7 +39,8 @@ struct LogDiskRun {
   std::vector<std::string> logBoxes;
   std::string result;
   fs::path log;
-  // The log file as the run left it (read before the small disk goes); none when it is missing.
+  // The log file as the run left it (read before the small disk goes); none when it is missing or
+  // not a plain file.
   std::optional<std::string> logText;
 };
 
@@ -66,7 +71,8 @@ LogDiskRun runWithTheLogOnASmallDisk(const testsupport::TempDir& root,
   run.logBoxes = stationrun::boxesTelling(out, "The log ");
   if (fs::exists(station / "Results/xxxxxxxxxxxxxxx.txt"))
     run.result = testsupport::readFile(station / "Results/xxxxxxxxxxxxxxx.txt");
-  if (fs::exists(run.log)) run.logText = testsupport::readFile(run.log);
+  // A named pipe there is not read: it would wait for a writer.
+  if (fs::is_regular_file(run.log)) run.logText = testsupport::readFile(run.log);
   return run;
 }
 
@@ -119,14 +125,20 @@ TEST(LogOnAFullDisk, Talvir3WithTwoLogFilesOnTheFullDiskTellsEachInABoxOfItsOwnO
   EXPECT_NE(run.result.find("Result: PASS (0 failed)"), std::string::npos) << run.result;
 }
 
-// A read-only log folder at the start: the log file cannot be opened. The technician is told
-// once, and the run still passes.
-TEST(LogOnAFullDisk, Talvir3WithAReadOnlyLogFolderTellsItOnceAndRunsThePhoneToPass) {
+// A read-only log folder at the start: the log file cannot be opened. The technician is told once,
+// with the line that names the file, and the run is logged to log.txt in the station and passes.
+TEST(LogOnAFullDisk, Talvir3WithAReadOnlyLogFolderTellsItOnceLogsToLogTxtAndRunsThePhoneToPass) {
   if (!testsupport::inMountNamespace()) return;
   testsupport::TempDir root;
   const LogDiskRun run = runWithTheLogOnASmallDisk(root, [](testsupport::SmallDisk& disk) { disk.setReadOnly(true); });
-  expectARunToPassTellingTheLogOnce(run, logtest::failureText(run.log, "Read-only file system", "opened"));
+  const fs::path station = root.path() / "station";
+  expectARunToPassTellingTheLogOnce(run, "The log appender file in line 5 of " +
+                                             (station / "logging.properties").string() + " names " + run.log.string() +
+                                             ", which cannot be opened (Read-only file system): " + "it logs to " +
+                                             (station / "log.txt").string() + ".");
   EXPECT_FALSE(run.logText);
+  const std::string text = testsupport::readFile(station / "log.txt");
+  EXPECT_NE(text.find(" INFO  [Menue] TEST REPORT "), std::string::npos) << text;
 }
 
 // The station's logging.properties names the obsolete DailyRollingFileAppender, which the logging
@@ -168,35 +180,103 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderClassTheLibraryCannotMakeTellsItInABox
 }
 
 // The station's logging.properties gives its appender no working log file: a class that is not an
-// appender, or an empty File line. The start tells it in a box naming the line, the run is logged
-// whole to the appender's own file or, with no file named, to log.txt in the station, and passes.
+// appender, an empty File line, variables that cannot be substituted (the logging library's own
+// substitution recursed on them until the stack ran out), a File whose variable is set nowhere or
+// that lies outside the station's log folders, a named pipe where the log file should be (the
+// library's open waited for a reader for ever), an AsyncAppender that names itself. The start
+// tells it in a box naming the line, the run is logged whole to the appender's own file or, with
+// no file named or one that cannot be used, to log.txt in the station, and passes. Where log.txt
+// itself is a named pipe the start says the run is logged nowhere, and the run passes.
 TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogsTheRun) {
   if (!testsupport::inMountNamespace()) return;
   struct Case {
     const char* what;
     std::string settings;
-    std::string told;  // after "The log appender file in line 10 of P"
-    bool ownFile;      // the appender's own file, else log.txt in the station
-  } cases[] = {
-      {"a class that is not an appender", "log4j.appender.file=org.apache.log4j.PatternLayout\n",
-       " is of class org.apache.log4j.PatternLayout, which is not an appender: it logs to LOG as a FileAppender "
-       "instead.",
-       true},
-      {"an empty File line", "log4j.appender.file.File=\n", " names an empty file: it logs to LOG.", false},
+    // With {P} for logging.properties, {S} for the station's folder, {LOG} for the appender's own file
+    // and {TMP} for the folder of temporary files.
+    std::string told;
+    enum { Own, LogTxt, Nowhere } log;
+    std::function<void(const fs::path& station)> prepare = {};
   };
+  const auto pipeAt = [](const char* name) {
+    return [name](const fs::path& station) { ASSERT_EQ(::mkfifo((station / name).c_str(), 0644), 0); };
+  };
+  const std::string appender = "The log appender file in line ";
+  const Case cases[] = {
+      {"a class that is not an appender", "log4j.appender.file=org.apache.log4j.PatternLayout\n",
+       appender +
+           "10 of {P} is of class org.apache.log4j.PatternLayout, which is not an appender: it logs to {LOG} as a "
+           "FileAppender instead.",
+       Case::Own},
+      {"an empty File line", "log4j.appender.file.File=\n",
+       appender + "10 of {P} names an empty file: it logs to {S}/log.txt.", Case::LogTxt},
+      {"a File through a loop of variables",
+       "loopa=${loopb}\nloopb=${loopa}\nlog4j.appender.file.File=${loopa}/log.txt\n",
+       appender + "12 of {P} names its file through a loop of variables (${loopa} > ${loopb} > ${loopa}): it logs to "
+                  "{S}/log.txt.",
+       Case::LogTxt},
+      {"a class through a variable that names itself", "log4j.appender.file=${cls}\ncls=${cls}\n",
+       appender + "10 of {P} names its class through a loop of variables (${cls} > ${cls}): it logs to {LOG} as a "
+                  "FileAppender instead.",
+       Case::Own},
+      {"a File through a variable set nowhere", "log4j.appender.file.File=Logs${TALVIR_TEST_UNSET}/x.log\n",
+       appender +
+           "10 of {P} names its file through ${TALVIR_TEST_UNSET}, which neither the environment nor {P} sets: it "
+           "logs to {S}/log.txt.",
+       Case::LogTxt},
+      {"a File outside the station's log folders", "log4j.appender.file.File={S}/../elsewhere/x.log\n",
+       appender + "10 of {P} names {S}/../elsewhere/x.log, which lies outside the folders the station's logs may be "
+                  "written in ({S}, {TMP} and /var/log): it logs to {S}/log.txt.",
+       Case::LogTxt},
+      {"a named pipe as the File", "",
+       appender +
+           "5 of {P} names {LOG}, which cannot be opened (Is a named pipe, not a plain file): it logs to {S}/log.txt.",
+       Case::LogTxt, pipeAt("Logs/log.txt")},
+      {"log.txt itself a named pipe", "log4j.appender.file.File=log.txt\n",
+       "The log file {S}/log.txt cannot be opened (Is a named pipe, not a plain file): the log appender file writes no "
+       "log.",
+       Case::Nowhere, pipeAt("log.txt")},
+      {"an AsyncAppender that names itself",
+       "log4j.appender.file=org.apache.log4j.AsyncAppender\nlog4j.appender.file.appender-ref=file\n",
+       appender +
+           "10 of {P} is of class org.apache.log4j.AsyncAppender, which passes its records on to the appenders it "
+           "names, and names itself in line 11 of {P}: it logs to {LOG} as a FileAppender instead.",
+       Case::Own},
+  };
+  ::unsetenv("TALVIR_TEST_UNSET");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::TempDir root;
+    const fs::path station = root.path() / "station";
+    // The folder of temporary files lies beside the station: a file elsewhere is outside both.
+    fs::create_directories(root.path() / "tmp");
+    const testsupport::EnvScope temporaries("TMPDIR", (station / "../tmp").string());
+    const auto placed = [&](std::string text, const fs::path& log) {
+      for (const auto& [mark, by] : {std::pair<std::string, std::string>{"{LOG}", log.string()},
+                                     {"{P}", (station / "logging.properties").string()},
+                                     {"{S}", station.string()},
+                                     {"{TMP}", (root.path() / "tmp").string()}})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+          text.replace(at, mark.size(), by);
+      return text;
+    };
     const LogDiskRun run = runWithTheLogOnASmallDisk(
-        root, [](testsupport::SmallDisk&) {}, c.settings);
-    const fs::path log = c.ownFile ? run.log : root.path() / "station/log.txt";
-    std::string told =
-        "The log appender file in line 10 of " + (root.path() / "station/logging.properties").string() + c.told;
-    told.replace(told.find("LOG"), 3, log.string());
-    expectARunToPassTellingTheLogOnce(run, told);
+        root,
+        [&](testsupport::SmallDisk&) {
+          if (c.prepare) c.prepare(station);
+        },
+        placed(c.settings, {}));
+    const fs::path log = c.log == Case::Own ? run.log : station / "log.txt";
+    expectARunToPassTellingTheLogOnce(run, placed(c.told, run.log));
+    if (c.log == Case::Nowhere) {
+      EXPECT_EQ(fs::status(log).type(), fs::file_type::fifo);
+      EXPECT_EQ(run.logText, std::nullopt);
+      continue;
+    }
     // The small disk holding the appender's own file is gone: its text is what the run left there.
     const std::optional<std::string> logText =
-        c.ownFile ? run.logText : (fs::exists(log) ? std::optional(testsupport::readFile(log)) : std::nullopt);
+        c.log == Case::Own ? run.logText
+                           : (fs::is_regular_file(log) ? std::optional(testsupport::readFile(log)) : std::nullopt);
     ASSERT_TRUE(logText);
     const std::string& text = *logText;
     EXPECT_TRUE(

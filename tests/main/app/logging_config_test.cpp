@@ -1,17 +1,27 @@
 // What a logging configuration may name that the logging library reads its own way: an appender
-// class it cannot make, configurations that give an appender no working log file, and a log file
-// named through a variable.
+// class it cannot make, configurations that give an appender no working log file (variables that
+// cannot be substituted, files that cannot be opened or lie outside the station's log folders),
+// and a log file named through a variable.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <log4cxx/logger.h>
 #include <log4cxx/logmanager.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "logsetup.h"
 #include "tests/main/app/logging_fixture.h"
+#include "tests/support/envscope.h"
 #include "tests/support/smalldisk.h"
 #include "tests/support/tempdir.h"
 
@@ -49,73 +59,294 @@ TEST(LoggingWithAClassTheLibraryCannotMake, IsToldAtTheStartAndItsFileIsWrittenG
   }
 }
 
+// What a case of a logging configuration sets up in the program folder before the start, undone
+// after it: a small disk of its own, the reading ends of named pipes (nothing may come out of
+// them: an appender that opened one would have held the start until a reader came), sockets, and
+// the folder of temporary files.
+struct FolderSetUp {
+  std::unique_ptr<testsupport::SmallDisk> disk;
+  std::vector<int> pipeReaders;
+  std::vector<int> sockets;
+  std::unique_ptr<testsupport::EnvScope> temporaries;
+
+  FolderSetUp() = default;
+  FolderSetUp(const FolderSetUp&) = delete;
+  FolderSetUp& operator=(const FolderSetUp&) = delete;
+  ~FolderSetUp() {
+    for (const int fd : pipeReaders) ::close(fd);
+    for (const int fd : sockets) ::close(fd);
+  }
+
+  void pipe(const fs::path& path) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << path;
+    pipeReaders.push_back(reader);
+  }
+
+  void socket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockets.push_back(fd);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof(address.sun_path)) << path;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0) << path;
+    ASSERT_EQ(::listen(fd, 1), 0);
+  }
+
+  void expectNothingCameOutOfThePipes() const {
+    for (const int fd : pipeReaders) {
+      char byte = 0;
+      EXPECT_LT(::read(fd, &byte, 1), 1) << "a record went into a named pipe";
+    }
+  }
+};
+
 // Every configuration of a logger's appender from which the library would make no working log
 // file: each is told once at the start, naming what is wrong and the line of logging.properties
 // that says it, and the records go whole, in the shipped layout, to the appender's own file or,
-// when it names none, to log.txt in the program folder. A rolling appender whose policy names its
-// file, and an option spelt in another case, are no fault and are told nothing.
+// when it names none or one that cannot be used, to log.txt in the program folder. A rolling
+// appender whose policy names its file, and an option spelt in another case, are no fault and are
+// told nothing. Where log.txt itself is a named pipe nothing is logged, and that is told.
 TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
+  if (!testsupport::inMountNamespace()) return;
   const std::string root = "log4j.rootLogger=INFO, file\n";
   const std::string layout =
       "log4j.appender.file.layout=org.apache.log4j.PatternLayout\n"
       "log4j.appender.file.layout.ConversionPattern=%d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n\n";
   const std::string fileAppender = "log4j.appender.file=org.apache.log4j.FileAppender\n";
   const std::string own = "log4j.appender.file.File=own.txt\n";
+  const std::string appenderFile = "The log appender file ";
+  // A value that grows past any sane length once substituted: 8 * 8 * 8 * 32 characters.
+  std::string eightTimes[3];
+  for (const char* name : {"b", "c", "d"})
+    for (int i = 0; i < 8; ++i) eightTimes[name[0] - 'b'] += std::string("${") + name + "}";
+  const std::string growing =
+      "a=" + eightTimes[0] + "\nb=" + eightTimes[1] + "\nc=" + eightTimes[2] + "\nd=" + std::string(32, 'd') + "\n";
+  std::string longPath;
+  for (int i = 0; i < 2100; ++i) longPath += "./";
+  longPath += "x.log";
+  testsupport::TempDir elsewhere;
   struct Case {
     const char* what;
     std::string configuration;
-    std::string told;  // after "The log appender file ", with P for the configuration and F for the folder
-    const char* file;  // where the records go, in the folder
+    std::vector<std::string> told;  // with {P} for the configuration and {F} for the folder
+    const char* file;               // where the records go, in the folder; none: nowhere
+    std::function<void(const fs::path& folder, FolderSetUp&)> setUp = {};
+  };
+  const std::string toLogTxt = ": it logs to {F}/log.txt.";
+  const std::string rollingByDate =
+      "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
+      "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n";
+  // The folder of temporary files inside the program folder: a file elsewhere lies outside both.
+  const auto ownTemporaries = [](const fs::path& folder, FolderSetUp& setUp) {
+    fs::create_directories(folder / "tmp");
+    setUp.temporaries = std::make_unique<testsupport::EnvScope>("TMPDIR", (folder / "tmp").string());
   };
   const std::vector<Case> cases = {
-      {"a class that is not an appender", root + "log4j.appender.file=org.apache.log4j.PatternLayout\n" + own + layout,
-       "in line 2 of P is of class org.apache.log4j.PatternLayout, which is not an appender: it logs to F/own.txt as "
-       "a FileAppender instead.",
+      {"a class that is not an appender",
+       root + "log4j.appender.file=org.apache.log4j.PatternLayout\n" + own + layout,
+       {appenderFile + "in line 2 of {P} is of class org.apache.log4j.PatternLayout, which is not an appender: it logs "
+                       "to {F}/own.txt as a FileAppender instead."},
        "own.txt"},
       {"a class that is not an appender, on two lines, naming no file",
        "# comment\n" + root + "log4j.appender.file=org.apache.log4j.\\\n    PatternLayout\n" + layout,
-       "in line 3 of P is of class org.apache.log4j.PatternLayout, which is not an appender: it logs to F/log.txt as "
-       "a FileAppender instead.",
+       {appenderFile + "in line 3 of {P} is of class org.apache.log4j.PatternLayout, which is not an appender: it logs "
+                       "to {F}/log.txt as a FileAppender instead."},
        "log.txt"},
-      {"a class the library cannot make, naming no file", root + "log4j.appender.file=NoSuchConsoleAppender\n" + layout,
-       "in line 2 of P is of class NoSuchConsoleAppender, which the logging library cannot make: it logs to F/log.txt "
-       "as a FileAppender instead.",
+      {"a class the library cannot make, naming no file",
+       root + "log4j.appender.file=NoSuchConsoleAppender\n" + layout,
+       {appenderFile + "in line 2 of {P} is of class NoSuchConsoleAppender, which the logging library cannot make: it "
+                       "logs to {F}/log.txt as a FileAppender instead."},
        "log.txt"},
-      {"no class line", root + own + layout,
-       "named in line 1 of P has no class (no line log4j.appender.file): it logs to F/own.txt as a FileAppender "
-       "instead.",
+      {"no class line",
+       root + own + layout,
+       {appenderFile + "named in line 1 of {P} has no class (no line log4j.appender.file): it logs to {F}/own.txt as a "
+                       "FileAppender instead."},
        "own.txt"},
-      {"an empty class line", root + "log4j.appender.file=  \n" + layout,
-       "in line 2 of P names no class: it logs to F/log.txt as a FileAppender instead.", "log.txt"},
-      {"a file appender with no File line", root + fileAppender + layout,
-       "in line 2 of P names no file (no line log4j.appender.file.File): it logs to F/log.txt.", "log.txt"},
-      {"a file appender with an empty File line", root + fileAppender + "log4j.appender.file.File=\n" + layout,
-       "in line 3 of P names an empty file: it logs to F/log.txt.", "log.txt"},
+      {"an empty class line",
+       root + "log4j.appender.file=  \n" + layout,
+       {appenderFile + "in line 2 of {P} names no class: it logs to {F}/log.txt as a FileAppender instead."},
+       "log.txt"},
+      {"a file appender with no File line",
+       root + fileAppender + layout,
+       {appenderFile + "in line 2 of {P} names no file (no line log4j.appender.file.File): it logs to {F}/log.txt."},
+       "log.txt"},
+      {"a file appender with an empty File line",
+       root + fileAppender + "log4j.appender.file.File=\n" + layout,
+       {appenderFile + "in line 3 of {P} names an empty file: it logs to {F}/log.txt."},
+       "log.txt"},
       {"a file appender whose File is an unset variable",
        root + fileAppender + layout + "log4j.appender.file.File=${TALVIR_TEST_UNSET}\n",
-       "in line 5 of P names an empty file: it logs to F/log.txt.", "log.txt"},
+       {appenderFile +
+        "in line 5 of {P} names its file through ${TALVIR_TEST_UNSET}, which neither the environment "
+        "nor {P} sets" +
+        toLogTxt},
+       "log.txt"},
+      {"a file appender whose File leaves a variable unset within its name",
+       root + fileAppender + layout + "log4j.appender.file.File={F}/Logs${TALVIR_TEST_UNSET}/x.log\n",
+       {appenderFile +
+        "in line 5 of {P} names its file through ${TALVIR_TEST_UNSET}, which neither the environment "
+        "nor {P} sets" +
+        toLogTxt},
+       "log.txt"},
+      {"a file outside the folders the station's logs may be written in",
+       root + fileAppender + layout + "log4j.appender.file.File=" + (elsewhere.path() / "x.log").string() + "\n",
+       {appenderFile + "in line 5 of {P} names " + (elsewhere.path() / "x.log").string() +
+        ", which lies outside the folders the station's logs may be written in ({F}, {F}/tmp and /var/log)" + toLogTxt},
+       "log.txt",
+       ownTemporaries},
       {"a rolling appender with no File line",
        root + "log4j.appender.file=org.apache.log4j.RollingFileAppender\nlog4j.appender.file.MaxFileSize=5MB\n" +
            layout,
-       "in line 2 of P names no file (no line log4j.appender.file.File): it logs to F/log.txt.", "log.txt"},
-      {"no layout line", root + fileAppender + own,
-       "in line 2 of P has no layout (no line log4j.appender.file.layout): it lays its records out as "
-       "%d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n instead.",
+       {appenderFile + "in line 2 of {P} names no file (no line log4j.appender.file.File): it logs to {F}/log.txt."},
+       "log.txt"},
+      {"a daily-rolling appender with no File line",
+       root +
+           "log4j.appender.file=org.apache.log4j.DailyRollingFileAppender\n"
+           "log4j.appender.file.datePattern='.'yyyy-MM-dd\n" +
+           layout,
+       {appenderFile + "in line 2 of {P} names no file (no line log4j.appender.file.File): it logs to {F}/log.txt."},
+       "log.txt"},
+      {"no layout line",
+       root + fileAppender + own,
+       {appenderFile + "in line 2 of {P} has no layout (no line log4j.appender.file.layout): it lays its records out "
+                       "as %d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n instead."},
        "own.txt"},
       {"a layout that is not a layout",
        root + fileAppender + own + "log4j.appender.file.layout=org.apache.log4j.Level\n",
-       "in line 4 of P has a layout of class org.apache.log4j.Level, which is not a layout the logging library can "
-       "make: it lays its records out as %d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n instead.",
+       {appenderFile +
+        "in line 4 of {P} has a layout of class org.apache.log4j.Level, which is not a layout the logging "
+        "library can make: it lays its records out as %d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m "
+        "(%F:%L)%n instead."},
        "own.txt"},
-      {"the File option spelt in small letters", root + fileAppender + "log4j.appender.file.file=own.txt\n" + layout,
-       "", "own.txt"},
+      {"the File option spelt in small letters",
+       root + fileAppender + "log4j.appender.file.file=own.txt\n" + layout,
+       {},
+       "own.txt"},
       {"a rolling policy that names the file",
        root +
            "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
            "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n"
-           "log4j.appender.file.rollingPolicy.FileNamePattern=F/by-date-%d{yyyy}.txt\n" +
+           "log4j.appender.file.rollingPolicy.FileNamePattern={F}/by-date-%d{yyyy}.txt\n" +
            layout,
-       "", nullptr},
+       {},
+       "by-date-"},
+      {"a relative rolling pattern",
+       root + rollingByDate + "log4j.appender.file.rollingPolicy.FileNamePattern=by-date-%d{yyyy}.txt\n" + layout,
+       {},
+       "by-date-"},
+      {"a rolling pattern that leaves a variable unset",
+       root + rollingByDate +
+           "log4j.appender.file.rollingPolicy.FileNamePattern={F}/Logs${TALVIR_TEST_UNSET}/by-date-%d{yyyy}.txt\n" +
+           layout,
+       {appenderFile + "in line 4 of {P} names the files it rolls over to through ${TALVIR_TEST_UNSET}, which neither "
+                       "the environment nor {P} sets: its rolling policy is left out, and it logs to {F}/log.txt."},
+       "log.txt"},
+      {"a rolling pattern outside the folders the station's logs may be written in",
+       root + rollingByDate + "log4j.appender.file.rollingPolicy.FileNamePattern=" +
+           (elsewhere.path() / "by-date-%d{yyyy}.txt").string() + "\n" + layout,
+       {appenderFile + "in line 4 of {P} names " + (elsewhere.path() / "by-date-%d{yyyy}.txt").string() +
+        ", which lies outside the folders the station's logs may be written in ({F}, {F}/tmp and /var/log): its "
+        "rolling policy is left out, and it logs to {F}/log.txt."},
+       "log.txt",
+       ownTemporaries},
+      // Variables the library's own substitution would recurse on for ever, or grow without end.
+      {"a File through a loop of two variables",
+       root + fileAppender + layout + "loopa=${loopb}\nloopb=${loopa}\nlog4j.appender.file.File=${loopa}/log.txt\n",
+       {appenderFile + "in line 7 of {P} names its file through a loop of variables (${loopa} > ${loopb} > ${loopa})" +
+        toLogTxt},
+       "log.txt"},
+      {"a File through a variable that names itself in a longer text",
+       root + fileAppender + layout + "v=${v}x\nlog4j.appender.file.File=${v}\n",
+       {appenderFile + "in line 6 of {P} names its file through a loop of variables (${v} > ${v})" + toLogTxt},
+       "log.txt"},
+      {"a class through a variable that names itself",
+       root + "log4j.appender.file=${cls}\ncls=${cls}\n" + own + layout,
+       {appenderFile + "in line 2 of {P} names its class through a loop of variables (${cls} > ${cls}): it logs to "
+                       "{F}/own.txt as a FileAppender instead."},
+       "own.txt"},
+      {"a File that grows past the longest value once substituted",
+       root + fileAppender + layout + growing + "log4j.appender.file.File=${a}\n",
+       {appenderFile + "in line 9 of {P} names its file through variables that make it longer than 8192 characters" +
+        toLogTxt},
+       "log.txt"},
+      {"a root logger through a loop",
+       "log4j.rootLogger=${r}\nr=INFO, ${r}\n" + fileAppender + own + layout,
+       {"The root logger in line 1 of {P} names its appenders through a loop of variables (${r} > ${r}): it logs to "
+        "{F}/log.txt."},
+       "log.txt"},
+      // Files that are not plain files, or cannot be opened: tried as the appender opens them.
+      {"a named pipe as the File",
+       root + fileAppender + layout + "log4j.appender.file.File=pipe.log\n",
+       {appenderFile +
+        "in line 5 of {P} names {F}/pipe.log, which cannot be opened (Is a named pipe, not a plain file)" + toLogTxt},
+       "log.txt",
+       [](const fs::path& folder, FolderSetUp& setUp) { setUp.pipe(folder / "pipe.log"); }},
+      {"log.txt itself a named pipe",
+       root + fileAppender + layout + "log4j.appender.file.File=log.txt\n",
+       {"The log file {F}/log.txt cannot be opened (Is a named pipe, not a plain file): the log appender file writes "
+        "no log."},
+       nullptr,
+       [](const fs::path& folder, FolderSetUp& setUp) { setUp.pipe(folder / "log.txt"); }},
+      {"a named pipe as the File, log.txt a named pipe as well",
+       root + fileAppender + layout + "log4j.appender.file.File=pipe.log\n",
+       {appenderFile +
+            "in line 5 of {P} names {F}/pipe.log, which cannot be opened (Is a named pipe, not a plain file)" +
+            toLogTxt,
+        "The log file {F}/log.txt cannot be opened (Is a named pipe, not a plain file): the log appender file writes "
+        "no log."},
+       nullptr,
+       [](const fs::path& folder, FolderSetUp& setUp) {
+         setUp.pipe(folder / "pipe.log");
+         setUp.pipe(folder / "log.txt");
+       }},
+      {"a folder as the File",
+       root + fileAppender + layout + "log4j.appender.file.File=adir\n",
+       {appenderFile + "in line 5 of {P} names {F}/adir, which cannot be opened (Is a directory)" + toLogTxt},
+       "log.txt",
+       [](const fs::path& folder, FolderSetUp&) { fs::create_directories(folder / "adir"); }},
+      {"a socket as the File",
+       root + fileAppender + layout + "log4j.appender.file.File=sock\n",
+       {appenderFile + "in line 5 of {P} names {F}/sock, which cannot be opened (Is a socket, not a plain file)" +
+        toLogTxt},
+       "log.txt",
+       [](const fs::path& folder, FolderSetUp& setUp) { setUp.socket(folder / "sock"); }},
+      {"a device as the File",
+       root + fileAppender + layout + "log4j.appender.file.File=full\n",
+       {appenderFile + "in line 5 of {P} names {F}/full, which cannot be opened (Is a device, not a plain file)" +
+        toLogTxt},
+       "log.txt",
+       [](const fs::path& folder, FolderSetUp&) { fs::create_symlink("/dev/full", folder / "full"); }},
+      {"a File on a read-only file system",
+       root + fileAppender + layout + "log4j.appender.file.File=ro/x.log\n",
+       {appenderFile + "in line 5 of {P} names {F}/ro/x.log, which cannot be opened (Read-only file system)" +
+        toLogTxt},
+       "log.txt",
+       [](const fs::path& folder, FolderSetUp& setUp) {
+         fs::create_directories(folder / "ro");
+         setUp.disk = std::make_unique<testsupport::SmallDisk>(folder / "ro", 64 * 1024);
+         setUp.disk->setReadOnly(true);
+       }},
+      {"a File whose name is 304 bytes long",
+       root + fileAppender + layout + "log4j.appender.file.File=" + std::string(300, 'n') + ".log\n",
+       {appenderFile + "in line 5 of {P} names {F}/" + std::string(300, 'n') +
+        ".log, which cannot be opened (File name too long)" + toLogTxt},
+       "log.txt"},
+      {"a File whose path is 4.2 kB long",
+       root + fileAppender + layout + "log4j.appender.file.File=" + longPath + "\n",
+       {appenderFile + "in line 5 of {P} names {F}/" + longPath + ", which cannot be opened (File name too long)" +
+        toLogTxt},
+       "log.txt"},
+      {"an AsyncAppender that names itself",
+       root + "log4j.appender.file=org.apache.log4j.AsyncAppender\nlog4j.appender.file.appender-ref=file\n",
+       {appenderFile +
+        "in line 2 of {P} is of class org.apache.log4j.AsyncAppender, which passes its records on to the "
+        "appenders it names, and names itself in line 3 of {P}: it logs to {F}/log.txt as a FileAppender "
+        "instead."},
+       "log.txt"},
   };
   ::unsetenv("TALVIR_TEST_UNSET");
   const fs::path before = fs::current_path();
@@ -127,13 +358,15 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
     fs::create_directories(dir.path() / "current");
     fs::current_path(dir.path() / "current");
     const auto placed = [&](std::string text) {
-      for (size_t at = text.find("F/"); at != std::string::npos; at = text.find("F/", at + dir.path().string().size()))
-        text.replace(at, 1, dir.path().string());
-      const size_t at = text.find(" P ");
-      if (at != std::string::npos) text.replace(at + 1, 1, (dir.path() / "logging.properties").string());
+      for (const auto& [mark, by] : {std::pair<std::string, std::string>{"{F}", dir.path().string()},
+                                     {"{P}", (dir.path() / "logging.properties").string()}})
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+          text.replace(at, mark.size(), by);
       return text;
     };
     const fs::path properties = dir.write("logging.properties", placed(c.configuration));
+    FolderSetUp setUp;
+    if (c.setUp) c.setUp(dir.path(), setUp);
     std::vector<std::string> told;
     logsetup::setFailureHook([&](const std::string& text) { told.push_back(text); });
     EXPECT_TRUE(logsetup::configureFromFile(properties, dir.path()));
@@ -141,10 +374,20 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
     logsetup::setFailureHook(nullptr);
     log4cxx::LogManager::resetConfiguration();
     fs::current_path(before);
-    EXPECT_EQ(told, c.told.empty() ? std::vector<std::string>{}
-                                   : std::vector<std::string>{"The log appender file " + placed(c.told)});
-    fs::path file = c.file ? dir.path() / c.file : fs::path();
-    if (!c.file)
+    std::vector<std::string> expected;
+    for (const std::string& text : c.told) expected.push_back(placed(text));
+    EXPECT_EQ(told, expected);
+    setUp.expectNothingCameOutOfThePipes();
+    const std::string record = "INFO  [Menue] a record of " + std::string(c.what) + " (";
+    if (!c.file) {
+      for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (!entry.is_regular_file()) continue;
+        EXPECT_EQ(testsupport::readFile(entry.path()).find(record), std::string::npos) << entry.path();
+      }
+      continue;
+    }
+    fs::path file = dir.path() / c.file;
+    if (std::string(c.file) == "by-date-")
       for (const fs::directory_entry& entry : fs::directory_iterator(dir.path()))
         if (entry.path().filename().string().starts_with("by-date-")) file = entry.path();
     if (!fs::is_regular_file(file)) {
@@ -153,7 +396,7 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
     }
     const std::string text = testsupport::readFile(file);
     expectWholeRecords(text);
-    EXPECT_NE(text.find("INFO  [Menue] a record of " + std::string(c.what) + " ("), std::string::npos) << text;
+    EXPECT_NE(text.find(record), std::string::npos) << text;
   }
 }
 

@@ -2,8 +2,11 @@
 // anew after a rollover (no inode left for the new file). Each record tries to open the file again;
 // the failure is told once, as a full disk is, and logging resumes by itself when the file can be
 // opened, with a note of what was dropped.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <log4cxx/logger.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -49,6 +52,36 @@ TEST(LoggingToAFileThatCannotBeOpened, AReadOnlyLogFolderIsToldOnceAndLoggingRes
     EXPECT_NE(lines[2].find("INFO  [Menue] and stays so ("), std::string::npos) << lines[2];
     EXPECT_EQ(logging.told().size(), 1u);
   }
+}
+
+// While log.txt cannot be opened each record tries it again: a named pipe put at its name
+// meanwhile is never opened (the library's open would wait for a reader, or its records would go
+// into the pipe); its records are dropped, and once a plain file can be made there again logging
+// resumes with a note of what was dropped.
+TEST(LoggingToAFileThatCannotBeOpened, ANamedPipePutAtItsNameMeanwhileIsNeverOpened) {
+  if (!testsupport::inMountNamespace()) return;
+  LoggingOnASmallDisk logging;
+  logging.disk().setReadOnly(true);
+  logging.configure();
+  const fs::path file = logging.folder() / "log.txt";
+  LOG4CXX_INFO(menue(), "a record while the folder is read-only");
+  logging.disk().setReadOnly(false);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  // A reader, so that an open of the pipe would not wait and its records would show.
+  const int reader = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  for (int i = 0; i < 3; ++i) LOG4CXX_INFO(menue(), "record " << i << " with a named pipe at the log's name");
+  char byte = 0;
+  EXPECT_LT(::read(reader, &byte, 1), 1) << "a record went into the named pipe";
+  ::close(reader);
+  EXPECT_EQ(logging.told(), std::vector<std::string>{logtest::failureText(file, "Read-only file system", "opened")});
+
+  fs::remove(file);
+  LOG4CXX_INFO(menue(), "a plain file can be made again");
+  const std::vector<std::string> lines = linesOf(logging.logText());
+  ASSERT_EQ(lines.size(), 2u) << logging.logText();
+  EXPECT_NE(lines[0].find(logtest::droppedNote(4, "Read-only file system")), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("INFO  [Menue] a plain file can be made again ("), std::string::npos) << lines[1];
 }
 
 // The rollover at the size limit renames log.txt to log.txt.1 and finds no inode for the new
