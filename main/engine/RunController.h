@@ -92,7 +92,7 @@ class RunController {
   void endWaitsForClose() { closeEndsWaits_ = true; }
   // Whether the waits of the window's thread end now as after a Stop: the run is stopped, or the
   // close has ended them.
-    bool waitsStopped() const { return state.userBreakRequested == 1 || closeEndsWaits_ || lateStop_; }
+  bool waitsStopped() const { return state.userBreakRequested == 1 || closeEndsWaits_ || lateStop_; }
   // Whether a step of the run is under way, and no reset or release of the test set by the run
   // itself (those go out after a Stop).
   bool stepUnderWay() const { return stepsUnderWay_ > 0 && !resetUnderWay_; }

@@ -1,7 +1,7 @@
 // Run preparation and the script's read and run passes.
-#include <iterator>
-
 #include <log4cxx/logger.h>
+
+#include <iterator>
 
 #include "BasicException.h"
 #include "CommonTechnology.h"

@@ -15,14 +15,14 @@ namespace sim {
 
 // Fault injected for commands that match a pattern.
 struct Fault {
-  int delayMs = 0;                // wait before replying
-  bool silent = false;            // never reply
-  std::vector<size_t> splitAt;    // send the reply in pieces cut at these byte offsets (with a pause)
-  std::string terminator = "\n";  // line end sent after a reply ("\r\n", "", "\r" ...)
-  bool disconnect = false;        // drop the connection instead of replying
-  int splitPauseMs = 10;          // pause between the pieces of a split reply
-  int trickleMs = 0;              // > 0: send the reply one byte at a time, this far apart
-  int times = 0;                  // 0: every matching line; n > 0: only the next n matching lines
+  int delayMs = 0;                    // wait before replying
+  bool silent = false;                // never reply
+  std::vector<size_t> splitAt;        // send the reply in pieces cut at these byte offsets (with a pause)
+  std::string terminator = "\n";      // line end sent after a reply ("\r\n", "", "\r" ...)
+  bool disconnect = false;            // drop the connection instead of replying
+  int splitPauseMs = 10;              // pause between the pieces of a split reply
+  int trickleMs = 0;                  // > 0: send the reply one byte at a time, this far apart
+  int times = 0;                      // 0: every matching line; n > 0: only the next n matching lines
   std::function<void()> onReplySent;  // called on the serving thread once the whole reply is written
   std::optional<std::string> answer;  // sent in place of the reply (a line that has one)
 };

@@ -47,7 +47,8 @@ TransportBase::~TransportBase() { delete settings; }
 
 void TransportBase::logFailure(const Site& where, const std::string& message) {
   using log4cxx::spi::LocationInfo;
-  logger->error(message, LocationInfo(where.file, LocationInfo::calcShortFileName(where.file), where.function, where.line));
+  logger->error(message,
+                LocationInfo(where.file, LocationInfo::calcShortFileName(where.file), where.function, where.line));
 }
 
 std::string TransportBase::getParameterValue(std::string name) {

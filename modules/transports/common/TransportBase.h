@@ -61,8 +61,7 @@ class TransportBase : public TransportInterface {
     int line;
   };
   template <class Work, class Cleanup = NoCleanup>
-  auto guarded(const Site& where, Work&& work, Cleanup onTransportFailure = {})
-      -> decltype(work()) {
+  auto guarded(const Site& where, Work&& work, Cleanup onTransportFailure = {}) -> decltype(work()) {
     try {
       return work();
     } catch (TransportException* e) {

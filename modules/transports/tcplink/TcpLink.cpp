@@ -197,7 +197,8 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
     if (!first && clock.passed(now)) throwTransportException(10005);
     const int64_t silenceLeft = std::max<int64_t>(0, silenceEnd - now);
     const int64_t limitLeft = std::max<int64_t>(1, clock.start() + transportwaits::tcpReadLimitMs() - now);
-    long n = receiveWithin(socketHandle, buffer, sizeof buffer, static_cast<int>(std::min(silenceLeft, limitLeft)), wait);
+    long n =
+        receiveWithin(socketHandle, buffer, sizeof buffer, static_cast<int>(std::min(silenceLeft, limitLeft)), wait);
     // A Stop pumped in here may also have closed this link.
     if (!connected) throwTransportException(10005);
     if (n == kEnded) endedByItsWait(text, clock);

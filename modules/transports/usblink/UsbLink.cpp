@@ -166,7 +166,8 @@ std::string UsbLink::receiveMessage() {
             readEndedByWait = true;
             const std::string taken = reply + std::string(buffer, static_cast<size_t>(std::max(n, 0L)));
             if (taken.find_first_of("\r\n") == std::string::npos)
-              noteOwedAnswer(platform::msSinceStart() + int64_t{std::max(emptyReadLimit - emptyReads, 1)} * readTotalMs());
+              noteOwedAnswer(platform::msSinceStart() +
+                             int64_t{std::max(emptyReadLimit - emptyReads, 1)} * readTotalMs());
             throwTransportException(10076);
           }
           if (n < 0) throwTransportException(10074);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "demo_station_links.h"
 #include "demostation.h"
 #include "station_run.h"
 
@@ -22,16 +23,7 @@ struct DemoCase {
 
 void PrintTo(const DemoCase& c, std::ostream* os) { *os << c.model << " over " << demo::transportName(c.link); }
 
-std::filesystem::path linkPlugin(demo::Link link) {
-  if (link == demo::Link::Serial) return USBLINK_PLUGIN;
-  if (link == demo::Link::Gpib) return GPIBLINK_PLUGIN;
-  return {};
-}
-
-// The external device has no test set: the fixture's simulator stays silent beside it.
-std::string simulatorOf(const DemoCase& c) {
-  return c.link == demo::Link::None ? "T610" : demo::simulatorTable({c.model, c.link, 0});
-}
+std::string simulatorOf(const DemoCase& c) { return demoSimulator(c.model, c.link); }
 
 class DemoModelRun : public StationRun, public ::testing::WithParamInterface<DemoCase> {
  protected:

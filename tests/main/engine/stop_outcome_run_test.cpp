@@ -15,6 +15,7 @@
 
 #include "ReportSummary.h"
 #include "RunHooks.h"
+#include "demo_station_links.h"
 #include "demostation.h"
 #include "filehelpers.h"
 #include "scpipattern.h"
@@ -43,31 +44,32 @@ enum class Timing { AtOnce, SliceLate, PastOneRead };
 
 const char* nameOf(Moment m) {
   switch (m) {
-    case Moment::ReplyWait: return "ReplyWait";
-    case Moment::Worker: return "Worker";
-    case Moment::ScriptWait: return "ScriptWait";
-    case Moment::StoppingReset: return "StoppingReset";
-    case Moment::PrintProgram: return "PrintProgram";
+    case Moment::ReplyWait:
+      return "ReplyWait";
+    case Moment::Worker:
+      return "Worker";
+    case Moment::ScriptWait:
+      return "ScriptWait";
+    case Moment::StoppingReset:
+      return "StoppingReset";
+    case Moment::PrintProgram:
+      return "PrintProgram";
   }
   return "";
 }
 const char* nameOf(Timing t) {
   switch (t) {
-    case Timing::AtOnce: return "AtOnce";
-    case Timing::SliceLate: return "SliceLate";
-    case Timing::PastOneRead: return "PastOneRead";
+    case Timing::AtOnce:
+      return "AtOnce";
+    case Timing::SliceLate:
+      return "SliceLate";
+    case Timing::PastOneRead:
+      return "PastOneRead";
   }
   return "";
 }
 
-std::filesystem::path linkPlugin(demo::Link link) {
-  if (link == demo::Link::Serial) return USBLINK_PLUGIN;
-  if (link == demo::Link::Gpib) return GPIBLINK_PLUGIN;
-  return {};
-}
-std::string simulatorOf(const Model& m) {
-  return m.link == demo::Link::None ? "T610" : demo::simulatorTable({m.name, m.link, 0});
-}
+std::string simulatorOf(const Model& m) { return demoSimulator(m.name, m.link); }
 
 // How late the test set answers the line the Stop waits for. One read of the link waits the
 // station's tenth of 1510 ms on the serial line and of 7000 ms over TCP; a GPIB read only blocks.
@@ -134,8 +136,7 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
     setMessagePumpHook(nullptr);
     EXPECT_TRUE(clicked_);
     const vs commands = set.commands();
-    vs reset(commands.begin() + static_cast<std::ptrdiff_t>(std::min(sentAtTheStop_, commands.size())),
-             commands.end());
+    vs reset(commands.begin() + static_cast<std::ptrdiff_t>(std::min(sentAtTheStop_, commands.size())), commands.end());
     if (hasTestSet()) EXPECT_FALSE(reset.empty()) << "the model's reset sent nothing";
     return resets.emplace(key, reset).first->second;
   }
@@ -145,8 +146,8 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
     for (const std::string& line : part) {
       at = std::find(at, lines.end(), line);
       if (at == lines.end())
-        return ::testing::AssertionFailure() << "\"" << line << "\" missing in order from "
-                                             << ::testing::PrintToString(lines);
+        return ::testing::AssertionFailure()
+               << "\"" << line << "\" missing in order from " << ::testing::PrintToString(lines);
       ++at;
     }
     return ::testing::AssertionSuccess();
@@ -199,8 +200,8 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
       script.insert(script.end(), {"WAIT,5000", "FIXTEXT,Never run"});
       break;
     case Moment::StoppingReset: {
-      dir.write("Data/Init/config.ini", stationConfig_ + descrambleText("Stop Test After Fail&=After 1st Fail",
-                                                                         kDefaultDataFileKey) + "\r\n");
+      dir.write("Data/Init/config.ini",
+                stationConfig_ + descrambleText("Stop Test After Fail&=After 1st Fail", kDefaultDataFileKey) + "\r\n");
       // A row that fails: the query's answer is not the text the step asks for.
       std::string failing = m.queryStep;
       failing = failing.substr(0, failing.rfind(',', failing.size() - 2) + 1) + "NOT THE ANSWER,";
@@ -271,8 +272,8 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
   const std::string result = resultFileText();
   const vs items = display.rowItems();
   EXPECT_EQ(display.reportRows.size(), 1u) << "no summary row";
-  EXPECT_NE(std::find(items.begin(), items.end(), std::string("Print-out|") +
-                                                      (moment == Moment::PrintProgram ? "PASS" : "FAIL")),
+  EXPECT_NE(std::find(items.begin(), items.end(),
+                      std::string("Print-out|") + (moment == Moment::PrintProgram ? "PASS" : "FAIL")),
             items.end())
       << ::testing::PrintToString(items);
   if (moment == Moment::PrintProgram) {
@@ -319,20 +320,62 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
 }
 
 const Model kModels[] = {
-    {"T610", demo::Link::Tcp, {MT610_PLUGIN}, "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",", ":CONFigure:CSYStem?", "", ""},
-    {"T620", demo::Link::Tcp, {MT610_PLUGIN, MT620_PLUGIN}, "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",",
-     ":CONFigure:CSYStem?", "", ""},
-    {"T630", demo::Link::Tcp, {MT630_PLUGIN}, "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",", ":CONFigure:CSYStem?", "", ""},
-    {"T640", demo::Link::Serial, {MT640_PLUGIN}, "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
-     ":CALL:CONTrol:TYPE?", "", ""},
-    {"T640", demo::Link::Gpib, {MT640_PLUGIN}, "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
-     ":CALL:CONTrol:TYPE?", "", ""},
-    {"T650", demo::Link::Serial, {MT650_PLUGIN}, "SCPI_QUERY,CALL:MSIN:IMSI?,IMSI,001010123456789,", "CALL:MSIN:IMSI?",
-     "IMSI,001010123456789", "CALL:CELL:LAI:MNC"},
-    {"T660", demo::Link::Serial, {MT660_PLUGIN}, "SCPI_QUERY,CALL:MSIN:IMSI?,IMSI,001010123456789,", "CALL:MSIN:IMSI?",
-     "IMSI,001010123456789", "CALL:CELL:LAI:MNC"},
-    {"T670", demo::Link::Tcp, {MT670_PLUGIN}, "SCPI_QUERY,CONFigure:CSYStem?,Signalling system,TMO,",
-     "CONFigure:CSYStem?", "TETRA_TYPE,TMO", ":CONFigure:CSYStem TMO"},
+    {"T610",
+     demo::Link::Tcp,
+     {MT610_PLUGIN},
+     "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",",
+     ":CONFigure:CSYStem?",
+     "",
+     ""},
+    {"T620",
+     demo::Link::Tcp,
+     {MT610_PLUGIN, MT620_PLUGIN},
+     "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",",
+     ":CONFigure:CSYStem?",
+     "",
+     ""},
+    {"T630",
+     demo::Link::Tcp,
+     {MT630_PLUGIN},
+     "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",",
+     ":CONFigure:CSYStem?",
+     "",
+     ""},
+    {"T640",
+     demo::Link::Serial,
+     {MT640_PLUGIN},
+     "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
+     ":CALL:CONTrol:TYPE?",
+     "",
+     ""},
+    {"T640",
+     demo::Link::Gpib,
+     {MT640_PLUGIN},
+     "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
+     ":CALL:CONTrol:TYPE?",
+     "",
+     ""},
+    {"T650",
+     demo::Link::Serial,
+     {MT650_PLUGIN},
+     "SCPI_QUERY,CALL:MSIN:IMSI?,IMSI,001010123456789,",
+     "CALL:MSIN:IMSI?",
+     "IMSI,001010123456789",
+     "CALL:CELL:LAI:MNC"},
+    {"T660",
+     demo::Link::Serial,
+     {MT660_PLUGIN},
+     "SCPI_QUERY,CALL:MSIN:IMSI?,IMSI,001010123456789,",
+     "CALL:MSIN:IMSI?",
+     "IMSI,001010123456789",
+     "CALL:CELL:LAI:MNC"},
+    {"T670",
+     demo::Link::Tcp,
+     {MT670_PLUGIN},
+     "SCPI_QUERY,CONFigure:CSYStem?,Signalling system,TMO,",
+     "CONFigure:CSYStem?",
+     "TETRA_TYPE,TMO",
+     ":CONFigure:CSYStem TMO"},
     {"T680", demo::Link::None, {MT680_PLUGIN}, "", "", "", ""},
 };
 
@@ -344,7 +387,8 @@ std::vector<std::tuple<Model, Moment, Timing>> casesOf(const Model& m) {
        {Moment::ReplyWait, Moment::Worker, Moment::ScriptWait, Moment::StoppingReset, Moment::PrintProgram}) {
     if (moment == Moment::Worker && std::string(m.workerStep).empty()) continue;
     if (m.link == demo::Link::None && moment != Moment::ScriptWait && moment != Moment::PrintProgram) continue;
-    for (Timing timing : {Timing::AtOnce, Timing::SliceLate, Timing::PastOneRead}) cases.emplace_back(m, moment, timing);
+    for (Timing timing : {Timing::AtOnce, Timing::SliceLate, Timing::PastOneRead})
+      cases.emplace_back(m, moment, timing);
   }
   return cases;
 }

@@ -35,10 +35,10 @@ struct Case {
   const char* name;
   const char* model;
   std::filesystem::path plugin;
-  vs script;              // the stopped run's steps
-  const char* heldLine;   // the line whose answer comes late
-  vs reset;               // the model's reset, in order
-  vs nextScript;          // the next run's steps
+  vs script;             // the stopped run's steps
+  const char* heldLine;  // the line whose answer comes late
+  vs reset;              // the model's reset, in order
+  vs nextScript;         // the next run's steps
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
