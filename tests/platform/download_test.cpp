@@ -10,7 +10,6 @@
 #include <future>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "httpfileserver.h"
@@ -426,11 +425,11 @@ TEST(UpdateAgentFolder, APackageOfTheLongestNameIsFetched) {
   }
 }
 
-// An update server named by a host name that the test's name server answers (in a network
-// namespace of the test's own): the lookup is a wait of the transfer, through the one wait.
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
 
+// An update server named by a host name that the test's name server answers (in a network
+// namespace of the test's own): the lookup is a wait of the transfer, through the one wait.
 namespace named {
 
 const char* const kHost = "updates.station.test";
@@ -499,9 +498,7 @@ TEST(UpdateAgentNamedServer, ANameAnswered300msLateIsFetchedAndCancelEndsAWorker
 
   sim::NameServer names(-1);
   auto download = std::async(std::launch::async, [&] { return agent.downloadUpdateFiles("CPL"); });
-  for (int waited = 0; names.holding() == 0 && waited < 5000; waited += 10)
-    std::this_thread::sleep_for(milliseconds(10));
-  ASSERT_GE(names.holding(), 1) << "the server's name was not looked up";
+  ASSERT_TRUE(names.waitHolding(5000)) << "the server's name was not looked up";
   const Clock::time_point cancelled = Clock::now();
   agent.cancel();
   try {
