@@ -21,7 +21,8 @@
 //
 // A transfer from a server waits through the one wait of its thread: on the window's thread it
 // pumps the window at least every 50 ms and ends, as cancel() ends it (TransferCanceled), on a
-// Stop, a dialog's Cancel or the window's close, however long the server stays silent.
+// Stop, a dialog's Cancel or the window's close, however long the server (or the name server asked
+// for its host name) stays silent.
 //
 // Catalogue format (one section per group, values on one line, "\n" standing for a line break):
 //   [CPL]

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "httpfileserver.h"
+#include "namesim.h"
 #include "platform/download/updateagent.h"
 #include "platform/ftp/ftpserver.h"
 #include "platform/profile/tempfiles.h"
+#include "tests/support/netnamespace.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/windowthread.h"
 
@@ -448,6 +450,94 @@ TEST(UpdateAgentFolder, TheChecksumOfALargePackageIsReadThroughTheOneWaitAndEnds
   EXPECT_GE(pumpsWhileChecked, 1);
   EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip"));
   EXPECT_FALSE(anyPartFile(source.target()));
+}
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+// An update server named by a host name that the test's name server answers (in a network
+// namespace of the test's own): the lookup is a wait of the transfer, through the one wait.
+namespace named {
+
+const char* const kHost = "updates.station.test";
+// The longest time the window's thread may go without a pump in a lookup.
+constexpr int64_t kLongestGapMs = 300;
+
+platform::download::ServerSettings serverNamed(const sim::HttpFileServer& http) {
+  platform::download::ServerSettings settings;
+  settings.server = "http://" + std::string(kHost) + ":" + std::to_string(http.port()) + "/";
+  return settings;
+}
+
+}  // namespace named
+
+// A name server that takes the query and never answers: the update's Cancel, pressed in the check's
+// lookup on the window's thread, ends the check within a second as a cancelled one, and the window
+// is pumped throughout (libcurl's clean-up of a lookup under way would wait for the resolver's 10 s).
+TEST(UpdateAgentNamedServer, CancelEndsTheChecksLookupOfANameThatIsNeverAnswered) {
+  if (!testsupport::inNetworkNamespace()) return;
+  sim::NameServer names(-1);
+  Source source;
+  sim::HttpFileServer http(source.root().string());
+  UpdateAgent agent(source.program().string());
+  int64_t cancelledAtUs = 0;
+  windowthread::Scope scope([&] {
+    if (cancelledAtUs == 0 && names.holding() > 0) {
+      cancelledAtUs = platform::waits::steadyUs();
+      agent.cancel();
+    }
+  });
+  windowthread::Scope::restartGaps();
+  EXPECT_THROW(agent.setDwndSettings(named::serverNamed(http), source.target().string()),
+               platform::download::TransferCanceled);
+  ASSERT_NE(cancelledAtUs, 0) << "the server's name was not looked up";
+  EXPECT_LT(platform::waits::steadyUs() - cancelledAtUs, 1000 * 1000) << "the check went on after the Cancel";
+  EXPECT_LE(windowthread::Scope::longestGapMs(), named::kLongestGapMs) << "the lookup held the window";
+  EXPECT_TRUE(http.requests().empty());
+}
+
+// A name answered 300 ms late: the check and the package's download go on and succeed, the window
+// pumped in the lookups. Then a name server that never answers: the update's Cancel ends the
+// package's lookup on the download's worker (off the window's thread) at its next slice.
+TEST(UpdateAgentNamedServer, ANameAnswered300msLateIsFetchedAndCancelEndsAWorkersLookup) {
+  if (!testsupport::inNetworkNamespace()) return;
+  Source source;
+  sim::HttpFileServer http(source.root().string());
+  UpdateAgent agent(source.program().string());
+  {
+    sim::NameServer names(300);
+    names.add(named::kHost, "127.0.0.1");
+    int pumpsInTheLookup = 0;
+    windowthread::Scope scope([&] {
+      if (names.holding() > 0) ++pumpsInTheLookup;
+    });
+    windowthread::Scope::restartGaps();
+    const Clock::time_point start = Clock::now();
+    agent.setDwndSettings(named::serverNamed(http), source.target().string());
+    EXPECT_GE(Clock::now() - start, milliseconds(300));
+    EXPECT_EQ(readFile(agent.downloadUpdateFiles("CPL")), kPackage);
+    EXPECT_GE(names.queries(), 2);
+    EXPECT_GE(pumpsInTheLookup, 6) << "the lookups held the window";
+    EXPECT_LE(windowthread::Scope::longestGapMs(), named::kLongestGapMs) << "the lookup held the window";
+    EXPECT_EQ(http.requests(), (std::vector<std::string>{"/catalogue.ini", "/pkg/cpl.zip"}));
+  }
+  fs::remove(source.target() / "pkg/cpl.zip");
+
+  sim::NameServer names(-1);
+  auto download = std::async(std::launch::async, [&] { return agent.downloadUpdateFiles("CPL"); });
+  ASSERT_TRUE(names.waitHolding(5000)) << "the server's name was not looked up";
+  const Clock::time_point cancelled = Clock::now();
+  agent.cancel();
+  try {
+    download.get();
+    FAIL() << "the cancelled download returned";
+  } catch (const AgentError& e) {
+    EXPECT_STREQ(e.what(), "Canceled");
+  }
+  // Off the window's thread the transfer asks the Cancel after every wait of a second at most.
+  EXPECT_LT(Clock::now() - cancelled, milliseconds(2000)) << "the download waited for the lookup after the Cancel";
+  EXPECT_FALSE(anyPartFile(source.target()));
+  EXPECT_FALSE(fs::exists(source.target() / "pkg/cpl.zip"));
 }
 
 }  // namespace dltest

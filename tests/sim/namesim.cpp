@@ -81,6 +81,11 @@ void NameServer::add(const std::string& name, const std::string& address) {
   names_[lower(name)] = parsed.s_addr;
 }
 
+bool NameServer::waitHolding(int timeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return queried_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return holding_.load() > 0; });
+}
+
 void NameServer::serve() {
   std::vector<Pending> pending;
   for (;;) {
@@ -105,7 +110,11 @@ void NameServer::serve() {
       size_t end = 0;
       if (n > 0) {
         query.resize(static_cast<size_t>(n));
-        ++holding_;
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          ++holding_;
+        }
+        queried_.notify_all();
         ++queries_;
         if (answerAfterMs_ >= 0 && readQuestion(query, &name, &type, &end)) {
           // The header and the question as asked, then one A record for a known name asked for

@@ -4,8 +4,10 @@
 // answers. It listens where the test says: 127.0.0.1 port 53 in a network namespace of the test's
 // own (tests/support/netnamespace.h), where the system's resolver asks it.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -25,6 +27,8 @@ class NameServer {
   // The queries taken so far, and those of them not answered (yet).
   int queries() const { return queries_.load(); }
   int holding() const { return holding_.load(); }
+  // Waits up to timeoutMs until a query is held; true when one is.
+  bool waitHolding(int timeoutMs);
 
  private:
   void serve();
@@ -35,6 +39,8 @@ class NameServer {
   std::map<std::string, uint32_t> names_;  // set before the first query: read on the server's thread
   std::atomic<int> queries_{0};
   std::atomic<int> holding_{0};
+  std::mutex mutex_;
+  std::condition_variable queried_;
   std::thread thread_;
 };
 

@@ -72,6 +72,11 @@ extern "C" __attribute__((visibility("default"))) int talvirFetchUrl(const Talvi
   curl_easy_setopt(curl, CURLOPT_URL, request->url);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // A host name is looked up on libcurl's resolver thread, whose end the transfer waits for in its
+  // slices. A transfer given up in the lookup leaves that thread to end alone: without this the
+  // clean-up below joins it, holding the caller until the name server answers or the resolver gives
+  // up (10 s for one that never answers).
+  curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);

@@ -41,13 +41,16 @@
 #include "RunHooks.h"
 #include "TransportInterface.h"
 #include "engine_fixture.h"
+#include "httpfileserver.h"
 #include "namesim.h"
+#include "platform/download/updateagent.h"
 #include "platform/net/net.h"
 #include "platform/serial/serial.h"
 #include "platform/waits/onewait.h"
 #include "port/CPort.h"
 #include "staged.h"
 #include "tests/support/netnamespace.h"
+#include "tests/support/tempdir.h"
 #include "tests/support/waitscale.h"
 #include "tests/support/windowthread.h"
 
@@ -450,6 +453,9 @@ struct HostBench {
   std::unique_ptr<transporttest::StagedFolder> folder;
   TransportInterface* transport = nullptr;
   std::unique_ptr<RunBench> run;
+  // The update server: its catalogue over HTTP.
+  testsupport::TempDir files;
+  std::unique_ptr<sim::HttpFileServer> http;
   ~HostBench() {
     if (transport != nullptr && transport->connected) transport->disconnect();
   }
@@ -514,6 +520,24 @@ const HostReader kHostReaders[] = {
                                           : "series " + std::to_string(result) + ", replies " + std::to_string(replies);
      },
      "series -1, replies 0"},
+    // The software update's check: the catalogue of a server named by the host name.
+    {"UpdateCheck",
+     [](HostBench& b, const std::string&) {
+       b.files.write("server/catalogue.ini", "[INFO]\nName=Information\nVersion=1.00\n");
+       b.http = std::make_unique<sim::HttpFileServer>((b.files.path() / "server").string());
+     },
+     [](HostBench& b) {
+       platform::download::ServerSettings server;
+       server.server = std::string("http://") + kTestSetName + ":" + std::to_string(b.http->port()) + "/";
+       platform::download::UpdateAgent agent(b.files.path().string());
+       try {
+         agent.setDwndSettings(server, (b.files.path() / "target").string());
+         return std::string("connected");
+       } catch (const platform::download::AgentError& e) {
+         return std::string(e.what());
+       }
+     },
+     "Canceled"},
 };
 
 class HostNameTable : public ::testing::TestWithParam<HostReader> {

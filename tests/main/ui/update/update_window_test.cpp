@@ -22,11 +22,13 @@
 #include "frame/menuedlg.h"
 #include "frame/runtimewindows.h"
 #include "httpfileserver.h"
+#include "namesim.h"
 #include "platform/download/updateagent.h"
 #include "platform/fs/programfolder.h"
 #include "platform/profile/profile.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/netnamespace.h"
 #include "tests/support/tempdir.h"
 #include "update/updatedlg.h"
 #include "update/updateinfo.h"
@@ -196,6 +198,88 @@ TEST(UpdateWindow, ACheckWhoseServerNeverAnswersKeepsTheWindowPumpedAndEndsOnCan
   EXPECT_EQ(window->progressWindow(), nullptr);
   EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
   EXPECT_EQ(window->timerPeriod(CMenueDlg::kUpdateCheckTimer), 43200000);
+}
+
+// The periodic check of an update server named by a host name, which the test's name server (in a
+// network namespace of the test's own) answers. One that takes the query and never answers: the
+// window is pumped in the lookup, and the progress window's close ends the check within a second
+// without an error box (the lookup's clean-up would hold the window for the resolver's 10 s). One
+// that answers 300 ms late: the check goes on, the window pumped, and finds the newer package.
+TEST(UpdateWindow, ACheckOfAServerNamedByAHostNameEndsOnCancelInTheLookupAndGoesOnWhenAnswered) {
+  if (!testsupport::inNetworkNamespace()) return;
+  using Clock = std::chrono::steady_clock;
+  using std::chrono::milliseconds;
+  const char* const host = "updates.station.test";
+  uitest::Station station;
+  uitest::UiHooksScope hooks;
+  station.write("server/cpl.zip", "factors");
+  const std::string sha = platform::download::sha256OfFile((station.folder() / "server/cpl.zip").string());
+  station.write("server/catalogue.ini", "[CPL]\nName=CPL\nVersion=7.92\nFile=cpl.zip\nSHA256=" + sha + "\n");
+  sim::HttpFileServer http((station.folder() / "server").string());
+  station.setUpdateSetting("Section1", "UpdateMethod", "0");
+  station.setUpdateSetting("UpdateServer", "Server",
+                           "http://" + std::string(host) + ":" + std::to_string(http.port()) + "/");
+  auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+  QWidget* update = window->findChild<QWidget*>(QString::number(CMenueDlg::kUpdateButton));
+  ASSERT_NE(update, nullptr);
+  update->hide();
+
+  // Pumps of the window while the name server holds a query, and the longest time between two.
+  struct Pumps {
+    int inTheLookup = 0;
+    Clock::duration longestGap{};
+    Clock::time_point last{};
+  };
+  const auto watch = [&](QTimer& timer, Pumps& pumps, const sim::NameServer& names, std::function<void()> at) {
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&, at] {
+      if (window->progressWindow() == nullptr || names.holding() == 0) return;
+      const Clock::time_point now = Clock::now();
+      if (pumps.inTheLookup++ > 0) pumps.longestGap = std::max(pumps.longestGap, now - pumps.last);
+      pumps.last = now;
+      if (at) at();
+    });
+    timer.start();
+  };
+
+  {
+    sim::NameServer names(-1);
+    Pumps pumps;
+    Clock::time_point cancelledAt{};
+    QTimer timer;
+    watch(timer, pumps, names, [&] {
+      if (pumps.inTheLookup != 5) return;
+      cancelledAt = Clock::now();
+      window->progressWindow()->close();
+    });
+    window->SetUpdateCheckTimer(CMenueDlg::kUpdateCheckTimer, 0);
+    window->OnTimer(CMenueDlg::kUpdateCheckTimer);
+    const Clock::time_point ended = Clock::now();
+    timer.stop();
+    EXPECT_GE(names.queries(), 1) << "the server's name was not looked up";
+    ASSERT_NE(cancelledAt, Clock::time_point{}) << "the window was not pumped in the lookup";
+    EXPECT_LT(ended - cancelledAt, milliseconds(1000)) << "the check went on after its Cancel";
+    EXPECT_LT(pumps.longestGap, milliseconds(300)) << "the lookup held the window";
+    EXPECT_EQ(window->progressWindow(), nullptr);
+    EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+    EXPECT_TRUE(update->isHidden());
+    EXPECT_TRUE(http.requests().empty());
+  }
+
+  sim::NameServer names(300);
+  names.add(host, "127.0.0.1");
+  Pumps pumps;
+  QTimer timer;
+  watch(timer, pumps, names, {});
+  window->SetUpdateCheckTimer(CMenueDlg::kUpdateCheckTimer, 0);
+  window->OnTimer(CMenueDlg::kUpdateCheckTimer);
+  timer.stop();
+  // The window is pumped every 50 ms: a lookup that holds it sees no pump.
+  EXPECT_GE(pumps.inTheLookup, 3) << "the lookup held the window";
+  EXPECT_LT(pumps.longestGap, milliseconds(300)) << "the lookup held the window";
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+  EXPECT_FALSE(update->isHidden());
+  EXPECT_EQ(http.requests(), std::vector<std::string>{"/catalogue.ini"});
 }
 
 TEST(UpdateWindow, SettingsDefaultsCycleAndProxyFields) {
