@@ -108,6 +108,7 @@ int CPort::OpenSerial(int port, int baudRate, int dataBits, int parity, int stop
 int CPort::ConnectSocket(const std::string& host, int port) {
   connectionFlag_ = 1;
   socket_ = platform::net::createTcpSocket();
+  receiveTimeout_ = {};
   if (socket_ == platform::net::kInvalidSocket) throwPort("no handle Create", platform::net::lastError());
   uint32_t address = 0;
   if (!platform::net::resolveIPv4(host, &address)) throwPort("GetHostByName", platform::net::lastError());
@@ -149,7 +150,8 @@ int CPort::ReadSocket(std::string& result) {
   platform::waits::Wait wait(platform::waits::Wait::For::Reply);
   for (bool first = true;; first = false) {
     char chunk[1024];
-    long n = platform::net::receiveWithin(socket_, chunk, sizeof chunk, platform::scaledWaitMs(kSocketReadMs), wait);
+    long n = platform::net::receiveWithin(socket_, chunk, sizeof chunk, platform::scaledWaitMs(kSocketReadMs), wait,
+                                          receiveTimeout_);
     if (n == platform::net::kTimedOut || n == platform::net::kEnded) return first ? 0 : static_cast<int>(result.size());
     if (n < 0) return 0;
     if (n == 0) return static_cast<int>(result.size());
