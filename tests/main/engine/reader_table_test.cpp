@@ -9,7 +9,8 @@
 // and off the thread for every reader), a silent device and one that keeps sending without a line
 // end, each with a Stop pressed 200 ms into the read (ended within 1 s of it, the window pumped
 // throughout), and a read that begins after a Stop against a device that keeps
-// sending (ended within the stopped wait's bound). The pumps are due every 50 ms; a gap of up to
+// sending (ended within the stopped wait's bound); the same against a device that sends without
+// any gap, so that no wait of the reader ever waits. The pumps are due every 50 ms; a gap of up to
 // 300 ms is allowed for a loaded machine's scheduling, far below the whole time-out for which a
 // reader that does not pump holds the window.
 #include <fcntl.h>
@@ -48,7 +49,7 @@ using std::chrono::milliseconds;
 constexpr int64_t kLongestGapMs = 300;
 
 // What the device does once the read has begun.
-enum class Play { Trickle, TwoParts, Silent, Stream };
+enum class Play { Trickle, TwoParts, Silent, Stream, Flood };
 
 // 120 bytes and the line end, a byte a millisecond: an answer that lasts longer than two slices.
 const std::string kTrickled =
@@ -117,6 +118,11 @@ class Peer {
           writeAll(out, std::string(1024, 'x'), stop_);
           pauseMs(10);
         }
+        break;
+      case Play::Flood:
+        // As fast as the line takes it, never a gap and never a line end: every wait of the
+        // reader finds bytes at once.
+        while (!stop_) writeAll(out, std::string(4096, 'x'), stop_);
         break;
     }
   }
@@ -397,11 +403,11 @@ TEST_P(ReaderTable, AnAnswerInTwoParts80msApartIsReadAsOffTheWindowsThread) {
   EXPECT_EQ(off.answer, GetParam().twoParts);
 }
 
-// A Stop 200 ms into the read of a silent device and of one that keeps sending ends it within a
-// second, and the window is pumped throughout.
+// A Stop 200 ms into the read of a silent device, of one that keeps sending and of one that sends
+// without any gap ends it within a second, and the window is pumped throughout.
 TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
-  for (Play play : {Play::Silent, Play::Stream}) {
-    SCOPED_TRACE(play == Play::Silent ? "silent" : "streaming");
+  for (Play play : {Play::Silent, Play::Stream, Play::Flood}) {
+    SCOPED_TRACE(play == Play::Silent ? "silent" : play == Play::Stream ? "streaming" : "flooding");
     const Outcome on = read(play, true, 200);
     // A silent device's read can only end by the Stop; a streaming one's may end before it by the
     // reader's own rule (the chunk read that returns the first bytes).
@@ -417,9 +423,12 @@ TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
 // A read that begins after the Stop, against a device that keeps sending, lasts at most the
 // stopped wait's bound.
 TEST_P(ReaderTable, AReadBegunAfterAStopEndsWithinTheStoppedWaitsBound) {
-  const Outcome on = read(Play::Stream, true, 0);
-  EXPECT_LT(on.took, milliseconds(platform::waits::kStoppedMs + 300));
-  EXPECT_LE(on.longestGapMs, kLongestGapMs);
+  for (Play play : {Play::Stream, Play::Flood}) {
+    SCOPED_TRACE(play == Play::Stream ? "streaming" : "flooding");
+    const Outcome on = read(play, true, 0);
+    EXPECT_LT(on.took, milliseconds(platform::waits::kStoppedMs + 300));
+    EXPECT_LE(on.longestGapMs, kLongestGapMs);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, ReaderTable, ::testing::ValuesIn(kReaders),
