@@ -12,6 +12,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -310,7 +311,9 @@ long sendWithin(Socket socket, const std::string& data, int timeoutMs) {
 }
 
 long sendWithin(Socket socket, const std::string& data, int timeoutMs, waits::Wait& wait) {
-  const Deadline deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  // The clock is read only when the socket has no room at once, which is rare.
+  Deadline deadline{};
+  bool waited = false;
   size_t sent = 0;
   for (;;) {
     ssize_t n;
@@ -321,6 +324,8 @@ long sendWithin(Socket socket, const std::string& data, int timeoutMs, waits::Wa
     if (n > 0) sent += static_cast<size_t>(n);
     if (sent == data.size()) return static_cast<long>(sent);
     // No room for the rest: wait for it up to the deadline, through the one wait.
+    if (!waited) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    waited = true;
     const Wait w = timeoutMs < 0 ? waitFor(socket, POLLOUT, nullptr, wait) : waitFor(socket, POLLOUT, &deadline, wait);
     if (w == Wait::Failed) return -1;
     if (w == Wait::Ended) {
@@ -371,18 +376,15 @@ long receive(Socket socket, char* buffer, size_t size) {
   }
 }
 
-long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait) {
+namespace {
+
+// The wait for data, then the receive that takes it without waiting: two system calls for an
+// answer that comes later, where trying the receive first made three. The wait is asked after
+// every poll (waits::pollFd), also one that found bytes.
+long receiveAfterWait(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait) {
+  const Deadline deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
   for (;;) {
-    ssize_t n = ::recv(socket, buffer, size, MSG_DONTWAIT);
-    if (n >= 0) {
-      // Asked after data too, so a peer that keeps sending cannot hold the window or outlast a
-      // Stop: the caller sees wait.ended().
-      wait.check();
-      return static_cast<long>(n);
-    }
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return fail(-1L);
-    const Wait w = waitFor(socket, POLLIN, timeoutMs, wait);
+    const Wait w = timeoutMs < 0 ? waitFor(socket, POLLIN, nullptr, wait) : waitFor(socket, POLLIN, &deadline, wait);
     if (w == Wait::Failed) return -1L;
     if (w == Wait::Ended) {
       t_lastError = WSAEINTR;
@@ -391,6 +393,47 @@ long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, wait
     if (w == Wait::TimedOut) {
       t_lastError = WSAETIMEDOUT;
       return kTimedOut;
+    }
+    ssize_t n;
+    do {
+      n = ::recv(socket, buffer, size, MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return fail(-1L);
+    // Readable, and then not (another reader took the bytes): wait again for what is left.
+  }
+}
+
+}  // namespace
+
+long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait) {
+  return receiveAfterWait(socket, buffer, size, timeoutMs, wait);
+}
+
+long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait, ReceiveTimeout& set) {
+  if (wait.sliced() || timeoutMs == 0) return receiveAfterWait(socket, buffer, size, timeoutMs, wait);
+  constexpr int64_t kSliceUs = int64_t{waits::kSliceMs} * 1000;
+  int64_t startUs = waits::steadyUs();
+  const int64_t endUs = startUs + int64_t{timeoutMs} * 1000;
+  for (bool first = true;; first = false) {
+    if (!first) startUs = waits::steadyUs();
+    const int64_t leftUs = endUs - startUs;
+    // The end of the wait is nearer than one receive time-out: it is polled for, to the millisecond.
+    if (timeoutMs > 0 && leftUs < kSliceUs)
+      return receiveAfterWait(socket, buffer, size, static_cast<int>(std::max<int64_t>(0, (leftUs + 999) / 1000)), wait);
+    if (!set.slice) {
+      if (!setReceiveTimeout(socket, waits::kSliceMs)) return -1L;
+      set.slice = true;
+    }
+    const ssize_t n = ::recv(socket, buffer, size, 0);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;  // what is left of the wait is counted from the same end
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return fail(-1L);
+    // A slice without data; a socket that does not block (it came back at once) is polled for the
+    // rest of the wait instead.
+    if (waits::steadyUs() - startUs < kSliceUs / 2) {
+      const int64_t restUs = std::max<int64_t>(0, endUs - waits::steadyUs());
+      return receiveAfterWait(socket, buffer, size, timeoutMs < 0 ? -1 : static_cast<int>((restUs + 999) / 1000), wait);
     }
   }
 }

@@ -114,10 +114,23 @@ long receive(Socket socket, char* buffer, size_t size);
 // receiveWithin's result when the one wait given ended the receive.
 constexpr long kEnded = -3;
 // One receive that waits up to timeoutMs (negative: without a bound) for data through the one wait
-// given: the bytes read, 0 when the peer has closed, kTimedOut, kEnded, or -1 on failure. The
-// socket's own receive time-out is not used. The wait is asked after every receive, also one that
-// brought bytes: once wait.ended() holds, the caller ends its read with what came.
+// given: the bytes read, 0 when the peer has closed, kTimedOut, kEnded, or -1 on failure. The wait
+// for data comes first (a reply is never there the moment its request has gone out), then the
+// receive, which no longer waits; the wait is asked after every wait for data, also one that found
+// bytes: once wait.ended() holds, the caller ends its read with what came. The socket's own
+// receive time-out is not used.
 long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait);
+// What receiveWithin below has made of a socket's receive time-out, kept by the socket's owner
+// beside the socket and made anew with every new socket (a closed descriptor's number comes back).
+struct ReceiveTimeout {
+  bool slice = false;  // the socket's receive time-out is one wait slice
+};
+// The same on a blocking socket whose receive time-out the owner leaves to it: off the window's
+// thread (a plain wait) the receive is one blocking system call that the socket's receive time-out
+// of one slice bounds, set once; the last part of a wait shorter than a slice is waited for as
+// above, so the time-out is kept to the millisecond. A sliced wait (the window's thread, an
+// errand) waits as above.
+long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait, ReceiveTimeout& set);
 // Takes the bytes that have already arrived and not been read, without waiting for more; one
 // system call when nothing is waiting.
 std::string takePending(Socket socket);

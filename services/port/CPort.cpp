@@ -108,6 +108,7 @@ int CPort::OpenSerial(int port, int baudRate, int dataBits, int parity, int stop
 int CPort::ConnectSocket(const std::string& host, int port) {
   connectionFlag_ = 1;
   socket_ = platform::net::createTcpSocket();
+  receiveTimeout_ = {};
   if (socket_ == platform::net::kInvalidSocket) throwPort("no handle Create", platform::net::lastError());
   // The channel has no connect time-out of its own: the resolver's bounds the lookup of a host name
   // and the system's the connect. On the window's thread both wait through the one wait, and a Stop
@@ -153,7 +154,8 @@ int CPort::ReadSocket(std::string& result) {
   platform::waits::Wait wait(platform::waits::Wait::For::Reply);
   for (bool first = true;; first = false) {
     char chunk[1024];
-    long n = platform::net::receiveWithin(socket_, chunk, sizeof chunk, platform::scaledWaitMs(kSocketReadMs), wait);
+    long n = platform::net::receiveWithin(socket_, chunk, sizeof chunk, platform::scaledWaitMs(kSocketReadMs), wait,
+                                          receiveTimeout_);
     if (n == platform::net::kTimedOut || n == platform::net::kEnded) return first ? 0 : static_cast<int>(result.size());
     if (n < 0) return 0;
     if (n == 0) return static_cast<int>(result.size());

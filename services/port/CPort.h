@@ -79,6 +79,8 @@ class CPort {
 
   platform::serial::PortHandle serial_ = platform::serial::kInvalidPort;
   platform::net::Socket socket_ = platform::net::kInvalidSocket;
+  // The socket's receive time-out as its reads have set it (made anew with each socket).
+  platform::net::ReceiveTimeout receiveTimeout_;
   int connectionFlag_ = -1;
   SerialSettings serialSettings_;
 };

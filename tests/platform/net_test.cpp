@@ -3,6 +3,7 @@
 #include "tests/support/windowthread.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -104,6 +105,42 @@ TEST(NetSockets, ReceiveTimeOutEndsABlockingReceive) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(29));
   EXPECT_EQ(net::sendOnce(pair.server, "1\n"), 2);
   EXPECT_EQ(net::receive(pair.client, buf, sizeof buf), 2);
+}
+
+// The receive whose socket keeps a receive time-out of one slice: it blocks in one receive, keeps
+// a time-out that is no multiple of the slice to the millisecond, takes what comes after several
+// slices, and does the same on a socket that does not block (each receive comes back at once).
+TEST(NetSockets, AReceiveUnderTheSlicesReceiveTimeOutKeepsItsOwnTimeOut) {
+  constexpr int kWaitMs = 130;
+  for (bool blocking : {true, false}) {
+    SCOPED_TRACE(blocking ? "blocking socket" : "socket that does not block");
+    Pair pair;
+    if (!blocking) ::fcntl(pair.client, F_SETFL, ::fcntl(pair.client, F_GETFL) | O_NONBLOCK);
+    net::ReceiveTimeout set;
+    platform::waits::Wait wait;
+    char buf[16];
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(net::receiveWithin(pair.client, buf, sizeof buf, kWaitMs, wait, set), net::kTimedOut);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(net::lastError(), 10060);
+    EXPECT_GE(waited, std::chrono::milliseconds(kWaitMs));
+    EXPECT_LT(waited, std::chrono::milliseconds(kWaitMs + 40));
+    EXPECT_TRUE(set.slice);
+    timeval limit{};
+    socklen_t size = sizeof limit;
+    ::getsockopt(pair.client, SOL_SOCKET, SO_RCVTIMEO, &limit, &size);
+    // The system keeps it in its own ticks.
+    EXPECT_NEAR(limit.tv_sec * 1000 + limit.tv_usec / 1000, platform::waits::kSliceMs, 10);
+
+    std::thread peer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(120));
+      net::sendOnce(pair.server, "1\n");
+    });
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(net::receiveWithin(pair.client, buf, sizeof buf, 5000, wait, set), 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    peer.join();
+  }
 }
 
 // Fills the connection from socket on until it takes no more (its peer reads nothing): the bytes sent.
@@ -220,6 +257,14 @@ TEST(NetSignals, ABoundedWaitEndsOnItsTimeOutWhateverSignalsCome) {
          return net::receiveWithin(p.client, buf, sizeof buf, kWaitMs, wait) == net::kTimedOut &&
                 net::lastError() == 10060;
        }},
+      {"receiveWithin under the slice's receive time-out", nullptr,
+       [](Pair& p) {
+         char buf[16];
+         platform::waits::Wait wait;
+         net::ReceiveTimeout set;
+         return net::receiveWithin(p.client, buf, sizeof buf, kWaitMs + 30, wait, set) == net::kTimedOut &&
+                net::lastError() == 10060;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -243,6 +288,12 @@ TEST(NetSignals, AWaitInterruptedBySignalsStillTakesTheDataThatComes) {
         char buf[16];
         return net::setReceiveTimeout(p.client, 5000) && net::receive(p.client, buf, sizeof buf) == 2 &&
                std::string(buf, 2) == "1\n";
+      },
+      [](Pair& p) {
+        char buf[16];
+        platform::waits::Wait wait;
+        net::ReceiveTimeout set;
+        return net::receiveWithin(p.client, buf, sizeof buf, 5000, wait, set) == 2 && std::string(buf, 2) == "1\n";
       },
   };
   for (const auto& wait : waits) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "platform/pipe/pipe.h"
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/tempfiles.h"
 #include "platform/registry/registry.h"
 #include "tests/support/envscope.h"
 #include "tests/support/logcapture.h"
@@ -326,6 +328,33 @@ TEST_F(RemoteLog, ValuesWithQuotesAndMarkupRoundTripAndShortBuffersGetNothing) {
   capacity = length + 1;
   ASSERT_EQ(hrpdlink_GetDecodedProtocolMessage(1, buffer.data(), &capacity), 0);
   EXPECT_EQ(std::string(buffer.data()), nasty);
+}
+
+// temp.xml is written through a temporary named by the programs' one rule: the read sweeps what a
+// reader that was killed before its rename left (a temporary of this machine whose process has
+// ended) and leaves alone the temporary of a reader at work at once on another station sharing the
+// folder; its own temporary is gone once temp.xml has its name.
+TEST_F(RemoteLog, TheReadSweepsADeadReadersTemporaryAndLeavesAnotherStationsAtWork) {
+  sendConnection({protocolRecord("Sync", "OVHD", "Fwd", "first", "d1")});
+  const std::string target = (remote_ / "Logs" / "temp" / "temp.xml").string();
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string dead = platform::temporaryName(target, ended, 1);
+  const std::string atWork = platform::temporaryNameOn("0123456789ab", target, ::getpid(), 1);
+  for (const std::string& left : {dead, atWork}) std::ofstream(left) << "<PIXITS>";
+
+  long count = -7;
+  ASSERT_EQ(hrpdlink_ExtractProtocolMessagesFromLog("Sync", 0, "OVHD", 0, 0, &count), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_FALSE(fs::exists(dead)) << "a dead reader's temporary was left";
+  EXPECT_TRUE(fs::exists(atWork)) << "another station's temporary was taken";
+  EXPECT_TRUE(fs::exists(target));
+  std::vector<std::string> temporaries;
+  for (const auto& entry : fs::directory_iterator(remote_ / "Logs" / "temp"))
+    if (platform::isTemporaryName(entry.path().filename().string())) temporaries.push_back(entry.path().string());
+  EXPECT_EQ(temporaries, std::vector<std::string>{atWork});
 }
 
 TEST(LogDocument, AnythingButOneWellFormedDocumentIsRefusedAndLeavesTheIndexesAsTheyWere) {

@@ -82,6 +82,7 @@ int TcpLink::connect_() {
       throwSocketError(error);
     }
     socketHandle = s;
+    receiveTimeout = {};
     dropLeadingLf = false;
     inputMayBePending = true;  // whatever the peer sent on connecting is no reply
     connected = true;
@@ -193,12 +194,12 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
   bool first = clock.takeFirst();
   int64_t silenceEnd = (first ? clock.start() : platform::msSinceStart()) + waitMs;
   for (;; first = false) {
-    const int64_t now = platform::msSinceStart();
+    const int64_t now = first ? clock.start() : platform::msSinceStart();
     if (!first && clock.passed(now)) throwTransportException(10005);
     const int64_t silenceLeft = std::max<int64_t>(0, silenceEnd - now);
     const int64_t limitLeft = std::max<int64_t>(1, clock.start() + transportwaits::tcpReadLimitMs() - now);
-    long n =
-        receiveWithin(socketHandle, buffer, sizeof buffer, static_cast<int>(std::min(silenceLeft, limitLeft)), wait);
+    long n = receiveWithin(socketHandle, buffer, sizeof buffer, static_cast<int>(std::min(silenceLeft, limitLeft)), wait,
+                           receiveTimeout);
     // A Stop pumped in here may also have closed this link.
     if (!connected) throwTransportException(10005);
     if (n == kEnded) endedByItsWait(text, clock);

@@ -54,6 +54,8 @@ class TcpLink : public TransportBase {
   [[noreturn]] void throwSocketError(int winsockError);
 
   platform::net::Socket socketHandle = platform::net::kInvalidSocket;
+  // The connection's receive time-out as its receives have set it (made anew with each connection).
+  platform::net::ReceiveTimeout receiveTimeout;
   std::string address;
   int port = 0;
   std::string outgoing;  // the command with its line end; its room is kept from one command to the next

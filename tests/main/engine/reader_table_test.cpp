@@ -9,9 +9,12 @@
 // and off the thread for every reader), a silent device and one that keeps sending without a line
 // end, each with a Stop pressed 200 ms into the read (ended within 1 s of it, the window pumped
 // throughout), and a read that begins after a Stop against a device that keeps
-// sending (ended within the stopped wait's bound). The pumps are due every 50 ms; a gap of up to
+// sending (ended within the stopped wait's bound); the same against a device that sends without
+// any gap, so that no wait of the reader ever waits. The pumps are due every 50 ms; a gap of up to
 // 300 ms is allowed for a loaded machine's scheduling, far below the whole time-out for which a
-// reader that does not pump holds the window.
+// reader that does not pump holds the window. The writers of the window's thread (the port class,
+// serial and socket, and the two transports) meet a device that takes nothing of a long text and
+// one that takes it a few bytes at a time, with the same Stop.
 //
 // The readers that take a host name look it up through the one wait: each connects to a test set
 // named by host name, which the test's own name server answers 300 ms late (the connect goes on and
@@ -30,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -62,7 +66,9 @@ using std::chrono::milliseconds;
 constexpr int64_t kLongestGapMs = 300;
 
 // What the device does once the read has begun.
-enum class Play { Trickle, TwoParts, Silent, Stream };
+// Against a writer: Hold takes nothing for 3 s (then all, so that a writer that blocks fails the
+// test instead of hanging it), Sip takes the text slowly, a few bytes a millisecond.
+enum class Play { Trickle, TwoParts, Silent, Stream, Flood, Hold, Sip };
 
 // 120 bytes and the line end, a byte a millisecond: an answer that lasts longer than two slices.
 const std::string kTrickled =
@@ -131,6 +137,25 @@ class Peer {
           writeAll(out, std::string(1024, 'x'), stop_);
           pauseMs(10);
         }
+        break;
+      case Play::Hold:
+        pauseMs(3000);
+        while (!stop_) {
+          char gulp[65536];
+          if (::read(out, gulp, sizeof gulp) <= 0) pauseMs(1);
+        }
+        break;
+      case Play::Sip:
+        while (!stop_) {
+          char sip[16];
+          (void)!::read(out, sip, sizeof sip);
+          pauseMs(1);
+        }
+        break;
+      case Play::Flood:
+        // As fast as the line takes it, never a gap and never a line end: every wait of the
+        // reader finds bytes at once.
+        while (!stop_) writeAll(out, std::string(4096, 'x'), stop_);
         break;
     }
   }
@@ -409,11 +434,11 @@ TEST_P(ReaderTable, AnAnswerInTwoParts80msApartIsReadAsOffTheWindowsThread) {
   EXPECT_EQ(off.answer, GetParam().twoParts);
 }
 
-// A Stop 200 ms into the read of a silent device and of one that keeps sending ends it within a
-// second, and the window is pumped throughout.
+// A Stop 200 ms into the read of a silent device, of one that keeps sending and of one that sends
+// without any gap ends it within a second, and the window is pumped throughout.
 TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
-  for (Play play : {Play::Silent, Play::Stream}) {
-    SCOPED_TRACE(play == Play::Silent ? "silent" : "streaming");
+  for (Play play : {Play::Silent, Play::Stream, Play::Flood}) {
+    SCOPED_TRACE(play == Play::Silent ? "silent" : play == Play::Stream ? "streaming" : "flooding");
     const Outcome on = read(play, true, 200);
     // A silent device's read can only end by the Stop; a streaming one's may end before it by the
     // reader's own rule (the chunk read that returns the first bytes).
@@ -429,10 +454,85 @@ TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
 // A read that begins after the Stop, against a device that keeps sending, lasts at most the
 // stopped wait's bound.
 TEST_P(ReaderTable, AReadBegunAfterAStopEndsWithinTheStoppedWaitsBound) {
-  const Outcome on = read(Play::Stream, true, 0);
-  EXPECT_LT(on.took, milliseconds(platform::waits::kStoppedMs + 300));
-  EXPECT_LE(on.longestGapMs, kLongestGapMs);
+  for (Play play : {Play::Stream, Play::Flood}) {
+    SCOPED_TRACE(play == Play::Stream ? "streaming" : "flooding");
+    const Outcome on = read(play, true, 0);
+    EXPECT_LT(on.took, milliseconds(platform::waits::kStoppedMs + 300));
+    EXPECT_LE(on.longestGapMs, kLongestGapMs);
+  }
 }
+
+// Every writer of the window's thread against a device that takes nothing of a long text, and one
+// that takes it a few bytes at a time: a Stop 200 ms into the write ends it within a second, and
+// the window is pumped throughout.
+struct Writer {
+  const char* name;
+  bool serial;
+  std::function<void(Bench&)> open;
+  // The write; what it came to, as text.
+  std::function<std::string(Bench&, const std::string&)> write;
+};
+void PrintTo(const Writer& writer, std::ostream* os) { *os << writer.name; }
+
+const Reader& readerNamed(const std::string& name) {
+  for (const Reader& reader : kReaders)
+    if (name == reader.name) return reader;
+  throw std::logic_error(name);
+}
+
+const Writer kWriters[] = {
+    {"PortClassSerial", true, readerNamed("PortClassSerial").open,
+     [](Bench& b, const std::string& text) { return std::to_string(b.port->Write(text)); }},
+    {"PortClassSocket", false, readerNamed("PortClassSocket").open,
+     [](Bench& b, const std::string& text) { return std::to_string(b.port->Write(text)); }},
+    {"TcpTransport", false, readerNamed("TcpTransport").open,
+     [](Bench& b, const std::string& text) {
+       b.transport->sendSCPICmd(text, false);
+       return std::string("sent");
+     }},
+    {"SerialTransport", true, readerNamed("SerialTransport").open,
+     [](Bench& b, const std::string& text) {
+       b.transport->sendSCPICmd(text, false);
+       return std::string("sent");
+     }},
+};
+
+class WriterTable : public ::testing::TestWithParam<Writer> {
+ protected:
+  testsupport::WaitScaleScope scale{1.0};
+};
+
+TEST_P(WriterTable, AStopEndsTheWriteOfALongTextThatTheDeviceTakesSlowlyOrNotAtAll) {
+  // More than a pseudo-terminal's and a loopback connection's buffers hold.
+  const std::string text(16 << 20, 'x');
+  for (Play play : {Play::Hold, Play::Sip}) {
+    SCOPED_TRACE(play == Play::Hold ? "takes nothing" : "takes a few bytes a millisecond");
+    Bench bench;
+    GetParam().open(bench);
+    Peer& peer = GetParam().serial ? static_cast<Peer&>(bench.pty) : static_cast<Peer&>(bench.socket);
+    const Clock::time_point start = Clock::now();
+    std::atomic<int64_t> stoppedAtUs{0};
+    std::string outcome;
+    {
+      windowthread::Scope scope([&] {
+        if (!windowthread::stopped && Clock::now() - start >= milliseconds(200)) {
+          windowthread::stopped = true;
+          stoppedAtUs = platform::waits::steadyUs();
+        }
+      });
+      peer.go(play);
+      windowthread::Scope::restartGaps();
+      outcome = failure([&] { return GetParam().write(bench, text); });
+      EXPECT_LE(windowthread::Scope::longestGapMs(), kLongestGapMs) << outcome;
+    }
+    peer.finish();
+    ASSERT_NE(stoppedAtUs.load(), 0) << "the write ended before the Stop: " << outcome;
+    EXPECT_LT(platform::waits::steadyUs() - stoppedAtUs.load(), 1000 * 1000) << outcome;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWriter, WriterTable, ::testing::ValuesIn(kWriters),
+                         [](const ::testing::TestParamInfo<Writer>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, ReaderTable, ::testing::ValuesIn(kReaders),
                          [](const ::testing::TestParamInfo<Reader>& info) { return std::string(info.param.name); });

@@ -2,9 +2,20 @@
 // pseudo-terminal answering from its table, the operator's boxes from a script; and the health
 // test with the health-check kit against the simulated access point and a fake network.
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
 #include <map>
+#include <thread>
 
 #include "AccessPoint.h"
 #include "BasicException.h"
@@ -20,7 +31,10 @@
 #include "linedevice.h"
 #include "platform/serial/serial.h"
 #include "platform/waits/waits.h"
+#include "platform/net/echo.h"
+#include "platform/waits/onewait.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/windowthread.h"
 #include "wifi_test_support.h"
 
 namespace enginetest {
@@ -623,6 +637,64 @@ TEST_F(PingSeries, MacLookUpLeavesTheBufferAloneWhenNothingIsFound) {
   EXPECT_TRUE(get_mac_from_IP(mac, "192.168.0.10"));
   EXPECT_EQ(mac[0], 0x00);
   EXPECT_EQ(mac[5], 0x5E);
+}
+
+// Makes the calling thread's network a namespace of its own with its loopback up: nothing this
+// thread sends reaches another network. Needs the right to make one (root, as CI runs); why not,
+// else.
+std::string enterNetworkOfItsOwn() {
+  if (::unshare(CLONE_NEWNET) != 0) return std::string("no network namespace of its own: ") + std::strerror(errno);
+  const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq loopback{};
+  std::strcpy(loopback.ifr_name, "lo");
+  const bool up = s >= 0 && ::ioctl(s, SIOCGIFFLAGS, &loopback) == 0 &&
+                  (loopback.ifr_flags |= IFF_UP, ::ioctl(s, SIOCSIFFLAGS, &loopback) == 0);
+  if (s >= 0) ::close(s);
+  return up ? "" : "the loopback of the namespace does not come up";
+}
+// Whether the calling thread's namespace answers echoes (the thread opens the setting of its own).
+bool answerEchoes(bool answers) {
+  std::ofstream setting("/proc/sys/net/ipv4/icmp_echo_ignore_all");
+  setting << (answers ? "0" : "1");
+  setting.close();
+  return static_cast<bool>(setting);
+}
+
+// The ping series' real echo, to a loopback that answers none, on the window's thread: a Stop 200
+// ms into its 5000 ms wait ends the series at once, the window pumped throughout. The same echo
+// answered first shows the wait is the system's echo and not a stand-in.
+TEST_F(PingSeries, AStopEndsTheRealEchoThatNoHostAnswers) {
+  setNetworkProbe(nullptr);
+  std::string skipped;
+  std::thread station([&] {
+    skipped = enterNetworkOfItsOwn();
+    if (!skipped.empty()) return;
+    const platform::net::EchoStatus answered = platform::net::sendEcho(0x0100007Fu, 2000);
+    if (answered == platform::net::EchoStatus::NoSocket) {
+      skipped = "no ICMP socket is allowed here";
+      return;
+    }
+    EXPECT_EQ(answered, platform::net::EchoStatus::Reply);
+    ASSERT_TRUE(answerEchoes(false));
+    EXPECT_EQ(platform::net::sendEcho(0x0100007Fu, 300), platform::net::EchoStatus::NoReply);
+
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<int64_t> stoppedAtUs{0};
+    windowthread::Scope scope([&] {
+      if (!windowthread::stopped && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(200)) {
+        windowthread::stopped = true;
+        stoppedAtUs = platform::waits::steadyUs();
+      }
+    });
+    int replies = -5;
+    EXPECT_EQ(ping_UE(run, 10, "127.0.0.1", replies), -1);
+    EXPECT_EQ(replies, 0);
+    ASSERT_NE(stoppedAtUs.load(), 0) << "the series ended before the Stop";
+    EXPECT_LT(platform::waits::steadyUs() - stoppedAtUs.load(), 1000 * 1000) << "the echo went on after the Stop";
+    EXPECT_LE(windowthread::Scope::longestGapMs(), 300);
+  });
+  station.join();
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST(PlatformEcho, NeighbourTableAndALoopbackEcho) {

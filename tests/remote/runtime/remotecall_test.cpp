@@ -638,5 +638,33 @@ TEST_F(RuntimeTest, AStopEndsTheReplyWaitOfTheWindowsThreadAsItsTimeOut) {
   EXPECT_EQ(call(handle, "Slow"), 0) << "the next call, on a new connection";
 }
 
+// A T790 that sends the first part of a reply and holds the rest: on the window's thread the wait
+// for the rest pumps the window and a Stop ends the call within a second, failed as a call whose
+// reply did not come in time (-25, its connection given up), and the next call goes out on a new
+// connection.
+TEST_F(RuntimeTest, AStopEndsTheWaitForTheRestOfAReplyAsItsTimeOut) {
+  const std::string whole = t790sim::encodeP3(Value::str("Get")) + t790sim::encodeP3(Value::int32(0)) +
+                            t790sim::encodeP3(Value::doubleArray({1, 2, 3}));
+  Reply cut;
+  cut.raw = whole.substr(0, whole.size() - 5);
+  sim_.onCall("Get", 0, cut);
+  sim_.onCall("F", 0, Reply::result(7));
+  const int handle = connect();
+  {
+    windowthread::Scope window([] {
+      if (windowthread::pumps == 5) windowthread::stopped = true;
+    });
+    double* values = nullptr;
+    int capacity = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(call(handle, "Get", {}, [&](RapiStreamBase& s) { s.readDoubleArray(&values, &capacity); }), -25);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    delete[] values;
+    EXPECT_EQ(windowthread::pumps, 5);
+    EXPECT_LT(windowthread::Scope::longestGapMs(), 500);
+  }
+  EXPECT_EQ(call(handle, "F"), 7) << "the next call, on a new connection";
+}
+
 }  // namespace
 }  // namespace rapitest
