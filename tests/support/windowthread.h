@@ -1,13 +1,17 @@
 #pragma once
 // The window's thread as the one wait sees it, for tests below the main program: a pump that counts
 // its calls and the longest time between two of them, a hook run at every pump, and a Stop the
-// test raises. Installed on the thread that makes the scope, removed when it ends.
+// test raises. Installed on the thread that makes the scope, removed when it ends. The thread is
+// watched meanwhile (windowwatch.h): asleep in the kernel outside the one wait for more than 200 ms
+// fails the test.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/waits/onewait.h"
+#include "tests/support/windowwatch.h"
 
 namespace windowthread {
 
@@ -35,8 +39,10 @@ class Scope {
     platform::waits::setPump(&pump);
     platform::waits::setStopQuery(&stopQuery);
     restartGaps();
+    watch_ = std::make_unique<windowwatch::Watch>();
   }
   ~Scope() {
+    watch_.reset();
     platform::waits::setStopQuery(nullptr);
     platform::waits::setPump(nullptr);
     onPump = nullptr;
@@ -52,6 +58,9 @@ class Scope {
   static int64_t longestGapMs() {
     return std::max(longestGapUs, platform::waits::steadyUs() - lastPumpUs) / 1000;
   }
+
+ private:
+  std::unique_ptr<windowwatch::Watch> watch_;
 };
 
 }  // namespace windowthread
