@@ -19,23 +19,7 @@ namespace {
 std::atomic<PumpFunction> g_pump{nullptr};
 std::atomic<StopQueryFunction> g_stopQuery{nullptr};
 std::atomic<std::thread::id> g_windowThread{};
-std::atomic<int> g_windowBlocked{0};
-
-// Marks the window's thread's blocking call of the one wait while it lasts (windowThreadInWait).
-class Blocking {
- public:
-  Blocking() : mine_(onWindowThread()) {
-    if (mine_) ++g_windowBlocked;
-  }
-  ~Blocking() {
-    if (mine_) --g_windowBlocked;
-  }
-  Blocking(const Blocking&) = delete;
-  Blocking& operator=(const Blocking&) = delete;
-
- private:
-  const bool mine_;
-};
+std::atomic<PumpObserver> g_pumpObserver{nullptr};
 std::atomic<int> g_generation{0};
 thread_local int t_waitsHere = 0;
 // The errand the calling worker runs for the window's thread, if any.
@@ -59,7 +43,10 @@ void setPump(PumpFunction pump) {
   g_lastPumpUs = steadyUs();
   // A new window's thread has had no reply wait yet.
   g_lastReplyMissing = false;
+  if (PumpObserver observer = g_pumpObserver.load()) observer(pump != nullptr);
 }
+
+void setPumpObserver(PumpObserver observer) { g_pumpObserver = observer; }
 
 void setStopQuery(StopQueryFunction query) { g_stopQuery = query; }
 
@@ -67,8 +54,6 @@ bool stopRequested() {
   StopQueryFunction query = g_stopQuery.load();
   return query != nullptr && query();
 }
-
-bool windowThreadInWait() { return g_windowBlocked.load() > 0; }
 
 bool onWindowThread() { return g_pump.load() != nullptr && g_windowThread.load() == std::this_thread::get_id(); }
 
@@ -141,12 +126,8 @@ Ready pollFd(int fd, short events, int timeoutMs, Wait& wait, short* revents) {
     int leftMs = -1;
     if (timeoutMs >= 0) leftMs = static_cast<int>(std::max<int64_t>(0, (endUs - steadyUs() + 999) / 1000));
     pollfd p{fd, events, 0};
-    int n, error;
-    {
-      const Blocking blocking;
-      n = ::poll(&p, 1, wait.sliceOf(leftMs));
-      error = errno;
-    }
+    const int n = ::poll(&p, 1, wait.sliceOf(leftMs));
+    const int error = errno;
     // Asked whatever the call brought, so a peer that keeps the descriptor ready cannot hold the
     // window or outlast a Stop. An event that came is still taken: the caller's next wait ends.
     const bool ended = wait.check();
@@ -175,10 +156,7 @@ bool pause(int milliseconds, Wait& wait) {
     const int64_t leftUs = endUs - steadyUs();
     if (leftUs <= 0) return true;
     const int64_t sliceUs = wait.sliced() ? std::min<int64_t>(leftUs, int64_t{wait.sliceOf(-1)} * 1000) : leftUs;
-    {
-      const Blocking blocking;
-      std::this_thread::sleep_for(std::chrono::microseconds(sliceUs));
-    }
+    std::this_thread::sleep_for(std::chrono::microseconds(sliceUs));
     if (wait.check()) return false;
   }
 }
