@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/childwait.h"
 #include "tests/support/tempdir.h"
 
 extern char** environ;
@@ -71,9 +72,7 @@ bool inMountNamespace(int timeoutMs) {
     ADD_FAILURE() << "cannot start the test in a mount namespace: " << std::strerror(spawned);
     return false;
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = waitForChild(child);
   const std::string text = readFile(output);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const std::string end = !WIFEXITED(status)           ? "ended by signal " + std::to_string(WTERMSIG(status))
