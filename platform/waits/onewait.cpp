@@ -19,6 +19,7 @@ namespace {
 std::atomic<PumpFunction> g_pump{nullptr};
 std::atomic<StopQueryFunction> g_stopQuery{nullptr};
 std::atomic<std::thread::id> g_windowThread{};
+std::atomic<PumpObserver> g_pumpObserver{nullptr};
 std::atomic<int> g_generation{0};
 thread_local int t_waitsHere = 0;
 thread_local int t_resetScopes = 0;
@@ -43,7 +44,10 @@ void setPump(PumpFunction pump) {
   g_lastPumpUs = steadyUs();
   // A new window's thread has had no reply wait yet.
   g_lastReplyMissing = false;
+  if (PumpObserver observer = g_pumpObserver.load()) observer(pump != nullptr);
 }
+
+void setPumpObserver(PumpObserver observer) { g_pumpObserver = observer; }
 
 void setStopQuery(StopQueryFunction query) { g_stopQuery = query; }
 

@@ -33,6 +33,10 @@ bool stopRequested();
 void pumpNow();
 // Whether the calling thread is the window's thread with a pump installed.
 bool onWindowThread();
+// Told on the calling thread whenever setPump installs (true) or removes (false) a pump: the tests
+// watch the window's thread from there.
+using PumpObserver = void (*)(bool installed);
+void setPumpObserver(PumpObserver observer);
 // Ends every wait under way on the window's thread (a dialog's Cancel during its wait).
 void endWaits();
 

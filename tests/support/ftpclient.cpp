@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/childwait.h"
 #include "tests/support/tempdir.h"
 
 extern char** environ;
@@ -120,9 +121,8 @@ CurlResult runCurl(const std::vector<std::string>& arguments) {
     result.output = "cannot start curl";
     return result;
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  // On the window's thread (a station's FTP server tried from the window's test) through the one wait.
+  const int status = waitForChild(child);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.output = readFile(outputPath);
   return result;

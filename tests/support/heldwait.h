@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "RunHooks.h"
+#include "tests/support/windowthread.h"
 
 namespace heldwait {
 
@@ -20,7 +21,9 @@ inline bool stopQuery() { return stopped; }
 
 // Runs what on the window's thread (the pump and the Stop installed) or on another; a helper calls
 // release after releaseAfterMs, so that a wait nothing ends cannot hold the test. How long it took.
-// The pump and the stop query are removed at the end.
+// On another thread the window's thread waits for it through the one wait, pumped: the Stop comes
+// at the fifth pump there too, while the other thread waits. The pump and the stop query are removed
+// at the end.
 inline std::chrono::steady_clock::duration run(bool windowsThread, const std::function<void()>& what,
                                                const std::function<void()>& release, int releaseAfterMs = 4000) {
   pumps = 0;
@@ -40,7 +43,7 @@ inline std::chrono::steady_clock::duration run(bool windowsThread, const std::fu
   if (windowsThread)
     what();
   else
-    std::thread(what).join();
+    windowthread::runOffTheWindowsThread(what);
   const auto took = std::chrono::steady_clock::now() - start;
   {
     std::lock_guard<std::mutex> lock(mutex);

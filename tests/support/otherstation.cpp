@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/childwait.h"
+
 extern char** environ;
 
 namespace testsupport {
@@ -26,8 +28,8 @@ std::string readFrom(int fd, bool lineOnly) {
   while (!(lineOnly && text.find('\n') != std::string::npos)) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
-    pollfd entry{fd, POLLIN, 0};
-    if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) break;
+    // On the window's thread (a station test) through the one wait.
+    if (!waitForEvents(fd, POLLIN, static_cast<int>(left.count()))) break;
     char chunk[512];
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n <= 0) break;

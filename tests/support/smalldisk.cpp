@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/childwait.h"
 #include "tests/support/tempdir.h"
 
 extern char** environ;
@@ -72,9 +73,7 @@ bool rerunInNamespaces(const std::string& options, int timeoutMs) {
     ADD_FAILURE() << "cannot start the test in " << where << ": " << std::strerror(spawned);
     return false;
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = waitForChild(child);
   const std::string text = readFile(output);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     const std::string end = !WIFEXITED(status)           ? "ended by signal " + std::to_string(WTERMSIG(status))

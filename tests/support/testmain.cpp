@@ -3,6 +3,7 @@
 #include <log4cxx/logger.h>
 
 #include "tests/support/testhome.h"
+#include "tests/support/windowwatch.h"
 
 namespace {
 // Swallows records so log4cxx does not complain about a logger without appenders; tests that care
@@ -33,5 +34,7 @@ int main(int argc, char** argv) {
   root->addAppender(std::make_shared<SilentAppender>());
   root->setLevel(log4cxx::Level::getInfo());
   testing::InitGoogleTest(&argc, argv);
+  // Every thread that installs the window's pump is watched while it is the window's thread.
+  windowwatch::watchEveryWindowThread();
   return RUN_ALL_TESTS();
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/childwait.h"
 #include "platform/process/process.h"
 
 namespace stagedprograms {
@@ -42,8 +43,7 @@ inline std::vector<pid_t> runningFrom(const fs::path& program) {
 inline bool waitForEnd(pid_t pid, int limitMs) {
   const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   if (fd < 0) return true;
-  pollfd p{fd, POLLIN, 0};
-  const bool ended = ::poll(&p, 1, limitMs) > 0;
+  const bool ended = testsupport::waitForEvents(fd, POLLIN, limitMs);
   ::close(fd);
   return ended;
 }
@@ -66,8 +66,7 @@ class StartReports {
 
   // The next report, waiting at most limitMs; "" when none came.
   std::string next(int limitMs) {
-    pollfd p{fd_, POLLIN, 0};
-    if (fd_ < 0 || ::poll(&p, 1, limitMs) <= 0 || !(p.revents & POLLIN)) return "";
+    if (fd_ < 0 || !testsupport::waitForEvents(fd_, POLLIN, limitMs)) return "";
     char buffer[1024];
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);
     return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : "";

@@ -295,7 +295,7 @@ TEST(SerialPortWrite, AWriteHeldByXoffFailsAtItsBoundOrAtTheStop) {
       EXPECT_EQ(heldwait::pumps, 5) << "the write did not end at the Stop";
       EXPECT_LT(took, std::chrono::milliseconds(1000));
     } else {
-      EXPECT_EQ(heldwait::pumps, 0);
+      EXPECT_TRUE(heldwait::stopped) << "no Stop came while the other thread waited";
       EXPECT_GE(took, std::chrono::milliseconds(300));
       EXPECT_LT(took, std::chrono::milliseconds(3000)) << "the write outlasted its bound";
     }
@@ -325,7 +325,7 @@ TEST(SocketPort, AStopEndsAConnectThatIsNeverAnsweredAsARefusedOne) {
       EXPECT_EQ(heldwait::pumps, 5) << "the connect did not end at the Stop";
       EXPECT_LT(took, std::chrono::milliseconds(2000));
     } else {
-      EXPECT_EQ(heldwait::pumps, 0);
+      EXPECT_TRUE(heldwait::stopped) << "no Stop came while the other thread waited";
       EXPECT_GE(took, std::chrono::milliseconds(3000)) << "the worker's connect did not wait";
     }
   }

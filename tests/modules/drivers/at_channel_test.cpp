@@ -158,7 +158,7 @@ TEST_F(AtChannelTest, ACommandHeldByXoffFailsAtItsBoundOrAtTheStop) {
       EXPECT_EQ(heldwait::pumps, 5) << "the write did not end at the Stop";
       EXPECT_LT(took, std::chrono::milliseconds(1000));
     } else {
-      EXPECT_EQ(heldwait::pumps, 0);
+      EXPECT_TRUE(heldwait::stopped) << "no Stop came while the other thread waited";
       EXPECT_GE(took, std::chrono::milliseconds(300));
       EXPECT_LT(took, std::chrono::milliseconds(3000)) << "the write outlasted its bound";
     }

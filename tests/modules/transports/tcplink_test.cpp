@@ -19,6 +19,7 @@
 #include "scpisim.h"
 #include "staged.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/windowthread.h"
 
 namespace {
 
@@ -111,15 +112,17 @@ TEST_F(TcpLinkTest, TheDisconnectsPauseIsThePumpedPauseOnTheWindowsThread) {
   EXPECT_FALSE(DisconnectPause::openWhilePumped);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(pauseMs));
 
-  // The connect of the window's thread may pump (a slice has passed since the last pump): only the
-  // other thread's disconnect is counted.
+  // Another thread's disconnect, the window's thread waiting for it through the one wait: the pause
+  // takes its real time there too, and the sleeper is not told of it.
   tcp->connect_();
-  DisconnectPause::pumps = 0;
-  std::thread([&] { tcp->disconnect(); }).join();
+  DisconnectPause::told.clear();
+  const auto otherStart = Clock::now();
+  windowthread::runOffTheWindowsThread([&] { tcp->disconnect(); });
+  const auto otherTook = Clock::now() - otherStart;
   runhooks::setMessagePump(nullptr);
   runhooks::setSleeper(nullptr);
   EXPECT_FALSE(tcp->connected);
-  EXPECT_EQ(DisconnectPause::pumps, 0);
+  EXPECT_GE(otherTook, std::chrono::milliseconds(pauseMs));
   EXPECT_EQ(DisconnectPause::told, std::vector<int>{});
 }
 
@@ -480,7 +483,7 @@ TEST(TcpLinkConnect, AStopEndsAConnectThatIsNeverAnsweredAsARefusedOne) {
     if (windowsThread)
       code = codeOf([&] { tcp->connect_(); });
     else
-      std::thread([&] { code = codeOf([&] { tcp->connect_(); }); }).join();
+      windowthread::runOffTheWindowsThread([&] { code = codeOf([&] { tcp->connect_(); }); });
     const auto took = std::chrono::steady_clock::now() - start;
     over.set_value();
     refuser.join();
@@ -493,7 +496,7 @@ TEST(TcpLinkConnect, AStopEndsAConnectThatIsNeverAnsweredAsARefusedOne) {
       EXPECT_EQ(ConnectStop::pumps, 5) << "the connect did not end at the Stop";
       EXPECT_LT(took, std::chrono::milliseconds(2000));
     } else {
-      EXPECT_EQ(ConnectStop::pumps, 0);
+      EXPECT_TRUE(ConnectStop::stopped) << "no Stop came while the other thread waited";
       EXPECT_GE(took, std::chrono::milliseconds(3000)) << "the worker's connect did not wait";
     }
   }

@@ -374,7 +374,7 @@ TEST(UsbLinkPortSettings, ACommandHeldByXoffFailsAtItsBoundOrAtTheStop) {
       EXPECT_EQ(heldwait::pumps, 5) << "the write did not end at the Stop";
       EXPECT_LT(took, std::chrono::milliseconds(1000));
     } else {
-      EXPECT_EQ(heldwait::pumps, 0);
+      EXPECT_TRUE(heldwait::stopped) << "no Stop came while the other thread waited";
       EXPECT_GE(took, std::chrono::milliseconds(1500));
       EXPECT_LT(took, std::chrono::milliseconds(4500)) << "the write outlasted its bound";
     }

@@ -624,15 +624,13 @@ TEST_F(RuntimeTest, AStopEndsTheReplyWaitOfTheWindowsThreadAsItsTimeOut) {
   setWaitScale(0.005);  // the call's 60000 ms become 300 ms
   int result = 0;
   std::chrono::steady_clock::duration waited{};
-  std::thread other([&] {
+  windowthread::runOffTheWindowsThread([&] {
     const auto start = std::chrono::steady_clock::now();
     result = call(handle, "Slow");
     waited = std::chrono::steady_clock::now() - start;
   });
-  other.join();
   EXPECT_EQ(result, -25);
   EXPECT_GE(waited, std::chrono::milliseconds(300));
-  EXPECT_EQ(windowthread::pumps, 0);
   setWaitScale(1.0);
   windowthread::stopped = false;
   EXPECT_EQ(call(handle, "Slow"), 0) << "the next call, on a new connection";

@@ -350,15 +350,13 @@ TEST_F(LegacyTransport, AStopEndsTheReplyWaitOfTheWindowsThreadAsItsTimeOut) {
   windowthread::stopped = true;
   int32_t result = 0;
   std::chrono::steady_clock::duration waited{};
-  std::thread other([&] {
+  windowthread::runOffTheWindowsThread([&] {
     const auto start = std::chrono::steady_clock::now();
     result = legacyCall("f", "");
     waited = std::chrono::steady_clock::now() - start;
   });
-  other.join();
   EXPECT_EQ(result, -14);
   EXPECT_GE(waited, std::chrono::milliseconds(400));
-  EXPECT_EQ(windowthread::pumps, 0);
 }
 
 // A T790 address that never takes the connection: the first connect of the window's thread pumps

@@ -1,0 +1,115 @@
+// The watch of the window's thread (tests/support/windowwatch.h): a thread asleep in the kernel
+// outside the one wait fails the test and names the place; a thread that computes, that waits for a
+// processor or that waits in the one wait does not, nor does a place the page names.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/waits/onewait.h"
+#include "tests/support/windowthread.h"
+#include "tests/support/windowwatch.h"
+
+namespace {
+
+// Longer than the bound by far: a watch that a loaded machine starts late still sees it.
+constexpr int kLongSleepUs = 600 * 1000;
+
+__attribute__((noinline)) void sleepOutsideTheOneWait() {
+  windowthread::Scope scope;
+  ::usleep(kLongSleepUs);
+}
+
+void computeFor300Ms() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  volatile unsigned long sum = 0;
+  while (std::chrono::steady_clock::now() < end) sum = sum + 1;
+}
+
+}  // namespace
+
+// Functions named as docs/waits.md names places where the rule is not kept: one called, one inlined
+// into its caller (an optimised build keeps no frame of it).
+namespace watched {
+__attribute__((noinline)) void waitEnded() { ::usleep(kLongSleepUs); }
+__attribute__((always_inline)) inline void sendDirect() { ::usleep(kLongSleepUs); }
+__attribute__((noinline)) void callsSendDirect() {
+  sendDirect();
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+}  // namespace watched
+
+namespace {
+
+TEST(WindowWatch, ASleepOutsideTheOneWaitFailsTheTestAndNamesThePlace) {
+  EXPECT_NONFATAL_FAILURE(sleepOutsideTheOneWait(), "outside the one wait: system call ");
+  EXPECT_NONFATAL_FAILURE(sleepOutsideTheOneWait(), "\n    usleep");
+  EXPECT_NONFATAL_FAILURE(sleepOutsideTheOneWait(), "sleepOutsideTheOneWait()");
+}
+
+// Every thread that installs a pump is watched, however it installs it.
+TEST(WindowWatch, EveryPumpInstalledStartsAWatch) {
+  auto ownPump = [] {
+    platform::waits::setPump(&windowthread::pump);
+    ::usleep(kLongSleepUs);
+    platform::waits::setPump(nullptr);
+  };
+  EXPECT_NONFATAL_FAILURE(ownPump(), "outside the one wait");
+  // Off the window's thread nothing is watched.
+  ::usleep(300 * 1000);
+}
+
+TEST(WindowWatch, AThreadThatComputesOrWaitsInTheOneWaitPasses) {
+  windowthread::Scope scope;
+  computeFor300Ms();
+  platform::waits::Wait wait;
+  EXPECT_TRUE(platform::waits::pause(300, wait));
+  EXPECT_GT(windowthread::pumps.load(), 0);
+  EXPECT_TRUE(windowwatch::takeFindings().empty());
+}
+
+// A loaded machine: the window's thread shares one processor with three threads that compute, so
+// most of the time it waits for the processor (state R), and now and then it is asleep briefly.
+TEST(WindowWatch, AThreadThatWaitsForAProcessorPasses) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  std::atomic<bool> done{false};
+  std::vector<std::thread> load;
+  for (int k = 0; k < 3; ++k)
+    load.emplace_back([&] {
+      while (!done) {
+      }
+    });
+  {
+    windowthread::Scope scope;
+    computeFor300Ms();
+    for (int k = 0; k < 20; ++k) ::usleep(20 * 1000);
+    EXPECT_TRUE(windowwatch::takeFindings().empty());
+  }
+  done = true;
+  for (std::thread& t : load) t.join();
+  sched_setaffinity(0, sizeof saved, &saved);
+}
+
+TEST(WindowWatch, ThePlacesThePageNamesPassByName) {
+  const auto& places = windowwatch::allowedPlaces();
+  EXPECT_NE(std::find(places.begin(), places.end(), "GpibLink::receiveMessage"), places.end());
+  EXPECT_NE(std::find(places.begin(), places.end(), "FolderLock::holdWhileRunning"), places.end());
+  ASSERT_NE(std::find(places.begin(), places.end(), "waitEnded"), places.end());
+  ASSERT_NE(std::find(places.begin(), places.end(), "sendDirect"), places.end());
+  windowthread::Scope scope;
+  watched::waitEnded();
+  watched::callsSendDirect();
+  EXPECT_TRUE(windowwatch::takeFindings().empty());
+}
+
+}  // namespace
