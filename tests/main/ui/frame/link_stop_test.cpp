@@ -71,6 +71,7 @@ class Releaser {
 struct StoppedRun {
   bool clicked = false;
   Clock::duration untilTheClick{}, afterTheStop{};
+  Clock::time_point clickedAt{};
 };
 
 // ready: whether the wait under way is the one to stop in (asked at every pump inside a wait).
@@ -96,6 +97,7 @@ StoppedRun runStoppedInItsWait(uitest::Station& station, const std::function<boo
   QCoreApplication::processEvents();
   timer.stop();
   seen.afterTheStop = Clock::now() - clickedAt;
+  seen.clickedAt = clickedAt;
   EXPECT_FALSE(w->run().state.runInProgress);
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
   return seen;
@@ -166,8 +168,8 @@ TEST(LinkStop, AStopEndsACommandThatTheTestSetHoldsWithXoff) {
 
 #if defined(MT650_PLUGIN) && defined(USBLINK_PLUGIN)
 // The T650 station's test set never answers a command that the module hands to its worker (the
-// IMSI's cell codes): the window is pumped while the worker waits, and Stop ends the exchange and
-// the run at once (the worker's read of a silent T650 lasts 120 empty reads).
+// IMSI's cell codes): the window is pumped while the worker waits, and Stop ends the exchange at
+// once (the worker's read of a silent T650 lasts 120 empty reads); the run's reset follows.
 TEST(LinkStop, AStopEndsAnExchangeTheTestSetHoldsOnTheWorker) {
   const demo::Setup t650{"T650", demo::Link::Serial, 0};
   sim::TestSet set{demo::simulatorTable(t650)};
@@ -175,7 +177,10 @@ TEST(LinkStop, AStopEndsAnExchangeTheTestSetHoldsOnTheWorker) {
   silent.silent = true;
   set.setFault("CALL:CELL:LAI:MNC", silent);
   std::atomic<bool> held{false};
+  // The first line after the held one: the reset that follows the given-up exchange.
+  std::atomic<Clock::rep> nextLineAt{0};
   set.setObserver([&](const std::string& line) {
+    if (held && nextLineAt == 0) nextLineAt = Clock::now().time_since_epoch().count();
     if (line.rfind("CALL:CELL:LAI:MNC", 0) == 0) held = true;
   });
   sim::PtyDevice pty{set};
@@ -195,7 +200,12 @@ TEST(LinkStop, AStopEndsAnExchangeTheTestSetHoldsOnTheWorker) {
 
   EXPECT_TRUE(held) << "the worker's command was not sent";
   EXPECT_TRUE(seen.clicked) << "the window was not pumped while the worker waited";
-  EXPECT_LT(seen.afterTheStop, std::chrono::milliseconds(1000)) << "the worker's exchange went on after the Stop";
+  // The exchange ends at the Stop: the test set's next line is the reset's, soon after it. The run
+  // then writes its records and resets the test set whole, which takes its own time.
+  ASSERT_NE(nextLineAt.load(), 0) << "nothing followed the given-up exchange";
+  EXPECT_LT(Clock::time_point(Clock::duration(nextLineAt.load())) - seen.clickedAt, std::chrono::milliseconds(1000))
+      << "the worker's exchange went on after the Stop";
+  EXPECT_LT(seen.afterTheStop, std::chrono::milliseconds(5000)) << "the stopped run did not end";
 }
 #endif
 
