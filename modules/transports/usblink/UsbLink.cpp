@@ -164,8 +164,11 @@ std::string UsbLink::receiveMessage() {
           if (!connected) throwTransportException(10076);
           if (wait.ended()) {
             readEndedByWait = true;
-            const std::string taken = reply + std::string(buffer, static_cast<size_t>(std::max(n, 0L)));
-            if (taken.find_first_of("\r\n") == std::string::npos)
+            // The answer is owed unless its line end came, in this read or before (an earlier piece
+            // holds none: the loop ends at a line end).
+            const char* begin = buffer;
+            const char* end = begin + std::max(n, 0L);
+            if (std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; }) == end)
               noteOwedAnswer(platform::msSinceStart() +
                              int64_t{std::max(emptyReadLimit - emptyReads, 1)} * readTotalMs());
             throwTransportException(10076);

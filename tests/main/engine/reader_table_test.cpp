@@ -659,8 +659,7 @@ class HostNameTable : public ::testing::TestWithParam<HostReader> {
     std::atomic<int64_t> stoppedAtUs{0};
     if (!windowsThread) {
       start = Clock::now();
-      std::thread connector([&] { outcome.result = GetParam().connect(bench); });
-      connector.join();
+      windowthread::runOffTheWindowsThread([&] { outcome.result = GetParam().connect(bench); });
     } else {
       windowthread::Scope scope([&] {
         if (names.holding() > 0) ++outcome.pumpsInTheLookup;

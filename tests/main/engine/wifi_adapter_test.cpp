@@ -666,7 +666,9 @@ bool answerEchoes(bool answers) {
 TEST_F(PingSeries, AStopEndsTheRealEchoThatNoHostAnswers) {
   setNetworkProbe(nullptr);
   std::string skipped;
-  std::thread station([&] {
+  // The thread of its own enters a network namespace; the test's thread waits for it through the
+  // one wait.
+  windowthread::runOffTheWindowsThread([&] {
     skipped = enterNetworkOfItsOwn();
     if (!skipped.empty()) return;
     const platform::net::EchoStatus answered = platform::net::sendEcho(0x0100007Fu, 2000);
@@ -693,7 +695,6 @@ TEST_F(PingSeries, AStopEndsTheRealEchoThatNoHostAnswers) {
     EXPECT_LT(platform::waits::steadyUs() - stoppedAtUs.load(), 1000 * 1000) << "the echo went on after the Stop";
     EXPECT_LE(windowthread::Scope::longestGapMs(), 300);
   });
-  station.join();
   if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
