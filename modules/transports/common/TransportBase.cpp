@@ -1,5 +1,6 @@
 #include "TransportBase.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/fs/programfolder.h"
@@ -98,9 +99,13 @@ int TransportBase::saveSettings() {
   });
 }
 
+// Only a command's head is kept: it names the exchange in the log and tells the identity query; a
+// long text sent to a device is not copied once more.
 void TransportBase::noteCommand(const std::string& command) {
-  const size_t end = command.find_last_not_of("\r\n");
-  lastCommand_ = end == std::string::npos ? std::string() : command.substr(0, end + 1);
+  constexpr size_t kKept = 256;
+  size_t end = command.size();
+  while (end > 0 && (command[end - 1] == '\r' || command[end - 1] == '\n')) --end;
+  lastCommand_.assign(command, 0, std::min(end, kKept));
 }
 
 void TransportBase::noteAnswer(const std::string& reply) {

@@ -22,6 +22,7 @@
 // connect within a second as a connect ended by the Stop fails). These run in network namespaces of
 // their own, where the test's name server is the system resolver's one.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -191,7 +192,13 @@ class PtyPeer : public Peer {
 
 class SocketPeer : public Peer {
  public:
-  SocketPeer() { listener_ = platform::net::listenLoopback(&port_); }
+  SocketPeer() {
+    listener_ = platform::net::listenLoopback(&port_);
+    // A small receive buffer (the connections taken inherit it): a writer's text fills the line
+    // with a few MiB, not with the tens that a loopback connection may otherwise hold.
+    const int bytes = 64 << 10;
+    ::setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+  }
   ~SocketPeer() override {
     finish();
     if (connection_ >= 0) platform::net::closeSocket(connection_);
@@ -503,8 +510,10 @@ class WriterTable : public ::testing::TestWithParam<Writer> {
 };
 
 TEST_P(WriterTable, AStopEndsTheWriteOfALongTextThatTheDeviceTakesSlowlyOrNotAtAll) {
-  // More than a pseudo-terminal's and a loopback connection's buffers hold.
-  const std::string text(16 << 20, 'x');
+  // More than the peer's connection (a small receive buffer, and the writer's send buffer of some
+  // MiB) and a pseudo-terminal (some KiB) hold: a text no larger than that, so that its copies on
+  // the way to the device are no work that a loaded machine stretches into a gap of its own.
+  const std::string text(GetParam().serial ? (1 << 20) : (8 << 20), 'x');
   for (Play play : {Play::Hold, Play::Sip}) {
     SCOPED_TRACE(play == Play::Hold ? "takes nothing" : "takes a few bytes a millisecond");
     Bench bench;
