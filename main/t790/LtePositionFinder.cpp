@@ -50,12 +50,12 @@ constexpr float kProgressStep = 6.25f;
 constexpr int kColumns = 5;
 const std::string kHashes(52, '#');
 
-constexpr const char kRegisterInfo[] = "Going to Register on LTE\nPlease Switch Off and On the device";
+constexpr const char kRegisterPrompt[] = "Going to Register on LTE\nPlease Switch Off and On the device";
 constexpr const char kFddTddSwitch[] = "Switching from LTE FDD to LTE TDD\nPlease restart the phone \n\nClick CONTINUE";
 constexpr const char kTddFddSwitch[] =
     "Switching from LTE TDD to LTE FDD\nPlease restart the phone and then Click CONTINUE";
 
-bool isTddBand(int band) { return band == 38 || band == 40 || band == 41; }
+bool isTddBandOfTheFinder(int band) { return band == 38 || band == 40 || band == 41; }
 
 // A number as a text stream writes it by default (six significant digits).
 std::string streamed(double value) {
@@ -171,7 +171,7 @@ bool LtePositionFinder::buildBandTable(const std::string& bandList) {
       if (token != known.token) continue;
       const auto b = static_cast<size_t>(known.band);
       bands_.push_back({known.band, state.lteUlChannel[1][b], state.lteDlChannel[1][b]});
-      if (isTddBand(known.band)) ++tddEntries_;
+      if (isTddBandOfTheFinder(known.band)) ++tddEntries_;
     }
   if (bands_.empty()) {
     info("CPL_LTE_positionFinder: no LTE band in the list \"" + bandList + "\"");
@@ -408,7 +408,7 @@ bool LtePositionFinder::run(const std::string& bandList) {
     s_.logStep("rrcfront_SetXmlNodeValue::SIB2-p0-NominalPUSCH to -50 successful");
   }
   if (code >= 0) code = appfront_OutputMode_Set(s_.m_bDualCardT790 ? 2 : 0);
-  c_.PRINTINFOEVENT(GetSpecialUserEntryList("InformationBoxes", "LTE Register", kRegisterInfo));
+  c_.PRINTINFOEVENT(GetSpecialUserEntryList("InformationBoxes", "LTE Register", kRegisterPrompt));
 
   code = s_.SetT790ExternalLosses(kExternalLoss, kExternalLoss);
   if (code == 0) {

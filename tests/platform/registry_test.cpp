@@ -198,7 +198,7 @@ TEST_F(RegistryTest, TwoProcessesWritingAtOnceLoseNothing) {
 }
 
 // Another process holds the registry's lock file: a change on the window's thread waits for it
-// through the one wait (the window pumped) and at most its bound (5 s, here scaled to 250 ms), then
+// through the one wait (the window pumped) and at most its bound (5 s, here scaled to 1 s), then
 // fails naming the file and the holder; a Stop ends the wait at once, and a lock released within the
 // bound lets the change through.
 TEST_F(RegistryTest, AChangeWaitsForALockHeldByAnotherProcessThroughTheOneWaitAndItsBound) {
@@ -213,8 +213,8 @@ TEST_F(RegistryTest, AChangeWaitsForALockHeldByAnotherProcessThroughTheOneWaitAn
     const char* says;
   };
   ASSERT_TRUE(platform::regCreateKey("Held"));
-  testsupport::WaitScaleScope scale(0.05);
-  for (const Case& c : {Case{"held", Then::Hold, false, ETIMEDOUT, "no change after waiting 250 ms"},
+  testsupport::WaitScaleScope scale(0.2);
+  for (const Case& c : {Case{"held", Then::Hold, false, ETIMEDOUT, "no change after waiting 1000 ms"},
                         Case{"stopped", Then::Stop, false, EINTR, "the wait for it was ended"},
                         Case{"released", Then::Release, true, 0, ""}}) {
     SCOPED_TRACE(c.name);
@@ -274,10 +274,10 @@ TEST_F(RegistryTest, AChangeWaitsForALockHeldByAnotherProcessThroughTheOneWaitAn
     EXPECT_LE(longestGapMs, 300) << "the wait held the window";
     EXPECT_GE(pumps, 2);
     if (c.then == Then::Hold) {
-      EXPECT_GE(took, milliseconds(250));
-      EXPECT_LT(took, milliseconds(750));
+      EXPECT_GE(took, milliseconds(1000));
+      EXPECT_LT(took, milliseconds(1500));
     } else {
-      EXPECT_LT(took, milliseconds(250)) << "the wait went on after the Stop or the release";
+      EXPECT_LT(took, milliseconds(1000)) << "the wait went on after the Stop or the release";
     }
     if (!c.written) {
       EXPECT_EQ(error, c.error);

@@ -100,6 +100,19 @@ TEST(WindowWatch, AThreadThatWaitsForAProcessorPasses) {
   sched_setaffinity(0, sizeof saved, &saved);
 }
 
+// The parent of a death test waits in the framework for its child, which takes its time.
+TEST(WindowWatch, ADeathTestsParentWaitingForItsChildPasses) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  windowthread::Scope scope;
+  EXPECT_EXIT(
+      {
+        ::usleep(kLongSleepUs);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_TRUE(windowwatch::takeFindings().empty());
+}
+
 TEST(WindowWatch, ThePlacesThePageNamesPassByName) {
   const auto& places = windowwatch::allowedPlaces();
   EXPECT_NE(std::find(places.begin(), places.end(), "GpibLink::receiveMessage"), places.end());

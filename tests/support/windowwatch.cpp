@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -48,20 +49,27 @@ struct Sample {
   long switches = -1;
 };
 
-Sample sampleOf(pid_t tid) {
-  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/status");
+// Parsed from the status file held open by the watch (read again from its start each time): the
+// watch opens no descriptor while it samples, so it never takes a number the test has just freed.
+Sample sampleOf(int statusFd) {
   Sample sample;
-  std::string line;
+  char text[4096];
+  const ssize_t got = statusFd < 0 ? -1 : ::pread(statusFd, text, sizeof text - 1, 0);
+  if (got <= 0) return sample;
+  text[got] = '\0';
   long voluntary = -1, involuntary = -1;
-  while (std::getline(in, line)) {
-    if (line.rfind("State:", 0) == 0) {
-      const size_t at = line.find_first_not_of(" \t", 6);
-      if (at != std::string::npos) sample.state = line[at];
-    } else if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
-      voluntary = std::stol(line.substr(24));
-    } else if (line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-      involuntary = std::stol(line.substr(27));
+  for (const char* line = text; line != nullptr && *line != '\0';) {
+    if (std::strncmp(line, "State:", 6) == 0) {
+      const char* at = line + 6;
+      while (*at == ' ' || *at == '\t') ++at;
+      if (*at != '\0' && *at != '\n') sample.state = *at;
+    } else if (std::strncmp(line, "voluntary_ctxt_switches:", 24) == 0) {
+      voluntary = std::strtol(line + 24, nullptr, 10);
+    } else if (std::strncmp(line, "nonvoluntary_ctxt_switches:", 27) == 0) {
+      involuntary = std::strtol(line + 27, nullptr, 10);
     }
+    line = std::strchr(line, '\n');
+    if (line != nullptr) ++line;
   }
   if (voluntary >= 0 && involuntary >= 0) sample.switches = voluntary + involuntary;
   return sample;
@@ -231,6 +239,12 @@ std::vector<std::vector<Frame>> symbolize(const std::vector<uintptr_t>& addresse
   return frames;
 }
 
+// The test framework's own wait: a death test's parent reads its child's pipe until the child has
+// ended, on whatever thread the test runs.
+bool frameworkWait(const std::string& function) {
+  return function.rfind("testing::internal::", 0) == 0 && function.find("DeathTest") != std::string::npos;
+}
+
 bool namesPlace(const std::string& function, const std::string& place) {
   if (function == place) return true;
   return function.size() > place.size() + 2 && function.compare(function.size() - place.size(), place.size(), place) == 0 &&
@@ -333,9 +347,11 @@ struct Watch::State {
     std::vector<std::vector<Frame>> named = stack;
     for (std::vector<Frame>& callee : symbolize(callees)) named.push_back(std::move(callee));
     for (const std::vector<Frame>& address : named)
-      for (const Frame& frame : address)
+      for (const Frame& frame : address) {
+        if (frameworkWait(frame.function)) return {};
         for (const std::string& allowed : allowedPlaces())
           if (namesPlace(frame.function, allowed)) return {};
+      }
     std::string text = "system call " + (words.empty() ? std::string("?") : words[0]) + ", wait channel " +
                        readFirstLine(task + "/wchan") + ", at:";
     size_t shown = 0;
@@ -355,13 +371,20 @@ struct Watch::State {
   }
 
   void run() {
+    const int statusFd = ::open(("/proc/self/task/" + std::to_string(tid) + "/status").c_str(), O_RDONLY | O_CLOEXEC);
+    struct Closer {
+      int fd;
+      ~Closer() {
+        if (fd >= 0) ::close(fd);
+      }
+    } closer{statusFd};
     using Clock = std::chrono::steady_clock;
     Clock::time_point since{};
     long switches = -1;
     bool reported = false;
     std::unique_lock<std::mutex> lock(mutex);
     while (!changed.wait_for(lock, std::chrono::milliseconds(kSampleMs), [this] { return done; })) {
-      const Sample sample = sampleOf(tid);
+      const Sample sample = sampleOf(statusFd);
       // Only S: a thread waits for an event there (a peer, a timer, a lock, another thread or
       // process). D is the disk's and the memory's own time (a file written and synced, a page
       // brought in), which a loaded machine stretches past any bound.

@@ -361,8 +361,9 @@ def read_object(obj, repo):
     return part
 
 
-DISASSEMBLED = re.compile(r"^Disassembly of section (\S+):$|^([0-9a-f]+) <(.+)>:$|"
-                          r"^\s+([0-9a-f]+):\t(?:call|jmp|lea)\s.*?([0-9a-f]+) <([^>+]+)>$", re.M)
+SECTION_LINE = re.compile(r"Disassembly of section (\S+):$")
+FUNCTION_LINE = re.compile(r"[0-9a-f]+ <(.+)>:$")
+CALL_LINE = re.compile(r"\s+([0-9a-f]+):\t(?:call|jmp|lea)\s.*?([0-9a-f]+) <([^>+]+)>$")
 
 
 def resolved_calls(obj, sections, symbols, relocations, node, part):
@@ -372,8 +373,14 @@ def resolved_calls(obj, sections, symbols, relocations, node, part):
             if flags & 4 and name.startswith(".text") and not name.startswith(".text._Z")]
     if not code:
         return
-    out = subprocess.run(["objdump", "-d", "--no-show-raw-insn"] + sum((["-j", sections[k][0]] for k in code), [])
-                         + [str(obj)], capture_output=True, text=True).stdout
+    # Only the lines the pattern below can take pass from the disassembler to this process.
+    dump = subprocess.Popen(["objdump", "-d", "--no-show-raw-insn"] + sum((["-j", sections[k][0]] for k in code), [])
+                            + [str(obj)], stdout=subprocess.PIPE)
+    out = subprocess.run(["grep", "-E", r"^Disassembly of section |>:$|:\s(call|jmp|lea)\s.*[0-9a-f]+ <[^>+]+>$"], stdin=dump.stdout,
+                         capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout
+    dump.stdout.close()
+    if dump.wait() != 0:
+        raise RuntimeError("objdump failed on %s" % obj)
     by_name = {}
     for k, (name, bind, typ, shndx, value, size) in enumerate(symbols):
         if typ == 2 and name and (name not in by_name or bind != 0):
@@ -381,16 +388,23 @@ def resolved_calls(obj, sections, symbols, relocations, node, part):
     index = {sections[k][0]: k for k in code}
     moved = {k: {offset for offset, _, _, _ in relocations.get(k, ())} for k in code}
     current_section, current = None, None
-    for m in DISASSEMBLED.finditer(out):
-        if m.group(1):
-            current_section = index.get(m.group(1))
-        elif m.group(3):
-            current = by_name.get(m.group(3))
+    # Line by line, each pattern tried at a line's start only.
+    for line in out.splitlines():
+        if line.startswith("Disassembly of section "):
+            m = SECTION_LINE.match(line)
+            current_section = index.get(m.group(1)) if m else None
+        elif line.endswith(">:"):
+            m = FUNCTION_LINE.match(line)
+            if m:
+                current = by_name.get(m.group(1))
         elif current and current_section is not None:
-            at = int(m.group(4), 16)
+            m = CALL_LINE.match(line)
+            if not m:
+                continue
+            at = int(m.group(1), 16)
             if any(a in moved[current_section] for a in range(at, at + 8)):
                 continue
-            target = by_name.get(m.group(6))
+            target = by_name.get(m.group(3))
             if target and target != current:
                 part.edges[current].add(target)
 

@@ -85,15 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"DimChecked", "DIM A, B$\nA = 2\nB$ = \"q\"\nPRINT #1, B$; A", "q 2\n"},
         StatementCase{"LineNumbersSkipped", "10 PRINT #1, \"n\"", "n\n"}));
 
-struct ErrorCase {
+struct StatementErrorCase {
   const char* program;
   int number;
   int line;
 };
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << interptest::oneLine(c.program); }
+void PrintTo(const StatementErrorCase& c, std::ostream* os) { *os << interptest::oneLine(c.program); }
 
 
-class StatementErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+class StatementErrorTest : public ::testing::TestWithParam<StatementErrorCase> {};
 
 TEST_P(StatementErrorTest, ReportsNumberAndLine) {
   interptest::ScriptRunner r;
@@ -106,24 +106,24 @@ TEST_P(StatementErrorTest, ReportsNumberAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, StatementErrorTest,
     ::testing::Values(
-        ErrorCase{"THEN X", 62, 1}, ErrorCase{"A = 1\nFOR I = 1 TO 2\nA = 2", 41, -1},
-        ErrorCase{"IF 1 THEN\nA = 1", 30, -1}, ErrorCase{"DO\nA = 1", 37, -1},
-        ErrorCase{"SELECT CASE 1\nCASE 1", 23, -1}, ErrorCase{"EXIT FOR", 64, 1},
-        ErrorCase{"FOR I = 1 TO 2\nNEXT J", 40, 2}, ErrorCase{"GOTO Nowhere", 53, 1}, ErrorCase{"GOTO 10", 52, 1},
-        ErrorCase{"L1: A = 1\nL1: B = 2", 54, 2}, ErrorCase{"CALL Missing(1)", 82, 1}, ErrorCase{"RETURN", 102, 1},
-        ErrorCase{"CONST C = 5", 10, 1}, ErrorCase{"LET A 1", 14, 1}, ErrorCase{"IF 1 A = 2", 31, 1},
-        ErrorCase{"FOR I = 1 2\nNEXT I", 42, 1}, ErrorCase{"DO FOREVER\nLOOP", 38, 1},
-        ErrorCase{"FOR A(1) = 1 TO 2\nNEXT A", 60, 1}, ErrorCase{"NAME \"a\" \"b\"", 72, 1},
-        ErrorCase{"DIM A\nB = 1", 58, 2}, ErrorCase{"DIM A\nDIM A", 59, 2}, ErrorCase{"A(32765) = 1", 105, 1},
-        ErrorCase{"A(1, 32766) = 1", 106, 1}, ErrorCase{"SUB S()\nEND FUNCTION", 84, 2},
-        ErrorCase{"SUB S()\nEXIT FUNCTION\nEND SUB", 85, 2}, ErrorCase{"SUB S\nEND SUB", 80, 1}, ErrorCase{"SUB S()\nEND SUB\nSUB s()\nEND SUB", 81, 3},
-        ErrorCase{"X = 1 : CASE 1", 24, 1}, ErrorCase{"CASE 1", 20, 1}, ErrorCase{"A$ = \"abc", 7, 1},
-        ErrorCase{"SELECT CASE 1\nCASE \"a\"\nEND SELECT", 22, 2},
-        ErrorCase{"SELECT CASE \"a\"\nCASE 1\nEND SELECT", 21, 2}, ErrorCase{"KILL \"nothing.here\"", 110, 1},
-        ErrorCase{"KILL \"\"", 122, 1}, ErrorCase{"ON ERROR GOTO H\nA = 1 / 0\nEND\nH:\nON ERROR GOTO 0", 107, 5},
-        ErrorCase{"ON ERROR GOTO H\nA = 1 / 0\nEND\nH:\nB = 1 / 0", 104, 5},
-        ErrorCase{"PRINT 1, _\n' x _", 9, 1},
-        ErrorCase{"PRINT 1, _\n2 ' c", 17, 1}));
+        StatementErrorCase{"THEN X", 62, 1}, StatementErrorCase{"A = 1\nFOR I = 1 TO 2\nA = 2", 41, -1},
+        StatementErrorCase{"IF 1 THEN\nA = 1", 30, -1}, StatementErrorCase{"DO\nA = 1", 37, -1},
+        StatementErrorCase{"SELECT CASE 1\nCASE 1", 23, -1}, StatementErrorCase{"EXIT FOR", 64, 1},
+        StatementErrorCase{"FOR I = 1 TO 2\nNEXT J", 40, 2}, StatementErrorCase{"GOTO Nowhere", 53, 1}, StatementErrorCase{"GOTO 10", 52, 1},
+        StatementErrorCase{"L1: A = 1\nL1: B = 2", 54, 2}, StatementErrorCase{"CALL Missing(1)", 82, 1}, StatementErrorCase{"RETURN", 102, 1},
+        StatementErrorCase{"CONST C = 5", 10, 1}, StatementErrorCase{"LET A 1", 14, 1}, StatementErrorCase{"IF 1 A = 2", 31, 1},
+        StatementErrorCase{"FOR I = 1 2\nNEXT I", 42, 1}, StatementErrorCase{"DO FOREVER\nLOOP", 38, 1},
+        StatementErrorCase{"FOR A(1) = 1 TO 2\nNEXT A", 60, 1}, StatementErrorCase{"NAME \"a\" \"b\"", 72, 1},
+        StatementErrorCase{"DIM A\nB = 1", 58, 2}, StatementErrorCase{"DIM A\nDIM A", 59, 2}, StatementErrorCase{"A(32765) = 1", 105, 1},
+        StatementErrorCase{"A(1, 32766) = 1", 106, 1}, StatementErrorCase{"SUB S()\nEND FUNCTION", 84, 2},
+        StatementErrorCase{"SUB S()\nEXIT FUNCTION\nEND SUB", 85, 2}, StatementErrorCase{"SUB S\nEND SUB", 80, 1}, StatementErrorCase{"SUB S()\nEND SUB\nSUB s()\nEND SUB", 81, 3},
+        StatementErrorCase{"X = 1 : CASE 1", 24, 1}, StatementErrorCase{"CASE 1", 20, 1}, StatementErrorCase{"A$ = \"abc", 7, 1},
+        StatementErrorCase{"SELECT CASE 1\nCASE \"a\"\nEND SELECT", 22, 2},
+        StatementErrorCase{"SELECT CASE \"a\"\nCASE 1\nEND SELECT", 21, 2}, StatementErrorCase{"KILL \"nothing.here\"", 110, 1},
+        StatementErrorCase{"KILL \"\"", 122, 1}, StatementErrorCase{"ON ERROR GOTO H\nA = 1 / 0\nEND\nH:\nON ERROR GOTO 0", 107, 5},
+        StatementErrorCase{"ON ERROR GOTO H\nA = 1 / 0\nEND\nH:\nB = 1 / 0", 104, 5},
+        StatementErrorCase{"PRINT 1, _\n' x _", 9, 1},
+        StatementErrorCase{"PRINT 1, _\n2 ' c", 17, 1}));
 
 TEST(Statements, ThreeHundredGosubsWorkAndTheNextFails) {
   interptest::ScriptRunner r;

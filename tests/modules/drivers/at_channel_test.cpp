@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/openfile.h"
 #include "MT610.h"
 #include "RunHooks.h"
 #include "fake_transport.h"
@@ -215,14 +216,16 @@ TEST_F(AtChannelTest, TenEmptyReadsInAllEndWith10076AndLeaveThePortOpen) {
   // Bytes between the empty reads do not reset the count.
   phone.play({{50, "AT"}, {50, "+"}});
   int fd = platform::serial::opaqueToPort(m.atPort);
+  const OpenFile portFile(fd);
+  ASSERT_TRUE(portFile.known());
   EXPECT_EQ(transportCode([&] { m.AtComReceive(); }), 10076);
   phone.waitPlayed();
   // The port is the main program's: END_CMD closes it.
   EXPECT_EQ(m.atPort, platform::serial::portToOpaque(fd));
-  EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+  EXPECT_TRUE(portFile.stillOpen());
   EXPECT_EQ(readsLogged(), 12u);
   m.AtComEnd();
-  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+  EXPECT_FALSE(portFile.stillOpen());
 }
 
 TEST_F(AtChannelTest, ReadFailures) {
@@ -239,10 +242,11 @@ TEST_F(AtChannelTest, EndClosesOnceAndLogsOnlyWhenItClosed) {
   m.AtComEnd();
   EXPECT_TRUE(log.records().empty());
   open();
-  int fd = platform::serial::opaqueToPort(m.atPort);
+  const OpenFile portFile(platform::serial::opaqueToPort(m.atPort));
+  ASSERT_TRUE(portFile.known());
   m.AtComEnd();
   EXPECT_EQ(m.atPort, nullptr);
-  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+  EXPECT_FALSE(portFile.stillOpen());
   EXPECT_EQ(log.messages("T610", "INFO"), vs{"End_Cmd executed"});
   // The port is free again for the main program.
   auto again = platform::serial::openPort(phone.path());

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "tests/support/openfile.h"
 #include "EvdoRoutines.h"
 #include "event_log.h"
 #include "fake_transport.h"
@@ -97,9 +98,10 @@ TEST_F(EvdoSerialTest, AnswerIsTheFirstLineWithoutFlowControlBytes) {
 
 TEST_F(EvdoSerialTest, TenEmptyReadsGive10076AndThePortStaysOpen) {
   open(5, 5);
-  const int fd = platform::serial::opaqueToPort(port);
+  const OpenFile portFile(platform::serial::opaqueToPort(port));
+  ASSERT_TRUE(portFile.known());
   EXPECT_EQ(serialCode([&] { m.EVDO_AtComReceive(port); }), 10076);
-  EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+  EXPECT_TRUE(portFile.stillOpen());
   // Still usable afterwards.
   peer.send("OK\n");
   EXPECT_EQ(m.EVDO_AtComReceive(port), "OK");
@@ -113,9 +115,10 @@ TEST_F(EvdoSerialTest, SendEndsTheLineAsAskedAndEndCloses) {
   EXPECT_NO_THROW(m.EVDO_AtComSend(nullptr, true, "X"));  // no port: the trace only
   EXPECT_EQ(log.messages("T610", "INFO").back(), "|>>COM| X");
   EXPECT_EQ(serialCode([&] { m.EVDO_AtComSend(platform::serial::portToOpaque(1000), true, "X"); }), 10073);
-  const int fd = platform::serial::opaqueToPort(port);
+  const OpenFile portFile(platform::serial::opaqueToPort(port));
+  ASSERT_TRUE(portFile.known());
   m.EVDO_AtComEnd(port);
-  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+  EXPECT_FALSE(portFile.stillOpen());
   EXPECT_EQ(serialCode([&] { m.EVDO_AtComEnd(port); }), 10075);
   port = nullptr;
   EXPECT_NO_THROW(m.EVDO_AtComEnd(nullptr));

@@ -10,7 +10,7 @@ namespace {
 
 using vs = std::vector<std::string>;
 
-struct Recorder {
+struct PowerRecorder {
   vs events;
   MT610* module = nullptr;
   int stopAfterPumps = -1;  // the operator presses Stop inside the n-th message pump
@@ -18,7 +18,7 @@ struct Recorder {
   void onCurrent(int p, std::string t) { events.push_back("CURRENT " + std::to_string(p) + " " + t); }
 };
 
-Recorder* g_recorder = nullptr;
+PowerRecorder* g_recorder = nullptr;
 int g_pumps = 0;
 void pump() {
   ++g_pumps;
@@ -28,7 +28,7 @@ void pump() {
 using drivertest::codeOf;
 
 struct PowerTest : drivertest::ModuleTest {
-  Recorder rec;
+  PowerRecorder rec;
   vs results;
 
   PowerTest() : ModuleTest(/*connected=*/false) {
@@ -36,14 +36,14 @@ struct PowerTest : drivertest::ModuleTest {
     g_recorder = &rec;
     g_pumps = 0;
     runhooks::setMessagePump(&pump);
-    m.hook_SENDRESULTEVENT(&rec, &Recorder::onResult);
-    m.hook_SETCURRENTPROGRESSEVENT(&rec, &Recorder::onCurrent);
+    m.hook_SENDRESULTEVENT(&rec, &PowerRecorder::onResult);
+    m.hook_SETCURRENTPROGRESSEVENT(&rec, &PowerRecorder::onCurrent);
     m.runStartTicks = static_cast<int>(drivertest::FakeTime::now - 12340);
     m.resultPrefix = "P1,";
   }
   ~PowerTest() override {
-    m.unhook_SENDRESULTEVENT(&rec, &Recorder::onResult);
-    m.unhook_SETCURRENTPROGRESSEVENT(&rec, &Recorder::onCurrent);
+    m.unhook_SENDRESULTEVENT(&rec, &PowerRecorder::onResult);
+    m.unhook_SETCURRENTPROGRESSEVENT(&rec, &PowerRecorder::onCurrent);
     runhooks::setMessagePump(nullptr);
     g_recorder = nullptr;
   }

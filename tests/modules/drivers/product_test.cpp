@@ -18,7 +18,7 @@ namespace {
 
 using vs = std::vector<std::string>;
 
-int codeOf(const std::function<void()>& call, std::string* text = nullptr) {
+int productCodeOf(const std::function<void()>& call, std::string* text = nullptr) {
   try {
     call();
   } catch (ProductModuleException* e) {
@@ -45,7 +45,7 @@ TEST(ProductObject, SelectTransportNeedsTheRegistry) {
   testsupport::LogCapture log;
   MT610 m;
   std::string text = "unset";
-  EXPECT_EQ(codeOf([&] { m.selectTransport("TCP"); }, &text), 10102);
+  EXPECT_EQ(productCodeOf([&] { m.selectTransport("TCP"); }, &text), 10102);
   EXPECT_EQ(text, "");
   auto errors = log.recordsOf("T610", "ERROR");
   ASSERT_EQ(errors.size(), 1u);
@@ -64,7 +64,7 @@ TEST(ProductObject, SelectTransportThroughTheRegistry) {
   m.transport = &fake;
   EXPECT_TRUE(m.selectTransport("NULL"));
   EXPECT_EQ(m.transport, nullptr);
-  EXPECT_EQ(codeOf([&] { m.COMMON_ScpiAsk("*IDN?"); }), 10103);
+  EXPECT_EQ(productCodeOf([&] { m.COMMON_ScpiAsk("*IDN?"); }), 10103);
   m.transport = &fake;
   EXPECT_TRUE(m.selectTransport("NoSuchLink"));  // unknown to the registry: none selected
   EXPECT_EQ(m.transport, nullptr);
@@ -149,7 +149,7 @@ TEST(TechnologyOperations, ThereAre213AndTheyNeedATransport) {
   MT610 m;
   for (const OpCall& op : allOperations()) {
     std::string text;
-    int code = codeOf([&] { op.call(m); }, &text);
+    int code = productCodeOf([&] { op.call(m); }, &text);
     if (kDoNothing.count(op.name) || kRunWithoutTransport.count(op.name))
       EXPECT_EQ(code, 0) << op.name;
     else if (kNoTransportCheck.count(op.name))
@@ -172,7 +172,7 @@ TEST(TechnologyOperations, WrapFormsDecideWhetherConnectIsCalled) {
                  Case{"GSM_Attach", 0}}) {
     fake.connects = 0;
     for (const OpCall& op : allOperations())
-      if (std::string(op.name) == c.op) codeOf([&] { op.call(m); });
+      if (std::string(op.name) == c.op) productCodeOf([&] { op.call(m); });
     EXPECT_EQ(fake.connects, c.connects) << c.op;
   }
 }
@@ -200,20 +200,20 @@ TEST(MethodWrapper, TurnsEveryFailureIntoTheExceptionFamily) {
   };
 
   std::string text;
-  EXPECT_EQ(codeOf([&] { run([] { throw new std::runtime_error("bad index"); }); }, &text), 10100);
+  EXPECT_EQ(productCodeOf([&] { run([] { throw new std::runtime_error("bad index"); }); }, &text), 10100);
   EXPECT_EQ(text, "");
   EXPECT_EQ(log.messages("T610", "ERROR"), vs{"bad index"});
 
   // Thrown by value (as the standard library does): anything else, 10101.
-  EXPECT_EQ(codeOf([&] { run([] { std::vector<int>().at(3); }); }), 10101);
+  EXPECT_EQ(productCodeOf([&] { run([] { std::vector<int>().at(3); }); }), 10101);
   EXPECT_EQ(log.messages("T610", "ERROR"), vs{"10101"});
-  EXPECT_EQ(codeOf([&] { run([] { throw 42; }); }), 10101);
+  EXPECT_EQ(productCodeOf([&] { run([] { throw 42; }); }), 10101);
 
-  EXPECT_EQ(codeOf([&] { run([&] { throw m.getProductModuleException(12345, "Limit file missing"); }); }, &text),
+  EXPECT_EQ(productCodeOf([&] { run([&] { throw m.getProductModuleException(12345, "Limit file missing"); }); }, &text),
             12345);
   EXPECT_EQ(text, "Limit file missing");
   EXPECT_EQ(log.messages("T610", "ERROR"), vs{"Limit file missing"});
-  EXPECT_EQ(codeOf([&] { run([&] { throw m.getProductModuleException(777, ""); }); }), 777);
+  EXPECT_EQ(productCodeOf([&] { run([&] { throw m.getProductModuleException(777, ""); }); }), 777);
   auto records = log.recordsOf("T610", "ERROR");
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].message, "777");
@@ -266,7 +266,7 @@ TEST(TechnologyServices, CdmaChannelFrequencies) {
 
 TEST(TechnologyServices, UnregisterUeSendsItsCommand) {
   MT610 m;
-  EXPECT_EQ(codeOf([&] { m.unregisterUe(); }), 10103);
+  EXPECT_EQ(productCodeOf([&] { m.unregisterUe(); }), 10103);
   drivertest::FakeTransport fake;
   fake.connected = true;
   m.transport = &fake;
