@@ -1,7 +1,9 @@
 // One SCPI query and its answer through the TCP transport against the simulated test set, beside a
 // plain client doing the same exchange with a like server in the same benchmark: the transport's own
 // cost per exchange, as a ratio. A third client, plain but with the transport's receive time-out on
-// its socket, shows what of that ratio the bounded wait alone costs.
+// its socket, shows what of that ratio the bounded wait alone costs. With windows_thread:1 the
+// transport's exchanges run on the window's thread (a pump installed that does nothing), where
+// every wait is pumped and asks the Stop, as in a run.
 #include <benchmark/benchmark.h>
 #include <log4cxx/logger.h>
 
@@ -17,6 +19,7 @@
 #include "RunHooks.h"
 #include "platform/fs/programfolder.h"
 #include "platform/net/net.h"
+#include "platform/waits/onewait.h"
 #include "scpisim.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +79,15 @@ class RawClient {
 // ratio to the plain client ("ratio"), and the timed plain client's ("timeout_ratio").
 static void BM_ScpiRoundTrip(benchmark::State& state) {
   using benchclock::Clock;
+  struct WindowsThread {
+    explicit WindowsThread(bool on) : on_(on) {
+      if (on_) platform::waits::setPump([] {});
+    }
+    ~WindowsThread() {
+      if (on_) platform::waits::setPump(nullptr);
+    }
+    bool on_;
+  } windowsThread(state.range(0) != 0);
   using benchclock::microsecondsSince;
   fs::path folder = fs::temp_directory_path() / ("talvir-bench-tcplink-" + std::to_string(::getpid()));
   fs::remove_all(folder);
@@ -96,8 +108,8 @@ static void BM_ScpiRoundTrip(benchmark::State& state) {
     ModHub hub;
     TransportInterface* tcp = hub.getTransportReference("TCP");
     transport_bench::RawClient raw(bench().plainServer.port());
-    // The transport's receive time-out off the window's thread: one wait slice.
-    transport_bench::RawClient timed(bench().timedServer.port(), runhooks::ReplyWait::kSliceMs);
+    // The receive time-out that the transport's receives give its socket.
+    transport_bench::RawClient timed(bench().timedServer.port(), platform::net::kReceiveSliceMs);
     if (!tcp || !raw.connected() || !timed.connected()) {
       state.SkipWithError(tcp ? "a plain client cannot connect" : "tcplink not loaded");
       platform::setProgramFolder({});
@@ -133,4 +145,4 @@ static void BM_ScpiRoundTrip(benchmark::State& state) {
   platform::setProgramFolder({});
   fs::remove_all(folder);
 }
-BENCHMARK(BM_ScpiRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScpiRoundTrip)->ArgName("windows_thread")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,7 @@
 #include "gnssvc.h"
 #include "platform/com/callcancel.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/inplacefile.h"
 
 namespace gnssvc {
 
@@ -280,7 +281,7 @@ size_t SimulatorConnection::responseCount() {
 }
 
 void SimulatorConnection::receiver() {
-  std::ofstream log;
+  platform::FileWriteStream log;
   if (debugLevel == 5) log.open(logPath, std::ios::app | std::ios::binary);
   while (!stop_) {
     char buffer[1001] = {};

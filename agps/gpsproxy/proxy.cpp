@@ -14,6 +14,7 @@
 #include "platform/com/callcancel.h"
 #include "platform/fs/programfolder.h"
 #include "platform/net/net.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/registry/registry.h"
 #include "platform/text/numtext.h"
 #include "server.h"
@@ -117,13 +118,14 @@ void MainProxyClassImpl::WriteLogFile(const std::string& message) {
   const std::filesystem::path folder = platform::programFolder() / ".." / "DebugLogs";
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) std::filesystem::create_directory(folder, ec);
-  std::ofstream file(folder / "GpsProxyDebug.txt", std::ios::app | std::ios::binary);
+  platform::FileWriteStream file(folder / "GpsProxyDebug.txt", std::ios::app | std::ios::binary);
   if (file) file << message << "\r\n";
   if (file) file.flush();
   if (!file && !logFailureReported_) {
     // A log that cannot be written must not fail the position test: said once, then left alone.
     logFailureReported_ = true;
-    LOG4CXX_WARN(logger(), "The GPS proxy's debug log cannot be written: " + (folder / "GpsProxyDebug.txt").string());
+    LOG4CXX_WARN(logger(), "The GPS proxy's debug log cannot be written: " + (folder / "GpsProxyDebug.txt").string() +
+                               " (" + file.error() + ")");
   }
 }
 

@@ -8,6 +8,7 @@
 #include "agpsclock.h"
 #include "pdstack.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/inplacefile.h"
 
 namespace pdstack {
 
@@ -48,7 +49,9 @@ void PdStack::Log(const std::string& text) const {
   std::string path = debugLogPath();
   // A rooted folder without a drive stands for the C drive, as on the station.
   if (path.size() > 1 && path[0] == '\\' && path[1] != '\\') path = "C:" + path;
-  std::FILE* file = std::fopen(platform::resolvePath(path).c_str(), "a+");
+  platform::InPlaceWrite append;
+  append.append = true;
+  std::FILE* file = platform::openCFileForWriting(platform::resolvePath(path), append);
   if (!file) return;
   std::fprintf(file, "\n %s", text.c_str());
   std::fclose(file);

@@ -10,6 +10,7 @@
 #include "RunController.h"
 #include "RunDataNames.h"
 #include "numberhelpers.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/text/numtext.h"
 #include "stringhelpers.h"
 
@@ -29,7 +30,7 @@ std::string sixValues(const std::array<double, 6>& values) {
 // Three lines per accepted CPL-tab measurement in the current folder: date and time, the phone's
 // identity and the value lines. A log that cannot be opened is skipped.
 void appendLossLog(const std::string& imei, const std::string& values) {
-  std::ofstream log("CPL_Loss_Log.Log", std::ios::binary | std::ios::app);
+  platform::FileWriteStream log("CPL_Loss_Log.Log", std::ios::binary | std::ios::app);
   if (!log) return;
   char date[16] = {};
   GetDateOrTimeString(date, 0);

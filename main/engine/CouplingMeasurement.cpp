@@ -23,6 +23,7 @@
 #include "filehelpers.h"
 #include "phonedbheads.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/inplacefile.h"
 #include "stringhelpers.h"
 
 namespace cplframe {
@@ -41,7 +42,7 @@ bool holds(const std::string& text, const char* word) { return text.find(word) !
 // existing file is never touched and one that cannot be written is skipped.
 void writeIfMissing(const std::string& folder, const std::string& name, const std::vector<std::string>& lines) {
   if (FileExistsInFolder(folder, name)) return;
-  std::ofstream out(platform::resolvePath(folder + name), std::ios::binary);
+  platform::FileWriteStream out(platform::resolvePath(folder + name), std::ios::binary);
   if (!out) return;
   for (const std::string& line : lines) out << line << "\n";
 }

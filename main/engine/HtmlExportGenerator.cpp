@@ -11,6 +11,7 @@
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/inplacefile.h"
 
 namespace fs = std::filesystem;
 
@@ -271,9 +272,9 @@ int CHtmlExportGenerator::Generate() {
   try {
     std::string input;
     bool inputOpen = platform::readWholeFile(inputPath, input);
-    std::ofstream html(htmlPath, std::ios::binary | std::ios::trunc);
+    platform::FileWriteStream html(htmlPath, std::ios::binary | std::ios::trunc);
     if (!html) {
-      LOG4CXX_ERROR(htmlLogger(), "Unable to open the Html output file");
+      LOG4CXX_ERROR(htmlLogger(), "Unable to open the Html output file (" << html.error() << ")");
       return 0;
     }
     html.close();

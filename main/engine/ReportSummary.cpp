@@ -18,6 +18,7 @@
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/text/numtext.h"
 #include "settingsfiles.h"
 #include "stringhelpers.h"
@@ -65,15 +66,19 @@ bool appendWholeOrNothing(const std::string& real, const std::string& line) {
   const bool existed = ::stat(real.c_str(), &before) == 0;
   if (platform::appendLineWhole(real, line)) return true;
   const int saved = errno;
+  const std::string why = platform::lastWriteError();
+  platform::InPlaceWrite append;
+  append.append = true;
   if (!existed) {
     ::unlink(real.c_str());
-  } else if (const int fd = ::open(real.c_str(), O_WRONLY | O_CLOEXEC); fd >= 0) {
+  } else if (const int fd = platform::openFileForWriting(real, append); fd >= 0) {
     struct stat after {};
     if (::fstat(fd, &after) == 0 && after.st_dev == before.st_dev && after.st_ino == before.st_ino &&
         after.st_size > before.st_size && ::ftruncate(fd, before.st_size) != 0)
       LOG4CXX_ERROR(logger(), "Can't take the broken row back out of " << real << ": " << std::strerror(errno));
     ::close(fd);
   }
+  platform::setLastWriteError(why);
   errno = saved;
   return false;
 }

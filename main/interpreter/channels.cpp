@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "interpimpl.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/profile/tempfiles.h"
 
 using namespace basic;
@@ -82,11 +83,12 @@ void BasicInterpreter::Impl::flushPrintBuffer(Scanner* s) {
 
 // The output file is written to a temporary file beside its name and takes that name when it is
 // closed: a write that fails (a full disk) never leaves a cut-off file under the name, and a file
-// stored there before stays until the new one is whole. A name that is no regular file (a device,
-// a pipe, a link) is written directly, and so is one where no temporary file can be made (a folder
-// where none may be made, a disk without a free inode for it): the file itself may still be
-// written, and when it cannot, its own error is the one raised. A direct write that fails keeps
-// nothing of what it wrote (see undoDirectWrite).
+// stored there before stays until the new one is whole. A name that is a device or a link is
+// written directly, and so is one where no temporary file can be made (a folder where none may be
+// made, a disk without a free inode for it): the file itself may still be written, and when it
+// cannot, its own error is the one raised. A name that is, or links to, a named pipe or a socket is
+// refused as a file that cannot be written (a pipe's open would wait for a reader), and logged with
+// why. A direct write that fails keeps nothing of what it wrote (see undoDirectWrite).
 bool BasicInterpreter::Impl::openOutputFile() {
   outputTemp.clear();
   outputUndo = DirectUndo::Nothing;
@@ -114,8 +116,17 @@ bool BasicInterpreter::Impl::openOutputFile() {
       return false;
     }
   }
-  outputFile = std::fopen(outputPath.c_str(), "wb");
-  if (outputFile == nullptr) return false;
+  platform::InPlaceWrite direct;
+  direct.devices = true;
+  outputFile = platform::openCFileForWriting(outputPath, direct);
+  if (outputFile == nullptr) {
+    const int err = errno;
+    if (err == EINVAL)
+      LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"), "The output file " << outputPath << " cannot be opened ("
+                                                                            << platform::lastWriteError() << ")");
+    errno = err;
+    return false;
+  }
   struct stat opened {};
   struct stat named {};
   if (::fstat(::fileno(outputFile), &opened) == 0 && S_ISREG(opened.st_mode))

@@ -9,6 +9,7 @@
 
 #include "interpimpl.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/text/numtext.h"
 #include "platform/profile/atomicfile.h"
 
@@ -381,6 +382,6 @@ void BasicInterpreter::Impl::copyTextFile(Scanner& s) {
       text += line + "\n";
     }
   }
-  std::ofstream out(hostPath(programRelative(destination)), std::ios::binary | std::ios::trunc);
+  platform::FileWriteStream out(hostPath(programRelative(destination)), std::ios::binary | std::ios::trunc);
   out << text;
 }

@@ -23,6 +23,7 @@
 #include "filehelpers.h"
 #include "numberhelpers.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/inplacefile.h"
 #include "stringhelpers.h"
 
 namespace t790 {
@@ -90,7 +91,7 @@ class LtePositionLog {
   }
 
  private:
-  std::ofstream out_;
+  platform::FileWriteStream out_;
 };
 
 struct LteFinderBand {

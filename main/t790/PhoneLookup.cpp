@@ -21,6 +21,7 @@
 #include "phonedbheads.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/inplacefile.h"
 #include "services/TacTableScanner.h"
 #include "stringhelpers.h"
 
@@ -75,9 +76,11 @@ bool Session::databaseExists(const std::string& fileName) const {
 void Session::ensureUserFiles() {
   auto create = [this](const char* name, const std::vector<std::string>& lines) {
     if (databaseExists(name)) return;
-    std::ofstream out(platform::resolvePath(databasePath(name)), std::ios::binary | std::ios::trunc);
+    platform::FileWriteStream out(platform::resolvePath(databasePath(name)), std::ios::binary | std::ios::trunc);
     for (const std::string& line : lines) out << line << "\r\n";
-    if (!out) LOG4CXX_ERROR(support::menueLogger(), std::string("Cannot create the user file ") + databasePath(name));
+    if (!out)
+      LOG4CXX_ERROR(support::menueLogger(),
+                    std::string("Cannot create the user file ") + databasePath(name) + " (" + out.error() + ")");
   };
   create(kUserTable, Tac6UserHead());
   create(kUserDatabase, UserDatabaseHead(kUserDatabase));
@@ -245,9 +248,11 @@ int Session::FindPhoneModelByTac(const std::string& imei) {
                 break;
               }
               {
-                std::ofstream out(platform::resolvePath(databasePath(kAssignedList)), std::ios::binary | std::ios::app);
+                platform::FileWriteStream out(platform::resolvePath(databasePath(kAssignedList)), std::ios::binary | std::ios::app);
                 out << imei.substr(0, 8) << "," << model << "\r\n";
-                if (!out) LOG4CXX_ERROR(support::menueLogger(), "Cannot append to " + databasePath(kAssignedList));
+                if (!out)
+                  LOG4CXX_ERROR(support::menueLogger(),
+                                "Cannot append to " + databasePath(kAssignedList) + " (" + out.error() + ")");
               }
               current = "," + model;
               SelectModelCandidate(model);

@@ -23,6 +23,7 @@
 #include "filehelpers.h"
 #include "numberhelpers.h"
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/text/numtext.h"
 #include "stringhelpers.h"
 
@@ -540,7 +541,7 @@ double Session::readMinPowerAdjustment() {
       logStep("|" + platform::lastReadError(), true);
       return adjustment;
     }
-    std::ofstream out(path, std::ios::binary);
+    platform::FileWriteStream out(path, std::ios::binary);
     out << "LTE_MIN_POWER," << DoubleToString(adjustment);
     if (!out) logStep("|Cannot write " + path, true);
     return adjustment;

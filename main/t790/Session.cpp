@@ -21,6 +21,7 @@
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/profile/profile.h"
 #include "platform/text/numtext.h"
 #include "platform/text/wholenumber.h"
@@ -799,7 +800,7 @@ void Session::writeClientLogStamp() {
   QSystemSemaphore semaphore(QString::fromLatin1(kClientLogSemaphore), 1, QSystemSemaphore::Open);
   const bool locked = semaphore.acquire();
   {
-    std::ofstream log(platform::programFolder() / kClientLog, std::ios::out | std::ios::trunc);
+    platform::FileWriteStream log(platform::programFolder() / kClientLog, std::ios::out | std::ios::trunc);
     if (log) {
       char date[32] = {}, time[32] = {};
       GetDateOrTimeString(date, 0);

@@ -411,27 +411,48 @@ long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, wait
 }
 
 long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait, ReceiveTimeout& set) {
-  if (wait.sliced() || timeoutMs == 0) return receiveAfterWait(socket, buffer, size, timeoutMs, wait);
-  constexpr int64_t kSliceUs = int64_t{waits::kSliceMs} * 1000;
+  if (timeoutMs == 0) return receiveAfterWait(socket, buffer, size, timeoutMs, wait);
+  if (wait.ended()) {
+    t_lastError = WSAEINTR;
+    return kEnded;
+  }
+  constexpr int64_t kBlockUs = int64_t{kReceiveSliceMs} * 1000;
   int64_t startUs = waits::steadyUs();
   const int64_t endUs = startUs + int64_t{timeoutMs} * 1000;
   for (bool first = true;; first = false) {
     if (!first) startUs = waits::steadyUs();
     const int64_t leftUs = endUs - startUs;
-    // The end of the wait is nearer than one receive time-out: it is polled for, to the millisecond.
-    if (timeoutMs > 0 && leftUs < kSliceUs)
+    // The end of the wait is nearer than a receive time-out could last (the timer's tick may add
+    // to it): the rest is polled for, to the millisecond.
+    if (timeoutMs > 0 && leftUs < 2 * kBlockUs)
       return receiveAfterWait(socket, buffer, size, static_cast<int>(std::max<int64_t>(0, (leftUs + 999) / 1000)), wait);
     if (!set.slice) {
-      if (!setReceiveTimeout(socket, waits::kSliceMs)) return -1L;
+      if (!setReceiveTimeout(socket, kReceiveSliceMs)) return -1L;
       set.slice = true;
     }
+    // On the window's thread the pump that would fall due during the receive is made before it.
+    if (wait.checkBefore(kReceiveSliceMs)) {
+      t_lastError = WSAEINTR;
+      return kEnded;
+    }
     const ssize_t n = ::recv(socket, buffer, size, 0);
+    const int error = errno;
+    // Asked whatever the receive brought: bytes that came are still taken, and the caller's next
+    // receive ends at once.
+    const bool ended = wait.check();
     if (n >= 0) return static_cast<long>(n);
-    if (errno == EINTR) continue;  // what is left of the wait is counted from the same end
-    if (errno != EAGAIN && errno != EWOULDBLOCK) return fail(-1L);
-    // A slice without data; a socket that does not block (it came back at once) is polled for the
-    // rest of the wait instead.
-    if (waits::steadyUs() - startUs < kSliceUs / 2) {
+    if (error != EINTR && error != EAGAIN && error != EWOULDBLOCK) {
+      errno = error;
+      return fail(-1L);
+    }
+    if (ended) {
+      t_lastError = WSAEINTR;
+      return kEnded;
+    }
+    if (error == EINTR) continue;  // what is left of the wait is counted from the same end
+    // A receive time-out without data; a socket that does not block (it came back at once) is
+    // polled for the rest of the wait instead.
+    if (waits::steadyUs() - startUs < kBlockUs / 2) {
       const int64_t restUs = std::max<int64_t>(0, endUs - waits::steadyUs());
       return receiveAfterWait(socket, buffer, size, timeoutMs < 0 ? -1 : static_cast<int>((restUs + 999) / 1000), wait);
     }

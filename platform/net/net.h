@@ -120,16 +120,21 @@ constexpr long kEnded = -3;
 // bytes: once wait.ended() holds, the caller ends its read with what came. The socket's own
 // receive time-out is not used.
 long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait);
+// The receive time-out that receiveWithin below gives a socket: a receive blocks at most this
+// long (and the kernel's timer tick) before the one wait is asked again.
+constexpr int kReceiveSliceMs = 15;
 // What receiveWithin below has made of a socket's receive time-out, kept by the socket's owner
 // beside the socket and made anew with every new socket (a closed descriptor's number comes back).
 struct ReceiveTimeout {
-  bool slice = false;  // the socket's receive time-out is one wait slice
+  bool slice = false;  // the socket's receive time-out is kReceiveSliceMs
 };
-// The same on a blocking socket whose receive time-out the owner leaves to it: off the window's
-// thread (a plain wait) the receive is one blocking system call that the socket's receive time-out
-// of one slice bounds, set once; the last part of a wait shorter than a slice is waited for as
-// above, so the time-out is kept to the millisecond. A sliced wait (the window's thread, an
-// errand) waits as above.
+// The same on a blocking socket whose receive time-out the owner leaves to it: the receive is one
+// blocking system call that the socket's receive time-out of kReceiveSliceMs bounds, set once, and
+// the one wait is asked after every receive, whatever it brought. On the window's thread the pump
+// that would fall due during a receive is made before it (Wait::checkBefore), so the window is
+// still pumped every slice; the last part of a wait shorter than two receive time-outs, and every
+// wait of a socket that does not block, is waited for as above, so the time-out is kept to the
+// millisecond.
 long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait, ReceiveTimeout& set);
 // Takes the bytes that have already arrived and not been read, without waiting for more; one
 // system call when nothing is waiting.

@@ -34,17 +34,7 @@ bool fail(const std::string& what, const std::string& temp) {
   return false;
 }
 
-// What a file of this type is, for a message: "a named pipe (FIFO)", "a character device", ...
-std::string kindOf(mode_t mode) {
-  if (S_ISREG(mode)) return "a regular file";
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISLNK(mode)) return "a symbolic link";
-  return "no file";
-}
+std::string kindOf(mode_t mode) { return kindOfFile(mode); }
 
 int notAFileError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EINVAL; }
 
@@ -253,11 +243,16 @@ bool appendLineWhole(const std::string& path, const std::string& line) {
   // to without that look.
   // Not blocking: a named pipe or a device under the name is refused, never waited on.
   constexpr int kFlags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errorText() = "cannot append to " + path + ": it is " + kindOf(st.st_mode) + ", not a regular file";
+    errno = notAFileError(st.st_mode);
+    return false;
+  }
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
   if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | kFlags);
   if (fd < 0) return fail("cannot append to " + path, "");
   std::string text;
-  struct stat st;
   if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     ::close(fd);
     errorText() = "cannot append to " + path + ": it is " + kindOf(st.st_mode) + ", not a regular file";
@@ -323,6 +318,18 @@ ExistingFile readExistingFile(const std::string& path, std::string& bytes) {
   if (errno == ENOENT) return ExistingFile::Missing;
   errorText() = path + " exists but cannot be read (" + readFailure.why + "); it is kept as it is";
   return ExistingFile::Unreadable;
+}
+
+// What a file of this type is, for a message: "a named pipe (FIFO)", "a character device", ...
+std::string kindOfFile(mode_t mode) {
+  if (S_ISREG(mode)) return "a regular file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "no file";
 }
 
 std::string lastReadError() { return readFailure.text; }

@@ -64,6 +64,9 @@ enum class ExistingFile { Read, Missing, Unreadable };
 // writer must keep it rather than replace it with content that lacks what it holds.
 ExistingFile readExistingFile(const std::string& path, std::string& bytes);
 
+// What a file of this type (st_mode) is, for a message: "a named pipe (FIFO)", "a folder", ...
+std::string kindOfFile(mode_t mode);
+
 // Why the most recent failed settings-file write of this thread failed, naming the file.
 std::string lastWriteError();
 // Sets that text: for a writer that refuses a file for reasons of its own (content it cannot parse).

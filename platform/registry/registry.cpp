@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/waits/onewait.h"
 #include "platform/waits/waits.h"
 
@@ -259,11 +260,13 @@ class FileLock {
 
   explicit FileLock(const std::string& path) {
     const std::string lockPath = path + ".lock";
-    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
-      setLastWriteError("cannot open " + lockPath + ": " + std::strerror(errno));
-      return;
-    }
+    // Never emptied, and refused when it is no regular file (a named pipe or a device there is
+    // never opened to wait or act on).
+    InPlaceWrite lockFile;
+    lockFile.append = true;
+    lockFile.createMode = 0600;
+    fd_ = openFileForWriting(lockPath, lockFile);
+    if (fd_ < 0) return;
     const int boundMs = scaledWaitMs(kLockWaitMs);
     const int64_t endUs = waits::steadyUs() + int64_t{boundMs} * 1000;
     waits::Wait wait;

@@ -122,6 +122,16 @@ bool Wait::pumpAndCheck() {
   return decide();
 }
 
+bool Wait::checkBefore(int blockMs) {
+  if (!pumps_) return check();
+  if (ended_) return true;
+  // The call may last blockMs and about as long again by the timer tick: the window's next pump
+  // is made now unless it is due at least that late.
+  if (steadyUs() - g_lastPumpUs <= kSliceUs - 2 * int64_t{blockMs} * 1000) return false;
+  pumpNow();
+  return decide();
+}
+
 bool Wait::underWay() { return t_waitsHere > 0; }
 bool Wait::lastReplyMissing() { return g_lastReplyMissing; }
 

@@ -70,6 +70,11 @@ class Wait {
   // The same with the pump made now: a test's sleeper, under which no wall time passes, counts
   // its slices itself.
   bool pumpAndCheck();
+  // Before a blocking call that its descriptor bounds to at most blockMs (a socket's receive
+  // time-out): pumps the window now unless a pump is still sure to come in time after the call
+  // (blockMs may be passed by the kernel's timer tick), and asks the Stop with that pump; true when
+  // the wait must end now. Off the window's thread, what check() says.
+  bool checkBefore(int blockMs);
   // Whether check() has ended the wait.
   bool ended() const { return ended_; }
   // Whether a Stop ends this wait (all but a reset's).

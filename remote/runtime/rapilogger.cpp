@@ -1,13 +1,17 @@
 #include "rapilogger.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/profile/inplacefile.h"
 #include "rapierrortext.h"
 #include "rapilogtext.h"
 
@@ -42,7 +46,7 @@ QString RapiLogger::sharedSemaphoreKey() { return QString::fromLatin1(kSemaphore
 RapiLogger::RapiLogger(int threshold, const QString& fileName, const QString& semaphoreKey)
     : semaphore_(semaphoreKey, 1, QSystemSemaphore::Open),
       threshold_(threshold),
-      file_(fileName),
+      fileName_(fileName),
       on_(rapiLoggingSwitch(rapiLoggingSettingsPath())) {}
 
 RapiLogger::~RapiLogger() = default;
@@ -61,16 +65,25 @@ void RapiLogger::write(const QByteArray& text, bool withHead) {
     std::fflush(stdout);
     return;
   }
-  if (file_.open(QIODevice::Append | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+  // Opened never waiting on the name: a named pipe or anything else that is no regular file there
+  // is refused, and the entry is dropped as for a log that cannot be opened.
+  platform::InPlaceWrite append;
+  append.append = true;
+  const int fd = platform::openFileForWriting(QFile::encodeName(fileName_).toStdString(), append);
+  if (fd >= 0) {
     QByteArray entry;
     if (withHead) {
       entry = "\r\n" + QDateTime::currentDateTime().toString(Qt::TextDate).toLocal8Bit() + ": ";
     }
     // Every text is one line, whatever a peer put into the names and values it carries.
     entry += QByteArray::fromStdString(rapiLogText(std::string_view(text.constData(), size_t(text.size()))));
-    file_.write(entry);
-    file_.flush();
-    file_.close();
+    for (qsizetype done = 0; done < entry.size();) {
+      const ssize_t n = ::write(fd, entry.constData() + done, static_cast<size_t>(entry.size() - done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += n;
+    }
+    ::close(fd);
   }
   semaphore_.release(1);
 }

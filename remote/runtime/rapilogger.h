@@ -1,6 +1,5 @@
 #pragma once
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QSystemSemaphore>
 #include <mutex>
@@ -49,7 +48,8 @@ class RapiLogger {
   std::mutex mutex_;
   QSystemSemaphore semaphore_;
   int threshold_;
-  QFile file_;
+  // Opened for each entry and closed after it, so that every process appends to the same file.
+  QString fileName_;
   bool on_ = false;
 };
 

@@ -107,10 +107,10 @@ TEST(NetSockets, ReceiveTimeOutEndsABlockingReceive) {
   EXPECT_EQ(net::receive(pair.client, buf, sizeof buf), 2);
 }
 
-// The receive whose socket keeps a receive time-out of one slice: it blocks in one receive, keeps
+// The receive whose socket keeps a receive time-out of its own: it blocks in one receive, keeps
 // a time-out that is no multiple of the slice to the millisecond, takes what comes after several
 // slices, and does the same on a socket that does not block (each receive comes back at once).
-TEST(NetSockets, AReceiveUnderTheSlicesReceiveTimeOutKeepsItsOwnTimeOut) {
+TEST(NetSockets, AReceiveUnderItsReceiveTimeOutKeepsItsOwnTimeOut) {
   constexpr int kWaitMs = 130;
   for (bool blocking : {true, false}) {
     SCOPED_TRACE(blocking ? "blocking socket" : "socket that does not block");
@@ -130,7 +130,7 @@ TEST(NetSockets, AReceiveUnderTheSlicesReceiveTimeOutKeepsItsOwnTimeOut) {
     socklen_t size = sizeof limit;
     ::getsockopt(pair.client, SOL_SOCKET, SO_RCVTIMEO, &limit, &size);
     // The system keeps it in its own ticks.
-    EXPECT_NEAR(limit.tv_sec * 1000 + limit.tv_usec / 1000, platform::waits::kSliceMs, 10);
+    EXPECT_NEAR(limit.tv_sec * 1000 + limit.tv_usec / 1000, net::kReceiveSliceMs, 10);
 
     std::thread peer([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(120));
@@ -141,6 +141,43 @@ TEST(NetSockets, AReceiveUnderTheSlicesReceiveTimeOutKeepsItsOwnTimeOut) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
     peer.join();
   }
+}
+
+// The same blocking receive on the window's thread: a silent peer's wait is pumped at least once a
+// slice (the pump that would fall due during a receive is made before it), a reply that comes is
+// taken, and a Stop ends the wait.
+TEST(NetSockets, AReceiveUnderItsReceiveTimeOutIsPumpedEverySliceAndEndsOnStopOnTheWindowsThread) {
+  Pair pair;
+  net::ReceiveTimeout set;
+  char buf[16];
+  constexpr int kSilentMs = 500;
+  {
+    windowthread::Scope scope;
+    platform::waits::Wait wait;
+    EXPECT_EQ(net::receiveWithin(pair.client, buf, sizeof buf, kSilentMs, wait, set), net::kTimedOut);
+    EXPECT_GE(windowthread::pumps, kSilentMs / platform::waits::kSliceMs);
+    EXPECT_TRUE(set.slice);
+  }
+  {
+    windowthread::Scope scope;
+    std::thread peer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(120));
+      net::sendOnce(pair.server, "1\n");
+    });
+    platform::waits::Wait wait;
+    EXPECT_EQ(net::receiveWithin(pair.client, buf, sizeof buf, 5000, wait, set), 2);
+    EXPECT_FALSE(wait.ended());
+    peer.join();
+  }
+  windowthread::Scope scope([] {
+    if (windowthread::pumps == 3) windowthread::stopped = true;
+  });
+  platform::waits::Wait wait;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(net::receiveWithin(pair.client, buf, sizeof buf, 5000, wait, set), net::kEnded);
+  EXPECT_EQ(net::lastError(), net::WSAEINTR);
+  EXPECT_EQ(windowthread::pumps, 3);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
 }
 
 // Fills the connection from socket on until it takes no more (its peer reads nothing): the bytes sent.

@@ -1,7 +1,8 @@
 // Settings and station files that are not regular files: a named pipe, a socket, a device or a
 // folder where a file is expected, in place or behind a symbolic link. A save replaces none of
-// them and a read never waits on a pipe nor reads a device; a file too large to be a station's is
-// not read whole. Devices are only ever read here (the null device), never written.
+// them, a read never waits on a pipe nor reads a device, and a file written in place is opened
+// without waiting on its name; a file too large to be a station's is not read whole. The only
+// device used here is the null device.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/xml/xml.h"
@@ -290,6 +292,173 @@ TEST(WholeFileReads, AFileThatGrowsPastTheBoundWhileItIsReadIsRefused) {
   EXPECT_TRUE(bytes == "kept") << "the " << bytes.size() << " bytes read were handed back";
   EXPECT_EQ(platform::lastReadError(),
             "cannot read " + path + ": it holds more than the 256 MiB a file is read whole up to");
+}
+
+// Runs a writer on a thread of its own. A writer still blocked after a few seconds (its open of the
+// named pipe fifo waits for a reader) fails the test and is set free: the pipe is held open for
+// reading, and drained, until the call returns.
+template <typename Value>
+Outcome<Value> writeWithoutWaitingOn(const fs::path& fifo, const std::function<Value()>& call) {
+  std::future<Outcome<Value>> result = std::async(std::launch::async, [&] {
+    errno = 0;
+    Value value = call();
+    return Outcome<Value>{value, errno, platform::lastReadError(), platform::lastWriteError()};
+  });
+  if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    ADD_FAILURE() << "the write waits on the named pipe " << fifo;
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    char sink[4096];
+    while (result.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
+      while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
+      }
+    if (fd >= 0) ::close(fd);
+  }
+  return result.get();
+}
+
+std::string contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file written in place (a log appended to, a table or report rewritten): every name that is,
+// or links to, something other than a regular file is refused at once, named with what it is, and
+// left as it was; a regular file is appended to or emptied only once it is known to be one, a
+// missing one is created; a device is written only by a writer that asks for devices.
+TEST(InPlaceWrites, TheOpenerRefusesAnythingButARegularFileWithoutWaiting) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;  // what stands at the name (nothing when null)
+    platform::InPlaceWrite how;
+    const char* refusal;  // how the refusal tells it, or null when the open succeeds
+    int error;
+    const char* after;  // the file's bytes after "new" is written, for a regular file
+  };
+  auto withReader = [](const fs::path& p) { makeFifo(p); };
+  auto regular = [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "old\n"; };
+  auto linkTo = [](std::function<void(const fs::path&)> make) {
+    return [make](const fs::path& p) {
+      make(p.parent_path() / "elsewhere");
+      fs::create_symlink(p.parent_path() / "elsewhere", p);
+    };
+  };
+  auto nullDevice = [](const fs::path& p) { fs::create_symlink("/dev/null", p); };
+  platform::InPlaceWrite append, empty, devices, appendDevices;
+  append.append = true;
+  devices.devices = true;
+  appendDevices.append = appendDevices.devices = true;
+  const std::vector<Case> cases = {
+      {"named pipe", makeFifo, append, "a named pipe (FIFO), not a regular file", EINVAL, nullptr},
+      {"named pipe, emptied", makeFifo, empty, "a named pipe (FIFO), not a regular file", EINVAL, nullptr},
+      {"named pipe with a reader", withReader, append, "a named pipe (FIFO), not a regular file", EINVAL, nullptr},
+      {"named pipe for a writer of devices", makeFifo, devices, "a named pipe (FIFO), not a regular file", EINVAL,
+       nullptr},
+      {"socket", makeSocket, append, "a socket, not a regular file", EINVAL, nullptr},
+      {"socket for a writer of devices", makeSocket, appendDevices, "a socket, not a regular file", EINVAL, nullptr},
+      {"folder", [](const fs::path& p) { fs::create_directories(p); }, empty, "a folder, not a regular file", EISDIR,
+       nullptr},
+      {"link to a named pipe", linkTo(makeFifo), append, "a named pipe (FIFO), not a regular file", EINVAL, nullptr},
+      {"link to a folder", linkTo([](const fs::path& p) { fs::create_directories(p); }), devices,
+       "a folder, not a regular file", EISDIR, nullptr},
+      {"link to the null device", nullDevice, append, "a character device, not a regular file", EINVAL, nullptr},
+      {"the null device for a writer of devices", nullDevice, devices, nullptr, 0, nullptr},
+      {"regular file, appended", regular, append, nullptr, 0, "old\nnew"},
+      {"regular file, emptied", regular, empty, nullptr, 0, "new"},
+      {"regular file behind a link, emptied", linkTo(regular), devices, nullptr, 0, "new"},
+      {"missing file, created", nullptr, append, nullptr, 0, "new"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir.path() / ("case" + std::to_string(++n));
+    fs::create_directories(folder);
+    const fs::path name = folder / "PosLog.Log";
+    if (c.make) c.make(name);
+    const bool fifo = fs::is_fifo(fs::status(name));
+    const int reader = c.make && fifo && std::string(c.name).find("reader") != std::string::npos
+                           ? ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                           : -1;
+    const bool existed = fs::exists(fs::symlink_status(name));
+    const Identity before = existed ? identityOf(name) : Identity{};
+    const Outcome<int> opened =
+        writeWithoutWaitingOn<int>(name, [&] { return platform::openFileForWriting(name.string(), c.how); });
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(opened.value, -1);
+      EXPECT_EQ(opened.error, c.error) << std::strerror(opened.error);
+      EXPECT_EQ(opened.writeError, "cannot write " + name.string() + ": it is " + c.refusal);
+      EXPECT_TRUE(identityOf(name) == before) << "replaced";
+    } else {
+      ASSERT_GE(opened.value, 0) << opened.writeError;
+      // Blocking again once it is known to be a file, and not handed to a child program.
+      EXPECT_EQ(::fcntl(opened.value, F_GETFL) & O_NONBLOCK, 0);
+      EXPECT_NE(::fcntl(opened.value, F_GETFD) & FD_CLOEXEC, 0);
+      EXPECT_EQ(::write(opened.value, "new", 3), 3);
+      ::close(opened.value);
+      if (c.after != nullptr) EXPECT_EQ(contents(name), c.after);
+      if (existed) EXPECT_TRUE(identityOf(name) == before) << "replaced";
+    }
+    if (reader >= 0) {
+      char byte;
+      EXPECT_LT(::read(reader, &byte, 1), 1) << "the pipe was written";
+      ::close(reader);
+    }
+  }
+  // A folder that is missing: the system's reason, naming the file.
+  const fs::path missing = dir.path() / "missing" / "ScanLog.Log";
+  EXPECT_EQ(platform::openFileForWriting(missing.string()), -1);
+  EXPECT_EQ(platform::lastWriteError(), "cannot write " + missing.string() + ": " + std::strerror(ENOENT));
+}
+
+// The stream over the opener writes as std::ofstream does (std::ios::app appends, other modes
+// empty the file), and one whose name is refused is closed and failed, telling why.
+TEST(InPlaceWrites, TheStreamAppendsOrEmptiesAndTellsWhyItFailed) {
+  TempDir dir;
+  const fs::path log = dir.path() / "ScanLog.Log";
+  {
+    platform::FileWriteStream out(log.string(), std::ios::binary | std::ios::app);
+    ASSERT_TRUE(out.is_open()) << out.error();
+    out << "one\r\n";
+  }
+  {
+    platform::FileWriteStream out;
+    out.open(log.string(), std::ios::binary | std::ios::app);
+    out << std::string(20000, 'x') << "\r\n";
+    out.close();
+    EXPECT_FALSE(out.is_open());
+    EXPECT_TRUE(static_cast<bool>(out));
+    EXPECT_EQ(out.error(), "");
+    out << "after the close";
+    EXPECT_FALSE(static_cast<bool>(out));
+  }
+  EXPECT_EQ(contents(log), "one\r\n" + std::string(20000, 'x') + "\r\n");
+  { platform::FileWriteStream(log.string(), std::ios::binary) << "new"; }
+  EXPECT_EQ(contents(log), "new");
+
+  const fs::path fifo = dir.path() / "PosLog.Log";
+  makeFifo(fifo);
+  const Outcome<bool> written = writeWithoutWaitingOn<bool>(fifo, [&] {
+    platform::FileWriteStream out(fifo.string(), std::ios::binary | std::ios::trunc);
+    out << "new\r\n";
+    EXPECT_FALSE(out.is_open());
+    EXPECT_EQ(out.error(), "cannot write " + fifo.string() + ": it is a named pipe (FIFO), not a regular file");
+    return static_cast<bool>(out);
+  });
+  EXPECT_FALSE(written.value);
+}
+
+// The registry's lock file beside its file: a named pipe there is refused, never waited on, and
+// the change fails naming it.
+TEST(InPlaceWrites, TheRegistrysLockFileIsNeverWaitedOn) {
+  TempDir dir;
+  const fs::path registry = dir.path() / "registry";
+  EnvScope env("TALVIR_REGISTRY_FILE", registry.string());
+  makeFifo(fs::path(registry.string() + ".lock"));
+  const Outcome<bool> set = writeWithoutWaitingOn<bool>(
+      registry.string() + ".lock", [] { return platform::regSetString("K", "n", "new"); });
+  EXPECT_FALSE(set.value);
+  EXPECT_EQ(set.writeError,
+            "cannot write " + registry.string() + ".lock: it is a named pipe (FIFO), not a regular file");
 }
 
 }  // namespace

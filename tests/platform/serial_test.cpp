@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -219,6 +222,69 @@ TEST_F(PtyPair, AWriteHeldByXoffEndsAtItsBoundOrWhenEndedAndGoesOnAfterXon) {
   platform::waits::Wait wait;
   EXPECT_TRUE(serial::writePortWithin(port, "go\r\n", kFar, wait));
   device.join();
+}
+
+// A port that takes a long text part by part, each part slowly, and is never found full: every
+// write returns with the part that went out (a blocking descriptor whose write a signal cuts short
+// every 5 ms, while the far side takes 64 bytes a millisecond). Only the Stop asked after each part
+// sees a Stop pressed 200 ms into the write: the write ends within the stopped bound, the window
+// pumped throughout. The far side takes the rest after 3 s, so a write that misses the Stop ends.
+TEST_F(PtyPair, AStopEndsAWriteThatThePortTakesSlowlyPartByPart) {
+  const int flags = fcntl(port, F_GETFL);
+  ASSERT_EQ(fcntl(port, F_SETFL, flags & ~O_NONBLOCK), 0);
+  struct sigaction cut {};
+  cut.sa_handler = [](int) {};  // no SA_RESTART: the write returns what went out so far
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGUSR2, &cut, &before), 0);
+
+  std::atomic<bool> over{false};
+  const pthread_t writer = pthread_self();
+  std::thread interrupter([&] {
+    while (!over) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pthread_kill(writer, SIGUSR2);
+    }
+  });
+  std::thread farSide([&] {
+    const auto gulpAt = Clock::now() + std::chrono::seconds(3);
+    char part[65536];
+    while (!over) {
+      const bool sip = Clock::now() < gulpAt;
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 5) == 1) (void)!read(master, part, sip ? 64 : sizeof part);
+      if (sip) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+
+  const std::string text(1 << 20, 'x');
+  const auto start = Clock::now();
+  std::atomic<int64_t> stoppedAtUs{0};
+  bool wrote = true;
+  int error = 0;
+  int64_t longestGapMs = 0;
+  {
+    windowthread::Scope scope([&] {
+      if (!windowthread::stopped && Clock::now() - start >= std::chrono::milliseconds(200)) {
+        windowthread::stopped = true;
+        stoppedAtUs = platform::waits::steadyUs();
+      }
+    });
+    platform::waits::Wait wait;
+    wrote = serial::writePortWithin(port, text, -1, wait);
+    error = errno;
+    longestGapMs = windowthread::Scope::longestGapMs();
+  }
+  const int64_t endUs = platform::waits::steadyUs();
+  over = true;
+  interrupter.join();
+  farSide.join();
+  sigaction(SIGUSR2, &before, nullptr);
+
+  ASSERT_NE(stoppedAtUs.load(), 0) << "the write ended before the Stop, or without a pump";
+  EXPECT_FALSE(wrote);
+  EXPECT_EQ(error, ECANCELED);
+  EXPECT_LT(endUs - stoppedAtUs.load(), int64_t{platform::waits::kStoppedMs} * 1000);
+  EXPECT_LE(longestGapMs, 300);
 }
 
 TEST_F(PtyPair, PiecesWithinTheIntervalAreReadAsOne) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/fs/programfolder.h"
+#include "platform/profile/inplacefile.h"
 #include "services/appmessages.h"
 #include "services/settingsfiles.h"
 #include "tools/setuplauncher/launcher.h"
@@ -56,7 +57,7 @@ class Dialog : public QDialog, public setuplauncher::LauncherUi {
   // True when the run is unattended and the text went to the box file.
   bool record(const std::string& text) const {
     if (boxFile_.empty()) return false;
-    std::ofstream(boxFile_, std::ios::app | std::ios::binary) << text << '\n';
+    platform::FileWriteStream(boxFile_, std::ios::app | std::ios::binary) << text << '\n';
     return true;
   }
 

@@ -7,6 +7,7 @@
 
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/profile/inplacefile.h"
 #include "report/support.h"
 
 namespace pdreport {
@@ -66,8 +67,8 @@ ClsTrace::ClsTrace() {
   file_ = folder / (base + ".html");
   for (int n = 2; std::filesystem::exists(file_, ec); ++n)
     file_ = folder / (base + " (" + std::to_string(n) + ").html");
-  out_ = std::fopen(file_.c_str(), "wb");
-  if (out_ == nullptr) fail("", "Unable to create the trace file " + file_.string() + ": " + std::strerror(errno));
+  out_ = platform::openCFileForWriting(file_.string());
+  if (out_ == nullptr) fail("", "Unable to create the trace file " + file_.string() + " (" + platform::lastWriteError() + ")");
   Output("<HTML><TITLE>pdreport Debug Output</TITLE>");
   Output("<STYLE>");
   Output("body {font-family: tahoma; font-size: 10pt}");

@@ -17,6 +17,7 @@
 #include "filehelpers.h"
 #include "frame/menuedlg.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/inplacefile.h"
 #include "reports/editcomment.h"
 #include "reports/printsurface.h"
 
@@ -117,7 +118,7 @@ void CTabReports::OnSaveAs() {
       MessageBox(this, path + QStringLiteral(" already exists.            \nOverwrite?"), stationCaption(),
                  win::MB_YESNO | win::MB_ICONQUESTION) != win::IDYES)
     return;
-  std::ofstream out(real, std::ios::binary | std::ios::trunc);
+  platform::FileWriteStream out(real, std::ios::binary | std::ios::trunc);
   if (!out) return;
   std::optional<std::string> text = reportsummary::ExportText(stationtext::bytes(fileName), rows());
   if (!text) {

@@ -11,6 +11,7 @@
 #include "DriverUtils.h"
 #include "phonedbheads.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/text/numtext.h"
 #include "services/TacTableScanner.h"
 
@@ -60,7 +61,7 @@ bool writeLinesIfMissing(const std::string& folder, const std::string& name, con
   const std::filesystem::path path = platform::resolvePath(folder + name);
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary);
+  platform::FileWriteStream out(path, std::ios::binary);
   for (const std::string& line : lines) out << line << "\r\n";
   return true;
 }

@@ -11,6 +11,7 @@
 #include "phonedbheads.h"
 #include "platform/fs/paths.h"
 #include "platform/profile/atomicfile.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/text/numtext.h"
 #include "services/TacTableScanner.h"
 
@@ -40,7 +41,7 @@ bool openFile(std::istringstream& in, const std::string& windowsPath) {
 
 // Writes lines each ended by CR LF, creating the file; false when it cannot be written.
 bool writeLines(const std::string& windowsPath, const std::vector<std::string>& lines) {
-  std::ofstream out(platform::resolvePath(windowsPath), std::ios::binary);
+  platform::FileWriteStream out(platform::resolvePath(windowsPath), std::ios::binary);
   if (!out) return false;
   for (const std::string& line : lines) out << line << "\r\n";
   return static_cast<bool>(out);
@@ -313,7 +314,7 @@ int DriverCore::identifyMobileNeu(std::string imei) {
           model = assignTac(imei);
         }
         if (!model.empty()) {
-          std::ofstream out(platform::resolvePath(cplDb + "USERTAC.DAT"), std::ios::binary | std::ios::app);
+          platform::FileWriteStream out(platform::resolvePath(cplDb + "USERTAC.DAT"), std::ios::binary | std::ios::app);
           out << imei.substr(0, 8) << "," << model << "\r\n";
           out.close();
           findMpFile(model);
@@ -609,7 +610,7 @@ void DriverCore::getMobileParameter(std::string model) {
       CLEANINFOEVENT();
     }
     if (lastCouplerType == couplerType || exchangeAsked) {
-      std::ofstream out(platform::resolvePath(lastUsed), std::ios::binary | std::ios::trunc);
+      platform::FileWriteStream out(platform::resolvePath(lastUsed), std::ios::binary | std::ios::trunc);
       out << couplerType;
     }
     return !profile_->rereadsRecordAfterShuttleSwitch;

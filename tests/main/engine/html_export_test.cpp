@@ -92,7 +92,9 @@ TEST_F(HtmlExport, AMissingInputOrPageGivesZero) {
                                 (dir.path() / "none/x.html").string(), "");
   EXPECT_EQ(noFolder.Generate(), 0);
   EXPECT_EQ(log.messages("Menue", "ERROR"),
-            (std::vector<std::string>{"Unable to open the Template File", "Unable to open the Html output file"}));
+            (std::vector<std::string>{"Unable to open the Template File",
+                                      "Unable to open the Html output file (cannot write " +
+                                          (dir.path() / "none/x.html").string() + ": No such file or directory)"}));
 }
 
 }  // namespace

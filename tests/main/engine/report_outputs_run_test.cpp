@@ -2,6 +2,7 @@
 // the pages lie beside the result file, the print reaches the window's printer. The run's result
 // files move into a phone's result folder on a disk that is full.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "appmessages.h"
 #include "platform/profile/tempfiles.h"
 #include "station_run.h"
+#include "tests/support/fifoguard.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/otherstation.h"
 #include "tests/support/smalldisk.h"
@@ -40,6 +42,52 @@ TEST_F(StationRun, ThePrintProgramWritesTheHtmlPagesAndPrintsTheResultFile) {
   EXPECT_NE(page.find("Hello&nbsp;&lt;world&gt;<br> \r\n"), std::string::npos) << page;
   EXPECT_TRUE(fs::exists(dir.path() / "Results/xxxxxxxxxxxxxxxSlim.html"));
   EXPECT_EQ(display.printedFiles, vs{"Results\\xxxxxxxxxxxxxxx.txt|xxxxxxxxxxxxxxx.txt"});
+}
+
+// A named pipe stands where the run's HTML page is written, and one where its print program's own
+// output file is: the run ends with its verdict and print-out instead of waiting on the pipes, and
+// the log names each file and why it was not written.
+TEST_F(StationRun, ANamedPipeAtAFileTheRunWritesEndsTheRunAndIsTold) {
+  writeDeviceSettings(
+      dir, "T610", "TCP",
+      "<Picture_Path></Picture_Path><Align>1</Align><HeadLine_TEXT>Station 1</HeadLine_TEXT>"
+      "<Header_TEXT></Header_TEXT><Footer_TEXT></Footer_TEXT><HeaderLine_FontSize>12</HeaderLine_FontSize>"
+      "<TxtSelection_FontSize>8</TxtSelection_FontSize><HeaderTxt_FontSize>10</HeaderTxt_FontSize>"
+      "<FooterTxt_FontSize>10</FooterTxt_FontSize><Genrate_SlimExport>FALSE</Genrate_SlimExport>");
+  std::string program = testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
+  program.replace(program.find("SETSTORAGEPATH F$"), 17,
+                  "SETSTORAGEPATH F$\nhtmlFilePath$ = F$\nOPEN \"Results\\copy.txt\"\nPRINT #1, \"copy\"\nCLOSE");
+  dir.write("Data/Utils/wa_PRT.rbs", program);
+  const fs::path page = dir.path() / "Results/xxxxxxxxxxxxxxx.html";
+  const fs::path copy = dir.path() / "Results/copy.txt";
+  fs::create_directories(page.parent_path());
+  ASSERT_EQ(::mkfifo(page.c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0644), 0);
+  fs::create_symlink(dir.path() / "pipe", copy);
+
+  testsupport::LogCapture log;
+  // The print program's OPEN fails as for a file that cannot be written: its file error's box.
+  op.expect({"message", "Unexpected file error"});
+  {
+    testsupport::FifoGuard pageGuard(page), copyGuard(dir.path() / "pipe");
+    runScript({"FIXTEXT,Hello"});
+    EXPECT_FALSE(pageGuard.waited()) << "the run waited on the page's named pipe";
+    EXPECT_FALSE(copyGuard.waited()) << "the run waited on the output's named pipe";
+  }
+  op.verify();
+  EXPECT_EQ(display.result, "PASS");
+  EXPECT_EQ(run.state.scriptRunning, 0);
+  const vs errors = log.messages("Menue", "ERROR");
+  const std::string pipe = ": it is a named pipe (FIFO), not a regular file";
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "Unable to open the Html output file (cannot write " + page.string() + pipe + ")"),
+            errors.end());
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "The output file " + copy.string() + " cannot be opened (cannot write " + copy.string() + pipe +
+                          ")"),
+            errors.end());
+  EXPECT_TRUE(fs::is_fifo(fs::status(page)));
+  EXPECT_TRUE(fs::is_fifo(fs::status(copy)));
 }
 
 // A print program that asks for its failure codes to be shown: the window's Failure Reasons

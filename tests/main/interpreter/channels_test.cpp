@@ -1,15 +1,21 @@
 // The output file, print zones, PRINT items, INPUT and the statements that reach the main program.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "platform/profile/atomicfile.h"
 #include "platform/profile/tempfiles.h"
 #include "scriptrunner.h"
+#include "tests/support/fifoguard.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/smalldisk.h"
 
@@ -205,6 +211,64 @@ TEST(Output, ADiskWithoutAFreeInodeWritesAStoredFileDirectly) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("other.txt cannot be written (No space left on device)"), std::string::npos) << errors[0];
   EXPECT_EQ(entriesOf(r.dir.path() / "Results"), std::vector<std::string>{"phone.txt"});
+}
+
+// An output file whose name is, or links to, a named pipe or a socket: OPEN fails at once as for a
+// file that cannot be written (error 114 and its box), the log tells the file and why, and the
+// pipe gets nothing. The null device under the name is still written as it is.
+TEST(Output, ANamedPipeOrASocketAtTheOutputFilesNameIsRefusedAtOnce) {
+  namespace fs = std::filesystem;
+  auto fifo = [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); };
+  auto socket = [](const fs::path& p) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(p.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, p.c_str());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool linked;
+    const char* kind;
+  };
+  const std::vector<Case> cases = {{"named pipe", fifo, false, "a named pipe (FIFO)"},
+                                   {"link to a named pipe", fifo, true, "a named pipe (FIFO)"},
+                                   {"socket", socket, false, "a socket"},
+                                   {"link to a socket", socket, true, "a socket"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    interptest::ScriptRunner r;
+    const fs::path results = r.dir.path() / "Results";
+    fs::create_directories(results);
+    const fs::path name = results / "phone.txt";
+    const fs::path thing = c.linked ? r.dir.path() / "elsewhere" : name;
+    c.make(thing);
+    if (c.linked) fs::create_symlink(thing, name);
+    testsupport::LogCapture log;
+    {
+      testsupport::FifoGuard guard(thing);
+      r.run("OPEN \"Results\\phone.txt\"\nPRINT #1, \"TEST REPORT\"\nCLOSE\n");
+      EXPECT_FALSE(guard.waited()) << "OPEN waited on the named pipe";
+    }
+    EXPECT_EQ(r.interpreter().lastReportedError(), 114);
+    EXPECT_EQ(r.host.errorBoxes.size(), 1u);
+    const std::vector<std::string> errors = log.messages("Menue", "ERROR");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("phone.txt: it is " + std::string(c.kind) + ", not a regular file"), std::string::npos)
+        << errors[0];
+    EXPECT_EQ(fs::status(name).type(), fs::status(thing).type());
+    EXPECT_EQ(entriesOf(results), std::vector<std::string>{"phone.txt"});
+  }
+  interptest::ScriptRunner r;
+  std::filesystem::create_directories(r.dir.path() / "Results");
+  fs::create_symlink("/dev/null", r.dir.path() / "Results/phone.txt");
+  r.run("OPEN \"Results\\phone.txt\"\nPRINT #1, \"TEST REPORT\"\nCLOSE\n");
+  EXPECT_EQ(r.interpreter().lastReportedError(), 0);
+  EXPECT_TRUE(r.host.errorBoxes.empty());
+  EXPECT_EQ(fs::read_symlink(r.dir.path() / "Results/phone.txt"), "/dev/null");
 }
 
 // A file written under its own name (no temporary file can be made beside a stored file on a disk

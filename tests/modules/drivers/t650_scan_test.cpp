@@ -3,12 +3,15 @@
 // the channel table, ScanLog.Log, the operator's notices and how a lost call, a failed call and a
 // Stop end the scan.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "MT650.h"
 #include "event_log.h"
 #include "fake_transport.h"
+#include "tests/support/fifoguard.h"
 
 namespace drivertest {
 namespace {
@@ -133,6 +136,23 @@ TEST_F(T650ScanTest, ADisturbedChannelIsReplacedByItsFreeNeighbour) {
   EXPECT_EQ(m.imsiText, "001010123456789");
   EXPECT_EQ(m.autoCouplingEnabled, 1);
   EXPECT_FALSE(m.stopFlag);
+}
+
+// A named pipe where ScanLog.Log is written: the scan runs to its end and replaces the channel as
+// without a log, and none of its writes waits for a reader of the pipe.
+TEST_F(T650ScanTest, ANamedPipeAtTheScanLogsNameHoldsNothingUp) {
+  const std::filesystem::path log = dir.path() / "ScanLog.Log";
+  ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+  fake.queue(":CALL:MSINFO:RXLevel?", {"21", "20"});
+  {
+    testsupport::FifoGuard guard(log);
+    m.COMMON_ChScan("900,DEFAULT");
+    EXPECT_FALSE(guard.waited()) << "the scan waited on the named pipe";
+  }
+  EXPECT_EQ(m.EGsm900LowChannel, 63);
+  EXPECT_EQ(channelsSent(), (vs{"20", "62", "63", "37", "124"}));
+  EXPECT_EQ(continues(), vs{kChanged});
+  EXPECT_TRUE(std::filesystem::is_fifo(log));
 }
 
 // Channel 124 disturbed: 125 and 126 lie outside the band and are not measured. An answer of exactly

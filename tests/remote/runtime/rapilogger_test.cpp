@@ -1,4 +1,6 @@
 // The client log: its switch, its entries and their levels, and two processes writing at once.
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "runtimefixture.h"
+#include "tests/support/fifoguard.h"
 
 namespace rapitest {
 namespace {
@@ -24,6 +27,30 @@ class ClientLog : public ::testing::Test {
   testsupport::TempDir dir_;
   std::filesystem::path file_ = dir_.path() / "RAPI4_Client.log";
 };
+
+// A named pipe, or a link to one, at the log's name: the entry is dropped at once, nothing is put
+// into the pipe, and once a plain file may be made there the same logger writes its entries again.
+TEST_F(ClientLog, ANamedPipeAtTheLogsNameDropsTheEntryWithoutWaiting) {
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "behind a link" : "in place");
+    const std::filesystem::path fifo = linked ? dir_.path() / "elsewhere" : file_;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    if (linked) std::filesystem::create_symlink(fifo, file_);
+    RapiLogger log = logger(3);
+    {
+      testsupport::FifoGuard guard(fifo);
+      log.log("dropped", 1);
+      log.detail("dropped too");
+      EXPECT_FALSE(guard.waited()) << "the entry waited on the named pipe";
+    }
+    std::filesystem::remove(file_);
+    std::filesystem::remove(fifo);
+    log.log("written", 1);
+    log.detail(" and continued");
+    EXPECT_EQ(entries(), std::vector<std::string>{"written and continued"});
+    std::filesystem::remove(file_);
+  }
+}
 
 TEST_F(ClientLog, TheSwitchIsOnlyAnOnInTheLogLevelsGroup) {
   const std::map<std::string, bool> values = {{"On", true},   {"on", true},   {"ON", true}, {"1", false},

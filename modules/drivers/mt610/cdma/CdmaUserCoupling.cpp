@@ -6,6 +6,7 @@
 #include "DriverUtils.h"
 #include "MT610.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/inplacefile.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ void MT610::evCdmaUserCplData(vs& results) {
                            "D = Read the appropriate application note first.\r\nG = " +
                            hyphens + "\r\nH = File : MPCUSER.DAT\r\nX = " + hyphens + "\r\n";
       // A file that cannot be created is left out; the main program then finds no record.
-      std::ofstream out(platform::resolvePath(cplDb + "MPCUSER.DAT"), std::ios::binary);
+      platform::FileWriteStream out(platform::resolvePath(cplDb + "MPCUSER.DAT"), std::ios::binary);
       if (out) out << header;
     }
     setCurrentDir(getModuleDirectory());

@@ -14,6 +14,7 @@
 #include "CdmaSensitivitySearch.h"
 #include "MT610.h"
 #include "TechnologyRoutines.h"
+#include "platform/profile/inplacefile.h"
 
 namespace coupling {
 
@@ -36,7 +37,7 @@ class PositionLog {
   bool isOpen() const { return out_.is_open(); }
 
  private:
-  std::ofstream out_;
+  platform::FileWriteStream out_;
 };
 
 // A number as the log's text stream writes a double by default (six significant digits).

@@ -9,6 +9,7 @@
 #include "RunHooks.h"
 #include "T640Text.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/inplacefile.h"
 #include "platform/text/numtext.h"
 
 namespace {
@@ -141,7 +142,7 @@ void MT640::evCdmaUserCplData(vs& results) {
                                  "C = Please be careful if editing entries here.\r\n"
                                  "D = Read the appropriate application note first.\r\nG = " +
                                  hyphens + "\r\nH = File : MPCUSER.DAT\r\nX = " + hyphens + "\r\n";
-      std::ofstream out(platform::resolvePath(cplDb + "MPCUSER.DAT"), std::ios::binary);
+      platform::FileWriteStream out(platform::resolvePath(cplDb + "MPCUSER.DAT"), std::ios::binary);
       if (out) out << header;
     }
     setCurrentDir(programFolder);

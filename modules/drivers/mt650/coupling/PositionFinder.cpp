@@ -13,6 +13,7 @@
 #include "Routines650.h"
 #include "RunHooks.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/inplacefile.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class PosLog {
   }
 
  private:
-  std::ofstream out_;
+  platform::FileWriteStream out_;
 };
 
 enum Column { k900, k1800, k1900, k850 };

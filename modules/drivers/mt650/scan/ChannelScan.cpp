@@ -11,6 +11,7 @@
 #include "MT650.h"
 #include "RunHooks.h"
 #include "platform/fs/paths.h"
+#include "platform/profile/inplacefile.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ const char* const kLogName = "ScanLog.Log";
 
 // ScanLog.Log: lines closed by CR LF; numbers are written by doubleToString (C locale).
 void appendLog(const std::string& line) {
-  std::ofstream out(platform::resolvePath(kLogName), std::ios::binary | std::ios::app);
+  platform::FileWriteStream out(platform::resolvePath(kLogName), std::ios::binary | std::ios::app);
   out << line << "\r\n";
 }
 
@@ -114,7 +115,7 @@ class ChannelScan {
     m_.InitProgram();
     m_.svCheckOption();
     {
-      std::ofstream out(platform::resolvePath(kLogName), std::ios::binary | std::ios::trunc);
+      platform::FileWriteStream out(platform::resolvePath(kLogName), std::ios::binary | std::ios::trunc);
       out << "CHANNEL SCAN\t(GSM test channels)\r\n";
     }
     for (const ScanBandPair& pair : m_.rows().scanBandPairs)
