@@ -51,6 +51,16 @@ set(TALVIR_TEST_TIMEOUT 120)
 # every test program: each test source would otherwise parse GoogleTest and GoogleMock again. Test
 # programs compile as position-independent code (-fPIC, as Qt asks of the programs that use it), so
 # the one header is valid for all of them. Made by the first test program, wherever that is in the tree.
+# Called first in the folders of the tests and the simulators: their code carries line tables and
+# function names only (what a sanitizer's report, the window watch's stacks and a backtrace need),
+# not the types and variables of full debugging information. It is the most of a build's code, and
+# of its cost.
+macro(talvir_test_code)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+    add_compile_options(-gline-tables-only)
+  endif()
+endmacro()
+
 function(talvir_test_pch)
   if(TARGET talvir_test_pch)
     return()

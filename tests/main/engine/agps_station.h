@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "filehelpers.h"
 #include "agpspeers.h"
 #include "platform/fs/programfolder.h"
 #include "scenariofixture.h"

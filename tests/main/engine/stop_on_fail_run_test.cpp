@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "filehelpers.h"
 #include "ChannelScanView.h"
 #include "platform/waits/waits.h"
 #include "scpipattern.h"

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "filehelpers.h"
 #include "platform/waits/onewait.h"
 #include "t640_station.h"
 #include "tests/support/logcapture.h"

@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "filehelpers.h"
 #include "BasicException.h"
 #include "CommonTechnology.h"
 #include "ModHub.h"
