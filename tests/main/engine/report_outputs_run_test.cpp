@@ -23,14 +23,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(StationRun, ThePrintProgramWritesTheHtmlPagesAndPrintsTheResultFile) {
+// The station's HTML export settings (with or without the slim page) and its print program.
+std::string htmlStation(const testsupport::TempDir& dir, bool slim) {
   writeDeviceSettings(
       dir, "T610", "TCP",
-      "<Picture_Path></Picture_Path><Align>1</Align><HeadLine_TEXT>Station 1</HeadLine_TEXT>"
-      "<Header_TEXT></Header_TEXT><Footer_TEXT></Footer_TEXT><HeaderLine_FontSize>12</HeaderLine_FontSize>"
-      "<TxtSelection_FontSize>8</TxtSelection_FontSize><HeaderTxt_FontSize>10</HeaderTxt_FontSize>"
-      "<FooterTxt_FontSize>10</FooterTxt_FontSize><Genrate_SlimExport>TRUE</Genrate_SlimExport>");
-  std::string program = testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
+      std::string("<Picture_Path></Picture_Path><Align>1</Align><HeadLine_TEXT>Station 1</HeadLine_TEXT>"
+                  "<Header_TEXT></Header_TEXT><Footer_TEXT></Footer_TEXT><HeaderLine_FontSize>12</HeaderLine_FontSize>"
+                  "<TxtSelection_FontSize>8</TxtSelection_FontSize><HeaderTxt_FontSize>10</HeaderTxt_FontSize>"
+                  "<FooterTxt_FontSize>10</FooterTxt_FontSize><Genrate_SlimExport>") +
+          (slim ? "TRUE" : "FALSE") + "</Genrate_SlimExport>");
+  return testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
+}
+
+TEST_F(StationRun, ThePrintProgramWritesTheHtmlPagesAndPrintsTheResultFile) {
+  std::string program = htmlStation(dir, true);
   program.replace(program.find("SETSTORAGEPATH F$"), 17,
                   "SETSTORAGEPATH F$\nhtmlFilePath$ = F$\nPRINTOUT(\"Results\", Imei$ + \".txt\")");
   dir.write("Data/Utils/wa_PRT.rbs", program);
@@ -48,13 +54,7 @@ TEST_F(StationRun, ThePrintProgramWritesTheHtmlPagesAndPrintsTheResultFile) {
 // output file is: the run ends with its verdict and print-out instead of waiting on the pipes, and
 // the log names each file and why it was not written.
 TEST_F(StationRun, ANamedPipeAtAFileTheRunWritesEndsTheRunAndIsTold) {
-  writeDeviceSettings(
-      dir, "T610", "TCP",
-      "<Picture_Path></Picture_Path><Align>1</Align><HeadLine_TEXT>Station 1</HeadLine_TEXT>"
-      "<Header_TEXT></Header_TEXT><Footer_TEXT></Footer_TEXT><HeaderLine_FontSize>12</HeaderLine_FontSize>"
-      "<TxtSelection_FontSize>8</TxtSelection_FontSize><HeaderTxt_FontSize>10</HeaderTxt_FontSize>"
-      "<FooterTxt_FontSize>10</FooterTxt_FontSize><Genrate_SlimExport>FALSE</Genrate_SlimExport>");
-  std::string program = testsupport::readFile(std::filesystem::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
+  std::string program = htmlStation(dir, false);
   program.replace(program.find("SETSTORAGEPATH F$"), 17,
                   "SETSTORAGEPATH F$\nhtmlFilePath$ = F$\nOPEN \"Results\\copy.txt\"\nPRINT #1, \"copy\"\nCLOSE");
   dir.write("Data/Utils/wa_PRT.rbs", program);
