@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -42,6 +43,13 @@ __attribute__((noinline)) void callsSendDirect() {
   sendDirect();
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
+// A place the page names whose function returns a string: its symbol carries an ABI tag.
+struct GpibLink {
+  __attribute__((noinline)) std::string receiveMessage() {
+    ::usleep(kLongSleepUs);
+    return std::string(40, 'x');
+  }
+};
 }  // namespace watched
 
 namespace {
@@ -122,6 +130,7 @@ TEST(WindowWatch, ThePlacesThePageNamesPassByName) {
   windowthread::Scope scope;
   watched::waitEnded();
   watched::callsSendDirect();
+  EXPECT_EQ(watched::GpibLink().receiveMessage().size(), 40u);
   EXPECT_TRUE(windowwatch::takeFindings().empty());
 }
 

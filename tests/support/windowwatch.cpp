@@ -143,7 +143,13 @@ struct Frame {
 };
 
 std::string withoutParameters(std::string name) {
-  // "ns::f(int) const" -> "ns::f"; an operator's own parentheses are rare enough here.
+  // "ns::f(int) const" -> "ns::f"; an operator's own parentheses are rare enough here. An ABI tag
+  // ("f[abi:cxx11]", a function that returns a string) is no part of the name the page gives.
+  for (size_t tag; (tag = name.find("[abi:")) != std::string::npos;) {
+    const size_t end = name.find(']', tag);
+    if (end == std::string::npos) break;
+    name.erase(tag, end + 1 - tag);
+  }
   int depth = 0;
   for (size_t k = 0; k < name.size(); ++k) {
     if (name[k] == '<') ++depth;
