@@ -83,22 +83,32 @@ struct Outcome {
   std::string readError, writeError;
 };
 
-// Runs call on a thread of its own. A call still blocked after a few seconds (on the named pipe
-// fifo) fails the test and is set free: the pipe is opened for writing and closed again until the
-// call returns, which ends its open and its read.
+// Runs call on a thread of its own. A call still blocked after a few seconds on the named pipe
+// fifo fails the test and is set free until it returns: a reader's open and read by opening the
+// pipe for writing and closing it again, a writer's open by holding the pipe open for reading and
+// draining it.
+enum class Side { Reads, Writes };
 template <typename Value>
-Outcome<Value> withoutWaitingOn(const fs::path& fifo, const std::function<Value()>& call) {
+Outcome<Value> withoutWaitingOn(const fs::path& fifo, const std::function<Value()>& call, Side side = Side::Reads) {
   std::future<Outcome<Value>> result = std::async(std::launch::async, [&] {
     errno = 0;
     Value value = call();
     return Outcome<Value>{value, errno, platform::lastReadError(), platform::lastWriteError()};
   });
   if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-    ADD_FAILURE() << "the call waits on the named pipe " << fifo;
+    ADD_FAILURE() << (side == Side::Reads ? "the call" : "the write") << " waits on the named pipe " << fifo;
+    const int reader = side == Side::Writes ? ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    char sink[4096];
     while (result.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout) {
+      if (side == Side::Writes) {
+        while (reader >= 0 && ::read(reader, sink, sizeof sink) > 0) {
+        }
+        continue;
+      }
       const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd >= 0) ::close(fd);
     }
+    if (reader >= 0) ::close(reader);
   }
   return result.get();
 }
@@ -294,28 +304,6 @@ TEST(WholeFileReads, AFileThatGrowsPastTheBoundWhileItIsReadIsRefused) {
             "cannot read " + path + ": it holds more than the 256 MiB a file is read whole up to");
 }
 
-// Runs a writer on a thread of its own. A writer still blocked after a few seconds (its open of the
-// named pipe fifo waits for a reader) fails the test and is set free: the pipe is held open for
-// reading, and drained, until the call returns.
-template <typename Value>
-Outcome<Value> writeWithoutWaitingOn(const fs::path& fifo, const std::function<Value()>& call) {
-  std::future<Outcome<Value>> result = std::async(std::launch::async, [&] {
-    errno = 0;
-    Value value = call();
-    return Outcome<Value>{value, errno, platform::lastReadError(), platform::lastWriteError()};
-  });
-  if (result.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-    ADD_FAILURE() << "the write waits on the named pipe " << fifo;
-    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    char sink[4096];
-    while (result.wait_for(std::chrono::milliseconds(20)) == std::future_status::timeout)
-      while (fd >= 0 && ::read(fd, sink, sizeof sink) > 0) {
-      }
-    if (fd >= 0) ::close(fd);
-  }
-  return result.get();
-}
-
 std::string contents(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -382,7 +370,7 @@ TEST(InPlaceWrites, TheOpenerRefusesAnythingButARegularFileWithoutWaiting) {
     const bool existed = fs::exists(fs::symlink_status(name));
     const Identity before = existed ? identityOf(name) : Identity{};
     const Outcome<int> opened =
-        writeWithoutWaitingOn<int>(name, [&] { return platform::openFileForWriting(name.string(), c.how); });
+        withoutWaitingOn<int>(name, [&] { return platform::openFileForWriting(name.string(), c.how); }, Side::Writes);
     if (c.refusal != nullptr) {
       EXPECT_EQ(opened.value, -1);
       EXPECT_EQ(opened.error, c.error) << std::strerror(opened.error);
@@ -437,13 +425,13 @@ TEST(InPlaceWrites, TheStreamAppendsOrEmptiesAndTellsWhyItFailed) {
 
   const fs::path fifo = dir.path() / "PosLog.Log";
   makeFifo(fifo);
-  const Outcome<bool> written = writeWithoutWaitingOn<bool>(fifo, [&] {
+  const Outcome<bool> written = withoutWaitingOn<bool>(fifo, [&] {
     platform::FileWriteStream out(fifo.string(), std::ios::binary | std::ios::trunc);
     out << "new\r\n";
     EXPECT_FALSE(out.is_open());
     EXPECT_EQ(out.error(), "cannot write " + fifo.string() + ": it is a named pipe (FIFO), not a regular file");
     return static_cast<bool>(out);
-  });
+  }, Side::Writes);
   EXPECT_FALSE(written.value);
 }
 
@@ -454,8 +442,8 @@ TEST(InPlaceWrites, TheRegistrysLockFileIsNeverWaitedOn) {
   const fs::path registry = dir.path() / "registry";
   EnvScope env("TALVIR_REGISTRY_FILE", registry.string());
   makeFifo(fs::path(registry.string() + ".lock"));
-  const Outcome<bool> set = writeWithoutWaitingOn<bool>(
-      registry.string() + ".lock", [] { return platform::regSetString("K", "n", "new"); });
+  const Outcome<bool> set = withoutWaitingOn<bool>(
+      registry.string() + ".lock", [] { return platform::regSetString("K", "n", "new"); }, Side::Writes);
   EXPECT_FALSE(set.value);
   EXPECT_EQ(set.writeError,
             "cannot write " + registry.string() + ".lock: it is a named pipe (FIFO), not a regular file");
