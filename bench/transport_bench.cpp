@@ -46,7 +46,8 @@ namespace transport_bench {
 // receiveTimeoutMs, its receives wait at most that long, as the transport's do.
 class RawClient {
  public:
-  explicit RawClient(uint16_t port, int receiveTimeoutMs = 0) : socket_(platform::net::createTcpSocket()) {
+  explicit RawClient(uint16_t port, int receiveTimeoutMs = 0)
+      : socket_(platform::net::createTcpSocket()), receiveTimeoutMs_(receiveTimeoutMs) {
     uint32_t address = 0;
     platform::net::resolveIPv4("127.0.0.1", &address);
     connected_ = platform::net::connectIPv4(socket_, address, port) &&
@@ -58,8 +59,11 @@ class RawClient {
     platform::net::sendOnce(socket_, query);
     std::string reply;
     char buffer[1024];
-    while (reply.find('\n') == std::string::npos) {
+    // A receive time-out without data is waited out again, as the transport's read does, up to the
+    // transport's 7 s: a server still closing its last connection may take longer than one.
+    for (int timeouts = 0; reply.find('\n') == std::string::npos;) {
       const long n = platform::net::receive(socket_, buffer, sizeof buffer);
+      if (n == platform::net::kTimedOut && receiveTimeoutMs_ > 0 && ++timeouts * receiveTimeoutMs_ < 7000) continue;
       if (n <= 0) break;
       reply.append(buffer, static_cast<size_t>(n));
     }
@@ -68,6 +72,7 @@ class RawClient {
 
  private:
   platform::net::Socket socket_;
+  int receiveTimeoutMs_;
   bool connected_ = false;
 };
 

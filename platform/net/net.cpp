@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -305,15 +306,14 @@ long sendOnce(Socket socket, const std::string& data) {
   }
 }
 
-long sendWithin(Socket socket, const std::string& data, int timeoutMs) {
-  waits::Wait wait;
-  return sendWithin(socket, data, timeoutMs, wait);
-}
+namespace {
 
-long sendWithin(Socket socket, const std::string& data, int timeoutMs, waits::Wait& wait) {
-  // The clock is read only when the socket has no room at once, which is rare.
+// The send of sendWithin. The wait given, or else one of its own, is taken only when the socket has
+// no room at once, which is rare: a send that goes out whole reads no clock and makes no wait.
+long sendAll(Socket socket, const std::string& data, int timeoutMs, waits::Wait* given) {
+  std::optional<waits::Wait> own;
   Deadline deadline{};
-  bool waited = false;
+  waits::Wait* wait = nullptr;
   size_t sent = 0;
   for (;;) {
     ssize_t n;
@@ -324,9 +324,11 @@ long sendWithin(Socket socket, const std::string& data, int timeoutMs, waits::Wa
     if (n > 0) sent += static_cast<size_t>(n);
     if (sent == data.size()) return static_cast<long>(sent);
     // No room for the rest: wait for it up to the deadline, through the one wait.
-    if (!waited) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    waited = true;
-    const Wait w = timeoutMs < 0 ? waitFor(socket, POLLOUT, nullptr, wait) : waitFor(socket, POLLOUT, &deadline, wait);
+    if (wait == nullptr) {
+      wait = given != nullptr ? given : &own.emplace();
+      deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    }
+    const Wait w = timeoutMs < 0 ? waitFor(socket, POLLOUT, nullptr, *wait) : waitFor(socket, POLLOUT, &deadline, *wait);
     if (w == Wait::Failed) return -1;
     if (w == Wait::Ended) {
       t_lastError = WSAEINTR;
@@ -337,6 +339,14 @@ long sendWithin(Socket socket, const std::string& data, int timeoutMs, waits::Wa
       return -1;
     }
   }
+}
+
+}  // namespace
+
+long sendWithin(Socket socket, const std::string& data, int timeoutMs) { return sendAll(socket, data, timeoutMs, nullptr); }
+
+long sendWithin(Socket socket, const std::string& data, int timeoutMs, waits::Wait& wait) {
+  return sendAll(socket, data, timeoutMs, &wait);
 }
 
 bool setReceiveTimeout(Socket socket, int timeoutMs) {
@@ -431,7 +441,7 @@ long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, wait
       set.slice = true;
     }
     // On the window's thread the pump that would fall due during the receive is made before it.
-    if (wait.checkBefore(kReceiveSliceMs)) {
+    if (wait.checkBefore(kReceiveSliceMs, startUs)) {
       t_lastError = WSAEINTR;
       return kEnded;
     }

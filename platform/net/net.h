@@ -96,8 +96,9 @@ Wait waitReadableUntil(Socket socket, Deadline deadline);
 // One send call for the whole text: the bytes sent, or -1.
 long sendOnce(Socket socket, const std::string& data);
 // The whole text in one send once the socket takes data, waiting at most timeoutMs for room: the
-// bytes sent, or -1 (lastError() WSAETIMEDOUT when no room came). A socket with room costs one
-// system call, no wait before it.
+// bytes sent, or -1 (lastError() WSAETIMEDOUT when no room came, WSAEINTR when the one wait ended
+// it). A socket with room costs one system call, no wait before it: the one wait is made only
+// when there is none.
 long sendWithin(Socket socket, const std::string& data, int timeoutMs);
 // The same, waiting for room through the one wait given (lastError WSAEINTR when it ended).
 long sendWithin(Socket socket, const std::string& data, int timeoutMs, waits::Wait& wait);

@@ -21,10 +21,15 @@ std::atomic<StopQueryFunction> g_stopQuery{nullptr};
 std::atomic<std::thread::id> g_windowThread{};
 std::atomic<PumpObserver> g_pumpObserver{nullptr};
 std::atomic<int> g_generation{0};
-thread_local int t_waitsHere = 0;
-thread_local int t_resetScopes = 0;
-// The errand the calling worker runs for the window's thread, if any.
-thread_local const Errand* t_errand = nullptr;
+// The calling thread's waits, reset scopes and errand, in one block of static TLS: every Wait
+// reads them, and the library is loaded with the program, so no lookup is needed to reach them.
+struct ThreadWaits {
+  int waitsHere = 0;
+  int resetScopes = 0;
+  // The errand the calling worker runs for the window's thread, if any.
+  const Errand* errand = nullptr;
+};
+thread_local ThreadWaits t_here __attribute__((tls_model("initial-exec")));
 // Read and written on the window's thread only.
 int64_t g_lastPumpUs = 0;
 bool g_lastReplyMissing = false;
@@ -68,25 +73,26 @@ void pumpNow() {
 
 void endWaits() { ++g_generation; }
 
-ResetScope::ResetScope() { ++t_resetScopes; }
-ResetScope::~ResetScope() { --t_resetScopes; }
-bool ResetScope::active() { return t_resetScopes > 0; }
+ResetScope::ResetScope() { ++t_here.resetScopes; }
+ResetScope::~ResetScope() { --t_here.resetScopes; }
+bool ResetScope::active() { return t_here.resetScopes > 0; }
 
 Wait::Wait(For what)
-    : pumps_(onWindowThread()), for_(what), resets_(what == For::Reset || (what != For::Idle && t_resetScopes > 0)) {
-  if (what != For::Idle) ++t_waitsHere;
+    : pumps_(onWindowThread()), for_(what), resets_(what == For::Reset || (what != For::Idle && t_here.resetScopes > 0)) {
+  if (what != For::Idle) ++t_here.waitsHere;
   if (!pumps_) {
-    errand_ = t_errand;
+    errand_ = t_here.errand;
     return;
   }
   exceptionsAtStart_ = std::uncaught_exceptions();
   stoppedAtStart_ = !resets_ && stopRequested();
   generation_ = g_generation.load();
-  startUs_ = steadyUs();
+  // Only a wait begun after a Stop is bounded from its start.
+  if (stoppedAtStart_) startUs_ = steadyUs();
 }
 
 Wait::~Wait() {
-  if (for_ != For::Idle) --t_waitsHere;
+  if (for_ != For::Idle) --t_here.waitsHere;
   // Left by an exception passing through it: the exchange got no reply.
   if (pumps_ && for_ == For::Reply) g_lastReplyMissing = std::uncaught_exceptions() > exceptionsAtStart_;
 }
@@ -122,17 +128,17 @@ bool Wait::pumpAndCheck() {
   return decide();
 }
 
-bool Wait::checkBefore(int blockMs) {
+bool Wait::checkBefore(int blockMs, int64_t nowUs) {
   if (!pumps_) return check();
   if (ended_) return true;
   // The call may last blockMs and about as long again by the timer tick: the window's next pump
   // is made now unless it is due at least that late.
-  if (steadyUs() - g_lastPumpUs <= kSliceUs - 2 * int64_t{blockMs} * 1000) return false;
+  if (nowUs - g_lastPumpUs <= kSliceUs - 2 * int64_t{blockMs} * 1000) return false;
   pumpNow();
   return decide();
 }
 
-bool Wait::underWay() { return t_waitsHere > 0; }
+bool Wait::underWay() { return t_here.waitsHere > 0; }
 bool Wait::lastReplyMissing() { return g_lastReplyMissing; }
 
 Ready pollFd(int fd, short events, int timeoutMs, Wait& wait, short* revents) {
@@ -187,8 +193,8 @@ Errand::~Errand() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-Errand::Scope::Scope(const Errand& errand) : outer_(t_errand) { t_errand = &errand; }
-Errand::Scope::~Scope() { t_errand = outer_; }
+Errand::Scope::Scope(const Errand& errand) : outer_(t_here.errand) { t_here.errand = &errand; }
+Errand::Scope::~Scope() { t_here.errand = outer_; }
 
 void Errand::finish() {
   finished_.store(true, std::memory_order_release);

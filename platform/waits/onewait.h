@@ -73,8 +73,9 @@ class Wait {
   // Before a blocking call that its descriptor bounds to at most blockMs (a socket's receive
   // time-out): pumps the window now unless a pump is still sure to come in time after the call
   // (blockMs may be passed by the kernel's timer tick), and asks the Stop with that pump; true when
-  // the wait must end now. Off the window's thread, what check() says.
-  bool checkBefore(int blockMs);
+  // the wait must end now. nowUs is steadyUs() as the caller has just read it. Off the window's
+  // thread, what check() says.
+  bool checkBefore(int blockMs, int64_t nowUs);
   // Whether check() has ended the wait.
   bool ended() const { return ended_; }
   // Whether a Stop ends this wait (all but a reset's).
@@ -98,7 +99,7 @@ class Wait {
   bool stoppedAtStart_ = false;
   int exceptionsAtStart_ = 0;
   int generation_ = 0;
-  int64_t startUs_ = 0;
+  int64_t startUs_ = 0;  // taken only when stoppedAtStart_
   const Errand* errand_ = nullptr;
 };
 

@@ -105,11 +105,15 @@ void TransportBase::noteCommand(const std::string& command) {
   constexpr size_t kKept = 256;
   size_t end = command.size();
   while (end > 0 && (command[end - 1] == '\r' || command[end - 1] == '\n')) --end;
-  lastCommand_.assign(command, 0, std::min(end, kKept));
+  end = std::min(end, kKept);
+  // A command sent again (a value read in a loop) is noted already.
+  if (lastCommand_.size() == end && command.compare(0, end, lastCommand_) == 0) return;
+  lastCommand_.assign(command, 0, end);
+  lastIsIdentity_ = lastCommand_ == kIdentityQuery;
 }
 
 void TransportBase::noteAnswer(const std::string& reply) {
-  if (lastCommand_ == kIdentityQuery && !reply.empty()) identity_ = reply;
+  if (lastIsIdentity_ && !reply.empty()) identity_ = reply;
 }
 
 void TransportBase::noteOwedAnswer(int64_t untilMs) {

@@ -134,9 +134,9 @@ int TcpLink::writeLine(const std::string& command) {
   outgoing.assign(command).append("\r\n");
   if (inputMayBePending) discardUnreadInput();
   inputMayBePending = true;  // until this command's reply has been read
-  platform::waits::Wait wait;
-  long sent = sendWithin(socketHandle, outgoing, platform::scaledWaitMs(transportwaits::kTcpWritable), wait);
-  if (sent < 0) throwSocketError(wait.ended() ? WSAECONNABORTED : lastError());
+  // The send makes its wait only when the socket has no room; a send its wait ended is aborted.
+  long sent = sendWithin(socketHandle, outgoing, platform::scaledWaitMs(transportwaits::kTcpWritable));
+  if (sent < 0) throwSocketError(lastError() == WSAEINTR ? WSAECONNABORTED : lastError());
   return static_cast<int>(sent);
 }
 

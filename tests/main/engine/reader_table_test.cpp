@@ -478,6 +478,8 @@ struct Writer {
   std::function<void(Bench&)> open;
   // The write; what it came to, as text.
   std::function<std::string(Bench&, const std::string&)> write;
+  // What a write that the Stop ended comes to: the writer's own failure.
+  const char* stoppedAs;
 };
 void PrintTo(const Writer& writer, std::ostream* os) { *os << writer.name; }
 
@@ -489,19 +491,21 @@ const Reader& readerNamed(const std::string& name) {
 
 const Writer kWriters[] = {
     {"PortClassSerial", true, readerNamed("PortClassSerial").open,
-     [](Bench& b, const std::string& text) { return std::to_string(b.port->Write(text)); }},
+     [](Bench& b, const std::string& text) { return std::to_string(b.port->Write(text)); }, "-1"},
     {"PortClassSocket", false, readerNamed("PortClassSocket").open,
-     [](Bench& b, const std::string& text) { return std::to_string(b.port->Write(text)); }},
+     [](Bench& b, const std::string& text) { return std::to_string(b.port->Write(text)); }, "-1"},
     {"TcpTransport", false, readerNamed("TcpTransport").open,
      [](Bench& b, const std::string& text) {
        b.transport->sendSCPICmd(text, false);
        return std::string("sent");
-     }},
+     },
+     "error 10053"},
     {"SerialTransport", true, readerNamed("SerialTransport").open,
      [](Bench& b, const std::string& text) {
        b.transport->sendSCPICmd(text, false);
        return std::string("sent");
-     }},
+     },
+     "error 10073"},
 };
 
 class WriterTable : public ::testing::TestWithParam<Writer> {
@@ -536,6 +540,7 @@ TEST_P(WriterTable, AStopEndsTheWriteOfALongTextThatTheDeviceTakesSlowlyOrNotAtA
     }
     peer.finish();
     ASSERT_NE(stoppedAtUs.load(), 0) << "the write ended before the Stop: " << outcome;
+    EXPECT_EQ(outcome, GetParam().stoppedAs) << "a write the Stop ended fails as a failed write";
     EXPECT_LT(platform::waits::steadyUs() - stoppedAtUs.load(), 1000 * 1000) << outcome;
   }
 }
