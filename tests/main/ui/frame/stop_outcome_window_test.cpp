@@ -1,7 +1,7 @@
 // A Stop clicked on the run panel while the run waits for the test set's answer, as the technician
-// meets it at a station on the serial line: the T640 reading its query's answer, the T650's worker
-// waiting for its cell code command's acknowledgement. The test set answers later than one read of
-// the line waits. The run ends with its records (the break's row, the result file and the summary
+// meets it at a station: on the serial line the T640 reading its query's answer and the T650's
+// worker waiting for its cell code command's acknowledgement, over TCP the T610 reading its query's
+// answer. On the serial line the test set answers later than one read of the line waits. The run ends with its records (the break's row, the result file and the summary
 // row), the test set gets the model's whole reset on the line that stays open, and the next run,
 // clicked on the same window, reads only its own answers and ends PASS.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "RunController.h"
@@ -34,10 +35,13 @@ using vs = std::vector<std::string>;
 struct Case {
   const char* name;
   const char* model;
+  demo::Link link;
   std::filesystem::path plugin;
+  std::filesystem::path transport;
   vs script;             // the stopped run's steps
   const char* heldLine;  // the line whose answer comes late
-  vs reset;              // the model's reset, in order
+  int lateMs;            // how late: later than one read of a serial line waits, or than the reset lasts
+  vs reset;              // the model's reset, in order (its lines that the test need not see: none)
   vs nextScript;         // the next run's steps
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -63,17 +67,23 @@ class StopOutcomeWindow : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunReadsItsOwnAnswers) {
   const Case& c = GetParam();
-  const demo::Setup setup{c.model, demo::Link::Serial, 0};
-  sim::TestSet set{demo::simulatorTable(setup)};
+  sim::TestSet set{demo::simulatorTable(demo::Setup{c.model, c.link, 0})};
   std::atomic<bool> held{false};
   set.setObserver([&](const std::string& line) {
     if (line.rfind(c.heldLine, 0) == 0) held = true;
   });
-  sim::PtyDevice pty{set};
-  platform::serial::setComDevice(demo::kSerialComPort, pty.path());
+  std::optional<sim::PtyDevice> pty;
+  std::optional<sim::TcpServer> server;
+  if (c.link == demo::Link::Serial) {
+    pty.emplace(set);
+    platform::serial::setComDevice(demo::kSerialComPort, pty->path());
+  } else {
+    server.emplace(set);
+  }
+  const demo::Setup setup{c.model, c.link, server ? server->port() : 0};
   {
     uitest::Station station;
-    station.stageModules({c.plugin}, {USBLINK_PLUGIN});
+    station.stageModules({c.plugin}, {c.transport});
     demo::writeStation(station.folder(), setup);
     station.write("Data/Scripts/DEMO.RBT", scriptText(c.script));
     uitest::CurrentFolder current(station.folder());
@@ -81,9 +91,8 @@ TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunRead
     uitest::UiHooksScope hooks;
     std::unique_ptr<CMenueDlg> w = station.moduleWindow();
 
-    // The held line's answer comes 300 ms late: one read of the line waits 151 ms here.
     sim::Fault late;
-    late.delayMs = 300;
+    late.delayMs = c.lateMs;
     late.times = 1;
     set.setFault(c.heldLine, late);
     bool clicked = false;
@@ -136,17 +145,20 @@ TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunRead
     EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
   }
   set.setObserver(nullptr);
-  platform::serial::setComDevice(demo::kSerialComPort, "");
+  if (pty) platform::serial::setComDevice(demo::kSerialComPort, "");
 }
 
 const Case kCases[] = {
 #if defined(MT640_PLUGIN) && defined(USBLINK_PLUGIN)
     {"T640ReplyWait",
      "T640",
+     demo::Link::Serial,
      MT640_PLUGIN,
+     USBLINK_PLUGIN,
      {"FIXTEXT,Before", "SCPI_CMD,CALL:CONTrol:TYPE CDMA", "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
       "FIXTEXT,Never run"},
      ":CALL:CONTrol:TYPE?",
+     300,  // one read of the line waits 151 ms here
      {":CALL:FCC OFF;*OPC?", "*RST;*OPC?"},
      {"FIXTEXT,Next", "SCPI_CMD,CALL:CONTrol:TYPE CDMA", "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
       "TIME_STAMP,Test finished"}},
@@ -154,15 +166,31 @@ const Case kCases[] = {
 #if defined(MT650_PLUGIN) && defined(USBLINK_PLUGIN)
     {"T650Worker",
      "T650",
+     demo::Link::Serial,
      MT650_PLUGIN,
+     USBLINK_PLUGIN,
      {"FIXTEXT,Before", "IMSI,001010123456789", "FIXTEXT,Never run"},
      "CALL:CELL:LAI:MNC",
+     300,
      {"SYST:UBR", "*RST", "*CLS"},
      {"FIXTEXT,Next", "SCPI_QUERY,CALL:MSIN:IMSI?,IMSI,001010123456789,", "TIME_STAMP,Test finished"}},
 #endif
+#if defined(MT610_PLUGIN) && defined(TCPLINK_PLUGIN)
+    {"T610TcpReplyWait",
+     "T610",
+     demo::Link::Tcp,
+     MT610_PLUGIN,
+     TCPLINK_PLUGIN,
+     {"FIXTEXT,Before", "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",", "FIXTEXT,Never run"},
+     ":CONFigure:CSYStem?",
+     900,  // still owed when the next run asks
+     {},
+     // A late "GSM" read here would be no current.
+     {"FIXTEXT,Next", "POW_MEAS,AVG", "TIME_STAMP,Test finished"}},
+#endif
 };
 
-INSTANTIATE_TEST_SUITE_P(SerialStations, StopOutcomeWindow, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Stations, StopOutcomeWindow, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
