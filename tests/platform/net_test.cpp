@@ -169,6 +169,24 @@ TEST(NetSockets, AReceiveUnderItsReceiveTimeOutIsPumpedEverySliceAndEndsOnStopOn
     EXPECT_FALSE(wait.ended());
     peer.join();
   }
+  {
+    // A Stop that comes during the receive, with bytes, and long before a pump is due: the Stop is
+    // asked after the receive that brought them. Its bytes are taken and the wait has ended (had
+    // the window's thread been held up until a pump fell due, that pump's ask ends it instead).
+    windowthread::Scope scope;
+    std::thread peer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      windowthread::stopped = true;
+      net::sendOnce(pair.server, "1\n");
+    });
+    platform::waits::Wait wait;
+    const long n = net::receiveWithin(pair.client, buf, sizeof buf, 5000, wait, set);
+    peer.join();
+    EXPECT_TRUE(n == 2 || n == net::kEnded) << n;
+    EXPECT_TRUE(wait.ended());
+    EXPECT_EQ(net::receiveWithin(pair.client, buf, sizeof buf, 5000, wait, set), net::kEnded);
+    net::takePending(pair.client);
+  }
   windowthread::Scope scope([] {
     if (windowthread::pumps == 3) windowthread::stopped = true;
   });
