@@ -109,11 +109,10 @@ void TransportBase::noteCommand(const std::string& command) {
   // A command sent again (a value read in a loop) is noted already.
   if (lastCommand_.size() == end && command.compare(0, end, lastCommand_) == 0) return;
   lastCommand_.assign(command, 0, end);
-  lastIsIdentity_ = lastCommand_ == kIdentityQuery;
 }
 
 void TransportBase::noteAnswer(const std::string& reply) {
-  if (lastIsIdentity_ && !reply.empty()) identity_ = reply;
+  if (lastCommand_ == kIdentityQuery && !reply.empty()) identity_ = reply;
 }
 
 void TransportBase::noteOwedAnswer(int64_t untilMs) {

@@ -133,7 +133,6 @@ class TransportBase : public TransportInterface {
   static constexpr int kMostOwedLines = 20;
   int64_t owedUntilMs_ = 0;
   std::string lastCommand_, owedCommand_, identity_;
-  bool lastIsIdentity_ = false;  // lastCommand_ is the identity query
 
   const std::string transportName;
   log4cxx::LoggerPtr logger;

@@ -1,9 +1,10 @@
 // A Stop clicked on the run panel while the run waits for the test set's answer, as the technician
 // meets it at a station: on the serial line the T640 reading its query's answer and the T650's
 // worker waiting for its cell code command's acknowledgement, over TCP the T610 reading its query's
-// answer. On the serial line the test set answers later than one read of the line waits. The run ends with its records (the break's row, the result file and the summary
-// row), the test set gets the model's whole reset on the line that stays open, and the next run,
-// clicked on the same window, reads only its own answers and ends PASS.
+// answer. The answer comes later than one read of the serial line waits, or, over TCP, so late
+// that it is still owed when the next run asks. The run ends with its records (the break's row, the result file and the summary
+// row), the test set gets the model's whole reset, and the next run, clicked on the same window,
+// reads only its own answers and ends PASS.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ struct Case {
   vs script;             // the stopped run's steps
   const char* heldLine;  // the line whose answer comes late
   int lateMs;            // how late: later than one read of a serial line waits, or than the reset lasts
-  vs reset;              // the model's reset, in order (its lines that the test need not see: none)
+  vs reset;              // the model's reset, in order
   vs nextScript;         // the next run's steps
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -184,7 +185,8 @@ const Case kCases[] = {
      {"FIXTEXT,Before", "SCPI_QUERY,:CONFigure:CSYStem?,System,\"GSM\",", "FIXTEXT,Never run"},
      ":CONFigure:CSYStem?",
      900,  // still owed when the next run asks
-     {},
+     {"*RST;*OPC?", ":AFGenerator:STATe OFF", ":AFGenerator:AUXout:STATe OFF", ":AFANalyser:INPut AF",
+      ":AFGenerator:OUTPut AF"},
      // A late "GSM" read here would be no current.
      {"FIXTEXT,Next", "POW_MEAS,AVG", "TIME_STAMP,Test finished"}},
 #endif
