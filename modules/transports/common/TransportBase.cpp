@@ -101,23 +101,12 @@ int TransportBase::saveSettings() {
 
 // Only a command's head is kept: it names the exchange in the log and tells the identity query; a
 // long text sent to a device is not copied once more.
-void TransportBase::noteCommand(const std::string& command) {
+void TransportBase::noteOwedAnswer(int64_t untilMs, const std::string& sent) {
   constexpr size_t kKept = 256;
-  size_t end = command.size();
-  while (end > 0 && (command[end - 1] == '\r' || command[end - 1] == '\n')) --end;
-  end = std::min(end, kKept);
-  // A command sent again (a value read in a loop) is noted already.
-  if (lastCommand_.size() == end && command.compare(0, end, lastCommand_) == 0) return;
-  lastCommand_.assign(command, 0, end);
-}
-
-void TransportBase::noteAnswer(const std::string& reply) {
-  if (lastCommand_ == kIdentityQuery && !reply.empty()) identity_ = reply;
-}
-
-void TransportBase::noteOwedAnswer(int64_t untilMs) {
+  size_t end = sent.size();
+  while (end > 0 && (sent[end - 1] == '\r' || sent[end - 1] == '\n')) --end;
   owedUntilMs_ = untilMs;
-  owedCommand_ = lastCommand_;
+  owedCommand_.assign(sent, 0, std::min(end, kKept));
 }
 
 std::string TransportBase::getTransportVersion() { return kVersion; }

@@ -2,6 +2,7 @@
 #include <log4cxx/logger.h>
 
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
@@ -83,15 +84,18 @@ class TransportBase : public TransportInterface {
   }
   void logFailure(const Site& where, const std::string& message);
 
-  // What the link carried, for the answer a stopped read still owes: every line sent (the command
-  // as written, line end aside) and every answer read whole.
-  void noteCommand(const std::string& command);
-  void noteAnswer(const std::string& reply);
+  // What the link carried, for the answer a stopped read still owes: an answer read whole, given
+  // with the line the link sent last (the command with its line end, as the link keeps it for its
+  // write). Only the identity query's answer is kept; no other exchange copies anything for it.
+  void noteAnswer(const std::string& sent, const std::string& reply) {
+    if (!reply.empty() && isIdentityQuery(sent)) identity_ = reply;
+  }
   // A reply wait that its wait ended (a Stop, a dialog's Cancel, a worker's errand given up) leaves
   // the device owing that answer until the read's own time-out would have passed (untilMs, on
   // platform::msSinceStart). The link settles it before its next command, so that the late answer
-  // is never read as the answer of a later command, the reset's or the next run's.
-  void noteOwedAnswer(int64_t untilMs);
+  // is never read as the answer of a later command, the reset's or the next run's. sent is the
+  // line the link sent last, as for noteAnswer.
+  void noteOwedAnswer(int64_t untilMs, const std::string& sent);
   // The owed answer's time (0: none owed), taken: the link settles it now.
   int64_t takeOwedAnswer() { return std::exchange(owedUntilMs_, 0); }
   // Drops what a device on a line that cannot be opened afresh still owes, through a reset's waits
@@ -129,10 +133,17 @@ class TransportBase : public TransportInterface {
   }
 
   static constexpr const char* kIdentityQuery = "*IDN?";
+  // Whether a line sent, line end aside, is the identity query.
+  static bool isIdentityQuery(const std::string& sent) {
+    constexpr size_t kLength = 5;
+    size_t end = sent.size();
+    while (end > 0 && (sent[end - 1] == '\r' || sent[end - 1] == '\n')) --end;
+    return end == kLength && std::memcmp(sent.data(), kIdentityQuery, kLength) == 0;
+  }
   // The most lines an owed answer may take before the identity comes back.
   static constexpr int kMostOwedLines = 20;
   int64_t owedUntilMs_ = 0;
-  std::string lastCommand_, owedCommand_, identity_;
+  std::string owedCommand_, identity_;
 
   const std::string transportName;
   log4cxx::LoggerPtr logger;

@@ -103,7 +103,8 @@ void TcpLink::settleOwedAnswer() {
 }
 
 void TcpLink::endedByItsWait(const std::string& taken, const ReadClock& clock) {
-  if (lineEndFrom(taken, 0) == std::string::npos) noteOwedAnswer(clock.start() + transportwaits::tcpReadLimitMs());
+  if (lineEndFrom(taken, 0) == std::string::npos)
+    noteOwedAnswer(clock.start() + transportwaits::tcpReadLimitMs(), outgoing);
   throwTransportException(10005);
 }
 
@@ -129,7 +130,6 @@ int TcpLink::sendMessage(const std::string& command) {
 }
 
 int TcpLink::writeLine(const std::string& command) {
-  noteCommand(command);
   // Command and line end in one send: one segment per message.
   outgoing.assign(command).append("\r\n");
   if (inputMayBePending) discardUnreadInput();
@@ -170,7 +170,7 @@ std::string TcpLink::receiveMessage() {
       bool got = readAttempt(reply, clock, wait);
       if (attempt > 1) pause(transportwaits::kTcpRetryPause);
       if (got) {
-        noteAnswer(reply);
+        noteAnswer(outgoing, reply);
         return reply;
       }
     }

@@ -121,8 +121,8 @@ int UsbLink::sendMessage(std::string command) {
 }
 
 int UsbLink::writeLine(const std::string& command) {
-  std::string text = command + "\r\n";
-  noteCommand(command);
+  // Command and line end in one write; the text stays for what a stopped read still owes.
+  outgoing.assign(command).append("\r\n");
   // What arrived unasked (a reply that came after its read gave up) would be taken for the
   // reply to this command.
   if (long dropped = discardInput(portHandle); dropped > 0) {
@@ -132,8 +132,9 @@ int UsbLink::writeLine(const std::string& command) {
   // A device that holds the output (XOFF) is given the port's time-out for the text; on the
   // window's thread the wait is the one wait, ended by a Stop.
   platform::waits::Wait wait;
-  if (!writePortWithin(portHandle, text, writeBoundMs(portHandle, text.size()), wait)) throwTransportException(10073);
-  return static_cast<int>(text.size());
+  if (!writePortWithin(portHandle, outgoing, writeBoundMs(portHandle, outgoing.size()), wait))
+    throwTransportException(10073);
+  return static_cast<int>(outgoing.size());
 }
 
 void UsbLink::sendSCPICmd(std::string command, bool readReply) {
@@ -169,8 +170,9 @@ std::string UsbLink::receiveMessage() {
             const char* begin = buffer;
             const char* end = begin + std::max(n, 0L);
             if (std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; }) == end)
-              noteOwedAnswer(platform::msSinceStart() +
-                             int64_t{std::max(emptyReadLimit - emptyReads, 1)} * readTotalMs());
+              noteOwedAnswer(
+                  platform::msSinceStart() + int64_t{std::max(emptyReadLimit - emptyReads, 1)} * readTotalMs(),
+                  outgoing);
             throwTransportException(10076);
           }
           if (n < 0) throwTransportException(10074);
@@ -193,7 +195,7 @@ std::string UsbLink::receiveMessage() {
         reply.erase(std::remove_if(reply.begin(), reply.end(), [](char c) { return c == kXon || c == kXoff; }),
                     reply.end());
         std::string answer = cutAtLineEnd(reply);
-        noteAnswer(answer);
+        noteAnswer(outgoing, answer);
         return answer;
       },
       [this] {
