@@ -103,10 +103,8 @@ int TransportBase::saveSettings() {
 // long text sent to a device is not copied once more.
 void TransportBase::noteOwedAnswer(int64_t untilMs, const std::string& sent) {
   constexpr size_t kKept = 256;
-  size_t end = sent.size();
-  while (end > 0 && (sent[end - 1] == '\r' || sent[end - 1] == '\n')) --end;
   owedUntilMs_ = untilMs;
-  owedCommand_.assign(sent, 0, std::min(end, kKept));
+  owedCommand_.assign(sent, 0, std::min(withoutLineEnd(sent), kKept));
 }
 
 std::string TransportBase::getTransportVersion() { return kVersion; }

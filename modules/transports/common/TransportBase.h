@@ -133,12 +133,16 @@ class TransportBase : public TransportInterface {
   }
 
   static constexpr const char* kIdentityQuery = "*IDN?";
+  // The length of a line sent without its line end.
+  static size_t withoutLineEnd(const std::string& sent) {
+    size_t end = sent.size();
+    while (end > 0 && (sent[end - 1] == '\r' || sent[end - 1] == '\n')) --end;
+    return end;
+  }
   // Whether a line sent, line end aside, is the identity query.
   static bool isIdentityQuery(const std::string& sent) {
     constexpr size_t kLength = 5;
-    size_t end = sent.size();
-    while (end > 0 && (sent[end - 1] == '\r' || sent[end - 1] == '\n')) --end;
-    return end == kLength && std::memcmp(sent.data(), kIdentityQuery, kLength) == 0;
+    return withoutLineEnd(sent) == kLength && std::memcmp(sent.data(), kIdentityQuery, kLength) == 0;
   }
   // The most lines an owed answer may take before the identity comes back.
   static constexpr int kMostOwedLines = 20;

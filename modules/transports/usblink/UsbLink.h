@@ -31,9 +31,9 @@ class UsbLink : public TransportBase {
   int baudRate = 0;
   int comPort = 0;
   int emptyReadLimit = 0;
+  std::string outgoing;  // the command with its line end; its room is kept from one command to the next
   // The last reply's line ended with a CR as the last byte read: its LF may still come, and it
   // belongs to that reply, not to the next.
-  std::string outgoing;  // the command with its line end; its room is kept from one command to the next
   bool dropLeadingLf = false;
   // The last read ended because its wait ended, not because the device failed: the port stays open.
   bool readEndedByWait = false;
