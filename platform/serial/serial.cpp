@@ -12,8 +12,10 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -247,10 +249,14 @@ bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, wa
 int writeBoundMs(PortHandle port, size_t bytes) {
   Timeouts t;
   if (!getTimeouts(port, &t)) return 0;
-  const int count = static_cast<int>(bytes);
-  if (t.writeTotalConstantMs > 0 || t.writeTotalPerByteMs > 0)
-    return t.writeTotalConstantMs + t.writeTotalPerByteMs * count;
-  return t.readTotalConstantMs + t.readTotalPerByteMs * count;
+  const bool own = t.writeTotalConstantMs > 0 || t.writeTotalPerByteMs > 0;
+  const int64_t constantMs = own ? t.writeTotalConstantMs : t.readTotalConstantMs;
+  const int64_t perByteMs = own ? t.writeTotalPerByteMs : t.readTotalPerByteMs;
+  // A bound past what an int holds is the longest one: it must never wrap into a negative
+  // bound, which would mean none at all.
+  constexpr int64_t kLongest = std::numeric_limits<int>::max();
+  if (perByteMs > 0 && bytes > static_cast<uint64_t>(kLongest / perByteMs)) return static_cast<int>(kLongest);
+  return static_cast<int>(std::min(kLongest, constantMs + perByteMs * static_cast<int64_t>(bytes)));
 }
 
 long discardInput(PortHandle port) {

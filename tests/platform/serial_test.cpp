@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -147,7 +149,9 @@ TEST_F(PtyPair, ReadTimeoutsFollowTheIntervalAndTotalRules) {
     ASSERT_TRUE(waitingAtPort(6));
     ASSERT_EQ(serial::discardInput(port), 6);
     // The silent 200 ms alone are four slices.
-    if (window) EXPECT_GE(windowthread::pumps, 3);
+    if (window) {
+      EXPECT_GE(windowthread::pumps, 3);
+    }
   }
 }
 
@@ -316,6 +320,36 @@ TEST_F(PtyPair, WritesGoOutWholeAndBadHandlesFail) {
   EXPECT_EQ(got, "out\r\n");
   char buf[1];
   EXPECT_EQ(serial::readPort(serial::kInvalidPort, buf, 1), -1);
+}
+
+// A write's bound: the port's write time-outs, else its read time-outs for as many bytes; a bound
+// too long for an int is the longest one, never a negative one (which would mean no bound).
+TEST_F(PtyPair, AWritesBoundFollowsThePortsTimeOutsAndNeverWraps) {
+  constexpr int kLongest = std::numeric_limits<int>::max();
+  const struct {
+    int writeConstant, writePerByte, readConstant, readPerByte;
+    size_t bytes;
+    int bound;
+  } cases[] = {
+      {100, 10, 7, 7, 5, 150},
+      {0, 0, 200, 3, 10, 230},
+      {0, 10, 0, 0, 300000000, kLongest},
+      {5, 0, 0, 1000, 3000000, 5},
+      {0, 0, 1, 1000, 3000000, kLongest},
+      {0, 1, 0, 0, std::numeric_limits<size_t>::max(), kLongest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, write " + std::to_string(c.writeConstant) + "+" +
+                 std::to_string(c.writePerByte) + ", read " + std::to_string(c.readConstant) + "+" +
+                 std::to_string(c.readPerByte));
+    serial::Timeouts t;
+    t.writeTotalConstantMs = c.writeConstant;
+    t.writeTotalPerByteMs = c.writePerByte;
+    t.readTotalConstantMs = c.readConstant;
+    t.readTotalPerByteMs = c.readPerByte;
+    ASSERT_TRUE(serial::setTimeouts(port, t));
+    EXPECT_EQ(serial::writeBoundMs(port, c.bytes), c.bound);
+  }
 }
 
 }  // namespace
