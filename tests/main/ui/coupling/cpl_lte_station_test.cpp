@@ -21,6 +21,8 @@
 #include "cellsignatures.h"
 #include "fddsignatures.h"
 #include "frame/outside.h"
+#include "platform/waits/onewait.h"
+#include "platform/waits/waits.h"
 #include "rrcsignatures.h"
 #include "scrambler.h"
 #include "tests/main/engine/t790_servers.h"
@@ -74,6 +76,9 @@ class CplLteStation : public CplStation {
     station.write("Data/Init/config.ini", config);
   }
 
+  // Cancel while the T790 finds the position, the T790's cell library answering every call after
+  // the Cancel answerAfterMs late.
+  void cancelDuringTheMeasurement(int answerAfterMs);
   // The main window with this build's T790 session, its CPL tab saving into the recording writer.
   CTabCalculateCPL* openTab() {
     FrameParts parts = station.parts();
@@ -190,8 +195,15 @@ TEST_F(CplLteStation, ModeOneFindsTheLtePositionRegistersOnceMeasuresBothBandsAn
 }
 
 // Cancel while the T790 finds the position: the main window's user break ends the T790's call at
-// once (the phone detached, the cell deleted), and nothing is saved.
-TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) {
+// once (the phone detached, the cell deleted), and nothing is saved. The detach and the delete are
+// the T790's reset: each waits for its answer at the call's own time-out, also when the T790
+// answers them later than a wait begun after a Stop may last.
+TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) { cancelDuringTheMeasurement(0); }
+TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheCallOfAT790ThatAnswersLate) {
+  cancelDuringTheMeasurement(platform::scaledWaitMs(platform::waits::kStoppedMs) + 300);
+}
+
+void CplLteStation::cancelDuringTheMeasurement(int answerAfterMs) {
   CTabCalculateCPL* page = openTab();
   ASSERT_NE(page, nullptr);
   vs atTheCancel, afterTheCancel;
@@ -199,6 +211,9 @@ TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) {
     if (text.rfind("Position \n", 0) != 0 || !atTheCancel.empty()) return;
     ASSERT_NE(CCouplingWizard::openWizard(), nullptr);
     atTheCancel = scenarios();
+    t790sim::Fault late;
+    late.delayMs = answerAfterMs;
+    if (answerAfterMs > 0) servers.cell.setFault("*", late);
     press(CCouplingWizard::openWizard(), CCouplingWizard::kCancel);
     afterTheCancel = scenarios();
   };
@@ -210,6 +225,9 @@ TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) {
   vs ended = atTheCancel;
   ended.insert(ended.end(), {"DETACH", "DELETE PRIMARY CELL"});
   EXPECT_EQ(afterTheCancel, ended);
+  // Both answered: the phone is detached and the cell gone.
+  EXPECT_EQ(logged("|Detach Connection Passed"), 1u);
+  EXPECT_EQ(logged("failed"), 0u) << ::testing::PrintToString(log.messages("Menue"));
   EXPECT_TRUE(writer.records.empty());
   EXPECT_EQ(w->run().couplingWizard, nullptr);
 }
