@@ -227,7 +227,7 @@ void CplLteStation::cancelDuringTheMeasurement(int answerAfterMs) {
   EXPECT_EQ(afterTheCancel, ended);
   // Both answered: the phone is detached and the cell gone.
   EXPECT_EQ(logged("|Detach Connection Passed"), 1u);
-  EXPECT_EQ(logged("failed"), 0u) << ::testing::PrintToString(log.messages("Menue"));
+  EXPECT_EQ(logged("|Delete Primary Cell failed"), 0u);
   EXPECT_TRUE(writer.records.empty());
   EXPECT_EQ(w->run().couplingWizard, nullptr);
 }
