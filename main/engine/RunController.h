@@ -100,9 +100,8 @@ class RunController {
   bool stepStopped() const { return stepUnderWay() && state.userBreakRequested == 1; }
   // While one lives, the run resets or releases its test set (a stopping row's or a Stop's reset,
   // the coupler check's, the release at the run's end, the reset that ends a cancelled coupling
-  // measurement, the T790's detach and cell delete): it goes out although a Stop stops the steps'
-  // exchanges, and it goes out whole: a Stop neither ends nor shortens its waits (each reply at the
-  // link's own time-outs).
+  // measurement): it goes out although a Stop stops the steps' exchanges, and it goes out whole: a
+  // Stop neither ends nor shortens its waits (each reply at the link's own time-outs).
   class ResetUnderWay {
    public:
     explicit ResetUnderWay(RunController& run) : run_(run), was_(run.resetUnderWay_) { run_.resetUnderWay_ = true; }

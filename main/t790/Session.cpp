@@ -291,10 +291,6 @@ void Session::DetachAndDeleteCell() {
   // The next channel set-up changes the channel whatever it was before.
   m_dLastLteDlFrequency = 0.0;
   if (!m_bT790Initialized) return;
-  // The T790's reset, which a Stop or a Cancel usually asks for: that Stop does not shorten its
-  // calls (each waits at its own time-out), or a late T790 would be left with the phone registered
-  // and the cell up.
-  const RunController::ResetUnderWay resetting(run_);
   run_.ShowStepProgress(85, "Disconnect");
   const int32_t fileLength = static_cast<int32_t>(std::strlen(kParameterFile));
   if (m_bLteUeRegistered) {

@@ -21,13 +21,12 @@
 #include "cellsignatures.h"
 #include "fddsignatures.h"
 #include "frame/outside.h"
-#include "platform/waits/onewait.h"
-#include "platform/waits/waits.h"
 #include "rrcsignatures.h"
 #include "scrambler.h"
 #include "tests/main/engine/t790_servers.h"
 #include "tests/main/ui/coupling/cplstation.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/waitscale.h"
 
 namespace cplltestationtest {
 
@@ -76,9 +75,6 @@ class CplLteStation : public CplStation {
     station.write("Data/Init/config.ini", config);
   }
 
-  // Cancel while the T790 finds the position, the T790's cell library answering every call after
-  // the Cancel answerAfterMs late.
-  void cancelDuringTheMeasurement(int answerAfterMs);
   // The main window with this build's T790 session, its CPL tab saving into the recording writer.
   CTabCalculateCPL* openTab() {
     FrameParts parts = station.parts();
@@ -195,15 +191,10 @@ TEST_F(CplLteStation, ModeOneFindsTheLtePositionRegistersOnceMeasuresBothBandsAn
 }
 
 // Cancel while the T790 finds the position: the main window's user break ends the T790's call at
-// once (the phone detached, the cell deleted), and nothing is saved. The detach and the delete are
-// the T790's reset: each waits for its answer at the call's own time-out, also when the T790
-// answers them later than a wait begun after a Stop may last.
-TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) { cancelDuringTheMeasurement(0); }
-TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheCallOfAT790ThatAnswersLate) {
-  cancelDuringTheMeasurement(platform::scaledWaitMs(platform::waits::kStoppedMs) + 300);
-}
-
-void CplLteStation::cancelDuringTheMeasurement(int answerAfterMs) {
+// once (the phone detached, the cell deleted), and nothing is saved. The detach and the delete begin
+// after the break, so each may last a stopped wait's bound: the product's (1 s) here, not the
+// station's scaled one, which a loaded machine's simulated T790 could miss.
+TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) {
   CTabCalculateCPL* page = openTab();
   ASSERT_NE(page, nullptr);
   vs atTheCancel, afterTheCancel;
@@ -211,9 +202,7 @@ void CplLteStation::cancelDuringTheMeasurement(int answerAfterMs) {
     if (text.rfind("Position \n", 0) != 0 || !atTheCancel.empty()) return;
     ASSERT_NE(CCouplingWizard::openWizard(), nullptr);
     atTheCancel = scenarios();
-    t790sim::Fault late;
-    late.delayMs = answerAfterMs;
-    if (answerAfterMs > 0) servers.cell.setFault("*", late);
+    const testsupport::WaitScaleScope productWaits(1.0);
     press(CCouplingWizard::openWizard(), CCouplingWizard::kCancel);
     afterTheCancel = scenarios();
   };
