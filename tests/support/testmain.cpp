@@ -2,6 +2,10 @@
 #include <log4cxx/appenderskeleton.h>
 #include <log4cxx/logger.h>
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 #include "tests/support/testhome.h"
 #include "tests/support/windowwatch.h"
 
@@ -28,8 +32,13 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1"; }
 
 int main(int argc, char** argv) {
-  // Set before anything reads the environment; removed after the last test.
-  testsupport::TemporaryHome home;
+  // Set before anything reads the environment; removed after the last test. A death test's child
+  // keeps its parent's: it ends without removing anything.
+  std::optional<testsupport::TemporaryHome> home;
+  if (!std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::string_view(argument).starts_with("--gtest_internal_run_death_test");
+      }))
+    home.emplace();
   auto root = log4cxx::Logger::getRootLogger();
   root->addAppender(std::make_shared<SilentAppender>());
   root->setLevel(log4cxx::Level::getInfo());

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "ScopeBits.h"
 #include "engine_fixture.h"
@@ -101,7 +102,10 @@ TEST_F(Prompts, AStopAtTheResultFileNamePromptEndsIt) {
     prompt.action = [&] { run.requestUserBreak(); };
     op.expect(prompt);
     run.reportGeneration();
-    std::_Exit(common.barcode_imei.empty() && op.queue.empty() ? 0 : 1);
+    const int code = common.barcode_imei.empty() && op.queue.empty() ? 0 : 1;
+    // The child ends without its destructors: its own fixture folder goes first.
+    std::filesystem::remove_all(dir.path());
+    std::_Exit(code);
   };
   EXPECT_EXIT(stopAtThePrompt(), ::testing::ExitedWithCode(0), "");
 }

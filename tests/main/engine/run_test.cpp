@@ -11,6 +11,7 @@
 #include "engine_fixture.h"
 #include "platform/profile/profile.h"
 #include "scrambler.h"
+#include "tests/support/envscope.h"
 #include "tests/support/logcapture.h"
 
 namespace enginetest {
@@ -286,6 +287,8 @@ TEST_F(Runs, AnEmptyResultFolderRefusesTheRun) {
     EXPECT_EQ(run.state.scriptRunning, 0);
     EXPECT_EQ(recordsPerSlot(common), std::vector<int>(33, 0)) << folder;
   }
+  // D: stands for a folder of this test's own, where the run makes the result folder.
+  const testsupport::EnvScope driveD("TALVIR_DRIVE_D", (dir.path() / "D").string());
   writeConfig(dir, {"Result Folder Path$=D:\\Results"});
   runScript({"WAIT,1"});
   EXPECT_EQ(common.sv_hardDriveResultsPath, "D:\\Results\\");
