@@ -449,11 +449,14 @@ TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
     const Outcome on = read(play, true, 200);
     // A silent device's read can only end by the Stop; a streaming one's may end before it by the
     // reader's own rule (the chunk read that returns the first bytes).
-    if (play == Play::Silent) EXPECT_TRUE(on.stopped) << "the read ended before the Stop: " << on.answer;
-    if (on.stopped)
+    if (play == Play::Silent) {
+      EXPECT_TRUE(on.stopped) << "the read ended before the Stop: " << on.answer;
+    }
+    if (on.stopped) {
       EXPECT_LT(on.afterTheStop, milliseconds(1000));
-    else
+    } else {
       EXPECT_LT(on.took, milliseconds(200));
+    }
     EXPECT_LE(on.longestGapMs, kLongestGapMs);
   }
 }

@@ -137,7 +137,9 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
     EXPECT_TRUE(clicked_);
     const vs commands = set.commands();
     vs reset(commands.begin() + static_cast<std::ptrdiff_t>(std::min(sentAtTheStop_, commands.size())), commands.end());
-    if (hasTestSet()) EXPECT_FALSE(reset.empty()) << "the model's reset sent nothing";
+    if (hasTestSet()) {
+      EXPECT_FALSE(reset.empty()) << "the model's reset sent nothing";
+    }
     return resets.emplace(key, reset).first->second;
   }
   // Whether lines holds every line of part in part's order.
@@ -313,8 +315,9 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
         heldAwaitsItsAnswer = false;
     }
     if (text.find("|SCPI>>| ") == std::string::npos) continue;
-    if (text.find(std::string("|SCPI>>| ") + kOwed) != std::string::npos)
+    if (text.find(std::string("|SCPI>>| ") + kOwed) != std::string::npos) {
       EXPECT_TRUE(heldAwaitsItsAnswer) << "the owed answer was read as another command's";
+    }
     heldAwaitsItsAnswer = false;
   }
 }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 #include "RunHooks.h"
+#include "platform/waits/onewait.h"
 
 namespace {
 
@@ -80,18 +82,40 @@ TEST_F(PauseTest, OffTheWindowsThreadThePauseIsOneSleep) {
   EXPECT_EQ(Window::pumps, 0);
 }
 
+// The window's thread is the one that installed the pump last: once another thread installs it, the
+// first one's waits no longer pump, and once it is removed nobody's do.
+TEST_F(PauseTest, OnlyTheThreadThatInstalledThePumpLastPumps) {
+  std::thread other([] {
+    runhooks::setMessagePump(&Window::pump);
+    EXPECT_TRUE(platform::waits::onWindowThread());
+  });
+  other.join();
+  EXPECT_FALSE(platform::waits::onWindowThread());
+  EXPECT_TRUE(runhooks::pauseMs(60));
+  EXPECT_EQ(Window::pumps, 0);
+  runhooks::setMessagePump(&Window::pump);
+  EXPECT_TRUE(platform::waits::onWindowThread());
+  runhooks::setMessagePump(nullptr);
+  EXPECT_FALSE(platform::waits::onWindowThread());
+  runhooks::setMessagePump(&Window::pump);
+  EXPECT_TRUE(runhooks::pauseMs(60));
+  EXPECT_GE(Window::pumps, 1);
+}
+
 // The last reply wait of the window's thread tells whether its reply came: an exchange that left it
 // by an exception got none. A pause after it is no reply wait, and a window installed anew starts
-// with none.
+// with none. An exchange made while another exception passes (a reset in a destructor) that gets its
+// reply has not missed it.
+void exchange(bool replied) {
+  try {
+    runhooks::ReplyWait wait;
+    if (!replied) throw 10005;
+  } catch (int) {
+  }
+}
+
 TEST_F(PauseTest, TheLastReplyWaitTellsWhetherItsReplyCame) {
   EXPECT_FALSE(runhooks::ReplyWait::lastReplyMissing());
-  auto exchange = [](bool replied) {
-    try {
-      runhooks::ReplyWait wait;
-      if (!replied) throw 10005;
-    } catch (int) {
-    }
-  };
   exchange(false);
   EXPECT_TRUE(runhooks::ReplyWait::lastReplyMissing());
   EXPECT_TRUE(runhooks::pauseMs(1));
@@ -101,6 +125,25 @@ TEST_F(PauseTest, TheLastReplyWaitTellsWhetherItsReplyCame) {
   exchange(false);
   runhooks::setMessagePump(&Window::pump);
   EXPECT_FALSE(runhooks::ReplyWait::lastReplyMissing());
+
+  // Made in a destructor while another exception passes.
+  struct ExchangeOnUnwinding {
+    bool replied;
+    bool& missing;
+    ~ExchangeOnUnwinding() {
+      exchange(replied);
+      missing = runhooks::ReplyWait::lastReplyMissing();
+    }
+  };
+  for (const bool replied : {true, false}) {
+    bool missing = replied;  // the opposite of what is expected
+    try {
+      ExchangeOnUnwinding during{replied, missing};
+      throw std::runtime_error("another failure");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(missing, !replied) << "replied: " << replied;
+  }
 }
 
 }  // namespace
