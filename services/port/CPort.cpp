@@ -15,6 +15,9 @@ namespace {
 // The socket channel's time-out: how long its answer's first chunk is waited for, and each chunk
 // after a full one.
 constexpr int kSocketReadMs = 7000;
+// The most one read takes: a device that sends without ever pausing cannot hold the caller or fill
+// the memory. What it sends beyond stays for the next read.
+constexpr size_t kMaxReadBytes = size_t{1} << 20;
 constexpr const char* kConnFlagWrong = "ConnFlag wrong - maybe object instance was not connected properly";
 
 [[noreturn]] void throwPort(const char* message, int code) { throw new CPortException(message, code); }
@@ -133,14 +136,15 @@ int CPort::Read(std::string& result) {
 int CPort::ReadSerial(std::string& result) {
   result.clear();
   if (serial_ == platform::serial::kInvalidPort) return 0;
-  // Each chunk is read under the port's time-outs through the one wait; a Stop ends the read with
-  // what came.
+  // Each chunk is read under the port's time-outs through the one wait; a Stop, or a megabyte
+  // read, ends the read with what came.
   platform::waits::Wait wait(platform::waits::Wait::For::Reply);
   for (;;) {
     char chunk[255];
     long n = platform::serial::readPort(serial_, chunk, sizeof chunk, wait);
     if (n > 0) result.append(chunk, static_cast<size_t>(n));
-    if (n != static_cast<long>(sizeof chunk) || wait.ended()) return static_cast<int>(result.size());
+    if (n != static_cast<long>(sizeof chunk) || wait.ended() || result.size() >= kMaxReadBytes)
+      return static_cast<int>(result.size());
   }
 }
 
@@ -150,8 +154,9 @@ int CPort::ReadSocket(std::string& result) {
   // receive after a full chunk up to the same time-out from that chunk: an answer whose rest
   // follows within it is read whole however late its first chunk came, and a peer that sends a
   // full chunk and then holds the connection ends the read there with what came. Every receive
-  // waits through the one wait; a Stop ends the read with what came.
+  // waits through the one wait; a Stop, or a megabyte taken, ends the read with what came.
   platform::waits::Wait wait(platform::waits::Wait::For::Reply);
+  size_t taken = 0;
   for (bool first = true;; first = false) {
     char chunk[1024];
     long n = platform::net::receiveWithin(socket_, chunk, sizeof chunk, platform::scaledWaitMs(kSocketReadMs), wait,
@@ -160,7 +165,9 @@ int CPort::ReadSocket(std::string& result) {
     if (n < 0) return 0;
     if (n == 0) return static_cast<int>(result.size());
     result.append(chunk, static_cast<size_t>(n));
-    if (n != static_cast<long>(sizeof chunk) || chunk[sizeof chunk - 2] == '\n' || wait.ended())
+    taken += static_cast<size_t>(n);
+    if (n != static_cast<long>(sizeof chunk) || chunk[sizeof chunk - 2] == '\n' || wait.ended() ||
+        taken >= kMaxReadBytes)
       return static_cast<int>(result.size());
   }
 }

@@ -65,6 +65,9 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr int64_t kLongestGapMs = 300;
+// The most a read takes of a device that sends without a gap: a megabyte, and the chunk that
+// reached it.
+constexpr size_t kMostOfAFlood = (size_t{1} << 20) + 1024;
 
 // What the device does once the read has begun.
 // Against a writer: Hold takes nothing for 3 s (then all, so that a writer that blocks fails the
@@ -442,7 +445,8 @@ TEST_P(ReaderTable, AnAnswerInTwoParts80msApartIsReadAsOffTheWindowsThread) {
 }
 
 // A Stop 200 ms into the read of a silent device, of one that keeps sending and of one that sends
-// without any gap ends it within a second, and the window is pumped throughout.
+// without any gap ends it within a second, and the window is pumped throughout. Of the device that
+// sends without a gap the read takes no more than a megabyte.
 TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
   for (Play play : {Play::Silent, Play::Stream, Play::Flood}) {
     SCOPED_TRACE(play == Play::Silent ? "silent" : play == Play::Stream ? "streaming" : "flooding");
@@ -458,17 +462,19 @@ TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
       EXPECT_LT(on.took, milliseconds(200));
     }
     EXPECT_LE(on.longestGapMs, kLongestGapMs);
+    EXPECT_LE(on.answer.size(), kMostOfAFlood);
   }
 }
 
 // A read that begins after the Stop, against a device that keeps sending, lasts at most the
-// stopped wait's bound.
+// stopped wait's bound, and takes no more than a megabyte.
 TEST_P(ReaderTable, AReadBegunAfterAStopEndsWithinTheStoppedWaitsBound) {
   for (Play play : {Play::Stream, Play::Flood}) {
     SCOPED_TRACE(play == Play::Stream ? "streaming" : "flooding");
     const Outcome on = read(play, true, 0);
     EXPECT_LT(on.took, milliseconds(platform::waits::kStoppedMs + 300));
     EXPECT_LE(on.longestGapMs, kLongestGapMs);
+    EXPECT_LE(on.answer.size(), kMostOfAFlood);
   }
 }
 
