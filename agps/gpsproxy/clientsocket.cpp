@@ -14,6 +14,12 @@ namespace gpsproxy {
 
 namespace net = platform::net;
 
+namespace {
+// The most one read takes: a test set that sends without ever pausing cannot hold the proxy or fill
+// its memory. What it sends beyond stays for the next read.
+constexpr size_t kMaxReadBytes = size_t{1} << 20;
+}  // namespace
+
 bool ClientSocket::StartWinsock() {
   started_ = true;
   return started_;
@@ -79,7 +85,7 @@ std::string ClientSocket::ReadDataToBuffer(int32_t socket, bool* closed) {
     if (n == 0 && closed) *closed = true;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && closed) *closed = true;
-    if (n != static_cast<ssize_t>(sizeof buffer)) return taken;
+    if (n != static_cast<ssize_t>(sizeof buffer) || taken.size() >= kMaxReadBytes) return taken;
   }
 }
 

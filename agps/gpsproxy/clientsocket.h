@@ -19,7 +19,8 @@ class ClientSocket {
                       const bool* isBlocking = nullptr);
   // Bytes sent, -1 on a socket error, 0 when there was nothing to send.
   int32_t SendDataToBuffer(int32_t socket, const std::string& bytes);
-  // Everything that has arrived, without waiting; closed tells whether the peer has closed.
+  // Everything that has arrived, without waiting, up to a megabyte; closed tells whether the peer
+  // has closed.
   std::string ReadDataToBuffer(int32_t socket, bool* closed = nullptr);
   static int32_t GetHostByNameAlias(const std::string& host);
   static std::string getascip(uint32_t address);

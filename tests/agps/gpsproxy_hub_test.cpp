@@ -4,9 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "datapipesim.h"
+#include "platform/net/net.h"
 #include "platform/registry/registry.h"
 #include "server.h"
 #include "tests/support/envscope.h"
@@ -97,6 +102,42 @@ TEST_F(GpsProxyHub, TheDataPipeSocketSwitchesBetweenBlockingAndNonBlocking) {
               std::string::npos)
         << member;
   }
+}
+
+// A test set that sends on the data pipe without ever pausing: a read takes at most a megabyte
+// (and a chunk) and returns at once; the rest waits for the next read.
+TEST_F(GpsProxyHub, AReadOfADataPipeThatNeverPausesTakesAtMostAMegabyte) {
+  uint16_t port = 0;
+  const platform::net::Socket listener = platform::net::listenLoopback(&port);
+  ASSERT_NE(listener, platform::net::kInvalidSocket);
+  std::atomic<bool> done{false};
+  // Floods for at most 3 s, so a read that takes everything ends too and fails instead of hanging.
+  std::thread flood([&] {
+    const platform::net::Socket peer = platform::net::acceptConnection(listener);
+    const std::string block(65536, 'x');
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!done && std::chrono::steady_clock::now() < end) platform::net::sendWithin(peer, block, 100);
+    platform::net::closeSocket(peer);
+  });
+  gpsproxy::ClientSocket& socket = *server.hub->PR_objClientSocket();
+  ASSERT_GE(socket.ConnectSock("127.0.0.1", port), 0);
+  size_t largest = 0;
+  size_t total = 0;
+  std::chrono::steady_clock::duration longest{};
+  // Reads until four megabytes have come: each read is one of the proxy's passes.
+  for (int reads = 0; reads < 100000 && total < (size_t{4} << 20); ++reads) {
+    const auto start = std::chrono::steady_clock::now();
+    const size_t taken = socket.ReadDataToBuffer(server.dataPipeSocket).size();
+    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    largest = std::max(largest, taken);
+    total += taken;
+  }
+  done = true;
+  flood.join();
+  platform::net::closeSocket(listener);
+  EXPECT_GE(total, size_t{4} << 20) << "the flood did not come";
+  EXPECT_LE(largest, (size_t{1} << 20) + 1024);
+  EXPECT_LT(longest, std::chrono::seconds(1));
 }
 
 TEST_F(GpsProxyHub, RegistryTextsAreReadAndAnythingElseIsEmpty) {
