@@ -308,18 +308,14 @@ long sendOnce(Socket socket, const std::string& data) {
 
 namespace {
 
-// The send of sendWithin. The wait given, or else one of its own, is taken only when the socket has
-// no room at once, which is rare: a send that goes out whole reads no clock and makes no wait.
-long sendAll(Socket socket, const std::string& data, int timeoutMs, waits::Wait* given) {
+// The rest of sendWithin's send once its first try (its result n) did not take the whole text: the
+// wait given, or else one of its own, waits for room up to the deadline through the one wait.
+long sendRest(Socket socket, const std::string& data, ssize_t n, int timeoutMs, waits::Wait* given) {
   std::optional<waits::Wait> own;
   Deadline deadline{};
   waits::Wait* wait = nullptr;
   size_t sent = 0;
   for (;;) {
-    ssize_t n;
-    do {
-      n = ::send(socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-    } while (n < 0 && errno == EINTR);
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return fail(-1L);
     if (n > 0) sent += static_cast<size_t>(n);
     if (sent == data.size()) return static_cast<long>(sent);
@@ -338,7 +334,22 @@ long sendAll(Socket socket, const std::string& data, int timeoutMs, waits::Wait*
       t_lastError = WSAETIMEDOUT;
       return -1;
     }
+    do {
+      n = ::send(socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
   }
+}
+
+// The send of sendWithin: a send that goes out whole, which is the rule, is one system call; it
+// reads no clock and makes no wait.
+long sendAll(Socket socket, const std::string& data, int timeoutMs, waits::Wait* given) {
+  ssize_t n;
+  do {
+    n = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(data.size())) [[likely]]
+    return static_cast<long>(n);
+  return sendRest(socket, data, n, timeoutMs, given);
 }
 
 }  // namespace
@@ -420,14 +431,16 @@ long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, wait
   return receiveAfterWait(socket, buffer, size, timeoutMs, wait);
 }
 
-long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait, ReceiveTimeout& set) {
+long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait, ReceiveTimeout& set,
+                   int64_t* beganUs) {
+  int64_t startUs = waits::steadyUs();
+  if (beganUs != nullptr) *beganUs = startUs;
   if (timeoutMs == 0) return receiveAfterWait(socket, buffer, size, timeoutMs, wait);
   if (wait.ended()) {
     t_lastError = WSAEINTR;
     return kEnded;
   }
   constexpr int64_t kBlockUs = int64_t{kReceiveSliceMs} * 1000;
-  int64_t startUs = waits::steadyUs();
   const int64_t endUs = startUs + int64_t{timeoutMs} * 1000;
   for (bool first = true;; first = false) {
     if (!first) startUs = waits::steadyUs();

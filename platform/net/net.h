@@ -135,8 +135,10 @@ struct ReceiveTimeout {
 // that would fall due during a receive is made before it (Wait::checkBefore), so the window is
 // still pumped every slice; the last part of a wait shorter than two receive time-outs, and every
 // wait of a socket that does not block, is waited for as above, so the time-out is kept to the
-// millisecond.
-long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait, ReceiveTimeout& set);
+// millisecond. Where beganUs is given, it receives the time (waits::steadyUs) at which the receive
+// began: a reader that times a whole read from its first receive needs no clock of its own for it.
+long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, waits::Wait& wait, ReceiveTimeout& set,
+                   int64_t* beganUs = nullptr);
 // Takes the bytes that have already arrived and not been read, without waiting for more; one
 // system call when nothing is waiting.
 std::string takePending(Socket socket);

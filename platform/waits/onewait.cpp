@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,8 +40,10 @@ constexpr int64_t kSliceUs = int64_t{kSliceMs} * 1000;
 }  // namespace
 
 int64_t steadyUs() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  // The steady clock's own source, read without the library's wrapper around it.
+  timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000000 + now.tv_nsec / 1000;
 }
 
 void setPump(PumpFunction pump) {
@@ -112,9 +115,8 @@ bool Wait::decide() {
   return ended_ = steadyUs() - startUs_ >= int64_t{scaledWaitMs(kStoppedMs)} * 1000;
 }
 
-bool Wait::check() {
+bool Wait::checkSliced() {
   if (errand_ != nullptr) return ended_ = ended_ || errand_->givenUp();
-  if (!pumps_) return false;
   if (ended_) return true;
   if (steadyUs() - g_lastPumpUs >= kSliceUs) pumpNow();
   return decide();
@@ -128,8 +130,7 @@ bool Wait::pumpAndCheck() {
   return decide();
 }
 
-bool Wait::checkBefore(int blockMs, int64_t nowUs) {
-  if (!pumps_) return check();
+bool Wait::checkBeforePump(int blockMs, int64_t nowUs) {
   if (ended_) return true;
   // The call may last blockMs and about as long again by the timer tick: the window's next pump
   // is made now unless it is due at least that late.

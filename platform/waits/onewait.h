@@ -66,7 +66,7 @@ class Wait {
   int sliceOf(int wantMs) const;
   // Asked after every blocking call, whatever it brought: pumps the window when a slice has
   // passed since its last pump, and true when the wait must end now. Once true, always true.
-  bool check();
+  bool check() { return sliced() ? checkSliced() : false; }
   // The same with the pump made now: a test's sleeper, under which no wall time passes, counts
   // its slices itself.
   bool pumpAndCheck();
@@ -75,7 +75,7 @@ class Wait {
   // (blockMs may be passed by the kernel's timer tick), and asks the Stop with that pump; true when
   // the wait must end now. nowUs is steadyUs() as the caller has just read it. Off the window's
   // thread, what check() says.
-  bool checkBefore(int blockMs, int64_t nowUs);
+  bool checkBefore(int blockMs, int64_t nowUs) { return pumps_ ? checkBeforePump(blockMs, nowUs) : check(); }
   // Whether check() has ended the wait.
   bool ended() const { return ended_; }
   // Whether a Stop ends this wait (all but a reset's).
@@ -90,6 +90,9 @@ class Wait {
 
  private:
   bool decide();
+  // check() and checkBefore() of a wait whose calls are cut into slices (one that pumps, or an errand's).
+  bool checkSliced();
+  bool checkBeforePump(int blockMs, int64_t nowUs);
 
   bool pumps_;
   For for_;

@@ -103,8 +103,11 @@ void TcpLink::settleOwedAnswer() {
 }
 
 void TcpLink::endedByItsWait(const std::string& taken, const ReadClock& clock) {
-  if (lineEndFrom(taken, 0) == std::string::npos)
-    noteOwedAnswer(clock.start() + transportwaits::tcpReadLimitMs(), outgoing);
+  if (lineEndFrom(taken, 0) == std::string::npos) {
+    // Owed until the read's own deadline, on the clock the owed answers are kept on.
+    const int64_t leftUs = std::max<int64_t>(0, clock.leftUs(platform::waits::steadyUs()));
+    noteOwedAnswer(platform::msSinceStart() + (leftUs + 999) / 1000, outgoing);
+  }
   throwTransportException(10005);
 }
 
@@ -130,8 +133,11 @@ int TcpLink::sendMessage(const std::string& command) {
 }
 
 int TcpLink::writeLine(const std::string& command) {
-  // Command and line end in one send: one segment per message.
-  outgoing.assign(command).append("\r\n");
+  // Command and line end in one send: one segment per message. A command sent again as it was (a
+  // script's repeated query) is not copied again.
+  const size_t length = command.size();
+  if (outgoing.size() != length + 2 || std::memcmp(outgoing.data(), command.data(), length) != 0)
+    outgoing.assign(command).append("\r\n");
   if (inputMayBePending) discardUnreadInput();
   inputMayBePending = true;  // until this command's reply has been read
   // The send makes its wait only when the socket has no room; a send its wait ended is aborted.
@@ -163,7 +169,7 @@ void TcpLink::SetTimeOut(int) {}
 
 std::string TcpLink::receiveMessage() {
   return guarded(TRANSPORT_SITE, [&] {
-    ReadClock clock(platform::msSinceStart());
+    ReadClock clock;
     runhooks::ReplyWait wait;
     std::string reply;
     for (int attempt = 1; attempt <= transportwaits::kTcpReadTries; ++attempt) {
@@ -178,61 +184,78 @@ std::string TcpLink::receiveMessage() {
   });
 }
 
-bool TcpLink::ReadClock::passed(int64_t now) const { return start_ + transportwaits::tcpReadLimitMs() - now <= 0; }
+int64_t TcpLink::ReadClock::limitUs() { return int64_t{transportwaits::tcpReadLimitMs()} * 1000; }
 
 // A reply is complete when its line end has arrived; pieces that come before it are joined, so a
 // reply split across several segments is never taken for two replies. Text that came without a
 // line end counts as the reply once the line stays silent for the whole wait, or the peer closes.
 // Joining ends at the deadline or the size limit, so a peer that trickles text without a line end
 // cannot hold the caller or fill the memory. Every receive waits through the one wait; once it
-// has ended (a Stop or Cancel on the window's thread), the read ends as "no answer".
+// has ended (a Stop or Cancel on the window's thread), the read ends as "no answer". The text is
+// gathered in reply itself, which holds nothing unless the attempt returns true.
 bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyWait& wait) {
-  std::string text;
+  std::string& text = reply;
   char buffer[1024];
   const int waitMs = platform::scaledWaitMs(transportwaits::kTcpReadable);
-  // The read's first receive starts at the read's start, before any deadline can have passed.
-  bool first = clock.takeFirst();
-  int64_t silenceEnd = (first ? clock.start() : platform::msSinceStart()) + waitMs;
-  for (;; first = false) {
-    const int64_t now = first ? clock.start() : platform::msSinceStart();
-    if (!first && clock.passed(now)) throwTransportException(10005);
-    const int64_t silenceLeft = std::max<int64_t>(0, silenceEnd - now);
-    const int64_t limitLeft = std::max<int64_t>(1, clock.start() + transportwaits::tcpReadLimitMs() - now);
-    long n = receiveWithin(socketHandle, buffer, sizeof buffer, static_cast<int>(std::min(silenceLeft, limitLeft)), wait,
-                           receiveTimeout);
-    // A Stop pumped in here may also have closed this link.
-    if (!connected) throwTransportException(10005);
-    if (n == kEnded) endedByItsWait(text, clock);
-    if (n == kTimedOut) {
-      if (platform::msSinceStart() < silenceEnd) continue;
-      break;
+  const int64_t waitUs = int64_t{waitMs} * 1000;
+  int64_t silenceEndUs = 0;  // set when the attempt's first receive begins
+  for (bool first = true;; first = false) {
+    int timeoutMs = waitMs;  // the read's first receive: the read has just begun
+    if (clock.started()) [[unlikely]] {
+      const int64_t now = platform::waits::steadyUs();
+      if (clock.passed(now)) throwTransportException(10005);
+      if (first) silenceEndUs = now + waitUs;
+      const int64_t leftUs = std::max<int64_t>(0, std::min(silenceEndUs - now, clock.leftUs(now)));
+      timeoutMs = static_cast<int>(std::max<int64_t>(1, (leftUs + 999) / 1000));
+      if (silenceEndUs - now <= 0) timeoutMs = 0;
     }
-    if (n < 0) return false;
-    if (n == 0) break;                // the peer has closed
+    int64_t beganUs = 0;
+    long n = receiveWithin(socketHandle, buffer, sizeof buffer, timeoutMs, wait, receiveTimeout,
+                           clock.started() ? nullptr : &beganUs);
+    if (!clock.started()) [[likely]] {
+      clock.start(beganUs);
+      silenceEndUs = beganUs + waitUs;
+    }
+    if (n <= 0) [[unlikely]] {
+      // A Stop pumped in here may also have closed this link.
+      if (!connected) throwTransportException(10005);
+      if (n == kEnded) endedByItsWait(text, clock);
+      if (n == kTimedOut) {
+        if (platform::waits::steadyUs() < silenceEndUs) continue;
+        break;
+      }
+      if (n < 0) {
+        text.clear();
+        return false;
+      }
+      break;  // the peer has closed
+    }
+    if (!connected) [[unlikely]]
+      throwTransportException(10005);
     size_t searchFrom = text.size();  // earlier pieces held no line end
-    text.append(buffer, static_cast<size_t>(n));
-    if (dropLeadingLf && !text.empty()) {
+    if (text.empty()) [[likely]]
+      text = std::string(buffer, static_cast<size_t>(n));
+    else
+      text.append(buffer, static_cast<size_t>(n));
+    if (dropLeadingLf) [[unlikely]] {
       if (text[0] == '\n') text.erase(0, 1);
       dropLeadingLf = false;
     }
     size_t end = lineEndFrom(text, std::min(searchFrom, text.size()));
-    if ((end == std::string::npos ? text.size() : end) > transportwaits::kTcpMaxReplyBytes)
+    if ((end == std::string::npos ? text.size() : end) > transportwaits::kTcpMaxReplyBytes) [[unlikely]]
       throwTransportException(10005);
-    if (end != std::string::npos) {
+    if (end != std::string::npos) [[likely]] {
       dropLeadingLf = text[end] == '\r' && end + 1 == text.size();
       // Bytes past the line end (other than the LF of a CR LF) mean more may follow unasked.
       const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
       const size_t lineEnd = crLf ? end + 2 : end + 1;
       inputMayBePending = lineEnd != text.size();
       text.resize(end);
-      reply = std::move(text);
       return true;
     }
     // A peer that keeps sending without a line end: the Stop ends the read all the same.
     if (wait.ended()) endedByItsWait(text, clock);
-    silenceEnd = platform::msSinceStart() + waitMs;  // the silence counts from this piece
+    silenceEndUs = platform::waits::steadyUs() + waitUs;  // the silence counts from this piece
   }
-  if (text.empty()) return false;
-  reply = std::move(text);
-  return true;
+  return !text.empty();
 }

@@ -20,21 +20,24 @@ class TcpLink : public TransportBase {
   void SetTimeOut(int count) override;
 
  private:
-  // The start of one read, from which its deadline counts: a reply which comes whole at the first
-  // receive costs one clock read.
+  // The start of one read, from which its deadline counts (steady microseconds): the read's first
+  // receive starts it, so a reply which comes whole at that receive costs no clock reading of its own.
   class ReadClock {
    public:
-    explicit ReadClock(int64_t start) : start_(start) {}
-    int64_t start() const { return start_; }
-    // Whether the read's deadline has passed at `now`.
-    bool passed(int64_t now) const;
-    // True only the first time it is asked: the read's first receive needs no clock reading, the read
-    // has just begun.
-    bool takeFirst() { return std::exchange(first_, false); }
+    bool started() const { return started_; }
+    void start(int64_t us) {
+      startUs_ = us;
+      started_ = true;
+    }
+    // Whether the read's deadline has passed at nowUs.
+    bool passed(int64_t nowUs) const { return startUs_ + limitUs() - nowUs <= 0; }
+    // The microseconds left to the read's deadline at nowUs.
+    int64_t leftUs(int64_t nowUs) const { return startUs_ + limitUs() - nowUs; }
 
    private:
-    int64_t start_;
-    bool first_ = true;
+    static int64_t limitUs();
+    int64_t startUs_ = 0;
+    bool started_ = false;
   };
 
   int sendMessage(const std::string& command);
