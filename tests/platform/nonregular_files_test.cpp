@@ -383,8 +383,12 @@ TEST(InPlaceWrites, TheOpenerRefusesAnythingButARegularFileWithoutWaiting) {
       EXPECT_NE(::fcntl(opened.value, F_GETFD) & FD_CLOEXEC, 0);
       EXPECT_EQ(::write(opened.value, "new", 3), 3);
       ::close(opened.value);
-      if (c.after != nullptr) EXPECT_EQ(contents(name), c.after);
-      if (existed) EXPECT_TRUE(identityOf(name) == before) << "replaced";
+      if (c.after != nullptr) {
+        EXPECT_EQ(contents(name), c.after);
+      }
+      if (existed) {
+        EXPECT_TRUE(identityOf(name) == before) << "replaced";
+      }
     }
     if (reader >= 0) {
       char byte;

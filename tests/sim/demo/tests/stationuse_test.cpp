@@ -417,8 +417,9 @@ TEST(StationUse, ALockFileThatIsNoPlainFileRefusesTheStartAtOnceAndChangesNothin
       }
       EXPECT_EQ(snapshot(station.folder), before);
       struct stat st {};
-      if (::stat((station.root / "elsewhere/private").c_str(), &st) == 0)
+      if (::stat((station.root / "elsewhere/private").c_str(), &st) == 0) {
         EXPECT_EQ(st.st_mode & 07777, 0600u) << "mode " << std::oct << (st.st_mode & 07777);
+      }
     }
   }
 }
