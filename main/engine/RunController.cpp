@@ -274,6 +274,9 @@ void RunController::runConnected() {
   // a test set has no INITPROGRAM to clear them, and its next run would end before its first step.
   rundatanames::stopFlag(common) = false;
   rundatanames::userBreakFlag(common) = 0;
+  // So does the failure count it left: this run's Stop may come in the option check, before the
+  // preparation counts afresh.
+  rundatanames::failCount(common) = 0;
 
   state.scriptName = display.selectedScript();
   display.setCurrentTestText(state.scriptName);
@@ -281,15 +284,27 @@ void RunController::runConnected() {
   SetTestStepProgress(-1, "");
 
   ReadConnectionFlags();
-  if (state.defaultTransportSet) dispatchScriptCommand("CHECKOPTION", nullptr);
+  if (state.defaultTransportSet) {
+    std::vector<std::string> none;
+    runStep("CHECKOPTION", none);
+  }
 
   state.equipment = rundatanames::equipmentText(common);
   if (state.t790Initialised) state.t790Ready = state.t790InUse = true;
   rundatanames::healthTestMode(common) = false;
 
-  checkCalibration();
-  PrepareRun();
-  runPrepared_ = true;
+  // The technician's Stop may come in any wait of the preparation (the option check, the
+  // calibration date, the module's initialisation): what is left of it asks nothing more of the
+  // test set, and the run ends with its records.
+  if (state.userBreakRequested != 1) checkCalibration();
+  if (state.userBreakRequested != 1) {
+    PrepareRun();
+    runPrepared_ = true;
+  }
+  if (state.userBreakRequested == 1) {
+    endRunStoppedInPreparation();
+    return;
+  }
 
   if (rundatanames::stopFlag(common) || !resultFolderConfigured_) {
     if (!resultFolderConfigured_ && !rundatanames::stopFlag(common))
@@ -310,23 +325,7 @@ void RunController::runConnected() {
   rundatanames::usedLteCouplingBands(common) = 0;
   rundatanames::usedWcdmaCouplingBands(common) = 0;
 
-  state.runSelection = display.runSelection();
-  std::vector<std::string> selection;
-  int count = 0;
-  SplitStringKeepEmpty(state.runSelection, selection, ',', count);
-  auto fieldAt = [&](size_t i) { return i < selection.size() ? selection[i] : std::string(); };
-  state.scriptPath = fieldAt(0);
-  state.group = fieldAt(1);
-  state.subgroup = fieldAt(2);
-  state.bluetoothText = fieldAt(3);
-  state.carrier.clear();
-  for (size_t i = 4; i < selection.size(); ++i) state.carrier += (i > 4 ? "," : "") + selection[i];
-  rundatanames::groupName(common) = state.group;
-  rundatanames::subgroupName(common) = state.subgroup;
-  rundatanames::mobileSettingsName(common) = state.subgroup;
-  rundatanames::carrierChoices(common) = state.carrier;
-  rundatanames::selectedCarrier(common) = state.carrier;
-  rundatanames::bluetoothText(common) = state.bluetoothText;
+  takeRunSelection();
   LOG4CXX_INFO(menueLogger(), "Script:   " << state.scriptPath);
   rundatanames::configLocked(common) = state.configLocked;
   rundatanames::agpsCouplingLoss(common) = 40.0;
@@ -374,6 +373,52 @@ void RunController::runConnected() {
   state.elapsedSeconds = GetElapsedSeconds();
   state.runSeconds = static_cast<int>(state.elapsedSeconds);
   rundatanames::stopFlag(common) = state.scriptRunning == 0;
+  recordRun();
+  endRun(RunExit::Finished);
+}
+
+void RunController::takeRunSelection() {
+  CommonTechnology& common = *currentCommon;
+  state.runSelection = display.runSelection();
+  std::vector<std::string> selection;
+  int count = 0;
+  SplitStringKeepEmpty(state.runSelection, selection, ',', count);
+  auto fieldAt = [&](size_t i) { return i < selection.size() ? selection[i] : std::string(); };
+  state.scriptPath = fieldAt(0);
+  state.group = fieldAt(1);
+  state.subgroup = fieldAt(2);
+  state.bluetoothText = fieldAt(3);
+  state.carrier.clear();
+  for (size_t i = 4; i < selection.size(); ++i) state.carrier += (i > 4 ? "," : "") + selection[i];
+  rundatanames::groupName(common) = state.group;
+  rundatanames::subgroupName(common) = state.subgroup;
+  rundatanames::mobileSettingsName(common) = state.subgroup;
+  rundatanames::carrierChoices(common) = state.carrier;
+  rundatanames::selectedCarrier(common) = state.carrier;
+  rundatanames::bluetoothText(common) = state.bluetoothText;
+}
+
+void RunController::endRunStoppedInPreparation() {
+  CommonTechnology& common = *currentCommon;
+  // The configuration that the report reads is loaded by the preparation, which the Stop may have
+  // cut short before it.
+  if (!runPrepared_) {
+    LoadConfigIni();
+    ApplyGeneralConfiguration();
+  }
+  display.setStepProgressText("");
+  if (!resultFolderConfigured_) {
+    // No folder to write the records in: the run ends as one refused for it, without the box.
+    disconnectQuietly();
+    endRun(RunExit::Refused);
+    return;
+  }
+  takeRunSelection();
+  LOG4CXX_INFO(menueLogger(), "Script:   " << state.scriptPath << " (stopped before its first step)");
+  appendTimeLine();
+  state.elapsedSeconds = GetElapsedSeconds();
+  state.runSeconds = static_cast<int>(state.elapsedSeconds);
+  rundatanames::stopFlag(common) = true;
   recordRun();
   endRun(RunExit::Finished);
 }

@@ -337,8 +337,14 @@ class RunController {
   bool checkFailLock();
   void countRunForFailLock();
   void runPass();
-  // One step of the run pass; a step that a Stop ended inside one of its waits ends as a stopped step.
+  // One step of the run pass or of its preparation; a step that a Stop ended inside one of its
+  // waits ends as a stopped step.
   void runStep(const std::string& word, std::vector<std::string>& fields);
+  // The run selection's fields, into the run's state and the module.
+  void takeRunSelection();
+  // The run that the technician's Stop ended before the script's first step, in its preparation:
+  // it ends as one stopped between two steps does, with the break's row and the run's records.
+  void endRunStoppedInPreparation();
   void readPass(const std::string& text);
   void appendTimeLine();
   std::string askFileNameIdentity(const std::string& prompt, const std::string& current);

@@ -23,7 +23,16 @@ void RunController::PrepareRun() {
   dispatchScriptCommand("RESETCURRENTPROGRESS", &initialize);
   dispatchScriptCommand("RESETPROGRESS", &initialize);
   display.setStepProgressText("Initialize ...");
-  if (state.defaultTransportSet) dispatchScriptCommand("INITPROGRAM", &initialize);
+  if (state.defaultTransportSet) {
+    runStep("INITPROGRAM", initialize);
+    // The module's initialisation clears the run's failures after its exchanges: a Stop that came
+    // in one of them counted its failure before that, and counts it again.
+    if (state.userBreakRequested == 1 && currentCommon != nullptr &&
+        rundatanames::failureCodes(*currentCommon).find("4-0") == std::string::npos) {
+      ++rundatanames::failCount(*currentCommon);
+      rundatanames::addFailureCodeOnce(*currentCommon, "4-0,");
+    }
+  }
   LoadConfigIni();
   ApplyGeneralConfiguration();
   ReadSplitterLossValues(*this, state.splitterType);

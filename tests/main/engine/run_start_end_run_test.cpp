@@ -60,8 +60,8 @@ TEST_F(CalibrationCheckRun, AnUnansweredDateQueryFailsTheRunWithItsReason) {
   EXPECT_NE(file.find("\r\nResult: FAIL (1 failed) 9-0,\r\n"), std::string::npos) << file;
 }
 
-// Stop, clicked while the date query waits, ends the wait: the run ends as a stop before the
-// script does.
+// Stop, clicked while the date query waits, ends the wait: the run ends before the script's first
+// step, with its records as after every Stop.
 TEST_F(CalibrationCheckRun, StopEndsTheWaitForTheDate) {
   sim::Fault silent;
   silent.silent = true;
@@ -79,7 +79,8 @@ TEST_F(CalibrationCheckRun, StopEndsTheWaitForTheDate) {
   runScript({"FIXTEXT,Never run"});
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   ASSERT_TRUE(stopped);
-  EXPECT_EQ(display.rowItems(), (vs{">> USER BREAK <<|FAIL"}));
+  EXPECT_EQ(display.rowItems(), (vs{">> USER BREAK <<|FAIL", "Print-out|FAIL"}));
+  EXPECT_EQ(display.reportRows.size(), 1u);
   EXPECT_TRUE(op.shown.empty());
   EXPECT_EQ(run.state.scriptRunning, 0);
 }
@@ -209,8 +210,9 @@ TEST_F(SilentTestSetRun, StopDuringTheResetAtTheEndAsksForNoOther) {
 
 // Stop, clicked while a wait for the test set runs, ends that wait at once (the waits here would
 // last 71 s): the reset follows the ended wait, and the connection is closed. A Stop in the run's
-// start tested no phone; one in a step's wait ends that step as a stopped one, and the run has its
-// records (the print-out and the summary row) as after a Stop between two steps.
+// start ends it before the script's first step; one in a step's wait ends that step as a stopped
+// one. Either way the run has its records (the print-out and the summary row) as after a Stop
+// between two steps.
 struct StoppedWait {
   const char* name;
   const char* silentQuery;
@@ -244,7 +246,11 @@ TEST_P(StopDuringASilentWait, EndsTheWaitAndTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, StopDuringASilentWait,
-    ::testing::Values(StoppedWait{"RunStart", "*IDN?", {"FIXTEXT,Never run"}, {">> USER BREAK <<|FAIL"}, 0},
+    ::testing::Values(StoppedWait{"RunStart",
+                                  "*IDN?",
+                                  {"FIXTEXT,Never run"},
+                                  {">> USER BREAK <<|FAIL", "Print-out|FAIL"},
+                                  1},
                       StoppedWait{"Step",
                                   "STATE?",
                                   {"SCPI_ASK,STATE?", "FIXTEXT,Never run"},

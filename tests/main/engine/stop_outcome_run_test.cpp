@@ -1,10 +1,11 @@
 // One outcome for every Stop, wherever it lands: each model's demonstration station over each of
 // its links, its test set answering at once, a slice late or later than one read of its link waits,
-// and the technician's Stop taken in a reply wait, in an exchange of the module's worker, in a
-// script's WAIT, in the reset a stopping row asks for and in the print program. Every case ends
-// with the model's whole reset in the simulated test set's log, the run's records (the break's row,
-// the print-out, the result file and the summary row, which agree on the verdict), and a next run
-// on the same station whose answers are its own (it ends PASS).
+// and the technician's Stop taken in the run's preparation before the script's first step (in the
+// wait for its first query's answer and in that for its last's), in a reply wait, in an exchange
+// of the module's worker, in a script's WAIT, in the reset a stopping row asks for and in the print
+// program. Every case ends with the model's whole reset in the simulated test set's log, the run's
+// records (the break's row, the print-out, the result file and the summary row, which agree on the
+// verdict), and a next run on the same station whose answers are its own (it ends PASS).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,11 +40,15 @@ struct Model {
 
 void PrintTo(const Model& m, std::ostream* os) { *os << m.name << " over " << demo::transportName(m.link); }
 
-enum class Moment { ReplyWait, Worker, ScriptWait, StoppingReset, PrintProgram };
+enum class Moment { PreparationFirst, PreparationLast, ReplyWait, Worker, ScriptWait, StoppingReset, PrintProgram };
 enum class Timing { AtOnce, SliceLate, PastOneRead };
 
 const char* nameOf(Moment m) {
   switch (m) {
+    case Moment::PreparationFirst:
+      return "PreparationFirst";
+    case Moment::PreparationLast:
+      return "PreparationLast";
     case Moment::ReplyWait:
       return "ReplyWait";
     case Moment::Worker:
@@ -121,26 +126,47 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
       return clicked_;
     });
   }
-  // The lines that the model's reset sends after a Stop: a Stop in a script's WAIT, every answer at
-  // once. Learnt once a process (each process runs one station).
-  const vs& modelReset() {
-    static std::map<std::string, vs> resets;
+  // What a run of the model sends, learnt once a process (each process runs one station) from a Stop
+  // in a script's WAIT with every answer at once: the lines of the reset after the Stop, and the
+  // lines of the run's preparation (before the script's first step) with its first and its last
+  // query (none without a test set).
+  struct Learnt {
+    vs reset, preparation;
+    std::string firstPreparationQuery, lastPreparationQuery;
+  };
+  const Learnt& learnt() {
+    static std::map<std::string, Learnt> learnt;
     const std::string key = std::string(model().name) + demo::transportName(model().link);
-    auto found = resets.find(key);
-    if (found != resets.end()) return found->second;
+    auto found = learnt.find(key);
+    if (found != learnt.end()) return found->second;
     writeStationScript("WAITED.RBT", {"FIXTEXT,Before", "WAIT,5000", "FIXTEXT,Never run"});
     set.clearCommands();
     stopWhen([] { return !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs; });
     display = RecordingDisplay();
+    size_t prepared = 0;
+    display.onRow = [&](const std::array<std::string, 6>& row) {
+      if (row[0] == "Before") prepared = set.commands().size();
+    };
     runStationScript("WAITED.RBT");
     setMessagePumpHook(nullptr);
     EXPECT_TRUE(clicked_);
     const vs commands = set.commands();
-    vs reset(commands.begin() + static_cast<std::ptrdiff_t>(std::min(sentAtTheStop_, commands.size())), commands.end());
-    if (hasTestSet()) {
-      EXPECT_FALSE(reset.empty()) << "the model's reset sent nothing";
+    Learnt run;
+    run.reset.assign(commands.begin() + static_cast<std::ptrdiff_t>(std::min(sentAtTheStop_, commands.size())),
+                     commands.end());
+    run.preparation.assign(commands.begin(),
+                           commands.begin() + static_cast<std::ptrdiff_t>(std::min(prepared, commands.size())));
+    for (size_t i = 0; i < run.preparation.size(); ++i) {
+      if (commands[i].find('?') == std::string::npos) continue;
+      if (run.firstPreparationQuery.empty()) run.firstPreparationQuery = commands[i];
+      run.lastPreparationQuery = commands[i];
     }
-    return resets.emplace(key, reset).first->second;
+    if (hasTestSet()) {
+      EXPECT_FALSE(run.reset.empty()) << "the model's reset sent nothing";
+      EXPECT_FALSE(run.firstPreparationQuery.empty())
+          << "the run's preparation asked nothing: " << ::testing::PrintToString(commands);
+    }
+    return learnt.emplace(key, run).first->second;
   }
   // Whether lines holds every line of part in part's order.
   static ::testing::AssertionResult holdsInOrder(const vs& lines, const vs& part) {
@@ -176,7 +202,7 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
   const Model& m = model();
   const Moment moment = std::get<1>(GetParam());
   const int lateMs = delayMs(m, std::get<2>(GetParam()));
-  const vs reset = modelReset();
+  const vs reset = learnt().reset;
   // What comes before the moment: the demonstration's set-up of the query's answer.
   vs script = {"FIXTEXT,Before"};
   sim::Fault late;
@@ -184,11 +210,18 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
   late.times = 1;
   // The answer a stopped exchange still owes, told apart from every other.
   constexpr const char* kOwed = "OWED-ANSWER";
-  if (moment == Moment::ReplyWait || moment == Moment::Worker) late.answer = kOwed;
+  const bool preparing = moment == Moment::PreparationFirst || moment == Moment::PreparationLast;
+  if (preparing || moment == Moment::ReplyWait || moment == Moment::Worker) late.answer = kOwed;
   testsupport::LogCapture log;
   std::atomic<bool> held{false};
   std::string heldLine;
   switch (moment) {
+    case Moment::PreparationFirst:
+    case Moment::PreparationLast:
+      // The script's steps never run: the Stop lands before the first.
+      script.insert(script.end(), {"FIXTEXT,Never run"});
+      heldLine = moment == Moment::PreparationFirst ? learnt().firstPreparationQuery : learnt().lastPreparationQuery;
+      break;
     case Moment::ReplyWait:
       // The query twice: the Stop that lands between two exchanges is taken at the pump between them.
       script.insert(script.end(), {m.queryStep, m.queryStep, "FIXTEXT,Never run"});
@@ -227,9 +260,13 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
     if (armed && !heldUnit.empty() && line.rfind(heldUnit, 0) == 0) held = true;
   });
   bool printing = false;
+  if (preparing) {
+    set.setFault(heldUnit, late);
+    armed = true;
+  }
   display = RecordingDisplay();
   display.onRow = [&](const std::array<std::string, 6>& row) {
-    if (row[0] == "Before" && !heldUnit.empty()) {
+    if (row[0] == "Before" && !heldUnit.empty() && !preparing) {
       set.setFault(heldUnit, late);
       armed = true;
     }
@@ -238,6 +275,11 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
   size_t sentBefore = 0;
   stopWhen([&] {
     switch (moment) {
+      case Moment::PreparationFirst:
+      case Moment::PreparationLast:
+        // A GPIB read only blocks: its Stop is taken at the first pump after the held line.
+        if (m.link == demo::Link::Gpib) return held.load();
+        [[fallthrough]];
       case Moment::ReplyWait:
       case Moment::Worker:
       case Moment::StoppingReset:
@@ -264,11 +306,24 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
 
   ASSERT_TRUE(clicked_) << "the Stop found no pump at its moment: " << ::testing::PrintToString(display.calls);
   EXPECT_TRUE(op.shown.empty()) << "the stopped run asked the technician: " << op.shown.front().text;
-  // The model's whole reset.
+  // The model's whole reset. A Stop in the preparation leaves the rest of the preparation unsent,
+  // and the reset is the model's for what it knows by then: without the options it had still to
+  // ask for, and nothing where the option check had closed the link.
   if (hasTestSet()) {
     const vs after(commands.begin() + static_cast<std::ptrdiff_t>(std::min(sentBefore, commands.size())),
                    commands.end());
-    EXPECT_TRUE(holdsInOrder(after, reset));
+    if (preparing) {
+      const vs& preparation = learnt().preparation;
+      auto rest = std::find(preparation.begin(), preparation.end(), heldLine);
+      if (rest != preparation.end()) ++rest;
+      for (; rest != preparation.end(); ++rest) {
+        if (std::find(reset.begin(), reset.end(), *rest) != reset.end()) continue;
+        EXPECT_EQ(std::count(after.begin(), after.end(), *rest), 0)
+            << "the preparation went on after the Stop: " << ::testing::PrintToString(after);
+      }
+    } else {
+      EXPECT_TRUE(holdsInOrder(after, reset));
+    }
   }
   // The records, which agree: a Stop in the print program changes no verdict.
   const std::string result = resultFileText();
@@ -288,6 +343,9 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
     EXPECT_NE(result.find("Result: FAIL"), std::string::npos) << result;
     EXPECT_EQ(summaryVerdict(), std::optional<std::string>("FAIL"));
     EXPECT_EQ(std::count(items.begin(), items.end(), "Never run|"), 0) << ::testing::PrintToString(items);
+    if (preparing) {
+      EXPECT_EQ(std::count(items.begin(), items.end(), "Before|"), 0) << ::testing::PrintToString(items);
+    }
   }
 
   // A next run on the same station: every answer its own, so the demonstration ends PASS.
@@ -386,8 +444,8 @@ const Model kModels[] = {
 // set's moments only where there is a test set.
 std::vector<std::tuple<Model, Moment, Timing>> casesOf(const Model& m) {
   std::vector<std::tuple<Model, Moment, Timing>> cases;
-  for (Moment moment :
-       {Moment::ReplyWait, Moment::Worker, Moment::ScriptWait, Moment::StoppingReset, Moment::PrintProgram}) {
+  for (Moment moment : {Moment::PreparationFirst, Moment::PreparationLast, Moment::ReplyWait, Moment::Worker,
+                        Moment::ScriptWait, Moment::StoppingReset, Moment::PrintProgram}) {
     if (moment == Moment::Worker && std::string(m.workerStep).empty()) continue;
     if (m.link == demo::Link::None && moment != Moment::ScriptWait && moment != Moment::PrintProgram) continue;
     for (Timing timing : {Timing::AtOnce, Timing::SliceLate, Timing::PastOneRead})

@@ -505,6 +505,35 @@ TEST_F(X2tRunTest, StopDuringAPhoneEndsTheStationLoop) {
   EXPECT_EQ(passes.size(), 1u);  // the broken-off phone still gets its report
 }
 
+// A Stop in a phone's initialisation: the module clears the run's failures after its exchanges,
+// as every module's INITPROGRAM does, and the phone's report still holds the break's failure.
+TEST_F(X2tRunTest, StopInAPhonesInitialisationStillFailsItsReport) {
+  writeDeviceSettings(dir, "T610", "TCP");
+  run.RecreateEngine();
+  writeScript(dir, "A.RBT", {"WAIT,1"});
+  int failsAtTheReport = -1;
+  std::string codesAtTheReport;
+  display.onReportRow = [&] {
+    failsAtTheReport = rundatanames::failCount(common);
+    codesAtTheReport = rundatanames::failureCodes(common);
+  };
+  int initialisations = 0;
+  common.onCall = [&](const std::string& call) {
+    // The first is the station run's own preparation, the second the phone's.
+    if (call != "InitProgram" || ++initialisations != 2) return;
+    run.requestUserBreak();
+    rundatanames::failCount(common) = 0;
+    rundatanames::failureCodes(common).clear();
+  };
+  op.expectInput("Please, enter IMEI: ", "35123456789012");
+  runX2t("TAC.X2T", "-7,TAC2TEST\n35,.\\Data\\Scripts\\A.RBT\n");
+  EXPECT_EQ(initialisations, 2);
+  EXPECT_TRUE(common.callsOf("COMMON_wait").empty());
+  EXPECT_EQ(failsAtTheReport, 1);
+  EXPECT_EQ(codesAtTheReport, "4-0,");
+  EXPECT_EQ(display.rowItems().front(), ">> USER BREAK <<|FAIL") << ::testing::PrintToString(display.rowItems());
+}
+
 TEST_F(X2tRunTest, Tech2TestAssignsAMissingCombinationAndRunsIt) {
   writeScript(dir, "T.RBT", {"FIXTEXT,tech"});
   run.state.t790Initialised = true;  // the T790 is in use; no 2G/3G test set

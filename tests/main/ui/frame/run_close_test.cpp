@@ -297,7 +297,8 @@ TEST_F(RunInProgress, ASilentTestSetLeavesTheWindowAliveAndStopEndsTheRun) {
   vs rows;
   for (int row = 0; row < tab->GetResultCount(); ++row)
     rows.push_back(tab->GetResultItemText(row, 0).toStdString() + "|" + tab->GetResultItemText(row, 5).toStdString());
-  EXPECT_EQ(rows, vs{">> USER BREAK <<|FAIL"});
+  // The run ends before the script's first step, with its records.
+  EXPECT_EQ(rows, (vs{">> USER BREAK <<|FAIL", "Print-out|FAIL"}));
   for (int i = 0; i < 2000 && server.closedConnections() < server.connections(); ++i) QTest::qWait(1);
   EXPECT_EQ(server.closedConnections(), server.connections());
 }

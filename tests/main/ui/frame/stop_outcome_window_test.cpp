@@ -1,9 +1,10 @@
 // A Stop clicked on the run panel while the run waits for the test set's answer, as the technician
 // meets it at a station: on the serial line the T640 reading its query's answer and the T650's
 // worker waiting for its cell code command's acknowledgement, over TCP the T610 reading its query's
-// answer. The answer comes later than one read of the serial line waits, or, over TCP, so late
-// that it is still owed when the next run asks. The run ends with its records (the break's row, the result file and the summary
-// row), the test set gets the model's whole reset, and the next run, clicked on the same window,
+// answer; and in the run's preparation, before the script's first step, the T640 and the T610
+// reading the answer to their option check. The answer comes later than one read of the serial line waits, or, over
+// TCP, so late that it is still owed when the next run asks. The run ends with its records (the break's row, the result
+// file and the summary row), the test set gets the model's whole reset, and the next run, clicked on the same window,
 // reads only its own answers and ends PASS.
 #include <gtest/gtest.h>
 
@@ -119,7 +120,9 @@ TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunRead
     EXPECT_EQ(count(rows, ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
     EXPECT_EQ(count(rows, "Print-out"), 1) << ::testing::PrintToString(rows);
     EXPECT_EQ(count(rows, "Never run"), 0) << ::testing::PrintToString(rows);
-    const std::string result = station.read("Results/xxxxxxxxxxxxxxx.txt");
+    // Stopped before the module's initialisation, the run has no phone's identity yet.
+    const bool identified = std::filesystem::exists(station.folder() / "Results/xxxxxxxxxxxxxxx.txt");
+    const std::string result = station.read(identified ? "Results/xxxxxxxxxxxxxxx.txt" : "Results/unidentified.txt");
     EXPECT_NE(result.find("USER_BREAK\r\n"), std::string::npos) << result;
     EXPECT_NE(result.find("Result: FAIL"), std::string::npos) << result;
     const std::string summary = station.read("Results/report summary.csv");
@@ -164,6 +167,21 @@ const Case kCases[] = {
      {"FIXTEXT,Next", "SCPI_CMD,CALL:CONTrol:TYPE CDMA", "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
       "TIME_STAMP,Test finished"}},
 #endif
+#if defined(MT640_PLUGIN) && defined(USBLINK_PLUGIN)
+    // The option check closes the link after its query: a reset would have to open it again for a
+    // test set that was only asked.
+    {"T640Preparation",
+     "T640",
+     demo::Link::Serial,
+     MT640_PLUGIN,
+     USBLINK_PLUGIN,
+     {"FIXTEXT,Never run"},
+     ":DIAG:OPT:STAT?",
+     300,
+     {},
+     {"FIXTEXT,Next", "SCPI_CMD,CALL:CONTrol:TYPE CDMA", "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
+      "TIME_STAMP,Test finished"}},
+#endif
 #if defined(MT650_PLUGIN) && defined(USBLINK_PLUGIN)
     {"T650Worker",
      "T650",
@@ -188,6 +206,17 @@ const Case kCases[] = {
      {"*RST;*OPC?", ":AFGenerator:STATe OFF", ":AFGenerator:AUXout:STATe OFF", ":AFANalyser:INPut AF",
       ":AFGenerator:OUTPut AF"},
      // A late "GSM" read here would be no current.
+     {"FIXTEXT,Next", "POW_MEAS,AVG", "TIME_STAMP,Test finished"}},
+    // Stopped before the options are known, the model's reset leaves the audio generator alone.
+    {"T610TcpPreparation",
+     "T610",
+     demo::Link::Tcp,
+     MT610_PLUGIN,
+     TCPLINK_PLUGIN,
+     {"FIXTEXT,Never run"},
+     "*OPT?",
+     900,  // still owed when the next run asks
+     {"*RST;*OPC?"},
      {"FIXTEXT,Next", "POW_MEAS,AVG", "TIME_STAMP,Test finished"}},
 #endif
 };
