@@ -1,5 +1,6 @@
 #include "platform/waits/onewait.h"
 
+#include <cxxabi.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <time.h>
@@ -22,6 +23,14 @@ std::atomic<StopQueryFunction> g_stopQuery{nullptr};
 std::atomic<std::thread::id> g_windowThread{};
 std::atomic<PumpObserver> g_pumpObserver{nullptr};
 std::atomic<int> g_generation{0};
+// The C++ ABI's per-thread exception data, its first two members as the ABI lays them out: the
+// exceptions caught and the count of those thrown and not yet caught, which std::uncaught_exceptions
+// gives through a lookup of the runtime's thread-local data on every call.
+struct EhGlobals {
+  void* caughtExceptions;
+  unsigned int uncaughtExceptions;
+};
+
 // The calling thread's waits, reset scopes and errand, in one block of static TLS: every Wait
 // reads them, and the library is loaded with the program, so no lookup is needed to reach them.
 struct ThreadWaits {
@@ -29,8 +38,17 @@ struct ThreadWaits {
   int resetScopes = 0;
   // The errand the calling worker runs for the window's thread, if any.
   const Errand* errand = nullptr;
+  // The thread's exception data, looked up once.
+  const EhGlobals* eh = nullptr;
 };
 thread_local ThreadWaits t_here __attribute__((tls_model("initial-exec")));
+
+// std::uncaught_exceptions() of the calling thread, read from its exception data.
+int uncaughtExceptionsHere() {
+  if (t_here.eh == nullptr) [[unlikely]]
+    t_here.eh = reinterpret_cast<const EhGlobals*>(abi::__cxa_get_globals());
+  return static_cast<int>(t_here.eh->uncaughtExceptions);
+}
 // Read and written on the window's thread only.
 int64_t g_lastPumpUs = 0;
 bool g_lastReplyMissing = false;
@@ -87,7 +105,7 @@ Wait::Wait(For what)
     errand_ = t_here.errand;
     return;
   }
-  exceptionsAtStart_ = std::uncaught_exceptions();
+  if (what == For::Reply) exceptionsAtStart_ = uncaughtExceptionsHere();
   stoppedAtStart_ = !resets_ && stopRequested();
   generation_ = g_generation.load();
   // Only a wait begun after a Stop is bounded from its start.
@@ -97,7 +115,7 @@ Wait::Wait(For what)
 Wait::~Wait() {
   if (for_ != For::Idle) --t_here.waitsHere;
   // Left by an exception passing through it: the exchange got no reply.
-  if (pumps_ && for_ == For::Reply) g_lastReplyMissing = std::uncaught_exceptions() > exceptionsAtStart_;
+  if (pumps_ && for_ == For::Reply) g_lastReplyMissing = uncaughtExceptionsHere() > exceptionsAtStart_;
 }
 
 int Wait::sliceOf(int wantMs) const {
