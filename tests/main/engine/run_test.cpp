@@ -265,6 +265,8 @@ TEST_F(Runs, StopAtTheFailLockPromptEndsTheRun) {
   EXPECT_TRUE(common.callsOf("COMMON_wait").empty());
   EXPECT_EQ(run.state.scriptRunning, 0);
   EXPECT_EQ(common.SENDRESULTEVENT_head, nullptr);
+  // The locked station refused the run: no records, and the lock does not count it.
+  EXPECT_TRUE(passes.empty());
   EXPECT_EQ(testsupport::readFile(dir.path() / "Data/Init/faillock.ini"), "4,4,3,100.00,0,");
 }
 
