@@ -34,6 +34,7 @@ struct TestSetLink {
   const char* transport;
   const char* serialPlugin;
   vs reset;
+  const char* optionQuery;  // the option check's query after the identity's
 };
 
 // "Stop Test After Fail&" as the configuration gives it.
@@ -51,9 +52,10 @@ const TestSetLink kT610Tcp{"T610Tcp",
                            "TCP",
                            "",
                            {"*RST;*OPC?", ":AFGenerator:STATe OFF", ":AFGenerator:AUXout:STATe OFF",
-                            ":AFANalyser:INPut AF", ":AFGenerator:OUTPut AF"}};
-const TestSetLink kT650Serial{"T650Serial", MT650_PLUGIN,   "T650",
-                              "USB/RS232",  USBLINK_PLUGIN, {"SYST:UBR", "*RST", "*CLS"}};
+                            ":AFANalyser:INPut AF", ":AFGenerator:OUTPut AF"},
+                           "*OPT?"};
+const TestSetLink kT650Serial{
+    "T650Serial", MT650_PLUGIN, "T650", "USB/RS232", USBLINK_PLUGIN, {"SYST:UBR", "*RST", "*CLS"}, "SYST:TYPE:OPT?"};
 
 const StopOnFail kModes[] = {{"Never", "Never"},
                              {"AfterFirstFail", "After 1st Fail"},
@@ -230,6 +232,37 @@ TEST_F(StopInTheCouplerChecksReset, SendsItOnce) {
   EXPECT_EQ(sentCount("*RST;*OPC?"), 1u) << ::testing::PrintToString(set.commands());
   EXPECT_TRUE(rowsStartingWith("Never run").empty());
   EXPECT_TRUE(everyConnectionClosed());
+}
+
+// Stop while the run's preparation awaits the answer of the option check, before the script's
+// first step: the break's failed row asks for no reset of its own, the rest of the preparation is
+// not sent, the test set is reset once, and the run has its records.
+TEST_P(StopOnFailRun, AStopDuringThePreparationResetsOnceAndKeepsTheRecords) {
+  const std::string query = link().optionQuery;
+  silence(query);
+  bool stopped = false;
+  setMessagePumpHook([&] {
+    if (!stopped && sentCount(query) == 1 && runhooks::ReplyWait::underWay()) {
+      stopped = true;
+      run.requestUserBreak();
+    }
+    return stopped;
+  });
+  runScript({"FIXTEXT,Never run"});
+  ASSERT_TRUE(stopped);
+  // After the stopped query only the reset's lines, each once (the serial line asks the identity
+  // again first to drop what is owed).
+  const vs after = sentFrom(query);
+  for (size_t i = 1; i < after.size(); ++i) {
+    const bool resetLine = std::find(link().reset.begin(), link().reset.end(), after[i]) != link().reset.end();
+    EXPECT_TRUE(resetLine || after[i] == "*IDN?") << "sent after the Stop: " << ::testing::PrintToString(after);
+  }
+  EXPECT_EQ(sentCount(link().reset.front()), 1u) << ::testing::PrintToString(set.commands());
+  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  EXPECT_TRUE(rowsStartingWith("Never run").empty());
+  EXPECT_EQ(display.reportRows.size(), 1u);
+  EXPECT_TRUE(op.shown.empty());
+  EXPECT_EQ(run.state.scriptRunning, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, StopOnFailRun,

@@ -221,6 +221,62 @@ const Case kCases[] = {
 #endif
 };
 
+#if defined(MT610_PLUGIN) && defined(TCPLINK_PLUGIN)
+// The window closed while the run's preparation awaits the test set's options: the close ends the
+// run as Stop does, with its records and the reset, before the window goes.
+TEST(StopOutcomeWindowClose, TheCloseInThePreparationKeepsTheRecordsAndResets) {
+  sim::TestSet set{demo::simulatorTable(demo::Setup{"T610", demo::Link::Tcp, 0})};
+  std::atomic<bool> held{false};
+  set.setObserver([&](const std::string& line) {
+    if (line.rfind("*OPT?", 0) == 0) held = true;
+  });
+  sim::TcpServer server(set);
+  uitest::Station station;
+  station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
+  demo::writeStation(station.folder(), demo::Setup{"T610", demo::Link::Tcp, server.port()});
+  station.write("Data/Scripts/DEMO.RBT", scriptText({"FIXTEXT,Never run"}));
+  uitest::CurrentFolder current(station.folder());
+  testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
+  uitest::UiHooksScope hooks;
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  sim::Fault late;
+  late.delayMs = 900;
+  late.times = 1;
+  set.setFault("*OPT?", late);
+  bool closed = false;
+  size_t sentAtTheClose = 0;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (closed || !held || !runhooks::ReplyWait::underWay()) return;
+    closed = true;
+    sentAtTheClose = set.commands().size();
+    w->close();
+  });
+  timer.start();
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  timer.stop();
+  QCoreApplication::processEvents();
+
+  ASSERT_TRUE(closed) << "the window was not pumped while the options were awaited";
+  EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
+  EXPECT_FALSE(w->isVisible());
+  const std::string result = station.read("Results/unidentified.txt");
+  EXPECT_NE(result.find("USER_BREAK\r\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("Result: FAIL"), std::string::npos) << result;
+  const std::string summary = station.read("Results/report summary.csv");
+  EXPECT_NE(summary.find(",DEMO,DEMO PHONE,FAIL,"), std::string::npos) << summary;
+  // The Stop's reset (the close's shut-down resets the test set once more), and nothing of the
+  // module's initialisation.
+  const vs commands = set.commands();
+  const vs after(commands.begin() + static_cast<std::ptrdiff_t>(sentAtTheClose), commands.end());
+  EXPECT_GE(count(after, "*RST;*OPC?"), 1) << ::testing::PrintToString(after);
+  EXPECT_EQ(count(after, ":FORM:RES 2"), 0) << ::testing::PrintToString(after);
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
+  set.setObserver(nullptr);
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Stations, StopOutcomeWindow, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
