@@ -2,11 +2,25 @@
 
 #include <sys/socket.h>
 
+#include <optional>
+
 #include "platform/com/callcancel.h"
 #include "platform/net/net.h"
 #include "platform/waits/onewait.h"
 
 namespace agps {
+
+bool resolveHost(const std::string& host, uint32_t* address) {
+  namespace waits = platform::waits;
+  // Off the window's thread the lookup's wait is an errand's, which the cancel gives up: the wait
+  // then ends within a slice, and the lookup thread ends alone.
+  waits::Errand call;
+  std::optional<waits::Errand::Scope> scope;
+  if (!waits::onWindowThread()) scope.emplace(call);
+  const com::CancelHook hook([&call] { call.giveUp(); });
+  waits::Wait wait;
+  return platform::net::resolveIPv4Within(host, address, -1, wait) == platform::net::Lookup::Found;
+}
 
 bool connectSocket(int socket, uint32_t address, uint16_t port) {
   platform::waits::Wait wait;

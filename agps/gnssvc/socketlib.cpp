@@ -45,7 +45,7 @@ com::HRESULT SocketLib::Connect(const std::string& host, uint16_t port) {
   const net::Socket s = net::createTcpSocket();
   if (s == net::kInvalidSocket) return com::E_FAIL;
   uint32_t address = 0;
-  if (!net::resolveIPv4(host, &address)) {
+  if (!agps::resolveHost(host, &address)) {
     std::cerr << "Cannot resolve " << host << " as either a domain name or an address" << std::endl;
     ::shutdown(s, SHUT_RDWR);
     net::closeSocket(s);

@@ -27,7 +27,7 @@ bool ClientSocket::StartWinsock() {
 
 int32_t ClientSocket::GetHostByNameAlias(const std::string& host) {
   uint32_t address = 0;
-  if (!net::resolveIPv4(host, &address)) return -1;
+  if (!agps::resolveHost(host, &address)) return -1;
   return static_cast<int32_t>(address);
 }
 

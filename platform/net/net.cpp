@@ -16,8 +16,11 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -187,16 +190,99 @@ bool lookUp(const std::string& host, uint32_t* address) {
   return true;
 }
 
-// A lookup handed to a thread of its own. The thread owns it with the caller: a caller that gives
-// up leaves it to end alone, and what it found is dropped with it.
+// A lookup handed to the lookup threads. It is shared by every caller that waits for the same name
+// meanwhile and by the thread that looks it up: a caller that gives up leaves it to end alone, and
+// what it found is dropped with it.
 struct HandedLookup {
   std::string host;
   bool found = false;
   uint32_t address = 0;
+  int waiting = 0;       // the callers that wait for it (under the pool's lock)
   waits::Errand errand;  // finished once found and address are written
 };
 
+// The lookups in flight. The resolver may take a name server's time for ever (one that answers
+// "truncated" and then holds the TCP connection has no bound there), and a lookup cannot be ended
+// from outside: so one name is looked up once at a time (a caller of a name in flight waits for
+// that lookup), and at most kLookupThreads threads look names up; further names wait their turn in
+// the queue. A thread ends once the queue is empty; a name whose callers have all given up is
+// dropped from the queue unasked.
+class LookupPool {
+ public:
+  static constexpr size_t kLookupThreads = 4;
+
+  // The lookup of host, in flight or queued; nullptr when no thread can be started.
+  std::shared_ptr<HandedLookup> join(const std::string& host) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = inFlight_.find(host);
+    if (found != inFlight_.end()) {
+      ++found->second->waiting;
+      return found->second;
+    }
+    auto lookup = std::make_shared<HandedLookup>();
+    lookup->host = host;
+    lookup->waiting = 1;
+    if (threads_ < kLookupThreads) {
+      try {
+        std::thread([this, lookup] { serve(lookup); }).detach();
+      } catch (const std::system_error&) {
+        if (threads_ == 0) return nullptr;  // no thread to be had, and none to take the queue
+        queue_.push_back(lookup);
+        inFlight_[host] = lookup;
+        return lookup;
+      }
+      ++threads_;
+    } else {
+      queue_.push_back(lookup);
+    }
+    inFlight_[host] = lookup;
+    return lookup;
+  }
+  // A caller of the lookup has its result or has given it up.
+  void leave(const std::shared_ptr<HandedLookup>& lookup) {
+    std::lock_guard<std::mutex> guard(lock_);
+    --lookup->waiting;
+  }
+  size_t threads() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return threads_;
+  }
+
+ private:
+  void serve(std::shared_ptr<HandedLookup> lookup) {
+    while (lookup) {
+      lookup->found = lookUp(lookup->host, &lookup->address);
+      std::lock_guard<std::mutex> guard(lock_);
+      inFlight_.erase(lookup->host);
+      lookup->errand.finish();
+      lookup.reset();
+      while (!queue_.empty() && !lookup) {
+        lookup = std::move(queue_.front());
+        queue_.pop_front();
+        if (lookup->waiting == 0) {
+          inFlight_.erase(lookup->host);
+          lookup.reset();
+        }
+      }
+      if (!lookup) --threads_;
+    }
+  }
+
+  std::mutex lock_;
+  std::map<std::string, std::shared_ptr<HandedLookup>> inFlight_;
+  std::deque<std::shared_ptr<HandedLookup>> queue_;
+  size_t threads_ = 0;
+};
+
+// Never destroyed: a lookup thread may still use it when the program ends.
+LookupPool& lookupPool() {
+  static LookupPool* const pool = new LookupPool;
+  return *pool;
+}
+
 }  // namespace
+
+size_t lookupThreads() { return lookupPool().threads(); }
 
 Lookup resolveIPv4Within(const std::string& host, uint32_t* address, int timeoutMs, waits::Wait& wait) {
   in_addr literal{};
@@ -208,27 +294,21 @@ Lookup resolveIPv4Within(const std::string& host, uint32_t* address, int timeout
     t_lastError = WSAHOST_NOT_FOUND;
     return Lookup::NotFound;
   }
-  if (!wait.sliced()) {
-    if (lookUp(host, address)) return Lookup::Found;
-    t_lastError = WSAHOST_NOT_FOUND;
-    return Lookup::NotFound;
-  }
   if (wait.ended()) {
     t_lastError = WSAEINTR;
     return Lookup::Ended;
   }
-  auto lookup = std::make_shared<HandedLookup>();
-  lookup->host = host;
-  try {
-    std::thread([lookup] {
-      lookup->found = lookUp(lookup->host, &lookup->address);
-      lookup->errand.finish();
-    }).detach();
-  } catch (const std::system_error&) {
+  // Names differ in case only as the same name.
+  std::string name = host;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::shared_ptr<HandedLookup> lookup = lookupPool().join(name);
+  if (!lookup) {
     t_lastError = WSAENOBUFS;  // no thread to be had: no lookup either
     return Lookup::NotFound;
   }
-  switch (lookup->errand.waitFor(timeoutMs, wait)) {
+  const waits::Ready ready = lookup->errand.waitFor(timeoutMs < 0 ? kLongestLookupMs : timeoutMs, wait);
+  lookupPool().leave(lookup);
+  switch (ready) {
     case waits::Ready::Yes:
       if (!lookup->found) break;
       *address = lookup->address;
@@ -252,7 +332,9 @@ bool resolveIPv4(const std::string& host, uint32_t* address) {
 }
 
 // A blocking connect is the bounded one without a bound.
-bool connectIPv4(Socket socket, uint32_t address, uint16_t port) { return connectIPv4Within(socket, address, port, -1); }
+bool connectIPv4(Socket socket, uint32_t address, uint16_t port) {
+  return connectIPv4Within(socket, address, port, -1);
+}
 
 bool connectIPv4Within(Socket socket, uint32_t address, uint16_t port, int timeoutMs) {
   waits::Wait wait;
@@ -324,7 +406,8 @@ long sendRest(Socket socket, const std::string& data, ssize_t n, int timeoutMs, 
       wait = given != nullptr ? given : &own.emplace();
       deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     }
-    const Wait w = timeoutMs < 0 ? waitFor(socket, POLLOUT, nullptr, *wait) : waitFor(socket, POLLOUT, &deadline, *wait);
+    const Wait w =
+        timeoutMs < 0 ? waitFor(socket, POLLOUT, nullptr, *wait) : waitFor(socket, POLLOUT, &deadline, *wait);
     if (w == Wait::Failed) return -1;
     if (w == Wait::Ended) {
       t_lastError = WSAEINTR;
@@ -354,7 +437,9 @@ long sendAll(Socket socket, const std::string& data, int timeoutMs, waits::Wait*
 
 }  // namespace
 
-long sendWithin(Socket socket, const std::string& data, int timeoutMs) { return sendAll(socket, data, timeoutMs, nullptr); }
+long sendWithin(Socket socket, const std::string& data, int timeoutMs) {
+  return sendAll(socket, data, timeoutMs, nullptr);
+}
 
 long sendWithin(Socket socket, const std::string& data, int timeoutMs, waits::Wait& wait) {
   return sendAll(socket, data, timeoutMs, &wait);
@@ -448,7 +533,8 @@ long receiveWithin(Socket socket, char* buffer, size_t size, int timeoutMs, wait
     // The end of the wait is nearer than a receive time-out could last (the timer's tick may add
     // to it): the rest is polled for, to the millisecond.
     if (timeoutMs > 0 && leftUs < 2 * kBlockUs)
-      return receiveAfterWait(socket, buffer, size, static_cast<int>(std::max<int64_t>(0, (leftUs + 999) / 1000)), wait);
+      return receiveAfterWait(socket, buffer, size, static_cast<int>(std::max<int64_t>(0, (leftUs + 999) / 1000)),
+                              wait);
     if (!set.slice) {
       if (!setReceiveTimeout(socket, kReceiveSliceMs)) return -1L;
       set.slice = true;

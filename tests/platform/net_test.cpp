@@ -1,6 +1,4 @@
 #include "platform/net/net.h"
-#include "platform/waits/onewait.h"
-#include "tests/support/windowthread.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,13 +9,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "namesim.h"
 #include "platform/net/echo.h"
+#include "platform/waits/onewait.h"
 #include "tests/remote/text/interruptions.h"
+#include "tests/support/netnamespace.h"
+#include "tests/support/windowthread.h"
 
 namespace {
 
@@ -405,3 +411,68 @@ TEST(NetSockets, RefusedAndUnresolvable) {
 }
 
 }  // namespace
+
+namespace lookups {
+
+// The threads of this process now.
+size_t threadsNow() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+// Lookups that a name server never answers, each given up at 50 ms (by a Stop on the window's
+// thread, by its bound off it): a name is looked up once at a time, so the lookups of one name
+// leave one thread; those of many names leave no more than the pool's threads, not one a lookup.
+TEST(NetLookups, LookupsGivenUpOnASilentNameServerDoNotPileUpThreads) {
+  if (!testsupport::inNetworkNamespace()) return;
+  sim::NameServer names(-1);
+  const size_t before = threadsNow();
+  uint32_t address = 0;
+  {
+    int64_t startedUs = 0;
+    windowthread::Scope window([&] {
+      if (platform::waits::steadyUs() - startedUs >= 50000) windowthread::stopped = true;
+    });
+    for (int i = 0; i < 12; ++i) {
+      windowthread::stopped = false;
+      startedUs = platform::waits::steadyUs();
+      platform::waits::Wait wait;
+      EXPECT_EQ(net::resolveIPv4Within("gps.station.test", &address, -1, wait), net::Lookup::Ended);
+    }
+  }
+  EXPECT_EQ(threadsNow(), before + 1) << "one name, one lookup thread";
+  for (int i = 0; i < 12; ++i) {
+    platform::waits::Wait wait;
+    const std::string name = "host" + std::to_string(i % 6) + ".station.test";
+    EXPECT_EQ(net::resolveIPv4Within(name, &address, 50, wait), net::Lookup::TimedOut) << name;
+  }
+  EXPECT_EQ(net::lookupThreads(), 4u);
+  EXPECT_EQ(threadsNow(), before + 4) << "more lookup threads than the pool's";
+  EXPECT_LE(names.queries(), 4) << "a queued name was asked although nobody waits for it";
+}
+
+// More names than lookup threads at once (each answered 200 ms late): the names beyond wait their
+// turn and are all found, each asked once.
+TEST(NetLookups, NamesBeyondThePoolWaitTheirTurnAndAreFound) {
+  if (!testsupport::inNetworkNamespace()) return;
+  sim::NameServer names(200);
+  for (int i = 0; i < 7; ++i)
+    names.add("host" + std::to_string(i) + ".station.test", "10.0.0." + std::to_string(i + 1));
+  std::vector<std::thread> callers;
+  std::vector<uint32_t> found(7, 0);
+  std::vector<net::Lookup> outcome(7, net::Lookup::NotFound);
+  for (int i = 0; i < 7; ++i)
+    callers.emplace_back([&, i] {
+      platform::waits::Wait wait;
+      outcome[i] = net::resolveIPv4Within("host" + std::to_string(i) + ".station.test", &found[i], 5000, wait);
+    });
+  for (std::thread& caller : callers) caller.join();
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(outcome[i], net::Lookup::Found) << i;
+    EXPECT_EQ(found[i], htonl(0x0a000001u + static_cast<uint32_t>(i))) << i;
+  }
+  EXPECT_EQ(names.queries(), 7);
+}
+
+}  // namespace lookups

@@ -13,7 +13,9 @@
 
 #include "AgpsSteps.h"
 #include "agps_station.h"
+#include "namesim.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/netnamespace.h"
 
 namespace enginetest {
 namespace {
@@ -80,6 +82,45 @@ INSTANTIATE_TEST_SUITE_P(Modes, AgpsStartStopped,
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.index == 0 ? "AfterFirstFail" : "AfterFirstFailButBluetoothOrWifi");
                          });
+
+// The GPS simulator named by a host name in the station's settings, and a name server that takes the
+// query and never answers: the technician's Stop in the proxy's lookup of the simulator ends the
+// start within a second with the run's records (the resolver alone holds it 10 s), and the next run,
+// with the simulator named by its address again, starts and stops the system.
+TEST_F(AgpsStationRun, AStopInTheLookupOfTheSimulatorsNameEndsTheStartWithinASecond) {
+  if (!testsupport::inNetworkNamespace()) return;
+  sim::NameServer names(-1);
+  const std::string settings = testsupport::readFile(dir.path() / "Config" / "Settings.xml");
+  const std::string byAddress = "<Vexor_1000_Settings>\"TCPIP:addr=127.0.0.1";
+  std::string byName = settings;
+  byName.replace(byName.find(byAddress), byAddress.size(), "<Vexor_1000_Settings>\"TCPIP:addr=gps.station.test");
+  dir.write("Config/Settings.xml", byName);
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point stoppedAt{};
+  const std::thread::id window = std::this_thread::get_id();
+  setMessagePumpHook([&] {
+    if (std::this_thread::get_id() != window || stoppedAt != Clock::time_point{} || names.holding() == 0) return false;
+    stoppedAt = Clock::now();
+    run.requestUserBreak();
+    return false;
+  });
+  runScript({"AGPS_START", "FIXTEXT,after"});
+  const Clock::time_point ended = Clock::now();
+  setMessagePumpHook(nullptr);
+
+  ASSERT_NE(stoppedAt, Clock::time_point{}) << "the proxy did not look the simulator up";
+  EXPECT_LT(ended - stoppedAt, std::chrono::milliseconds(1000)) << "the lookup went on after the Stop";
+  EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
+  EXPECT_TRUE(rowsStartingWith("after").empty());
+  EXPECT_EQ(peers.simulatorServer.connections(), 0);
+  EXPECT_EQ(run.state.scriptRunning, 0);
+
+  dir.write("Config/Settings.xml", settings);
+  display.rows.clear();
+  runScript({"AGPS_START", "AGPS_STOP"});
+  EXPECT_EQ(agpsRows(), (vs{"AGPS-System started,,,4,,PASS", "AGPS-System stopped,,,,,PASS"})) << debugLog();
+}
 
 }  // namespace
 }  // namespace enginetest
