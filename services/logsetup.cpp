@@ -1,7 +1,7 @@
 #include "logsetup.h"
 
 #include <log4cxx/fileappender.h>
-#include <log4cxx/helpers/fileinputstream.h>
+#include <log4cxx/helpers/bytearrayinputstream.h>
 #include <log4cxx/helpers/loader.h>
 #include <log4cxx/helpers/optionconverter.h>
 #include <log4cxx/helpers/properties.h>
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "logguard.h"
+#include "platform/fs/readopen.h"
 
 namespace logsetup {
 namespace {
@@ -85,7 +87,7 @@ LogString trimmed(const LogString& text) {
 class KeyLines {
  public:
   explicit KeyLines(const std::filesystem::path& properties) : file_(properties.string()) {
-    std::ifstream in(properties, std::ios::binary);
+    platform::FileReadStream in(properties.string());
     std::string logical;
     int begins = 0;
     int number = 0;
@@ -547,7 +549,11 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
   if (!std::filesystem::is_regular_file(properties, error)) return false;
   helpers::Properties raw;
   try {
-    raw.load(std::make_shared<helpers::FileInputStream>(File(properties.string())));
+    // Read through the station's opener: the library's own open would wait on a named pipe.
+    platform::FileReadStream in(properties.string());
+    if (!in) return false;
+    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    raw.load(std::make_shared<helpers::ByteArrayInputStream>(bytes));
   } catch (const std::exception&) {
     return false;
   }

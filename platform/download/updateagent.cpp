@@ -1,19 +1,14 @@
 #include "platform/download/updateagent.h"
 
-#include "platform/download/netcalls.h"
-#include "platform/dynlib/dynlib.h"
-#include "platform/profile/tempfiles.h"
-#include "platform/text/wholenumber.h"
-#include "platform/waits/onewait.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +16,14 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <system_error>
+#include <thread>
+
+#include "platform/download/netcalls.h"
+#include "platform/dynlib/dynlib.h"
+#include "platform/fs/readopen.h"
+#include "platform/profile/tempfiles.h"
+#include "platform/text/wholenumber.h"
+#include "platform/waits/onewait.h"
 
 namespace platform::download {
 
@@ -95,10 +98,17 @@ std::string catalogueTooLarge(const std::string& name, size_t limit) {
   return "The update catalogue " + name + " is larger than " + std::to_string(limit) + " bytes";
 }
 
-// Reads a catalogue file of the source folder, refusing one above limit bytes.
+// Why a file of the source folder cannot be opened, naming it.
+AgentError cannotRead(const fs::path& path) {
+  return AgentError("Cannot read " + path.string() + ": " + platform::lastReadOpenReason());
+}
+
+// Reads a catalogue file of the source folder, refusing one above limit bytes, and anything but a
+// regular file without waiting on it (a named pipe under the name would hold the window until a
+// writer came).
 std::string readCatalogueFile(const fs::path& path, size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw AgentError("Cannot read " + path.string());
+  platform::FileReadStream in(path.string());
+  if (!in) throw cannotRead(path);
   std::string text(limit + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   const size_t got = static_cast<size_t>(in.gcount());
@@ -345,7 +355,8 @@ bool namesPort(const std::string& url) {
   std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
   host = host.substr(host.find('@') + 1);  // user information, if any
   const size_t colon = host.rfind(':');
-  if (colon == std::string::npos || colon + 1 == host.size() || host.find(']', colon) != std::string::npos) return false;
+  if (colon == std::string::npos || colon + 1 == host.size() || host.find(']', colon) != std::string::npos)
+    return false;
   for (size_t i = colon + 1; i < host.size(); ++i)
     if (!std::isdigit(static_cast<unsigned char>(host[i]))) return false;
   return true;
@@ -387,9 +398,8 @@ void fetch(const UpdateAgent::Impl& impl, const std::string& url, Transfer& tran
 void copyFromFolder(const fs::path& from, FILE* to, Transfer& transfer) {
   std::error_code ec;
   // Only a regular file is opened: a named pipe under the name would hold the open.
-  if (!fs::is_regular_file(from, ec)) throw AgentError("Cannot read " + from.string() + ": no regular file");
-  std::ifstream in(from, std::ios::binary);
-  if (!in) throw AgentError("Cannot read " + from.string());
+  platform::FileReadStream in(from.string());
+  if (!in) throw cannotRead(from);
   const uintmax_t total = fs::file_size(from, ec);
   uintmax_t done = 0;
   char buffer[65536];
@@ -517,7 +527,9 @@ int UpdateAgent::getUpdateInfo(const std::string& group, const std::string&, Upd
   const CatalogueEntry& e = entry(group);
   if (impl_->folderForm && !e.file.empty()) {
     const updagent::fs::path file = updagent::fs::path(impl_->source) / e.file;
-    if (!std::ifstream(file, std::ios::binary)) throw AgentError("Cannot read " + file.string());
+    const int fd = platform::openFileForReading(file.string());
+    if (fd < 0) throw updagent::cannotRead(file);
+    ::close(fd);
   }
   info = e.info;
   note = e.note;

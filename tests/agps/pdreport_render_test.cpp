@@ -1,9 +1,15 @@
 // The report renderer: templates of ours and a recordset become an RTF document, read back here
 // by a reader of the test's own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <map>
+#include <thread>
 
 #include "ReportRender.h"
 #include "platform/fs/programfolder.h"
@@ -234,6 +240,42 @@ TEST(ReportRender, MalformedTemplateFailsNamingFileAndLineAndWritesNothing) {
     EXPECT_NE(result.description.find(c.fault), std::string::npos) << result.description;
     EXPECT_FALSE(fs::exists(dir.path() / "UserReports")) << c.text;
   }
+}
+
+// A template name that is no regular file is refused with the reason, and a named pipe is never
+// waited on for a writer (a renderer that opened it would wait until one came: here one comes two
+// seconds on, so that such a test ends and fails).
+TEST(ReportRender, ATemplateThatIsNoRegularFileIsRefusedNamingWhyWithoutWaitingOnIt) {
+  TempDir dir;
+  fs::create_directories(dir.path() / "Reports");
+  const fs::path pipe = dir.path() / "Reports" / "Pipe.rpt";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directories(dir.path() / "Reports" / "Folder.rpt");
+  std::promise<void> over;
+  std::thread writer([&pipe, done = over.get_future()] {
+    if (done.wait_for(std::chrono::seconds(2)) == std::future_status::ready) return;
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  });
+  struct Case {
+    const char* name;
+    const char* fault;
+  } cases[] = {
+      {"Pipe.rpt", "cannot be read: it is a named pipe (FIFO), not a regular file"},
+      {"Folder.rpt", "cannot be read: it is a folder, not a regular file"},
+      {"Missing.rpt", "not found"},
+  };
+  for (const Case& c : cases) {
+    const fs::path tpl = dir.path() / "Reports" / c.name;
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = renderRtf(tpl, runs(2, "p").table(), dir.path() / "UserReports" / "out.rtf");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.name;
+    EXPECT_FALSE(result.ok) << c.name;
+    EXPECT_EQ(result.description, "Report template \"" + tpl.string() + "\" " + c.fault);
+  }
+  over.set_value();
+  writer.join();
+  EXPECT_FALSE(fs::exists(dir.path() / "UserReports"));
 }
 
 TEST(ReportRender, ReportsFolderLiesBesideTheProgramFolder) {

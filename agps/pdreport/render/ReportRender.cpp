@@ -13,6 +13,7 @@
 
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/fs/readopen.h"
 #include "platform/profile/tempfiles.h"
 
 namespace pdreport::render {
@@ -57,14 +58,11 @@ std::string trimmed(const std::string& s) {
 // Reads a template; on failure returns the description (naming the file) in error.
 bool readTemplate(const std::filesystem::path& file, Template& out, std::string& error) {
   const std::string name = "Report template " + quoted(file);
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = name + " not found";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
+  // Only a regular file is opened, without waiting on the name: a named pipe there would hold the
+  // report until a writer came.
+  platform::FileReadStream in(file.string());
   if (!in) {
-    error = name + " cannot be read";
+    error = errno == ENOENT ? name + " not found" : name + " cannot be read: " + platform::lastReadOpenReason();
     return false;
   }
   bool headerSeen = false, titleSeen = false;

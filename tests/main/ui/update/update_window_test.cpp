@@ -1,6 +1,9 @@
 // The update's windows: the technician's update through the main window from a folder source, the
 // periodic check and its Cancel, the settings dialog and the package information.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +17,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "UpdateVersions.h"
 #include "ZipHelper.h"
@@ -77,6 +82,40 @@ TEST(UpdateWindow, TechnicianInstallsFromTheOfflineFolder) {
   EXPECT_EQ(station.read("Data/CPL_DB/new.dat"), "factors");
   EXPECT_EQ(ReadRecordedVersion("UpdateVersion", "CPL", (station.folder() / "Version.dat").string()), "7.92");
   EXPECT_FALSE(fs::exists(station.folder() / "Update"));
+}
+
+// The offline source's catalogue is a named pipe that nobody writes: the update window's start
+// refuses it at once with a box that names the file and why, and ends as cancelled, leaving the
+// pipe as it is. A window that opened the pipe would wait there until a writer came (here one comes
+// two seconds on, so that such a window's test ends and fails).
+TEST(UpdateWindow, ACatalogueThatIsANamedPipeIsRefusedAtOnceNamingTheFile) {
+  uitest::Station station;
+  const fs::path source = station.folder() / "usbstick";
+  fs::create_directories(source);
+  const fs::path catalogue = source / "catalogue.ini";
+  ASSERT_EQ(::mkfifo(catalogue.c_str(), 0600), 0);
+  station.setUpdateSetting("Section1", "UpdateMethod", "2");
+  station.setUpdateSetting("Section1", "UpdatePath", source.string() + "\\");
+  std::promise<void> over;
+  std::thread writer([&catalogue, done = over.get_future()] {
+    if (done.wait_for(std::chrono::seconds(2)) == std::future_status::ready) return;
+    const int fd = ::open(catalogue.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  CUpdate dialog(nullptr, platform::programFolderText());
+  const int ended = dialog.DoModal();
+  const auto took = std::chrono::steady_clock::now() - start;
+  over.set_value();
+  writer.join();
+
+  EXPECT_LT(took, std::chrono::seconds(1)) << "the window waited on the named pipe";
+  EXPECT_EQ(ended, 2) << "the update went on without its catalogue";
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  const std::string text = station.boxes.boxes[0].text.toStdString();
+  EXPECT_NE(text.find(catalogue.string() + ": it is a named pipe (FIFO), not a regular file"), std::string::npos)
+      << text;
+  EXPECT_TRUE(fs::is_fifo(catalogue));
 }
 
 TEST(UpdateWindow, CancelDuringTheDownloadReturnsToTheListAndFailureOffersRepeat) {

@@ -1,0 +1,137 @@
+#include "platform/fs/readopen.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <streambuf>
+
+#include "platform/profile/atomicfile.h"
+
+namespace platform {
+namespace {
+
+struct OpenFailure {
+  std::string text;
+  std::string why;
+};
+thread_local OpenFailure t_failure;
+
+int failedWith(const std::string& path, const std::string& why, int error) {
+  t_failure.why = why;
+  t_failure.text = "cannot read " + path + ": " + why;
+  errno = error;
+  return -1;
+}
+
+int refused(const std::string& path, mode_t mode) {
+  return failedWith(path, "it is " + kindOfFile(mode) + ", not a regular file", S_ISDIR(mode) ? EISDIR : EINVAL);
+}
+
+}  // namespace
+
+int openFileForReading(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return failedWith(path, std::strerror(errno), errno);
+  if (!S_ISREG(st.st_mode)) return refused(path, st.st_mode);
+  // Not blocking: another kind of file may have taken the name since the look.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return failedWith(path, std::strerror(errno), errno);
+  const auto closedWith = [&](int error) {
+    ::close(fd);
+    return failedWith(path, std::strerror(error), error);
+  };
+  if (::fstat(fd, &st) != 0) return closedWith(errno);
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return refused(path, st.st_mode);
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return closedWith(errno);
+  return fd;
+}
+
+std::string lastReadOpenError() { return t_failure.text; }
+std::string lastReadOpenReason() { return t_failure.why; }
+
+// A read buffer over a descriptor it owns.
+class FileReadStream::Buffer : public std::streambuf {
+ public:
+  explicit Buffer(int fd) : fd_(fd) { setg(data_, data_, data_); }
+  ~Buffer() override { close(); }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  // The errno of the first read that failed, or 0.
+  int failure() const { return failure_; }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    setg(data_, data_, data_);
+  }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    if (fd_ < 0) return traits_type::eof();
+    for (;;) {
+      const ssize_t n = ::read(fd_, data_, sizeof data_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        if (failure_ == 0) failure_ = errno;
+        throw std::ios_base::failure(std::strerror(errno));  // the stream sets badbit
+      }
+      if (n == 0) return traits_type::eof();
+      setg(data_, data_, data_ + n);
+      return traits_type::to_int_type(*gptr());
+    }
+  }
+
+ private:
+  int fd_;
+  int failure_ = 0;
+  char data_[65536];
+};
+
+FileReadStream::FileReadStream() : std::istream(nullptr) {}
+
+FileReadStream::FileReadStream(const std::string& path) : std::istream(nullptr) { open(path); }
+
+FileReadStream::~FileReadStream() = default;
+
+void FileReadStream::open(const std::string& path) {
+  if (is_open()) close();
+  path_ = path;
+  openError_.clear();
+  const int fd = openFileForReading(path);
+  if (fd < 0) {
+    openError_ = lastReadOpenError();
+    setstate(std::ios::failbit);
+    return;
+  }
+  buffer_ = std::make_unique<Buffer>(fd);
+  rdbuf(buffer_.get());
+  clear();
+}
+
+bool FileReadStream::is_open() const { return buffer_ != nullptr && buffer_->isOpen(); }
+
+void FileReadStream::close() {
+  if (!is_open()) {
+    setstate(std::ios::failbit);
+    return;
+  }
+  buffer_->close();
+}
+
+std::string FileReadStream::error() const {
+  if (!openError_.empty()) return openError_;
+  if (buffer_ != nullptr && buffer_->failure() != 0)
+    return "cannot read " + path_ + ": " + std::strerror(buffer_->failure());
+  return {};
+}
+
+}  // namespace platform
