@@ -117,6 +117,16 @@ std::string readCatalogueFile(const fs::path& path, size_t limit) {
   return text;
 }
 
+std::atomic<RemoveCall> removeCall{nullptr};
+
+void removePart(const std::string& path) {
+  const RemoveCall call = removeCall.load();
+  if (call != nullptr)
+    call(path.c_str());
+  else
+    ::unlink(path.c_str());
+}
+
 // The temporary file beside a fetched file's name that the file lands in (named as every writer's
 // temporary file, created new, a link found there never followed). Removed when it goes out of
 // scope without having been given the file's name.
@@ -156,10 +166,27 @@ class PartFile {
   }
 
  private:
+  // Removes the file off the window's thread: freeing a large part's blocks takes the file system
+  // a second or more. Its end is waited for through the one wait, which a Stop does not shorten
+  // (the part is gone when the download has ended); a wait that the close or a Cancel ends leaves
+  // the removal to end alone.
   void discard() {
     if (path_.empty()) return;
-    ::unlink(path_.c_str());
-    platform::releaseTemporary(path_);
+    auto removal = std::make_shared<platform::waits::Errand>();
+    try {
+      std::thread([removal, path = path_] {
+        removePart(path);
+        platform::releaseTemporary(path);
+        removal->finish();
+      }).detach();
+    } catch (const std::system_error&) {
+      removePart(path_);  // no thread to be had: removed here
+      platform::releaseTemporary(path_);
+      path_.clear();
+      return;
+    }
+    platform::waits::Wait wait(platform::waits::Wait::For::Reset);
+    removal->waitFor(-1, wait);
     path_.clear();
   }
   std::string path_;
@@ -167,6 +194,8 @@ class PartFile {
 };
 
 }  // namespace updagent
+
+void setPartRemoveCallForTest(RemoveCall call) { updagent::removeCall.store(call); }
 
 std::vector<CatalogueEntry> parseCatalogue(const std::string& text) {
   std::vector<CatalogueEntry> entries;

@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -423,6 +425,52 @@ TEST(UpdateAgentFolder, APackageOfTheLongestNameIsFetched) {
     for (const auto& e : fs::directory_iterator(source.target() / "pkg")) names.push_back(e.path().filename());
     EXPECT_EQ(names, std::vector<std::string>{name});
   }
+}
+
+// A removal of a refused part that the file system holds, as it holds one of gigabytes while it frees
+// its blocks: until the window has been pumped three times meanwhile, or two seconds at most (for a
+// removal on the window's thread, which no pump can reach).
+namespace slowremoval {
+std::mutex lock;
+std::condition_variable pumped;
+bool removing = false;
+int pumpsMeanwhile = 0;
+void remove(const char* path) {
+  std::unique_lock<std::mutex> guard(lock);
+  removing = true;
+  pumped.wait_for(guard, std::chrono::seconds(2), [] { return pumpsMeanwhile >= 3; });
+  removing = false;
+  ::unlink(path);
+}
+void pump() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (removing) ++pumpsMeanwhile;
+  }
+  pumped.notify_all();
+}
+}  // namespace slowremoval
+
+// A tampered package fetched on the window's thread: its part is removed off that thread while the
+// window is pumped, and the refusal comes once it is gone.
+TEST(UpdateAgentFolder, ARefusedPartIsRemovedWithTheWindowPumped) {
+  Source source("PK-tampered", packageSha());
+  UpdateAgent agent(source.program().string());
+  agent.setDwndSettings(source.root().string(), source.target().string());
+  platform::download::setPartRemoveCallForTest(&slowremoval::remove);
+  {
+    windowthread::Scope window(&slowremoval::pump);
+    try {
+      agent.downloadUpdateFiles("CPL");
+      ADD_FAILURE() << "a tampered package was accepted";
+    } catch (const AgentError& e) {
+      EXPECT_NE(std::string(e.what()).find("checksum"), std::string::npos) << e.what();
+    }
+    EXPECT_LE(windowthread::Scope::longestGapMs(), 200) << "the removal held the window";
+  }
+  platform::download::setPartRemoveCallForTest(nullptr);
+  EXPECT_GE(slowremoval::pumpsMeanwhile, 3) << "the window was not pumped while the part was removed";
+  EXPECT_FALSE(anyPartFile(source.target())) << "the refusal came before the part was gone";
 }
 
 // A package of 256 MiB and a byte fetched on the window's thread: its checksum is read in steps of
