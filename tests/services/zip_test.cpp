@@ -293,6 +293,60 @@ TEST(ZipHelper, APackageRefusedPartWayLeavesTheDestinationAsItWas) {
   }
 }
 
+// The destination already holds what keeps a later entry from its place: a file where the entry's
+// folder goes, a folder where the entry (a file) goes, or a file where the entry (a folder) goes. The package is refused before anything is
+// unpacked, naming the entry, and the destination stays as it was: its file that an earlier entry
+// would replace keeps its bytes, and what blocks stays.
+TEST(ZipHelper, AnEntryThatTheDestinationBlocksIsRefusedBeforeAnythingIsReplaced) {
+  struct Case {
+    const char* entry;
+    const char* blocker;
+    bool blockerIsAFolder;
+  } cases[] = {
+      {"pk/a/b.txt", "pk/a", false},
+      {"pk/d.txt", "pk/d.txt", true},
+      {"pk/e/", "pk/e", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    TempDir dir;
+    dir.write("pk/0.txt", "new first");
+    // A folder entry is packed as an empty file and then renamed ("pk/e_" becomes "pk/e/").
+    std::string packed = c.entry;
+    if (packed.back() == '/') packed.back() = '_';
+    dir.write(packed, packed == c.entry ? "entry" : "");
+    const std::string archive = (dir.path() / "x.zip").string();
+    CZipHelper packer;
+    ASSERT_TRUE(packer.CompressFolder(dir.path().string() + "/pk/", archive, ""));
+    std::string bytes = readFile(archive);
+    replaceAll(bytes, packed, c.entry);
+    dir.write("x.zip", bytes);
+    ASSERT_LT(bytes.find("pk/0.txt"), bytes.find(c.entry)) << "the replaced file must come first";
+
+    TempDir out;
+    const fs::path dest = out.path() / "update";
+    fs::create_directories(dest / "pk");
+    std::ofstream(dest / "pk/0.txt") << "old first";
+    if (c.blockerIsAFolder)
+      fs::create_directories(dest / c.blocker);
+    else
+      std::ofstream(dest / c.blocker) << "in the way";
+    ShownMessages shown;
+    CZipHelper unpacker;
+    EXPECT_FALSE(unpacker.Unzip(archive, dest.string(), ""));
+    EXPECT_FALSE(unpacker.finished);
+    EXPECT_EQ(readFile(dest / "pk/0.txt"), "old first");
+    if (c.blockerIsAFolder)
+      EXPECT_TRUE(fs::is_empty(dest / c.blocker));
+    else
+      EXPECT_EQ(readFile(dest / c.blocker), "in the way");
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(out.path())) beside.push_back(entry.path().filename());
+    EXPECT_EQ(beside, std::vector<std::string>{"update"}) << "the unpacking left a folder beside the destination";
+    EXPECT_EQ(shown.texts, std::vector<std::string>{std::string("ERROR: Unzipping failed: ") + c.entry});
+  }
+}
+
 TEST(ZipHelper, ParentFolderAndRootPath) {
   EXPECT_EQ(CZipHelper::GetParentFolder("C:\\Export\\Data\\"), "C:\\Export\\");
   EXPECT_EQ(CZipHelper::GetParentFolder("C:\\Export\\Data"), "C:\\Export\\");

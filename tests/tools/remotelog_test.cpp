@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -355,6 +356,41 @@ TEST_F(RemoteLog, TheReadSweepsADeadReadersTemporaryAndLeavesAnotherStationsAtWo
   for (const auto& entry : fs::directory_iterator(remote_ / "Logs" / "temp"))
     if (platform::isTemporaryName(entry.path().filename().string())) temporaries.push_back(entry.path().string());
   EXPECT_EQ(temporaries, std::vector<std::string>{atWork});
+}
+
+// temp.xml's temporary bears the name the programs' rule gives a temporary of temp.xml, of this
+// process: a reader killed before its rename leaves what the next read's sweep (and every other
+// station's) knows for temp.xml's, never a name that stays for good. The folder's every creation is
+// watched while the log is read.
+TEST_F(RemoteLog, TheReadWritesTempXmlThroughATemporaryOfTheProgramsRule) {
+  sendConnection({protocolRecord("Sync", "OVHD", "Fwd", "first", "d1")});
+  const fs::path folder = remote_ / "Logs" / "temp";
+  fs::create_directories(folder);
+  const std::string target = (folder / "temp.xml").string();
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+
+  long count = -7;
+  ASSERT_EQ(hrpdlink_ExtractProtocolMessagesFromLog("Sync", 0, "OVHD", 0, 0, &count), 0);
+  EXPECT_EQ(count, 1);
+  std::vector<std::string> created;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      if (event->len > 0) created.emplace_back(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  ::close(watch);
+  ASSERT_EQ(created.size(), 1u) << "temp.xml was not written through one temporary";
+  EXPECT_TRUE(platform::isTemporaryNameOf(created[0], target)) << created[0];
+  bool ours = false;
+  for (unsigned n = 1; n < 100 && !ours; ++n)
+    ours = fs::path(platform::temporaryName(target, ::getpid(), n)).filename() == created[0];
+  EXPECT_TRUE(ours) << created[0] << " is no temporary name of this process";
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(folder / created[0]));
 }
 
 TEST(LogDocument, AnythingButOneWellFormedDocumentIsRefusedAndLeavesTheIndexesAsTheyWere) {
