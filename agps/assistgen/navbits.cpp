@@ -42,8 +42,9 @@ void setNavBitsSink(NavBitsSink sink) {
 }
 
 bool NavBitFile::open(const std::string& path) {
-  file_.open(path, std::ios::binary | std::ios::ate);
+  file_.open(path);
   if (!file_.is_open()) return false;
+  file_.seekg(0, std::ios::end);
   lengthBits_ = static_cast<int64_t>(file_.tellg()) * 8;
   byte_ = 0;
   bitOffset_ = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bitstrings.h"
+#include "platform/fs/readopen.h"
 
 namespace assistgen {
 
@@ -29,7 +30,7 @@ class NavBitFile {
   int read(uint8_t* destination, int count);
 
  private:
-  std::ifstream file_;
+  platform::FileReadStream file_;
   int64_t lengthBits_ = 0;
   int64_t byte_ = 0;
   int bitOffset_ = 0;

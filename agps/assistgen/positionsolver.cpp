@@ -8,6 +8,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "platform/fs/readopen.h"
 #include "scenarioreaders.h"
 
 namespace assistgen {
@@ -321,7 +322,7 @@ SatelliteRecord PositionSolver::channelState(int channel, double t) {
 }
 
 PositionSolver::Corrections PositionSolver::corrections(int channel, int time) {
-  std::ifstream file(scenarioFile(folder_, "Corrections.txt"));
+  platform::FileReadStream file(scenarioFile(folder_, "Corrections.txt"));
   if (!file.is_open()) {
     if (!correctionsMissingLogged_)
       LOG4CXX_WARN(logger(), "No corrections file \"" << folder_ << "Corrections.txt\": corrections are 0");

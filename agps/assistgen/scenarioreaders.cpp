@@ -9,7 +9,7 @@ namespace assistgen {
 namespace {
 
 // Up to count bytes at offset; fewer at the end of the file. A negative offset is a failed seek.
-std::string readAt(std::ifstream& file, int64_t offset, size_t count, const char* what) {
+std::string readAt(std::istream& file, int64_t offset, size_t count, const char* what) {
   if (offset < 0)
     throw ScenarioReadError(std::string(what) + ": position " + std::to_string(offset) + " before the file");
   file.clear();
@@ -38,7 +38,7 @@ std::string bytesAsBits(const char* bytes, size_t count) {
 }
 
 ScenarioInfoReader::ScenarioInfoReader(const std::string& folder) {
-  std::ifstream file(scenarioFile(folder, "\\Example.acq"), std::ios::binary);
+  platform::FileReadStream file(scenarioFile(folder, "\\Example.acq"));
   if (!file.is_open()) return;
   const std::string bits = [&] {
     const std::string bytes = readAt(file, 0, kScenarioInfoBytes, "Example.acq");
@@ -57,7 +57,7 @@ int ScenarioInfoReader::satelliteIds(int* ids) const {
 }
 
 bool AcquisitionFileReader::open(const std::string& folder) {
-  file_.open(scenarioFile(folder, "\\Example.acq"), std::ios::binary);
+  file_.open(scenarioFile(folder, "\\Example.acq"));
   if (!file_.is_open()) return false;
   const std::string bytes = readAt(file_, kAcqHeaderByte, 5, "Example.acq");
   const std::string header = bytesAsBits(bytes.data(), bytes.size());
@@ -125,7 +125,7 @@ double AcquisitionFileReader::elevation(int channel, double t) {
 }
 
 EphemerisFileReader::EphemerisFileReader(const std::string& folder) {
-  file_.open(scenarioFile(folder, "\\Example.nav"), std::ios::binary);
+  file_.open(scenarioFile(folder, "\\Example.nav"));
   if (!file_.is_open()) return;
   const std::string bytes = readAt(file_, kNavHeaderByte, 5, "Example.nav");
   const std::string header = bytesAsBits(bytes.data(), bytes.size());
@@ -143,7 +143,7 @@ std::string EphemerisFileReader::record(int index) {
 }
 
 AlmanacFileReader::AlmanacFileReader(const std::string& folder) {
-  std::ifstream file(scenarioFile(folder, "\\Example.nav"), std::ios::binary);
+  platform::FileReadStream file(scenarioFile(folder, "\\Example.nav"));
   if (!file.is_open()) return;
   const std::string bytes = readAt(file, kNavAlmanacByte, kNavAlmanacBytes, "Example.nav");
   block_ = bytesAsBits(bytes.data(), bytes.size());

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bitstrings.h"
+#include "platform/fs/readopen.h"
 
 namespace assistgen {
 
@@ -90,7 +91,7 @@ class AcquisitionFileReader {
   int numSatellites_;
   uint16_t headerField_ = 0;
   double startTime_ = 0.0;
-  std::ifstream file_;
+  platform::FileReadStream file_;
   agps::BitConverter bits_;
 };
 
@@ -122,7 +123,7 @@ class EphemerisFileReader {
   std::string record(int index);
 
  private:
-  std::ifstream file_;
+  platform::FileReadStream file_;
   int failed_ = -1;
   int numSatellites_ = 0;
   double startTime_ = 0.0;

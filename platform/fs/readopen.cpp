@@ -74,6 +74,28 @@ class FileReadStream::Buffer : public std::streambuf {
   }
 
  protected:
+  // A seek drops what the buffer holds; a position before the file's start fails.
+  pos_type seekoff(off_type offset, std::ios_base::seekdir from, std::ios_base::openmode which) override {
+    if (fd_ < 0 || (which & std::ios_base::in) == 0) return pos_type(off_type(-1));
+    off_type base = 0;
+    if (from == std::ios_base::cur) {
+      const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+      if (at < 0) return pos_type(off_type(-1));
+      base = at - (egptr() - gptr());
+    } else if (from == std::ios_base::end) {
+      struct stat st {};
+      if (::fstat(fd_, &st) != 0) return pos_type(off_type(-1));
+      base = st.st_size;
+    }
+    return seekpos(pos_type(base + offset), which);
+  }
+  pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
+    if (fd_ < 0 || (which & std::ios_base::in) == 0 || off_type(position) < 0) return pos_type(off_type(-1));
+    const off_t at = ::lseek(fd_, off_type(position), SEEK_SET);
+    if (at < 0) return pos_type(off_type(-1));
+    setg(data_, data_, data_);
+    return pos_type(at);
+  }
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (fd_ < 0) return traits_type::eof();
@@ -101,6 +123,25 @@ FileReadStream::FileReadStream() : std::istream(nullptr) {}
 FileReadStream::FileReadStream(const std::string& path) : std::istream(nullptr) { open(path); }
 
 FileReadStream::~FileReadStream() = default;
+
+FileReadStream::FileReadStream(FileReadStream&& other) noexcept
+    : std::istream(std::move(other)),
+      buffer_(std::move(other.buffer_)),
+      path_(std::move(other.path_)),
+      openError_(std::move(other.openError_)) {
+  set_rdbuf(buffer_.get());
+  other.set_rdbuf(nullptr);
+}
+
+FileReadStream& FileReadStream::operator=(FileReadStream&& other) noexcept {
+  std::istream::operator=(std::move(other));  // the states change places, the buffers stay
+  buffer_.swap(other.buffer_);
+  path_.swap(other.path_);
+  openError_.swap(other.openError_);
+  set_rdbuf(buffer_.get());
+  other.set_rdbuf(other.buffer_.get());
+  return *this;
+}
 
 void FileReadStream::open(const std::string& path) {
   if (is_open()) close();

@@ -25,7 +25,8 @@ std::string lastReadOpenReason();
 
 // An input stream over openFileForReading, used in place of std::ifstream for a station's file. A
 // name that cannot be opened leaves the stream closed and failed, as a std::ifstream that cannot
-// open its file is, and error() tells why; a read that fails sets badbit.
+// open its file is, and error() tells why; a read that fails sets badbit. It seeks as a file stream
+// does.
 class FileReadStream : public std::istream {
  public:
   FileReadStream();
@@ -33,6 +34,8 @@ class FileReadStream : public std::istream {
   ~FileReadStream() override;
   FileReadStream(const FileReadStream&) = delete;
   FileReadStream& operator=(const FileReadStream&) = delete;
+  FileReadStream(FileReadStream&& other) noexcept;
+  FileReadStream& operator=(FileReadStream&& other) noexcept;
 
   void open(const std::string& path);
   bool is_open() const;

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/fs/readopen.h"
 #include "platform/profile/tempfiles.h"
 
 namespace platform::ftp::detail {
@@ -598,7 +599,8 @@ void Session::retrieve(const std::string& argument) {
     reply("550 " + argument + ": No such file or directory.");
     return;
   }
-  std::ifstream file(real, std::ios::binary);
+  // A regular file only, and never waited on: a named pipe swapped in would hold the session.
+  platform::FileReadStream file(real.string());
   if (!file) {
     reply("550 " + argument + ": Cannot open the file.");
     return;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/fs/readopen.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/profile/tempfiles.h"
 #include "platform/registry/registry.h"
@@ -172,8 +173,11 @@ long CXMLParser::generateXMLFromLog(LogType type) {
                                std::to_string(platform::kWholeFileLimit >> 20) + " MiB)";
   const auto size = std::filesystem::file_size(logName->data, ec);
   if (!ec && size > platform::kWholeFileLimit) throw Failure{-1032, tooLarge};
-  std::ifstream in(logName->data, std::ios::binary);
-  if (!in) throw Failure{-1306, "Input log file doesn't exist: " + logName->data};
+  // Opened only as a regular file, never waited on: a named pipe under the name is no log.
+  platform::FileReadStream in(logName->data);
+  if (!in)
+    throw Failure{-1306,
+                  "Input log file doesn't exist: " + logName->data + " (" + platform::lastReadOpenReason() + ")"};
   // The writer escapes its values, so the lines go in unchanged; each ends with CR LF, and empty
   // lines are left out. The copy is held to the same bound: a log that grows meanwhile, or whose
   // line ends grow it past the bound, is refused too.
