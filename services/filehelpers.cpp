@@ -20,6 +20,7 @@
 #include "platform/clock/clock.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/fs/readopen.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/tempfiles.h"
@@ -257,12 +258,14 @@ namespace {
 // name. A name taken meanwhile is never replaced. False (errno set) when the copy failed: nothing
 // of it stays.
 bool copyWhole(const fs::path& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A pipe or device is no result file: the readers' opener refuses it (EINVAL) without waiting.
+  const int in = platform::openFileForReading(from.string());
   if (in < 0) return false;
   struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(in, &st) != 0) {
+    const int saved = errno;
     ::close(in);
-    errno = EINVAL;  // a pipe or device is no result file
+    errno = saved;
     return false;
   }
   std::string temp;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/fs/readopen.h"
 #include "platform/profile/tempfiles.h"
 
 namespace platform {
@@ -154,6 +155,12 @@ bool readFailed(const std::string& path, const std::string& why, int error) {
 // Why a file cannot be opened, in the system's words (errno).
 std::string cannotOpen() { return std::string("it cannot be opened: ") + std::strerror(errno); }
 
+// Why the readers' opener refused or failed, in readWholeFile's words: what the name is, or the
+// system's words for the open.
+std::string whyNotOpened() {
+  return errno == EISDIR || errno == EINVAL ? platform::lastReadOpenReason() : cannotOpen();
+}
+
 }  // namespace
 
 bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes) {
@@ -183,20 +190,20 @@ bool writeFileAtomically(const std::string& linkOrPath, const std::string& bytes
 }
 
 bool copyFileAtomically(const std::string& source, const std::string& path, bool keepTime) {
-  int in = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (in < 0) return fail("cannot read " + source, "");
+  // Only a regular file is copied, opened through the readers' opener.
+  int in = platform::openFileForReading(source);
+  if (in < 0) {
+    const int saved = errno;
+    errorText() = platform::lastReadOpenError();
+    errno = saved;
+    return false;
+  }
   struct stat st;
   if (::fstat(in, &st) != 0) {
     int saved = errno;
     ::close(in);
     errno = saved;
     return fail("cannot read " + source, "");
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(in);
-    errorText() = "cannot read " + source + ": it is " + kindOf(st.st_mode) + ", not a regular file";
-    errno = notAFileError(st.st_mode);
-    return false;
   }
   removeLeftTemporariesOf(path);
   bool readFault = false;
@@ -275,25 +282,19 @@ bool appendLineWhole(const std::string& path, const std::string& line) {
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
-  // Only a regular file is opened: a named pipe would hold the open and every read until a writer
-  // came, a device may never end (a zero device) or act on being opened.
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return readFailed(path, cannotOpen(), errno);
-  if (!S_ISREG(st.st_mode))
-    return readFailed(path, "it is " + kindOf(st.st_mode) + ", not a regular file", notAFileError(st.st_mode));
-  const std::string tooLarge =
-      "it holds more than the " + std::to_string(kWholeFileLimit >> 20) + " MiB a file is read whole up to";
-  if (static_cast<unsigned long long>(st.st_size) > kWholeFileLimit) return readFailed(path, tooLarge, EFBIG);
-  // Not blocking, in case a named pipe has taken the name since.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return readFailed(path, cannotOpen(), errno);
+  // Only a regular file is opened (the readers' opener): a named pipe would hold the open and every
+  // read until a writer came, a device may never end (a zero device) or act on being opened.
+  const int fd = platform::openFileForReading(path);
+  if (fd < 0) return readFailed(path, whyNotOpened(), errno);
   auto failed = [&](const std::string& why, int error) {
     ::close(fd);
     return readFailed(path, why, error);
   };
+  struct stat st;
   if (::fstat(fd, &st) != 0) return failed(cannotOpen(), errno);
-  if (!S_ISREG(st.st_mode))
-    return failed("it is " + kindOf(st.st_mode) + ", not a regular file", notAFileError(st.st_mode));
+  const std::string tooLarge =
+      "it holds more than the " + std::to_string(kWholeFileLimit >> 20) + " MiB a file is read whole up to";
+  if (static_cast<unsigned long long>(st.st_size) > kWholeFileLimit) return failed(tooLarge, EFBIG);
   std::string out;
   out.reserve(std::min<size_t>(static_cast<size_t>(st.st_size), kWholeFileLimit));
   char chunk[65536];
