@@ -336,10 +336,11 @@ TEST(ZipHelper, AnEntryThatTheDestinationBlocksIsRefusedBeforeAnythingIsReplaced
     EXPECT_FALSE(unpacker.Unzip(archive, dest.string(), ""));
     EXPECT_FALSE(unpacker.finished);
     EXPECT_EQ(readFile(dest / "pk/0.txt"), "old first");
-    if (c.blockerIsAFolder)
+    if (c.blockerIsAFolder) {
       EXPECT_TRUE(fs::is_empty(dest / c.blocker));
-    else
+    } else {
       EXPECT_EQ(readFile(dest / c.blocker), "in the way");
+    }
     std::vector<std::string> beside;
     for (const auto& entry : fs::directory_iterator(out.path())) beside.push_back(entry.path().filename());
     EXPECT_EQ(beside, std::vector<std::string>{"update"}) << "the unpacking left a folder beside the destination";
