@@ -33,10 +33,10 @@ enum { kTalvirUrlDone = 0, kTalvirUrlAborted = 1, kTalvirUrlFailed = 2, kTalvirU
 
 // Runs the transfer; on kTalvirUrlFailed the reason is in error (always terminated).
 using TalvirFetchUrl = int (*)(const TalvirUrlRequest* request, char* error, size_t errorSize);
-// SHA-256 of a file into digest (32 bytes): 1, or 0 when the file cannot be read. afterChunk
-// (null: not asked) is asked after every chunk read; nonzero ends the reading (-1).
-using TalvirSha256File = int (*)(const char* path, unsigned char* digest, int (*afterChunk)(void* context),
-                                 void* context);
+// SHA-256 of what the descriptor reads to its end (a regular file the readers' opener opened) into
+// digest (32 bytes): 1, or 0 when it cannot be read. afterChunk (null: not asked) is asked after
+// every chunk read; nonzero ends the reading (-1).
+using TalvirSha256Fd = int (*)(int fd, unsigned char* digest, int (*afterChunk)(void* context), void* context);
 // 1 when signature (64 bytes) is an Ed25519 signature of data under key (32 bytes).
 using TalvirVerifyEd25519 = int (*)(const unsigned char* data, size_t size, const unsigned char* signature,
                                     const unsigned char* key);

@@ -117,6 +117,16 @@ std::string readCatalogueFile(const fs::path& path, size_t limit) {
   return text;
 }
 
+// The SHA-256 of a file opened through the readers' opener, as talvirSha256Fd gives it; 0 when it
+// cannot be opened.
+int sha256Of(const std::string& path, unsigned char* digest, int (*afterChunk)(void*), void* user) {
+  const int fd = platform::openFileForReading(path);
+  if (fd < 0) return 0;
+  const int hashed = netCall<TalvirSha256Fd>("talvirSha256Fd")(fd, digest, afterChunk, user);
+  ::close(fd);
+  return hashed;
+}
+
 std::atomic<RemoveCall> removeCall{nullptr};
 
 void removePart(const std::string& path) {
@@ -257,8 +267,7 @@ std::vector<CatalogueEntry> parseCatalogue(const std::string& text) {
 
 std::string sha256OfFile(const std::string& path) {
   unsigned char digest[32];
-  if (updagent::netCall<TalvirSha256File>("talvirSha256File")(path.c_str(), digest, nullptr, nullptr) != 1)
-    return std::string();
+  if (updagent::sha256Of(path, digest, nullptr, nullptr) != 1) return std::string();
   return updagent::lowerHex(digest, sizeof digest);
 }
 
@@ -462,7 +471,7 @@ std::string sha256OfPart(const std::string& path, Transfer& transfer) {
     return cancelledOrEnded(*t) ? 1 : 0;
   };
   unsigned char digest[32];
-  const int hashed = netCall<TalvirSha256File>("talvirSha256File")(path.c_str(), digest, afterChunk, &transfer);
+  const int hashed = sha256Of(path, digest, afterChunk, &transfer);
   transfer.wait = nullptr;
   if (hashed < 0) throw TransferCanceled();
   return hashed == 1 ? lowerHex(digest, sizeof digest) : std::string();

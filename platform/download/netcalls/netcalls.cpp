@@ -4,10 +4,11 @@
 
 #include <curl/curl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 
 namespace {
@@ -119,20 +120,25 @@ extern "C" __attribute__((visibility("default"))) int talvirFetchUrl(const Talvi
   return kTalvirUrlFailed;
 }
 
-extern "C" __attribute__((visibility("default"))) int talvirSha256File(const char* path, unsigned char* digest,
-                                                                       int (*afterChunk)(void*), void* user) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return 0;
+extern "C" __attribute__((visibility("default"))) int talvirSha256Fd(int fd, unsigned char* digest,
+                                                                     int (*afterChunk)(void*), void* user) {
+  if (fd < 0) return 0;
   EVP_MD_CTX* context = EVP_MD_CTX_new();
   EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
   char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    if (in.gcount() > 0) EVP_DigestUpdate(context, buffer, static_cast<size_t>(in.gcount()));
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      EVP_MD_CTX_free(context);
+      return 0;
+    }
+    if (n > 0) EVP_DigestUpdate(context, buffer, static_cast<size_t>(n));
     if (afterChunk && afterChunk(user) != 0) {
       EVP_MD_CTX_free(context);
       return -1;
     }
+    if (n == 0) break;
   }
   unsigned int size = 0;
   const int ok = EVP_DigestFinal_ex(context, digest, &size) == 1 && size == 32;
