@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/fs/readopen.h"
 #include "platform/net/net.h"
 
 #include "platform/waits/onewait.h"
@@ -136,7 +137,7 @@ bool findInArpTable(const std::string& table, uint32_t address, unsigned char ma
 }
 
 bool lookupArp(uint32_t address, unsigned char mac[6]) {
-  std::ifstream file("/proc/net/arp");
+  platform::FileReadStream file("/proc/net/arp");
   if (!file) return false;
   std::stringstream text;
   text << file.rdbuf();

@@ -18,6 +18,7 @@
 
 extern char** environ;
 
+#include "platform/fs/readopen.h"
 #include "platform/waits/onewait.h"
 
 namespace platform::process {
@@ -120,7 +121,7 @@ namespace platform::process {
 namespace {
 
 bool isZombieOrGone(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  platform::FileReadStream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text;
   if (!std::getline(stat, text)) return true;
   const size_t close = text.rfind(')');
@@ -158,7 +159,7 @@ std::vector<ProcessInfo> listProcesses() {
       if (info.path.size() > 10 && info.path.ends_with(" (deleted)")) info.path.resize(info.path.size() - 10);
       info.name = std::filesystem::path(info.path).filename().string();
     } else {
-      std::ifstream comm(entry.path() / "comm");
+      platform::FileReadStream comm((entry.path() / "comm").string());
       std::getline(comm, info.name);
     }
     list.push_back(info);
