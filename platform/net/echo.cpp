@@ -18,7 +18,6 @@
 
 #include "platform/fs/readopen.h"
 #include "platform/net/net.h"
-
 #include "platform/waits/onewait.h"
 
 namespace platform::net {

@@ -294,9 +294,9 @@ TEST(ZipHelper, APackageRefusedPartWayLeavesTheDestinationAsItWas) {
 }
 
 // The destination already holds what keeps a later entry from its place: a file where the entry's
-// folder goes, a folder where the entry (a file) goes, or a file where the entry (a folder) goes. The package is refused before anything is
-// unpacked, naming the entry, and the destination stays as it was: its file that an earlier entry
-// would replace keeps its bytes, and what blocks stays.
+// folder goes, a folder where the entry (a file) goes, or a file where the entry (a folder) goes.
+// The package is refused before anything is unpacked, naming the entry, and the destination stays
+// as it was: its file that an earlier entry would replace keeps its bytes, and what blocks stays.
 TEST(ZipHelper, AnEntryThatTheDestinationBlocksIsRefusedBeforeAnythingIsReplaced) {
   struct Case {
     const char* entry;
