@@ -1,5 +1,7 @@
 // Report documents: each class renders its report table through its own delivered template into
 // an RTF document in UserReports, read back by the test's own RTF reader.
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include "pdreporttest.h"
@@ -96,6 +98,15 @@ TEST_F(PdReportGenerate, APseudorangeReportHoldsTheFrontPageAndEveryRunAndReplac
   const com::ErrorInfo info = lastError();
   EXPECT_EQ(info.source, "GenerateReport");
   EXPECT_NE(info.description.find(template_.string()), std::string::npos) << info.description;
+  EXPECT_EQ(report->lastReportFile(), second);
+  EXPECT_EQ(documents(), std::vector<std::string>{second.filename().string()});
+
+  // A named pipe in its place (that nobody writes) fails at once, saying what it is; the current
+  // document stays.
+  ASSERT_EQ(::mkfifo(template_.c_str(), 0600), 0);
+  EXPECT_EQ(report->GenerateReport(), com::DISP_E_EXCEPTION);
+  EXPECT_EQ(lastError().description, "Report template \"" + template_.string() +
+                                         "\" cannot be read: it is a named pipe (FIFO), not a regular file");
   EXPECT_EQ(report->lastReportFile(), second);
   EXPECT_EQ(documents(), std::vector<std::string>{second.filename().string()});
 }
