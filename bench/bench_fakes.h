@@ -96,7 +96,7 @@ class NullDisplay : public RunDisplay {
   void printTextFile(const std::string&, const std::string&) override {}
   void showFailureCodes(const std::string&) override {}
   void addReportRow(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&,
-                    const std::string&) override {}
+                    const std::string&, const std::string&) override {}
 };
 
 }  // namespace benchfakes

@@ -208,6 +208,7 @@ ReportRow MakeRow(const RunFacts& run, const std::string& verdict, const SYSTEMT
   row[reportcolumn::kSubgroup] = run.subgroup;
   row[reportcolumn::kResult] = verdict;
   row[reportcolumn::kFailureCodes] = run.failureCodes;
+  row[reportcolumn::kComment] = run.comment;
   row[reportcolumn::kPath] = run.resultFilePath;
   return row;
 }

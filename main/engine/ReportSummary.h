@@ -64,8 +64,10 @@ std::optional<std::string> RunVerdict(const std::vector<RunDisplayModel::Row>& r
 // What a finished run gives the report row.
 struct RunFacts {
   std::string serialNumber, group, subgroup, resultFilePath, failureCodes, phoneText, script;
+  // The row's comment when it is written (the technician edits it later).
+  std::string comment;
 };
-// The row of a finished run with its verdict (comment empty); the phone text's first word is the
+// The row of a finished run with its verdict and the run's comment; the phone text's first word is the
 // manufacturer, its second the model.
 ReportRow MakeRow(const RunFacts& run, const std::string& verdict, const SYSTEMTIME& now);
 

@@ -372,6 +372,8 @@ class RunController {
   void recordRun();
   // The print program runs: a Stop's reset is held until it ends.
   bool printProgramRunning_ = false;
+  // The Stop ended the print program before it closed its output: no print-out was written.
+  bool printoutDropped_ = false;
   bool breakResetPending_ = false;
   // A stopping failure's reset waits for the link to be free.
   bool failResetPending_ = false;

@@ -69,8 +69,9 @@ class RunDisplay {
   // Shows the Failure Reasons of a failure-code list that the print program asks for.
   virtual void showFailureCodes(const std::string& codes) = 0;
 
-  // One row of the Report Summary for a finished run.
+  // One row of the Report Summary for a finished run; comment is the row's first comment (empty
+  // as a rule).
   virtual void addReportRow(const std::string& serialNumber, const std::string& group, const std::string& subgroup,
                             const std::string& printoutPath, const std::string& failureCodes,
-                            const std::string& phoneText) = 0;
+                            const std::string& phoneText, const std::string& comment) = 0;
 };

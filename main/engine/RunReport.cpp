@@ -1,6 +1,7 @@
 // Result rows with the stop-after-fail rule, the end-of-run report and the print program.
 #include <log4cxx/logger.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "BasicException.h"
@@ -34,6 +35,10 @@ bool validFileNameIdentity(const std::string& text) {
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.')) return false;
   return true;
 }
+
+// What the result list and the report summary's comment say of a print-out that the Stop left
+// unwritten.
+constexpr const char* kNoPrintout = "no print-out written: the Stop ended the print program";
 
 // Set while a failed result's AGPS_STOP runs: a FAIL row that this stop itself writes (its
 // "not supported" line when the technician cancels the box) does not dispatch it again.
@@ -173,6 +178,7 @@ int RunController::RunBasicProgram(const std::string& programName) {
     } running{printProgramRunning_, std::exchange(printProgramRunning_, true)};
     result = interpreter.RunBasicProgram(programName);
   }
+  printoutDropped_ = interpreter.outputDroppedByStop();
   state.scriptRunState = g_scriptRunState;
   // A Stop's reset that the program's end did not send goes out now that the link is free.
   if (!printProgramRunning_ && !breakInProgress_ && !runhooks::ReplyWait::underWay()) finishPendingResets();
@@ -185,10 +191,23 @@ void RunController::FinishTestRun() {
   variablesInitDone = 0;
   if (display.resultText().empty()) display.setResultText("PASS");
   RunBasicProgram("Utils\\wa_PRT.rbs");
-  if (state.stopwatchInUse && !state.printoutEvaluated) WriteSectionVerdicts(state.resultFilePath, op);
-  if (state.scriptRunState != 2) {
+  if (printoutDropped_) {
+    // The Stop ended the program before its print-out was whole, and nothing of it took the result
+    // file's name: the row says so, with the steps' verdict and failure codes as the program would
+    // have passed them on (the error the Stop gave the program is no error of the run).
+    std::string codes = currentCommon != nullptr ? rundatanames::failureCodes(*currentCommon) : std::string();
+    std::replace(codes.begin(), codes.end(), ',', ';');
+    const size_t last = codes.rfind(';');
+    state.failureCodeText = last == std::string::npos ? codes : codes.substr(0, last);
+    state.resultFilePath.clear();
+    display.addResultRow({"Print-out", "", "", kNoPrintout, "", ""});
+  } else if (state.stopwatchInUse && !state.printoutEvaluated) {
+    WriteSectionVerdicts(state.resultFilePath, op);
+  }
+  if (state.scriptRunState != 2 || printoutDropped_) {
     display.addReportRow(state.phoneSerialNumber, display.selectedGroup(), display.selectedSubgroup(),
-                         state.resultFilePath, state.failureCodeText, state.phoneText);
+                         state.resultFilePath, state.failureCodeText, state.phoneText,
+                         printoutDropped_ ? kNoPrintout : std::string());
     state.phoneSerialNumber.clear();
   }
   if (currentCommon != nullptr) rundatanames::runActive(*currentCommon) = false;

@@ -39,6 +39,9 @@ class BasicInterpreter {
   // callers and tests; ERR and ERL inside the program follow the run's own rules).
   int lastReportedError() const;
   int32_t lastReportedStatementId() const;
+  // Whether the Stop ended the last run while its output file was open: nothing of that output
+  // took the file's name (a file stored there before is kept as it was).
+  bool outputDroppedByStop() const;
 
   // Deepest SUB/FUNCTION nesting; a deeper call is run-time error 124.
   static constexpr int kMaxCallDepth = 200;

@@ -1,7 +1,6 @@
 // The output file, the print buffer with its print zones, and operator input.
 #include <fcntl.h>
 #include <log4cxx/logger.h>
-#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,21 +11,20 @@
 #include "interpimpl.h"
 #include "platform/profile/inplacefile.h"
 #include "platform/profile/tempfiles.h"
+#include "platform/serial/serial.h"
+#include "platform/waits/onewait.h"
 
 using namespace basic;
 
 namespace {
 constexpr size_t kPrintBufferSize = 4081;
 
-// Takes back what a failed write of file, written under the name path itself, put there: bytes
-// still in its buffer are dropped, a regular file of that name is removed (emptied where it
-// cannot be), the file a link names is emptied, a device or a pipe is left alone. Whether nothing
-// of what was written is kept.
-bool undoDirectWrite(FILE* file, const std::string& path, BasicInterpreter::Impl::DirectUndo undo) {
+// Takes back what a failed write of fd, written under the name path itself, put there: a regular
+// file of that name is removed (emptied where it cannot be), the file a link names is emptied, a
+// device or a pipe is left alone. Whether nothing of what was written is kept.
+bool undoDirectWrite(int fd, const std::string& path, BasicInterpreter::Impl::DirectUndo undo) {
   using Undo = BasicInterpreter::Impl::DirectUndo;
-  __fpurge(file);
   if (undo == Undo::Nothing) return false;
-  const int fd = ::fileno(file);
   if (undo == Undo::Remove) {
     // Only while the name still names the file that was written.
     struct stat opened {};
@@ -63,15 +61,23 @@ void BasicInterpreter::Impl::padToNextPrintZone() {
 
 void BasicInterpreter::Impl::flushPrintBuffer(Scanner* s) {
   if (printBuffer.empty()) return;
-  if (outputKind == 3 && outputFile) {
+  if (outputKind == 3 && outputFd >= 0) {
+    // Nothing more goes out once the Stop has come: the output is dropped as by a write it ended.
+    if (stoppedHere()) {
+      printBuffer.clear();
+      outputNotWritten(s, ECANCELED);
+      return;
+    }
     std::string out;
     out.reserve(printBuffer.size() + 16);
     for (char c : printBuffer) {
       if (c == '\n') out += '\r';
       out += c;
     }
-    size_t written = std::fwrite(out.data(), 1, out.size(), outputFile);
-    if (written != out.size() || std::fflush(outputFile) != 0) {
+    // A device may hold its output (a busy printer, one after XOFF): the window is pumped meanwhile
+    // and the Stop ends the write.
+    platform::waits::Wait wait;
+    if (!platform::waits::writeFd(outputFd, out.data(), out.size(), -1, wait)) {
       int err = errno;
       printBuffer.clear();
       outputNotWritten(s, err);
@@ -103,52 +109,66 @@ bool BasicInterpreter::Impl::openOutputFile() {
     const int fd = platform::createTemporaryFor(outputPath, existing ? st.st_mode & 07777 : 0666, temp);
     if (fd >= 0) {
       if (existing) ::fchmod(fd, st.st_mode & 07777);  // the umask must not narrow the replaced file's
-      outputFile = ::fdopen(fd, "wb");
-      if (outputFile) {
-        outputTemp = temp;
-        return true;
-      }
-      const int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      platform::releaseTemporary(temp);
-      errno = err;
-      return false;
+      outputFd = fd;
+      outputTemp = temp;
+      return true;
     }
   }
+  // A device's descriptor stays without blocking: its writes wait through the one wait.
   platform::InPlaceWrite direct;
   direct.devices = true;
-  outputFile = platform::openCFileForWriting(outputPath, direct);
-  if (outputFile == nullptr) {
+  outputFd = platform::openFileForWriting(outputPath, direct);
+  if (outputFd < 0) {
     const int err = errno;
     if (err == EINVAL)
-      LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"), "The output file " << outputPath << " cannot be opened ("
-                                                                            << platform::lastWriteError() << ")");
+      LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"),
+                    "The output file " << outputPath << " cannot be opened (" << platform::lastWriteError() << ")");
     errno = err;
     return false;
   }
   struct stat opened {};
   struct stat named {};
-  if (::fstat(::fileno(outputFile), &opened) == 0 && S_ISREG(opened.st_mode))
+  if (::fstat(outputFd, &opened) == 0 && S_ISREG(opened.st_mode))
     outputUndo =
         ::lstat(outputPath.c_str(), &named) == 0 && S_ISLNK(named.st_mode) ? DirectUndo::Empty : DirectUndo::Remove;
+  else
+    outputIsDevice = true;
   return true;
 }
 
+// Closes the output's descriptor; what a device still holds to send is dropped first, so that the
+// close does not wait for it.
+void BasicInterpreter::Impl::closeOutputDescriptor() {
+  if (outputFd < 0) return;
+  if (outputIsDevice) platform::serial::discardOutput(outputFd);
+  ::close(outputFd);
+  outputFd = -1;
+  outputIsDevice = false;
+}
+
 // Flushes the output and closes the output file; a file written through a temporary file takes its
-// name now, once it is whole on the disk.
+// name now, once it is whole on the disk. A device has sent what it holds before it is closed: that
+// wait is the one wait too, and the Stop ends it as it ends a write.
 void BasicInterpreter::Impl::finishOutputFile(Scanner* s) {
   flushPrintBuffer(s);
-  if (!outputFile) return;
-  FILE* file = outputFile;
-  outputFile = nullptr;
+  if (outputFd < 0) return;
   if (outputTemp.empty()) {
-    std::fclose(file);
+    if (outputIsDevice) {
+      platform::waits::Wait wait;
+      if (!platform::serial::drainOutputWithin(outputFd, wait)) {
+        outputNotWritten(s, errno);
+        return;
+      }
+    }
+    closeOutputDescriptor();
+    outputUndo = DirectUndo::Nothing;
     return;
   }
-  bool whole = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+  const int fd = outputFd;
+  outputFd = -1;
+  bool whole = ::fsync(fd) == 0;
   int err = errno;
-  if (std::fclose(file) != 0 && whole) {
+  if (::close(fd) != 0 && whole) {
     whole = false;
     err = errno;
   }
@@ -164,28 +184,57 @@ void BasicInterpreter::Impl::finishOutputFile(Scanner* s) {
   }
 }
 
+// Takes back what was written of the output: the temporary file is removed, a file written under
+// its own name undone (see undoDirectWrite), what a device still holds dropped. Whether nothing of
+// it is kept.
+static bool discardWritten(BasicInterpreter::Impl& in) {
+  bool removed = false;
+  if (in.outputFd >= 0 && in.outputTemp.empty()) removed = undoDirectWrite(in.outputFd, in.outputPath, in.outputUndo);
+  in.closeOutputDescriptor();
+  in.outputUndo = BasicInterpreter::Impl::DirectUndo::Nothing;
+  if (!in.outputTemp.empty()) {
+    removed = ::unlink(in.outputTemp.c_str()) == 0;
+    platform::releaseTemporary(in.outputTemp);
+    in.outputTemp.clear();
+  }
+  return removed;
+}
+
 // A write of the output file failed: what was written of it is removed (a cut-off file would pass
 // for a whole result), later output to it is discarded until the next OPEN, and the file error is
-// raised, told by the host's own box when it has one.
+// raised, told by the host's own box when it has one. A write that the Stop (or the window's close)
+// ended is no failure of the file: it is logged, and the box is left out.
 void BasicInterpreter::Impl::outputNotWritten(Scanner* s, int err) {
-  bool removed = false;
-  if (outputFile) {
-    if (outputTemp.empty()) removed = undoDirectWrite(outputFile, outputPath, outputUndo);
-    std::fclose(outputFile);
-  }
-  outputFile = nullptr;
-  outputUndo = DirectUndo::Nothing;
-  if (!outputTemp.empty()) {
-    removed = ::unlink(outputTemp.c_str()) == 0;
-    platform::releaseTemporary(outputTemp);
-    outputTemp.clear();
-  }
-  LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"), "The output file " << outputPath << " cannot be written ("
-                                                                        << std::strerror(err) << ")"
-                                                                        << (removed ? ": nothing of it is kept" : ""));
+  const bool removed = discardWritten(*this);
+  const bool stopped = err == ECANCELED;
+  if (stopped) outputDropped = true;
+  LOG4CXX_ERROR(log4cxx::Logger::getLogger("Menue"),
+                "The output file " << outputPath
+                                   << (stopped ? std::string(" was not written: the Stop ended its write")
+                                               : " cannot be written (" + std::string(std::strerror(err)) + ")")
+                                   << (removed ? ": nothing of it is kept" : ""));
   const std::string text = recordScriptError(s, fileErrorNumber(err));
-  if (text.empty() || handlerKind != HandlerKind::None) return;
+  if (text.empty() || handlerKind != HandlerKind::None || stopped) return;
   if (!host.showUnwrittenFile(outputPath, err)) showScriptErrorBox(text);
+}
+
+// Whether the Stop has come during the statement under way (every statement clears the host's
+// flag), or the one wait says the window's waits are to end.
+bool BasicInterpreter::Impl::stoppedHere() { return host.userBreakSet() || platform::waits::stopRequested(); }
+
+// The Stop ended the program before it closed its output: nothing of it takes the output's name, so a
+// result file stored there before stays as it was.
+void BasicInterpreter::Impl::dropOutputAfterStop() {
+  printBuffer.clear();
+  if (outputFd < 0) return;
+  const bool device = outputIsDevice;
+  const bool removed = discardWritten(*this);
+  outputDropped = true;
+  outputKind = 0;
+  LOG4CXX_WARN(log4cxx::Logger::getLogger("Menue"), "The Stop ended the print program before it closed its output "
+                                                        << outputPath
+                                                        << (device ? ": what the device had not sent is dropped" : "")
+                                                        << (removed ? ": nothing of it is kept" : ""));
 }
 
 // A file that is no longer selected is never written again (only OPEN selects a file), so it is
@@ -265,7 +314,7 @@ void BasicInterpreter::Impl::executePrint(Scanner& s) {
       skipToken(s);
       numericExpression(s, 10);
     } else if (t == K_PROPERTY) {
-      if (outputKind == 3 && outputFile) return;
+      if (outputKind == 3 && outputFd >= 0) return;
       flushPrintBuffer(&s);
       skipToken(s);
       stringExpression(s);

@@ -123,7 +123,12 @@ struct BasicInterpreter::Impl {
   std::vector<bool> dimFlags;
   // output
   int outputKind = 0;
-  FILE* outputFile = nullptr;
+  // The output file's descriptor, -1 when none is open. A device (a printer's port) is written
+  // without blocking, through the one wait: a device that holds its output holds only that wait.
+  int outputFd = -1;
+  bool outputIsDevice = false;
+  // Whether the Stop ended the last run before it closed its output, which was then dropped.
+  bool outputDropped = false;
   // The output file's path as this machine names it, and the temporary file beside it that is
   // written until the file is closed (empty when the file is written under its name).
   std::string outputPath;
@@ -256,6 +261,9 @@ struct BasicInterpreter::Impl {
   bool openOutputFile();
   void finishOutputFile(Scanner* s);
   void outputNotWritten(Scanner* s, int err);
+  void dropOutputAfterStop();
+  bool stoppedHere();
+  void closeOutputDescriptor();
 
   // ---- statements that reach the main program (mainstatements.cpp) ----
   void executeMainStatement(Scanner& s, int code);

@@ -20,6 +20,8 @@ int BasicInterpreter::lastReportedError() const { return impl_->lastError; }
 
 int32_t BasicInterpreter::lastReportedStatementId() const { return impl_->lastErrorId; }
 
+bool BasicInterpreter::outputDroppedByStop() const { return impl_->outputDropped; }
+
 int BasicInterpreter::RunBasicProgram(const std::string& programName) {
   std::error_code ec;
   bool haveData = std::filesystem::exists(platform::resolvePath("Data"), ec);
@@ -49,7 +51,9 @@ void BasicInterpreter::Impl::clearState() {
   scopes.clear();
   dimFlags.assign(256, false);
   outputKind = 0;
-  outputFile = nullptr;
+  outputFd = -1;
+  outputIsDevice = false;
+  outputDropped = false;
   outputTemp.clear();
   printBuffer.clear();
   closeSearch();
@@ -78,7 +82,12 @@ int BasicInterpreter::Impl::runProgram(const std::string& path) {
     VarList mainLocals;
     runProgramLines(firstLine, &mainLocals);
   }
-  flushPrintBuffer(nullptr);
+  // A Stop that ended the program during its last statement leaves its output unfinished: nothing
+  // of it takes the output's name.
+  if (stoppedHere())
+    dropOutputAfterStop();
+  else
+    flushPrintBuffer(nullptr);
   releaseVariables(globals);
   erasedRecords.clear();
   closeAllOutput();
@@ -151,8 +160,10 @@ BasicInterpreter::Impl::ProgramLine* BasicInterpreter::Impl::executeStatement(Pr
     case T_EOL:
       return next;
     case T_NAME:
-      if (isAssignmentLine(s, false)) executeAssignment(s, TYPE_ANY);
-      else callSub(s, false);
+      if (isAssignmentLine(s, false))
+        executeAssignment(s, TYPE_ANY);
+      else
+        callSub(s, false);
       return next;
     case K_LET:
       skipToken(s);

@@ -46,6 +46,8 @@ int openFileForWriting(const std::string& path, const InPlaceWrite& how) {
     return refused(path, st.st_mode);
   }
   if (!how.append && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) return failed(path, fd);
+  // A device may hold its output for as long as it likes: its writer waits through the one wait.
+  if (!S_ISREG(st.st_mode)) return fd;
   const int status = ::fcntl(fd, F_GETFL);
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return failed(path, fd);
   return fd;

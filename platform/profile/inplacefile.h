@@ -28,8 +28,9 @@ struct InPlaceWrite {
 // Opens path for writing (created when missing; a symbolic link is followed). A name that is, or
 // links to, anything but a regular file is refused before it is opened; a name that becomes one
 // between the look and the open is opened without blocking and refused after a second look, so
-// nothing is waited on and no file is emptied before the look. The descriptor (blocking,
-// close-on-exec, no controlling terminal), or -1 with errno set (EISDIR for a folder, EINVAL for
+// nothing is waited on and no file is emptied before the look. The descriptor (close-on-exec, no
+// controlling terminal; blocking for a regular file, not blocking for a device, whose writes must
+// wait through the one wait, platform::waits::writeFd), or -1 with errno set (EISDIR for a folder, EINVAL for
 // the other kinds, the open's own error else) and lastWriteError telling why, naming the file:
 // "cannot write <path>: it is a named pipe (FIFO), not a regular file".
 int openFileForWriting(const std::string& path, const InPlaceWrite& how = {});

@@ -210,40 +210,7 @@ bool writePort(PortHandle port, const std::string& data) {
 }
 
 bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, waits::Wait& wait) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-  size_t sent = 0;
-  while (sent < data.size()) {
-    ssize_t n = ::write(port, data.data() + sent, data.size() - sent);
-    if (n > 0) {
-      sent += static_cast<size_t>(n);
-      // Asked after every part the port took, so a port that takes the text slowly still lets the
-      // window be pumped and the Stop end the write.
-      if (sent < data.size() && wait.check()) {
-        errno = ECANCELED;
-        return false;
-      }
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      // Output held back (flow control or a full queue): wait until the port takes more, the time
-      // passes or the wait ends.
-      const int left = timeoutMs < 0 ? -1 : msLeft(deadline);
-      if (left == 0) {
-        errno = ETIMEDOUT;
-        return false;
-      }
-      const waits::Ready ready = waits::pollFd(port, POLLOUT, left, wait);
-      if (ready == waits::Ready::Failed) return false;
-      if (ready == waits::Ready::Ended) {
-        errno = ECANCELED;
-        return false;
-      }
-      continue;
-    }
-    return false;
-  }
-  return true;
+  return waits::writeFd(port, data.data(), data.size(), timeoutMs, wait);
 }
 
 int writeBoundMs(PortHandle port, size_t bytes) {
@@ -258,6 +225,20 @@ int writeBoundMs(PortHandle port, size_t bytes) {
   if (perByteMs > 0 && bytes > static_cast<uint64_t>(kLongest / perByteMs)) return static_cast<int>(kLongest);
   return static_cast<int>(std::min(kLongest, constantMs + perByteMs * static_cast<int64_t>(bytes)));
 }
+
+bool drainOutputWithin(PortHandle port, waits::Wait& wait) {
+  for (;;) {
+    int queued = 0;
+    // A device without an output queue (not a terminal) has nothing to wait for.
+    if (::ioctl(port, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+    if (!waits::pause(waits::kSliceMs / 5, wait)) {
+      errno = ECANCELED;
+      return false;
+    }
+  }
+}
+
+void discardOutput(PortHandle port) { ::tcflush(port, TCOFLUSH); }
 
 long discardInput(PortHandle port) {
   int waiting = 0;

@@ -83,6 +83,13 @@ bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, wa
 int writeBoundMs(PortHandle port, size_t bytes);
 // Drops the bytes that have already arrived and not been read, without waiting for more: how many.
 long discardInput(PortHandle port);
+// Waits through the one wait until a terminal has sent what its output queue holds, so that its
+// close does not wait for it in the kernel: true once the queue is empty (or the device keeps
+// none), false when the wait ended first (ECANCELED).
+bool drainOutputWithin(PortHandle port, waits::Wait& wait);
+// Drops what a terminal's output queue still holds, without waiting: its close then waits for
+// nothing.
+void discardOutput(PortHandle port);
 
 // For tests of the callers' failure paths, which no terminal device can be made to take: the next
 // count calls of getState or setState fail as on a device that refuses them.

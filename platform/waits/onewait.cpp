@@ -99,7 +99,9 @@ ResetScope::~ResetScope() { --t_here.resetScopes; }
 bool ResetScope::active() { return t_here.resetScopes > 0; }
 
 Wait::Wait(For what)
-    : pumps_(onWindowThread()), for_(what), resets_(what == For::Reset || (what != For::Idle && t_here.resetScopes > 0)) {
+    : pumps_(onWindowThread()),
+      for_(what),
+      resets_(what == For::Reset || (what != For::Idle && t_here.resetScopes > 0)) {
   if (what != For::Idle) ++t_here.waitsHere;
   if (!pumps_) {
     errand_ = t_here.errand;
@@ -205,6 +207,44 @@ bool pause(int milliseconds, Wait& wait) {
 bool pause(int milliseconds) {
   Wait wait;
   return pause(milliseconds, wait);
+}
+
+bool writeFd(int fd, const char* data, size_t size, int timeoutMs, Wait& wait) {
+  const int64_t endUs = steadyUs() + int64_t{std::max(timeoutMs, 0)} * 1000;
+  size_t sent = 0;
+  while (sent < size) {
+    const ssize_t n = ::write(fd, data + sent, size - sent);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+      if (sent < size && wait.check()) {
+        errno = ECANCELED;
+        return false;
+      }
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The output is held: wait until the descriptor takes more, the time passes or the wait ends.
+      int leftMs = -1;
+      if (timeoutMs >= 0) {
+        leftMs = static_cast<int>(std::max<int64_t>(0, (endUs - steadyUs() + 999) / 1000));
+        if (leftMs == 0) {
+          errno = ETIMEDOUT;
+          return false;
+        }
+      }
+      const Ready ready = pollFd(fd, POLLOUT, leftMs, wait);
+      if (ready == Ready::Failed) return false;
+      if (ready == Ready::Ended) {
+        errno = ECANCELED;
+        return false;
+      }
+      continue;
+    }
+    if (n == 0) errno = EIO;
+    return false;
+  }
+  return true;
 }
 
 Errand::Errand() : descriptor_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}

@@ -134,6 +134,14 @@ Ready pollFd(int fd, short events, int timeoutMs, Wait& wait, short* revents = n
 // a Stop on the window's thread does not wait at all.
 bool pause(int milliseconds, Wait& wait);
 bool pause(int milliseconds);
+// Writes size bytes to fd, waiting for it to take more through the wait when it holds them (a
+// device or a pipe that does not block and answers EAGAIN: flow control, a full queue), for at
+// most timeoutMs in all (negative: without a bound). The wait is asked after every part that was
+// taken, so a device that takes the bytes slowly still lets the window be pumped and the Stop end
+// the write. False on failure (errno kept), once the time has passed (ETIMEDOUT) or when the wait
+// ended (ECANCELED); what was taken of the bytes stays taken. A descriptor that blocks (a regular
+// file) is written as it is.
+bool writeFd(int fd, const char* data, size_t size, int timeoutMs, Wait& wait);
 
 // An exchange a worker thread makes for the window's thread, which waits for its end through the
 // one wait (a test set may hold a call set-up for seconds; the window is pumped meanwhile). While

@@ -149,10 +149,12 @@ bool FrameRunDisplay::compactViewActive() { return window_.compactWindow() != nu
 
 void FrameRunDisplay::addReportRow(const std::string& serialNumber, const std::string& group,
                                    const std::string& subgroup, const std::string& printoutPath,
-                                   const std::string& failureCodes, const std::string& phoneText) {
+                                   const std::string& failureCodes, const std::string& phoneText,
+                                   const std::string& comment) {
   auto* reports = dynamic_cast<CTabReports*>(window_.tabPage(tabpage::kReports));
   if (reports == nullptr) return;
-  reportsummary::RunFacts run{serialNumber, group, subgroup, printoutPath, failureCodes, phoneText, selectedScript()};
+  reportsummary::RunFacts run{serialNumber, group,     subgroup,         printoutPath,
+                              failureCodes, phoneText, selectedScript(), comment};
   std::vector<RunDisplayModel::Row> rows;
   if (CTabRunning* running = window_.runningTab()) rows = running->model().rows;
   CommonTechnology* common = window_.run().currentCommon;

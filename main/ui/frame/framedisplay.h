@@ -49,8 +49,8 @@ class FrameRunDisplay : public RunDisplay {
   void printTextFile(const std::string& path, const std::string& documentName) override;
   void showFailureCodes(const std::string& codes) override;
   void addReportRow(const std::string& serialNumber, const std::string& group, const std::string& subgroup,
-                    const std::string& printoutPath, const std::string& failureCodes,
-                    const std::string& phoneText) override;
+                    const std::string& printoutPath, const std::string& failureCodes, const std::string& phoneText,
+                    const std::string& comment) override;
 
  private:
   CMenueDlg& window_;

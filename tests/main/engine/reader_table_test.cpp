@@ -22,10 +22,10 @@
 // connect within a second as a connect ended by the Stop fails). These run in network namespaces of
 // their own, where the test's name server is the system resolver's one.
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,6 +45,7 @@
 #include "PingSeries.h"
 #include "RunHooks.h"
 #include "TransportInterface.h"
+#include "basicinterpreter.h"
 #include "engine_fixture.h"
 #include "httpfileserver.h"
 #include "namesim.h"
@@ -54,6 +55,7 @@
 #include "platform/waits/onewait.h"
 #include "port/CPort.h"
 #include "staged.h"
+#include "tests/main/interpreter/recordinghost.h"
 #include "tests/support/netnamespace.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/waitscale.h"
@@ -515,6 +517,23 @@ const Writer kWriters[] = {
        return std::string("sent");
      },
      "error 10073"},
+    // The print program's output on a printer's port: its PRINT writes the text (4 KiB a statement),
+    // and the write the Stop ended is its error for the output file.
+    {"PrintProgramOutput", true, [](Bench&) {},
+     [](Bench& b, const std::string& text) {
+       const testsupport::TempDir folder;
+       const std::string program =
+           folder
+               .write("out.rbs", "X$ = \"x\"\nFOR I = 1 TO 12\nX$ = X$ + X$\nNEXT I\nOPEN \"" + b.pty.path() +
+                                     "\"\nFOR J = 1 TO " + std::to_string(text.size() / 4096) +
+                                     "\nPRINT #1, X$;\nNEXT J\nCLOSE\nEND\n")
+               .string();
+       interptest::RecordingHost host;
+       BasicInterpreter interpreter(host, nullptr);
+       interpreter.runProgramFile(program);
+       return std::to_string(interpreter.lastReportedError());
+     },
+     "114"},
 };
 
 class WriterTable : public ::testing::TestWithParam<Writer> {

@@ -84,9 +84,9 @@ class RecordingDisplay : public RunDisplay {
     printedFiles.push_back(path + "|" + documentName);
   }
   void addReportRow(const std::string& serialNumber, const std::string& group, const std::string& subgroup,
-                    const std::string& printoutPath, const std::string& failureCodes,
-                    const std::string& phoneText) override {
-    reportRows.push_back({serialNumber, group, subgroup, printoutPath, failureCodes, phoneText});
+                    const std::string& printoutPath, const std::string& failureCodes, const std::string& phoneText,
+                    const std::string& comment) override {
+    reportRows.push_back({serialNumber, group, subgroup, printoutPath, failureCodes, phoneText, comment});
     if (onReportRow) onReportRow();
   }
 

@@ -52,7 +52,7 @@ class ReportsTab : public ::testing::Test {
     station.write("Data/Init/config.ini", text);
   }
   reportsummary::RunFacts run(const std::string& serial, const std::string& path = "", const std::string& codes = "") {
-    return {serial, "DEMO", "DEMO PHONE", path, codes, "Kestrova K100", "DEMO.RBT"};
+    return {serial, "DEMO", "DEMO PHONE", path, codes, "Kestrova K100", "DEMO.RBT", ""};
   }
   void select(int row) {
     tab->list()->SetItemState(row, ListControl::LVIS_SELECTED | ListControl::LVIS_FOCUSED,
