@@ -3,7 +3,10 @@
 // while the list is up, reaches the window and ends the program before its next line (so does the
 // window's close), and the test set gets one reset, to the test set of the legacy connection
 // record, when the program has ended.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,11 +16,14 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <thread>
 
+#include "RunDataNames.h"
 #include "demostation.h"
 #include "frame/frameglobals.h"
 #include "frame/menuedlg.h"
@@ -28,6 +34,7 @@
 #include "scpisim.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/logcapture.h"
 
 namespace printprogramstop {
 
@@ -260,5 +267,229 @@ INSTANTIATE_TEST_SUITE_P(PrintProgramStop, PrintProgramBreakOff,
                          ::testing::Values(BreakOff{"StopButton", [](CMenueDlg&) { clickStop(); }, false},
                                            BreakOff{"WindowClose", [](CMenueDlg& window) { window.close(); }, true}),
                          [](const ::testing::TestParamInfo<BreakOff>& info) { return std::string(info.param.name); });
+
+// A printer's port that holds its output: a pseudo-terminal with XON/XOFF whose far side has sent
+// XOFF, so that nothing written to it is taken. It sends XON after 3 s (when the test is still
+// running), so that a write that blocks fails the test instead of hanging it.
+class HeldPrinter {
+ public:
+  HeldPrinter() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    path_ = ::ptsname(master_);
+    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    ::cfmakeraw(&t);
+    t.c_iflag |= IXON;
+    ::tcsetattr(slave_, TCSANOW, &t);
+    (void)!::write(master_, "\x13", 1);
+    // Held once a write of the port takes nothing.
+    for (int i = 0; i < 1000 && !held_; ++i) {
+      if (::write(slave_, "", 0) == 0 && ::write(slave_, "-", 1) < 0 && errno == EAGAIN) held_ = true;
+      if (!held_) {
+        drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    releaser_ = std::thread([this] {
+      for (int i = 0; i < 3000 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!done_) {
+        released_ = true;
+        (void)!::write(master_, "\x11", 1);
+      }
+    });
+  }
+  ~HeldPrinter() {
+    done_ = true;
+    if (releaser_.joinable()) releaser_.join();
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  const std::string& path() const { return path_; }
+  bool held() const { return held_; }
+  // Whether the port had to be let go for the write to end.
+  bool released() const { return released_; }
+
+ private:
+  void drain() {
+    char gulp[256];
+    while (::read(master_, gulp, sizeof gulp) > 0) {
+    }
+  }
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+  bool held_ = false;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> released_{false};
+  std::thread releaser_;
+};
+
+// Where the print program writes the phone's print-out, and a line that marks its start on the
+// result list.
+void printTo(uitest::Station& station, const std::string& name, const std::string& beforeClose) {
+  std::string program = station.read("Data/Utils/wa_PRT.rbs");
+  const std::string named = "F$ = \"Results\\\" + Stem$ + \".txt\"\n";
+  const size_t at = program.find(named);
+  ASSERT_NE(at, std::string::npos) << program;
+  if (!name.empty()) program.replace(at, named.size(), "F$ = \"" + name + "\"\n");
+  const size_t open = program.find("OPEN F$\n");
+  ASSERT_NE(open, std::string::npos);
+  program.insert(open, "SENDRESULT \"Printing\", \"\", \"\", \"\", \"\", \"\"\n");
+  const size_t close = program.find("CLOSE\n");
+  ASSERT_NE(close, std::string::npos);
+  program.insert(close + 6, "SETFAILURECODES reason_code$\n");
+  program.insert(close, beforeClose);
+  station.write("Data/Utils/wa_PRT.rbs", program);
+}
+
+// Clicks Stop on the run panel once the print program has shown its "Printing" row for 300 ms;
+// when, and when the run was over.
+struct StopInTheProgram {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point printing{}, stoppedAt{}, runOver{};
+  void run(CMenueDlg& w) {
+    QTimer watcher;
+    watcher.setInterval(1);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      const std::vector<std::string> rows = resultRows(w);
+      if (printing == Clock::time_point{} && std::count(rows.begin(), rows.end(), "Printing") > 0)
+        printing = Clock::now();
+      if (printing != Clock::time_point{} && stoppedAt == Clock::time_point{} &&
+          Clock::now() - printing >= std::chrono::milliseconds(300)) {
+        stoppedAt = Clock::now();
+        clickStop();
+      }
+    });
+    watcher.start();
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    runOver = Clock::now();
+    watcher.stop();
+    QCoreApplication::processEvents();
+  }
+};
+
+std::set<std::string> filesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The print program's output is a printer's port that holds it (XOFF): its PRINT is the window's
+// wait, so the Stop clicked 300 ms into it is taken there and then, the program fails with its error
+// for the output, the run writes its records, and the next run prints its print-out.
+TEST_F(PrintProgramStop, AStopEndsThePrintProgramsWriteToAPrinterThatHoldsItsOutput) {
+  HeldPrinter printer;
+  ASSERT_TRUE(printer.held());
+  const std::string original = station.read("Data/Utils/wa_PRT.rbs");
+  printTo(station, printer.path(), "");
+  uitest::UiHooksScope hooks;
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  w->show();
+  testsupport::LogCapture log;
+
+  StopInTheProgram stop;
+  stop.run(*w);
+
+  ASSERT_NE(stop.stoppedAt, StopInTheProgram::Clock::time_point{}) << "the window was not pumped during the write";
+  EXPECT_FALSE(printer.released()) << "the write went on until the printer took its output";
+  EXPECT_LT(stop.stoppedAt - stop.printing, std::chrono::milliseconds(1000)) << "the window was held by the write";
+  EXPECT_LT(stop.runOver - stop.stoppedAt, std::chrono::milliseconds(1500)) << "the write went on after the Stop";
+  const std::vector<std::string> errors = log.messages("Menue", "ERROR");
+  EXPECT_EQ(std::count(errors.begin(), errors.end(),
+                       "The output file " + printer.path() + " was not written: the Stop ended its write"),
+            1)
+      << ::testing::PrintToString(errors);
+  // The records of the run: no box for the Stop, the steps' verdict, a summary row that says that no
+  // print-out was written.
+  EXPECT_EQ(station.log.count("dialogs.messageBox"), 0);
+  const std::vector<std::string> rows = resultRows(*w);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Print-out"), 1) << ::testing::PrintToString(rows);
+  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
+  const std::string summary = station.read("Results/report summary.csv");
+  EXPECT_NE(summary.find(",DEMO,DEMO PHONE,PASS,,no print-out written: the Stop ended the print program,"),
+            std::string::npos)
+      << summary;
+  EXPECT_EQ(settledResets(), 1) << ::testing::PrintToString(set.commands());
+
+  // The next run prints its print-out.
+  station.write("Data/Utils/wa_PRT.rbs", original);
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_NE(station.read("Results/xxxxxxxxxxxxxxx.txt").find("Result: PASS (0 failed)"), std::string::npos);
+  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
+}
+
+// How the print program waits between its OPEN and its CLOSE, and how the Stop comes there.
+struct WaitInTheOutput {
+  const char* name;
+  const char* line;
+  bool dialog;
+};
+void PrintTo(const WaitInTheOutput& wait, std::ostream* os) { *os << wait.name; }
+
+class PrintProgramStoppedWithItsOutputOpen : public PrintProgramStop,
+                                             public ::testing::WithParamInterface<WaitInTheOutput> {};
+
+// A phone whose earlier run left its result file: the Stop in the print program between its OPEN and
+// its CLOSE leaves that file byte for byte and no temporary file beside it; the summary row and the
+// screen carry the steps' verdict and failure codes and say that no print-out was written. The next
+// run writes its own print-out.
+TEST_P(PrintProgramStoppedWithItsOutputOpen, LeavesTheEarlierResultFileWhole) {
+  const std::string earlier = "TEST REPORT xxxxxxxxxxxxxxx\r\nResult: FAIL (1 failed) 9-0,\r\n";
+  station.write("Results/xxxxxxxxxxxxxxx.txt", earlier);
+  // A step that fails with its failure code: a T790 word on a station without a T790 session.
+  station.write("Data/Scripts/DEMO.RBT", "FIXTEXT,Demonstration station\nT790_CONNECT\nTIME_STAMP,Test finished\n");
+  const std::string original = station.read("Data/Utils/wa_PRT.rbs");
+  printTo(station, "", GetParam().line);
+  uitest::UiHooksScope hooks;
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  w->show();
+
+  if (GetParam().dialog) {
+    runtest::onModal([&](QWidget* list) {
+      clickStop();
+      qobject_cast<QDialog*>(list)->reject();
+    });
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  } else {
+    StopInTheProgram stop;
+    stop.run(*w);
+    ASSERT_NE(stop.stoppedAt, StopInTheProgram::Clock::time_point{});
+  }
+
+  EXPECT_EQ(station.read("Results/xxxxxxxxxxxxxxx.txt"), earlier);
+  EXPECT_EQ(filesIn(station.folder() / "Results"),
+            (std::set<std::string>{"xxxxxxxxxxxxxxx.txt", "report summary.csv"}));
+  const std::vector<std::string> rows = resultRows(*w);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 0) << ::testing::PrintToString(rows);
+  CTabRunning* tab = w->runningTab();
+  ASSERT_GT(tab->GetResultCount(), 0);
+  EXPECT_EQ(tab->GetResultItemText(tab->GetResultCount() - 1, 0).toStdString(), "Print-out");
+  EXPECT_EQ(tab->GetResultItemText(tab->GetResultCount() - 1, 3).toStdString(),
+            "no print-out written: the Stop ended the print program");
+  EXPECT_TRUE(tab->resultText().trimmed().startsWith(QStringLiteral("FAIL"))) << tab->resultText().toStdString();
+  const std::string summary = station.read("Results/report summary.csv");
+  EXPECT_NE(summary.find(",DEMO,DEMO PHONE,FAIL,9-0,no print-out written: the Stop ended the print program,\r"),
+            std::string::npos)
+      << summary;
+
+  // The next run, not stopped, writes its own print-out and its row names it.
+  station.write("Data/Utils/wa_PRT.rbs", original);
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  const std::string next = station.read("Results/xxxxxxxxxxxxxxx.txt");
+  EXPECT_NE(next.find("T790_CONNECT has no handler"), std::string::npos) << next;
+  EXPECT_NE(next.find("Result: FAIL (1 failed) 9-0,"), std::string::npos) << next;
+  EXPECT_NE(next, earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintProgramStop, PrintProgramStoppedWithItsOutputOpen,
+    ::testing::Values(WaitInTheOutput{"Wait", "WAIT 4000\n", false},
+                      WaitInTheOutput{"ListBox", "choice = LISTBOX \"Pick one\", \"A~B\"\n", true}),
+    [](const ::testing::TestParamInfo<WaitInTheOutput>& info) { return std::string(info.param.name); });
 
 }  // namespace printprogramstop
