@@ -43,8 +43,12 @@ bool RunController::ResetTestSetBeforeProgram(const LegacyConnection& c) {
   // The test set's time to take its reset before the answer is read. This reset only ever follows
   // a Stop, so a Stop does not shorten it; the window is pumped meanwhile.
   runhooks::resetPauseMs(500);
-  channel->read();
+  std::string answer = channel->read();
   channel->close();
+  while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+  LOG4CXX_INFO(menueLogger(), "The reset after the stopped print program: "
+                                  << (answer.empty() ? std::string("no answer within the port's time-out")
+                                                     : "the test set answered \"" + answer + "\""));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <streambuf>
@@ -23,6 +24,8 @@ int refused(const std::string& path, mode_t mode) {
   return -1;
 }
 
+std::atomic<BeforeOpenCall> beforeOpen{nullptr};
+
 int failed(const std::string& path, int fd) {
   const int error = errno;
   if (fd >= 0) ::close(fd);
@@ -38,6 +41,7 @@ int openFileForWriting(const std::string& path, const InPlaceWrite& how) {
   if (::stat(path.c_str(), &st) == 0 && !writable(st.st_mode, how)) return refused(path, st.st_mode);
   // Not blocking and not emptied by the open: another kind of file may have taken the name since.
   const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (how.append ? O_APPEND : 0);
+  if (const BeforeOpenCall call = beforeOpen.load()) call(path);
   const int fd = ::open(path.c_str(), flags, how.createMode);
   if (fd < 0) return failed(path, -1);
   if (::fstat(fd, &st) != 0) return failed(path, fd);
@@ -52,6 +56,8 @@ int openFileForWriting(const std::string& path, const InPlaceWrite& how) {
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return failed(path, fd);
   return fd;
 }
+
+void setBeforeOpenCallForTest(BeforeOpenCall call) { beforeOpen.store(call); }
 
 std::FILE* openCFileForWriting(const std::string& path, const InPlaceWrite& how) {
   const int fd = openFileForWriting(path, how);

@@ -34,6 +34,10 @@ struct InPlaceWrite {
 // the other kinds, the open's own error else) and lastWriteError telling why, naming the file:
 // "cannot write <path>: it is a named pipe (FIFO), not a regular file".
 int openFileForWriting(const std::string& path, const InPlaceWrite& how = {});
+// Test seam: called with the path between the opener's look at the name and its open (nothing
+// when null). A test puts another kind of file there to show the look after the open.
+using BeforeOpenCall = void (*)(const std::string& path);
+void setBeforeOpenCallForTest(BeforeOpenCall call);
 // The same as a C stream ("ab" or "wb"); nullptr with errno set and lastWriteError telling why.
 std::FILE* openCFileForWriting(const std::string& path, const InPlaceWrite& how = {});
 

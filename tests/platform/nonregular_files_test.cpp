@@ -240,8 +240,9 @@ TEST(WholeFileReads, ARegistryFileThatIsANamedPipeHoldsNothingUp) {
   const Outcome<bool> write = withoutWaitingOn<bool>(file, [] { return platform::regSetString("K", "n", "new"); });
   EXPECT_FALSE(write.value);
   EXPECT_EQ(write.writeError,
-            file.string() + " exists but cannot be read (it is a named pipe (FIFO), not a regular file); it is kept "
-                            "as it is");
+            file.string() +
+                " exists but cannot be read (it is a named pipe (FIFO), not a regular file); it is kept "
+                "as it is");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file)));
 }
 
@@ -369,8 +370,8 @@ TEST(InPlaceWrites, TheOpenerRefusesAnythingButARegularFileWithoutWaiting) {
                            : -1;
     const bool existed = fs::exists(fs::symlink_status(name));
     const Identity before = existed ? identityOf(name) : Identity{};
-    const Outcome<int> opened =
-        withoutWaitingOn<int>(name, [&] { return platform::openFileForWriting(name.string(), c.how); }, Side::Writes);
+    const Outcome<int> opened = withoutWaitingOn<int>(
+        name, [&] { return platform::openFileForWriting(name.string(), c.how); }, Side::Writes);
     if (c.refusal != nullptr) {
       EXPECT_EQ(opened.value, -1);
       EXPECT_EQ(opened.error, c.error) << std::strerror(opened.error);
@@ -378,8 +379,11 @@ TEST(InPlaceWrites, TheOpenerRefusesAnythingButARegularFileWithoutWaiting) {
       EXPECT_TRUE(identityOf(name) == before) << "replaced";
     } else {
       ASSERT_GE(opened.value, 0) << opened.writeError;
-      // Blocking again once it is known to be a file, and not handed to a child program.
-      EXPECT_EQ(::fcntl(opened.value, F_GETFL) & O_NONBLOCK, 0);
+      // Blocking again once it is known to be a file (a device stays without blocking: its writer
+      // waits through the one wait), and not handed to a child program.
+      struct stat st {};
+      ASSERT_EQ(::fstat(opened.value, &st), 0);
+      EXPECT_EQ((::fcntl(opened.value, F_GETFL) & O_NONBLOCK) != 0, !S_ISREG(st.st_mode));
       EXPECT_NE(::fcntl(opened.value, F_GETFD) & FD_CLOEXEC, 0);
       EXPECT_EQ(::write(opened.value, "new", 3), 3);
       ::close(opened.value);
@@ -400,6 +404,44 @@ TEST(InPlaceWrites, TheOpenerRefusesAnythingButARegularFileWithoutWaiting) {
   const fs::path missing = dir.path() / "missing" / "ScanLog.Log";
   EXPECT_EQ(platform::openFileForWriting(missing.string()), -1);
   EXPECT_EQ(platform::lastWriteError(), "cannot write " + missing.string() + ": " + std::strerror(ENOENT));
+}
+
+// A name that another writer turns into a named pipe between the opener's look and its open (one
+// with a reader, so that the open without blocking succeeds) is refused by the look after the open:
+// nothing is written into the pipe, for a writer of regular files and for one that takes devices.
+int g_swapReader = -1;
+void swapInANamedPipe(const std::string& path) {
+  fs::remove(path);
+  makeFifo(path);
+  g_swapReader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+TEST(InPlaceWrites, ANamedPipePutThereBetweenTheLookAndTheOpenIsRefused) {
+  TempDir dir;
+  platform::InPlaceWrite devices;
+  devices.devices = true;
+  for (const platform::InPlaceWrite& how : {platform::InPlaceWrite{}, devices}) {
+    SCOPED_TRACE(how.devices ? "a writer of devices" : "a writer of regular files");
+    const fs::path name = dir.path() / (how.devices ? "printout.txt" : "PosLog.Log");
+    std::ofstream(name, std::ios::binary) << "old\n";
+    platform::setBeforeOpenCallForTest(&swapInANamedPipe);
+    const int fd = platform::openFileForWriting(name.string(), how);
+    const int error = errno;
+    platform::setBeforeOpenCallForTest(nullptr);
+    ASSERT_GE(g_swapReader, 0) << "no reader of the pipe";
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(error, EINVAL);
+    EXPECT_EQ(platform::lastWriteError(),
+              "cannot write " + name.string() + ": it is a named pipe (FIFO), not a regular file");
+    if (fd >= 0) {
+      (void)!::write(fd, "new", 3);
+      ::close(fd);
+    }
+    char byte;
+    EXPECT_LT(::read(g_swapReader, &byte, 1), 1) << "the pipe was written";
+    ::close(g_swapReader);
+    g_swapReader = -1;
+  }
 }
 
 // The stream over the opener writes as std::ofstream does (std::ios::app appends, other modes
@@ -429,13 +471,16 @@ TEST(InPlaceWrites, TheStreamAppendsOrEmptiesAndTellsWhyItFailed) {
 
   const fs::path fifo = dir.path() / "PosLog.Log";
   makeFifo(fifo);
-  const Outcome<bool> written = withoutWaitingOn<bool>(fifo, [&] {
-    platform::FileWriteStream out(fifo.string(), std::ios::binary | std::ios::trunc);
-    out << "new\r\n";
-    EXPECT_FALSE(out.is_open());
-    EXPECT_EQ(out.error(), "cannot write " + fifo.string() + ": it is a named pipe (FIFO), not a regular file");
-    return static_cast<bool>(out);
-  }, Side::Writes);
+  const Outcome<bool> written = withoutWaitingOn<bool>(
+      fifo,
+      [&] {
+        platform::FileWriteStream out(fifo.string(), std::ios::binary | std::ios::trunc);
+        out << "new\r\n";
+        EXPECT_FALSE(out.is_open());
+        EXPECT_EQ(out.error(), "cannot write " + fifo.string() + ": it is a named pipe (FIFO), not a regular file");
+        return static_cast<bool>(out);
+      },
+      Side::Writes);
   EXPECT_FALSE(written.value);
 }
 

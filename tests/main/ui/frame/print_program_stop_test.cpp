@@ -30,11 +30,13 @@
 #include "frame/runpanel.h"
 #include "frame/tabrunning.h"
 #include "platform/registry/registry.h"
+#include "platform/waits/onewait.h"
 #include "run/qtrunoperator.h"
 #include "scpisim.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/waitscale.h"
 
 namespace printprogramstop {
 
@@ -419,6 +421,32 @@ TEST_F(PrintProgramStop, AStopEndsThePrintProgramsWriteToAPrinterThatHoldsItsOut
   QCoreApplication::processEvents();
   EXPECT_NE(station.read("Results/xxxxxxxxxxxxxxx.txt").find("Result: PASS (0 failed)"), std::string::npos);
   EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
+}
+
+// The reset after a stopped print program is a reset's: its read waits the answer at the port's own
+// time-out, though the Stop came before it and the answer comes later than a stopped wait lasts.
+TEST_F(PrintProgramStop, TheResetAfterAStoppedProgramWaitsItsAnswerAtThePortsOwnTimeOut) {
+  const testsupport::WaitScaleScope scale{1.0};
+  set.setAnswer("*RST", "RESET DONE");
+  sim::Fault late;
+  late.delayMs = 500 + platform::waits::kStoppedMs + 500;
+  set.setFault("*RST", late);
+  endPrintProgramWith("SENDRESULT \"Printing\", \"\", \"\", \"\", \"\", \"\"\nWAIT 4000\n");
+  uitest::UiHooksScope hooks;
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  w->show();
+  testsupport::LogCapture log;
+
+  StopInTheProgram stop;
+  stop.run(*w);
+
+  ASSERT_NE(stop.stoppedAt, StopInTheProgram::Clock::time_point{});
+  EXPECT_EQ(count("*RST"), 1) << ::testing::PrintToString(set.commands());
+  const std::vector<std::string> notes = log.messages("Menue", "INFO");
+  EXPECT_EQ(std::count(notes.begin(), notes.end(),
+                       "The reset after the stopped print program: the test set answered \"RESET DONE\""),
+            1)
+      << ::testing::PrintToString(notes);
 }
 
 // How the print program waits between its OPEN and its CLOSE, and how the Stop comes there.
