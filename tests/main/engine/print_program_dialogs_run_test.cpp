@@ -128,12 +128,31 @@ TEST_F(PrintProgramRun, AStopDuringThePrintProgramsListResetsTheTestSetOnce) {
     runScript({"FIXTEXT,Hello"});
     op.verify();
     // A Stop in the print program changes no verdict: no break row.
-  EXPECT_TRUE(rowsStartingWith(">> USER BREAK <<").empty());
+    EXPECT_TRUE(rowsStartingWith(">> USER BREAK <<").empty());
     EXPECT_EQ(settledCount("*RST", c.legacyResets), c.legacyResets);
     EXPECT_EQ(settledCount("*RST;*OPC?", c.runResets), c.runResets);
     EXPECT_TRUE(op.shown.back().kind == "list");
     op.shown.clear();
   }
+}
+
+// A Stop in the print program's INPUT between its OPEN and its CLOSE: the program ends with its
+// error 199 (told in its box), which as a rule leaves the run without a summary row; here the row is
+// written, saying that no print-out was written, and nothing of the output takes its name.
+TEST_F(PrintProgramRun, AStopInTheInputOfAnOpenOutputKeepsTheSummaryRow) {
+  LegacyRecord record(server.port());
+  writePrintProgram("OPEN \"Results\\second.txt\"\nPRINT #1, \"second\"\nINPUT \"Fixture number\", N$\nCLOSE\nEND");
+  ScriptedOperator::Expectation input{"input", "Fixture number", 0};
+  input.action = [this] { run.requestUserBreak(); };
+  op.expect(input);
+  op.expect({"message", "USER BREAK"});
+  runScript({"FIXTEXT,Hello"});
+  op.verify();
+  ASSERT_EQ(display.reportRows.size(), 1u);
+  EXPECT_EQ(display.reportRows[0][3], "");
+  EXPECT_EQ(display.reportRows[0][6], "no print-out written: the Stop ended the print program");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Results/second.txt"));
+  EXPECT_EQ(settledCount("*RST", 1), 1u);
 }
 
 // A Stop during a step: the run resets the test set for it at once. A print program without a
