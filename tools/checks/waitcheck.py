@@ -115,6 +115,54 @@ BLOCKING = {
     "QLocalSocket::waitForDisconnected": "a Qt blocking wait",
     "QTcpServer::waitForNewConnection": "a Qt blocking wait",
     "QLocalServer::waitForNewConnection": "a Qt blocking wait",
+    # Qt's waits of a device, reached through a base class's pointer or reference as well
+    "QIODevice::waitForReadyRead": "a Qt blocking wait", "QIODevice::waitForBytesWritten": "a Qt blocking wait",
+    # writes, opens and syncs of descriptors: a pipe, a socket or a device may hold them; an open
+    # of a named pipe waits for its other end, a device's for its carrier
+    "write": "a write on a descriptor", "writev": "a write on a descriptor", "pwrite": "a write on a descriptor",
+    "pwrite64": "a write on a descriptor", "pwritev": "a write on a descriptor", "pread": "a read on a descriptor",
+    "pread64": "a read on a descriptor", "preadv": "a read on a descriptor",
+    "sendfile": "a write on a descriptor", "sendfile64": "a write on a descriptor", "splice": "a write on a descriptor",
+    "open": "an open of a path", "open64": "an open of a path", "__open_2": "an open of a path",
+    "__open64_2": "an open of a path", "openat": "an open of a path", "openat64": "an open of a path",
+    "__openat_2": "an open of a path", "creat": "an open of a path", "creat64": "an open of a path",
+    "fsync": "a sync of a file", "fdatasync": "a sync of a file", "syncfs": "a sync of a file", "sync": "a sync of a file",
+    "tcdrain": "a wait for a terminal's output",
+    # streams: an open of a path, and reads (a stream of a pipe or a device waits for its bytes)
+    "fopen": "a stream's open", "fopen64": "a stream's open", "freopen": "a stream's open",
+    "std::basic_filebuf::open": "a stream's open", "std::basic_ifstream::open": "a stream's open",
+    "std::basic_ofstream::open": "a stream's open", "std::basic_fstream::open": "a stream's open",
+    "std::basic_ifstream::basic_ifstream": "a stream's open", "std::basic_ofstream::basic_ofstream": "a stream's open",
+    "std::basic_fstream::basic_fstream": "a stream's open",
+    "std::getline": "a stream's read", "std::basic_istream::getline": "a stream's read",
+    "std::basic_istream::read": "a stream's read", "std::basic_istream::get": "a stream's read",
+    "std::basic_istream::ignore": "a stream's read", "std::basic_istream::readsome": "a stream's read",
+    "std::basic_istream::peek": "a stream's read", "std::basic_istream::operator>>": "a stream's read",
+    "std::operator>>": "a stream's read", "std::ws": "a stream's read",
+    "fread": "a stream's read", "fread_unlocked": "a stream's read", "fgets": "a stream's read",
+    "fgets_unlocked": "a stream's read", "fgetc": "a stream's read", "getc": "a stream's read", "_IO_getc": "a stream's read",
+    "getchar": "a stream's read", "getline": "a stream's read", "getdelim": "a stream's read",
+    "__getdelim": "a stream's read", "fscanf": "a stream's read", "__isoc99_fscanf": "a stream's read",
+    "scanf": "a stream's read", "__isoc99_scanf": "a stream's read", "vfscanf": "a stream's read",
+    "__isoc99_vfscanf": "a stream's read",
+    # waits for signals
+    "sigwait": "a wait for a signal", "sigwaitinfo": "a wait for a signal", "sigtimedwait": "a wait for a signal",
+    "sigsuspend": "a wait for a signal", "pause": "a wait for a signal",
+    # user and group look-ups: the name service may ask a directory server
+    "getpwnam": "a user look-up", "getpwnam_r": "a user look-up", "getpwuid": "a user look-up",
+    "getpwuid_r": "a user look-up", "getpwent": "a user look-up", "getgrnam": "a user look-up",
+    "getgrnam_r": "a user look-up", "getgrgid": "a user look-up", "getgrgid_r": "a user look-up",
+    "getgrouplist": "a user look-up", "initgroups": "a user look-up", "getlogin": "a user look-up",
+    "getlogin_r": "a user look-up", "getspnam": "a user look-up",
+    # semaphores and lock files
+    "std::counting_semaphore::acquire": "a semaphore wait", "std::counting_semaphore::try_acquire_for": "a semaphore wait",
+    "std::counting_semaphore::try_acquire_until": "a semaphore wait", "std::binary_semaphore::acquire": "a semaphore wait",
+    "std::__atomic_semaphore::_M_acquire": "a semaphore wait", "std::latch::wait": "a latch's wait",
+    "std::latch::arrive_and_wait": "a latch's wait", "std::barrier::wait": "a barrier's wait",
+    "std::barrier::arrive_and_wait": "a barrier's wait",
+    "QLockFile::lock": "a lock file's wait", "QLockFile::tryLock": "a lock file's wait",
+    # a system call made directly (an inline futex wait of the library, a sleep)
+    "syscall": "a system call that waits",
     # transfers
     "curl_easy_perform": "a transfer run to its end",
     # GPIB: the library is bound at run time, so its calls are the platform layer's entry points
@@ -138,8 +186,42 @@ DECODED = {
     "epoll_wait": (4, lambda v: v == 0),
     "waitpid": (3, lambda v: bool(v & 1)),  # WNOHANG
     "flock": (2, lambda v: bool(v & 4)),  # LOCK_NB
+    # an open with O_NONBLOCK (or O_PATH, which opens nothing) does not wait for a peer
+    "open": (2, lambda v: bool(v & (O_NONBLOCK | O_PATH))),
+    "open64": (2, lambda v: bool(v & (O_NONBLOCK | O_PATH))),
+    "__open_2": (2, lambda v: bool(v & (O_NONBLOCK | O_PATH))),
+    "__open64_2": (2, lambda v: bool(v & (O_NONBLOCK | O_PATH))),
+    "openat": (3, lambda v: bool(v & (O_NONBLOCK | O_PATH))),
+    "openat64": (3, lambda v: bool(v & (O_NONBLOCK | O_PATH))),
+    "__openat_2": (3, lambda v: bool(v & (O_NONBLOCK | O_PATH))),
+    "QLockFile::tryLock": (2, lambda v: v == 0),
+    # syscall: by the call's number (and a futex's operation, below)
+    "syscall": (1, lambda v: v not in WAITING_SYSCALLS),
 }
+# The system calls that may wait (x86-64 numbers): read, write, open, poll, pread, pwrite, readv,
+# writev, select, pause, nanosleep, connect, accept, sendto, recvfrom, sendmsg, recvmsg, wait4,
+# flock, fsync, fdatasync, rt_sigtimedwait, rt_sigsuspend, futex, clock_nanosleep, epoll_wait,
+# waitid, openat, pselect6, ppoll, epoll_pwait, accept4, recvmmsg, sendmmsg, epoll_pwait2.
+WAITING_SYSCALLS = {0, 1, 2, 7, 17, 18, 19, 20, 23, 34, 35, 42, 43, 44, 45, 46, 47, 61, 73, 74, 75, 128, 130, 202, 230,
+                    232, 247, 257, 270, 271, 281, 288, 299, 307, 441}
+SYS_FUTEX = 202
+# A futex's operations that do not wait (FUTEX_WAKE, FUTEX_WAKE_OP, FUTEX_WAKE_BITSET, ...): the
+# operation is the call's third argument, without its private flag.
+FUTEX_QUIET = {1, 3, 4, 5, 7, 8, 10, 12}
+O_NONBLOCK, O_PATH = 0o4000, 0o10000000
+# Streams opened by a constructor that takes a path; the others open nothing.
+STREAM_CONSTRUCTORS = {"std::basic_ifstream::basic_ifstream", "std::basic_ofstream::basic_ofstream",
+                       "std::basic_fstream::basic_fstream"}
+# C++ primitives decoded by a constant argument: their symbols' offsets are kept.
+DECODED_MANGLED = re.compile(r"9QLockFile7tryLock")
 ARGUMENT_REGISTERS = {1: "di", 2: "si", 3: "dx", 4: "cx", 5: "r8", 6: "r9"}
+
+# Qt's waits of a device and a socket: virtual, so a call through a base class's pointer or
+# reference (a QIODevice*) names no symbol of the class that waits.
+VIRTUAL_WAITS = {"waitForReadyRead": "a Qt blocking wait (a virtual call)",
+                 "waitForBytesWritten": "a Qt blocking wait (a virtual call)",
+                 "waitForConnected": "a Qt blocking wait (a virtual call)",
+                 "waitForDisconnected": "a Qt blocking wait (a virtual call)"}
 
 THREAD_RUN = re.compile(r"^std::thread::_State_impl<.*>::_M_run$")
 
@@ -238,8 +320,13 @@ def base_name(demangled):
     text = demangled.replace("(anonymous namespace)", "{anon}")
     while k < len(text):
         c = text[k]
-        if text.startswith("operator()", k) and depth == 0:
-            k += len("operator()")
+        if text.startswith("operator", k) and depth == 0 and not (text[k - 1:k].isalnum() or text[k - 1:k] == "_"):
+            # an operator's own signs: operator(), operator>>, operator<=, operator[]
+            k += len("operator")
+            if text.startswith(("()", "[]"), k):
+                k += 2
+            while k < len(text) and text[k] in "<>=!+-*/%^&|~,":
+                k += 1
             continue
         if c in "<{[":
             depth += 1
@@ -261,6 +348,52 @@ def base_name(demangled):
     return re.sub(r"\[abi:\w+\]", "", name[cut:]).replace("{anon}", "(anonymous namespace)")
 
 
+def listed_name(demangled):
+    """The name a primitive is listed under: its qualified name without parameters and without the
+    template arguments of any of its parts (std::basic_ifstream<char>::open is
+    std::basic_ifstream::open), the library's short names of streams spelled out."""
+    name = base_name(demangled)
+    while True:
+        shorter = re.sub(r"<[^<>]*>", "", name)
+        if shorter == name:
+            break
+        name = shorter
+    name = re.sub(r"^std::(istream|ostream|iostream)::", lambda m: "std::basic_%s::" % m.group(1), name)
+    return re.sub(r"^std::__cxx11::", "std::", name)
+
+
+SOURCES = {}
+
+
+def member_calls(repo, where):
+    """The names of the methods a function's body calls as members (`x.f(`, `p->f(`): the body
+    from the function's line to its closing brace, comments and strings left out."""
+    file, line = where
+    if file not in SOURCES:
+        try:
+            SOURCES[file] = (Path(repo) / file).read_text(encoding="utf-8", errors="replace").split("\n")
+        except OSError:
+            SOURCES[file] = []
+    lines = SOURCES[file]
+    if not line or line > len(lines):
+        return set()
+    text = "\n".join(lines[line - 1:line + 400])
+    text = re.sub(r"//[^\n]*|/\*.*?\*/|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])*'", " ", text, flags=re.S)
+    start = text.find("{")
+    if start < 0:
+        return set()
+    depth, end = 0, len(text)
+    for k in range(start, len(text)):
+        if text[k] == "{":
+            depth += 1
+        elif text[k] == "}":
+            depth -= 1
+            if depth == 0:
+                end = k
+                break
+    return set(re.findall(r"(?:->|\.)\s*(~?[A-Za-z_]\w*)\s*\(", text[start:end]))
+
+
 def primitive_name(demangled):
     """The name a primitive is listed under: the qualified name without parameters or template
     arguments of its last part."""
@@ -279,6 +412,8 @@ class Graph:
         self.name = {}  # node -> symbol name
         self.defined = set()
         self.roots_extra = set()
+        self.indirect = set()  # functions that make an indirect call
+        self.tables = defaultdict(set)  # table of virtual functions -> the functions it holds
 
 
 SANITIZER = ("__asan", "__ubsan", "__sanitizer", "__odr_asan")
@@ -354,7 +489,7 @@ def read_object(obj, repo):
                     continue  # a label inside a function (a jump table), not a function's address
                 part.edges[source].add(owner(shndx, at))
             elif shndx == 0:
-                part.external[source].add((name, offset if name in DECODED else -1))
+                part.external[source].add((name, offset if name in DECODED or DECODED_MANGLED.search(name) else -1))
             else:
                 part.edges[source].add(node(sym))
     resolved_calls(obj, sections, symbols, relocations, node, part)
@@ -363,21 +498,22 @@ def read_object(obj, repo):
 
 SECTION_LINE = re.compile(r"Disassembly of section (\S+):$")
 FUNCTION_LINE = re.compile(r"[0-9a-f]+ <(.+)>:$")
+INDIRECT_LINE = re.compile(r"\s+[0-9a-f]+:\tcall\s+\*")
 CALL_LINE = re.compile(r"\s+([0-9a-f]+):\t(?:call|jmp|lea)\s.*?([0-9a-f]+) <([^>+]+)>$")
 
 
 def resolved_calls(obj, sections, symbols, relocations, node, part):
     """The calls and addresses taken that the assembler resolved without a relocation: within one
-    section, to a function of the same object (a call through the compiler's local alias)."""
+    section, to a function of the same object (a call through the compiler's local alias); and the
+    functions that make an indirect call (through a table of virtual functions, or a pointer)."""
     code = [k for k, (name, flags) in enumerate(sections)
             if flags & 4 and name.startswith(".text") and not name.startswith(".text._Z")]
-    if not code:
+    if not any(flags & 4 and name.startswith(".text") for name, flags in sections):
         return
-    # Only the lines the pattern below can take pass from the disassembler to this process.
-    dump = subprocess.Popen(["objdump", "-d", "--no-show-raw-insn"] + sum((["-j", sections[k][0]] for k in code), [])
-                            + [str(obj)], stdout=subprocess.PIPE)
-    out = subprocess.run(["grep", "-E", r"^Disassembly of section |>:$|:\s(call|jmp|lea)\s.*[0-9a-f]+ <[^>+]+>$"], stdin=dump.stdout,
-                         capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout
+    # Only the lines the patterns below can take pass from the disassembler to this process.
+    dump = subprocess.Popen(["objdump", "-d", "--no-show-raw-insn", str(obj)], stdout=subprocess.PIPE)
+    out = subprocess.run(["grep", "-E", r"^Disassembly of section |>:$|:\s(call|jmp|lea)\s.*[0-9a-f]+ <[^>+]+>$|:\scall\s+\*"],
+                         stdin=dump.stdout, capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout
     dump.stdout.close()
     if dump.wait() != 0:
         raise RuntimeError("objdump failed on %s" % obj)
@@ -395,8 +531,9 @@ def resolved_calls(obj, sections, symbols, relocations, node, part):
             current_section = index.get(m.group(1)) if m else None
         elif line.endswith(">:"):
             m = FUNCTION_LINE.match(line)
-            if m:
-                current = by_name.get(m.group(1))
+            current = by_name.get(m.group(1)) if m else None
+        elif current and INDIRECT_LINE.match(line):
+            part.indirect.add(current)
         elif current and current_section is not None:
             m = CALL_LINE.match(line)
             if not m:
@@ -409,10 +546,24 @@ def resolved_calls(obj, sections, symbols, relocations, node, part):
                 part.edges[current].add(target)
 
 
+MOVED = {}
+
+
 def relative(path, repo):
+    """A path of the repository relative to it. An object a compiler cache took from another
+    checkout of the repository names that checkout's files: a path whose tail from one of the
+    repository's folders names a file of this one is that file."""
     p = os.path.normpath(path)
     r = os.path.normpath(str(repo))
-    return p[len(r) + 1:] if p.startswith(r + os.sep) else p
+    if p.startswith(r + os.sep):
+        return p[len(r) + 1:]
+    if p not in MOVED:
+        MOVED[p] = p
+        for m in re.finditer(r"/(?=(?:%s|tests|tools)/)" % "|".join(SCANNED), p):
+            if os.path.isfile(os.path.join(r, p[m.end():])):
+                MOVED[p] = p[m.end():]
+                break
+    return MOVED[p]
 
 
 # ----- calls whose waiting depends on a constant argument -----
@@ -540,12 +691,18 @@ def analyse(repo, objects):
             graph.name.update(part.name)
             graph.defined |= part.defined
             graph.roots_extra |= part.roots_extra
+            graph.indirect |= part.indirect
     # a symbol one object leaves undefined and another defines is a call across objects
     for n, refs in graph.external.items():
         inside = {r for r in refs if r[0] in graph.defined}
         if inside:
             graph.edges[n] |= {r[0] for r in inside}
             refs -= inside
+    # A table of virtual functions is no call of what it holds: a virtual call is (see report).
+    for n in list(graph.edges):
+        if graph.name.get(n, "").startswith(("_ZTV", "_ZTC")):
+            graph.tables[n] = graph.edges.pop(n)
+            graph.external.pop(n, None)
     return graph
 
 
@@ -561,23 +718,24 @@ def check(repo, build, show_all):
         return 2
     places, errors = allowed_places(repo / "docs" / "waits.md")
     graph = analyse(repo, objects)
-    return report(graph, places, errors, show_all)
+    return report(graph, places, errors, show_all, repo)
 
 
-def report(graph, places, errors, show_all):
+def report(graph, places, errors, show_all, repo):
     file_of = lambda n: graph.file.get(n, ("", 0))[0]  # noqa: E731
     project = lambda n: bool(file_of(n)) and not file_of(n).startswith("/")  # noqa: E731
     scanned = lambda n: any(file_of(n).startswith(f + "/") for f in SCANNED)  # noqa: E731
     row_files = {f for f, _, _ in places}
 
-    # demangle only what is looked at: the candidates among the undefined symbols, the functions of
-    # the files the rules name; the rest when printed
-    lasts = {k.split("::")[-1] for k in BLOCKING if "::" in k}
-    lasts = [str(len(x)) + x for x in lasts]
+    # demangle what is looked at: the undefined symbols, the library's functions the build holds (a
+    # template's or an inline function's instance may be a primitive), the functions of the files
+    # the rules name and those the tables of virtual functions hold; the rest when printed
     externals = {e[0] for ex in graph.external.values() for e in ex}
-    wanted = {x for x in externals if x.startswith("_Z") and any(t in x for t in lasts)}
+    held = {m for members in graph.tables.values() for m in members}
+    wanted = {x for x in externals if x.startswith("_Z")}
     wanted |= {graph.name[n] for n in graph.defined
-               if file_of(n) in row_files or file_of(n) in ONE_WAIT or file_of(n) in MECHANISM}
+               if not project(n) or n in held or file_of(n) in row_files or file_of(n) in ONE_WAIT
+               or file_of(n) in MECHANISM}
     names = demangle(wanted)
 
     def pretty(n):
@@ -596,7 +754,12 @@ def report(graph, places, errors, show_all):
     def primitive(sym):
         if not sym.startswith("_Z"):
             return sym.split("@")[0]
-        return primitive_name(names[sym]) if sym in names else None
+        if sym not in names:
+            return None
+        prim = listed_name(names[sym])
+        if prim in STREAM_CONSTRUCTORS and not re.search(r"char const\*|basic_string|filesystem::path", names[sym]):
+            return None  # a stream made without a path opens nothing
+        return prim
 
     def place(n):
         for f, fn, why in places:
@@ -630,6 +793,11 @@ def report(graph, places, errors, show_all):
                 value = decoded_cache[key].get(offset, {}).get(ARGUMENT_REGISTERS[arg])
                 if value is not None and quiet(value):
                     continue
+                if prim == "syscall" and value == SYS_FUTEX:
+                    op = decoded_cache[key].get(offset, {}).get(ARGUMENT_REGISTERS[3])
+                    if op is not None and op & 0x7F in FUTEX_QUIET:
+                        continue
+                    what = "a futex wait"
                 if prim.startswith("fcntl"):
                     what = "a file lock (fcntl %s)" % ("F_SETLKW" if value == F_SETLKW else "F_OFD_SETLKW"
                                                        if value == F_OFD_SETLKW else "with a command not known")
@@ -637,14 +805,44 @@ def report(graph, places, errors, show_all):
                 direct[n].add((prim, what, "a transfer of a primitive that takes a Wait, once it said ready"))
             else:
                 direct[n].add((prim, what, None))
+    # a primitive the build holds an instance of (an inline function or a template of the library)
+    for n in graph.defined:
+        if not project(n) and graph.name.get(n, "").startswith("_Z"):
+            prim = primitive(graph.name[n])
+            if prim in BLOCKING and prim not in DECODED:
+                direct[n].add((prim, BLOCKING[prim], None))
+
+    # virtual calls: a function that calls through a pointer and names a method in a member call
+    # reaches every override of that name the build's tables of virtual functions hold, and a Qt
+    # device's wait when it names one
+    by_method = defaultdict(set)
+    for members in graph.tables.values():
+        for m in members:
+            if m in graph.defined:
+                by_method[base(m).split("::")[-1]].add(m)
+    virtual_edges = defaultdict(set)
+    for n in graph.indirect:
+        if not project(n):
+            continue
+        for method in member_calls(repo, graph.file[n]):
+            if method in VIRTUAL_WAITS:
+                direct[n].add(("virtual " + method, VIRTUAL_WAITS[method], None))
+            virtual_edges[n] |= by_method.get(method, set()) - {n}
+    for n, targets in virtual_edges.items():
+        graph.edges[n] |= targets
 
     # a library's code (a template's instance in a system header) belongs to the project function
-    # that calls it: what it reaches through library code alone is that function's
+    # that calls it: what it reaches through library code alone is that function's; what a table of
+    # virtual functions holds is referred to by the table (an object made where the table is
+    # referred to may be called through it)
     callers = defaultdict(set)
     for n, targets in graph.edges.items():
         for t in targets:
             if t != n:
                 callers[t].add(n)
+    for table, members in graph.tables.items():
+        for m in members:
+            callers[m].add(table)
     through = defaultdict(set)  # library node -> what it reaches through library code alone
     for n, found in direct.items():
         if project(n) or n in thread_runs:
@@ -669,14 +867,27 @@ def report(graph, places, errors, show_all):
             sites[n] = found
 
     # the window's thread: from its roots, not into a thread's body, the one wait or a named place
-    referred = {t for t, c in callers.items() if c}
     stops = one_wait | thread_runs | set(named)
+
+    # what a table of virtual functions holds is reached from where the table is, after every call:
+    # a path names the virtual call where there is one
+    referred = {t for t, c in callers.items() if c}
 
     def reach(starts, stop):
         parent = {s: None for s in starts}
-        queue = deque(starts)
-        while queue:
+        queue, held = deque(starts), deque()
+        while queue or held:
+            if not queue:
+                table = held.popleft()
+                for t in graph.tables.get(table, ()):
+                    if t not in parent:
+                        parent[t] = table
+                        if t not in stop:
+                            queue.append(t)
+                continue
             n = queue.popleft()
+            if n in graph.tables:
+                held.append(n)
             for t in graph.edges.get(n, ()):
                 if t not in parent:
                     parent[t] = n

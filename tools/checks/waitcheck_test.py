@@ -131,12 +131,69 @@ void throughOneWait(int fd, char* b) { platform::waits::Wait w; platform::net::r
 """,
     "main/engine/qtwaits.cpp": """
 #include <QProcess>
+#include <QLockFile>
+#include <QtNetwork/QTcpSocket>
 namespace plant {
 void processExecute() { QProcess::execute("x", {}); }
 void processWaitForStarted(QProcess& p) { p.waitForStarted(); }
+void waitThroughBasePointer(QTcpSocket& socket) { QIODevice* d = &socket; d->waitForReadyRead(-1); }
+void waitThroughBaseReference(QAbstractSocket& socket) {
+  QIODevice& d = socket;
+  d.waitForBytesWritten(100);
+}
+void lockFileLock(QLockFile& f) { f.lock(); }
+void lockFileTryLockLong(QLockFile& f) { f.tryLock(5000); }
+}  // namespace plant
+namespace quiet {
+void lockFileTryLock(QLockFile& f) { f.tryLock(0); }
+}
+""",
+    "main/engine/streams.cpp": """
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+#include <fstream>
+#include <semaphore>
+#include <string>
+namespace plant {
+void rawWrite(int fd) { ::write(fd, "x", 1); }
+void openWithoutNonBlocking() { ::open("/run/x", O_RDONLY); }
+void streamOpen() { std::ifstream in("/run/x"); }
+void streamOpenLater(std::ifstream& in) { in.open("/run/x"); }
+void fsync_(int fd) { fsync(fd); }
+void tcdrain_(int fd) { tcdrain(fd); }
+void getlineOnAStream(std::istream& in) { std::string line; std::getline(in, line); }
+void semaphoreAcquire(std::counting_semaphore<4>& s) { s.acquire(); }
+void sigwait_(const sigset_t* set) { int s; sigwait(set, &s); }
+void pause_() { pause(); }
+void getpwnam_() { getpwnam("x"); }
+}  // namespace plant
+namespace quiet {
+void openNonBlocking() { ::open("/run/x", O_RDONLY | O_NONBLOCK); }
+void streamWithoutPath() { std::ifstream in; }
+void semaphoreRelease(std::counting_semaphore<4>& s) { s.release(); }
+}  // namespace quiet
+""",
+    # an override that sleeps, of an object made at static initialisation, called through its base
+    "main/engine/virtuals.cpp": """
+#include <unistd.h>
+struct Napper { virtual ~Napper(); virtual void nap(int ms); };
+struct Sleeper : Napper { void nap(int ms) override; };
+Napper::~Napper() {}
+void Napper::nap(int) {}
+void Sleeper::nap(int ms) { ::usleep(ms); }
+static Sleeper sleeper;
+Napper& theNapper() { return sleeper; }
+void napsThroughItsBase(Napper& n) {
+  n.nap(5);
 }
 """,
 }
+
+# (the blocking call, the function the path that reaches it must begin with)
+PATHS = [("Sleeper::nap", "napsThroughItsBase")]
 
 # (what, function, whether the check must name it as a blocking call of the window's thread)
 CASES = [
@@ -181,6 +238,26 @@ CASES = [
     ("flock with LOCK_NB", "quiet::flockNb", False),
     ("waitpid with WNOHANG", "quiet::waitpidNoHang", False),
     ("a receive through the one wait", "quiet::throughOneWait", False),
+    ("a Qt wait through a base class's pointer", "plant::waitThroughBasePointer", True),
+    ("a Qt wait through a base class's reference", "plant::waitThroughBaseReference", True),
+    ("QLockFile::lock", "plant::lockFileLock", True),
+    ("QLockFile::tryLock with a time-out", "plant::lockFileTryLockLong", True),
+    ("QLockFile::tryLock that only tries", "quiet::lockFileTryLock", False),
+    ("a raw write", "plant::rawWrite", True),
+    ("an open without O_NONBLOCK", "plant::openWithoutNonBlocking", True),
+    ("an open with O_NONBLOCK", "quiet::openNonBlocking", False),
+    ("a stream opened by its constructor", "plant::streamOpen", True),
+    ("a stream's open", "plant::streamOpenLater", True),
+    ("a stream made without a path", "quiet::streamWithoutPath", False),
+    ("fsync", "plant::fsync_", True),
+    ("tcdrain", "plant::tcdrain_", True),
+    ("std::getline on a stream", "plant::getlineOnAStream", True),
+    ("a semaphore's acquire (an inline futex wait)", "plant::semaphoreAcquire", True),
+    ("a semaphore's release (a futex wake)", "quiet::semaphoreRelease", False),
+    ("sigwait", "plant::sigwait_", True),
+    ("pause", "plant::pause_", True),
+    ("getpwnam", "plant::getpwnam_", True),
+    ("an override that sleeps, called through its base", "Sleeper::nap", True),
 ]
 
 
@@ -191,12 +268,17 @@ def primitives_source():
     decls, calls = [], []
     for k, name in enumerate(sorted(waitcheck.BLOCKING)):
         parts = name.split("::")
+        # a stream's constructor opens a path; an operator takes an operand
+        parameters, arguments = ("const char*", '"x"') if name in waitcheck.STREAM_CONSTRUCTORS else ("", "")
+        if parts[-1].startswith("operator"):
+            parameters, arguments = "Operand%d, int" % k, "%s::Operand%d{}, 1" % ("::".join(parts[:-1]), k)
         if len(parts) == 1:
             decls.append('extern "C" void %s();' % name)
         else:
-            decls.append("".join("namespace %s { " % p for p in parts[:-1]) + "void %s(); " % parts[-1] +
-                         "}" * (len(parts) - 1))
-        calls.append("void primitive_%d() { %s(); }" % (k, name))
+            decls.append("".join("namespace %s { " % p for p in parts[:-1]) +
+                         ("struct Operand%d {}; " % k if parts[-1].startswith("operator") else "") +
+                         "void %s(%s); " % (parts[-1], parameters) + "}" * (len(parts) - 1))
+        calls.append("void primitive_%d() { %s(%s); }" % (k, name, arguments))
     return "\n".join(decls + calls) + "\n"
 
 
@@ -211,7 +293,7 @@ def build(root, compiler, qt):
         out = root / "build" / (rel + ".o")
         out.parent.mkdir(parents=True, exist_ok=True)
         flags = ["-g", "-O0", "-fPIC", "-std=c++20", "-fno-semantic-interposition", "-w"]
-        if "QProcess" in text:
+        if "#include <Q" in text:
             flags += ["-I" + q for q in qt]
         command = [compiler] + flags + ["-c", str(path), "-o", str(out)]
         commands.append({"directory": str(root / "build"), "command": " ".join(command), "file": str(path),
@@ -230,12 +312,15 @@ def run_check(root, extra=""):
     (root / "docs" / "waits.md").write_text(PAGE.format(extra=extra))
     result = subprocess.run([sys.executable, str(CHECK), str(root), str(root / "build"), "--all"],
                             capture_output=True, text=True)
-    found = set()
+    found, paths, last = set(), {}, None
     for line in result.stdout.split("\n"):
         m = re.match(r"^[^:\s]+:\d+: (.+?): .*\(([^()]+)\)$", line)
         if m and " -- " not in line:
             found.add(m.group(1))
-    return result, found
+            last = m.group(1)
+        elif line.startswith("    reached from: ") and last:
+            paths[last] = line[len("    reached from: "):]
+    return result, found, paths
 
 
 def main(argv):
@@ -245,7 +330,7 @@ def main(argv):
     with tempfile.TemporaryDirectory() as folder:
         root = Path(folder)
         build(root, compiler, qt)
-        result, found = run_check(root)
+        result, found, paths = run_check(root)
         if result.returncode != 1:
             failures += 1
             print("the check's exit is %d, expected 1\n%s" % (result.returncode, result.stdout))
@@ -254,13 +339,17 @@ def main(argv):
                 failures += 1
                 print("%s: %s is %s, expected %s" % (what, function, "named" if function in found else "not named",
                                                      "named" if blocking else "not named"))
+        for function, caller in PATHS:
+            if not paths.get(function, "").startswith(caller):
+                failures += 1
+                print("%s is reached from %r, expected from %s" % (function, paths.get(function), caller))
         for k, name in enumerate(sorted(waitcheck.BLOCKING)):
             if "primitive_%d" % k not in found:
                 failures += 1
                 print("the primitive %s is not seen" % name)
         # a row that names a folder, or a file with no function, is an error of the page
         for row in ("| a wait | `remote/runtime` | 1 s | why |", "| a wait | `remote/runtime/calls.cpp` | 1 s | why |"):
-            result, _ = run_check(root, row)
+            result, _, _ = run_check(root, row)
             if result.returncode == 0 or "docs/waits.md:" not in result.stdout:
                 failures += 1
                 print("the row %s passes:\n%s" % (row, result.stdout))
