@@ -23,6 +23,9 @@ std::atomic<StopQueryFunction> g_stopQuery{nullptr};
 std::atomic<std::thread::id> g_windowThread{};
 std::atomic<PumpObserver> g_pumpObserver{nullptr};
 std::atomic<int> g_generation{0};
+// The pumping waits alive on the window's thread, outside the pump's events (a watch reads it from
+// another thread).
+std::atomic<int> g_windowWaits{0};
 // The C++ ABI's per-thread exception data, its first two members as the ABI lays them out: the
 // exceptions caught and the count of those thrown and not yet caught, which std::uncaught_exceptions
 // gives through a lookup of the runtime's thread-local data on every call.
@@ -87,12 +90,17 @@ bool onWindowThread() { return g_pump.load() != nullptr && g_windowThread.load()
 void pumpNow() {
   if (!onWindowThread()) return;
   if (PumpFunction pump = g_pump.load()) {
+    // What the pump runs is no part of the waits it runs inside.
+    const int waits = g_windowWaits.exchange(0, std::memory_order_relaxed);
     pump();
+    g_windowWaits.fetch_add(waits, std::memory_order_relaxed);
     g_lastPumpUs = steadyUs();
   }
 }
 
 void endWaits() { ++g_generation; }
+
+bool windowThreadInAWait() { return g_windowWaits.load(std::memory_order_relaxed) > 0; }
 
 ResetScope::ResetScope() { ++t_here.resetScopes; }
 ResetScope::~ResetScope() { --t_here.resetScopes; }
@@ -107,6 +115,7 @@ Wait::Wait(For what)
     errand_ = t_here.errand;
     return;
   }
+  g_windowWaits.fetch_add(1, std::memory_order_relaxed);
   if (what == For::Reply) exceptionsAtStart_ = uncaughtExceptionsHere();
   stoppedAtStart_ = !resets_ && stopRequested();
   generation_ = g_generation.load();
@@ -116,6 +125,7 @@ Wait::Wait(For what)
 
 Wait::~Wait() {
   if (for_ != For::Idle) --t_here.waitsHere;
+  if (pumps_) g_windowWaits.fetch_sub(1, std::memory_order_relaxed);
   // Left by an exception passing through it: the exchange got no reply.
   if (pumps_ && for_ == For::Reply) g_lastReplyMissing = uncaughtExceptionsHere() > exceptionsAtStart_;
 }

@@ -39,6 +39,10 @@ using PumpObserver = void (*)(bool installed);
 void setPumpObserver(PumpObserver observer);
 // Ends every wait under way on the window's thread (a dialog's Cancel during its wait).
 void endWaits();
+// Whether a Wait of the window's thread is alive, outside the events its pump runs: the thread's
+// sleeps are then the one wait's slices. Read from any thread (the tests' watch of the window's
+// thread).
+bool windowThreadInAWait();
 
 class Wait {
  public:

@@ -1,6 +1,7 @@
 // The watch of the window's thread (tests/support/windowwatch.h): a thread asleep in the kernel
 // outside the one wait fails the test and names the place; a thread that computes, that waits for a
 // processor or that waits in the one wait does not, nor does a place the page names.
+#include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -72,6 +73,34 @@ TEST(WindowWatch, EveryPumpInstalledStartsAWatch) {
   ::usleep(300 * 1000);
 }
 
+// Sleeps each shorter than the bound, one after another outside the one wait: their sum is found,
+// and where they are; the same pauses through the one wait pass (below).
+__attribute__((noinline)) std::vector<std::string> shortSleepsOutsideTheOneWait() {
+  windowthread::Scope scope;
+  for (int k = 0; k < 10; ++k) ::usleep(60 * 1000);
+  return windowwatch::takeFindings();
+}
+
+// The same sleeps in what the pump runs inside a wait: outside the wait as well.
+std::vector<std::string> shortSleepsInThePump() {
+  windowthread::Scope scope;
+  platform::waits::setPump([] { ::usleep(60 * 1000); });
+  platform::waits::Wait wait;
+  for (int k = 0; k < 10; ++k) platform::waits::pause(60, wait);
+  return windowwatch::takeFindings();
+}
+
+TEST(WindowWatch, ShortSleepsOutsideTheOneWaitFailTheTestAndNameThePlace) {
+  const std::vector<std::string> inLoop = shortSleepsOutsideTheOneWait();
+  ASSERT_FALSE(inLoop.empty());
+  EXPECT_THAT(inLoop.front(), ::testing::HasSubstr("ms (its sleeps summed) outside the one wait: system call "));
+  EXPECT_THAT(inLoop.front(), ::testing::HasSubstr("\n    usleep"));
+  EXPECT_THAT(inLoop.front(), ::testing::HasSubstr("shortSleepsOutsideTheOneWait"));
+  const std::vector<std::string> inPump = shortSleepsInThePump();
+  ASSERT_FALSE(inPump.empty());
+  EXPECT_THAT(inPump.front(), ::testing::HasSubstr("platform::waits::pumpNow()"));
+}
+
 TEST(WindowWatch, AThreadThatComputesOrWaitsInTheOneWaitPasses) {
   windowthread::Scope scope;
   computeFor300Ms();
@@ -100,7 +129,8 @@ TEST(WindowWatch, AThreadThatWaitsForAProcessorPasses) {
   {
     windowthread::Scope scope;
     computeFor300Ms();
-    for (int k = 0; k < 20; ++k) ::usleep(20 * 1000);
+    platform::waits::Wait wait;
+    for (int k = 0; k < 20; ++k) platform::waits::pause(20, wait);
     EXPECT_TRUE(windowwatch::takeFindings().empty());
   }
   done = true;

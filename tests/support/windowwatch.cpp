@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -28,6 +30,8 @@ namespace windowwatch {
 namespace {
 
 constexpr int kSampleMs = 10;
+// The span over which the time the thread sleeps outside the one wait is summed.
+constexpr int kSpanMs = 1000;
 // How much of the sleeping thread's stack is read, and how many of the return addresses found there
 // are named.
 constexpr size_t kStackBytes = 256 * 1024;
@@ -330,6 +334,9 @@ struct Watch::State {
   bool done = false;
   std::vector<std::string> findings;
   std::thread watcher;
+  std::set<std::vector<uintptr_t>> passed;
+  // While the place of a finding is being read: take() waits for it.
+  bool placing = false;
 
   // The place where the watched thread sleeps: its system call, wait channel and stack; empty when
   // it is a place the page names, or the window's event loop.
@@ -342,6 +349,8 @@ struct Watch::State {
     uintptr_t sp = 0;
     if (words.size() >= 3) sp = std::stoull(words[words.size() - 2], nullptr, 16);
     const std::vector<uintptr_t> addresses = returnAddresses(sp, stackEnd);
+    // A stack seen before and passed (the event loop's, a named place's) passes again unread.
+    if (passed.count(addresses) != 0) return {};
     // Each return address looked up at its call's own byte (the call may be a function's last).
     std::vector<uintptr_t> calls, callees;
     for (uintptr_t address : addresses) {
@@ -349,14 +358,20 @@ struct Watch::State {
       callees.push_back(calleeOf(address));
     }
     const std::vector<std::vector<Frame>> stack = symbolize(calls);
-    if (inEventLoop(stack)) return {};
+    if (inEventLoop(stack)) {
+      passed.insert(addresses);
+      return {};
+    }
     std::vector<std::vector<Frame>> named = stack;
     for (std::vector<Frame>& callee : symbolize(callees)) named.push_back(std::move(callee));
     for (const std::vector<Frame>& address : named)
       for (const Frame& frame : address) {
         if (frameworkWait(frame.function)) return {};
         for (const std::string& allowed : allowedPlaces())
-          if (namesPlace(frame.function, allowed)) return {};
+          if (namesPlace(frame.function, allowed)) {
+            passed.insert(addresses);
+            return {};
+          }
       }
     std::string text = "system call " + (words.empty() ? std::string("?") : words[0]) + ", wait channel " +
                        readFirstLine(task + "/wchan") + ", at:";
@@ -388,6 +403,12 @@ struct Watch::State {
     Clock::time_point since{};
     long switches = -1;
     bool reported = false;
+    // The time asleep outside the one wait within the last span: each stretch between two samples
+    // that both found the thread so, however short each sleep is.
+    std::deque<std::pair<Clock::time_point, int64_t>> outside;
+    int64_t outsideUs = 0;
+    bool wasOutside = false;
+    Clock::time_point sampledAt = Clock::now();
     std::unique_lock<std::mutex> lock(mutex);
     while (!changed.wait_for(lock, std::chrono::milliseconds(kSampleMs), [this] { return done; })) {
       const Sample sample = sampleOf(statusFd);
@@ -395,6 +416,40 @@ struct Watch::State {
       // process). D is the disk's and the memory's own time (a file written and synced, a page
       // brought in), which a loaded machine stretches past any bound.
       const bool asleep = sample.state == 'S' && sample.switches >= 0;
+      const Clock::time_point now = Clock::now();
+      const bool isOutside = asleep && !platform::waits::windowThreadInAWait();
+      if (isOutside && wasOutside) {
+        const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(now - sampledAt).count();
+        outside.emplace_back(now, us);
+        outsideUs += us;
+      }
+      wasOutside = isOutside;
+      sampledAt = now;
+      if (reported && asleep && sample.switches == switches) {
+        // The same sleep that was found long: found once.
+        outside.clear();
+        outsideUs = 0;
+      }
+      while (!outside.empty() && now - outside.front().first > std::chrono::milliseconds(kSpanMs)) {
+        outsideUs -= outside.front().second;
+        outside.pop_front();
+      }
+      if (outsideUs > int64_t{asleepMs} * 1000 && isOutside) {
+        const int64_t ms = outsideUs / 1000;
+        outside.clear();
+        outsideUs = 0;
+        wasOutside = false;
+        reported = true;  // one finding for a sleep that is long as well
+        placing = true;
+        lock.unlock();
+        const std::string where = place();
+        lock.lock();
+        placing = false;
+        changed.notify_all();
+        if (!where.empty())
+          findings.push_back("the window's thread asleep in the kernel for " + std::to_string(ms) + " ms of the last " +
+                             std::to_string(kSpanMs) + " ms (its sleeps summed) outside the one wait: " + where);
+      }
       if (!asleep || sample.switches != switches) {
         // Running, waiting for a processor, or woken since the last sample: a new stretch begins.
         switches = asleep ? sample.switches : -1;
@@ -405,9 +460,15 @@ struct Watch::State {
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
       if (reported || ms <= asleepMs) continue;
       reported = true;
+      outside.clear();  // one finding for a sleep that the sum counts as well
+      outsideUs = 0;
+      wasOutside = false;
+      placing = true;
       lock.unlock();
       const std::string where = place();
       lock.lock();
+      placing = false;
+      changed.notify_all();
       if (!where.empty())
         findings.push_back("the window's thread asleep in the kernel for more than " + std::to_string(asleepMs) +
                            " ms outside the one wait: " + where);
@@ -440,7 +501,8 @@ Watch::~Watch() {
 }
 
 std::vector<std::string> Watch::take() {
-  std::lock_guard<std::mutex> lock(state_->mutex);
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  state_->changed.wait(lock, [this] { return !state_->placing; });
   return std::exchange(state_->findings, {});
 }
 
