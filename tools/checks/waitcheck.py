@@ -59,7 +59,7 @@ MECHANISM = {
     "platform/process/process.cpp",
 }
 WAIT_PARAMETER = "platform::waits::Wait&"
-TRANSFERS = {"read", "recv", "recvfrom", "recvmsg", "send", "sendto", "sendmsg", "connect", "accept", "accept4"}
+TRANSFERS = {"read", "write", "writev", "recv", "recvfrom", "recvmsg", "send", "sendto", "sendmsg", "connect", "accept", "accept4"}
 
 # The primitives that block the calling thread, by the name of the function the code refers to
 # (a C function's symbol, or a C++ function's qualified name without its parameters).
@@ -209,6 +209,9 @@ SYS_FUTEX = 202
 # operation is the call's third argument, without its private flag.
 FUTEX_QUIET = {1, 3, 4, 5, 7, 8, 10, 12}
 O_NONBLOCK, O_PATH = 0o4000, 0o10000000
+# The decoders that ask only whether a flag is set.
+FLAG_DECODED = {"open", "open64", "__open_2", "__open64_2", "openat", "openat64", "__openat_2", "recv", "recvfrom",
+                "recvmsg", "send", "sendto", "sendmsg", "waitpid", "flock"}
 # Streams opened by a constructor that takes a path; the others open nothing.
 STREAM_CONSTRUCTORS = {"std::basic_ifstream::basic_ifstream", "std::basic_ofstream::basic_ofstream",
                        "std::basic_fstream::basic_fstream"}
@@ -368,6 +371,12 @@ SOURCES = {}
 def member_calls(repo, where):
     """The names of the methods a function's body calls as members (`x.f(`, `p->f(`): the body
     from the function's line to its closing brace, comments and strings left out."""
+    return set(re.findall(r"(?:->|\.)\s*(~?[A-Za-z_]\w*)\s*\(", function_body(repo, where)))
+
+
+def function_body(repo, where, with_head=False):
+    """A function's body (with its head: from its line) to its closing brace, comments and strings
+    left out."""
     file, line = where
     if file not in SOURCES:
         try:
@@ -376,12 +385,12 @@ def member_calls(repo, where):
             SOURCES[file] = []
     lines = SOURCES[file]
     if not line or line > len(lines):
-        return set()
+        return ""
     text = "\n".join(lines[line - 1:line + 400])
     text = re.sub(r"//[^\n]*|/\*.*?\*/|\"(?:\\.|[^\"\\\n])*\"|'(?:\\.|[^'\\\n])*'", " ", text, flags=re.S)
     start = text.find("{")
     if start < 0:
-        return set()
+        return ""
     depth, end = 0, len(text)
     for k in range(start, len(text)):
         if text[k] == "{":
@@ -391,7 +400,23 @@ def member_calls(repo, where):
             if depth == 0:
                 end = k
                 break
-    return set(re.findall(r"(?:->|\.)\s*(~?[A-Za-z_]\w*)\s*\(", text[start:end]))
+    return text[0 if with_head else start:end]
+
+
+STREAM_READS = re.compile(r"\bgetline\s*\(\s*(\w+)|\b(\w+)\s*>>|\b(\w+)\s*(?:\.|->)\s*(?:read|get|getline|ignore|peek|readsome)\s*\(")
+
+
+def reads_string_streams(repo, where):
+    """Whether every stream the function's body reads (std::getline's, >>'s and a stream's read's)
+    is one its file declares a string stream: a string stream holds its bytes, and waits for none."""
+    body = function_body(repo, where, with_head=True)
+    streams = {next(g for g in m.groups() if g) for m in STREAM_READS.finditer(body)}
+    if not streams:
+        return False
+    # a local or a parameter in the function itself; a member (name_) anywhere in its file
+    members = "\n".join(SOURCES.get(where[0], []))
+    return all(re.search(r"\b(?:std::)?(?:i|o|)stringstream\s*&?\s*%s\b" % re.escape(name),
+                         members if name.endswith("_") else body) for name in streams)
 
 
 def primitive_name(demangled):
@@ -416,6 +441,7 @@ class Graph:
         self.tables = defaultdict(set)  # table of virtual functions -> the functions it holds
 
 
+LOCAL_ALIASES = ("$local", ".localalias")  # Clang's and GCC's
 SANITIZER = ("__asan", "__ubsan", "__sanitizer", "__odr_asan")
 
 
@@ -429,8 +455,8 @@ def read_object(obj, repo):
 
     def node(k):
         name, bind, typ, shndx, value, size = symbols[k]
-        if name.endswith("$local"):  # the compiler's local alias of a function the object exports
-            return name[:-len("$local")]
+        if name.endswith(LOCAL_ALIASES):  # the compiler's local alias of a function the object exports
+            return name[:name.rindex(".localalias" if name.endswith(".localalias") else "$local")]
         if bind == 0 or name.startswith(".L"):  # local: one of this object
             return tag + "|" + (name or "sec%d" % shndx)
         return name
@@ -442,7 +468,7 @@ def read_object(obj, repo):
         n = node(k)
         by_section[shndx].append((value, value + max(size, 1), n))
         part.defined.add(n)
-        name = part.name[n] = name[:-len("$local")] if name.endswith("$local") else name
+        name = part.name[n] = n if name.endswith(LOCAL_ALIASES) else name
         part.where[n] = (tag, sections[shndx][0], value, size)
         known = files.get(name) or (file_of_local(name, files) if bind == 0 and typ == 2 else None)
         if known:
@@ -592,6 +618,16 @@ def constant_arguments(obj, section_name, start, size):
         zero = re.match(r"^%(\w+),%(\w+)$", operands)
         if mnemonic.startswith("mov") and imm:
             known[register(imm.group(2))] = int(imm.group(1), 16)
+        elif mnemonic.startswith("mov") and zero and register(zero.group(1)) in known:
+            known[register(zero.group(2))] = known[register(zero.group(1))]  # a copy between registers
+        elif mnemonic.startswith("or") and imm:
+            # flags or'ed into a value not known: the bits are known set (a Bits, for the decoders
+            # that ask whether a flag is set)
+            r, bits = register(imm.group(2)), int(imm.group(1), 16)
+            if imm.group(2) in ("ah", "bh", "ch", "dh"):
+                bits <<= 8  # the second byte of the register
+            before = known.get(r)
+            known[r] = before | bits if type(before) is int else Bits(bits | (before or 0))
         elif mnemonic.startswith("xor") and zero and register(zero.group(1)) == register(zero.group(2)):
             known[register(zero.group(1))] = 0
         else:
@@ -601,7 +637,13 @@ def constant_arguments(obj, section_name, start, size):
     return result
 
 
+class Bits(int):
+    """The bits of a value known to be set, the others not known."""
+
+
 def register(name):
+    if name in ("rax", "eax", "ax", "al", "ah", "rbx", "ebx", "bx", "bl", "bh", "ch", "dh"):
+        return {"a": "ax", "b": "bx", "c": "cx", "d": "dx"}[name.lstrip("re")[0]]
     for r in ("di", "si", "dx", "cx"):
         if name in ("r" + r, "e" + r, r, r[0] + "l" if r != "di" and r != "si" else r + "l"):
             return r
@@ -791,6 +833,8 @@ def report(graph, places, errors, show_all, repo):
                 if key not in decoded_cache:
                     decoded_cache[key] = constant_arguments(tag, section, start, size)
                 value = decoded_cache[key].get(offset, {}).get(ARGUMENT_REGISTERS[arg])
+                if isinstance(value, Bits) and prim not in FLAG_DECODED:
+                    value = None  # only some bits known: the decoders of a flag set may read it
                 if value is not None and quiet(value):
                     continue
                 if prim == "syscall" and value == SYS_FUTEX:
@@ -803,6 +847,8 @@ def report(graph, places, errors, show_all, repo):
                                                        if value == F_OFD_SETLKW else "with a command not known")
             if n in waiting and prim in TRANSFERS:
                 direct[n].add((prim, what, "a transfer of a primitive that takes a Wait, once it said ready"))
+            elif what == "a stream's read" and project(n) and reads_string_streams(repo, graph.file[n]):
+                direct[n].add((prim, what, "a read of a string stream"))
             else:
                 direct[n].add((prim, what, None))
     # a primitive the build holds an instance of (an inline function or a template of the library)

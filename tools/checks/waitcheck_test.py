@@ -156,6 +156,7 @@ void lockFileTryLock(QLockFile& f) { f.tryLock(0); }
 #include <unistd.h>
 #include <fstream>
 #include <semaphore>
+#include <sstream>
 #include <string>
 namespace plant {
 void rawWrite(int fd) { ::write(fd, "x", 1); }
@@ -172,8 +173,14 @@ void getpwnam_() { getpwnam("x"); }
 }  // namespace plant
 namespace quiet {
 void openNonBlocking() { ::open("/run/x", O_RDONLY | O_NONBLOCK); }
+void openNonBlockingWithAccessNotKnown(int access) { ::open("/run/x", access | O_NONBLOCK); }
 void streamWithoutPath() { std::ifstream in; }
 void semaphoreRelease(std::counting_semaphore<4>& s) { s.release(); }
+void getlineOnAStringStream(const std::string& text) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+  }
+}
 }  // namespace quiet
 """,
     # an override that sleeps, of an object made at static initialisation, called through its base
@@ -246,12 +253,14 @@ CASES = [
     ("a raw write", "plant::rawWrite", True),
     ("an open without O_NONBLOCK", "plant::openWithoutNonBlocking", True),
     ("an open with O_NONBLOCK", "quiet::openNonBlocking", False),
+    ("an open with O_NONBLOCK or'ed into flags not known", "quiet::openNonBlockingWithAccessNotKnown", False),
     ("a stream opened by its constructor", "plant::streamOpen", True),
     ("a stream's open", "plant::streamOpenLater", True),
     ("a stream made without a path", "quiet::streamWithoutPath", False),
     ("fsync", "plant::fsync_", True),
     ("tcdrain", "plant::tcdrain_", True),
     ("std::getline on a stream", "plant::getlineOnAStream", True),
+    ("std::getline on a string stream", "quiet::getlineOnAStringStream", False),
     ("a semaphore's acquire (an inline futex wait)", "plant::semaphoreAcquire", True),
     ("a semaphore's release (a futex wake)", "quiet::semaphoreRelease", False),
     ("sigwait", "plant::sigwait_", True),
