@@ -1,6 +1,8 @@
 // The watch of the window's thread (tests/support/windowwatch.h): a thread asleep in the kernel
 // outside the one wait fails the test and names the place; a thread that computes, that waits for a
 // processor or that waits in the one wait does not, nor does a place the page names.
+#include "tests/support/windowwatch.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -15,7 +17,6 @@
 
 #include "platform/waits/onewait.h"
 #include "tests/support/windowthread.h"
-#include "tests/support/windowwatch.h"
 
 namespace {
 

@@ -101,7 +101,8 @@ std::vector<Mapping> executableMappings() {
     fields >> range >> perms;
     if (perms.size() < 3 || perms[2] != 'x') continue;
     const size_t dash = range.find('-');
-    found.push_back({std::stoull(range.substr(0, dash), nullptr, 16), std::stoull(range.substr(dash + 1), nullptr, 16)});
+    found.push_back(
+        {std::stoull(range.substr(0, dash), nullptr, 16), std::stoull(range.substr(dash + 1), nullptr, 16)});
   }
   return found;
 }
@@ -112,12 +113,13 @@ bool followsACall(uintptr_t address) {
   unsigned char b[7];
   if (address < sizeof b || !readMemory(address - sizeof b, b, sizeof b)) return false;
   const auto modrmIsCall = [](unsigned char modrm) { return ((modrm >> 3) & 7) == 2; };
-  if (b[2] == 0xE8) return true;                                                       // call rel32
-  if (b[5] == 0xFF && modrmIsCall(b[6]) && (b[6] >> 6) == 3) return true;              // call reg
+  if (b[2] == 0xE8) return true;                                                                // call rel32
+  if (b[5] == 0xFF && modrmIsCall(b[6]) && (b[6] >> 6) == 3) return true;                       // call reg
   if (b[4] == 0xFF && modrmIsCall(b[5]) && ((b[5] >> 6) == 1 || (b[5] & 7) == 4)) return true;  // [reg+d8], [sib]
   if (b[3] == 0xFF && modrmIsCall(b[4]) && (b[4] >> 6) == 1 && (b[4] & 7) == 4) return true;    // [sib+d8]
-  if (b[1] == 0xFF && modrmIsCall(b[2]) && ((b[2] >> 6) == 2 || (b[2] & 0xC7) == 0x05)) return true;  // [reg+d32], [rip]
-  if (b[0] == 0xFF && modrmIsCall(b[1]) && (b[1] >> 6) == 2 && (b[1] & 7) == 4) return true;    // [sib+d32]
+  if (b[1] == 0xFF && modrmIsCall(b[2]) && ((b[2] >> 6) == 2 || (b[2] & 0xC7) == 0x05))
+    return true;                                                                              // [reg+d32], [rip]
+  if (b[0] == 0xFF && modrmIsCall(b[1]) && (b[1] >> 6) == 2 && (b[1] & 7) == 4) return true;  // [sib+d32]
   return false;
 }
 
@@ -241,7 +243,8 @@ std::vector<std::vector<Frame>> symbolize(const std::vector<uintptr_t>& addresse
         std::string file = place.substr(0, place.find(':'));
         const size_t slash = file.rfind('/');
         named.push_back({withoutParameters(function),
-                         function + " (" + (slash == std::string::npos ? place : place.substr(slash + 1)) + ")", object});
+                         function + " (" + (slash == std::string::npos ? place : place.substr(slash + 1)) + ")",
+                         object});
       }
       if (!named.empty()) frames[k] = std::move(named);
     }
@@ -257,7 +260,8 @@ bool frameworkWait(const std::string& function) {
 
 bool namesPlace(const std::string& function, const std::string& place) {
   if (function == place) return true;
-  return function.size() > place.size() + 2 && function.compare(function.size() - place.size(), place.size(), place) == 0 &&
+  return function.size() > place.size() + 2 &&
+         function.compare(function.size() - place.size(), place.size(), place) == 0 &&
          function.compare(function.size() - place.size() - 2, 2, "::") == 0;
 }
 
@@ -274,8 +278,7 @@ bool inEventLoop(const std::vector<std::vector<Frame>>& stack) {
   for (const std::vector<Frame>& address : stack) {
     if (address.empty() || systemObject(address.front().object)) continue;
     for (const Frame& frame : address)
-      if (frame.function.find("QEventDispatcher") != std::string::npos || frame.function == "qt_safe_poll")
-        return true;
+      if (frame.function.find("QEventDispatcher") != std::string::npos || frame.function == "qt_safe_poll") return true;
     if (++looked == 3) return false;
   }
   return false;

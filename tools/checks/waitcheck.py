@@ -47,6 +47,10 @@ from pathlib import Path
 # The folders whose code Talvir3 runs or loads onto its window's thread.
 SCANNED = ["main", "modules", "services", "platform", "remote", "agps"]
 
+# Talvir3's own main: the objects of another program of those folders (a tool the build runs) are
+# not Talvir3's.
+PROGRAM = "main/app/main.cpp"
+
 # The one wait itself.
 ONE_WAIT = {"platform/waits/onewait.cpp"}
 
@@ -371,7 +375,29 @@ SOURCES = {}
 def member_calls(repo, where):
     """The names of the methods a function's body calls as members (`x.f(`, `p->f(`): the body
     from the function's line to its closing brace, comments and strings left out."""
-    return set(re.findall(r"(?:->|\.)\s*(~?[A-Za-z_]\w*)\s*\(", function_body(repo, where)))
+    return set(re.findall(r"(?:->|\.)\s*(~?[A-Za-z_]\w*)\s*\(", without_lambdas(function_body(repo, where))))
+
+
+LAMBDA = re.compile(r"\[[^\[\]]*\]\s*(?:\([^()]*\))?\s*(?:mutable\s*)?(?:noexcept\s*)?(?:->\s*[\w:<>&* ]+?\s*)?\{")
+
+
+def without_lambdas(body):
+    """A body without the bodies of the lambdas written in it: each is a function of its own, which
+    makes its own calls."""
+    out, at = [], 0
+    for m in LAMBDA.finditer(body):
+        if m.start() < at:
+            continue
+        depth, k = 0, m.end() - 1
+        while k < len(body):
+            depth += {"{": 1, "}": -1}.get(body[k], 0)
+            if depth == 0:
+                break
+            k += 1
+        out.append(body[at:m.end()])
+        at = k
+    out.append(body[at:])
+    return "".join(out)
 
 
 def function_body(repo, where, with_head=False):
@@ -415,6 +441,9 @@ def reads_string_streams(repo, where):
         return False
     # a local or a parameter in the function itself; a member (name_) anywhere in its file
     members = "\n".join(SOURCES.get(where[0], []))
+    header = re.sub(r"\.(cpp|cc)$", ".h", where[0])
+    if header != where[0] and (Path(repo) / header).is_file():
+        members += (Path(repo) / header).read_text(encoding="utf-8", errors="replace")
     return all(re.search(r"\b(?:std::)?(?:i|o|)stringstream\s*&?\s*%s\b" % re.escape(name),
                          members if name.endswith("_") else body) for name in streams)
 
@@ -682,7 +711,7 @@ def allowed_places(page):
                 if tick.endswith("/") or not re.search(r"\.(cpp|h|cc|hpp)$", tick):
                     errors.append("docs/waits.md:%d: `%s` is a folder: name a file and its functions" % (number, tick))
                     current = None
-            elif current and re.fullmatch(r"[~\w:]+", tick):
+            elif current and (re.fullmatch(r"[~\w:]+", tick) or (own and re.fullmatch(r"[\w:]+&", tick))):
                 places.append((current, tick, "runs on a thread of its own" if own else "named in docs/waits.md"))
                 has = True
         if current and not has:
@@ -723,6 +752,8 @@ def analyse(repo, objects):
     with ProcessPoolExecutor(max_workers=workers) as pool:
         parts = pool.map(read_object, objects, [repo] * len(objects), chunksize=4)
         for part in parts:
+            if "main" in part.defined and part.file.get("main", (PROGRAM,))[0] != PROGRAM:
+                continue  # another program's objects (a tool the build runs): no window there
             for k, v in part.edges.items():
                 graph.edges[k] |= v
             for k, v in part.external.items():
@@ -805,7 +836,13 @@ def report(graph, places, errors, show_all, repo):
 
     def place(n):
         for f, fn, why in places:
-            if file_of(n) == f and is_named(fn, base(n)):
+            if file_of(n) != f:
+                continue
+            # a parameter's type (`Thread&`): the functions of the file that take it, the jobs handed
+            # to that thread
+            if fn.endswith("&") and re.search(r"\((?:[^()]*,\s*)?%s[,)]" % re.escape(fn), pretty(n)[len(base(n)):]):
+                return "%s (%s %s)" % (why, f, fn)
+            if is_named(fn, base(n)):
                 return "%s (%s %s)" % (why, f, fn)
         return None
 

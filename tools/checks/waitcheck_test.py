@@ -28,6 +28,7 @@ PAGE = """# Waits
 {extra}
 ## Code that runs on threads of its own
 - `main/engine/reader.cpp` `ownThreadEntry` a thread started by its address.
+- `main/engine/reader.cpp` `Worker&` the jobs handed to a worker's thread.
 """
 
 HEADER = """
@@ -74,6 +75,9 @@ static void ownThreadHelper() { ::sleep(1); }
 void ownThreadEntry() { ownThreadHelper(); }
 void startsOwnThread() { std::thread t(ownThreadEntry); t.detach(); }
 void threadBody() { std::thread t([] { ::sleep(1); }); t.detach(); }
+struct Worker { void (*job)(Worker&); };
+void handsAJob(Worker& w) { w.job = [](Worker&) { ::sleep(1); }; }
+void handsAJobWithoutTheThread(void (**job)(int)) { *job = [](int) { ::sleep(1); }; }
 """,
     "main/engine/RunController.cpp": HEADER + """
 #include <fcntl.h>
@@ -237,6 +241,8 @@ CASES = [
     ("a function a row names", "Reader::read", False),
     ("a thread's entry the page names, and what only it calls", "ownThreadHelper", False),
     ("a std::thread's body", "threadBody", False),
+    ("a job that takes the worker's thread the page names", "handsAJob", False),
+    ("a job that does not", "handsAJobWithoutTheThread", True),
     ("the one wait's poll", "platform::waits::pollFd", False),
     ("a primitive that takes a Wait: its receive once ready", "platform::net::receiveWithin", False),
     ("a receive with MSG_DONTWAIT", "quiet::recvDontWait", False),

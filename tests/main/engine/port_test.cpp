@@ -29,6 +29,7 @@
 #include "streamserver.h"
 #include "tests/support/heldwait.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/windowthread.h"
 
 namespace enginetest {
 namespace {
@@ -523,7 +524,9 @@ TEST_F(ProgramReset, AResetTheTestSetHoldsBackIsNotDone) {
     testsupport::LogCapture log;
     sleeps.clear();
     const bool reset = run.ResetTestSetBeforeProgram(serial);
-    const std::string received = sim::releaseXoff(master);
+    // The peer's side takes what the port wrote off the window's thread, which waits for it.
+    std::string received;
+    windowthread::runOffTheWindowsThread([&] { received = sim::releaseXoff(master); });
     platform::serial::setComDevice(15, "");
     close(slave);
     close(master);

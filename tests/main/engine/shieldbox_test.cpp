@@ -15,6 +15,7 @@
 #include "platform/serial/serial.h"
 #include "streamserver.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/windowthread.h"
 
 namespace enginetest {
 namespace {
@@ -189,7 +190,9 @@ TEST_F(ShieldBox, ARunReportsEveryCommandTheBoxHeldBack) {
   };
   runScript({"FIXTEXT,Lid"});
   // The box lets go: whatever the port wrote reaches it now.
-  const std::string received = sim::releaseXoff(master);
+  // The peer's side takes what the port wrote off the window's thread, which waits for it.
+  std::string received;
+  windowthread::runOffTheWindowsThread([&] { received = sim::releaseXoff(master); });
   close(slave);
   close(master);
 
