@@ -913,6 +913,9 @@ def report(graph, places, errors, show_all, repo):
             virtual_edges[n] |= by_method.get(method, set()) - {n}
     for n, targets in virtual_edges.items():
         graph.edges[n] |= targets
+    # an override that a virtual call of the build reaches is reached from those calls; one that none
+    # reaches (the framework's, a destructor) from where its table is
+    called_virtually = {t for targets in virtual_edges.values() for t in targets}
 
     # a library's code (a template's instance in a system header) belongs to the project function
     # that calls it: what it reaches through library code alone is that function's; what a table of
@@ -963,7 +966,7 @@ def report(graph, places, errors, show_all, repo):
             if not queue:
                 table = held.popleft()
                 for t in graph.tables.get(table, ()):
-                    if t not in parent:
+                    if t not in parent and t not in called_virtually:
                         parent[t] = table
                         if t not in stop:
                             queue.append(t)
