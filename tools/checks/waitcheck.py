@@ -547,7 +547,11 @@ def read_object(obj, repo):
                 part.external[source].add((name, offset if name in DECODED or DECODED_MANGLED.search(name) else -1))
             else:
                 part.edges[source].add(node(sym))
-    resolved_calls(obj, sections, symbols, relocations, node, part)
+    # the sections of the project's own functions (an inline function of its headers has one of its
+    # own): their indirect calls are looked for
+    own = {shndx for name, bind, typ, shndx, value, size in symbols
+           if typ == 2 and name in files and not relative(files[name][0], repo).startswith("/")}
+    resolved_calls(obj, sections, symbols, relocations, node, part, own)
     return part
 
 
@@ -557,16 +561,18 @@ INDIRECT_LINE = re.compile(r"\s+[0-9a-f]+:\tcall\s+\*")
 CALL_LINE = re.compile(r"\s+([0-9a-f]+):\t(?:call|jmp|lea)\s.*?([0-9a-f]+) <([^>+]+)>$")
 
 
-def resolved_calls(obj, sections, symbols, relocations, node, part):
+def resolved_calls(obj, sections, symbols, relocations, node, part, own):
     """The calls and addresses taken that the assembler resolved without a relocation: within one
     section, to a function of the same object (a call through the compiler's local alias); and the
     functions that make an indirect call (through a table of virtual functions, or a pointer)."""
     code = [k for k, (name, flags) in enumerate(sections)
             if flags & 4 and name.startswith(".text") and not name.startswith(".text._Z")]
-    if not any(flags & 4 and name.startswith(".text") for name, flags in sections):
+    looked = sorted(set(code) | {k for k in own if sections[k][1] & 4})
+    if not looked:
         return
     # Only the lines the patterns below can take pass from the disassembler to this process.
-    dump = subprocess.Popen(["objdump", "-d", "--no-show-raw-insn", str(obj)], stdout=subprocess.PIPE)
+    dump = subprocess.Popen(["objdump", "-d", "--no-show-raw-insn"] + sum((["-j", sections[k][0]] for k in looked), [])
+                            + [str(obj)], stdout=subprocess.PIPE)
     out = subprocess.run(["grep", "-E", r"^Disassembly of section |>:$|:\s(call|jmp|lea)\s.*[0-9a-f]+ <[^>+]+>$|:\scall\s+\*"],
                          stdin=dump.stdout, capture_output=True, text=True, env=dict(os.environ, LC_ALL="C")).stdout
     dump.stdout.close()
