@@ -99,7 +99,7 @@ TEST(WindowWatch, ShortSleepsOutsideTheOneWaitFailTheTestAndNameThePlace) {
   EXPECT_THAT(inLoop.front(), ::testing::HasSubstr("shortSleepsOutsideTheOneWait"));
   const std::vector<std::string> inPump = shortSleepsInThePump();
   ASSERT_FALSE(inPump.empty());
-  EXPECT_THAT(inPump.front(), ::testing::HasSubstr("platform::waits::pumpNow()"));
+  EXPECT_THAT(inPump.front(), ::testing::HasSubstr("shortSleepsInThePump"));
 }
 
 TEST(WindowWatch, AThreadThatComputesOrWaitsInTheOneWaitPasses) {

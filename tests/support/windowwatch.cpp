@@ -422,7 +422,11 @@ struct Watch::State {
       const Clock::time_point now = Clock::now();
       const bool isOutside = asleep && !platform::waits::windowThreadInAWait();
       if (isOutside && wasOutside) {
-        const int64_t us = std::chrono::duration_cast<std::chrono::microseconds>(now - sampledAt).count();
+        // At most two samples' time: a watch that a loaded machine holds back counts no more than
+        // it saw.
+        const int64_t us =
+            std::min<int64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now - sampledAt).count(),
+                              int64_t{2 * kSampleMs} * 1000);
         outside.emplace_back(now, us);
         outsideUs += us;
       }
