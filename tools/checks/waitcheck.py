@@ -432,10 +432,16 @@ def function_body(repo, where, with_head=False):
 STREAM_READS = re.compile(r"\bgetline\s*\(\s*(\w+)|\b(\w+)\s*>>|\b(\w+)\s*(?:\.|->)\s*(?:read|get|getline|ignore|peek|readsome)\s*\(")
 
 
-def reads_string_streams(repo, where):
+LAMBDA_NAME = re.compile(r"::\$_\d+::operator\(\)|::\{lambda\(")
+
+
+def reads_string_streams(repo, where, in_lambda=False):
     """Whether every stream the function's body reads (std::getline's, >>'s and a stream's read's)
-    is one its file declares a string stream: a string stream holds its bytes, and waits for none."""
+    is one its file declares a string stream: a string stream holds its bytes, and waits for none.
+    A lambda's streams may be the enclosing function's: the lines before it are looked at too."""
     body = function_body(repo, where, with_head=True)
+    if in_lambda:
+        body = "\n".join(SOURCES.get(where[0], [])[max(0, where[1] - 80):where[1] - 1]) + "\n" + body
     streams = {next(g for g in m.groups() if g) for m in STREAM_READS.finditer(body)}
     if not streams:
         return False
@@ -890,7 +896,8 @@ def report(graph, places, errors, show_all, repo):
                                                        if value == F_OFD_SETLKW else "with a command not known")
             if n in waiting and prim in TRANSFERS:
                 direct[n].add((prim, what, "a transfer of a primitive that takes a Wait, once it said ready"))
-            elif what == "a stream's read" and project(n) and reads_string_streams(repo, graph.file[n]):
+            elif what == "a stream's read" and project(n) and reads_string_streams(repo, graph.file[n],
+                                                                                      LAMBDA_NAME.search(pretty(n))):
                 direct[n].add((prim, what, "a read of a string stream"))
             else:
                 direct[n].add((prim, what, None))
@@ -954,7 +961,12 @@ def report(graph, places, errors, show_all, repo):
         found = set(direct.get(n, ()))
         for t in graph.edges.get(n, ()):
             if t in through:
-                found |= through[t]
+                for prim, what, why in through[t]:
+                    # a read in code of the function that has no name of its own (a lambda's, as GCC
+                    # leaves it) of a stream the function declares a string stream
+                    if why is None and what == "a stream's read" and reads_string_streams(repo, graph.file[n]):
+                        why = "a read of a string stream"
+                    found.add((prim, what, why))
         if found:
             sites[n] = found
 

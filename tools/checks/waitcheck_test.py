@@ -185,6 +185,13 @@ void getlineOnAStringStream(const std::string& text) {
   for (std::string line; std::getline(in, line);) {
   }
 }
+void getlineOnAStringStreamInALambda(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  auto next = [&] { return bool(std::getline(in, line)); };
+  while (next()) {
+  }
+}
 }  // namespace quiet
 """,
     # an override that sleeps, of an object made at static initialisation, called through its base
@@ -267,6 +274,7 @@ CASES = [
     ("tcdrain", "plant::tcdrain_", True),
     ("std::getline on a stream", "plant::getlineOnAStream", True),
     ("std::getline on a string stream", "quiet::getlineOnAStringStream", False),
+    ("std::getline on a string stream in a lambda", "quiet::getlineOnAStringStreamInALambda", False),
     ("a semaphore's acquire (an inline futex wait)", "plant::semaphoreAcquire", True),
     ("a semaphore's release (a futex wake)", "quiet::semaphoreRelease", False),
     ("sigwait", "plant::sigwait_", True),
