@@ -244,6 +244,7 @@ void RunController::runTestScript() {
   }
 
   runPrepared_ = false;
+  preparationOnlyAsked_ = true;
   runGuarded([this] { runConnected(); },
              [this](const RunFailure& failure) {
                if (failure.transportCode != 0 && state.userBreakRequested != 1 && currentCommon != nullptr)
@@ -295,7 +296,7 @@ void RunController::runConnected() {
 
   // The technician's Stop may come in any wait of the preparation (the option check, the
   // calibration date, the module's initialisation): what is left of it asks nothing more of the
-  // test set, and the run ends with its records.
+  // test set, and the run ends before its first step.
   if (state.userBreakRequested != 1) checkCalibration();
   if (state.userBreakRequested != 1) {
     PrepareRun();
@@ -350,7 +351,17 @@ void RunController::runConnected() {
     rundatanames::x2tRunFlag(common) = 1;
     ScriptStepMap selectionFile;
     ScriptParser(path).ParseScript(selectionFile);
-    X2tRuns(*this).RunX2TFile(path, selectionFile);
+    X2tRuns x2t(*this);
+    x2t.RunX2TFile(path, selectionFile);
+    if (state.userBreakRequested == 1) {
+      // A Stop outside a phone's steps (at the identity prompt, in a phone's preparation) tested no
+      // phone: the fail lock counts the run by its phones' reports, and not at all without one.
+      rundatanames::failCount(common) = x2t.reportedFailCount();
+      if (!x2t.phoneReported()) {
+        endRun(RunExit::FinishedUncounted);
+        return;
+      }
+    }
     endRun(RunExit::Finished);
     return;
   }
@@ -399,28 +410,12 @@ void RunController::takeRunSelection() {
 }
 
 void RunController::endRunStoppedInPreparation() {
-  CommonTechnology& common = *currentCommon;
-  // The configuration that the report reads is loaded by the preparation, which the Stop may have
-  // cut short before it.
-  if (!runPrepared_) {
-    LoadConfigIni();
-    ApplyGeneralConfiguration();
-  }
-  display.setStepProgressText("");
-  if (!resultFolderConfigured_) {
-    // No folder to write the records in: the run ends as one refused for it, without the box.
-    disconnectQuietly();
-    endRun(RunExit::Refused);
-    return;
-  }
-  takeRunSelection();
-  LOG4CXX_INFO(menueLogger(), "Script:   " << state.scriptPath << " (stopped before its first step)");
-  appendTimeLine();
-  state.elapsedSeconds = GetElapsedSeconds();
-  state.runSeconds = static_cast<int>(state.elapsedSeconds);
-  rundatanames::stopFlag(common) = true;
-  recordRun();
-  endRun(RunExit::Finished);
+  // No phone was tested: the run ends as the module's own stop after the preparation does, with no
+  // result file, print-out or summary row, and the fail lock does not count it. The Stop's reset
+  // (held while the link was in use) goes out only where the module's initialisation began.
+  LOG4CXX_INFO(menueLogger(), "The run was stopped before its first step: no records are written.");
+  display.setStepProgressText(kStoppedBeforeFirstStep);
+  endRun(RunExit::Refused);
 }
 
 void RunController::endRunOnLinkFailure(const std::string& reason, bool ownChannel) {
@@ -678,7 +673,8 @@ void RunController::requestUserBreak() {
   // this handler, so the reset and the disconnect follow once that wait has ended (it ends now).
   // The break's stopping row (stop-on-fail) asked for the same reset: the test set gets one.
   // A Stop during the print program has its reset sent by the program's end.
-  breakResetPending_ = currentCommon != nullptr;
+  // Before the module's initialisation the run has only asked the test set: nothing to reset.
+  breakResetPending_ = currentCommon != nullptr && !preparationOnlyAsked_;
   if (resetUnderWay_) {
     // The wait is that of a reset the run sent (a stopping row's, the coupler check's, GET_LOC's):
     // it is the Stop's reset. Once it has ended the test set is only let go, and no later stopping

@@ -33,6 +33,9 @@ void LogRunHeader();
 // A factory that loads every module of the program folder through a new ModHub.
 RegistryFactory modHubRegistryFactory();
 
+// The step text a run shows when the technician's Stop ended it before its script's first step.
+inline constexpr const char* kStoppedBeforeFirstStep = "Stopped before the first step: no records written";
+
 // The run side of the main window: the run start and its checks, the run preparation and the
 // script's read and run passes, the step dispatcher, the module's run events, result lines and
 // prompts, the result file and report, the instrument connection and the serial command channel.
@@ -343,7 +346,7 @@ class RunController {
   // The run selection's fields, into the run's state and the module.
   void takeRunSelection();
   // The run that the technician's Stop ended before the script's first step, in its preparation:
-  // it ends as one stopped between two steps does, with the break's row and the run's records.
+  // it ends without records, uncounted by the fail lock, the screen saying so.
   void endRunStoppedInPreparation();
   void readPass(const std::string& text);
   void appendTimeLine();
@@ -360,6 +363,9 @@ class RunController {
   std::string calibrationFailure_;
   // The run has been prepared (its configuration loaded).
   bool runPrepared_ = false;
+  // The run has so far only asked the test set (the option check, the calibration date): the
+  // module's initialisation has not begun.
+  bool preparationOnlyAsked_ = true;
   // How the run's port openers tell of a port that cannot be opened: the operator's stop box.
   StopBox stopBox();
   // A Stop is being handled; its reset and disconnect are still to come.

@@ -23,16 +23,9 @@ void RunController::PrepareRun() {
   dispatchScriptCommand("RESETCURRENTPROGRESS", &initialize);
   dispatchScriptCommand("RESETPROGRESS", &initialize);
   display.setStepProgressText("Initialize ...");
-  if (state.defaultTransportSet) {
-    runStep("INITPROGRAM", initialize);
-    // The module's initialisation clears the run's failures after its exchanges: a Stop that came
-    // in one of them counted its failure before that, and counts it again.
-    if (state.userBreakRequested == 1 && currentCommon != nullptr &&
-        rundatanames::failureCodes(*currentCommon).find("4-0") == std::string::npos) {
-      ++rundatanames::failCount(*currentCommon);
-      rundatanames::addFailureCodeOnce(*currentCommon, "4-0,");
-    }
-  }
+  // From here on the test set is sent more than questions: a Stop resets it.
+  preparationOnlyAsked_ = false;
+  if (state.defaultTransportSet) runStep("INITPROGRAM", initialize);
   LoadConfigIni();
   ApplyGeneralConfiguration();
   ReadSplitterLossValues(*this, state.splitterType);

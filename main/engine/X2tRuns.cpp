@@ -1,11 +1,11 @@
 #include "X2tRuns.h"
-#include "MenueLogger.h"
 
 #include <log4cxx/logger.h>
 
 #include <charconv>
 
 #include "CommonTechnology.h"
+#include "MenueLogger.h"
 #include "RunController.h"
 #include "RunDataNames.h"
 #include "RunHooks.h"
@@ -307,6 +307,13 @@ void X2tRuns::runPhone(const char* kindWord, const std::string& script) {
   run_.display.setResultText("");
   state.failedResultCount = 0;
   run_.PrepareRun();
+  if (state.userBreakRequested == 1) {
+    // The Stop came in the phone's preparation, before its script's first step: the phone was not
+    // tested and gets no records.
+    LOG4CXX_INFO(menueLogger(), kindWord << ": the phone was stopped before its first step: no records are written.");
+    run_.display.setStepProgressText(kStoppedBeforeFirstStep);
+    return;
+  }
 
   const std::string path = trimBlanks(MakeAbsolutePath(script));
   run_.runScriptFile("READSCRIPT," + path, RunController::kReadScript);
@@ -317,5 +324,7 @@ void X2tRuns::runPhone(const char* kindWord, const std::string& script) {
   state.elapsedSeconds = run_.GetElapsedSeconds();
   state.runSeconds = static_cast<int>(state.elapsedSeconds);
   run_.reportGeneration();
+  phoneReported_ = true;
+  reportedFailCount_ = rundatanames::failCount(common_);
   state.runResults.clear();
 }

@@ -42,6 +42,11 @@ class X2tRuns {
   // "Invalid Input!".
   void ValidateNumberInput(const std::string& text, long long lower, long long upper, int* result);
 
+  // Whether a phone got its report in this run, and the run's failure count right after the last
+  // such report: a phone that a Stop ended before its script's first step gets none.
+  bool phoneReported() const { return phoneReported_; }
+  int reportedFailCount() const { return reportedFailCount_; }
+
  private:
   // The identity prompt of TAC2TEST and TECH2TEST, asked until the answer is valid or empty: a
   // valid IMEI is left in the phone identity and remembered for the last-value button; Ended when
@@ -60,4 +65,6 @@ class X2tRuns {
   CommonTechnology& common_;
   // The last valid IMEI, offered through the prompt's last-value button.
   std::string lastImei_;
+  bool phoneReported_ = false;
+  int reportedFailCount_ = 0;
 };

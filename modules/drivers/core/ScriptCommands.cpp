@@ -108,7 +108,11 @@ SYSTEMTIME DriverCore::COMMON_CalibrationAsk() {
   if (profile_->calibrationMonthName) {
     // "\"MAR 07, 2008\"": 14 characters with the quotation marks, the month by its name; any other
     // length reads as year, month and day 0.
-    runhooks::pauseMs(1000);
+    // A Stop in the pause ends the check unasked: nothing more of the run's preparation goes out.
+    if (!runhooks::pauseMs(1000)) {
+      transport->disconnect();
+      return SYSTEMTIME{};
+    }
     std::string answer = sendSCPIAsk(":CAL:DATE?");
     transport->disconnect();
     answer = answer.substr(0, answer.find_first_of("\r\n"));

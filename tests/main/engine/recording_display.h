@@ -24,6 +24,8 @@ class RecordingDisplay : public RunDisplay {
   std::function<void()> onReportRow;  // called with every Report Summary row
   // Called with every result row.
   std::function<void(const std::array<std::string, 6>&)> onRow;
+  // Called with every text of the step progress.
+  std::function<void(const std::string&)> onStepText;
 
   void addResultRow(const std::array<std::string, 6>& row) override {
     rows.push_back(row);
@@ -45,7 +47,10 @@ class RecordingDisplay : public RunDisplay {
     calls.push_back("step|" + std::to_string(position) + "|" + std::to_string(maximum));
   }
   void resetStepProgress() override { calls.push_back("stepreset"); }
-  void setStepProgressText(const std::string& text) override { calls.push_back("steptext|" + text); }
+  void setStepProgressText(const std::string& text) override {
+    calls.push_back("steptext|" + text);
+    if (onStepText) onStepText(text);
+  }
   void setCurrentTestText(const std::string& text) override { calls.push_back("currenttest|" + text); }
   void setRunState(const std::string& caption, bool running) override {
     calls.push_back("runstate|" + caption + "|" + (running ? "1" : "0"));

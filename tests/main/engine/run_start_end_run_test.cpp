@@ -61,7 +61,7 @@ TEST_F(CalibrationCheckRun, AnUnansweredDateQueryFailsTheRunWithItsReason) {
 }
 
 // Stop, clicked while the date query waits, ends the wait: the run ends before the script's first
-// step, with its records as after every Stop.
+// step, without records, and the test set, which was only asked, gets nothing more.
 TEST_F(CalibrationCheckRun, StopEndsTheWaitForTheDate) {
   sim::Fault silent;
   silent.silent = true;
@@ -69,7 +69,7 @@ TEST_F(CalibrationCheckRun, StopEndsTheWaitForTheDate) {
   platform::setWaitScale(0.1);  // an unended wait would take 7 s
   bool stopped = false;
   setMessagePumpHook([&] {
-    if (!stopped && run.state.scriptRunning != 0) {
+    if (!stopped && sentCount("DEVI:SET:CALI:DATE?") == 1) {
       stopped = true;
       run.requestUserBreak();
     }
@@ -79,8 +79,11 @@ TEST_F(CalibrationCheckRun, StopEndsTheWaitForTheDate) {
   runScript({"FIXTEXT,Never run"});
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   ASSERT_TRUE(stopped);
-  EXPECT_EQ(display.rowItems(), (vs{">> USER BREAK <<|FAIL", "Print-out|FAIL"}));
-  EXPECT_EQ(display.reportRows.size(), 1u);
+  EXPECT_EQ(display.rowItems(), (vs{">> USER BREAK <<|FAIL"}));
+  EXPECT_TRUE(display.reportRows.empty());
+  EXPECT_EQ(resultFileText(), "");
+  EXPECT_EQ(sentFrom("DEVI:SET:CALI:DATE?"), vs{"DEVI:SET:CALI:DATE?"});
+  EXPECT_EQ(display.callsOf("steptext").back(), "steptext|Stopped before the first step: no records written");
   EXPECT_TRUE(op.shown.empty());
   EXPECT_EQ(run.state.scriptRunning, 0);
 }
@@ -209,16 +212,17 @@ TEST_F(SilentTestSetRun, StopDuringTheResetAtTheEndAsksForNoOther) {
 }
 
 // Stop, clicked while a wait for the test set runs, ends that wait at once (the waits here would
-// last 71 s): the reset follows the ended wait, and the connection is closed. A Stop in the run's
-// start ends it before the script's first step; one in a step's wait ends that step as a stopped
-// one. Either way the run has its records (the print-out and the summary row) as after a Stop
-// between two steps.
+// last 71 s), and the connection is closed. A Stop in the run's start ends it before the script's
+// first step: the test set was only asked and is not reset, and the run leaves no records. One in a
+// step's wait ends that step as a stopped one: the reset follows the ended wait, and the run has its
+// records (the print-out and the summary row) as after a Stop between two steps.
 struct StoppedWait {
   const char* name;
   const char* silentQuery;
   vs script;
   vs rows;
   size_t reportRows;
+  bool reset;
 };
 
 class StopDuringASilentWait : public SilentTestSetRun, public ::testing::WithParamInterface<StoppedWait> {};
@@ -239,23 +243,23 @@ TEST_P(StopDuringASilentWait, EndsTheWaitAndTheRun) {
   EXPECT_EQ(display.rowItems(), c.rows);
   EXPECT_EQ(display.reportRows.size(), c.reportRows);
   EXPECT_TRUE(op.shown.empty());
-  EXPECT_TRUE(sentInOrder({c.silentQuery, "*RST;*OPC?"}));
+  if (c.reset)
+    EXPECT_TRUE(sentInOrder({c.silentQuery, "*RST;*OPC?"}));
+  else
+    EXPECT_EQ(sentFrom(c.silentQuery), vs{c.silentQuery});
   EXPECT_TRUE(everyConnectionClosed());
   EXPECT_EQ(run.state.scriptRunning, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, StopDuringASilentWait,
-    ::testing::Values(StoppedWait{"RunStart",
-                                  "*IDN?",
-                                  {"FIXTEXT,Never run"},
-                                  {">> USER BREAK <<|FAIL", "Print-out|FAIL"},
-                                  1},
+    ::testing::Values(StoppedWait{"RunStart", "*IDN?", {"FIXTEXT,Never run"}, {">> USER BREAK <<|FAIL"}, 0, false},
                       StoppedWait{"Step",
                                   "STATE?",
                                   {"SCPI_ASK,STATE?", "FIXTEXT,Never run"},
                                   {"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL", "Print-out|FAIL"},
-                                  1}),
+                                  1,
+                                  true}),
     [](const ::testing::TestParamInfo<StoppedWait>& info) { return std::string(info.param.name); });
 
 // A script's WAIT on the window's thread: the window is pumped through it, and Stop ends it.

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "filehelpers.h"
 #include "ChannelScanView.h"
+#include "filehelpers.h"
 #include "platform/waits/waits.h"
 #include "scpipattern.h"
 #include "scrambler.h"
@@ -236,8 +236,8 @@ TEST_F(StopInTheCouplerChecksReset, SendsItOnce) {
 
 // Stop while the run's preparation awaits the answer of the option check, before the script's
 // first step: the break's failed row asks for no reset of its own, the rest of the preparation is
-// not sent, the test set is reset once, and the run has its records.
-TEST_P(StopOnFailRun, AStopDuringThePreparationResetsOnceAndKeepsTheRecords) {
+// not sent, the test set (only asked so far) is not reset, and the run leaves no records.
+TEST_P(StopOnFailRun, AStopDuringThePreparationSendsNothingMoreAndLeavesNoRecords) {
   const std::string query = link().optionQuery;
   silence(query);
   bool stopped = false;
@@ -250,17 +250,12 @@ TEST_P(StopOnFailRun, AStopDuringThePreparationResetsOnceAndKeepsTheRecords) {
   });
   runScript({"FIXTEXT,Never run"});
   ASSERT_TRUE(stopped);
-  // After the stopped query only the reset's lines, each once (the serial line asks the identity
-  // again first to drop what is owed).
-  const vs after = sentFrom(query);
-  for (size_t i = 1; i < after.size(); ++i) {
-    const bool resetLine = std::find(link().reset.begin(), link().reset.end(), after[i]) != link().reset.end();
-    EXPECT_TRUE(resetLine || after[i] == "*IDN?") << "sent after the Stop: " << ::testing::PrintToString(after);
-  }
-  EXPECT_EQ(sentCount(link().reset.front()), 1u) << ::testing::PrintToString(set.commands());
+  // Nothing after the stopped query.
+  EXPECT_EQ(sentFrom(query), vs{query});
   EXPECT_EQ(rowsStartingWith(">> USER BREAK <<"), vs{">> USER BREAK <<,,,,,FAIL"});
   EXPECT_TRUE(rowsStartingWith("Never run").empty());
-  EXPECT_EQ(display.reportRows.size(), 1u);
+  EXPECT_TRUE(display.reportRows.empty());
+  EXPECT_EQ(resultFileText(), "");
   EXPECT_TRUE(op.shown.empty());
   EXPECT_EQ(run.state.scriptRunning, 0);
 }

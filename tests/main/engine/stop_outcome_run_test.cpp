@@ -3,9 +3,13 @@
 // and the technician's Stop taken in the run's preparation before the script's first step (in the
 // wait for its first query's answer and in that for its last's), in a reply wait, in an exchange
 // of the module's worker, in a script's WAIT, in the reset a stopping row asks for and in the print
-// program. Every case ends with the model's whole reset in the simulated test set's log, the run's
-// records (the break's row, the print-out, the result file and the summary row, which agree on the
-// verdict), and a next run on the same station whose answers are its own (it ends PASS).
+// program. From the script's first step on, every case ends with the model's whole reset in the
+// simulated test set's log and the run's records (the break's row, the print-out, the result file
+// and the summary row, which agree on the verdict). A Stop in the preparation tested no phone: it
+// leaves no records and no count of the fail lock, the screen says the run was stopped before its
+// first step, nothing more of the preparation goes out, and the test set gets the model's reset
+// only where the module's initialisation had begun (before it, the test set was only asked).
+// Every case ends with a next run on the same station whose answers are its own (it ends PASS).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include "demostation.h"
 #include "filehelpers.h"
 #include "scpipattern.h"
+#include "scrambler.h"
 #include "station_run.h"
 #include "tests/support/logcapture.h"
 
@@ -129,10 +134,11 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
   // What a run of the model sends, learnt once a process (each process runs one station) from a Stop
   // in a script's WAIT with every answer at once: the lines of the reset after the Stop, and the
   // lines of the run's preparation (before the script's first step) with its first and its last
-  // query (none without a test set).
+  // query (none without a test set) and where in it the module's initialisation begins.
   struct Learnt {
     vs reset, preparation;
     std::string firstPreparationQuery, lastPreparationQuery;
+    size_t initialisationAt = 0;
   };
   const Learnt& learnt() {
     static std::map<std::string, Learnt> learnt;
@@ -144,14 +150,20 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
     stopWhen([] { return !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs; });
     display = RecordingDisplay();
     size_t prepared = 0;
+    size_t initialisationAt = 0;
     display.onRow = [&](const std::array<std::string, 6>& row) {
       if (row[0] == "Before") prepared = set.commands().size();
+    };
+    display.onStepText = [&](const std::string& text) {
+      if (text == "Initialize ...") initialisationAt = set.commands().size();
     };
     runStationScript("WAITED.RBT");
     setMessagePumpHook(nullptr);
     EXPECT_TRUE(clicked_);
+    std::filesystem::remove_all(dir.path() / "Results");
     const vs commands = set.commands();
     Learnt run;
+    run.initialisationAt = initialisationAt;
     run.reset.assign(commands.begin() + static_cast<std::ptrdiff_t>(std::min(sentAtTheStop_, commands.size())),
                      commands.end());
     run.preparation.assign(commands.begin(),
@@ -185,6 +197,14 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
     for (const auto& r : display.rows) rows.push_back(RunDisplayModel::Row{r});
     return reportsummary::RunVerdict(rows);
   }
+  // The files in the station's result folder.
+  vs resultFolderFiles() const {
+    vs names;
+    const std::filesystem::path folder = dir.path() / "Results";
+    if (!std::filesystem::exists(folder)) return names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+  }
   std::string resultFileText() const {
     const std::filesystem::path folder = dir.path() / "Results";
     for (const char* name : {"xxxxxxxxxxxxxxx.txt", "unidentified.txt"})
@@ -215,13 +235,29 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
   testsupport::LogCapture log;
   std::atomic<bool> held{false};
   std::string heldLine;
+  // A Stop in the preparation on a station with a fail lock at one failed run in a row.
+  constexpr const char* kFailLockCounters = "3,1,0,33.33,1,";
+  const std::filesystem::path updateSettings = dir.path() / "Data/Init/updatesetting.ini";
+  const std::string stationUpdateSettings =
+      std::filesystem::exists(updateSettings) ? testsupport::readFile(updateSettings) : std::string();
   switch (moment) {
     case Moment::PreparationFirst:
-    case Moment::PreparationLast:
+    case Moment::PreparationLast: {
       // The script's steps never run: the Stop lands before the first.
       script.insert(script.end(), {"FIXTEXT,Never run"});
       heldLine = moment == Moment::PreparationFirst ? learnt().firstPreparationQuery : learnt().lastPreparationQuery;
+      std::string config = stationConfig_;
+      for (const std::string& line : {std::string("Lock Run Test Script Button&=n consecutive DUT failures,No"),
+                                      std::string("consecutive DUT failures to Lock Run Test Script=1"),
+                                      "Password$=" + ScrambleLockPassword("open sesame")})
+        config += descrambleText(line, kDefaultDataFileKey) + "\r\n";
+      dir.write("Data/Init/config.ini", config);
+      dir.write("Data/Init/faillock.ini", kFailLockCounters);
+      // The station's settings ask for the calibration date, which the option check comes before.
+      if (moment == Moment::PreparationFirst)
+        dir.write("Data/Init/updatesetting.ini", "[Section2]\r\nCalibrationCheck=1\r\nCalibration_Period=36500\r\n");
       break;
+    }
     case Moment::ReplyWait:
       // The query twice: the Stop that lands between two exchanges is taken at the pump between them.
       script.insert(script.end(), {m.queryStep, m.queryStep, "FIXTEXT,Never run"});
@@ -306,45 +342,61 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
 
   ASSERT_TRUE(clicked_) << "the Stop found no pump at its moment: " << ::testing::PrintToString(display.calls);
   EXPECT_TRUE(op.shown.empty()) << "the stopped run asked the technician: " << op.shown.front().text;
-  // The model's whole reset. A Stop in the preparation leaves the rest of the preparation unsent,
-  // and the reset is the model's for what it knows by then: without the options it had still to
-  // ask for, and nothing where the option check had closed the link.
+  // The model's whole reset, but before the module's initialisation: the test set was only asked
+  // then, and nothing goes out after the Stop. A Stop in the preparation leaves the rest of the
+  // preparation unsent (the calibration query included).
   if (hasTestSet()) {
     const vs after(commands.begin() + static_cast<std::ptrdiff_t>(std::min(sentBefore, commands.size())),
                    commands.end());
     if (preparing) {
       const vs& preparation = learnt().preparation;
-      auto rest = std::find(preparation.begin(), preparation.end(), heldLine);
-      if (rest != preparation.end()) ++rest;
-      for (; rest != preparation.end(); ++rest) {
-        if (std::find(reset.begin(), reset.end(), *rest) != reset.end()) continue;
-        EXPECT_EQ(std::count(after.begin(), after.end(), *rest), 0)
-            << "the preparation went on after the Stop: " << ::testing::PrintToString(after);
+      auto held = std::find(preparation.begin(), preparation.end(), heldLine);
+      ASSERT_NE(held, preparation.end()) << heldLine;
+      if (static_cast<size_t>(held - preparation.begin()) < learnt().initialisationAt) {
+        EXPECT_TRUE(after.empty()) << "sent after a Stop that only questions preceded: "
+                                   << ::testing::PrintToString(after);
+      } else {
+        EXPECT_TRUE(holdsInOrder(after, reset));
+        for (auto rest = held + 1; rest != preparation.end(); ++rest) {
+          if (std::find(reset.begin(), reset.end(), *rest) != reset.end()) continue;
+          EXPECT_EQ(std::count(after.begin(), after.end(), *rest), 0)
+              << "the preparation went on after the Stop: " << ::testing::PrintToString(after);
+        }
       }
     } else {
       EXPECT_TRUE(holdsInOrder(after, reset));
     }
   }
-  // The records, which agree: a Stop in the print program changes no verdict.
   const std::string result = resultFileText();
   const vs items = display.rowItems();
-  EXPECT_EQ(display.reportRows.size(), 1u) << "no summary row";
-  EXPECT_NE(std::find(items.begin(), items.end(),
-                      std::string("Print-out|") + (moment == Moment::PrintProgram ? "PASS" : "FAIL")),
-            items.end())
-      << ::testing::PrintToString(items);
-  if (moment == Moment::PrintProgram) {
-    EXPECT_EQ(std::count(items.begin(), items.end(), ">> USER BREAK <<|FAIL"), 0) << ::testing::PrintToString(items);
-    EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
-    EXPECT_EQ(summaryVerdict(), std::optional<std::string>("PASS"));
+  if (preparing) {
+    // No phone was tested: no result file, print-out or summary row, no count of the fail lock; the
+    // screen says why.
+    EXPECT_EQ(resultFolderFiles(), vs{}) << result;
+    EXPECT_TRUE(display.reportRows.empty());
+    EXPECT_EQ(items, vs{">> USER BREAK <<|FAIL"});
+    EXPECT_EQ(display.callsOf("steptext").back(), "steptext|Stopped before the first step: no records written");
+    EXPECT_EQ(display.result, "USER BREAK");
+    EXPECT_EQ(testsupport::readFile(dir.path() / "Data/Init/faillock.ini"), kFailLockCounters);
+    dir.write("Data/Init/updatesetting.ini", stationUpdateSettings);
   } else {
-    EXPECT_EQ(std::count(items.begin(), items.end(), ">> USER BREAK <<|FAIL"), 1) << ::testing::PrintToString(items);
-    EXPECT_NE(result.find("USER_BREAK\r\n"), std::string::npos) << result;
-    EXPECT_NE(result.find("Result: FAIL"), std::string::npos) << result;
-    EXPECT_EQ(summaryVerdict(), std::optional<std::string>("FAIL"));
-    EXPECT_EQ(std::count(items.begin(), items.end(), "Never run|"), 0) << ::testing::PrintToString(items);
-    if (preparing) {
-      EXPECT_EQ(std::count(items.begin(), items.end(), "Before|"), 0) << ::testing::PrintToString(items);
+    // The records, which agree: a Stop in the print program changes no verdict.
+    EXPECT_EQ(display.reportRows.size(), 1u) << "no summary row";
+    EXPECT_NE(std::find(items.begin(), items.end(),
+                        std::string("Print-out|") + (moment == Moment::PrintProgram ? "PASS" : "FAIL")),
+              items.end())
+        << ::testing::PrintToString(items);
+    const bool printProgram = moment == Moment::PrintProgram;
+    EXPECT_EQ(std::count(items.begin(), items.end(), ">> USER BREAK <<|FAIL"), printProgram ? 0 : 1)
+        << ::testing::PrintToString(items);
+    if (printProgram) {
+      EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
+      EXPECT_EQ(summaryVerdict(), std::optional<std::string>("PASS"));
+    } else {
+      EXPECT_NE(result.find("USER_BREAK\r\n"), std::string::npos) << result;
+      EXPECT_NE(result.find("Result: FAIL"), std::string::npos) << result;
+      EXPECT_EQ(summaryVerdict(), std::optional<std::string>("FAIL"));
+      EXPECT_EQ(std::count(items.begin(), items.end(), "Never run|"), 0) << ::testing::PrintToString(items);
     }
   }
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <sstream>
 
-#include "filehelpers.h"
 #include "BasicException.h"
 #include "CommonTechnology.h"
 #include "ModHub.h"
 #include "ProductModule.h"
 #include "RunHooks.h"
 #include "basicinterpreter.h"
+#include "filehelpers.h"
 #include "t640_station.h"
 #include "tests/support/logcapture.h"
 
@@ -103,6 +103,36 @@ TEST_F(T640Run, TheCalibrationDateIsReadByMonthName) {
   set.setAnswer(":CAL:DATE?", "2008-03-07");
   date = common().COMMON_CalibrationAsk();
   EXPECT_EQ(date.wYear + date.wMonth + date.wDay, 0);
+}
+
+// Stop in the calibration check's pause, which comes before its date query: the query does not go
+// out, nor anything else (the test set was only asked: it is not reset), and the run leaves no
+// records. The next run asks the date and passes.
+TEST_F(T640Run, AStopInTheCalibrationChecksPauseSendsNoDateQuery) {
+  dir.write("Data/Init/updatesetting.ini", "[Section2]\r\nCalibrationCheck=1\r\nCalibration_Period=36500\r\n");
+  bool stopped = false;
+  size_t sentAtTheStop = 0;
+  // The option check is over (the run holds the test set's identity) and the date is not yet shown.
+  setMessagePumpHook([&] {
+    if (!stopped && !run.state.equipment.empty() && display.callsOf("calibration").empty()) {
+      stopped = true;
+      sentAtTheStop = set.commands().size();
+      run.requestUserBreak();
+    }
+    return stopped;
+  });
+  runScript({"FIXTEXT,Never run"});
+  setMessagePumpHook(nullptr);
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(sentCount(":CAL:DATE?"), 0u);
+  EXPECT_EQ(set.commands().size(), sentAtTheStop) << ::testing::PrintToString(set.commands());
+  EXPECT_TRUE(display.reportRows.empty());
+  EXPECT_EQ(resultFileText(), "");
+
+  restart();
+  runScript({"FIXTEXT,Next"});
+  EXPECT_EQ(sentCount(":CAL:DATE?"), 1u);
+  EXPECT_EQ(display.result, "PASS");
 }
 
 // The battery test is refused twice with a FAIL row each and counts no failure; the run goes on.

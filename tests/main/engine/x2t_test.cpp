@@ -13,6 +13,7 @@
 #include "X2tRuns.h"
 #include "engine_fixture.h"
 #include "platform/fs/programfolder.h"
+#include "scrambler.h"
 #include "tests/support/logcapture.h"
 
 namespace enginetest {
@@ -505,33 +506,59 @@ TEST_F(X2tRunTest, StopDuringAPhoneEndsTheStationLoop) {
   EXPECT_EQ(passes.size(), 1u);  // the broken-off phone still gets its report
 }
 
-// A Stop in a phone's initialisation: the module clears the run's failures after its exchanges,
-// as every module's INITPROGRAM does, and the phone's report still holds the break's failure.
-TEST_F(X2tRunTest, StopInAPhonesInitialisationStillFailsItsReport) {
+// A Stop before a phone's first step (in its initialisation, at its identity prompt) on a station
+// whose fail lock is at one failed run in a row: that phone was not tested and gets no records, and
+// the fail lock counts the X2T run by the phones that got their report, and not at all without one.
+TEST_F(X2tRunTest, AStopBeforeAPhonesFirstStepLeavesItWithoutRecordsAndUncounted) {
+  struct Case {
+    const char* name;
+    int phones;        // the IMEIs typed before the Stop
+    bool atThePrompt;  // the Stop at the next identity prompt, else in the last phone's initialisation
+    size_t reports;
+    const char* counters;  // faillock.ini after the run
+  };
+  const Case cases[] = {
+      {"TheFirstPhonesInitialisation", 1, false, 0, "3,1,0,33.33,1,"},
+      {"TheSecondPhonesInitialisation", 2, false, 1, "4,1,0,25.00,1,"},
+      {"TheFirstPrompt", 0, true, 0, "3,1,0,33.33,1,"},
+      {"TheSecondPrompt", 1, true, 1, "4,1,0,25.00,1,"},
+  };
   writeDeviceSettings(dir, "T610", "TCP");
+  writeConfig(dir, {"Result Folder Path$=.\\Results\\", "Lock Run Test Script Button&=n consecutive DUT failures,No",
+                    "consecutive DUT failures to Lock Run Test Script=1", "Password$=" + ScrambleLockPassword("pw")});
   run.RecreateEngine();
   writeScript(dir, "A.RBT", {"WAIT,1"});
-  int failsAtTheReport = -1;
-  std::string codesAtTheReport;
-  display.onReportRow = [&] {
-    failsAtTheReport = rundatanames::failCount(common);
-    codesAtTheReport = rundatanames::failureCodes(common);
-  };
-  int initialisations = 0;
-  common.onCall = [&](const std::string& call) {
-    // The first is the station run's own preparation, the second the phone's.
-    if (call != "InitProgram" || ++initialisations != 2) return;
-    run.requestUserBreak();
-    rundatanames::failCount(common) = 0;
-    rundatanames::failureCodes(common).clear();
-  };
-  op.expectInput("Please, enter IMEI: ", "35123456789012");
-  runX2t("TAC.X2T", "-7,TAC2TEST\n35,.\\Data\\Scripts\\A.RBT\n");
-  EXPECT_EQ(initialisations, 2);
-  EXPECT_TRUE(common.callsOf("COMMON_wait").empty());
-  EXPECT_EQ(failsAtTheReport, 1);
-  EXPECT_EQ(codesAtTheReport, "4-0,");
-  EXPECT_EQ(display.rowItems().front(), ">> USER BREAK <<|FAIL") << ::testing::PrintToString(display.rowItems());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("Data/Init/faillock.ini", "3,1,0,33.33,1,");
+    display = RecordingDisplay();
+    display.onReportRow = [this] { passes.push_back(run.state.runResults); };
+    passes.clear();
+    common.calls.clear();
+    int initialisations = 0;
+    common.onCall = [&](const std::string& call) {
+      // The first is the station run's own preparation; the module clears the run's failures.
+      if (call != "InitProgram") return;
+      rundatanames::failCount(common) = 0;
+      rundatanames::failureCodes(common).clear();
+      if (!c.atThePrompt && ++initialisations == c.phones + 1) run.requestUserBreak();
+    };
+    for (int phone = 0; phone < c.phones; ++phone) op.expectInput("Please, enter IMEI: ", "35123456789012");
+    if (c.atThePrompt) {
+      ScriptedOperator::Expectation prompt{"input", "Please, enter IMEI: "};
+      prompt.action = [&] { run.requestUserBreak(); };
+      op.expect(prompt);
+    }
+    runX2t("TAC.X2T", "-7,TAC2TEST\n35,.\\Data\\Scripts\\A.RBT\n");
+    op.verify();
+    EXPECT_EQ(common.callsOf("COMMON_wait").size(), c.reports);
+    EXPECT_EQ(display.reportRows.size(), c.reports);
+    EXPECT_EQ(readFile(dir.path() / "Data/Init/faillock.ini"), c.counters);
+    if (!c.atThePrompt) {
+      EXPECT_EQ(display.callsOf("steptext").back(), "steptext|Stopped before the first step: no records written");
+    }
+    EXPECT_EQ(run.state.scriptRunning, 0);
+  }
 }
 
 TEST_F(X2tRunTest, Tech2TestAssignsAMissingCombinationAndRunsIt) {
