@@ -92,8 +92,8 @@ TEST_F(HostNameStation, AStopEndsTheRunsLookupOfANameThatIsNeverAnswered) {
   EXPECT_LT(runOver - clickedAt, milliseconds(1000)) << "the lookup went on after the Stop";
   EXPECT_FALSE(w->run().state.runInProgress);
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
-  // The stopped run's records give the print-out's verdict, as after every Stop.
-  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("FAIL"));
+  // Stopped before its first step, the run writes no records: the banner stays the Stop's.
+  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("USER BREAK"));
   EXPECT_TRUE(set.commands().empty()) << "the test set was reached";
 }
 

@@ -297,8 +297,9 @@ TEST_F(RunInProgress, ASilentTestSetLeavesTheWindowAliveAndStopEndsTheRun) {
   vs rows;
   for (int row = 0; row < tab->GetResultCount(); ++row)
     rows.push_back(tab->GetResultItemText(row, 0).toStdString() + "|" + tab->GetResultItemText(row, 5).toStdString());
-  // The run ends before the script's first step, with its records.
-  EXPECT_EQ(rows, (vs{">> USER BREAK <<|FAIL", "Print-out|FAIL"}));
+  // The run ends before the script's first step, without records.
+  EXPECT_EQ(rows, (vs{">> USER BREAK <<|FAIL"}));
+  EXPECT_FALSE(std::filesystem::exists(station.folder() / "Results/report summary.csv"));
   for (int i = 0; i < 2000 && server.closedConnections() < server.connections(); ++i) QTest::qWait(1);
   EXPECT_EQ(server.closedConnections(), server.connections());
 }

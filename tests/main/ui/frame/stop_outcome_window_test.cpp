@@ -1,11 +1,15 @@
 // A Stop clicked on the run panel while the run waits for the test set's answer, as the technician
 // meets it at a station: on the serial line the T640 reading its query's answer and the T650's
 // worker waiting for its cell code command's acknowledgement, over TCP the T610 reading its query's
-// answer; and in the run's preparation, before the script's first step, the T640 and the T610
-// reading the answer to their option check. The answer comes later than one read of the serial line waits, or, over
-// TCP, so late that it is still owed when the next run asks. The run ends with its records (the break's row, the result
-// file and the summary row), the test set gets the model's whole reset, and the next run, clicked on the same window,
-// reads only its own answers and ends PASS.
+// answer. The answer comes later than one read of the serial line waits, or, over TCP, so late that
+// it is still owed when the next run asks. The run ends with its records (the break's row, the
+// result file and the summary row), the test set gets the model's whole reset, and the next run,
+// clicked on the same window, reads only its own answers and ends PASS.
+// And the Stop in the run's preparation, before the script's first step, on a station whose fail
+// lock is at one failed run in a row: the T640 and the T610 reading the answer to their option
+// check, and the T640 in its initialisation. No phone was tested: no records, no count of the fail
+// lock, the screen says the run was stopped before its first step; the test set gets the model's
+// reset only where its initialisation had begun; twice so, the third run asks no password.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -26,6 +30,8 @@
 #include "frame/tabrunning.h"
 #include "platform/serial/serial.h"
 #include "scpisim.h"
+#include "scrambler.h"
+#include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/support/waitscale.h"
 
@@ -120,9 +126,7 @@ TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunRead
     EXPECT_EQ(count(rows, ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
     EXPECT_EQ(count(rows, "Print-out"), 1) << ::testing::PrintToString(rows);
     EXPECT_EQ(count(rows, "Never run"), 0) << ::testing::PrintToString(rows);
-    // Stopped before the module's initialisation, the run has no phone's identity yet.
-    const bool identified = std::filesystem::exists(station.folder() / "Results/xxxxxxxxxxxxxxx.txt");
-    const std::string result = station.read(identified ? "Results/xxxxxxxxxxxxxxx.txt" : "Results/unidentified.txt");
+    const std::string result = station.read("Results/xxxxxxxxxxxxxxx.txt");
     EXPECT_NE(result.find("USER_BREAK\r\n"), std::string::npos) << result;
     EXPECT_NE(result.find("Result: FAIL"), std::string::npos) << result;
     const std::string summary = station.read("Results/report summary.csv");
@@ -167,21 +171,6 @@ const Case kCases[] = {
      {"FIXTEXT,Next", "SCPI_CMD,CALL:CONTrol:TYPE CDMA", "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
       "TIME_STAMP,Test finished"}},
 #endif
-#if defined(MT640_PLUGIN) && defined(USBLINK_PLUGIN)
-    // The option check closes the link after its query: a reset would have to open it again for a
-    // test set that was only asked.
-    {"T640Preparation",
-     "T640",
-     demo::Link::Serial,
-     MT640_PLUGIN,
-     USBLINK_PLUGIN,
-     {"FIXTEXT,Never run"},
-     ":DIAG:OPT:STAT?",
-     300,
-     {},
-     {"FIXTEXT,Next", "SCPI_CMD,CALL:CONTrol:TYPE CDMA", "SCPI_QUERY,CALL:CONTrol:TYPE?,Call control,CDMA,",
-      "TIME_STAMP,Test finished"}},
-#endif
 #if defined(MT650_PLUGIN) && defined(USBLINK_PLUGIN)
     {"T650Worker",
      "T650",
@@ -207,24 +196,172 @@ const Case kCases[] = {
       ":AFGenerator:OUTPut AF"},
      // A late "GSM" read here would be no current.
      {"FIXTEXT,Next", "POW_MEAS,AVG", "TIME_STAMP,Test finished"}},
-    // Stopped before the options are known, the model's reset leaves the audio generator alone.
-    {"T610TcpPreparation",
-     "T610",
-     demo::Link::Tcp,
-     MT610_PLUGIN,
-     TCPLINK_PLUGIN,
-     {"FIXTEXT,Never run"},
-     "*OPT?",
-     900,  // still owed when the next run asks
-     {"*RST;*OPC?"},
-     {"FIXTEXT,Next", "POW_MEAS,AVG", "TIME_STAMP,Test finished"}},
+#endif
+};
+
+// The technician's boxes, none expected; a password prompt (the fail lock's) is counted and ended
+// with the Stop, as the technician would.
+class NoPromptOperator : public enginetest::ScriptedOperator {
+ public:
+  explicit NoPromptOperator(CMenueDlg& window) : window_(window) {}
+  Input inputBox(const std::string& prompt, const std::string& lastValue, bool password) override {
+    if (!password) return ScriptedOperator::inputBox(prompt, lastValue, password);
+    ++passwordPrompts;
+    window_.run().requestUserBreak();
+    return Input{Input::Button::Cancel, ""};
+  }
+  int passwordPrompts = 0;
+
+ private:
+  CMenueDlg& window_;
+};
+
+struct PreparationCase {
+  const char* name;
+  const char* model;
+  demo::Link link;
+  std::filesystem::path plugin;
+  std::filesystem::path transport;
+  const char* heldLine;  // the preparation's query whose answer comes late
+  int lateMs;
+  vs reset;  // what the test set gets after the Stop, in order (nothing: it was only asked)
+};
+void PrintTo(const PreparationCase& c, std::ostream* os) { *os << c.name; }
+
+class StopBeforeTheFirstStepWindow : public ::testing::TestWithParam<PreparationCase> {};
+
+TEST_P(StopBeforeTheFirstStepWindow, TwoStopsLeaveNoRecordsNoFailLockCountAndTheThirdRunAsksNoPassword) {
+  const PreparationCase& c = GetParam();
+  sim::TestSet set{demo::simulatorTable(demo::Setup{c.model, c.link, 0})};
+  std::atomic<bool> held{false};
+  set.setObserver([&](const std::string& line) {
+    if (line.rfind(c.heldLine, 0) == 0) held = true;
+  });
+  std::optional<sim::PtyDevice> pty;
+  std::optional<sim::TcpServer> server;
+  if (c.link == demo::Link::Serial) {
+    pty.emplace(set);
+    platform::serial::setComDevice(demo::kSerialComPort, pty->path());
+  } else {
+    server.emplace(set);
+  }
+  {
+    uitest::Station station;
+    station.stageModules({c.plugin}, {c.transport});
+    demo::writeStation(station.folder(), demo::Setup{c.model, c.link, server ? server->port() : 0});
+    std::string config = station.read("Data/Init/config.ini");
+    for (const std::string& line : {std::string("Lock Run Test Script Button&=n consecutive DUT failures,No"),
+                                    std::string("consecutive DUT failures to Lock Run Test Script=1"),
+                                    "Password$=" + ScrambleLockPassword("open sesame")})
+      config += descrambleText(line, kDefaultDataFileKey) + "\r\n";
+    station.write("Data/Init/config.ini", config);
+    station.write("Data/Init/faillock.ini", "3,1,0,33.33,1,");
+    station.write("Data/Scripts/DEMO.RBT", scriptText({"FIXTEXT,Never run"}));
+    NoPromptOperator* technician = nullptr;
+    station.runOperator = [&](CMenueDlg& window) {
+      auto op = std::make_unique<NoPromptOperator>(window);
+      technician = op.get();
+      return op;
+    };
+    uitest::CurrentFolder current(station.folder());
+    testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
+    uitest::UiHooksScope hooks;
+    std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+    ASSERT_NE(technician, nullptr);
+
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      SCOPED_TRACE(attempt);
+      sim::Fault late;
+      late.delayMs = c.lateMs;
+      late.times = 1;
+      set.setFault(c.heldLine, late);
+      held = false;
+      bool clicked = false;
+      size_t sentAtTheClick = 0;
+      QTimer timer;
+      timer.setInterval(0);
+      QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (clicked || !held || !runhooks::ReplyWait::underWay()) return;
+        clicked = true;
+        sentAtTheClick = set.commands().size();
+        QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+      });
+      timer.start();
+      QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+      timer.stop();
+      QCoreApplication::processEvents();
+
+      ASSERT_TRUE(clicked) << "the window was not pumped while the answer was awaited";
+      EXPECT_EQ(station.log.count("dialogs.userBreak"), attempt);
+      EXPECT_FALSE(w->run().state.runInProgress);
+      // No records, no count of the fail lock; the screen says why.
+      EXPECT_FALSE(std::filesystem::exists(station.folder() / "Results")) << "a record was written";
+      EXPECT_EQ(station.read("Data/Init/faillock.ini"), "3,1,0,33.33,1,");
+      EXPECT_EQ(w->runningTab()->model().stepText, "Stopped before the first step: no records written");
+      EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("USER BREAK"));
+      EXPECT_EQ(resultRows(*w), vs{">> USER BREAK <<"});
+      const vs commands = set.commands();
+      const vs after(commands.begin() + static_cast<std::ptrdiff_t>(sentAtTheClick), commands.end());
+      if (c.reset.empty()) {
+        EXPECT_EQ(after, vs{}) << "sent to a test set that was only asked";
+      } else {
+        auto at = after.begin();
+        for (const std::string& line : c.reset) {
+          at = std::find(at, after.end(), line);
+          ASSERT_NE(at, after.end()) << line
+                                     << " not sent in order after the Stop: " << ::testing::PrintToString(after);
+          ++at;
+        }
+      }
+      const QString gallery = qEnvironmentVariable("TALVIR_GALLERY");
+      if (!gallery.isEmpty() && attempt == 1) {
+        w->resize(w->sizeHint().expandedTo(w->size()));
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w->grab().toImage().save(gallery + "/stopped-" + QLatin1String(c.name) + ".png", "PNG"));
+      }
+    }
+
+    // The third run, clicked on the same window, is let through by the fail lock and passes.
+    set.clearFaults();
+    station.write("Data/Scripts/DEMO.RBT", scriptText({"FIXTEXT,Next", "TIME_STAMP,Test finished"}));
+    QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(technician->passwordPrompts, 0);
+    const std::string next = station.read("Results/xxxxxxxxxxxxxxx.txt");
+    EXPECT_NE(next.find("Result: PASS (0 failed)"), std::string::npos) << next;
+    EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
+    EXPECT_EQ(station.read("Data/Init/faillock.ini"), "4,1,0,25.00,1,");
+    EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
+  }
+  set.setObserver(nullptr);
+  if (pty) platform::serial::setComDevice(demo::kSerialComPort, "");
+}
+
+const PreparationCase kPreparationCases[] = {
+#if defined(MT640_PLUGIN) && defined(USBLINK_PLUGIN)
+    {"T640OptionCheck", "T640", demo::Link::Serial, MT640_PLUGIN, USBLINK_PLUGIN, ":DIAG:OPT:STAT?", 300, {}},
+    {"T640Initialisation",
+     "T640",
+     demo::Link::Serial,
+     MT640_PLUGIN,
+     USBLINK_PLUGIN,
+     ":CALL:FCC OFF",  // the first unit of ":CALL:FCC OFF;*OPC?"
+     300,
+     {":CALL:FCC OFF;*OPC?", "*RST;*OPC?"}},
+#endif
+#if defined(MT610_PLUGIN) && defined(TCPLINK_PLUGIN)
+    // Still owed when the next run asks.
+    {"T610TcpOptionCheck", "T610", demo::Link::Tcp, MT610_PLUGIN, TCPLINK_PLUGIN, "*OPT?", 900, {}},
 #endif
 };
 
 #if defined(MT610_PLUGIN) && defined(TCPLINK_PLUGIN)
 // The window closed while the run's preparation awaits the test set's options: the close ends the
-// run as Stop does, with its records and the reset, before the window goes.
-TEST(StopOutcomeWindowClose, TheCloseInThePreparationKeepsTheRecordsAndResets) {
+// run as Stop does, before its first step and without records; the test set, only asked, gets
+// nothing of the Stop and nothing of the module's initialisation, only the close's own shut-down
+// reset, as at every close during a run.
+TEST(StopOutcomeWindowClose, TheCloseInThePreparationLeavesNoRecords) {
   sim::TestSet set{demo::simulatorTable(demo::Setup{"T610", demo::Link::Tcp, 0})};
   std::atomic<bool> held{false};
   set.setObserver([&](const std::string& line) {
@@ -261,22 +398,20 @@ TEST(StopOutcomeWindowClose, TheCloseInThePreparationKeepsTheRecordsAndResets) {
   ASSERT_TRUE(closed) << "the window was not pumped while the options were awaited";
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
   EXPECT_FALSE(w->isVisible());
-  const std::string result = station.read("Results/unidentified.txt");
-  EXPECT_NE(result.find("USER_BREAK\r\n"), std::string::npos) << result;
-  EXPECT_NE(result.find("Result: FAIL"), std::string::npos) << result;
-  const std::string summary = station.read("Results/report summary.csv");
-  EXPECT_NE(summary.find(",DEMO,DEMO PHONE,FAIL,"), std::string::npos) << summary;
-  // The Stop's reset (the close's shut-down resets the test set once more), and nothing of the
-  // module's initialisation.
+  EXPECT_FALSE(std::filesystem::exists(station.folder() / "Results")) << "a record was written";
   const vs commands = set.commands();
   const vs after(commands.begin() + static_cast<std::ptrdiff_t>(sentAtTheClose), commands.end());
-  EXPECT_GE(count(after, "*RST;*OPC?"), 1) << ::testing::PrintToString(after);
+  EXPECT_EQ(count(after, "*RST;*OPC?"), 1) << ::testing::PrintToString(after);
   EXPECT_EQ(count(after, ":FORM:RES 2"), 0) << ::testing::PrintToString(after);
   EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
   set.setObserver(nullptr);
 }
 #endif
 
+INSTANTIATE_TEST_SUITE_P(Stations, StopBeforeTheFirstStepWindow, ::testing::ValuesIn(kPreparationCases),
+                         [](const ::testing::TestParamInfo<PreparationCase>& info) {
+                           return std::string(info.param.name);
+                         });
 INSTANTIATE_TEST_SUITE_P(Stations, StopOutcomeWindow, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
