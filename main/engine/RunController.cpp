@@ -275,8 +275,8 @@ void RunController::runConnected() {
   // a test set has no INITPROGRAM to clear them, and its next run would end before its first step.
   rundatanames::stopFlag(common) = false;
   rundatanames::userBreakFlag(common) = 0;
-  // So does the failure count it left: this run's Stop may come in the option check, before the
-  // preparation counts afresh.
+  // So does the failure count it left, which the preparation would otherwise count afresh only
+  // after the option check.
   rundatanames::failCount(common) = 0;
 
   state.scriptName = display.selectedScript();
@@ -626,6 +626,7 @@ void RunController::endRun(RunExit exit) {
   linkFailed_ = false;
   breakResetDone_ = false;
   lateStop_ = false;
+  preparationOnlyAsked_ = false;
 }
 
 void RunController::releaseTestSet() {

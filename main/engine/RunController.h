@@ -365,7 +365,7 @@ class RunController {
   bool runPrepared_ = false;
   // The run has so far only asked the test set (the option check, the calibration date): the
   // module's initialisation has not begun.
-  bool preparationOnlyAsked_ = true;
+  bool preparationOnlyAsked_ = false;
   // How the run's port openers tell of a port that cannot be opened: the operator's stop box.
   StopBox stopBox();
   // A Stop is being handled; its reset and disconnect are still to come.
