@@ -113,6 +113,8 @@ class KeyLines {
     if (begins != 0) lines_[keyOf(logical)] = begins;
   }
 
+  const std::string& file() const { return file_; }
+
   // "line N of FILE" for the key, "FILE" when the file does not give it.
   std::string of(const LogString& key) const {
     const auto at = lines_.find(key);
@@ -273,13 +275,16 @@ class Substituter {
 
 // The key of an appender's option as the configuration spells it: the library takes an option's
 // name in any case ("File", "file"). The spelling asked for when the configuration has none.
+bool sameOption(const LogString& key, const LogString& wanted) {
+  return key.size() == wanted.size() && std::equal(key.begin(), key.end(), wanted.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
 LogString optionKey(helpers::Properties& values, const LogString& appenderKey, const LogString& option) {
   const LogString wanted = appenderKey + "." + option;
   for (const LogString& key : values.propertyNames())
-    if (key.size() == wanted.size() && std::equal(key.begin(), key.end(), wanted.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        }))
-      return key;
+    if (sameOption(key, wanted)) return key;
   return wanted;
 }
 
@@ -293,6 +298,46 @@ bool has(helpers::Properties& values, const LogString& key) {
 constexpr char kFallbackFile[] = "log.txt";
 constexpr char kFallbackPattern[] = "%d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n";
 
+// The file a name reaches: every symbolic link on its way followed, the last one too, also where
+// what a link names does not exist yet (the open would create it there). A loop of links, or more
+// than 40 of them, reaches nothing (empty).
+std::filesystem::path reached(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path rest = fs::absolute(file, error).lexically_normal();
+  fs::path done = rest.root_path();
+  for (int links = 0;;) {
+    fs::path left;
+    bool followed = false;
+    const fs::path parts = rest.relative_path();
+    for (auto part = parts.begin(); part != parts.end(); ++part) {
+      if (followed) {
+        left /= *part;
+        continue;
+      }
+      if (*part == "..") {
+        done = done.parent_path();
+        continue;
+      }
+      if (part->empty() || *part == ".") continue;
+      const fs::path next = done / *part;
+      if (!fs::is_symlink(fs::symlink_status(next, error))) {
+        done = next;
+        continue;
+      }
+      if (++links > 40) return {};
+      const fs::path target = fs::read_symlink(next, error);
+      if (error) return {};
+      // What is left of the name goes on from where the link leads.
+      left = target.is_absolute() ? target : done / target;
+      followed = true;
+    }
+    if (!followed) return done;
+    rest = left.lexically_normal();
+    done = rest.root_path();
+  }
+}
+
 // The folders the station's logs may be written in, with their sub-folders: the program folder,
 // the folder of temporary files and the system's log folder. A name that leads out of them (a
 // variable set nowhere that leaves "/x.log", a "../../etc/passwd") is not written.
@@ -305,6 +350,8 @@ std::vector<std::filesystem::path> logFolders(const std::filesystem::path& folde
   for (std::filesystem::path& each : folders) {
     each = std::filesystem::absolute(each, error).lexically_normal();
     if (each.filename().empty()) each = each.parent_path();
+    // A folder reached through a link is the folder the link leads to, as the files in it are.
+    if (const std::filesystem::path to = reached(each); !to.empty()) each = to;
   }
   // A folder of temporary files set to the root would let every name in.
   std::erase_if(folders, [](const std::filesystem::path& each) { return each == each.root_path(); });
@@ -312,9 +359,8 @@ std::vector<std::filesystem::path> logFolders(const std::filesystem::path& folde
 }
 
 bool liesIn(const std::filesystem::path& file, const std::vector<std::filesystem::path>& folders) {
-  std::error_code error;
-  const std::filesystem::path normal = std::filesystem::absolute(file, error).lexically_normal();
-  return std::any_of(folders.begin(), folders.end(), [&](const std::filesystem::path& each) {
+  const std::filesystem::path normal = reached(file);
+  return !normal.empty() && std::any_of(folders.begin(), folders.end(), [&](const std::filesystem::path& each) {
     return std::mismatch(each.begin(), each.end(), normal.begin(), normal.end()).first == each.end() && normal != each;
   });
 }
@@ -436,18 +482,32 @@ void guardAppender(helpers::Properties& values, const Appender& a, const KeyLine
 // Where the fallback file itself is not a plain file the appender writes nothing (told as well);
 // where it cannot be opened the guard tells it with the first record and tries again with each.
 void tryTheFile(helpers::Properties& values, const Appender& a, const KeyLines& lines,
-                const std::filesystem::path& folder) {
+                const std::filesystem::path& folder, const std::vector<std::filesystem::path>& logs) {
   const LogString className = values.getProperty(a.key);
   if (className != guard::kFileAppender && className != guard::kRollingFileAppender) return;
   const std::filesystem::path fallback = folder / kFallbackFile;
   const LogString file = values.getProperty(a.fileKey);
   if (file.empty()) return;  // a rolling policy names it
+  // log.txt itself a link that leads out of the station's log folders is not written through.
+  if (file == fallback.string() && !liesIn(fallback, logs)) {
+    const std::filesystem::path to = reached(fallback);
+    tellFailure("The log file " + fallback.string() + " leads " +
+                (to.empty() ? "through a loop of symbolic links" : "to " + to.string()) +
+                ", outside the folders the station's logs may be written in (" + listed(logs) + "): the log appender " +
+                a.name + " writes no log.");
+    leaveOut(values, a.name);
+    return;
+  }
   guard::OpenTrial trial = guard::tryOpening(file);
   if (trial.reason.empty()) return;
   if (file != fallback.string()) {
     tellFailure("The log appender " + a.name + " in " + lines.of(a.fileKey) + " names " + file +
                 ", which cannot be opened (" + trial.reason + "): it logs to " + fallback.string() + ".");
     values.setProperty(a.fileKey, fallback.string());
+    if (!liesIn(fallback, logs)) {
+      tryTheFile(values, a, lines, folder, logs);
+      return;
+    }
     trial = guard::tryOpening(fallback.string());
   }
   if (!trial.notPlain) return;
@@ -542,6 +602,137 @@ void substitute(helpers::Properties& raw, const KeyLines& lines, const std::file
   if (rootFault) giveTheRootTheFallback(values, folder);
 }
 
+using Lines = std::map<LogString, LogString>;
+
+// The library configured from the lines: what it throws, empty when it threw nothing.
+std::string configureOnce(const Lines& lines) {
+  helpers::Properties values;
+  for (const auto& [key, value] : lines) values.setProperty(key, value);
+  try {
+    PropertyConfigurator::configure(values);
+    return {};
+  } catch (const std::exception& error) {
+    const std::string what = error.what();
+    return what.empty() ? "an exception without text" : what;
+  } catch (...) {
+    return "an unknown exception";
+  }
+}
+
+// Why the library refuses an appender's line, in words where its own are none ("Illegal state"): a
+// rolling policy's pattern that the policy cannot roll over by.
+std::string refusal(helpers::Properties& values, const LogString& key, const std::string& thrown) {
+  const LogString className = trimmed(values.getProperty(key));
+  const LogString pattern = values.getProperty(optionKey(values, key, "FileNamePattern"));
+  const auto policy = [&](const char* name, const char* conversion) -> std::string {
+    if (!className.ends_with(name)) return {};
+    if (trimmed(pattern).empty()) return std::string("a ") + name + " without a FileNamePattern";
+    if (pattern.find(conversion) == LogString::npos)
+      return std::string("a ") + name + " whose FileNamePattern " + pattern + " has no " + conversion;
+    return {};
+  };
+  for (const std::string& words : {policy("TimeBasedRollingPolicy", "%d"), policy("FixedWindowRollingPolicy", "%i")})
+    if (!words.empty()) return words;
+  return thrown;
+}
+
+// Configures the library from the values. What the library throws while it is configured (an
+// option whose activation it refuses: a rolling policy without its pattern, an encoding it does
+// not know, a logger factory it cannot make) would end the program: the line it came from is found
+// by configuring the lines of no appender, then each appender alone, and each line of them left
+// out in turn, and is told. An appender's line makes that appender log to the fallback file as a
+// FileAppender (its layout kept); another line is left out. Where no one line can be found, the
+// root logger logs to the fallback file alone.
+void configureRefusing(helpers::Properties& values, const std::vector<Appender>& appenders, const KeyLines& lines,
+                       const std::filesystem::path& folder) {
+  Lines all;
+  for (const LogString& key : values.propertyNames()) all[key] = values.getProperty(key);
+  const auto ofAppender = [&](const LogString& key) -> const Appender* {
+    for (const Appender& a : appenders)
+      if (key == a.key || key.starts_with(a.key + ".")) return &a;
+    return nullptr;
+  };
+  const auto refused = [](const Lines& trial) {
+    const std::string thrown = configureOnce(trial);
+    LogManager::resetConfiguration();
+    return thrown;
+  };
+  // The first of the keys (the options before the lines they belong to) without which the trial
+  // is not refused; empty when there is none.
+  const auto lineOf = [&](std::vector<LogString> keys, const Lines& trial) {
+    std::stable_sort(keys.begin(), keys.end(), [](const LogString& a, const LogString& b) {
+      return std::count(a.begin(), a.end(), '.') > std::count(b.begin(), b.end(), '.');
+    });
+    for (const LogString& key : keys) {
+      Lines without = trial;
+      without.erase(key);
+      if (refused(without).empty()) return key;
+    }
+    return LogString();
+  };
+  std::string thrown;
+  for (size_t round = 0; round <= appenders.size() + 1; ++round) {
+    thrown = configureOnce(all);
+    if (thrown.empty()) return;
+    LogManager::resetConfiguration();
+    // The lines of no appender, with a root logger that names none.
+    Lines others;
+    for (const auto& [key, value] : all)
+      if (!isLoggerKey(key) && !ofAppender(key)) others[key] = value;
+    std::vector<LogString> otherKeys;
+    for (const auto& [key, value] : others)
+      if (key.starts_with("log4j.")) otherKeys.push_back(key);
+    others["log4j.rootLogger"] = "INFO";
+    if (const std::string alone = refused(others); !alone.empty()) {
+      const LogString key = lineOf(otherKeys, others);
+      if (key.empty()) break;
+      tellFailure("The logging configuration's " + key + " in " + lines.of(key) +
+                  " is refused by the logging library (" + alone + "): the line is left out.");
+      all.erase(key);
+      continue;
+    }
+    const Appender* culprit = nullptr;
+    std::string why;
+    for (const Appender& a : appenders) {
+      Lines alone = others;
+      std::vector<LogString> own;
+      for (const auto& [key, value] : all)
+        if (ofAppender(key) == &a) {
+          alone[key] = value;
+          if (key != a.key) own.push_back(key);
+        }
+      alone["log4j.rootLogger"] = "INFO, " + a.name;
+      const std::string thrownAlone = refused(alone);
+      if (thrownAlone.empty()) continue;
+      const LogString key = lineOf(own, alone);
+      culprit = &a;
+      why = "in " + lines.of(key.empty() ? a.key : key) + " is refused by the logging library (" +
+            (key.empty() ? thrownAlone : refusal(values, key, thrownAlone)) + ")";
+      break;
+    }
+    if (!culprit) break;
+    const std::filesystem::path fallback = folder / kFallbackFile;
+    tellFailure("The log appender " + culprit->name + " " + why + ": it logs to " + fallback.string() +
+                " as a FileAppender instead.");
+    const LogString layout = culprit->key + ".layout";
+    std::erase_if(all, [&](const auto& line) {
+      const LogString& key = line.first;
+      return ofAppender(key) == culprit && key != culprit->key && key != layout && !key.starts_with(layout + ".");
+    });
+    all[culprit->key] = guard::kFileAppender;
+    all[culprit->fileKey] = fallback.string();
+    values.setProperty(culprit->key, guard::kFileAppender);
+    values.setProperty(culprit->fileKey, fallback.string());
+  }
+  tellFailure("The logging library refuses the configuration of " + lines.file() + " (" + thrown +
+              "): the root logger logs to " + (folder / kFallbackFile).string() + " alone.");
+  helpers::Properties fallback;
+  giveTheRootTheFallback(fallback, folder);
+  Lines only;
+  for (const LogString& key : fallback.propertyNames()) only[key] = fallback.getProperty(key);
+  configureOnce(only);
+}
+
 }  // namespace
 
 bool configureFromFile(const std::filesystem::path& properties, const std::filesystem::path& folder) {
@@ -596,18 +787,32 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
         return what + " through " + variables + ", which neither the environment nor " + properties.string() +
                (unset.size() == 1 ? " sets" : " set");
       }
-      if (!place.empty() && !liesIn(place, logs))
-        return values.getProperty(key) + ", which lies outside the folders the station's logs may be written in (" +
+      if (!place.empty() && !liesIn(place, logs)) {
+        // A link on the way is told with where it leads.
+        const std::filesystem::path to = reached(place);
+        std::error_code error;
+        const std::string leads = to.empty() ? ", which leads through a loop of symbolic links"
+                                  : to != std::filesystem::absolute(place, error).lexically_normal()
+                                      ? ", which leads to " + to.string() + ","
+                                      : ", which lies";
+        return values.getProperty(key) + leads + " outside the folders the station's logs may be written in (" +
                listed(logs) + ")";
+      }
       return std::string();
     };
-    if (const std::string fault = nameFault(a.fileKey, a.file, "its file"); !fault.empty()) logToTheFallback(fault);
+    // The fallback file itself leading out is told where it is tried (tryTheFile).
+    if (const std::string fault = nameFault(a.fileKey, a.file, "its file"); !fault.empty() && a.file != fallback)
+      logToTheFallback(fault);
     // A rolling policy's pattern names the files it rolls over to (and, with no File, the one it
     // writes); relative, it lies in the folder as a File does. One that cannot be used leaves the
     // policy out: the appender rolls over as a RollingFileAppender does by itself.
     const LogString policyKey = a.key + ".rollingPolicy";
-    const LogString patternKey = optionKey(values, policyKey, "FileNamePattern");
-    if (!trimmed(values.getProperty(policyKey)).empty() && has(values, patternKey)) {
+    LogString patternKey = optionKey(values, policyKey, "FileNamePattern");
+    // A pattern line left out for its variables leaves its policy without a pattern: the policy
+    // goes with it.
+    for (const auto& [key, fault] : faults)
+      if (!has(values, patternKey) && sameOption(key, patternKey)) patternKey = key;
+    if (!trimmed(values.getProperty(policyKey)).empty() && (has(values, patternKey) || faults.count(patternKey))) {
       std::filesystem::path pattern = values.getProperty(patternKey);
       if (!pattern.empty() && pattern.is_relative()) {
         pattern = folder / pattern;
@@ -628,14 +833,14 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
       }
     }
     guardAppender(values, a, lines, folder);
-    tryTheFile(values, a, lines, folder);
+    tryTheFile(values, a, lines, folder, logs);
     for (const auto& [key, fault] : faults)
       if (key.starts_with(a.key + ".") && key != a.fileKey)
         tellFailure("The log appender " + name + " in " + lines.of(key) + " gives its option " +
                     key.substr(a.key.size() + 1) + " " + fault + ": the line is left out.");
     appenders.push_back(std::move(a));
   }
-  PropertyConfigurator::configure(values);
+  configureRefusing(values, appenders, lines, folder);
   giveLayouts(appenders, values, lines);
   return true;
 }

@@ -129,6 +129,15 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
   for (int i = 0; i < 2100; ++i) longPath += "./";
   longPath += "x.log";
   testsupport::TempDir elsewhere;
+  // A file outside that a link in the program folder leads to, and one that does not exist.
+  const fs::path outside = elsewhere.write("outside.log", "the file outside\n");
+  const fs::path nowhere = elsewhere.path() / "nowhere.log";
+  std::string chain;
+  for (int i = 0; i < 33; ++i) chain += "v" + std::to_string(i) + "=${v" + std::to_string(i + 1) + "}\n";
+  chain += "v33=x\n";
+  std::string doubling;
+  for (int i = 0; i < 13; ++i)
+    doubling += "d" + std::to_string(i) + "=${d" + std::to_string(i + 1) + "}${d" + std::to_string(i + 1) + "}\n";
   struct Case {
     const char* what;
     std::string configuration;
@@ -316,10 +325,15 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
        [](const fs::path& folder, FolderSetUp& setUp) { setUp.socket(folder / "sock"); }},
       {"a device as the File",
        root + fileAppender + layout + "log4j.appender.file.File=full\n",
-       {appenderFile + "in line 5 of {P} names {F}/full, which cannot be opened (Is a device, not a plain file)" +
+       {appenderFile +
+        "in line 5 of {P} names {F}/full, which leads to /dev/full, outside the folders the station's "
+        "logs may be written in ({F}, {F}/tmp and /var/log)" +
         toLogTxt},
        "log.txt",
-       [](const fs::path& folder, FolderSetUp&) { fs::create_symlink("/dev/full", folder / "full"); }},
+       [&](const fs::path& folder, FolderSetUp& setUp) {
+         ownTemporaries(folder, setUp);
+         fs::create_symlink("/dev/full", folder / "full");
+       }},
       {"a File on a read-only file system",
        root + fileAppender + layout + "log4j.appender.file.File=ro/x.log\n",
        {appenderFile + "in line 5 of {P} names {F}/ro/x.log, which cannot be opened (Read-only file system)" +
@@ -339,6 +353,91 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
        root + fileAppender + layout + "log4j.appender.file.File=" + longPath + "\n",
        {appenderFile + "in line 5 of {P} names {F}/" + longPath + ", which cannot be opened (File name too long)" +
         toLogTxt},
+       "log.txt"},
+      // Options whose activation the library refuses by throwing (it would end the program).
+      {"a time-based rolling policy without its pattern",
+       root + rollingByDate + layout,
+       {appenderFile + "in line 3 of {P} is refused by the logging library (a TimeBasedRollingPolicy without a "
+                       "FileNamePattern): it logs to {F}/log.txt as a FileAppender instead."},
+       "log.txt"},
+      {"a time-based rolling pattern without a date",
+       root + rollingByDate + "log4j.appender.file.rollingPolicy.FileNamePattern=by-date.txt\n" + layout,
+       {appenderFile + "in line 3 of {P} is refused by the logging library (a TimeBasedRollingPolicy whose "
+                       "FileNamePattern {F}/by-date.txt has no %d): it logs to {F}/log.txt as a FileAppender "
+                       "instead."},
+       "log.txt"},
+      {"a fixed-window rolling policy without its pattern, a size-based trigger without its size",
+       root + "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n" + own +
+           "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.FixedWindowRollingPolicy\n"
+           "log4j.appender.file.triggeringPolicy=org.apache.log4j.rolling.SizeBasedTriggeringPolicy\n" +
+           layout,
+       {appenderFile + "in line 4 of {P} is refused by the logging library (a FixedWindowRollingPolicy without a "
+                       "FileNamePattern): it logs to {F}/log.txt as a FileAppender instead."},
+       "log.txt"},
+      {"an encoding the library does not know",
+       root + fileAppender + own + "log4j.appender.file.Encoding=NO-SUCH-CODE\n" + layout,
+       {appenderFile + "in line 4 of {P} is refused by the logging library (NO-SUCH-CODE): it logs to {F}/log.txt as "
+                       "a FileAppender instead."},
+       "log.txt"},
+      {"a logger factory the library cannot make",
+       root + fileAppender + own + layout + "log4j.loggerFactory=NoSuchFactory\n",
+       {"The logging configuration's log4j.loggerFactory in line 6 of {P} is refused by the logging library (Class "
+        "not found: NoSuchFactory): the line is left out."},
+       "own.txt"},
+      {"a rolling pattern left out for a loop of variables",
+       root + rollingByDate + "pa=${pa}\nlog4j.appender.file.rollingPolicy.FileNamePattern=${pa}-%d{yyyy}.txt\n" +
+           layout,
+       {appenderFile + "in line 5 of {P} names the files it rolls over to through a loop of variables (${pa} > "
+                       "${pa}): its rolling policy is left out, and it logs to {F}/log.txt."},
+       "log.txt"},
+      // Links at the file's name: the file they reach is the one checked.
+      {"a File that is a link to a file outside, not appended to",
+       root + fileAppender + layout + "log4j.appender.file.File=out.log\nlog4j.appender.file.Append=false\n",
+       {appenderFile + "in line 5 of {P} names {F}/out.log, which leads to " + outside.string() +
+        ", outside the folders the station's logs may be written in ({F}, {F}/tmp and /var/log)" + toLogTxt},
+       "log.txt",
+       [&](const fs::path& folder, FolderSetUp& setUp) {
+         ownTemporaries(folder, setUp);
+         fs::create_symlink(outside, folder / "out.log");
+       }},
+      {"a File that is a dangling link to outside",
+       root + fileAppender + layout + "log4j.appender.file.File=dangling.log\n",
+       {appenderFile + "in line 5 of {P} names {F}/dangling.log, which leads to " + nowhere.string() +
+        ", outside the folders the station's logs may be written in ({F}, {F}/tmp and /var/log)" + toLogTxt},
+       "log.txt",
+       [&](const fs::path& folder, FolderSetUp& setUp) {
+         ownTemporaries(folder, setUp);
+         fs::create_symlink(nowhere, folder / "dangling.log");
+       }},
+      {"a File in a linked sub-folder that leads outside",
+       root + fileAppender + layout + "log4j.appender.file.File=Logs/x.log\n",
+       {appenderFile + "in line 5 of {P} names {F}/Logs/x.log, which leads to " +
+        (elsewhere.path() / "x.log").string() +
+        ", outside the folders the station's logs may be written in ({F}, {F}/tmp and /var/log)" + toLogTxt},
+       "log.txt",
+       [&](const fs::path& folder, FolderSetUp& setUp) {
+         ownTemporaries(folder, setUp);
+         fs::create_directory_symlink(elsewhere.path(), folder / "Logs");
+       }},
+      {"log.txt itself a link to a file outside",
+       root + fileAppender + layout + "log4j.appender.file.File=log.txt\n",
+       {"The log file {F}/log.txt leads to " + outside.string() +
+        ", outside the folders the station's logs may be written in ({F}, {F}/tmp and /var/log): the log appender "
+        "file writes no log."},
+       nullptr,
+       [&](const fs::path& folder, FolderSetUp& setUp) {
+         ownTemporaries(folder, setUp);
+         fs::create_symlink(outside, folder / "log.txt");
+       }},
+      // The bounds of the substitution: a chain longer than the call stack may hold, and a value whose
+      // variables double at every level (2^14 references, the last level's set nowhere).
+      {"a File through a chain of 33 variables",
+       root + fileAppender + layout + chain + "log4j.appender.file.File=${v0}.log\n",
+       {appenderFile + "in line 39 of {P} names its file through a chain of more than 32 variables" + toLogTxt},
+       "log.txt"},
+      {"a File through variables that double at every level",
+       root + fileAppender + layout + doubling + "log4j.appender.file.File=x${d0}.log\n",
+       {appenderFile + "in line 18 of {P} names its file through more than 4096 variables" + toLogTxt},
        "log.txt"},
       {"an AsyncAppender that names itself",
        root + "log4j.appender.file=org.apache.log4j.AsyncAppender\nlog4j.appender.file.appender-ref=file\n",
@@ -378,6 +477,8 @@ TEST(LoggingWithoutAWorkingLogFile, IsToldWithItsLineAndLogsToItsFileOrLogTxt) {
     for (const std::string& text : c.told) expected.push_back(placed(text));
     EXPECT_EQ(told, expected);
     setUp.expectNothingCameOutOfThePipes();
+    EXPECT_EQ(testsupport::readFile(outside), "the file outside\n");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(nowhere)));
     const std::string record = "INFO  [Menue] a record of " + std::string(c.what) + " (";
     if (!c.file) {
       for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) {
