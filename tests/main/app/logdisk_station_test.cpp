@@ -236,6 +236,18 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
        "The log file {S}/log.txt cannot be opened (Is a named pipe, not a plain file): the log appender file writes no "
        "log.",
        Case::Nowhere, pipeAt("log.txt")},
+      {"a time-based rolling policy without its pattern",
+       "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
+       "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n",
+       appender + "11 of {P} is refused by the logging library (a TimeBasedRollingPolicy without a FileNamePattern): "
+                  "it logs to {S}/log.txt as a FileAppender instead.",
+       Case::LogTxt},
+      {"a File that is a link to a file outside, not appended to",
+       "log4j.appender.file.File=out.log\nlog4j.appender.file.Append=false\n",
+       appender + "10 of {P} names {S}/out.log, which leads to {OUT}, outside the folders the station's logs may be "
+                  "written in ({S}, {TMP} and /var/log): it logs to {S}/log.txt.",
+       Case::LogTxt,
+       [](const fs::path& station) { fs::create_symlink(station / "../elsewhere/x.log", station / "out.log"); }},
       {"an AsyncAppender that names itself",
        "log4j.appender.file=org.apache.log4j.AsyncAppender\nlog4j.appender.file.appender-ref=file\n",
        appender +
@@ -250,12 +262,15 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
     const fs::path station = root.path() / "station";
     // The folder of temporary files lies beside the station: a file elsewhere is outside both.
     fs::create_directories(root.path() / "tmp");
+    // A file outside the station that a link in it may lead to.
+    const fs::path outside = root.write("elsewhere/x.log", "the file outside\n");
     const testsupport::EnvScope temporaries("TMPDIR", (station / "../tmp").string());
     const auto placed = [&](std::string text, const fs::path& log) {
       for (const auto& [mark, by] : {std::pair<std::string, std::string>{"{LOG}", log.string()},
                                      {"{P}", (station / "logging.properties").string()},
                                      {"{S}", station.string()},
-                                     {"{TMP}", (root.path() / "tmp").string()}})
+                                     {"{TMP}", (root.path() / "tmp").string()},
+                                     {"{OUT}", outside.string()}})
         for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
           text.replace(at, mark.size(), by);
       return text;
@@ -268,6 +283,7 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
         placed(c.settings, {}));
     const fs::path log = c.log == Case::Own ? run.log : station / "log.txt";
     expectARunToPassTellingTheLogOnce(run, placed(c.told, run.log));
+    EXPECT_EQ(testsupport::readFile(outside), "the file outside\n");
     if (c.log == Case::Nowhere) {
       EXPECT_EQ(fs::status(log).type(), fs::file_type::fifo);
       EXPECT_EQ(run.logText, std::nullopt);
