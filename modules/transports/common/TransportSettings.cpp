@@ -1,5 +1,7 @@
 #include "TransportSettings.h"
 
+#include <string>
+
 #include "platform/fs/paths.h"
 #include "platform/profile/atomicfile.h"
 #include "xml/XmlWrapper.h"
@@ -9,7 +11,9 @@ namespace {
 std::string moduleKey(const std::string& module, const std::string& version) { return module + "_" + version; }
 
 // Attribute text as it goes between double quotes. Escaping keeps a value with a quote, '<' or
-// '&' writable instead of making the whole file fail to build.
+// '&' writable instead of making the whole file fail to build. A control character goes as its
+// character reference: raw, one below a blank makes the file no XML, and a tab, line feed or
+// carriage return would be read back as a blank.
 std::string escaped(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -28,7 +32,10 @@ std::string escaped(const std::string& text) {
         out += "&quot;";
         break;
       default:
-        out += c;
+        if (static_cast<unsigned char>(c) < 0x20)
+          out += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
+        else
+          out += c;
     }
   }
   return out;

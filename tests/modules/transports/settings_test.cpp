@@ -199,3 +199,36 @@ TEST(TransportParameters, UnwritableFileFailsSaveWith10004AndKeepsTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings file whose names and values hold control characters as character references (as the
+// reader takes them): saved through the transport, again and again, it reads back the same, names
+// and values with their tabs, line ends and other control characters, never blanks.
+TEST(TransportParameters, ControlCharactersTheReaderTakesAreSavedSoTheyReadBackTheSame) {
+  const std::string file =
+      "<Config><TransportLayer><Module name=\"TCP\" version=\"0.1\">"
+      "<Parameter name=\"TCP_PORT\" type=\"int\" value=\"5025\"/>"
+      "<Parameter name=\"TCP_IP_ADDR\" type=\"string\" value=\"a&#5;b\"/>"
+      "<Parameter name=\"NOTE&#9;1\" type=\"string\" value=\"x&#9;y&#10;z&#13;w&#1;\"/>"
+      "</Module></TransportLayer></Config>";
+  StagedFolder folder({"tcplink"}, file);
+  TransportInterface* tcp = folder.transport("TCP");
+  ASSERT_NE(tcp, nullptr);
+  for (int save = 1; save <= 2; ++save) {
+    SCOPED_TRACE(save);
+    tcp->setParameterValue("TCP_PORT", std::to_string(6000 + save));
+    EXPECT_EQ(codeOf([&] { tcp->saveSettings(); }), -1);
+    TransportSettings check;
+    ASSERT_EQ(check.readFile(folder.settingsFile()), 0) << readFile(folder.settingsFile());
+    ASSERT_NE(check.getParameter("TCP", "0.1", "TCP_IP_ADDR"), nullptr);
+    EXPECT_EQ(check.getParameter("TCP", "0.1", "TCP_IP_ADDR")->value,
+              "a\x05"
+              "b");
+    ASSERT_NE(check.getParameter("TCP", "0.1", "NOTE\t1"), nullptr) << readFile(folder.settingsFile());
+    EXPECT_EQ(check.getParameter("TCP", "0.1", "NOTE\t1")->value, "x\ty\nz\rw\x01");
+    EXPECT_EQ(check.getParameter("TCP", "0.1", "TCP_PORT")->value, std::to_string(6000 + save));
+  }
+}
+
+}  // namespace
