@@ -379,10 +379,33 @@ void writeStationFiles(const fs::path& folder, const Setup& setup, bool keep) {
     if (wanted(relative)) writeFile(folder / relative, content(setup.model));
 }
 
+// The parameters of the link that decide whether it reaches the simulator: where the test set is
+// (the serial line's speed, handshake and time-out are not looked at: the simulated line takes any).
+bool reachesBy(Link link, const std::string& name) {
+  return link == Link::Tcp      ? name == "TCP_IP_ADDR" || name == "TCP_PORT"
+         : link == Link::Serial ? name == "COM_PORT"
+                                : name == "GPIB_ADDR";
+}
+
+// A link's settings that a technician changed are kept: where they no longer lead to the simulator
+// of this start, the start says so, naming the file and the values.
+void tellUnreached(const platform::xml::Document& transports, const std::string& file, const Setup& setup) {
+  std::string differ;
+  for (const auto& [name, value] : linkParameters(setup)) {
+    if (!reachesBy(setup.link, name)) continue;
+    const std::string held = parameterNode(transports, transportName(setup.link), name).attribute("value");
+    if (held != value) differ += (differ.empty() ? "" : ", ") + name + " " + held + " (the simulator's: " + value + ")";
+  }
+  if (differ.empty()) return;
+  std::cerr << "talvir-demo: the " << transportName(setup.link) << " settings in " << file
+            << " were changed since the demonstration wrote them and are kept: " << differ
+            << "; the station's link does not reach the simulated " << setup.model << " test set\n";
+}
+
 // Points the station at the simulator of this start (see pointAtTestSet). A station whose marker
 // was lost (cannot be read) no longer tells what the demonstration wrote: its slot and the link's
 // transport settings are taken for the demonstration's and pointed at the simulator.
-void pointAt(const fs::path& folder, const Setup& setup, bool markerLost) {
+void pointAt(const fs::path& folder, const Setup& setup, bool markerLost, bool transportsLost = false) {
   const Marker before = markerLost ? Marker() : readMarker(folder).value_or(Marker());
   auto recorded = [&](const std::string& key) {
     auto at = before.find(key);
@@ -392,6 +415,9 @@ void pointAt(const fs::path& folder, const Setup& setup, bool markerLost) {
   platform::xml::Document transports;
   const std::string transportsFile = transportsPath(folder).string();
   bool keptTransports = false;
+  // A file written afresh from the template (here, or by the refresh from the stage) is the
+  // demonstration's, as on a first start.
+  bool afresh = transportsLost;
   if (!transports.load(transportsFile)) {
     // A file that is there but cannot be read is the technician's: it is kept, and Talvir3 starts
     // without a transport, telling the same.
@@ -403,6 +429,7 @@ void pointAt(const fs::path& folder, const Setup& setup, bool markerLost) {
       keptTransports = true;
     } else {
       transports = transportsTemplate();
+      afresh = true;
     }
   }
   // The link's parameters follow the simulator only while every one the file holds still has the
@@ -417,9 +444,11 @@ void pointAt(const fs::path& folder, const Setup& setup, bool markerLost) {
   }
   if (!keptTransports) {
     addMissingTransports(transports);
-    if (demonstrations || markerLost)
+    if (demonstrations || markerLost || afresh)
       for (const auto& [name, value] : parameters)
         parameterNode(transports, transportName(setup.link), name).setAttribute("value", value);
+    else
+      tellUnreached(transports, transportsFile, setup);
     saveTransports(transports, folder);
   }
 
@@ -532,8 +561,10 @@ void prepareStation(const fs::path& stagePath, const fs::path& stationPath, cons
     fs::remove(station / kStationMarker);
   // The station's own files it lacks come from the demonstration before the stage fills the rest.
   if (!marker) writeStationFiles(station, setup, true);
+  // The stage's template fills in a transports' settings file the station lost.
+  const bool transportsLost = !fs::exists(fs::symlink_status(transportsPath(station)));
   copyStage(stage, station, false);
-  pointAt(station, setup, !marker);
+  pointAt(station, setup, !marker, transportsLost);
 }
 
 }  // namespace demo

@@ -214,7 +214,8 @@ class FrontDoor : public ::testing::Test {
   std::string read(const std::string& relative) const { return readOrEmpty(station() / relative); }
   DeviceSettings settings() const { return DeviceSettings((station() / "Config/Settings.xml").string()); }
 
-  // The run's boxes and its end as the driver saw them, and the phone's result file.
+  // The run's boxes and its end as the driver saw them, and the phone's result file (a TETRA radio's
+  // is "unidentified.txt": the demonstration radio gives no serial number).
   void expectPassingRun(const Start& s) const {
     EXPECT_EQ(s.exitCode, 0) << s.out << s.err;
     EXPECT_NE(driverNotes.find("box CDecisionDlg | Place the phone in the test fixture"), std::string::npos)
@@ -222,7 +223,7 @@ class FrontDoor : public ::testing::Test {
     EXPECT_NE(driverNotes.find("box CBmpDlg"), std::string::npos) << driverNotes;
     EXPECT_NE(driverNotes.find("finished"), std::string::npos) << driverNotes;
     EXPECT_TRUE(fs::exists(screenshot));
-    const std::string result = read("Results/xxxxxxxxxxxxxxx.txt");
+    const std::string result = read(model == "T670" ? "Results/unidentified.txt" : "Results/xxxxxxxxxxxxxxx.txt");
     EXPECT_NE(result.find("FIXTEXT,Demonstration station\r\n"), std::string::npos) << result;
     EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
   }
@@ -595,6 +596,55 @@ TEST_F(FrontDoor, ARestartAddsTheMissingTransportsAndKeepsTheTcpValues) {
     EXPECT_TRUE(parameter.valid()) << e.module << " " << e.parameter;
     EXPECT_EQ(parameter.attribute("value"), e.value) << e.module << " " << e.parameter;
   }
+}
+
+// The station's transports' settings file was lost: the restart writes it afresh, as the
+// demonstration's, and points the link at this start's simulator as a first start does, over a
+// serial line (T660) and over TCP (T670); the run passes, and nothing is said of the link.
+TEST_F(FrontDoor, AStationThatLostItsTransportsSettingsFileReachesItsSimulatorAgain) {
+  for (const char* each : {"T660", "T670"}) {
+    SCOPED_TRACE(each);
+    model = each;
+    expectPassingRun(start(modelArguments()));
+    fs::remove(station() / "transports/transportsSettings.xml");
+    const Start s = start(modelArguments());
+    expectPassingRun(s);
+    EXPECT_EQ(s.err.find("does not reach"), std::string::npos) << s.err;
+    expectWholeStation();
+    platform::xml::Document transports;
+    ASSERT_TRUE(transports.load((station() / "transports/transportsSettings.xml").string()));
+    const auto value = [&](const char* module, const char* parameter) {
+      return transports.documentElement()
+          .selectNode(std::string("TransportLayer/Module[@name='") + module + "']/Parameter[@name='" + parameter + "']")
+          .attribute("value");
+    };
+    if (model == "T660")
+      EXPECT_EQ(value("USB/RS232", "COM_PORT"), std::to_string(demo::kSerialComPort));
+    else
+      expectPointedAt(s.port);
+  }
+}
+
+// A technician pointed the T670's TCP link elsewhere in the transports' settings file: the restart
+// keeps it there and says that the link does not reach the simulator, naming the file and the value.
+TEST_F(FrontDoor, ATechniciansChangeOfTheLinkIsKeptAndTheStartSaysItDoesNotReachTheSimulator) {
+  model = "T670";
+  const Start first = start(modelArguments());
+  expectPassingRun(first);
+  const fs::path file = station() / "transports/transportsSettings.xml";
+  std::string transports = read("transports/transportsSettings.xml");
+  const std::string from = "\"TCP_PORT\" type=\"int\" value=\"" + first.port + "\"";
+  ASSERT_NE(transports.find(from), std::string::npos) << transports;
+  transports.replace(transports.find(from), from.size(), "\"TCP_PORT\" type=\"int\" value=\"9\"");
+  root.write(fs::relative(file, root.path()).string(), transports);
+
+  const Start s = start(modelArguments());
+  EXPECT_NE(s.err.find("talvir-demo: the TCP settings in " + file.string() +
+                       " were changed since the demonstration wrote them and are kept: TCP_PORT 9 (the simulator's: " +
+                       s.port + "); the station's link does not reach the simulated T670 test set\n"),
+            std::string::npos)
+      << s.err;
+  EXPECT_NE(read("transports/transportsSettings.xml").find("\"TCP_PORT\" type=\"int\" value=\"9\""), std::string::npos);
 }
 
 // A marker that is no regular file (a named pipe in its place, a link to one elsewhere) is a marker
