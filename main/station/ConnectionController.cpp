@@ -1,9 +1,8 @@
 #include "ConnectionController.h"
 
-#include "RunHooks.h"
-
 #include <log4cxx/logger.h>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <map>
@@ -13,6 +12,7 @@
 #include "DeviceSettings.h"
 #include "DeviceSettingsText.h"
 #include "ProductModule.h"
+#include "RunHooks.h"
 #include "TransportInterface.h"
 #include "basicinterpreter.h"
 #include "stringhelpers.h"
@@ -123,6 +123,29 @@ std::string ConnectionController::interfaceText(int row) const {
                                                                     : std::string("none");
 }
 
+namespace {
+
+// The name the file stored, kept while the row shows it at the position it was loaded with and the
+// list does not offer it; empty when what the row shows is to be stored.
+std::string keptName(const std::string& stored, int at, int loaded, const std::vector<std::string>& names) {
+  if (stored.empty() || at != loaded || std::find(names.begin(), names.end(), stored) != names.end()) return {};
+  return stored;
+}
+
+}  // namespace
+
+std::string ConnectionController::productToStore(int row) const {
+  const DeviceRow& r = rows[row];
+  const std::string kept = keptName(r.storedProduct, r.product, r.loadedProduct, productNames);
+  return kept.empty() ? productText(row) : kept;
+}
+
+std::string ConnectionController::interfaceToStore(int row) const {
+  const DeviceRow& r = rows[row];
+  const std::string kept = keptName(r.storedInterface, r.interface, r.loadedInterface, interfaceNames);
+  return kept.empty() ? interfaceText(row) : kept;
+}
+
 void ConnectionController::LoadDeviceSlots(const std::vector<std::string>& productList,
                                            const std::vector<std::string>& transportList) {
   productNames.clear();
@@ -139,6 +162,10 @@ void ConnectionController::LoadDeviceSlots(const std::vector<std::string>& produ
       row.interface = positionOf(interfaceNames, settings.GetSlotTransport(n), 1);
       row.acceptedInterface = row.interface;
       row.settings = settings.GetSlotSettings(n);
+      row.storedProduct = settings.GetSlotProduct(n);
+      row.storedInterface = settings.GetSlotTransport(n);
+      row.loadedProduct = row.product;
+      row.loadedInterface = row.interface;
     }
     const int slot = settings.GetDefaultSlot();
     if (slot >= 0) activeSlot = slot;
@@ -165,6 +192,9 @@ void ConnectionController::refuse(ProductModule* product, TransportInterface* tr
 void ConnectionController::OnRowSelectionChanged(int r, bool productChanged) {
   if (r < 0 || r >= kRows) return;
   DeviceRow& row = rows[r];
+  // The technician chose in the row: what it shows now is stored.
+  row.storedProduct.clear();
+  row.storedInterface.clear();
   guarded(
       [&] {
         ModuleRegistry* engine = program_.engine;
@@ -257,9 +287,11 @@ void ConnectionController::ApplyTransportParameters(const std::string& interface
 void ConnectionController::connectActiveRow(DeviceSettings& settings) {
   const int d = activeSlot;
   ModuleRegistry* engine = program_.engine;
-  const std::string p = productText(d);
+  // A product or transport not loaded at this start that the technician left as it was stays the
+  // slot's choice and the default.
+  const std::string p = productToStore(d);
   program_.currentProduct = engine ? engine->getProductReference(p) : nullptr;
-  const std::string t = interfaceText(d);
+  const std::string t = interfaceToStore(d);
   program_.instrumentEnabled = rows[d].interface != 0;
   settings.SelectSlot(d, p, t);
   settings.Set("Device_" + std::to_string(d) + "_Product", p);

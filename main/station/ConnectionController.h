@@ -50,6 +50,12 @@ struct DeviceRow {
   int interface = 0;  // position in interfaceNames, 0 "none"
   int acceptedInterface = 0;
   std::string settings;
+  // The product and interface the file named when the row was loaded, and the positions they
+  // gave: a name the lists do not offer (its module or transport not loaded at this start) shows
+  // as the first product or "none", and stays what OK stores until the technician chooses in the
+  // row (or it shows another position).
+  std::string storedProduct, storedInterface;
+  int loadedProduct = 0, loadedInterface = 0;
 };
 
 // The program's connection state that the dialog changes.
@@ -95,6 +101,9 @@ class ConnectionController {
 
   std::string productText(int row) const;
   std::string interfaceText(int row) const;
+  // What OK stores for the active row (see DeviceRow).
+  std::string productToStore(int row) const;
+  std::string interfaceToStore(int row) const;
 
  private:
   bool cancelled_ = false;

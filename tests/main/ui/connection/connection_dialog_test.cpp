@@ -164,6 +164,56 @@ TEST_F(ConnectionDialog, CancelDuringTheIdentificationsWaitEndsItAndTheDialog) {
   EXPECT_EQ(program.currentTransport, &tcp);
 }
 
+// Talvir3 started without a transport (its transports' settings file could not be read): the
+// dialog offers only "none", and an OK that changed nothing keeps the active slot's transport and
+// the default keys, and its product where that module is not loaded either. The other slots
+// store what their rows show, as before; a choice the technician makes is stored.
+TEST_F(ConnectionDialog, AnUnchangedOkWithoutTransportsKeepsTheActiveSlotsChoiceAndTheDefaults) {
+  const DeviceSettings settings;
+  settings.SetSlot(0, "T610", "USB/RS232", "\"COM:port=9,baud=57600,handshake=None\"");
+  settings.SelectSlot(0, "T610", "USB/RS232");
+  settings.SetSlot(1, "T610", "TCP", "\"TCPIP:addr=10.0.0.7,port=5025\"");
+  settings.SetSlot(2, "T660", "USB/RS232", "\"COM:port=3,baud=57600,handshake=None\"");
+  const auto ok = [&] {
+    CTalvirConnectionNew dialog(program, t790, {"T610", "T680"}, {}, nullptr);
+    onModal([](QWidget* shown) { press(shown, 1); });
+    EXPECT_EQ(dialog.DoModal(), win::IDOK);
+  };
+  ok();
+  EXPECT_EQ(setting("Device_0_Product"), "T610");
+  EXPECT_EQ(setting("Device_0_Transport"), "USB/RS232");
+  EXPECT_EQ(setting("DefaultTransport"), "USB/RS232");
+  EXPECT_EQ(setting("DefaultProduct"), "T610");
+  EXPECT_EQ(setting("DefaultDevice"), "Device_0");
+  EXPECT_EQ(setting("Device_1_Transport"), "none");
+  EXPECT_EQ(setting("Device_2_Product"), "T610");
+  EXPECT_FALSE(program.instrumentEnabled);
+  EXPECT_TRUE(boxes.boxes.empty());
+
+  // The T660 of slot 2 made the active device, its module not loaded either: both stay its own.
+  settings.SetSlot(2, "T660", "USB/RS232", "\"COM:port=3,baud=57600,handshake=None\"");
+  settings.SelectSlot(2, "T660", "USB/RS232");
+  ok();
+  EXPECT_EQ(setting("Device_2_Product"), "T660");
+  EXPECT_EQ(setting("Device_2_Transport"), "USB/RS232");
+  EXPECT_EQ(setting("DefaultProduct"), "T660");
+  EXPECT_EQ(setting("DefaultTransport"), "USB/RS232");
+  EXPECT_EQ(setting("Device_0_Transport"), "none");
+
+  // A choice the technician makes in the active row stores what the row shows.
+  CTalvirConnectionNew dialog(program, t790, {"T610", "T680"}, {}, nullptr);
+  onModal([&](QWidget* shown) {
+    auto* products = control<QComboBox>(dialog.connectionPage(), CTalvirConnectionDlg::kProduct[2]);
+    products->setCurrentIndex(0);
+    emit products->activated(0);
+    press(shown, 1);
+  });
+  EXPECT_EQ(dialog.DoModal(), win::IDOK);
+  EXPECT_EQ(setting("Device_2_Product"), "T610");
+  EXPECT_EQ(setting("DefaultProduct"), "T610");
+  EXPECT_EQ(setting("DefaultTransport"), "none");
+}
+
 TEST(ParameterDialogs, DefaultsReadBackAndRefusals) {
   RecordingBoxService boxes;
   BoxServiceScope scope(boxes);
