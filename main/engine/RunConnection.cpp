@@ -115,14 +115,54 @@ void RunController::RecreateEngine() {
     // The module objects, the common interface among them, go with the old registry.
     currentCommon = nullptr;
     theEngine_.reset();
-    theEngine_ = registryFactory_();
+    registryFailure_.clear();
+    try {
+      theEngine_ = registryFactory_();
+    } catch (TransportException* e) {
+      registryFailure_ = GetEngineErrorText(e->code);
+      throw;
+    } catch (ProductModuleException* e) {
+      registryFailure_ = GetEngineErrorText(e->code);
+      throw;
+    } catch (const std::exception& e) {
+      registryFailure_ = e.what();
+      throw;
+    }
     ConnectDefaultDevice();
   });
+}
+
+// Why the station's configured device (DefaultProduct, not the external device) is not connected:
+// no modules were loaded, its module is not among them, or its transport is not.
+std::string RunController::NotConnectedText(const std::string& product, const std::string& transport) const {
+  const std::string device =
+      "Not connected: the station's device " + product + " (DefaultProduct of " + DeviceSettingsPath() + ")";
+  if (theEngine_ == nullptr)
+    return device + " is not loaded: Talvir3 has loaded no modules" +
+           (registryFailure_.empty() ? "." : " (" + registryFailure_ + ").");
+  if (currentProduct == nullptr)
+    return device + " is not loaded: the program folder's products folder holds no module " + product + ".";
+  return device + " has no transport: the program folder's transports folder holds no transport " + transport + ".";
 }
 
 void RunController::ShowConnectionInfo() {
   guardedConnection(*this, [this] {
     const std::string connected = "Successfully connected to:\n\nDevice Type:    ";
+    std::string product, transport;
+    {
+      DeviceSettings settings;
+      product = settings.Get(devicesettings::kDefaultProduct);
+      transport = settings.Get(devicesettings::kDefaultTransport);
+    }
+    if (transport == "none") transport = "TCP";
+    // A station whose device is a test set (not the external device, nor none named) without its
+    // module or its transport is told that it is not connected, and why.
+    const bool testSet = !product.empty() && product != "T680";
+    if (testSet &&
+        (currentProduct == nullptr || (currentTransport == nullptr && currentProduct->getModuleName() != "T680"))) {
+      op.messageBox(NotConnectedText(product, transport), RunOperator::Icon::Error);
+      return;
+    }
     if (currentProduct != nullptr && currentProduct->supportsTechnology("COMMON")) {
       currentProduct->selectTechnology("COMMON");
       auto* common = static_cast<CommonTechnology*>(currentProduct->getModuleReference());

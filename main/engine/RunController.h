@@ -69,6 +69,7 @@ class RunController {
   // "&Check Connection": asks the test set who it is and shows the answer.
   void ShowConnectionInfo();
   std::string GetT790InfoText() const;
+  std::string NotConnectedText(const std::string& product, const std::string& transport) const;
   bool hasRegistry() const { return theEngine_ != nullptr; }
   // The registry of the current connection (null before the first one); the connection dialog
   // picks its rows' modules from it.
@@ -399,6 +400,8 @@ class RunController {
 
   RegistryFactory registryFactory_;
   std::unique_ptr<ModuleRegistry> theEngine_;
+  // Why the last registry could not be made (its error text); empty while it was made.
+  std::string registryFailure_;
   StepTables tables_;
   std::unique_ptr<RunEventHandlers> events_;
   std::unique_ptr<CouplingMeasurement> coupling_;

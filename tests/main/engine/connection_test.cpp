@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BasicException.h"
+#include "DeviceSettings.h"
 #include "basicinterpreter.h"
 #include "engine_fixture.h"
 
@@ -42,14 +43,31 @@ TEST_F(Connection, SettingsTable) {
   EXPECT_EQ(modules.creations, 6);
 }
 
+// Before the first registry nothing is connected: a station whose device is a test set is told
+// so; the external device's station, and one that names no device, get the external text.
 TEST_F(Connection, NothingIsConnectedBeforeTheFirstRegistry) {
-  writeDeviceSettings(dir, "T610", "TCP");
-  run.ConnectDefaultDevice();
-  EXPECT_EQ(run.currentProduct, nullptr);
-  EXPECT_EQ(modules.creations, 0);
-  op.expectMessage("Successfully connected to:\n\nDevice Type:     External");
-  run.ShowConnectionInfo();
-  EXPECT_EQ(op.icons.back(), RunOperator::Icon::Information);
+  const struct {
+    const char* product;
+    std::string text;
+    RunOperator::Icon icon;
+  } cases[] = {
+      {"T610",
+       "Not connected: the station's device T610 (DefaultProduct of " + DeviceSettingsPath() +
+           ") is not loaded: Talvir3 has loaded no modules.",
+       RunOperator::Icon::Error},
+      {"T680", "Successfully connected to:\n\nDevice Type:     External", RunOperator::Icon::Information},
+      {"", "Successfully connected to:\n\nDevice Type:     External", RunOperator::Icon::Information},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.product);
+    writeDeviceSettings(dir, c.product, "TCP");
+    run.ConnectDefaultDevice();
+    EXPECT_EQ(run.currentProduct, nullptr);
+    EXPECT_EQ(modules.creations, 0);
+    op.expectMessage(c.text);
+    run.ShowConnectionInfo();
+    EXPECT_EQ(op.icons.back(), c.icon);
+  }
 }
 
 TEST_F(Connection, CheckConnection) {

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -23,13 +22,13 @@
 #include <set>
 #include <sstream>
 
-#include "tests/main/station/no_t790_session.h"
 #include "ConnectionController.h"
 #include "DeviceSettings.h"
 #include "PhoneCatalogue.h"
 #include "ReportSummary.h"
 #include "RunController.h"
 #include "TypedRows.h"
+#include "basicinterpreter.h"
 #include "config/tabconfig.h"
 #include "config/tabconfigmain.h"
 #include "connection/talvirconnectiondlg.h"
@@ -58,6 +57,7 @@
 #include "scpisim.h"
 #include "scrambler.h"
 #include "tests/main/engine/scripted_operator.h"
+#include "tests/main/station/no_t790_session.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/logcapture.h"
@@ -165,6 +165,59 @@ TEST_F(DemoStation, CheckConnectionAndCalibrationCheckFromTheMenu) {
   EXPECT_EQ(station.updateSetting("Section2", "Calibration_Period"), "180");
   EXPECT_TRUE(station.boxes.boxes.empty());
 }
+
+#if defined(MT660_PLUGIN) && defined(USBLINK_PLUGIN)
+// A station whose transports' settings file was lost: the window's registry loads no modules (told
+// at the start), and "&Check Connection" tells a T660 station that its device is not connected and
+// why, never the external device's success; the external device's station keeps its text.
+TEST(CheckConnectionWithoutATransport, TellsAStationOfATestSetThatItIsNotConnected) {
+  const struct {
+    demo::Setup setup;
+    std::string told;
+    RunOperator::Icon icon;
+  } cases[] = {
+      {{"T660", demo::Link::Serial, 0},
+       "Not connected: the station's device T660 (DefaultProduct of {S}) is not loaded: Talvir3 has loaded no modules "
+       "(" +
+           GetEngineErrorText(10003) + ").",
+       RunOperator::Icon::Error},
+      {{"T680", demo::Link::None, 0},
+       "Successfully connected to:\n\nDevice Type:     External",
+       RunOperator::Icon::Information},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setup.model);
+    Station station;
+    station.stageModules({MT660_PLUGIN}, {USBLINK_PLUGIN});
+    demo::writeStation(station.folder(), c.setup);
+    std::filesystem::remove(station.folder() / "transports/transportsSettings.xml");
+    CurrentFolder current{station.folder()};
+    enginetest::ScriptedOperator* technician = nullptr;
+    station.runOperator = [&](CMenueDlg&) {
+      auto op = std::make_unique<enginetest::ScriptedOperator>();
+      op->expectMessage(GetEngineErrorText(10003));
+      op->expectMessage("");
+      technician = op.get();
+      return op;
+    };
+    FrameParts parts = station.parts();
+    parts.registry = modHubRegistryFactory();
+    FrameParts real = FrameParts::thisBuild();
+    parts.engine = std::move(real.engine);
+    parts.dialogs = std::move(real.dialogs);
+    auto window = std::make_unique<CMenueDlg>(std::move(parts));
+    window->OnInitDialog();
+    window->OnCommand(CommandId::CheckConnection);
+    ASSERT_NE(technician, nullptr);
+    technician->verify();
+    ASSERT_EQ(technician->shown.size(), 2u);
+    std::string told = c.told;
+    if (const size_t at = told.find("{S}"); at != std::string::npos) told.replace(at, 3, DeviceSettingsPath());
+    EXPECT_EQ(technician->shown[1].text, told);
+    EXPECT_EQ(technician->icons.back(), c.icon);
+  }
+}
+#endif
 
 // CDMA_PHONEPOPUP_OPEN shows the modeless "Phone Under Test" window without its Continue button
 // while the run goes on; a second OPEN keeps it, and the run's end closes it.
