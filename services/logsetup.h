@@ -19,9 +19,14 @@ namespace logsetup {
 // is given no variable to substitute. An appender's relative file name (relative once substituted)
 // counts from folder. A File whose substitution leaves a variable set nowhere, or that lies outside
 // the folders the station's logs may be written in (folder, the folder of temporary files and
-// /var/log, with their sub-folders), is told with its line and the appender writes log.txt in
-// folder instead; a rolling policy's FileNamePattern counts from folder when relative, and one of
-// that kind leaves the policy out (told). So does a File that cannot be opened as the appender opens it (tried before the
+// /var/log, with their sub-folders; a name is where it leads once its symbolic links are followed,
+// a dangling one's too), is told with its line and the appender writes log.txt in folder instead
+// (where log.txt itself leads out, the appender writes nothing, told); a rolling policy's
+// FileNamePattern counts from folder when relative, and one of that kind, or one left out for its
+// variables, leaves the policy out (told). What the library throws while it is configured (an
+// option whose activation it refuses) is told with the line it came from: that appender writes
+// log.txt as a FileAppender with its layout, another line is left out, and where no one line can
+// be found the root logger writes log.txt alone. So does a File that cannot be opened as the appender opens it (tried before the
 // library opens it, never waiting): a folder, a named pipe, a socket, a device, a name too long, a
 // read-only file system. Where log.txt itself is not a plain file the appender writes nothing
 // (told); where it cannot be opened it is told with the first record. Every appender the library would
