@@ -335,26 +335,30 @@ std::string phonePictureBmp() {
 
 namespace {
 
+// The station's Config/Settings.xml: the model in device slot 0 (the T680 as the external device,
+// with its Bluetooth adapter ticked) pointed at the setup's simulator.
+void writeDeviceSettings(const fs::path& folder, const Setup& setup) {
+  writeFile(folder / "Config/Settings.xml", readSource("Settings.xml"));
+  const DeviceSettings settings((folder / "Config/Settings.xml").string());
+  if (setup.link == Link::None) {
+    settings.SetSlot(kDemoSlot, "none", "", "");
+    settings.SelectExternalDevice();
+    // The external device works with an accessory of this PC: the Bluetooth adapter is ticked, as
+    // a technician does in Define Interface.
+    settings.SetFlag(devicesettings::kBluetoothActive, true);
+    settings.Set(devicesettings::kBluetoothSettings, std::to_string(kBluetoothComPort));
+  } else {
+    settings.SetSlot(kDemoSlot, setup.model, transportName(setup.link), slotSettings(setup));
+    settings.SelectSlot(kDemoSlot, setup.model, transportName(setup.link));
+  }
+}
+
 // Writes the station's files (all but the marker) into the folder: every one of them, or with
 // keep only those the folder lacks.
 void writeStationFiles(const fs::path& folder, const Setup& setup, bool keep) {
   // Whether the file is to be written.
   auto wanted = [&](const fs::path& relative) { return !keep || !fs::exists(fs::symlink_status(folder / relative)); };
-  if (wanted("Config/Settings.xml")) {
-    writeFile(folder / "Config/Settings.xml", readSource("Settings.xml"));
-    const DeviceSettings settings((folder / "Config/Settings.xml").string());
-    if (setup.link == Link::None) {
-      settings.SetSlot(kDemoSlot, "none", "", "");
-      settings.SelectExternalDevice();
-      // The external device works with an accessory of this PC: the Bluetooth adapter is ticked, as
-      // a technician does in Define Interface.
-      settings.SetFlag(devicesettings::kBluetoothActive, true);
-      settings.Set(devicesettings::kBluetoothSettings, std::to_string(kBluetoothComPort));
-    } else {
-      settings.SetSlot(kDemoSlot, setup.model, transportName(setup.link), slotSettings(setup));
-      settings.SelectSlot(kDemoSlot, setup.model, transportName(setup.link));
-    }
-  }
+  if (wanted("Config/Settings.xml")) writeDeviceSettings(folder, setup);
   if (wanted("transports/transportsSettings.xml")) {
     fs::create_directories(transportsPath(folder).parent_path());
     platform::xml::Document transports = transportsTemplate();
@@ -561,8 +565,10 @@ void prepareStation(const fs::path& stagePath, const fs::path& stationPath, cons
     fs::remove(station / kStationMarker);
   // The station's own files it lacks come from the demonstration before the stage fills the rest.
   if (!marker) writeStationFiles(station, setup, true);
-  // The stage's template fills in a transports' settings file the station lost.
+  // The stage's template fills in a transports' settings file the station lost; a device settings
+  // file it lost is the demonstration's again, its slot pointed at the simulator.
   const bool transportsLost = !fs::exists(fs::symlink_status(transportsPath(station)));
+  if (marker && !fs::exists(fs::symlink_status(station / "Config/Settings.xml"))) writeDeviceSettings(station, setup);
   copyStage(stage, station, false);
   pointAt(station, setup, !marker, transportsLost);
 }

@@ -598,15 +598,24 @@ TEST_F(FrontDoor, ARestartAddsTheMissingTransportsAndKeepsTheTcpValues) {
   }
 }
 
-// The station's transports' settings file was lost: the restart writes it afresh, as the
-// demonstration's, and points the link at this start's simulator as a first start does, over a
-// serial line (T660) and over TCP (T670); the run passes, and nothing is said of the link.
+// The station's transports' settings file was lost (with its device settings too, for the T620):
+// the restart writes them afresh, as the demonstration's, and points the link at this start's
+// simulator as a first start does, over a serial line (T660) and over TCP (T670, T620); the run
+// passes, and nothing is said of the link.
 TEST_F(FrontDoor, AStationThatLostItsTransportsSettingsFileReachesItsSimulatorAgain) {
-  for (const char* each : {"T660", "T670"}) {
-    SCOPED_TRACE(each);
-    model = each;
+  const struct {
+    const char* model;
+    std::vector<const char*> lost;
+  } cases[] = {
+      {"T660", {"transports/transportsSettings.xml"}},
+      {"T670", {"transports/transportsSettings.xml"}},
+      {"T620", {"transports/transportsSettings.xml", "Config/Settings.xml"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    model = c.model;
     expectPassingRun(start(modelArguments()));
-    fs::remove(station() / "transports/transportsSettings.xml");
+    for (const char* file : c.lost) fs::remove(station() / file);
     const Start s = start(modelArguments());
     expectPassingRun(s);
     EXPECT_EQ(s.err.find("does not reach"), std::string::npos) << s.err;
