@@ -23,13 +23,14 @@ namespace logsetup {
 // a dangling one's too), is told with its line and the appender writes log.txt in folder instead
 // (where log.txt itself leads out, the appender writes nothing, told); a rolling policy's
 // FileNamePattern counts from folder when relative, and one of that kind, or one left out for its
-// variables, leaves the policy out (told). What the library throws while it is configured (an
-// option whose activation it refuses) is told with the line it came from: that appender writes
-// log.txt as a FileAppender with its layout, another line is left out, and where no one line can
-// be found the root logger writes log.txt alone. So does a File that cannot be opened as the appender opens it (tried before the
-// library opens it, never waiting): a folder, a named pipe, a socket, a device, a name too long, a
-// read-only file system. Where log.txt itself is not a plain file the appender writes nothing
-// (told); where it cannot be opened it is told with the first record. Every appender the library would
+// variables, leaves the policy out (told). A File that cannot be opened as the appender opens it
+// (tried before the library opens it, never waiting: a folder, a named pipe, a socket, a device, a
+// name too long, a read-only file system) makes the appender write log.txt as well. Where log.txt
+// itself is not a plain file the appender writes nothing (told); where it cannot be opened it is
+// told with the first record. What the library throws while it is configured (an option whose
+// activation it refuses) is told with the line it came from: that appender writes log.txt as a
+// FileAppender with its layout, another line is left out, and where no one line can be found the
+// root logger writes log.txt alone. Every appender the library would
 // make a file appender (FileAppender, RollingFileAppender with any of its policies, the obsolete
 // DailyRollingFileAppender, in any of their spellings) is made a guarded one: a record that cannot
 // be written whole is taken back out of the file it was written to and dropped (where anything
