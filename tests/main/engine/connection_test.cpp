@@ -70,6 +70,35 @@ TEST_F(Connection, NothingIsConnectedBeforeTheFirstRegistry) {
   }
 }
 
+// A station whose device's module, or whose transport, the registry does not hold is told that it
+// is not connected and which is missing; the test set is not asked.
+TEST_F(Connection, CheckConnectionNamesTheModuleOrTransportThatIsMissing) {
+  const std::string device = "Not connected: the station's device ";
+  const struct {
+    const char* product;
+    const char* transport;
+    std::string text;
+  } cases[] = {
+      {"T999", "TCP",
+       device + "T999 (DefaultProduct of " + DeviceSettingsPath() +
+           ") is not loaded: the program folder's products folder holds no module T999."},
+      {"T610", "USB/RS232",
+       device + "T610 (DefaultProduct of " + DeviceSettingsPath() +
+           ") has no transport: the program folder's transports folder holds no transport USB/RS232."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.product);
+    writeDeviceSettings(dir, c.product, c.transport);
+    run.RecreateEngine();
+    run.state.defaultTransportSet = true;
+    common.calls.clear();
+    op.expectMessage(c.text);
+    run.ShowConnectionInfo();
+    EXPECT_EQ(op.icons.back(), RunOperator::Icon::Error);
+    EXPECT_TRUE(common.calls.empty());
+  }
+}
+
 TEST_F(Connection, CheckConnection) {
   writeDeviceSettings(dir, "T610", "TCP");
   run.RecreateEngine();
