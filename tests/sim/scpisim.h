@@ -22,6 +22,7 @@ struct Fault {
   bool disconnect = false;            // drop the connection instead of replying
   int splitPauseMs = 10;              // pause between the pieces of a split reply
   int trickleMs = 0;                  // > 0: send the reply one byte at a time, this far apart
+  int lineEndLagMs = 0;               // > 0: the terminator's last byte (the LF of a CR LF) comes this much later
   int times = 0;                      // 0: every matching line; n > 0: only the next n matching lines
   std::function<void()> onReplySent;  // called on the serving thread once the whole reply is written
   std::optional<std::string> answer;  // sent in place of the reply (a line that has one)

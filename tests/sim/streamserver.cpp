@@ -109,6 +109,10 @@ StreamEnd serveStream(int fd, int wakeFd, TestSet& set, const StreamOptions& opt
       return;
     }
     std::vector<size_t> cuts = fault.splitAt;
+    if (fault.lineEndLagMs > 0 && bytes.size() > 1) {
+      cuts = {bytes.size() - 1};
+      fault.splitPauseMs = fault.lineEndLagMs;
+    }
     std::sort(cuts.begin(), cuts.end());
     size_t from = 0;
     for (size_t cut : cuts) {

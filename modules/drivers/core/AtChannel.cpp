@@ -1,6 +1,8 @@
 // The AT-command line to the phone under test: a serial port that the main program opened and
 // configured (rate, handshake, read time-outs) and whose handle the speech loop-back test stored in
 // atPort. The channel never opens the port and never changes its settings.
+#include <string_view>
+
 #include "DriverCore.h"
 #include "RunHooks.h"
 #include "platform/serial/serial.h"
@@ -9,6 +11,7 @@ namespace {
 
 constexpr size_t kMaxReadBytes = 255;
 constexpr int kMaxEmptyReads = 10;
+constexpr size_t kMaxAnswerBytes = size_t{1} << 20;
 constexpr char kXon = 0x11;
 constexpr char kXoff = 0x13;
 
@@ -44,10 +47,14 @@ std::string DriverCore::readSerialAnswer(void* port, bool phoneLine) {
     if (n < 0) throw transportException(10074);
     if (phoneLine) logMessage("RECEIVE COMMAND :::::::");
     if (wait.ended()) throw transportException(10076);
-    answer.append(buffer, static_cast<size_t>(n));
+    const std::string_view piece(buffer, static_cast<size_t>(n));
+    answer += piece;
     // Empty reads count over the whole answer, not in a row.
     if (n == 0 && ++emptyReads >= kMaxEmptyReads) throw transportException(10076);
-    if (answer.find('\n') != std::string::npos || answer.find(kXon) != std::string::npos) break;
+    // Only the new piece is searched (earlier ones held no line end), so the cost grows with the
+    // bytes read. A phone that sends a megabyte without a line end sends no answer.
+    if (piece.find_first_of(std::string_view("\n\x11")) != std::string_view::npos) break;
+    if (answer.size() > kMaxAnswerBytes) throw transportException(10076);
   }
   std::string cleaned;
   cleaned.reserve(answer.size());

@@ -99,37 +99,52 @@ class TransportBase : public TransportInterface {
   // The owed answer's time (0: none owed), taken: the link settles it now.
   int64_t takeOwedAnswer() { return std::exchange(owedUntilMs_, 0); }
   // Drops what a device on a line that cannot be opened afresh still owes, through a reset's waits
-  // (pumped; a Stop does not shorten them), at most until untilMs. A device whose identity the link
-  // has carried is asked it again ("*IDN?", written by sendLine as it is) and everything up to the
-  // line that is its identity is dropped: a device answers in order, so what comes before it is
-  // what it still owed. Otherwise what comes is dropped up to a line end. readSome(buffer, size,
-  // wait) is one read of the line at its own time-outs: the bytes read, 0 for none, negative when
-  // it failed. Returns what was dropped.
+  // (pumped; a Stop does not shorten them), at most until untilMs and at most mostBytes. A device
+  // whose identity the link has carried is asked it again ("*IDN?", written by sendLine as it is)
+  // and everything up to the line that is its identity is dropped: a device answers in order, so
+  // what comes before it is what it still owed. Otherwise what comes is dropped up to a line end.
+  // readSome(buffer, size, wait) is one read of the line at its own time-outs: the bytes read, 0 for
+  // none, negative when it failed. Each byte is looked at once and only the line under way is kept,
+  // so a device that floods the line costs no more than the bytes it sends. Returns the last byte
+  // dropped (0 for none).
   template <class SendLine, class ReadSome>
-  std::string dropOwedAnswer(int64_t untilMs, SendLine sendLine, ReadSome readSome) {
+  char dropOwedAnswer(int64_t untilMs, size_t mostBytes, SendLine sendLine, ReadSome readSome) {
     const platform::waits::ResetScope resetting;
     const bool synchronise = !identity_.empty() && owedCommand_ != kIdentityQuery;
     if (synchronise) sendLine(kIdentityQuery);
     platform::waits::Wait wait(platform::waits::Wait::For::Reset);
-    std::string dropped;
-    char buffer[256];
+    constexpr size_t kShown = 200;
+    std::string shown, line;
+    bool lineTooLong = false;
+    size_t total = 0;
+    char last = 0, buffer[256];
     bool settled = false;
-    while (!settled && platform::msSinceStart() < untilMs) {
+    while (!settled && total < mostBytes && platform::msSinceStart() < untilMs) {
       const long n = readSome(buffer, sizeof buffer, wait);
       if (n < 0 || wait.ended()) break;
-      dropped.append(buffer, static_cast<size_t>(n));
-      if (!synchronise) {
-        settled = dropped.find_first_of("\r\n") != std::string::npos;
-        continue;
+      const auto count = static_cast<size_t>(n);
+      total += count;
+      if (count > 0) last = buffer[count - 1];
+      shown.append(buffer, std::min(count, kShown - std::min(kShown, shown.size())));
+      for (size_t i = 0; i < count && !settled; ++i) {
+        const char c = buffer[i];
+        if (c != '\r' && c != '\n') {
+          // Only a line as long as the identity can be it.
+          if (line.size() <= identity_.size())
+            line += c;
+          else
+            lineTooLong = true;
+          continue;
+        }
+        // Settled at a line end, or, synchronising, once a whole line is the identity.
+        settled = !synchronise || (!lineTooLong && line == identity_);
+        line.clear();
+        lineTooLong = false;
       }
-      // Settled once a whole line is the identity.
-      for (size_t from = 0, end; !settled && (end = dropped.find_first_of("\r\n", from)) != std::string::npos;
-           from = end + 1)
-        settled = dropped.compare(from, end - from, identity_) == 0;
     }
     logger->warn("The answer a stopped exchange (" + owedCommand_ + ") still owed was dropped" +
-                 (settled ? "" : " (not settled in its time)") + ": " + dropped.substr(0, 200));
-    return dropped;
+                 (settled ? "" : " (not settled in its time)") + ": " + shown);
+    return last;
   }
 
   static constexpr const char* kIdentityQuery = "*IDN?";
@@ -144,8 +159,6 @@ class TransportBase : public TransportInterface {
     constexpr size_t kLength = 5;
     return withoutLineEnd(sent) == kLength && std::memcmp(sent.data(), kIdentityQuery, kLength) == 0;
   }
-  // The most lines an owed answer may take before the identity comes back.
-  static constexpr int kMostOwedLines = 20;
   int64_t owedUntilMs_ = 0;
   std::string owedCommand_, identity_;
 

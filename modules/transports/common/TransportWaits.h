@@ -25,4 +25,6 @@ inline int tcpReadLimitMs() {
 }
 // A TCP reply longer than this is no instrument's answer: the read fails instead of growing.
 constexpr size_t kTcpMaxReplyBytes = size_t{1} << 20;
+// The same for a serial reply, and for what the serial line's owed answer drops.
+constexpr size_t kSerialMaxReplyBytes = size_t{1} << 20;
 }  // namespace transportwaits

@@ -85,6 +85,7 @@ int TcpLink::connect_() {
     receiveTimeout = {};
     dropLeadingLf = false;
     inputMayBePending = true;  // whatever the peer sent on connecting is no reply
+    peerClosed = false;
     connected = true;
     return 0;
   });
@@ -108,6 +109,11 @@ void TcpLink::endedByItsWait(const std::string& taken, const ReadClock& clock) {
     const int64_t leftUs = std::max<int64_t>(0, clock.leftUs(platform::waits::steadyUs()));
     noteOwedAnswer(platform::msSinceStart() + (leftUs + 999) / 1000, outgoing);
   }
+  throwTransportException(10005);
+}
+
+void TcpLink::gaveUp() {
+  if (!peerClosed) noteOwedAnswer(platform::msSinceStart() + transportwaits::tcpReadLimitMs(), outgoing);
   throwTransportException(10005);
 }
 
@@ -180,7 +186,7 @@ std::string TcpLink::receiveMessage() {
         return reply;
       }
     }
-    throwTransportException(10005);
+    gaveUp();
   });
 }
 
@@ -203,7 +209,7 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
     int timeoutMs = waitMs;  // the read's first receive: the read has just begun
     if (clock.started()) [[unlikely]] {
       const int64_t now = platform::waits::steadyUs();
-      if (clock.passed(now)) throwTransportException(10005);
+      if (clock.passed(now)) gaveUp();
       if (first) silenceEndUs = now + waitUs;
       const int64_t leftUs = std::max<int64_t>(0, std::min(silenceEndUs - now, clock.leftUs(now)));
       timeoutMs = static_cast<int>(std::max<int64_t>(1, (leftUs + 999) / 1000));
@@ -228,7 +234,8 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
         text.clear();
         return false;
       }
-      break;  // the peer has closed
+      peerClosed = true;  // nothing more can come on this connection
+      break;
     }
     if (!connected) [[unlikely]]
       throwTransportException(10005);

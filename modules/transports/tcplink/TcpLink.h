@@ -50,6 +50,9 @@ class TcpLink : public TransportBase {
   void settleOwedAnswer();
   // A read that its wait ended: the answer is noted as owed unless its line end had come.
   [[noreturn]] void endedByItsWait(const std::string& taken, const ReadClock& clock);
+  // A read that its own time-out ended: the answer may still come on this connection (unless the
+  // peer has closed it), so it is owed, and the next command connects afresh.
+  [[noreturn]] void gaveUp();
   // One read attempt: true with the reply when one came. TransportException 10005 once the whole
   // read passes its deadline (steady milliseconds), the reply outgrows its limit, or the wait
   // ends on Stop or Cancel.
@@ -68,6 +71,8 @@ class TcpLink : public TransportBase {
   // nothing after it) and on connecting; a wait that gave up, a reply left unread or bytes past a
   // reply's line end leave it set, so only then does the next command pay for a discard.
   bool inputMayBePending = false;
+  // The peer has closed this connection: a read that gave up owes nothing on it.
+  bool peerClosed = false;
   // The last connect ended because its wait ended (a Stop), not because the test set refused it.
   bool connectEndedByWait = false;
 };

@@ -1,6 +1,9 @@
 #include "usblink/UsbLink.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "ProductModule.h"
 #include "RunHooks.h"
@@ -60,8 +63,9 @@ int UsbLink::connect_() {
     timeouts.readIntervalMs = platform::scaledWaitMs(transportwaits::kSerialInterval);
     timeouts.readTotalConstantMs = readTotalMs();
     setTimeouts(portHandle, timeouts);
+    // dropLeadingLf stays: the line is the same one, and the LF of a CR LF that the last read cut
+    // may still come after the port is opened again.
     connected = true;
-    dropLeadingLf = false;
     return 0;
   });
 }
@@ -82,13 +86,17 @@ void UsbLink::settleOwedAnswer() {
   const int64_t now = platform::msSinceStart();
   if (owedUntil == 0 || now >= owedUntil) return;
   const int64_t until = std::max(owedUntil, now + int64_t{emptyReadLimit} * readTotalMs());
-  const std::string dropped = dropOwedAnswer(
-      until, [this](const std::string& line) { writeLine(line); },
+  const char last = dropOwedAnswer(
+      until, transportwaits::kSerialMaxReplyBytes, [this](const std::string& line) { writeLine(line); },
       [this](char* buffer, size_t size, platform::waits::Wait& wait) {
-        return readPort(portHandle, buffer, size, wait);
+        long n = readPort(portHandle, buffer, size, wait);
+        // The LF of a CR LF that an earlier read cut is no line end of the owed answer.
+        if (n > 0 && std::exchange(dropLeadingLf, false) && buffer[0] == '\n')
+          std::memmove(buffer, buffer + 1, static_cast<size_t>(--n));
+        return n;
       });
   // The rest of what came (the LF of a CR LF among it) is no answer of the next command.
-  dropLeadingLf = !dropped.empty() && dropped.back() == '\r';
+  dropLeadingLf = last == '\r';
 }
 
 int UsbLink::disconnect() {
@@ -149,47 +157,66 @@ std::string UsbLink::sendSCPIAsk(std::string command) {
 
 // Every read of the port keeps its time-outs and waits through the one wait; a Stop or Cancel
 // during it ends the read as "Device not responding", but leaves the port open (the device did not
-// fail) and the answer it still owes noted, to be dropped when it comes.
+// fail). Every read that ends without its line end (the Stop, a Cancel, a given-up errand, its own
+// count of empty reads, a failed port) leaves the answer noted as owed, to be dropped when it comes:
+// the note outlives the port's close, so the next run's first command settles it. A device that
+// sends more than a megabyte without a line end sends no answer: the read fails as a silent
+// device's and takes nothing more of it.
 std::string UsbLink::receiveMessage() {
   readEndedByWait = false;
+  const int limit = emptyReadLimit;
+  int emptyReads = 0;
+  // Owed for the rest of the read's own time, and at least one read's time more; a read that gave
+  // up by its own count owes the answer for one more whole answer's time.
+  const auto owe = [&] {
+    noteOwedAnswer(platform::msSinceStart() + int64_t{std::max(limit - emptyReads, 1)} * readTotalMs(), outgoing);
+  };
   return guarded(
       TRANSPORT_SITE,
       [&] {
         runhooks::ReplyWait wait;
         std::string reply;
-        int emptyReads = 0;
         char buffer[kReadSize];
         for (;;) {
           long n = readPort(portHandle, buffer, sizeof buffer, wait);
           // A Stop pumped in here may also have closed this link.
-          if (!connected) throwTransportException(10076);
+          if (!connected) {
+            owe();
+            throwTransportException(10076);
+          }
           if (wait.ended()) {
             readEndedByWait = true;
             // The answer is owed unless its line end came, in this read or before (an earlier piece
-            // holds none: the loop ends at a line end).
+            // holds none: the loop ends at a line end). A CR as the last byte read may still be
+            // followed by its LF, which belongs to this answer.
             const char* begin = buffer;
             const char* end = begin + std::max(n, 0L);
             if (std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; }) == end)
-              noteOwedAnswer(
-                  platform::msSinceStart() + int64_t{std::max(emptyReadLimit - emptyReads, 1)} * readTotalMs(),
-                  outgoing);
+              owe();
+            else
+              dropLeadingLf = end[-1] == '\r';
             throwTransportException(10076);
           }
-          if (n < 0) throwTransportException(10074);
-          std::string piece(buffer, static_cast<size_t>(n));
+          if (n < 0) {
+            owe();
+            throwTransportException(10074);
+          }
+          std::string_view piece(buffer, static_cast<size_t>(n));
           // The LF of the last reply's CR LF, when that reply's read ended between the two.
           if (dropLeadingLf && !piece.empty()) {
             dropLeadingLf = false;
-            if (piece[0] == '\n') piece.erase(0, 1);
+            if (piece[0] == '\n') piece.remove_prefix(1);
             if (piece.empty()) continue;
           }
           reply += piece;
           if (n == 0) ++emptyReads;
-          if (emptyReads >= emptyReadLimit) {
+          if (emptyReads >= limit || reply.size() > transportwaits::kSerialMaxReplyBytes) {
             emptyReadLimit = transportwaits::kSerialEmptyReads;
+            // A flood is a failed device's, not an answer that is late: nothing is owed for it.
+            if (emptyReads >= limit) noteOwedAnswer(platform::msSinceStart() + int64_t{limit} * readTotalMs(), outgoing);
             throwTransportException(10076);
           }
-          if (piece.find_first_of(std::string("\n\r") + kXon) != std::string::npos || stopRead) break;
+          if (piece.find_first_of(std::string_view("\n\r\x11")) != std::string_view::npos || stopRead) break;
         }
         dropLeadingLf = !reply.empty() && reply.back() == '\r';
         reply.erase(std::remove_if(reply.begin(), reply.end(), [](char c) { return c == kXon || c == kXoff; }),

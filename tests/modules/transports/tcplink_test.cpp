@@ -315,7 +315,11 @@ class RawInstrument {
     platform::net::closeSocket(listener_);
   }
   uint16_t port() const { return port_; }
-  void accept() { peer_ = platform::net::acceptConnection(listener_); }
+  // Takes the link's next connection in place of the one before.
+  void accept() {
+    if (peer_ != platform::net::kInvalidSocket) platform::net::closeSocket(peer_);
+    peer_ = platform::net::acceptConnection(listener_);
+  }
   void send(const std::string& text) {
     EXPECT_EQ(platform::net::sendOnce(peer_, text), static_cast<long>(text.size()));
   }
@@ -365,18 +369,31 @@ TEST(TcpLinkExchange, AnAnswerThatCameTooLateIsDroppedBeforeTheNextCommand) {
   instrument.send("\n");
   ASSERT_TRUE(instrument.delivered());
 
+  // Input that came unasked is dropped before the next command.
+  tcp->sendSCPICmd("*CLS", false);
+  EXPECT_EQ(instrument.readUntil("\n"), "*CLS\r\n");
+  instrument.send("STRAY\n");
+  ASSERT_TRUE(instrument.delivered());
+  tcp->sendSCPICmd("*OPC?", false);
+  EXPECT_EQ(instrument.readUntil("\n"), "*OPC?\r\n");
+  instrument.send("1\r\n");
+  EXPECT_EQ(tcp->receiveMessage(), "1");
+  auto warnings = log.recordsOf("TCP", "WARN");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].message, "Discarded 6 bytes of unread input");
+  EXPECT_NE(warnings[0].file.find("TcpLink.cpp"), std::string::npos);
+
+  // A read that gave up by its own time-out: its answer, whenever it comes, goes with its
+  // connection, and the next command connects afresh.
   EXPECT_EQ(codeOf([&] { tcp->sendSCPIAsk("READ:POW?"); }), 10005);
   EXPECT_EQ(instrument.readUntil("\n"), "READ:POW?\r\n");
   instrument.send("250.5\n");  // the answer, after the link gave up on it
   ASSERT_TRUE(instrument.delivered());
   tcp->sendSCPICmd("*IDN?", false);
+  instrument.accept();
   EXPECT_EQ(instrument.readUntil("\n"), "*IDN?\r\n");
   instrument.send("IDN-REPLY\r\n");
   EXPECT_EQ(tcp->receiveMessage(), "IDN-REPLY");
-  auto warnings = log.recordsOf("TCP", "WARN");
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].message, "Discarded 6 bytes of unread input");
-  EXPECT_NE(warnings[0].file.find("TcpLink.cpp"), std::string::npos);
   tcp->disconnect();
 }
 

@@ -296,22 +296,43 @@ TEST(UsbLinkExchange, AnAnswerThatCameTooLateIsDroppedBeforeTheNextCommand) {
   TransportInterface* usb = folder.transport("USB/RS232");
   ASSERT_NE(usb, nullptr);
   usb->connect_();
+  // Input that came unasked is dropped before the next command.
+  usb->sendSCPICmd("*CLS", false);
+  ASSERT_EQ(pty.readUntil("*CLS\r\n"), "*CLS\r\n");
+  pty.write("STRAY\r\n");
+  ASSERT_TRUE(pty.waitingAtPort());
+  {
+    testsupport::LogCapture log;
+    usb->sendSCPICmd("*OPC?", false);
+    ASSERT_EQ(pty.readUntil("*OPC?\r\n"), "*OPC?\r\n");
+    auto warnings = log.recordsOf("USB/RS232", "WARN");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].message, "Discarded 7 bytes of unread input");
+    EXPECT_NE(warnings[0].file.find("UsbLink.cpp"), std::string::npos);
+    pty.write("1\r\n");
+    EXPECT_EQ(usb->receiveMessage(), "1");
+  }
+
+  // A read that gave up by its own count of empty reads: its answer is owed, also after the port
+  // was closed and opened again, and is dropped when it comes, before the next command's own.
   usb->SetTimeOut(1);
   EXPECT_EQ(codeOf([&] { usb->sendSCPIAsk("READ:POW?"); }), 10076);  // the read failure closes the port
   usb->connect_();
-  pty.write("250.5\r\n");  // the answer, after the link gave up on it
-  ASSERT_TRUE(pty.waitingAtPort());
-
   testsupport::LogCapture log;
+  std::thread late([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kEmptyReadMs / 2));
+    pty.write("250.5\r\n");  // the answer, after the link gave up on it
+  });
   usb->sendSCPICmd("*IDN?", false);
+  late.join();
   std::string sent = pty.readUntil("*IDN?\r\n");  // after the first command, if it outlived the port's closing
   EXPECT_TRUE(sent.ends_with("*IDN?\r\n")) << sent;
   pty.write("IDN-REPLY\r\n");
   EXPECT_EQ(usb->receiveMessage(), "IDN-REPLY");
   auto warnings = log.recordsOf("USB/RS232", "WARN");
   ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_EQ(warnings[0].message, "Discarded 7 bytes of unread input");
-  EXPECT_NE(warnings[0].file.find("UsbLink.cpp"), std::string::npos);
+  EXPECT_NE(warnings[0].message.find("(READ:POW?) still owed was dropped: 250.5"), std::string::npos)
+      << warnings[0].message;
   usb->disconnect();
 }
 
