@@ -39,6 +39,7 @@ struct State {
   std::map<int, Device> devices;
   bool fail[3] = {false, false, false};
   std::vector<std::string> writes;
+  int timeoutMs = 0;  // > 0: a read waits at most this long (the device's time-out, scaled)
 };
 
 State& state() {
@@ -150,13 +151,16 @@ SIMGPIB_EXPORT int ibrd(int ud, void* buf, long count) {
   if (s.fail[2]) return finish(SIMGPIB_ERR, SIMGPIB_EABO, 0);
   if (device->gone || device->reply.empty()) return finish(SIMGPIB_ERR | SIMGPIB_TIMO, SIMGPIB_EABO, 0);
   if (device->delayMs > 0) {
-    int delay = device->delayMs;
-    device->delayMs = 0;
+    // A reply later than the time-out is not read: the read times out, and the reply waits in the
+    // device's output queue, which the next message clears.
+    const bool timesOut = s.timeoutMs > 0 && device->delayMs > s.timeoutMs;
+    int delay = timesOut ? s.timeoutMs : device->delayMs;
+    device->delayMs = timesOut ? device->delayMs - s.timeoutMs : 0;
     lock.unlock();
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     lock.lock();
     device = find(s, ud);
-    if (!device || device->reply.empty()) return finish(SIMGPIB_ERR | SIMGPIB_TIMO, SIMGPIB_EABO, 0);
+    if (timesOut || !device || device->reply.empty()) return finish(SIMGPIB_ERR | SIMGPIB_TIMO, SIMGPIB_EABO, 0);
   }
   size_t n = device->reply.size();
   if (!device->pieceEnds.empty()) n = device->pieceEnds.front();
@@ -178,8 +182,15 @@ SIMGPIB_EXPORT void simgpib_attach(sim::TestSet* set) {
   s.devices.clear();
   s.writes.clear();
   std::fill(s.fail, s.fail + 3, false);
+  s.timeoutMs = 0;
   ibsta = iberr = 0;
   ibcntl = 0;
+}
+
+SIMGPIB_EXPORT void simgpib_set_timeout_ms(int ms) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.timeoutMs = ms;
 }
 
 SIMGPIB_EXPORT void simgpib_fail(int operation, int fail) {

@@ -7,10 +7,11 @@
 // attached TestSet; its reply (with the fault's terminator) waits for ibrd, and a new ibwrt discards
 // an unread reply. ibrd returns at most `count` bytes, END with the last; with no reply pending it
 // fails at once with ERR|TIMO (the device's time-out, without the wait). Faults: delayMs delays
-// ibrd for real, silent leaves nothing to read, splitAt ends each ibrd at the next cut (END only on
-// the last piece), disconnect takes the device off the bus (later ibwrt fail with ENOL, ibrd time
-// out). When no TestSet is attached, ibdev creates one for the model named by $SIMGPIB_MODEL, or
-// fails with ENEB when that is unset.
+// ibrd for real (a delay past the time-out that simgpib_set_timeout_ms set makes the read time out
+// after that time, the reply left to the next message to clear), silent leaves nothing to read, splitAt ends each ibrd
+// at the next cut (END only on the last piece), disconnect takes the device off the bus (later ibwrt fail with ENOL,
+// ibrd time out). When no TestSet is attached, ibdev creates one for the model named by $SIMGPIB_MODEL, or fails with
+// ENEB when that is unset.
 
 #ifdef __cplusplus
 namespace sim {
@@ -45,6 +46,7 @@ void simgpib_attach(sim::TestSet* set);  // nullptr detaches; also forgets every
 void simgpib_attach(void* set);
 #endif
 void simgpib_fail(int operation, int fail);  // operation 0 ibdev, 1 ibwrt, 2 ibrd
+void simgpib_set_timeout_ms(int ms);         // the devices' read time-out (0: none)
 // The arguments of the ibdev that created ud (board, pad, sad, timo, send_eoi, eosmode); 0 when ud
 // is known, -1 otherwise.
 int simgpib_device_args(int ud, int args[6]);

@@ -213,7 +213,8 @@ std::string UsbLink::receiveMessage() {
           if (emptyReads >= limit || reply.size() > transportwaits::kSerialMaxReplyBytes) {
             emptyReadLimit = transportwaits::kSerialEmptyReads;
             // A flood is a failed device's, not an answer that is late: nothing is owed for it.
-            if (emptyReads >= limit) noteOwedAnswer(platform::msSinceStart() + int64_t{limit} * readTotalMs(), outgoing);
+            if (emptyReads >= limit)
+              noteOwedAnswer(platform::msSinceStart() + int64_t{limit} * readTotalMs(), outgoing);
             throwTransportException(10076);
           }
           if (piece.find_first_of(std::string_view("\n\r\x11")) != std::string_view::npos || stopRead) break;

@@ -45,8 +45,18 @@ struct Model {
 
 void PrintTo(const Model& m, std::ostream* os) { *os << m.name << " over " << demo::transportName(m.link); }
 
-enum class Moment { PreparationFirst, PreparationLast, ReplyWait, Worker, ScriptWait, StoppingReset, PrintProgram };
-enum class Timing { AtOnce, SliceLate, PastOneRead };
+enum class Moment {
+  PreparationFirst,
+  PreparationLast,
+  ReplyWait,
+  Worker,
+  ScriptWait,
+  StoppingReset,
+  PrintProgram,
+  Release
+};
+// PastTheTimeOut and LfAfterCr are the late answers' timings (LateAnswer below), not a Stop's.
+enum class Timing { AtOnce, SliceLate, PastOneRead, PastTheTimeOut, LfAfterCr };
 
 const char* nameOf(Moment m) {
   switch (m) {
@@ -64,6 +74,8 @@ const char* nameOf(Moment m) {
       return "StoppingReset";
     case Moment::PrintProgram:
       return "PrintProgram";
+    case Moment::Release:
+      return "Release";
   }
   return "";
 }
@@ -75,6 +87,10 @@ const char* nameOf(Timing t) {
       return "SliceLate";
     case Timing::PastOneRead:
       return "PastOneRead";
+    case Timing::PastTheTimeOut:
+      return "PastTheTimeOut";
+    case Timing::LfAfterCr:
+      return "LfAfterCr";
   }
   return "";
 }
@@ -212,6 +228,41 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
     return {};
   }
 
+  // A next run on the same station: every answer its own, so the demonstration ends PASS. No read
+  // took the answer marked owed but the held line's own (its exchange traces the answer after the
+  // line, with no other query or answer between): not the reset's, not the release's, not the next
+  // run's.
+  void expectANextRunOfItsOwn(const std::string& heldLine, const std::string& owed,
+                              const testsupport::LogCapture& log) {
+    set.clearFaults();
+    std::filesystem::remove_all(dir.path() / "Results");
+    dir.write("Data/Init/config.ini", stationConfig_);
+    display = RecordingDisplay();
+    op.expectDecision("Place the phone in the test fixture", 1);
+    op.expect({"picture", "DEMO.BMP"});
+    runStationScript("DEMO.RBT");
+    op.verify();
+    const std::string next = resultFileText();
+    EXPECT_NE(next.find("Result: PASS (0 failed)"), std::string::npos) << next;
+    EXPECT_EQ(display.result, "PASS");
+    bool heldAwaitsItsAnswer = false;
+    for (const testsupport::LogRecord& record : log.records()) {
+      const std::string& text = record.message;
+      if (const size_t at = text.find("|>>SCPI| "); at != std::string::npos) {
+        const std::string sent = text.substr(at + 9);
+        if (!heldLine.empty() && sent.rfind(heldLine, 0) == 0)
+          heldAwaitsItsAnswer = true;
+        else if (sent.find('?') != std::string::npos)
+          heldAwaitsItsAnswer = false;
+      }
+      if (text.find("|SCPI>>| ") == std::string::npos) continue;
+      if (text.find("|SCPI>>| " + owed) != std::string::npos) {
+        EXPECT_TRUE(heldAwaitsItsAnswer) << "the owed answer was read as another command's";
+      }
+      heldAwaitsItsAnswer = false;
+    }
+  }
+
   bool clicked_ = false;
   size_t sentAtTheStop_ = 0;
   // The station's configuration as the demonstration wrote it (scrambled lines).
@@ -287,6 +338,8 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
       script.insert(script.end(), {"FIXTEXT,After"});
       break;
     }
+    case Moment::Release:
+      break;
   }
   writeStationScript("STOPPED.RBT", script);
   // From the script's first row on, the test set answers the held line late once.
@@ -324,6 +377,8 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
         return !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs;
       case Moment::PrintProgram:
         return printing && !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs;
+      case Moment::Release:
+        return false;
     }
     return false;
   });
@@ -400,36 +455,7 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
     }
   }
 
-  // A next run on the same station: every answer its own, so the demonstration ends PASS.
-  set.clearFaults();
-  std::filesystem::remove_all(dir.path() / "Results");
-  dir.write("Data/Init/config.ini", stationConfig_);
-  display = RecordingDisplay();
-  op.expectDecision("Place the phone in the test fixture", 1);
-  op.expect({"picture", "DEMO.BMP"});
-  runStationScript("DEMO.RBT");
-  op.verify();
-  const std::string next = resultFileText();
-  EXPECT_NE(next.find("Result: PASS (0 failed)"), std::string::npos) << next;
-  EXPECT_EQ(display.result, "PASS");
-  // No read took the owed answer but the held line's own (its exchange traces the answer after
-  // the line, with no other query or answer between): not the reset's, not the next run's.
-  bool heldAwaitsItsAnswer = false;
-  for (const testsupport::LogRecord& record : log.records()) {
-    const std::string& text = record.message;
-    if (const size_t at = text.find("|>>SCPI| "); at != std::string::npos) {
-      const std::string sent = text.substr(at + 9);
-      if (sent.rfind(heldLine, 0) == 0)
-        heldAwaitsItsAnswer = true;
-      else if (sent.find('?') != std::string::npos)
-        heldAwaitsItsAnswer = false;
-    }
-    if (text.find("|SCPI>>| ") == std::string::npos) continue;
-    if (text.find(std::string("|SCPI>>| ") + kOwed) != std::string::npos) {
-      EXPECT_TRUE(heldAwaitsItsAnswer) << "the owed answer was read as another command's";
-    }
-    heldAwaitsItsAnswer = false;
-  }
+  expectANextRunOfItsOwn(heldLine, kOwed, log);
 }
 
 const Model kModels[] = {
@@ -520,6 +546,123 @@ INSTANTIATE_TEST_SUITE_P(T650Serial, StopOutcome, ::testing::ValuesIn(casesOf(kM
 INSTANTIATE_TEST_SUITE_P(T660Serial, StopOutcome, ::testing::ValuesIn(casesOf(kModels[6])), caseName);
 INSTANTIATE_TEST_SUITE_P(T670Tcp, StopOutcome, ::testing::ValuesIn(casesOf(kModels[7])), caseName);
 INSTANTIATE_TEST_SUITE_P(T680None, StopOutcome, ::testing::ValuesIn(casesOf(kModels[8])), caseName);
+
+// Answers that come after their read gave up, and line ends whose LF lags their CR, never reach a
+// later command: the test set answers a query of the script, the first query of the run's release
+// or the first query of a Stop's reset later than the link's time-out (the next run begins before
+// that answer comes), or sends every answer's LF more than the serial read interval after its CR
+// (the serial T640's option check opens its port again in between). The next run's every answer is
+// its own.
+class LateAnswer : public StopOutcome {
+ protected:
+  // The lines the run sends after its script's last step: its release of the test set.
+  vs releaseLines() {
+    writeStationScript("RELEASED.RBT", {"FIXTEXT,Before", model().queryStep, "FIXTEXT,After"});
+    display = RecordingDisplay();
+    size_t ended = 0;
+    display.onRow = [&](const std::array<std::string, 6>& row) {
+      if (row[0] == "After") ended = set.commands().size();
+    };
+    set.clearCommands();
+    runStationScript("RELEASED.RBT");
+    const vs commands = set.commands();
+    return vs(commands.begin() + static_cast<std::ptrdiff_t>(std::min(ended, commands.size())), commands.end());
+  }
+  static std::string firstQuery(const vs& lines) {
+    for (const std::string& line : lines)
+      if (line.find('?') != std::string::npos) return line;
+    return {};
+  }
+  // Later than the link's time-out by a second, at the station's tenth of the links' waits: past
+  // the serial T640's query reads (10 empty reads of 151 ms; the T650's and T660's keep the
+  // identification's 3) or the TCP/IP read's ten attempts of 700 ms and the nine pauses of 10 ms
+  // between them.
+  // On GPIB the simulated device's time-out is set to the serial line's.
+  int pastTheTimeOutMs() const { return (model().link == demo::Link::Tcp ? 10 * 700 + 9 * 10 : kGpibTimeOutMs) + 1000; }
+  static constexpr int kGpibTimeOutMs = 10 * 151;
+  void setGpibTimeOut(int ms) {
+    if (gpibLibrary != nullptr) reinterpret_cast<void (*)(int)>(dlsym(gpibLibrary, "simgpib_set_timeout_ms"))(ms);
+  }
+};
+
+TEST_P(LateAnswer, NoAnswerOfAReadThatGaveUpReachesALaterCommandOrTheNextRun) {
+  const Model& m = model();
+  const Moment moment = std::get<1>(GetParam());
+  const Timing timing = std::get<2>(GetParam());
+  constexpr const char* kLate = "LATE-ANSWER";
+  testsupport::LogCapture log;
+  std::string heldLine;
+  vs script = {"FIXTEXT,Before"};
+  if (timing == Timing::LfAfterCr) {
+    // Every answer's LF a good deal more than the serial read interval (10 ms) after its CR.
+    sim::Fault lagging;
+    lagging.terminator = "\r\n";
+    lagging.lineEndLagMs = 60;
+    set.setFault("*", lagging);
+    script.insert(script.end(), {m.queryStep, "FIXTEXT,After"});
+  } else if (moment == Moment::ReplyWait) {
+    heldLine = m.query;
+    script.insert(script.end(), {m.queryStep, "FIXTEXT,After"});
+  } else if (moment == Moment::Release) {
+    const vs release = releaseLines();
+    heldLine = firstQuery(release);
+    script.insert(script.end(), {m.queryStep});
+    if (heldLine.empty()) GTEST_SKIP() << "the model's release asks nothing: " << ::testing::PrintToString(release);
+    script.insert(script.end(), {"FIXTEXT,After"});
+  } else {
+    heldLine = firstQuery(learnt().reset);
+    if (heldLine.empty())
+      GTEST_SKIP() << "the model's reset asks nothing: " << ::testing::PrintToString(learnt().reset);
+    script.insert(script.end(), {"WAIT,5000", "FIXTEXT,Never run"});
+    stopWhen([] { return !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs; });
+  }
+  // A step or the release whose read gave up may tell the technician so (the T640 and the TCP/IP
+  // models do); a Stop's reset does not.
+  const bool mayTell = timing == Timing::PastTheTimeOut && moment != Moment::ScriptWait;
+  if (mayTell) op.expectMessage(m.link == demo::Link::Gpib ? "GPIB read error" : "Device not responding");
+  const std::string heldUnit = heldLine.empty() ? std::string() : sim::splitUnits(heldLine).front();
+  setGpibTimeOut(kGpibTimeOutMs);
+  sim::Fault late;
+  late.delayMs = pastTheTimeOutMs();
+  late.answer = kLate;
+  late.times = 1;
+  std::atomic<bool> held{false};
+  set.setObserver([&](const std::string& line) {
+    if (!heldUnit.empty() && line.rfind(heldUnit, 0) == 0) held = true;
+  });
+  display = RecordingDisplay();
+  display.onRow = [&](const std::array<std::string, 6>& row) {
+    if (row[0] == "Before" && !heldUnit.empty()) set.setFault(heldUnit, late);
+  };
+  writeStationScript("LATE.RBT", script);
+  runStationScript("LATE.RBT");
+  if (mayTell && !op.queue.empty() && op.queue.front().kind == "message") op.queue.pop_front();
+  setMessagePumpHook(nullptr);
+  set.setObserver(nullptr);
+  if (!heldLine.empty()) {
+    EXPECT_TRUE(held.load()) << "the run never sent \"" << heldLine
+                             << "\": " << ::testing::PrintToString(set.commands());
+  }
+  if (timing == Timing::LfAfterCr) {
+    // The answers are the run's own as well.
+    EXPECT_EQ(display.result, "PASS") << ::testing::PrintToString(display.rowItems());
+  }
+  expectANextRunOfItsOwn(heldLine, kLate, log);
+}
+
+std::vector<std::tuple<Model, Moment, Timing>> lateCasesOf(const Model& m) {
+  std::vector<std::tuple<Model, Moment, Timing>> cases;
+  for (Moment moment : {Moment::ReplyWait, Moment::Release, Moment::ScriptWait})
+    cases.emplace_back(m, moment, Timing::PastTheTimeOut);
+  cases.emplace_back(m, Moment::ReplyWait, Timing::LfAfterCr);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(T610Tcp, LateAnswer, ::testing::ValuesIn(lateCasesOf(kModels[0])), caseName);
+INSTANTIATE_TEST_SUITE_P(T640Serial, LateAnswer, ::testing::ValuesIn(lateCasesOf(kModels[3])), caseName);
+INSTANTIATE_TEST_SUITE_P(T640Gpib, LateAnswer, ::testing::ValuesIn(lateCasesOf(kModels[4])), caseName);
+INSTANTIATE_TEST_SUITE_P(T650Serial, LateAnswer, ::testing::ValuesIn(lateCasesOf(kModels[5])), caseName);
+INSTANTIATE_TEST_SUITE_P(T660Serial, LateAnswer, ::testing::ValuesIn(lateCasesOf(kModels[6])), caseName);
 
 }  // namespace
 }  // namespace enginetest

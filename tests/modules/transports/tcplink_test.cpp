@@ -15,10 +15,10 @@
 #include "common/TransportWaits.h"
 #include "platform/net/net.h"
 #include "platform/waits/waits.h"
-#include "tests/support/waitscale.h"
 #include "scpisim.h"
 #include "staged.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/waitscale.h"
 #include "tests/support/windowthread.h"
 
 namespace {
@@ -315,10 +315,14 @@ class RawInstrument {
     platform::net::closeSocket(listener_);
   }
   uint16_t port() const { return port_; }
-  // Takes the link's next connection in place of the one before.
-  void accept() {
-    if (peer_ != platform::net::kInvalidSocket) platform::net::closeSocket(peer_);
-    peer_ = platform::net::acceptConnection(listener_);
+  void accept() { peer_ = platform::net::acceptConnection(listener_); }
+  // Takes the link's next connection in place of the one before, if it comes within 5 s.
+  bool acceptAnother() {
+    pollfd p{static_cast<int>(listener_), POLLIN, 0};
+    if (::poll(&p, 1, 5000) != 1) return false;
+    platform::net::closeSocket(peer_);
+    accept();
+    return true;
   }
   void send(const std::string& text) {
     EXPECT_EQ(platform::net::sendOnce(peer_, text), static_cast<long>(text.size()));
@@ -390,7 +394,7 @@ TEST(TcpLinkExchange, AnAnswerThatCameTooLateIsDroppedBeforeTheNextCommand) {
   instrument.send("250.5\n");  // the answer, after the link gave up on it
   ASSERT_TRUE(instrument.delivered());
   tcp->sendSCPICmd("*IDN?", false);
-  instrument.accept();
+  ASSERT_TRUE(instrument.acceptAnother()) << "the command went out on the connection that owes an answer";
   EXPECT_EQ(instrument.readUntil("\n"), "*IDN?\r\n");
   instrument.send("IDN-REPLY\r\n");
   EXPECT_EQ(tcp->receiveMessage(), "IDN-REPLY");
