@@ -74,7 +74,8 @@ constexpr size_t kMostOfAFlood = (size_t{1} << 20) + 1024;
 // What the device does once the read has begun.
 // Against a writer: Hold takes nothing for 3 s (then all, so that a writer that blocks fails the
 // test instead of hanging it), Sip takes the text slowly, a few bytes a millisecond.
-enum class Play { Trickle, TwoParts, Silent, Stream, Flood, Hold, Sip };
+// FloodOfTwoMegabytes is a Flood that ends after two megabytes.
+enum class Play { Trickle, TwoParts, Silent, Stream, Flood, FloodOfTwoMegabytes, Hold, Sip };
 
 // 120 bytes and the line end, a byte a millisecond: an answer that lasts longer than two slices.
 const std::string kTrickled =
@@ -162,6 +163,9 @@ class Peer {
         // As fast as the line takes it, never a gap and never a line end: every wait of the
         // reader finds bytes at once.
         while (!stop_) writeAll(out, std::string(4096, 'x'), stop_);
+        break;
+      case Play::FloodOfTwoMegabytes:
+        for (int i = 0; i < 512 && !stop_; ++i) writeAll(out, std::string(4096, 'x'), stop_);
         break;
     }
   }
@@ -465,6 +469,23 @@ TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
     }
     EXPECT_LE(on.longestGapMs, kLongestGapMs);
     EXPECT_LE(on.answer.size(), kMostOfAFlood);
+  }
+}
+
+// Two megabytes without a gap and without a line end, and no Stop: on the window's thread and off
+// it, the read ends by the reader's own rule for a flood, in well under the 3 s allowed here for a
+// loaded machine, and takes no more than a megabyte (a read that kept every byte and searched it
+// all again after each piece takes seconds for them, and then waits for a line end until its empty
+// reads run out).
+TEST_P(ReaderTable, AFloodWithoutAStopEndsByTheReadersOwnRuleWithinASecond) {
+  for (bool windowsThread : {false, true}) {
+    SCOPED_TRACE(windowsThread ? "on the window's thread" : "off the window's thread");
+    const Outcome outcome = read(Play::FloodOfTwoMegabytes, windowsThread);
+    EXPECT_LT(outcome.took, milliseconds(3000));
+    EXPECT_LE(outcome.answer.size(), kMostOfAFlood);
+    if (windowsThread) {
+      EXPECT_LE(outcome.longestGapMs, kLongestGapMs);
+    }
   }
 }
 
