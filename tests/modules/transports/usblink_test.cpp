@@ -336,6 +336,45 @@ TEST(UsbLinkExchange, AnAnswerThatCameTooLateIsDroppedBeforeTheNextCommand) {
   usb->disconnect();
 }
 
+// The answer a read that gave up still owes, settled before the next command after the port was
+// opened again: the link asks the identity it carried again ("*IDN?") and drops everything up to
+// that identity's line, however many lines the owed answer takes, and however late after the owed
+// read's own time (up to one whole answer's time) it comes; the LF of the identity's CR LF, cut
+// from its CR, belongs to the dropped line, not to the next command's answer.
+TEST(UsbLinkExchange, AnOwedAnswerIsDroppedUpToTheIdentityTheLinkAsksAgain) {
+  OwnPty pty;
+  ComMapping com(10, pty.path);
+  StagedFolder folder({"usblink"}, serialSettings(10, 9600, 0));
+  TransportInterface* usb = folder.transport("USB/RS232");
+  ASSERT_NE(usb, nullptr);
+  usb->connect_();
+  usb->sendSCPICmd("*IDN?", false);
+  ASSERT_EQ(pty.readUntil("*IDN?\r\n"), "*IDN?\r\n");
+  pty.write("MAKER,T640,1234,1.0\r\n");
+  EXPECT_EQ(usb->receiveMessage(), "MAKER,T640,1234,1.0");
+  // One empty read: the read gives up long before the answer comes, and the port is closed.
+  usb->SetTimeOut(1);
+  EXPECT_EQ(codeOf([&] { usb->sendSCPIAsk("READ:POW?"); }), 10076);
+  ASSERT_EQ(pty.readUntil("READ:POW?\r\n"), "READ:POW?\r\n");
+  usb->connect_();
+
+  std::atomic<int> code{0};
+  std::thread next([&] { code = codeOf([&] { usb->sendSCPICmd("NEXT?", false); }); });
+  const std::string asked = pty.readUntil("*IDN?\r\n");
+  EXPECT_EQ(asked, "*IDN?\r\n");
+  // Ten owed reads' time later: the owed answer in two lines, then the identity with only its CR.
+  std::this_thread::sleep_for(std::chrono::milliseconds(10 * kEmptyReadMs));
+  pty.write("-12.5\r\nOVERLOAD\r\nMAKER,T640,1234,1.0\r");
+  EXPECT_EQ(pty.readUntil("NEXT?\r\n"), "NEXT?\r\n");
+  next.join();
+  EXPECT_EQ(code, -1);  // nothing thrown
+  pty.write("\n");
+  pty.write("NEXT-ANSWER\r\n");
+  ASSERT_TRUE(pty.waitingAtPort());
+  EXPECT_EQ(usb->receiveMessage(), "NEXT-ANSWER");
+  usb->disconnect();
+}
+
 // An instrument's CR LF cut between its CR and its LF (the line went quiet for longer than the read
 // interval between them, and the LF came after the next command): the LF belongs to the reply the
 // CR ended and does not end the next one as an empty reply.
