@@ -17,6 +17,7 @@
 #include "tests/support/heldwait.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/waitscale.h"
+#include "tests/support/windowthread.h"
 
 namespace {
 
@@ -372,6 +373,32 @@ TEST(UsbLinkExchange, AnOwedAnswerIsDroppedUpToTheIdentityTheLinkAsksAgain) {
   pty.write("NEXT-ANSWER\r\n");
   ASSERT_TRUE(pty.waitingAtPort());
   EXPECT_EQ(usb->receiveMessage(), "NEXT-ANSWER");
+  usb->disconnect();
+}
+
+// A Stop that ends the read whose last byte is the CR of a CR LF: the answer came (nothing is owed),
+// and its LF, coming after the next command, belongs to it, not to the next command's answer.
+TEST(UsbLinkExchange, TheLfAfterTheCrOfAStoppedReadBelongsToThatAnswer) {
+  OwnPty pty;
+  ComMapping com(10, pty.path);
+  StagedFolder folder({"usblink"}, serialSettings(10, 9600, 0));
+  TransportInterface* usb = folder.transport("USB/RS232");
+  ASSERT_NE(usb, nullptr);
+  testsupport::WaitScaleScope scale(1.0);
+  usb->connect_();
+  usb->sendSCPICmd("Q1?", false);
+  ASSERT_EQ(pty.readUntil("Q1?\r\n"), "Q1?\r\n");
+  pty.write("0\r");
+  ASSERT_TRUE(pty.waitingAtPort());
+  {
+    // The Stop at the first pump: in the read's wait for the line's 100 ms of silence after the CR.
+    windowthread::Scope windowsThread([] { windowthread::stopped = true; });
+    EXPECT_EQ(codeOf([&] { usb->receiveMessage(); }), 10076);
+  }
+  usb->sendSCPICmd("Q2?", false);
+  ASSERT_EQ(pty.readUntil("Q2?\r\n"), "Q2?\r\n");
+  pty.write("\nOK\r\n");
+  EXPECT_EQ(usb->receiveMessage(), "OK");
   usb->disconnect();
 }
 
