@@ -56,7 +56,9 @@ enum class Moment {
   Release
 };
 // PastTheTimeOut and LfAfterCr are the late answers' timings (LateAnswer below), not a Stop's.
-enum class Timing { AtOnce, SliceLate, PastOneRead, PastTheTimeOut, LfAfterCr };
+// OneSecondLate and ThreeSecondsLate answer the serial worker's line after the reset's first command
+// has gone out, where the drop of unread input before each command cannot catch it.
+enum class Timing { AtOnce, SliceLate, PastOneRead, OneSecondLate, ThreeSecondsLate, PastTheTimeOut, LfAfterCr };
 
 const char* nameOf(Moment m) {
   switch (m) {
@@ -87,6 +89,10 @@ const char* nameOf(Timing t) {
       return "SliceLate";
     case Timing::PastOneRead:
       return "PastOneRead";
+    case Timing::OneSecondLate:
+      return "OneSecondLate";
+    case Timing::ThreeSecondsLate:
+      return "ThreeSecondsLate";
     case Timing::PastTheTimeOut:
       return "PastTheTimeOut";
     case Timing::LfAfterCr:
@@ -102,6 +108,8 @@ std::string simulatorOf(const Model& m) { return demoSimulator(m.name, m.link); 
 int delayMs(const Model& m, Timing t) {
   if (t == Timing::AtOnce) return 0;
   if (t == Timing::SliceLate) return platform::waits::kSliceMs + 30;
+  if (t == Timing::OneSecondLate) return 1000;
+  if (t == Timing::ThreeSecondsLate) return 3000;
   return m.link == demo::Link::Tcp ? 900 : 300;
 }
 
@@ -455,6 +463,15 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
     }
   }
 
+  // An answer that comes after the reset's first command has gone out is dropped as owed before it:
+  // a command's acknowledgement is no traced answer, so the check above cannot see it taken as one.
+  const Timing timing = std::get<2>(GetParam());
+  if (timing == Timing::OneSecondLate || timing == Timing::ThreeSecondsLate) {
+    const auto records = log.records();
+    EXPECT_TRUE(std::any_of(records.begin(), records.end(), [&](const testsupport::LogRecord& record) {
+      return record.message.find("still owed was dropped: " + std::string(kOwed)) != std::string::npos;
+    })) << "the late answer was not dropped as owed";
+  }
   expectANextRunOfItsOwn(heldLine, kOwed, log);
 }
 
@@ -528,6 +545,8 @@ std::vector<std::tuple<Model, Moment, Timing>> casesOf(const Model& m) {
     if (m.link == demo::Link::None && moment != Moment::ScriptWait && moment != Moment::PrintProgram) continue;
     for (Timing timing : {Timing::AtOnce, Timing::SliceLate, Timing::PastOneRead})
       cases.emplace_back(m, moment, timing);
+    if (moment == Moment::Worker && m.link == demo::Link::Serial)
+      for (Timing timing : {Timing::OneSecondLate, Timing::ThreeSecondsLate}) cases.emplace_back(m, moment, timing);
   }
   return cases;
 }
