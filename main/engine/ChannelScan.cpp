@@ -130,6 +130,8 @@ void RunController::RunChannelScan(const std::string& request, ChannelScanView& 
     LOG4CXX_ERROR(chscan::logger(), "Channel scan: " << e.what());
     endFailedScan(hooked, view, e.what());
   }
+  // What the scanner's Cancel asked for inside the scan's waits goes out now.
+  sendHeldBreakWork();
   state.scriptRunning = 0;
   // The scanner's Cancel breaks this scan only: the waits that follow it (a connection check,
   // the next scan's) are no waits of a stopped run.

@@ -129,6 +129,8 @@ bool CouplingMeasurement::CancelCouplingMeasurement() {
 void CouplingMeasurement::finishCancel() {
   if (!cancelPending_) return;
   cancelPending_ = false;
+  // The T790's detach and cell delete and the shield box's release that the Cancel asked for.
+  run_.sendHeldBreakWork();
   run_.unhookCouplingEvents();
   if (run_.currentCommon != nullptr && run_.state.defaultTransportSet) {
     try {

@@ -29,6 +29,9 @@
 namespace {
 
 constexpr const char* kRunCaption = "Run Test Script";
+// The run panel's button while a stopped run resets its test set: a second press ends the reset.
+constexpr const char* kStopResetCaption = "Stop Test Set Reset";
+constexpr const char* kStopResetText = "Resetting the test set";
 
 // The coupler as the coupler check shows it: the C721 shuttle's tag with the configured C731 or
 // C732 shield put in.
@@ -599,7 +602,8 @@ void RunController::endRun(RunExit exit) {
   finishPendingResets();
   ReleaseShieldBox();
   if (finished) {
-    if (state.defaultTransportSet && exit != RunExit::LinkFailed)
+    // A reset that a second Stop or the close ended has closed the link as after a failed device.
+    if (state.defaultTransportSet && exit != RunExit::LinkFailed && !linkFailed_)
       releaseTestSet();
     else
       currentCommon->SENDRESULTEVENT("Test finished");
@@ -627,6 +631,11 @@ void RunController::endRun(RunExit exit) {
   breakResetDone_ = false;
   lateStop_ = false;
   preparationOnlyAsked_ = false;
+  t790ResetPending_ = false;
+  stopResetShown_ = false;
+  // The next run's resets wait whole again; it begins with the model's own reset.
+  stopResetEnded_ = false;
+  platform::waits::resumeResets();
 }
 
 void RunController::releaseTestSet() {
@@ -648,7 +657,11 @@ void RunController::releaseTestSet() {
 }
 
 void RunController::requestUserBreak() {
-  // A second Stop (or the closing window) while the first is still being handled adds nothing.
+  // A second Stop (or the closing window) of a stopped run adds no row: it ends that Stop's reset.
+  if (stoppedRunUnderWay()) {
+    endStopReset();
+    return;
+  }
   if (breakInProgress_) return;
   // A Stop that reaches the window once the run's records are written ends the wait under way (the
   // test set's release at the run's end) and changes nothing of that run.
@@ -665,7 +678,12 @@ void RunController::requestUserBreak() {
   dispatchScriptCommand("RESETCURRENTPROGRESS", &none);
   dispatchScriptCommand("RESETPROGRESS", &none);
   OnUserBreak();
+  // Held until the wait under way has ended, when one is.
   ReleaseShieldBox();
+  // The T790's detach and cell delete are its reset: they go out with the test set's, once no wait
+  // is under way (the Stop may have come in a call of the T790's libraries, whose call lock that
+  // call holds).
+  holdT790Reset();
   // A Stop in the print program changes no verdict (see OnUserBreak): the result text stays the
   // program's.
   if (!printProgramRunning_) display.setResultText("USER BREAK");
@@ -683,8 +701,45 @@ void RunController::requestUserBreak() {
     breakResetDone_ = true;
     failResetPending_ = false;
   }
+  if (resetUnderWay_) showStopReset(true);
   if (!resetUnderWay_ && !runhooks::ReplyWait::underWay() && !printProgramRunning_) finishPendingResets();
   breakInProgress_ = false;
+}
+
+void RunController::holdT790Reset() {
+  t790ResetPending_ = t790ResetPending_ || state.t790Initialised || state.t790InUse;
+}
+
+void RunController::sendHeldBreakWork() {
+  if (shieldBoxReleasePending_) ReleaseShieldBox();
+  if (std::exchange(t790ResetPending_, false) && coupling_->t790.detachAndDeleteCell) {
+    // The T790's reset after a Stop: each call at its own time-out, ended by a second Stop or the
+    // close.
+    const ResetUnderWay resetting(*this);
+    coupling_->t790.detachAndDeleteCell();
+  }
+}
+
+void RunController::endStopReset() {
+  if (stopResetEnded_) return;
+  stopResetEnded_ = true;
+  LOG4CXX_INFO(menueLogger(), "The reset of the stopped run ended by the technician: the rest of it is not sent");
+  // The reset's wait under way ends now, and so does every later one of this run (the owed answer's
+  // settle, the release): what the test set still owes stays owed, and the next run's reset goes
+  // out on a link opened afresh.
+  platform::waits::endResets();
+  if (resetUnderWay_) display.setCompleteProgressText("Test set reset ended");
+}
+
+void RunController::showStopReset(bool on) {
+  if (on == stopResetShown_) return;
+  stopResetShown_ = on;
+  if (on) {
+    display.setRunState(kStopResetCaption, true);
+    display.setCompleteProgressText(kStopResetText);
+  } else {
+    display.setRunState(kRunCaption, false);
+  }
 }
 
 void RunController::resetAfterStoppingFailure() {
@@ -696,6 +751,7 @@ void RunController::resetAfterStoppingFailure() {
 void RunController::finishPendingResets() {
   // The print program's end sends a held Stop's reset; a stopping row's reset waits with it.
   if (printProgramRunning_ && breakResetPending_) return;
+  sendHeldBreakWork();
   const bool failReset = std::exchange(failResetPending_, false);
   const bool breakReset = std::exchange(breakResetPending_, false);
   if (!(failReset || breakReset) || currentCommon == nullptr || linkFailed_) return;
@@ -709,7 +765,10 @@ void RunController::finishPendingResets() {
       delete e;
     }
   }
-  if (!breakReset) return;
+  // A reset that a second Stop or the close ended leaves the link closed as after a failed
+  // device: the run asks nothing more of it.
+  if (stopResetEnded_) linkFailed_ = true;
+  if (!breakReset && !stopResetEnded_) return;
   breakResetDone_ = true;
   try {
     currentCommon->disconnectTransport();

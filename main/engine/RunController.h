@@ -85,8 +85,22 @@ class RunController {
   void OnRunTestScript();
   // The run panel's Stop, after the technician confirmed it: breaks the running test off. Once the
   // run's records are written (runRecorded()) it only ends the wait under way: it adds no row,
-  // banner or reset to the run.
+  // banner or reset to the run. A Stop of a run already stopped ends that Stop's reset
+  // (endStopReset).
   void requestUserBreak();
+  // Whether the run in progress is a stopped one (the Stop, a Cancel) that has not ended yet: its
+  // reset, its records and its release are still to come or under way.
+  bool stoppedRunUnderWay() const { return state.runInProgress && state.userBreakRequested == 1; }
+  // A second Stop or the window's close while a stopped run's reset (or the owed answer's settle
+  // before it) waits: that wait ends now, the rest of the reset is not sent, and the link is closed
+  // as after a failed device; the run's records are written as for every Stop.
+  void endStopReset();
+  // A Stop's or a Cancel's handler asks for the T790's detach and cell delete (on a station whose
+  // T790 is initialised); sendHeldBreakWork sends it, with the shield box's held release, once no
+  // wait is under way (the handler may run inside a call of the T790's libraries, whose call lock
+  // that call holds).
+  void holdT790Reset();
+  void sendHeldBreakWork();
   // Whether the running test's records (result file, report summary row) are written: a Stop that
   // comes after that has nothing left to stop.
   bool runRecorded() const { return runRecorded_; }
@@ -101,15 +115,25 @@ class RunController {
   // itself (those go out after a Stop).
   bool stepUnderWay() const { return stepsUnderWay_ > 0 && !resetUnderWay_; }
   // Whether the step under way is stopped: the run is stopped.
-  bool stepStopped() const { return stepUnderWay() && state.userBreakRequested == 1; }
+  // A reset that a second Stop or the close ended sends nothing more either.
+  bool stepStopped() const { return (stepUnderWay() && state.userBreakRequested == 1) || stopResetEnded_; }
   // While one lives, the run resets or releases its test set (a stopping row's or a Stop's reset,
   // the coupler check's, the release at the run's end, the reset that ends a cancelled coupling
-  // measurement): it goes out although a Stop stops the steps' exchanges, and it goes out whole: a
-  // Stop neither ends nor shortens its waits (each reply at the link's own time-outs).
+  // measurement, the T790's detach and cell delete after a Stop): it goes out although a Stop stops
+  // the steps' exchanges, and it goes out whole: a Stop neither ends nor shortens its waits (each
+  // reply at the link's own time-outs). One of a stopped run says on the run panel that the test set
+  // is being reset, and its button (a second Stop) or the window's close ends it (endStopReset).
   class ResetUnderWay {
    public:
-    explicit ResetUnderWay(RunController& run) : run_(run), was_(run.resetUnderWay_) { run_.resetUnderWay_ = true; }
-    ~ResetUnderWay() { run_.resetUnderWay_ = was_; }
+    explicit ResetUnderWay(RunController& run) : run_(run), was_(run.resetUnderWay_) {
+      run_.resetUnderWay_ = true;
+      if (run_.state.userBreakRequested == 1) run_.showStopReset(true);
+    }
+    ~ResetUnderWay() {
+      // The outermost reset takes the notice back (also one a Stop during it put up).
+      if (!was_) run_.showStopReset(false);
+      run_.resetUnderWay_ = was_;
+    }
     ResetUnderWay(const ResetUnderWay&) = delete;
     ResetUnderWay& operator=(const ResetUnderWay&) = delete;
 
@@ -251,7 +275,8 @@ class RunController {
   // be opened shows its error and leaves the box inactive); releases an earlier connection first.
   void OpenShieldBox();
   // Unlocks the box ("LOCK:REL") and closes its port; the closed connection stays held, and a
-  // released box is not written to again. An unlock that could not be written is logged.
+  // released box is not written to again. An unlock that could not be written is logged. Asked
+  // inside a wait (a Stop's or a Cancel's handler), the release is held until the wait has ended.
   void ReleaseShieldBox();
   // Sends the command until the box answers the expected text (true), or until it falls silent
   // once ten polls were made (a message box, false). A command that cannot be written (a released
@@ -371,6 +396,18 @@ class RunController {
   StopBox stopBox();
   // A Stop is being handled; its reset and disconnect are still to come.
   bool breakInProgress_ = false;
+  // The T790's detach and cell delete that a Stop asked for, held until no wait is under way.
+  bool t790ResetPending_ = false;
+  // The shield box's release that a Stop or a Cancel asked for inside a wait, held likewise.
+  bool shieldBoxReleasePending_ = false;
+  // A second Stop or the close ended the stopped run's reset: until the run's end every reset's
+  // wait ends at once and nothing more is sent to the test set.
+  bool stopResetEnded_ = false;
+  // The run panel says that the test set is being reset (showStopReset).
+  bool stopResetShown_ = false;
+  // Shows (on) or takes back the run panel's notice of a stopped run's reset, whose button ends
+  // it; nothing when it is already so.
+  void showStopReset(bool on);
   // The run's result file and report summary row are written: the run is over.
   bool runRecorded_ = false;
   // A Stop came after that: the waits of the run's end end as a stopped run's, and nothing else.

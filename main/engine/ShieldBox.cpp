@@ -11,6 +11,7 @@
 #include "RunController.h"
 #include "RunHooks.h"
 #include "filehelpers.h"
+#include "platform/waits/onewait.h"
 #include "portchannel.h"
 
 namespace {
@@ -50,6 +51,13 @@ void RunController::OpenShieldBox() {
 void RunController::ReleaseShieldBox() {
   // A released box's port is closed: nothing more goes to it.
   if (shieldBoxPort == nullptr || !shieldBoxPort->isOpen()) return;
+  // Nothing is written to the box inside a wait (its own query's among them): the release goes out
+  // once the wait has ended (finishPendingResets, the run's end).
+  if (platform::waits::Wait::underWay()) {
+    shieldBoxReleasePending_ = true;
+    return;
+  }
+  shieldBoxReleasePending_ = false;
   writeToBox(*shieldBoxPort, "LOCK:REL");
   shieldBoxPort->close();
 }
@@ -69,6 +77,8 @@ bool RunController::QueryShieldBox(const std::string& command, const std::string
   // A query that could not be written is answered by nobody: it ends as a silent box's does, at
   // once (after a Stop that ended the write, without the message).
   const auto ask = [&]() -> std::optional<std::string> {
+    // A stopped run asks the box nothing more (its release follows once the wait has ended).
+    if (runhooks::stopRequested()) return std::nullopt;
     if (writeToBox(*shieldBoxPort, command)) return firstLine(shieldBoxPort->read());
     if (!runhooks::stopRequested()) op.messageBox(kNoResponse, RunOperator::Icon::Information);
     return std::nullopt;

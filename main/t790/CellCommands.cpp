@@ -371,6 +371,8 @@ void Session::commandConnect(T790Call& call) {
   // Closing: a later coupling command chooses the losses again; a failure deletes the cell.
   m_bCouplingAuto = m_bCouplingModel = false;
   if (r != 0 && m_bLteCellCreated) {
+    // The registration failed (or a Stop ended it): the cell's delete is the T790's reset.
+    const support::T790Reset resetting(run_);
     const int deleted = runScenario("DELETE PRIMARY CELL");
     if (deleted == 0) {
       showLine("Delete Primary Cell,,,,,PASS");

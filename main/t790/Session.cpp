@@ -291,6 +291,7 @@ void Session::DetachAndDeleteCell() {
   // The next channel set-up changes the channel whatever it was before.
   m_dLastLteDlFrequency = 0.0;
   if (!m_bT790Initialized) return;
+  const support::T790Reset resetting(run_);
   run_.ShowStepProgress(85, "Disconnect");
   const int32_t fileLength = static_cast<int32_t>(std::strlen(kParameterFile));
   if (m_bLteUeRegistered) {

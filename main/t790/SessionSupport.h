@@ -4,10 +4,28 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 #include "BasicException.h"
+#include "RunController.h"
+#include "platform/waits/onewait.h"
 
 namespace t790::support {
+
+// While one lives, the T790 is reset (the phone's detach, the cell's delete): its calls wait for
+// their answers at their own time-outs, which a Stop neither ends nor shortens, or the phone stays
+// attached and the cell up. After a Stop the run panel says that the reset waits, and a second
+// Stop or the window's close ends it.
+class T790Reset {
+ public:
+  explicit T790Reset(RunController& run) {
+    if (run.state.userBreakRequested == 1) afterStop_.emplace(run);
+  }
+
+ private:
+  platform::waits::ResetScope waits_;
+  std::optional<RunController::ResetUnderWay> afterStop_;
+};
 
 // The main window's logger.
 inline log4cxx::LoggerPtr menueLogger() {

@@ -26,6 +26,7 @@ std::atomic<int> g_generation{0};
 // The pumping waits alive on the window's thread, outside the pump's events (a watch reads it from
 // another thread).
 std::atomic<int> g_windowWaits{0};
+std::atomic<bool> g_resetsEnded{false};
 // The C++ ABI's per-thread exception data, its first two members as the ABI lays them out: the
 // exceptions caught and the count of those thrown and not yet caught, which std::uncaught_exceptions
 // gives through a lookup of the runtime's thread-local data on every call.
@@ -101,6 +102,9 @@ void pumpNow() {
 void endWaits() { ++g_generation; }
 
 bool windowThreadInAWait() { return g_windowWaits.load(std::memory_order_relaxed) > 0; }
+void endResets() { g_resetsEnded = true; }
+void resumeResets() { g_resetsEnded = false; }
+bool resetsEnded() { return g_resetsEnded.load(); }
 
 ResetScope::ResetScope() { ++t_here.resetScopes; }
 ResetScope::~ResetScope() { --t_here.resetScopes; }
@@ -119,6 +123,8 @@ Wait::Wait(For what)
   if (what == For::Reply) exceptionsAtStart_ = uncaughtExceptionsHere();
   stoppedAtStart_ = !resets_ && stopRequested();
   generation_ = g_generation.load();
+  // A reset that was ended waits no more: its read fails at once, as a silent device's.
+  if (resets_ && g_resetsEnded.load()) ended_ = true;
   // Only a wait begun after a Stop is bounded from its start.
   if (stoppedAtStart_) startUs_ = steadyUs();
 }
@@ -140,7 +146,7 @@ int Wait::sliceOf(int wantMs) const {
 
 bool Wait::decide() {
   if (g_generation.load() != generation_) return ended_ = true;
-  if (resets_) return false;
+  if (resets_) return ended_ = g_resetsEnded.load();
   if (!stoppedAtStart_) return ended_ = stopRequested();
   return ended_ = steadyUs() - startUs_ >= int64_t{scaledWaitMs(kStoppedMs)} * 1000;
 }

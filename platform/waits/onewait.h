@@ -43,13 +43,20 @@ void endWaits();
 // sleeps are then the one wait's slices. Read from any thread (the tests' watch of the window's
 // thread).
 bool windowThreadInAWait();
+// Ends every reset's wait of the window's thread, the one under way and every one begun later,
+// until resumeResets(): a second Stop or the window's close during a stopped run's reset, which
+// otherwise waits each reply of a silent test set at its link's own time-outs.
+void endResets();
+void resumeResets();
+bool resetsEnded();
 
 class Wait {
  public:
   // Reply: a wait for a peer's answer; whether it ended without one is kept for
   // lastReplyMissing(). Other: a pause, a write, a connect, a platform call's own wait. Reset: a
   // wait that only ever follows a Stop (a stopped run's reset): it pumps, and neither the Stop nor
-  // the stopped wait's bound shortens it (a dialog's Cancel and the close still end it). Idle: a
+  // the stopped wait's bound shortens it (a dialog's Cancel, the close and endResets() end it; one
+  // begun after endResets() has ended from its start). Idle: a
   // wait that holds no link (a script's WAIT): it does not count as a wait under way.
   enum class For { Reply, Other, Reset, Idle };
   static constexpr int kSliceMs = waits::kSliceMs;

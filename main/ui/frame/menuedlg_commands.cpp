@@ -314,6 +314,14 @@ void CMenueDlg::OnClose() {
       break;
   }
   if (run_->state.runInProgress) {
+    // A stopped run (the Stop or a Cancel came) ends its reset now, or when it begins, and closes
+    // the window at its end.
+    if (run_->stoppedRunUnderWay()) {
+      run_->endStopReset();
+      closeAfterRun_ = true;
+      ShowClosing();
+      return;
+    }
     // While the run panel offers Stop (the script runs, or the module's recovery still waits after
     // it) the run is broken off as Stop does it, with its question; the window closes once the run
     // has ended through its own end, so nothing is reset or cleared under a running step.

@@ -36,11 +36,14 @@ int CMenueDlg::ShowErrorBox(const QString& text) {
   return MessageBox(this, text, QStringLiteral("Error"), win::MB_ICONINFORMATION | win::MB_OK);
 }
 
+// The handlers of the Stop and of a Cancel run inside whatever wait the window's thread is in (a
+// call of the T790's libraries among them): they only ask. The shield box's release and the
+// T790's detach and cell delete go out once that wait has ended.
 void CMenueDlg::OnUserBreak() {
   run_->ReleaseShieldBox();
   tabs_->SetSwitchingBlocked(false);
   run_->OnUserBreak();
-  if (run_->state.t790Initialised) parts_.t790->DetachAndDeleteCell();
+  run_->holdT790Reset();
 }
 
 void CMenueDlg::CancelCouplingMeasurement() {
@@ -52,7 +55,6 @@ void CMenueDlg::CancelCouplingMeasurement() {
 void CMenueDlg::StopRun() {
   tabs_->SetSwitchingBlocked(false);
   run_->requestUserBreak();
-  if (run_->state.t790Initialised) parts_.t790->DetachAndDeleteCell();
 }
 
 bool CMenueDlg::ConfirmUserBreak() { return parts_.dialogs->ConfirmUserBreak(*this); }

@@ -225,6 +225,12 @@ void CRunTestScript::startRun() {
 bool CRunTestScript::stopRun() {
   if (!window_) return false;
   CMenueDlg& window = *window_;
+  // A press while a stopped run resets its test set (the button says so) asks nothing: it ends
+  // that reset.
+  if (window.run().stoppedRunUnderWay()) {
+    window.StopRun();
+    return true;
+  }
   // A click that reaches the window after the run's records are written (it waited in the queue
   // while the run ended) asks nothing and changes nothing of that run: it only ends the wait of
   // the run's end.

@@ -228,7 +228,9 @@ TEST_F(Runs, AStepThatFailsAfterAUserBreakEndsAsAStoppedStep) {
   EXPECT_EQ(run.state.scriptRunning, 0);
   EXPECT_EQ(run.state.userBreakRequested, 0);
   EXPECT_EQ(run.currentCommon, nullptr);
-  EXPECT_EQ(display.callsOf("runstate"), vs{"runstate|Run Test Script|0"});
+  // The run panel's button ends the Stop's reset while it lasts.
+  EXPECT_EQ(display.callsOf("runstate"),
+            (vs{"runstate|Stop Test Set Reset|1", "runstate|Run Test Script|0", "runstate|Run Test Script|0"}));
   EXPECT_EQ(steps(), (vs{"COMMON_wait|1", "svReset"}));
   EXPECT_EQ(display.rowItems(), (vs{"Script: SCRIPT.RBT|", ">> USER BREAK <<|FAIL"}));
   EXPECT_EQ(common.failureCodes, "4-0,");

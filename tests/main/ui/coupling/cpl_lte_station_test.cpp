@@ -190,10 +190,9 @@ TEST_F(CplLteStation, ModeOneFindsTheLtePositionRegistersOnceMeasuresBothBandsAn
             "ULLTE7=20.0,20.0,20.0\n");
 }
 
-// Cancel while the T790 finds the position: the main window's user break ends the T790's call at
-// once (the phone detached, the cell deleted), and nothing is saved. The detach and the delete begin
-// after the break, so each may last a stopped wait's bound: the product's (1 s) here, not the
-// station's scaled one, which a loaded machine's simulated T790 could miss.
+// Cancel while the T790 finds the position: the Cancel only asks (its handler calls no library),
+// the measurement ends, and then the phone is detached and the cell deleted, each once; nothing is
+// saved.
 TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) {
   CTabCalculateCPL* page = openTab();
   ASSERT_NE(page, nullptr);
@@ -211,9 +210,10 @@ TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) {
 
   ASSERT_FALSE(atTheCancel.empty()) << "no position prompt while the cell was up";
   EXPECT_EQ(atTheCancel.back(), "REGISTER") << ::testing::PrintToString(atTheCancel);
+  EXPECT_EQ(afterTheCancel, atTheCancel) << "the Cancel's handler called the T790";
   vs ended = atTheCancel;
   ended.insert(ended.end(), {"DETACH", "DELETE PRIMARY CELL"});
-  EXPECT_EQ(afterTheCancel, ended);
+  EXPECT_EQ(scenarios(), ended);
   // Both answered: the phone is detached and the cell gone.
   EXPECT_EQ(logged("|Detach Connection Passed"), 1u);
   EXPECT_EQ(logged("|Delete Primary Cell failed"), 0u);

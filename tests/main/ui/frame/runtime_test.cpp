@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QTest>
 
+#include "CouplingMeasurement.h"
 #include "DeviceSettings.h"
 #include "RunController.h"
 #include "common/resources.h"
@@ -116,7 +117,8 @@ TEST(RunTimeWindows, ErrorBoxOfTheInterpreter) {
 }
 
 // The window's user break is the run controller's: one row, one "USER_BREAK" line and one more
-// failure per break, the code "4-0," once; the frame releases the tab strip.
+// failure per break, the code "4-0," once; the frame releases the tab strip. The break calls no
+// T790: its detach and cell delete are held, and go out once when the held work is sent.
 TEST(RunTimeWindows, UserBreakGoesThroughTheRunController) {
   for (bool t790 : {false, true}) {
     Station station;
@@ -128,9 +130,12 @@ TEST(RunTimeWindows, UserBreakGoesThroughTheRunController) {
     window->OnInitDialog();
     window->run().currentCommon = &technology;
     window->run().state.t790Initialised = t790;
+    int detached = 0;
+    window->run().couplingMeasurement().t790.detachAndDeleteCell = [&] { ++detached; };
     window->tabControl()->SetSwitchingBlocked(true);
     window->OnUserBreak();
     window->OnUserBreak();
+    EXPECT_EQ(detached, 0);
     EXPECT_FALSE(window->tabControl()->IsSwitchingBlocked());
     EXPECT_EQ(technology.userbreak, 1);
     EXPECT_TRUE(technology.stopFlag);
@@ -143,7 +148,10 @@ TEST(RunTimeWindows, UserBreakGoesThroughTheRunController) {
       EXPECT_EQ(row, expected);
     }
     EXPECT_EQ(window->run().state.runResults, std::vector<std::string>(2, "USER_BREAK"));
-    EXPECT_EQ(station.log.count("t790.detach"), t790 ? 2 : 0);
+    EXPECT_EQ(station.log.count("t790.detach"), 0);
+    window->run().sendHeldBreakWork();
+    window->run().sendHeldBreakWork();
+    EXPECT_EQ(detached, t790 ? 1 : 0);
   }
 }
 
