@@ -132,6 +132,7 @@ void RunController::RunChannelScan(const std::string& request, ChannelScanView& 
   }
   // What the scanner's Cancel asked for inside the scan's waits goes out now.
   sendHeldBreakWork();
+  forgetEndedReset();
   state.scriptRunning = 0;
   // The scanner's Cancel breaks this scan only: the waits that follow it (a connection check,
   // the next scan's) are no waits of a stopped run.

@@ -104,11 +104,13 @@ void CouplingMeasurement::CalculateCouplingLoss() {
     MeasureCouplingFactors();
   } catch (ProductModuleException*) {
     finishCancel();
+    run_.forgetEndedReset();
     run_.state.scriptRunning = 0;
     run_.state.runInProgress = false;
     throw;
   }
   finishCancel();
+  run_.forgetEndedReset();
   run_.state.userBreakRequested = 0;
   run_.state.scriptRunState = 3;
   // The measurement is over: prompts and displays no longer act for it.

@@ -632,8 +632,12 @@ void RunController::endRun(RunExit exit) {
   lateStop_ = false;
   preparationOnlyAsked_ = false;
   t790ResetPending_ = false;
+  // The next run begins with the model's own reset.
+  forgetEndedReset();
+}
+
+void RunController::forgetEndedReset() {
   stopResetShown_ = false;
-  // The next run's resets wait whole again; it begins with the model's own reset.
   stopResetEnded_ = false;
   platform::waits::resumeResets();
 }

@@ -101,6 +101,9 @@ class RunController {
   // that call holds).
   void holdT790Reset();
   void sendHeldBreakWork();
+  // The stopped run, coupling measurement or channel scan has ended: the resets of the next wait
+  // whole again, and the run panel's notice of the reset is gone.
+  void forgetEndedReset();
   // Whether the running test's records (result file, report summary row) are written: a Stop that
   // comes after that has nothing left to stop.
   bool runRecorded() const { return runRecorded_; }
