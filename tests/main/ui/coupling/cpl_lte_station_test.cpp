@@ -5,11 +5,18 @@
 // a Cancel while the position is found ends the T790's call.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <sstream>
 
@@ -17,9 +24,11 @@
 #include "CouplingMeasurement.h"
 #include "DeviceSettings.h"
 #include "RunController.h"
+#include "RunHooks.h"
 #include "appsignatures.h"
 #include "cellsignatures.h"
 #include "fddsignatures.h"
+#include "filehelpers.h"
 #include "frame/outside.h"
 #include "rrcsignatures.h"
 #include "scrambler.h"
@@ -27,6 +36,7 @@
 #include "tests/main/ui/coupling/cplstation.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/waitscale.h"
+#include "tests/support/watchdog.h"
 
 namespace cplltestationtest {
 
@@ -216,6 +226,65 @@ TEST_F(CplLteStation, CancelDuringTheMeasurementEndsTheT790sCall) {
   EXPECT_EQ(scenarios(), ended);
   // Both answered: the phone is detached and the cell gone.
   EXPECT_EQ(logged("|Detach Connection Passed"), 1u);
+  EXPECT_EQ(logged("|Delete Primary Cell failed"), 0u);
+  EXPECT_TRUE(writer.records.empty());
+  EXPECT_EQ(w->run().couplingWizard, nullptr);
+}
+
+// Cancel while the T790 holds the phone's registration (a call of its libraries under way): the
+// Cancel's handler calls no library (one that did would wait for the held call's lock for good),
+// the held call ends, and the cell's delete goes out after it, on a connection of its own.
+TEST_F(CplLteStation, CancelDuringAHeldT790CallEndsItAndTheCellIsDeletedAfterIt) {
+  CTabCalculateCPL* page = openTab();
+  ASSERT_NE(page, nullptr);
+  std::promise<void> letGo;
+  std::shared_future<void> released = letGo.get_future().share();
+  bool cancelled = false;
+  size_t callsAtTheCancel = 0;
+  // Pressed by the window's pump once the T790 holds the registration (the wizard runs inside a
+  // timer's turn, in which no timer of the test's would fire).
+  std::atomic<bool> registering{false};
+  const auto cancel = [&] {
+    if (cancelled || !registering || !runhooks::ReplyWait::underWay() || !CCouplingWizard::openWizard()) return;
+    cancelled = true;
+    callsAtTheCancel = servers.cell.calls().size();
+    press(CCouplingWizard::openWizard(), CCouplingWizard::kCancel);
+    EXPECT_EQ(servers.cell.calls().size(), callsAtTheCancel) << "the Cancel's handler called the T790";
+  };
+  servers.cell.onCallAnswer("cellwire_RunTestScript", 4, [&, released](const std::vector<Value>& args) {
+    if (!args.empty() && args[0].text == "REGISTER" && !registering.exchange(true))
+      released.wait_for(std::chrono::seconds(30));
+    return Reply::result(0);
+  });
+  MessagePumpHook windowsPump;
+  windowsPump = setMessagePumpHook([&] {
+    const bool pumped = windowsPump && windowsPump();
+    cancel();
+    return pumped;
+  });
+  struct PumpBack {
+    MessagePumpHook& pump;
+    ~PumpBack() { setMessagePumpHook(pump); }
+  } pumpBack{windowsPump};
+  testsupport::Watchdog watchdog(20000, [] {
+    std::fprintf(stderr, "The window's thread is held: a Cancel in a call of the T790's libraries froze it\n");
+    std::_Exit(1);
+  });
+  onModal([&](QWidget* dialog) { walkToTheLteMeasurement(dialog); });
+  page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
+  // The server records a call once it has answered it: the held registration is not among these.
+  const auto calls = servers.cell.calls();
+  letGo.set_value();
+
+  ASSERT_TRUE(cancelled) << "the window was not pumped while the registration was awaited";
+  ASSERT_GT(callsAtTheCancel, 0u);
+  const int heldConnection = calls.at(callsAtTheCancel - 1).connection;
+  vs after;
+  for (size_t i = callsAtTheCancel; i < calls.size(); ++i) {
+    EXPECT_NE(calls[i].connection, heldConnection) << calls[i].name;
+    if (calls[i].name == "cellwire_RunTestScript") after.push_back(calls[i].args.at(0).text);
+  }
+  EXPECT_EQ(after, vs{"DELETE PRIMARY CELL"});
   EXPECT_EQ(logged("|Delete Primary Cell failed"), 0u);
   EXPECT_TRUE(writer.records.empty());
   EXPECT_EQ(w->run().couplingWizard, nullptr);
