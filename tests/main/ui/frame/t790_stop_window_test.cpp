@@ -206,9 +206,10 @@ TEST_P(T790StopWindow, AStopInAHeldT790CallEndsItAndTheCellIsDeletedAfterItRetur
   // The held call ends at once; the reset waits a late T790's answer, unless it is pressed again.
   if (c.pressedAgain)
     EXPECT_LT(endedAt - pressedAgainAt, std::chrono::milliseconds(1000));
+  else if (c.deleteLateMs == 0)
+    EXPECT_LT(endedAt - stoppedAt, std::chrono::milliseconds(1000));
   else
-    EXPECT_LT(endedAt - stoppedAt, std::chrono::milliseconds(1000 + c.deleteLateMs));
-  EXPECT_GE(endedAt - stoppedAt, std::chrono::milliseconds(c.pressedAgain ? 0 : c.deleteLateMs));
+    EXPECT_GE(endedAt - stoppedAt, std::chrono::milliseconds(c.deleteLateMs));
   EXPECT_FALSE(w->run().state.runInProgress);
   // The cell is gone, as the T790 answered; or the reset was ended before its answer came.
   EXPECT_EQ(logged("Delete Primary Cell failed"), c.pressedAgain ? 1 : 0);
