@@ -210,6 +210,11 @@ bool writePort(PortHandle port, const std::string& data) {
 }
 
 bool writePortWithin(PortHandle port, const std::string& data, int timeoutMs, waits::Wait& wait) {
+  // A wait ended before it began (a reset that a second Stop ended) sends nothing.
+  if (wait.ended()) {
+    errno = ECANCELED;
+    return false;
+  }
   return waits::writeFd(port, data.data(), data.size(), timeoutMs, wait);
 }
 
