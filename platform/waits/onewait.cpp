@@ -26,6 +26,7 @@ std::atomic<int> g_generation{0};
 // The pumping waits alive on the window's thread, outside the pump's events (a watch reads it from
 // another thread).
 std::atomic<int> g_windowWaits{0};
+// A second Stop or the close has ended the resets of the stopped run (endResets).
 std::atomic<bool> g_resetsEnded{false};
 // The C++ ABI's per-thread exception data, its first two members as the ABI lays them out: the
 // exceptions caught and the count of those thrown and not yet caught, which std::uncaught_exceptions
