@@ -32,6 +32,7 @@
 #include "scpisim.h"
 #include "scrambler.h"
 #include "tests/main/engine/scripted_operator.h"
+#include "tests/main/ui/frame/simulated_link.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/support/waitscale.h"
 
@@ -80,15 +81,8 @@ TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunRead
   set.setObserver([&](const std::string& line) {
     if (line.rfind(c.heldLine, 0) == 0) held = true;
   });
-  std::optional<sim::PtyDevice> pty;
-  std::optional<sim::TcpServer> server;
-  if (c.link == demo::Link::Serial) {
-    pty.emplace(set);
-    platform::serial::setComDevice(demo::kSerialComPort, pty->path());
-  } else {
-    server.emplace(set);
-  }
-  const demo::Setup setup{c.model, c.link, server ? server->port() : 0};
+  const uitest::SimulatedLink link(set, c.link);
+  const demo::Setup setup{c.model, c.link, link.port()};
   {
     uitest::Station station;
     station.stageModules({c.plugin}, {c.transport});
@@ -153,7 +147,6 @@ TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunRead
     EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
   }
   set.setObserver(nullptr);
-  if (pty) platform::serial::setComDevice(demo::kSerialComPort, "");
 }
 
 const Case kCases[] = {
@@ -237,18 +230,11 @@ TEST_P(StopBeforeTheFirstStepWindow, TwoStopsLeaveNoRecordsNoFailLockCountAndThe
   set.setObserver([&](const std::string& line) {
     if (line.rfind(c.heldLine, 0) == 0) held = true;
   });
-  std::optional<sim::PtyDevice> pty;
-  std::optional<sim::TcpServer> server;
-  if (c.link == demo::Link::Serial) {
-    pty.emplace(set);
-    platform::serial::setComDevice(demo::kSerialComPort, pty->path());
-  } else {
-    server.emplace(set);
-  }
+  const uitest::SimulatedLink link(set, c.link);
   {
     uitest::Station station;
     station.stageModules({c.plugin}, {c.transport});
-    demo::writeStation(station.folder(), demo::Setup{c.model, c.link, server ? server->port() : 0});
+    demo::writeStation(station.folder(), demo::Setup{c.model, c.link, link.port()});
     std::string config = station.read("Data/Init/config.ini");
     for (const std::string& line : {std::string("Lock Run Test Script Button&=n consecutive DUT failures,No"),
                                     std::string("consecutive DUT failures to Lock Run Test Script=1"),
@@ -335,7 +321,6 @@ TEST_P(StopBeforeTheFirstStepWindow, TwoStopsLeaveNoRecordsNoFailLockCountAndThe
     EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
   }
   set.setObserver(nullptr);
-  if (pty) platform::serial::setComDevice(demo::kSerialComPort, "");
 }
 
 const PreparationCase kPreparationCases[] = {

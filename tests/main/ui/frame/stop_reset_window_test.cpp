@@ -25,6 +25,7 @@
 #include "frame/tabrunning.h"
 #include "platform/serial/serial.h"
 #include "scpisim.h"
+#include "tests/main/ui/frame/simulated_link.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/support/waitscale.h"
 
@@ -80,17 +81,10 @@ TEST_P(SilentTestSetReset, ASecondStopOrTheCloseEndsTheResetAtOnceWithTheRecords
   set.setObserver([&](const std::string& line) {
     if (line.rfind(c.heldLine, 0) == 0) queried = true;
   });
-  std::optional<sim::PtyDevice> pty;
-  std::optional<sim::TcpServer> server;
-  if (c.link == demo::Link::Serial) {
-    pty.emplace(set);
-    platform::serial::setComDevice(demo::kSerialComPort, pty->path());
-  } else {
-    server.emplace(set);
-  }
+  const uitest::SimulatedLink link(set, c.link);
   uitest::Station station;
   station.stageModules({c.plugin}, {c.transport});
-  demo::writeStation(station.folder(), demo::Setup{c.model, c.link, server ? server->port() : 0});
+  demo::writeStation(station.folder(), demo::Setup{c.model, c.link, link.port()});
   station.write("Data/Scripts/DEMO.RBT", scriptText(c.script));
   uitest::CurrentFolder current(station.folder());
   testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
@@ -188,7 +182,6 @@ TEST_P(SilentTestSetReset, ASecondStopOrTheCloseEndsTheResetAtOnceWithTheRecords
     EXPECT_EQ(mainRunPanel->runButton()->text(), QStringLiteral("Run Test Script"));
   }
   set.setObserver(nullptr);
-  if (pty) platform::serial::setComDevice(demo::kSerialComPort, "");
 }
 
 const Case kSets[] = {
