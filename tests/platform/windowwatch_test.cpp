@@ -83,7 +83,7 @@ __attribute__((noinline)) std::vector<std::string> shortSleepsOutsideTheOneWait(
 }
 
 // The same sleeps in what the pump runs inside a wait: outside the wait as well.
-std::vector<std::string> shortSleepsInThePump() {
+__attribute__((noinline)) std::vector<std::string> shortSleepsInThePump() {
   windowthread::Scope scope;
   platform::waits::setPump([] { ::usleep(60 * 1000); });
   platform::waits::Wait wait;
