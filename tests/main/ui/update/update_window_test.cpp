@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,9 +17,11 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "UpdateVersions.h"
@@ -157,6 +161,101 @@ TEST(UpdateWindow, CancelDuringTheDownloadReturnsToTheListAndFailureOffersRepeat
   EXPECT_EQ(dialog.DoModal(), 2);
   EXPECT_FALSE(fs::exists(station.folder() / "Update"));
   EXPECT_EQ(ReadRecordedVersion("UpdateVersion", "CPL", (station.folder() / "Version.dat").string()), "0.00");
+}
+
+// The removal of a refused update part held as a file system holds one of gigabytes while it frees
+// its blocks: until the test lets it go, three seconds at most (a removal on the window's thread,
+// which nothing can reach, ends so and fails the test).
+namespace heldremoval {
+std::mutex lock;
+std::condition_variable changed;
+bool removing = false, released = false, removed = false;
+void remove(const char* path) {
+  std::unique_lock<std::mutex> guard(lock);
+  removing = true;
+  changed.wait_for(guard, std::chrono::seconds(3), [] { return released; });
+  ::unlink(path);
+  removing = false;
+  removed = true;
+  changed.notify_all();
+}
+bool isRemoving() {
+  std::lock_guard<std::mutex> guard(lock);
+  return removing;
+}
+void reset() {
+  std::lock_guard<std::mutex> guard(lock);
+  removing = released = removed = false;
+}
+// Lets the removal go and waits (two seconds at most) until it has ended.
+bool releaseAndWait() {
+  std::unique_lock<std::mutex> guard(lock);
+  released = true;
+  changed.notify_all();
+  return changed.wait_for(guard, std::chrono::seconds(2), [] { return removed; });
+}
+}  // namespace heldremoval
+
+// The information button's message from the offline folder, whose file does not match the
+// catalogue's checksum: while its refused part is being removed the window is pumped, and the
+// window's close, clicked meanwhile, is taken at once (the window shows that it is closing) and
+// closes the window once the fetch has ended, as every close during a command of the station does;
+// the refusal names the file, and the part is gone.
+TEST(UpdateWindow, TheCloseWhileARefusedPartIsRemovedIsTakenWithTheWindowPumped) {
+  uitest::Station station;
+  uitest::UiHooksScope hooks;
+  const fs::path source = station.folder() / "share";
+  station.write("share/info.txt", "New station software\r\n");
+  station.write("share/catalogue.ini",
+                "[INFO]\nName=Info\nVersion=1.00\nFile=info.txt\nSHA256=" + std::string(64, '0') + "\n");
+  station.setUpdateSetting("Section1", "UpdateMethod", "2");
+  station.setUpdateSetting("Section1", "UpdatePath", source.string());
+  auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+  window->show();
+  heldremoval::reset();
+  platform::download::setPartRemoveCallForTest(&heldremoval::remove);
+
+  // The close comes at the fifth pump of the window while the removal is held, and the removal is
+  // let go five pumps later.
+  int pumpsInTheRemoval = 0;
+  bool closed = false, closingShown = false, released = false;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (released || !heldremoval::isRemoving()) return;
+    ++pumpsInTheRemoval;
+    if (pumpsInTheRemoval == 5) {
+      closed = true;
+      window->close();
+      const QCursor* cursor = QApplication::overrideCursor();
+      closingShown = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    } else if (pumpsInTheRemoval == 10) {
+      released = heldremoval::releaseAndWait();
+    }
+  });
+  timer.start();
+  window->OnInfoButton();
+  timer.stop();
+  const bool removalEnded = released || heldremoval::releaseAndWait();
+  platform::download::setPartRemoveCallForTest(nullptr);
+  const bool openAfterTheFetch = window->isVisible();
+  QCoreApplication::processEvents();
+
+  ASSERT_TRUE(closed) << "the window was not pumped while the part was removed";
+  EXPECT_TRUE(closingShown) << "the close was not taken";
+  EXPECT_TRUE(released) << "the fetch ended before the removal";
+  EXPECT_TRUE(removalEnded);
+  EXPECT_TRUE(openAfterTheFetch) << "the window closed under the fetch";
+  EXPECT_FALSE(window->isVisible()) << "the close did not follow the fetch";
+  ASSERT_EQ(station.boxes.boxes.size(), 1u);
+  EXPECT_NE(station.boxes.boxes[0].text.toStdString().find("The checksum of info.txt does not match"),
+            std::string::npos)
+      << station.boxes.boxes[0].text.toStdString();
+  // No part of the message is left but the source's own file.
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(station.folder(), ec))
+    if (entry.path().parent_path() != source)
+      EXPECT_EQ(entry.path().filename().string().find("info.txt"), std::string::npos) << entry.path();
 }
 
 TEST(UpdateWindow, PeriodicCheckShowsTheButtonsAndStopsItsTimer) {
