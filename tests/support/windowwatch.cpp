@@ -441,7 +441,10 @@ struct Watch::State {
         outsideUs -= outside.front().second;
         outside.pop_front();
       }
-      if (outsideUs > int64_t{asleepMs} * 1000 && isOutside) {
+      // The sum is told where the thread sleeps on: a sleep that the previous sample found too (the
+      // same count of switches), not one it is only passing through, such as a lock held for a
+      // moment by an allocation, which a later sample looks at again.
+      if (outsideUs > int64_t{asleepMs} * 1000 && isOutside && sample.switches == switches) {
         const int64_t ms = outsideUs / 1000;
         outside.clear();
         outsideUs = 0;

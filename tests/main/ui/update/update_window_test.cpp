@@ -253,9 +253,11 @@ TEST(UpdateWindow, TheCloseWhileARefusedPartIsRemovedIsTakenWithTheWindowPumped)
       << station.boxes.boxes[0].text.toStdString();
   // No part of the message is left but the source's own file.
   std::error_code ec;
-  for (const auto& entry : fs::recursive_directory_iterator(station.folder(), ec))
-    if (entry.path().parent_path() != source)
+  for (const auto& entry : fs::recursive_directory_iterator(station.folder(), ec)) {
+    if (entry.path().parent_path() != source) {
       EXPECT_EQ(entry.path().filename().string().find("info.txt"), std::string::npos) << entry.path();
+    }
+  }
 }
 
 TEST(UpdateWindow, PeriodicCheckShowsTheButtonsAndStopsItsTimer) {
