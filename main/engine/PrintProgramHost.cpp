@@ -8,6 +8,7 @@
 #include "DeviceSettings.h"
 #include "HtmlExportGenerator.h"
 #include "PhoneModelDatabases.h"
+#include "ReportSummary.h"
 #include "RunController.h"
 #include "RunHooks.h"
 #include "SectionVerdicts.h"
@@ -128,8 +129,7 @@ void PrintProgramHost::setPhonePicture(const std::string& path) { run_.display.s
 void PrintProgramHost::setStopwatchName(const std::string& text) { run_.SetStoragePath(text); }
 
 void PrintProgramHost::setFailureCodes(const std::string& text) {
-  size_t last = text.rfind(';');
-  run_.state.failureCodeText = last == std::string::npos ? text : text.substr(0, last);
+  run_.state.failureCodeText = reportsummary::RowFailureCodes(text);
 }
 
 // The window shows the list in its Failure Reasons dialog.

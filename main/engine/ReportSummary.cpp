@@ -124,6 +124,11 @@ void storeMakerCopy(const ReportSummarySettings& settings, const ReportRow& row,
 
 }  // namespace
 
+std::string RowFailureCodes(const std::string& list) {
+  const size_t last = list.rfind(';');
+  return last == std::string::npos ? list : list.substr(0, last);
+}
+
 int StorageCode(const std::string& text, int previous) {
   const int code = StorageCodeFromText(text);
   return code != 0 ? code : previous;

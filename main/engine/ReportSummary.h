@@ -33,6 +33,9 @@ namespace reportsummary {
 constexpr int kMaxRows = 200;
 constexpr const char* kCantSaveText = "Can't save report summary file!";
 
+// The failure codes a summary row carries from a list as the print program's SETFAILURECODES
+// passes it (';' between the codes): the list without its last field.
+std::string RowFailureCodes(const std::string& list);
 // The storage code of a "Report Summary Storage" text; any other text keeps previous.
 int StorageCode(const std::string& text, int previous);
 // The configuration text of a storage code (its first spelling); empty for a code outside 1-7.

@@ -9,6 +9,7 @@
 #include "CouplingMeasurement.h"
 #include "PrintProgramHost.h"
 #include "ProductModule.h"
+#include "ReportSummary.h"
 #include "ResultFormatSettings.h"
 #include "RunController.h"
 #include "RunDataNames.h"
@@ -197,8 +198,7 @@ void RunController::FinishTestRun() {
     // have passed them on (the error the Stop gave the program is no error of the run).
     std::string codes = currentCommon != nullptr ? rundatanames::failureCodes(*currentCommon) : std::string();
     std::replace(codes.begin(), codes.end(), ',', ';');
-    const size_t last = codes.rfind(';');
-    state.failureCodeText = last == std::string::npos ? codes : codes.substr(0, last);
+    state.failureCodeText = reportsummary::RowFailureCodes(codes);
     state.resultFilePath.clear();
     display.addResultRow({"Print-out", "", "", kNoPrintout, "", ""});
   } else if (state.stopwatchInUse && !state.printoutEvaluated) {
