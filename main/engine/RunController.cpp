@@ -22,6 +22,7 @@
 #include "numberhelpers.h"
 #include "platform/profile/profile.h"
 #include "platform/text/numtext.h"
+#include "platform/waits/onewait.h"
 #include "scrambler.h"
 #include "settingsfiles.h"
 #include "stringhelpers.h"
@@ -706,7 +707,10 @@ void RunController::requestUserBreak() {
     failResetPending_ = false;
   }
   if (resetUnderWay_) showStopReset(true);
-  if (!resetUnderWay_ && !runhooks::ReplyWait::underWay() && !printProgramRunning_) finishPendingResets();
+  // Sent here only when the Stop came outside every wait (a script's WAIT among them): a handler
+  // that the pump runs only asks, and the step's end sends it.
+  if (!resetUnderWay_ && !runhooks::ReplyWait::underWay() && !platform::waits::inPump() && !printProgramRunning_)
+    finishPendingResets();
   breakInProgress_ = false;
 }
 

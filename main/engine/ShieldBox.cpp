@@ -51,9 +51,9 @@ void RunController::OpenShieldBox() {
 void RunController::ReleaseShieldBox() {
   // A released box's port is closed: nothing more goes to it.
   if (shieldBoxPort == nullptr || !shieldBoxPort->isOpen()) return;
-  // Nothing is written to the box inside a wait (its own query's among them): the release goes out
-  // once the wait has ended (finishPendingResets, the run's end).
-  if (platform::waits::Wait::underWay()) {
+  // Nothing is written to the box inside a wait (its own query's among them) or by what the pump
+  // runs: the release goes out once the wait has ended (finishPendingResets, the run's end).
+  if (platform::waits::Wait::underWay() || platform::waits::inPump()) {
     shieldBoxReleasePending_ = true;
     return;
   }

@@ -41,6 +41,8 @@ struct EhGlobals {
 struct ThreadWaits {
   int waitsHere = 0;
   int resetScopes = 0;
+  // How deep the thread is in what its pump runs.
+  int pumping = 0;
   // The errand the calling worker runs for the window's thread, if any.
   const Errand* errand = nullptr;
   // The thread's exception data, looked up once.
@@ -94,6 +96,12 @@ void pumpNow() {
   if (PumpFunction pump = g_pump.load()) {
     // What the pump runs is no part of the waits it runs inside.
     const int waits = g_windowWaits.exchange(0, std::memory_order_relaxed);
+    struct Pumping {
+      Pumping() { ++t_here.pumping; }
+      ~Pumping() { --t_here.pumping; }
+      Pumping(const Pumping&) = delete;
+      Pumping& operator=(const Pumping&) = delete;
+    } pumping;
     pump();
     g_windowWaits.fetch_add(waits, std::memory_order_relaxed);
     g_lastPumpUs = steadyUs();
@@ -102,6 +110,7 @@ void pumpNow() {
 
 void endWaits() { ++g_generation; }
 
+bool inPump() { return t_here.pumping > 0; }
 bool windowThreadInAWait() { return g_windowWaits.load(std::memory_order_relaxed) > 0; }
 void endResets() { g_resetsEnded = true; }
 void resumeResets() { g_resetsEnded = false; }

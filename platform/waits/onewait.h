@@ -43,6 +43,9 @@ void endWaits();
 // sleeps are then the one wait's slices. Read from any thread (the tests' watch of the window's
 // thread).
 bool windowThreadInAWait();
+// Whether the calling thread runs what the pump runs (an event handler pumped inside a wait or in
+// a loop's turn to pump): such a handler only asks, and what it asks for goes out after the wait.
+bool inPump();
 // Ends every reset's wait of the window's thread, the one under way and every one begun later,
 // until resumeResets(): a second Stop or the window's close during a stopped run's reset, which
 // otherwise waits each reply of a silent test set at its link's own time-outs.
