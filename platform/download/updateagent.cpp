@@ -111,6 +111,8 @@ std::string readCatalogueFile(const fs::path& path, size_t limit) {
   if (!in) throw cannotRead(path);
   std::string text(limit + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  // A read that failed leaves the file cut: it is no catalogue.
+  if (in.bad()) throw AgentError("Cannot read " + path.string() + ": " + in.error());
   const size_t got = static_cast<size_t>(in.gcount());
   if (got > limit) throw AgentError(catalogueTooLarge(path.filename().string(), limit));
   text.resize(got);
@@ -120,9 +122,11 @@ std::string readCatalogueFile(const fs::path& path, size_t limit) {
 // The SHA-256 of a file opened through the readers' opener, as talvirSha256Fd gives it; 0 when it
 // cannot be opened.
 int sha256Of(const std::string& path, unsigned char* digest, int (*afterChunk)(void*), void* user) {
+  // Looked up before the open: a missing network library leaves no descriptor open.
+  const auto hash = netCall<TalvirSha256Fd>("talvirSha256Fd");
   const int fd = platform::openFileForReading(path);
   if (fd < 0) return 0;
-  const int hashed = netCall<TalvirSha256Fd>("talvirSha256Fd")(fd, digest, afterChunk, user);
+  const int hashed = hash(fd, digest, afterChunk, user);
   ::close(fd);
   return hashed;
 }
@@ -177,16 +181,14 @@ class PartFile {
 
  private:
   // Removes the file off the window's thread: freeing a large part's blocks takes the file system
-  // a second or more. Its end is waited for through the one wait, which a Stop does not shorten
-  // (the part is gone when the download has ended); a wait that the close or a Cancel ends leaves
-  // the removal to end alone.
+  // a second or more. Its end is waited for through the one wait, which neither a Stop nor the
+  // close shortens: the part is gone when the download has ended.
   void discard() {
     if (path_.empty()) return;
     auto removal = std::make_shared<platform::waits::Errand>();
     try {
       std::thread([removal, path = path_] {
         removePart(path);
-        platform::releaseTemporary(path);
         removal->finish();
       }).detach();
     } catch (const std::system_error&) {
@@ -197,6 +199,8 @@ class PartFile {
     }
     platform::waits::Wait wait(platform::waits::Wait::For::Reset);
     removal->waitFor(-1, wait);
+    // Released here, not on the removal's thread, which may outlive the program's state.
+    platform::releaseTemporary(path_);
     path_.clear();
   }
   std::string path_;
@@ -457,6 +461,8 @@ void copyFromFolder(const fs::path& from, FILE* to, Transfer& transfer) {
     if (total > 0) transfer.progress->store(static_cast<int>(done * 100 / total));
     if (transfer.slowerThanMinimum(static_cast<int64_t>(done))) throw AgentError(transfer.slowText());
   }
+  // A read that failed would leave the copy cut.
+  if (in.bad()) throw AgentError("Cannot read " + from.string() + ": " + in.error());
 }
 
 // The SHA-256 of a fetched file, read in chunks, each a step of the one wait (as copyFromFolder's);
@@ -470,9 +476,12 @@ std::string sha256OfPart(const std::string& path, Transfer& transfer) {
     t->wait->check();
     return cancelledOrEnded(*t) ? 1 : 0;
   };
+  struct Release {
+    Transfer& t;
+    ~Release() { t.wait = nullptr; }
+  } release{transfer};
   unsigned char digest[32];
   const int hashed = sha256Of(path, digest, afterChunk, &transfer);
-  transfer.wait = nullptr;
   if (hashed < 0) throw TransferCanceled();
   return hashed == 1 ? lowerHex(digest, sizeof digest) : std::string();
 }

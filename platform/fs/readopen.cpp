@@ -34,11 +34,17 @@ int refused(const std::string& path, mode_t mode) {
 
 int openFileForReading(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return failedWith(path, std::strerror(errno), errno);
+  if (::stat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    return failedWith(path, std::strerror(error), error);
+  }
   if (!S_ISREG(st.st_mode)) return refused(path, st.st_mode);
   // Not blocking: another kind of file may have taken the name since the look.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return failedWith(path, std::strerror(errno), errno);
+  if (fd < 0) {
+    const int error = errno;
+    return failedWith(path, std::strerror(error), error);
+  }
   const auto closedWith = [&](int error) {
     ::close(fd);
     return failedWith(path, std::strerror(error), error);

@@ -224,14 +224,13 @@ class LookupPool {
     lookup->waiting = 1;
     if (threads_ < kLookupThreads) {
       try {
-        std::thread([this, lookup] { serve(lookup); }).detach();
+        // The thread holds its first lookup only while it serves it.
+        std::thread([this, first = lookup]() mutable { serve(std::move(first)); }).detach();
+        ++threads_;
       } catch (const std::system_error&) {
         if (threads_ == 0) return nullptr;  // no thread to be had, and none to take the queue
         queue_.push_back(lookup);
-        inFlight_[host] = lookup;
-        return lookup;
       }
-      ++threads_;
     } else {
       queue_.push_back(lookup);
     }
