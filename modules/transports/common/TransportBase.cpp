@@ -103,8 +103,8 @@ int TransportBase::saveSettings() {
 // long text sent to a device is not copied once more.
 void TransportBase::noteOwedAnswer(int64_t untilMs, const std::string& sent) {
   constexpr size_t kKept = 256;
-  owedUntilMs_ = untilMs;
-  owedCommand_.assign(sent, 0, std::min(withoutLineEnd(sent), kKept));
+  line_->owedUntilMs = untilMs;
+  line_->owedCommand.assign(sent, 0, std::min(withoutLineEnd(sent), kKept));
 }
 
 std::string TransportBase::getTransportVersion() { return kVersion; }

@@ -11,6 +11,7 @@
 #include "TransportInterface.h"
 #include "TransportSettings.h"
 #include "platform/clock/clock.h"
+#include "platform/serial/linestate.h"
 #include "platform/waits/onewait.h"
 
 // The source location of a guarded block, as LOG4CXX_LOCATION gives it.
@@ -88,63 +89,94 @@ class TransportBase : public TransportInterface {
   // with the line the link sent last (the command with its line end, as the link keeps it for its
   // write). Only the identity query's answer is kept; no other exchange copies anything for it.
   void noteAnswer(const std::string& sent, const std::string& reply) {
-    if (!reply.empty() && isIdentityQuery(sent)) identity_ = reply;
+    if (!reply.empty() && isIdentityQuery(sent)) line_->identity = reply;
   }
-  // A reply wait that its wait ended (a Stop, a dialog's Cancel, a worker's errand given up) leaves
-  // the device owing that answer until the read's own time-out would have passed (untilMs, on
+  // A read that ended without its answer (a Stop, a dialog's Cancel, a worker's errand given up,
+  // its own time-out or cap) leaves the device owing that answer until untilMs (on
   // platform::msSinceStart). The link settles it before its next command, so that the late answer
-  // is never read as the answer of a later command, the reset's or the next run's. sent is the
-  // line the link sent last, as for noteAnswer.
+  // is never read as the answer of a later command, the reset's or the next run's. sent is the line
+  // the link sent last, as for noteAnswer.
   void noteOwedAnswer(int64_t untilMs, const std::string& sent);
-  // The owed answer's time (0: none owed), taken: the link settles it now.
-  int64_t takeOwedAnswer() { return std::exchange(owedUntilMs_, 0); }
-  // Drops what a device on a line that cannot be opened afresh still owes, through a reset's waits
-  // (pumped; a Stop does not shorten them), at most until untilMs and at most mostBytes. A device
-  // whose identity the link has carried is asked it again ("*IDN?", written by sendLine as it is)
-  // and everything up to the line that is its identity is dropped: a device answers in order, so
-  // what comes before it is what it still owed. Otherwise what comes is dropped up to a line end.
-  // readSome(buffer, size, wait) is one read of the line at its own time-outs: the bytes read, 0 for
-  // none, negative when it failed. Each byte is looked at once and only the line under way is kept,
-  // so a device that floods the line costs no more than the bytes it sends. Returns the last byte
-  // dropped (0 for none).
+  // The time the owed answer is owed until (0: none owed).
+  int64_t owedUntil() const { return line_->owedUntilMs; }
+  // Nothing is owed any more (the connection that owed it is gone).
+  void forgetOwedAnswer() {
+    line_->owedUntilMs = 0;
+    line_->identitiesOwed = 0;
+  }
+  // What the link owes is kept in state: the link's own until attachLine names the line's (a serial
+  // line's outlives the link object, see platform/serial/linestate.h).
+  void attachLine(platform::serial::LineState& state) { line_ = &state; }
+  platform::serial::LineState& line() { return *line_; }
+
+  // How a drain of an owed answer ended.
+  enum class Drain { Settled, NotInItsTime, Ended };
+  // Drops what a device on a line that cannot be opened afresh still owes, at most until untilMs and
+  // at most mostBytes. The drain is part of the command it comes before: its waits are that
+  // command's (a Stop ends them; inside a reset they are the reset's). A device whose identity the
+  // link has carried is asked it again ("*IDN?", written by sendLine as it is) and everything up
+  // to the line that is its identity is dropped: a device answers in order, so what comes before it
+  // is what it still owed. Otherwise what comes is dropped up to a line end. readSome(buffer, size,
+  // wait) is one read of the line at its own time-outs: the bytes read, 0 for none, negative when
+  // it failed. Each byte is looked at once and only the line under way is kept, so a device that
+  // floods the line costs no more than the bytes it sends. A drain that its wait ended leaves the
+  // answer owed until untilMs (and the identity it asked for owed with it); any other end leaves
+  // nothing owed. *last is the last byte dropped (0 for none).
   template <class SendLine, class ReadSome>
-  char dropOwedAnswer(int64_t untilMs, size_t mostBytes, SendLine sendLine, ReadSome readSome) {
-    const platform::waits::ResetScope resetting;
-    const bool synchronise = !identity_.empty() && owedCommand_ != kIdentityQuery;
-    if (synchronise) sendLine(kIdentityQuery);
-    platform::waits::Wait wait(platform::waits::Wait::For::Reset);
+  Drain dropOwedAnswer(int64_t untilMs, size_t mostBytes, SendLine sendLine, ReadSome readSome, char* last) {
+    platform::serial::LineState& state = *line_;
+    *last = 0;
+    const bool synchronise =
+        !state.identity.empty() && (state.identitiesOwed > 0 || state.owedCommand != kIdentityQuery);
+    // An identity asked by a drain that the Stop ended is still to come: it is waited for, not asked again.
+    if (synchronise && state.identitiesOwed == 0) {
+      sendLine(kIdentityQuery);
+      state.identitiesOwed = 1;
+    }
+    platform::waits::Wait wait;
     constexpr size_t kShown = 200;
     std::string shown, line;
     bool lineTooLong = false;
     size_t total = 0;
-    char last = 0, buffer[256];
+    char buffer[256];
     bool settled = false;
     while (!settled && total < mostBytes && platform::msSinceStart() < untilMs) {
       const long n = readSome(buffer, sizeof buffer, wait);
       if (n < 0 || wait.ended()) break;
       const auto count = static_cast<size_t>(n);
       total += count;
-      if (count > 0) last = buffer[count - 1];
+      if (count > 0) *last = buffer[count - 1];
       shown.append(buffer, std::min(count, kShown - std::min(kShown, shown.size())));
       for (size_t i = 0; i < count && !settled; ++i) {
         const char c = buffer[i];
         if (c != '\r' && c != '\n') {
           // Only a line as long as the identity can be it.
-          if (line.size() <= identity_.size())
+          if (line.size() <= state.identity.size())
             line += c;
           else
             lineTooLong = true;
           continue;
         }
-        // Settled at a line end, or, synchronising, once a whole line is the identity.
-        settled = !synchronise || (!lineTooLong && line == identity_);
+        // Settled at a line end, or, synchronising, once every identity asked for has come.
+        if (!synchronise)
+          settled = true;
+        else if (!lineTooLong && line == state.identity && state.identitiesOwed > 0)
+          settled = --state.identitiesOwed == 0;
         line.clear();
         lineTooLong = false;
       }
     }
-    logger->warn("The answer a stopped exchange (" + owedCommand_ + ") still owed was dropped" +
+    if (!settled && wait.ended()) {
+      state.owedUntilMs = untilMs;
+      logger->warn("The settle of the answer a stopped exchange (" + state.owedCommand +
+                   ") still owes was ended: it stays owed; dropped so far: " + shown);
+      return Drain::Ended;
+    }
+    state.owedUntilMs = 0;
+    state.identitiesOwed = 0;
+    logger->warn("The answer a stopped exchange (" + state.owedCommand + ") still owed was dropped" +
                  (settled ? "" : " (not settled in its time)") + ": " + shown);
-    return last;
+    return settled ? Drain::Settled : Drain::NotInItsTime;
   }
 
   static constexpr const char* kIdentityQuery = "*IDN?";
@@ -159,8 +191,9 @@ class TransportBase : public TransportInterface {
     constexpr size_t kLength = 5;
     return withoutLineEnd(sent) == kLength && std::memcmp(sent.data(), kIdentityQuery, kLength) == 0;
   }
-  int64_t owedUntilMs_ = 0;
-  std::string owedCommand_, identity_;
+  // What the link owes, where it is kept (see attachLine).
+  platform::serial::LineState ownLine_;
+  platform::serial::LineState* line_ = &ownLine_;
 
   const std::string transportName;
   log4cxx::LoggerPtr logger;

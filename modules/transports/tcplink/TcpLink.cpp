@@ -91,15 +91,16 @@ int TcpLink::connect_() {
   });
 }
 
-// What a stopped read still owes goes with its connection: the link connects afresh before its next
-// command, so no answer of the old connection can be read on the new one.
+// What a read that gave up still owes goes with its connection: the link connects afresh before its
+// next command, so no answer of the old connection can be read on the new one. The new connect is
+// the command's: a Stop ends it as a refused one (inside a reset it is the reset's).
 void TcpLink::settleOwedAnswer() {
-  if (takeOwedAnswer() == 0 || !connected) return;
+  if (owedUntil() == 0 || !connected) return;
+  forgetOwedAnswer();
   LOG4CXX_INFO(logger, "A stopped exchange still owed its answer: the link connects afresh");
   closeSocket(socketHandle);
   connected = false;
   socketHandle = kInvalidSocket;
-  const platform::waits::ResetScope resetting;
   connect_();
 }
 
@@ -121,7 +122,7 @@ int TcpLink::disconnect() {
   return guarded(TRANSPORT_SITE, [&] {
     if (!connected) return 0;
     // What the test set still owed a stopped read goes with the connection.
-    takeOwedAnswer();
+    forgetOwedAnswer();
     if (!closeSocket(socketHandle)) throwSocketError(lastError());
     // Closed before the pause: what the window does while it is pumped finds no open link.
     connected = false;
@@ -249,8 +250,10 @@ bool TcpLink::readAttempt(std::string& reply, ReadClock& clock, runhooks::ReplyW
       dropLeadingLf = false;
     }
     size_t end = lineEndFrom(text, std::min(searchFrom, text.size()));
+    // The rest of a reply cut at its limit still comes on this connection: it is owed as one that
+    // its own time-out ended.
     if ((end == std::string::npos ? text.size() : end) > transportwaits::kTcpMaxReplyBytes) [[unlikely]]
-      throwTransportException(10005);
+      gaveUp();
     if (end != std::string::npos) [[likely]] {
       dropLeadingLf = text[end] == '\r' && end + 1 == text.size();
       // Bytes past the line end (other than the LF of a CR LF) mean more may follow unasked.

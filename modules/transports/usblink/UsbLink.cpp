@@ -63,8 +63,9 @@ int UsbLink::connect_() {
     timeouts.readIntervalMs = platform::scaledWaitMs(transportwaits::kSerialInterval);
     timeouts.readTotalConstantMs = readTotalMs();
     setTimeouts(portHandle, timeouts);
-    // dropLeadingLf stays: the line is the same one, and the LF of a CR LF that the last read cut
-    // may still come after the port is opened again.
+    // What the line owes (an answer, the LF of a cut CR LF, the identity its drain asks) is the
+    // line's: kept from the last opening of the port, whatever link object opened it.
+    attachLine(platform::serial::lineOf(portHandle));
     connected = true;
     return 0;
   });
@@ -76,27 +77,34 @@ int UsbLink::readTotalMs() const {
   return platform::scaledWaitMs(transportwaits::kSerialConstant + transportwaits::kSerialPerByte * kReadSize);
 }
 
-// The line stays the same from one command to the next, and from one opening of the port to the
-// next: what a stopped read still owes is read and dropped before the next command goes out, at the
-// longest until the later of its own time and one whole answer's time. Once its time is over, what
-// came is dropped as every command drops unread input.
-void UsbLink::settleOwedAnswer() {
-  if (portHandle == kInvalidPort) return;
-  const int64_t owedUntil = takeOwedAnswer();
+// The line stays the same from one command to the next, from one opening of the port to the next
+// and from one link object to the next: what it still owes is read and dropped before the next
+// command goes out, at the longest until the later of its own time and one whole answer's time.
+// Once its time is over, what came is dropped as every command drops unread input.
+bool UsbLink::settleOwedAnswer() {
+  if (portHandle == kInvalidPort) return true;
+  const int64_t owedTill = owedUntil();
   const int64_t now = platform::msSinceStart();
-  if (owedUntil == 0 || now >= owedUntil) return;
-  const int64_t until = std::max(owedUntil, now + int64_t{emptyReadLimit} * readTotalMs());
-  const char last = dropOwedAnswer(
+  if (owedTill == 0) return true;
+  if (now >= owedTill) {
+    forgetOwedAnswer();
+    return true;
+  }
+  const int64_t until = std::max(owedTill, now + int64_t{emptyReadLimit} * readTotalMs());
+  char last = 0;
+  const Drain drain = dropOwedAnswer(
       until, transportwaits::kSerialMaxReplyBytes, [this](const std::string& line) { writeLine(line); },
       [this](char* buffer, size_t size, platform::waits::Wait& wait) {
         long n = readPort(portHandle, buffer, size, wait);
         // The LF of a CR LF that an earlier read cut is no line end of the owed answer.
-        if (n > 0 && std::exchange(dropLeadingLf, false) && buffer[0] == '\n')
+        if (n > 0 && std::exchange(line().dropLeadingLf, false) && buffer[0] == '\n')
           std::memmove(buffer, buffer + 1, static_cast<size_t>(--n));
         return n;
-      });
+      },
+      &last);
   // The rest of what came (the LF of a CR LF among it) is no answer of the next command.
-  dropLeadingLf = last == '\r';
+  if (last != 0) line().dropLeadingLf = last == '\r';
+  return drain != Drain::Ended;
 }
 
 int UsbLink::disconnect() {
@@ -123,7 +131,9 @@ void UsbLink::disconnectAfterFailure() {
 int UsbLink::sendMessage(std::string command) {
   return guarded(TRANSPORT_SITE, [&] {
     if (portHandle == kInvalidPort) return 0;
-    settleOwedAnswer();
+    // The drain is this command's: the Stop that ended it ends the command, unsent, as it ends a
+    // read (the port stays open; what is owed stays owed).
+    if (!settleOwedAnswer()) throwTransportException(10076);
     return writeLine(command);
   });
 }
@@ -135,7 +145,7 @@ int UsbLink::writeLine(const std::string& command) {
   // reply to this command.
   if (long dropped = discardInput(portHandle); dropped > 0) {
     LOG4CXX_WARN(logger, "Discarded " << dropped << " bytes of unread input");
-    dropLeadingLf = false;
+    line().dropLeadingLf = false;
   }
   // A device that holds the output (XOFF) is given the port's time-out for the text; on the
   // window's thread the wait is the one wait, ended by a Stop.
@@ -194,7 +204,7 @@ std::string UsbLink::receiveMessage() {
             if (std::find_if(begin, end, [](char c) { return c == '\r' || c == '\n'; }) == end)
               owe();
             else
-              dropLeadingLf = end[-1] == '\r';
+              line().dropLeadingLf = end[-1] == '\r';
             throwTransportException(10076);
           }
           if (n < 0) {
@@ -203,8 +213,8 @@ std::string UsbLink::receiveMessage() {
           }
           std::string_view piece(buffer, static_cast<size_t>(n));
           // The LF of the last reply's CR LF, when that reply's read ended between the two.
-          if (dropLeadingLf && !piece.empty()) {
-            dropLeadingLf = false;
+          if (line().dropLeadingLf && !piece.empty()) {
+            line().dropLeadingLf = false;
             if (piece[0] == '\n') piece.remove_prefix(1);
             if (piece.empty()) continue;
           }
@@ -212,14 +222,14 @@ std::string UsbLink::receiveMessage() {
           if (n == 0) ++emptyReads;
           if (emptyReads >= limit || reply.size() > transportwaits::kSerialMaxReplyBytes) {
             emptyReadLimit = transportwaits::kSerialEmptyReads;
-            // A flood is a failed device's, not an answer that is late: nothing is owed for it.
-            if (emptyReads >= limit)
-              noteOwedAnswer(platform::msSinceStart() + int64_t{limit} * readTotalMs(), outgoing);
+            // The rest of the answer (a flood's rest included) may still come on the line: owed for
+            // one more whole answer's time.
+            noteOwedAnswer(platform::msSinceStart() + int64_t{limit} * readTotalMs(), outgoing);
             throwTransportException(10076);
           }
           if (piece.find_first_of(std::string_view("\n\r\x11")) != std::string_view::npos || stopRead) break;
         }
-        dropLeadingLf = !reply.empty() && reply.back() == '\r';
+        line().dropLeadingLf = !reply.empty() && reply.back() == '\r';
         reply.erase(std::remove_if(reply.begin(), reply.end(), [](char c) { return c == kXon || c == kXoff; }),
                     reply.end());
         std::string answer = cutAtLineEnd(reply);

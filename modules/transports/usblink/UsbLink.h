@@ -21,8 +21,9 @@ class UsbLink : public TransportBase {
   // Writes one line (what came unasked dropped first), with nothing owed settled before it.
   int writeLine(const std::string& command);
   void disconnectAfterFailure();
-  // Drops the answer a read that its wait ended still owes (see TransportBase::noteOwedAnswer).
-  void settleOwedAnswer();
+  // Drops the answer the line still owes (see TransportBase::noteOwedAnswer); false when a Stop
+  // (a Cancel, the close) ended the drain, which leaves it owed.
+  bool settleOwedAnswer();
   // The time a read of the port that brings nothing lasts (its total time-out).
   int readTotalMs() const;
 
@@ -32,9 +33,6 @@ class UsbLink : public TransportBase {
   int comPort = 0;
   int emptyReadLimit = 0;
   std::string outgoing;  // the command with its line end; its room is kept from one command to the next
-  // The last reply's line ended with a CR as the last byte read: its LF may still come, and it
-  // belongs to that reply, not to the next.
-  bool dropLeadingLf = false;
   // The last read ended because its wait ended, not because the device failed: the port stays open.
   bool readEndedByWait = false;
 };
