@@ -13,7 +13,7 @@ namespace agps {
 bool resolveHost(const std::string& host, uint32_t* address) {
   namespace waits = platform::waits;
   // Off the window's thread the lookup's wait is an errand's, which the cancel gives up: the wait
-  // then ends within a slice, and the lookup thread ends alone.
+  // then ends within a slice, and the lookup with it.
   waits::Errand call;
   std::optional<waits::Errand::Scope> scope;
   if (!waits::onWindowThread()) scope.emplace(call);

@@ -2,11 +2,12 @@
 
 #include <arpa/inet.h>
 #include <errno.h>
+#include <ares.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -16,14 +17,8 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
-#include <deque>
-#include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
+#include <set>
 
 #include "platform/waits/onewait.h"
 
@@ -177,111 +172,132 @@ Socket createTcpSocket() {
 
 namespace {
 
-// The resolver's lookup, on the calling thread: it waits for the name servers as long as the
-// system's resolver settings say.
-bool lookUp(const std::string& host, uint32_t* address) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* result = nullptr;
-  if (::getaddrinfo(host.c_str(), nullptr, &hints, &result) != 0 || !result) return false;
-  *address = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr.s_addr;
-  ::freeaddrinfo(result);
-  return true;
+// The resolver library is set up once for the process.
+bool resolverReady() {
+  static const bool ready = ::ares_library_init(ARES_LIB_INIT_ALL) == ARES_SUCCESS;
+  return ready;
 }
 
-// A lookup handed to the lookup threads. It is shared by every caller that waits for the same name
-// meanwhile and by the thread that looks it up: a caller that gives up leaves it to end alone, and
-// what it found is dropped with it.
-struct HandedLookup {
-  std::string host;
-  bool found = false;
-  uint32_t address = 0;
-  int waiting = 0;       // the callers that wait for it (under the pool's lock)
-  waits::Errand errand;  // finished once found and address are written
-};
-
-// The lookups in flight. The resolver may take a name server's time for ever (one that answers
-// "truncated" and then holds the TCP connection has no bound there), and a lookup cannot be ended
-// from outside: so one name is looked up once at a time (a caller of a name in flight waits for
-// that lookup), and at most kLookupThreads threads look names up; further names wait their turn in
-// the queue. A thread ends once the queue is empty; a name whose callers have all given up is
-// dropped from the queue unasked.
-class LookupPool {
+// One host name's lookup on the calling thread: a resolver channel of its own, which reads the
+// system's resolver settings and /etc/hosts itself and asks the name servers on sockets that do not
+// block. Those sockets are watched by one epoll descriptor, which the one wait polls; the library's
+// own time-outs fall due at the poll's end. Its destruction ends the lookup and closes its sockets:
+// nothing of it is left behind to hold a later lookup.
+class NameLookup {
  public:
-  static constexpr size_t kLookupThreads = 4;
+  NameLookup() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {}
+  ~NameLookup() {
+    if (channel_ != nullptr) ::ares_destroy(channel_);  // answers a query in flight as ended
+    if (epoll_ >= 0) ::close(epoll_);
+  }
+  NameLookup(const NameLookup&) = delete;
+  NameLookup& operator=(const NameLookup&) = delete;
 
-  // The lookup of host, in flight or queued; nullptr when no thread can be started.
-  std::shared_ptr<HandedLookup> join(const std::string& host) {
-    std::lock_guard<std::mutex> guard(lock_);
-    const auto found = inFlight_.find(host);
-    if (found != inFlight_.end()) {
-      ++found->second->waiting;
-      return found->second;
+  // Asks for host's IPv4 addresses; false when the lookup cannot be made. A name that /etc/hosts
+  // answers is answered here, before any wait.
+  bool start(const std::string& host) {
+    if (epoll_ < 0 || !resolverReady()) return false;
+    ares_options options{};
+    options.sock_state_cb = &NameLookup::socketState;
+    options.sock_state_cb_data = this;
+    if (::ares_init_options(&channel_, &options, ARES_OPT_SOCK_STATE_CB) != ARES_SUCCESS) {
+      channel_ = nullptr;
+      return false;
     }
-    auto lookup = std::make_shared<HandedLookup>();
-    lookup->host = host;
-    lookup->waiting = 1;
-    if (threads_ < kLookupThreads) {
-      try {
-        // The thread holds its first lookup only while it serves it.
-        std::thread([this, first = lookup]() mutable { serve(std::move(first)); }).detach();
-        ++threads_;
-      } catch (const std::system_error&) {
-        if (threads_ == 0) return nullptr;  // no thread to be had, and none to take the queue
-        queue_.push_back(lookup);
+    ares_addrinfo_hints hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = ARES_AI_NOSORT;  // the first address is taken: no sorting, which opens sockets
+    ::ares_getaddrinfo(channel_, host.c_str(), nullptr, &hints, &NameLookup::answered, this);
+    return true;
+  }
+
+  // Waits for the answer up to the deadline through the wait given.
+  Lookup finish(Deadline deadline, uint32_t* address, waits::Wait& wait) {
+    while (!answered_) {
+      const int leftMs = msLeft(deadline);
+      if (leftMs == 0) return Lookup::TimedOut;
+      // The library's next time-out (a try given up, the next name server), if it is nearer.
+      timeval next{};
+      int waitMs = leftMs;
+      if (::ares_timeout(channel_, nullptr, &next) != nullptr) {
+        const long long nextMs = static_cast<long long>(next.tv_sec) * 1000 + (next.tv_usec + 999) / 1000;
+        waitMs = static_cast<int>(std::min<long long>(waitMs, nextMs));
       }
-    } else {
-      queue_.push_back(lookup);
+      switch (waits::pollFd(epoll_, POLLIN, waitMs, wait)) {
+        case waits::Ready::Yes:
+          takeEvents();
+          break;
+        case waits::Ready::TimedOut:
+          ::ares_process_fd(channel_, ARES_SOCKET_BAD, ARES_SOCKET_BAD);  // the time-outs due
+          break;
+        case waits::Ready::Ended:
+          return Lookup::Ended;
+        case waits::Ready::Failed:
+          return Lookup::NotFound;
+      }
     }
-    inFlight_[host] = lookup;
-    return lookup;
-  }
-  // A caller of the lookup has its result or has given it up.
-  void leave(const std::shared_ptr<HandedLookup>& lookup) {
-    std::lock_guard<std::mutex> guard(lock_);
-    --lookup->waiting;
-  }
-  size_t threads() {
-    std::lock_guard<std::mutex> guard(lock_);
-    return threads_;
+    if (!found_) return Lookup::NotFound;
+    *address = address_;
+    return Lookup::Found;
   }
 
  private:
-  void serve(std::shared_ptr<HandedLookup> lookup) {
-    while (lookup) {
-      lookup->found = lookUp(lookup->host, &lookup->address);
-      std::lock_guard<std::mutex> guard(lock_);
-      inFlight_.erase(lookup->host);
-      lookup->errand.finish();
-      lookup.reset();
-      while (!queue_.empty() && !lookup) {
-        lookup = std::move(queue_.front());
-        queue_.pop_front();
-        if (lookup->waiting == 0) {
-          inFlight_.erase(lookup->host);
-          lookup.reset();
-        }
-      }
-      if (!lookup) --threads_;
+  // The library opens, watches and closes a socket: the epoll set follows it.
+  static void socketState(void* data, ares_socket_t socket, int readable, int writable) {
+    auto* self = static_cast<NameLookup*>(data);
+    if (!readable && !writable) {
+      ::epoll_ctl(self->epoll_, EPOLL_CTL_DEL, socket, nullptr);
+      self->watched_.erase(socket);
+      return;
+    }
+    epoll_event event{};
+    event.events = (readable ? EPOLLIN : 0u) | (writable ? EPOLLOUT : 0u);
+    event.data.fd = socket;
+    const bool known = self->watched_.count(socket) != 0;
+    if (::epoll_ctl(self->epoll_, known ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, socket, &event) == 0) {
+      self->watched_.insert(socket);
     }
   }
 
-  std::mutex lock_;
-  std::map<std::string, std::shared_ptr<HandedLookup>> inFlight_;
-  std::deque<std::shared_ptr<HandedLookup>> queue_;
-  size_t threads_ = 0;
+  static void answered(void* data, int status, int /*timeouts*/, ares_addrinfo* result) {
+    auto* self = static_cast<NameLookup*>(data);
+    self->answered_ = true;
+    if (status == ARES_SUCCESS && result != nullptr) {
+      for (const ares_addrinfo_node* node = result->nodes; node != nullptr; node = node->ai_next) {
+        if (node->ai_family != AF_INET || node->ai_addr == nullptr) continue;
+        self->address_ = reinterpret_cast<const sockaddr_in*>(node->ai_addr)->sin_addr.s_addr;
+        self->found_ = true;
+        break;
+      }
+    }
+    if (result != nullptr) ::ares_freeaddrinfo(result);
+  }
+
+  // The sockets the poll found ready: each is read or written by the library without waiting.
+  void takeEvents() {
+    epoll_event events[8];
+    int n;
+    do {
+      n = ::epoll_wait(epoll_, events, 8, 0);
+    } while (n < 0 && errno == EINTR);
+    for (int i = 0; i < n; ++i) {
+      const ares_socket_t socket = events[i].data.fd;
+      const bool readable = (events[i].events & (EPOLLIN | EPOLLERR | EPOLLHUP)) != 0;
+      const bool writable = (events[i].events & EPOLLOUT) != 0;
+      ::ares_process_fd(channel_, readable ? socket : ARES_SOCKET_BAD, writable ? socket : ARES_SOCKET_BAD);
+    }
+  }
+
+  int epoll_;
+  ares_channel channel_ = nullptr;
+  std::set<ares_socket_t> watched_;
+  bool answered_ = false;
+  bool found_ = false;
+  uint32_t address_ = 0;
 };
 
-// Never destroyed: a lookup thread may still use it when the program ends.
-LookupPool& lookupPool() {
-  static LookupPool* const pool = new LookupPool;
-  return *pool;
-}
-
 }  // namespace
-
-size_t lookupThreads() { return lookupPool().threads(); }
 
 Lookup resolveIPv4Within(const std::string& host, uint32_t* address, int timeoutMs, waits::Wait& wait) {
   in_addr literal{};
@@ -297,32 +313,27 @@ Lookup resolveIPv4Within(const std::string& host, uint32_t* address, int timeout
     t_lastError = WSAEINTR;
     return Lookup::Ended;
   }
-  // Names differ in case only as the same name.
-  std::string name = host;
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::shared_ptr<HandedLookup> lookup = lookupPool().join(name);
-  if (!lookup) {
-    t_lastError = WSAENOBUFS;  // no thread to be had: no lookup either
+  const Deadline deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? kLongestLookupMs : timeoutMs);
+  NameLookup lookup;
+  if (!lookup.start(host)) {
+    t_lastError = WSAENOBUFS;  // no channel or descriptor to be had: no lookup either
     return Lookup::NotFound;
   }
-  const waits::Ready ready = lookup->errand.waitFor(timeoutMs < 0 ? kLongestLookupMs : timeoutMs, wait);
-  lookupPool().leave(lookup);
-  switch (ready) {
-    case waits::Ready::Yes:
-      if (!lookup->found) break;
-      *address = lookup->address;
-      return Lookup::Found;
-    case waits::Ready::TimedOut:
+  const Lookup outcome = lookup.finish(deadline, address, wait);
+  switch (outcome) {
+    case Lookup::Found:
+      break;
+    case Lookup::TimedOut:
       t_lastError = WSAETIMEDOUT;
-      return Lookup::TimedOut;
-    case waits::Ready::Ended:
+      break;
+    case Lookup::Ended:
       t_lastError = WSAEINTR;
-      return Lookup::Ended;
-    case waits::Ready::Failed:
+      break;
+    case Lookup::NotFound:
+      t_lastError = WSAHOST_NOT_FOUND;
       break;
   }
-  t_lastError = WSAHOST_NOT_FOUND;
-  return Lookup::NotFound;
+  return outcome;
 }
 
 bool resolveIPv4(const std::string& host, uint32_t* address) {

@@ -64,19 +64,17 @@ enum class Lookup { Found, NotFound, TimedOut, Ended };
 constexpr int kLongestLookupMs = 30000;
 // Resolves a host name or dotted address to its first IPv4 address (network byte order). A dotted
 // address is taken as it is and text that cannot be a host name fails (NotFound), neither asking a
-// resolver. A host name is looked up on a lookup thread whose end the wait given waits for, at most
-// timeoutMs (negative: kLongestLookupMs): on the window's thread (and on a worker running an
-// errand of it) the window is pumped and a Stop, a Cancel or the close ends the wait (Ended,
-// lastError WSAEINTR); a lookup given up so, or one that outlasts timeoutMs (TimedOut, lastError
-// WSAETIMEDOUT), goes on alone and its result is dropped. One name is looked up once at a time (a
-// second caller waits for the lookup in flight) and at most four lookup threads run: further names
-// wait their turn, so lookups that a name server never answers do not pile up threads. NotFound
-// sets lastError WSAHOST_NOT_FOUND.
+// resolver. A host name is looked up on the calling thread by a lookup of its own (no thread, and
+// nothing shared with other lookups): a name that /etc/hosts answers is answered at once, and the
+// name servers are asked on sockets that the wait given polls, at most timeoutMs (negative:
+// kLongestLookupMs) and at most as long as the system's resolver settings let the resolver try. On
+// the window's thread (and on a worker running an errand of it) the window is pumped and a Stop, a
+// Cancel or the close ends the lookup (Ended, lastError WSAEINTR); one that outlasts timeoutMs
+// ends as TimedOut (lastError WSAETIMEDOUT). Either way its sockets are closed and nothing of it
+// goes on. NotFound sets lastError WSAHOST_NOT_FOUND.
 Lookup resolveIPv4Within(const std::string& host, uint32_t* address, int timeoutMs, waits::Wait& wait);
 // The same with a wait of its own and kLongestLookupMs: true when found.
 bool resolveIPv4(const std::string& host, uint32_t* address);
-// The lookup threads running now (for the tests).
-size_t lookupThreads();
 // Blocking connect with the system's own time-out.
 bool connectIPv4(Socket socket, uint32_t address, uint16_t port);
 // Connect that gives up after timeoutMs (lastError 10060 then) instead of the system's time-out of

@@ -414,65 +414,107 @@ TEST(NetSockets, RefusedAndUnresolvable) {
 
 namespace lookups {
 
-// The threads of this process now.
-size_t threadsNow() {
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr const char* kHostsName = "testset.station.test";  // named in the test's /etc/hosts
+
+// The entries of a folder of /proc/self: the process's threads, its descriptors.
+size_t entriesOf(const char* folder) {
   size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
   return count;
 }
 
-// Lookups that a name server never answers, each given up at 50 ms (by a Stop on the window's
-// thread, by its bound off it): a name is looked up once at a time, so the lookups of one name
-// leave one thread; those of many names leave no more than the pool's threads, not one a lookup.
-TEST(NetLookups, LookupsGivenUpOnASilentNameServerDoNotPileUpThreads) {
-  if (!testsupport::inNetworkNamespace()) return;
-  sim::NameServer names(-1);
-  const size_t before = threadsNow();
+class NetLookups : public ::testing::TestWithParam<sim::NameServer::Holds> {};
+
+// Lookups of six names that the name server holds (silent, or "truncated" over UDP and then held
+// over TCP), each of them given up twice at 50 ms (by a Stop on the window's thread, by its bound
+// off it), leave no thread and no descriptor behind; a name that /etc/hosts answers is answered at
+// once after them, and a held name is found once its server answers it.
+TEST_P(NetLookups, LookupsGivenUpLeaveNothingBehindToHoldLaterOnes) {
+  if (!testsupport::inNetworkNamespace(240000, std::string("127.0.0.1 ") + kHostsName + "\n")) return;
+  sim::NameServer names(0);
+  names.add("host0.station.test", "10.0.0.1");
+  names.hold(GetParam());
+  const size_t threads = entriesOf("/proc/self/task");
+  const size_t descriptors = entriesOf("/proc/self/fd");
   uint32_t address = 0;
   {
     int64_t startedUs = 0;
     windowthread::Scope window([&] {
       if (platform::waits::steadyUs() - startedUs >= 50000) windowthread::stopped = true;
     });
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 6; ++i) {
       windowthread::stopped = false;
       startedUs = platform::waits::steadyUs();
       platform::waits::Wait wait;
-      EXPECT_EQ(net::resolveIPv4Within("gps.station.test", &address, -1, wait), net::Lookup::Ended);
+      const std::string name = "host" + std::to_string(i) + ".station.test";
+      EXPECT_EQ(net::resolveIPv4Within(name, &address, -1, wait), net::Lookup::Ended) << name;
     }
   }
-  EXPECT_EQ(threadsNow(), before + 1) << "one name, one lookup thread";
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 6; ++i) {
     platform::waits::Wait wait;
-    const std::string name = "host" + std::to_string(i % 6) + ".station.test";
+    const std::string name = "host" + std::to_string(i) + ".station.test";
     EXPECT_EQ(net::resolveIPv4Within(name, &address, 50, wait), net::Lookup::TimedOut) << name;
   }
-  EXPECT_EQ(net::lookupThreads(), 4u);
-  EXPECT_EQ(threadsNow(), before + 4) << "more lookup threads than the pool's";
-  EXPECT_LE(names.queries(), 4) << "a queued name was asked although nobody waits for it";
+  EXPECT_GE(names.queries(), 12) << "the name server was not asked for every lookup";
+  EXPECT_EQ(entriesOf("/proc/self/task"), threads) << "a lookup left a thread behind";
+  // The client's TCP connections are closed with their lookups: the name server sees them end.
+  if (GetParam() == sim::NameServer::Holds::TruncatedThenOverTcp) {
+    EXPECT_GE(names.connections(), 6) << "the lookups did not go on over TCP";
+    const Clock::time_point until = Clock::now() + milliseconds(5000);
+    while (names.holding() > 0 && Clock::now() < until) std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_EQ(names.holding(), 0) << "a lookup given up still holds its TCP connection";
+  }
+  EXPECT_EQ(entriesOf("/proc/self/fd"), descriptors) << "a lookup left a descriptor behind";
+
+  platform::waits::Wait wait;
+  const int queries = names.queries();
+  const Clock::time_point started = Clock::now();
+  ASSERT_EQ(net::resolveIPv4Within(kHostsName, &address, 5000, wait), net::Lookup::Found);
+  EXPECT_LT(Clock::now() - started, milliseconds(500)) << "the name of /etc/hosts waited";
+  EXPECT_EQ(address, htonl(0x7f000001u));
+  EXPECT_EQ(names.queries(), queries) << "a name of /etc/hosts was asked of the name server";
+
+  names.answerAfter(0);
+  EXPECT_EQ(net::resolveIPv4Within("host0.station.test", &address, 5000, wait), net::Lookup::Found)
+      << "a name once held is not asked again";
+  EXPECT_EQ(address, htonl(0x0a000001u));
 }
 
-// More names than lookup threads at once (each answered 200 ms late): the names beyond wait their
-// turn and are all found, each asked once.
-TEST(NetLookups, NamesBeyondThePoolWaitTheirTurnAndAreFound) {
+INSTANTIATE_TEST_SUITE_P(HeldNames, NetLookups,
+                         ::testing::Values(sim::NameServer::Holds::Silently,
+                                           sim::NameServer::Holds::TruncatedThenOverTcp),
+                         [](const auto& info) {
+                           return info.param == sim::NameServer::Holds::Silently ? std::string("Silent")
+                                                                                 : std::string("TruncatedThenHeldOverTcp");
+                         });
+
+// Many names at once (each answered 200 ms late) are all found, each asked once, none waiting for
+// another: together they take about one answer's time.
+TEST(NetLookupsAtOnce, ManyNamesAreAllFoundEachAskedOnce) {
   if (!testsupport::inNetworkNamespace()) return;
   sim::NameServer names(200);
-  for (int i = 0; i < 7; ++i)
+  constexpr int kNames = 12;
+  for (int i = 0; i < kNames; ++i)
     names.add("host" + std::to_string(i) + ".station.test", "10.0.0." + std::to_string(i + 1));
   std::vector<std::thread> callers;
-  std::vector<uint32_t> found(7, 0);
-  std::vector<net::Lookup> outcome(7, net::Lookup::NotFound);
-  for (int i = 0; i < 7; ++i)
+  std::vector<uint32_t> found(kNames, 0);
+  std::vector<net::Lookup> outcome(kNames, net::Lookup::NotFound);
+  const Clock::time_point started = Clock::now();
+  for (int i = 0; i < kNames; ++i)
     callers.emplace_back([&, i] {
       platform::waits::Wait wait;
       outcome[i] = net::resolveIPv4Within("host" + std::to_string(i) + ".station.test", &found[i], 5000, wait);
     });
   for (std::thread& caller : callers) caller.join();
-  for (int i = 0; i < 7; ++i) {
+  EXPECT_LT(Clock::now() - started, milliseconds(2000)) << "the lookups waited for one another";
+  for (int i = 0; i < kNames; ++i) {
     EXPECT_EQ(outcome[i], net::Lookup::Found) << i;
     EXPECT_EQ(found[i], htonl(0x0a000001u + static_cast<uint32_t>(i))) << i;
   }
-  EXPECT_EQ(names.queries(), 7);
+  EXPECT_EQ(names.queries(), kNames);
 }
 
 }  // namespace lookups

@@ -53,13 +53,19 @@ struct Pending {
 
 NameServer::NameServer(int answerAfterMs, const std::string& address, uint16_t port) : answerAfterMs_(answerAfterMs) {
   socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   sockaddr_in at{};
   at.sin_family = AF_INET;
   at.sin_port = htons(port);
-  if (socket_ < 0 || ::inet_pton(AF_INET, address.c_str(), &at.sin_addr) != 1 ||
-      ::bind(socket_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0) {
+  const int one = 1;
+  if (socket_ < 0 || listener_ < 0 || ::inet_pton(AF_INET, address.c_str(), &at.sin_addr) != 1 ||
+      ::bind(socket_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
+      ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+      ::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(listener_, 16) != 0 ||
+      ::pipe2(wake_, O_CLOEXEC) != 0) {
     const std::string why = std::strerror(errno);
     if (socket_ >= 0) ::close(socket_);
+    if (listener_ >= 0) ::close(listener_);
     throw std::runtime_error("the name server cannot listen at " + address + ":" + std::to_string(port) + ": " + why);
   }
   thread_ = std::thread([this] { serve(); });
@@ -73,6 +79,17 @@ NameServer::~NameServer() {
   ::close(wake_[0]);
   ::close(wake_[1]);
   ::close(socket_);
+  ::close(listener_);
+}
+
+void NameServer::hold(Holds way) {
+  truncates_ = way == Holds::TruncatedThenOverTcp;
+  answerAfterMs_ = -1;
+}
+
+void NameServer::answerAfter(int answerAfterMs) {
+  truncates_ = false;
+  answerAfterMs_ = answerAfterMs;
 }
 
 void NameServer::add(const std::string& name, const std::string& address) {
@@ -88,6 +105,15 @@ bool NameServer::waitHolding(int timeoutMs) {
 
 void NameServer::serve() {
   std::vector<Pending> pending;
+  std::vector<int> held;  // TCP connections taken and never answered
+  const auto taken = [this] {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++holding_;
+    }
+    queried_.notify_all();
+    ++queries_;
+  };
   for (;;) {
     int waitMs = -1;
     if (!pending.empty()) {
@@ -96,9 +122,28 @@ void NameServer::serve() {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first->due - Clock::now()).count();
       waitMs = static_cast<int>(std::max<long long>(0, left));
     }
-    pollfd fds[2] = {{socket_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (::poll(fds, 2, waitMs) < 0 && errno != EINTR) return;
-    if (fds[1].revents != 0) return;
+    std::vector<pollfd> fds = {{socket_, POLLIN, 0}, {wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    for (const int connection : held) fds.push_back({connection, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), waitMs) < 0 && errno != EINTR) break;
+    if (fds[1].revents != 0) break;
+    if (fds[2].revents & POLLIN) {
+      const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (connection >= 0) {
+        held.push_back(connection);
+        ++connections_;
+        taken();
+      }
+    }
+    // A held connection's query is read and dropped; one its client closed is closed here too.
+    for (size_t i = 3; i < fds.size(); ++i) {
+      if (fds[i].revents == 0) continue;
+      char scrap[512];
+      const ssize_t n = ::recv(fds[i].fd, scrap, sizeof scrap, MSG_DONTWAIT);
+      if (n > 0 || (n < 0 && (errno == EAGAIN || errno == EINTR))) continue;
+      ::close(fds[i].fd);
+      held.erase(std::find(held.begin(), held.end(), fds[i].fd));
+      --holding_;
+    }
     if (fds[0].revents & POLLIN) {
       std::vector<unsigned char> query(512);
       sockaddr_in from{};
@@ -108,15 +153,18 @@ void NameServer::serve() {
       std::string name;
       uint16_t type = 0;
       size_t end = 0;
+      const int answerAfterMs = answerAfterMs_;
       if (n > 0) {
         query.resize(static_cast<size_t>(n));
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          ++holding_;
-        }
-        queried_.notify_all();
-        ++queries_;
-        if (answerAfterMs_ >= 0 && readQuestion(query, &name, &type, &end)) {
+        taken();
+        if (truncates_ && readQuestion(query, &name, &type, &end)) {
+          // The header and the question, no record, and the flag that sends the client to TCP.
+          std::vector<unsigned char> reply(query.begin(), query.begin() + static_cast<long>(end));
+          reply[2] = 0x82 | (query[2] & 0x01);  // a reply, truncated, recursion as asked
+          reply[3] = 0x80;
+          std::fill(reply.begin() + 6, reply.begin() + 12, 0);
+          pending.push_back({Clock::now(), std::move(reply), from});
+        } else if (answerAfterMs >= 0 && readQuestion(query, &name, &type, &end)) {
           // The header and the question as asked, then one A record for a known name asked for
           // its A record; a name it does not know does not exist.
           std::vector<unsigned char> reply(query.begin(), query.begin() + static_cast<long>(end));
@@ -133,7 +181,7 @@ void NameServer::serve() {
             const auto* bytes = reinterpret_cast<const unsigned char*>(&known->second);
             reply.insert(reply.end(), bytes, bytes + 4);
           }
-          pending.push_back({Clock::now() + std::chrono::milliseconds(answerAfterMs_), std::move(reply), from});
+          pending.push_back({Clock::now() + std::chrono::milliseconds(answerAfterMs), std::move(reply), from});
         }
       }
     }
@@ -149,6 +197,7 @@ void NameServer::serve() {
       it = pending.erase(it);
     }
   }
+  for (const int connection : held) ::close(connection);
 }
 
 }  // namespace sim

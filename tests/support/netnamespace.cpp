@@ -44,13 +44,13 @@ void replace(const std::filesystem::path& system, const std::filesystem::path& o
 
 }  // namespace
 
-bool inNetworkNamespace(int timeoutMs) {
+bool inNetworkNamespace(int timeoutMs, const std::string& hosts) {
   if (!rerunInNamespaces("-rmn", timeoutMs)) return false;
   bringLoopbackUp();
   // Kept to the process's end: the mounts refer to these files.
   static TempDir files;
   replace("/etc/resolv.conf", files.write("resolv.conf", "nameserver 127.0.0.1\noptions timeout:5 attempts:2\n"));
-  replace("/etc/hosts", files.write("hosts", "127.0.0.1 localhost\n"));
+  replace("/etc/hosts", files.write("hosts", "127.0.0.1 localhost\n" + hosts));
   replace("/etc/nsswitch.conf", files.write("nsswitch.conf", "hosts: files dns\n"));
   return true;
 }

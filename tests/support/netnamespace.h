@@ -8,9 +8,12 @@
 // server. A sim::NameServer on 127.0.0.1:53 then answers the lookups.
 //   TEST(Lookup, X) { if (!testsupport::inNetworkNamespace()) return; sim::NameServer dns(300); ... }
 // Outside the namespace it waits for that run and fails the test unless it passed; there it
-// returns true once the files and the interface are ready (a failure to make them throws).
+// returns true once the files and the interface are ready (a failure to make them throws). hosts:
+// lines of /etc/hosts beside localhost's ("127.0.0.1 testset.station.test\n").
+#include <string>
+
 namespace testsupport {
 
-bool inNetworkNamespace(int timeoutMs = 240000);
+bool inNetworkNamespace(int timeoutMs = 240000, const std::string& hosts = {});
 
 }  // namespace testsupport
