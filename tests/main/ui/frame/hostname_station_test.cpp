@@ -184,12 +184,15 @@ TEST_P(HeldLookupsStation, ATestSetNamedInHostsConnectsAtOnceAfterHeldLookupsAnd
   for (int i = 1; i <= 6; ++i) {
     rename("held" + std::to_string(i) + ".station.test");
     const int queries = names.queries();
-    // Stop is clicked once the name server has the run's query (or, should it never come, after 3 s).
+    const int connections = names.connections();
+    // Stop is clicked once the name server holds the run's query, over TCP where it sends the lookup
+    // there (or, should the query never come, after 3 s).
     bool clicked = false;
     bool asked = false;
     auto [w, took] = run([&](CMenueDlg& window, Clock::time_point started) {
       if (clicked || !window.run().state.scriptRunning) return;
-      asked = names.queries() > queries;
+      asked = names.queries() > queries &&
+              (GetParam() == sim::NameServer::Holds::Silently || names.connections() > connections);
       if (!asked && Clock::now() - started < milliseconds(3000)) return;
       clicked = true;
       QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
@@ -217,7 +220,8 @@ TEST_P(HeldLookupsStation, ATestSetNamedInHostsConnectsAtOnceAfterHeldLookupsAnd
   const int queries = names.queries();
   const milliseconds took = passes("the test set named in /etc/hosts");
   EXPECT_EQ(names.queries(), queries) << "a name of /etc/hosts was asked of the name server";
-  EXPECT_LT(took, milliseconds(5000)) << "the run of the test set named in /etc/hosts waited for its lookup";
+  // The whole run takes about 0.2 s.
+  EXPECT_LT(took, milliseconds(2000)) << "the run of the test set named in /etc/hosts waited for its lookup";
 
   names.answerAfter(0);
   rename("held1.station.test");
