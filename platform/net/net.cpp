@@ -1,8 +1,8 @@
 #include "platform/net/net.h"
 
+#include <ares.h>
 #include <arpa/inet.h>
 #include <errno.h>
-#include <ares.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>

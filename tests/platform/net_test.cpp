@@ -487,8 +487,9 @@ INSTANTIATE_TEST_SUITE_P(HeldNames, NetLookups,
                          ::testing::Values(sim::NameServer::Holds::Silently,
                                            sim::NameServer::Holds::TruncatedThenOverTcp),
                          [](const auto& info) {
-                           return info.param == sim::NameServer::Holds::Silently ? std::string("Silent")
-                                                                                 : std::string("TruncatedThenHeldOverTcp");
+                           return info.param == sim::NameServer::Holds::Silently
+                                      ? std::string("Silent")
+                                      : std::string("TruncatedThenHeldOverTcp");
                          });
 
 // Many names at once (each answered 200 ms late) are all found, each asked once, none waiting for

@@ -12,8 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -142,8 +142,7 @@ TEST_F(HostNameStation, ANameAnswered300msLateRunsToPassWithTheWindowPumped) {
   EXPECT_FALSE(set.commands().empty());
 }
 
-class HeldLookupsStation : public HostNameStation,
-                           public ::testing::WithParamInterface<sim::NameServer::Holds> {};
+class HeldLookupsStation : public HostNameStation, public ::testing::WithParamInterface<sim::NameServer::Holds> {};
 
 // Six runs, each naming the test set by another name that the name server holds (silent, or
 // "truncated" over UDP and then held over TCP), each stopped on the run panel in its lookup; then a
@@ -232,8 +231,9 @@ INSTANTIATE_TEST_SUITE_P(HeldNames, HeldLookupsStation,
                          ::testing::Values(sim::NameServer::Holds::Silently,
                                            sim::NameServer::Holds::TruncatedThenOverTcp),
                          [](const auto& info) {
-                           return info.param == sim::NameServer::Holds::Silently ? std::string("Silent")
-                                                                                 : std::string("TruncatedThenHeldOverTcp");
+                           return info.param == sim::NameServer::Holds::Silently
+                                      ? std::string("Silent")
+                                      : std::string("TruncatedThenHeldOverTcp");
                          });
 
 }  // namespace hostnamestation
