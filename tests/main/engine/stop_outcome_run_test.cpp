@@ -678,11 +678,14 @@ TEST_P(LateAnswer, NoAnswerOfAReadThatGaveUpReachesALaterCommandOrTheNextRuns) {
       every.terminator = "\r\n";
       every.lineEndLagMs = 60;
     } else {
-      // Every answer in pieces, from 1 ms to 30 ms apart.
+      // Every answer in pieces, from 1 ms to 30 ms apart, ended by CR LF: a short answer's LF (an
+      // acknowledgement's "OK", a "1") comes 30 ms after its CR.
+      every.terminator = "\r\n";
+      every.splitAt = {1, 3};
+      every.splitPauseMs = 30;
+      set.setFault("*", every);
       every.splitAt = {1, 2, 4, 7};
       every.splitPauseMs = 1;
-      set.setFault("*", every);
-      every.splitPauseMs = 30;
       set.setFault("*IDN?", every);
       every.splitPauseMs = 15;
       set.setFault(sim::splitUnits(m.query).front(), every);
