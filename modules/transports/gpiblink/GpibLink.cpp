@@ -84,9 +84,13 @@ std::string GpibLink::receiveMessage() {
         disconnect();
         throwTransportException(10202);
       }
+      const bool ended = (gpib::ibsta() & gpib::END) != 0;
       size_t length = std::strlen(buffer);
       reply.append(buffer, length);
-      if (!(length == static_cast<size_t>(kReadSize) && buffer[length - 1] != '\n')) break;
+      // A read ends at the device's END or at a line end (the EOS byte); a piece without either is
+      // not the whole answer: the rest follows in the next read, and is no later command's answer.
+      if (ended || std::memchr(buffer, '\n', length) != nullptr || std::memchr(buffer, '\r', length) != nullptr)
+        break;
     }
     return cutAtLineEnd(reply);
   });

@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "ReportSummary.h"
@@ -55,10 +57,21 @@ enum class Moment {
   PrintProgram,
   Release
 };
-// PastTheTimeOut and LfAfterCr are the late answers' timings (LateAnswer below), not a Stop's.
+// PastTheTimeOut, LfAfterCr, InPieces and OverTheCap are the late answers' timings (LateAnswer
+// below), not a Stop's.
 // OneSecondLate and ThreeSecondsLate answer the serial worker's line after the reset's first command
 // has gone out, where the drop of unread input before each command cannot catch it.
-enum class Timing { AtOnce, SliceLate, PastOneRead, OneSecondLate, ThreeSecondsLate, PastTheTimeOut, LfAfterCr };
+enum class Timing {
+  AtOnce,
+  SliceLate,
+  PastOneRead,
+  OneSecondLate,
+  ThreeSecondsLate,
+  PastTheTimeOut,
+  LfAfterCr,
+  InPieces,
+  OverTheCap
+};
 
 const char* nameOf(Moment m) {
   switch (m) {
@@ -97,6 +110,10 @@ const char* nameOf(Timing t) {
       return "PastTheTimeOut";
     case Timing::LfAfterCr:
       return "LfAfterCr";
+    case Timing::InPieces:
+      return "InPieces";
+    case Timing::OverTheCap:
+      return "OverTheCap";
   }
   return "";
 }
@@ -130,12 +147,16 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
   static const Model& model() { return std::get<0>(GetParam()); }
   bool hasTestSet() const { return model().link != demo::Link::None; }
 
-  // Runs a script of the station (relative to its Data\Scripts) as the run panel does, on a display
-  // cleared before.
+  // Runs a script of the station (relative to its Data\Scripts) on a display cleared before: on the
+  // engine the fixture made, or, fromRunPanel_, as the run panel starts it (the engine made again,
+  // so each run has link objects of its own).
   void runStationScript(const std::string& name) {
     Waits::sleeps.clear();
     display.selection = (dir.path() / "Data/Scripts" / name).string() + ",DEMO,DEMO PHONE,";
-    run.OnRunTestScript();
+    if (fromRunPanel_)
+      EXPECT_TRUE(run.StartTestRun());
+    else
+      run.OnRunTestScript();
   }
   void writeStationScript(const std::string& name, const vs& lines) {
     std::string text;
@@ -241,8 +262,8 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
   // line, with no other query or answer between): not the reset's, not the release's, not the next
   // run's.
   void expectANextRunOfItsOwn(const std::string& heldLine, const std::string& owed,
-                              const testsupport::LogCapture& log) {
-    set.clearFaults();
+                              const testsupport::LogCapture& log, bool keepFaults = false) {
+    if (!keepFaults) set.clearFaults();
     std::filesystem::remove_all(dir.path() / "Results");
     dir.write("Data/Init/config.ini", stationConfig_);
     display = RecordingDisplay();
@@ -264,13 +285,14 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
           heldAwaitsItsAnswer = false;
       }
       if (text.find("|SCPI>>| ") == std::string::npos) continue;
-      if (text.find("|SCPI>>| " + owed) != std::string::npos) {
+      if (text.find(owed, text.find("|SCPI>>| ")) != std::string::npos) {
         EXPECT_TRUE(heldAwaitsItsAnswer) << "the owed answer was read as another command's";
       }
       heldAwaitsItsAnswer = false;
     }
   }
 
+  bool fromRunPanel_ = false;
   bool clicked_ = false;
   size_t sentAtTheStop_ = 0;
   // The station's configuration as the demonstration wrote it (scrambled lines).
@@ -566,14 +588,18 @@ INSTANTIATE_TEST_SUITE_P(T660Serial, StopOutcome, ::testing::ValuesIn(casesOf(kM
 INSTANTIATE_TEST_SUITE_P(T670Tcp, StopOutcome, ::testing::ValuesIn(casesOf(kModels[7])), caseName);
 INSTANTIATE_TEST_SUITE_P(T680None, StopOutcome, ::testing::ValuesIn(casesOf(kModels[8])), caseName);
 
-// Answers that come after their read gave up, and line ends whose LF lags their CR, never reach a
-// later command: the test set answers a query of the script, the first query of the run's release
-// or the first query of a Stop's reset later than the link's time-out (the next run begins before
-// that answer comes), or sends every answer's LF more than the serial read interval after its CR
-// (the serial T640's option check opens its port again in between). The next run's every answer is
-// its own.
+// Answers that come after their read gave up, answers in pieces and line ends whose LF lags their CR
+// never reach a later command, of that run or of the runs after it, each run started as the run
+// panel starts it (the engine, and with it every link object, made again): the test set answers a
+// query of the script, the first query of the run's release, of a Stop's reset or of the reset a
+// failing row's stop-on-fail rule asks for later than the link's time-out (the next run begins
+// before that answer comes); a Stop lands in the option check or in the calibration date while
+// their answer is late; every answer comes in pieces; every answer's LF comes more than the serial
+// read interval after its CR (the serial T640's option check opens its port again in between); a
+// TCP/IP reply is longer than the read's cap. The two runs after it have every answer their own.
 class LateAnswer : public StopOutcome {
  protected:
+  LateAnswer() { fromRunPanel_ = true; }
   // The lines the run sends after its script's last step: its release of the test set.
   vs releaseLines() {
     writeStationScript("RELEASED.RBT", {"FIXTEXT,Before", model().queryStep, "FIXTEXT,After"});
@@ -592,6 +618,21 @@ class LateAnswer : public StopOutcome {
       if (line.find('?') != std::string::npos) return line;
     return {};
   }
+  // The first query of the model's reset, or its first line where it asks nothing (that line has
+  // an acknowledgement of its own on the serial models).
+  std::string resetsFirstAnswered() {
+    const std::string query = firstQuery(learnt().reset);
+    return query.empty() ? learnt().reset.front() : query;
+  }
+  // The query of the calibration date as the run's preparation sends it once the station's settings
+  // ask for the check (none: the model has no such query).
+  static std::string calibrationQuery(const Model& m) {
+    const std::string name = m.name;
+    if (name == "T610") return "DEVI:SET:CALI:DATE?";
+    if (name == "T640") return ":CAL:DATE?";
+    if (name == "T650" || name == "T660") return "SYST:RFUN:CAL:DATE?";
+    return {};
+  }
   // Later than the link's time-out by a second, at the station's tenth of the links' waits: past
   // the serial T640's query reads (10 empty reads of 151 ms; the T650's and T660's keep the
   // identification's 3) or the TCP/IP read's ten attempts of 700 ms and the nine pauses of 10 ms
@@ -602,23 +643,74 @@ class LateAnswer : public StopOutcome {
   void setGpibTimeOut(int ms) {
     if (gpibLibrary != nullptr) reinterpret_cast<void (*)(int)>(dlsym(gpibLibrary, "simgpib_set_timeout_ms"))(ms);
   }
+  // Every answer of the next two runs is their own (see expectANextRunOfItsOwn), and the result
+  // files name the test set that answered.
+  void expectTwoNextRunsOfTheirOwn(const std::string& heldLine, const std::string& owed,
+                                   const testsupport::LogCapture& log, bool keepFaults = false) {
+    for (int next = 0; next < 2; ++next) {
+      SCOPED_TRACE(next == 0 ? "the next run" : "the run after it");
+      expectANextRunOfItsOwn(heldLine, owed, log, keepFaults);
+    }
+  }
 };
 
-TEST_P(LateAnswer, NoAnswerOfAReadThatGaveUpReachesALaterCommandOrTheNextRun) {
+TEST_P(LateAnswer, NoAnswerOfAReadThatGaveUpReachesALaterCommandOrTheNextRuns) {
   const Model& m = model();
   const Moment moment = std::get<1>(GetParam());
   const Timing timing = std::get<2>(GetParam());
   constexpr const char* kLate = "LATE-ANSWER";
   testsupport::LogCapture log;
   std::string heldLine;
+  std::atomic<bool> held{false};
   vs script = {"FIXTEXT,Before"};
-  if (timing == Timing::LfAfterCr) {
-    // Every answer's LF a good deal more than the serial read interval (10 ms) after its CR.
-    sim::Fault lagging;
-    lagging.terminator = "\r\n";
-    lagging.lineEndLagMs = 60;
-    set.setFault("*", lagging);
+  const bool preparing = moment == Moment::PreparationFirst || moment == Moment::PreparationLast;
+  sim::Fault late;
+  late.delayMs = pastTheTimeOutMs();
+  late.answer = kLate;
+  late.times = 1;
+  const std::filesystem::path updateSettings = dir.path() / "Data/Init/updatesetting.ini";
+  const std::string stationUpdateSettings =
+      std::filesystem::exists(updateSettings) ? testsupport::readFile(updateSettings) : std::string();
+  if (timing == Timing::LfAfterCr || timing == Timing::InPieces) {
+    sim::Fault every;
+    if (timing == Timing::LfAfterCr) {
+      // Every answer's LF a good deal more than the serial read interval (10 ms) after its CR.
+      every.terminator = "\r\n";
+      every.lineEndLagMs = 60;
+    } else {
+      // Every answer in pieces, from 1 ms to 30 ms apart, ended by CR LF: a short answer's LF (an
+      // acknowledgement's "OK", a "1") comes 30 ms after its CR.
+      every.terminator = "\r\n";
+      every.splitAt = {1, 3};
+      every.splitPauseMs = 30;
+      set.setFault("*", every);
+      every.splitAt = {1, 2, 4, 7};
+      every.splitPauseMs = 1;
+      set.setFault("*IDN?", every);
+      every.splitPauseMs = 15;
+      set.setFault(sim::splitUnits(m.query).front(), every);
+    }
+    if (timing == Timing::LfAfterCr) set.setFault("*", every);
     script.insert(script.end(), {m.queryStep, "FIXTEXT,After"});
+  } else if (timing == Timing::OverTheCap) {
+    // A reply of more than the read's megabyte, without a line end before it: its rest stays on the
+    // connection the read gave up on.
+    heldLine = m.query;
+    std::string flood;
+    while (flood.size() <= (size_t{1} << 20) + 4096) flood += std::string(kLate) + ",";
+    late.delayMs = 0;
+    late.answer = flood;
+    script.insert(script.end(), {m.queryStep, m.queryStep, "FIXTEXT,After"});
+  } else if (preparing) {
+    // The Stop while the option check's (or the calibration date's) answer is late; the station
+    // asks for the calibration date.
+    heldLine = moment == Moment::PreparationFirst ? learnt().firstPreparationQuery : calibrationQuery(m);
+    if (heldLine.empty()) GTEST_SKIP() << "the model asks no calibration date";
+    dir.write("Data/Init/updatesetting.ini", "[Section2]\r\nCalibrationCheck=1\r\nCalibration_Period=36500\r\n");
+    // A GPIB read only blocks: the answer comes within it, the Stop is taken at the next pump.
+    if (m.link == demo::Link::Gpib) late.delayMs = 300;
+    script.insert(script.end(), {"FIXTEXT,Never run"});
+    stopWhen([&] { return held.load() && (m.link == demo::Link::Gpib || runhooks::ReplyWait::underWay()); });
   } else if (moment == Moment::ReplyWait) {
     heldLine = m.query;
     script.insert(script.end(), {m.queryStep, "FIXTEXT,After"});
@@ -628,30 +720,34 @@ TEST_P(LateAnswer, NoAnswerOfAReadThatGaveUpReachesALaterCommandOrTheNextRun) {
     script.insert(script.end(), {m.queryStep});
     if (heldLine.empty()) GTEST_SKIP() << "the model's release asks nothing: " << ::testing::PrintToString(release);
     script.insert(script.end(), {"FIXTEXT,After"});
+  } else if (moment == Moment::StoppingReset) {
+    // A row that fails on a station that stops after the first failure: its reset's first query is
+    // answered late.
+    heldLine = resetsFirstAnswered();
+    dir.write("Data/Init/config.ini",
+              stationConfig_ + descrambleText("Stop Test After Fail&=After 1st Fail", kDefaultDataFileKey) + "\r\n");
+    std::string failing = m.queryStep;
+    failing = failing.substr(0, failing.rfind(',', failing.size() - 2) + 1) + "NOT THE ANSWER,";
+    script.insert(script.end(), {failing, "FIXTEXT,Never run"});
   } else {
-    heldLine = firstQuery(learnt().reset);
-    if (heldLine.empty())
-      GTEST_SKIP() << "the model's reset asks nothing: " << ::testing::PrintToString(learnt().reset);
+    heldLine = resetsFirstAnswered();
     script.insert(script.end(), {"WAIT,5000", "FIXTEXT,Never run"});
     stopWhen([] { return !Waits::sleeps.empty() && Waits::sleeps.back() == runhooks::kScriptWaitSliceMs; });
   }
   // A step or the release whose read gave up may tell the technician so (the T640 and the TCP/IP
-  // models do); a Stop's reset does not.
-  const bool mayTell = timing == Timing::PastTheTimeOut && moment != Moment::ScriptWait;
+  // models do); a Stop's reset and a stop-on-fail reset do not.
+  const bool mayTell = (timing == Timing::PastTheTimeOut || timing == Timing::OverTheCap) &&
+                       moment != Moment::ScriptWait && moment != Moment::StoppingReset && !preparing;
   if (mayTell) op.expectMessage(m.link == demo::Link::Gpib ? "GPIB read error" : "Device not responding");
   const std::string heldUnit = heldLine.empty() ? std::string() : sim::splitUnits(heldLine).front();
   setGpibTimeOut(kGpibTimeOutMs);
-  sim::Fault late;
-  late.delayMs = pastTheTimeOutMs();
-  late.answer = kLate;
-  late.times = 1;
-  std::atomic<bool> held{false};
   set.setObserver([&](const std::string& line) {
     if (!heldUnit.empty() && line.rfind(heldUnit, 0) == 0) held = true;
   });
+  if (preparing) set.setFault(heldUnit, late);
   display = RecordingDisplay();
   display.onRow = [&](const std::array<std::string, 6>& row) {
-    if (row[0] == "Before" && !heldUnit.empty()) set.setFault(heldUnit, late);
+    if (row[0] == "Before" && !heldUnit.empty() && !preparing) set.setFault(heldUnit, late);
   };
   writeStationScript("LATE.RBT", script);
   runStationScript("LATE.RBT");
@@ -662,18 +758,27 @@ TEST_P(LateAnswer, NoAnswerOfAReadThatGaveUpReachesALaterCommandOrTheNextRun) {
     EXPECT_TRUE(held.load()) << "the run never sent \"" << heldLine
                              << "\": " << ::testing::PrintToString(set.commands());
   }
-  if (timing == Timing::LfAfterCr) {
+  if (timing == Timing::LfAfterCr || timing == Timing::InPieces) {
     // The answers are the run's own as well.
     EXPECT_EQ(display.result, "PASS") << ::testing::PrintToString(display.rowItems());
   }
-  expectANextRunOfItsOwn(heldLine, kLate, log);
+  if (preparing) {
+    EXPECT_EQ(display.result, "USER BREAK");
+    dir.write("Data/Init/updatesetting.ini", stationUpdateSettings);
+  }
+  // Answers in pieces keep coming in pieces.
+  expectTwoNextRunsOfTheirOwn(heldLine, kLate, log, timing == Timing::InPieces);
 }
 
 std::vector<std::tuple<Model, Moment, Timing>> lateCasesOf(const Model& m) {
   std::vector<std::tuple<Model, Moment, Timing>> cases;
-  for (Moment moment : {Moment::ReplyWait, Moment::Release, Moment::ScriptWait})
+  for (Moment moment : {Moment::ReplyWait, Moment::Release, Moment::ScriptWait, Moment::StoppingReset})
     cases.emplace_back(m, moment, Timing::PastTheTimeOut);
+  for (Moment moment : {Moment::PreparationFirst, Moment::PreparationLast})
+    cases.emplace_back(m, moment, Timing::PastTheTimeOut);
+  cases.emplace_back(m, Moment::ReplyWait, Timing::InPieces);
   cases.emplace_back(m, Moment::ReplyWait, Timing::LfAfterCr);
+  if (m.link == demo::Link::Tcp) cases.emplace_back(m, Moment::ReplyWait, Timing::OverTheCap);
   return cases;
 }
 
@@ -682,6 +787,75 @@ INSTANTIATE_TEST_SUITE_P(T640Serial, LateAnswer, ::testing::ValuesIn(lateCasesOf
 INSTANTIATE_TEST_SUITE_P(T640Gpib, LateAnswer, ::testing::ValuesIn(lateCasesOf(kModels[4])), caseName);
 INSTANTIATE_TEST_SUITE_P(T650Serial, LateAnswer, ::testing::ValuesIn(lateCasesOf(kModels[5])), caseName);
 INSTANTIATE_TEST_SUITE_P(T660Serial, LateAnswer, ::testing::ValuesIn(lateCasesOf(kModels[6])), caseName);
+INSTANTIATE_TEST_SUITE_P(T670Tcp, LateAnswer, ::testing::ValuesIn(lateCasesOf(kModels[7])), caseName);
+
+// A Stop in a run's first command while the serial line is being settled ends that run within a
+// second: the test set left a query of the run before unanswered past its time-out and answers the
+// identity that the settle asks again seconds late. The Stop is the run panel's, 300 ms into the
+// settle; what is owed stays owed, and the runs after it have every answer their own.
+class SettleStopped : public LateAnswer {};
+
+TEST_P(SettleStopped, AStopWhileTheFirstCommandSettlesTheLineEndsTheRunWithinASecond) {
+  using Clock = std::chrono::steady_clock;
+  const Model& m = model();
+  testsupport::LogCapture log;
+  writeStationScript("SILENT.RBT", {"FIXTEXT,Before", m.queryStep, "FIXTEXT,After"});
+  display = RecordingDisplay();
+  sim::Fault silent;
+  silent.silent = true;
+  silent.times = 1;
+  display.onRow = [&](const std::array<std::string, 6>& row) {
+    if (row[0] == "Before") set.setFault(sim::splitUnits(m.query).front(), silent);
+  };
+  op.expectMessage("Device not responding");
+  runStationScript("SILENT.RBT");
+  if (!op.queue.empty() && op.queue.front().kind == "message") op.queue.pop_front();
+  ASSERT_EQ(display.result, "FAIL");
+
+  // The settle asks the identity again: it comes well after the Stop.
+  sim::Fault late;
+  late.delayMs = pastTheTimeOutMs();
+  late.times = 1;
+  set.setFault("*IDN?", late);
+  std::mutex mutex;
+  std::optional<Clock::time_point> firstLine;
+  set.setObserver([&](const std::string&) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!firstLine) firstLine = Clock::now();
+  });
+  clicked_ = false;
+  Clock::time_point stoppedAt{};
+  setMessagePumpHook([&] {
+    if (clicked_) return true;
+    {
+      const std::lock_guard<std::mutex> lock(mutex);
+      if (!firstLine || Clock::now() - *firstLine < std::chrono::milliseconds(300)) return false;
+    }
+    clicked_ = true;
+    stoppedAt = Clock::now();
+    run.requestUserBreak();
+    return true;
+  });
+  display = RecordingDisplay();
+  runStationScript("DEMO.RBT");
+  const Clock::time_point ended = Clock::now();
+  setMessagePumpHook(nullptr);
+  set.setObserver(nullptr);
+  ASSERT_TRUE(clicked_) << "the run ended before the Stop: " << ::testing::PrintToString(set.commands());
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(ended - stoppedAt).count(), 1000);
+  // The run was stopped in its first command, before its first step.
+  EXPECT_EQ(display.result, "USER BREAK");
+  EXPECT_EQ(display.callsOf("steptext").back(), "steptext|Stopped before the first step: no records written");
+  const auto records = log.records();
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const testsupport::LogRecord& record) {
+    return record.message.find("still owes was ended: it stays owed") != std::string::npos;
+  })) << "the Stop did not land in the settle";
+  expectTwoNextRunsOfTheirOwn(m.query, "LATE-ANSWER", log);
+}
+
+INSTANTIATE_TEST_SUITE_P(T640Serial, SettleStopped,
+                         ::testing::Values(std::make_tuple(kModels[3], Moment::ReplyWait, Timing::PastTheTimeOut)),
+                         caseName);
 
 }  // namespace
 }  // namespace enginetest
