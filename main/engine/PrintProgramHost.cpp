@@ -13,6 +13,7 @@
 #include "RunHooks.h"
 #include "SectionVerdicts.h"
 #include "TetraCommon2Record.h"
+#include "basicinterpreter.h"
 #include "filehelpers.h"
 
 PrintProgramHost::PrintProgramHost(RunController& run) : run_(run) {
@@ -72,8 +73,10 @@ void PrintProgramHost::clearUserBreak() { run_.state.userBreakRequested = 0; }
 bool PrintProgramHost::userBreakSet() { return run_.state.userBreakRequested != 0; }
 void PrintProgramHost::resetTestSetBeforeProgram() { run_.ResetTestSetAfterStoppedProgram(); }
 
+// The run panel's Stop can be pressed while the dialog is up: it ends the program (its run state is
+// no longer running), and the dialog with it.
 std::optional<std::string> PrintProgramHost::inputDialog(const std::string& prompt, bool password) {
-  RunOperator::Input input = run_.op.inputBox(prompt, "", password);
+  RunOperator::Input input = run_.op.programInputBox(prompt, password, [] { return g_scriptRunState != 1; });
   if (input.button != RunOperator::Input::Button::Ok) return std::nullopt;
   return input.text;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ class RunOperator {
     std::string text;  // what was typed (Ok)
   };
   virtual Input inputBox(const std::string& prompt, const std::string& lastValue, bool password) = 0;
+  // The print program's INPUT: the input box without a last value, beside which the window stays
+  // usable (the run panel's Stop can be pressed); it ends as cancelled once ended() says so (the
+  // Stop has ended the program). An operator that answers at once has nothing to add to inputBox.
+  virtual Input programInputBox(const std::string& prompt, bool password, const std::function<bool()>& ended) {
+    (void)ended;
+    return inputBox(prompt, "", password);
+  }
 
   // The list box with the prompt and the entries (the first preselected): the chosen index, or -1
   // when cancelled.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "interpimpl.h"
@@ -34,6 +35,19 @@ bool undoDirectWrite(int fd, const std::string& path, BasicInterpreter::Impl::Di
       return true;
   }
   return ::ftruncate(fd, 0) == 0;
+}
+
+// The name a write to path replaces: path itself, or for a symbolic link the file it leads to, so
+// that the link stays a link and what it leads to is written as a file of that name would be. A
+// link that leads nowhere yet, or loops, gives path.
+std::string writtenName(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string name = resolved;
+  std::free(resolved);
+  return name;
 }
 }  // namespace
 
@@ -89,24 +103,29 @@ void BasicInterpreter::Impl::flushPrintBuffer(Scanner* s) {
 
 // The output file is written to a temporary file beside its name and takes that name when it is
 // closed: a write that fails (a full disk) never leaves a cut-off file under the name, and a file
-// stored there before stays until the new one is whole. A name that is a device or a link is
-// written directly, and so is one where no temporary file can be made (a folder where none may be
-// made, a disk without a free inode for it): the file itself may still be written, and when it
-// cannot, its own error is the one raised. A name that is, or links to, a named pipe or a socket is
-// refused as a file that cannot be written (a pipe's open would wait for a reader), and logged with
-// why. A direct write that fails keeps nothing of what it wrote (see undoDirectWrite).
+// stored there before stays until the new one is whole. A name that is a link is taken for the file
+// it leads to: the temporary file is made beside that file and takes its name. A device is written
+// directly, and so is a name where no temporary file can be made (a folder where none may be made, a
+// disk without a free inode for it; a link that leads to no file yet): the file itself may still be
+// written, and when it cannot, its own error is the one raised. A name that is, or links to, a named
+// pipe or a socket is refused as a file that cannot be written (a pipe's open would wait for a
+// reader), and logged with why. A direct write that fails keeps nothing of what it wrote (see
+// undoDirectWrite).
 bool BasicInterpreter::Impl::openOutputFile() {
   outputTemp.clear();
   outputUndo = DirectUndo::Nothing;
+  outputTarget = writtenName(outputPath);
   struct stat st {};
-  const bool existing = ::lstat(outputPath.c_str(), &st) == 0;
+  const bool existing = ::lstat(outputTarget.c_str(), &st) == 0;
   if (!existing || S_ISREG(st.st_mode)) {
     // A file that may not be written is refused, as opening it would be.
-    if (existing && ::access(outputPath.c_str(), W_OK) != 0) return false;
-    const size_t slash = outputPath.rfind('/');
-    platform::removeDeadTemporaries(slash == std::string::npos ? "." : slash == 0 ? "/" : outputPath.substr(0, slash));
+    if (existing && ::access(outputTarget.c_str(), W_OK) != 0) return false;
+    const size_t slash = outputTarget.rfind('/');
+    platform::removeDeadTemporaries(slash == std::string::npos ? "."
+                                    : slash == 0               ? "/"
+                                                               : outputTarget.substr(0, slash));
     std::string temp;
-    const int fd = platform::createTemporaryFor(outputPath, existing ? st.st_mode & 07777 : 0666, temp);
+    const int fd = platform::createTemporaryFor(outputTarget, existing ? st.st_mode & 07777 : 0666, temp);
     if (fd >= 0) {
       if (existing) ::fchmod(fd, st.st_mode & 07777);  // the umask must not narrow the replaced file's
       outputFd = fd;
@@ -136,11 +155,13 @@ bool BasicInterpreter::Impl::openOutputFile() {
   return true;
 }
 
-// Closes the output's descriptor; what a device still holds to send is dropped first, so that the
-// close does not wait for it.
-void BasicInterpreter::Impl::closeOutputDescriptor() {
+// Closes the output's descriptor. Given up (a write or drain the Stop ended, a failed write), what a
+// device still holds to send is dropped first, so that the close waits for nothing. A device closed
+// after its drain keeps every byte: a pseudo-terminal's drain ends at once, and what its far side
+// has not read yet is still to be read there after the close.
+void BasicInterpreter::Impl::closeOutputDescriptor(bool givenUp) {
   if (outputFd < 0) return;
-  if (outputIsDevice) platform::serial::discardOutput(outputFd);
+  if (outputIsDevice && givenUp) platform::serial::discardOutput(outputFd);
   ::close(outputFd);
   outputFd = -1;
   outputIsDevice = false;
@@ -160,7 +181,7 @@ void BasicInterpreter::Impl::finishOutputFile(Scanner* s) {
         return;
       }
     }
-    closeOutputDescriptor();
+    closeOutputDescriptor(false);
     outputUndo = DirectUndo::Nothing;
     return;
   }
@@ -172,7 +193,7 @@ void BasicInterpreter::Impl::finishOutputFile(Scanner* s) {
     whole = false;
     err = errno;
   }
-  if (whole && std::rename(outputTemp.c_str(), outputPath.c_str()) != 0) {
+  if (whole && std::rename(outputTemp.c_str(), outputTarget.c_str()) != 0) {
     whole = false;
     err = errno;
   }
@@ -190,7 +211,7 @@ void BasicInterpreter::Impl::finishOutputFile(Scanner* s) {
 static bool discardWritten(BasicInterpreter::Impl& in) {
   bool removed = false;
   if (in.outputFd >= 0 && in.outputTemp.empty()) removed = undoDirectWrite(in.outputFd, in.outputPath, in.outputUndo);
-  in.closeOutputDescriptor();
+  in.closeOutputDescriptor(true);
   in.outputUndo = BasicInterpreter::Impl::DirectUndo::Nothing;
   if (!in.outputTemp.empty()) {
     removed = ::unlink(in.outputTemp.c_str()) == 0;

@@ -129,9 +129,11 @@ struct BasicInterpreter::Impl {
   bool outputIsDevice = false;
   // Whether the Stop ended the last run before it closed its output, which was then dropped.
   bool outputDropped = false;
-  // The output file's path as this machine names it, and the temporary file beside it that is
-  // written until the file is closed (empty when the file is written under its name).
+  // The output file's path as this machine names it; the name it is written under (the path, or
+  // the file a link there leads to); and the temporary file beside that name that is written until
+  // the file is closed (empty when the file is written under its name).
   std::string outputPath;
+  std::string outputTarget;
   std::string outputTemp;
   // What a failed write of a file written under its own name undoes, so that no part of it passes
   // for a whole result: the file removed (a regular file of that name), the file emptied (the file
@@ -263,7 +265,7 @@ struct BasicInterpreter::Impl {
   void outputNotWritten(Scanner* s, int err);
   void dropOutputAfterStop();
   bool stoppedHere();
-  void closeOutputDescriptor();
+  void closeOutputDescriptor(bool givenUp);
 
   // ---- statements that reach the main program (mainstatements.cpp) ----
   void executeMainStatement(Scanner& s, int code);

@@ -2,9 +2,12 @@
 
 #include <log4cxx/logger.h>
 
+#include <QTimer>
+
 #include "common/boxservice.h"
 #include "common/stationtext.h"
 #include "controls/dirdialog.h"
+#include "platform/waits/onewait.h"
 #include "run/picturedialogs.h"
 #include "run/promptdialogs.h"
 #include "x2t/tech2test.h"
@@ -99,6 +102,29 @@ RunOperator::Input QtRunOperator::inputBox(const std::string& prompt, const std:
   dialog.m_strPrompt = stationtext::text(prompt);
   dialog.m_bPassword = password;
   if (dialog.DoModal() == win::IDOK) {
+    input.button = Input::Button::Ok;
+    input.text = stationtext::bytes(dialog.m_strInput);
+  }
+  return input;
+}
+
+RunOperator::Input QtRunOperator::programInputBox(const std::string& prompt, bool password,
+                                                  const std::function<bool()>& ended) {
+  Input input;
+  if (ended()) return input;
+  CMsgDlg dialog(host_.mainWindow);
+  prepare(dialog);
+  dialog.m_strPrompt = stationtext::text(prompt);
+  dialog.m_bPassword = password;
+  // The Stop pressed meanwhile (on the run panel, or by the window's close) ends the dialog: its
+  // answer would not be taken.
+  QTimer watch;
+  watch.setInterval(platform::waits::kSliceMs);
+  QObject::connect(&watch, &QTimer::timeout, &dialog, [&dialog, &ended] {
+    if (ended()) dialog.done(win::IDCANCEL);
+  });
+  watch.start();
+  if (dialog.DoModalBesideOwner() == win::IDOK && !ended()) {
     input.button = Input::Button::Ok;
     input.text = stationtext::bytes(dialog.m_strInput);
   }

@@ -25,8 +25,9 @@ struct RunDialogHost {
 };
 
 // The operator of a run in the windows: every question is the run's modal dialog, every box goes
-// through the box service titled "T55X Talvir". The list, the IMEI comparison and the folder
-// chooser leave the main window usable while they are open (the run's Stop can be pressed). Texts
+// through the box service titled "T55X Talvir". The list, the IMEI comparison, the folder chooser
+// and the print program's input leave the main window usable while they are open (the run's Stop
+// can be pressed). Texts
 // cross as Windows-1252 bytes.
 class QtRunOperator : public RunOperator {
  public:
@@ -40,6 +41,7 @@ class QtRunOperator : public RunOperator {
   int decision3Box(const std::string& text, const std::string& leftLabel, const std::string& middleLabel,
                    const std::string& rightLabel) override;
   Input inputBox(const std::string& prompt, const std::string& lastValue, bool password) override;
+  Input programInputBox(const std::string& prompt, bool password, const std::function<bool()>& ended) override;
   int listBox(const std::string& prompt, const std::vector<std::string>& entries) override;
   std::optional<std::string> assignBox(const std::string& tac, const std::vector<std::string>& choices,
                                        const std::string& models, const std::string& pictures) override;

@@ -171,10 +171,11 @@ TEST_F(StationRun, AnotherStationsResultsBeingWrittenInTheSharedFoldersSurviveTh
 }
 
 // The print program's result file is written under its own name (no temporary file can be made
-// beside the stored one on a disk without a free inode; a link to a stored file is written through)
-// and the disk fills part-way: the technician's box names the file, and nothing of what was
-// written passes for a whole result. The stored file is removed; the file the link names is
-// emptied, the link and that file kept.
+// beside the stored one, or beside the file a link there leads to, on a disk without a free inode)
+// and the disk fills part-way: the technician's box names the file, and nothing of what was written
+// passes for a whole result. The stored file is removed; the file the link names is emptied, the
+// link and that file kept. Where a temporary file can be made beside the file a link leads to, that
+// file stays as it was.
 TEST_F(StationRun, AResultFileWrittenUnderItsNameThatTheFullDiskCutsOffIsNotLeftCut) {
   if (!testsupport::inMountNamespace()) return;
   std::string program = testsupport::readFile(fs::path(ENGINE_FIXTURES) / "wa_PRT.rbs");
@@ -182,18 +183,25 @@ TEST_F(StationRun, AResultFileWrittenUnderItsNameThatTheFullDiskCutsOffIsNotLeft
                   "A$ = SPACE$(1000)\nFOR J = 1 TO 200\nPRINT #1, A$\nNEXT J\nN = VAL(RBuf_Length$)");
   dir.write("Data/Utils/wa_PRT.rbs", program);
   const std::string earlier = "TEST REPORT 351000000000001\r\nResult: PASS (0 failed) \r\n";
-  for (const bool link : {false, true}) {
-    SCOPED_TRACE(link ? "a link to a stored file" : "a stored file on a disk without a free inode");
+  struct Case {
+    const char* name;
+    bool link;
+    bool freeInodes;
+  };
+  for (const Case& c : {Case{"a stored file on a disk without a free inode", false, false},
+                        Case{"a link to a stored file on a disk without a free inode", true, false},
+                        Case{"a link to a stored file", true, true}}) {
+    SCOPED_TRACE(c.name);
     const fs::path results = dir.path() / "Results";
     fs::create_directories(results);
     std::optional<testsupport::SmallDisk> disk(std::in_place, results, 64 * 1024, 16);
-    if (link) {
+    if (c.link) {
       dir.write("Results/kept.txt", earlier);
       fs::create_symlink("kept.txt", results / "xxxxxxxxxxxxxxx.txt");
     } else {
       dir.write("Results/xxxxxxxxxxxxxxx.txt", earlier);
-      disk->takeInodes();
     }
+    if (!c.freeInodes) disk->takeInodes();
     op.expectMessage("Results/xxxxxxxxxxxxxxx.txt cannot be written: no space left on the device.");
     runScript({"FIXTEXT,Hello"});
     op.verify();
@@ -201,10 +209,10 @@ TEST_F(StationRun, AResultFileWrittenUnderItsNameThatTheFullDiskCutsOffIsNotLeft
     for (const auto& entry : fs::directory_iterator(results))
       if (entry.path().filename().string().rfind(".inode", 0) != 0) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    if (link) {
+    if (c.link) {
       EXPECT_EQ(names, (vs{"kept.txt", "xxxxxxxxxxxxxxx.txt"}));
       EXPECT_EQ(fs::read_symlink(results / "xxxxxxxxxxxxxxx.txt"), "kept.txt");
-      EXPECT_EQ(fs::file_size(results / "kept.txt"), 0u);
+      EXPECT_EQ(testsupport::readFile(results / "kept.txt"), c.freeInodes ? earlier : std::string());
     } else {
       EXPECT_EQ(names, vs{});
     }

@@ -272,16 +272,18 @@ TEST(Output, ANamedPipeOrASocketAtTheOutputFilesNameIsRefusedAtOnce) {
 }
 
 // A file written under its own name (no temporary file can be made beside a stored file on a disk
-// without a free inode; a link's file is written through the link) that the full disk cuts off:
+// without a free inode, nor beside the file a link leads to there) that the full disk cuts off:
 // the file error is raised and told, and nothing of what was written passes for a whole result. A
 // plain file is removed, the file a link names is emptied (the link and that file stay, no other
-// file takes its place), a device is left as it is.
+// file takes its place), a device is left as it is. Where a temporary file can be made beside the
+// file a link leads to, that file stays as it was.
 TEST(Output, ADirectWriteTheFullDiskCutsOffKeepsNothingOfTheFile) {
   if (!testsupport::inMountNamespace()) return;
   namespace fs = std::filesystem;
   const std::string earlier = "TEST REPORT 351000000000001\r\nResult: PASS (0 failed) \r\n";
-  enum class Name { StoredFileWithoutAFreeInode, LinkToAStoredFile, LinkToADevice };
-  for (const Name name : {Name::StoredFileWithoutAFreeInode, Name::LinkToAStoredFile, Name::LinkToADevice}) {
+  enum class Name { StoredFileWithoutAFreeInode, LinkToAStoredFileWithoutAFreeInode, LinkToAStoredFile, LinkToADevice };
+  for (const Name name : {Name::StoredFileWithoutAFreeInode, Name::LinkToAStoredFileWithoutAFreeInode,
+                          Name::LinkToAStoredFile, Name::LinkToADevice}) {
     SCOPED_TRACE(static_cast<int>(name));
     interptest::ScriptRunner r;
     const fs::path results = r.dir.path() / "Results";
@@ -291,10 +293,11 @@ TEST(Output, ADirectWriteTheFullDiskCutsOffKeepsNothingOfTheFile) {
     if (name == Name::StoredFileWithoutAFreeInode) {
       r.write("Results/phone.txt", earlier);
       disk.takeInodes();
-    } else if (name == Name::LinkToAStoredFile) {
+    } else if (name == Name::LinkToAStoredFileWithoutAFreeInode || name == Name::LinkToAStoredFile) {
       r.write("Results/kept.txt", earlier);
       fs::create_symlink("kept.txt", results / "phone.txt");
       ASSERT_EQ(::stat((results / "kept.txt").c_str(), &target), 0);
+      if (name == Name::LinkToAStoredFileWithoutAFreeInode) disk.takeInodes();
     } else {
       fs::create_symlink("/dev/full", results / "phone.txt");
     }
@@ -308,13 +311,16 @@ TEST(Output, ADirectWriteTheFullDiskCutsOffKeepsNothingOfTheFile) {
     if (name == Name::StoredFileWithoutAFreeInode) {
       EXPECT_EQ(entriesOf(results), std::vector<std::string>{});
       EXPECT_NE(errors[0].find(": nothing of it is kept"), std::string::npos) << errors[0];
-    } else if (name == Name::LinkToAStoredFile) {
+    } else if (name == Name::LinkToAStoredFileWithoutAFreeInode || name == Name::LinkToAStoredFile) {
       EXPECT_EQ(entriesOf(results), (std::vector<std::string>{"kept.txt", "phone.txt"}));
       EXPECT_EQ(fs::read_symlink(results / "phone.txt"), "kept.txt");
       struct stat after {};
       ASSERT_EQ(::stat((results / "kept.txt").c_str(), &after), 0);
       EXPECT_EQ(after.st_ino, target.st_ino);
-      EXPECT_EQ(after.st_size, 0);
+      if (name == Name::LinkToAStoredFile)
+        EXPECT_EQ(r.read("Results/kept.txt"), earlier);
+      else
+        EXPECT_EQ(after.st_size, 0);
       EXPECT_NE(errors[0].find(": nothing of it is kept"), std::string::npos) << errors[0];
     } else {
       EXPECT_EQ(entriesOf(results), std::vector<std::string>{"phone.txt"});

@@ -5,12 +5,15 @@
 // record, when the program has ended.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -423,6 +426,79 @@ TEST_F(PrintProgramStop, AStopEndsThePrintProgramsWriteToAPrinterThatHoldsItsOut
   EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
 }
 
+// A printer's port whose far side takes nothing while the run is under way: a raw pseudo-terminal
+// (what is written arrives as it is), read only once the run is over, that still holds an earlier
+// print job of a page (4 KiB) it has not taken yet. What is written behind that job waits in the
+// port until the far side reads.
+class UnreadPrinter {
+ public:
+  UnreadPrinter() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    path_ = ::ptsname(master_);
+    // Held open, so that the port keeps its settings between the program's open and the reading.
+    slave_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios t{};
+    if (slave_ < 0 || ::tcgetattr(slave_, &t) != 0) return;
+    ::cfmakeraw(&t);
+    if (::tcsetattr(slave_, TCSANOW, &t) != 0) return;
+    const std::string job(kEarlierJob, 'x');
+    ready_ = ::write(slave_, job.data(), job.size()) == static_cast<ssize_t>(job.size());
+  }
+  static constexpr size_t kEarlierJob = 4096;
+  ~UnreadPrinter() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  const std::string& path() const { return path_; }
+  bool ready() const { return ready_; }
+  // What the far side reads: until it has want bytes, or nothing more comes for 2 s.
+  std::string read(size_t want) const {
+    std::string got;
+    char chunk[256];
+    while (got.size() < want) {
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0) break;
+      const ssize_t n = ::read(master_, chunk, sizeof chunk);
+      if (n <= 0) break;
+      got.append(chunk, static_cast<size_t>(n));
+    }
+    return got;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+  bool ready_ = false;
+};
+
+// The print program prints its result line to a printer's port and closes it; the port's far side
+// reads only after the run. Nothing stopped the CLOSE: the far side gets every byte behind its
+// earlier job, the program goes on after its CLOSE, and nothing is told as lost.
+TEST_F(PrintProgramStop, ACloseOfAPrintersPortDeliversEveryByteThePortHasNotYetTaken) {
+  UnreadPrinter printer;
+  ASSERT_TRUE(printer.ready());
+  endPrintProgramWith("OPEN \"" + printer.path() +
+                      "\"\nPRINT #1, \"Result: PASS\"\nCLOSE #1\n"
+                      "SENDRESULT \"Printed\", \"\", \"\", \"\", \"\", \"PASS\"\n");
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  w->show();
+  testsupport::LogCapture log;
+
+  QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+
+  const std::string taken = printer.read(UnreadPrinter::kEarlierJob + 14);
+  EXPECT_EQ(taken.size(), UnreadPrinter::kEarlierJob + 14);
+  EXPECT_EQ(taken.substr(std::min(taken.size(), UnreadPrinter::kEarlierJob)), "Result: PASS\r\n");
+  const std::vector<std::string> rows = resultRows(*w);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "Printed"), 1) << ::testing::PrintToString(rows);
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
+  EXPECT_TRUE(log.messages("Menue", "ERROR").empty()) << ::testing::PrintToString(log.messages("Menue", "ERROR"));
+  EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
+}
+
 // The reset after a stopped print program is a reset's: its read waits the answer at the port's own
 // time-out, though the Stop came before it and the answer comes later than a stopped wait lasts.
 TEST_F(PrintProgramStop, TheResetAfterAStoppedProgramWaitsItsAnswerAtThePortsOwnTimeOut) {
@@ -449,11 +525,14 @@ TEST_F(PrintProgramStop, TheResetAfterAStoppedProgramWaitsItsAnswerAtThePortsOwn
       << ::testing::PrintToString(notes);
 }
 
-// How the print program waits between its OPEN and its CLOSE, and how the Stop comes there.
+// How the print program waits between its OPEN and its CLOSE, and how the Stop comes there: in a
+// dialog (clicked while it is up; an INPUT's dialog ends on the Stop, a list is closed by the
+// technician after it), or 300 ms into a WAIT. The output's name may be a link to the earlier result.
 struct WaitInTheOutput {
   const char* name;
   const char* line;
-  bool dialog;
+  enum class Dialog { None, EndsOnTheStop, ClosedAfterTheStop } dialog;
+  bool throughALink;
 };
 void PrintTo(const WaitInTheOutput& wait, std::ostream* os) { *os << wait.name; }
 
@@ -465,8 +544,18 @@ class PrintProgramStoppedWithItsOutputOpen : public PrintProgramStop,
 // screen carry the steps' verdict and failure codes and say that no print-out was written. The next
 // run writes its own print-out.
 TEST_P(PrintProgramStoppedWithItsOutputOpen, LeavesTheEarlierResultFileWhole) {
+  using Dialog = WaitInTheOutput::Dialog;
   const std::string earlier = "TEST REPORT xxxxxxxxxxxxxxx\r\nResult: FAIL (1 failed) 9-0,\r\n";
-  station.write("Results/xxxxxxxxxxxxxxx.txt", earlier);
+  const std::filesystem::path results = station.folder() / "Results";
+  std::set<std::string> stored{"xxxxxxxxxxxxxxx.txt", "report summary.csv"};
+  std::string earlierFile = "Results/xxxxxxxxxxxxxxx.txt";
+  if (GetParam().throughALink) {
+    earlierFile = "Results/earlier.txt";
+    stored.insert("earlier.txt");
+    std::filesystem::create_directories(results);
+    std::filesystem::create_symlink("earlier.txt", results / "xxxxxxxxxxxxxxx.txt");
+  }
+  station.write(earlierFile, earlier);
   // A step that fails with its failure code: a T790 word on a station without a T790 session.
   station.write("Data/Scripts/DEMO.RBT", "FIXTEXT,Demonstration station\nT790_CONNECT\nTIME_STAMP,Test finished\n");
   const std::string original = station.read("Data/Utils/wa_PRT.rbs");
@@ -475,22 +564,41 @@ TEST_P(PrintProgramStoppedWithItsOutputOpen, LeavesTheEarlierResultFileWhole) {
   std::unique_ptr<CMenueDlg> w = station.moduleWindow();
   w->show();
 
-  if (GetParam().dialog) {
-    runtest::onModal([&](QWidget* list) {
+  if (GetParam().dialog != Dialog::None) {
+    QString shownId;
+    bool endedByTheStop = false;
+    runtest::onModal([&](QWidget* dialog) {
+      shownId = dialog->objectName();
       clickStop();
-      qobject_cast<QDialog*>(list)->reject();
+      if (GetParam().dialog == Dialog::ClosedAfterTheStop) {
+        qobject_cast<QDialog*>(dialog)->reject();
+        return;
+      }
+      QPointer<QWidget> shown(dialog);
+      QDeadlineTimer deadline(5000);
+      while (shown && shown->isVisible() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      endedByTheStop = !shown || !shown->isVisible();
     });
     QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
+    // The run's input dialog (135) or list (152).
+    EXPECT_EQ(shownId, GetParam().dialog == Dialog::EndsOnTheStop ? QStringLiteral("135") : QStringLiteral("152"));
+    if (GetParam().dialog == Dialog::EndsOnTheStop) {
+      EXPECT_TRUE(endedByTheStop) << "the dialog stayed after the Stop";
+      // INPUT ends with its error for the Stop, told in the program's box.
+      EXPECT_EQ(std::count_if(station.boxes.boxes.begin(), station.boxes.boxes.end(),
+                              [](const RecordingBoxService::Box& box) { return box.text.contains("USER BREAK"); }),
+                1);
+    }
   } else {
     StopInTheProgram stop;
     stop.run(*w);
     ASSERT_NE(stop.stoppedAt, StopInTheProgram::Clock::time_point{});
   }
 
-  EXPECT_EQ(station.read("Results/xxxxxxxxxxxxxxx.txt"), earlier);
-  EXPECT_EQ(filesIn(station.folder() / "Results"),
-            (std::set<std::string>{"xxxxxxxxxxxxxxx.txt", "report summary.csv"}));
+  EXPECT_EQ(station.read(earlierFile), earlier);
+  EXPECT_EQ(filesIn(results), stored);
   const std::vector<std::string> rows = resultRows(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 0) << ::testing::PrintToString(rows);
   CTabRunning* tab = w->runningTab();
@@ -512,12 +620,26 @@ TEST_P(PrintProgramStoppedWithItsOutputOpen, LeavesTheEarlierResultFileWhole) {
   EXPECT_NE(next.find("T790_CONNECT has no handler"), std::string::npos) << next;
   EXPECT_NE(next.find("Result: FAIL (1 failed) 9-0,"), std::string::npos) << next;
   EXPECT_NE(next, earlier);
+  // Written through the link: the link stays, and the file it leads to holds the new print-out.
+  if (GetParam().throughALink) {
+    EXPECT_TRUE(std::filesystem::is_symlink(results / "xxxxxxxxxxxxxxx.txt"));
+    EXPECT_EQ(station.read(earlierFile), next);
+    EXPECT_EQ(filesIn(results), stored);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PrintProgramStop, PrintProgramStoppedWithItsOutputOpen,
-    ::testing::Values(WaitInTheOutput{"Wait", "WAIT 4000\n", false},
-                      WaitInTheOutput{"ListBox", "choice = LISTBOX \"Pick one\", \"A~B\"\n", true}),
+    ::testing::Values(
+        WaitInTheOutput{"Wait", "WAIT 4000\n", WaitInTheOutput::Dialog::None, false},
+        WaitInTheOutput{"WaitThroughALink", "WAIT 4000\n", WaitInTheOutput::Dialog::None, true},
+        WaitInTheOutput{"ListBox", "choice = LISTBOX \"Pick one\", \"A~B\"\n",
+                        WaitInTheOutput::Dialog::ClosedAfterTheStop, false},
+        WaitInTheOutput{"ListBoxThroughALink", "choice = LISTBOX \"Pick one\", \"A~B\"\n",
+                        WaitInTheOutput::Dialog::ClosedAfterTheStop, true},
+        WaitInTheOutput{"Input", "INPUT \"Fixture number\", N$\n", WaitInTheOutput::Dialog::EndsOnTheStop, false},
+        WaitInTheOutput{"PasswordInput", "INPUT *, \"Fixture password\", P$\n",
+                        WaitInTheOutput::Dialog::EndsOnTheStop, false}),
     [](const ::testing::TestParamInfo<WaitInTheOutput>& info) { return std::string(info.param.name); });
 
 }  // namespace printprogramstop
