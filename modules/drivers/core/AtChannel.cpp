@@ -3,6 +3,7 @@
 // atPort. The channel never opens the port and never changes its settings.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -66,7 +67,7 @@ bool settleOwedAnswer(platform::serial::PortHandle port, const log4cxx::LoggerPt
         long n = platform::serial::readPort(port, buffer, size, wait);
         // The LF of a CR LF that an earlier read cut is no line end of the owed answer.
         if (n > 0 && std::exchange(line.dropLeadingLf, false) && buffer[0] == '\n')
-          std::copy(buffer + 1, buffer + n--, buffer);
+          std::memmove(buffer, buffer + 1, static_cast<size_t>(--n));
         return n;
       });
   // The rest of what came (the LF of a CR LF among it) is no answer of the next line.
