@@ -2,10 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <tuple>
 #include <utility>
+
+#include "platform/clock/clock.h"
+#include "platform/waits/onewait.h"
 
 namespace platform::serial {
 namespace {
@@ -46,6 +50,61 @@ LineState& lineOf(PortHandle port) {
     return l.unknown;
   }
   return l.lines[keyOf(st)];
+}
+
+DrainEnd drainOwedAnswer(LineState& state, int64_t untilMs, size_t mostBytes,
+                         const std::function<void(const std::string&)>& sendLine,
+                         const std::function<long(char*, size_t, waits::Wait&)>& readSome) {
+  DrainEnd end;
+  const bool synchronise =
+      !state.identity.empty() && (state.identitiesOwed > 0 || state.owedCommand != kIdentityQuery);
+  // An identity asked by a drain that the Stop ended is still to come: it is waited for, not asked again.
+  if (synchronise && state.identitiesOwed == 0) {
+    sendLine(kIdentityQuery);
+    state.identitiesOwed = 1;
+  }
+  waits::Wait wait;
+  constexpr size_t kShown = 200;
+  std::string line;
+  bool lineTooLong = false;
+  size_t total = 0;
+  char buffer[256];
+  bool settled = false;
+  while (!settled && total < mostBytes && platform::msSinceStart() < untilMs) {
+    const long n = readSome(buffer, sizeof buffer, wait);
+    if (n < 0 || wait.ended()) break;
+    const auto count = static_cast<size_t>(n);
+    total += count;
+    if (count > 0) end.last = buffer[count - 1];
+    end.shown.append(buffer, std::min(count, kShown - std::min(kShown, end.shown.size())));
+    for (size_t i = 0; i < count && !settled; ++i) {
+      const char c = buffer[i];
+      if (c != '\r' && c != '\n') {
+        // Only a line as long as the identity can be it.
+        if (line.size() <= state.identity.size())
+          line += c;
+        else
+          lineTooLong = true;
+        continue;
+      }
+      // Settled at a line end, or, synchronising, once every identity asked for has come.
+      if (!synchronise)
+        settled = true;
+      else if (!lineTooLong && line == state.identity && state.identitiesOwed > 0)
+        settled = --state.identitiesOwed == 0;
+      line.clear();
+      lineTooLong = false;
+    }
+  }
+  if (!settled && wait.ended()) {
+    state.owedUntilMs = untilMs;
+    end.how = Drain::Ended;
+    return end;
+  }
+  state.owedUntilMs = 0;
+  state.identitiesOwed = 0;
+  end.how = settled ? Drain::Settled : Drain::NotInItsTime;
+  return end;
 }
 
 }  // namespace platform::serial

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/serial/serial.h"
@@ -28,5 +30,32 @@ struct LineState {
 // The state of the line that port is open on, made at its first use. The reference stays valid for
 // the program's life; the line's users take turns (one exchange at a time), as they do on the line.
 LineState& lineOf(PortHandle port);
+
+// The query a drain asks a device whose identity the line has carried.
+inline constexpr const char* kIdentityQuery = "*IDN?";
+
+// How a drain of an owed answer ended: the answer settled, its time over first (nothing is owed
+// any more either way), or the drain's wait ended (a Stop, a Cancel, the close: still owed).
+enum class Drain { Settled, NotInItsTime, Ended };
+struct DrainEnd {
+  Drain how = Drain::NotInItsTime;
+  char last = 0;      // the last byte dropped (0 for none)
+  std::string shown;  // the head of what was dropped, for the log
+};
+
+// Drops what the device on a line still owes (state), at most until untilMs (on
+// platform::msSinceStart) and at most mostBytes. The drain is part of the command it comes before:
+// its waits are that command's (a Stop ends them; inside a reset they are the reset's). A device
+// whose identity the line has carried is asked it again (kIdentityQuery, written by sendLine as it
+// is) and everything up to the line that is its identity is dropped: a device answers in order, so
+// what comes before it is what it still owed. Otherwise what comes is dropped up to a line end.
+// readSome(buffer, size, wait) is one read of the line at its own time-outs: the bytes read, 0 for
+// none, negative when it failed. Each byte is looked at once and only the line under way is kept,
+// so a device that floods the line costs no more than the bytes it sends. A drain that its wait
+// ended leaves the answer owed until untilMs (and the identity it asked for owed with it); any
+// other end leaves nothing owed.
+DrainEnd drainOwedAnswer(LineState& state, int64_t untilMs, size_t mostBytes,
+                         const std::function<void(const std::string&)>& sendLine,
+                         const std::function<long(char*, size_t, waits::Wait&)>& readSome);
 
 }  // namespace platform::serial

@@ -109,77 +109,25 @@ class TransportBase : public TransportInterface {
   void attachLine(platform::serial::LineState& state) { line_ = &state; }
   platform::serial::LineState& line() { return *line_; }
 
-  // How a drain of an owed answer ended.
-  enum class Drain { Settled, NotInItsTime, Ended };
-  // Drops what a device on a line that cannot be opened afresh still owes, at most until untilMs and
-  // at most mostBytes. The drain is part of the command it comes before: its waits are that
-  // command's (a Stop ends them; inside a reset they are the reset's). A device whose identity the
-  // link has carried is asked it again ("*IDN?", written by sendLine as it is) and everything up
-  // to the line that is its identity is dropped: a device answers in order, so what comes before it
-  // is what it still owed. Otherwise what comes is dropped up to a line end. readSome(buffer, size,
-  // wait) is one read of the line at its own time-outs: the bytes read, 0 for none, negative when
-  // it failed. Each byte is looked at once and only the line under way is kept, so a device that
-  // floods the line costs no more than the bytes it sends. A drain that its wait ended leaves the
-  // answer owed until untilMs (and the identity it asked for owed with it); any other end leaves
-  // nothing owed. *last is the last byte dropped (0 for none).
+  using Drain = platform::serial::Drain;
+  // Drops what the device on the line still owes (platform::serial::drainOwedAnswer, on the line
+  // this link is attached to) and logs what was dropped. *last is the last byte dropped (0 for none).
   template <class SendLine, class ReadSome>
   Drain dropOwedAnswer(int64_t untilMs, size_t mostBytes, SendLine sendLine, ReadSome readSome, char* last) {
-    platform::serial::LineState& state = *line_;
-    *last = 0;
-    const bool synchronise =
-        !state.identity.empty() && (state.identitiesOwed > 0 || state.owedCommand != kIdentityQuery);
-    // An identity asked by a drain that the Stop ended is still to come: it is waited for, not asked again.
-    if (synchronise && state.identitiesOwed == 0) {
-      sendLine(kIdentityQuery);
-      state.identitiesOwed = 1;
+    const platform::serial::DrainEnd end =
+        platform::serial::drainOwedAnswer(*line_, untilMs, mostBytes, sendLine, readSome);
+    *last = end.last;
+    if (end.how == Drain::Ended) {
+      logger->warn("The settle of the answer a stopped exchange (" + line_->owedCommand +
+                   ") still owes was ended: it stays owed; dropped so far: " + end.shown);
+    } else {
+      logger->warn("The answer a stopped exchange (" + line_->owedCommand + ") still owed was dropped" +
+                   (end.how == Drain::Settled ? "" : " (not settled in its time)") + ": " + end.shown);
     }
-    platform::waits::Wait wait;
-    constexpr size_t kShown = 200;
-    std::string shown, line;
-    bool lineTooLong = false;
-    size_t total = 0;
-    char buffer[256];
-    bool settled = false;
-    while (!settled && total < mostBytes && platform::msSinceStart() < untilMs) {
-      const long n = readSome(buffer, sizeof buffer, wait);
-      if (n < 0 || wait.ended()) break;
-      const auto count = static_cast<size_t>(n);
-      total += count;
-      if (count > 0) *last = buffer[count - 1];
-      shown.append(buffer, std::min(count, kShown - std::min(kShown, shown.size())));
-      for (size_t i = 0; i < count && !settled; ++i) {
-        const char c = buffer[i];
-        if (c != '\r' && c != '\n') {
-          // Only a line as long as the identity can be it.
-          if (line.size() <= state.identity.size())
-            line += c;
-          else
-            lineTooLong = true;
-          continue;
-        }
-        // Settled at a line end, or, synchronising, once every identity asked for has come.
-        if (!synchronise)
-          settled = true;
-        else if (!lineTooLong && line == state.identity && state.identitiesOwed > 0)
-          settled = --state.identitiesOwed == 0;
-        line.clear();
-        lineTooLong = false;
-      }
-    }
-    if (!settled && wait.ended()) {
-      state.owedUntilMs = untilMs;
-      logger->warn("The settle of the answer a stopped exchange (" + state.owedCommand +
-                   ") still owes was ended: it stays owed; dropped so far: " + shown);
-      return Drain::Ended;
-    }
-    state.owedUntilMs = 0;
-    state.identitiesOwed = 0;
-    logger->warn("The answer a stopped exchange (" + state.owedCommand + ") still owed was dropped" +
-                 (settled ? "" : " (not settled in its time)") + ": " + shown);
-    return settled ? Drain::Settled : Drain::NotInItsTime;
+    return end.how;
   }
 
-  static constexpr const char* kIdentityQuery = "*IDN?";
+  static constexpr const char* kIdentityQuery = platform::serial::kIdentityQuery;
   // The length of a line sent without its line end.
   static size_t withoutLineEnd(const std::string& sent) {
     size_t end = sent.size();

@@ -254,4 +254,52 @@ TEST_F(AtChannelTest, EndClosesOnceAndLogsOnlyWhenItClosed) {
   platform::serial::closePort(again);
 }
 
+// A read that ends without its answer leaves it owed on the line, by whatever cause; the answer
+// then comes (150 ms later), and the phone's answer to the next line comes 300 ms after it, as a
+// phone answers in order: the next line waits for the owed answer, drops it, and its own read
+// takes its own answer. The port's reads last 100 ms, one whole answer's time 1 s.
+TEST_F(AtChannelTest, AnAnswerAReadGaveUpOnIsDroppedBeforeTheNextLine) {
+  struct Case {
+    const char* cause;
+    Pieces first;  // what the phone sends for the read that gives up
+    bool stop;     // a Stop ends that read
+    Pieces rest;   // then: the rest of the owed answer, and the next line's answer
+  } cases[] = {
+      {"its own empty reads", {}, false, {{150, "+CSQ: 21,0\r\n"}, {300, "354400000000002\r\n"}}},
+      {"its megabyte cap",
+       {{0, std::string((size_t{1} << 20) + 1000, 'x')}},
+       false,
+       {{150, "x,21,0\r\n"}, {300, "354400000000002\r\n"}}},
+      {"a Stop", {}, true, {{150, "+CSQ: 21,0\r\n"}, {300, "354400000000002\r\n"}}},
+      {"a Stop after a CR", {{0, "+CSQ: 21,0\r"}}, true, {{150, "\n"}, {300, "354400000000002\r\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    drivertest::ScriptedPhone device;
+    auto port = device.openPort(5, 100);
+    ASSERT_NE(port, platform::serial::kInvalidPort);
+    m.atPort = platform::serial::portToOpaque(port);
+    m.atAppendCrLf = true;
+    device.play(c.first);
+    int code = 0;
+    if (c.stop) {
+      // The Stop at the fifth pump, once the first bytes have come.
+      device.waitPlayed();
+      heldwait::run(true, [&] { code = transportCode([&] { m.AtComReceive(); }); }, [] {});
+      runhooks::setMessagePump(&Pump::pump);
+    } else {
+      code = transportCode([&] { m.AtComReceive(); });
+    }
+    EXPECT_EQ(code, 10076);
+    device.waitPlayed();
+    device.play(c.rest);
+    m.AtComSend({"AT+CGSN"});
+    std::string answer;
+    EXPECT_EQ(transportCode([&] { answer = m.AtComReceive(); }), 0);
+    EXPECT_EQ(answer, "354400000000002\r\n");
+    device.waitPlayed();
+    m.AtComEnd();
+  }
+}
+
 }  // namespace
