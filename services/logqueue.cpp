@@ -5,6 +5,7 @@
 #include <log4cxx/level.h>
 #include <log4cxx/logger.h>
 #include <log4cxx/logmanager.h>
+#include <log4cxx/private/appenderskeleton_priv.h>
 #include <log4cxx/spi/loggingevent.h>
 
 #include <algorithm>
@@ -79,63 +80,69 @@ class PassOn : public AppenderSkeleton {
   std::shared_ptr<Tally> tally_;
 };
 
-class PeerQueue;
-// The queues made, kept while they are open: the library's own close of a queue waits for its
-// thread, which may wait on the peer for ever; a queue kept here is never destroyed (nor its
-// thread waited for) at the program's end.
+// The library's queues made, kept while they are open: the library's close of a queue waits for
+// its thread, which may wait on the peer for ever, and so does its destructor; a queue kept here is
+// never destroyed (nor its thread waited for) at the program's end.
 std::mutex& queuesMutex() {
   static std::mutex mutex;
   return mutex;
 }
-std::vector<std::shared_ptr<PeerQueue>>& openQueues() {
-  static auto* queues = new std::vector<std::shared_ptr<PeerQueue>>;
+std::vector<std::shared_ptr<AsyncAppender>>& openQueues() {
+  static auto* queues = new std::vector<std::shared_ptr<AsyncAppender>>;
   return *queues;
 }
 
-// The library's AsyncAppender, that queues no more than kQueuedRecords and never waits to queue one.
-class PeerQueue : public AsyncAppender {
+// In front of the library's AsyncAppender: it lets no more than kQueuedRecords wait in the queue,
+// so that the library never waits to queue one, and drops the others.
+class PeerQueue : public AppenderSkeleton {
  public:
   DECLARE_LOG4CXX_OBJECT(PeerQueue)
   BEGIN_LOG4CXX_CAST_MAP()
   LOG4CXX_CAST_ENTRY(PeerQueue)
-  LOG4CXX_CAST_ENTRY_CHAIN(AsyncAppender)
+  LOG4CXX_CAST_ENTRY_CHAIN(AppenderSkeleton)
   END_LOG4CXX_CAST_MAP()
 
-  PeerQueue() : tally_(std::make_shared<Tally>()) {}
-  explicit PeerQueue(std::shared_ptr<Tally> tally) : tally_(std::move(tally)) {
+  PeerQueue() = default;
+  PeerQueue(const AppenderPtr& peer, std::shared_ptr<Tally> tally)
+      : tally_(std::move(tally)), queue_(std::make_shared<AsyncAppender>()) {
+    setName(peer->getName());
+    queue_->setName(peer->getName());
     // Room for every record the count lets through: the library neither waits nor drops.
-    setBufferSize(kQueuedRecords + 1);
-    setBlocking(false);
+    queue_->setBufferSize(kQueuedRecords + 1);
+    queue_->setBlocking(false);
+    queue_->addAppender(std::make_shared<PassOn>(peer, tally_));
+    std::lock_guard<std::mutex> lock(queuesMutex());
+    openQueues().push_back(queue_);
+  }
+  ~PeerQueue() override { finalize(); }
+
+  bool requiresLayout() const override { return false; }
+
+  // An idle queue closes at once; one whose appender has records to take, or waits on its peer, is
+  // closed by a thread of its own, which the caller does not wait for.
+  void close() override {
+    if (!queue_ || m_priv->closed) return;
+    m_priv->closed = true;
+    {
+      std::lock_guard<std::mutex> lock(queuesMutex());
+      std::erase(openQueues(), queue_);
+    }
+    if (tally_->queued.load() == 0 && !tally_->passing.load()) {
+      queue_->close();
+      return;
+    }
+    std::thread([queue = queue_] { queue->close(); }).detach();
   }
 
+ protected:
   void append(const spi::LoggingEventPtr& event, helpers::Pool& pool) override {
+    if (!queue_) return;
     if (tally_->queued.load() >= kQueuedRecords) {
       drop();
       return;
     }
     ++tally_->queued;
-    AsyncAppender::append(event, pool);
-  }
-
-  // An idle queue closes at once; one whose appender holds records, or waits on its peer, is
-  // closed by a thread of its own, which the caller does not wait for.
-  void close() override {
-    std::shared_ptr<PeerQueue> self;
-    {
-      std::lock_guard<std::mutex> lock(queuesMutex());
-      auto& queues = openQueues();
-      const auto at =
-          std::find_if(queues.begin(), queues.end(), [this](const std::shared_ptr<PeerQueue>& q) { return q.get() == this; });
-      if (at != queues.end()) {
-        self = *at;
-        queues.erase(at);
-      }
-    }
-    if (!self || (tally_->queued.load() == 0 && !tally_->passing.load())) {
-      AsyncAppender::close();
-      return;
-    }
-    std::thread([self] { self->AsyncAppender::close(); }).detach();
+    queue_->doAppend(event, pool);
   }
 
  private:
@@ -153,6 +160,7 @@ class PeerQueue : public AsyncAppender {
   }
 
   std::shared_ptr<Tally> tally_;
+  std::shared_ptr<AsyncAppender> queue_;
 };
 
 const helpers::Class& PassOn::getClass() const { return getStaticClass(); }
@@ -193,16 +201,7 @@ void putBehindQueues(const std::map<std::string, std::string>& placeOf) {
                       " does not take its records as fast as they are logged (its peer does not read them): its "
                       "records are dropped while " +
                       std::to_string(kQueuedRecords) + " wait for it.";
-        auto made_queue = std::make_shared<PeerQueue>(tally);
-        made_queue->setName(name);
-        made_queue->addAppender(std::make_shared<PassOn>(made, tally));
-        helpers::Pool pool;
-        made_queue->activateOptions(pool);
-        {
-          std::lock_guard<std::mutex> lock(queuesMutex());
-          openQueues().push_back(made_queue);
-        }
-        queue = made_queue;
+        queue = std::make_shared<PeerQueue>(made, tally);
       }
       logger->removeAppender(made);
       logger->addAppender(queue);
