@@ -23,6 +23,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "logguard.h"
@@ -142,6 +143,36 @@ class KeyLines {
   std::string file_;
   std::map<LogString, int> lines_;
 };
+
+// Loads the properties file's text into the properties, a piece of whole lines at a time (a line
+// and the lines it goes on in, as KeyLines reads them): the library's load takes time that grows
+// as the square of the text it is given at once. A key given again takes the later value, as in
+// one load.
+void loadInPieces(helpers::Properties& properties, const std::string& text) {
+  constexpr size_t kPiece = 4096;
+  size_t begins = 0;
+  bool goesOn = false;
+  for (size_t at = 0; at < text.size();) {
+    const size_t newline = text.find('\n', at);
+    const size_t ends = newline == std::string::npos ? text.size() : newline + 1;
+    std::string_view line(text.data() + at, ends - at);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    const size_t first = line.find_first_not_of(" \t\f");
+    const bool comment = !goesOn && first != std::string_view::npos && (line[first] == '#' || line[first] == '!');
+    size_t slashes = 0;
+    while (slashes < line.size() && line[line.size() - 1 - slashes] == '\\') ++slashes;
+    goesOn = !comment && slashes % 2 == 1;
+    at = ends;
+    if ((!goesOn && at - begins >= kPiece) || at == text.size()) {
+      // A load empties what it loads into: each piece is loaded on its own, the later lines last.
+      helpers::Properties piece;
+      piece.load(std::make_shared<helpers::ByteArrayInputStream>(
+          std::vector<unsigned char>(text.begin() + static_cast<long>(begins), text.begin() + static_cast<long>(at))));
+      for (const LogString& key : piece.propertyNames()) properties.setProperty(key, piece.getProperty(key));
+      begins = at;
+    }
+  }
+}
 
 bool isLoggerKey(const LogString& key) {
   return key == "log4j.rootLogger" || key == "log4j.rootCategory" || key.starts_with("log4j.logger.") ||
@@ -821,7 +852,7 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
     if (!in) return false;
     text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) return false;
-    raw.load(std::make_shared<helpers::ByteArrayInputStream>(std::vector<unsigned char>(text.begin(), text.end())));
+    loadInPieces(raw, text);
   } catch (const std::exception&) {
     return false;
   }

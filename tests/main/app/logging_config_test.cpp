@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -540,6 +541,65 @@ TEST(LoggingToAFileNamedThroughAVariable, IsWrittenWhereTheSubstitutedNameSays) 
   }
   ::unsetenv("TALVIR_TEST_LOGDIR");
   ::unsetenv("TALVIR_TEST_RELATIVE");
+}
+
+// A configuration with many appenders the logging library refuses (a rolling policy without its
+// pattern), each with its own file and Append=false, and one refused appender with thousands of
+// option lines: finding the refused lines opens none of the appenders' files, costs about as much
+// as configuring each line once, and every refused appender appends to log.txt. Each appender's
+// file and log.txt keep what they held.
+TEST(LoggingWithManyRefusedAppenders, FindsTheirLinesAtOnceAndEmptiesNoFile) {
+  const auto refusedAppender = [](const std::string& name) {
+    return "log4j.appender." + name + "=org.apache.log4j.rolling.RollingFileAppender\nlog4j.appender." + name +
+           ".rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\nlog4j.appender." + name + ".File=" +
+           name + ".log\nlog4j.appender." + name + ".Append=false\nlog4j.appender." + name +
+           ".layout=org.apache.log4j.PatternLayout\nlog4j.appender." + name + ".layout.ConversionPattern=" +
+           logtest::kShippedPattern + "\n";
+  };
+  struct Case {
+    const char* what;
+    int appenders;
+    int optionLines;  // of the first appender
+  };
+  for (const Case c : {Case{"200 refused appenders", 200, 0}, Case{"one with 6000 option lines", 1, 6000}}) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir dir;
+    std::string root = "log4j.rootLogger=INFO";
+    std::string configuration;
+    for (int i = 0; i < c.appenders; ++i) {
+      const std::string name = "a" + std::to_string(i);
+      root += ", " + name;
+      configuration += refusedAppender(name);
+      dir.write(name + ".log", "what " + name + " held\n");
+    }
+    for (int i = 0; i < c.optionLines; ++i)
+      configuration += "log4j.appender.a0.BufferSize" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    const std::string earlier = "2026-12-30 08:00:00,000 INFO  [Menue] an earlier session's record (x.cpp:1)\n";
+    dir.write("log.txt", earlier);
+    const fs::path properties = dir.write("logging.properties", root + "\n" + configuration);
+    std::vector<std::string> told;
+    logsetup::setFailureHook([&](const std::string& text) { told.push_back(text); });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(logsetup::configureFromFile(properties, dir.path()));
+    const auto took = std::chrono::steady_clock::now() - started;
+    logsetup::setFailureHook(nullptr);
+    LOG4CXX_INFO(menue(), "a record of " << c.what);
+    log4cxx::LogManager::resetConfiguration();
+    // Configuring them once takes about a tenth of this; searching the lines by trials of every
+    // line left out took minutes.
+    EXPECT_LT(took, std::chrono::seconds(3));
+    ASSERT_EQ(told.size(), static_cast<size_t>(c.appenders));
+    EXPECT_EQ(told[0], "The log appender a0 in line 3 of " + properties.string() +
+                           " is refused by the logging library (a TimeBasedRollingPolicy without a FileNamePattern): it "
+                           "logs to " + (dir.path() / "log.txt").string() + " as a FileAppender instead.");
+    for (int i = 0; i < c.appenders; ++i) {
+      const std::string name = "a" + std::to_string(i);
+      EXPECT_EQ(testsupport::readFile(dir.path() / (name + ".log")), "what " + name + " held\n");
+    }
+    const std::string text = testsupport::readFile(dir.path() / "log.txt");
+    EXPECT_TRUE(text.starts_with(earlier)) << text.substr(0, 300);
+    EXPECT_NE(text.find("INFO  [Menue] a record of " + std::string(c.what), earlier.size()), std::string::npos);
+  }
 }
 
 }  // namespace
