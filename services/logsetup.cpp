@@ -501,8 +501,17 @@ void guardAppender(helpers::Properties& values, const Appender& a, const KeyLine
       asFileAppender(isOfClass + ", which the logging library cannot make");
       return;
     }
-    const LogString datePattern = values.getProperty(a.key + ".datePattern");
-    if (!datePattern.empty()) values.setProperty(a.key + ".fileDatePattern", datePattern);
+    // It names the files it rolls over to by its file followed by the date: a ".." in the date
+    // pattern goes up from there.
+    const LogString datePatternKey = optionKey(values, a.key, "datePattern");
+    const LogString datePattern = values.getProperty(datePatternKey);
+    const std::string fault =
+        datePattern.empty() ? std::string() : patternFault(file.string() + "%d{" + datePattern + "}", logFolders(folder));
+    if (!fault.empty())
+      tellFailure("The log appender " + a.name + " in " + lines.of(datePatternKey) + " names " + fault +
+                  ": its date pattern is left out.");
+    else if (!datePattern.empty())
+      values.setProperty(a.key + ".fileDatePattern", datePattern);
     values.setProperty(a.key, guard::kRollingFileAppender);
     withAFile(false);
     return;

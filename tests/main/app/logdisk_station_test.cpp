@@ -278,6 +278,12 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
        appender + "12 of {P} names {S}/w%i/../../elsewhere/x.log" + leadsOutAfterAConversion +
            ": its rolling policy is left out.",
        Case::Own, [](const fs::path& station) { fs::create_directories(station / "w1"); }},
+      {"a daily-rolling date pattern that leads out",
+       "log4j.appender.file=org.apache.log4j.DailyRollingFileAppender\n"
+       "log4j.appender.file.datePattern='.'yyyy'/../../../elsewhere/x.log'\n",
+       appender + "11 of {P} names {LOG}%d{'.'yyyy'/../../../elsewhere/x.log'}" + leadsOutAfterAConversion +
+           ": its date pattern is left out.",
+       Case::Own},
       {"a rolling pattern the library compresses",
        "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
        "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n"

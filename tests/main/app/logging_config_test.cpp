@@ -549,9 +549,12 @@ TEST(LoggingToAFileNamedThroughAVariable, IsWrittenWhereTheSubstitutedNameSays) 
 // as configuring each line once, and every refused appender appends to log.txt. Each appender's
 // file and log.txt keep what they held.
 TEST(LoggingWithManyRefusedAppenders, FindsTheirLinesAtOnceAndEmptiesNoFile) {
-  const auto refusedAppender = [](const std::string& name) {
+  // With refused false, the same appender with the pattern its policy rolls over by.
+  const auto refusedAppender = [](const std::string& name, bool refused = true) {
     return "log4j.appender." + name + "=org.apache.log4j.rolling.RollingFileAppender\nlog4j.appender." + name +
-           ".rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\nlog4j.appender." + name + ".File=" +
+           ".rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n" +
+           (refused ? "" : "log4j.appender." + name + ".rollingPolicy.FileNamePattern=" + name + "-%d{yyyy}.log\n") +
+           "log4j.appender." + name + ".File=" +
            name + ".log\nlog4j.appender." + name + ".Append=false\nlog4j.appender." + name +
            ".layout=org.apache.log4j.PatternLayout\nlog4j.appender." + name + ".layout.ConversionPattern=" +
            logtest::kShippedPattern + "\n";
@@ -563,20 +566,37 @@ TEST(LoggingWithManyRefusedAppenders, FindsTheirLinesAtOnceAndEmptiesNoFile) {
   };
   for (const Case c : {Case{"200 refused appenders", 200, 0}, Case{"one with 6000 option lines", 1, 6000}}) {
     SCOPED_TRACE(c.what);
-    testsupport::TempDir dir;
-    std::string root = "log4j.rootLogger=INFO";
-    std::string configuration;
-    for (int i = 0; i < c.appenders; ++i) {
-      const std::string name = "a" + std::to_string(i);
-      root += ", " + name;
-      configuration += refusedAppender(name);
-      dir.write(name + ".log", "what " + name + " held\n");
+    // The configuration's text, with the appenders refused or not.
+    const auto configurationOf = [&](bool refused) {
+      std::string root = "log4j.rootLogger=INFO";
+      std::string appenders;
+      for (int i = 0; i < c.appenders; ++i) {
+        root += ", a" + std::to_string(i);
+        appenders += refusedAppender("a" + std::to_string(i), refused);
+      }
+      for (int i = 0; i < c.optionLines; ++i)
+        appenders += "log4j.appender.a0.BufferSize" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+      return root + "\n" + appenders;
+    };
+    // What the same configuration takes with nothing refused: the library configured once.
+    std::chrono::steady_clock::duration once{};
+    {
+      testsupport::TempDir dir;
+      const fs::path properties = dir.write("logging.properties", configurationOf(false));
+      logsetup::setFailureHook([](const std::string&) {});
+      const auto started = std::chrono::steady_clock::now();
+      EXPECT_TRUE(logsetup::configureFromFile(properties, dir.path()));
+      once = std::chrono::steady_clock::now() - started;
+      logsetup::setFailureHook(nullptr);
+      log4cxx::LogManager::resetConfiguration();
     }
-    for (int i = 0; i < c.optionLines; ++i)
-      configuration += "log4j.appender.a0.BufferSize" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    testsupport::TempDir dir;
+    for (int i = 0; i < c.appenders; ++i)
+      dir.write("a" + std::to_string(i) + ".log", "what a" + std::to_string(i) + " held\n");
+    const std::string configuration = configurationOf(true);
     const std::string earlier = "2026-12-30 08:00:00,000 INFO  [Menue] an earlier session's record (x.cpp:1)\n";
     dir.write("log.txt", earlier);
-    const fs::path properties = dir.write("logging.properties", root + "\n" + configuration);
+    const fs::path properties = dir.write("logging.properties", configuration);
     std::vector<std::string> told;
     logsetup::setFailureHook([&](const std::string& text) { told.push_back(text); });
     const auto started = std::chrono::steady_clock::now();
@@ -585,9 +605,11 @@ TEST(LoggingWithManyRefusedAppenders, FindsTheirLinesAtOnceAndEmptiesNoFile) {
     logsetup::setFailureHook(nullptr);
     LOG4CXX_INFO(menue(), "a record of " << c.what);
     log4cxx::LogManager::resetConfiguration();
-    // Configuring them once takes about a tenth of this; searching the lines by trials of every
-    // line left out took minutes.
-    EXPECT_LT(took, std::chrono::seconds(3));
+    // Trying each appender once and halving its lines costs a few times configuring them once;
+    // trials of every line left out in turn took minutes.
+    EXPECT_LT(took, 4 * once + std::chrono::seconds(1))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms against "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(once).count() << " ms";
     ASSERT_EQ(told.size(), static_cast<size_t>(c.appenders));
     EXPECT_EQ(told[0], "The log appender a0 in line 3 of " + properties.string() +
                            " is refused by the logging library (a TimeBasedRollingPolicy without a FileNamePattern): it "
