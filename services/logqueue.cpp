@@ -163,24 +163,17 @@ class PeerQueue : public AppenderSkeleton {
   std::shared_ptr<AsyncAppender> queue_;
 };
 
+// Never made by the library from a class name: they are not registered.
 const helpers::Class& PassOn::getClass() const { return getStaticClass(); }
 const helpers::Class& PassOn::getStaticClass() {
   static ClazzPassOn theClass;
   return theClass;
-}
-const helpers::ClassRegistration& PassOn::registerClass() {
-  static helpers::ClassRegistration registration(PassOn::getStaticClass);
-  return registration;
 }
 
 const helpers::Class& PeerQueue::getClass() const { return getStaticClass(); }
 const helpers::Class& PeerQueue::getStaticClass() {
   static ClazzPeerQueue theClass;
   return theClass;
-}
-const helpers::ClassRegistration& PeerQueue::registerClass() {
-  static helpers::ClassRegistration registration(PeerQueue::getStaticClass);
-  return registration;
 }
 
 }  // namespace

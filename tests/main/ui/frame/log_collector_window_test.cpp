@@ -25,6 +25,7 @@
 #include "frame/menuedlg.h"
 #include "frame/runpanel.h"
 #include "frame/frameglobals.h"
+#include "platform/waits/onewait.h"
 #include "scpisim.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
@@ -177,7 +178,7 @@ TEST(LogCollectorThatDoesNotRead, TheRunGoesOnWithTheWindowFreeAndTheDroppedReco
     });
     // Until the other thread has logged them all, or has been held for a second.
     for (int last = -1; logged.load() < kRecords;) {
-      QTest::qWait(1000);
+      platform::waits::pause(1000);
       if (logged.load() == last) break;
       last = logged.load();
     }
@@ -195,7 +196,7 @@ TEST(LogCollectorThatDoesNotRead, TheRunGoesOnWithTheWindowFreeAndTheDroppedReco
     // A record after the collector has read again: the dropped ones are told to it.
     for (int i = 0; i < 100 && collector.text().find("log records were dropped") == std::string::npos; ++i) {
       LOG4CXX_INFO(log4cxx::Logger::getLogger("Filler"), "a record after the collector has read again");
-      QTest::qWait(100);
+      platform::waits::pause(100);
     }
   }
   const std::string told = "The log appender collector in line 11 of " +
