@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -134,8 +135,9 @@ class StationLogging {
 // on every step. The collector holds its reading until the run has ended (at most 20 s): a record
 // of the run that waited for it, or for the other thread's record, would hold the window's thread
 // for seconds (the watch's finding fails the test). The run passes; the records the collector could
-// not take in time are dropped, which a box tells once, naming the appender and its line; once the
-// collector reads, the records sent to it say that records were dropped.
+// not take in time are dropped, which a box tells once, naming the appender and its line. The
+// logging's close does not wait for the collector either; once it reads, the records queued for it
+// reach it and say that records were dropped.
 TEST(LogCollectorThatDoesNotRead, TheRunGoesOnWithTheWindowFreeAndTheDroppedRecordsAreTold) {
   sim::TestSet set{"T610"};
   sim::TcpServer server{set};
@@ -163,8 +165,8 @@ TEST(LogCollectorThatDoesNotRead, TheRunGoesOnWithTheWindowFreeAndTheDroppedReco
     technician = op.get();
     return op;
   };
+  std::optional<StationLogging> logging(std::in_place);
   {
-    StationLogging logging;
     const auto window = station.moduleWindow();
     // 12 MB of records, three times what the system's buffers of the connection take at most.
     constexpr int kRecords = 40000;
@@ -185,20 +187,23 @@ TEST(LogCollectorThatDoesNotRead, TheRunGoesOnWithTheWindowFreeAndTheDroppedReco
     const auto started = std::chrono::steady_clock::now();
     QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
     const auto took = std::chrono::steady_clock::now() - started;
-    ASSERT_NE(technician, nullptr);
-    technician->verify();
+    EXPECT_NE(technician, nullptr);
+    if (technician) technician->verify();
     EXPECT_LT(took, std::chrono::seconds(3));
     EXPECT_NE(station.read("Results/xxxxxxxxxxxxxxx.txt").find("Result: PASS (0 failed)"), std::string::npos);
     QCoreApplication::processEvents();
     EXPECT_TRUE(collector.connected());
-    collector.release();
     filler.join();
-    // A record after the collector has read again: the dropped ones are told to it.
-    for (int i = 0; i < 100 && collector.text().find("log records were dropped") == std::string::npos; ++i) {
-      LOG4CXX_INFO(log4cxx::Logger::getLogger("Filler"), "a record after the collector has read again");
-      platform::waits::pause(100);
-    }
   }
+  // The logging closed (as a configuration made again closes it) while the collector still does
+  // not read: the close does not wait for it.
+  const auto closing = std::chrono::steady_clock::now();
+  logging.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(2));
+  // Once it reads, the records still queued reach it, with the note of the dropped ones.
+  collector.release();
+  for (int i = 0; i < 200 && collector.text().find("log records were dropped") == std::string::npos; ++i)
+    platform::waits::pause(100);
   const std::string told = "The log appender collector in line 11 of " +
                            (station.folder() / "logging.properties").string() +
                            " does not take its records as fast as they are logged";
