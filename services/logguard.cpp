@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <log4cxx/fileappender.h>
 #include <log4cxx/helpers/bytebuffer.h>
+#include <log4cxx/helpers/charsetencoder.h>
 #include <log4cxx/helpers/exception.h>
 #include <log4cxx/helpers/fileoutputstream.h>
+#include <log4cxx/helpers/loglog.h>
 #include <log4cxx/level.h>
 #include <log4cxx/rolling/rollingfileappender.h>
 #include <log4cxx/spi/loggingevent.h>
@@ -22,6 +24,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "logsetup.h"
@@ -38,6 +41,8 @@ namespace guard {
 namespace {
 
 using namespace log4cxx;
+
+std::atomic<bool> trying{false};
 
 // The system's words for a failed write: the logging library's exceptions carry the error number
 // in their text ("IO Exception : status code = 28...").
@@ -199,6 +204,20 @@ int descriptorOf(const helpers::OutputStreamPtr& os) {
 template <class Base>
 class WriteGuard : public Base {
  public:
+  void activateOptions(helpers::Pool& pool) override {
+    if (!trying.load()) {
+      Base::activateOptions(pool);
+      return;
+    }
+    // What the activation refuses by throwing, without the open: an encoding the library does not
+    // know, a rolling policy without what it rolls over by.
+    if (!this->getEncoding().empty()) helpers::CharsetEncoder::getEncoder(this->getEncoding());
+    if constexpr (std::is_base_of_v<rolling::RollingFileAppender, Base>) {
+      if (const auto policy = this->getTriggeringPolicy()) policy->activateOptions(pool);
+      if (const auto policy = this->getRollingPolicy()) policy->activateOptions(pool);
+    }
+  }
+
   // A file that could not be opened leaves the appender without a writer, and the library then
   // drops every record before subAppend: each record tries to open it again first.
   void append(const spi::LoggingEventPtr& event, helpers::Pool& pool) override {
@@ -383,6 +402,16 @@ OpenTrial tryOpening(const std::string& file) {
   if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) trial = {notPlain(st.st_mode), true};
   ::close(fd);
   return trial;
+}
+
+Trial::Trial() {
+  trying.store(true);
+  helpers::LogLog::setQuietMode(true);
+}
+
+Trial::~Trial() {
+  helpers::LogLog::setQuietMode(false);
+  trying.store(false);
 }
 
 void registerClasses() {

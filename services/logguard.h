@@ -17,6 +17,18 @@ void registerClasses();
 // Whether the appender is one of the guarded ones.
 bool isGuarded(const log4cxx::helpers::Object& appender);
 
+// While a trial is up, the guarded appenders take their options and check what their activation
+// would refuse (the encoding; a rolling appender's policies) but open no file, and the library's own
+// complaints are not printed: the set-up's trials that find a line the library refuses touch no
+// log file of the station. One trial at a time, on the configuring thread.
+class Trial {
+ public:
+  Trial();
+  ~Trial();
+  Trial(const Trial&) = delete;
+  Trial& operator=(const Trial&) = delete;
+};
+
 // Defined by the set-up (logsetup.cpp): tells a failure through the failure hook and standard
 // error, and the time on the quiet period's clock.
 void tellFailure(const std::string& text);

@@ -22,9 +22,12 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "logguard.h"
+#include "logqueue.h"
 #include "platform/fs/readopen.h"
 
 namespace logsetup {
@@ -86,8 +89,9 @@ LogString trimmed(const LogString& text) {
 // in the next one).
 class KeyLines {
  public:
-  explicit KeyLines(const std::filesystem::path& properties) : file_(properties.string()) {
-    platform::FileReadStream in(properties.string());
+  // text: the file's bytes, read once for the library and for this.
+  KeyLines(const std::filesystem::path& properties, const std::string& text) : file_(properties.string()) {
+    std::istringstream in(text);
     std::string logical;
     int begins = 0;
     int number = 0;
@@ -139,6 +143,36 @@ class KeyLines {
   std::string file_;
   std::map<LogString, int> lines_;
 };
+
+// Loads the properties file's text into the properties, a piece of whole lines at a time (a line
+// and the lines it goes on in, as KeyLines reads them): the library's load takes time that grows
+// as the square of the text it is given at once. A key given again takes the later value, as in
+// one load.
+void loadInPieces(helpers::Properties& properties, const std::string& text) {
+  constexpr size_t kPiece = 4096;
+  size_t begins = 0;
+  bool goesOn = false;
+  for (size_t at = 0; at < text.size();) {
+    const size_t newline = text.find('\n', at);
+    const size_t ends = newline == std::string::npos ? text.size() : newline + 1;
+    std::string_view line(text.data() + at, ends - at);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    const size_t first = line.find_first_not_of(" \t\f");
+    const bool comment = !goesOn && first != std::string_view::npos && (line[first] == '#' || line[first] == '!');
+    size_t slashes = 0;
+    while (slashes < line.size() && line[line.size() - 1 - slashes] == '\\') ++slashes;
+    goesOn = !comment && slashes % 2 == 1;
+    at = ends;
+    if ((!goesOn && at - begins >= kPiece) || at == text.size()) {
+      // A load empties what it loads into: each piece is loaded on its own, the later lines last.
+      helpers::Properties piece;
+      piece.load(std::make_shared<helpers::ByteArrayInputStream>(
+          std::vector<unsigned char>(text.begin() + static_cast<long>(begins), text.begin() + static_cast<long>(at))));
+      for (const LogString& key : piece.propertyNames()) properties.setProperty(key, piece.getProperty(key));
+      begins = at;
+    }
+  }
+}
 
 bool isLoggerKey(const LogString& key) {
   return key == "log4j.rootLogger" || key == "log4j.rootCategory" || key.starts_with("log4j.logger.") ||
@@ -299,12 +333,14 @@ constexpr char kFallbackFile[] = "log.txt";
 constexpr char kFallbackPattern[] = "%d{yyyy-MM-dd HH:mm:ss,SSS} %-5p [%c] %m (%F:%L)%n";
 
 // The file a name reaches: every symbolic link on its way followed, the last one too, also where
-// what a link names does not exist yet (the open would create it there). A loop of links, or more
+// what a link names does not exist yet (the open would create it there). The name is taken
+// component by component as the system takes it: a ".." goes up from where the link before it led
+// ("lnk/.." is the folder above lnk's target), never folded away first. A loop of links, or more
 // than 40 of them, reaches nothing (empty).
 std::filesystem::path reached(const std::filesystem::path& file) {
   namespace fs = std::filesystem;
   std::error_code error;
-  fs::path rest = fs::absolute(file, error).lexically_normal();
+  fs::path rest = fs::absolute(file, error);
   fs::path done = rest.root_path();
   for (int links = 0;;) {
     fs::path left;
@@ -333,7 +369,7 @@ std::filesystem::path reached(const std::filesystem::path& file) {
       followed = true;
     }
     if (!followed) return done;
-    rest = left.lexically_normal();
+    rest = left;
     done = rest.root_path();
   }
 }
@@ -372,6 +408,30 @@ std::string listed(const std::vector<std::filesystem::path>& folders) {
   return text;
 }
 
+// Why a rolling policy's pattern, whose text before its first conversion lies in the log folders,
+// cannot be used; empty when it can. What follows the first conversion is made anew at each
+// rollover: a ".." there ("sub%d{yyyy}/../../x", also inside a conversion's braces) would go up
+// from a folder the check cannot see, so it is refused as a whole. A pattern that ends in ".gz" or
+// ".zip" has the library compress each file it rolls over, on the thread that logs.
+std::string patternFault(const LogString& pattern, const std::vector<std::filesystem::path>& logs) {
+  const size_t conversion = pattern.find('%');
+  if (conversion != LogString::npos) {
+    const LogString made = pattern.substr(conversion);
+    for (size_t from = 0; from <= made.size();) {
+      const size_t to = std::min(made.find('/', from), made.size());
+      if (made.substr(from, to - from).find("..") != LogString::npos)
+        return pattern + ", whose \"..\" after a conversion can lead outside the folders the station's logs may be " +
+               "written in (" + listed(logs) + ")";
+      from = to + 1;
+    }
+  }
+  for (const char* compressed : {".gz", ".zip"})
+    if (pattern.ends_with(compressed))
+      return pattern + ", which the logging library compresses (" + compressed +
+             ") on the thread that logs, holding it meanwhile";
+  return {};
+}
+
 // One appender a logger names, and what the configuration gives it.
 struct Appender {
   LogString name;
@@ -381,6 +441,13 @@ struct Appender {
   std::filesystem::path file;  // its file (the folder's when relative), empty when it names none
   std::string classFault;      // why its class line cannot be used (see Substitution::fault)
 };
+
+// Points the appender at the fallback file, appending: log.txt holds the station's own log and the
+// earlier sessions' records, which an Append=false of the appender's own would empty.
+void toTheFallback(helpers::Properties& values, const Appender& a, const std::filesystem::path& fallback) {
+  values.setProperty(a.fileKey, fallback.string());
+  values.setProperty(optionKey(values, a.key, "Append"), "true");
+}
 
 // Makes the appender a guarded one when the library would make it a file appender, and a guarded
 // FileAppender when the library would make no appender of it (a class it cannot make, a class that
@@ -395,7 +462,7 @@ void guardAppender(helpers::Properties& values, const Appender& a, const KeyLine
   const LogString className = trimmed(values.getProperty(a.key));
   const std::filesystem::path fallback = folder / kFallbackFile;
   const std::filesystem::path file = a.file.empty() ? fallback : a.file;
-  const auto giveTheFallbackFile = [&] { values.setProperty(a.fileKey, fallback.string()); };
+  const auto giveTheFallbackFile = [&] { toTheFallback(values, a, fallback); };
   // What would leave the appender out, its records unwritten and told nowhere but on standard
   // error: it logs to its file (the fallback when it names none) as a FileAppender.
   const auto asFileAppender = [&](const std::string& what) {
@@ -434,8 +501,17 @@ void guardAppender(helpers::Properties& values, const Appender& a, const KeyLine
       asFileAppender(isOfClass + ", which the logging library cannot make");
       return;
     }
-    const LogString datePattern = values.getProperty(a.key + ".datePattern");
-    if (!datePattern.empty()) values.setProperty(a.key + ".fileDatePattern", datePattern);
+    // It names the files it rolls over to by its file followed by the date: a ".." in the date
+    // pattern goes up from there.
+    const LogString datePatternKey = optionKey(values, a.key, "datePattern");
+    const LogString datePattern = values.getProperty(datePatternKey);
+    const std::string fault =
+        datePattern.empty() ? std::string() : patternFault(file.string() + "%d{" + datePattern + "}", logFolders(folder));
+    if (!fault.empty())
+      tellFailure("The log appender " + a.name + " in " + lines.of(datePatternKey) + " names " + fault +
+                  ": its date pattern is left out.");
+    else if (!datePattern.empty())
+      values.setProperty(a.key + ".fileDatePattern", datePattern);
     values.setProperty(a.key, guard::kRollingFileAppender);
     withAFile(false);
     return;
@@ -503,7 +579,7 @@ void tryTheFile(helpers::Properties& values, const Appender& a, const KeyLines& 
   if (file != fallback.string()) {
     tellFailure("The log appender " + a.name + " in " + lines.of(a.fileKey) + " names " + file +
                 ", which cannot be opened (" + trial.reason + "): it logs to " + fallback.string() + ".");
-    values.setProperty(a.fileKey, fallback.string());
+    toTheFallback(values, a, fallback);
     if (!liesIn(fallback, logs)) {
       tryTheFile(values, a, lines, folder, logs);
       return;
@@ -638,99 +714,138 @@ std::string refusal(helpers::Properties& values, const LogString& key, const std
 
 // Configures the library from the values. What the library throws while it is configured (an
 // option whose activation it refuses: a rolling policy without its pattern, an encoding it does
-// not know, a logger factory it cannot make) would end the program: the line it came from is found
-// by configuring the lines of no appender, then each appender alone, and each line of them left
-// out in turn, and is told. An appender's line makes that appender log to the fallback file as a
-// FileAppender (its layout kept); another line is left out. Where no one line can be found, the
-// root logger logs to the fallback file alone.
-void configureRefusing(helpers::Properties& values, const std::vector<Appender>& appenders, const KeyLines& lines,
+// not know, a logger factory it cannot make) would end the program. The configuration is tried
+// first (guard::Trial: no file opened, the library's complaints silent); where the trial is refused,
+// the line it came from is found among the lines of no appender, then among each file appender's
+// own, each appender tried once alone, the line among its own found by halving (the options before
+// the lines they belong to), and is told. An appender's line makes that appender log to the
+// fallback file as a FileAppender (its layout kept, appending); another line is left out. Only then
+// is the library configured for real, once. Where that is refused still (an appender that is no
+// file appender, which is not tried: its activation would connect to its peer), the root logger
+// logs to the fallback file alone. The trials cost about as much as configuring each line once.
+void configureRefusing(helpers::Properties& values, std::vector<Appender>& appenders, const KeyLines& lines,
                        const std::filesystem::path& folder) {
   Lines all;
   for (const LogString& key : values.propertyNames()) all[key] = values.getProperty(key);
-  const auto ofAppender = [&](const LogString& key) -> const Appender* {
-    for (const Appender& a : appenders)
-      if (key == a.key || key.starts_with(a.key + ".")) return &a;
-    return nullptr;
+  std::map<LogString, size_t> byKey;
+  for (size_t i = 0; i < appenders.size(); ++i) byKey.emplace(appenders[i].key, i);
+  // The appender a key belongs to (its class line or one of its options), or none.
+  const auto ofAppender = [&](const LogString& key) -> Appender* {
+    for (size_t dot = key.find('.', 15); ; dot = key.find('.', dot + 1)) {
+      const auto at = byKey.find(key.substr(0, dot));
+      if (at != byKey.end()) return &appenders[at->second];
+      if (dot == LogString::npos) return nullptr;
+    }
   };
-  const auto refused = [](const Lines& trial) {
-    const std::string thrown = configureOnce(trial);
-    LogManager::resetConfiguration();
+  const auto isFileAppender = [&](const Appender& a) {
+    const LogString className = trimmed(values.getProperty(a.key));
+    return className == guard::kFileAppender || className == guard::kRollingFileAppender;
+  };
+  // A trial leaves out the appenders that are no file appenders: their activation would connect to
+  // their peers.
+  const auto refused = [&](const Lines& trial) {
+    Lines tried;
+    for (const auto& [key, value] : trial)
+      if (const Appender* a = ofAppender(key); !a || isFileAppender(*a)) tried.emplace(key, value);
+    std::string thrown;
+    {
+      const guard::Trial scope;
+      thrown = configureOnce(tried);
+      LogManager::resetConfiguration();
+    }
     return thrown;
   };
-  // The first of the keys (the options before the lines they belong to) without which the trial
-  // is not refused; empty when there is none.
+  // The first of the keys (the options before the lines they belong to) that the trial is not
+  // refused without, once it and those before it are left out; empty when there is none.
   const auto lineOf = [&](std::vector<LogString> keys, const Lines& trial) {
     std::stable_sort(keys.begin(), keys.end(), [](const LogString& a, const LogString& b) {
       return std::count(a.begin(), a.end(), '.') > std::count(b.begin(), b.end(), '.');
     });
-    for (const LogString& key : keys) {
+    const auto passesWithout = [&](size_t through) {
       Lines without = trial;
-      without.erase(key);
-      if (refused(without).empty()) return key;
+      for (size_t i = 0; i <= through; ++i) without.erase(keys[i]);
+      return refused(without).empty();
+    };
+    if (keys.empty() || !passesWithout(keys.size() - 1)) return LogString();
+    size_t low = 0;
+    size_t high = keys.size() - 1;
+    while (low < high) {
+      const size_t middle = (low + high) / 2;
+      if (passesWithout(middle))
+        high = middle;
+      else
+        low = middle + 1;
     }
-    return LogString();
+    return keys[low];
   };
-  std::string thrown;
-  for (size_t round = 0; round <= appenders.size() + 1; ++round) {
-    thrown = configureOnce(all);
-    if (thrown.empty()) return;
+  const std::filesystem::path fallback = folder / kFallbackFile;
+  const auto configureForReal = [&] {
+    const std::string thrown = configureOnce(all);
+    if (thrown.empty()) return true;
     LogManager::resetConfiguration();
-    // The lines of no appender, with a root logger that names none.
-    Lines others;
-    for (const auto& [key, value] : all)
-      if (!isLoggerKey(key) && !ofAppender(key)) others[key] = value;
-    std::vector<LogString> otherKeys;
-    for (const auto& [key, value] : others)
-      if (key.starts_with("log4j.")) otherKeys.push_back(key);
-    others["log4j.rootLogger"] = "INFO";
-    if (const std::string alone = refused(others); !alone.empty()) {
-      const LogString key = lineOf(otherKeys, others);
-      if (key.empty()) break;
-      tellFailure("The logging configuration's " + key + " in " + lines.of(key) +
-                  " is refused by the logging library (" + alone + "): the line is left out.");
-      all.erase(key);
-      continue;
-    }
-    const Appender* culprit = nullptr;
-    std::string why;
-    for (const Appender& a : appenders) {
-      Lines alone = others;
-      std::vector<LogString> own;
-      for (const auto& [key, value] : all)
-        if (ofAppender(key) == &a) {
-          alone[key] = value;
-          if (key != a.key) own.push_back(key);
-        }
-      alone["log4j.rootLogger"] = "INFO, " + a.name;
-      const std::string thrownAlone = refused(alone);
-      if (thrownAlone.empty()) continue;
-      const LogString key = lineOf(own, alone);
-      culprit = &a;
-      why = "in " + lines.of(key.empty() ? a.key : key) + " is refused by the logging library (" +
-            (key.empty() ? thrownAlone : refusal(values, key, thrownAlone)) + ")";
-      break;
-    }
-    if (!culprit) break;
-    const std::filesystem::path fallback = folder / kFallbackFile;
-    tellFailure("The log appender " + culprit->name + " " + why + ": it logs to " + fallback.string() +
-                " as a FileAppender instead.");
-    const LogString layout = culprit->key + ".layout";
-    std::erase_if(all, [&](const auto& line) {
-      const LogString& key = line.first;
-      return ofAppender(key) == culprit && key != culprit->key && key != layout && !key.starts_with(layout + ".");
-    });
-    all[culprit->key] = guard::kFileAppender;
-    all[culprit->fileKey] = fallback.string();
-    values.setProperty(culprit->key, guard::kFileAppender);
-    values.setProperty(culprit->fileKey, fallback.string());
+    tellFailure("The logging library refuses the configuration of " + lines.file() + " (" + thrown +
+                "): the root logger logs to " + fallback.string() + " alone.");
+    helpers::Properties only;
+    giveTheRootTheFallback(only, folder);
+    Lines onlyLines;
+    for (const LogString& key : only.propertyNames()) onlyLines[key] = only.getProperty(key);
+    configureOnce(onlyLines);
+    return false;
+  };
+  if (refused(all).empty()) {
+    configureForReal();
+    return;
   }
-  tellFailure("The logging library refuses the configuration of " + lines.file() + " (" + thrown +
-              "): the root logger logs to " + (folder / kFallbackFile).string() + " alone.");
-  helpers::Properties fallback;
-  giveTheRootTheFallback(fallback, folder);
-  Lines only;
-  for (const LogString& key : fallback.propertyNames()) only[key] = fallback.getProperty(key);
-  configureOnce(only);
+  // The lines of no appender, with a root logger that names none.
+  Lines others;
+  for (const auto& [key, value] : all)
+    if (!isLoggerKey(key) && !ofAppender(key)) others[key] = value;
+  others["log4j.rootLogger"] = "INFO";
+  for (std::string alone = refused(others); !alone.empty(); alone = refused(others)) {
+    std::vector<LogString> keys;
+    for (const auto& [key, value] : others)
+      if (key.starts_with("log4j.") && key != "log4j.rootLogger") keys.push_back(key);
+    const LogString key = lineOf(keys, others);
+    if (key.empty()) {
+      configureForReal();
+      return;
+    }
+    tellFailure("The logging configuration's " + key + " in " + lines.of(key) + " is refused by the logging library (" +
+                alone + "): the line is left out.");
+    all.erase(key);
+    others.erase(key);
+  }
+  // Each file appender alone, once.
+  std::map<const Appender*, Lines> own;
+  for (const auto& [key, value] : all)
+    if (Appender* a = ofAppender(key)) own[a].emplace(key, value);
+  for (Appender& a : appenders) {
+    if (!isFileAppender(a)) continue;
+    Lines alone = others;
+    std::vector<LogString> keys;
+    for (const auto& [key, value] : own[&a]) {
+      alone[key] = value;
+      if (key != a.key) keys.push_back(key);
+    }
+    alone["log4j.rootLogger"] = "INFO, " + a.name;
+    const std::string thrownAlone = refused(alone);
+    if (thrownAlone.empty()) continue;
+    const LogString key = lineOf(keys, alone);
+    const std::string why = "in " + lines.of(key.empty() ? a.key : key) + " is refused by the logging library (" +
+                            (key.empty() ? thrownAlone : refusal(values, key, thrownAlone)) + ")";
+    tellFailure("The log appender " + a.name + " " + why + ": it logs to " + fallback.string() +
+                " as a FileAppender instead.");
+    const LogString layout = a.key + ".layout";
+    for (const auto& [key, value] : own[&a])
+      if (key != a.key && key != layout && !key.starts_with(layout + ".")) all.erase(key);
+    all[a.key] = guard::kFileAppender;
+    all[a.fileKey] = fallback.string();
+    all[a.key + ".Append"] = "true";
+    values.setProperty(a.key, guard::kFileAppender);
+    values.setProperty(a.fileKey, fallback.string());
+    a.file = fallback;
+  }
+  configureForReal();
 }
 
 }  // namespace
@@ -739,16 +854,18 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
   std::error_code error;
   if (!std::filesystem::is_regular_file(properties, error)) return false;
   helpers::Properties raw;
+  std::string text;
   try {
     // Read through the station's opener: the library's own open would wait on a named pipe.
     platform::FileReadStream in(properties.string());
     if (!in) return false;
-    std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    raw.load(std::make_shared<helpers::ByteArrayInputStream>(bytes));
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    loadInPieces(raw, text);
   } catch (const std::exception&) {
     return false;
   }
-  const KeyLines lines(properties);
+  const KeyLines lines(properties, text);
   guard::registerClasses();
   std::map<LogString, std::string> faults;
   std::map<LogString, std::vector<LogString>> empty;
@@ -764,7 +881,7 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
     const std::string fileLine = "The log appender " + name + " in " + lines.of(a.fileKey) + " names ";
     const auto logToTheFallback = [&](const std::string& what) {
       tellFailure(fileLine + what + ": it logs to " + fallback.string() + ".");
-      values.setProperty(a.fileKey, fallback.string());
+      toTheFallback(values, a, fallback);
       a.file = fallback;
     };
     // A relative file ("log.txt") lies in the folder, whatever the current folder is. Whether it
@@ -819,7 +936,8 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
         values.setProperty(patternKey, pattern.string());
       }
       const LogString text = pattern.string();
-      const std::string fault = nameFault(patternKey, text.substr(0, text.find('%')), "the files it rolls over to");
+      std::string fault = nameFault(patternKey, text.substr(0, text.find('%')), "the files it rolls over to");
+      if (fault.empty()) fault = patternFault(text, logs);
       if (!fault.empty()) {
         tellFailure("The log appender " + name + " in " + lines.of(patternKey) + " names " + fault +
                     ": its rolling policy is left out" +
@@ -827,7 +945,7 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
         values.setProperty(policyKey, "");
         faults.erase(patternKey);
         if (a.file.empty()) {
-          values.setProperty(a.fileKey, fallback.string());
+          toTheFallback(values, a, fallback);
           a.file = fallback;
         }
       }
@@ -842,6 +960,9 @@ bool configureFromFile(const std::filesystem::path& properties, const std::files
   }
   configureRefusing(values, appenders, lines, folder);
   giveLayouts(appenders, values, lines);
+  std::map<std::string, std::string> placeOf;
+  for (const Appender& a : appenders) placeOf.emplace(a.name, "in " + lines.of(a.key));
+  queue::putBehindQueues(placeOf);
   return true;
 }
 

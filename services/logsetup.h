@@ -20,17 +20,23 @@ namespace logsetup {
 // counts from folder. A File whose substitution leaves a variable set nowhere, or that lies outside
 // the folders the station's logs may be written in (folder, the folder of temporary files and
 // /var/log, with their sub-folders; a name is where it leads once its symbolic links are followed,
-// a dangling one's too), is told with its line and the appender writes log.txt in folder instead
+// a dangling one's too, a ".." going up from where the link before it leads), is told with its
+// line and the appender writes log.txt in folder instead, appending whatever its Append line says
 // (where log.txt itself leads out, the appender writes nothing, told); a rolling policy's
-// FileNamePattern counts from folder when relative, and one of that kind, or one left out for its
-// variables, leaves the policy out (told). A File that cannot be opened as the appender opens it
+// FileNamePattern counts from folder when relative, and one of that kind, one with a ".." after its
+// first conversion (the names a rollover makes could lead out), one the library compresses (".gz",
+// ".zip": on the thread that logs), or one left out for its variables, leaves the policy out
+// (told); a DailyRollingFileAppender's date pattern with a ".." is left out (told). A File that cannot be opened as the appender opens it
 // (tried before the library opens it, never waiting: a folder, a named pipe, a socket, a device, a
 // name too long, a read-only file system) makes the appender write log.txt as well. Where log.txt
 // itself is not a plain file the appender writes nothing (told); where it cannot be opened it is
 // told with the first record. What the library throws while it is configured (an option whose
 // activation it refuses) is told with the line it came from: that appender writes log.txt as a
-// FileAppender with its layout, another line is left out, and where no one line can be found the
-// root logger writes log.txt alone. Every appender the library would
+// FileAppender with its layout, appending, another line is left out, and where no one line can be
+// found the root logger writes log.txt alone. The line is found by trials that open no file, each
+// appender tried once, and the library is then configured once. An appender that is no file
+// appender (it sends to a peer: a socket, a syslog, a console) is put behind the library's
+// AsyncAppender (logqueue.h): a record never waits for its peer. Every appender the library would
 // make a file appender (FileAppender, RollingFileAppender with any of its policies, the obsolete
 // DailyRollingFileAppender, in any of their spellings) is made a guarded one: a record that cannot
 // be written whole is taken back out of the file it was written to and dropped (where anything
@@ -47,7 +53,8 @@ namespace logsetup {
 // records on to others (the library attaches none to it from a properties file) (its file is
 // written by a guarded FileAppender); a file appender that names no file (it writes log.txt in folder); a file appender
 // with no layout it can make (its records are laid out as the shipped configuration lays them
-// out). False when the properties file is missing or cannot be read: logging stays as it is.
+// out). The file is read once. False when the properties file is missing or cannot be read:
+// logging stays as it is.
 bool configureFromFile(const std::filesystem::path& properties, const std::filesystem::path& folder);
 
 // Receives the text that tells that a log file cannot be written or opened, once for each outage

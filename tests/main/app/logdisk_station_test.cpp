@@ -202,6 +202,11 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
     return [name](const fs::path& station) { ASSERT_EQ(::mkfifo((station / name).c_str(), 0644), 0); };
   };
   const std::string appender = "The log appender file in line ";
+  const std::string rollingWithoutAFile =
+      "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\nlog4j.appender.file.File=\n";
+  const std::string leadsOutAfterAConversion =
+      ", whose \"..\" after a conversion can lead outside the folders the station's logs may be written in ({S}, "
+      "{TMP} and /var/log)";
   const Case cases[] = {
       {"a class that is not an appender", "log4j.appender.file=org.apache.log4j.PatternLayout\n",
        appender +
@@ -248,6 +253,54 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
                   "written in ({S}, {TMP} and /var/log): it logs to {S}/log.txt.",
        Case::LogTxt,
        [](const fs::path& station) { fs::create_symlink(station / "../elsewhere/x.log", station / "out.log"); }},
+      // Rolling patterns whose names lead out only after their first conversion, and a File whose
+      // ".." follows a link to a folder outside.
+      {"a time-based pattern that leads out after its date",
+       rollingWithoutAFile + "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n"
+                             "log4j.appender.file.rollingPolicy.FileNamePattern=sub%d{yyyy}/../../elsewhere/x.log\n"
+                             "log4j.appender.file.Append=false\n",
+       appender + "13 of {P} names {S}/sub%d{yyyy}/../../elsewhere/x.log" + leadsOutAfterAConversion +
+           ": its rolling policy is left out, and it logs to {S}/log.txt.",
+       Case::LogTxt},
+      {"a time-based pattern that leads out after its date through a variable",
+       rollingWithoutAFile + "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n"
+                             "out=../../elsewhere\n"
+                             "log4j.appender.file.rollingPolicy.FileNamePattern=sub%d{yyyy}/${out}/x.log\n",
+       appender + "14 of {P} names {S}/sub%d{yyyy}/../../elsewhere/x.log" + leadsOutAfterAConversion +
+           ": its rolling policy is left out, and it logs to {S}/log.txt.",
+       Case::LogTxt},
+      {"a fixed-window pattern that leads out after its index",
+       "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
+       "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.FixedWindowRollingPolicy\n"
+       "log4j.appender.file.rollingPolicy.FileNamePattern=w%i/../../elsewhere/x.log\n"
+       "log4j.appender.file.triggeringPolicy=org.apache.log4j.rolling.SizeBasedTriggeringPolicy\n"
+       "log4j.appender.file.triggeringPolicy.MaxFileSize=2000\n",
+       appender + "12 of {P} names {S}/w%i/../../elsewhere/x.log" + leadsOutAfterAConversion +
+           ": its rolling policy is left out.",
+       Case::Own, [](const fs::path& station) { fs::create_directories(station / "w1"); }},
+      {"a daily-rolling date pattern that leads out",
+       "log4j.appender.file=org.apache.log4j.DailyRollingFileAppender\n"
+       "log4j.appender.file.datePattern='.'yyyy'/../../../elsewhere/x.log'\n",
+       appender + "11 of {P} names {LOG}%d{'.'yyyy'/../../../elsewhere/x.log'}" + leadsOutAfterAConversion +
+           ": its date pattern is left out.",
+       Case::Own},
+      {"a rolling pattern the library compresses",
+       "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
+       "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n"
+       "log4j.appender.file.rollingPolicy.FileNamePattern=Logs/log.%d{yyyy-MM-dd}.gz\n",
+       appender + "12 of {P} names {S}/Logs/log.%d{yyyy-MM-dd}.gz, which the logging library compresses (.gz) on the "
+                  "thread that logs, holding it meanwhile: its rolling policy is left out.",
+       Case::Own},
+      {"a File whose \"..\" follows a link to a folder outside",
+       "log4j.appender.file.File=sub/lnk/../x.log\nlog4j.appender.file.Append=false\n",
+       appender + "10 of {P} names {S}/sub/lnk/../x.log, which leads to {OUT}, outside the folders the station's logs "
+                  "may be written in ({S}, {TMP} and /var/log): it logs to {S}/log.txt.",
+       Case::LogTxt,
+       [](const fs::path& station) {
+         fs::create_directories(station / "sub");
+         fs::create_directories(station / "../elsewhere/deeper");
+         fs::create_directory_symlink(station / "../elsewhere/deeper", station / "sub/lnk");
+       }},
       {"an AsyncAppender that names itself",
        "log4j.appender.file=org.apache.log4j.AsyncAppender\nlog4j.appender.file.appender-ref=file\n",
        appender +
@@ -293,13 +346,74 @@ TEST(LogOnAFullDisk, Talvir3WithAnAppenderThatGivesNoLogFileTellsItInABoxAndLogs
     const std::optional<std::string> logText =
         c.log == Case::Own ? run.logText
                            : (fs::is_regular_file(log) ? std::optional(testsupport::readFile(log)) : std::nullopt);
-    ASSERT_TRUE(logText);
+    if (!logText) {
+      ADD_FAILURE() << "no log file " << log;
+      continue;
+    }
     const std::string& text = *logText;
     EXPECT_TRUE(
         std::regex_search(text, std::regex(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} \w+ +\[\w+\] .* \([^ ]+:\d+\)\n)")))
         << text;
     EXPECT_NE(text.find(" INFO  [Menue] TEST REPORT "), std::string::npos) << text;
     EXPECT_NE(text.find("INFO  [T610] "), std::string::npos) << text;
+  }
+}
+
+// The station's logging.properties gives its appender, whose file holds the last start's records,
+// a line the logging library refuses (a rolling policy without its pattern), or a File the start
+// refuses (outside the station, through a link), each with Append=false, while log.txt holds the
+// earlier sessions' records. Finding the refused line opens no log file, and the appender sent to
+// log.txt appends there: both files keep what they held, and the run is logged after the earlier
+// sessions' records.
+TEST(LogOnAFullDisk, Talvir3WithARefusedAppenderKeepsItsFileAndLogTxtWhole) {
+  if (!testsupport::inMountNamespace()) return;
+  struct Case {
+    const char* what;
+    std::string settings;
+    std::string told;  // with {P} for logging.properties, {S} for the station and {OUT} for the file outside
+  };
+  const Case cases[] = {
+      {"a rolling policy without its pattern",
+       "log4j.appender.file=org.apache.log4j.rolling.RollingFileAppender\n"
+       "log4j.appender.file.rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n"
+       "log4j.appender.file.Append=false\n",
+       "The log appender file in line 11 of {P} is refused by the logging library (a TimeBasedRollingPolicy without a "
+       "FileNamePattern): it logs to {S}/log.txt as a FileAppender instead."},
+      {"a File that leads out, rolling", "log4j.appender.file.File=out.log\nlog4j.appender.file.Append=false\n",
+       "The log appender file in line 10 of {P} names {S}/out.log, which leads to {OUT}, outside the folders the "
+       "station's logs may be written in ({S}, {TMP} and /var/log): it logs to {S}/log.txt."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir root;
+    const fs::path station = root.path() / "station";
+    fs::create_directories(root.path() / "tmp");
+    const fs::path outside = root.write("elsewhere/x.log", "the file outside\n");
+    const testsupport::EnvScope temporaries("TMPDIR", (root.path() / "tmp").string());
+    const std::string lastStart = "2026-12-31 23:59:59,000 INFO  [Menue] the last start's record (menueapp.cpp:1)\n";
+    const std::string earlier = "2026-12-30 08:00:00,000 INFO  [Menue] an earlier session's record (menueapp.cpp:1)\n";
+    const LogDiskRun run = runWithTheLogOnASmallDisk(
+        root,
+        [&](testsupport::SmallDisk&) {
+          root.write("station/Logs/log.txt", lastStart);
+          root.write("station/log.txt", earlier);
+          fs::create_symlink(outside, station / "out.log");
+        },
+        c.settings);
+    std::string told = c.told;
+    for (const auto& [mark, by] : {std::pair<std::string, std::string>{"{P}", (station / "logging.properties").string()},
+                                   {"{S}", station.string()},
+                                   {"{TMP}", (root.path() / "tmp").string()},
+                                   {"{OUT}", outside.string()}})
+      for (size_t at = told.find(mark); at != std::string::npos; at = told.find(mark, at + by.size()))
+        told.replace(at, mark.size(), by);
+    expectARunToPassTellingTheLogOnce(run, told);
+    EXPECT_EQ(run.logText, lastStart);
+    EXPECT_EQ(testsupport::readFile(outside), "the file outside\n");
+    const std::string text = testsupport::readFile(station / "log.txt");
+    EXPECT_TRUE(text.starts_with(earlier)) << text.substr(0, 400);
+    EXPECT_NE(text.find(" INFO  [Menue] TEST REPORT ", earlier.size()), std::string::npos);
+    EXPECT_FALSE(fs::exists(station / "log.txt.1"));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -540,6 +541,87 @@ TEST(LoggingToAFileNamedThroughAVariable, IsWrittenWhereTheSubstitutedNameSays) 
   }
   ::unsetenv("TALVIR_TEST_LOGDIR");
   ::unsetenv("TALVIR_TEST_RELATIVE");
+}
+
+// A configuration with many appenders the logging library refuses (a rolling policy without its
+// pattern), each with its own file and Append=false, and one refused appender with thousands of
+// option lines: finding the refused lines opens none of the appenders' files, costs about as much
+// as configuring each line once, and every refused appender appends to log.txt. Each appender's
+// file and log.txt keep what they held.
+TEST(LoggingWithManyRefusedAppenders, FindsTheirLinesAtOnceAndEmptiesNoFile) {
+  // With refused false, the same appender with the pattern its policy rolls over by.
+  const auto refusedAppender = [](const std::string& name, bool refused = true) {
+    return "log4j.appender." + name + "=org.apache.log4j.rolling.RollingFileAppender\nlog4j.appender." + name +
+           ".rollingPolicy=org.apache.log4j.rolling.TimeBasedRollingPolicy\n" +
+           (refused ? "" : "log4j.appender." + name + ".rollingPolicy.FileNamePattern=" + name + "-%d{yyyy}.log\n") +
+           "log4j.appender." + name + ".File=" +
+           name + ".log\nlog4j.appender." + name + ".Append=false\nlog4j.appender." + name +
+           ".layout=org.apache.log4j.PatternLayout\nlog4j.appender." + name + ".layout.ConversionPattern=" +
+           logtest::kShippedPattern + "\n";
+  };
+  struct Case {
+    const char* what;
+    int appenders;
+    int optionLines;  // of the first appender
+  };
+  for (const Case c : {Case{"200 refused appenders", 200, 0}, Case{"one with 6000 option lines", 1, 6000}}) {
+    SCOPED_TRACE(c.what);
+    // The configuration's text, with the appenders refused or not.
+    const auto configurationOf = [&](bool refused) {
+      std::string root = "log4j.rootLogger=INFO";
+      std::string appenders;
+      for (int i = 0; i < c.appenders; ++i) {
+        root += ", a" + std::to_string(i);
+        appenders += refusedAppender("a" + std::to_string(i), refused);
+      }
+      for (int i = 0; i < c.optionLines; ++i)
+        appenders += "log4j.appender.a0.BufferSize" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+      return root + "\n" + appenders;
+    };
+    // What the same configuration takes with nothing refused: the library configured once.
+    std::chrono::steady_clock::duration once{};
+    {
+      testsupport::TempDir dir;
+      const fs::path properties = dir.write("logging.properties", configurationOf(false));
+      logsetup::setFailureHook([](const std::string&) {});
+      const auto started = std::chrono::steady_clock::now();
+      EXPECT_TRUE(logsetup::configureFromFile(properties, dir.path()));
+      once = std::chrono::steady_clock::now() - started;
+      logsetup::setFailureHook(nullptr);
+      log4cxx::LogManager::resetConfiguration();
+    }
+    testsupport::TempDir dir;
+    for (int i = 0; i < c.appenders; ++i)
+      dir.write("a" + std::to_string(i) + ".log", "what a" + std::to_string(i) + " held\n");
+    const std::string configuration = configurationOf(true);
+    const std::string earlier = "2026-12-30 08:00:00,000 INFO  [Menue] an earlier session's record (x.cpp:1)\n";
+    dir.write("log.txt", earlier);
+    const fs::path properties = dir.write("logging.properties", configuration);
+    std::vector<std::string> told;
+    logsetup::setFailureHook([&](const std::string& text) { told.push_back(text); });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(logsetup::configureFromFile(properties, dir.path()));
+    const auto took = std::chrono::steady_clock::now() - started;
+    logsetup::setFailureHook(nullptr);
+    LOG4CXX_INFO(menue(), "a record of " << c.what);
+    log4cxx::LogManager::resetConfiguration();
+    // Trying each appender once and halving its lines costs a few times configuring them once;
+    // trials of every line left out in turn took minutes.
+    EXPECT_LT(took, 4 * once + std::chrono::seconds(1))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms against "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(once).count() << " ms";
+    ASSERT_EQ(told.size(), static_cast<size_t>(c.appenders));
+    EXPECT_EQ(told[0], "The log appender a0 in line 3 of " + properties.string() +
+                           " is refused by the logging library (a TimeBasedRollingPolicy without a FileNamePattern): it "
+                           "logs to " + (dir.path() / "log.txt").string() + " as a FileAppender instead.");
+    for (int i = 0; i < c.appenders; ++i) {
+      const std::string name = "a" + std::to_string(i);
+      EXPECT_EQ(testsupport::readFile(dir.path() / (name + ".log")), "what " + name + " held\n");
+    }
+    const std::string text = testsupport::readFile(dir.path() / "log.txt");
+    EXPECT_TRUE(text.starts_with(earlier)) << text.substr(0, 300);
+    EXPECT_NE(text.find("INFO  [Menue] a record of " + std::string(c.what), earlier.size()), std::string::npos);
+  }
 }
 
 }  // namespace
