@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "interpimpl.h"
+#include "platform/fs/removal.h"
 #include "platform/profile/inplacefile.h"
 #include "platform/profile/tempfiles.h"
 #include "platform/serial/serial.h"
@@ -193,7 +194,8 @@ static bool discardWritten(BasicInterpreter::Impl& in) {
   in.closeOutputDescriptor();
   in.outputUndo = BasicInterpreter::Impl::DirectUndo::Nothing;
   if (!in.outputTemp.empty()) {
-    removed = ::unlink(in.outputTemp.c_str()) == 0;
+    std::error_code ec;
+    removed = platform::removeFile(in.outputTemp, ec);
     platform::releaseTemporary(in.outputTemp);
     in.outputTemp.clear();
   }
