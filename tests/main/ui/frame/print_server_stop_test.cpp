@@ -177,7 +177,9 @@ TEST_F(PrintServerStop, AStopOrTheCloseEndsTheWaitForAPrintServerThatNeverAnswer
     EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << result;
     const std::string summary = station.read("Results/report summary.csv");
     EXPECT_NE(summary.find(",DEMO,DEMO PHONE,PASS,"), std::string::npos) << summary;
-    if (ending.close) EXPECT_FALSE(w->isVisible()) << "the close was not carried out";
+    if (ending.close) {
+      EXPECT_FALSE(w->isVisible()) << "the close was not carried out";
+    }
     station.write("Results/report summary.csv", "");
   }
 }
