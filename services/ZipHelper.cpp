@@ -17,6 +17,7 @@
 
 #include "appmessages.h"
 #include "platform/fs/paths.h"
+#include "platform/fs/removal.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/profile/tempfiles.h"
 #include "zipcalls.h"
@@ -154,7 +155,10 @@ ExtractResult extractTo(zip_file_t* file, const std::string& path, const std::st
   if (result == ExtractResult::Done && ::fsync(fd) != 0) result = ExtractResult::WriteFailed;
   if (::close(fd) != 0 && result == ExtractResult::Done) result = ExtractResult::WriteFailed;
   if (result == ExtractResult::Done && ::rename(temp.c_str(), path.c_str()) != 0) result = ExtractResult::WriteFailed;
-  if (result != ExtractResult::Done) ::unlink(temp.c_str());
+  if (result != ExtractResult::Done) {
+    std::error_code ignored;
+    platform::removeFile(temp, ignored);
+  }
   platform::releaseTemporary(temp);
   return result;
 }
@@ -191,7 +195,7 @@ class UnpackFolder {
   }
   ~UnpackFolder() {
     std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
+    if (!path_.empty()) platform::removeTree(path_.string(), ec);
   }
   UnpackFolder(const UnpackFolder&) = delete;
   UnpackFolder& operator=(const UnpackFolder&) = delete;

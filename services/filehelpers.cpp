@@ -21,6 +21,7 @@
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
 #include "platform/fs/readopen.h"
+#include "platform/fs/removal.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/tempfiles.h"
@@ -213,29 +214,38 @@ void CreatePath(const std::string& base, const std::string& relativePath) {
   }
 }
 
-void DeleteDirectoryContents(const std::string& folder) {
-  for (const auto& entry : entriesOf(platform::resolvePath(folder))) {
+namespace {
+
+void deleteContentsOf(const std::string& real) {
+  for (const auto& entry : entriesOf(real)) {
     std::error_code ec;
-    if (isFolder(entry)) {
-      DeleteDirectoryContents(entry.path().string());
-      fs::remove(entry.path(), ec);
-    } else {
-      fs::remove(entry.path(), ec);
-    }
+    if (isFolder(entry)) deleteContentsOf(entry.path().string());
+    fs::remove(entry.path(), ec);
   }
+}
+
+}  // namespace
+
+// These remove trees and files that may be large: through the removal of large files.
+void DeleteDirectoryContents(const std::string& folder) {
+  platform::runRemoval([real = platform::resolvePath(folder)] { deleteContentsOf(real); });
 }
 
 void DeleteDirectory(const std::string& folder) {
-  DeleteDirectoryContents(folder);
-  std::error_code ec;
-  fs::remove(platform::resolvePath(folder), ec);
+  platform::runRemoval([real = platform::resolvePath(folder)] {
+    deleteContentsOf(real);
+    std::error_code ec;
+    fs::remove(real, ec);
+  });
 }
 
 void DeleteFolderFiles(const std::string& folder) {
-  for (const auto& entry : entriesOf(platform::resolvePath(folder))) {
-    std::error_code ec;
-    if (!isFolder(entry)) fs::remove(entry.path(), ec);
-  }
+  platform::runRemoval([real = platform::resolvePath(folder)] {
+    for (const auto& entry : entriesOf(real)) {
+      std::error_code ec;
+      if (!isFolder(entry)) fs::remove(entry.path(), ec);
+    }
+  });
 }
 
 void CopyFolderContents(const std::string& source, const std::string& target, bool recurse) {
@@ -321,7 +331,12 @@ bool copyWhole(const fs::path& from, const std::string& to) {
         saved = errno;
     }
   }
-  ::unlink(temp.c_str());
+  if (copied) {
+    ::unlink(temp.c_str());  // a second name of the copy: its blocks stay
+  } else {
+    std::error_code ignored;
+    platform::removeFile(temp, ignored);  // what was copied of a large file
+  }
   platform::releaseTemporary(temp);
   errno = saved;
   return copied;
@@ -373,7 +388,7 @@ bool moveResults(const fs::path& source, const fs::path& target, bool recurse) {
                      AppMessageKind::Error);
       return false;
     }
-    fs::remove(entry.path(), ec);
+    platform::removeFile(entry.path().string(), ec);
   }
   if (complete) DeleteDirectory(source.string());
   return complete;

@@ -14,6 +14,7 @@
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/fs/removal.h"
 #include "platform/process/process.h"
 #include "platform/registry/registry.h"
 #include "platform/text/numtext.h"
@@ -76,7 +77,7 @@ void fetchT790Logs(const TroubleshootingSources& sources, const std::string& app
       LOG4CXX_INFO(logger(), "Troubleshooting: " << kFetchScript << " did not end in time and was stopped");
     // An archive of an earlier collection must not stand in for logs the script did not deliver.
     std::error_code ec;
-    fs::remove(platform::resolvePath(app + kT790Archive), ec);
+    platform::removeFile(platform::resolvePath(app + kT790Archive), ec);
     CZipHelper zip;
     zip.CompressFolder(std::string(kT790LogFolder) + "\\", app + kT790Archive, "");
   }
@@ -118,7 +119,7 @@ std::string CollectTroubleshootingData(const TroubleshootingSources& sources) {
   const std::string archive = app + ts::kArchive;
   // With nothing collected no archive is made: an earlier one is not passed off as this one.
   std::error_code ec;
-  std::filesystem::remove(platform::resolvePath(archive), ec);
+  platform::removeFile(platform::resolvePath(archive), ec);
   CZipHelper zip;
   zip.CompressFolder(collected, archive, sources.password);
   std::filesystem::create_directories(sources.desktopFolder, ec);

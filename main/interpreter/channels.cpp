@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "interpimpl.h"
+#include "platform/fs/removal.h"
 #include "platform/profile/inplacefile.h"
 #include "platform/profile/tempfiles.h"
 #include "platform/serial/serial.h"
@@ -214,7 +215,8 @@ static bool discardWritten(BasicInterpreter::Impl& in) {
   in.closeOutputDescriptor(true);
   in.outputUndo = BasicInterpreter::Impl::DirectUndo::Nothing;
   if (!in.outputTemp.empty()) {
-    removed = ::unlink(in.outputTemp.c_str()) == 0;
+    std::error_code ec;
+    removed = platform::removeFile(in.outputTemp, ec);
     platform::releaseTemporary(in.outputTemp);
     in.outputTemp.clear();
   }

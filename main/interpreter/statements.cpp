@@ -1,14 +1,17 @@
 // Assignment, blocks, declarations, SUB calls, the file-system statements, WAIT and COPY.
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "interpimpl.h"
 #include "platform/fs/programfolder.h"
+#include "platform/fs/removal.h"
 #include "platform/profile/inplacefile.h"
 #include "platform/text/numtext.h"
 #include "platform/profile/atomicfile.h"
@@ -325,7 +328,14 @@ void BasicInterpreter::Impl::executeFileCommand(Scanner& s, int code) {
     case K_MKDIR: ::mkdir(hostPath(path).c_str(), 0777); break;
     case K_CHDIR: if (::chdir(hostPath(path).c_str()) != 0) {} break;
     case K_RMDIR: ::rmdir(hostPath(path).c_str()); break;
-    case K_KILL: result = ::unlink(hostPath(path).c_str()) == 0 ? 0 : -1; break;
+    case K_KILL: {
+      // The file may be a large one: removed as such, off the window's thread.
+      auto unlinked = std::make_shared<std::atomic<bool>>(false);
+      const bool ended = platform::runRemoval(
+          [unlinked, name = hostPath(path)] { unlinked->store(::unlink(name.c_str()) == 0); });
+      result = ended && unlinked->load() ? 0 : -1;
+      break;
+    }
     case K_NAME: result = std::rename(hostPath(path).c_str(), hostPath(newName).c_str()) == 0 ? 0 : -1; break;
     case K_SHELL: {
       flushPrintBuffer(&s);

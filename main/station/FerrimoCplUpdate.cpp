@@ -11,6 +11,7 @@
 #include "UpdateVersions.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/fs/removal.h"
 #include "platform/waits/waits.h"
 #include "settingsfiles.h"
 
@@ -165,7 +166,7 @@ std::string SoftwareUpdate::PrepareFerrimoCplUpdate(const std::string& currentVe
     for (const auto& entry : fs::directory_iterator(sub, ec))
       if (entry.is_regular_file(ec))
         fs::copy_file(entry.path(), root / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
-    fs::remove_all(sub, ec);
+    platform::removeTree(sub.string(), ec);
     window.closeProgressWindow();
     ui_.messageBox(
         "Please start the CPL update on the Ferrimo now:\n\n\nPress Config.->Service on the Ferrimo\n\n"

@@ -9,6 +9,7 @@
 #include "ZipHelper.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/fs/removal.h"
 #include "platform/profile/atomicfile.h"
 #include "scrambler.h"
 #include "stringhelpers.h"
@@ -282,7 +283,7 @@ bool PcfExport::Write(const Plan& plan, const std::string& packagePath) {
     return exportFolder / entry;
   };
   std::error_code ec;
-  fs::remove_all(exportFolder, ec);
+  platform::removeTree(exportFolder.string(), ec);
   for (const char* folder : {"Data/Scripts", "Data/Limits", "Data/Channels", "Data/CPL_DB/Pictures", "Data/Init"})
     fs::create_directories(exportFolder / folder, ec);
   bool ok = true;
@@ -298,6 +299,6 @@ bool PcfExport::Write(const Plan& plan, const std::string& packagePath) {
     CZipHelper zip;
     ok = zip.CompressFolder((exportFolder / "Data").string() + "/", packagePath, "");
   }
-  fs::remove_all(exportFolder, ec);
+  platform::removeTree(exportFolder.string(), ec);
   return ok;
 }

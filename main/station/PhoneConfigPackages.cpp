@@ -11,6 +11,7 @@
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
 #include "platform/fs/programfolder.h"
+#include "platform/fs/removal.h"
 #include "stringhelpers.h"
 
 namespace pcfimport {
@@ -69,18 +70,20 @@ bool copyTree(const fs::path& from, const fs::path& to, bool recurse) {
   return complete;
 }
 
-// Empties a folder: everything in it, or (files only) its files.
+// Empties a folder: everything in it, or (files only) its files; a removal of large files.
 void emptyFolder(const fs::path& folder, bool recurse) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-    std::error_code entryError;
-    if (entry.is_directory(entryError) && !entry.is_symlink(entryError)) {
-      if (recurse) fs::remove_all(entry.path(), entryError);
-    } else {
-      fs::remove(entry.path(), entryError);
+  platform::runRemoval([folder, recurse] {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+      std::error_code entryError;
+      if (entry.is_directory(entryError) && !entry.is_symlink(entryError)) {
+        if (recurse) fs::remove_all(entry.path(), entryError);
+      } else {
+        fs::remove(entry.path(), entryError);
+      }
     }
-  }
+  });
 }
 
 std::vector<std::string> components(const std::string& path) {
@@ -171,14 +174,14 @@ bool PhoneConfigPackages::backup() {
   namespace fs = std::filesystem;
   const fs::path partial = pcfimport::programPath("Temp.part");
   std::error_code ec;
-  fs::remove_all(partial, ec);
+  platform::removeTree(partial.string(), ec);
   for (const pcfimport::SavedFolder& folder : pcfimport::savedFolders()) {
     step(folder.message);
     if (!pcfimport::copyTree(pcfimport::programPath(folder.data), partial / folder.backup, folder.recurse)) {
       if (ui_.error)
         ui_.error(std::string(folder.message) + " failed: " + folder.data +
                   " could not be saved, so nothing was imported.");
-      fs::remove_all(partial, ec);
+      platform::removeTree(partial.string(), ec);
       return false;
     }
   }
@@ -189,7 +192,7 @@ PhoneConfigPackages::Unpack PhoneConfigPackages::stage(const std::string& packag
   namespace fs = std::filesystem;
   const fs::path staging = pcfimport::programPath("Import");
   std::error_code ec;
-  fs::remove_all(staging, ec);
+  platform::removeTree(staging.string(), ec);
   fs::create_directories(staging, ec);
   CZipHelper zip;
   if (!zip.Unzip(packagePath, staging.string() + "/", "")) return Unpack::Refused;
@@ -230,8 +233,8 @@ bool PhoneConfigPackages::takeStaged() {
 
 void PhoneConfigPackages::removeWorkFolders() {
   std::error_code ec;
-  std::filesystem::remove_all(pcfimport::programPath("Import"), ec);
-  std::filesystem::remove_all(pcfimport::programPath("Temp.part"), ec);
+  platform::removeTree(pcfimport::programPath("Import").string(), ec);
+  platform::removeTree(pcfimport::programPath("Temp.part").string(), ec);
 }
 
 PhoneConfigPackages::ImportResult PhoneConfigPackages::Import(const std::string& packagePath, bool activate) {
@@ -246,7 +249,7 @@ PhoneConfigPackages::ImportResult PhoneConfigPackages::Import(const std::string&
   }
   const fs::path temp = pcfimport::programPath("Temp");
   std::error_code ec;
-  fs::remove_all(temp, ec);
+  platform::removeTree(temp.string(), ec);
   fs::rename(pcfimport::programPath("Temp.part"), temp, ec);
   if (ec) {
     if (ui_.error)

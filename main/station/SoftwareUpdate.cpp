@@ -16,6 +16,7 @@
 #include "ZipHelper.h"
 #include "filehelpers.h"
 #include "platform/fs/paths.h"
+#include "platform/fs/removal.h"
 #include "platform/process/process.h"
 #include "platform/profile/atomicfile.h"
 #include "platform/profile/profile.h"
@@ -480,7 +481,7 @@ bool SoftwareUpdate::RunAndWait(const std::string& path) {
 
 void SoftwareUpdate::DeleteUpdateFolder() {
   std::error_code ec;
-  std::filesystem::remove_all(swupdate::localPath(programFolder + "Update"), ec);
+  platform::removeTree(swupdate::localPath(programFolder + "Update"), ec);
 }
 
 std::string StationIpv4Address() {

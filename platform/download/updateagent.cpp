@@ -16,10 +16,10 @@
 #include <pugixml.hpp>
 #include <sstream>
 #include <system_error>
-#include <thread>
 
 #include "platform/download/netcalls.h"
 #include "platform/dynlib/dynlib.h"
+#include "platform/fs/removal.h"
 #include "platform/fs/readopen.h"
 #include "platform/profile/tempfiles.h"
 #include "platform/text/wholenumber.h"
@@ -131,16 +131,6 @@ int sha256Of(const std::string& path, unsigned char* digest, int (*afterChunk)(v
   return hashed;
 }
 
-std::atomic<RemoveCall> removeCall{nullptr};
-
-void removePart(const std::string& path) {
-  const RemoveCall call = removeCall.load();
-  if (call != nullptr)
-    call(path.c_str());
-  else
-    ::unlink(path.c_str());
-}
-
 // The temporary file beside a fetched file's name that the file lands in (named as every writer's
 // temporary file, created new, a link found there never followed). Removed when it goes out of
 // scope without having been given the file's name.
@@ -180,26 +170,13 @@ class PartFile {
   }
 
  private:
-  // Removes the file off the window's thread: freeing a large part's blocks takes the file system
-  // a second or more. Its end is waited for through the one wait, which neither a Stop nor the
-  // close shortens: the part is gone when the download has ended.
+  // Removes the file through the removal of a large file (a part may be of gigabytes): the part is
+  // gone when the download has ended. Its name is released here, not on the removal's thread,
+  // which may outlive the program's state.
   void discard() {
     if (path_.empty()) return;
-    auto removal = std::make_shared<platform::waits::Errand>();
-    try {
-      std::thread([removal, path = path_] {
-        removePart(path);
-        removal->finish();
-      }).detach();
-    } catch (const std::system_error&) {
-      removePart(path_);  // no thread to be had: removed here
-      platform::releaseTemporary(path_);
-      path_.clear();
-      return;
-    }
-    platform::waits::Wait wait(platform::waits::Wait::For::Reset);
-    removal->waitFor(-1, wait);
-    // Released here, not on the removal's thread, which may outlive the program's state.
+    std::error_code ignored;
+    platform::removeFile(path_, ignored);
     platform::releaseTemporary(path_);
     path_.clear();
   }
@@ -208,8 +185,6 @@ class PartFile {
 };
 
 }  // namespace updagent
-
-void setPartRemoveCallForTest(RemoveCall call) { updagent::removeCall.store(call); }
 
 std::vector<CatalogueEntry> parseCatalogue(const std::string& text) {
   std::vector<CatalogueEntry> entries;

@@ -94,11 +94,6 @@ struct CatalogueEntry {
 // Parses a catalogue text; throws AgentError naming the line of a malformed entry.
 std::vector<CatalogueEntry> parseCatalogue(const std::string& text);
 
-// Test seam: the call that removes a refused or cancelled package's part (::unlink when null). A
-// test holds it, as a file system freeing a large part's blocks does.
-using RemoveCall = void (*)(const char* path);
-void setPartRemoveCallForTest(RemoveCall call);
-
 // SHA-256 of a file as 64 lower-case hex digits; empty when the file cannot be read.
 std::string sha256OfFile(const std::string& path);
 

@@ -16,7 +16,10 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
+
+#include "platform/fs/removal.h"
 
 namespace platform {
 namespace {
@@ -220,7 +223,14 @@ void removeLeftIn(DIR* dir, const std::string& path) {
     struct stat st {};
     if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode)) continue;
     if (path.empty() && !S_ISREG(st.st_mode)) continue;
-    if (leftOver(keyIn(here, name), parts, st)) ::unlinkat(::dirfd(dir), name.c_str(), 0);
+    if (!leftOver(keyIn(here, name), parts, st)) continue;
+    // A left part of a download may be of gigabytes: removed as a large file is.
+    const int folder = ::fcntl(::dirfd(dir), F_DUPFD_CLOEXEC, 0);
+    if (folder < 0) continue;
+    platform::runRemoval([folder, name] {
+      ::unlinkat(folder, name.c_str(), 0);
+      ::close(folder);
+    });
   }
 }
 

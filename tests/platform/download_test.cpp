@@ -17,6 +17,7 @@
 #include "httpfileserver.h"
 #include "namesim.h"
 #include "platform/download/updateagent.h"
+#include "platform/fs/removal.h"
 #include "platform/ftp/ftpserver.h"
 #include "platform/profile/tempfiles.h"
 #include "tests/support/netnamespace.h"
@@ -435,12 +436,11 @@ std::mutex lock;
 std::condition_variable pumped;
 bool removing = false;
 int pumpsMeanwhile = 0;
-void remove(const char* path) {
+void remove(const char*) {
   std::unique_lock<std::mutex> guard(lock);
   removing = true;
   pumped.wait_for(guard, std::chrono::seconds(2), [] { return pumpsMeanwhile >= 3; });
   removing = false;
-  ::unlink(path);
 }
 void pump() {
   {
@@ -457,7 +457,7 @@ TEST(UpdateAgentFolder, ARefusedPartIsRemovedWithTheWindowPumped) {
   Source source("PK-tampered", packageSha());
   UpdateAgent agent(source.program().string());
   agent.setDwndSettings(source.root().string(), source.target().string());
-  platform::download::setPartRemoveCallForTest(&slowremoval::remove);
+  platform::setRemovalHoldForTest(&slowremoval::remove);
   {
     windowthread::Scope window(&slowremoval::pump);
     try {
@@ -468,7 +468,7 @@ TEST(UpdateAgentFolder, ARefusedPartIsRemovedWithTheWindowPumped) {
     }
     EXPECT_LE(windowthread::Scope::longestGapMs(), 200) << "the removal held the window";
   }
-  platform::download::setPartRemoveCallForTest(nullptr);
+  platform::setRemovalHoldForTest(nullptr);
   EXPECT_GE(slowremoval::pumpsMeanwhile, 3) << "the window was not pumped while the part was removed";
   EXPECT_FALSE(anyPartFile(source.target())) << "the refusal came before the part was gone";
 }

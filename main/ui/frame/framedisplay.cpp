@@ -1,5 +1,7 @@
 #include "frame/framedisplay.h"
 
+#include <log4cxx/logger.h>
+
 #include <QLabel>
 #include <QPointer>
 
@@ -162,7 +164,11 @@ void FrameRunDisplay::addReportRow(const std::string& serialNumber, const std::s
 }
 
 void FrameRunDisplay::printTextFile(const std::string& path, const std::string& documentName) {
-  PrintTextFileOn(printerInUse(), path, documentName);
+  const std::string notPrinted = printOnPrinterInUse(path, documentName);
+  if (notPrinted.empty()) return;
+  // The run's records are written without the print; the result list tells the technician.
+  LOG4CXX_WARN(log4cxx::Logger::getLogger("Menue"), "Printer: " << documentName << " " << notPrinted);
+  addResultRow({"Printer", "", "", notPrinted, "", ""});
 }
 
 void FrameRunDisplay::showFailureCodes(const std::string& codes) {

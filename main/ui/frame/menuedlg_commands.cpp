@@ -124,10 +124,7 @@ void CMenueDlg::syncCheckMarks() {
 // --- Program and connection.
 
 void CMenueDlg::OnPrinterSetup() {
-  if (QPagedPaintDevice* printer = GetPrinterDC(false, this)) {
-    delete g_printer;
-    g_printer = printer;
-  }
+  if (QPagedPaintDevice* printer = GetPrinterDC(false, this)) setPrinterInUse(printer);
 }
 
 void CMenueDlg::OnExit() {
@@ -347,8 +344,7 @@ void CMenueDlg::OnClose() {
   shutdownStep("closing the phone-under-test window", [&] { display_->closePhoneUnderTestWindow(); });
   shutdownStep("shutting down the T635",
                [&] { run_->ShutDownT635(rememberedAnswer, [this] { return askFerrimoShutDown(); }); });
-  delete g_printer;
-  g_printer = nullptr;
+  resetPrinterInUse();
   run_->currentTransport = nullptr;
   run_->currentProduct = nullptr;
   if (run_->state.t790Initialised) shutdownStep("shutting down the T790", [&] { parts_.t790->ShutdownT790(); });

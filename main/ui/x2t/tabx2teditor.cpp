@@ -1,3 +1,4 @@
+#include "platform/fs/removal.h"
 #include "x2t/tabx2teditor.h"
 
 #include <QComboBox>
@@ -237,7 +238,7 @@ void CTabX2TEditor::OnDeleteX2TFile() {
     return;
   const QString path = m_filePaths[static_cast<size_t>(index)];
   std::error_code error;
-  std::filesystem::remove(platform::resolvePath(stationtext::bytes(path)), error);
+  platform::removeFile(platform::resolvePath(stationtext::bytes(path)), error);
   if (error) {
     box(QStringLiteral("The file %1 could not be deleted.").arg(path), win::MB_OK | win::MB_ICONSTOP);
     return;

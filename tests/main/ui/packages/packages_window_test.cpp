@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -36,6 +37,7 @@
 #include "tests/main/ui/run/modaldriver.h"
 #include "tests/support/envscope.h"
 #include "tests/support/freeport.h"
+#include "tests/support/heldremoval.h"
 #include "tests/support/watchdog.h"
 #include "update/updatelink.h"
 
@@ -199,6 +201,63 @@ TEST(PackageWindow, ExportImportAndUndoFromTheScriptPackageMenu) {
   EXPECT_EQ(plainOf(station, "Data/Init/phonesall.ini"), "[OWN]\n(BETA)\nTST=.\\B.RBT\n");
   EXPECT_EQ(station.read("Data/Scripts/OWN/X.RBT"), "changed");
   EXPECT_TRUE(station.boxes.boxes.empty());
+}
+
+// A package that holds a file outside a phone configuration, imported through the menu while every
+// removal of its unpacked tree and the import's work folders is held as a file system holds a large
+// one: the window is pumped through each, the refusal names the entry, and nothing of the package
+// or the work folders is left.
+TEST(PackageWindow, ARefusedPackagesTreesAreRemovedWithTheWindowPumped) {
+  Station station;
+  uitest::UiHooksScope hooks;
+  ownGroup(station);
+  station.write("pack/Data/Scripts/OWN/X.RBT", "from the package");
+  station.write("pack/Data/evil.txt", "not a phone configuration's");
+  const fs::path package = station.folder() / "evil.pcf";
+  CZipHelper zip;
+  ASSERT_TRUE(zip.CompressFolder((station.folder() / "pack/Data").string() + "/", package.string(), ""));
+  FrameParts parts = station.parts();
+  parts.packages = std::make_unique<StationPackages>();
+  auto window = std::make_unique<CMenueDlg>(std::move(parts));
+  window->OnInitDialog();
+
+  uitest::whenModal([&](QWidget* d) {
+    edit(d, CImport::kPath)->clear();
+    QTest::keyClicks(edit(d, CImport::kPath), QString::fromStdString(package.string()));
+    runtest::press(d, win::IDOK);
+  });
+  QTimer pumps;
+  pumps.setInterval(0);
+  QObject::connect(&pumps, &QTimer::timeout, [] { removalhold::pumped(); });
+  std::vector<std::string> held, unpumped;
+  {
+    removalhold::Scope hold;
+    pumps.start();
+    window->OnCommand(CommandId::ImportScriptPackage);
+    pumps.stop();
+    held = hold.held();
+    unpumped = hold.unpumped();
+  }
+
+  std::vector<std::string> names;
+  for (const std::string& path : held) names.push_back(fs::path(path).filename().string());
+  EXPECT_NE(std::find_if(names.begin(), names.end(),
+                         [](const std::string& n) { return n.rfind(".Import.unpack-", 0) == 0; }),
+            names.end())
+      << "the unpacked tree was not removed as a large one";
+  EXPECT_NE(std::find(names.begin(), names.end(), "Import"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "Temp.part"), names.end());
+  EXPECT_TRUE(unpumped.empty()) << "a removal held the window: " << (unpumped.empty() ? "" : unpumped[0]);
+  ASSERT_FALSE(station.boxes.boxes.empty());
+  EXPECT_NE(station.boxes.boxes.back().text.toStdString().find("\"Data/evil.txt\", which is not part of a phone configuration"),
+            std::string::npos)
+      << station.boxes.boxes.back().text.toStdString();
+  EXPECT_EQ(station.read("Data/Scripts/OWN/X.RBT"), "LIMIT,OWN.LIM\r\nTEST_CHANNEL,OWN.TCF\r\n");
+  for (const auto& entry : fs::directory_iterator(station.folder())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name != "Import" && name != "Temp.part" && name.find(".unpack-") == std::string::npos) << name;
+  }
+  EXPECT_FALSE(undoOffered(*window));
 }
 
 TEST(PackageDialogs, ImportEnablesOnPcfAndRefusesAMissingFile) {

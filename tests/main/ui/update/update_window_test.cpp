@@ -33,10 +33,12 @@
 #include "httpfileserver.h"
 #include "namesim.h"
 #include "platform/download/updateagent.h"
+#include "platform/fs/removal.h"
 #include "platform/fs/programfolder.h"
 #include "platform/profile/profile.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
+#include "tests/support/heldremoval.h"
 #include "tests/support/netnamespace.h"
 #include "tests/support/tempdir.h"
 #include "update/updatedlg.h"
@@ -170,11 +172,10 @@ namespace heldremoval {
 std::mutex lock;
 std::condition_variable changed;
 bool removing = false, released = false, removed = false;
-void remove(const char* path) {
+void remove(const char*) {
   std::unique_lock<std::mutex> guard(lock);
   removing = true;
   changed.wait_for(guard, std::chrono::seconds(3), [] { return released; });
-  ::unlink(path);
   removing = false;
   removed = true;
   changed.notify_all();
@@ -213,7 +214,7 @@ TEST(UpdateWindow, TheCloseWhileARefusedPartIsRemovedIsTakenWithTheWindowPumped)
   auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
   window->show();
   heldremoval::reset();
-  platform::download::setPartRemoveCallForTest(&heldremoval::remove);
+  platform::setRemovalHoldForTest(&heldremoval::remove);
 
   // The close comes at the fifth pump of the window while the removal is held, and the removal is
   // let go five pumps later.
@@ -237,7 +238,7 @@ TEST(UpdateWindow, TheCloseWhileARefusedPartIsRemovedIsTakenWithTheWindowPumped)
   window->OnInfoButton();
   timer.stop();
   const bool removalEnded = released || heldremoval::releaseAndWait();
-  platform::download::setPartRemoveCallForTest(nullptr);
+  platform::setRemovalHoldForTest(nullptr);
   const bool openAfterTheFetch = window->isVisible();
   QCoreApplication::processEvents();
 
@@ -257,6 +258,66 @@ TEST(UpdateWindow, TheCloseWhileARefusedPartIsRemovedIsTakenWithTheWindowPumped)
     if (entry.path().parent_path() != source) {
       EXPECT_EQ(entry.path().filename().string().find("info.txt"), std::string::npos) << entry.path();
     }
+  }
+}
+
+// The update folder's removal at the update window's Finish (after an install) and at its Cancel
+// (what an earlier download left), each held as a file system holds a large part while it frees its
+// blocks: the window is pumped throughout, and the folder is gone when the dialog has ended.
+TEST(UpdateWindow, FinishAndCancelRemoveTheUpdateFolderWithTheWindowPumped) {
+  struct Case {
+    int button;  // 1: Finish, 2: Cancel
+    const char* name;
+  };
+  for (const Case& c : {Case{1, "Finish"}, Case{2, "Cancel"}}) {
+    SCOPED_TRACE(c.name);
+    uitest::Station station;
+    uitest::UiHooksScope hooks;
+    const fs::path source = station.folder() / "usbstick";
+    station.write("pack/Data/CPL_DB/new.dat", "factors");
+    fs::create_directories(source);
+    CZipHelper zip;
+    ASSERT_TRUE(
+        zip.CompressFolder((station.folder() / "pack/Data").string() + "/", (source / "cpl.zip").string(), "morvanq"));
+    const std::string sha = platform::download::sha256OfFile((source / "cpl.zip").string());
+    station.write("usbstick/catalogue.ini",
+                  "[CPL]\nName=Coupling factors\nVersion=7.92\nFile=cpl.zip\nSHA256=" + sha + "\n");
+    station.setUpdateSetting("Section1", "UpdateMethod", "2");
+    station.setUpdateSetting("Section1", "UpdatePath", source.string() + "\\");
+    auto window = std::make_unique<CMenueDlg>(FrameParts::thisBuild());
+
+    std::vector<std::string> held, unpumped;
+    bool folderBefore = false, finished = false;
+    QTimer pumps;
+    pumps.setInterval(0);
+    QObject::connect(&pumps, &QTimer::timeout, [] { removalhold::pumped(); });
+    runtest::onModal([&](QWidget* dialog) {
+      if (c.button == 1) {
+        runtest::press(dialog, 1);
+        finished =
+            QTest::qWaitFor([&] { return runtest::button(dialog, 1)->text() == QLatin1String("Finish"); }, 10000);
+      } else {
+        // Cancel in the list: what an earlier download left in the folder goes.
+        station.write("Update/cpl.zip", std::string(100000, 'p'));
+        finished = true;
+      }
+      folderBefore = fs::exists(station.folder() / "Update");
+      removalhold::Scope hold;
+      pumps.start();
+      runtest::press(dialog, c.button);
+      pumps.stop();
+      held = hold.held();
+      unpumped = hold.unpumped();
+    });
+    window->OnCommand(CommandId::CheckForUpdate);
+
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(folderBefore) << "the install left no update folder to remove";
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(fs::path(held[0]).filename(), "Update");
+    EXPECT_TRUE(unpumped.empty()) << "the update folder's removal held the window";
+    EXPECT_FALSE(fs::exists(station.folder() / "Update"));
+    EXPECT_EQ(station.read("Data/CPL_DB/new.dat"), c.button == 1 ? "factors" : "");
   }
 }
 
