@@ -125,7 +125,9 @@ void CommandChannel::SendCmd(const std::vector<std::string>& fields) {
   std::string name = scriptName_ ? scriptName_() : std::string();
   bool hidden = name.size() >= 3 && name.compare(name.size() - 3, 3, "RBE") == 0;
   std::string elapsed = elapsedTimeText_ ? elapsedTimeText_() : std::string();
-  log(elapsed + "|>>COM| " + (hidden ? std::string("XXX") : text));
+  // Traced once it has gone out: a line that a closed channel, the Stop or the device kept back is
+  // no line sent.
+  const std::string trace = elapsed + "|>>COM| " + (hidden ? std::string("XXX") : text);
   if (crlf_) text += "\r\n";
   if (!isOpen()) return;
   // A device that holds the output (XOFF) is given the channel's read time-out for the text, as a
@@ -133,7 +135,10 @@ void CommandChannel::SendCmd(const std::vector<std::string>& fields) {
   const int boundMs = platform::serial::writeBoundMs(port_, text.size());
   runhooks::ReplyWait wait;
   const bool written = platform::serial::writePortWithin(port_, text, boundMs, wait);
-  if (written) return;
+  if (written) {
+    log(trace);
+    return;
+  }
   if (wait.ended()) fail(10073, device_ + ": the wait for the port to take the command was ended");
   if (errno == ETIMEDOUT) fail(10073, device_ + " took no command within " + std::to_string(boundMs) + " ms");
   fail(10073);

@@ -119,6 +119,12 @@ void CouplingMeasurement::CalculateCouplingLoss() {
 }
 
 bool CouplingMeasurement::CancelCouplingMeasurement() {
+  // A second Cancel, once the first is taken and its reset (the test set's, the T790's) is still to
+  // come or under way, ends that reset as a second Stop does; it asks nothing more.
+  if (cancelPending_) {
+    run_.endStopReset();
+    return false;
+  }
   if (!run_.state.couplingMeasurementActive) return false;
   cancelPending_ = true;
   run_.state.userBreakRequested = 1;
@@ -130,7 +136,11 @@ bool CouplingMeasurement::CancelCouplingMeasurement() {
 // disconnected and the instrument reset, the module's common interface forgotten.
 void CouplingMeasurement::finishCancel() {
   if (!cancelPending_) return;
-  cancelPending_ = false;
+  // The Cancel stays taken until its reset is over: a second one ends that reset.
+  struct Taken {
+    bool& pending;
+    ~Taken() { pending = false; }
+  } taken{cancelPending_};
   // The T790's detach and cell delete and the shield box's release that the Cancel asked for.
   run_.sendHeldBreakWork();
   run_.unhookCouplingEvents();

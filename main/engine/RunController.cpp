@@ -150,6 +150,8 @@ RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFacto
 }
 
 RunController::~RunController() {
+  // The resets that a second close of the shut-down ended are no other controller's.
+  if (stopResetEnded_) platform::waits::resumeResets();
   if (hookedRun == this) {
     hookedRun = nullptr;
     runhooks::setMessagePump(nullptr);
@@ -249,7 +251,9 @@ void RunController::runTestScript() {
 
   runPrepared_ = false;
   preparationOnlyAsked_ = true;
-  runGuarded([this] { runConnected(); },
+  // This run's end tells how it leaves the test set.
+  const TestSetLeft left = std::exchange(testSetLeft_, TestSetLeft::Reset);
+  runGuarded([this, left] { runConnected(left); },
              [this](const RunFailure& failure) {
                if (failure.transportCode != 0 && state.userBreakRequested != 1 && currentCommon != nullptr)
                  endRunOnLinkFailure(failure.boxText, failure.ownChannel);
@@ -258,7 +262,7 @@ void RunController::runTestScript() {
              });
 }
 
-void RunController::runConnected() {
+void RunController::runConnected(TestSetLeft left) {
   if (currentProduct->supportsTechnology("COMMON")) {
     currentProduct->selectTechnology("COMMON");
     currentCommon = static_cast<CommonTechnology*>(currentProduct->getModuleReference());
@@ -291,7 +295,15 @@ void RunController::runConnected() {
   ReadConnectionFlags();
   if (state.defaultTransportSet) {
     std::vector<std::string> none;
-    runStep("CHECKOPTION", none);
+    // The last run's reset was ended before its end: what the test set still owed stays on the
+    // link the reset closed, and this run begins with the model's whole reset on a link opened
+    // afresh. A Stop in it leaves that reset to the next run.
+    if (left == TestSetLeft::ResetEnded) {
+      LOG4CXX_INFO(menueLogger(), "The last run's reset was ended: the run begins with the test set's reset");
+      runStep("RESETDEVICE", none);
+      if (state.userBreakRequested == 1) testSetLeft_ = TestSetLeft::ResetEnded;
+    }
+    if (state.userBreakRequested != 1) runStep("CHECKOPTION", none);
   }
 
   state.equipment = rundatanames::equipmentText(common);
@@ -628,6 +640,9 @@ void RunController::endRun(RunExit exit) {
   currentCommon = nullptr;
   common2_ = nullptr;
   state.userBreakRequested = 0;
+  // No later shut-down resets a test set whose link failed here (one that an ended reset closed:
+  // forgetEndedReset).
+  if (exit == RunExit::LinkFailed || linkFailed_) testSetLeft_ = TestSetLeft::LinkFailed;
   linkFailed_ = false;
   breakResetDone_ = false;
   lateStop_ = false;
@@ -639,7 +654,8 @@ void RunController::endRun(RunExit exit) {
 
 void RunController::forgetEndedReset() {
   stopResetShown_ = false;
-  stopResetEnded_ = false;
+  // The test set that the ended reset left owes what it owed: the next run begins with its reset.
+  if (std::exchange(stopResetEnded_, false)) testSetLeft_ = TestSetLeft::ResetEnded;
   platform::waits::resumeResets();
 }
 

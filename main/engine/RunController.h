@@ -91,9 +91,11 @@ class RunController {
   // Whether the run in progress is a stopped one (the Stop, a Cancel) that has not ended yet: its
   // reset, its records and its release are still to come or under way.
   bool stoppedRunUnderWay() const { return state.runInProgress && state.userBreakRequested == 1; }
-  // A second Stop or the window's close while a stopped run's reset (or the owed answer's settle
-  // before it) waits: that wait ends now, the rest of the reset is not sent, and the link is closed
-  // as after a failed device; the run's records are written as for every Stop.
+  // A second Stop, a second Cancel of the coupling wizard or the window's close while a stopped
+  // run's reset (or the owed answer's settle before it) waits: that wait ends now, the rest of the
+  // reset is not sent, and the link is closed as after a failed device; the run's records are
+  // written as for every Stop. The next run begins with the model's reset, and the close's
+  // shut-down sends the test set nothing.
   void endStopReset();
   // A Stop's or a Cancel's handler asks for the T790's detach and cell delete (on a station whose
   // T790 is initialised); sendHeldBreakWork sends it, with the shield box's held release, once no
@@ -307,10 +309,15 @@ class RunController {
   void SaveScannedChannels(const std::string& channelSet);
 
   // ---- Shut-down of the program ----
-  // Resets the connected instrument (svReset) when a product and a transport are connected. A test
-  // set that has just failed to answer (the last reply wait got no reply) is waited for no longer
-  // than a stopped run's reset is.
+  // Resets the connected instrument (svReset) when a product and a transport are connected, unless
+  // the last run left its test set unreset (its reset ended by the technician, its link failed):
+  // that one is sent nothing. A test set that has just failed to answer (the last reply wait got no
+  // reply) is waited for no longer than a stopped run's reset is; a sound one at its link's own
+  // time-outs, until a second close (endShutDownReset).
   void ResetInstrumentForShutDown();
+  // A second close of the window during its shut-down: the wait under way ends now and nothing
+  // more is sent to the test set.
+  void endShutDownReset();
   // Shuts a connected T635 down ("SYST:SHUT") when an instrument transport is configured, the
   // product is the T630 and the remembered answer is not 2 (never); without the remembered answer
   // 1 (always), confirm asks first. The transport is connected on a thread of its own first; when
@@ -329,6 +336,10 @@ class RunController {
   CouplingWizardHost* couplingWizard = nullptr;
 
  private:
+  // How the last run (coupling measurement, channel scan) left its test set: reset, its reset
+  // ended by the technician (the next run begins with the model's reset on a link opened afresh),
+  // or its link failed. The close's shut-down resets only one that was reset.
+  enum class TestSetLeft { Reset, ResetEnded, LinkFailed };
   // The end of a channel scan that an error left.
   void endFailedScan(bool hooked, ChannelScanView& view, const std::string& text);
   // How a run ends: it ran to its end (counted by the fail lock or, when the fail lock refused
@@ -347,8 +358,9 @@ class RunController {
   // The test set as rows and log records name it: "T610 (TCP)".
   std::string testSetName() const;
   void runTestScript();
-  // The run from the connection to the module's common interface on.
-  void runConnected();
+  // The run from the connection to the module's common interface on; after a run whose reset the
+  // technician ended it begins with the model's reset (left tells).
+  void runConnected(TestSetLeft left);
   void refuseStart(const std::string& boxText, const std::string& logText, bool error);
   void endRunAfterException(const std::string& boxText, const std::string& logText, bool error);
   // The run that a link's failure ended: a FAIL row naming the device and the reason, the report.
@@ -406,6 +418,7 @@ class RunController {
   // A second Stop or the close ended the stopped run's reset: until the run's end every reset's
   // wait ends at once and nothing more is sent to the test set.
   bool stopResetEnded_ = false;
+  TestSetLeft testSetLeft_ = TestSetLeft::Reset;
   // The run panel says that the test set is being reset (showStopReset).
   bool stopResetShown_ = false;
   // Shows (on) or takes back the run panel's notice of a stopped run's reset, whose button ends

@@ -11,6 +11,7 @@
 #include "RunHooks.h"
 #include "TransportInterface.h"
 #include "platform/clock/clock.h"
+#include "platform/waits/onewait.h"
 #include "platform/waits/waits.h"
 
 namespace {
@@ -31,10 +32,28 @@ void connectForShutDown(TransportInterface* transport, std::shared_ptr<std::atom
 
 void RunController::ResetInstrumentForShutDown() {
   if (currentProduct == nullptr || currentTransport == nullptr) return;
+  // The link that an ended reset closed, or that failed in the run, gets no reset: it would be one
+  // more wait on a test set that did not answer (the next start's run begins with the reset).
+  if (testSetLeft_ != TestSetLeft::Reset) {
+    LOG4CXX_INFO(log4cxx::Logger::getLogger("Menue"),
+                 "Shut-down: the test set is not reset (the last run left it without its reset)");
+    return;
+  }
   // Its reply waits then end as a stopped run's do.
   if (runhooks::ReplyWait::lastReplyMissing()) closeEndsWaits_ = true;
   currentProduct->selectTechnology("COMMON");
   if (auto* common = static_cast<CommonTechnology*>(currentProduct->getModuleReference())) common->svReset();
+}
+
+void RunController::endShutDownReset() {
+  if (stopResetEnded_) return;
+  LOG4CXX_INFO(log4cxx::Logger::getLogger("Menue"), "Shut-down: the test set's reset ended by the second close");
+  // The wait under way ends at its next slice, every later one at once, and the exchange sends
+  // nothing more (stepStopped).
+  stopResetEnded_ = true;
+  closeEndsWaits_ = true;
+  platform::waits::endWaits();
+  platform::waits::endResets();
 }
 
 void RunController::ShutDownT635(int rememberedAnswer, const std::function<bool()>& confirm) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // The link between a product module and one instrument. Objects are created by a transport
@@ -27,6 +28,13 @@ class TransportInterface {
   bool stopRead = false;
   // True from a successful connect_ until disconnect.
   bool connected = false;
+  // Told by the link once the command handed to sendSCPICmd or sendSCPIAsk has gone out whole,
+  // before its reply is read (lineSent): the driver's trace names a line then, never one that a
+  // Stop, a Cancel or a failed write kept from the test set. Set by the caller around one exchange.
+  std::function<void()> whenLineSent;
+  void lineSent() {
+    if (whenLineSent) whenLineSent();
+  }
 
   // Transport objects are allocated through this function (ModuleObjects.cpp), so that leak reports
   // can tell the objects kept on purpose from everything else.

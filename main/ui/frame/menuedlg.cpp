@@ -258,6 +258,11 @@ void CMenueDlg::pageCreated(int index, QWidget* page) {
   scan.run = [this](const std::string& request, ChannelScanView& view) { run_->RunChannelScan(request, view); };
   scan.userBreak = [this] {
     if (!run_->state.runInProgress) return;
+    // A second Cancel ends the reset that the first one set going, as a second Stop does.
+    if (run_->stoppedRunUnderWay()) {
+      run_->endStopReset();
+      return;
+    }
     run_->state.userBreakRequested = 1;
     OnUserBreak();
     CloseInfoScreen();

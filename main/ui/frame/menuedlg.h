@@ -239,6 +239,10 @@ class CMenueDlg : public QDialog {
  protected:
   friend class FrameRunDisplay;
   void reject() override;
+  // The close of the window's title bar (Alt+F4) during the shut-down: the toolkit drops the close
+  // of a widget that is closing, so it is taken at the window (a second close ends the shut-down's
+  // reset).
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void timerEvent(QTimerEvent* event) override;

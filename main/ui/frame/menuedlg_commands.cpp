@@ -3,7 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QPagedPaintDevice>
+#include <QWindow>
 #include <exception>
 
 #include "BasicException.h"
@@ -278,6 +280,17 @@ bool CMenueDlg::askFerrimoShutDown() {
 
 void CMenueDlg::reject() { OnClose(); }
 
+bool CMenueDlg::eventFilter(QObject* watched, QEvent* event) {
+  // Only while the shut-down waits: the window's own close at its end passes.
+  if (closing_ && event->type() == QEvent::Close && watched == windowHandle() &&
+      busy_->reason() == StationBusy::Reason::ReplyWait) {
+    run_->endShutDownReset();
+    event->ignore();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void CMenueDlg::closeAfterRun() {
   if (run_->state.runInProgress || closing_) return;
   if (compact_) {
@@ -289,7 +302,11 @@ void CMenueDlg::closeAfterRun() {
 }
 
 void CMenueDlg::OnClose() {
-  if (closing_) return;
+  // A second close during the shut-down ends its reset's wait at once: the window goes.
+  if (closing_) {
+    if (busy_->reason() == StationBusy::Reason::ReplyWait) run_->endShutDownReset();
+    return;
+  }
   // The shut-down resets the test set and lets the modules go: not under the download, whose
   // update still commands the device, nor under a wait or a command that uses them, after which
   // the window closes.
@@ -333,6 +350,7 @@ void CMenueDlg::OnClose() {
   }
   closing_ = true;
   ShowClosing();
+  if (QWindow* window = windowHandle()) window->installEventFilter(this);
   int rememberedAnswer = 0;
   shutdownStep("reading the remembered T635 answer",
                [&] { rememberedAnswer = GetUpdateSettingNumber(updatesetting::kFerrimoShutDown); });

@@ -179,9 +179,10 @@ void DriverCore::AtComSend(std::vector<std::string> parts) {
     line += parts[i];
   }
   if (atAppendCrLf) line += "\r\n";
+  // Traced once it has gone out: a write that the Stop or the phone kept back is no line sent.
+  writeSerialLine(atPort, line);
   logMessage("SEND COMMAND:::::::");
   logMessage(line);
-  writeSerialLine(atPort, line);
 }
 
 std::string DriverCore::AtComReceive() {

@@ -355,6 +355,20 @@ class DriverCore : public ProductModule, public CommonTechnology {
   void sendSCPICmd(const std::string& command);
   std::string sendSCPIAsk(const std::string& command);
   bool refusedAfterStop(const std::string& command);
+  // While one lives, the link writes the trace's ">>SCPI|" line of the command it is handed once
+  // that line has gone out (TransportInterface::lineSent), at the time it went out: a line that a
+  // Stop, a Cancel or a failed write kept back is not traced as sent.
+  class SentTrace {
+   public:
+    SentTrace(DriverCore& core, TransportInterface* link, const std::string& command);
+    ~SentTrace();
+    SentTrace(const SentTrace&) = delete;
+    SentTrace& operator=(const SentTrace&) = delete;
+
+   private:
+    TransportInterface* link_;
+    std::function<void()> outer_;
+  };
   std::vector<std::string> getInternalErrorQueue();
   void clearSystemError();
   void ClearSysErrors(vs& results);

@@ -64,10 +64,20 @@ bool DriverCore::refusedAfterStop(const std::string& command) {
   return true;
 }
 
+DriverCore::SentTrace::SentTrace(DriverCore& core, TransportInterface* link, const std::string& command)
+    : link_(link), outer_(link != nullptr ? std::move(link->whenLineSent) : std::function<void()>()) {
+  if (link_ == nullptr) return;
+  link_->whenLineSent = [&core, command] { core.logMessage(core.stopWatchTimeToString() + "|>>SCPI| " + traced(command)); };
+}
+
+DriverCore::SentTrace::~SentTrace() {
+  if (link_ != nullptr) link_->whenLineSent = std::move(outer_);
+}
+
 void DriverCore::sendSCPICmd(const std::string& text) {
   const std::string command = dialectText(text);
   if (transport == nullptr || !transport->connected || refusedAfterStop(command)) return;
-  logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
+  const SentTrace trace(*this, transport, command);
   const bool gpibEnd = profile_->gpibCarriageReturn && transport->getTransportName() == "GPIB";
   const bool readsReply =
       profile_->commandReadsReply && (!profile_->commandReplyOnTcpOnly || transport->getTransportName() == "TCP");
@@ -77,14 +87,17 @@ void DriverCore::sendSCPICmd(const std::string& text) {
 std::string DriverCore::sendSCPIAsk(const std::string& text) {
   const std::string command = dialectText(text);
   if (transport == nullptr || !transport->connected || refusedAfterStop(command)) return std::string();
-  logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
   std::string sent = command;
   if (profile_->gpibCarriageReturn || profile_->serialQueryTimeout != 0) {
     const std::string name = transport->getTransportName();
     if (profile_->gpibCarriageReturn && name == "GPIB") sent += "\r";
     if (profile_->serialQueryTimeout != 0 && name == "USB/RS232") transport->SetTimeOut(profile_->serialQueryTimeout);
   }
-  std::string answer = transport->sendSCPIAsk(sent);
+  std::string answer;
+  {
+    const SentTrace trace(*this, transport, command);
+    answer = transport->sendSCPIAsk(sent);
+  }
   if (answer.empty() && profile_->emptyAnswerReadAgain) {
     logMessage("NULL String returned");
     answer = transport->receiveMessage();
@@ -196,12 +209,16 @@ int DriverCore::svCheckSystemError(vs& results) {
         std::string name = transport->getTransportName();
         bool waited;
         if (name == "TCP") {
-          logMessage(stopWatchTimeToString() + "|>>SCPI| REBoot");
-          transport->sendSCPICmd("REBoot", false);
+          {
+            const SentTrace trace(*this, transport, "REBoot");
+            transport->sendSCPICmd("REBoot", false);
+          }
           waited = runhooks::pauseMs(80000);
         } else {
-          logMessage(stopWatchTimeToString() + "|>>SCPI| REStart");
-          transport->sendSCPICmd("REStart", false);
+          {
+            const SentTrace trace(*this, transport, "REStart");
+            transport->sendSCPICmd("REStart", false);
+          }
           waited = runhooks::pauseMs(23000);
         }
         if (!waited) {

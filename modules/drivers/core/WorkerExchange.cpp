@@ -82,16 +82,22 @@ void runJob(DriverCore& core, ScpiThreadJob& job, bool query, const std::string&
 void DriverCore::commandOnWorker(const std::string& command, const std::string& progressText) {
   if (refusedAfterStop(command)) return;
   ScpiThreadJob job(transport, command);
-  logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
-  runJob(*this, job, false, progressText);
+  {
+    // Traced by the worker once the line has gone out.
+    const SentTrace trace(*this, transport, command);
+    runJob(*this, job, false, progressText);
+  }
   if (job.failure) std::rethrow_exception(job.failure);
 }
 
 std::string DriverCore::queryOnWorker(const std::string& command, const std::string& progressText) {
   if (refusedAfterStop(command)) return std::string();
   ScpiThreadJob job(transport, command);
-  logMessage(stopWatchTimeToString() + "|>>SCPI| " + traced(command));
-  runJob(*this, job, true, progressText);
+  {
+    // Traced by the worker once the line has gone out.
+    const SentTrace trace(*this, transport, command);
+    runJob(*this, job, true, progressText);
+  }
   if (job.failure) std::rethrow_exception(job.failure);
   logMessage(stopWatchTimeToString() + "|SCPI>>| " + job.answer);
   return keepPrintable(job.answer);

@@ -62,6 +62,7 @@ int GpibLink::sendMessage(std::string command) {
       disconnect();
       throwTransportException(10201);
     }
+    lineSent();
     return static_cast<int>(text.size());
   });
 }

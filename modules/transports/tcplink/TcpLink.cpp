@@ -135,7 +135,9 @@ int TcpLink::disconnect() {
 int TcpLink::sendMessage(const std::string& command) {
   return guarded(TRANSPORT_SITE, [&] {
     settleOwedAnswer();
-    return writeLine(command);
+    const int written = writeLine(command);
+    lineSent();
+    return written;
   });
 }
 

@@ -134,7 +134,9 @@ int UsbLink::sendMessage(std::string command) {
     // The drain is this command's: the Stop that ended it ends the command, unsent, as it ends a
     // read (the port stays open; what is owed stays owed).
     if (!settleOwedAnswer()) throwTransportException(10076);
-    return writeLine(command);
+    const int written = writeLine(command);
+    lineSent();
+    return written;
   });
 }
 

@@ -29,9 +29,13 @@ class RecordingTransport : public TransportInterface {
     return 0;
   }
   int disconnect() override { return 0; }
-  void sendSCPICmd(std::string command, bool) override { sent.push_back(command); }
+  void sendSCPICmd(std::string command, bool) override {
+    sent.push_back(command);
+    lineSent();
+  }
   std::string sendSCPIAsk(std::string command) override {
     sent.push_back(command);
+    lineSent();
     return "0,\"No error\"";
   }
   std::string receiveMessage() override { return ""; }

@@ -60,10 +60,12 @@ class FakeTransport : public TransportInterface {
   }
   void sendSCPICmd(std::string command, bool readReply) override {
     log.push_back("CMD " + command + (readReply ? "" : " [noreply]"));
+    lineSent();
     failIfFailing();
   }
   std::string sendSCPIAsk(std::string command) override {
     log.push_back("ASK " + command);
+    lineSent();
     failIfFailing();
     if (onAsk) onAsk(command);
     auto q = queued_.find(command);

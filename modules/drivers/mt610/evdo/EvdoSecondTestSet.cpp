@@ -57,9 +57,10 @@ bool secondPortClosed(void* port) {
 
 void MT610::EVDO_AtComSend(void* port, bool appendCrLf, std::string text) {
   MT610_WRAP(WrapForm::CatchOnly, "EVDO_AtComSend", [&] {
+    // Traced once it has gone out: a write that the Stop or the port kept back is no line sent.
+    const std::string line = appendCrLf ? text + "\r\n" : text;
+    writeSerialLine(port, line);
     logMessage("|>>COM| " + text);
-    if (appendCrLf) text += "\r\n";
-    writeSerialLine(port, text);
   });
 }
 

@@ -290,4 +290,60 @@ TEST_F(CplLteStation, CancelDuringAHeldT790CallEndsItAndTheCellIsDeletedAfterIt)
   EXPECT_EQ(w->run().couplingWizard, nullptr);
 }
 
+// A second Cancel while the T790's reset that the first one set going waits for a cell delete the
+// T790 does not answer: it ends that reset as a second Stop does, and the measurement ends at once.
+TEST_F(CplLteStation, ASecondCancelEndsTheT790sResetOfTheFirst) {
+  using Clock = std::chrono::steady_clock;
+  CTabCalculateCPL* page = openTab();
+  ASSERT_NE(page, nullptr);
+  std::promise<void> letGo;
+  std::shared_future<void> released = letGo.get_future().share();
+  bool cancelled = false, cancelledAgain = false;
+  Clock::time_point secondCancelAt;
+  technician->whileDeciding = [&](const std::string& text) {
+    if (text.rfind("Position \n", 0) != 0 || cancelled) return;
+    cancelled = true;
+    ASSERT_NE(CCouplingWizard::openWizard(), nullptr);
+    press(CCouplingWizard::openWizard(), CCouplingWizard::kCancel);
+  };
+  // The cell's delete is answered only 5 s late (a T790 that never answers it holds the reset for
+  // the call's whole time-out).
+  std::atomic<bool> deleting{false};
+  servers.cell.onCallAnswer("cellwire_RunTestScript", 4, [&, released](const std::vector<Value>& args) {
+    if (!args.empty() && args[0].text == "DELETE PRIMARY CELL" && !deleting.exchange(true))
+      released.wait_for(std::chrono::seconds(5));
+    return Reply::result(0);
+  });
+  MessagePumpHook windowsPump;
+  windowsPump = setMessagePumpHook([&] {
+    const bool pumped = windowsPump && windowsPump();
+    if (cancelled && !cancelledAgain && deleting && runhooks::ReplyWait::underWay() && CCouplingWizard::openWizard()) {
+      cancelledAgain = true;
+      secondCancelAt = Clock::now();
+      press(CCouplingWizard::openWizard(), CCouplingWizard::kCancel);
+    }
+    return pumped;
+  });
+  struct PumpBack {
+    MessagePumpHook& pump;
+    ~PumpBack() { setMessagePumpHook(pump); }
+  } pumpBack{windowsPump};
+  testsupport::Watchdog watchdog(20000, [] {
+    std::fprintf(stderr, "The window's thread is held: the second Cancel did not end the T790's reset\n");
+    std::_Exit(1);
+  });
+  onModal([&](QWidget* dialog) { walkToTheLteMeasurement(dialog); });
+  page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
+  const Clock::time_point endedAt = Clock::now();
+  letGo.set_value();
+
+  ASSERT_TRUE(cancelled) << "no position prompt while the cell was up";
+  ASSERT_TRUE(cancelledAgain) << "the cell's delete was not awaited with the window pumped";
+  EXPECT_LT(endedAt - secondCancelAt, std::chrono::milliseconds(1000));
+  EXPECT_EQ(logged("The reset of the stopped run ended by the technician"), 1u);
+  EXPECT_TRUE(writer.records.empty());
+  EXPECT_EQ(w->run().couplingWizard, nullptr);
+  EXPECT_FALSE(w->run().state.runInProgress);
+}
+
 }  // namespace cplltestationtest

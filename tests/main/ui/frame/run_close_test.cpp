@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <numeric>
@@ -342,6 +343,57 @@ void expectNoRunUnderTheClose(Station& station, sim::TestSet& set, const std::st
 
 TEST_F(RunInProgress, ARunClickedWhileTheCloseResetsTheTestSetStartsNothing) {
   expectNoRunUnderTheClose(station, set, "*RST;*OPC?");
+}
+
+// The close's shut-down resets a sound test set that answers its reset 4 s late at the link's own
+// time-outs: closed once, the window goes once the answer is in. A second close during that wait
+// ends it at once: the window goes and the test set gets nothing more.
+void closeDuringASlowShutDownReset(Station& station, sim::TestSet& set, bool again) {
+  using Clock = std::chrono::steady_clock;
+  uitest::UiHooksScope hooks;
+  testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
+  std::unique_ptr<CMenueDlg> w = station.moduleWindow();
+  uitest::HeldReply late(set, "*RST;*OPC?", std::chrono::milliseconds(4000));
+  bool closedAgain = false;
+  size_t sentAtTheSecondClose = 0;
+  Clock::time_point secondCloseAt;
+  QTimer timer;
+  timer.setInterval(0);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!again || closedAgain || !late.held() || !runhooks::ReplyWait::underWay()) return;
+    closedAgain = true;
+    sentAtTheSecondClose = set.commands().size();
+    secondCloseAt = Clock::now();
+    // The title bar's close (Alt+F4) as the window system hands it to the window.
+    ASSERT_NE(w->windowHandle(), nullptr);
+    QCloseEvent close;
+    QCoreApplication::sendEvent(w->windowHandle(), &close);
+  });
+  timer.start();
+  const Clock::time_point closedAt = Clock::now();
+  w->close();
+  const Clock::time_point goneAt = Clock::now();
+  timer.stop();
+  EXPECT_FALSE(w->isVisible());
+  const vs commands = set.commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "*RST;*OPC?"), 1) << ::testing::PrintToString(commands);
+  if (again) {
+    ASSERT_TRUE(closedAgain) << "the shut-down's reset was not awaited";
+    EXPECT_LT(goneAt - secondCloseAt, std::chrono::milliseconds(1000));
+    EXPECT_EQ(vs(commands.begin() + static_cast<std::ptrdiff_t>(sentAtTheSecondClose), commands.end()), vs{});
+  } else {
+    // The late answer was waited for: no stopped wait's bound cut it short.
+    EXPECT_GE(goneAt - closedAt, std::chrono::milliseconds(3900));
+  }
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+}
+
+TEST_F(RunInProgress, TheShutDownsResetOfASlowTestSetWaitsForItsAnswer) {
+  closeDuringASlowShutDownReset(station, set, false);
+}
+
+TEST_F(RunInProgress, ASecondCloseEndsTheShutDownsResetOfASlowTestSetAtOnce) {
+  closeDuringASlowShutDownReset(station, set, true);
 }
 
 // The station's window, initialised, whose "&Check Connection" asks the test set.

@@ -1,8 +1,9 @@
 // The Stop's reset of a test set that has stopped answering, as the technician meets it at a
 // station: the run panel says that the test set is being reset, and a second press of its button
 // (or the window's close) ends that reset at once: the rest of the reset is not sent, the link is
-// closed, the run's records are written, and the next run begins with the model's reset and reads
-// nothing that the silent test set still owed.
+// closed, the run's records are written; the close ends the program within a second without a
+// shut-down reset, and the next run begins with the model's reset and reads nothing that the silent
+// test set still owed. The log names no line that the press kept from the test set.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include "scpisim.h"
 #include "tests/main/ui/frame/simulated_link.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/waitscale.h"
 
 namespace stopresetwindow {
@@ -45,6 +47,17 @@ int count(const vs& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
+// How often the station's log names the line as sent to the test set.
+int traced(const testsupport::LogCapture& log, const std::string& line) {
+  const std::string sent = "|>>SCPI| " + line;
+  int n = 0;
+  for (const testsupport::LogRecord& record : log.records())
+    if (record.message.size() >= sent.size() &&
+        record.message.compare(record.message.size() - sent.size(), sent.size(), sent) == 0)
+      ++n;
+  return n;
+}
+
 vs since(const vs& lines, size_t from) { return vs(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end()); }
 
 enum class SecondPress { Stop, Close };
@@ -61,7 +74,7 @@ struct Case {
   const char* heldLine;      // the step's line whose answer comes late
   const char* silentLine;    // the first line the reset waits on (a pattern of the simulator)
   const char* laterLine;     // a line of the reset after it, not sent once the reset is ended
-  const char* shutDownLine;  // the first line of the close's shut-down's reset
+  const char* firstResetLine;  // the first line of the model's reset
   const char* resetLine;     // a line of the model's reset that the next run begins with
   vs nextScript;             // the next run's steps
 };
@@ -89,6 +102,7 @@ TEST_P(SilentTestSetReset, ASecondStopOrTheCloseEndsTheResetAtOnceWithTheRecords
   uitest::CurrentFolder current(station.folder());
   testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
   uitest::UiHooksScope hooks;
+  const testsupport::LogCapture log;
   std::unique_ptr<CMenueDlg> w = station.moduleWindow();
 
   // Answers far later than a second (each read of the reset waits its link's own time-out).
@@ -135,6 +149,11 @@ TEST_P(SilentTestSetReset, ASecondStopOrTheCloseEndsTheResetAtOnceWithTheRecords
   const Clock::time_point endedAt = Clock::now();
   timer.stop();
   QCoreApplication::processEvents();
+  // The close that ended the reset ends the program: the window goes within a second of it.
+  if (press == SecondPress::Close) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->isVisible(); }, 5000));
+    EXPECT_LT(Clock::now() - pressedAt, std::chrono::milliseconds(1000));
+  }
 
   ASSERT_TRUE(stopped) << "the window was not pumped while the answer was awaited";
   ASSERT_TRUE(pressedAgain) << "no reset waited for the silent test set: "
@@ -145,15 +164,11 @@ TEST_P(SilentTestSetReset, ASecondStopOrTheCloseEndsTheResetAtOnceWithTheRecords
   // One question, for the first Stop only.
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
   EXPECT_FALSE(w->run().state.runInProgress);
-  // The rest of the reset was not sent: after the second press the test set got nothing, or (the
-  // close's shut-down) a reset of its own from its first line.
+  // The rest of the reset was not sent, nor (the close) a shut-down's reset: after the second
+  // press the test set got nothing, and the log names only lines that went out.
   const vs afterTheSecondPress = since(set.commands(), sentAtTheSecondPress);
-  if (press == SecondPress::Stop) {
-    EXPECT_TRUE(afterTheSecondPress.empty()) << ::testing::PrintToString(afterTheSecondPress);
-  } else if (!afterTheSecondPress.empty()) {
-    EXPECT_EQ(afterTheSecondPress.front(), c.shutDownLine) << ::testing::PrintToString(afterTheSecondPress);
-    EXPECT_LE(count(afterTheSecondPress, c.laterLine), 1) << ::testing::PrintToString(afterTheSecondPress);
-  }
+  EXPECT_TRUE(afterTheSecondPress.empty()) << ::testing::PrintToString(afterTheSecondPress);
+  EXPECT_EQ(traced(log, c.laterLine), count(set.commands(), c.laterLine));
   // The records of the stopped run.
   const bool identified = std::filesystem::exists(station.folder() / "Results/xxxxxxxxxxxxxxx.txt");
   const std::string result = station.read(identified ? "Results/xxxxxxxxxxxxxxx.txt" : "Results/unidentified.txt");
@@ -175,6 +190,11 @@ TEST_P(SilentTestSetReset, ASecondStopOrTheCloseEndsTheResetAtOnceWithTheRecords
     QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     const vs next = since(set.commands(), sentBeforeTheNextRun);
+    // Its first line (after the identity query that settles what the line still owes) is the
+    // model's reset's, and the whole reset goes out.
+    const auto first = std::find_if(next.begin(), next.end(), [](const std::string& line) { return line != "*IDN?"; });
+    ASSERT_NE(first, next.end());
+    EXPECT_EQ(*first, c.firstResetLine) << ::testing::PrintToString(next);
     EXPECT_GE(count(next, c.resetLine), 1) << ::testing::PrintToString(next);
     const std::string passed = station.read("Results/xxxxxxxxxxxxxxx.txt");
     EXPECT_NE(passed.find("Result: PASS (0 failed)"), std::string::npos) << passed;
