@@ -5,6 +5,7 @@
 // gets to the release goes on (failing on what it checks) instead of hanging.
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -15,12 +16,15 @@ namespace uitest {
 class HeldReply {
  public:
   HeldReply(sim::TestSet& set, std::string command, std::chrono::milliseconds bound = std::chrono::seconds(10))
-      : set_(set), command_(std::move(command)), bound_(bound) {
-    set_.setObserver([this](const std::string& line) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      if (line != command_ || seen_) return;
-      seen_ = true;
-      if (!released_.wait_for(lock, bound_, [this] { return let_; })) expired_ = true;
+      : set_(set), state_(std::make_shared<State>()) {
+    state_->command = std::move(command);
+    // The simulator calls a copy of its observer outside its lock, so a call may still run (held
+    // in the wait below) when this object has gone: the call keeps the state it waits on.
+    set_.setObserver([state = state_, bound](const std::string& line) {
+      std::unique_lock<std::mutex> lock(state->mutex);
+      if (line != state->command || state->seen) return;
+      state->seen = true;
+      if (!state->released.wait_for(lock, bound, [&state] { return state->let; })) state->expired = true;
     });
   }
   ~HeldReply() {
@@ -32,31 +36,33 @@ class HeldReply {
 
   // The command has arrived and its reply is being held.
   bool held() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return seen_ && !let_ && !expired_;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->seen && !state_->let && !state_->expired;
   }
   void release() {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      let_ = true;
+      std::lock_guard<std::mutex> lock(state_->mutex);
+      state_->let = true;
     }
-    released_.notify_all();
+    state_->released.notify_all();
   }
   // The bound passed before the release.
   bool expired() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return expired_;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->expired;
   }
 
  private:
+  struct State {
+    std::string command;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool seen = false;
+    bool let = false;
+    bool expired = false;
+  };
   sim::TestSet& set_;
-  std::string command_;
-  std::chrono::milliseconds bound_;
-  mutable std::mutex mutex_;
-  std::condition_variable released_;
-  bool seen_ = false;
-  bool let_ = false;
-  bool expired_ = false;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace uitest
