@@ -4,8 +4,8 @@
 // switch in between) for more than kAsleepMs is a finding that names the place: the system call, the kernel's
 // wait channel and the thread's stack. The one wait sleeps a slice (50 ms) at most, and a thread
 // that computes or waits for a processor shows R, and one that waits for the disk or a page D, so
-// neither the one wait nor a loaded machine finds anything; nor does the window's own event loop waiting for its next event. Stacks that hold
-// a function docs/waits.md names under "Where the rule is not kept" pass.
+// neither the one wait nor a loaded machine finds anything; nor does the window's own event loop waiting for its next
+// event. Stacks that hold a function docs/waits.md names under "Where the rule is not kept" pass.
 //
 // Every test program watches the window's thread from its main (watchEveryWindowThread): a watch
 // begins where a pump is installed (platform::waits::setPump: windowthread::Scope, the run

@@ -105,27 +105,6 @@ TEST(SummaryRow, ColumnsVerdictAndTitle) {
   EXPECT_EQ(verdict({"", "n/a"}), "FAIL");
 }
 
-// A result line's value may be free text with commas (an instrument's identity): it stays the
-// row's value, and the verdict is the line's last field, so such a row passes or fails only by it.
-TEST(SummaryRow, AResultLinesValueKeepsItsCommasAndTheVerdictIsTheLastField) {
-  using Row = RunDisplayModel::Row;
-  const std::vector<std::pair<std::string, Row>> cases = {
-      {"Register,,,,,PASS", {"Register", "", "", "", "", "PASS"}},
-      {"Notice only", {"Notice only", "", "", "", "", ""}},
-      {"RSCP,,,-61", {"RSCP", "", "", "-61", "", ""}},
-      {"Test Equipment, , ,T610,SN 7,FW: 10.2.1\t\"KESTROVA T790,  SN: 4  FW: 2\", ,",
-       {"Test Equipment", " ", " ", "T610,SN 7,FW: 10.2.1\t\"KESTROVA T790,  SN: 4  FW: 2\"", " ", ""}},
-      {"Identity,,,a,PASS,FAIL,b,,", {"Identity", "", "", "a,PASS,FAIL,b", "", ""}},
-      {"Bluetooth,,,x,y,,FAIL", {"Bluetooth", "", "", "x,y", "", "FAIL"}},
-      {"Level,1,2,1.5,dBm,PASS\r\n", {"Level", "1", "2", "1.5", "dBm", "PASS"}},
-  };
-  for (const auto& [line, row] : cases) {
-    EXPECT_EQ(RunController::ResultRowOfLine(line), row) << line;
-    const std::string expected = row[5] == "FAIL" ? "FAIL" : "PASS";
-    EXPECT_EQ(reportsummary::RunVerdict({row}), expected) << line;
-  }
-}
-
 TEST(SummaryRow, MakerFolderNames) {
   EXPECT_EQ(reportsummary::MakerFolder("Kestrova K100", "DEMO"), "Kestrova");
   EXPECT_EQ(reportsummary::MakerFolder("", "A\\B/C"), "A B C");

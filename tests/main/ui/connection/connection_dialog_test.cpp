@@ -3,9 +3,6 @@
 // parameter dialogs' defaults, read-back and refusals.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <functional>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,6 +14,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
+#include <array>
+#include <functional>
 
 #include "BasicException.h"
 #include "DeviceSettings.h"
