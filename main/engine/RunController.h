@@ -220,7 +220,15 @@ class RunController {
   void EndRunOnTestOver();
   void printInfo(const std::string& text);
   void clinInfo();
+  // A result line "item,lower,upper,value,unit,verdict" shown as a row (a line without a comma is
+  // its item alone; each field ends at its first CR or LF). A line of more than six fields has
+  // commas in its value, the free text of the six (an instrument's identity): its first three
+  // fields are item and limits, its last two unit and verdict, and the value is what lies between,
+  // commas and all, so that no text of the value lands in the verdict.
   void SendResultLine(const std::string& line);
+  // A row shown with its fields as they are: for an item or value that is free text (a network's
+  // name), which a line could not carry whole.
+  void SendResultRow(const std::array<std::string, 6>& row);
   void SetTestStepProgress(int percent, const std::string& text);
   void ShowStepProgress(int percent, const std::string& text);
   void SetMeasurementProgress(int first, const std::string& text, int second);

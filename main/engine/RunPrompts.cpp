@@ -17,6 +17,26 @@
 
 namespace {
 
+// The row of a result line (see RunController::SendResultLine).
+std::array<std::string, 6> resultRowOfLine(const std::string& line) {
+  std::array<std::string, 6> row;
+  if (line.find(',') == std::string::npos) {
+    row[0] = line;
+    return row;
+  }
+  std::vector<std::string> parts;
+  int count = 0;
+  SplitStringKeepEmpty(line, parts, ',', count);
+  if (parts.size() > row.size()) {
+    std::string value = parts[3];
+    for (size_t i = 4; i + 2 < parts.size(); ++i) value += "," + parts[i];
+    parts = {parts[0], parts[1], parts[2], value, parts[parts.size() - 2], parts.back()};
+  }
+  for (size_t i = 0; i < row.size() && i < parts.size(); ++i)
+    row[i] = parts[i].substr(0, parts[i].find_first_of("\r\n"));
+  return row;
+}
+
 log4cxx::LoggerPtr promptLogger() {
   static log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("Menue");
   return logger;
@@ -210,17 +230,12 @@ void RunController::clinInfo() {
 
 void RunController::SendResultLine(const std::string& line) {
   if (state.scriptRunning == 0) return;
+  SendResultRow(resultRowOfLine(line));
+}
+
+void RunController::SendResultRow(const std::array<std::string, 6>& row) {
+  if (state.scriptRunning == 0) return;
   try {
-    std::array<std::string, 6> row;
-    if (line.find(',') == std::string::npos) {
-      row[0] = line;
-    } else {
-      std::vector<std::string> parts;
-      int count = 0;
-      SplitStringKeepEmpty(line, parts, ',', count);
-      for (size_t i = 0; i < row.size() && i < parts.size(); ++i)
-        row[i] = parts[i].substr(0, parts[i].find_first_of("\r\n"));
-    }
     AddResult(row);
     PumpPendingMessages();
   } catch (...) {

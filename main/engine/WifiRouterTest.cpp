@@ -132,7 +132,8 @@ void perform(WifiAdapterSession& s, int selection, const std::string& port) {
     summary += rscp + ",";
     if (selection & 16) run.SendResultLine("RSCP,,," + rscp);
     summary += found.ssid + ",";
-    if (selection & 32) run.SendResultLine(found.ssid);
+    // The network's name is the row's item whatever it holds (commas included).
+    if (selection & 32) run.SendResultRow({found.ssid, "", "", "", "", ""});
     const std::string encryption = encryptionName(found.words[3]);
     summary += encryption + ",";
     if (selection & 64) run.SendResultLine("Encryption Type,,," + encryption);

@@ -358,10 +358,12 @@ void ConnectionController::OnBnClickedOk(bool externalDeviceTicked) {
       [&] {
         DeviceSettings settings;
         CursorScope cursor(prompts_);
+        // A row the technician left as it was keeps a product or transport not loaded at this
+        // start; the active row's are stored with the default device below.
         for (int n = 0; n < kRows; ++n) {
           if (n != activeSlot) {
-            settings.Set("Device_" + std::to_string(n) + "_Product", productText(n));
-            settings.Set("Device_" + std::to_string(n) + "_Transport", interfaceText(n));
+            settings.Set("Device_" + std::to_string(n) + "_Product", productToStore(n));
+            settings.Set("Device_" + std::to_string(n) + "_Transport", interfaceToStore(n));
           }
           settings.Set("Device_" + std::to_string(n) + "_Settings", rows[n].settings);
         }

@@ -101,7 +101,7 @@ class ConnectionController {
 
   std::string productText(int row) const;
   std::string interfaceText(int row) const;
-  // What OK stores for the active row (see DeviceRow).
+  // What OK stores for a row (see DeviceRow).
   std::string productToStore(int row) const;
   std::string interfaceToStore(int row) const;
 

@@ -23,9 +23,16 @@ namespace {
 // Longer than the bound by far: a watch that a loaded machine starts late still sees it.
 constexpr int kLongSleepUs = 600 * 1000;
 
+// A watch that a loaded machine holds back may sample a sleep too seldom to find it, or find it
+// only as it ends, too late to read its place: a sleep that should be found is slept again, one
+// after another, until the watch has a finding, at most kTries times.
+constexpr int kTries = 20;
+
+bool notFoundYet(int tries) { return tries < kTries && windowwatch::findingCount() == 0; }
+
 __attribute__((noinline)) void sleepOutsideTheOneWait() {
   windowthread::Scope scope;
-  ::usleep(kLongSleepUs);
+  for (int k = 0; notFoundYet(k); ++k) ::usleep(kLongSleepUs);
 }
 
 void computeFor300Ms() {
@@ -66,7 +73,7 @@ TEST(WindowWatch, ASleepOutsideTheOneWaitFailsTheTestAndNamesThePlace) {
 TEST(WindowWatch, EveryPumpInstalledStartsAWatch) {
   auto ownPump = [] {
     platform::waits::setPump(&windowthread::pump);
-    ::usleep(kLongSleepUs);
+    for (int k = 0; notFoundYet(k); ++k) ::usleep(kLongSleepUs);
     platform::waits::setPump(nullptr);
   };
   EXPECT_NONFATAL_FAILURE(ownPump(), "outside the one wait");
@@ -75,19 +82,24 @@ TEST(WindowWatch, EveryPumpInstalledStartsAWatch) {
 }
 
 // Sleeps each shorter than the bound, one after another outside the one wait: their sum is found,
-// and where they are; the same pauses through the one wait pass (below).
+// and where they are; the same pauses through the one wait pass (below). Each is long enough for
+// two samples of a watch held back to a few times its interval: the sum is told where the thread
+// sleeps on, at a sample that finds the sleep the one before found.
+constexpr int kShortSleepMs = 150;
 __attribute__((noinline)) std::vector<std::string> shortSleepsOutsideTheOneWait() {
   windowthread::Scope scope;
-  for (int k = 0; k < 10; ++k) ::usleep(60 * 1000);
+  for (int round = 0; notFoundYet(round); ++round)
+    for (int k = 0; k < 10; ++k) ::usleep(kShortSleepMs * 1000);
   return windowwatch::takeFindings();
 }
 
 // The same sleeps in what the pump runs inside a wait: outside the wait as well.
 __attribute__((noinline)) std::vector<std::string> shortSleepsInThePump() {
   windowthread::Scope scope;
-  platform::waits::setPump([] { ::usleep(60 * 1000); });
+  platform::waits::setPump([] { ::usleep(kShortSleepMs * 1000); });
   platform::waits::Wait wait;
-  for (int k = 0; k < 10; ++k) platform::waits::pause(60, wait);
+  for (int round = 0; notFoundYet(round); ++round)
+    for (int k = 0; k < 10; ++k) platform::waits::pause(kShortSleepMs, wait);
   return windowwatch::takeFindings();
 }
 

@@ -321,6 +321,11 @@ const std::vector<std::string>& allowedPlaces() {
   return places;
 }
 
+size_t findingCount() {
+  std::lock_guard<std::mutex> lock(g_watchMutex);
+  return g_watch ? g_watch->count() : 0;
+}
+
 void watchEveryWindowThread() { platform::waits::setPumpObserver(&pumpInstalled); }
 
 std::vector<std::string> takeFindings() {
@@ -342,16 +347,22 @@ struct Watch::State {
   bool placing = false;
 
   // The place where the watched thread sleeps: its system call, wait channel and stack; empty when
-  // it is a place the page names, or the window's event loop.
-  std::string place() {
+  // it is a place the page names, or the window's event loop, and when the thread has run since
+  // the sample that found it asleep (switches): what was read may then be of any later place (a
+  // watch that a loaded machine holds back finds a sleep late, as it ends), so the sleep is not
+  // told.
+  std::string place(int statusFd, long switches) {
     const std::string task = "/proc/self/task/" + std::to_string(tid);
     const std::string call = readFirstLine(task + "/syscall");
+    const std::string channel = readFirstLine(task + "/wchan");
     std::istringstream fields(call);
     std::vector<std::string> words;
     for (std::string w; fields >> w;) words.push_back(w);
     uintptr_t sp = 0;
     if (words.size() >= 3) sp = std::stoull(words[words.size() - 2], nullptr, 16);
     const std::vector<uintptr_t> addresses = returnAddresses(sp, stackEnd);
+    const Sample after = sampleOf(statusFd);
+    if (after.state != 'S' || after.switches != switches) return {};
     // A stack seen before and passed (the event loop's, a named place's) passes again unread.
     if (passed.count(addresses) != 0) return {};
     // Each return address looked up at its call's own byte (the call may be a function's last).
@@ -376,8 +387,8 @@ struct Watch::State {
             return {};
           }
       }
-    std::string text = "system call " + (words.empty() ? std::string("?") : words[0]) + ", wait channel " +
-                       readFirstLine(task + "/wchan") + ", at:";
+    std::string text =
+        "system call " + (words.empty() ? std::string("?") : words[0]) + ", wait channel " + channel + ", at:";
     size_t shown = 0;
     for (size_t k = 0; k < stack.size() && shown < kShownFrames; ++k) {
       if (stack[k].empty()) {
@@ -452,7 +463,7 @@ struct Watch::State {
         reported = true;  // one finding for a sleep that is long as well
         placing = true;
         lock.unlock();
-        const std::string where = place();
+        const std::string where = place(statusFd, sample.switches);
         lock.lock();
         placing = false;
         changed.notify_all();
@@ -475,7 +486,7 @@ struct Watch::State {
       wasOutside = false;
       placing = true;
       lock.unlock();
-      const std::string where = place();
+      const std::string where = place(statusFd, sample.switches);
       lock.lock();
       placing = false;
       changed.notify_all();
@@ -514,6 +525,12 @@ std::vector<std::string> Watch::take() {
   std::unique_lock<std::mutex> lock(state_->mutex);
   state_->changed.wait(lock, [this] { return !state_->placing; });
   return std::exchange(state_->findings, {});
+}
+
+size_t Watch::count() {
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  state_->changed.wait(lock, [this] { return !state_->placing; });
+  return state_->findings.size();
 }
 
 bool Watch::ofThisThread() const { return state_->tid == static_cast<pid_t>(::syscall(SYS_gettid)); }

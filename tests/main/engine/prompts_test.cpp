@@ -26,7 +26,13 @@ TEST_F(Prompts, ResultLinesBecomeSixColumnRows) {
       {"Power,1,2,1.5,dBm,FAIL\r\n", {"Power", "1", "2", "1.5", "dBm", "FAIL"}},
       {"Phase Error RMS,,,not tested", {"Phase Error RMS", "", "", "not tested", "", ""}},
       {"TX-ALL; Slot 3", {"TX-ALL; Slot 3", "", "", "", "", ""}},
-      {"a,b\nc,d,e,f,g,h", {"a", "b", "d", "e", "f", "g"}},
+      {"a,b\nc,d,e,f,g,h", {"a", "b", "d", "e,f", "g", "h"}},
+      // More than six fields: the value is free text with commas (an instrument's identity); the
+      // last two fields are the unit and the verdict, so no text of the value becomes the verdict.
+      {"Test Equipment, , ,T610,SN 7,FW: 10.2.1\t\"KESTROVA T790,  SN: 4  FW: 2\", ,",
+       {"Test Equipment", " ", " ", "T610,SN 7,FW: 10.2.1\t\"KESTROVA T790,  SN: 4  FW: 2\"", " ", ""}},
+      {"Identity,,,a,PASS,FAIL,b,,", {"Identity", "", "", "a,PASS,FAIL,b", "", ""}},
+      {"Bluetooth,,,x,y,,FAIL", {"Bluetooth", "", "", "x,y", "", "FAIL"}},
   };
   for (const auto& [line, row] : cases) {
     display.rows.clear();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -169,12 +170,22 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
     sentAtTheStop_ = 0;
     setMessagePumpHook([this, when = std::move(when)] {
       if (!clicked_ && when()) {
-        clicked_ = true;
+        {
+          std::lock_guard<std::mutex> lock(clickMutex_);
+          clicked_ = true;
+        }
+        clickChanged_.notify_all();
         sentAtTheStop_ = set.commands().size();
         run.requestUserBreak();
       }
       return clicked_;
     });
+  }
+  // On the simulator's thread: holds the answer until the Stop is clicked (at most 20 s, so that a
+  // Stop that never comes fails the test rather than hanging it).
+  void holdUntilTheStop() {
+    std::unique_lock<std::mutex> lock(clickMutex_);
+    clickChanged_.wait_for(lock, std::chrono::seconds(20), [this] { return clicked_; });
   }
   // What a run of the model sends, learnt once a process (each process runs one station) from a Stop
   // in a script's WAIT with every answer at once: the lines of the reset after the Stop, and the
@@ -294,6 +305,8 @@ class StopOutcome : public StationRun, public ::testing::WithParamInterface<std:
 
   bool fromRunPanel_ = false;
   bool clicked_ = false;
+  std::mutex clickMutex_;
+  std::condition_variable clickChanged_;
   size_t sentAtTheStop_ = 0;
   // The station's configuration as the demonstration wrote it (scrambled lines).
   std::string stationConfig_;
@@ -375,8 +388,15 @@ TEST_P(StopOutcome, TheStopLeavesTheWholeResetTheRecordsAndAClearLine) {
   // From the script's first row on, the test set answers the held line late once.
   const std::string heldUnit = heldLine.empty() ? std::string() : sim::splitUnits(heldLine).front();
   std::atomic<bool> armed{false};
+  // An answer due at once comes once the Stop is clicked, at once then. Were it sent as the line
+  // came, the module could read it before its wait first pumped and send its next line before
+  // the Stop. A GPIB read blocks without a pump: its answer is not held.
+  const bool answerAfterTheStop = lateMs == 0 && m.link != demo::Link::Gpib;
+  std::atomic<bool> heldOnce{false};
   set.setObserver([&](const std::string& line) {
-    if (armed && !heldUnit.empty() && line.rfind(heldUnit, 0) == 0) held = true;
+    if (!armed || heldUnit.empty() || line.rfind(heldUnit, 0) != 0) return;
+    held = true;
+    if (answerAfterTheStop && !heldOnce.exchange(true)) holdUntilTheStop();
   });
   bool printing = false;
   if (preparing) {

@@ -10,6 +10,7 @@
 
 #include "CommonTechnology.h"
 #include "CouplingMeasurement.h"
+#include "ReportSummary.h"
 #include "RunDataNames.h"
 #include "RunHooks.h"
 #include "T790Names.h"
@@ -181,7 +182,7 @@ TEST_F(T790LteRun, StationSetsTheCellUpRegistersChecksTheLevelAndReleasesTheCell
                                 "GET RSRP/RSRQ", "DETACH", "DELETE PRIMARY CELL"}));
   const vs rows = fullRows();
   EXPECT_EQ(count(rows, "Create Primary Cell,,,,,PASS"), 1u);
-  EXPECT_EQ(count(rows, "Test Equipment, , ,\"KESTROVA T790,  SN: SN0042  FW: v1.4 SM build 7\", "), 1u);
+  EXPECT_EQ(count(rows, "Test Equipment, , ,\"KESTROVA T790,  SN: SN0042  FW: v1.4 SM build 7\", ,"), 1u);
   EXPECT_EQ(count(rows, "Register,,,,,PASS"), 1u);
   EXPECT_EQ(common.equip, "\"KESTROVA T790,  SN: SN0042  FW: v1.4 SM build 7\"");
   // The switch-off-and-on notice stays up while the phone registers.
@@ -372,7 +373,7 @@ TEST_F(T790LteRun, AFailedRegistrationAsksForTheImeiFailsTheStepAndDeletesTheCel
   runScript({"T790_CONNECT", "FIXTEXT,after"});
   op.verify();
   EXPECT_EQ(stepRows(),
-            (vs{"Create Primary Cell|PASS", "Test Equipment| ", "Register|FAIL", "Delete Primary Cell|PASS"}));
+            (vs{"Create Primary Cell|PASS", "Test Equipment|", "Register|FAIL", "Delete Primary Cell|PASS"}));
   EXPECT_EQ(logged("|Register failed: "), (vs{"|Register failed: NoResponseRecievedFromServer(-14)"}));
   EXPECT_EQ(common.Imei, "351234567890124");
   EXPECT_EQ(common.LTE, "351234567890124");
@@ -423,6 +424,35 @@ TEST_F(T790LteRun, ASecondRegistrationReplacesTheIdentityLineAndClearsTheCouplin
   EXPECT_TRUE(argsOf(servers.app, "appwire_StartPlugin").size() == 1u) << "only the initialisation's";
 }
 
+// A T610 over TCP/IP with a T790 beside it: the equipment row carries the test set's identity,
+// whose commas, quotes and verdict-like words stay in its value, so the row gives no verdict and
+// each passing run's summary row says PASS, as its banner does.
+TEST_F(T790LteRun, EachPassingRunOfATestSetWithAT790HasAPassSummaryRow) {
+  writeDeviceSettings(dir, "T610", "TCP");
+  initialise();
+  std::vector<std::optional<std::string>> summaries;
+  size_t runStart = 0;
+  display.onReportRow = [&] {
+    std::vector<RunDisplayModel::Row> rows(display.rows.begin() + static_cast<std::ptrdiff_t>(runStart),
+                                           display.rows.end());
+    summaries.push_back(reportsummary::RunVerdict(rows));
+    runStart = display.rows.size();
+  };
+  const vs identities = {"T610,SN: 100123,FW: 10.2.1 build 7", "T610, \"SN, 7\", FW: FAIL-SAFE 2,FAIL"};
+  for (const std::string& identity : identities) {
+    common.equip = identity;
+    runScript({"T790_CONNECT", "FIXTEXT,after"});
+    const std::string equipment = identity + "\t\"KESTROVA T790,  SN: " + session.m_strT790SerialNumber +
+                                  "  FW: " + session.m_strT790SwVersion + "\"";
+    const auto row = std::find_if(display.rows.rbegin(), display.rows.rend(),
+                                  [](const auto& r) { return r[0] == "Test Equipment"; });
+    ASSERT_NE(row, display.rows.rend()) << identity;
+    EXPECT_EQ(*row, (std::array<std::string, 6>{"Test Equipment", " ", " ", equipment, " ", ""})) << identity;
+    EXPECT_EQ(display.result, "PASS") << identity;
+  }
+  EXPECT_EQ(summaries, (std::vector<std::optional<std::string>>{"PASS", "PASS"}));
+}
+
 TEST_F(T790LteRun, TheEquipmentLineNamesTheInstrumentAndAMissingIdentityWithoutFailingTheRun) {
   writeDeviceSettings(dir, "T610", "TCP");
   initialise();
@@ -432,7 +462,7 @@ TEST_F(T790LteRun, TheEquipmentLineNamesTheInstrumentAndAMissingIdentityWithoutF
   runScript({"T790_CONNECT", "FIXTEXT,after"});
   EXPECT_EQ(stepRows(),
             (vs{"Create Primary Cell|PASS", "Serial Number (Value)|FAIL", "Application Software Version (Value)|FAIL",
-                "Test Equipment| ", "Register|PASS", "after|"}));
+                "Test Equipment|", "Register|PASS", "after|"}));
   EXPECT_EQ(common.equip, "T610 SN 7\t\"KESTROVA T790,  SN:   FW: \"");
   EXPECT_EQ(logged("|Test Equipment : "), vs{"|Test Equipment : T610 SN 7\t\"KESTROVA T790,  SN:   FW: \""});
   EXPECT_EQ(rundatanames::failCount(common), 0);

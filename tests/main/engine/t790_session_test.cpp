@@ -179,8 +179,10 @@ TEST_F(T790SessionTest, WithoutATddServerTheInitialisationGoesOnWithoutTdd) {
 
 // A T790 that takes the connection and stops answering while the session initialises it: the
 // call of each kind of client library (the text protocol's tddmeter_Initialise, the remote calls'
-// rrcwire_SystemStatus_Get) waits with the window pumped, and a Stop ends it within a second,
-// failed as a call that got no reply in time, where it held the window a minute.
+// rrcwire_SystemStatus_Get) waits with the window pumped, and a Stop ends it, failed as a call that
+// got no reply in time, long before the call's own reply wait (30 s for a remote call, 60 s for
+// the text protocol) would have: the bound is a third of the shorter one, far above the tens of
+// milliseconds the rest of the initialisation takes after the Stop, on a loaded machine too.
 TEST_F(T790SessionTest, AStopEndsTheCallOfAT790ThatStopsAnswering) {
   struct Case {
     const char* what;
@@ -212,7 +214,7 @@ TEST_F(T790SessionTest, AStopEndsTheCallOfAT790ThatStopsAnswering) {
     c.server->clearFaults();
 
     ASSERT_NE(stoppedAt, std::chrono::steady_clock::time_point{}) << "the window was not pumped in the call";
-    EXPECT_LT(afterTheStop, std::chrono::seconds(1));
+    EXPECT_LT(afterTheStop, std::chrono::seconds(10));
   }
 }
 

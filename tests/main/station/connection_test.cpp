@@ -197,7 +197,8 @@ TEST_F(Connection, OkWithoutAnInstrumentStoresTheDefaultsAndRunsTheT790Step) {
   EXPECT_EQ(setting("DefaultProduct"), "T620");
   EXPECT_EQ(setting("DefaultTransport"), "none");
   EXPECT_EQ(setting("Device_2_Settings"), "\"x\"");
-  EXPECT_EQ(setting("Device_0_Product"), "T610");
+  // Row 0, left as it was, keeps the shipped file's "none", which names no loaded product.
+  EXPECT_EQ(setting("Device_0_Product"), "none");
   EXPECT_EQ(setting("Device_0_Transport"), "none");
   EXPECT_EQ(setting("CheckBoxT790"), "UnChecked");
   EXPECT_FALSE(program.instrumentEnabled);

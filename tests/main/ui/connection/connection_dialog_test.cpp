@@ -14,6 +14,8 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTimer>
+#include <array>
+#include <functional>
 
 #include "BasicException.h"
 #include "DeviceSettings.h"
@@ -165,51 +167,65 @@ TEST_F(ConnectionDialog, CancelDuringTheIdentificationsWaitEndsItAndTheDialog) {
 }
 
 // Talvir3 started without a transport (its transports' settings file could not be read): the
-// dialog offers only "none", and an OK that changed nothing keeps the active slot's transport and
-// the default keys, and its product where that module is not loaded either. The other slots
-// store what their rows show, as before; a choice the technician makes is stored.
-TEST_F(ConnectionDialog, AnUnchangedOkWithoutTransportsKeepsTheActiveSlotsChoiceAndTheDefaults) {
+// dialog offers only "none" and the loaded products, and an OK that changed nothing keeps every
+// slot's product and transport, the active one's and the default keys included; a row the
+// technician changes is stored as it shows.
+TEST_F(ConnectionDialog, AnUnchangedOkWithoutTransportsKeepsEverySlotAndTheDefaults) {
   const DeviceSettings settings;
   settings.SetSlot(0, "T610", "USB/RS232", "\"COM:port=9,baud=57600,handshake=None\"");
   settings.SelectSlot(0, "T610", "USB/RS232");
   settings.SetSlot(1, "T610", "TCP", "\"TCPIP:addr=10.0.0.7,port=5025\"");
   settings.SetSlot(2, "T660", "USB/RS232", "\"COM:port=3,baud=57600,handshake=None\"");
-  const auto ok = [&] {
+  const auto ok = [&](const std::function<void(CTalvirConnectionNew&)>& choose) {
     CTalvirConnectionNew dialog(program, t790, {"T610", "T680"}, {}, nullptr);
-    onModal([](QWidget* shown) { press(shown, 1); });
+    onModal([&](QWidget* shown) {
+      if (choose) choose(dialog);
+      press(shown, 1);
+    });
     EXPECT_EQ(dialog.DoModal(), win::IDOK);
   };
-  ok();
-  EXPECT_EQ(setting("Device_0_Product"), "T610");
-  EXPECT_EQ(setting("Device_0_Transport"), "USB/RS232");
+  const auto chooseProduct = [](CTalvirConnectionNew& dialog, int row) {
+    auto* products = control<QComboBox>(dialog.connectionPage(), CTalvirConnectionDlg::kProduct[row]);
+    products->setCurrentIndex(0);
+    emit products->activated(0);
+  };
+  using Slot = std::array<std::string, 3>;  // product, transport, settings
+  const auto slot = [&](int n) {
+    const std::string key = "Device_" + std::to_string(n);
+    return Slot{setting(key + "_Product"), setting(key + "_Transport"), setting(key + "_Settings")};
+  };
+  const Slot slot0{"T610", "USB/RS232", "\"COM:port=9,baud=57600,handshake=None\""};
+  const Slot slot1{"T610", "TCP", "\"TCPIP:addr=10.0.0.7,port=5025\""};
+  const Slot slot2{"T660", "USB/RS232", "\"COM:port=3,baud=57600,handshake=None\""};
+
+  ok(nullptr);
+  EXPECT_EQ(slot(0), slot0);
+  EXPECT_EQ(slot(1), slot1);
+  EXPECT_EQ(slot(2), slot2);
   EXPECT_EQ(setting("DefaultTransport"), "USB/RS232");
   EXPECT_EQ(setting("DefaultProduct"), "T610");
   EXPECT_EQ(setting("DefaultDevice"), "Device_0");
-  EXPECT_EQ(setting("Device_1_Transport"), "none");
-  EXPECT_EQ(setting("Device_2_Product"), "T610");
   EXPECT_FALSE(program.instrumentEnabled);
   EXPECT_TRUE(boxes.boxes.empty());
 
-  // The T660 of slot 2 made the active device, its module not loaded either: both stay its own.
-  settings.SetSlot(2, "T660", "USB/RS232", "\"COM:port=3,baud=57600,handshake=None\"");
+  // The T660 of slot 2 made the active device, its module not loaded either: every slot stays.
   settings.SelectSlot(2, "T660", "USB/RS232");
-  ok();
-  EXPECT_EQ(setting("Device_2_Product"), "T660");
-  EXPECT_EQ(setting("Device_2_Transport"), "USB/RS232");
+  ok(nullptr);
+  EXPECT_EQ(slot(0), slot0);
+  EXPECT_EQ(slot(1), slot1);
+  EXPECT_EQ(slot(2), slot2);
   EXPECT_EQ(setting("DefaultProduct"), "T660");
   EXPECT_EQ(setting("DefaultTransport"), "USB/RS232");
-  EXPECT_EQ(setting("Device_0_Transport"), "none");
 
-  // A choice the technician makes in the active row stores what the row shows.
-  CTalvirConnectionNew dialog(program, t790, {"T610", "T680"}, {}, nullptr);
-  onModal([&](QWidget* shown) {
-    auto* products = control<QComboBox>(dialog.connectionPage(), CTalvirConnectionDlg::kProduct[2]);
-    products->setCurrentIndex(0);
-    emit products->activated(0);
-    press(shown, 1);
+  // A choice the technician makes in a row, the active one or another, stores what the row shows;
+  // the rows left alone keep theirs.
+  ok([&](CTalvirConnectionNew& dialog) {
+    chooseProduct(dialog, 2);
+    chooseProduct(dialog, 1);
   });
-  EXPECT_EQ(dialog.DoModal(), win::IDOK);
-  EXPECT_EQ(setting("Device_2_Product"), "T610");
+  EXPECT_EQ(slot(0), slot0);
+  EXPECT_EQ(slot(1), (Slot{"T610", "none", slot1[2]}));
+  EXPECT_EQ(slot(2), (Slot{"T610", "none", slot2[2]}));
   EXPECT_EQ(setting("DefaultProduct"), "T610");
   EXPECT_EQ(setting("DefaultTransport"), "none");
 }
