@@ -258,6 +258,14 @@ TEST_P(AtFloodStopWindow, AStopDuringTheFloodIsTakenWithinASecondWithTheRecordsA
   bool clicked = false, floodingAtTheClick = false;
   size_t sentAtTheClick = 0;
   Clock::time_point clickedAt{};
+  // When the test set got the reset's first line after the click (on the simulator's thread): the
+  // Stop was taken once the flood's read had ended and the step had unwound to the run's reset.
+  std::mutex resetMutex;
+  std::vector<Clock::time_point> resets;
+  set.setObserver([&](const std::string& line) {
+    const std::lock_guard<std::mutex> lock(resetMutex);
+    if (line == "*RST;*OPC?") resets.push_back(Clock::now());
+  });
   QTimer timer;
   timer.setInterval(0);
   QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -277,6 +285,7 @@ TEST_P(AtFloodStopWindow, AStopDuringTheFloodIsTakenWithinASecondWithTheRecordsA
   QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
   const Clock::time_point runOver = Clock::now();
   timer.stop();
+  set.setObserver(nullptr);
   const bool floodingAtTheEnd = device.flooding;
   QCoreApplication::processEvents();
 
@@ -284,8 +293,17 @@ TEST_P(AtFloodStopWindow, AStopDuringTheFloodIsTakenWithinASecondWithTheRecordsA
   EXPECT_TRUE(floodingAtTheClick);
   EXPECT_TRUE(floodingAtTheEnd) << "the flood ended before the run did";
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
-  // The bound is the Stop's, with room for a loaded machine's scheduling only.
-  EXPECT_LT(runOver - clickedAt, milliseconds(1000)) << "the run went on after the Stop";
+  // The Stop is taken within a second: the flood's read ends and the run's reset goes out (the
+  // bound has room for a loaded machine's scheduling only). The records after the reset are the
+  // run's ordinary work, held to a bound of their own that no flood could meet: the flood goes on
+  // to its end.
+  {
+    const std::lock_guard<std::mutex> lock(resetMutex);
+    auto resetAt = std::find_if(resets.begin(), resets.end(), [&](Clock::time_point t) { return t >= clickedAt; });
+    ASSERT_NE(resetAt, resets.end()) << "no reset after the Stop";
+    EXPECT_LT(*resetAt - clickedAt, milliseconds(1000)) << "the read went on after the Stop";
+  }
+  EXPECT_LT(runOver - clickedAt, milliseconds(5000)) << "the run went on after the Stop";
   expectFailedRunsRecords();
   const vs rows = resultRows(*w);
   EXPECT_EQ(count(rows, ">> USER BREAK <<|FAIL"), 1) << ::testing::PrintToString(rows);
