@@ -43,19 +43,6 @@ using vs = std::vector<std::string>;
 
 constexpr const char* kSimulatorName = "gps.station.test";
 
-vs resultRows(CMenueDlg& window) {
-  CTabRunning* tab = window.runningTab();
-  vs rows;
-  for (int row = 0; row < tab->GetResultCount(); ++row) rows.push_back(tab->GetResultItemText(row, 0).toStdString());
-  return rows;
-}
-
-std::string scriptText(const vs& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 class AgpsStopWindow : public ::testing::Test {
  protected:
   AgpsStopWindow() {
@@ -94,7 +81,7 @@ TEST_F(AgpsStopWindow, AStopInTheLookupOfTheSimulatorsNameEndsTheRunWithinASecon
   if (!testsupport::inNetworkNamespace()) return;
   sim::NameServer names(-1);
   nameTheSimulator(kSimulatorName);
-  station.write("Data/Scripts/DEMO.RBT", scriptText({"FIXTEXT,Before", "AGPS_START", "FIXTEXT,Never run"}));
+  station.write("Data/Scripts/DEMO.RBT", uitest::scriptText({"FIXTEXT,Before", "AGPS_START", "FIXTEXT,Never run"}));
   uitest::UiHooksScope hooks;
   std::unique_ptr<CMenueDlg> w = station.moduleWindow();
 
@@ -133,7 +120,7 @@ TEST_F(AgpsStopWindow, AStopInTheLookupOfTheSimulatorsNameEndsTheRunWithinASecon
   EXPECT_FALSE(w->run().state.runInProgress);
   EXPECT_EQ(peers.simulatorServer.connections(), 0) << "the simulator was reached";
   // The records of the stopped run.
-  const vs rows = resultRows(*w);
+  const vs rows = uitest::resultItems(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Never run"), 0) << ::testing::PrintToString(rows);
   const std::string result = station.read("Results/xxxxxxxxxxxxxxx.txt");
@@ -153,12 +140,12 @@ TEST_F(AgpsStopWindow, AStopInTheLookupOfTheSimulatorsNameEndsTheRunWithinASecon
   nameTheSimulator("127.0.0.1");
   std::filesystem::remove(station.folder() / "Results/xxxxxxxxxxxxxxx.txt");
   station.write("Data/Scripts/DEMO.RBT",
-                scriptText({"FIXTEXT,Next", "AGPS_START", "AGPS_STOP", "TIME_STAMP,Test finished"}));
+                uitest::scriptText({"FIXTEXT,Next", "AGPS_START", "AGPS_STOP", "TIME_STAMP,Test finished"}));
   QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
   QCoreApplication::processEvents();
   const std::string next = station.read("Results/xxxxxxxxxxxxxxx.txt");
   EXPECT_NE(next.find("Result: PASS (0 failed)"), std::string::npos) << next;
-  const vs nextRows = resultRows(*w);
+  const vs nextRows = uitest::resultItems(*w);
   EXPECT_EQ(std::count(nextRows.begin(), nextRows.end(), "AGPS-System started"), 1)
       << ::testing::PrintToString(nextRows);
   EXPECT_EQ(std::count(nextRows.begin(), nextRows.end(), "AGPS-System stopped"), 1)

@@ -169,20 +169,6 @@ int count(const vs& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
-vs resultRows(CMenueDlg& window) {
-  CTabRunning* tab = window.runningTab();
-  vs rows;
-  for (int row = 0; row < tab->GetResultCount(); ++row)
-    rows.push_back(tab->GetResultItemText(row, 0).toStdString() + "|" + tab->GetResultItemText(row, 5).toStdString());
-  return rows;
-}
-
-std::string scriptText(const vs& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // The station, its window and the script with the case's steps after INIT_CMD, as the technician
 // meets them.
 class AtFloodStopWindow : public ::testing::TestWithParam<Case> {
@@ -208,14 +194,14 @@ class AtFloodStopWindow : public ::testing::TestWithParam<Case> {
     vs lines{first, "INIT_CMD," + std::to_string(kCom) + ",9600,NONE,200"};
     lines.insert(lines.end(), GetParam().steps.begin(), GetParam().steps.end());
     lines.insert(lines.end(), last.begin(), last.end());
-    station.write("Data/Scripts/DEMO.RBT", scriptText(lines));
+    station.write("Data/Scripts/DEMO.RBT", uitest::scriptText(lines));
   }
 
   // The records of a run that failed: the result file and the summary row say FAIL, the steps
   // after the flood's did not run.
   void expectFailedRunsRecords() {
     EXPECT_FALSE(w->run().state.runInProgress);
-    const vs rows = resultRows(*w);
+    const vs rows = uitest::resultItemsAndVerdicts(*w);
     EXPECT_EQ(count(rows, "Never run|"), 0) << ::testing::PrintToString(rows);
     const std::string result = station.read("Results/xxxxxxxxxxxxxxx.txt");
     EXPECT_NE(result.find("Result: FAIL"), std::string::npos) << result;
@@ -235,7 +221,7 @@ class AtFloodStopWindow : public ::testing::TestWithParam<Case> {
     const std::string next = station.read("Results/xxxxxxxxxxxxxxx.txt");
     EXPECT_NE(next.find("Result: PASS (0 failed)"), std::string::npos) << next;
     EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
-    EXPECT_EQ(count(resultRows(*w), GetParam().nextRow), 1) << ::testing::PrintToString(resultRows(*w));
+    EXPECT_EQ(count(uitest::resultItemsAndVerdicts(*w), GetParam().nextRow), 1) << ::testing::PrintToString(uitest::resultItemsAndVerdicts(*w));
     EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
   }
 
@@ -305,7 +291,7 @@ TEST_P(AtFloodStopWindow, AStopDuringTheFloodIsTakenWithinASecondWithTheRecordsA
   }
   EXPECT_LT(runOver - clickedAt, milliseconds(5000)) << "the run went on after the Stop";
   expectFailedRunsRecords();
-  const vs rows = resultRows(*w);
+  const vs rows = uitest::resultItemsAndVerdicts(*w);
   EXPECT_EQ(count(rows, ">> USER BREAK <<|FAIL"), 1) << ::testing::PrintToString(rows);
   EXPECT_NE(station.read("Results/xxxxxxxxxxxxxxx.txt").find("USER_BREAK\r\n"), std::string::npos);
   // The model's whole reset after the click, in order: the stopped step's device was not the test set.

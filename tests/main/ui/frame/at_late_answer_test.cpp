@@ -204,20 +204,6 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-vs resultRows(CMenueDlg& window) {
-  CTabRunning* tab = window.runningTab();
-  vs rows;
-  for (int row = 0; row < tab->GetResultCount(); ++row)
-    rows.push_back(tab->GetResultItemText(row, 0).toStdString() + "|" + tab->GetResultItemText(row, 5).toStdString());
-  return rows;
-}
-
-std::string scriptText(const vs& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 class AtLateAnswerWindow : public ::testing::TestWithParam<Case> {
  protected:
   AtLateAnswerWindow() {
@@ -246,7 +232,7 @@ class AtLateAnswerWindow : public ::testing::TestWithParam<Case> {
     const vs steps = GetParam().steps(ask);
     lines.insert(lines.end(), steps.begin(), steps.end());
     lines.insert(lines.end(), {"END_CMD", "TIME_STAMP,Test finished"});
-    station.write("Data/Scripts/DEMO.RBT", scriptText(lines));
+    station.write("Data/Scripts/DEMO.RBT", uitest::scriptText(lines));
     std::filesystem::remove(station.folder() / "Results/xxxxxxxxxxxxxxx.txt");
   }
 
@@ -297,7 +283,7 @@ class AtLateAnswerWindow : public ::testing::TestWithParam<Case> {
   void expectItsOwnAnswers(int run, int ask) {
     const std::string result = station.read("Results/xxxxxxxxxxxxxxx.txt");
     EXPECT_NE(result.find("Result: PASS (0 failed)"), std::string::npos) << "run " << run << ": " << result;
-    const vs rows = resultRows(*w);
+    const vs rows = uitest::resultItemsAndVerdicts(*w);
     const vs expected = GetParam().passedRows(ask);
     for (const std::string& row : expected)
       EXPECT_EQ(std::count(rows.begin(), rows.end(), row), std::count(expected.begin(), expected.end(), row))
@@ -358,7 +344,7 @@ TEST_P(AtLateAnswerWindow, AStopDuringTheWaitForTheLateAnswerEndsTheRunAndTheAns
   EXPECT_FALSE(w->run().state.runInProgress);
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
   EXPECT_TRUE(linesOfTheRun().empty()) << "run 2 sent " << ::testing::PrintToString(linesOfTheRun());
-  const vs rows = resultRows(*w);
+  const vs rows = uitest::resultItemsAndVerdicts(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<|FAIL"), 1) << ::testing::PrintToString(rows);
   EXPECT_TRUE(device.held());
 

@@ -122,13 +122,6 @@ TEST_F(PrintProgramStop, StopWhileThePrintProgramsListIsUpResetsTheTestSetOnce) 
 }
 
 // The rows of the Running tab's result list.
-std::vector<std::string> resultRows(CMenueDlg& window) {
-  CTabRunning* tab = window.runningTab();
-  std::vector<std::string> rows;
-  for (int row = 0; row < tab->GetResultCount(); ++row) rows.push_back(tab->GetResultItemText(row, 0).toStdString());
-  return rows;
-}
-
 // The program's WAIT is the window's wait: Stop, clicked on the run panel 300 ms into it, is taken
 // there and then; the program ends before its next line. The program had written the phone's result
 // file before its WAIT: the Stop changes no verdict, so the summary row says what the file says.
@@ -144,7 +137,7 @@ TEST_F(PrintProgramStop, AStopDuringTheProgramsWaitEndsItBeforeItsNextLine) {
   watcher.setInterval(1);
   // The print program runs once its "Print-out" row is there.
   QObject::connect(&watcher, &QTimer::timeout, [&] {
-    const std::vector<std::string> rows = resultRows(*w);
+    const std::vector<std::string> rows = uitest::resultItems(*w);
     if (programStarted == Clock::time_point{} && std::count(rows.begin(), rows.end(), "Print-out") > 0)
       programStarted = Clock::now();
     if (programStarted != Clock::time_point{} && stoppedAt == Clock::time_point{} &&
@@ -161,7 +154,7 @@ TEST_F(PrintProgramStop, AStopDuringTheProgramsWaitEndsItBeforeItsNextLine) {
 
   ASSERT_NE(stoppedAt, Clock::time_point{}) << "the window was not pumped during the program's wait";
   EXPECT_LT(runOver - stoppedAt, std::chrono::milliseconds(1500)) << "the wait went on after the Stop";
-  const std::vector<std::string> rows = resultRows(*w);
+  const std::vector<std::string> rows = uitest::resultItems(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "After the wait"), 0) << ::testing::PrintToString(rows);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 0) << ::testing::PrintToString(rows);
   const std::string result = station.read("Results/xxxxxxxxxxxxxxx.txt");
@@ -191,7 +184,7 @@ TEST_F(PrintProgramStop, AStopThatComesAfterTheRunsRecordsChangesNothingOfThatRu
   QObject::connect(&watcher, &QTimer::timeout, [&] {
     if (clicked || !w->run().runRecorded()) return;
     clicked = true;
-    rowsAtTheClick = resultRows(*w).size();
+    rowsAtTheClick = uitest::resultItems(*w).size();
     clickStop();
   });
   watcher.start();
@@ -201,7 +194,7 @@ TEST_F(PrintProgramStop, AStopThatComesAfterTheRunsRecordsChangesNothingOfThatRu
 
   ASSERT_TRUE(clicked) << "the window was not pumped after the run's records were written";
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 0);
-  const std::vector<std::string> rows = resultRows(*w);
+  const std::vector<std::string> rows = uitest::resultItems(*w);
   EXPECT_EQ(rows.size(), rowsAtTheClick) << ::testing::PrintToString(rows);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 0) << ::testing::PrintToString(rows);
   EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
@@ -358,7 +351,7 @@ struct StopInTheProgram {
     QTimer watcher;
     watcher.setInterval(1);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-      const std::vector<std::string> rows = resultRows(w);
+      const std::vector<std::string> rows = uitest::resultItems(w);
       if (printing == Clock::time_point{} && std::count(rows.begin(), rows.end(), "Printing") > 0)
         printing = Clock::now();
       if (printing != Clock::time_point{} && stoppedAt == Clock::time_point{} &&
@@ -409,7 +402,7 @@ TEST_F(PrintProgramStop, AStopEndsThePrintProgramsWriteToAPrinterThatHoldsItsOut
   // The records of the run: no box for the Stop, the steps' verdict, a summary row that says that no
   // print-out was written.
   EXPECT_EQ(station.log.count("dialogs.messageBox"), 0);
-  const std::vector<std::string> rows = resultRows(*w);
+  const std::vector<std::string> rows = uitest::resultItems(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Print-out"), 1) << ::testing::PrintToString(rows);
   EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
   const std::string summary = station.read("Results/report summary.csv");
@@ -492,7 +485,7 @@ TEST_F(PrintProgramStop, ACloseOfAPrintersPortDeliversEveryByteThePortHasNotYetT
   const std::string taken = printer.read(UnreadPrinter::kEarlierJob + 14);
   EXPECT_EQ(taken.size(), UnreadPrinter::kEarlierJob + 14);
   EXPECT_EQ(taken.substr(std::min(taken.size(), UnreadPrinter::kEarlierJob)), "Result: PASS\r\n");
-  const std::vector<std::string> rows = resultRows(*w);
+  const std::vector<std::string> rows = uitest::resultItems(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "Printed"), 1) << ::testing::PrintToString(rows);
   EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
   EXPECT_TRUE(log.messages("Menue", "ERROR").empty()) << ::testing::PrintToString(log.messages("Menue", "ERROR"));
@@ -599,7 +592,7 @@ TEST_P(PrintProgramStoppedWithItsOutputOpen, LeavesTheEarlierResultFileWhole) {
 
   EXPECT_EQ(station.read(earlierFile), earlier);
   EXPECT_EQ(filesIn(results), stored);
-  const std::vector<std::string> rows = resultRows(*w);
+  const std::vector<std::string> rows = uitest::resultItems(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 0) << ::testing::PrintToString(rows);
   CTabRunning* tab = w->runningTab();
   ASSERT_GT(tab->GetResultCount(), 0);

@@ -321,4 +321,25 @@ bool ListedRunPanel::LoadPhoneList(bool) {
 
 void whenModal(std::function<void(QWidget* dialog)> action) { runtest::onModal(std::move(action)); }
 
+std::vector<std::string> resultItems(CMenueDlg& window) {
+  CTabRunning* tab = window.runningTab();
+  std::vector<std::string> rows;
+  for (int row = 0; row < tab->GetResultCount(); ++row) rows.push_back(tab->GetResultItemText(row, 0).toStdString());
+  return rows;
+}
+
+std::vector<std::string> resultItemsAndVerdicts(CMenueDlg& window) {
+  CTabRunning* tab = window.runningTab();
+  std::vector<std::string> rows;
+  for (int row = 0; row < tab->GetResultCount(); ++row)
+    rows.push_back(tab->GetResultItemText(row, 0).toStdString() + "|" + tab->GetResultItemText(row, 5).toStdString());
+  return rows;
+}
+
+std::string scriptText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 }  // namespace uitest

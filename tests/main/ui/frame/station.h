@@ -262,4 +262,11 @@ std::filesystem::path registryFixtureFolder();
 // runtest::onModal.
 void whenModal(std::function<void(QWidget* dialog)> action);
 
+// The Running tab's result rows as the technician reads them: each row's item, or each row's item
+// and verdict as "item|verdict".
+std::vector<std::string> resultItems(CMenueDlg& window);
+std::vector<std::string> resultItemsAndVerdicts(CMenueDlg& window);
+// A script's lines as the station stores them, each ended with CR LF.
+std::string scriptText(const std::vector<std::string>& lines);
+
 }  // namespace uitest

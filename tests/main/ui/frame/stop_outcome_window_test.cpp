@@ -59,19 +59,6 @@ int count(const vs& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
 
-vs resultRows(CMenueDlg& window) {
-  CTabRunning* tab = window.runningTab();
-  vs rows;
-  for (int row = 0; row < tab->GetResultCount(); ++row) rows.push_back(tab->GetResultItemText(row, 0).toStdString());
-  return rows;
-}
-
-std::string scriptText(const vs& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 class StopOutcomeWindow : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunReadsItsOwnAnswers) {
@@ -87,7 +74,7 @@ TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunRead
     uitest::Station station;
     station.stageModules({c.plugin}, {c.transport});
     demo::writeStation(station.folder(), setup);
-    station.write("Data/Scripts/DEMO.RBT", scriptText(c.script));
+    station.write("Data/Scripts/DEMO.RBT", uitest::scriptText(c.script));
     uitest::CurrentFolder current(station.folder());
     testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
     uitest::UiHooksScope hooks;
@@ -116,7 +103,7 @@ TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunRead
     EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
     EXPECT_FALSE(w->run().state.runInProgress);
     // The records of the stopped run.
-    const vs rows = resultRows(*w);
+    const vs rows = uitest::resultItems(*w);
     EXPECT_EQ(count(rows, ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
     EXPECT_EQ(count(rows, "Print-out"), 1) << ::testing::PrintToString(rows);
     EXPECT_EQ(count(rows, "Never run"), 0) << ::testing::PrintToString(rows);
@@ -138,7 +125,7 @@ TEST_P(StopOutcomeWindow, TheRunKeepsItsRecordsResetsTheTestSetAndTheNextRunRead
     // The next run, clicked on the same window: it identifies the test set and passes.
     set.clearFaults();
     std::filesystem::remove(station.folder() / "Results/xxxxxxxxxxxxxxx.txt");
-    station.write("Data/Scripts/DEMO.RBT", scriptText(c.nextScript));
+    station.write("Data/Scripts/DEMO.RBT", uitest::scriptText(c.nextScript));
     QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     const std::string next = station.read("Results/xxxxxxxxxxxxxxx.txt");
@@ -242,7 +229,7 @@ TEST_P(StopBeforeTheFirstStepWindow, TwoStopsLeaveNoRecordsNoFailLockCountAndThe
       config += descrambleText(line, kDefaultDataFileKey) + "\r\n";
     station.write("Data/Init/config.ini", config);
     station.write("Data/Init/faillock.ini", "3,1,0,33.33,1,");
-    station.write("Data/Scripts/DEMO.RBT", scriptText({"FIXTEXT,Never run"}));
+    station.write("Data/Scripts/DEMO.RBT", uitest::scriptText({"FIXTEXT,Never run"}));
     NoPromptOperator* technician = nullptr;
     station.runOperator = [&](CMenueDlg& window) {
       auto op = std::make_unique<NoPromptOperator>(window);
@@ -285,7 +272,7 @@ TEST_P(StopBeforeTheFirstStepWindow, TwoStopsLeaveNoRecordsNoFailLockCountAndThe
       EXPECT_EQ(station.read("Data/Init/faillock.ini"), "3,1,0,33.33,1,");
       EXPECT_EQ(w->runningTab()->model().stepText, "Stopped before the first step: no records written");
       EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("USER BREAK"));
-      EXPECT_EQ(resultRows(*w), vs{">> USER BREAK <<"});
+      EXPECT_EQ(uitest::resultItems(*w), vs{">> USER BREAK <<"});
       const vs commands = set.commands();
       const vs after(commands.begin() + static_cast<std::ptrdiff_t>(sentAtTheClick), commands.end());
       if (c.reset.empty()) {
@@ -310,7 +297,7 @@ TEST_P(StopBeforeTheFirstStepWindow, TwoStopsLeaveNoRecordsNoFailLockCountAndThe
 
     // The third run, clicked on the same window, is let through by the fail lock and passes.
     set.clearFaults();
-    station.write("Data/Scripts/DEMO.RBT", scriptText({"FIXTEXT,Next", "TIME_STAMP,Test finished"}));
+    station.write("Data/Scripts/DEMO.RBT", uitest::scriptText({"FIXTEXT,Next", "TIME_STAMP,Test finished"}));
     QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(technician->passwordPrompts, 0);
@@ -356,7 +343,7 @@ TEST(StopOutcomeWindowClose, TheCloseInThePreparationLeavesNoRecords) {
   uitest::Station station;
   station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
   demo::writeStation(station.folder(), demo::Setup{"T610", demo::Link::Tcp, server.port()});
-  station.write("Data/Scripts/DEMO.RBT", scriptText({"FIXTEXT,Never run"}));
+  station.write("Data/Scripts/DEMO.RBT", uitest::scriptText({"FIXTEXT,Never run"}));
   uitest::CurrentFolder current(station.folder());
   testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
   uitest::UiHooksScope hooks;

@@ -37,12 +37,6 @@ namespace {
 using vs = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
-std::string scriptText(const vs& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 int count(const vs& lines, const std::string& line) {
   return static_cast<int>(std::count(lines.begin(), lines.end(), line));
 }
@@ -98,7 +92,7 @@ TEST_P(SilentTestSetReset, ASecondStopOrTheCloseEndsTheResetAtOnceWithTheRecords
   uitest::Station station;
   station.stageModules({c.plugin}, {c.transport});
   demo::writeStation(station.folder(), demo::Setup{c.model, c.link, link.port()});
-  station.write("Data/Scripts/DEMO.RBT", scriptText(c.script));
+  station.write("Data/Scripts/DEMO.RBT", uitest::scriptText(c.script));
   uitest::CurrentFolder current(station.folder());
   testsupport::WaitScaleScope scale(testsupport::kStationWaitScale);
   uitest::UiHooksScope hooks;
@@ -185,7 +179,7 @@ TEST_P(SilentTestSetReset, ASecondStopOrTheCloseEndsTheResetAtOnceWithTheRecords
     // with the model's reset, reads none of them and passes.
     set.clearFaults();
     std::filesystem::remove(station.folder() / "Results/xxxxxxxxxxxxxxx.txt");
-    station.write("Data/Scripts/DEMO.RBT", scriptText(c.nextScript));
+    station.write("Data/Scripts/DEMO.RBT", uitest::scriptText(c.nextScript));
     const size_t sentBeforeTheNextRun = set.commands().size();
     QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
     QCoreApplication::processEvents();

@@ -56,13 +56,6 @@ Stream fullChunks() {
   return {"FullChunks", std::string(300 * kChunk, 'G'), fault};
 }
 
-std::vector<std::string> resultRows(CMenueDlg& window) {
-  CTabRunning* tab = window.runningTab();
-  std::vector<std::string> rows;
-  for (int row = 0; row < tab->GetResultCount(); ++row) rows.push_back(tab->GetResultItemText(row, 0).toStdString());
-  return rows;
-}
-
 class StreamingTestSetStop : public ::testing::TestWithParam<Stream> {
  protected:
   StreamingTestSetStop() {
@@ -125,7 +118,7 @@ TEST_P(StreamingTestSetStop, AStopWhileTheStreamComesEndsTheRunWithinASecond) {
   EXPECT_LT(runOver - clickedAt, milliseconds(1000)) << "the run went on after the Stop";
   EXPECT_FALSE(w->run().state.runInProgress);
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
-  const std::vector<std::string> rows = resultRows(*w);
+  const std::vector<std::string> rows = uitest::resultItems(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<"), 1) << ::testing::PrintToString(rows);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "System"), 0) << ::testing::PrintToString(rows);
   // The stopped step ends the run with its records: the print-out says the phone's verdict.

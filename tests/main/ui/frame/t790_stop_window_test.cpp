@@ -49,12 +49,6 @@ using t790sim::Value;
 using vs = std::vector<std::string>;
 using Clock = std::chrono::steady_clock;
 
-std::string scriptText(const vs& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // The phone's result file of the run (named by the phone the T790 registered): the one there.
 std::filesystem::path onlyResultFile(const std::filesystem::path& station) {
   std::filesystem::path found;
@@ -88,7 +82,7 @@ TEST_P(T790StopWindow, AStopInAHeldT790CallEndsItAndTheCellIsDeletedAfterItRetur
   auto writeStation = [&] {
     demo::writeStation(station.folder(), t610);
     station.write("Data/Scripts/DEMO.RBT",
-                  scriptText({"FIXTEXT,Before", "T790_LTE_TYPE,3,10", "T790_CONNECT", "FIXTEXT,Never run"}));
+                  uitest::scriptText({"FIXTEXT,Before", "T790_LTE_TYPE,3,10", "T790_CONNECT", "FIXTEXT,Never run"}));
   };
   writeStation();
 
@@ -228,7 +222,7 @@ TEST_P(T790StopWindow, AStopInAHeldT790CallEndsItAndTheCellIsDeletedAfterItRetur
 
   // The next run sets the cell up and registers the phone again, and passes.
   std::filesystem::remove(station.folder() / resultFile);
-  station.write("Data/Scripts/DEMO.RBT", scriptText({"FIXTEXT,Next", "T790_LTE_TYPE,3,10", "T790_CONNECT",
+  station.write("Data/Scripts/DEMO.RBT", uitest::scriptText({"FIXTEXT,Next", "T790_LTE_TYPE,3,10", "T790_CONNECT",
                                                      "T790_DISCONNECT", "TIME_STAMP,Test finished"}));
   const size_t cellBeforeTheNextRun = servers.cell.calls().size();
   QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
