@@ -1,12 +1,14 @@
 // The demonstration station (the T610 plug-in over TCP) whose script talks to a device on the serial
-// command channel that INIT_CMD opens: the phone's AT channel of the speech loop-back and the EV-DO
-// second test set. Runs are clicked on the run panel, as the technician starts them: every run makes
-// the engine again and opens the port afresh. The device answers the first run's command only after
-// the channel has given up on it, when the next run's first line is due.
+// command channel that INIT_CMD opens: the phone's AT channel of the speech loop-back, the EV-DO
+// second test set, and the main program's own QUERY_CMD on the channel. Runs are clicked on the run
+// panel, as the technician starts them: every run makes the engine again and opens the port afresh.
+// The device answers the first run's command only after the channel has given up on it, when the
+// next run's first line is due.
 // - The next run's answers, and the run after it, are each their own: the late answer is dropped
 //   before the next line goes out.
 // - A Stop while the next run waits for the late answer ends that run within a second, the line
-//   unsent; the answer stays owed, and the run after that drops it and reads its own answers.
+//   unsent and the log naming it as not sent; the answer stays owed, and the run after that drops
+//   it and reads its own answers.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -44,6 +46,7 @@
 #include "scpisim.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/waitscale.h"
 
 namespace atlateanswer {
@@ -201,6 +204,10 @@ struct Case {
   vs (*passedRows)(int ask);          // rows a passed run shows, each as often as listed
   int questions;                      // a passed run's questions whether the echo is heard
   vs (*testSetLines)(int ask);        // lines the T610 gets in a passed run
+  // The log's record of the run's first line as sent (a record that ends with it) and as not sent
+  // (a record that holds it).
+  const char* sentTrace;
+  const char* notSentTrace;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -321,6 +328,7 @@ class AtLateAnswerWindow : public ::testing::TestWithParam<Case> {
   uitest::CurrentFolder current{station.folder()};
   testsupport::WaitScaleScope scale{testsupport::kStationWaitScale};
   uitest::UiHooksScope hooks;
+  testsupport::LogCapture log;
   enginetest::ScriptedOperator* technician = nullptr;
   std::unique_ptr<CMenueDlg> w;
   size_t linesBefore = 0, commandsBefore = 0;
@@ -348,6 +356,7 @@ TEST_P(AtLateAnswerWindow, TheLateAnswerIsDroppedAndTheNextRunsReadTheirOwnAnswe
 TEST_P(AtLateAnswerWindow, AStopDuringTheWaitForTheLateAnswerEndsTheRunAndTheAnswerStaysOwed) {
   runTheFirstRun();
   Clock::time_point clickedAt{};
+  log.clear();
   const Clock::time_point runOver = clickRun(2, 2, [&] {
     clickedAt = Clock::now();
     QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
@@ -358,6 +367,18 @@ TEST_P(AtLateAnswerWindow, AStopDuringTheWaitForTheLateAnswerEndsTheRunAndTheAns
   EXPECT_FALSE(w->run().state.runInProgress);
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
   EXPECT_TRUE(linesOfTheRun().empty()) << "run 2 sent " << ::testing::PrintToString(linesOfTheRun());
+  // The log names no line of the run as sent, and says that its first line was not.
+  const std::string sent = GetParam().sentTrace, notSent = GetParam().notSentTrace;
+  int sentRecords = 0, notSentRecords = 0;
+  vs messages;
+  for (const testsupport::LogRecord& record : log.records()) {
+    const std::string& m = record.message;
+    messages.push_back(m);
+    if (m.size() >= sent.size() && m.compare(m.size() - sent.size(), sent.size(), sent) == 0) ++sentRecords;
+    if (m.find(notSent) != std::string::npos) ++notSentRecords;
+  }
+  EXPECT_EQ(sentRecords, 0) << ::testing::PrintToString(messages);
+  EXPECT_EQ(notSentRecords, 1) << ::testing::PrintToString(messages);
   const vs rows = resultRows(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<|FAIL"), 1) << ::testing::PrintToString(rows);
   EXPECT_TRUE(device.held());
@@ -384,7 +405,9 @@ const Case kCases[] = {
      // Each query's expected text found in its answer, and the echo heard.
      [](int) -> vs { return {"QUERY COMMAND|SUCCESS", "QUERY COMMAND|SUCCESS", "Speech Test|PASS", "Speech Test|PASS"}; },
      2,
-     [](int) -> vs { return {}; }},
+     [](int) -> vs { return {}; },
+     "SEND COMMAND:::::::",
+     "COMMAND NOT SENT::::::: AT+CSQ"},
     // The T610's clock set from the second test set's on the same line.
     {"EvdoSecondTestSet",
      {{"*IDN?", {"DORNWEL, T620,0,1.0"}},
@@ -398,7 +421,24 @@ const Case kCases[] = {
      [](int ask) -> vs {
        if (ask == 2) return {":SYST:TIME 12,34,56", ":SYST:DATE 2024,1,31"};
        return {":SYST:TIME 12,35,07", ":SYST:DATE 2024,2,1"};
-     }},
+     },
+     "|>>COM| *IDN?",
+     "|>>COM| *IDN? (not sent)"},
+    // The main program's own queries of a power supply on the channel (no retries: the one answer
+    // read is the step's value).
+    {"CommandChannel",
+     {{"VOLT?", {"3.80", "3.81", "3.82"}}, {"CURR?", {"0.52", "0.53"}}},
+     "VOLT?",
+     {},
+     [](int ask) -> vs {
+       return {"QUERY_CMD,VOLT?,Voltage,3.8" + std::to_string(ask - 1) + ",",
+               "QUERY_CMD,CURR?,Current,0.5" + std::to_string(ask) + ","};
+     },
+     [](int) -> vs { return {"Voltage|PASS", "Current|PASS"}; },
+     0,
+     [](int) -> vs { return {}; },
+     "|>>COM| VOLT?",
+     "|>>COM| VOLT? (not sent)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stations, AtLateAnswerWindow, ::testing::ValuesIn(kCases),
