@@ -60,12 +60,14 @@ constexpr int kCom = 13;
 
 // A device on a pseudo-terminal that answers in order: each line it gets is answered from a table
 // (the n-th ask of a line with the n-th answer, the last one again after that), but the first ask
-// of the held line, whose answer it keeps until release() and every later answer behind it. It
-// tells when the port has been closed and opened again since rearm().
+// of the held line, whose answer it keeps until release() and every later answer behind it, and
+// the first ask of the cut line, whose answer's LF it keeps until the first line it gets after the
+// port was closed (then the LF, and that line's answer a while after). It tells when the port has
+// been closed and opened again since rearm().
 class LateDevice {
  public:
-  LateDevice(std::map<std::string, vs> answers, std::string heldLine)
-      : answers_(std::move(answers)), heldLine_(std::move(heldLine)) {
+  LateDevice(std::map<std::string, vs> answers, std::string heldLine, std::string cutLine)
+      : answers_(std::move(answers)), heldLine_(std::move(heldLine)), cutLine_(std::move(cutLine)) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) path_ = ::ptsname(master_);
     termios t{};
@@ -127,6 +129,18 @@ class LateDevice {
     if (found == answers_.end() || found->second.empty()) return;
     const vs& texts = found->second;
     const std::string text = texts[std::min(static_cast<size_t>(ask), texts.size() - 1)] + "\r\n";
+    if (lfOwed_ && closedSinceCut_) {
+      lfOwed_ = false;
+      write("\n");
+      gapOver_ = Clock::now() + kGap;
+      queue_.push_back(text);
+      return;
+    }
+    if (line == cutLine_ && ask == 0 && queue_.empty()) {
+      write(text.substr(0, text.size() - 1));
+      lfOwed_ = true;
+      return;
+    }
     if (line == heldLine_ && ask == 0) holding_ = true;
     if (holding_ || !queue_.empty())
       queue_.push_back(text);
@@ -157,6 +171,7 @@ class LateDevice {
       // The master hangs up while no one has the port open.
       if (ready > 0 && (p.revents & POLLHUP) != 0) {
         closedSeen_ = true;
+        if (lfOwed_) closedSinceCut_ = true;
         std::this_thread::sleep_for(milliseconds(2));
         continue;
       }
@@ -178,6 +193,7 @@ class LateDevice {
   std::map<std::string, vs> answers_;
   std::map<std::string, int> asks_;
   std::string heldLine_;
+  std::string cutLine_;
   int master_ = -1;
   std::string path_;
   mutable std::mutex mutex_;
@@ -187,6 +203,8 @@ class LateDevice {
   std::atomic<bool> releasing_{false};
   Clock::time_point gapOver_{};
   std::deque<std::string> queue_;
+  std::atomic<bool> lfOwed_{false};
+  std::atomic<bool> closedSinceCut_{false};
   std::atomic<bool> closedSeen_{false};
   std::atomic<bool> reopened_{false};
   std::atomic<bool> over_{false};
@@ -197,6 +215,7 @@ struct Case {
   const char* name;
   std::map<std::string, vs> answers;  // the device's answers, by ask
   const char* heldLine;               // answered late on its first ask (in the first run)
+  const char* cutLine;                // its first answer's LF comes in the next run
   vs before;                          // steps before INIT_CMD
   // By the ask of the device's lines that a run makes (the first run's 1, the next run that gets
   // to ask 2, ...):
@@ -323,7 +342,7 @@ class AtLateAnswerWindow : public ::testing::TestWithParam<Case> {
 
   sim::TestSet set{demo::simulatorTable(demo::Setup{"T610", demo::Link::Tcp, 0})};
   sim::TcpServer server{set};
-  LateDevice device{GetParam().answers, GetParam().heldLine};
+  LateDevice device{GetParam().answers, GetParam().heldLine, GetParam().cutLine};
   uitest::Station station;
   uitest::CurrentFolder current{station.folder()};
   testsupport::WaitScaleScope scale{testsupport::kStationWaitScale};
@@ -396,6 +415,7 @@ const Case kCases[] = {
     {"AtChannel",
      {{"AT+CSQ", {"+CSQ: 21,0", "+CSQ: 17,0", "+CSQ: 9,0"}}, {"AT+CGSN", {"354400000000002", "354400000000003"}}},
      "AT+CSQ",
+     "",
      {"GSM_TYPE,900"},
      [](int ask) -> vs {
        const std::string signal = ask == 1 ? "+CSQ: 21" : ask == 2 ? "+CSQ: 17" : "+CSQ: 9";
@@ -414,6 +434,7 @@ const Case kCases[] = {
       {":SYST:TIME?", {"12,34,56", "12,35,07"}},
       {":SYST:DATE?", {"2024,1,31", "2024,2,1"}}},
      "*IDN?",
+     "",
      {},
      [](int) -> vs { return {"EVDO_SYNC"}; },
      [](int) -> vs { return {"Test Sets Synchronized|"}; },
@@ -429,6 +450,7 @@ const Case kCases[] = {
     {"CommandChannel",
      {{"VOLT?", {"3.80", "3.81", "3.82"}}, {"CURR?", {"0.52", "0.53"}}},
      "VOLT?",
+     "",
      {},
      [](int ask) -> vs {
        return {"QUERY_CMD,VOLT?,Voltage,3.8" + std::to_string(ask - 1) + ",",
@@ -442,6 +464,42 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Stations, AtLateAnswerWindow, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The command channel's answer read up to its CR, the device's LF coming only after the next run
+// has opened the port again and sent its first query: the LF belongs to the earlier answer, and
+// every run's queries read their own answers.
+using LateLfWindow = AtLateAnswerWindow;
+
+TEST_P(LateLfWindow, TheLfOfAnAnswerCutAtItsCrIsDroppedInTheNextRun) {
+  for (int run = 1; run <= 3; ++run) {
+    clickRun(run, run, [] {});
+    expectItsOwnAnswers(run, run);
+  }
+}
+
+const Case kLateLfCases[] = {
+    {"CommandChannel",
+     {{"VOLT?", {"3.80", "3.81", "3.82"}}, {"CURR?", {"0.52", "0.53"}}},
+     "",
+     "VOLT?",
+     {},
+     [](int ask) -> vs {
+       vs steps{"QUERY_CMD,VOLT?,Voltage,3.8" + std::to_string(ask - 1) + ","};
+       if (ask > 1) steps.push_back("QUERY_CMD,CURR?,Current,0.5" + std::to_string(ask) + ",");
+       return steps;
+     },
+     [](int ask) -> vs {
+       if (ask == 1) return {"Voltage|PASS"};
+       return {"Voltage|PASS", "Current|PASS"};
+     },
+     0,
+     [](int) -> vs { return {}; },
+     "",
+     ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stations, LateLfWindow, ::testing::ValuesIn(kLateLfCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
