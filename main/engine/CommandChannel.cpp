@@ -274,7 +274,8 @@ std::string CommandChannel::ReceiveChunks(const std::function<bool()>& stopped) 
 }
 
 void CommandChannel::DiscardInput() {
-  if (isOpen()) platform::serial::discardInput(port_);
+  // A LF owed to the last answer comes before anything else: it went with what was dropped.
+  if (isOpen() && platform::serial::discardInput(port_) > 0) platform::serial::lineOf(port_).dropLeadingLf = false;
 }
 
 void CommandChannel::LogAnswer(const std::string& answer) const {
