@@ -11,6 +11,7 @@
 #include "basicinterpreter.h"
 #include "filehelpers.h"
 #include "platform/clock/clock.h"
+#include "platform/serial/linestate.h"
 #include "platform/waits/waits.h"
 #include "port/CPort.h"
 
@@ -28,6 +29,8 @@ constexpr size_t kChunkBytes = 255;
 constexpr int kReadPerByteMs = 2;
 // Far above any accessory's answer line; a device that sends more without a line end is faulty.
 constexpr size_t kMaxAnswerBytes = 64 * 1024;
+// A read that gives up on its answer owes it for as long as a silent device's answer takes to fail.
+constexpr int kMaxEmptyChunks = 10;
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -115,7 +118,6 @@ void CommandChannel::InitCmd(const std::vector<std::string>& fields) {
   timeouts.readTotalConstantMs = platform::scaledWaitMs(timeout);
   platform::serial::setTimeouts(port_, timeouts);
   state_ = State::Open;
-  dropLeadingLf_ = false;
   log("End - Init_Cmd," + settingsText);
 }
 
@@ -124,27 +126,54 @@ void CommandChannel::SendCmd(const std::vector<std::string>& fields) {
   for (size_t i = 0; i < fields.size(); ++i) text += (i ? "," : "") + fields[i];
   std::string name = scriptName_ ? scriptName_() : std::string();
   bool hidden = name.size() >= 3 && name.compare(name.size() - 3, 3, "RBE") == 0;
-  std::string elapsed = elapsedTimeText_ ? elapsedTimeText_() : std::string();
-  // Traced once it has gone out: a line that a closed channel, the Stop or the device kept back is
-  // no line sent.
-  const std::string trace = elapsed + "|>>COM| " + (hidden ? std::string("XXX") : text);
+  const std::string shown = "|>>COM| " + (hidden ? std::string("XXX") : text);
+  const auto logLine = [&](const std::string& tail) {
+    log((elapsedTimeText_ ? elapsedTimeText_() : std::string()) + shown + tail);
+  };
   if (crlf_) text += "\r\n";
-  if (!isOpen()) return;
+  // A closed channel logs the command and writes nothing.
+  if (!isOpen()) {
+    logLine("");
+    return;
+  }
+  // What the device still owes an earlier read, and what it sent unasked, is dropped first: either
+  // would be read as this command's answer. That settle is the command's wait: a Stop ends it, and
+  // the command is not sent (the answer stays owed on the line).
+  if (!platform::serial::readyForLine(port_, text, wholeAnswerMs(),
+                                      [](const std::string& warning) { LOG4CXX_WARN(channelLogger(), warning); })) {
+    logLine(" (not sent)");
+    const std::string device = device_;
+    EndCmd();
+    fail(10076, device + ": the wait for the answer owed to an earlier command was ended");
+  }
   // A device that holds the output (XOFF) is given the channel's read time-out for the text, as a
   // read of that many bytes would be; on the window's thread the wait is the one wait, ended by a Stop.
+  // The log names the command once it has gone out.
   const int boundMs = platform::serial::writeBoundMs(port_, text.size());
   runhooks::ReplyWait wait;
   const bool written = platform::serial::writePortWithin(port_, text, boundMs, wait);
   if (written) {
-    log(trace);
+    logLine("");
     return;
   }
+  const int error = errno;
+  logLine(" (not sent)");
   if (wait.ended()) fail(10073, device_ + ": the wait for the port to take the command was ended");
-  if (errno == ETIMEDOUT) fail(10073, device_ + " took no command within " + std::to_string(boundMs) + " ms");
+  if (error == ETIMEDOUT) fail(10073, device_ + " took no command within " + std::to_string(boundMs) + " ms");
   fail(10073);
 }
 
-long CommandChannel::readChunk(char* chunk, runhooks::ReplyWait& wait, bool& ended) {
+int64_t CommandChannel::wholeAnswerMs() const {
+  return int64_t{kMaxEmptyChunks} * platform::serial::readTimeMs(port_, kChunkBytes);
+}
+
+void CommandChannel::oweFor(int chunks) {
+  if (port_ != platform::serial::kInvalidPort)
+    platform::serial::noteOwed(platform::serial::lineOf(port_),
+                               int64_t{chunks} * platform::serial::readTimeMs(port_, kChunkBytes));
+}
+
+long CommandChannel::readChunk(char* chunk, runhooks::ReplyWait& wait, bool& ended, int owedChunks) {
   if (!isOpen()) {
     EndCmd();
     fail(10074);
@@ -154,54 +183,60 @@ long CommandChannel::readChunk(char* chunk, runhooks::ReplyWait& wait, bool& end
   const long n = platform::serial::readPort(port_, chunk, kChunkBytes, wait);
   ended = wait.ended();
   if (n < 0) {
+    oweFor(owedChunks);
     EndCmd();
     fail(10074);
   }
   return n;
 }
 
+// The LF of the last answer's CR LF, when that answer's read ended between the two (on this
+// channel, on the AT channel of the same line, or before the port was last closed).
+static void dropOwedLf(platform::serial::LineState& line, std::string& piece) {
+  if (line.dropLeadingLf && !piece.empty()) {
+    line.dropLeadingLf = false;
+    if (piece[0] == '\n') piece.erase(0, 1);
+  }
+}
+
+// Every read that ends without its answer (a Stop, a dialog's Cancel or the window's close, ten
+// empty chunks, the line that never ends, a failed read) leaves the answer owed on the line, so the
+// next command written there (this run's or the next run's, by this channel or the AT channel)
+// first drops it when it comes late.
 std::string CommandChannel::ReceiveCmd() {
   // A device that keeps sending without ever ending its line is given as long as a silent one
   // takes to fail (ten whole reads of one chunk) and no more than kMaxAnswerBytes.
-  const int64_t limitMs = 10 * (static_cast<int64_t>(readTimeoutMs_) + int64_t{kReadPerByteMs} * int64_t{kChunkBytes});
+  const int64_t limitMs =
+      kMaxEmptyChunks * (static_cast<int64_t>(readTimeoutMs_) + int64_t{kReadPerByteMs} * int64_t{kChunkBytes});
   const int64_t deadline = runhooks::msSinceStart() + limitMs;
+  platform::serial::LineState& line = platform::serial::lineOf(port_);
   std::string answer;
   int emptyChunks = 0;
   runhooks::ReplyWait wait;
+  const auto giveUp = [&](int owedChunks, const std::string& detail) {
+    oweFor(owedChunks);
+    EndCmd();
+    fail(10076, detail);
+  };
   for (;;) {
     char chunk[kChunkBytes];
     bool ended = false;
-    long n = readChunk(chunk, wait, ended);
-    if (ended) {
-      // A Stop, a dialog's Cancel or the window's close: the answer fails as a silent device's.
-      std::string device = device_;
-      EndCmd();
-      fail(10076, device + ": the wait for the answer was ended");
-    }
+    long n = readChunk(chunk, wait, ended, std::max(kMaxEmptyChunks - emptyChunks, 1));
+    // A Stop, a dialog's Cancel or the window's close: the answer fails as a silent device's.
+    if (ended) giveUp(std::max(kMaxEmptyChunks - emptyChunks, 1), device_ + ": the wait for the answer was ended");
     std::string piece(chunk, static_cast<size_t>(n));
-    // The LF of the last answer's CR LF, when that answer's read ended between the two.
-    if (dropLeadingLf_ && !piece.empty()) {
-      dropLeadingLf_ = false;
-      if (piece[0] == '\n') piece.erase(0, 1);
-    }
+    dropOwedLf(line, piece);
     answer += piece;
-    if (n == 0 && ++emptyChunks >= 10) {
-      EndCmd();
-      fail(10076);
-    }
+    if (n == 0 && ++emptyChunks >= kMaxEmptyChunks) giveUp(kMaxEmptyChunks, "");
     if (piece.find_first_of(std::string("\r\n") + kXon) != std::string::npos) break;
-    if (answer.size() > kMaxAnswerBytes) {
-      std::string device = device_;
-      EndCmd();
-      fail(10076, device + " sent more than " + std::to_string(kMaxAnswerBytes) + " bytes without a line end");
-    }
-    if (runhooks::msSinceStart() >= deadline) {
-      std::string device = device_;
-      EndCmd();
-      fail(10076, device + " sent no complete answer within " + std::to_string(limitMs) + " ms");
-    }
+    if (answer.size() > kMaxAnswerBytes)
+      giveUp(kMaxEmptyChunks, device_ + " sent more than " + std::to_string(kMaxAnswerBytes) + " bytes without a line end");
+    if (runhooks::msSinceStart() >= deadline)
+      giveUp(kMaxEmptyChunks, device_ + " sent no complete answer within " + std::to_string(limitMs) + " ms");
   }
-  dropLeadingLf_ = !answer.empty() && answer.back() == '\r';
+  // The last answer's line ended with a CR as the last byte read: its LF may still come, and it
+  // belongs to that answer, not to the next.
+  line.dropLeadingLf = !answer.empty() && answer.back() == '\r';
   std::string cleaned;
   for (char c : answer)
     if (c != kXon && c != kXoff) cleaned.push_back(c);
@@ -214,16 +249,24 @@ std::string CommandChannel::ReceiveCmd() {
 }
 
 std::string CommandChannel::ReceiveChunks(const std::function<bool()>& stopped) {
+  platform::serial::LineState& line = platform::serial::lineOf(port_);
   std::string answer;
   runhooks::ReplyWait wait;
   for (int emptyChunks = 0;;) {
     char chunk[kChunkBytes];
     bool ended = false;
-    long n = readChunk(chunk, wait, ended);
-    if (ended) return answer;
-    answer.append(chunk, static_cast<size_t>(n));
-    if (n > 0 || stopped()) return answer;
-    if (++emptyChunks >= 10) {
+    long n = readChunk(chunk, wait, ended, std::max(kMaxEmptyChunks - emptyChunks, 1));
+    if (ended) {
+      if (answer.empty()) oweFor(std::max(kMaxEmptyChunks - emptyChunks, 1));
+      return answer;
+    }
+    std::string piece(chunk, static_cast<size_t>(n));
+    dropOwedLf(line, piece);
+    answer += piece;
+    if (!piece.empty()) line.dropLeadingLf = piece.back() == '\r';
+    if (!answer.empty() || stopped()) return answer;
+    if (++emptyChunks >= kMaxEmptyChunks) {
+      oweFor(kMaxEmptyChunks);
       EndCmd();
       fail(10076);
     }
@@ -231,7 +274,8 @@ std::string CommandChannel::ReceiveChunks(const std::function<bool()>& stopped) 
 }
 
 void CommandChannel::DiscardInput() {
-  if (isOpen()) platform::serial::discardInput(port_);
+  // A LF owed to the last answer comes before anything else: it went with what was dropped.
+  if (isOpen() && platform::serial::discardInput(port_) > 0) platform::serial::lineOf(port_).dropLeadingLf = false;
 }
 
 void CommandChannel::LogAnswer(const std::string& answer) const {

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -105,6 +107,80 @@ DrainEnd drainOwedAnswer(LineState& state, int64_t untilMs, size_t mostBytes,
   state.identitiesOwed = 0;
   end.how = settled ? Drain::Settled : Drain::NotInItsTime;
   return end;
+}
+
+int64_t readTimeMs(PortHandle port, size_t bytes) {
+  Timeouts timeouts;
+  if (!getTimeouts(port, &timeouts)) return 0;
+  return int64_t{timeouts.readTotalConstantMs} + int64_t{timeouts.readTotalPerByteMs} * static_cast<int64_t>(bytes);
+}
+
+void noteOwed(LineState& state, int64_t forMs) { state.owedUntilMs = platform::msSinceStart() + forMs; }
+
+namespace {
+
+constexpr size_t kMaxSettleBytes = size_t{1} << 20;
+constexpr size_t kOwedCommandHead = 256;
+
+bool writeWithin(PortHandle port, const std::string& text, waits::Wait& wait) {
+  return writePortWithin(port, text, writeBoundMs(port, text.size()), wait);
+}
+
+// Settles what the device on the line still owes. False when the drain's wait ended: it stays owed.
+bool settleOwedAnswer(PortHandle port, LineState& line, int64_t wholeAnswerMs,
+                      const std::function<void(const std::string&)>& warn) {
+  const int64_t owedTill = line.owedUntilMs;
+  const int64_t now = platform::msSinceStart();
+  if (owedTill == 0) return true;
+  // Once its time is over, what came is dropped as every line drops unread input.
+  if (now >= owedTill) {
+    line.owedUntilMs = 0;
+    line.identitiesOwed = 0;
+    return true;
+  }
+  const DrainEnd end = drainOwedAnswer(
+      line, std::max(owedTill, now + wholeAnswerMs), kMaxSettleBytes,
+      [port](const std::string& query) {
+        waits::Wait wait(waits::Wait::For::Other);
+        writeWithin(port, query + "\r\n", wait);
+      },
+      [port, &line](char* buffer, size_t size, waits::Wait& wait) {
+        long n = readPort(port, buffer, size, wait);
+        // The LF of a CR LF that an earlier read cut is no line end of the owed answer.
+        if (n > 0 && std::exchange(line.dropLeadingLf, false) && buffer[0] == '\n')
+          std::memmove(buffer, buffer + 1, static_cast<size_t>(--n));
+        return n;
+      });
+  // The rest of what came (the LF of a CR LF among it) is no answer of the next line.
+  if (end.last != 0) line.dropLeadingLf = end.last == '\r';
+  std::ostringstream text;
+  if (end.how == Drain::Ended) {
+    text << "The settle of the answer a stopped exchange (" << line.owedCommand
+         << ") still owes was ended: it stays owed; dropped so far: " << end.shown;
+    warn(text.str());
+    return false;
+  }
+  text << "The answer a stopped exchange (" << line.owedCommand << ") still owed was dropped"
+       << (end.how == Drain::Settled ? "" : " (not settled in its time)") << ": " << end.shown;
+  warn(text.str());
+  return true;
+}
+
+}  // namespace
+
+bool readyForLine(PortHandle port, const std::string& line, int64_t wholeAnswerMs,
+                  const std::function<void(const std::string&)>& warn) {
+  LineState& state = lineOf(port);
+  if (!settleOwedAnswer(port, state, wholeAnswerMs, warn)) return false;
+  if (const long dropped = discardInput(port); dropped > 0) {
+    warn("Discarded " + std::to_string(dropped) + " bytes of unread input");
+    state.dropLeadingLf = false;
+  }
+  // The head of the line is what an answer owed to it is named by.
+  size_t head = line.size();
+  while (head > 0 && (line[head - 1] == '\r' || line[head - 1] == '\n')) --head;
+  state.owedCommand.assign(line, 0, std::min(head, kOwedCommandHead));
+  return true;
 }
 
 }  // namespace platform::serial

@@ -58,4 +58,22 @@ DrainEnd drainOwedAnswer(LineState& state, int64_t untilMs, size_t mostBytes,
                          const std::function<void(const std::string&)>& sendLine,
                          const std::function<long(char*, size_t, waits::Wait&)>& readSome);
 
+// How long one read of up to bytes on the port lasts when nothing comes: its total read time-out
+// (0 when the port has none: such a read waits until its wait ends, and owes nothing).
+int64_t readTimeMs(PortHandle port, size_t bytes);
+
+// Notes on the line that the answer to its last line is owed for forMs more (a read gave up on it).
+void noteOwed(LineState& state, int64_t forMs);
+
+// Readies the line (the device behind port) for the next line it carries, for every reader that
+// writes a line and reads its answer: what the device still owes an earlier read is settled
+// (drainOwedAnswer, at the longest until the later of its own time and wholeAnswerMs from now,
+// a megabyte at most), then what arrived unasked is dropped (either would be taken for this
+// line's answer), and the line is named as the one an answer owed later belongs to. warn gets the
+// log's texts of what was dropped. The settle is part of that line's exchange, and its waits are
+// the exchange's: false when its wait ended (a Stop, a Cancel, the close): the line must not go out,
+// and what is owed stays owed.
+bool readyForLine(PortHandle port, const std::string& line, int64_t wholeAnswerMs,
+                  const std::function<void(const std::string&)>& warn);
+
 }  // namespace platform::serial

@@ -57,10 +57,21 @@ bool secondPortClosed(void* port) {
 
 void MT610::EVDO_AtComSend(void* port, bool appendCrLf, std::string text) {
   MT610_WRAP(WrapForm::CatchOnly, "EVDO_AtComSend", [&] {
-    // Traced once it has gone out: a write that the Stop or the port kept back is no line sent.
-    const std::string line = appendCrLf ? text + "\r\n" : text;
-    writeSerialLine(port, line);
-    logMessage("|>>COM| " + text);
+    // No port: the trace only. Otherwise the trace names the line once it has gone out: the
+    // settle before it (which a Stop ends) or the write may keep it back.
+    if (port == nullptr) {
+      logMessage("|>>COM| " + text);
+      return;
+    }
+    const std::string trace = "|>>COM| " + text;
+    if (appendCrLf) text += "\r\n";
+    try {
+      writeSerialLine(port, text);
+    } catch (...) {
+      logMessage(trace + " (not sent)");
+      throw;
+    }
+    logMessage(trace);
   });
 }
 

@@ -1,12 +1,14 @@
 // The demonstration station (the T610 plug-in over TCP) whose script talks to a device on the serial
-// command channel that INIT_CMD opens: the phone's AT channel of the speech loop-back and the EV-DO
-// second test set. Runs are clicked on the run panel, as the technician starts them: every run makes
-// the engine again and opens the port afresh. The device answers the first run's command only after
-// the channel has given up on it, when the next run's first line is due.
+// command channel that INIT_CMD opens: the phone's AT channel of the speech loop-back, the EV-DO
+// second test set, and the main program's own QUERY_CMD on the channel. Runs are clicked on the run
+// panel, as the technician starts them: every run makes the engine again and opens the port afresh.
+// The device answers the first run's command only after the channel has given up on it, when the
+// next run's first line is due.
 // - The next run's answers, and the run after it, are each their own: the late answer is dropped
 //   before the next line goes out.
 // - A Stop while the next run waits for the late answer ends that run within a second, the line
-//   unsent; the answer stays owed, and the run after that drops it and reads its own answers.
+//   unsent and the log naming it as not sent; the answer stays owed, and the run after that drops
+//   it and reads its own answers.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -44,6 +46,7 @@
 #include "scpisim.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/waitscale.h"
 
 namespace atlateanswer {
@@ -57,12 +60,14 @@ constexpr int kCom = 13;
 
 // A device on a pseudo-terminal that answers in order: each line it gets is answered from a table
 // (the n-th ask of a line with the n-th answer, the last one again after that), but the first ask
-// of the held line, whose answer it keeps until release() and every later answer behind it. It
-// tells when the port has been closed and opened again since rearm().
+// of the held line, whose answer it keeps until release() and every later answer behind it, and
+// the first ask of the cut line, whose answer's LF it keeps until the first line it gets after the
+// port was closed (then the LF, and that line's answer a while after). It tells when the port has
+// been closed and opened again since rearm().
 class LateDevice {
  public:
-  LateDevice(std::map<std::string, vs> answers, std::string heldLine)
-      : answers_(std::move(answers)), heldLine_(std::move(heldLine)) {
+  LateDevice(std::map<std::string, vs> answers, std::string heldLine, std::string cutLine)
+      : answers_(std::move(answers)), heldLine_(std::move(heldLine)), cutLine_(std::move(cutLine)) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) path_ = ::ptsname(master_);
     termios t{};
@@ -124,6 +129,18 @@ class LateDevice {
     if (found == answers_.end() || found->second.empty()) return;
     const vs& texts = found->second;
     const std::string text = texts[std::min(static_cast<size_t>(ask), texts.size() - 1)] + "\r\n";
+    if (lfOwed_ && closedSinceCut_) {
+      lfOwed_ = false;
+      write("\n");
+      gapOver_ = Clock::now() + kGap;
+      queue_.push_back(text);
+      return;
+    }
+    if (line == cutLine_ && ask == 0 && queue_.empty()) {
+      write(text.substr(0, text.size() - 1));
+      lfOwed_ = true;
+      return;
+    }
     if (line == heldLine_ && ask == 0) holding_ = true;
     if (holding_ || !queue_.empty())
       queue_.push_back(text);
@@ -154,6 +171,7 @@ class LateDevice {
       // The master hangs up while no one has the port open.
       if (ready > 0 && (p.revents & POLLHUP) != 0) {
         closedSeen_ = true;
+        if (lfOwed_) closedSinceCut_ = true;
         std::this_thread::sleep_for(milliseconds(2));
         continue;
       }
@@ -175,6 +193,7 @@ class LateDevice {
   std::map<std::string, vs> answers_;
   std::map<std::string, int> asks_;
   std::string heldLine_;
+  std::string cutLine_;
   int master_ = -1;
   std::string path_;
   mutable std::mutex mutex_;
@@ -184,6 +203,8 @@ class LateDevice {
   std::atomic<bool> releasing_{false};
   Clock::time_point gapOver_{};
   std::deque<std::string> queue_;
+  std::atomic<bool> lfOwed_{false};
+  std::atomic<bool> closedSinceCut_{false};
   std::atomic<bool> closedSeen_{false};
   std::atomic<bool> reopened_{false};
   std::atomic<bool> over_{false};
@@ -194,6 +215,7 @@ struct Case {
   const char* name;
   std::map<std::string, vs> answers;  // the device's answers, by ask
   const char* heldLine;               // answered late on its first ask (in the first run)
+  const char* cutLine;                // its first answer's LF comes in the next run
   vs before;                          // steps before INIT_CMD
   // By the ask of the device's lines that a run makes (the first run's 1, the next run that gets
   // to ask 2, ...):
@@ -201,6 +223,10 @@ struct Case {
   vs (*passedRows)(int ask);          // rows a passed run shows, each as often as listed
   int questions;                      // a passed run's questions whether the echo is heard
   vs (*testSetLines)(int ask);        // lines the T610 gets in a passed run
+  // The log's record of the run's first line as sent (a record that ends with it) and as not sent
+  // (a record that holds it).
+  const char* sentTrace;
+  const char* notSentTrace;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -302,11 +328,12 @@ class AtLateAnswerWindow : public ::testing::TestWithParam<Case> {
 
   sim::TestSet set{demo::simulatorTable(demo::Setup{"T610", demo::Link::Tcp, 0})};
   sim::TcpServer server{set};
-  LateDevice device{GetParam().answers, GetParam().heldLine};
+  LateDevice device{GetParam().answers, GetParam().heldLine, GetParam().cutLine};
   uitest::Station station;
   uitest::CurrentFolder current{station.folder()};
   testsupport::WaitScaleScope scale{testsupport::kStationWaitScale};
   uitest::UiHooksScope hooks;
+  testsupport::LogCapture log;
   enginetest::ScriptedOperator* technician = nullptr;
   std::unique_ptr<CMenueDlg> w;
   size_t linesBefore = 0, commandsBefore = 0;
@@ -334,6 +361,7 @@ TEST_P(AtLateAnswerWindow, TheLateAnswerIsDroppedAndTheNextRunsReadTheirOwnAnswe
 TEST_P(AtLateAnswerWindow, AStopDuringTheWaitForTheLateAnswerEndsTheRunAndTheAnswerStaysOwed) {
   runTheFirstRun();
   Clock::time_point clickedAt{};
+  log.clear();
   const Clock::time_point runOver = clickRun(2, 2, [&] {
     clickedAt = Clock::now();
     QTest::mouseClick(mainRunPanel->runButton(), Qt::LeftButton);
@@ -344,6 +372,18 @@ TEST_P(AtLateAnswerWindow, AStopDuringTheWaitForTheLateAnswerEndsTheRunAndTheAns
   EXPECT_FALSE(w->run().state.runInProgress);
   EXPECT_EQ(station.log.count("dialogs.userBreak"), 1);
   EXPECT_TRUE(linesOfTheRun().empty()) << "run 2 sent " << ::testing::PrintToString(linesOfTheRun());
+  // The log names no line of the run as sent, and says that its first line was not.
+  const std::string sent = GetParam().sentTrace, notSent = GetParam().notSentTrace;
+  int sentRecords = 0, notSentRecords = 0;
+  vs messages;
+  for (const testsupport::LogRecord& record : log.records()) {
+    const std::string& m = record.message;
+    messages.push_back(m);
+    if (m.size() >= sent.size() && m.compare(m.size() - sent.size(), sent.size(), sent) == 0) ++sentRecords;
+    if (m.find(notSent) != std::string::npos) ++notSentRecords;
+  }
+  EXPECT_EQ(sentRecords, 0) << ::testing::PrintToString(messages);
+  EXPECT_EQ(notSentRecords, 1) << ::testing::PrintToString(messages);
   const vs rows = uitest::resultItemsAndVerdicts(*w);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), ">> USER BREAK <<|FAIL"), 1) << ::testing::PrintToString(rows);
   EXPECT_TRUE(device.held());
@@ -361,6 +401,7 @@ const Case kCases[] = {
     {"AtChannel",
      {{"AT+CSQ", {"+CSQ: 21,0", "+CSQ: 17,0", "+CSQ: 9,0"}}, {"AT+CGSN", {"354400000000002", "354400000000003"}}},
      "AT+CSQ",
+     "",
      {"GSM_TYPE,900"},
      [](int ask) -> vs {
        const std::string signal = ask == 1 ? "+CSQ: 21" : ask == 2 ? "+CSQ: 17" : "+CSQ: 9";
@@ -370,13 +411,16 @@ const Case kCases[] = {
      // Each query's expected text found in its answer, and the echo heard.
      [](int) -> vs { return {"QUERY COMMAND|SUCCESS", "QUERY COMMAND|SUCCESS", "Speech Test|PASS", "Speech Test|PASS"}; },
      2,
-     [](int) -> vs { return {}; }},
+     [](int) -> vs { return {}; },
+     "SEND COMMAND:::::::",
+     "COMMAND NOT SENT::::::: AT+CSQ"},
     // The T610's clock set from the second test set's on the same line.
     {"EvdoSecondTestSet",
      {{"*IDN?", {"DORNWEL, T620,0,1.0"}},
       {":SYST:TIME?", {"12,34,56", "12,35,07"}},
       {":SYST:DATE?", {"2024,1,31", "2024,2,1"}}},
      "*IDN?",
+     "",
      {},
      [](int) -> vs { return {"EVDO_SYNC"}; },
      [](int) -> vs { return {"Test Sets Synchronized|"}; },
@@ -384,10 +428,64 @@ const Case kCases[] = {
      [](int ask) -> vs {
        if (ask == 2) return {":SYST:TIME 12,34,56", ":SYST:DATE 2024,1,31"};
        return {":SYST:TIME 12,35,07", ":SYST:DATE 2024,2,1"};
-     }},
+     },
+     "|>>COM| *IDN?",
+     "|>>COM| *IDN? (not sent)"},
+    // The main program's own queries of a power supply on the channel (no retries: the one answer
+    // read is the step's value).
+    {"CommandChannel",
+     {{"VOLT?", {"3.80", "3.81", "3.82"}}, {"CURR?", {"0.52", "0.53"}}},
+     "VOLT?",
+     "",
+     {},
+     [](int ask) -> vs {
+       return {"QUERY_CMD,VOLT?,Voltage,3.8" + std::to_string(ask - 1) + ",",
+               "QUERY_CMD,CURR?,Current,0.5" + std::to_string(ask) + ","};
+     },
+     [](int) -> vs { return {"Voltage|PASS", "Current|PASS"}; },
+     0,
+     [](int) -> vs { return {}; },
+     "|>>COM| VOLT?",
+     "|>>COM| VOLT? (not sent)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Stations, AtLateAnswerWindow, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The command channel's answer read up to its CR, the device's LF coming only after the next run
+// has opened the port again and sent its first query: the LF belongs to the earlier answer, and
+// every run's queries read their own answers.
+using LateLfWindow = AtLateAnswerWindow;
+
+TEST_P(LateLfWindow, TheLfOfAnAnswerCutAtItsCrIsDroppedInTheNextRun) {
+  for (int run = 1; run <= 3; ++run) {
+    clickRun(run, run, [] {});
+    expectItsOwnAnswers(run, run);
+  }
+}
+
+const Case kLateLfCases[] = {
+    {"CommandChannel",
+     {{"VOLT?", {"3.80", "3.81", "3.82"}}, {"CURR?", {"0.52", "0.53"}}},
+     "",
+     "VOLT?",
+     {},
+     [](int ask) -> vs {
+       vs steps{"QUERY_CMD,VOLT?,Voltage,3.8" + std::to_string(ask - 1) + ","};
+       if (ask > 1) steps.push_back("QUERY_CMD,CURR?,Current,0.5" + std::to_string(ask) + ",");
+       return steps;
+     },
+     [](int ask) -> vs {
+       if (ask == 1) return {"Voltage|PASS"};
+       return {"Voltage|PASS", "Current|PASS"};
+     },
+     0,
+     [](int) -> vs { return {}; },
+     "",
+     ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stations, LateLfWindow, ::testing::ValuesIn(kLateLfCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
