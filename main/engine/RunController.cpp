@@ -227,8 +227,7 @@ void RunController::OnRunTestScript() {
 
 void RunController::runTestScript() {
   state.scriptRunning = 1;
-  runRecorded_ = false;
-  lateStop_ = false;
+  life_.on(RunEvent::Run);
   // A channel that an ended run left open is closed; the run starts without one.
   closeCommandChannel();
   state.stopwatchInUse = false;
@@ -249,8 +248,7 @@ void RunController::runTestScript() {
     return;
   }
 
-  runPrepared_ = false;
-  preparationOnlyAsked_ = true;
+  life_.on(RunEvent::ProductFound);
   // This run's end tells how it leaves the test set.
   const TestSetLeft left = std::exchange(testSetLeft_, TestSetLeft::Reset);
   runGuarded([this, left] { runConnected(left); },
@@ -316,7 +314,7 @@ void RunController::runConnected(TestSetLeft left) {
   if (state.userBreakRequested != 1) checkCalibration();
   if (state.userBreakRequested != 1) {
     PrepareRun();
-    runPrepared_ = true;
+    life_.on(RunEvent::Prepared);
   }
   if (state.userBreakRequested == 1) {
     endRunStoppedInPreparation();
@@ -446,7 +444,7 @@ void RunController::endRunOnLinkFailure(const std::string& reason, bool ownChann
   if (state.defaultTransportSet) disconnectQuietly();
   clinInfo();
   op.messageBox(reason, RunOperator::Icon::Error);
-  if (!runPrepared_) {
+  if (!life_.prepared()) {
     // The configuration that the report reads is loaded before the instrument's preparation.
     LoadConfigIni();
     ApplyGeneralConfiguration();
@@ -607,7 +605,7 @@ void RunController::recordRun() {
   reportGeneration();
   // From here the run's verdict is its records' (the print program has ended, the result file and
   // the report summary row are written): a late Stop adds no row, banner or reset to it.
-  runRecorded_ = true;
+  life_.on(RunEvent::RecordsWritten);
 }
 
 void RunController::endRun(RunExit exit) {
@@ -645,8 +643,7 @@ void RunController::endRun(RunExit exit) {
   if (exit == RunExit::LinkFailed || linkFailed_) testSetLeft_ = TestSetLeft::LinkFailed;
   linkFailed_ = false;
   breakResetDone_ = false;
-  lateStop_ = false;
-  preparationOnlyAsked_ = false;
+  life_.on(RunEvent::RunEnd);
   t790ResetPending_ = false;
   // The next run begins with the model's own reset.
   forgetEndedReset();
@@ -666,7 +663,7 @@ void RunController::releaseTestSet() {
              [this](const RunFailure& failure) {
                // A Stop that cut the reset short has its own row (or, after the run's records, none)
                // and asks for no box.
-               if (state.userBreakRequested == 1 || lateStop_) return;
+               if (state.userBreakRequested == 1 || life_.lateStopped()) return;
                const std::string& reason = failure.boxText.empty() ? failure.logText : failure.boxText;
                LOG4CXX_ERROR(menueLogger(), testSetName() << ": " << reason);
                if (!failure.boxText.empty()) op.messageBox(failure.boxText, RunOperator::Icon::Error);
@@ -684,12 +681,11 @@ void RunController::requestUserBreak() {
     return;
   }
   if (breakInProgress_) return;
-  // A Stop that reaches the window once the run's records are written ends the wait under way (the
-  // test set's release at the run's end) and changes nothing of that run.
-  if (runRecorded_) {
-    lateStop_ = true;
-    return;
-  }
+  // What the Stop does is its row of the run's table. One that reaches the window once the run's
+  // records are written ends the wait under way (the test set's release at the run's end) and
+  // changes nothing of that run.
+  const unsigned work = life_.on(RunEvent::Stop);
+  if ((work & kEndWaitOnly) != 0) return;
   breakInProgress_ = true;
   state.userBreakRequested = 1;
   // A print program ends before its next line; its statement under way sees the stop too.
@@ -700,11 +696,11 @@ void RunController::requestUserBreak() {
   dispatchScriptCommand("RESETPROGRESS", &none);
   OnUserBreak();
   // Held until the wait under way has ended, when one is.
-  ReleaseShieldBox();
+  if ((work & kShieldBoxRelease) != 0) ReleaseShieldBox();
   // The T790's detach and cell delete are its reset: they go out with the test set's, once no wait
   // is under way (the Stop may have come in a call of the T790's libraries, whose call lock that
   // call holds).
-  holdT790Reset();
+  if ((work & kT790Reset) != 0) holdT790Reset();
   // A Stop in the print program changes no verdict (see OnUserBreak): the result text stays the
   // program's.
   if (!printProgramRunning_) display.setResultText("USER BREAK");
@@ -714,7 +710,7 @@ void RunController::requestUserBreak() {
   // The break's stopping row (stop-on-fail) asked for the same reset: the test set gets one.
   // A Stop during the print program has its reset sent by the program's end.
   // Before the module's initialisation the run has only asked the test set: nothing to reset.
-  breakResetPending_ = currentCommon != nullptr && !preparationOnlyAsked_;
+  breakResetPending_ = currentCommon != nullptr && (work & kModelReset) != 0;
   if (resetUnderWay_) {
     // The wait is that of a reset the run sent (a stopping row's, the coupler check's, GET_LOC's):
     // it is the Stop's reset. Once it has ended the test set is only let go, and no later stopping

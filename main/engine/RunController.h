@@ -12,6 +12,7 @@
 #include "ModuleRegistry.h"
 #include "RunDisplay.h"
 #include "RunOperator.h"
+#include "RunPhases.h"
 #include "RunState.h"
 #include "StepTables.h"
 #include "platform/waits/onewait.h"
@@ -108,14 +109,16 @@ class RunController {
   void forgetEndedReset();
   // Whether the running test's records (result file, report summary row) are written: a Stop that
   // comes after that has nothing left to stop.
-  bool runRecorded() const { return runRecorded_; }
+  bool runRecorded() const { return life_.recorded(); }
+  // Where the run is in its life (RunPhases.h).
+  RunPhase runPhase() const { return life_.phase(); }
   // The window's close, come while no run is in progress, during a wait of the window's thread:
   // that wait ends as a Stop ends a run's, and every later wait there is as short as a stopped
   // run's (the shut-down's reset among them).
   void endWaitsForClose() { closeEndsWaits_ = true; }
   // Whether the waits of the window's thread end now as after a Stop: the run is stopped, or the
   // close has ended them.
-  bool waitsStopped() const { return state.userBreakRequested == 1 || closeEndsWaits_ || lateStop_; }
+  bool waitsStopped() const { return state.userBreakRequested == 1 || closeEndsWaits_ || life_.lateStopped(); }
   // Whether a step of the run is under way, and no reset or release of the test set by the run
   // itself (those go out after a Stop).
   bool stepUnderWay() const { return stepsUnderWay_ > 0 && !resetUnderWay_; }
@@ -410,11 +413,9 @@ class RunController {
   bool resultFolderConfigured_ = false;
   // Why the run start could not ask the test set for its calibration date (empty: it could).
   std::string calibrationFailure_;
-  // The run has been prepared (its configuration loaded).
-  bool runPrepared_ = false;
-  // The run has so far only asked the test set (the option check, the calibration date): the
-  // module's initialisation has not begun.
-  bool preparationOnlyAsked_ = false;
+  // Where the run is: preparing, initialising, running, recorded; moved only by its events
+  // (RunLife::on and the table of RunPhases.cpp).
+  RunLife life_;
   // How the run's port openers tell of a port that cannot be opened: the operator's stop box.
   StopBox stopBox();
   // A Stop is being handled; its reset and disconnect are still to come.
@@ -432,10 +433,6 @@ class RunController {
   // Shows (on) or takes back the run panel's notice of a stopped run's reset, whose button ends
   // it; nothing when it is already so.
   void showStopReset(bool on);
-  // The run's result file and report summary row are written: the run is over.
-  bool runRecorded_ = false;
-  // A Stop came after that: the waits of the run's end end as a stopped run's, and nothing else.
-  bool lateStop_ = false;
   // Writes the run's records (reportGeneration) as its last work before its end, and marks them.
   void recordRun();
   // The print program runs: a Stop's reset is held until it ends.

@@ -24,7 +24,7 @@ void RunController::PrepareRun() {
   dispatchScriptCommand("RESETPROGRESS", &initialize);
   display.setStepProgressText("Initialize ...");
   // From here on the test set is sent more than questions: a Stop resets it.
-  preparationOnlyAsked_ = false;
+  life_.on(RunEvent::InitialisationBegun);
   if (state.defaultTransportSet) runStep("INITPROGRAM", initialize);
   LoadConfigIni();
   ApplyGeneralConfiguration();
