@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "AgpsSteps.h"
 #include "ProductModule.h"
@@ -44,6 +45,13 @@ namespace {
 
 int64_t nowUs() { return platform::waits::steadyUs(); }
 
+// The threads beside the window's (the modules' workers) that asked whether the step is stopped,
+// were told it goes on and have not sent their line yet, and those of them in flight so when the technician clicked: the one line each of these
+// sends next went out before the Stop took effect (a worker that asked before the click and wrote
+// after it), whatever the order of the traces. Every other line traced after the click is after it.
+std::mutex flightMutex;
+std::set<std::thread::id> inFlight, inFlightAtTheClick;
+
 // Every line a product module sends to its test set and every answer it reads, in order, as its
 // exchange traces them: the module's own record, whatever the link and the thread. From a mark on,
 // it notes when the first exchange after the mark is over (its answer read, or a next line sent).
@@ -54,6 +62,7 @@ class ExchangeTrace : public log4cxx::AppenderSkeleton {
     std::string text;
     int64_t us;
     bool inStep;
+    bool inFlightAtTheClick;  // the sending thread's line that was under way at the click
   };
   // Whether the exchange belongs to the step watched (the step is still under way).
   std::function<bool()> inStep;
@@ -75,7 +84,13 @@ class ExchangeTrace : public log4cxx::AppenderSkeleton {
     if (!stepping) mark_ = kNone;
     if (mark_ != kNone && firstSent_ != kNone && overUs_ == 0) overUs_ = us;
     if (sent && mark_ != kNone && firstSent_ == kNone) firstSent_ = entries_.size();
-    entries_.push_back({sent, message.substr(at + kSent.size()), us, stepping});
+    bool underWayAtTheClick = false;
+    if (sent) {
+      const std::lock_guard<std::mutex> flight(flightMutex);
+      underWayAtTheClick = inFlightAtTheClick.erase(std::this_thread::get_id()) > 0;
+      inFlight.erase(std::this_thread::get_id());
+    }
+    entries_.push_back({sent, message.substr(at + kSent.size()), us, stepping, underWayAtTheClick});
   }
   void close() override {}
   bool requiresLayout() const override { return false; }
@@ -307,6 +322,16 @@ class StopTable : public StationRun, public ::testing::WithParamInterface<Shard>
     table = this;
     set.answerEveryQuery("0");
     set.setObserver([this](const std::string&) { onLine(); });
+    // The run's own answer, with the order of each question that found the step going on.
+    runhooks::setStepStopQuery([] {
+      const bool stopped = table != nullptr && table->run.stepStopped();
+      // The window's thread is in its pump at the click, between its lines, not inside one.
+      if (!stopped && !platform::waits::onWindowThread()) {
+        const std::lock_guard<std::mutex> flight(flightMutex);
+        inFlight.insert(std::this_thread::get_id());
+      }
+      return stopped;
+    });
     setMessagePumpHook([] {
       if (table != nullptr) table->onPump();
       return false;
@@ -350,6 +375,11 @@ class StopTable : public StationRun, public ::testing::WithParamInterface<Shard>
     set.clearCommands();
     set.clearFaults();
     trace->clear();
+    {
+      const std::lock_guard<std::mutex> flight(flightMutex);
+      inFlight.clear();
+      inFlightAtTheClick.clear();
+    }
     current_ = &c;
     outcome_ = Outcome();
     clickClock_ = 0;
@@ -408,6 +438,10 @@ class StopTable : public StationRun, public ::testing::WithParamInterface<Shard>
     outcome_.stopped = true;
     stopFrom_ = trace->size();
     outcome_.stopUs = nowUs();
+    {
+      const std::lock_guard<std::mutex> flight(flightMutex);
+      inFlightAtTheClick = inFlight;
+    }
     run.requestUserBreak();
   }
   void collect() {
@@ -418,7 +452,7 @@ class StopTable : public StationRun, public ::testing::WithParamInterface<Shard>
     if (outcome_.clickUs == 0) outcome_.clickUs = trace->firstExchangeOverUs();
     if (!outcome_.stopped) return;
     for (size_t i = stopFrom_; i < entries.size(); ++i)
-      if (entries[i].sent) outcome_.afterStop.push_back(entries[i].text);
+      if (entries[i].sent && !entries[i].inFlightAtTheClick) outcome_.afterStop.push_back(entries[i].text);
     // The reset's lines end the run: the last line before them is the step's.
     size_t k = entries.size();
     for (size_t sends = 0; k > stopFrom_ && sends < resetLines_; --k) sends += entries[k - 1].sent ? 1 : 0;
