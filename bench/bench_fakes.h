@@ -45,6 +45,10 @@ class SilentOperator : public RunOperator {
   int decision3Box(const std::string&, const std::string&, const std::string&, const std::string&) override {
     return 1;
   }
+  // Answered at once, as the input box is: nothing can end it while it is open.
+  Input programInputBox(const std::string& prompt, bool password, const std::function<bool()>&) override {
+    return inputBox(prompt, "", password);
+  }
   Input inputBox(const std::string&, const std::string&, bool) override { return {}; }
   int listBox(const std::string&, const std::vector<std::string>&) override { return -1; }
   std::optional<std::string> assignBox(const std::string&, const std::vector<std::string>&, const std::string&,

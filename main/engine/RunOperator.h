@@ -42,11 +42,8 @@ class RunOperator {
   virtual Input inputBox(const std::string& prompt, const std::string& lastValue, bool password) = 0;
   // The print program's INPUT: the input box without a last value, beside which the window stays
   // usable (the run panel's Stop can be pressed); it ends as cancelled once ended() says so (the
-  // Stop has ended the program). An operator that answers at once has nothing to add to inputBox.
-  virtual Input programInputBox(const std::string& prompt, bool password, const std::function<bool()>& ended) {
-    (void)ended;
-    return inputBox(prompt, "", password);
-  }
+  // Stop has ended the program).
+  virtual Input programInputBox(const std::string& prompt, bool password, const std::function<bool()>& ended) = 0;
 
   // The list box with the prompt and the entries (the first preselected): the chosen index, or -1
   // when cancelled.

@@ -75,6 +75,10 @@ class ScriptedOperator : public RunOperator {
                    const std::string& right) override {
     return take("decision3", text, {left, middle, right}).code;
   }
+  // Answered at once, as the input box is: nothing can end it while it is open.
+  Input programInputBox(const std::string& prompt, bool password, const std::function<bool()>&) override {
+    return inputBox(prompt, "", password);
+  }
   Input inputBox(const std::string& prompt, const std::string& lastValue, bool password) override {
     Expectation e = take(password ? "password" : "input", prompt, {lastValue});
     return Input{e.button, e.text};

@@ -143,6 +143,10 @@ class CancellingOperator : public RunOperator {
   int decision3Box(const std::string&, const std::string&, const std::string&, const std::string&) override {
     return 0;
   }
+  // Answered at once, as the input box is: nothing can end it while it is open.
+  Input programInputBox(const std::string& prompt, bool password, const std::function<bool()>&) override {
+    return inputBox(prompt, "", password);
+  }
   Input inputBox(const std::string&, const std::string&, bool) override { return Input{Input::Button::Cancel, ""}; }
   int listBox(const std::string&, const std::vector<std::string>&) override { return -1; }
   std::optional<std::string> assignBox(const std::string&, const std::vector<std::string>&, const std::string&,

@@ -42,6 +42,10 @@ class Technician : public RunOperator {
     texts.push_back("decision3:" + text);
     return 1;
   }
+  // Answered at once, as the input box is: nothing can end it while it is open.
+  Input programInputBox(const std::string& prompt, bool password, const std::function<bool()>&) override {
+    return inputBox(prompt, "", password);
+  }
   Input inputBox(const std::string& prompt, const std::string&, bool) override {
     texts.push_back("input:" + prompt);
     return Input{Input::Button::Ok, "3"};

@@ -71,6 +71,10 @@ class BoxOperator : public RunOperator {
   int decision3Box(const std::string&, const std::string&, const std::string&, const std::string&) override {
     return 0;
   }
+  // Answered at once, as the input box is: nothing can end it while it is open.
+  Input programInputBox(const std::string& prompt, bool password, const std::function<bool()>&) override {
+    return inputBox(prompt, "", password);
+  }
   Input inputBox(const std::string&, const std::string&, bool) override {
     return Input{};
   }

@@ -184,6 +184,10 @@ const Case kCases[] = {
 class NoPromptOperator : public enginetest::ScriptedOperator {
  public:
   explicit NoPromptOperator(CMenueDlg& window) : window_(window) {}
+  // Answered at once, as the input box is: nothing can end it while it is open.
+  Input programInputBox(const std::string& prompt, bool password, const std::function<bool()>&) override {
+    return inputBox(prompt, "", password);
+  }
   Input inputBox(const std::string& prompt, const std::string& lastValue, bool password) override {
     if (!password) return ScriptedOperator::inputBox(prompt, lastValue, password);
     ++passwordPrompts;
