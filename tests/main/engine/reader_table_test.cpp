@@ -56,6 +56,7 @@
 #include "port/CPort.h"
 #include "staged.h"
 #include "tests/main/interpreter/recordinghost.h"
+#include "tests/support/rawpty.h"
 #include "tests/support/netnamespace.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/waitscale.h"
@@ -83,20 +84,7 @@ const std::string kTrickled =
 const std::string kFirstPart = "\r\n";
 const std::string kSecondPart = "OK\r\n";
 
-// Writes all of text to fd unless stop is set, waiting for room in slices.
-void writeAll(int fd, const std::string& text, const std::atomic<bool>& stop) {
-  size_t sent = 0;
-  while (sent < text.size() && !stop) {
-    const ssize_t n = ::write(fd, text.data() + sent, text.size() - sent);
-    if (n > 0) {
-      sent += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return;
-    pollfd p{fd, POLLOUT, 0};
-    ::poll(&p, 1, 5);
-  }
-}
+using testsupport::writeAll;
 
 // The far side of a reader's line, played by a thread from go() until the play is over or the peer
 // is destroyed.
@@ -177,13 +165,7 @@ class Peer {
 class PtyPeer : public Peer {
  public:
   PtyPeer() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) path_ = ::ptsname(master_);
-    termios t{};
-    if (master_ >= 0 && ::tcgetattr(master_, &t) == 0) {
-      ::cfmakeraw(&t);
-      ::tcsetattr(master_, TCSANOW, &t);
-    }
+    master_ = testsupport::openRawPty(&path_);
   }
   ~PtyPeer() override {
     finish();

@@ -46,6 +46,7 @@
 #include "scpisim.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
+#include "tests/support/rawpty.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/waitscale.h"
 
@@ -68,13 +69,7 @@ class LateDevice {
  public:
   LateDevice(std::map<std::string, vs> answers, std::string heldLine, std::string cutLine)
       : answers_(std::move(answers)), heldLine_(std::move(heldLine)), cutLine_(std::move(cutLine)) {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) path_ = ::ptsname(master_);
-    termios t{};
-    if (master_ >= 0 && ::tcgetattr(master_, &t) == 0) {
-      ::cfmakeraw(&t);
-      ::tcsetattr(master_, TCSANOW, &t);
-    }
+    master_ = testsupport::openRawPty(&path_);
     player_ = std::thread([this] { play(); });
   }
   ~LateDevice() {
@@ -108,19 +103,7 @@ class LateDevice {
   bool reopened() const { return reopened_; }
 
  private:
-  void write(const std::string& text) {
-    size_t sent = 0;
-    while (sent < text.size() && !over_) {
-      const ssize_t n = ::write(master_, text.data() + sent, text.size() - sent);
-      if (n > 0) {
-        sent += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno != EAGAIN && errno != EINTR) return;
-      pollfd p{master_, POLLOUT, 0};
-      ::poll(&p, 1, 5);
-    }
-  }
+  void write(const std::string& text) { testsupport::writeAll(master_, text, over_); }
   void answer(const std::string& line) {
     std::lock_guard<std::mutex> lock(mutex_);
     lines_.push_back(line);
