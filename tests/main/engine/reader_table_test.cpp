@@ -56,8 +56,8 @@
 #include "port/CPort.h"
 #include "staged.h"
 #include "tests/main/interpreter/recordinghost.h"
-#include "tests/support/rawpty.h"
 #include "tests/support/netnamespace.h"
+#include "tests/support/rawpty.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/waitscale.h"
 #include "tests/support/windowthread.h"
@@ -164,9 +164,7 @@ class Peer {
 
 class PtyPeer : public Peer {
  public:
-  PtyPeer() {
-    master_ = testsupport::openRawPty(&path_);
-  }
+  PtyPeer() { master_ = testsupport::openRawPty(&path_); }
   ~PtyPeer() override {
     finish();
     if (master_ >= 0) ::close(master_);

@@ -46,9 +46,9 @@ namespace {
 int64_t nowUs() { return platform::waits::steadyUs(); }
 
 // The threads beside the window's (the modules' workers) that asked whether the step is stopped,
-// were told it goes on and have not sent their line yet, and those of them in flight so when the technician clicked: the one line each of these
-// sends next went out before the Stop took effect (a worker that asked before the click and wrote
-// after it), whatever the order of the traces. Every other line traced after the click is after it.
+// were told it goes on and have not sent their line yet, and those of them in flight so when the technician clicked:
+// the one line each of these sends next went out before the Stop took effect (a worker that asked before the click and
+// wrote after it), whatever the order of the traces. Every other line traced after the click is after it.
 std::mutex flightMutex;
 std::set<std::thread::id> inFlight, inFlightAtTheClick;
 

@@ -204,7 +204,8 @@ class AtFloodStopWindow : public ::testing::TestWithParam<Case> {
     const std::string next = station.read("Results/xxxxxxxxxxxxxxx.txt");
     EXPECT_NE(next.find("Result: PASS (0 failed)"), std::string::npos) << next;
     EXPECT_EQ(w->runningTab()->resultText().trimmed(), QStringLiteral("PASS"));
-    EXPECT_EQ(count(uitest::resultItemsAndVerdicts(*w), GetParam().nextRow), 1) << ::testing::PrintToString(uitest::resultItemsAndVerdicts(*w));
+    EXPECT_EQ(count(uitest::resultItemsAndVerdicts(*w), GetParam().nextRow), 1)
+        << ::testing::PrintToString(uitest::resultItemsAndVerdicts(*w));
     EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes.front().text.toStdString();
   }
 

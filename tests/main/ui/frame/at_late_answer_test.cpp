@@ -46,8 +46,8 @@
 #include "scpisim.h"
 #include "tests/main/engine/scripted_operator.h"
 #include "tests/main/ui/frame/station.h"
-#include "tests/support/rawpty.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/rawpty.h"
 #include "tests/support/waitscale.h"
 
 namespace atlateanswer {
@@ -202,10 +202,10 @@ struct Case {
   vs before;                          // steps before INIT_CMD
   // By the ask of the device's lines that a run makes (the first run's 1, the next run that gets
   // to ask 2, ...):
-  vs (*steps)(int ask);               // the steps after INIT_CMD
-  vs (*passedRows)(int ask);          // rows a passed run shows, each as often as listed
-  int questions;                      // a passed run's questions whether the echo is heard
-  vs (*testSetLines)(int ask);        // lines the T610 gets in a passed run
+  vs (*steps)(int ask);         // the steps after INIT_CMD
+  vs (*passedRows)(int ask);    // rows a passed run shows, each as often as listed
+  int questions;                // a passed run's questions whether the echo is heard
+  vs (*testSetLines)(int ask);  // lines the T610 gets in a passed run
   // The log's record of the run's first line as sent (a record that ends with it) and as not sent
   // (a record that holds it).
   const char* sentTrace;
@@ -392,7 +392,9 @@ const Case kCases[] = {
                "AUDIO,LOOPBACK,START,QUERY_CMD,AT+CGSN,Serial,35440000000000" + std::to_string(ask) + ",5"};
      },
      // Each query's expected text found in its answer, and the echo heard.
-     [](int) -> vs { return {"QUERY COMMAND|SUCCESS", "QUERY COMMAND|SUCCESS", "Speech Test|PASS", "Speech Test|PASS"}; },
+     [](int) -> vs {
+       return {"QUERY COMMAND|SUCCESS", "QUERY COMMAND|SUCCESS", "Speech Test|PASS", "Speech Test|PASS"};
+     },
      2,
      [](int) -> vs { return {}; },
      "SEND COMMAND:::::::",
@@ -425,7 +427,9 @@ const Case kCases[] = {
        return {"QUERY_CMD,VOLT?,Voltage,3.8" + std::to_string(ask - 1) + ",",
                "QUERY_CMD,CURR?,Current,0.5" + std::to_string(ask) + ","};
      },
-     [](int) -> vs { return {"Voltage|PASS", "Current|PASS"}; },
+     [](int) -> vs {
+       return {"Voltage|PASS", "Current|PASS"};
+     },
      0,
      [](int) -> vs { return {}; },
      "|>>COM| VOLT?",
