@@ -53,14 +53,13 @@ bool RunController::ResetTestSetBeforeProgram(const LegacyConnection& c) {
 }
 
 void RunController::ResetTestSetAfterStoppedProgram() {
-  if (!breakResetPending_ || breakResetDone_ || linkFailed_ || currentCommon == nullptr) return;
+  if (!held_.holds(kModelReset) || life_.stopResetDone() || life_.linkFailed() || currentCommon == nullptr) return;
   // A T790 station keeps its instrument as it is after a Stop.
-  if (state.t790Initialised && !failResetPending_) return;
+  if (state.t790Initialised && !held_.holds(kFailReset)) return;
   const LegacyConnection connection = ReadLegacyInterfaceSettings();
   if (connection.kind < 0 || connection.kind > 3) return;
   disconnectQuietly();
   if (!ResetTestSetBeforeProgram(connection)) return;
-  breakResetPending_ = false;
-  failResetPending_ = false;
-  breakResetDone_ = true;
+  held_.drop(kModelReset | kFailReset);
+  moveRun(RunEvent::StopResetSent);
 }

@@ -151,7 +151,7 @@ RunController::RunController(RunOperator& op, RunDisplay& display, RegistryFacto
 
 RunController::~RunController() {
   // The resets that a second close of the shut-down ended are no other controller's.
-  if (stopResetEnded_) platform::waits::resumeResets();
+  if (life_.resetEnded()) platform::waits::resumeResets();
   if (hookedRun == this) {
     hookedRun = nullptr;
     runhooks::setMessagePump(nullptr);
@@ -227,16 +227,14 @@ void RunController::OnRunTestScript() {
 
 void RunController::runTestScript() {
   state.scriptRunning = 1;
-  life_.on(RunEvent::Run);
+  moveRun(RunEvent::Run);
   // A channel that an ended run left open is closed; the run starts without one.
   closeCommandChannel();
   state.stopwatchInUse = false;
   state.stopwatchStopped = false;
   state.printoutEvaluated = false;
   state.failedResultCount = 0;
-  linkFailed_ = false;
-  failResetPending_ = false;
-  breakResetDone_ = false;
+  held_.drop(kFailReset);
 
   if (currentProduct == nullptr) {
     // A damaged device settings file reads as naming no device: the box says which file it is.
@@ -248,10 +246,9 @@ void RunController::runTestScript() {
     return;
   }
 
-  life_.on(RunEvent::ProductFound);
-  // This run's end tells how it leaves the test set.
-  const TestSetLeft left = std::exchange(testSetLeft_, TestSetLeft::Reset);
-  runGuarded([this, left] { runConnected(left); },
+  // How the last run left its test set is this run's to change (its end tells it again).
+  const bool resetFirst = (moveRun(RunEvent::ProductFound) & kResetFirst) != 0;
+  runGuarded([this, resetFirst] { runConnected(resetFirst); },
              [this](const RunFailure& failure) {
                if (failure.transportCode != 0 && state.userBreakRequested != 1 && currentCommon != nullptr)
                  endRunOnLinkFailure(failure.boxText, failure.ownChannel);
@@ -260,7 +257,7 @@ void RunController::runTestScript() {
              });
 }
 
-void RunController::runConnected(TestSetLeft left) {
+void RunController::runConnected(bool resetFirst) {
   if (currentProduct->supportsTechnology("COMMON")) {
     currentProduct->selectTechnology("COMMON");
     currentCommon = static_cast<CommonTechnology*>(currentProduct->getModuleReference());
@@ -296,10 +293,10 @@ void RunController::runConnected(TestSetLeft left) {
     // The last run's reset was ended before its end: what the test set still owed stays on the
     // link the reset closed, and this run begins with the model's whole reset on a link opened
     // afresh. A Stop in it leaves that reset to the next run.
-    if (left == TestSetLeft::ResetEnded) {
+    if (resetFirst) {
       LOG4CXX_INFO(menueLogger(), "The last run's reset was ended: the run begins with the test set's reset");
       runStep("RESETDEVICE", none);
-      if (state.userBreakRequested == 1) testSetLeft_ = TestSetLeft::ResetEnded;
+      if (state.userBreakRequested == 1) moveRun(RunEvent::OpeningResetStopped);
     }
     if (state.userBreakRequested != 1) runStep("CHECKOPTION", none);
   }
@@ -314,7 +311,7 @@ void RunController::runConnected(TestSetLeft left) {
   if (state.userBreakRequested != 1) checkCalibration();
   if (state.userBreakRequested != 1) {
     PrepareRun();
-    life_.on(RunEvent::Prepared);
+    moveRun(RunEvent::Prepared);
   }
   if (state.userBreakRequested == 1) {
     endRunStoppedInPreparation();
@@ -439,7 +436,7 @@ void RunController::endRunOnLinkFailure(const std::string& reason, bool ownChann
   // From here on the run sends nothing more to a test set that failed: a reset (its rows'
   // stop-on-fail rule, the run's end) would be one more wait on a silent one and one more refused
   // connection on one that is switched off.
-  linkFailed_ = !ownChannel;
+  if (!ownChannel) moveRun(RunEvent::LinkFailed);
   LOG4CXX_ERROR(menueLogger(), device << ": " << reason);
   if (state.defaultTransportSet) disconnectQuietly();
   clinInfo();
@@ -605,7 +602,7 @@ void RunController::recordRun() {
   reportGeneration();
   // From here the run's verdict is its records' (the print program has ended, the result file and
   // the report summary row are written): a late Stop adds no row, banner or reset to it.
-  life_.on(RunEvent::RecordsWritten);
+  moveRun(RunEvent::RecordsWritten);
 }
 
 void RunController::endRun(RunExit exit) {
@@ -614,7 +611,7 @@ void RunController::endRun(RunExit exit) {
   ReleaseShieldBox();
   if (finished) {
     // A reset that a second Stop or the close ended has closed the link as after a failed device.
-    if (state.defaultTransportSet && exit != RunExit::LinkFailed && !linkFailed_)
+    if (state.defaultTransportSet && exit != RunExit::LinkFailed && !life_.linkFailed())
       releaseTestSet();
     else
       currentCommon->SENDRESULTEVENT("Test finished");
@@ -626,7 +623,7 @@ void RunController::endRun(RunExit exit) {
   display.setCompleteProgressText("Finished");
   state.scriptRunning = 0;
   // A step that ended (by a Stop or a failure) during the test set's restart left its notice up.
-  if (restartNoticeOpen_) RestartInstrumentApplication(0);
+  if (life_.restartNoticeUp()) RestartInstrumentApplication(0);
   display.closePhoneUnderTestWindow();
   // A run that its test set's failure ended tested no phone: the fail lock does not count it.
   if (exit == RunExit::Finished) countRunForFailLock();
@@ -638,22 +635,23 @@ void RunController::endRun(RunExit exit) {
   currentCommon = nullptr;
   common2_ = nullptr;
   state.userBreakRequested = 0;
-  // No later shut-down resets a test set whose link failed here (one that an ended reset closed:
-  // forgetEndedReset).
-  if (exit == RunExit::LinkFailed || linkFailed_) testSetLeft_ = TestSetLeft::LinkFailed;
-  linkFailed_ = false;
-  breakResetDone_ = false;
-  life_.on(RunEvent::RunEnd);
-  t790ResetPending_ = false;
-  // The next run begins with the model's own reset.
-  forgetEndedReset();
+  held_.drop(kT790Reset);
+  // The run's table says how the run leaves its test set: one whose reset the technician ended
+  // owes what it owed (the next run begins with its reset), one whose link failed gets no
+  // shut-down reset.
+  moveRun(RunEvent::RunEnd);
 }
 
-void RunController::forgetEndedReset() {
-  stopResetShown_ = false;
-  // The test set that the ended reset left owes what it owed: the next run begins with its reset.
-  if (std::exchange(stopResetEnded_, false)) testSetLeft_ = TestSetLeft::ResetEnded;
-  platform::waits::resumeResets();
+void RunController::forgetEndedReset() { moveRun(RunEvent::WorkEnded); }
+
+unsigned RunController::moveRun(RunEvent event) {
+  const unsigned work = life_.on(event);
+  if ((work & kShowResetNotice) != 0) showResetNotice(true);
+  if ((work & kHideResetNotice) != 0) showResetNotice(false);
+  if ((work & kEndWaits) != 0) platform::waits::endWaits();
+  if ((work & kEndResets) != 0) platform::waits::endResets();
+  if ((work & kResumeResets) != 0) platform::waits::resumeResets();
+  return work;
 }
 
 void RunController::releaseTestSet() {
@@ -670,8 +668,7 @@ void RunController::releaseTestSet() {
              });
   // The reset a Stop (or its stopping row) during it would ask for is the one that just ended; the
   // run's end lets the test set go below, and no later run inherits the request.
-  breakResetPending_ = false;
-  failResetPending_ = false;
+  held_.drop(kModelReset | kFailReset);
 }
 
 void RunController::requestUserBreak() {
@@ -680,16 +677,14 @@ void RunController::requestUserBreak() {
     endStopReset();
     return;
   }
-  if (breakInProgress_) return;
   // What the Stop does is its row of the run's table. One that reaches the window once the run's
   // records are written ends the wait under way (the test set's release at the run's end) and
-  // changes nothing of that run.
+  // changes nothing of that run; one that comes while a Stop is handled is that Stop.
   const unsigned work = life_.on(RunEvent::Stop);
-  if ((work & kEndWaitOnly) != 0) return;
-  breakInProgress_ = true;
+  if ((work & (kEndWaitOnly | kSameStop)) != 0) return;
   state.userBreakRequested = 1;
   // A print program ends before its next line; its statement under way sees the stop too.
-  if (printProgramRunning_ && g_scriptRunState == 1) g_scriptRunState = 3;
+  if (life_.programRunning() && g_scriptRunState == 1) g_scriptRunState = 3;
   std::vector<std::string> none;
   dispatchScriptCommand("CLEANINFOEVENT", &none);
   dispatchScriptCommand("RESETCURRENTPROGRESS", &none);
@@ -703,36 +698,34 @@ void RunController::requestUserBreak() {
   if ((work & kT790Reset) != 0) holdT790Reset();
   // A Stop in the print program changes no verdict (see OnUserBreak): the result text stays the
   // program's.
-  if (!printProgramRunning_) display.setResultText("USER BREAK");
+  if (!life_.programRunning()) display.setResultText("USER BREAK");
   state.scriptRunning = 0;
   // The Stop came through the pump of a wait for the test set's reply: the link is in use below
   // this handler, so the reset and the disconnect follow once that wait has ended (it ends now).
   // The break's stopping row (stop-on-fail) asked for the same reset: the test set gets one.
   // A Stop during the print program has its reset sent by the program's end.
   // Before the module's initialisation the run has only asked the test set: nothing to reset.
-  breakResetPending_ = currentCommon != nullptr && (work & kModelReset) != 0;
-  if (resetUnderWay_) {
-    // The wait is that of a reset the run sent (a stopping row's, the coupler check's, GET_LOC's):
-    // it is the Stop's reset. Once it has ended the test set is only let go, and no later stopping
-    // row asks for another.
-    breakResetDone_ = true;
-    failResetPending_ = false;
-  }
-  if (resetUnderWay_) showStopReset(true);
+  held_.set(kModelReset, currentCommon != nullptr && (work & kModelReset) != 0);
+  // The wait is that of a reset the run sent (a stopping row's, the coupler check's, GET_LOC's):
+  // it is the Stop's reset. Once it has ended the test set is only let go, and no later stopping
+  // row asks for another.
+  if ((work & kOwnReset) != 0) held_.drop(kFailReset);
+  if ((work & kShowResetNotice) != 0) showResetNotice(true);
   // Sent here only when the Stop came outside every wait (a script's WAIT among them): a handler
   // that the pump runs only asks, and the step's end sends it.
-  if (!resetUnderWay_ && !runhooks::ReplyWait::underWay() && !platform::waits::inPump() && !printProgramRunning_)
+  if (!life_.resetUnderWay() && !runhooks::ReplyWait::underWay() && !platform::waits::inPump() &&
+      !life_.programRunning())
     finishPendingResets();
-  breakInProgress_ = false;
+  moveRun(RunEvent::StopHandled);
 }
 
 void RunController::holdT790Reset() {
-  t790ResetPending_ = t790ResetPending_ || state.t790Initialised || state.t790InUse;
+  if (state.t790Initialised || state.t790InUse) held_.hold(kT790Reset);
 }
 
 void RunController::sendHeldBreakWork() {
-  if (shieldBoxReleasePending_) ReleaseShieldBox();
-  if (std::exchange(t790ResetPending_, false) && coupling_->t790.detachAndDeleteCell) {
+  if (held_.holds(kShieldBoxRelease)) ReleaseShieldBox();
+  if (held_.take(kT790Reset) && coupling_->t790.detachAndDeleteCell) {
     // The T790's reset after a Stop: each call at its own time-out, ended by a second Stop or the
     // close.
     const ResetUnderWay resetting(*this);
@@ -741,19 +734,16 @@ void RunController::sendHeldBreakWork() {
 }
 
 void RunController::endStopReset() {
-  if (stopResetEnded_) return;
-  stopResetEnded_ = true;
+  if (life_.resetEnded()) return;
   LOG4CXX_INFO(menueLogger(), "The reset of the stopped run ended by the technician: the rest of it is not sent");
   // The reset's wait under way ends now, and so does every later one of this run (the owed answer's
   // settle, the release): what the test set still owes stays owed, and the next run's reset goes
   // out on a link opened afresh.
-  platform::waits::endResets();
-  if (resetUnderWay_) display.setCompleteProgressText("Test set reset ended");
+  moveRun(RunEvent::SecondStop);
+  if (life_.resetUnderWay()) display.setCompleteProgressText("Test set reset ended");
 }
 
-void RunController::showStopReset(bool on) {
-  if (on == stopResetShown_) return;
-  stopResetShown_ = on;
+void RunController::showResetNotice(bool on) {
   if (on) {
     display.setRunState(kStopResetCaption, true);
     display.setCompleteProgressText(kStopResetText);
@@ -763,21 +753,21 @@ void RunController::showStopReset(bool on) {
 }
 
 void RunController::resetAfterStoppingFailure() {
-  if (currentCommon == nullptr || linkFailed_ || breakResetDone_) return;
-  failResetPending_ = true;
-  if (!breakInProgress_ && !runhooks::ReplyWait::underWay()) finishPendingResets();
+  if (currentCommon == nullptr || life_.linkFailed() || life_.stopResetDone()) return;
+  held_.hold(kFailReset);
+  if (!life_.stopBeingHandled() && !runhooks::ReplyWait::underWay()) finishPendingResets();
 }
 
 void RunController::finishPendingResets() {
   // The print program's end sends a held Stop's reset; a stopping row's reset waits with it.
-  if (printProgramRunning_ && breakResetPending_) return;
+  if (life_.programRunning() && held_.holds(kModelReset)) return;
   sendHeldBreakWork();
-  const bool failReset = std::exchange(failResetPending_, false);
-  const bool breakReset = std::exchange(breakResetPending_, false);
-  if (!(failReset || breakReset) || currentCommon == nullptr || linkFailed_) return;
+  const bool failReset = held_.take(kFailReset);
+  const bool breakReset = held_.take(kModelReset);
+  if (!(failReset || breakReset) || currentCommon == nullptr || life_.linkFailed()) return;
   // A T790 station keeps its instrument as it is after a Stop (a stopping failure asks for the
   // reset only when no T790 is in use). A Stop that came during a reset has had it already.
-  if (!breakResetDone_ && (failReset || !state.t790Initialised)) {
+  if (!life_.stopResetDone() && (failReset || !state.t790Initialised)) {
     const ResetUnderWay resetting(*this);
     try {
       currentCommon->svReset();
@@ -787,9 +777,9 @@ void RunController::finishPendingResets() {
   }
   // A reset that a second Stop or the close ended leaves the link closed as after a failed
   // device: the run asks nothing more of it.
-  if (stopResetEnded_) linkFailed_ = true;
-  if (!breakReset && !stopResetEnded_) return;
-  breakResetDone_ = true;
+  if (life_.resetEnded()) moveRun(RunEvent::LinkFailed);
+  if (!breakReset && !life_.resetEnded()) return;
+  moveRun(RunEvent::StopResetSent);
   try {
     currentCommon->disconnectTransport();
   } catch (BasicException* e) {
@@ -806,7 +796,7 @@ void RunController::OnUserBreak() {
   // in the print program: the program writes the phone's result file from the steps' verdicts (it
   // may have written it already), and the summary row that follows it must say the same; the Stop
   // only ends the program before its next line and resets the test set.
-  if (printProgramRunning_) {
+  if (life_.programRunning()) {
     LOG4CXX_INFO(menueLogger(), ">>USER BREAK<< in the print program: the run's verdict stays as its steps gave it");
     return;
   }

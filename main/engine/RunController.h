@@ -112,19 +112,22 @@ class RunController {
   bool runRecorded() const { return life_.recorded(); }
   // Where the run is in its life (RunPhases.h).
   RunPhase runPhase() const { return life_.phase(); }
+  const RunPlace& runPlace() const { return life_.place(); }
+  // The work held for the wait's end.
+  unsigned heldWork() const { return held_.bits(); }
   // The window's close, come while no run is in progress, during a wait of the window's thread:
   // that wait ends as a Stop ends a run's, and every later wait there is as short as a stopped
   // run's (the shut-down's reset among them).
-  void endWaitsForClose() { closeEndsWaits_ = true; }
+  void endWaitsForClose() { moveRun(RunEvent::Close); }
   // Whether the waits of the window's thread end now as after a Stop: the run is stopped, or the
   // close has ended them.
-  bool waitsStopped() const { return state.userBreakRequested == 1 || closeEndsWaits_ || life_.lateStopped(); }
+  bool waitsStopped() const { return state.userBreakRequested == 1 || life_.closing() || life_.lateStopped(); }
   // Whether a step of the run is under way, and no reset or release of the test set by the run
   // itself (those go out after a Stop).
-  bool stepUnderWay() const { return stepsUnderWay_ > 0 && !resetUnderWay_; }
+  bool stepUnderWay() const { return stepsUnderWay_ > 0 && !life_.resetUnderWay(); }
   // Whether the step under way is stopped: the run is stopped.
   // A reset that a second Stop or the close ended sends nothing more either.
-  bool stepStopped() const { return (stepUnderWay() && state.userBreakRequested == 1) || stopResetEnded_; }
+  bool stepStopped() const { return (stepUnderWay() && state.userBreakRequested == 1) || life_.resetEnded(); }
   // While one lives, the run resets or releases its test set (a stopping row's or a Stop's reset,
   // the coupler check's, the release at the run's end, the reset that ends a cancelled coupling
   // measurement, the T790's detach and cell delete after a Stop): it goes out although a Stop stops
@@ -133,21 +136,19 @@ class RunController {
   // is being reset, and its button (a second Stop) or the window's close ends it (endStopReset).
   class ResetUnderWay {
    public:
-    explicit ResetUnderWay(RunController& run) : run_(run), was_(run.resetUnderWay_) {
-      run_.resetUnderWay_ = true;
-      if (run_.state.userBreakRequested == 1) run_.showStopReset(true);
+    explicit ResetUnderWay(RunController& run) : run_(run), outer_(!run.life_.resetUnderWay()) {
+      run_.moveRun(run_.state.userBreakRequested == 1 ? RunEvent::StoppedResetBegun : RunEvent::ResetBegun);
     }
     ~ResetUnderWay() {
       // The outermost reset takes the notice back (also one a Stop during it put up).
-      if (!was_) run_.showStopReset(false);
-      run_.resetUnderWay_ = was_;
+      if (outer_) run_.moveRun(RunEvent::ResetOver);
     }
     ResetUnderWay(const ResetUnderWay&) = delete;
     ResetUnderWay& operator=(const ResetUnderWay&) = delete;
 
    private:
     RunController& run_;
-    bool was_;
+    bool outer_;
     platform::waits::ResetScope waits_;
   };
   // Called when a test run (StartTestRun, OnRunTestScript) has ended and unwound, once the run is
@@ -347,10 +348,6 @@ class RunController {
   CouplingWizardHost* couplingWizard = nullptr;
 
  private:
-  // How the last run (coupling measurement, channel scan) left its test set: reset, its reset
-  // ended by the technician (the next run begins with the model's reset on a link opened afresh),
-  // or its link failed. The close's shut-down resets only one that was reset.
-  enum class TestSetLeft { Reset, ResetEnded, LinkFailed };
   // The end of a channel scan that an error left.
   void endFailedScan(bool hooked, ChannelScanView& view, const std::string& text);
   // How a run ends: it ran to its end (counted by the fail lock or, when the fail lock refused
@@ -370,8 +367,8 @@ class RunController {
   std::string testSetName() const;
   void runTestScript();
   // The run from the connection to the module's common interface on; after a run whose reset the
-  // technician ended it begins with the model's reset (left tells).
-  void runConnected(TestSetLeft left);
+  // technician ended it begins with the model's reset (resetFirst).
+  void runConnected(bool resetFirst);
   void refuseStart(const std::string& boxText, const std::string& logText, bool error);
   void endRunAfterException(const std::string& boxText, const std::string& logText, bool error);
   // The run that a link's failure ended: a FAIL row naming the device and the reason, the report.
@@ -413,48 +410,25 @@ class RunController {
   bool resultFolderConfigured_ = false;
   // Why the run start could not ask the test set for its calibration date (empty: it could).
   std::string calibrationFailure_;
-  // Where the run is: preparing, initialising, running, recorded; moved only by its events
-  // (RunLife::on and the table of RunPhases.cpp).
+  // Where the run is (RunPhases.h): one value, moved only by its events through the one table
+  // (moveRun).
   RunLife life_;
-  // How the run's port openers tell of a port that cannot be opened: the operator's stop box.
-  StopBox stopBox();
-  // A Stop is being handled; its reset and disconnect are still to come.
-  bool breakInProgress_ = false;
-  // The T790's detach and cell delete that a Stop asked for, held until no wait is under way.
-  bool t790ResetPending_ = false;
-  // The shield box's release that a Stop or a Cancel asked for inside a wait, held likewise.
-  bool shieldBoxReleasePending_ = false;
-  // A second Stop or the close ended the stopped run's reset: until the run's end every reset's
-  // wait ends at once and nothing more is sent to the test set.
-  bool stopResetEnded_ = false;
-  TestSetLeft testSetLeft_ = TestSetLeft::Reset;
-  // The run panel says that the test set is being reset (showStopReset).
-  bool stopResetShown_ = false;
-  // Shows (on) or takes back the run panel's notice of a stopped run's reset, whose button ends
-  // it; nothing when it is already so.
-  void showStopReset(bool on);
-  // Writes the run's records (reportGeneration) as its last work before its end, and marks them.
-  void recordRun();
-  // The print program runs: a Stop's reset is held until it ends.
-  bool printProgramRunning_ = false;
-  // The Stop ended the print program before it closed its output: no print-out was written.
-  bool printoutDropped_ = false;
-  bool breakResetPending_ = false;
-  // A stopping failure's reset waits for the link to be free.
-  bool failResetPending_ = false;
-  // The run's Stop has reset the test set (or came during a reset, which it took as its own): the
-  // run's later stopping rows (the print-out's verdict) ask for no other reset.
-  bool breakResetDone_ = false;
-  // A reset the run sends (a stopping row's, a Stop's, the coupler check's, GET_LOC's) is under way.
-  bool resetUnderWay_ = false;
+  // What the run holds for the wait's end (finishPendingResets sends it).
+  HeldWork held_;
   // How many steps the dispatcher is carrying out (it is re-entered inside a step).
   int stepsUnderWay_ = 0;
-  // The test set's link failed in this run: nothing more is sent to it.
-  bool linkFailed_ = false;
-  // The instrument-restart notice is up.
-  bool restartNoticeOpen_ = false;
-  // The close ended the waits (endWaitsForClose): every later wait is short.
-  bool closeEndsWaits_ = false;
+  // Moves the run by its table and carries out the work every row of it asks in the same way (the
+  // reset notice, the ends of the waits); gives the work for what the caller does.
+  unsigned moveRun(RunEvent event);
+  // Shows (on) or takes back the run panel's notice of a stopped run's reset, whose button ends it.
+  void showResetNotice(bool on);
+  // Writes the run's records (reportGeneration) as its last work before its end, and marks them.
+  void recordRun();
+  // Runs an interpreter program; *dropped tells whether the Stop ended it before it closed its
+  // output (no print-out was written).
+  int runProgram(const std::string& programName, bool* dropped);
+  // How the run's port openers tell of a port that cannot be opened: the operator's stop box.
+  StopBox stopBox();
 
   RegistryFactory registryFactory_;
   std::unique_ptr<ModuleRegistry> theEngine_;

@@ -74,7 +74,7 @@ int RunController::dispatchScriptCommand(std::string word, std::vector<std::stri
 
   // End of the step. A stopping failure's reset that waited for the link goes out now, unless the
   // step was carried out inside a wait for the test set or a Stop is being handled.
-  if (!breakInProgress_ && !runhooks::ReplyWait::underWay()) finishPendingResets();
+  if (!life_.stopBeingHandled() && !runhooks::ReplyWait::underWay()) finishPendingResets();
   if (call.notSupported) {
     std::string name = currentProduct != nullptr ? currentProduct->getModuleName() : std::string();
     if (name == "T680") name = "External Device";
@@ -94,7 +94,7 @@ int RunController::dispatchScriptCommand(std::string word, std::vector<std::stri
 }
 
 void RunController::RestartInstrumentApplication(int on) {
-  restartNoticeOpen_ = on != 0;
+  moveRun(on != 0 ? RunEvent::RestartBegun : RunEvent::RestartOver);
   try {
     if (on != 0) {
       display.showInfo(

@@ -24,7 +24,7 @@ void RunController::PrepareRun() {
   dispatchScriptCommand("RESETPROGRESS", &initialize);
   display.setStepProgressText("Initialize ...");
   // From here on the test set is sent more than questions: a Stop resets it.
-  life_.on(RunEvent::InitialisationBegun);
+  moveRun(RunEvent::InitialisationBegun);
   if (state.defaultTransportSet) runStep("INITPROGRAM", initialize);
   LoadConfigIni();
   ApplyGeneralConfiguration();
@@ -76,7 +76,7 @@ void RunController::runStep(const std::string& word, std::vector<std::string>& f
   // The Stop ended a wait of the step, which gave up with its device's error: the step is a stopped
   // one, and the run goes on to its report as after a Stop between two steps. The Stop's reset goes
   // out now that the link is free, as at the end of every step.
-  if (!breakInProgress_ && !runhooks::ReplyWait::underWay()) finishPendingResets();
+  if (!life_.stopBeingHandled() && !runhooks::ReplyWait::underWay()) finishPendingResets();
 }
 
 void RunController::appendTimeLine() {

@@ -168,21 +168,31 @@ void RunController::WriteResultFileHeader() {
 }
 
 int RunController::RunBasicProgram(const std::string& programName) {
+  bool dropped = false;
+  return runProgram(programName, &dropped);
+}
+
+int RunController::runProgram(const std::string& programName, bool* dropped) {
   PrintProgramHost host(*this);
   BasicInterpreter interpreter(host, &host);
   int result = 0;
   {
-    struct Restore {
-      bool& flag;
-      bool saved;
-      ~Restore() { flag = saved; }
-    } running{printProgramRunning_, std::exchange(printProgramRunning_, true)};
+    // The outermost program marks the run's place while it runs.
+    struct ProgramUnderWay {
+      RunController& run;
+      bool outer;
+      ~ProgramUnderWay() {
+        if (outer) run.moveRun(RunEvent::ProgramEnded);
+      }
+    } running{*this, !life_.programRunning()};
+    if (running.outer) moveRun(RunEvent::ProgramBegun);
     result = interpreter.RunBasicProgram(programName);
   }
-  printoutDropped_ = interpreter.outputDroppedByStop();
+  *dropped = interpreter.outputDroppedByStop();
   state.scriptRunState = g_scriptRunState;
   // A Stop's reset that the program's end did not send goes out now that the link is free.
-  if (!printProgramRunning_ && !breakInProgress_ && !runhooks::ReplyWait::underWay()) finishPendingResets();
+  if (!life_.programRunning() && !life_.stopBeingHandled() && !runhooks::ReplyWait::underWay())
+    finishPendingResets();
   return result;
 }
 
@@ -191,8 +201,9 @@ void RunController::FinishTestRun() {
   display.setCurrentTestText(state.scriptName);
   variablesInitDone = 0;
   if (display.resultText().empty()) display.setResultText("PASS");
-  RunBasicProgram("Utils\\wa_PRT.rbs");
-  if (printoutDropped_) {
+  bool printoutDropped = false;
+  runProgram("Utils\\wa_PRT.rbs", &printoutDropped);
+  if (printoutDropped) {
     // The Stop ended the program before its print-out was whole, and nothing of it took the result
     // file's name: the row says so, with the steps' verdict and failure codes as the program would
     // have passed them on (the error the Stop gave the program is no error of the run).
@@ -204,10 +215,10 @@ void RunController::FinishTestRun() {
   } else if (state.stopwatchInUse && !state.printoutEvaluated) {
     WriteSectionVerdicts(state.resultFilePath, op);
   }
-  if (state.scriptRunState != 2 || printoutDropped_) {
+  if (state.scriptRunState != 2 || printoutDropped) {
     display.addReportRow(state.phoneSerialNumber, display.selectedGroup(), display.selectedSubgroup(),
                          state.resultFilePath, state.failureCodeText, state.phoneText,
-                         printoutDropped_ ? kNoPrintout : std::string());
+                         printoutDropped ? kNoPrintout : std::string());
     state.phoneSerialNumber.clear();
   }
   if (currentCommon != nullptr) rundatanames::runActive(*currentCommon) = false;

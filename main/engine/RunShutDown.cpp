@@ -34,26 +34,24 @@ void RunController::ResetInstrumentForShutDown() {
   if (currentProduct == nullptr || currentTransport == nullptr) return;
   // The link that an ended reset closed, or that failed in the run, gets no reset: it would be one
   // more wait on a test set that did not answer (the next start's run begins with the reset).
-  if (testSetLeft_ != TestSetLeft::Reset) {
+  // A test set that has just failed to answer has its reply waits end as a stopped run's do.
+  const unsigned work =
+      moveRun(runhooks::ReplyWait::lastReplyMissing() ? RunEvent::SilentShutDown : RunEvent::ShutDown);
+  if ((work & kShutDownReset) == 0) {
     LOG4CXX_INFO(log4cxx::Logger::getLogger("Menue"),
                  "Shut-down: the test set is not reset (the last run left it without its reset)");
     return;
   }
-  // Its reply waits then end as a stopped run's do.
-  if (runhooks::ReplyWait::lastReplyMissing()) closeEndsWaits_ = true;
   currentProduct->selectTechnology("COMMON");
   if (auto* common = static_cast<CommonTechnology*>(currentProduct->getModuleReference())) common->svReset();
 }
 
 void RunController::endShutDownReset() {
-  if (stopResetEnded_) return;
+  if (life_.resetEnded()) return;
   LOG4CXX_INFO(log4cxx::Logger::getLogger("Menue"), "Shut-down: the test set's reset ended by the second close");
   // The wait under way ends at its next slice, every later one at once, and the exchange sends
   // nothing more (stepStopped).
-  stopResetEnded_ = true;
-  closeEndsWaits_ = true;
-  platform::waits::endWaits();
-  platform::waits::endResets();
+  moveRun(RunEvent::SecondClose);
 }
 
 void RunController::ShutDownT635(int rememberedAnswer, const std::function<bool()>& confirm) {

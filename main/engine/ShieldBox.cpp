@@ -54,10 +54,10 @@ void RunController::ReleaseShieldBox() {
   // Nothing is written to the box inside a wait (its own query's among them) or by what the pump
   // runs: the release goes out once the wait has ended (finishPendingResets, the run's end).
   if (platform::waits::Wait::underWay() || platform::waits::inPump()) {
-    shieldBoxReleasePending_ = true;
+    held_.hold(kShieldBoxRelease);
     return;
   }
-  shieldBoxReleasePending_ = false;
+  held_.drop(kShieldBoxRelease);
   writeToBox(*shieldBoxPort, "LOCK:REL");
   shieldBoxPort->close();
 }

@@ -1,7 +1,8 @@
-// The run's table of phases: every row moves the run and names the work it gives, and what a Stop
-// and the run's end do in each phase is what the run's code asks of it.
+// The run's table of transitions: every row can apply and moves its part as it says, and the lives of
+// a run (a Stop in each phase, its reset, a second Stop, the close) go as the run's code asks.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "RunPhases.h"
@@ -9,10 +10,59 @@
 namespace {
 
 using P = RunPhase;
+using S = StopPhase;
+using R = ResetPhase;
 using E = RunEvent;
 
-// The events of a run that bring a new life to each phase, as the run's code fires them (not read
-// from the table).
+// Every place the parts can make.
+std::vector<RunPlace> everyPlace() {
+  std::vector<RunPlace> places(1);
+  for (std::size_t part = 0; part < kRunPartCount; ++part) {
+    std::vector<RunPlace> more;
+    for (const RunPlace& place : places)
+      for (std::uint8_t value = 0; value < kRunPartValues[part]; ++value) {
+        RunPlace next = place;
+        setPart(next, static_cast<RunPart>(part), value);
+        more.push_back(next);
+      }
+    places.swap(more);
+  }
+  return places;
+}
+
+std::string rowName(const RunRule& rule) {
+  return std::string(runEventName(rule.event)) + " moves " + runPartName(rule.part) + " to " +
+         (rule.to == kKeep ? std::string("itself") : runValueName(rule.part, rule.to));
+}
+
+TEST(RunTable, EveryRowAppliesSomewhereAndMovesItsPartAsItSays) {
+  const std::vector<RunPlace> places = everyPlace();
+  ASSERT_EQ(places.size(), 8u * 7 * 3 * 2 * 3 * 2 * 2);
+  const auto rules = runRules();
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    const RunRule& rule = rules[i];
+    SCOPED_TRACE("row " + std::to_string(i) + ": " + rowName(rule));
+    // Where the row is the first of its event and part that applies, it decides that part.
+    std::size_t decided = 0;
+    for (const RunPlace& place : places) {
+      if (!ruleApplies(rule, place)) continue;
+      bool earlier = false;
+      for (std::size_t j = 0; j < i && !earlier; ++j)
+        earlier = rules[j].event == rule.event && rules[j].part == rule.part && ruleApplies(rules[j], place);
+      if (earlier) continue;
+      ++decided;
+      RunLife life(place);
+      const unsigned work = life.on(rule.event);
+      const std::uint8_t expected = rule.to == kKeep ? partValue(place, rule.part) : rule.to;
+      EXPECT_EQ(partValue(life.place(), rule.part), expected);
+      EXPECT_EQ(work & rule.work, rule.work);
+    }
+    // A row that no place reaches is a row that says nothing.
+    EXPECT_GT(decided, 0u);
+  }
+}
+
+// The events of a run that bring a new life to each phase, as the run's code fires them.
 std::vector<E> pathTo(P phase) {
   switch (phase) {
     case P::Idle: return {};
@@ -23,6 +73,7 @@ std::vector<E> pathTo(P phase) {
     case P::Recorded: return {E::Run, E::ProductFound, E::InitialisationBegun, E::Prepared, E::RecordsWritten};
     case P::LateStopped:
       return {E::Run, E::ProductFound, E::InitialisationBegun, E::Prepared, E::RecordsWritten, E::Stop};
+    case P::Closing: return {E::Close};
   }
   return {};
 }
@@ -31,19 +82,6 @@ RunLife lifeIn(P phase) {
   RunLife life;
   for (E event : pathTo(phase)) life.on(event);
   return life;
-}
-
-TEST(RunPhases, EveryRowMovesTheRunToItsPhaseAndGivesItsWork) {
-  const auto& table = runTransitions();
-  ASSERT_EQ(table.size(), kRunPhaseCount * kRunEventCount);
-  for (const RunTransition& row : table) {
-    SCOPED_TRACE(std::string(runPhaseName(row.from)) + " x " + runEventName(row.event));
-    RunLife life = lifeIn(row.from);
-    ASSERT_EQ(life.phase(), row.from);
-    EXPECT_EQ(life.on(row.event), row.work);
-    EXPECT_EQ(life.phase(), row.to);
-    EXPECT_EQ(&runTransition(row.from, row.event), &row);
-  }
 }
 
 // Per phase: what the run's questions answer, what a Stop sends or holds, and where the run's end
@@ -55,7 +93,7 @@ struct PhaseCase {
   P afterStop, afterEnd;
 };
 
-TEST(RunPhases, AStopAndTheRunsEndInEachPhase) {
+TEST(RunTable, AStopAndTheRunsEndInEachPhase) {
   constexpr unsigned held = kModelReset | kShieldBoxRelease | kT790Reset;
   const PhaseCase cases[] = {
       // Outside a run a Stop asks what one in a run does; without a module nothing is reset.
@@ -68,10 +106,12 @@ TEST(RunPhases, AStopAndTheRunsEndInEachPhase) {
       // After the records a Stop only ends the wait; the mark of the records outlives the run.
       {P::Recorded, false, true, true, false, kEndWaitOnly, P::LateStopped, P::Recorded},
       {P::LateStopped, false, true, true, true, kEndWaitOnly, P::LateStopped, P::Recorded},
+      // The close outlasts every run's end.
+      {P::Closing, false, false, false, false, held, P::Closing, P::Closing},
   };
-  ASSERT_EQ(std::size(cases), kRunPhaseCount);
+  ASSERT_EQ(std::size(cases), kRunPartValues[0]);
   for (const PhaseCase& c : cases) {
-    SCOPED_TRACE(runPhaseName(c.phase));
+    SCOPED_TRACE(runValueName(RunPart::Phase, static_cast<std::uint8_t>(c.phase)));
     const RunLife life = lifeIn(c.phase);
     ASSERT_EQ(life.phase(), c.phase);
     EXPECT_EQ(life.onlyAsked(), c.onlyAsked);
@@ -81,43 +121,120 @@ TEST(RunPhases, AStopAndTheRunsEndInEachPhase) {
     RunLife stopped = life;
     EXPECT_EQ(stopped.on(E::Stop), c.stopWork);
     EXPECT_EQ(stopped.phase(), c.afterStop);
+    // A Stop that resets is handled once: one that comes meanwhile is the same Stop.
+    if ((c.stopWork & kModelReset) != 0) {
+      EXPECT_TRUE(stopped.stopBeingHandled());
+      EXPECT_EQ(stopped.on(E::Stop), kSameStop);
+      stopped.on(E::StopHandled);
+      EXPECT_EQ(stopped.place().stop, S::Held);
+    } else if ((c.stopWork & kEndWaitOnly) != 0) {
+      EXPECT_EQ(stopped.place().stop, S::None);
+    }
     RunLife ended = life;
-    EXPECT_EQ(ended.on(E::RunEnd), kNoWork);
+    EXPECT_EQ(ended.on(E::RunEnd), kResumeResets);
     EXPECT_EQ(ended.phase(), c.afterEnd);
-    // Every phase begins a new run afresh.
+    // Every phase but the close begins a new run afresh.
     RunLife next = life;
     next.on(E::Run);
-    EXPECT_EQ(next.phase(), P::Starting);
+    EXPECT_EQ(next.phase(), c.phase == P::Closing ? P::Closing : P::Starting);
     EXPECT_FALSE(next.recorded());
     EXPECT_FALSE(next.prepared());
   }
 }
 
-TEST(RunPhases, LivesOfARun) {
-  // A stopped run's records and a late Stop: the next run forgets both.
+TEST(RunTable, AStoppedRunsResetItsSecondStopAndWhatTheNextRunAndTheShutDownSend) {
+  // A Stop held while a reply wait is under way; the reset goes out at the wait's end.
   RunLife life = lifeIn(P::Running);
-  EXPECT_EQ(life.on(E::Stop), kModelReset | kShieldBoxRelease | kT790Reset);
+  life.on(E::Stop);
+  life.on(E::StopHandled);
+  EXPECT_EQ(life.place().stop, S::Held);
+  EXPECT_EQ(life.on(E::StoppedResetBegun), kShowResetNotice);
+  EXPECT_TRUE(life.resetNoticeShown());
+  // A reset inside it (the T790's) keeps the notice.
+  EXPECT_EQ(life.on(E::StoppedResetBegun), kNoWork);
+  // The second Stop ends the reset: every later reset wait ends at once.
+  EXPECT_EQ(life.on(E::SecondStop), kEndResets);
+  EXPECT_TRUE(life.resetEnded());
+  EXPECT_EQ(life.on(E::SecondStop), kNoWork);
+  EXPECT_EQ(life.on(E::ResetOver), kHideResetNotice);
+  life.on(E::LinkFailed);
+  life.on(E::StopResetSent);
+  EXPECT_EQ(life.place().stop, S::EndedDone);
   life.on(E::RecordsWritten);
-  EXPECT_TRUE(life.recorded());
-  EXPECT_EQ(life.on(E::Stop), kEndWaitOnly);
-  EXPECT_TRUE(life.lateStopped());
-  life.on(E::RunEnd);
-  EXPECT_TRUE(life.recorded());
-  EXPECT_FALSE(life.lateStopped());
+  EXPECT_EQ(life.on(E::RunEnd), kResumeResets);
+  // The ended reset comes before the failed link that it made.
+  EXPECT_EQ(life.testSetLeft(), TestSetLeft::ResetEnded);
+  EXPECT_EQ(life.place().stop, S::None);
+  EXPECT_FALSE(life.linkFailed());
+  // The shut-down sends nothing; the next run begins with the reset, and a Stop in that reset
+  // leaves it to the run after.
+  RunLife closing = life;
+  EXPECT_EQ(closing.on(E::ShutDown), kNoWork);
+  EXPECT_EQ(closing.on(E::SilentShutDown), kNoWork);
+  EXPECT_NE(closing.phase(), P::Closing);
   life.on(E::Run);
-  EXPECT_EQ(life.phase(), P::Starting);
+  EXPECT_EQ(life.on(E::ProductFound), kResetFirst);
+  EXPECT_EQ(life.testSetLeft(), TestSetLeft::Reset);
+  life.on(E::OpeningResetStopped);
+  life.on(E::RunEnd);
+  EXPECT_EQ(life.testSetLeft(), TestSetLeft::ResetEnded);
 
-  // An X2T run initialises each phone again: the run stays prepared and a Stop resets.
+  // A failed link: no shut-down reset; a sound last run: the shut-down's reset, and after a silent
+  // reply the close's short waits.
   life = lifeIn(P::Running);
-  life.on(E::InitialisationBegun);
-  EXPECT_EQ(life.phase(), P::Running);
-  EXPECT_TRUE(life.prepared());
+  life.on(E::LinkFailed);
+  life.on(E::RunEnd);
+  EXPECT_EQ(life.testSetLeft(), TestSetLeft::LinkFailed);
+  EXPECT_EQ(life.on(E::ShutDown), kNoWork);
+  life = lifeIn(P::Running);
+  life.on(E::RunEnd);
+  EXPECT_EQ(life.on(E::ShutDown), kShutDownReset);
+  EXPECT_FALSE(life.closing());
+  EXPECT_EQ(life.on(E::SilentShutDown), kShutDownReset);
+  EXPECT_TRUE(life.closing());
+  EXPECT_EQ(life.on(E::SecondClose), kEndWaits | kEndResets);
+  EXPECT_TRUE(life.resetEnded());
+  EXPECT_EQ(life.on(E::SecondClose), kNoWork);
+}
 
-  // A link that fails in the preparation: records written without the preparation's end.
-  life = lifeIn(P::Preparing);
-  life.on(E::RecordsWritten);
-  EXPECT_EQ(life.phase(), P::Recorded);
-  EXPECT_EQ(life.on(E::Stop), kEndWaitOnly);
+TEST(RunTable, AStopDuringTheRunsOwnResetTakesItAsItsReset) {
+  RunLife life = lifeIn(P::Running);
+  EXPECT_EQ(life.on(E::ResetBegun), kNoWork);
+  EXPECT_EQ(life.on(E::Stop), kModelReset | kShieldBoxRelease | kT790Reset | kOwnReset | kShowResetNotice);
+  EXPECT_TRUE(life.stopResetDone());
+  life.on(E::StopHandled);
+  EXPECT_EQ(life.place().stop, S::ResetDone);
+  EXPECT_EQ(life.on(E::ResetOver), kHideResetNotice);
+  // A second Stop after it ends nothing that is still to come, but every later reset wait.
+  life.on(E::SecondStop);
+  EXPECT_EQ(life.place().stop, S::EndedDone);
+
+  // The print program and the restart notice are parts of their own: a Stop in the program is
+  // the run's Stop, and its end leaves the run where it was.
+  life = lifeIn(P::Running);
+  life.on(E::ProgramBegun);
+  EXPECT_TRUE(life.programRunning());
+  EXPECT_EQ(life.on(E::Stop), kModelReset | kShieldBoxRelease | kT790Reset);
+  life.on(E::StopHandled);
+  life.on(E::ProgramEnded);
+  EXPECT_FALSE(life.programRunning());
+  EXPECT_EQ(life.phase(), P::Running);
+  life.on(E::RestartBegun);
+  EXPECT_TRUE(life.restartNoticeUp());
+  life.on(E::RestartOver);
+  EXPECT_FALSE(life.restartNoticeUp());
+
+  // A coupling measurement's second Cancel ends its reset without a Stop of the run; its end
+  // forgets it and tells the next run to begin with the reset.
+  life = RunLife();
+  life.on(E::StoppedResetBegun);
+  life.on(E::SecondStop);
+  EXPECT_EQ(life.place().stop, S::EndedHeld);
+  EXPECT_EQ(life.on(E::WorkEnded), kResumeResets);
+  EXPECT_EQ(life.place().stop, S::None);
+  EXPECT_EQ(life.place().reset, R::UnderWay);
+  EXPECT_EQ(life.testSetLeft(), TestSetLeft::ResetEnded);
+  EXPECT_EQ(life.on(E::ResetOver), kNoWork);
 }
 
 }  // namespace
