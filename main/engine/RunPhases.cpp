@@ -148,9 +148,13 @@ static_assert(rowsValid(), "every row names an event, a part and one of its valu
 
 bool inMask(unsigned mask, std::uint8_t value) { return (mask >> value) & 1u; }
 
+RunRowObserver rowObserver = nullptr;
+
 }  // namespace
 
 std::span<const RunRule> runRules() { return kRules; }
+
+void setRunRowObserver(RunRowObserver observer) { rowObserver = observer; }
 
 std::uint8_t partValue(const RunPlace& place, RunPart part) {
   switch (part) {
@@ -188,10 +192,12 @@ unsigned RunLife::on(RunEvent event) {
   const RunPlace before = place_;
   std::array<bool, kRunPartCount> moved{};
   unsigned work = kNoWork;
-  for (const RunRule& rule : kRules) {
+  for (std::size_t row = 0; row < std::size(kRules); ++row) {
+    const RunRule& rule = kRules[row];
     const auto part = static_cast<std::size_t>(rule.part);
     if (rule.event != event || moved[part] || !ruleApplies(rule, before)) continue;
     moved[part] = true;
+    if (rowObserver != nullptr) rowObserver(row);
     if (rule.to != kKeep) setPart(place_, rule.part, rule.to);
     work |= rule.work;
   }

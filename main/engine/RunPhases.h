@@ -243,6 +243,9 @@ std::uint8_t partValue(const RunPlace& place, RunPart part);
 void setPart(RunPlace& place, RunPart part, std::uint8_t value);
 const char* runEventName(RunEvent event);
 const char* runPartName(RunPart part);
+// Told the index (in runRules()) of every row that moves a run: a test sees which rows its runs took.
+using RunRowObserver = void (*)(std::size_t row);
+void setRunRowObserver(RunRowObserver observer);
 // The name of a value of a part ("Running", "Held").
 const char* runValueName(RunPart part, std::uint8_t value);
 
