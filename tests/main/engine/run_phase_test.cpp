@@ -2,6 +2,9 @@
 // a run (a Stop in each phase, its reset, a second Stop, the close) go as the run's code asks.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,114 @@ TEST(RunTable, AStopDuringTheRunsOwnResetTakesItAsItsReset) {
   EXPECT_EQ(life.place().reset, R::UnderWay);
   EXPECT_EQ(life.testSetLeft(), TestSetLeft::ResetEnded);
   EXPECT_EQ(life.on(E::ResetOver), kNoWork);
+}
+
+// docs/waits.md holds the table as the code has it: its rows, and what a Stop does in each phase.
+// The page's blocks are made from the table here; a page that differs fails with the block it
+// should hold.
+std::string workText(unsigned work) {
+  static const std::pair<unsigned, const char*> kWords[] = {
+      {kModelReset, "the model's reset and the disconnect"},
+      {kShieldBoxRelease, "the shield box's release"},
+      {kT790Reset, "the T790's reset"},
+      {kEndWaitOnly, "only the wait under way ends"},
+      {kSameStop, "nothing (the same Stop)"},
+      {kOwnReset, "the reset under way is the Stop's"},
+      {kShowResetNotice, "the reset notice up"},
+      {kHideResetNotice, "the reset notice down"},
+      {kResetFirst, "the run begins with the model's reset"},
+      {kEndResets, "the reset waits end"},
+      {kEndWaits, "the wait under way ends"},
+      {kResumeResets, "the reset waits whole again"},
+      {kShutDownReset, "the shut-down's reset"},
+      {kFailReset, "a stopping row's reset"},
+  };
+  std::string text;
+  for (const auto& [bit, words] : kWords)
+    if ((work & bit) != 0) text += (text.empty() ? "" : "; ") + std::string(words);
+  return text;
+}
+
+std::string maskText(RunPart part, unsigned mask) {
+  const std::uint8_t values = kRunPartValues[static_cast<std::size_t>(part)];
+  const unsigned all = (1u << values) - 1, in = mask & all;
+  if (in == all) return "";
+  // The shorter way to say it: the values it holds, or those it leaves out.
+  const bool saidByOthers = std::popcount(all & ~in) < std::popcount(in);
+  std::string text;
+  for (std::uint8_t v = 0; v < values; ++v)
+    if (((saidByOthers ? (all & ~in) : in) >> v) & 1u)
+      text += (text.empty() ? "" : ", ") + std::string(runValueName(part, v));
+  return std::string(runPartName(part)) + (saidByOthers ? " not " : " ") + text;
+}
+
+std::string tableBlock() {
+  std::ostringstream out;
+  out << "| event | part | where | to | work |\n|---|---|---|---|---|\n";
+  for (const RunRule& rule : runRules()) {
+    const unsigned masks[kRunPartCount] = {rule.phases, rule.stops,    rule.resets,  rule.links,
+                                           rule.lefts,  rule.programs, rule.restarts};
+    std::string where;
+    for (std::size_t part = 0; part < kRunPartCount; ++part) {
+      const std::string text = maskText(static_cast<RunPart>(part), masks[part]);
+      if (!text.empty()) where += (where.empty() ? "" : "; ") + text;
+    }
+    out << "| " << runEventName(rule.event) << " | " << runPartName(rule.part) << " | " << where << " | "
+        << (rule.to == kKeep ? std::string("stays") : runValueName(rule.part, rule.to)) << " | "
+        << workText(rule.work) << " |\n";
+  }
+  return out.str();
+}
+
+// What a Stop's work means to the technician's test set.
+std::string stopText(unsigned work) {
+  if ((work & kEndWaitOnly) != 0) return "ends the wait under way; no row, banner or reset";
+  std::string text = "the break (its row, banner and \"4-0,\"); held for the wait's end: ";
+  if ((work & kOwnReset) != 0 && (work & kModelReset) != 0)
+    text += "no other reset (the one under way is the Stop's), the disconnect";
+  else if ((work & kOwnReset) != 0)
+    text += "no other reset (the one under way is the Stop's)";
+  else if ((work & kModelReset) != 0)
+    text += "the model's reset and the disconnect";
+  else
+    text += "no reset (the test set was only asked)";
+  text += ", the shield box's release, the T790's reset";
+  if ((work & kShowResetNotice) != 0) text += "; the reset notice up";
+  return text;
+}
+
+// A Stop of a run that is not stopped, in each phase: outside every reset, and in the run's own.
+std::string stopBlock() {
+  std::ostringstream out;
+  out << "| phase | a Stop | a Stop during the run's own reset |\n|---|---|---|\n";
+  for (std::uint8_t v = 0; v < kRunPartValues[0]; ++v) {
+    RunPlace place;
+    place.phase = static_cast<P>(v);
+    RunLife plain(place);
+    place.reset = R::UnderWay;
+    RunLife inReset(place);
+    out << "| " << runValueName(RunPart::Phase, v) << " | " << stopText(plain.on(E::Stop)) << " | "
+        << stopText(inReset.on(E::Stop)) << " |\n";
+  }
+  return out.str();
+}
+
+std::string pageBlock(const std::string& page, const std::string& name) {
+  const std::string begin = "<!-- " + name + ": begin -->\n", end = "<!-- " + name + ": end -->";
+  const auto from = page.find(begin), to = page.find(end);
+  if (from == std::string::npos || to == std::string::npos || to < from) return "(no block " + name + ")";
+  return page.substr(from + begin.size(), to - from - begin.size());
+}
+
+TEST(RunTable, TheWaitsPageHoldsTheTableAsTheCodeHasIt) {
+  std::ifstream file(std::string(TALVIR_SOURCE_DIR) + "/docs/waits.md");
+  ASSERT_TRUE(file) << "docs/waits.md";
+  std::stringstream page;
+  page << file.rdbuf();
+  const std::pair<const char*, std::string> blocks[] = {{"run-table", tableBlock()}, {"stop-table", stopBlock()}};
+  for (const auto& [name, block] : blocks)
+    if (pageBlock(page.str(), name) != block)
+      ADD_FAILURE() << "docs/waits.md's block " << name << " should read (between its markers):\n" << block;
 }
 
 }  // namespace
