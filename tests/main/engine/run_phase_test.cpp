@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -338,7 +339,8 @@ std::string pageBlock(const std::string& page, const std::string& name) {
 }
 
 TEST(RunTable, TheWaitsPageHoldsTheTableAsTheCodeHasIt) {
-  std::ifstream file(std::string(TALVIR_SOURCE_DIR) + "/docs/waits.md");
+  const std::filesystem::path path = std::filesystem::path(TALVIR_SOURCE_DIR) / "docs" / "waits.md";
+  std::ifstream file(path);
   ASSERT_TRUE(file) << "docs/waits.md";
   std::stringstream page;
   page << file.rdbuf();
