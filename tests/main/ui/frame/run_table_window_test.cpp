@@ -234,9 +234,11 @@ class Bench {
   bool letGo() const {
     return QTest::qWaitFor([&] { return server.closedConnections() == server.connections(); }, 5000);
   }
-  // What the test set received from a line on, once its thread has read at least count lines.
-  vs sentSince(std::size_t from, std::size_t count = 0) const {
-    if (count > 0) (void)QTest::qWaitFor([&] { return set.commands().size() >= from + count; }, 2000);
+  // What the test set received from a line on, once its thread has read at least count lines (none
+  // expected: what it has read a quarter of a second later, which is well past the pace of its thread).
+  vs sentSince(std::size_t from, std::size_t count) const {
+    const int bound = count > 0 ? 2000 : 250;
+    (void)QTest::qWaitFor([&] { return set.commands().size() >= from + std::max<std::size_t>(count, 1); }, bound);
     return since(set.commands(), from);
   }
 
@@ -350,7 +352,9 @@ void walk(const Scenario& s) {
     EXPECT_FALSE(w->run().state.runInProgress);
     for (std::size_t p = 0; p < run.presses.size(); ++p) {
       SCOPED_TRACE("press " + std::to_string(p + 1));
-      if (run.presses[p].control == Control::RunButton) EXPECT_EQ(captions[p], run.presses[p].caption);
+      if (run.presses[p].control == Control::RunButton) {
+        EXPECT_EQ(captions[p], run.presses[p].caption);
+      }
       EXPECT_EQ(places[p], run.presses[p].place);
       EXPECT_EQ(held[p], run.presses[p].resetHeld);
     }
@@ -359,8 +363,9 @@ void walk(const Scenario& s) {
     const auto reset = std::find(sent.begin(), sent.end(), kReset);
     const auto options = std::find(sent.begin(), sent.end(), kOptionQuery);
     EXPECT_EQ(reset != sent.end() && reset < options, run.beginsWithReset) << ::testing::PrintToString(sent);
-    if (!run.presses.empty())
+    if (!run.presses.empty()) {
       EXPECT_EQ(since(set.commands(), sentAtThePress), run.sentAfterThePress) << ::testing::PrintToString(sent);
+    }
     bench.expectRecords(*w, run.records);
   }
 
@@ -555,7 +560,7 @@ TEST_F(RunTableWindow, ALinkThatFailsGetsNothingMoreNorTheShutDownsReset) {
   EXPECT_EQ(bench.station.boxes.boxes.size(), 1u);
   const std::size_t sentBeforeTheClose = bench.set.commands().size();
   EXPECT_TRUE(bench.closeAndWait(*w));
-  EXPECT_EQ(bench.sentSince(sentBeforeTheClose), vs{});
+  EXPECT_EQ(bench.sentSince(sentBeforeTheClose, 0), vs{});
 }
 
 // The close while no run is in progress, in the wait of "&Check Connection" for a test set that
@@ -635,7 +640,7 @@ TEST_F(RunTableWindow, ASecondCloseEndsTheSoundTestSetsShutDownReset) {
   EXPECT_LT(goneAt - secondCloseAt, std::chrono::milliseconds(1000));
   EXPECT_EQ(atTheSecondClose, "Closing EndedHeld None Sound Reset");
   EXPECT_EQ(since(bench.set.commands(), sentBeforeTheClose), vs{kReset});
-  EXPECT_EQ(since(bench.set.commands(), sentAtTheSecondClose), vs{});
+  EXPECT_EQ(bench.sentSince(sentAtTheSecondClose, 0), vs{});
   EXPECT_TRUE(bench.station.boxes.boxes.empty()) << bench.station.boxes.boxes[0].text.toStdString();
 }
 
