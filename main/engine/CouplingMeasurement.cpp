@@ -146,17 +146,16 @@ void CouplingMeasurement::finishCancel() {
   run_.unhookCouplingEvents();
   if (run_.currentCommon != nullptr && run_.state.defaultTransportSet) {
     try {
-      {
-        const RunController::ResetUnderWay resetting(run_);
-        run_.currentCommon->svReset();
-      }
-      run_.currentCommon->disconnectTransport();
+      const RunController::ResetUnderWay resetting(run_);
+      run_.currentCommon->svReset();
     } catch (BasicException* e) {
       LOG4CXX_INFO(menueLogger(), e->text);
       delete e;
     } catch (...) {
       LOG4CXX_INFO(menueLogger(), "Unknown exception.");
     }
+    // Also a link whose reset failed or was ended by a second Cancel: the next run connects afresh.
+    disconnectQuietly();
   }
   run_.currentCommon = nullptr;
 }
