@@ -109,15 +109,10 @@ constexpr RunRule kRules[] = {
     {.event = E::RunEnd, .part = Part::Left, .to = to(T::LinkFailed), .links = of(L::Failed)},
     {.event = E::RunEnd, .part = Part::Stop, .to = to(S::None), .work = kResumeResets},
     {.event = E::RunEnd, .part = Part::Link, .to = to(L::Sound)},
-    // The notice of the stopped run's reset is the run's: the panel is the idle one again.
-    {.event = E::RunEnd, .part = Part::Reset, .to = to(R::UnderWay), .resets = of(R::Shown)},
     // A coupling measurement's or a channel scan's end forgets the reset it ended likewise.
     {.event = E::WorkEnded, .part = Part::Left, .to = to(T::ResetEnded), .stops = kEnded},
-    {.event = E::WorkEnded, .part = Part::Stop, .to = to(S::None), .work = kResumeResets, .stops = of(S::EndedHeld)},
-    {.event = E::WorkEnded, .part = Part::Stop, .to = to(S::ResetDone), .work = kResumeResets,
-     .stops = of(S::EndedDone)},
+    {.event = E::WorkEnded, .part = Part::Stop, .to = to(S::None), .work = kResumeResets, .stops = kEnded},
     {.event = E::WorkEnded, .part = Part::Stop, .work = kResumeResets},
-    {.event = E::WorkEnded, .part = Part::Reset, .to = to(R::UnderWay), .resets = of(R::Shown)},
 
     // ---- The window's close ----
     {.event = E::Close, .part = Part::Phase, .to = to(P::Closing)},
@@ -126,13 +121,11 @@ constexpr RunRule kRules[] = {
     {.event = E::ShutDown, .part = Part::Left, .work = kShutDownReset, .lefts = of(T::Reset)},
     {.event = E::SilentShutDown, .part = Part::Left, .work = kShutDownReset, .lefts = of(T::Reset)},
     {.event = E::SilentShutDown, .part = Part::Phase, .to = to(P::Closing), .lefts = of(T::Reset)},
-    // A second close ends the shut-down's reset: the wait under way at its next slice, every later
-    // one at once.
+    // A second close ends the shut-down's reset (after the run's end): the wait under way at its
+    // next slice, every later one at once.
     {.event = E::SecondClose, .part = Part::Phase, .to = to(P::Closing), .stops = kNotEnded},
     {.event = E::SecondClose, .part = Part::Stop, .to = to(S::EndedHeld), .work = kEndWaits | kEndResets,
-     .stops = of(S::None, S::Handling, S::Held)},
-    {.event = E::SecondClose, .part = Part::Stop, .to = to(S::EndedDone), .work = kEndWaits | kEndResets,
-     .stops = of(S::HandlingOwnReset, S::ResetDone)},
+     .stops = kNotEnded},
 };
 
 constexpr bool rowsValid() {

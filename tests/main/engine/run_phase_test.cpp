@@ -234,11 +234,11 @@ TEST(RunTable, AStopDuringTheRunsOwnResetTakesItAsItsReset) {
   life.on(E::StoppedResetBegun);
   life.on(E::SecondStop);
   EXPECT_EQ(life.place().stop, S::EndedHeld);
+  EXPECT_EQ(life.on(E::ResetOver), kHideResetNotice);
   EXPECT_EQ(life.on(E::WorkEnded), kResumeResets);
   EXPECT_EQ(life.place().stop, S::None);
-  EXPECT_EQ(life.place().reset, R::UnderWay);
+  EXPECT_EQ(life.place().reset, R::None);
   EXPECT_EQ(life.testSetLeft(), TestSetLeft::ResetEnded);
-  EXPECT_EQ(life.on(E::ResetOver), kNoWork);
 }
 
 // docs/waits.md holds the table as the code has it: its rows, and what a Stop does in each phase.

@@ -68,28 +68,48 @@ int& scenariosRun() {
 }
 
 // The rows that no control of the window reaches, and why (checked below: none of them is taken).
+// Each is named by its event, its part, where it moves the part and the Stop's values it holds.
+struct UnreachableRow {
+  RunEvent event;
+  RunPart part;
+  std::uint8_t to;
+  unsigned stops;
+  const char* why;
+};
+
 const std::map<std::size_t, const char*>& unreachableRows() {
-  static const std::map<std::size_t, const char*> rows = {
-      {12,
-       "a Stop while the Stop is handled: the handler sets the run's break before anything in it pumps, so what its "
-       "pump takes is the stopped run's second Stop (the close) or nothing (a click: the run button reads "
-       "\"Run Test Script\" by then, and the busy rule starts no run)"},
-      {19,
-       "a Stop once the Stop's reset is done: while the break is set every press is a second Stop; once the print "
-       "program has cleared it the run button reads \"Run Test Script\" and is disabled, and the close waits for the "
-       "run's end"},
-      {41,
-       "the run's end with the reset notice up: the notice is up only inside a reset's scope, which takes it down "
-       "at its end, and no reset's scope encloses the run's end (nor starts a run: the busy rule)"},
-      {44,
-       "a measurement's or scan's end after an ended reset the Stop had: the run panel's Stop is disabled during a "
-       "measurement or scan, and no stopping row comes in one (a measurement hooks no result event, no module's "
-       "scan sends a result line), so its second Cancel always finds the reset held (EndedHeld)"},
-      {46, "a measurement's or scan's end with the reset notice up: as for the run's end"},
-      {53,
-       "a second close of the shut-down after a reset the Stop had: only a measurement's end after row 44 leaves "
-       "that place past a run's end, and it leaves the test set unreset, so the shut-down has no reset to wait for"},
-  };
+  static const std::map<std::size_t, const char*> rows = [] {
+    const auto stopMask = [](std::initializer_list<StopPhase> stops) {
+      unsigned mask = 0;
+      for (StopPhase stop : stops) mask |= 1u << static_cast<unsigned>(stop);
+      return mask;
+    };
+    const UnreachableRow named[] = {
+        {RunEvent::Stop, RunPart::Stop, kKeep, stopMask({StopPhase::Handling, StopPhase::HandlingOwnReset}),
+         "a Stop while the Stop is handled: the handler sets the run's break before anything in it pumps, so what "
+         "its pump takes is the stopped run's second Stop (the close) or nothing (a click: the run button reads "
+         "\"Run Test Script\" by then, and the busy rule starts no run)"},
+        {RunEvent::Stop, RunPart::Stop, static_cast<std::uint8_t>(StopPhase::HandlingOwnReset),
+         stopMask({StopPhase::ResetDone}),
+         "a Stop once the Stop's reset is done: while the break is set every press is a second Stop; once the "
+         "print program has cleared it the run button reads \"Run Test Script\" and is disabled, and the close "
+         "waits for the run's end"},
+    };
+    std::map<std::size_t, const char*> found;
+    const auto rules = runRules();
+    for (const UnreachableRow& row : named) {
+      std::size_t matches = 0;
+      for (std::size_t i = 0; i < rules.size(); ++i)
+        if (rules[i].event == row.event && rules[i].part == row.part && rules[i].to == row.to &&
+            rules[i].stops == row.stops) {
+          found.emplace(i, row.why);
+          ++matches;
+        }
+      EXPECT_EQ(matches, 1u) << "the table has no one row " << runEventName(row.event) << "/"
+                             << runPartName(row.part) << " that the test names unreachable";
+    }
+    return found;
+  }();
   return rows;
 }
 
