@@ -114,7 +114,11 @@ void RunController::RunChannelScan(const std::string& request, ChannelScanView& 
       ApplyLteChannelConfiguration(*this);
       currentCommon->COMMON_ReadChannelLimits(descrambleTextLines(text));
       currentCommon->COMMON_ChScan(request);
-      currentCommon->svReset();
+      {
+        // The scan's reset goes out whole, also after the scanner's Cancel; the close ends it.
+        const ResetUnderWay resetting(*this);
+        currentCommon->svReset();
+      }
       unhookRunningEvents();
       hooked = false;
       currentCommon->disconnectTransport();
@@ -122,13 +126,11 @@ void RunController::RunChannelScan(const std::string& request, ChannelScanView& 
     view.SetProgress(100);
     view.ScanFinished();
   } catch (BasicException* e) {
-    const std::string text = GetEngineErrorText(e->code);
-    LOG4CXX_ERROR(chscan::logger(), "Channel scan: " << e->text);
+    const std::string text = GetEngineErrorText(e->code), detail = e->text;
     delete e;
-    endFailedScan(hooked, view, text);
+    endFailedScan(hooked, view, text, detail);
   } catch (const std::exception& e) {
-    LOG4CXX_ERROR(chscan::logger(), "Channel scan: " << e.what());
-    endFailedScan(hooked, view, e.what());
+    endFailedScan(hooked, view, e.what(), e.what());
   }
   // What the scanner's Cancel asked for inside the scan's waits goes out now.
   sendHeldBreakWork();
@@ -140,7 +142,15 @@ void RunController::RunChannelScan(const std::string& request, ChannelScanView& 
   g_scriptRunState = 3;
 }
 
-void RunController::endFailedScan(bool hooked, ChannelScanView& view, const std::string& text) {
+void RunController::endFailedScan(bool hooked, ChannelScanView& view, const std::string& text,
+                                  const std::string& detail) {
+  // A wait that the scanner's Cancel (or the close that ended the reset after it) ended is no
+  // device's failure: the scan ends without a box.
+  const bool cancelled = state.userBreakRequested == 1;
+  if (cancelled)
+    LOG4CXX_INFO(chscan::logger(), "Channel scan: ended by the Cancel (" << detail << ")");
+  else
+    LOG4CXX_ERROR(chscan::logger(), "Channel scan: " << detail);
   // The scan is undone as far as it got: events unhooked, the instrument let go, the scanner's
   // start button offered again (no "Save"), and the error in a stop box.
   if (hooked) unhookRunningEvents();
@@ -152,7 +162,7 @@ void RunController::endFailedScan(bool hooked, ChannelScanView& view, const std:
   }
   g_scriptRunState = 3;
   view.ScanFailed();
-  op.messageBox(text, RunOperator::Icon::Stop);
+  if (!cancelled) op.messageBox(text, RunOperator::Icon::Stop);
 }
 
 void RunController::StepCyclicProgress() {

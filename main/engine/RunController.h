@@ -348,8 +348,8 @@ class RunController {
   CouplingWizardHost* couplingWizard = nullptr;
 
  private:
-  // The end of a channel scan that an error left.
-  void endFailedScan(bool hooked, ChannelScanView& view, const std::string& text);
+  // The end of a channel scan that an error left: text for its box, detail for the log.
+  void endFailedScan(bool hooked, ChannelScanView& view, const std::string& text, const std::string& detail);
   // How a run ends: it ran to its end (counted by the fail lock or, when the fail lock refused
   // it, not), its test set's link failed (reported, not counted, and nothing more is asked of the
   // test set), or it was refused or broken off before (no GET_LOC, no report, no count).

@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -25,6 +27,8 @@
 #include "scpisim.h"
 #include "scrambler.h"
 #include "tests/main/ui/coupling/stationtechnician.h"
+#include "tests/main/ui/frame/heldreply.h"
+#include "tests/support/waitscale.h"
 #include "tests/main/ui/frame/serialtestset.h"
 #include "tests/main/ui/frame/station.h"
 #include "tests/main/ui/run/modaldriver.h"
@@ -183,6 +187,57 @@ TEST_F(ChannelScan, TheT610ScanResetsTheTestSetAndSavesTheChannelsItHas) {
   page.sectionList()->setCurrentRow(0);
   EXPECT_EQ(shownValue(page, QStringLiteral("MID E-Channel_900")), QStringLiteral("37"));
   EXPECT_EQ(w->run().state.scriptRunning, 0);
+}
+
+// The scanner's Cancel while the scan's reset waits for the test set: the reset goes out whole (its
+// answer is waited for) and the Cancel shows no box, since no device failed.
+TEST_F(ChannelScan, ACancelDuringTheScansResetLetsItFinishWithoutABox) {
+  sim::TestSet set{"T610"};
+  sim::TcpServer server{set};
+  station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
+  demo::writeStation(station.folder(), server.port());
+  station.write("Data/Init/config.ini", descrambleTextLines(configText(), kDefaultDataFileKey));
+  auto w = window(modHubRegistryFactory());
+  CTabConfigTestChannels& page = channelsPage(*w);
+  w->configurationPage()->EnableChannelScan(true, false);
+  set.clearCommands();
+  // The test set holds its answer to the reset until the technician has cancelled.
+  uitest::HeldReply reset(set, "*RST;*OPC?");
+  // The link waits for the held answer as a station's does, pumping the window as the program's.
+  const testsupport::WaitScaleScope scale{testsupport::kStationWaitScale};
+  uitest::UiHooksScope hooks;
+  bool cancelled = false, releasedBeforeTheEnd = false;
+  QWidget* shown = nullptr;
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (shown == nullptr || !reset.held()) return;
+    if (!cancelled) {
+      cancelled = true;
+      press(shown, 2);
+      return;
+    }
+    // The pumps after the Cancel come while the reset still waits: its answer comes now.
+    poll.stop();
+    releasedBeforeTheEnd = true;
+    reset.release();
+  });
+  uitest::whenModal([&](QWidget* scanner) {
+    tick(scanner, {QStringLiteral("900")});
+    shown = scanner;
+    poll.start();
+    press(scanner, 1);
+  });
+  QTest::mouseClick(scanButton(page), Qt::LeftButton);
+
+  EXPECT_TRUE(cancelled);
+  // The scan's reset waited for its answer after the Cancel.
+  EXPECT_TRUE(releasedBeforeTheEnd);
+  EXPECT_FALSE(reset.expired());
+  EXPECT_EQ(set.commands(), std::vector<std::string>{"*RST;*OPC?"});
+  EXPECT_TRUE(station.boxes.boxes.empty()) << station.boxes.boxes[0].text.toStdString();
+  EXPECT_EQ(w->run().state.userBreakRequested, 0);
+  EXPECT_EQ(plain("Data/Init/config.ini"), configText());
 }
 
 TEST_F(ChannelScan, TheBarFollowsTheModuleAndSaveStoresTheReplacedChannelInTheSet) {
