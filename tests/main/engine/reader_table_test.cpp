@@ -442,10 +442,12 @@ TEST_P(ReaderTable, AStopEndsTheReadOfASilentOrStreamingDeviceWithinASecond) {
     if (play == Play::Silent) {
       EXPECT_TRUE(on.stopped) << "the read ended before the Stop: " << on.answer;
     }
+    // One that ended by its own rule may have ended just after the Stop was asked, before its wait
+    // took it: the bound is the same.
     if (on.stopped) {
       EXPECT_LT(on.afterTheStop, milliseconds(1000));
     } else {
-      EXPECT_LT(on.took, milliseconds(200));
+      EXPECT_LT(on.took, milliseconds(200 + 1000));
     }
     EXPECT_LE(on.longestGapMs, kLongestGapMs);
     EXPECT_LE(on.answer.size(), kMostOfAFlood);

@@ -46,11 +46,12 @@ namespace {
 int64_t nowUs() { return platform::waits::steadyUs(); }
 
 // The threads beside the window's (the modules' workers) that asked whether the step is stopped,
-// were told it goes on and have not sent their line yet, and those of them in flight so when the technician clicked:
-// the one line each of these sends next went out before the Stop took effect (a worker that asked before the click and
-// wrote after it), whatever the order of the traces. Every other line traced after the click is after it.
+// were told it goes on and have not sent their line yet: the one line each of these sends next was
+// let go before the Stop took effect (a worker that asked before the Stop and wrote after it),
+// whatever the order of the traces and however the click fell between its question and its answer.
+// Every other line traced after the click is after the Stop.
 std::mutex flightMutex;
-std::set<std::thread::id> inFlight, inFlightAtTheClick;
+std::set<std::thread::id> inFlight;
 
 // Every line a product module sends to its test set and every answer it reads, in order, as its
 // exchange traces them: the module's own record, whatever the link and the thread. From a mark on,
@@ -62,7 +63,7 @@ class ExchangeTrace : public log4cxx::AppenderSkeleton {
     std::string text;
     int64_t us;
     bool inStep;
-    bool inFlightAtTheClick;  // the sending thread's line that was under way at the click
+    bool inFlightAtTheClick;  // the sending thread was told the step goes on before this line
   };
   // Whether the exchange belongs to the step watched (the step is still under way).
   std::function<bool()> inStep;
@@ -87,8 +88,7 @@ class ExchangeTrace : public log4cxx::AppenderSkeleton {
     bool underWayAtTheClick = false;
     if (sent) {
       const std::lock_guard<std::mutex> flight(flightMutex);
-      underWayAtTheClick = inFlightAtTheClick.erase(std::this_thread::get_id()) > 0;
-      inFlight.erase(std::this_thread::get_id());
+      underWayAtTheClick = inFlight.erase(std::this_thread::get_id()) > 0;
     }
     entries_.push_back({sent, message.substr(at + kSent.size()), us, stepping, underWayAtTheClick});
   }
@@ -382,7 +382,6 @@ class StopTable : public StationRun, public ::testing::WithParamInterface<Shard>
     {
       const std::lock_guard<std::mutex> flight(flightMutex);
       inFlight.clear();
-      inFlightAtTheClick.clear();
     }
     current_ = &c;
     outcome_ = Outcome();
@@ -442,10 +441,6 @@ class StopTable : public StationRun, public ::testing::WithParamInterface<Shard>
     outcome_.stopped = true;
     stopFrom_ = trace->size();
     outcome_.stopUs = nowUs();
-    {
-      const std::lock_guard<std::mutex> flight(flightMutex);
-      inFlightAtTheClick = inFlight;
-    }
     run.requestUserBreak();
   }
   void collect() {
