@@ -118,6 +118,16 @@ class ChannelScan : public ::testing::Test {
     w->OnInitDialog();
     return w;
   }
+  // The window of the T610 station over TCP to the simulated test set, its scan offered (the main
+  // window offers the scan for a T660 or T650 test set; this build's T610 stands in).
+  std::unique_ptr<CMenueDlg> t610Window(const sim::TcpServer& server) {
+    station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
+    demo::writeStation(station.folder(), server.port());
+    station.write("Data/Init/config.ini", descrambleTextLines(configText(), kDefaultDataFileKey));
+    auto w = window(modHubRegistryFactory());
+    w->configurationPage()->EnableChannelScan(true, false);
+    return w;
+  }
   static CTabConfigTestChannels& channelsPage(CMenueDlg& w) {
     return *dynamic_cast<CTabConfigMain&>(*w.tabPage(tabpage::kConfiguration)).testChannels();
   }
@@ -154,13 +164,8 @@ class ChannelScan : public ::testing::Test {
 TEST_F(ChannelScan, TheT610ScanResetsTheTestSetAndSavesTheChannelsItHas) {
   sim::TestSet set{"T610"};
   sim::TcpServer server{set};
-  station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
-  demo::writeStation(station.folder(), server.port());
-  station.write("Data/Init/config.ini", descrambleTextLines(configText(), kDefaultDataFileKey));
-  auto w = window(modHubRegistryFactory());
+  auto w = t610Window(server);
   CTabConfigTestChannels& page = channelsPage(*w);
-  // The main window offers the scan for a T660 or T650 test set; this build's T610 stands in.
-  w->configurationPage()->EnableChannelScan(true, false);
   set.clearCommands();
 
   QString afterScan, shownFile;
@@ -194,12 +199,8 @@ TEST_F(ChannelScan, TheT610ScanResetsTheTestSetAndSavesTheChannelsItHas) {
 TEST_F(ChannelScan, ACancelDuringTheScansResetLetsItFinishWithoutABox) {
   sim::TestSet set{"T610"};
   sim::TcpServer server{set};
-  station.stageModules({MT610_PLUGIN}, {TCPLINK_PLUGIN});
-  demo::writeStation(station.folder(), server.port());
-  station.write("Data/Init/config.ini", descrambleTextLines(configText(), kDefaultDataFileKey));
-  auto w = window(modHubRegistryFactory());
+  auto w = t610Window(server);
   CTabConfigTestChannels& page = channelsPage(*w);
-  w->configurationPage()->EnableChannelScan(true, false);
   set.clearCommands();
   // The test set holds its answer to the reset until the technician has cancelled.
   uitest::HeldReply reset(set, "*RST;*OPC?");

@@ -26,6 +26,20 @@
 
 namespace cplstation {
 
+// The coupling wizard's first two bands ticked, Next up to the measurement.
+inline void walkToTheMeasurement(QWidget* dialog) {
+  using runtest::press;
+  auto* bands =
+      CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(QString::number(CCouplingWizardChild1::kBands));
+  bands->SetCheck(0);
+  bands->SetCheck(1);
+  for (int i = 0; i < 3; ++i) press(dialog, CCouplingWizard::kNext);
+  CCouplingWizard::pages()
+      .child4->findChild<QLineEdit*>(QString::number(CCouplingWizardChild4::kName))
+      ->setText(QStringLiteral("Phone S"));
+  press(dialog, CCouplingWizard::kNext);
+}
+
 class RecordingWriter : public CouplingRecordWriter {
  public:
   CouplingWriteResult SaveValues(CouplingRecord& record) override {
@@ -72,19 +86,7 @@ class CplStation : public ::testing::Test {
     if (page) page->setRecordWriter(&writer);
     return page;
   }
-  // Bands ticked, Next up to the measurement.
-  static void walkToTheMeasurement(QWidget* dialog) {
-    using runtest::press;
-    auto* bands =
-        CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(QString::number(CCouplingWizardChild1::kBands));
-    bands->SetCheck(0);
-    bands->SetCheck(1);
-    for (int i = 0; i < 3; ++i) press(dialog, CCouplingWizard::kNext);
-    CCouplingWizard::pages()
-        .child4->findChild<QLineEdit*>(QString::number(CCouplingWizardChild4::kName))
-        ->setText(QStringLiteral("Phone S"));
-    press(dialog, CCouplingWizard::kNext);
-  }
+  static void walkToTheMeasurement(QWidget* dialog) { cplstation::walkToTheMeasurement(dialog); }
 
   std::filesystem::path savedFolder = std::filesystem::current_path();
   sim::TestSet set{"T610"};

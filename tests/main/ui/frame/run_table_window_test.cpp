@@ -40,6 +40,7 @@
 #include "scpisim.h"
 #include "scrambler.h"
 #include "tests/main/engine/scripted_operator.h"
+#include "tests/main/ui/coupling/cplstation.h"
 #include "tests/main/ui/coupling/stationtechnician.h"
 #include "tests/main/ui/frame/heldreply.h"
 #include "tests/main/ui/frame/station.h"
@@ -740,18 +741,6 @@ TEST_F(RunTableWindow, TheCouplingWizardsCancelAndSecondCancel) {
   auto* page = dynamic_cast<CTabCalculateCPL*>(w->tabPage(tabpage::kCpl));
   ASSERT_NE(page, nullptr);
   ASSERT_NE(technician, nullptr);
-  // Bands ticked, Next up to the measurement.
-  auto walkToTheMeasurement = [](QWidget* dialog) {
-    auto* bands =
-        CCouplingWizard::pages().child1->findChild<CToolTipListCtrl*>(QString::number(CCouplingWizardChild1::kBands));
-    bands->SetCheck(0);
-    bands->SetCheck(1);
-    for (int i = 0; i < 3; ++i) press(dialog, CCouplingWizard::kNext);
-    CCouplingWizard::pages()
-        .child4->findChild<QLineEdit*>(QString::number(CCouplingWizardChild4::kName))
-        ->setText(QStringLiteral("Phone S"));
-    press(dialog, CCouplingWizard::kNext);
-  };
 
   for (const bool again : {false, true}) {
     SCOPED_TRACE(again ? "second Cancel" : "one Cancel");
@@ -776,7 +765,7 @@ TEST_F(RunTableWindow, TheCouplingWizardsCancelAndSecondCancel) {
       atTheSecondCancel = placeText(w->run().runPlace());
     });
     timer.start();
-    runtest::onModal([&](QWidget* dialog) { walkToTheMeasurement(dialog); });
+    runtest::onModal([&](QWidget* dialog) { cplstation::walkToTheMeasurement(dialog); });
     page->findChild<QPushButton*>(QString::number(CTabCalculateCPL::kCalculateNewValues))->click();
     timer.stop();
     reset.reset();
