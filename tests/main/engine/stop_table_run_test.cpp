@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "AgpsSteps.h"
 #include "ProductModule.h"
@@ -49,9 +50,13 @@ int64_t nowUs() { return platform::waits::steadyUs(); }
 // were told it goes on and have not sent their line yet: the one line each of these sends next was
 // let go before the Stop took effect (a worker that asked before the Stop and wrote after it),
 // whatever the order of the traces and however the click fell between its question and its answer.
-// Every other line traced after the click is after the Stop.
+// The window's thread asks before a line it hands to a worker (an errand: the worker writes it
+// while the window's thread waits, and pumps): that answer lets the next line a worker sends go,
+// unless the window's thread sends a line of its own first. Every other line traced after the
+// click is after the Stop.
 std::mutex flightMutex;
 std::set<std::thread::id> inFlight;
+bool handedOff = false;
 
 // Every line a product module sends to its test set and every answer it reads, in order, as its
 // exchange traces them: the module's own record, whatever the link and the thread. From a mark on,
@@ -88,7 +93,10 @@ class ExchangeTrace : public log4cxx::AppenderSkeleton {
     bool underWayAtTheClick = false;
     if (sent) {
       const std::lock_guard<std::mutex> flight(flightMutex);
-      underWayAtTheClick = inFlight.erase(std::this_thread::get_id()) > 0;
+      if (platform::waits::onWindowThread())
+        handedOff = false;
+      else
+        underWayAtTheClick = inFlight.erase(std::this_thread::get_id()) > 0 || std::exchange(handedOff, false);
     }
     entries_.push_back({sent, message.substr(at + kSent.size()), us, stepping, underWayAtTheClick});
   }
@@ -329,10 +337,14 @@ class StopTable : public StationRun, public ::testing::WithParamInterface<Shard>
     // The run's own answer, with the order of each question that found the step going on.
     runhooks::setStepStopQuery([] {
       const bool stopped = table != nullptr && table->run.stepStopped();
-      // The window's thread is in its pump at the click, between its lines, not inside one.
-      if (!stopped && !platform::waits::onWindowThread()) {
+      // The window's thread is in its pump at the click, between its lines, not inside one; a line
+      // it asked for and handed to a worker is the worker's to send.
+      if (!stopped) {
         const std::lock_guard<std::mutex> flight(flightMutex);
-        inFlight.insert(std::this_thread::get_id());
+        if (platform::waits::onWindowThread())
+          handedOff = true;
+        else
+          inFlight.insert(std::this_thread::get_id());
       }
       return stopped;
     });
@@ -382,6 +394,7 @@ class StopTable : public StationRun, public ::testing::WithParamInterface<Shard>
     {
       const std::lock_guard<std::mutex> flight(flightMutex);
       inFlight.clear();
+      handedOff = false;
     }
     current_ = &c;
     outcome_ = Outcome();
