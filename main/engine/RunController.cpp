@@ -679,7 +679,8 @@ void RunController::requestUserBreak() {
   }
   // What the Stop does is its row of the run's table. One that reaches the window once the run's
   // records are written ends the wait under way (the test set's release at the run's end) and
-  // changes nothing of that run; one that comes while a Stop is handled is that Stop.
+  // changes nothing of that run; one that comes while a Stop is handled is that Stop. Its work is
+  // carried out below, in the handler's order (the notice after the progress is reset).
   const unsigned work = life_.on(RunEvent::Stop);
   if ((work & (kEndWaitOnly | kSameStop)) != 0) return;
   state.userBreakRequested = 1;

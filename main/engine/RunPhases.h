@@ -259,8 +259,6 @@ class RunLife {
   // Moves the run by its table and gives the work of the rows that applied.
   unsigned on(RunEvent event);
 
-  // The run has so far only asked the test set: a Stop resets nothing.
-  bool onlyAsked() const { return place_.phase == RunPhase::Preparing; }
   // The run's preparation is over (its configuration is loaded).
   bool prepared() const {
     return place_.phase == RunPhase::Running || place_.phase == RunPhase::Recorded ||

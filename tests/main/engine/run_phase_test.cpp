@@ -92,7 +92,7 @@ RunLife lifeIn(P phase) {
 // leaves it.
 struct PhaseCase {
   P phase;
-  bool onlyAsked, prepared, recorded, lateStopped;
+  bool prepared, recorded, lateStopped;
   unsigned stopWork;
   P afterStop, afterEnd;
 };
@@ -101,24 +101,23 @@ TEST(RunTable, AStopAndTheRunsEndInEachPhase) {
   constexpr unsigned held = kModelReset | kShieldBoxRelease | kT790Reset;
   const PhaseCase cases[] = {
       // Outside a run a Stop asks what one in a run does; without a module nothing is reset.
-      {P::Idle, false, false, false, false, held, P::Idle, P::Idle},
-      {P::Starting, false, false, false, false, held, P::Starting, P::Idle},
+      {P::Idle, false, false, false, held, P::Idle, P::Idle},
+      {P::Starting, false, false, false, held, P::Starting, P::Idle},
       // Only asked: the release and the T790's reset, no model reset.
-      {P::Preparing, true, false, false, false, kShieldBoxRelease | kT790Reset, P::Preparing, P::Idle},
-      {P::Initialising, false, false, false, false, held, P::Initialising, P::Idle},
-      {P::Running, false, true, false, false, held, P::Running, P::Idle},
+      {P::Preparing, false, false, false, kShieldBoxRelease | kT790Reset, P::Preparing, P::Idle},
+      {P::Initialising, false, false, false, held, P::Initialising, P::Idle},
+      {P::Running, true, false, false, held, P::Running, P::Idle},
       // After the records a Stop only ends the wait; the mark of the records outlives the run.
-      {P::Recorded, false, true, true, false, kEndWaitOnly, P::LateStopped, P::Recorded},
-      {P::LateStopped, false, true, true, true, kEndWaitOnly, P::LateStopped, P::Recorded},
+      {P::Recorded, true, true, false, kEndWaitOnly, P::LateStopped, P::Recorded},
+      {P::LateStopped, true, true, true, kEndWaitOnly, P::LateStopped, P::Recorded},
       // The close outlasts every run's end.
-      {P::Closing, false, false, false, false, held, P::Closing, P::Closing},
+      {P::Closing, false, false, false, held, P::Closing, P::Closing},
   };
   ASSERT_EQ(std::size(cases), kRunPartValues[0]);
   for (const PhaseCase& c : cases) {
     SCOPED_TRACE(runValueName(RunPart::Phase, static_cast<std::uint8_t>(c.phase)));
     const RunLife life = lifeIn(c.phase);
     ASSERT_EQ(life.phase(), c.phase);
-    EXPECT_EQ(life.onlyAsked(), c.onlyAsked);
     EXPECT_EQ(life.prepared(), c.prepared);
     EXPECT_EQ(life.recorded(), c.recorded);
     EXPECT_EQ(life.lateStopped(), c.lateStopped);
